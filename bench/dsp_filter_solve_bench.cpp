@@ -24,7 +24,7 @@ using namespace kv::bench_network;
 
 constexpr int32_t kRate48k = 5;
 
-void SetUpThreeWay() {
+void SetUpThreeWayDspFilterSolve() {
   static bool done = false;
   if (done) return;
   done = true;
@@ -38,7 +38,7 @@ void SetUpThreeWay() {
 }
 
 void Sweep750(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWayDspFilterSolve();
   ParseTraceNodeTexts();
   NetworkVariant v;
   v.drivers_are_branches = true;
@@ -55,7 +55,7 @@ void Sweep750(benchmark::State& state) {
 BENCHMARK(Sweep750)->Unit(benchmark::kMicrosecond);
 
 void Redesign(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWayDspFilterSolve();
   const int32_t bins = LastDesignBin(StreamSampleRateHz() / 8192.0f) + 1;
   for (auto _ : state) {
     if (SolveDigitalFilterNetwork(nullptr, nullptr) != 0) state.SkipWithError("solve");
@@ -66,7 +66,7 @@ void Redesign(benchmark::State& state) {
 BENCHMARK(Redesign)->Unit(benchmark::kMicrosecond);
 
 void DesignOnly(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWayDspFilterSolve();
   SolveDigitalFilterNetwork(nullptr, nullptr);
   for (auto _ : state) {
     benchmark::DoNotOptimize(BuildPartitionedFirFilters(nullptr, 0, DriverOutputLink));
@@ -79,7 +79,7 @@ BENCHMARK(DesignOnly)->Unit(benchmark::kMicrosecond);
 // the sweep's time per grid point, the design solve's time per bin (the redesign less its FIR
 // design), their ratio and the whole redesign, as medians.
 void PerBinAgainstSweep(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWayDspFilterSolve();
   const int32_t bins = LastDesignBin(StreamSampleRateHz() / 8192.0f) + 1;
   NetworkVariant v;
   v.drivers_are_branches = true;
@@ -120,7 +120,7 @@ BENCHMARK(PerBinAgainstSweep)->UseManualTime()->Unit(benchmark::kMillisecond)->M
 
 // The system solve: the same set-up (netlist check, super-components, build) and 750 points.
 void SystemSolve(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWayDspFilterSolve();
   for (auto _ : state) {
     if (SolveDigitalFilterNetworkAlt() != 0) state.SkipWithError("solve");
     benchmark::ClobberMemory();

@@ -31,7 +31,7 @@
 
 namespace {
 
-constexpr int32_t kPoints = kv::kHilbertBodePoints;
+constexpr int32_t kDspPhaseFitsPoints = kv::kHilbertBodePoints;
 
 // A second-order high-pass at 100 Hz and low-pass at 3 kHz at 48 kHz, by
 // their difference equations, at sample 55; the reference a unit impulse at 52.
@@ -137,10 +137,10 @@ BENCHMARK(BM_ExtractMeasuredAmplitudePhase)->UseManualTime()->Unit(benchmark::kM
 // both ends computed for every interval, the singular intervals moved.
 float PlainBodeLoop(const float* grid, const float* level) {
   float sink = 0.0f;
-  for (int32_t i = 0; i < kPoints; ++i) {
+  for (int32_t i = 0; i < kDspPhaseFitsPoints; ++i) {
     const double wi = 6.284 * grid[i], wi2 = wi * wi, li = level[i];
     double sum = 0.0;
-    for (int32_t j = 0; j < kPoints - 1; ++j) {
+    for (int32_t j = 0; j < kDspPhaseFitsPoints - 1; ++j) {
       double wa = 6.284 * grid[j], wb = 6.284 * grid[j + 1];
       double la = level[j], lb = level[j + 1];
       if (j == i) {
@@ -161,10 +161,10 @@ float PlainBodeLoop(const float* grid, const float* level) {
 // interval computed for every interval.
 float PlainPhaseToLevelLoop(const float* w, const float* w2, const double* theta) {
   float sink = 0.0f;
-  for (int32_t h = 0; h < kPoints; ++h) {
+  for (int32_t h = 0; h < kDspPhaseFitsPoints; ++h) {
     const double rh = theta[h] / w[h];
     double sum = 0.0;
-    for (int32_t n = 0; n < kPoints - 1; ++n) {
+    for (int32_t n = 0; n < kDspPhaseFitsPoints - 1; ++n) {
       double wa = w[n], wb = w[n + 1], wa2 = w2[n], wb2 = w2[n + 1];
       double ta = theta[n], tb = theta[n + 1];
       if (n == h) {
@@ -211,8 +211,8 @@ void BM_OptimizeGainAngle(benchmark::State& state) {
   kv::ExtractMeasuredAmplitudePhase(nullptr, 55, 0.02f);
   kv::ComputeHilbertBodeDriverSpl(0);
   kv::PrepareMinimumPhaseWorkRows();
-  static double theta[kPoints];
-  for (int32_t k = 0; k < kPoints; ++k) theta[k] = kv::HbtWorkGrid.Row(9)[k] / 57.288;
+  static double theta[kDspPhaseFitsPoints];
+  for (int32_t k = 0; k < kDspPhaseFitsPoints; ++k) theta[k] = kv::HbtWorkGrid.Row(9)[k] / 57.288;
   kv::OptimizerState& s = kv::SharedOptimizerState();
   kvbench::PairTiming timing;
   float sink = 0.0f;

@@ -32,7 +32,7 @@ namespace {
 
 using namespace kv;
 
-constexpr double kBlockPeriodUs = 1e6 * 1024.0 / 48000.0;
+constexpr double kDspStreamBlockPeriodUs = 1e6 * 1024.0 / 48000.0;
 
 SoundStream* g_benchStream = nullptr;
 
@@ -109,7 +109,7 @@ void TakeConvolveDrain8x24(benchmark::State& state) {
   std::sort(us.begin(), us.end());
   const double median = us.empty() ? 0.0 : us[us.size() / 2];
   state.counters["block_us_median"] = median;
-  state.counters["pct_of_block_period"] = 100.0 * median / kBlockPeriodUs;
+  state.counters["pct_of_block_period"] = 100.0 * median / kDspStreamBlockPeriodUs;
 }
 BENCHMARK(TakeConvolveDrain8x24)->Unit(benchmark::kMicrosecond)->MinTime(2.0);
 

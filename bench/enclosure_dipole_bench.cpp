@@ -16,8 +16,8 @@
 
 namespace {
 
-struct Setup : bench::EnclosureBenchDriver {
-  Setup() {
+struct SetupEnclosureDipole : bench::EnclosureBenchDriver {
+  SetupEnclosureDipole() {
     const bench::FieldValue frame[] = {
         {kv::kFieldDipoleWidth, 0.35},         {kv::kFieldLineLength, 0.4},
         {kv::kFieldDipoleRearLength, 0.25},    {kv::kFieldLineStuffing, 2.0},
@@ -27,7 +27,7 @@ struct Setup : bench::EnclosureBenchDriver {
     driver->mic_distance = 100.0f;
     kv::DiffractionOptions.directivity = 1;
   }
-  ~Setup() { kv::ResetDiffractionOptions(); }
+  ~SetupEnclosureDipole() { kv::ResetDiffractionOptions(); }
 
   // Only the frame ticked, with the curve switches given.
   void Select(kv::EnclosureType type, bool allCurves) {
@@ -41,7 +41,7 @@ struct Setup : bench::EnclosureBenchDriver {
 
 // Arg 0: the H-frame, 1: the U-frame.
 void BM_DipolePolarRun(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureDipole setup;
   const auto run =
       state.range(0) == 0 ? kv::ComputeHDipolePolarCurves : kv::ComputeUDipolePolarCurves;
   int32_t failures = 0;
@@ -53,7 +53,7 @@ BENCHMARK(BM_DipolePolarRun)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
 
 // Args: frame (0 H, 1 U), curves (0 System SPL alone, 1 all fifteen).
 void BM_DipolePlot(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureDipole setup;
   setup.Select(state.range(0) == 0 ? kv::kTypeHDipole : kv::kTypeUDipole, state.range(1) == 1);
   int32_t failures = 0;
   for (auto _ : state) failures += kv::DispatchEnclosureCurves(0.0f, 0.0f);

@@ -13,8 +13,8 @@ namespace {
 
 // The benchmark driver behind a 20-litre chamber, in front of a 2.5 m exponential horn
 // (m = 2.2 per metre, throat 0.3 of the cone area) stuffed with 2 kg/m^3.
-struct Setup : bench::EnclosureBenchDriver {
-  Setup() {
+struct SetupEnclosureHorn : bench::EnclosureBenchDriver {
+  SetupEnclosureHorn() {
     const bench::FieldValue box[] = {
         {kv::kFieldRearVb, 20.0},      {kv::kFieldRearQb, 10.0},   {kv::kFieldLineLength, 2.5},
         {kv::kFieldLineStuffing, 2.0}, {kv::kFieldHornFlare, 2.2}, {kv::kFieldHornThroat, 0.3},
@@ -26,7 +26,7 @@ struct Setup : bench::EnclosureBenchDriver {
 };
 
 void BM_HornCurveSet(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureHorn setup;
   int32_t failures = 0;
   for (auto _ : state) {
     kv::ResetHornRefusalNotice();
@@ -41,7 +41,7 @@ BENCHMARK(BM_HornCurveSet)->Unit(benchmark::kMillisecond);
 
 // One curve of each member alone: response, cone, impedance.
 void BM_HornMember(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureHorn setup;
   int32_t (*members[3])(int32_t) = {kv::ComputeHornResponseCurves, kv::ComputeHornConeCurves,
                                     kv::ComputeHornImpedanceCurves};
   const auto member = members[state.range(0)];

@@ -15,8 +15,8 @@ namespace {
 
 // The benchmark driver at the end of a 2.2 m line stuffed with 4 kg/m^3 (taper 1.2); the
 // two-chamber box's front chamber 30 litres tuned to 45 Hz through a 70 mm port.
-struct Setup : bench::EnclosureBenchDriver {
-  Setup() {
+struct SetupEnclosureLine : bench::EnclosureBenchDriver {
+  SetupEnclosureLine() {
     const bench::FieldValue box[] = {
         {kv::kFieldFrontVb, 30.0},     {kv::kFieldFrontQb, 10.0},      {kv::kFieldFrontFb, 45.0},
         {kv::kFieldPortQp, 30.0},      {kv::kFieldPortDiameter, 70.0}, {kv::kFieldLineLength, 2.2},
@@ -27,7 +27,7 @@ struct Setup : bench::EnclosureBenchDriver {
 };
 
 void BM_TLineCurveSet(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureLine setup;
   int32_t failures = 0;
   for (auto _ : state) {
     for (int32_t code = 0; code < 5; ++code) failures += kv::ComputeTLineResponseCurves(code);
@@ -41,7 +41,7 @@ void BM_TLineCurveSet(benchmark::State& state) {
 BENCHMARK(BM_TLineCurveSet)->Unit(benchmark::kMillisecond);
 
 void BM_TlVentedCurveSet(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureLine setup;
   int32_t failures = 0;
   for (auto _ : state) {
     for (int32_t code = 0; code < 3; ++code) failures += kv::ComputeTlVentedResponseCurves(code);
@@ -57,7 +57,7 @@ BENCHMARK(BM_TlVentedCurveSet)->Unit(benchmark::kMillisecond);
 
 // One curve of each member alone: the transmission line's four, then the TL-vented five.
 void BM_LineMember(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureLine setup;
   int32_t (*members[9])(int32_t) = {
       kv::ComputeTLineResponseCurves,     kv::ComputeTLineConeCurves,
       kv::ComputeTLineTerminalCurves,     kv::ComputeTLineImpedanceCurves,

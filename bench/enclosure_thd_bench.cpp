@@ -19,12 +19,12 @@
 
 namespace {
 
-struct Setup : bench::EnclosureBenchDriver {
+struct SetupEnclosureThd : bench::EnclosureBenchDriver {
   plat::Image curve{840, 340};
   plat::Image bar{460, 200};
   std::unique_ptr<plat::Dc> curveDc = plat::MakeImageDc(curve);
   std::unique_ptr<plat::Dc> barDc = plat::MakeImageDc(bar);
-  Setup() {
+  SetupEnclosureThd() {
     const bench::FieldValue box[] = {
         {kv::kFieldRearVb, 60.0},
         {kv::kFieldRearQb, 7.0},
@@ -56,7 +56,7 @@ struct Setup : bench::EnclosureBenchDriver {
 };
 
 void BM_ThdOfType(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureThd setup;
   const kv::ThdMember member = kv::ThdMemberOfType(int32_t(state.range(0)));
   int32_t refused = 0;
   for (auto _ : state) {
@@ -69,7 +69,7 @@ void BM_ThdOfType(benchmark::State& state) {
 BENCHMARK(BM_ThdOfType)->DenseRange(0, 12)->Unit(benchmark::kMillisecond);
 
 void BM_ThdAllThirteenTypes(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureThd setup;
   int32_t refused = 0;
   for (auto _ : state) {
     kv::ResetThdLegendState();

@@ -16,8 +16,8 @@
 namespace {
 
 // The benchmark driver in a 60-litre box tuned to 30 Hz.
-struct Setup : bench::EnclosureBenchDriver {
-  Setup() {
+struct SetupEnclosureVented : bench::EnclosureBenchDriver {
+  SetupEnclosureVented() {
     const bench::FieldValue box[] = {
         {kv::kFieldRearVb, 60.0}, {kv::kFieldRearQb, 10.0},        {kv::kFieldRearFb, 30.0},
         {kv::kFieldPortQp, 30.0}, {kv::kFieldPortDiameter, 100.0},
@@ -28,7 +28,7 @@ struct Setup : bench::EnclosureBenchDriver {
 };
 
 void BM_VentedCurveSet(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureVented setup;
   int32_t failures = 0;
   for (auto _ : state) {
     for (int32_t code = 0; code < 5; ++code) failures += kv::ComputeVentedResponseCurves(code);
@@ -43,7 +43,7 @@ BENCHMARK(BM_VentedCurveSet)->Unit(benchmark::kMillisecond);
 
 // Every curve of a band-pass type: range 0 BP1 (14 curves), 1 BP2 and 2 BP3 (17 each).
 void BM_BandpassCurveSet(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureVented setup;
   using Member = int32_t (*)(int32_t);
   struct Group {
     Member member;
@@ -77,7 +77,7 @@ BENCHMARK(BM_BandpassCurveSet)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
 // One curve of each member alone, for the cost of a single member run.
 void BM_VentedMember(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureVented setup;
   int32_t (*members[4])(int32_t) = {kv::ComputeVentedResponseCurves, kv::ComputeVentedConeCurves,
                                     kv::ComputeVentedVentCurves, kv::ComputeVentedImpedanceCurves};
   const auto member = members[state.range(0)];
@@ -89,7 +89,7 @@ BENCHMARK(BM_VentedMember)->DenseRange(0, 3)->Unit(benchmark::kMillisecond);
 // a sweep computes (SPL, phase, group delay, Zin, Zin phase, cone excursion), that is 30
 // member runs; range 0 the sealed box, 1 the vented box, same driver and box texts.
 void BM_FamilySweep(benchmark::State& state) {
-  Setup setup;
+  SetupEnclosureVented setup;
   int32_t* selection = setup.driver->enclosure_plot_selection;
   selection[kv::kSelectionTypeFlags + (state.range(0) == 0 ? kv::kTypeSealed : kv::kTypeVented)] =
       1;

@@ -26,10 +26,10 @@ namespace {
 
 constexpr int32_t kWidth = 900, kHeight = 500;
 
-struct Setup {
+struct SetupEnclosureViews {
   std::unique_ptr<kv::DriverRecord> driver = std::make_unique<kv::DriverRecord>();
 
-  Setup() {
+  SetupEnclosureViews() {
     if (kv::EnclosureCurveStore == nullptr) kv::AllocateGlobalBuffers();
     kv::InitPreferenceWorkingValues();
     std::memset(driver.get(), 0, sizeof(kv::DriverRecord));
@@ -80,8 +80,8 @@ struct Setup {
   }
 };
 
-Setup& Shared() {
-  static Setup setup;
+SetupEnclosureViews& Shared() {
+  static SetupEnclosureViews setup;
   return setup;
 }
 

@@ -27,7 +27,7 @@
 
 namespace {
 
-constexpr int32_t kRate = 1, kLength = 1;  // 48 kHz, "131072": P = 262,144
+constexpr int32_t kEssProcessingRate = 1, kLength = 1;  // 48 kHz, "131072": P = 262,144
 
 // The stores and a loop-back recording of the sweep (32-bit words), the
 // measurement channel through y = x + 0.01 x^2 + 0.02 x^3.
@@ -43,7 +43,7 @@ struct EssBench {
     kv::ComputeSystemFrequencyGrid(kv::FrequencyRangeCodes[0], kv::FrequencyRangeCodes[1], 800);
     kv::AllocateEssWorkBlocks();
     b = kv::StoreEssBlocks();
-    kv::GenerateExponentialSweep(b.play, b.sweepCopy, 4.0f, 23500.0f, {kRate, kLength, 1, 50});
+    kv::GenerateExponentialSweep(b.play, b.sweepCopy, 4.0f, 23500.0f, {kEssProcessingRate, kLength, 1, 50});
     std::copy_n(b.sweepCopy, sweepCopy.size(), sweepCopy.data());
     for (size_t f = 0; f < kv::kEssPlayBytes / 8; ++f) {
       int32_t w;
@@ -67,7 +67,7 @@ struct EssBench {
 
 void BM_EssDeconvolutionVsFftwConvolution(benchmark::State& state) {
   EssBench e;
-  const int32_t p = kv::EssDeconvolutionPoints(kRate, kLength);
+  const int32_t p = kv::EssDeconvolutionPoints(kEssProcessingRate, kLength);
   fftwf_complex* s = fftwf_alloc_complex(p);
   fftwf_complex* x = fftwf_alloc_complex(p);
   fftwf_complex* y = fftwf_alloc_complex(p);
@@ -77,7 +77,7 @@ void BM_EssDeconvolutionVsFftwConvolution(benchmark::State& state) {
   fftwf_plan bx = fftwf_plan_dft_1d(p, x, x, FFTW_BACKWARD, FFTW_MEASURE);
   fftwf_plan by = fftwf_plan_dft_1d(p, y, y, FFTW_BACKWARD, FFTW_MEASURE);
   kv::EssDeconvolutionOptions o;
-  o.rateIndex = kRate;
+  o.rateIndex = kEssProcessingRate;
   o.lengthIndex = kLength;
   kvbench::PairTiming timing;
   const bool firstRun = state.range(0) == 1;
@@ -99,7 +99,7 @@ void BM_EssDeconvolutionVsFftwConvolution(benchmark::State& state) {
           // the last (this restore serves both sides, so it counts twice).
           if (firstRun)
             kv::GenerateExponentialSweep(e.b.play, e.b.sweepCopy, 4.0f, 23500.0f,
-                                         {kRate, kLength, 1, 50 + (++runs / 2) % 2});
+                                         {kEssProcessingRate, kLength, 1, 50 + (++runs / 2) % 2});
           for (int32_t i = 0; i < p; ++i) {
             s[i][0] = e.sweepCopy[2 * size_t(i)];
             s[i][1] = 0.0f;
@@ -135,7 +135,7 @@ BENCHMARK(BM_EssDeconvolutionVsFftwConvolution)
 
 void BM_EssProcessCapture48kHz131072(benchmark::State& state) {
   EssBench e;
-  kv::EssSettings.rateIndex = kRate;
+  kv::EssSettings.rateIndex = kEssProcessingRate;
   kv::EssSettings.lengthIndex = kLength;
   for (auto _ : state) {
     state.PauseTiming();
@@ -149,18 +149,18 @@ BENCHMARK(BM_EssProcessCapture48kHz131072)->Unit(benchmark::kMillisecond);
 
 void BM_EssHarmonicCurves(benchmark::State& state) {
   EssBench e;
-  kv::EssSettings.rateIndex = kRate;
+  kv::EssSettings.rateIndex = kEssProcessingRate;
   kv::EssSettings.lengthIndex = kLength;
   kv::EssSettings.harmonics = 1;
   kv::EssDeconvolutionOptions o;
-  o.rateIndex = kRate;
+  o.rateIndex = kEssProcessingRate;
   o.lengthIndex = kLength;
   o.harmonics = true;
   o.windowWidth = 2000;
   e.Restore();
   const kv::EssDeconvolutionResult r = kv::DeconvolveEssCapture(o, e.b);
   kv::EssConversionSettings s;
-  s.rateIndex = kRate;
+  s.rateIndex = kEssProcessingRate;
   s.lengthIndex = kLength;
   s.windowWidthText = "2000";
   s.refFlag = r.refFlag;

@@ -97,14 +97,14 @@ void BM_UserPathInverse(benchmark::State& state) {
   UserPath(state, 1);
 }
 
-void Sizes(benchmark::internal::Benchmark* b) {
+void SizesFftUserPath(benchmark::internal::Benchmark* b) {
   for (int64_t p : {256, 2048, 16384, 65536, 524288}) b->Arg(p);
   b->UseManualTime()->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
   b->Unit(benchmark::kMicrosecond);
 }
 
-BENCHMARK(BM_UserPathForward)->Apply(Sizes);
-BENCHMARK(BM_UserPathInverse)->Apply(Sizes);
+BENCHMARK(BM_UserPathForward)->Apply(SizesFftUserPath);
+BENCHMARK(BM_UserPathInverse)->Apply(SizesFftUserPath);
 
 }  // namespace
 

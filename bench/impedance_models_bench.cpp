@@ -14,8 +14,8 @@
 
 namespace {
 
-struct Setup : bench::EnclosureBenchDriver {
-  Setup() {
+struct SetupImpedanceModels : bench::EnclosureBenchDriver {
+  SetupImpedanceModels() {
     const bench::FieldValue box[] = {
         {kv::kFieldRearVb, 60.0},         {kv::kFieldRearQb, 7.0},
         {kv::kFieldRearFb, 30.0},         {kv::kFieldFrontVb, 30.0},
@@ -34,7 +34,7 @@ struct Setup : bench::EnclosureBenchDriver {
 };
 
 void BM_ImpedanceModel(benchmark::State& state) {
-  Setup setup;
+  SetupImpedanceModels setup;
   plat::Image image(8, 8);
   const std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
   const auto routine = kv::kImpedanceModelRoutines[state.range(0)];

@@ -35,11 +35,11 @@
 
 namespace {
 
-constexpr int32_t kFrames = 32768;
+constexpr int32_t kInstrumentsFrames = 32768;
 
 void BareSine(std::vector<int16_t>& out, double step) {
   double phase = 0.0;
-  for (int32_t i = 0; i < kFrames; ++i) {
+  for (int32_t i = 0; i < kInstrumentsFrames; ++i) {
     const int16_t v = int16_t(3200.0 * std::sin(phase));
     out[size_t(2 * i)] = v;
     out[size_t(2 * i + 1)] = v;
@@ -54,14 +54,14 @@ void BM_GeneratorBesideSin(benchmark::State& state) {
   r.kind = kind;
   r.f1 = 1000.0;
   r.level1 = 10;
-  std::vector<std::byte> buffer(size_t(kFrames) * 4);
-  std::vector<int16_t> bare(size_t(kFrames) * 2);
+  std::vector<std::byte> buffer(size_t(kInstrumentsFrames) * 4);
+  std::vector<int16_t> bare(size_t(kInstrumentsFrames) * 2);
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(
         state, 1, [] {},
         [&] {
-          kv::FillGeneratorFrames(generator, r, buffer, kFrames);
+          kv::FillGeneratorFrames(generator, r, buffer, kInstrumentsFrames);
           benchmark::DoNotOptimize(buffer.data());
         },
         [&] {
@@ -212,14 +212,14 @@ BENCHMARK(BM_ThdBlockBesideOneFft)->UseManualTime()->Unit(benchmark::kMicrosecon
 void BM_ThdSignalBesideSin(benchmark::State& state) {
   kv::ThdAnalyserSettingsRecord s;  // one tone, as the analyser starts
   kv::ThdGeneratorPhases phases;
-  std::vector<std::byte> buffer(size_t(kFrames) * 4);
-  std::vector<int16_t> bare(size_t(kFrames) * 2);
+  std::vector<std::byte> buffer(size_t(kInstrumentsFrames) * 4);
+  std::vector<int16_t> bare(size_t(kInstrumentsFrames) * 2);
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(
         state, 1, [] {},
         [&] {
-          kv::FillThdTestSignal(buffer, s, kv::ThdTones{1000.0}, 48000, false, phases, kFrames);
+          kv::FillThdTestSignal(buffer, s, kv::ThdTones{1000.0}, 48000, false, phases, kInstrumentsFrames);
           benchmark::DoNotOptimize(buffer.data());
         },
         [&] {

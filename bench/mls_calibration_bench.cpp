@@ -25,7 +25,7 @@
 
 namespace {
 
-constexpr int32_t kPoints = 1 << 18;
+constexpr int32_t kMlsCalibrationPoints = 1 << 18;
 
 struct Store {
   Store() {
@@ -52,29 +52,29 @@ struct Store {
 
 void BM_MatchedFilterMode3Order18VsFourFftw(benchmark::State& state) {
   Store store;
-  std::vector<float> work(2 * size_t(kPoints)), fft(2 * size_t(kPoints)),
-      bins(2 * size_t(kPoints)), window(kPoints, 1.0f);
+  std::vector<float> work(2 * size_t(kMlsCalibrationPoints)), fft(2 * size_t(kMlsCalibrationPoints)),
+      bins(2 * size_t(kMlsCalibrationPoints)), window(kMlsCalibrationPoints, 1.0f);
   kv::MatchedFilterRun run;
   run.shape.startCode = 4;
   run.shape.stopCode = 5;
   run.mode = 3;
-  run.n = kPoints;
+  run.n = kMlsCalibrationPoints;
   run.rate = 48000.0;
   run.rawIn = kv::LongCaptureArray;
   run.rawInValues = 3162000;
   run.windowStart = 52;
   run.refWindow = window.data();
   const kv::MatchedFilterBuffers buffers{work.data(), fft.data(), bins.data()};
-  fftwf_complex* a = fftwf_alloc_complex(kPoints);
-  fftwf_plan forward = fftwf_plan_dft_1d(kPoints, a, a, FFTW_FORWARD, FFTW_MEASURE);
-  fftwf_plan backward = fftwf_plan_dft_1d(kPoints, a, a, FFTW_BACKWARD, FFTW_MEASURE);
+  fftwf_complex* a = fftwf_alloc_complex(kMlsCalibrationPoints);
+  fftwf_plan forward = fftwf_plan_dft_1d(kMlsCalibrationPoints, a, a, FFTW_FORWARD, FFTW_MEASURE);
+  fftwf_plan backward = fftwf_plan_dft_1d(kMlsCalibrationPoints, a, a, FFTW_BACKWARD, FFTW_MEASURE);
   kv::ApplyMatchedFilter(run, kv::FrequencyGrid, buffers, fft.data());  // plans made
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(
         state, 1,
         [&] {
-          for (int32_t k = 0; k < kPoints; ++k) {
+          for (int32_t k = 0; k < kMlsCalibrationPoints; ++k) {
             a[k][0] = kv::LongCaptureArray[52 + k];
             a[k][1] = 0.0f;
           }

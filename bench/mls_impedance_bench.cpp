@@ -32,10 +32,10 @@
 
 namespace {
 
-constexpr int32_t kPoints = 1 << 18;
+constexpr int32_t kMlsImpedancePoints = 1 << 18;
 
-struct Store {
-  Store() {
+struct StoreMlsImpedance {
+  StoreMlsImpedance() {
     kv::AllocateGlobalBuffers();
     kv::AllocateMeasurementBuffers();
     kv::InitPreferenceWorkingValues();
@@ -52,23 +52,23 @@ struct Store {
     kv::MlsRun.refPeakIndex = 60;
     kv::MlsRun.inPeakIndex = 60;
   }
-  ~Store() {
+  ~StoreMlsImpedance() {
     kv::FreeMeasurementBuffers();
     kv::FreeGlobalBuffers();
   }
 };
 
 void BM_VariableWindowOrder18Vs1500FftwForward(benchmark::State& state) {
-  Store s;
-  fftwf_complex* a = fftwf_alloc_complex(kPoints);
-  fftwf_plan pa = fftwf_plan_dft_1d(kPoints, a, a, FFTW_FORWARD, FFTW_MEASURE);
+  StoreMlsImpedance s;
+  fftwf_complex* a = fftwf_alloc_complex(kMlsImpedancePoints);
+  fftwf_plan pa = fftwf_plan_dft_1d(kMlsImpedancePoints, a, a, FFTW_FORWARD, FFTW_MEASURE);
   kv::ConvertImpulseToSpl(nullptr);  // plans made
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(
         state, 1,
         [&] {
-          for (int32_t k = 0; k < kPoints; ++k) {
+          for (int32_t k = 0; k < kMlsImpedancePoints; ++k) {
             a[k][0] = kv::ImpulseInChannel[52 + k];
             a[k][1] = 0.0f;
           }
@@ -91,7 +91,7 @@ BENCHMARK(BM_VariableWindowOrder18Vs1500FftwForward)
 
 // One window generation of the loop (order 18, Hanning, 2,000 samples).
 void BM_TimeWindowGenerationOrder18(benchmark::State& state) {
-  Store s;
+  StoreMlsImpedance s;
   std::strcpy(kv::MlsSettings.windowWidthText, "2000.00");
   for (auto _ : state) {
     kv::GenerateMlsTimeWindows();
@@ -101,7 +101,7 @@ void BM_TimeWindowGenerationOrder18(benchmark::State& state) {
 BENCHMARK(BM_TimeWindowGenerationOrder18)->Unit(benchmark::kMillisecond);
 
 void BM_IrToZinOrder18(benchmark::State& state) {
-  Store s;
+  StoreMlsImpedance s;
   kv::ConvertImpulseToZin(nullptr);
   for (auto _ : state) {
     kv::ClearMeasuredCurves();
@@ -113,7 +113,7 @@ BENCHMARK(BM_IrToZinOrder18)->Unit(benchmark::kMillisecond);
 // A 24-bit order-18 impulse file read, checked, de-interleaved, deconvolved
 // and aligned.
 void BM_ReadAndProcessImpulseFileOrder18(benchmark::State& state) {
-  Store s;
+  StoreMlsImpedance s;
   kv::Preferences.sampleWidth = 1;
   std::unique_ptr<uint8_t[]> recording(new uint8_t[kv::kRecordingBytes]());
   kv::SetMlsRecordingBuffer(recording.get());

@@ -32,7 +32,7 @@
 namespace {
 
 constexpr int32_t kOrder = 18;
-constexpr int32_t kLength = (1 << kOrder) - 1;
+constexpr int32_t kMlsProcessingLength = (1 << kOrder) - 1;
 
 // The measurement store with an order-18 sequence in the play buffer and a
 // loop-back recording of it (24 bits in 32-bit containers).
@@ -78,15 +78,15 @@ void BM_MlsDeconvolveChannelVsFftwCorrelation(benchmark::State& state) {
   MlsBench m;
   m.Deinterleave();
   std::vector<float> channel(m.b.ref, m.b.ref + kv::kMlsTableValues);
-  const int32_t bins = kLength / 2 + 1;
-  float* x = fftwf_alloc_real(kLength);
-  float* y = fftwf_alloc_real(kLength);
+  const int32_t bins = kMlsProcessingLength / 2 + 1;
+  float* x = fftwf_alloc_real(kMlsProcessingLength);
+  float* y = fftwf_alloc_real(kMlsProcessingLength);
   fftwf_complex* spectrum = fftwf_alloc_complex(bins);
   fftwf_complex* sequence = fftwf_alloc_complex(bins);
-  fftwf_plan forward = fftwf_plan_dft_r2c_1d(kLength, x, spectrum, FFTW_MEASURE);
-  fftwf_plan backward = fftwf_plan_dft_c2r_1d(kLength, spectrum, y, FFTW_MEASURE);
+  fftwf_plan forward = fftwf_plan_dft_r2c_1d(kMlsProcessingLength, x, spectrum, FFTW_MEASURE);
+  fftwf_plan backward = fftwf_plan_dft_c2r_1d(kMlsProcessingLength, spectrum, y, FFTW_MEASURE);
   // The sequence's spectrum, conjugated once beforehand.
-  for (int32_t q = 0; q < kLength; ++q) {
+  for (int32_t q = 0; q < kMlsProcessingLength; ++q) {
     int32_t v;
     std::memcpy(&v, m.b.play + (size_t(100 + q) * 2) * 4, 4);
     x[q] = v < 0 ? -1.0f : 1.0f;
@@ -102,7 +102,7 @@ void BM_MlsDeconvolveChannelVsFftwCorrelation(benchmark::State& state) {
         state, 1,
         [&] {
           std::copy(channel.begin(), channel.end(), m.b.ref);
-          std::copy_n(channel.begin(), kLength, x);
+          std::copy_n(channel.begin(), kMlsProcessingLength, x);
         },
         [&] { benchmark::DoNotOptimize(kv::DeconvolveChannel(m.b.ref, kOrder, m.b)); },
         [&] {

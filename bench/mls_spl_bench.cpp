@@ -33,7 +33,7 @@
 
 namespace {
 
-constexpr int32_t kPoints = 1 << 18;
+constexpr int32_t kMlsSplPoints = 1 << 18;
 
 // The store with a decaying impulse on both channels and the order-18 settings.
 struct SplBench {
@@ -62,17 +62,17 @@ struct SplBench {
 
 void BM_IrToSplOrder18VsTwoFftwForward(benchmark::State& state) {
   SplBench b;
-  fftwf_complex* a = fftwf_alloc_complex(kPoints);
-  fftwf_complex* c = fftwf_alloc_complex(kPoints);
-  fftwf_plan pa = fftwf_plan_dft_1d(kPoints, a, a, FFTW_FORWARD, FFTW_MEASURE);
-  fftwf_plan pc = fftwf_plan_dft_1d(kPoints, c, c, FFTW_FORWARD, FFTW_MEASURE);
+  fftwf_complex* a = fftwf_alloc_complex(kMlsSplPoints);
+  fftwf_complex* c = fftwf_alloc_complex(kMlsSplPoints);
+  fftwf_plan pa = fftwf_plan_dft_1d(kMlsSplPoints, a, a, FFTW_FORWARD, FFTW_MEASURE);
+  fftwf_plan pc = fftwf_plan_dft_1d(kMlsSplPoints, c, c, FFTW_FORWARD, FFTW_MEASURE);
   kv::ConvertImpulseToSpl(nullptr);  // plans made
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(
         state, 1,
         [&] {
-          for (int32_t k = 0; k < kPoints; ++k) {
+          for (int32_t k = 0; k < kMlsSplPoints; ++k) {
             a[k][0] = c[k][0] = kv::ImpulseInChannel[52 + k];
             a[k][1] = c[k][1] = 0.0f;
           }
@@ -96,9 +96,9 @@ BENCHMARK(BM_IrToSplOrder18VsTwoFftwForward)->UseManualTime()->Unit(benchmark::k
 // The grid stage of one pass: 750 points read from an interleaved spectrum of 2^18 bins.
 void BM_SpectrumOntoGridOrder18(benchmark::State& state) {
   SplBench b;
-  std::vector<float> spectrum(2 * size_t(kPoints));
+  std::vector<float> spectrum(2 * size_t(kMlsSplPoints));
   kv::GridPairs h;
-  for (int32_t k = 0; k < kPoints; ++k) {
+  for (int32_t k = 0; k < kMlsSplPoints; ++k) {
     spectrum[2 * size_t(k)] = std::cos(k * 0.001f);
     spectrum[2 * size_t(k) + 1] = std::sin(k * 0.001f);
   }
@@ -106,7 +106,7 @@ void BM_SpectrumOntoGridOrder18(benchmark::State& state) {
   mapping.topHz = 24000.0;
   mapping.above = kv::GridAboveTop::Fill;
   for (auto _ : state) {
-    kv::SpectrumOntoGrid(spectrum.data(), kPoints, 48000.0, mapping, h);
+    kv::SpectrumOntoGrid(spectrum.data(), kMlsSplPoints, 48000.0, mapping, h);
     benchmark::DoNotOptimize(h[700][0]);
   }
 }

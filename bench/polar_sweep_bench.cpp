@@ -26,14 +26,14 @@ namespace {
 using namespace kv;
 using namespace kv::bench_network;
 
-constexpr int32_t kBin = 400;
+constexpr int32_t kPolarSweepBin = 400;
 constexpr int32_t kAngles = 180;
 
 // The sweep pair as the dialog's sweeps run it: one preparation per plane.
 void SweepPair(float* levels) {
   for (int32_t plane = 0; plane < 2; plane++) {
     SystemBinSolve solve;
-    if (solve.Prepare(kBin) != 0) std::abort();
+    if (solve.Prepare(kPolarSweepBin) != 0) std::abort();
     int32_t& swept = plane == 0 ? ListeningVertical() : ListeningHorizontal();
     for (int32_t j = 0; j < kAngles; j++) {
       swept = j;
@@ -48,7 +48,7 @@ void CallPerDirection(float* levels) {
     int32_t& swept = plane == 0 ? ListeningVertical() : ListeningHorizontal();
     for (int32_t j = 0; j < kAngles; j++) {
       swept = j;
-      levels[plane * kAngles + j] = SolveSystemPowerAtBin(0, kBin);
+      levels[plane * kAngles + j] = SolveSystemPowerAtBin(0, kPolarSweepBin);
     }
     swept = 90;
   }

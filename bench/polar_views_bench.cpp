@@ -23,7 +23,7 @@
 
 namespace {
 
-constexpr int32_t kW = 847, kH = 568;
+constexpr int32_t kPolarViewsW = 847, kPolarViewsH = 568;
 
 // A set over every band with sharp steps between neighbouring angles.
 void FillSet() {
@@ -46,10 +46,10 @@ void BM_PolarView(benchmark::State& state) {
   FillSet();
   kv::PolarViewMode = int32_t(state.range(0));
   kv::PolarNormalise = int32_t(state.range(1));
-  plat::Image image(kW, kH);
+  plat::Image image(kPolarViewsW, kPolarViewsH);
   auto dc = plat::MakeImageDc(image);
   for (auto _ : state) {
-    kv::PaintHorizontalPolarViews(*dc, kW, kH);
+    kv::PaintHorizontalPolarViews(*dc, kPolarViewsW, kPolarViewsH);
     dc->Flush();
   }
   static const char* const kNames[3] = {"stack", "map", "disc"};
@@ -64,11 +64,11 @@ void BM_PolarCellsBesideBandScan(benchmark::State& state) {
   const bool disc = state.range(0) == 1;
   kv::PolarNormalise = int32_t(state.range(1));
   const kv::PolarLevelSet set = kv::PolarLevelsOf(true, 6);
-  const kv::band_scan::ScanInput in{set.rows, 45.0f, 1.3f, state.range(1) == 1, kW, kH};
-  plat::Image direct(kW, kH), scan(kW, kH);
+  const kv::band_scan::ScanInput in{set.rows, 45.0f, 1.3f, state.range(1) == 1, kPolarViewsW, kPolarViewsH};
+  plat::Image direct(kPolarViewsW, kPolarViewsH), scan(kPolarViewsW, kPolarViewsH);
   auto direct_dc = plat::MakeImageDc(direct);
   auto scan_dc = plat::MakeImageDc(scan);
-  const plat::Image white(kW, kH);
+  const plat::Image white(kPolarViewsW, kPolarViewsH);
   kvbench::PairTiming timing;
   bool clear_direct = true;
   for (auto _ : state) {
@@ -76,12 +76,12 @@ void BM_PolarCellsBesideBandScan(benchmark::State& state) {
         state, 1,
         [&] {  // before each of the two runs: white paper for the one about to paint
           (clear_direct ? direct_dc : scan_dc)
-              ->BitBlt(0, 0, kW, kH, white, 0, 0, plat::Rop3::SrcCopy);
+              ->BitBlt(0, 0, kPolarViewsW, kPolarViewsH, white, 0, 0, plat::Rop3::SrcCopy);
           clear_direct = !clear_direct;
         },
         [&] {
-          disc ? kv::PaintCircularDirectivityCells(*direct_dc, kW, kH, true)
-               : kv::PaintDirectivityMapCells(*direct_dc, kW, kH, true);
+          disc ? kv::PaintCircularDirectivityCells(*direct_dc, kPolarViewsW, kPolarViewsH, true)
+               : kv::PaintDirectivityMapCells(*direct_dc, kPolarViewsW, kPolarViewsH, true);
           direct_dc->Flush();
         },
         [&] {
@@ -90,8 +90,8 @@ void BM_PolarCellsBesideBandScan(benchmark::State& state) {
         });
     if (!(direct == scan)) {
       int32_t differ = 0;
-      for (int32_t y = 0; y < kH; y++)
-        for (int32_t x = 0; x < kW; x++)
+      for (int32_t y = 0; y < kPolarViewsH; y++)
+        for (int32_t x = 0; x < kPolarViewsW; x++)
           if (direct.Pixel(x, y) != scan.Pixel(x, y) && differ++ < 3)
             std::fprintf(stderr, "differ at %d, %d: %06x %06x\n", x, y, direct.Pixel(x, y),
                          scan.Pixel(x, y));

@@ -56,7 +56,7 @@ namespace {
 
 constexpr int32_t kPlotW = 880, kPlotH = 440;
 
-double SecondsSince(std::chrono::steady_clock::time_point start) {
+double SecondsSinceRoomDelSweep(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
@@ -131,7 +131,7 @@ double PaintSeconds(plat::Hwnd window) {
   plat::InvalidateWindow(window);
   const auto start = std::chrono::steady_clock::now();
   plat::UpdateWindow(window);
-  return SecondsSince(start);
+  return SecondsSinceRoomDelSweep(start);
 }
 
 void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
@@ -175,7 +175,7 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
     }
     startCpu = CpuSeconds(mainClock) - cpu0;
     RunUntilSweepEnd();
-    sweep = SecondsSince(start);
+    sweep = SecondsSinceRoomDelSweep(start);
     tailCpu = CpuSeconds(mainClock) - mainCpuAtLast.load();
     workerCpu = workerCpuAtLast.load();
     const double last = double(lastPointNs.load() - start.time_since_epoch().count()) * 1e-9;
@@ -202,7 +202,7 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
                      kv::kDelSystemScale);
       bareSolve();
     }
-    bare = SecondsSince(bareStart);
+    bare = SecondsSinceRoomDelSweep(bareStart);
     bareCpu = CpuSeconds(mainClock) - bareCpu0;
     cpuRatios.push_back((startCpu + workerCpu + tailCpu) / bareCpu);
     state.SetIterationTime(sweep);

@@ -39,7 +39,7 @@ namespace {
 using namespace kv;
 using namespace kv::bench_network;
 
-constexpr int32_t kW = 1200, kH = 800;
+constexpr int32_t kSystemFreqWindowW = 1200, kSystemFreqWindowH = 800;
 
 // A visible record: a swept curve of its quantity with pen entry `k`.
 void Fill(float* r, int32_t k, float base, float swing) {
@@ -90,18 +90,18 @@ void SetUpCurves() {
 
 void PaintBesideCrossover(benchmark::State& state, int32_t kind) {
   SetUpCurves();
-  plat::Image image(kW, kH);
+  plat::Image image(kSystemFreqWindowW, kSystemFreqWindowH);
   auto dc = plat::MakeImageDc(image);
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(
         state, 1, [] {},
         [&] {
-          PaintSystemPlotFrame(*dc, kind, kW, kH);
+          PaintSystemPlotFrame(*dc, kind, kSystemFreqWindowW, kSystemFreqWindowH);
           dc->Flush();
         },
         [&] {
-          PaintCadPlotFrame(*dc, kind, kW, kH);
+          PaintCadPlotFrame(*dc, kind, kSystemFreqWindowW, kSystemFreqWindowH);
           dc->Flush();
         });
   }
@@ -131,7 +131,7 @@ void FillDriver(DriverRecord& d, double fs, const char* diameter) {
   d.spl_complex_valid = 1;
 }
 
-void SetUpThreeWay() {
+void SetUpThreeWaySystemFreqWindow() {
   static bool done = false;
   if (done) return;
   done = true;
@@ -155,7 +155,7 @@ void SetUpThreeWay() {
 }
 
 void Calculate(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWaySystemFreqWindow();
   ResponsePlotMode = static_cast<int32_t>(state.range(0));
   kvbench::PairTiming timing;
   for (auto _ : state) {

@@ -35,23 +35,23 @@ namespace {
 using namespace kv;
 using namespace kv::bench_network;
 
-void SetUpThreeWay() {
+void SetUpThreeWaySystemSolver() {
   static bool done = false;
   if (done) return;
   done = true;
   StartSystemThreeWay();
 }
 
-void Pair(benchmark::State& state, int32_t (*ours)(), int32_t (*twin)()) {
+void PairSystemSolver(benchmark::State& state, int32_t (*ours)(), int32_t (*twin)()) {
   TimeSystemPair(state, ours, twin);
 }
 
 void SystemResponseBesideTwin(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWaySystemSolver();
   ResponsePlotMode = static_cast<int32_t>(state.range(0));
   ListeningWindowIndex = 6;
   if (SolveSystemResponse(1) != 0) state.SkipWithError("solve");
-  Pair(state, [] { return SolveSystemResponse(1); }, [] { return SolveCadSplResponse(1); });
+  PairSystemSolver(state, [] { return SolveSystemResponse(1); }, [] { return SolveCadSplResponse(1); });
 }
 BENCHMARK(SystemResponseBesideTwin)
     ->Arg(kPlotHorizontalMeasured)
@@ -60,16 +60,16 @@ BENCHMARK(SystemResponseBesideTwin)
     ->Unit(benchmark::kMicrosecond);
 
 void SystemImpedanceBesideTwin(benchmark::State& state) {
-  SetUpThreeWay();
-  Pair(state, [] { return SolveSystemImpedance(1); }, [] { return SolveCadImpedance(); });
+  SetUpThreeWaySystemSolver();
+  PairSystemSolver(state, [] { return SolveSystemImpedance(1); }, [] { return SolveCadImpedance(); });
 }
 BENCHMARK(SystemImpedanceBesideTwin)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void SoundPowerBesideOneResponse(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWaySystemSolver();
   ResponsePlotMode = kPlotAnsiSoundPower;
   if (SolveSystemAnsiAverages(1) != 0) state.SkipWithError("solve");
-  Pair(
+  PairSystemSolver(
       state, [] { return SolveSystemAnsiAverages(1); },
       [] {
         ResponsePlotMode = kPlotHorizontalMeasured;
@@ -81,10 +81,10 @@ void SoundPowerBesideOneResponse(benchmark::State& state) {
 BENCHMARK(SoundPowerBesideOneResponse)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 void MultiplotBesideOnePair(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWaySystemSolver();
   ResponsePlotMode = kPlotHorizontalMeasured;
   SystemExcludeSystem = 1;  // the three slots alone
-  Pair(
+  PairSystemSolver(
       state, [] { return SolveSystemPerDriver(1); },
       [] { return SolveSystemResponse(1) | SolveSystemImpedance(1); });
 }
@@ -93,7 +93,7 @@ BENCHMARK(MultiplotBesideOnePair)->UseManualTime()->Unit(benchmark::kMicrosecond
 // The three slots at 20, 45 and 65 cm up the middle of the default 50 x 80 cm baffle, heard
 // 15 degrees off both axes at 2 m; the listening-point factors installed as the program does.
 void SystemOffAxisBesideTwin(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWaySystemSolver();
   const float y[3] = {200.0f, 450.0f, 650.0f};
   for (int32_t s = 0; s < 3; s++) {
     SlotPlacementOf(s)->x = 250.0f;
@@ -111,7 +111,7 @@ void SystemOffAxisBesideTwin(benchmark::State& state) {
   InstallDriverPathFactorHooks({ComputeDriverDirectResponse, ComputeDriverDiffractedResponse});
   ResponsePlotMode = kPlotOffAxisFiltered;
   if (SolveSystemResponse(1) != 0 || SolveCadSplResponse(1) != 0) state.SkipWithError("solve");
-  Pair(state, [] { return SolveSystemResponse(1); }, [] { return SolveCadSplResponse(1); });
+  PairSystemSolver(state, [] { return SolveSystemResponse(1); }, [] { return SolveCadSplResponse(1); });
   InstallDriverPathFactorHooks(saved);
   ResponsePlotMode = kPlotHorizontalMeasured;
 }

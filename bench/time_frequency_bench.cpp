@@ -25,10 +25,10 @@
 namespace {
 
 constexpr double kFs = 48000.0;
-constexpr int32_t kChannel = 1072000;
+constexpr int32_t kTimeFrequencyChannel = 1072000;
 
 std::vector<float> Resonance(int32_t at) {
-  std::vector<float> x(kChannel, 0.0f);
+  std::vector<float> x(kTimeFrequencyChannel, 0.0f);
   for (int32_t t = 0; t < 8192; ++t)
     x[size_t(at + t)] = float(1e4 * std::exp(-t / 240.0) * std::sin(2 * std::numbers::pi * 1000.0 * t / kFs));
   return x;
@@ -100,7 +100,7 @@ BENCHMARK(BM_ToneBurstSweep)->Unit(benchmark::kMillisecond);
 
 void BM_StftBesideFftw(benchmark::State& state) {
   const int32_t n = 1 << 16;
-  std::vector<float> ref(kChannel, 0.0f), work(kChannel, 0.0f);
+  std::vector<float> ref(kTimeFrequencyChannel, 0.0f), work(kTimeFrequencyChannel, 0.0f);
   ref[100] = 1.0f;
   const std::vector<float> in = Resonance(104);
   Rows map(80, 757, -150.0f);

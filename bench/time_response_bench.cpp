@@ -16,7 +16,7 @@ namespace {
 using namespace kv;
 using namespace kv::bench_network;
 
-void SetUpThreeWay() {
+void SetUpThreeWayTimeResponse() {
   static bool done = false;
   if (done) return;
   done = true;
@@ -53,7 +53,7 @@ void SetUpThreeWay() {
 }
 
 void NodalSimulation(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWayTimeResponse();
   CopyFieldText(ScaleText(kScaleTimeFactor), 11, state.range(0) == 1 ? "1" : "5");
   for (auto _ : state) {
     ClearTimeStores();
@@ -65,7 +65,7 @@ void NodalSimulation(benchmark::State& state) {
 BENCHMARK(NodalSimulation)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
 
 void FftRoute(benchmark::State& state) {
-  SetUpThreeWay();
+  SetUpThreeWayTimeResponse();
   CopyFieldText(ScaleText(kScaleTimeFactor), 11, "2");
   for (auto _ : state) {
     ClearTimeStores();

@@ -19,11 +19,11 @@
 
 namespace {
 
-constexpr int32_t kPoints = 1 << 16;
+constexpr int32_t kTurntableImpulsePoints = 1 << 16;
 
 // The store with a reference delta and a decaying impulse in every slot; order 16, 48 kHz.
-struct TurntableBench {
-  explicit TurntableBench(bool matchedFilter) {
+struct TurntableBenchTurntableImpulse {
+  explicit TurntableBenchTurntableImpulse(bool matchedFilter) {
     kv::AllocateGlobalBuffers();
     kv::AllocateMeasurementBuffers();
     kv::InitPreferenceWorkingValues();
@@ -38,22 +38,22 @@ struct TurntableBench {
         kv::TurntableIrSet->slots[s][60 + s + k] =
             float(2.0 * std::exp(-k / 300.0) * std::cos(k * 0.3));
   }
-  ~TurntableBench() {
+  ~TurntableBenchTurntableImpulse() {
     kv::FreeMeasurementBuffers();
     kv::FreeGlobalBuffers();
   }
 };
 
 void PairWithTransforms(benchmark::State& state, bool matchedFilter, int transforms) {
-  TurntableBench b(matchedFilter);
-  std::vector<float> a(2 * size_t(kPoints));
+  TurntableBenchTurntableImpulse b(matchedFilter);
+  std::vector<float> a(2 * size_t(kTurntableImpulsePoints));
   kv::ProcessTurntableImpulse(nullptr, 0);  // tables made
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(
         state, 1,
         [&] {
-          for (int32_t k = 0; k < kPoints; ++k) {
+          for (int32_t k = 0; k < kTurntableImpulsePoints; ++k) {
             a[2 * size_t(k)] = kv::TurntableIrSet->slots[0][k % kv::kTurntableIrSamples];
             a[2 * size_t(k) + 1] = 0.0f;
           }
@@ -62,7 +62,7 @@ void PairWithTransforms(benchmark::State& state, bool matchedFilter, int transfo
         [&] { benchmark::DoNotOptimize(kv::ProcessTurntableImpulse(nullptr, 0)); },
         [&] {
           for (int t = 0; t < transforms; ++t)
-            kv::ComplexFft(2 * kPoints, t % 2 == 0 ? -1 : 1, a.data(), nullptr, nullptr);
+            kv::ComplexFft(2 * kTurntableImpulsePoints, t % 2 == 0 ? -1 : 1, a.data(), nullptr, nullptr);
           benchmark::DoNotOptimize(a[2]);
         });
   }
@@ -82,7 +82,7 @@ BENCHMARK(BM_TurntableSlotMatchedFilterOrder16VsFourComplexFft)
     ->Unit(benchmark::kMillisecond);
 
 void BM_TurntableIrsToSpls73SlotsOrder16(benchmark::State& state) {
-  TurntableBench b(false);
+  TurntableBenchTurntableImpulse b(false);
   kv::ProcessTurntableImpulse(nullptr, 0);
   for (auto _ : state) {
     for (int32_t& r : kv::CurveRings) r = 0;

@@ -18,7 +18,7 @@
 
 namespace {
 
-constexpr int32_t kPoints = 600;
+constexpr int32_t kVolterraModelPoints = 600;
 
 void FillTexts(kv::VolterraTexts& texts) {
   const char* defaults[kv::kVolterraTextCount] = {
@@ -34,12 +34,12 @@ void BM_VolterraLevelsBesidePainting(benchmark::State& state) {
   FillTexts(texts);
   float grid[kv::kVolterraGridPoints];
   kv::BuildVolterraGrid(2, 3, grid);
-  std::vector<float> p1(kPoints), p2(kPoints), p3(kPoints);
+  std::vector<float> p1(kVolterraModelPoints), p2(kVolterraModelPoints), p3(kVolterraModelPoints);
 
   // The polylines the drawing paints, at rows the levels give.
   std::vector<plat::Point> curves[3], polynomials[3];
   for (int32_t c = 0; c < 3; ++c) {
-    for (int32_t i = 0; i < kPoints; ++i)
+    for (int32_t i = 0; i < kVolterraModelPoints; ++i)
       curves[c].push_back({80 + i, 200 + int32_t(100.0 * std::sin(i / (40.0 + 10 * c)))});
     for (int32_t i = -25; i <= 25; ++i)
       polynomials[c].push_back({120 + 250 * c + 4 * i, 600 - (i * i) / 10});
@@ -56,7 +56,7 @@ void BM_VolterraLevelsBesidePainting(benchmark::State& state) {
         state, 1, [] {},
         [&] {
           const kv::VolterraModel model = kv::VolterraModelFromTexts(texts);
-          for (int32_t i = 0; i < kPoints; ++i) {
+          for (int32_t i = 0; i < kVolterraModelPoints; ++i) {
             const kv::VolterraHarmonicPowers p =
                 kv::VolterraHarmonicPowersAt(model.values, model.eg, grid[i]);
             p1[size_t(i)] = p.p1;
@@ -68,7 +68,7 @@ void BM_VolterraLevelsBesidePainting(benchmark::State& state) {
         [&] {
           for (int32_t c = 0; c < 3; ++c) {
             dc->SelectPen(pens[c]);
-            dc->Polyline(curves[c].data(), kPoints);
+            dc->Polyline(curves[c].data(), kVolterraModelPoints);
             dc->Polyline(polynomials[c].data(), int32_t(polynomials[c].size()));
           }
           dc->Flush();
