@@ -10,7 +10,7 @@ import sys
 
 def kind(output):
     if output.startswith('bench/link_check/'):
-        return 'benchmark rename'  # a copy of an object with its main renamed (bench/CMakeLists.txt)
+        return 'benchmark rename'  # an object copied with its main renamed (logs of builds before the batches)
     if output.startswith('bench/'):
         return 'benchmark compile' if output.endswith('.o') or output.endswith('.gch') else 'benchmark link'
     if output.endswith('.gch'):
