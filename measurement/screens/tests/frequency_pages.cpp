@@ -164,18 +164,56 @@ TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
     EXPECT_EQ(PaintedPixelOf(compare, lx, 30), PenColour(spl)) << lx;
 }
 
+// The pause is timed from the start of the first conversion (before the timer is armed)
+// to the start of the next run (after it fired), so a slow machine only lengthens it.
+struct AutoRunClock {
+  using Clock = std::chrono::steady_clock;
+  static inline void (*convert)(plat::Hwnd) = nullptr;
+  static inline void (*started)(plat::Hwnd) = nullptr;
+  static inline Clock::time_point converting{};
+  static inline Clock::time_point restarted{};
+  static inline uint32_t armedMs = 0;
+  static inline int32_t conversions = 0;
+
+  // Put between the page and its hooks for one test.
+  AutoRunClock() {
+    converting = restarted = Clock::time_point{};
+    armedMs = 0;
+    conversions = 0;
+    convert = MlsCycle.autoConvert;
+    started = MlsCycle.settingsChanged;
+    MlsCycle.autoConvert = Convert;
+    MlsCycle.settingsChanged = Started;
+  }
+  ~AutoRunClock() {
+    MlsCycle.autoConvert = convert;
+    MlsCycle.settingsChanged = started;
+  }
+
+  static void Convert(plat::Hwnd page) {
+    if (conversions++ == 0) converting = Clock::now();
+    convert(page);
+    if (conversions == 1) armedMs = plat::TimerIntervalMs(page, 10702);  // the page's run timer
+  }
+  static void Started(plat::Hwnd page) {
+    if (conversions == 1 && restarted == Clock::time_point{}) restarted = Clock::now();
+    started(page);
+  }
+};
+
 TEST_F(MlsFrequencyWindowTest, AutoConvertsEveryRunAndStartsTheNextASecondLater) {
   ChooseVirtualLoopback();
   ClearMeasuredCurves();
+  AutoRunClock clock;
   ASSERT_TRUE(plat::PressButton(page_, 10234));  // "Auto"
   ASSERT_EQ(MlsSettings.autoRun, 1);
   ASSERT_TRUE(plat::PressButton(page_, 10102));
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return CurveRings[kGroupSpl] >= 1; }, 60000));
-  const auto first = std::chrono::steady_clock::now();
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return CurveRings[kGroupSpl] >= 2; }, 60000));
-  const double pause =
-      std::chrono::duration<double>(std::chrono::steady_clock::now() - first).count();
-  EXPECT_GE(pause, 1.0);  // the timer's second between a conversion and the next run
+  // The conversion armed the one-second timer, and only its firing started the next run.
+  EXPECT_EQ(AutoRunClock::armedMs, 1000u);
+  ASSERT_NE(AutoRunClock::restarted, AutoRunClock::Clock::time_point{});
+  EXPECT_GE(AutoRunClock::restarted - AutoRunClock::converting, std::chrono::seconds(1));
   EXPECT_EQ(CurveSlot(1)[kShownWord], 1.0f);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   ASSERT_TRUE(plat::PressButton(page_, 10234));  // "Auto" off: the loop ends
@@ -229,19 +267,23 @@ TEST_F(MlsPagesTable, CopiesWhereAnSplAndAHilbertBodeCurveMeet) {
     plat::SetWindowText(WindowHandle(kWinMlsFrequencyDomain), "before");
     Click(page, 300, y);
     EXPECT_EQ(CopiedCurveCount, c.after) << c.used;
-    if (c.used < 19)  // the copied curve highlighted in magenta until the next repaint
+    if (c.used < 19) {  // the copied curve highlighted in magenta until the next repaint
       EXPECT_EQ(PaintedPixelOf(page, MlsPointColumn(300, W()), y), plat::Rgb(255, 0, 255))
           << c.used;
+    }
     if (c.used == 16) {  // both pairs: SPL then Hilbert-Bode
       EXPECT_EQ(CurveSlot(105 + 16)[757], 1.0f);
       EXPECT_EQ(CurveSlot(105 + 19)[300], 30.0f);
       EXPECT_EQ(CurveSlot(105 + 19)[757], 2.0f);
     }
-    if (c.used == 18) EXPECT_EQ(CurveSlot(105 + 19)[300], 45.0f);  // the SPL pair only
-    if (*c.title != '\0')
+    if (c.used == 18) {
+      EXPECT_EQ(CurveSlot(105 + 19)[300], 45.0f);  // the SPL pair only
+    }
+    if (*c.title != '\0') {
       EXPECT_EQ(Title(), c.title) << c.used;
-    else  // a full store: the idle title
+    } else {  // a full store: the idle title
       EXPECT_EQ(Title().rfind("MLS Frequency Domain  ", 0), 0u) << Title();
+    }
   }
 }
 
