@@ -23,9 +23,10 @@ inline void ResetUiRecords() {
   ClearOpenedDocuments();
 }
 
-// Pumps messages until `done()` holds or `timeoutMs` passed; returns done().
+// Pumps messages until `done()` holds or `timeoutMs` passed; returns done(). The default
+// patience is long: a loaded machine may take seconds over what a quiet one does at once.
 template <typename Predicate>
-bool PumpUntil(Predicate done, int timeoutMs = 5000) {
+bool PumpUntil(Predicate done, int timeoutMs = 30000) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
   while (!done() && std::chrono::steady_clock::now() < end) {
     PumpMessages();

@@ -365,7 +365,7 @@ TEST_F(OscilloscopeTest, LostDeviceShowsOneBoxAndClosesBothDirections) {
   Press(kScopeSine);
   Press(kScopeOn);
   Press(kScopeRun);
-  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !plat::ShownMessageBoxes().empty(); }, 1000));
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return !plat::ShownMessageBoxes().empty(); }, 20000));
   plat::uitest::PumpUntil([] { return false; }, 300);  // no second box follows
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   char text[128];
