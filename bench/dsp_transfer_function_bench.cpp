@@ -59,7 +59,7 @@ void BM_PaintTransferFunction30CurvesBesideSplPage830x600(benchmark::State& stat
           dc->Flush();
         },
         [&] {
-          kv::PaintFrequencyDomainPlot(*dc, kv::kPageSplPhaseGd);
+          kv::PaintFrequencyDomainPlot(*dc, kv::kMlsPageSplPhaseGd);
           dc->Flush();
         });
     benchmark::ClobberMemory();

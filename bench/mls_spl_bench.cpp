@@ -119,7 +119,7 @@ void BM_PaintSplPage30Curves830x600(benchmark::State& state) {
   plat::Image image(850, 640, plat::Rgb(158, 194, 216));
   std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
   for (auto _ : state) {
-    kv::PaintFrequencyDomainPlot(*dc, kv::kPageSplPhaseGd);
+    kv::PaintFrequencyDomainPlot(*dc, kv::kMlsPageSplPhaseGd);
     dc->Flush();
     benchmark::ClobberMemory();
   }

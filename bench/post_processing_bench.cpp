@@ -91,7 +91,7 @@ void BM_PaintPostProcessingPageSixBuffers830x600(benchmark::State& state) {
   kv::PhaseDifference(1, 2);
   plat::Image image(850, 640, plat::Rgb(158, 194, 216));
   std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
-  for (auto _ : state) kv::PaintFrequencyDomainPlot(*dc, kv::kPagePostProcessing);
+  for (auto _ : state) kv::PaintFrequencyDomainPlot(*dc, kv::kMlsPagePostProcessing);
 }
 BENCHMARK(BM_PaintPostProcessingPageSixBuffers830x600)->Unit(benchmark::kMillisecond);
 

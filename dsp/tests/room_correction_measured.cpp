@@ -31,7 +31,7 @@ TEST_F(RoomCorrectionMeasured, AWooferRunFillsTheLeftChannelAndTheWindowDrawsIt)
   ASSERT_NO_FATAL_FAILURE(ChooseDevice("woofer"));
   ASSERT_NO_FATAL_FAILURE(RunMls());
   plat::Hwnd tabs = TabHostControl[kWinMlsFrequencyDomain];
-  ASSERT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), kPageMikePreamp));
+  ASSERT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), kMlsPageMikePreamp));
   plat::PumpMessages();
   ASSERT_TRUE(plat::PressButton(page_, 10151));  // "IR -> SPL"
   plat::PumpMessages();

@@ -127,7 +127,7 @@ void CopyTitle(int32_t number) {
 // A copying page's click inside the plot with room for a copy.
 void ClickCopy(int32_t page, plat::Hwnd w, int32_t j, int32_t y) {
   switch (page) {
-    case kPageSplPhaseGd: {
+    case kMlsPageSplPhaseGd: {
       for (int32_t s = 0; s < 10; ++s)
         if (HitSlot(s, MlsScale::Spl, j, y)) {
           CopyPair(s, kKindSpl, 10 + s, kKindPhase);
@@ -148,7 +148,7 @@ void ClickCopy(int32_t page, plat::Hwnd w, int32_t j, int32_t y) {
         }
       break;
     }
-    case kPageZinPhase:
+    case kMlsPageZinPhase:
       for (int32_t s = 0; s < 10; ++s)
         if (HitSlot(30 + s, MlsScale::Impedance, j, y)) {
           CopyPair(30 + s, kKindZin, 40 + s, kKindZinPhase);
@@ -157,7 +157,7 @@ void ClickCopy(int32_t page, plat::Hwnd w, int32_t j, int32_t y) {
           break;
         }
       break;
-    case kPageMikePreamp:
+    case kMlsPageMikePreamp:
       for (int32_t s : {0, 2})
         if (HitSlot(25 + s, MlsScale::Spl, j, y)) {
           CopyPair(25 + s, kKindSpl, 26 + s, kKindPhase);
@@ -167,14 +167,14 @@ void ClickCopy(int32_t page, plat::Hwnd w, int32_t j, int32_t y) {
           break;
         }
       break;
-    case kPageRlc:
+    case kMlsPageRlc:
       if (HitSlot(102, MlsScale::Impedance, j, y)) {
         CopyPair(102, kKindZin, -1, kKindZinPhase);
         HighlightSlot(w, 102, MlsScale::Impedance);
         CopyTitle(1);
       }
       break;
-    case kPagePostProcessing: {
+    case kMlsPagePostProcessing: {
       if (ProcessBuffers == nullptr) break;
       const MlsPlotSize size = MlsFrequencyPlotSize();
       for (int32_t b = 0; b < 6; ++b) {
@@ -209,7 +209,7 @@ void ClickCopy(int32_t page, plat::Hwnd w, int32_t j, int32_t y) {
 void OnClick(int32_t page, plat::Hwnd w, plat::LParam lParam) {
   const plat::Point p = PointerOf(lParam);
   const int32_t j = PointOf(p.x, p.y);
-  if (page == kPageStep) {
+  if (page == kMlsPageStep) {
     if (j < 0 || CopiedCurveCount >= kCopyBuffers - 1) {
       SetTitle(IdleTitle());
       return;
@@ -330,32 +330,32 @@ void OnCompareClick(plat::Hwnd w, plat::LParam lParam) {
 
 std::string MlsReadoutText(int32_t page, int32_t x, int32_t y) {
   const int32_t j = PointOf(x, y);
-  if (j < 0) return page == kPageStep ? kMlsFrequencyTitle : IdleTitle();
+  if (j < 0) return page == kMlsPageStep ? kMlsFrequencyTitle : IdleTitle();
   const char* t = kMlsFrequencyTitle;
   switch (page) {
-    case kPageSplPhaseGd: {
+    case kMlsPageSplPhaseGd: {
       const int32_t s = std::clamp(MlsSelectedCurve[page], 0, 9);
       return FormatText(
           "%s, Ampl = %.2f dB, Phase = %.2f deg, GD = %.2f ms, Freq = %.1f Hz, Selected Curve = %d",
           t, double(Value(s, j)) + kSlotLevelOffset, double(Value(10 + s, j)),
           double(Value(125 + s, j)), F(j), s + 1);
     }
-    case kPageZinPhase: {
+    case kMlsPageZinPhase: {
       const int32_t slot = LatestRecord(kGroupZin);
       return FormatText("%s, Imped = %.2f ohm, Phase = %.2f deg, Freq = %.1f Hz", t,
                         double(Value(slot, j)), double(Value(slot + 10, j)), F(j));
     }
-    case kPageStep:
+    case kMlsPageStep:
       return FormatText("%s  Level = %.2f , Freq = %.1f Hz", t,
                         double(Value(LatestRecord(kGroupStep), j)) * 100.0, F(j));
-    case kPageMikePreamp: {
+    case kMlsPageMikePreamp: {
       const int32_t s = std::max(0, MlsSelectedCurve[page]) == 2 ? 2 : 0;
       return FormatText("%s, Ampl = %.2f dB, Phase = %.2f deg, Freq = %.1f Hz", t,
                         double(Value(25 + s, j)) + kSlotLevelOffset, double(Value(26 + s, j)), F(j));
     }
-    case kPageRlc:
+    case kMlsPageRlc:
       return FormatText("%s, Imped = %.2f ohm, Freq = %.1f Hz", t, double(Value(102, j)), F(j));
-    case kPagePostProcessing: {
+    case kMlsPagePostProcessing: {
       const int32_t a = MlsMergeBuffers[0], b = MlsMergeBuffers[1];
       if (a < 1 || a > 5 || b < 1 || b > 5 || ProcessBuffers == nullptr) return "";
       auto level = [j](int32_t n) {
@@ -387,29 +387,29 @@ void SelectMlsFrequencyPage(int32_t index) {
 
 plat::LResult SplPhaseGroupDelayTabProc(plat::Hwnd h, plat::Message m, plat::WParam w,
                                         plat::LParam l) {
-  return PlotPage(kPageSplPhaseGd, h, m, w, l);
+  return PlotPage(kMlsPageSplPhaseGd, h, m, w, l);
 }
 plat::LResult ZinPhaseTabProc(plat::Hwnd h, plat::Message m, plat::WParam w, plat::LParam l) {
-  return PlotPage(kPageZinPhase, h, m, w, l);
+  return PlotPage(kMlsPageZinPhase, h, m, w, l);
 }
 plat::LResult StepResponseTabProc(plat::Hwnd h, plat::Message m, plat::WParam w, plat::LParam l) {
-  return PlotPage(kPageStep, h, m, w, l);
+  return PlotPage(kMlsPageStep, h, m, w, l);
 }
 plat::LResult MikePreampTabProc(plat::Hwnd h, plat::Message m, plat::WParam w, plat::LParam l) {
-  return PlotPage(kPageMikePreamp, h, m, w, l);
+  return PlotPage(kMlsPageMikePreamp, h, m, w, l);
 }
 plat::LResult RlcTabProc(plat::Hwnd h, plat::Message m, plat::WParam w, plat::LParam l) {
-  return PlotPage(kPageRlc, h, m, w, l);
+  return PlotPage(kMlsPageRlc, h, m, w, l);
 }
 plat::LResult PostProcessingPlotTabProc(plat::Hwnd h, plat::Message m, plat::WParam w,
                                         plat::LParam l) {
-  return PlotPage(kPagePostProcessing, h, m, w, l);
+  return PlotPage(kMlsPagePostProcessing, h, m, w, l);
 }
 
 plat::LResult CompareInFreqTabProc(plat::Hwnd page, plat::Message m, plat::WParam wParam,
                                    plat::LParam lParam) {
   plat::LResult result = 0;
-  if (HandleCommon(kPageCompare, page, m, wParam, &result)) return result;
+  if (HandleCommon(kMlsPageCompare, page, m, wParam, &result)) return result;
   switch (m) {
     case plat::Msg::InitDialog:
       plat::CreateControl(page, plat::ControlKind::Button, kMlsCompareClearButton, "Clear",

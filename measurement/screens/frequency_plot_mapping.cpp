@@ -150,8 +150,8 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
   auto degrees = [&](int32_t k) { return Cut4FrequencyPlotMapping("%.0f", 180.0 - 20.0 * k); };
   auto ohms = [&](int32_t k) { return Cut4FrequencyPlotMapping("%.1f", (18 - k) * z); };
   switch (page) {
-    case kPageSplPhaseGd:
-    case kPageMikePreamp:
+    case kMlsPageSplPhaseGd:
+    case kMlsPageMikePreamp:
       if (resultKind == 1 || resultKind == kResultKindStep) {  // a step is labelled as SPL
         AddColumn(out, {2, true, kLabelTop, 1, 19}, d, spl);
         out.push_back({2, bottom, "dB", true});
@@ -184,19 +184,19 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
       });
       out.push_back({width - 18, 1, "ms", true});
       break;
-    case kPageZinPhase:
-    case kPageRlc:
+    case kMlsPageZinPhase:
+    case kMlsPageRlc:
       AddColumn(out, {3, false, kLabelTop, 1, 19}, d, ohms);
       out.push_back({3, bottom, "ohm", false});
       AddColumn(out, {30, false, kLabelTop, 1, 19}, d, degrees);
       out.push_back({30, bottom, "deg", false});
       break;
-    case kPageStep:
+    case kMlsPageStep:
       AddColumn(out, {10, false, kLabelTop, 1, 19}, d,
                 [&](int32_t k) { return Cut4FrequencyPlotMapping("%.2f", 9 * m - m * k); });
       out.push_back({15, bottom, "[ % ]", false});
       break;
-    case kPageCompare:
+    case kMlsPageCompare:
       AddColumn(out, {1, true, 12, 1, 19}, d, spl);
       out.push_back({1, 1, "dB", true});
       AddColumn(out, {20, true, 12, 1, 19}, d, ohms);
@@ -204,7 +204,7 @@ std::vector<MlsLabel> MlsLabelColumns(int32_t page, int32_t resultKind, const Ml
       AddColumn(out, {40, true, 12, 1, 19}, d, degrees);
       out.push_back({42, 1, "deg", true});
       break;
-    case kPagePostProcessing:
+    case kMlsPagePostProcessing:
       AddColumn(out, {3, false, kLabelTop, 1, 19}, d, spl);
       out.push_back({3, bottom, "dB", false});
       AddColumn(out, {30, false, kLabelTop, 1, 19}, d, degrees);

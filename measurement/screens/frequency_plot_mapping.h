@@ -16,13 +16,13 @@ namespace kv {
 
 // The pages of the window, in tab order.
 enum MlsPage : int32_t {
-  kPageSplPhaseGd = 0,
-  kPageZinPhase = 1,
-  kPageStep = 2,
-  kPageMikePreamp = 3,
-  kPageRlc = 4,
-  kPageCompare = 5,
-  kPagePostProcessing = 6,
+  kMlsPageSplPhaseGd = 0,
+  kMlsPageZinPhase = 1,
+  kMlsPageStep = 2,
+  kMlsPageMikePreamp = 3,
+  kMlsPageRlc = 4,
+  kMlsPageCompare = 5,
+  kMlsPagePostProcessing = 6,
   kMlsPageCount = 7
 };
 

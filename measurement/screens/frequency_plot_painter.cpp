@@ -389,7 +389,7 @@ int32_t PaintFrequencyDomainPlot(plat::Dc& dc, int32_t page) {
   dc.SetBkMode(plat::BkMode::Transparent);
   for (int32_t k = 1; k <= 17; ++k)
     for (int32_t x = 60; x < w - 20; x += 2) dc.SetPixel(x, int32_t(20 + k * d), kPlotGridGreen);
-  if (page == kPageStep)
+  if (page == kMlsPageStep)
     TimeAxis(dc, size);
   else
     FrequencyAxis(dc, size);
@@ -399,7 +399,7 @@ int32_t PaintFrequencyDomainPlot(plat::Dc& dc, int32_t page) {
   const std::vector<int32_t> rooms = LabelRooms(labels, w);
   for (size_t k = 0; k < labels.size(); ++k)
     FittedText(dc, labels[k].x, labels[k].y, labels[k].text.c_str(), labels[k].arial, rooms[k]);
-  if ((MlsSettings.showTimeWindow == 1 && page == kPageSplPhaseGd) || page == kPageZinPhase) {
+  if ((MlsSettings.showTimeWindow == 1 && page == kMlsPageSplPhaseGd) || page == kMlsPageZinPhase) {
     const int32_t n = MlsShadingLimit(FrequencyGrid, MlsRateHz(MlsSettings),
                                       std::atof(MlsSettings.windowWidthText));
     for (int32_t m = 0; m < n; m += 4) {
@@ -416,22 +416,22 @@ int32_t PaintFrequencyDomainCurves(plat::Dc& dc, int32_t page) {
   dc.SetBkMode(plat::BkMode::Opaque);
   Painter p{dc, MlsFrequencyPlotSize(), CurrentMlsPlotScales()};
   switch (page) {
-    case kPageSplPhaseGd:
+    case kMlsPageSplPhaseGd:
       p.SplPage();
       break;
-    case kPageZinPhase:
+    case kMlsPageZinPhase:
       p.ZinPage();
       break;
-    case kPageStep:
+    case kMlsPageStep:
       p.StepPage();
       break;
-    case kPageMikePreamp:
+    case kMlsPageMikePreamp:
       p.MikePreampPage();
       break;
-    case kPageRlc:
+    case kMlsPageRlc:
       p.RlcPage();
       break;
-    case kPageCompare:
+    case kMlsPageCompare:
       p.ComparePage();
       break;
     default:

@@ -125,7 +125,7 @@ int32_t RunImageMethodAnalyser(plat::Hwnd control, int32_t slot,
   // Modes 10 and 11 are the sound-power solves' own; the slot sum has no case for them.
   const int32_t mode = ResponsePlotMode;
   if (mode < kPlotCrossoverOnly || mode > kPlotVerticalWindow)
-    return RefuseSystemRun(kOptionNotImplemented);
+    return RefuseSystemRun(kSystemOptionNotImplemented);
   if (HasVariableRorL()) return RefuseSystemRun(kSystemVariableElementsRefused);
   if (NoDriverTypeNominated()) return RefuseSystemRun(kDriverTypeNotNominated);
   const DriverPathFactorHooks& factors = InstalledDriverPathFactorHooks();

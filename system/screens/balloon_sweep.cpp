@@ -191,7 +191,8 @@ BalloonSweepOutcome SweepBalloonDirections(int32_t bin, BalloonGrid& grid, bool 
 
 BalloonSweepOutcome RunBalloonSweep(plat::Hwnd dialog) {
   if (ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow) {
-    plat::MessageBox(FrameWindow, kOptionNotImplemented, kFrameMessageTitle, plat::MbIcon::Warning);
+    plat::MessageBox(FrameWindow, kSystemOptionNotImplemented, kFrameMessageTitle,
+                     plat::MbIcon::Warning);
     return BalloonSweepOutcome::Refused;
   }
   if (BaffleRecord == nullptr) return BalloonSweepOutcome::Refused;

@@ -80,7 +80,7 @@ void DrawFrontRotationNow() {
 
 int32_t GeneratePolarSet(bool horizontal) {
   if (ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow) {
-    plat::MessageBox(FrameWindow, kOptionNotImplemented, kFrameMessageTitle,
+    plat::MessageBox(FrameWindow, kSystemOptionNotImplemented, kFrameMessageTitle,
                      plat::MbIcon::Warning, plat::MbButtons::Ok);
     return 0;
   }

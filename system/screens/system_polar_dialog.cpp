@@ -301,7 +301,8 @@ void Close(plat::Hwnd dialog) {
 
 void Calculate(plat::Hwnd dialog) {
   if (ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow) {
-    plat::MessageBox(dialog, kOptionNotImplemented, kFrameMessageTitle, plat::MbIcon::Warning);
+    plat::MessageBox(dialog, kSystemOptionNotImplemented, kFrameMessageTitle,
+                     plat::MbIcon::Warning);
     return;
   }
   const plat::Hwnd window = OpenWindow(kWinSystemPolarPlots);

@@ -45,7 +45,7 @@ int32_t SystemBinSolve::Prepare(int32_t bin) {
   bin_ = std::clamp(bin, 0, kGridPoints - 1);
   const int32_t mode = ResponsePlotMode;
   if (mode < kPlotCrossoverOnly || mode > kPlotVerticalWindow)
-    return Refuse(kOptionNotImplemented);
+    return Refuse(kSystemOptionNotImplemented);
   if (!SomeElementNamesADriverSlot() &&
       (CurrentDriverRecord == nullptr || CurrentDriverRecord->spl_complex_valid == 0))
     return Refuse(kNoDriverResponse);

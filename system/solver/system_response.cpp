@@ -131,7 +131,7 @@ int32_t PrepareResponse(int32_t* driver_switch) {
     return 1;
   const int32_t mode = ResponsePlotMode;
   if (mode < kPlotCrossoverOnly || mode > kPlotVerticalWindow)
-    return WarnSystemResponse(kOptionNotImplemented);
+    return WarnSystemResponse(kSystemOptionNotImplemented);
   if (CheckNetlist() > 0) return 1;
   if (PrecomputeSuperElements() != 0) return 1;
   if (PrepareSystemNetwork(SystemNetworkUse::Response) != 0) return 1;

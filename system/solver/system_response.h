@@ -15,7 +15,7 @@
 
 namespace kv {
 
-inline constexpr const char* kOptionNotImplemented = "Option Not Implemented";
+inline constexpr const char* kSystemOptionNotImplemented = "Option Not Implemented";
 
 constexpr float kSystemFloorReal = 1e-13f;
 constexpr float kSystemFloorImag = 1e-16f;

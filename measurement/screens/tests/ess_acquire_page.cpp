@@ -206,7 +206,7 @@ TEST_F(EssPageTest, DistortionRunGivesTheClosedFormHarmonics) {
   plat::Hwnd window = WindowHandle(kWinMlsFrequencyDomain);
   ASSERT_NE(window, nullptr);
   EXPECT_EQ(plat::TabGetCurSel(window, plat::GetDlgCtrlId(TabHostControl[kWinMlsFrequencyDomain])),
-            kPageSplPhaseGd);
+            kMlsPageSplPhaseGd);
   plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
   ASSERT_NE(plot, nullptr);
   const std::vector<plat::Dc::TracedText> texts = TextsPaintedBy(plot);
@@ -611,7 +611,7 @@ TEST_F(EssPageTest, CalibrationCurvesAndLeadResistance) {
   EXPECT_EQ(CurveSlot(26)[300], -10.0f);
   EXPECT_EQ(CurveSlot(27)[300], -2.0f);
   for (int32_t slot = 25; slot <= 28; ++slot) EXPECT_TRUE(CurveSlotShown(slot)) << slot;
-  EXPECT_EQ(ShownTab(), kPageMikePreamp);
+  EXPECT_EQ(ShownTab(), kMlsPageMikePreamp);
   ASSERT_TRUE(Press(10602));  // "Reset"
   EXPECT_EQ(CalibrationCurveWork[0][2 * 300], 0.0f);
   EXPECT_EQ(CurrentDriverRecord->calibration_first[300][0], 0.0f);
@@ -733,7 +733,7 @@ TEST_F(EssPageTest, CreateBuildsTheMikeCurveThroughTheDialog) {
     ASSERT_EQ(CurrentDriverRecord->calibration_first[i][1], phase[i]);
   }
   EXPECT_EQ(level[kShownWord], 1.0f);
-  ASSERT_EQ(ShownTab(), kPageMikePreamp);
+  ASSERT_EQ(ShownTab(), kMlsPageMikePreamp);
   plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
   plat::InvalidateWindow(plot, true);
   const MlsPlotScales scales = CurrentMlsPlotScales();
@@ -775,7 +775,7 @@ TEST_F(EssPageTest, CurvesOfEitherPageAreAppliedBySweepConversion) {
   ASSERT_EQ(CalibrationCurveWork[0][2 * 400], 3.0f);
   EXPECT_STREQ(PreferencesRecordPtr->mlsTargetFilePath, path.c_str());
   EXPECT_EQ(CurveSlot(kMikeLevelSlot)[400], 3.0f);
-  EXPECT_EQ(ShownTab(), kPageMikePreamp);
+  EXPECT_EQ(ShownTab(), kMlsPageMikePreamp);
   const std::vector<float> loaded = SweepSpl();
   for (int32_t j = PointAt(40.0); j <= PointAt(18000.0); ++j)
     ASSERT_NEAR(loaded[size_t(j)] - plain[size_t(j)], -3.0, 0.01) << FrequencyGrid[j];
@@ -854,7 +854,7 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
     for (int32_t tab : {0, 1}) {
       ASSERT_NO_FATAL_FAILURE(RunAndConvertOnTab(tab, 10102, tab == 0 ? 10222 : 10173));
       EXPECT_EQ(LastResultKind, 3);  // the frequency window labels a difference
-      EXPECT_EQ(ShownTab(), kPageSplPhaseGd);
+      EXPECT_EQ(ShownTab(), kMlsPageSplPhaseGd);
       files[tab].assign(1526, 0.0f);
       ASSERT_EQ(plat::ReadWholeFile(path.c_str(), files[tab].data(), 6104).bytesRead,
                 size_t(6104));

@@ -83,7 +83,7 @@ TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
   plat::SetVirtualDutSettings(woofer);
   ASSERT_TRUE(plat::PressButton(page_, 10102));  // "Run MLS"
   ASSERT_TRUE(WaitForRun(60000));
-  ShowTab(kPageMikePreamp);
+  ShowTab(kMlsPageMikePreamp);
   ASSERT_TRUE(plat::PressButton(page_, 10151));  // "IR -> SPL": back to the first page
   plat::PumpMessages();
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
@@ -148,7 +148,7 @@ TEST_F(MlsFrequencyWindowTest, AWooferRunConvertedDrawnReadCopiedAndLabelled) {
 
   // "Compare in Freq": the copy, and the label typed in the floating label dialog.
   ASSERT_TRUE(plat::PressButton(page_, 10192));  // "Phase" off: the phase copy hides
-  plat::Hwnd compare = ShowTab(kPageCompare);
+  plat::Hwnd compare = ShowTab(kMlsPageCompare);
   ASSERT_NE(compare, nullptr);
   plat::QueueDialogAction([](plat::Hwnd dialog) {
     EXPECT_TRUE(plat::IsDlgButtonChecked(dialog, 10420));
@@ -292,7 +292,7 @@ TEST_F(MlsPagesTable, RlcPairEraseAndClearOnTheComparisonPage) {
   float* rlc = CurveSlot(102);
   std::fill_n(rlc, 750, 8.0f);
   rlc[kShownWord] = 1.0f;
-  plat::Hwnd page = ShowTab(kPageRlc);
+  plat::Hwnd page = ShowTab(kMlsPageRlc);
   const int32_t yz = MlsRow(MlsScale::Impedance, 8.0, CurrentMlsPlotScales(), H());
   Click(page, 200, yz);
   ASSERT_EQ(CopiedCurveCount, 2);
@@ -310,7 +310,7 @@ TEST_F(MlsPagesTable, RlcPairEraseAndClearOnTheComparisonPage) {
   CopiedCurveCount = 6;
   const char* labels[6] = {"z0", "p0", "a1", "b1", "a2", "b2"};
   for (int32_t k = 0; k < 6; ++k) std::strcpy(ComparisonLabels[k], labels[k]);
-  plat::Hwnd compare = ShowTab(kPageCompare);
+  plat::Hwnd compare = ShowTab(kMlsPageCompare);
   plat::QueueMessageBoxAnswer(plat::kAnswerNo);
   Click(compare, 200, yz);
   EXPECT_EQ(CopiedCurveCount, 6);  // "No" keeps it
@@ -340,7 +340,7 @@ TEST_F(MlsPagesTable, RlcPairEraseAndClearOnTheComparisonPage) {
 TEST_F(MlsPagesTable, TheLabelDialogShowsHidesAndLabelsEachBuffer) {
   CurveSlot(105)[kShownWord] = 1.0f;
   std::strcpy(ComparisonLabels[15], "old");
-  plat::Hwnd compare = ShowTab(kPageCompare);
+  plat::Hwnd compare = ShowTab(kMlsPageCompare);
   plat::QueueDialogAction([](plat::Hwnd dialog) {
     EXPECT_TRUE(plat::IsDlgButtonChecked(dialog, 10420));
     EXPECT_FALSE(plat::IsDlgButtonChecked(dialog, 10421));
@@ -374,18 +374,18 @@ TEST_F(MlsPagesTable, ReadOutOfEveryPage) {
     int32_t page;
     std::string text;
   } cases[] = {
-      {kPageSplPhaseGd,
+      {kMlsPageSplPhaseGd,
        std::string("MLS Frequency Domain, Ampl = 77.50 dB, Phase = 33.00 deg, GD = "
                    "1.25 ms, Freq = ") +
            f + " Hz, Selected Curve = 1"},
-      {kPageZinPhase,
+      {kMlsPageZinPhase,
        std::string("MLS Frequency Domain, Imped = 14.00 ohm, Phase = -16.00 deg, Freq = ") + f +
            " Hz"},
-      {kPageStep, std::string("MLS Frequency Domain  Level = 50.00 , Freq = ") + f + " Hz"},
-      {kPageMikePreamp,
+      {kMlsPageStep, std::string("MLS Frequency Domain  Level = 50.00 , Freq = ") + f + " Hz"},
+      {kMlsPageMikePreamp,
        std::string("MLS Frequency Domain, Ampl = 87.00 dB, Phase = 12.00 deg, Freq = ") + f +
            " Hz"},
-      {kPageRlc, std::string("MLS Frequency Domain, Imped = 6.50 ohm, Freq = ") + f + " Hz"},
+      {kMlsPageRlc, std::string("MLS Frequency Domain, Imped = 6.50 ohm, Freq = ") + f + " Hz"},
   };
   for (const auto& c : cases) {
     plat::Hwnd page = ShowTab(c.page);
@@ -393,14 +393,14 @@ TEST_F(MlsPagesTable, ReadOutOfEveryPage) {
     EXPECT_EQ(Title(), c.text) << c.page;
   }
   // Outside the plot the step page shows the plain title, the others the idle one.
-  plat::Hwnd step = ShowTab(kPageStep);
+  plat::Hwnd step = ShowTab(kMlsPageStep);
   plat::SendMessage(step, plat::Msg::MouseMove, 0, plat::MakeLParam(10, H() / 2));
   EXPECT_EQ(Title(), "MLS Frequency Domain");
-  plat::Hwnd rlc = ShowTab(kPageRlc);
+  plat::Hwnd rlc = ShowTab(kMlsPageRlc);
   plat::SendMessage(rlc, plat::Msg::MouseMove, 0, plat::MakeLParam(10, H() / 2));
   EXPECT_EQ(Title().rfind("MLS Frequency Domain  ", 0), 0u);
   // Post processing without merge buffers: the title stays.
-  plat::Hwnd post = ShowTab(kPagePostProcessing);
+  plat::Hwnd post = ShowTab(kMlsPagePostProcessing);
   plat::SetWindowText(WindowHandle(kWinMlsFrequencyDomain), "kept");
   plat::SendMessage(post, plat::Msg::MouseMove, 0, plat::MakeLParam(x, H() / 2));
   EXPECT_EQ(Title(), "kept");
@@ -474,7 +474,7 @@ TEST_F(MlsPagesTable, HarmonicAndThdCurvesOfTheSweepPage) {
 
 TEST_F(MlsPagesTable, ZeroScalesFromTheScaleDialogPaintAndHitWithoutFault) {
   // "CAD_Scales" takes 0 for the impedance, group-delay and step texts.
-  plat::Hwnd page = ShowTab(kPageZinPhase);
+  plat::Hwnd page = ShowTab(kMlsPageZinPhase);
   plat::QueueDialogAction([](plat::Hwnd dialog) {
     EXPECT_TRUE(plat::ReplaceText(dialog, 1803, "0"));
     EXPECT_TRUE(plat::ReplaceText(dialog, 1804, "0"));
@@ -491,8 +491,8 @@ TEST_F(MlsPagesTable, ZeroScalesFromTheScaleDialogPaintAndHitWithoutFault) {
             plat::Rgb(CurvePenEntry(0).red, CurvePenEntry(0).green, CurvePenEntry(0).blue));
   Click(page, 300, 19);  // the truncated row lies far above: no hit
   EXPECT_EQ(CopiedCurveCount, 0);
-  ShowTab(kPageStep);
-  ShowTab(kPageSplPhaseGd);
+  ShowTab(kMlsPageStep);
+  ShowTab(kMlsPageSplPhaseGd);
   plat::UpdateWindow(TabHostPage[kWinMlsFrequencyDomain]);
 }
 

@@ -88,7 +88,7 @@ TEST(MlsPlotMapping, FrequencyLabelsOfOneHertzToOneHundredKilohertz) {
 TEST(MlsPlotMapping, LabelColumnsOfEveryScale) {
   const int32_t w = 830, h = 600;
   const MlsPlotScales s = MakeMlsPlotScales(90, 5, 10, 0.5, 0.5, 0);
-  const auto spl = MlsLabelColumns(kPageSplPhaseGd, 1, s, w, h);
+  const auto spl = MlsLabelColumns(kMlsPageSplPhaseGd, 1, s, w, h);
   const std::vector<std::string> db = Column(spl, 2);
   ASSERT_EQ(db.size(), 20u);  // 19 rows and "dB"
   EXPECT_EQ(db[0], "125");
@@ -98,19 +98,18 @@ TEST(MlsPlotMapping, LabelColumnsOfEveryScale) {
   const std::vector<std::string> gd = Column(spl, w - 18);
   EXPECT_EQ(gd.front(), "4.5");
   EXPECT_EQ(gd[18], "-4.5");
-  const auto gd2 = Column(MlsLabelColumns(kPageSplPhaseGd, 1, MakeMlsPlotScales(90, 5, 10, 2, 50, 0),
-                                          w, h),
-                          w - 18);
+  const auto gd2 = Column(
+      MlsLabelColumns(kMlsPageSplPhaseGd, 1, MakeMlsPlotScales(90, 5, 10, 2, 50, 0), w, h), w - 18);
   EXPECT_EQ(gd2.front(), "18");
   EXPECT_EQ(gd2[9], "0");
   EXPECT_EQ(gd2[18], "-18");
 
   // Step labels: 0.5 steps by 0.5; 50 runs from "450." to "-450".
-  const auto step = Column(MlsLabelColumns(kPageStep, 1, s, w, h), 10);
+  const auto step = Column(MlsLabelColumns(kMlsPageStep, 1, s, w, h), 10);
   EXPECT_EQ(step.front(), "4.50");
   EXPECT_EQ(step[18], "-4.5");
   const auto step50 =
-      Column(MlsLabelColumns(kPageStep, 1, MakeMlsPlotScales(90, 5, 10, 1, 50, 0), w, h), 10);
+      Column(MlsLabelColumns(kMlsPageStep, 1, MakeMlsPlotScales(90, 5, 10, 1, 50, 0), w, h), 10);
   EXPECT_EQ(step50.front(), "450.");
   EXPECT_EQ(step50[18], "-450");
 
@@ -121,31 +120,31 @@ TEST(MlsPlotMapping, LabelColumnsOfEveryScale) {
     const char* last;
   } thd[] = {{0, "90.0", "0.0"}, {1, "9.0", "0.0"}, {2, "0.9", "0.0"}, {3, "0.09", "0.00"}};
   for (const auto& t : thd) {
-    const auto c = Column(MlsLabelColumns(kPageSplPhaseGd, 1, MakeMlsPlotScales(90, 5, 10, 1, 50, t.index),
-                                          w, h),
-                          40);
+    const auto c = Column(
+        MlsLabelColumns(kMlsPageSplPhaseGd, 1, MakeMlsPlotScales(90, 5, 10, 1, 50, t.index), w, h),
+        40);
     ASSERT_EQ(c.size(), 11u) << t.index;
     EXPECT_EQ(c.front(), t.top) << t.index;
     EXPECT_EQ(c[9], t.last) << t.index;
     EXPECT_EQ(c[10], "[%]");
   }
-  const auto thdRows = MlsLabelColumns(kPageSplPhaseGd, 1, s, w, h);
+  const auto thdRows = MlsLabelColumns(kMlsPageSplPhaseGd, 1, s, w, h);
   for (const MlsLabel& l : thdRows)
     if (l.x == 40 && l.text == "80.0") EXPECT_EQ(l.y, int32_t(12 + 2 * MlsDivision(h)));
 
   // Result kind 2: the group-delay column alone; kind 3: tenths.
-  for (const MlsLabel& l : MlsLabelColumns(kPageSplPhaseGd, 2, s, w, h)) EXPECT_EQ(l.x, w - 18);
-  const auto tenths = Column(MlsLabelColumns(kPageMikePreamp, 3, s, w, h), 3);
+  for (const MlsLabel& l : MlsLabelColumns(kMlsPageSplPhaseGd, 2, s, w, h)) EXPECT_EQ(l.x, w - 18);
+  const auto tenths = Column(MlsLabelColumns(kMlsPageMikePreamp, 3, s, w, h), 3);
   EXPECT_EQ(tenths.front(), "3.5");
   EXPECT_EQ(tenths[18], "-5.5");
-  const auto degTenths = Column(MlsLabelColumns(kPageSplPhaseGd, 3, s, w, h), 30);
+  const auto degTenths = Column(MlsLabelColumns(kMlsPageSplPhaseGd, 3, s, w, h), 30);
   EXPECT_EQ(degTenths.front(), "18");
 
   // Impedance of the Zin page and the comparison page's three columns.
-  const auto zin = Column(MlsLabelColumns(kPageZinPhase, 1, s, w, h), 3);
+  const auto zin = Column(MlsLabelColumns(kMlsPageZinPhase, 1, s, w, h), 3);
   EXPECT_EQ(zin.front(), "180.");
   EXPECT_EQ(zin[17], "10.0");
-  const auto compare = MlsLabelColumns(kPageCompare, 1, s, w, h);
+  const auto compare = MlsLabelColumns(kMlsPageCompare, 1, s, w, h);
   EXPECT_EQ(Column(compare, 1).front(), "125");
   EXPECT_EQ(Column(compare, 42).front(), "deg");
   for (const MlsLabel& l : compare)
@@ -234,7 +233,7 @@ TEST_F(MlsPainterTest, CurvesAtTheirMappedPixelsAndClippedToTheFrame) {
   float phase[750];
   for (int32_t j = 0; j < 750; ++j) phase[j] = float(j % 360) - 180.0f;
   StoreRingResult(kGroupPhase, phase, nullptr, PenEntry{10, 150, 20, 1, 1});
-  const plat::Image image = Paint(kPageSplPhaseGd);
+  const plat::Image image = Paint(kMlsPageSplPhaseGd);
   const MlsPlotScales s = CurrentMlsPlotScales();
   const plat::Colour red = plat::Rgb(200, 30, 40);
   for (int32_t j : {10, 150, 299, 350, 500}) {
@@ -248,7 +247,7 @@ TEST_F(MlsPainterTest, CurvesAtTheirMappedPixelsAndClippedToTheFrame) {
   const int32_t xp = MlsPointColumn(100, 830), yp = MlsRow(MlsScale::Phase, phase[100], s, 600);
   EXPECT_NE(image.Pixel(xp, yp), plat::Rgb(10, 150, 20));
   MlsSettings.showPhase = 1;
-  EXPECT_EQ(Paint(kPageSplPhaseGd).Pixel(xp, yp), plat::Rgb(10, 150, 20));
+  EXPECT_EQ(Paint(kMlsPageSplPhaseGd).Pixel(xp, yp), plat::Rgb(10, 150, 20));
   // The frame: the 2-pixel blue rectangle's left edge.
   EXPECT_EQ(image.Pixel(59, 300), plat::Rgb(0, 0, 192));
 }
@@ -270,28 +269,28 @@ TEST_F(MlsPainterTest, EveryCurveOfEveryPageWithItsPenAndLegendLine) {
   };
   const int32_t h = 600;
   const Case cases[] = {
-      {kPageSplPhaseGd, 3, MlsScale::Spl, -7.0f, own, 30 + 45, 0},
-      {kPageSplPhaseGd, 13, MlsScale::Phase, 55.0f, own, 0, 0},
-      {kPageSplPhaseGd, 126, MlsScale::GroupDelay, 2.5f, own, 0, 0},
-      {kPageSplPhaseGd, 29, MlsScale::Spl, -13.0f, black, 0, 0},
-      {kPageSplPhaseGd, 100, MlsScale::Spl, -3.0f, red, 0, 0},
-      {kPageSplPhaseGd, 103, MlsScale::Phase, -70.0f, blue, 0, 0},
-      {kPageSplPhaseGd, 52, MlsScale::Spl, -17.0f, own, 3 * 52 - 85, 0},
-      {kPageSplPhaseGd, 61, MlsScale::Phase, 120.0f, own, 3 * 61 - 95, 0},
-      {kPageZinPhase, 32, MlsScale::Impedance, 23.0f, own, 30 + 30, 0},
-      {kPageZinPhase, 41, MlsScale::Phase, -35.0f, own, 0, 0},
-      {kPageZinPhase, 80, MlsScale::Impedance, 47.0f, black, 0, 0},
-      {kPageZinPhase, 90, MlsScale::Phase, 75.0f, green, 0, 0},
-      {kPageZinPhase, 101, MlsScale::Impedance, 61.0f, green, 0, 0},
-      {kPageStep, 71, MlsScale::Step, 0.7f, own, 3 * 71 - 185, 0},
-      {kPageStep, 76, MlsScale::Step, -0.6f, own, 3 * 76 - 175, 0},
-      {kPageMikePreamp, 25, MlsScale::Spl, -9.0f, own, 25, 0},
-      {kPageMikePreamp, 28, MlsScale::Phase, 100.0f, own, 51, 0},
-      {kPageRlc, 102, MlsScale::Impedance, 33.0f, own, 65, 0},
-      {kPageRlc, 31, MlsScale::Impedance, 71.0f, own, 3 * 31 - 25, 0},
-      {kPageCompare, 105, MlsScale::Spl, -11.0f, own, 25, 1.0f},
-      {kPageCompare, 108, MlsScale::Impedance, 41.0f, own, 145 + 9, 3.0f},
-      {kPageCompare, 110, MlsScale::Phase, -100.0f, own, 85 + 15, 2.0f},
+      {kMlsPageSplPhaseGd, 3, MlsScale::Spl, -7.0f, own, 30 + 45, 0},
+      {kMlsPageSplPhaseGd, 13, MlsScale::Phase, 55.0f, own, 0, 0},
+      {kMlsPageSplPhaseGd, 126, MlsScale::GroupDelay, 2.5f, own, 0, 0},
+      {kMlsPageSplPhaseGd, 29, MlsScale::Spl, -13.0f, black, 0, 0},
+      {kMlsPageSplPhaseGd, 100, MlsScale::Spl, -3.0f, red, 0, 0},
+      {kMlsPageSplPhaseGd, 103, MlsScale::Phase, -70.0f, blue, 0, 0},
+      {kMlsPageSplPhaseGd, 52, MlsScale::Spl, -17.0f, own, 3 * 52 - 85, 0},
+      {kMlsPageSplPhaseGd, 61, MlsScale::Phase, 120.0f, own, 3 * 61 - 95, 0},
+      {kMlsPageZinPhase, 32, MlsScale::Impedance, 23.0f, own, 30 + 30, 0},
+      {kMlsPageZinPhase, 41, MlsScale::Phase, -35.0f, own, 0, 0},
+      {kMlsPageZinPhase, 80, MlsScale::Impedance, 47.0f, black, 0, 0},
+      {kMlsPageZinPhase, 90, MlsScale::Phase, 75.0f, green, 0, 0},
+      {kMlsPageZinPhase, 101, MlsScale::Impedance, 61.0f, green, 0, 0},
+      {kMlsPageStep, 71, MlsScale::Step, 0.7f, own, 3 * 71 - 185, 0},
+      {kMlsPageStep, 76, MlsScale::Step, -0.6f, own, 3 * 76 - 175, 0},
+      {kMlsPageMikePreamp, 25, MlsScale::Spl, -9.0f, own, 25, 0},
+      {kMlsPageMikePreamp, 28, MlsScale::Phase, 100.0f, own, 51, 0},
+      {kMlsPageRlc, 102, MlsScale::Impedance, 33.0f, own, 65, 0},
+      {kMlsPageRlc, 31, MlsScale::Impedance, 71.0f, own, 3 * 31 - 25, 0},
+      {kMlsPageCompare, 105, MlsScale::Spl, -11.0f, own, 25, 1.0f},
+      {kMlsPageCompare, 108, MlsScale::Impedance, 41.0f, own, 145 + 9, 3.0f},
+      {kMlsPageCompare, 110, MlsScale::Phase, -100.0f, own, 85 + 15, 2.0f},
   };
   MlsSettings.showPhase = 1;
   MlsSettings.showGroupDelay = 1;
@@ -318,7 +317,7 @@ TEST_F(MlsPainterTest, EveryCurveOfEveryPageWithItsPenAndLegendLine) {
   std::fill_n(ProcessBuffers[3], 750, 0.0f);
   ProcessBuffers[2][kShownWord] = 1.0f;
   PutPenWords(ProcessBuffers[2] + 751, PenEntry{10, 200, 30, 1, 1});
-  const plat::Image post = Paint(kPagePostProcessing);
+  const plat::Image post = Paint(kMlsPagePostProcessing);
   EXPECT_EQ(post.Pixel(MlsPointColumn(400, 830), MlsRow(MlsScale::Spl, 0.0, s, h)), own);
   EXPECT_EQ(post.Pixel(830 - 40, 25 + 6), own);
 }

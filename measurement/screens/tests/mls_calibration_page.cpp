@@ -189,7 +189,7 @@ TEST_F(MlsCalibrationTest, ACreatedMikeCurveIsDrawnAndFlattensTheMatchingDevice)
   EXPECT_EQ(std::memcmp(CurveSlot(27), preampBefore, sizeof(float) * 2), 0);
 
   // "Mike + Preamp" shows both traces where the mapping puts them.
-  ASSERT_EQ(ShownTab(), kPageMikePreamp);
+  ASSERT_EQ(ShownTab(), kMlsPageMikePreamp);
   plat::Hwnd plot = TabHostPage[kWinMlsFrequencyDomain];
   plat::InvalidateWindow(plot, true);
   const MlsPlotScales s = CurrentMlsPlotScales();
@@ -213,7 +213,7 @@ TEST_F(MlsCalibrationTest, ACreatedMikeCurveIsDrawnAndFlattensTheMatchingDevice)
                               CurrentDriverRecord->curves.spl_db + 750);
   SetUseIt(true, false);
   Measure(SampledDevice(Butterworth18));
-  ASSERT_EQ(ShownTab(), kPageSplPhaseGd);
+  ASSERT_EQ(ShownTab(), kMlsPageSplPhaseGd);
   const int32_t splSlot = LatestRecord(kGroupSpl);
   const float* spl = CurveSlot(splSlot);
   const int32_t from = PointAt(50.0), to = PointAt(10000.0);
@@ -259,7 +259,7 @@ TEST_F(MlsCalibrationTest, ExportWritesTheDriverCopyAndResetClearsEverything) {
   // "Reset": slots 25..28, both curves and both copies at 0; the export of
   // the reset copy is the golden file of zeros.
   Press(10602);
-  EXPECT_EQ(ShownTab(), kPageMikePreamp);
+  EXPECT_EQ(ShownTab(), kMlsPageMikePreamp);
   for (int32_t slot = 25; slot <= 28; ++slot) {
     EXPECT_EQ(CurveSlot(slot)[kShownWord], 1.0f) << slot;
     for (int32_t i = 0; i < 750; ++i) ASSERT_EQ(CurveSlot(slot)[i], 0.0f) << slot;
@@ -323,7 +323,7 @@ TEST_F(MlsCalibrationTest, LoadsRememberThePathOnlyWhenTheCurveWasRead) {
     EXPECT_EQ(std::vector<float>(CalibrationCurveWork[0], CalibrationCurveWork[0] + 1500), before);
     EXPECT_STREQ(PreferencesRecordPtr->mlsTargetFilePath, "");
     EXPECT_EQ(Title(), oldTitle);
-    EXPECT_EQ(ShownTab(), kPageMikePreamp);  // the display step still runs
+    EXPECT_EQ(ShownTab(), kMlsPageMikePreamp);  // the display step still runs
   }
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_NE(plat::ShownMessageBoxes()[0].text.find(shortFile), std::string::npos);
@@ -401,7 +401,7 @@ TEST_F(MlsCalibrationTest, ChannelDifferenceOfAGainAndDelayDevice) {
   EXPECT_EQ(CurrentDriverRecord->curves.spl_phase[749], 0.0f);
   EXPECT_EQ(level[kShownWord], 1.0f);
   EXPECT_EQ(CurveSlot(125 + ring)[kShownWord], 0.0f);  // no group delay
-  EXPECT_EQ(ShownTab(), kPageSplPhaseGd);
+  EXPECT_EQ(ShownTab(), kMlsPageSplPhaseGd);
 
   // The file: 6,104 bytes, the range codes, the differences, zeroed reserve.
   const std::string bytes = FileBytes(path);

@@ -91,7 +91,7 @@ TEST_F(ProcessPageTest, WooferIntoBufferOneDrawnOnPageSixAndItsThumbnail) {
 
   plat::Hwnd post = Tab(kTabPost);
   ASSERT_EQ(plat::GetClassName(post), "TAB_MLS_Process");
-  EXPECT_EQ(PlotTab(), kPagePostProcessing);
+  EXPECT_EQ(PlotTab(), kMlsPagePostProcessing);
   ASSERT_TRUE(Press(post, 10310));  // "SPL to Buffer 1"
   ASSERT_TRUE(Press(post, 10340));  // its show box
   EXPECT_TRUE(plat::IsDlgButtonChecked(post, 10340));

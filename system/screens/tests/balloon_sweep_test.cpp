@@ -342,7 +342,7 @@ TEST_F(Balloon, EndingsThatWriteNothing) {
          SystemDriverSlots.driver_kinds[1] = 4;
        },
        {}},
-      {"mode 10", kPlotAnsiSoundPower, [] {}, [] {}, {kOptionNotImplemented}},
+      {"mode 10", kPlotAnsiSoundPower, [] {}, [] {}, {kSystemOptionNotImplemented}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

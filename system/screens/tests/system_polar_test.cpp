@@ -465,7 +465,7 @@ TEST_F(PolarDialog, CommandTable) {
   plat::ClearMessageBoxRecord();
   Press(dialog, kSpCalculate);
   ASSERT_EQ(ShownInSystemPolar().size(), 1u);
-  EXPECT_EQ(ShownInSystemPolar()[0], kOptionNotImplemented);
+  EXPECT_EQ(ShownInSystemPolar()[0], kSystemOptionNotImplemented);
   EXPECT_EQ(PolarOverlayCurves[1][kOverlayVisible], 0.0f);
   EXPECT_EQ(NextPolarOverlaySlot[0], 1);
   ASSERT_TRUE(plat::SelectRow(dialog, kSpPlotMode, kPlotCrossoverOnly));

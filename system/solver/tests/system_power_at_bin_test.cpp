@@ -151,8 +151,9 @@ TEST_F(PowerAtBin, RefusalsReturnMinusOneWithTheirMessage) {
     const char* message;  // null: the check's own
   };
   const Case cases[] = {
-      {"sound power", [] { ResponsePlotMode = kPlotAnsiSoundPower; }, kOptionNotImplemented},
-      {"listen window", [] { ResponsePlotMode = kPlotAnsiListenWindow; }, kOptionNotImplemented},
+      {"sound power", [] { ResponsePlotMode = kPlotAnsiSoundPower; }, kSystemOptionNotImplemented},
+      {"listen window", [] { ResponsePlotMode = kPlotAnsiListenWindow; },
+       kSystemOptionNotImplemented},
       {"no type", [] { for (int32_t& k : SystemDriverSlots.driver_kinds) k = 0; },
        kDriverTypeNotNominated},
       {"no driver response",

@@ -212,9 +212,9 @@ TEST_F(SystemResponse, FailuresWriteNothing) {
   };
   const std::vector<Case> cases = {
       {"sound power mode", [] { ResponsePlotMode = kPlotAnsiSoundPower; },
-       kOptionNotImplemented},
+       kSystemOptionNotImplemented},
       {"listening window mode", [] { ResponsePlotMode = kPlotAnsiListenWindow; },
-       kOptionNotImplemented},
+       kSystemOptionNotImplemented},
       {"no driver type",
        [] {
          SystemDriverSlots.driver_kinds[0] = 0;
