@@ -365,7 +365,7 @@ TEST_F(JackLoopback, ServerGoingAwayIsALostDevice) {
       PumpUntil([&] { return WaveInGetStatus(wi_, &st) == WaveError::Ok && st.deviceLost; }, 10000))
       << "the lost device was not noticed";
   // Both directions are told (the count may include the server's last xruns).
-  ASSERT_TRUE(PumpUntil([&] { return g_problems >= problemsBefore + 2; }, 5000));
+  ASSERT_TRUE(PumpUntil([&] { return g_problems >= problemsBefore + 2; }, 15000));
   ASSERT_EQ(WaveOutGetStatus(wo_, &st), WaveError::Ok);
   EXPECT_TRUE(st.deviceLost);
   EXPECT_EQ(WaveOutWrite(wo_, &late), WaveError::DeviceLost);

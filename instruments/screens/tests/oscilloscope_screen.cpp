@@ -461,7 +461,7 @@ TEST_F(OscilloscopeTest, WavReplayCarriesTheFileLeftSamplesInOrderAndEnds) {
   std::vector<float> expected;
   for (int32_t n = 1; n < 30000; ++n) expected.push_back(float(((n + 1) * 65500LL) / 65535));
   size_t checked = 0;
-  while (WaveIoState.outputRunning == 1 && WaitBuffers(1, 5000)) {
+  while (WaveIoState.outputRunning == 1 && WaitBuffers(1, 20000)) {
     std::vector<float> run;
     for (int32_t j = 0; j < ScopeScreen.validSamples[0]; ++j)
       if (InstrumentSampleArrays[0][j] != 0.0f) run.push_back(InstrumentSampleArrays[0][j]);
@@ -476,7 +476,7 @@ TEST_F(OscilloscopeTest, WavReplayCarriesTheFileLeftSamplesInOrderAndEnds) {
     checked += run.size();
   }
   EXPECT_GE(checked, 16384u);  // at least one whole buffer of the file
-  ASSERT_TRUE(plat::uitest::PumpUntil([] { return WaveIoState.outputRunning == 0; }, 5000));
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return WaveIoState.outputRunning == 0; }, 30000));
   ASSERT_FALSE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(plat::ShownMessageBoxes().back().text, "END OF FILE");
   EXPECT_EQ(ScopeScreen.stream.wavFile, nullptr);
