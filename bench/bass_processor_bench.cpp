@@ -35,7 +35,7 @@
 
 namespace {
 
-constexpr double kRate = 48000.0;
+constexpr double kBassRate = 48000.0;
 
 // Every section active.
 kv::BassEqSettingsRecord BusyEqualizer() {
@@ -57,8 +57,8 @@ std::vector<int16_t> Input(int32_t frames) {
   for (int32_t t = 0; t < frames; ++t) {
     seed = seed * 1664525u + 1013904223u;
     const double noise = (double(seed >> 8) / 16777216.0 - 0.5) * 400.0;
-    const double s = 6000 * std::sin(2 * M_PI * 98.0 * t / kRate) +
-                     3000 * std::sin(2 * M_PI * 440.0 * t / kRate) + noise;
+    const double s = 6000 * std::sin(2 * M_PI * 98.0 * t / kBassRate) +
+                     3000 * std::sin(2 * M_PI * 440.0 * t / kBassRate) + noise;
     v[2 * size_t(t)] = int16_t(s);
     v[2 * size_t(t) + 1] = int16_t(0.8 * s);
   }
@@ -76,7 +76,7 @@ kv::BassProcessorIo BenchIo(const kv::BassWorkBuffers& w, int32_t blockBytes) {
   kv::BassProcessorIo io;
   io.work = w;
   io.blockBytes = blockBytes;
-  io.rate = kRate;
+  io.rate = kBassRate;
   io.bassLevel = 40;
   io.outputLevel = 50;
   return io;
@@ -89,8 +89,8 @@ struct BenchProcessor {
   kv::BassSynthStateRecord synth;
   explicit BenchProcessor(int32_t blockBytes) {
     kv::ClearBassWork(w);
-    kv::ComputeBassEqResponse(nullptr, nullptr, BusyEqualizer(), kRate, blockBytes, w);
-    kv::SetBassBand(synth, 50.0f, 150.0f, kv::BassBinWidth(kRate, blockBytes));
+    kv::ComputeBassEqResponse(nullptr, nullptr, BusyEqualizer(), kBassRate, blockBytes, w);
+    kv::SetBassBand(synth, 50.0f, 150.0f, kv::BassBinWidth(kBassRate, blockBytes));
   }
 };
 
@@ -155,14 +155,14 @@ void BM_BassEqTablesBesidePolynomials(benchmark::State& state) {
   kv::testing::BassWorkArrays b;
   const kv::BassWorkBuffers w = b.Work();
   const kv::BassEqSettingsRecord eq = BusyEqualizer();
-  const double binWidth = kv::BassBinWidth(kRate, kv::kBassShortBlockBytes);
+  const double binWidth = kv::BassBinWidth(kBassRate, kv::kBassShortBlockBytes);
   std::vector<float> plain(2 * kv::kBassEqTableEntries);
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(
         state, 1, [] {},
         [&] {
-          kv::ComputeBassEqResponse(nullptr, nullptr, eq, kRate, kv::kBassShortBlockBytes, w);
+          kv::ComputeBassEqResponse(nullptr, nullptr, eq, kBassRate, kv::kBassShortBlockBytes, w);
           benchmark::DoNotOptimize(w.eqResponse);
         },
         [&] {
@@ -187,12 +187,12 @@ void BM_BassBlockWithDrawing(benchmark::State& state) {
   plat::Image memory(kv::kBassPlotWidth, kv::kBassPlotHeight, plat::Rgb(48, 106, 165));
   {
     auto dc = plat::MakeImageDc(memory);
-    kv::ComputeBassEqResponse(dc.get(), grid.data(), BusyEqualizer(), kRate, blockBytes, w);
+    kv::ComputeBassEqResponse(dc.get(), grid.data(), BusyEqualizer(), kBassRate, blockBytes, w);
   }
   plat::Image image(860, 455, plat::Rgb(48, 106, 165));
   std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
   kv::BassSynthStateRecord synth;
-  kv::SetBassBand(synth, 50.0f, 150.0f, kv::BassBinWidth(kRate, blockBytes));
+  kv::SetBassBand(synth, 50.0f, 150.0f, kv::BassBinWidth(kBassRate, blockBytes));
   kv::BassProcessorIo io = BenchIo(w, blockBytes);
   io.plot = dc.get();
   io.memory = &memory;
@@ -210,7 +210,7 @@ void BM_BassBlockWithDrawing(benchmark::State& state) {
     state.SetIterationTime(t);
   }
   std::nth_element(seconds.begin(), seconds.begin() + long(seconds.size() / 2), seconds.end());
-  state.counters["share_of_block_pct"] = seconds[seconds.size() / 2] / (frames / kRate) * 100.0;
+  state.counters["share_of_block_pct"] = seconds[seconds.size() / 2] / (frames / kBassRate) * 100.0;
   state.SetLabel(state.range(0) ? "long, 170.7 ms" : "short, 85.3 ms");
 }
 BENCHMARK(BM_BassBlockWithDrawing)->Arg(0)->Arg(1)->UseManualTime()->Unit(benchmark::kMillisecond);

@@ -27,7 +27,7 @@
 namespace {
 
 constexpr int32_t kFrames = 1024;
-constexpr int32_t kTaps = 8192;
+constexpr int32_t kEngineTaps = 8192;
 constexpr double kBlockPeriodUs = 1e6 * 1024.0 / 48000.0;
 
 // The store, four designed links (Linkwitz-Riley bands with the design's
@@ -52,7 +52,7 @@ struct EngineBench {
     kv::BuildPartitionedFirFilters(nullptr, 0, links);
     std::vector<float> part(4096);
     for (int32_t l = 0; l < 4; ++l) {
-      std::vector<float> t(kTaps);
+      std::vector<float> t(kEngineTaps);
       for (int32_t p = 0; p < 8; ++p) {
         std::copy_n(b.filterPartitionSpectra[l][p], 4096, part.begin());
         kv::ComplexFft(4096, 1, part.data(), kv::SharedFftWorkAreas.ip, kv::SharedFftWorkAreas.w);
@@ -88,24 +88,24 @@ struct DirectLoop {
   std::vector<float> history[2];
   std::vector<float> out;
   DirectLoop() {
-    for (auto& h : history) h.assign(kTaps - 1 + kFrames, 0.0f);
+    for (auto& h : history) h.assign(kEngineTaps - 1 + kFrames, 0.0f);
   }
   void Run(const EngineBench& e, int32_t ways) {
     out.resize(size_t(kFrames) * 2 * size_t(ways));
-    std::copy(e.left.begin(), e.left.end(), history[0].begin() + kTaps - 1);
-    std::copy(e.right.begin(), e.right.end(), history[1].begin() + kTaps - 1);
+    std::copy(e.left.begin(), e.left.end(), history[0].begin() + kEngineTaps - 1);
+    std::copy(e.right.begin(), e.right.end(), history[1].begin() + kEngineTaps - 1);
     for (int32_t s = 0; s < 2; ++s) {
       for (int32_t l = 0; l < ways; ++l) {
         const float* h = e.taps[size_t(l)].data();
         for (int32_t j = 0; j < kFrames; ++j) {
-          const float* x = history[s].data() + kTaps - 1 + j;
+          const float* x = history[s].data() + kEngineTaps - 1 + j;
           float acc = 0.0f;
-          for (int32_t k = 0; k < kTaps; ++k) acc += h[k] * x[-k];
+          for (int32_t k = 0; k < kEngineTaps; ++k) acc += h[k] * x[-k];
           out[size_t(j) * 2 * size_t(ways) + size_t(s * ways + l)] = acc;
         }
       }
     }
-    for (auto& h : history) std::copy(h.end() - (kTaps - 1), h.end(), h.begin());
+    for (auto& h : history) std::copy(h.end() - (kEngineTaps - 1), h.end(), h.begin());
     benchmark::DoNotOptimize(out.data());
   }
 };

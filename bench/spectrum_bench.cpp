@@ -25,14 +25,14 @@
 
 namespace {
 
-constexpr double kAnalyserRate = 48000.0;
-constexpr int32_t kAnalyserTaps = 407;
+constexpr double kRate = 48000.0;
+constexpr int32_t kTaps = 407;
 
 std::vector<int16_t> Capture() {
   std::vector<int16_t> captured(size_t(kv::kSpectrumFrames) * 2);
   for (int32_t i = 0; i < kv::kSpectrumFrames; ++i)
     captured[size_t(2 * i)] = captured[size_t(2 * i + 1)] =
-        int16_t(16000.0 * std::sin(2.0 * M_PI * 1000.0 * i / kAnalyserRate));
+        int16_t(16000.0 * std::sin(2.0 * M_PI * 1000.0 * i / kRate));
   return captured;
 }
 
@@ -47,7 +47,7 @@ void BM_SpectrumLinearBesideFft(benchmark::State& state) {
   float p1 = 0, p2 = 0;
   kv::SumSpectrumCapture(reinterpret_cast<const std::byte*>(captured.data()), kv::kSpectrumFrames,
                          false, window.data(), input.data(), 2, &p1, &p2);
-  const double binHz = kAnalyserRate / kv::kSpectrumFftPoints;
+  const double binHz = kRate / kv::kSpectrumFftPoints;
   auto& fft = kv::SharedFftWorkAreas;
   kvbench::PairTiming timing;
   for (auto _ : state) {
@@ -62,7 +62,7 @@ void BM_SpectrumLinearBesideFft(benchmark::State& state) {
           const int32_t p = kv::AnalyseSpectrumBands(power.data(), binHz, f.data(), 2, band.data(),
                                                      levels.data(), hold.data());
           kv::AccumulateOctaveSums(power.data(), binHz, f.data(), 2, 1.25991, octave.data());
-          benchmark::DoNotOptimize(kv::SpectrumThdPercent(band.data(), f.data(), p, kAnalyserRate));
+          benchmark::DoNotOptimize(kv::SpectrumThdPercent(band.data(), f.data(), p, kRate));
         },
         [&] {
           kv::ComplexFft(int32_t(fftOnly.size()), -1, fftOnly.data(), fft.ip, fft.w);
@@ -84,20 +84,20 @@ void PlainMultiplyAdds(const float* u, int32_t frames, const float* s, int32_t t
 }
 
 void BM_WarpedChainBesideMultiplyAdds(benchmark::State& state) {
-  std::vector<float> u(kv::kSpectrumFrames), s(kAnalyserTaps, 0.0f), start(kAnalyserTaps), out(kv::kSpectrumFrames);
+  std::vector<float> u(kv::kSpectrumFrames), s(kTaps, 0.0f), start(kTaps), out(kv::kSpectrumFrames);
   for (int32_t k = 0; k < kv::kSpectrumFrames; ++k) u[size_t(k)] = float(std::sin(k * 0.013));
-  kv::RunWarpedChain(u.data(), kv::kSpectrumFrames, s.data(), kAnalyserTaps, 0.95f);  // settled states
+  kv::RunWarpedChain(u.data(), kv::kSpectrumFrames, s.data(), kTaps, 0.95f);  // settled states
   start = s;
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(
         state, 1, [&] { s = start; },
         [&] {
-          kv::RunWarpedChain(u.data(), kv::kSpectrumFrames, s.data(), kAnalyserTaps, 0.95f);
+          kv::RunWarpedChain(u.data(), kv::kSpectrumFrames, s.data(), kTaps, 0.95f);
           benchmark::DoNotOptimize(s.data());
         },
         [&] {
-          PlainMultiplyAdds(u.data(), kv::kSpectrumFrames, start.data(), kAnalyserTaps, 0.95f, out.data());
+          PlainMultiplyAdds(u.data(), kv::kSpectrumFrames, start.data(), kTaps, 0.95f, out.data());
           benchmark::DoNotOptimize(out.data());
         });
   }
@@ -112,15 +112,15 @@ void BM_SpectrumCaptureReturn(benchmark::State& state) {
   const std::vector<int16_t> captured = Capture();
   kv::SpectrumSettings = kv::SpectrumSettingsRecord{};
   kv::SpectrumSettings.warped = warped ? 1 : 0;
-  kv::SpectrumSettings.warpTaps = kAnalyserTaps;
+  kv::SpectrumSettings.warpTaps = kTaps;
   kv::SpectrumArraysRecord& a = kv::SpectrumArrays();
   kv::FillSpectrumWindow(0, kv::kSpectrumFrames, a.window.data());
-  kv::FillSpectrumWindow(0, kAnalyserTaps, a.warpedWindow.data());
+  kv::FillSpectrumWindow(0, kTaps, a.warpedWindow.data());
   kv::BuildSpectrumGrid(20.0, 20000.0, kv::SpectrumGrid.data());
   kv::SpectrumScreen.refresh = 1;
   kv::SpectrumScreen.showPeak = 1;
   kv::SpectrumScreen.octaveIndex = warped ? 0 : 1;
-  kv::SpectrumScreen.binHz = kAnalyserRate / kv::kSpectrumFftPoints;
+  kv::SpectrumScreen.binHz = kRate / kv::kSpectrumFftPoints;
   kv::SpectrumScreen.stream.memory = plat::Image(760, 430, plat::Rgb(48, 106, 165));
   plat::Image image(860, 455, plat::Rgb(48, 106, 165));
   std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
@@ -136,7 +136,7 @@ void BM_SpectrumCaptureReturn(benchmark::State& state) {
     state.SetIterationTime(t);
   }
   std::nth_element(seconds.begin(), seconds.begin() + seconds.size() / 2, seconds.end());
-  state.counters["share_of_buffer_pct"] = seconds[seconds.size() / 2] / (16384.0 / kAnalyserRate) * 100.0;
+  state.counters["share_of_buffer_pct"] = seconds[seconds.size() / 2] / (16384.0 / kRate) * 100.0;
   state.SetLabel(warped ? "warped, W = 407" : "linear");
   kv::SpectrumScreen.stream.memory = plat::Image();
   kv::SpectrumSettings = kv::SpectrumSettingsRecord{};
