@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/memory.h"
-#include "platform/testing/poisoned.h"
+#include "platform/testing/memory_checks.h"
 
 namespace {
 
@@ -50,9 +50,7 @@ TEST_P(ZeroBlockTest, EveryByteOfTheBlockAndNoneBesideItIsCleared) {
 
   plat::ZeroBlock(block, bytes);
 
-  std::size_t nonZero = 0;
-  for (std::size_t i = 0; i < bytes; ++i) nonZero += block[i] != 0;
-  EXPECT_EQ(nonZero, 0u);
+  EXPECT_EQ(plat::testing::NonZeroBytes(block, bytes), 0u);
   std::size_t changedBeside = 0;
   for (unsigned char* p = area; p < block; ++p) changedBeside += *p != 0x5A;
   for (unsigned char* p = block + bytes; p < area + mapped; ++p) changedBeside += *p != 0x5A;
@@ -75,6 +73,7 @@ INSTANTIATE_TEST_SUITE_P(
 namespace memory_plain_block {
 
 using plat::testing::kAddressSanitizer;
+using plat::testing::NonZeroBytes;
 using plat::testing::Poisoned;
 
 // A plain block reads zero and takes writes over its whole length; under the
@@ -86,9 +85,7 @@ TEST(MapPlainBlock, ZeroFilledWritableAndGuardedAtBothEnds) {
     auto* block = static_cast<unsigned char*>(plat::MapPlainBlock(bytes));
     ASSERT_NE(block, nullptr) << bytes;
     EXPECT_EQ(reinterpret_cast<std::uintptr_t>(block) % page, 0u) << bytes;
-    std::size_t nonZero = 0;
-    for (std::size_t i = 0; i < bytes; ++i) nonZero += block[i] != 0;
-    EXPECT_EQ(nonZero, 0u) << bytes;
+    EXPECT_EQ(NonZeroBytes(block, bytes), 0u) << bytes;
     std::memset(block, 0xC3, bytes);
     EXPECT_EQ(block[bytes - 1], 0xC3) << bytes;
     EXPECT_FALSE(Poisoned(block)) << bytes;

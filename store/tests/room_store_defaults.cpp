@@ -10,18 +10,10 @@
 #include <utility>
 #include <vector>
 
-#include "platform/testing/poisoned.h"
+#include "platform/testing/memory_checks.h"
 
 namespace kv {
 namespace {
-
-// How many of the bytes at p are not zero.
-size_t NonZeroRoomBytes(const void* p, size_t bytes) {
-  const auto* b = static_cast<const unsigned char*>(p);
-  size_t count = 0;
-  for (size_t i = 0; i < bytes; ++i) count += b[i] != 0;
-  return count;
-}
 
 class RoomStoreTest : public ::testing::Test {
  protected:
@@ -169,7 +161,7 @@ TEST_F(RoomStoreTest, ASecondStoreReadsZeroAndKeepsEveryRowGuarded) {
     SCOPED_TRACE(r.what);
     for (const void* row : {r.first, r.last}) {
       const auto* bytes = static_cast<const unsigned char*>(row);
-      EXPECT_EQ(NonZeroRoomBytes(bytes, r.bytes), 0u);
+      EXPECT_EQ(plat::testing::NonZeroBytes(bytes, r.bytes), 0u);
       EXPECT_FALSE(plat::testing::Poisoned(bytes));
       EXPECT_FALSE(plat::testing::Poisoned(bytes + r.bytes - 1));
       if (plat::testing::kAddressSanitizer) {
@@ -183,7 +175,7 @@ TEST_F(RoomStoreTest, ASecondStoreReadsZeroAndKeepsEveryRowGuarded) {
                                       {DelModel, sizeof(DelModelRecord)},
                                       {RoomCorrection, sizeof(RoomCorrectionRecord)}}) {
     const auto* p = static_cast<const unsigned char*>(record);
-    EXPECT_EQ(NonZeroRoomBytes(p, bytes), 0u) << bytes;
+    EXPECT_EQ(plat::testing::NonZeroBytes(p, bytes), 0u) << bytes;
     if (plat::testing::kAddressSanitizer) {
       EXPECT_TRUE(plat::testing::Poisoned(p + bytes)) << bytes;
       EXPECT_TRUE(plat::testing::Poisoned(p - 1)) << bytes;
