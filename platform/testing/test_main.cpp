@@ -70,10 +70,11 @@ __attribute__((constructor(101))) void UseHugePages() {
 // going back to the system every few seconds, to be faulted in afresh. Shadow
 // memory is cleared by writing it, never by handing its pages back: the
 // sanitiser poisons the whole shadow of every large block as it maps it, then
-// clears the part the user gets, then poisons it again at the free, so pages
-// handed back in between were only faulted in again (and a block mapped later
-// at the same address would fault them once more). Which bytes are poisoned is
-// the same either way. The environment's ASAN_OPTIONS still override both.
+// clears the shadow of the bytes the user gets, then poisons it again at the
+// free, so pages handed back in between were only faulted in again (and a
+// block mapped later at the same address would fault them once more). Which
+// bytes are poisoned is the same either way. The environment's ASAN_OPTIONS
+// still override both.
 extern "C" const char* __asan_default_options() {
   return "allocator_release_to_os_interval_ms=-1:clear_shadow_mmap_threshold=1099511627776";
 }
