@@ -1,6 +1,5 @@
 // One row per MDI child class, in registration order: what the shared rules
-// need to know of it. The painters of screens that are not built yet are the
-// owners' do-nothing painters; each row names the painter that takes its place.
+// need to know of it: title, rules, painter and window procedure.
 #include <array>
 #include <cstdio>
 #include <cstring>
@@ -29,7 +28,6 @@
 #include "enclosure/screens/enclosure_curve_pages.h"
 #include "enclosure/screens/enclosure_optimizer_runs.h"
 #include "enclosure/screens/enclosure_time_plot_painter.h"
-#include "enclosure/screens/enclosure_view_painter.h"
 #include "measurement/measurement_view_painter.h"
 #include "measurement/screens/cepstrum_plots.h"
 #include "measurement/screens/csd_waterfall.h"
@@ -189,7 +187,7 @@ const std::array<ChildClassRow, kChildWindowCount> kRows = {{
   {"Enclosure Design", nullptr, 4, false, 0, kNo, kNo, true, RC::None, nullptr, true, &kEnclosureTabHost, nullptr, EnclosureDesignWindowProc, kBg},
   {"Enclosure Time Domain", nullptr, 5, false, 0, kNo, kNo, true, RC::VerticalResolution, PaintEnclosureTimeDomainWindow, true, nullptr, nullptr, EnclosureTimeDomainWindowProc, kBg},
   {"Enclosure Optimizer", nullptr, 7, false, 0, kNo, kNo, false, RC::ScreenCopy, PaintEnclosureOptimizerPlot, true, nullptr, nullptr, EnclosureOptimizerWindowProc, kBg},
-  {"Driver Editor", nullptr, 0, false, 0, kNo, kNo, true, RC::FloatingMenu, PaintPendingDriverPlot /* PaintDriverEditorPlot */, true, nullptr, nullptr, DriverEditorWindowProc, kBg},
+  {"Driver Editor", nullptr, 0, false, 0, kNo, kNo, true, RC::FloatingMenu, PaintDriverEditorWindow, true, nullptr, nullptr, DriverEditorWindowProc, kBg},
   {"Driver Transfer Function", nullptr, 2, false, 0, kNo, kNo, false, RC::CadScales, PaintTransferFunctionWindow, true, nullptr, nullptr, TransferFunctionWindowProc, kBg},
   {"", nullptr, -1, true, 0, kNo, kNo, false, RC::None, nullptr, true, nullptr, nullptr, EnclosureControlClassProc, kBg},
   {"CAD Editor", CadEditorTitle, 9, true, kHV, kVW, kHH, true, RC::None, PaintCadEditorWindow, true, nullptr, nullptr, CadEditorWindowProc, kBg},

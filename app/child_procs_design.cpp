@@ -9,6 +9,7 @@
 #include "app/preferences_window.h"
 #include "baffle/baffle_view_painter.h"
 #include "crossover/networks/cad_optimizer_run.h"
+#include "crossover/schematic/cad_painter.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_plot_painter.h"
@@ -338,12 +339,9 @@ LResult CadEditorWindowProc(plat::Hwnd window, Message message, WParam wParam, L
       int32_t& offset = CadScrollOffsets[horizontal ? 0 : 1];
       offset = std::clamp(ScrollTarget(offset, wParam, 10, 100, 10), 0, kCadScrollMax);
       plat::SetScrollPos(window, horizontal ? plat::kBarHorizontal : plat::kBarVertical, offset);
-      // Drawn straight onto the window without erasing, so scrolling does not flash:
-      // PaintCadSchematic, DrawCircuitValueLabels, PaintCadNodeNumbers.
-      if (plat::Dc* dc = plat::GetDc(window)) {
-        PaintPendingCrossoverView(window, *dc);
-        plat::ReleaseDc(window, dc);
-      }
+      // Drawn straight onto the window at the new offsets without erasing, so scrolling
+      // does not flash.
+      RepaintCadSchematicWindow();
       if ((CurrentTabPageKind == 4 || CurrentTabPageKind == 5) && CurrentTabPage != nullptr)
         DrawComponentValueList(CurrentTabPage, kComponentValueList);
       SetChildTitle(id, window);

@@ -1,7 +1,6 @@
 // Dispatch of the menu commands: the file, project and import commands go to
 // their modules, every other command to its action in the command tables.
-// Commands whose screens are not built yet have no action and do nothing;
-// every command goes on to the default frame procedure in FrameWndProc.
+// Every command then goes on to the default frame procedure in FrameWndProc.
 #include "app/commands.h"
 
 #include <cstring>

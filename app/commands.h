@@ -1,5 +1,4 @@
 // The frame's menu commands: one action per command id of the menu "EditBox".
-// Commands whose screens are not built yet do nothing.
 #pragma once
 
 #include <cstdint>

@@ -58,11 +58,15 @@ void ReportAllocation(const char* format, int32_t result) {
   ShowStartupWarning(text);
 }
 
+// The room a child window has to fit the screen: the work area less the window manager's
+// decorations of the frame (known once the frame shows), its menu bar and a child's own frame.
 void SetUsableExtents() {
   const plat::ScreenMetrics m = plat::GetScreenMetrics();
-  UsableWidth = m.screenWidth - 2 * m.frameWidth;
-  UsableHeight =
-      m.workArea.bottom - m.menuHeight - m.frameHeight - m.captionHeight - 2 * m.edgeHeight;
+  const plat::Rect deco = FrameWindow != nullptr ? plat::WindowFrameExtents(FrameWindow)
+                                                 : plat::Rect{};
+  UsableWidth = m.screenWidth - deco.left - deco.right - 2 * m.frameWidth;
+  UsableHeight = m.workArea.bottom - deco.top - deco.bottom - m.menuHeight - m.frameHeight -
+                 m.captionHeight - 2 * m.edgeHeight;
 }
 
 void LoadMainMenu() {
@@ -190,6 +194,7 @@ plat::Hwnd StartKelvanora(plat::ShowCommand show) {
   SetUsableExtents();
   LoadMainMenu();
   CreateFrameWindow(show);
+  SetUsableExtents();  // again, less the decorations the frame has now
   InstallFemWarningSink();
   SetBaseDirectory();
   RoomModelCapacity[0] = 3000;

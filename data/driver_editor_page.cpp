@@ -135,8 +135,10 @@ void FillFields(plat::Hwnd page) {
 }
 
 void OnInitDialogDriverEditorPage(plat::Hwnd page) {
-  TsWizardFsTyped = 0;  // the page shows a driver's values as stored: none typed yet
   FillFields(page);
+  // The page shows a driver's values as stored: none typed yet.
+  TsWizardFsTyped = 0;
+  TsWizardQeTyped = 0;
   plat::ListResetContent(page, kDeType);
   for (const char* name : kDriverTypeNames) plat::ListAddString(page, kDeType, name);
   if (CurrentDriverRecord != nullptr) {

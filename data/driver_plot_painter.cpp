@@ -28,7 +28,7 @@ void CursorClick(bool impedance, plat::Message message, plat::LParam lParam) {
 
 }  // namespace
 
-void PaintPendingDriverPlot(plat::Hwnd, plat::Dc& dc) {
+void PaintDriverEditorWindow(plat::Hwnd, plat::Dc& dc) {
   PaintDriverEditorPlot(dc);
 }
 

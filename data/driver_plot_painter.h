@@ -12,7 +12,7 @@
 namespace kv {
 
 // Painter of the window class: PaintDriverEditorPlot into the paint context.
-void PaintPendingDriverPlot(plat::Hwnd window, plat::Dc& dc);
+void PaintDriverEditorWindow(plat::Hwnd window, plat::Dc& dc);
 
 // Cursor handlers of the SPL (DriverPlotMode 0) and impedance (mode 1) plots,
 // on the client size the window last reported. The key handlers take a

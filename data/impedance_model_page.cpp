@@ -301,23 +301,12 @@ void OnInitDialog(plat::Hwnd page) {
   plat::SetFocus(plat::GetDlgItem(page, kImpLeText));
 }
 
-void ShowNotAvailable(int32_t type) {
-  char text[160];
-  std::snprintf(text, sizeof text,
-                "The \"%s\" Impedance Model Is Not Available Yet\nNothing Was Computed",
-                kImpedanceModelTypeNames[type]);
-  plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Information);
-}
-
 void OnPlot(plat::Hwnd page) {
   const int32_t type = ImpedanceModelTypeIndex;
-  const bool known = type >= 0 && type < kImpedanceModelTypeCount;
+  // Start-up installs a model for every type.
+  const bool known = type >= 0 && type < kImpedanceModelTypeCount && kRoutines[type] != nullptr;
   plat::Hwnd plot = WindowHandle(kWinDriverEditor);
   const bool plotOpen = plot != nullptr && plat::IsWindow(plot);
-  if (plotOpen && known && kRoutines[type] == nullptr) {
-    ShowNotAvailable(type);
-    return;
-  }
   for (int32_t id = kImpLeText; id <= kImpR5Text; ++id) StoreText(page, id);
   for (int32_t id = kImpKrText; id <= kImpXiText; ++id) StoreText(page, id);
   DriverRecord& r = Record();

@@ -12,8 +12,12 @@ namespace kv {
 int32_t TsWizardEnabled = 1;
 TsWizardGuardSet TsWizardGuards = {1, 1, 1, 1, 1, 1};
 int32_t TsWizardFsTyped = 0;
+int32_t TsWizardQeTyped = 0;
 
 namespace {
+
+// Above 0 while the wizard itself writes a field: the field handling it runs is not the user's.
+int32_t WizardWriting = 0;
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSmallestDimension = 0.01;  // cm or cm2; below it the result is written as 0
@@ -24,14 +28,18 @@ void WriteHolding(const TsFieldWriter& writer, int32_t& permit, int32_t control,
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   permit = 0;
+  ++WizardWriting;
   writer.write(writer.context, control, text);
+  --WizardWriting;
   permit = 1;
 }
 
 void WriteFree(const TsFieldWriter& writer, int32_t control, const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
+  ++WizardWriting;
   writer.write(writer.context, control, text);
+  --WizardWriting;
 }
 
 // Qe = 2 pi Fs (Mms / BL^2) Re.
@@ -64,6 +72,10 @@ void StepMassFromFs(const DriverParameterTexts& texts, const TsFieldWriter& writ
                        (kFourPiSquared * q.fs * q.fs * vas_litres * kInverseRhoCSquared * 1e-3);
     WriteHolding(writer, TsWizardGuards.mass, kDeMass, "%.3f", mms * 1000.0);
   }
+  if (TsWizardQeTyped != 0) {
+    StepBlFromQe(texts, writer);
+    return;
+  }
   const TsQuantities now = ReadTsQuantities(texts);
   if (TsWizardGuards.fs != 0 && now.re > 0.0 && now.bl > 0.0 && now.mms > 0.0)
     WriteHolding(writer, TsWizardGuards.fs, kDeQe, "%.4f", QeOf(now.fs, now.mms, now.bl, now.re));
@@ -82,6 +94,10 @@ void StepFsAndQe(const DriverParameterTexts& texts, const TsFieldWriter& writer,
   if (!(q.bl > 0.0 && q.mms > 0.0 && sd > 0.0 && q.vas > 0.0)) return;
   const double fs = ResonanceOmega(q.mms, q.vas, sd) / kTwoPi;
   WriteHolding(writer, TsWizardGuards.fs, kDeFs, "%.3f", fs);
+  if (TsWizardQeTyped != 0) {
+    StepBlFromQe(texts, writer);
+    return;
+  }
   const TsQuantities now = ReadTsQuantities(texts);
   if (now.mms / (now.bl * now.bl) > 0.0 && now.re > 0.0)
     WriteHolding(writer, qe_permit, kDeQe, "%.4f", QeOf(fs, now.mms, now.bl, now.re));
@@ -93,6 +109,7 @@ void ResetTsWizardState() {
   TsWizardEnabled = 1;
   TsWizardGuards = {1, 1, 1, 1, 1, 1};
   TsWizardFsTyped = 0;
+  TsWizardQeTyped = 0;
 }
 
 TsQuantities ReadTsQuantities(const DriverParameterTexts& t) {
@@ -119,6 +136,9 @@ double ResonanceOmega(double mms_kg, double vas_m3, double sd_m2) {
 void RunTsWizardStep(int32_t control, const DriverParameterTexts& texts,
                      const TsFieldWriter& writer) {
   if (TsWizardEnabled != 1) return;
+  // The value the user typed last of Qe and BL stands; the other follows from it.
+  if (WizardWriting == 0 && control == kDeQe) TsWizardQeTyped = 1;
+  if (WizardWriting == 0 && control == kDeBl) TsWizardQeTyped = 0;
   switch (control) {
     case kDeRe:
       StepBlFromQe(texts, writer);

@@ -28,6 +28,10 @@ extern TsWizardGuardSet TsWizardGuards;
 // stands, so that Vas, the diameter or the area typed after Fs give the mass from Fs instead
 // of a new Fs from the mass.
 extern int32_t TsWizardFsTyped;
+// 1 once the user typed Qe, 0 again once they type BL: the value typed last stands, so that
+// Fs, Vas, the diameter, the area or the mass typed after Qe give BL from that Qe instead of
+// a new Qe from BL.
+extern int32_t TsWizardQeTyped;
 
 // Back to the start state (wizard on, every permit set).
 void ResetTsWizardState();

@@ -285,7 +285,13 @@ bool InsidePaint();
 // ---- Geometry, visibility and titles -------------------------------------
 
 enum ShowCommand : uint32_t { kShowHide, kShowNormal, kShowMaximized, kShowMinimized };
+// A frame shown normal for the first time waits (at most half a second) for the window
+// manager's decorations and then keeps its outer rectangle, decorations included, inside the
+// work area of its screen.
 void ShowWindow(Hwnd window, ShowCommand command);
+// The window manager's decorations around a top-level window (title bar and borders) as
+// {left, top, right, bottom} widths; zero where there are none (offscreen, no manager).
+Rect WindowFrameExtents(Hwnd window);
 bool IsWindowVisible(Hwnd window);
 // Outer rectangle in the parent's client coordinates (MDI-client coordinates
 // for MDI children, screen coordinates for top-level windows).

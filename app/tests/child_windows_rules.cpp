@@ -13,6 +13,7 @@
 #include "app/startup.h"
 #include "app/testing/startup_fixture.h"
 #include "baffle/baffle_view_painter.h"
+#include "crossover/schematic/cad_painter.h"
 #include "records/driver_record.h"
 #include "measurement/measurement_view_painter.h"
 #include "platform/clipboard.h"
@@ -433,8 +434,10 @@ TEST_F(ChildRulesTest, SchematicScrollStepsInTensAndShowsTheOffsetsInItsTitle) {
   }
   CadScrollOffsets[0] = 40;
   CadScrollOffsets[1] = 120;
+  const int32_t paints = CadSchematicPaintCount();
   plat::SendMessage(w, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollEnd, 0), 0);
   EXPECT_EQ(plat::GetWindowText(w), "CAD Editor  Horizontal = 40,  Vertical = 120");
+  EXPECT_EQ(CadSchematicPaintCount(), paints + 1);  // drawn at its new offsets at once
   plat::DestroyWindow(w);
   EXPECT_EQ(CadScrollOffsets[0], 0);
   EXPECT_EQ(CadScrollOffsets[1], 0);

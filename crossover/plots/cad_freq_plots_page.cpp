@@ -268,7 +268,14 @@ void Command(const FreqPlotsPageKind& kind, plat::Hwnd page, int32_t id, uint32_
       } else {
         plat::CheckDlgButton(page, id, true);
         PlotControlOptions.zoom_shown = 1;
+        // A zoom window with no curve type ticked would stay empty: it opens on the level.
+        if (std::none_of(kind.overlap_flags, kind.overlap_flags + kOverlapCurveCount,
+                         [](int32_t flag) { return flag == 1; })) {
+          kind.overlap_flags[kOverlapAmplitude] = 1;
+          plat::CheckDlgButton(page, kFreqOverlapAmplitude + kOverlapAmplitude, true);
+        }
         OpenZoomWindow(kind.plot_window);
+        kind.refresh_zoom(true);
       }
       return;
     case kFreqZoomLinear:

@@ -362,6 +362,9 @@ void ShowTweakValue(plat::Hwnd page) {
   TakeBaseText(ComponentTweakState.selected_row);
   ShowPercentage(page, ComponentTweakState.base_text);
   RepaintSchematic();
+  // The baffle takes part only in the plot modes at a listening point; in the others an open
+  // outline is no reason for a message.
+  if (!ListeningGeometryMode(ResponsePlotMode)) return;
   const CadResolveHooks& hooks = InstalledCadResolveHooks();
   if (hooks.prepare_baffle_edges != nullptr) hooks.prepare_baffle_edges();
   if (hooks.fill_diffraction_frequencies != nullptr) hooks.fill_diffraction_frequencies();

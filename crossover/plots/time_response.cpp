@@ -155,10 +155,11 @@ int32_t RunCadTimeResponse() {
   if (CheckNetlist() != 0) return 1;
   // Plot modes 2 and 4: the drivers divided by the diffraction at the listening point around
   // (mode 5 only checks the baffle and fills its frequencies)
-  // the solve, and multiplied back whether it succeeded or not. A refused baffle ends the run.
+  // the solve, and multiplied back whether it succeeded or not. A refused baffle ends the run
+  // as a failure (the check has said why).
   const bool geometry = ListeningGeometryMode(ResponsePlotMode);
   BafflePointBlock mic{};
-  if (geometry && !BeginListeningGeometrySolve(&mic)) return 0;
+  if (geometry && !BeginListeningGeometrySolve(&mic)) return 1;
   const int32_t solved = SolveCadSplResponse(0);
   if (geometry) EndListeningGeometrySolve(mic);
   if (solved != 0) return 1;
@@ -180,10 +181,7 @@ int32_t ComputeSystemTimeResponse() {
   if (SystemTimeCurves == nullptr || EnclosureTransferBuffer == nullptr || g < 1 ||
       g > kMaxTimeScale)
     return 1;
-  if (g_system_solver == nullptr) {
-    WarnUser(WindowHandle(kWinSystemTimeDomain), kSystemSolverMissing);
-    return 1;
-  }
+  if (g_system_solver == nullptr) return 1;
   PrepareSpectrum();
   // Plot modes 2 and 4: the same division and multiplication around the solve as above.
   const bool geometry = ListeningGeometryMode(ResponsePlotMode);

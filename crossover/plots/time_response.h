@@ -53,16 +53,14 @@ int32_t RunCadTimeResponse();
 
 // The system's response: the system solver through SystemResponseSolver into
 // EnclosureTransferBuffer, then as above into the system FFT ring (no store, title or count).
-// 0 after a run; 1 after a failure, which writes nothing: the system solver's own refusal, or,
-// until a system solver is installed, kSystemSolverMissing.
+// 0 after a run; 1 after a failure, which writes nothing: the system solver's own refusal (the
+// program installs the solver at start-up; without one nothing is computed).
 int32_t ComputeSystemTimeResponse();
 
 // The system solver the system view installs at start-up: fills EnclosureTransferBuffer[0..749]
 // with the system's transfer; 0 on success, non-zero after its own message.
 using SystemResponseSolver = int32_t (*)(int32_t legend_flag);
 void InstallSystemResponseSolver(SystemResponseSolver solver);
-inline constexpr const char* kSystemSolverMissing =
-    "The system time response needs the system solver, which is not available yet";
 
 // The time scale factor the last curve of either route was sampled with (tests).
 constexpr int32_t kTimeCurveRows = 1024;  // rows of a store column (output sample l x g)

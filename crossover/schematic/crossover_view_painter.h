@@ -1,7 +1,5 @@
-// Seam of the crossover screens' views: one painter for the schematic, the
-// crossover plots, previews and optimizer plot, the schematic's input handler,
-// the component value list and the shared scale dialog "CAD_Scales". Those not
-// built yet draw and do nothing.
+// What the schematic window's procedure needs of the schematic beside its painter: the
+// schematic's input handler, the component value list and the shared scale dialog "CAD_Scales".
 #pragma once
 
 #include <cstdint>
@@ -10,9 +8,6 @@
 #include "platform/window.h"
 
 namespace kv {
-
-// Painter of every crossover view window. Draws nothing yet.
-void PaintPendingCrossoverView(plat::Hwnd window, plat::Dc& dc);
 
 // Mouse input of the schematic window (moves, presses, double clicks, right button), by
 // CadEditorMode (cad_edit_input.cpp).

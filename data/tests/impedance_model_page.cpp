@@ -154,30 +154,9 @@ TEST_F(ImpedancePage, RadioButtonsChooseTheModelAndTickOnlyThemselves) {
   }
 }
 
-TEST_F(ImpedancePage, PlotNamesATypeWithoutItsModelAndLeavesTheRecordByteIdentical) {
-  // Start-up installs a model for every type.
+TEST_F(ImpedancePage, StartUpInstallsAModelForEveryType) {
   for (int type = 0; type < kImpedanceModelTypeCount; ++type)
     EXPECT_NE(ImpedanceModelRoutineOf(type), nullptr) << kImpedanceModelTypeNames[type];
-  CurrentDriverRecord->eq_switch = 1;
-  struct Case {
-    int row;
-    const char* name;
-  };
-  const Case cases[] = {{-1, "Driver"}, {10, "Transmission Line"}, {14, "H-Dipole"}};
-  for (const Case& c : cases) SetImpedanceModelRoutineForTest(c.row < 0 ? 0 : c.row, nullptr);
-  for (const Case& c : cases) {
-    if (c.row >= 0) ASSERT_TRUE(plat::SelectRow(page_, kImpTypeList, c.row));
-    plat::ClearMessageBoxRecord();
-    const std::vector<uint8_t> before = ImpedancePageBytes(*CurrentDriverRecord);
-    ASSERT_TRUE(plat::PressButton(page_, kImpPlot));
-    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << c.name;
-    const plat::ShownMessageBox& box = plat::ShownMessageBoxes()[0];
-    EXPECT_NE(box.text.find(std::string("\"") + c.name + "\""), std::string::npos) << box.text;
-    EXPECT_NE(box.text.find("Not Available Yet"), std::string::npos);
-    EXPECT_EQ(box.title, "Kelvanora Message");
-    EXPECT_TRUE(ImpedancePageBytes(*CurrentDriverRecord) == before) << c.name;
-  }
-  EXPECT_EQ(ImpedanceModelTypeIndex, 14);
 }
 
 // Stand-ins for an enclosure model routine: they record the EQ switch they see
@@ -193,13 +172,20 @@ int32_t ReportsMissingData(plat::Dc&) {
   return 1;
 }
 
+// Puts back the routines start-up installed, for the tests that follow.
 class ImpedancePageWithRoutines : public ImpedancePage {
  protected:
+  void SetUp() override {
+    ImpedancePage::SetUp();
+    for (int type = 0; type < kImpedanceModelTypeCount; ++type)
+      installed_[type] = ImpedanceModelRoutineOf(type);
+  }
   void TearDown() override {
     for (int type = 0; type < kImpedanceModelTypeCount; ++type)
-      SetImpedanceModelRoutineForTest(type, nullptr);
+      SetImpedanceModelRoutineForTest(type, installed_[type]);
     ImpedancePage::TearDown();
   }
+  ImpedanceModelRoutine installed_[kImpedanceModelTypeCount] = {};
 };
 
 TEST_F(ImpedancePageWithRoutines, PlotRunsTheTypesRoutineWithTheEqSwitchOffAndShowsImpedance) {

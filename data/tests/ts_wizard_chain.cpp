@@ -177,6 +177,30 @@ TEST_F(WizardPage, FsTypedBeforeVasAndTheDiameterStands) {
   EXPECT_NEAR(std::stod(Stored(kDeFs)), fs, 0.01);
 }
 
+// Qe and Qm typed from a data sheet, then Fs: the typed Qe stands and BL follows from it,
+// BL = sqrt(w Mms Re / Qe), with the mass from Fs on the area's piston and w the resonance on
+// the diameter's piston (the step's own pistons); typing BL afterwards gives Qe from BL again.
+TEST_F(WizardPage, QeTypedBeforeFsStandsAndBlFollowsFromIt) {
+  constexpr double kPi = 3.14159265358979, kRhoC2 = 1.18 * 344.0 * 344.0;
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeQe, "0.42"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeQm, "2.8"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeFs, "52"));
+  EXPECT_EQ(Stored(kDeQe), "0.42");
+  EXPECT_EQ(Stored(kDeQm), "2.8");
+  EXPECT_EQ(Stored(kDeFs), "52");
+  const double w = 2.0 * kPi * 52.0, sdArea = 0.03, vas = 0.05;
+  const double mms = sdArea * sdArea * kRhoC2 / (w * w * vas);  // kg
+  EXPECT_NEAR(std::stod(Stored(kDeMass)), 1000.0 * mms, 0.01);
+  const double sdDiameter = kPi * 0.2 * 0.2 / 4.0;
+  const double wd = 1.0 / std::sqrt(mms / (sdDiameter * sdDiameter) * vas / kRhoC2);
+  EXPECT_NEAR(std::stod(Stored(kDeBl)), std::sqrt(wd * mms * 6.0 / 0.42), 0.002);
+  EXPECT_NEAR(std::stod(Stored(kDeQt)), 2.8 * 0.42 / (2.8 + 0.42), 1e-4);
+
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeBl, "10"));
+  EXPECT_EQ(Stored(kDeBl), "10");
+  EXPECT_NEAR(std::stod(Stored(kDeQe)), wd * mms * 6.0 / 100.0, 1e-4);
+}
+
 TEST_F(WizardPage, TypingCharacterByCharacterEndsOnTheValuesOfTheWholeText) {
   ASSERT_TRUE(plat::TypeText(page_, kDeDiameter, "10"));
   EXPECT_EQ(Stored(kDeDiameter), "10");

@@ -710,12 +710,11 @@ bool ReplaceText(Hwnd dialog, int32_t id, const std::string& text) {
   if (auto* combo = qobject_cast<QComboBox*>(c->outer.data())) edit = combo->lineEdit();
   if (edit) {
     if (edit->isReadOnly()) return false;
-    // A click into the edit, then Ctrl+A: the edit's own key handling selects its text.
+    // A click into the edit, then its whole text selected (as Ctrl+A does). A synthesised
+    // Ctrl+A would leave the toolkit's keyboard state reading Ctrl held for whatever follows
+    // (the fine steps of the value edits read it).
     edit->setFocus(Qt::MouseFocusReason);
-    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::ControlModifier, QStringLiteral("\x01"));
-    QCoreApplication::sendEvent(edit, &press);
-    QKeyEvent release(QEvent::KeyRelease, Qt::Key_A, Qt::ControlModifier);
-    QCoreApplication::sendEvent(edit, &release);
+    edit->selectAll();
   }
   return TypeText(dialog, id, text);
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
+#include <QElapsedTimer>
 #include <QGridLayout>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -643,6 +644,49 @@ LResult SendMessage(Hwnd window, Message message, WParam wParam, LParam lParam) 
   return Dispatch(d, message, wParam, lParam);
 }
 
+namespace {
+
+QMargins DecorationsOf(const QWidget* w) {
+  const QRect outer = w->frameGeometry();
+  const QRect inner = w->geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+// The window manager decorates a window after it is mapped: waits for that (only on a real
+// display), then shrinks and moves the window so that its outer rectangle lies in the work
+// area. Done once per frame, at its first showing.
+void FitFrameToWorkArea(QWidget* w) {
+  if (w->property("kvFittedToWorkArea").toBool()) return;
+  w->setProperty("kvFittedToWorkArea", true);
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
+  QElapsedTimer waited;
+  waited.start();
+  while (w->frameGeometry().size() == w->geometry().size() && waited.elapsed() < 500)
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+  if (screen == nullptr) return;
+  const QRect area = screen->availableGeometry();
+  const QMargins deco = DecorationsOf(w);
+  const QSize room(area.width() - deco.left() - deco.right(),
+                   area.height() - deco.top() - deco.bottom());
+  const QSize fitted(std::min(w->width(), room.width()), std::min(w->height(), room.height()));
+  QRect outer(w->frameGeometry().topLeft(), fitted.grownBy(deco));
+  outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
+  outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
+  if (fitted != w->size()) w->resize(fitted);
+  if (outer.topLeft() != w->frameGeometry().topLeft()) w->move(outer.topLeft());
+}
+
+}  // namespace
+
+Rect WindowFrameExtents(Hwnd window) {
+  WindowData* d = Lookup(window);
+  if (!d || !d->outer || !d->outer->isWindow()) return {};
+  const QMargins m = DecorationsOf(d->outer);
+  return {m.left(), m.top(), m.right(), m.bottom()};
+}
+
 void ShowWindow(Hwnd window, ShowCommand command) {
   WindowData* d = Lookup(window);
   if (!d || !d->outer) return;
@@ -653,6 +697,7 @@ void ShowWindow(Hwnd window, ShowCommand command) {
       break;
     case kShowNormal:
       w->showNormal();
+      if (d->kind == Kind::Frame) FitFrameToWorkArea(w);
       break;
     case kShowMaximized:
       w->showMaximized();

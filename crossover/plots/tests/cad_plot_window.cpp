@@ -106,6 +106,26 @@ class CadPlotWindow : public cad_test::CadProgramTest {
   void SetUp() override {
     CadProgramTest::SetUp();
     plat::ClearMessageBoxRecord();
+    // The rows below are those of the default scales and plot settings (no offset typed, the
+    // reference resistance of a start).
+    ResetCadScaleSettings();
+    for (const auto& [row, text] : {std::pair{kScaleSplCentre, "90"},
+                                    {kScaleSplResolution, "5"},
+                                    {kScaleImpedance, "10"},
+                                    {kScaleGroupDelay, "1"},
+                                    {kScalePower, "1"},
+                                    {kScaleImpulseDuration, "1.0"},
+                                    {kScaleTimeFactor, "2"},
+                                    {kScalePhaseDriverA, "1"},
+                                    {kScalePhaseDriverB, "2"},
+                                    {kScaleVoutVin, "50"}})
+      CopyFieldText(ScaleText(row), 11, text);
+    ResetCadPlotSettings();
+    CadLastEditedElement = -1;  // no value stepped: legends without a value
+    for (int32_t k = 0; k < 10; ++k) {  // every legend text
+      CadCurveLegends[k][0] = '\0';
+      CadBeamLabels[k][0] = '\0';
+    }
     Preferences.integerSettings[kCycleColour] = 0;
     Preferences.automaticMultiplot = 0;
     Preferences.cadCompareLabels = 0;

@@ -12,6 +12,7 @@
 #include "crossover/plots/tests/time_test_support.h"
 #include "crossover/plots/time_curves.h"
 #include "crossover/solver/driver_spl_solve.h"
+#include "platform/msgbox.h"
 
 namespace kv::time_test {
 namespace {
@@ -229,17 +230,35 @@ TEST_F(TimeTest, RefusedNetlistOrSolveWritesNothing) {
   EXPECT_EQ(CadTimeCurve(0)[5], 0.25f);
   EXPECT_EQ(TimeRingIndices.cad_fft, 0);
   EXPECT_EQ(TimeStoreCounts[kTimeStoreFft], 1);
-  // A plot mode the crossover solve refuses without the system solver: result 1, no curve.
-  ClearCad();
-  PlaceRcLowPass(10.0f, 100.0f);
-  plat::ClearMessageBoxRecord();
-  ResponsePlotMode = kPlotOffAxisDiffraction;
-  SystemDriverSlots.driver_kinds[0] = 1;
-  EXPECT_EQ(RunCadTimeResponse(), 1);
-  EXPECT_EQ(Messages().size(), 1u);
-  EXPECT_EQ(CadTimeCurve(0)[5], 0.25f);
-  EXPECT_EQ(TimeRingIndices.cad_fft, 0);
-  EXPECT_EQ(TimeStoreCounts[kTimeStoreFft], 1);
+  // The off-axis plot mode refused before any curve is written, by the baffle check or, without
+  // the path factors a started program installs, by the solve: result 1, one message, no curve.
+  const CadResolveHooks resolve = InstalledCadResolveHooks();
+  const DriverPathFactorHooks paths = InstalledDriverPathFactorHooks();
+  CadResolveHooks refusingBaffle;
+  refusingBaffle.prepare_baffle_edges = [] {
+    plat::MessageBox(nullptr, "baffle refused", "", plat::MbIcon::Warning);
+    return int32_t(1);
+  };
+  const struct {
+    CadResolveHooks resolve;
+    const char* message;
+  } refusals[] = {{CadResolveHooks{}, kPathFactorsNotAvailable}, {refusingBaffle, "baffle refused"}};
+  for (const auto& r : refusals) {
+    ClearCad();
+    PlaceRcLowPass(10.0f, 100.0f);
+    plat::ClearMessageBoxRecord();
+    ResponsePlotMode = kPlotOffAxisDiffraction;
+    SystemDriverSlots.driver_kinds[0] = 1;
+    InstallCadResolveHooks(r.resolve);
+    InstallDriverPathFactorHooks({});
+    EXPECT_EQ(RunCadTimeResponse(), 1) << r.message;
+    InstallCadResolveHooks(resolve);
+    InstallDriverPathFactorHooks(paths);
+    EXPECT_EQ(Messages(), std::vector<std::string>{r.message});
+    EXPECT_EQ(CadTimeCurve(0)[5], 0.25f);
+    EXPECT_EQ(TimeRingIndices.cad_fft, 0);
+    EXPECT_EQ(TimeStoreCounts[kTimeStoreFft], 1);
+  }
 }
 
 // ---- Sums and clearing ------------------------------------------------------------------------
@@ -301,10 +320,10 @@ TEST_F(TimeTest, SumsWeighColumnsByPhasingAndPlot) {
 }
 
 // ---- System route -----------------------------------------------------------------------------
-TEST_F(TimeTest, SystemRouteWaitsForItsSolver) {
+TEST_F(TimeTest, SystemRouteWithoutASolverWritesNothing) {
+  InstallSystemResponseSolver(nullptr);
   SystemTimeCurve(0)[10] = 0.5f;
   EXPECT_EQ(ComputeSystemTimeResponse(), 1);
-  EXPECT_EQ(Messages(), std::vector<std::string>{kSystemSolverMissing});
   EXPECT_EQ(SystemTimeCurve(0)[10], 0.5f);
   EXPECT_EQ(TimeRingIndices.system_fft, 0);
 }
@@ -356,7 +375,8 @@ ComplexPair UnitDiffraction(int32_t, int32_t, int32_t) {
 }
 
 // Modes 2 and 4 divide before the solve and multiply back after it, also when the solve fails,
-// with the microphone point put back; a refused baffle ends the run before anything changes;
+// with the microphone point put back; a refused baffle ends the run (as a failure) before
+// anything changes;
 // mode 5 (the diffraction alone) checks the baffle and fills its frequencies but divides
 // nothing; the other modes leave the geometry alone.
 TEST_F(TimeTest, OffAxisModesWrapTheSolveInTheListeningGeometry) {
@@ -373,7 +393,7 @@ TEST_F(TimeTest, OffAxisModesWrapTheSolveInTheListeningGeometry) {
       {"mode 2 solved", kPlotOffAxisDiffraction, 0, true, 0, "PFDM", true},
       {"mode 4 solved", kPlotOffAxisFiltered, 0, true, 0, "PFDM", true},
       {"mode 2, solve refused", kPlotOffAxisDiffraction, 0, false, 1, "PFDM", false},
-      {"mode 4, baffle refused", kPlotOffAxisFiltered, 1, true, 0, "P", false},
+      {"mode 4, baffle refused", kPlotOffAxisFiltered, 1, true, 1, "P", false},
       {"mode 5", kPlotOffAxisDiffractionOnly, 0, true, 0, "PF", true},
       {"mode 1", kPlotHorizontalMeasured, 0, true, 0, "", true},
   };

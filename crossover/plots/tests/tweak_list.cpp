@@ -266,7 +266,7 @@ TEST_F(TweakList, GlobalRestoreBringsEveryValueBack) {
   EXPECT_EQ(plat::ListGetText(page_, kTweakList, 1), std::string(ComponentLabels[1]));
   EXPECT_EQ(ValueText(), "3.300000   100%");
   EXPECT_EQ(CadRingLastWritten[kRingImpedance], written);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : Messages()[0]);
 }
 
 // Elements drawn after the backup, or replaced by another type at the same index, keep their
@@ -323,7 +323,7 @@ TEST_F(TweakList, StepResolvesTheOpenPlotWindow) {
   Key(plat::Key::Left);
   for (int32_t i : {0, 749})
     EXPECT_NEAR(CadCurve(LatestCurveSlot(kRingImpedance))[i], 8.0f / 1.1f, 1e-3) << i;
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Messages().empty()) << (Messages().empty() ? "" : Messages()[0]);
 }
 
 // The highlight redraws the selected element's symbol in the 2-pixel red pen at its pin 1
