@@ -140,6 +140,7 @@ void RefreshZoom() {
   }
   if (CheckNetlist() > 0) return;
   ResetZoomResults();
+  SetZoomSlotsVisible(1.0f);
   const bool crossover = CrossoverZoomMode();
   if (!crossover && ResponsePlotMode != kPlotHorizontalDriverType) return;
   int32_t (*spl)(int32_t) = crossover ? SolveZoomCadSpl : ComputeZoomDriverTypeSpl;
@@ -275,7 +276,10 @@ void Command(const FreqPlotsPageKind& kind, plat::Hwnd page, int32_t id, uint32_
           plat::CheckDlgButton(page, kFreqOverlapAmplitude + kOverlapAmplitude, true);
         }
         OpenZoomWindow(kind.plot_window);
-        kind.refresh_zoom(true);
+        // With a trace switched on, the band's curves are solved and drawn at once.
+        if (std::any_of(std::begin(SystemDriverSlots.on_flags), std::end(SystemDriverSlots.on_flags),
+                        [](int32_t on) { return on == 1; }))
+          kind.refresh_zoom(true);
       }
       return;
     case kFreqZoomLinear:

@@ -199,6 +199,35 @@ TEST_F(ZoomWindow, PlotFromTheMenuPathReachesTheWindowPicture) {
   EXPECT_EQ(picture.Pixel(x, int32_t(20.0f + 7.0f * rs - rs / 5.0f * level)), PenColour(0));
 }
 
+// No curve type ticked (the start's boxes): "Show" after a plot opens the zoom window on the
+// level, its box ticked and the band's curve drawn, without a second "Plot".
+TEST_F(ZoomWindow, ShownWithNoCurveTypeTickedDrawsTheLevel) {
+  DrawEightOhmNetwork();
+  for (const int32_t flag : OverlapCurveFlags) ASSERT_EQ(flag, 0);
+  const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
+  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kFrequencyTab));
+  const plat::Hwnd page = CurrentTabPage;
+  ASSERT_TRUE(plat::SelectRow(page, kFreqPlotMode, kPlotCrossoverOnly));
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
+  ASSERT_TRUE(plat::PressButton(page, kFreqZoomShow));
+  for (const auto& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
+  const plat::Hwnd zoom = WindowHandle(kWinZoom);
+  ASSERT_NE(zoom, nullptr);
+  EXPECT_EQ(OverlapCurveFlags[kOverlapAmplitude], 1);
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page, kFreqOverlapAmplitude + kOverlapAmplitude));
+  ASSERT_EQ(CadCurve(kZoomSplSlot)[kCurveValidWord], 1.0f);
+  const float level = CadCurve(kZoomSplSlot)[300];
+  EXPECT_NEAR(level, 20.0 * std::log10(8.0 / 8.001), 1e-3);  // the divider of 1 mohm and 8 ohm
+  plat::UpdateWindow(zoom);
+  plat::PumpMessages();
+  const plat::Image picture = plat::CaptureClientArea(zoom);
+  const int32_t w = ChildClientSize[kWinZoom].width, h = ChildClientSize[kWinZoom].height;
+  const float rs = float(h - 40) / 18.0f;
+  EXPECT_EQ(picture.Pixel(ZoomPointColumn(300, w), int32_t(20.0f + 7.0f * rs - rs / 5.0f * level)),
+            PenColour(0));
+}
+
 // The user ticks "Show" on the Frequency page while working in the frequency window: the zoom
 // window comes in front of it (the Window menu marks it); "Plot" then draws into both, the
 // frequency window first, and leaves the zoom window in front again.
