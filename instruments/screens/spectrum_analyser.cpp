@@ -262,12 +262,12 @@ void SpectrumLinearAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool 
     dc.Polyline(g_spectrumPoints.data(), kSpectrumPoints);
   }
   if (st.octaveIndex >= 1 && st.octaveIndex < kSpectrumOctaveCount) {
-    AccumulateOctaveSums(a.power.data(), st.binHz, f, db, kSpectrumOctaveRatios[st.octaveIndex],
-                         a.noiseBins, a.octaveSum.data());
+    AccumulateOctaveSums(a.power.data(), st.binHz, f, kSpectrumOctaveRatios[st.octaveIndex], a.noiseBins,
+                         a.octaveSum.data());
     dc.SelectPen(plat::SolidPen(2, kSpectrumOctaveColour));
     for (int32_t i = 0; i < kSpectrumPoints; ++i)
       g_spectrumPoints[size_t(i)] = {kSpectrumLeft + i,
-                                     bottom - int32_t(a.octaveSum[size_t(i)] / st.averages)};
+                                     bottom - int32_t(OctaveCurveHeight(a.octaveSum[size_t(i)], st.averages, db))};
     dc.Polyline(g_spectrumPoints.data(), kSpectrumPoints);
     st.averages += 1.0f;
   }

@@ -276,16 +276,13 @@ double SpectrumBandPower(const float* power, double binHz, double lo, double hi)
   return sum;
 }
 
-void AccumulateOctaveSums(const float* power, double binHz, const float* f, int32_t dbIndex,
-                          double ratio, double noiseBins, float* octaveSum) {
+void AccumulateOctaveSums(const float* power, double binHz, const float* f, double ratio,
+                          double noiseBins, float* octaveSum) {
   int32_t a = 0, b = 0, n = 0;
   while (b <= kSpectrumPoints - 2) {
     if (ratio * f[a] < f[b]) {
       const double band = SpectrumBandPower(power, binHz, f[a], f[b]) / noiseBins;
-      double y = SpectrumLevel(band, dbIndex, false);
-      if (!(y > 0.0)) y = 0.0;
-      y = std::min(y, double(kSpectrumTop));
-      for (int32_t j = 0; j < n; ++j) octaveSum[b - n + j] += float(y);
+      for (int32_t j = 0; j < n; ++j) octaveSum[b - n + j] += float(band);
       n = 0;
       a = b;
     } else {
@@ -293,6 +290,12 @@ void AccumulateOctaveSums(const float* power, double binHz, const float* f, int3
       ++n;
     }
   }
+}
+
+double OctaveCurveHeight(double powerSum, double averages, int32_t dbIndex) {
+  const double y = SpectrumLevel(powerSum / std::max(averages, 1.0), dbIndex, false);
+  if (!(y > 0.0)) return 0.0;
+  return std::min(y, double(kSpectrumTop));
 }
 
 double SpectrumThdPercent(const float* bandPower, const float* f, int32_t p, double fs) {

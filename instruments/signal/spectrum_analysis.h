@@ -127,14 +127,17 @@ int32_t AnalyseSpectrumBands(const float* power, double binHz, const float* f, i
 // by the part of it inside the band (bins 0..16,384).
 double SpectrumBandPower(const float* power, double binHz, double lo, double hi);
 
-// The fractional-octave levels of one buffer added into octaveSum (750 values), ratio r of
-// the octave index: bands a..b closed when r f[a] < f[b], each band's level the level (linear
-// offsets, limited to 0..420) of its power, SpectrumBandPower from f[a] to f[b] over the
-// window's noise bins, added to the points a..b-1. Points after the last closed band are
-// left. Bands of a geometric axis are all the same fraction of an octave wide, so a spectrum
-// falling 3 dB an octave (pink) draws flat and a flat one (white) rises 3 dB an octave.
-void AccumulateOctaveSums(const float* power, double binHz, const float* f, int32_t dbIndex,
-                          double ratio, double noiseBins, float* octaveSum);
+// The fractional-octave band powers of one buffer added into octaveSum (750 values), ratio r
+// of the octave index: bands a..b closed when r f[a] < f[b], each band's power SpectrumBandPower
+// from f[a] to f[b] over the window's noise bins, added to the points a..b-1. Points after the
+// last closed band are left. Bands of a geometric axis are all the same fraction of an octave
+// wide, so a spectrum falling 3 dB an octave (pink) draws flat and a flat one (white) rises 3 dB
+// an octave. Buffers are averaged in power, as an analyser averages noise.
+void AccumulateOctaveSums(const float* power, double binHz, const float* f, double ratio,
+                          double noiseBins, float* octaveSum);
+// The octave curve's height of a point: the level (linear offsets, limited to 0..420) of its
+// band powers summed over `averages` buffers, divided by their count.
+double OctaveCurveHeight(double powerSum, double averages, int32_t dbIndex);
 
 // THD in percent from the band powers around the peak point p: the fundamental
 // at f[p], harmonics 2..50 below fs / 2, each the largest of three neighbouring

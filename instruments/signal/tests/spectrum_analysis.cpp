@@ -264,9 +264,9 @@ std::vector<std::pair<int32_t, int32_t>> OctaveBands(const std::vector<float>& f
   return bands;
 }
 
-// dB of a band point at 3 dB per division (10 pixels a dB): 10 log10 P = y / 10 + 134.1.
-double OctaveDb(float y) {
-  return y / 10.0 + 134.1;
+// dB of a band point's power.
+double OctaveDb(float power) {
+  return 10 * std::log10(power);
 }
 
 // A pink spectrum, c / k in bin k, holds c ln(f_b / f_a) between two frequencies: every band of
@@ -286,7 +286,7 @@ TEST(SpectrumOctave, PinkIsFlatAndWhiteRisesThreeDbAnOctave) {
     ASSERT_GT(bands.size(), 20u);
     for (int32_t k = 0; k <= kSpectrumHighestBin; ++k) s.power[size_t(k)] = float(c / std::max(k, 1));
     std::vector<float> pink(kSpectrumPoints, 0.0f);
-    AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), 0, r, 1.0, pink.data());
+    AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), r, 1.0, pink.data());
     double low = 1e9, high = -1e9;
     for (const auto& [a, b] : bands) {
       const double truth = 10 * std::log10(c * std::log(double(s.f[size_t(b)]) / s.f[size_t(a)]));
@@ -300,7 +300,7 @@ TEST(SpectrumOctave, PinkIsFlatAndWhiteRisesThreeDbAnOctave) {
 
     std::fill(s.power.begin(), s.power.end(), 1e14f);
     std::vector<float> white(kSpectrumPoints, 0.0f);
-    AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), 0, r, 1.0, white.data());
+    AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), r, 1.0, white.data());
     // Each band at its own width exactly, and the least-squares slope over the bands 3.01 dB.
     double sx = 0, sy = 0, sxx = 0, sxy = 0;
     for (const auto& [a, b] : bands) {
@@ -312,6 +312,21 @@ TEST(SpectrumOctave, PinkIsFlatAndWhiteRisesThreeDbAnOctave) {
     const double n = double(bands.size());
     EXPECT_NEAR((n * sxy - sx * sy) / (n * sxx - sx * sx), 10 * std::log10(2.0), 0.02);
   }
+}
+
+// Buffers average in power: band powers P and 3P over two buffers draw the level of 2P, the
+// plot's height at 10 dB per division 30 log10(2P) - 171, limited to 0..420.
+TEST(SpectrumOctave, BuffersAverageInPower) {
+  Spectrum s(20, 20000);
+  std::vector<float> sum(kSpectrumPoints, 0.0f);
+  for (const float p : {1e15f, 3e15f}) {
+    std::fill(s.power.begin(), s.power.end(), p);
+    AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), kSpectrumOctaveRatios[1], 1.0, sum.data());
+  }
+  const double band = SpectrumBandPower(s.power.data(), s.binHz, s.f[0], s.f[26]) / 3e15;  // bins of band 0
+  EXPECT_NEAR(OctaveCurveHeight(sum[0], 2.0, 2), 30 * std::log10(2e15 * band) - 171, 1e-3);
+  EXPECT_EQ(OctaveCurveHeight(0.0, 2.0, 2), 0.0);     // a point no band closed over
+  EXPECT_EQ(OctaveCurveHeight(1e30, 1.0, 2), 420.0);  // the plot's top
 }
 
 // The band's power of a bin spectrum: whole bins inside, the parts of the two edge bins inside.
@@ -361,7 +376,7 @@ TEST(SpectrumWindows, AFullScaleSineReadsZeroDbInEveryWindow) {
         EXPECT_NEAR(10 * std::log10(peak) - 167, 0.0, 0.05);
       }
       std::vector<float> octave(kSpectrumPoints, 0.0f);
-      AccumulateOctaveSums(power.data(), binHz, f.data(), 0, kSpectrumOctaveRatios[1], SpectrumNoiseBins(index),
+      AccumulateOctaveSums(power.data(), binHz, f.data(), kSpectrumOctaveRatios[1], SpectrumNoiseBins(index),
                            octave.data());
       const int32_t at = int32_t(std::lround(750 * std::log10(bin * binHz / 20) / 3));
       EXPECT_NEAR(OctaveDb(*std::max_element(octave.begin() + at - 20, octave.begin() + at + 20)) - 167, 0.0, 0.1);
