@@ -290,6 +290,15 @@ void AccumulateOctaveSums(const float* power, double binHz, const float* f, doub
       ++n;
     }
   }
+  // The points past the last closed band: their band is as wide as the others (the axis steps
+  // evenly in ratio) and its bins lie in the transform, though its end lies past the axis's.
+  if (n > 0 && f[1] > f[0]) {
+    const double step = double(f[1]) / f[0];
+    double top = f[a];
+    while (!(ratio * f[a] < top)) top *= step;
+    const double band = SpectrumBandPower(power, binHz, f[a], top) / noiseBins;
+    for (int32_t j = a; j < b; ++j) octaveSum[j] += float(band);
+  }
 }
 
 double OctaveCurveHeight(double powerSum, double averages, int32_t dbIndex) {

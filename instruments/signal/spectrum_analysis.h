@@ -129,10 +129,11 @@ double SpectrumBandPower(const float* power, double binHz, double lo, double hi)
 
 // The fractional-octave band powers of one buffer added into octaveSum (750 values), ratio r
 // of the octave index: bands a..b closed when r f[a] < f[b], each band's power SpectrumBandPower
-// from f[a] to f[b] over the window's noise bins, added to the points a..b-1. Points after the
-// last closed band are left. Bands of a geometric axis are all the same fraction of an octave
-// wide, so a spectrum falling 3 dB an octave (pink) draws flat and a flat one (white) rises 3 dB
-// an octave. Buffers are averaged in power, as an analyser averages noise.
+// from f[a] to f[b] over the window's noise bins, added to the points a..b-1; the points after
+// the last closed band (up to point 748) get a band as wide, reaching past the axis's end. Bands
+// of a geometric axis are all the same fraction of an octave wide, so a spectrum falling 3 dB an
+// octave (pink) draws flat and a flat one (white) rises 3 dB an octave. Buffers are averaged in
+// power, as an analyser averages noise.
 void AccumulateOctaveSums(const float* power, double binHz, const float* f, double ratio,
                           double noiseBins, float* octaveSum);
 // The octave curve's height of a point: the level (linear offsets, limited to 0..420) of its

@@ -288,7 +288,16 @@ TEST(SpectrumOctave, PinkIsFlatAndWhiteRisesThreeDbAnOctave) {
     std::vector<float> pink(kSpectrumPoints, 0.0f);
     AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), r, 1.0, pink.data());
     double low = 1e9, high = -1e9;
-    for (const auto& [a, b] : bands) {
+    // The points past the last closed band: a band as wide, past the axis's end.
+    auto all = bands;
+    all.emplace_back(bands.back().second, bands.back().second + (bands.back().second - bands.back().first));
+    for (auto [a, b] : all) {
+      if (b > 749) {
+        const double top = s.f[size_t(a)] * std::pow(1000.0, double(b - a) / 750);
+        for (int32_t i = a; i < 749; ++i)
+          ASSERT_NEAR(OctaveDb(pink[size_t(i)]), 10 * std::log10(c * std::log(top / s.f[size_t(a)])), oc.flatness) << i;
+        continue;
+      }
       const double truth = 10 * std::log10(c * std::log(double(s.f[size_t(b)]) / s.f[size_t(a)]));
       for (int32_t i = a; i < b; ++i) {
         low = std::min(low, OctaveDb(pink[size_t(i)]));
