@@ -61,7 +61,7 @@ void BM_SpectrumLinearBesideFft(benchmark::State& state) {
           kv::SpectrumBinPowers(data.data(), kv::kSpectrumHighestBin + 1, power.data());
           const int32_t p = kv::AnalyseSpectrumBands(power.data(), binHz, f.data(), 2, band.data(),
                                                      levels.data(), hold.data());
-          kv::AccumulateOctaveSums(power.data(), binHz, f.data(), 2, 1.25991, octave.data());
+          kv::AccumulateOctaveSums(power.data(), binHz, f.data(), 1.25991, 3.45, octave.data());
           benchmark::DoNotOptimize(kv::SpectrumThdPercent(band.data(), f.data(), p, kRate));
         },
         [&] {

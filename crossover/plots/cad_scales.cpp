@@ -1,6 +1,7 @@
 // "CAD_Scales": puts the scale texts into their edits, reads them back on Done (each cut to the
 // characters its reader takes), and keeps the resistor, test signal and THD scale as they are
 // clicked.
+#include <algorithm>
 #include "crossover/plots/cad_scales.h"
 
 #include <cstdio>
@@ -128,6 +129,10 @@ CadScaleValues CurrentCadScaleValues() {
 
 int32_t DistortionScaleIndex() {
   return ThdScaleWord();
+}
+
+void SetDistortionScaleIndex(int32_t index) {
+  ThdScaleWord() = std::clamp(index, 0, 3);
 }
 
 void ResetCadScaleSettings() {

@@ -43,6 +43,7 @@ extern TimeTestSignalRecord TimeTestSignal;
 extern int32_t PhaseDifferenceDrivers[2];
 // The THD scale index 0..3 ("0 - 100 %" .. "0 - 0.1 %"), kept in the preferences record.
 int32_t DistortionScaleIndex();
+void SetDistortionScaleIndex(int32_t index);  // limited to 0..3
 
 // Test signal, phase-difference drivers back to their start-up values.
 void ResetCadScaleSettings();

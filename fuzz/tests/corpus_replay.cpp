@@ -59,6 +59,7 @@ constexpr const char* kTargetNames[] = {
     "calibration_text", "turntable_ir_set", "mls_impulse_load", "mls_settings_load",
     "ess_capture_load", "mls_wav_load", "mls_text_import", "ess_text_import", "simple_eq_load",
     "blc_file", "fem_file", "del_file",
+    "ncd_calibration",
 };
 
 INSTANTIATE_TEST_SUITE_P(Readers, CorpusReplay, ::testing::ValuesIn(kTargetNames),

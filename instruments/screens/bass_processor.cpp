@@ -10,6 +10,7 @@
 #include "baffle/dialog_position.h"
 #include "instruments/screens/instrument_controls.h"
 #include "instruments/screens/spectrum_plot.h"
+#include "instruments/signal/instrument_settings.h"
 #include "instruments/signal/spectrum_analysis.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
@@ -199,7 +200,7 @@ void Initialise(plat::Hwnd dialog) {
   plat::ListSetCurSel(dialog, kBassRateList, StreamSampleRateIndex());
   // The live curves are drawn at 10 dB per division: the shared grid's labels say so.
   SpectrumSettings.dbIndex = 2;
-  st.recording = 0;
+  BassRecording = 0;
   if (!st.take.Allocate()) Warn(dialog, kBassMemoryText);
   plat::SetFocus(plat::GetDlgItem(dialog, kBassHighPassFo));
 }
@@ -314,7 +315,7 @@ void CaptureReturned(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam
   io.rightPolarity = polarity.right;
   io.readWav = WavFileSource != 0;
   io.wav = st.wav;
-  io.recording = st.recording != 0;
+  io.recording = BassRecording != 0;
   io.take = &st.take;
   io.memory = &st.stream.memory;
   io.grid = SpectrumGrid.data();
@@ -342,13 +343,13 @@ void StartRecorder(plat::Hwnd dialog) {
     return;
   }
   st.take.ReleaseBlocks();
-  st.recording = 1;
+  BassRecording = 1;
 }
 
 void StopRecorder() {
   BassScreenState& st = BassScreen;
   if (!st.running) return;
-  st.recording = 0;
+  BassRecording = 0;
   StopMonitor();
   InitWaveFileDialog(FrameWindow);
   const std::optional<plat::FileChoice> choice = plat::ChooseSaveFile(WaveFileDialog.request);
@@ -496,7 +497,7 @@ plat::LResult WaveRecorderBassDialog(plat::Hwnd dialog, plat::Message message, p
       // Also when the frame closes it for another screen: the devices first, then the take.
       bass_processor::StopMonitor();
       st.take.Release();
-      st.recording = 0;
+      BassRecording = 0;
       ReleaseInstrumentScreen(st.stream);
       if (WindowHandleTable[kWinWaveRecorderBass] == dialog) WindowHandleTable[kWinWaveRecorderBass] = nullptr;
       return 0;

@@ -34,7 +34,6 @@ struct BassScreenState {
   bool devicesKnown = false;
   bool running = false;  // mirrors the program's sound-card busy flag for this screen
   int32_t blockBytes = kBassShortBlockBytes;
-  int32_t recording = 0;
   RecordedBlockList take;
   BassProcessorIo io;
   plat::WavFile* wav = nullptr;

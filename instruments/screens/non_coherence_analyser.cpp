@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <memory>
 #include <new>
 #include <string>
@@ -161,6 +162,10 @@ void NcdShowEdits(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kNcdTo, text);
 }
 
+std::string NcdCalibrationPath() {
+  return std::string(BaseDirectory) + kNcdFileName;
+}
+
 void NcdInitialise(plat::Hwnd dialog) {
   NcdScreenState& st = NcdScreen;
   st.stream = InstrumentStream{};
@@ -186,6 +191,10 @@ void NcdInitialise(plat::Hwnd dialog) {
   InitInstrumentLevels(dialog, kNcdLevelIds);
   plat::ScrollBarSetRange(dialog, kNcdSigAdjBar, kNcdSigAdjLow, kNcdSigAdjHigh);
   NcdShowSigAdj(dialog);
+  // Without a calibration file yet (a fresh folder, before any "In1 - In2"), "Input Cal" starts
+  // unticked, so the first RUN measures instead of stopping on the missing file.
+  std::error_code missing;
+  if (!std::filesystem::exists(NcdCalibrationPath(), missing)) NcdSettings.inputCal = 0;
   NcdShowMarks(dialog);
   // Setting an edit's text notifies the procedure, which parses it again.
   for (int32_t i = 0; i < 3; ++i)
@@ -329,27 +338,11 @@ void NcdCaptureReturned(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lPa
 
 // ---- Commands ------------------------------------------------------------------------
 
-// The calibration file into the record: false (and the record untouched) when it is missing,
-// of another size, or holds a level or phase that is not a number.
-bool NcdReadCalibration() {
-  if (NcdCalibrationRecord == nullptr) return false;
-  static std::array<float, kNcdCalibrationSize / 4> read;
-  const std::string path = std::string(BaseDirectory) + kNcdFileName;
-  const plat::ReadResult r = plat::ReadWholeFile(path.c_str(), read.data(), sizeof read);
-  if (r.status != plat::FileStatus::Ok || r.fileSize != kNcdCalibrationSize ||
-      r.bytesRead != size_t(kNcdCalibrationSize))
-    return false;
-  for (int32_t i = kNcdLevelWord; i < kNcdPhaseWord + 757; ++i)
-    if (!std::isfinite(read[size_t(i)])) return false;
-  std::memcpy(NcdCalibrationRecord, read.data(), sizeof read);
-  return true;
-}
-
-// The calibration's range against the system's: false after the box.
-bool NcdCalibrationRangeAccepted(plat::Hwnd dialog) {
+// The image's range codes against the system's: false after the box.
+bool NcdCalibrationRangeAccepted(plat::Hwnd dialog, const float* image) {
   int32_t start = 0, stop = 0;
-  std::memcpy(&start, NcdCalibrationRecord, 4);
-  std::memcpy(&stop, NcdCalibrationRecord + 1, 4);
+  std::memcpy(&start, image, 4);
+  std::memcpy(&stop, image + 1, 4);
   if (start == FrequencyRangeCodes[0] && stop == FrequencyRangeCodes[1]) return true;
   char text[160];
   std::snprintf(text, sizeof text, "NDC Start  %d, Preferences Start %d, NDC Stop %d, Preferences Stop %d", start,
@@ -371,10 +364,18 @@ void NcdRun(plat::Hwnd dialog) {
     NcdWarn(dialog, kNcdNoMemoryText);
     return;
   }
+  // From and To must leave a band between them before anything changes.
+  const double fromHz = ClampNcdFrequency(NcdEditValue(dialog, kNcdFrom));
+  const double toHz = ClampNcdFrequency(NcdEditValue(dialog, kNcdTo));
+  if (NcdAxisIndex(NcdGrid.data(), fromHz) + 1 >= NcdAxisIndex(NcdGrid.data(), toHz)) {
+    NcdWarn(dialog, kNcdRangeEmptyText);
+    return;
+  }
   if (NcdSettings.inputCal != 0) {
-    if (!NcdReadCalibration())
+    const NcdCalibrationLoad load = LoadNcdCalibration(dialog);
+    if (load == NcdCalibrationLoad::Unreadable)
       NcdWarn(dialog, kNcdReadFailedText);  // the run goes on with the record in memory
-    else if (!NcdCalibrationRangeAccepted(dialog))
+    else if (load == NcdCalibrationLoad::Refused)
       return;
   }
   NcdSetBinWidth();
@@ -389,8 +390,8 @@ void NcdRun(plat::Hwnd dialog) {
   std::memset(g_ncdDelayLines[1].get(), 0, kNcdDelayLineBytes);
   st.primed = false;
   NcdArrays().ClearRun();
-  NcdSettings.fromHz = float(ClampNcdFrequency(NcdEditValue(dialog, kNcdFrom)));
-  NcdSettings.toHz = float(ClampNcdFrequency(NcdEditValue(dialog, kNcdTo)));
+  NcdSettings.fromHz = float(fromHz);
+  NcdSettings.toHz = float(toHz);
   NcdSettings.delayMs = float(std::max(0.0, NcdEditValue(dialog, kNcdDelay)));
   st.fromIndex = NcdAxisIndex(NcdGrid.data(), NcdSettings.fromHz);
   st.toIndex = NcdAxisIndex(NcdGrid.data(), NcdSettings.toHz);
@@ -586,6 +587,23 @@ void NcdPaint() {
 }
 
 }  // namespace
+
+NcdCalibrationLoad LoadNcdCalibration(plat::Hwnd dialog) {
+  if (NcdCalibrationRecord == nullptr) return NcdCalibrationLoad::Unreadable;
+  std::array<float, kNcdCalibrationSize / 4> image{};
+  const plat::ReadResult r = plat::ReadWholeFile(NcdCalibrationPath().c_str(), image.data(), sizeof image);
+  if (r.status != plat::FileStatus::Ok || r.fileSize != kNcdCalibrationSize ||
+      r.bytesRead != size_t(kNcdCalibrationSize))
+    return NcdCalibrationLoad::Unreadable;
+  const std::string problem = CheckNcdCalibration(image.data());
+  if (!problem.empty()) {
+    NcdWarn(dialog, problem.c_str());
+    return NcdCalibrationLoad::Refused;
+  }
+  if (!NcdCalibrationRangeAccepted(dialog, image.data())) return NcdCalibrationLoad::Refused;
+  std::memcpy(NcdCalibrationRecord, image.data(), sizeof image);
+  return NcdCalibrationLoad::Taken;
+}
 
 bool NcdDelayLinesAllocated() {
   return g_ncdDelayLines[0] != nullptr && g_ncdDelayLines[1] != nullptr;

@@ -44,6 +44,14 @@ NcdAnalysis& NcdArrays();
 // True while the two delay lines are allocated (from the opening to the closing).
 bool NcdDelayLinesAllocated();
 
+// "NCD_Calibration.ncd" of the base directory read into a copy, which replaces the record only
+// when every check passes: Unreadable when it is missing or not 6,104 bytes (no box: RUN says
+// so and goes on with the record in memory); Refused, after a box naming what is wrong, when a
+// level or phase lies outside its range or the frequency range differs from the system's.
+enum class NcdCalibrationLoad { Taken, Unreadable, Refused };
+NcdCalibrationLoad LoadNcdCalibration(plat::Hwnd dialog);
+constexpr const char* kNcdRangeEmptyText = "NCD Frequency: From Must Be Below To";
+
 plat::LResult NonCoherenceAnalyser(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                    plat::LParam lParam);
 

@@ -226,7 +226,7 @@ void SpectrumLinearAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool 
                      &st.stream.inputPeak1, &st.stream.inputPeak2);
   PaintInstrumentInputMeter(st.stream);
   ComplexFft(2 * kSpectrumFftPoints, -1, a.transform.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
-  SpectrumBinPowers(a.transform.data(), kSpectrumHighestBin + 1, a.power.data());
+  SpectrumBinPowers(a.transform.data(), kSpectrumHighestBin + 1, a.power.data(), a.powerScale);
   const int32_t db = SpectrumSettings.dbIndex;
   const float* f = SpectrumGrid.data();
   st.peakPoint = AnalyseSpectrumBands(a.power.data(), st.binHz, f, db, a.bandPower.data(),
@@ -262,12 +262,12 @@ void SpectrumLinearAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool 
     dc.Polyline(g_spectrumPoints.data(), kSpectrumPoints);
   }
   if (st.octaveIndex >= 1 && st.octaveIndex < kSpectrumOctaveCount) {
-    AccumulateOctaveSums(a.power.data(), st.binHz, f, db, kSpectrumOctaveRatios[st.octaveIndex],
+    AccumulateOctaveSums(a.power.data(), st.binHz, f, kSpectrumOctaveRatios[st.octaveIndex], a.noiseBins,
                          a.octaveSum.data());
     dc.SelectPen(plat::SolidPen(2, kSpectrumOctaveColour));
     for (int32_t i = 0; i < kSpectrumPoints; ++i)
       g_spectrumPoints[size_t(i)] = {kSpectrumLeft + i,
-                                     bottom - int32_t(a.octaveSum[size_t(i)] / st.averages)};
+                                     bottom - int32_t(OctaveCurveHeight(a.octaveSum[size_t(i)], st.averages, db))};
     dc.Polyline(g_spectrumPoints.data(), kSpectrumPoints);
     st.averages += 1.0f;
   }
@@ -594,6 +594,8 @@ void ShowWarpSettings(plat::Hwnd dialog) {
     FillSpectrumWindow(SpectrumSettings.windowIndex, SpectrumSettings.warpTaps, a.warpedWindow.data());
   } else {
     FillSpectrumWindow(SpectrumSettings.windowIndex, kSpectrumFrames, a.window.data());
+    a.powerScale = SpectrumWindowPowerScale(SpectrumSettings.windowIndex);
+    a.noiseBins = SpectrumNoiseBins(SpectrumSettings.windowIndex);
   }
 }
 

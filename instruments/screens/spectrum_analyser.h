@@ -53,6 +53,8 @@ struct SpectrumArraysRecord {
   std::array<float, kSpectrumPoints> peakHold{};
   std::array<float, kSpectrumPoints> octaveSum{};
   std::array<float, kSpectrumPoints> warpedPeak{};
+  double powerScale = 1.0;  // the linear window's SpectrumWindowPowerScale
+  double noiseBins = 1.0;   // and its SpectrumNoiseBins
 };
 extern SpectrumArraysRecord& SpectrumArrays();
 

@@ -173,7 +173,7 @@ void ThdSearchFrom() {
   g_thdFillIndex = SweepStartIndex;
 }
 void ThdSearchTo() {
-  SweepStopIndex = ThdAxisIndex(ThdGrid.data(), std::atof(SweepToText));
+  SweepStopIndex = ThdLastIndexAtOrBelow(ThdGrid.data(), std::atof(SweepToText));
 }
 
 void ThdDrawOutputMeter() {
@@ -304,12 +304,23 @@ void ThdCaptureReturned(plat::WParam wParam, plat::LParam lParam) {
   int32_t index = 0;
   if (!g_thdPlayedSteps.Pop(&index)) return;  // no buffer played into it: nothing to pair
   ShowThdBlock(data, index, st.stream.captureRate, st.stream.captureFormat != kSampleFormatPcm16);
-  // The run ends with the block of the To step (or the axis' last but one); the buffers
-  // the generator has filled beyond it are not analysed.
-  if (ThdSweeping()) SweepCurrentIndex = std::min(index + 1, kThdAxisPoints - 1);
+  // A sweep ends with the block of its last step at or below To (or the axis' last); the
+  // read-out stays on that step, the buffers the generator has filled beyond it are not
+  // analysed, and the percentage axis is fitted to the swept values. Without sweeping one
+  // block is measured when From lies above To.
+  if (!ThdSweeping()) {
+    if (ThdGrid[size_t(index)] > ThdGrid[size_t(SweepStopIndex)]) ThdStop();
+    return;
+  }
+  if (index >= SweepStopIndex || index == kThdAxisPoints - 1) {
+    const float* percent = ThdImdCurves[10];
+    const int32_t first = std::min(SweepStartIndex, index);
+    SetDistortionScaleIndex(ThdPercentRangeHolding(*std::max_element(percent + first, percent + index + 1)));
+    ThdStop();
+    return;
+  }
+  SweepCurrentIndex = index + 1;
   SetThdF1(ThdGrid[size_t(SweepCurrentIndex)]);
-  const bool last = SweepCurrentIndex == kThdAxisPoints - 1 && ThdSweeping();
-  if (ThdGrid[size_t(SweepCurrentIndex)] > ThdGrid[size_t(SweepStopIndex)] || last) ThdStop();
 }
 
 void ThdPlaybackReturned(plat::WParam wParam, plat::LParam lParam) {

@@ -13,11 +13,25 @@ namespace kv {
 
 BassSynthStateRecord BassSynthState;
 
+namespace {
+
+// The two response tables are the processor's own, made at their first use and kept to the
+// program's end: the store's transform buffers hold the digital filter's driver transfers,
+// which a bass run must leave as they were.
+float* BassOwnTable(int32_t which) {
+  static std::unique_ptr<float[]> tables[2];
+  std::unique_ptr<float[]>& t = tables[which];
+  if (!t) t.reset(new (std::nothrow) float[2 * size_t(kBassEqTableEntries)]());
+  return t.get();
+}
+
+}  // namespace
+
 BassWorkBuffers StoreBassBuffers() {
   BassWorkBuffers w;
   w.block = reinterpret_cast<int16_t*>(MlsBitArray);
-  w.eqResponse = reinterpret_cast<float*>(FftWorkComplexLarge);
-  w.synthLowPass = reinterpret_cast<float*>(FftWorkComplexHalf[0]);
+  w.eqResponse = BassOwnTable(0);
+  w.synthLowPass = BassOwnTable(1);
   if (AnalysisWorkArrays[1]) {
     w.tailLeft = AnalysisWorkArrays[1];
     w.tailRight = AnalysisWorkArrays[1] + kBassMaxFrames;

@@ -8,12 +8,14 @@
 // buffers; the screen reads the source, draws and paints the meters.
 //
 // The work blocks are the measurement store's program-wide buffers (one
-// sound-card tool runs at a time, so none of them is allocated per run):
+// sound-card tool runs at a time, so none of them is allocated per run), but
+// for the two response tables, which are the processor's own (the store's
+// transform buffers hold the digital filter's driver transfers):
 //
 //   name                      store buffer               size (used)
 //   ProcessingBlock           MlsBitArray                8,576,000 bytes (32,768)
-//   BassEqResponse            FftWorkComplexLarge        655,360 complex (65,536)
-//   BassSynthLowPass          FftWorkComplexHalf[0]      327,680 complex (65,536)
+//   BassEqResponse            its own                    65,536 complex
+//   BassSynthLowPass          its own                    65,536 complex
 //   overlap tails left, right AnalysisWorkArrays[1]      536,000 floats (2 x 8,192)
 //   input spectra L, R        AnalysisWorkArrays[2], [3] 536,000 floats each (bins 0..N/2)
 //   synthesizer signal        AnalysisWorkArrays[4]      (its spectrum in place)
@@ -26,6 +28,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+
+#include "instruments/signal/bass_eq.h"
 
 namespace kv {
 

@@ -300,7 +300,9 @@ double BassBinWidth(double rate, int32_t blockBytes) {
 void FillBassEqTables(const BassEqParameters& p, double binWidth, float* eq, float* lowPass) {
   const bass_eq::ChainTerms terms = bass_eq::ChainTermsOf(p);
   for (int32_t j = 0; j < kBassEqTableEntries; ++j) {
-    const double f = double(j + 1) * binWidth;
+    // Bin j lies at j x the bin width. Bin 0 takes the response's limit at 0 Hz, read a
+    // millionth of a bin above it: the Bessel high-pass and the mirrored shelves divide by f.
+    const double f = j == 0 ? 1e-6 * binWidth : double(j) * binWidth;
     const BassComplex h = bass_eq::ChainAt(p, terms, f);
     eq[2 * j] = float(h.re);
     eq[2 * j + 1] = float(h.im);

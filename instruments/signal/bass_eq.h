@@ -134,9 +134,9 @@ int32_t BassEqCurveY(const BassComplex& h);
 // The bin width of the processor: rate / (block bytes x 0.5).
 double BassBinWidth(double rate, int32_t blockBytes);
 
-// Both tables over j = 0..65,535 at f = (j + 1) x the bin width, as float
-// pairs (real, imaginary): the chain into `eq`, the 80 Hz low-pass into
-// `lowPass` (each 2 x 65,536 floats).
+// Both tables over j = 0..65,535 at bin j's own frequency f = j x the bin width
+// (bin 0: the limit at 0 Hz), as float pairs (real, imaginary): the chain into
+// `eq`, the 80 Hz low-pass into `lowPass` (each 2 x 65,536 floats).
 void FillBassEqTables(const BassEqParameters& p, double binWidth, float* eq, float* lowPass);
 
 }  // namespace kv

@@ -56,26 +56,25 @@ int32_t NextRandom() {
   return int32_t(RandomSeed);
 }
 
-void InitPinkNoise(PinkNoiseState& state, int32_t rows) {
-  rows = std::clamp(rows, 1, kPinkNoiseMaxRows);
-  state.counter = 0;
-  state.indexMask = int32_t((1u << rows) - 1u);
-  state.scale = float(10.0 / (double(rows + 1) * 8388608.0));
-  std::fill(std::begin(state.rows), std::end(state.rows), 0);
-  state.runningSum = 0;
+void InitPinkNoise(PinkNoiseState& state) {
+  state = PinkNoiseState{};
 }
 
 float NextPinkNoiseSample(PinkNoiseState& state) {
-  state.counter = int32_t((uint32_t(state.counter) + 1u) & uint32_t(state.indexMask));
-  if (state.counter != 0) {
-    const int32_t k = std::countr_zero(uint32_t(state.counter));
-    state.runningSum -= state.rows[k];
-    const int32_t r = NextRandom() >> 8;
-    state.runningSum += r;
-    state.rows[k] = r;
-  }
-  const int32_t white = NextRandom() >> 8;
-  return float(double(state.runningSum + white) * double(state.scale));
+  // Uniform white noise of -1..+1 from the signed 24-bit random value.
+  const double white = double(NextRandom() >> 8) / 8388608.0;
+  double* b = state.b;
+  b[0] = 0.99886 * b[0] + white * 0.0555179;
+  b[1] = 0.99332 * b[1] + white * 0.0750759;
+  b[2] = 0.96900 * b[2] + white * 0.1538520;
+  b[3] = 0.86650 * b[3] + white * 0.3104856;
+  b[4] = 0.55000 * b[4] + white * 0.5329522;
+  b[5] = -0.7616 * b[5] - white * 0.0168980;
+  const double pink = b[0] + b[1] + b[2] + b[3] + b[4] + b[5] + b[6] + white * 0.5362;
+  b[6] = white * 0.115926;
+  // 1.76 RMS for this white noise, brought to the level the fill scales for.
+  constexpr double kPinkScale = 0.44;
+  return float(std::clamp(pink * kPinkScale, -10.0, 10.0));
 }
 
 double GeneratorSampleScale(int32_t sampleFormat) {
@@ -119,11 +118,11 @@ void FillGeneratorFrames(GeneratorState& state, const GeneratorRequest& request,
       return;
     }
     case kGenPinkNoise: {
-      InitPinkNoise(state.pink, kPinkNoiseMaxRows);
+      // The noise runs on from block to block, each channel from its own state.
       const double s = request.level1 * c / 2.0;  // 160 or 83,386 x 128 per level
       for (int32_t i = 0; i < frames; ++i) {
-        const double left = NextPinkNoiseSample(state.pink) * s;
-        const double right = NextPinkNoiseSample(state.pink) * s;
+        const double left = NextPinkNoiseSample(state.pink[0]) * s;
+        const double right = NextPinkNoiseSample(state.pink[1]) * s;
         out.Put(i, left, right);
       }
       return;

@@ -36,20 +36,16 @@ int32_t NextRandom();
 
 // ---- Pink noise -------------------------------------------------------------------
 
-constexpr int32_t kPinkNoiseMaxRows = 30;
-
+// White noise from the program's random source through seven first-order sections whose poles
+// and zeros alternate a third of a decade apart: a -3 dB per octave slope within +-0.05 dB
+// from about 10 Hz to half the rate, each channel of the fill from a state of its own.
 struct PinkNoiseState {
-  int32_t rows[kPinkNoiseMaxRows];  // one signed 24-bit random value per row
-  int32_t runningSum;               // sum of the rows
-  int32_t counter;
-  int32_t indexMask;  // 2^rows - 1
-  float scale;        // 10 / ((rows + 1) x 2^23)
+  double b[7] = {};  // the sections' outputs
 };
 
-// Resets the state for `rows` rows (clamped to 1..30).
-void InitPinkNoise(PinkNoiseState& state, int32_t rows);
-// The next value, -10..+10: the rows renewed at the counter's trailing-zero
-// row (row k every 2^(k+1) values) plus one white term of every call.
+// Clears a state.
+void InitPinkNoise(PinkNoiseState& state);
+// The next value, about 0.78 RMS, held within -10..+10.
 float NextPinkNoiseSample(PinkNoiseState& state);
 
 // ---- Block fill -------------------------------------------------------------------
@@ -57,7 +53,7 @@ float NextPinkNoiseSample(PinkNoiseState& state);
 // What one generator carries from block to block.
 struct GeneratorState {
   double phase[3] = {0.0, 0.0, 0.0};  // radians
-  PinkNoiseState pink{};
+  PinkNoiseState pink[2]{};  // left, right: independent channels
 };
 
 // What a fill reads. `cycles` is the tone-burst count: a fill finding it below 1 sets it to 1.

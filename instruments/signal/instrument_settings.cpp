@@ -6,12 +6,14 @@
 #include "instruments/signal/spectrum_analysis.h"
 #include "measurement/processing/mls_settings.h"
 #include "numerics/signals.h"
+#include "store/stream_settings.h"
 
 namespace kv {
 
 InstrumentGeneratorSettings InstrumentGenerator;
 ScopeSettingsRecord ScopeSettings;
 bool InstrumentSettingsLoaded = false;
+int32_t BassRecording = 0;
 
 namespace {
 
@@ -73,6 +75,8 @@ void UnpackInstrumentSettings(const PreferencesRecord& r) {
   SpectrumSettings.rateIndex = std::clamp(r.instrumentChoices[0], 0, 7);
   s.syncChannel = Flag(r.instrumentSwitches[1]);
   s.slope = Flag(r.instrumentSwitches[2]);
+  WavFileSource = Flag(r.instrumentSwitches[3]);
+  BassRecording = Flag(r.instrumentSwitches[4]);
   InstrumentSettingsLoaded = true;
 }
 
@@ -93,6 +97,8 @@ void PackInstrumentSettings(PreferencesRecord& r) {
   r.instrumentChoices[0] = SpectrumSettings.rateIndex;
   r.instrumentSwitches[1] = s.syncChannel;
   r.instrumentSwitches[2] = s.slope;
+  r.instrumentSwitches[3] = WavFileSource;
+  r.instrumentSwitches[4] = BassRecording;
 }
 
 void SetGeneratorFrequencyText(int32_t index, const char* text) {

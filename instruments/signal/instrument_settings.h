@@ -55,6 +55,11 @@ void ResetInstrumentSettings();
 // instrument switches (kind, sync channel, slope), the first two measurement
 // texts (F1, F2) and the second measurement word (level 2); the first choice is the
 // spectrum analyser's rate.
+// The bass processor's recording flag (1 while a take runs), kept with the preferences beside
+// the "Read WAV File" flag (`WavFileSource`, shared with the streaming screens); the processor
+// clears it when it opens.
+extern int32_t BassRecording;
+
 void UnpackInstrumentSettings(const PreferencesRecord& record);
 void PackInstrumentSettings(PreferencesRecord& record);
 // True once the settings came from the record in this program run.

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <numbers>
 
+#include "measurement/processing/channel_difference.h"
 #include "numerics/fft.h"
 
 namespace kv {
@@ -162,6 +164,26 @@ double AccumulateNcdFrame(NcdAnalysis& a, const NcdFrameOptions& o) {
   }
   a.ncd = 100.0 * std::sqrt(std::fabs(u / w) + 1e-10);
   return a.ncd;
+}
+
+std::string CheckNcdCalibration(const float* image) {
+  const struct {
+    const char* name;
+    int32_t word;
+    double limit;
+    const char* unit;
+  } fields[] = {{"Level Difference", kNcdLevelWord, kNcdCalLevelLimitDb, "dB"},
+                {"Phase Difference", kNcdPhaseWord, kNcdCalPhaseLimitDeg, "Degrees"}};
+  for (const auto& field : fields)
+    for (int32_t i = 0; i < kNcdCalEntries; ++i) {
+      const double v = image[field.word + i];
+      if (std::fabs(v) <= field.limit) continue;  // false for a NaN
+      char text[128];
+      std::snprintf(text, sizeof text, "%s %d %g Out Of Range (%g-%g %s)", field.name, i + 1, v, -field.limit,
+                    field.limit, field.unit);
+      return text;
+    }
+  return {};
 }
 
 double AnalyseNcdFrame(NcdAnalysis& a, const float* reference, const float* signal,

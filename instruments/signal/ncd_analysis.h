@@ -12,6 +12,7 @@
 #include <complex>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace kv {
 
@@ -120,6 +121,20 @@ double NormalizeNcdReference(const NcdComplex* signal, NcdComplex* reference);
 // options hold a record), gamma^2 and the NCD display values per band; returns the NCD in per
 // cent, 100 sqrt(|U / W| + 1e-10), over the bands strictly inside the From..To indices.
 double AccumulateNcdFrame(NcdAnalysis& a, const NcdFrameOptions& o);
+
+// ---- The calibration file -----------------------------------------------------------------
+
+// What a channel difference can be: levels beyond +-200 dB are no measurement (and 1e38 dB
+// takes the analysis to infinity); phases are degrees, unwrapped at most this far.
+constexpr double kNcdCalLevelLimitDb = 200.0;
+constexpr double kNcdCalPhaseLimitDeg = 100000.0;
+constexpr int32_t kNcdCalEntries = 757;
+
+// The level and phase words of a calibration file's image (1,526 words, the record's layout)
+// checked before the image may replace the record: empty when every entry lies in its range,
+// otherwise the refusal naming the first entry outside it, as "Level Difference 1 1e+38 Out
+// Of Range (-200-200 dB)".
+std::string CheckNcdCalibration(const float* image);
 
 // One whole frame: transforms, band means and levels, normalisation, accumulation.
 // Returns the NCD and leaves it in a.ncd.

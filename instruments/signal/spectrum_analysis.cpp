@@ -76,6 +76,37 @@ void FillSpectrumWindow(int32_t index, int32_t m, float* w) {
   for (int32_t k = 0; k < m; ++k) w[k] = float(SpectrumWindowValue(index, k, m));
 }
 
+namespace {
+
+struct WindowSums {
+  double sum = 0.0, squares = 0.0;
+};
+
+WindowSums SpectrumWindowSums(int32_t index) {
+  WindowSums s;
+  for (int32_t k = 0; k < kSpectrumFrames; ++k) {
+    const double w = float(SpectrumWindowValue(index, k, kSpectrumFrames));
+    s.sum += w;
+    s.squares += w * w;
+  }
+  return s;
+}
+
+}  // namespace
+
+double SpectrumWindowPowerScale(int32_t index) {
+  // A sine of peak a in both channels sums to 2a; its bin on a bin holds (2a / 2 x sum w)^2.
+  constexpr double kFullScalePeak = 32767.0;
+  constexpr double kZeroDbPower = 167.0;  // 10 log10 P drawn at the plot's 0 dB
+  const double peak = kFullScalePeak * SpectrumWindowSums(index).sum;
+  return std::pow(10.0, kZeroDbPower / 10.0) / (peak * peak);
+}
+
+double SpectrumNoiseBins(int32_t index) {
+  const WindowSums s = SpectrumWindowSums(index);
+  return double(kSpectrumFftPoints) * s.squares / (s.sum * s.sum);
+}
+
 double WarpedFrequency(double f, double fs, double lambda) {
   const double w = 2.0 * kSpectrumPi * f / fs;
   const double l2 = lambda * lambda;
@@ -199,10 +230,10 @@ void SumSpectrumCapture(const std::byte* data, int32_t frames, bool is24In32, co
   *peak2 = p2;
 }
 
-void SpectrumBinPowers(const float* transform, int32_t count, float* power) {
+void SpectrumBinPowers(const float* transform, int32_t count, float* power, double scale) {
   for (int32_t k = 0; k < count; ++k) {
-    const float re = transform[2 * k], im = transform[2 * k + 1];
-    power[k] = re * re + im * im;
+    const double re = transform[2 * k], im = transform[2 * k + 1];
+    power[k] = float((re * re + im * im) * scale);
   }
 }
 
@@ -232,21 +263,26 @@ int32_t AnalyseSpectrumBands(const float* power, double binHz, const float* f, i
   return peak;
 }
 
-void AccumulateOctaveSums(const float* power, double binHz, const float* f, int32_t dbIndex,
-                          double ratio, float* octaveSum) {
+double SpectrumBandPower(const float* power, double binHz, double lo, double hi) {
+  const double a = std::max(lo / binHz, -0.5);
+  const double b = std::min(hi / binHz, kSpectrumHighestBin + 0.5);
+  double sum = 0.0;
+  if (!(b > a)) return sum;
+  const int32_t last = std::min(int32_t(std::floor(b + 0.5)), kSpectrumHighestBin);
+  for (int32_t k = std::max(int32_t(std::floor(a + 0.5)), 0); k <= last; ++k) {
+    const double inside = std::min(b, k + 0.5) - std::max(a, k - 0.5);
+    if (inside > 0.0) sum += double(power[k]) * inside;
+  }
+  return sum;
+}
+
+void AccumulateOctaveSums(const float* power, double binHz, const float* f, double ratio,
+                          double noiseBins, float* octaveSum) {
   int32_t a = 0, b = 0, n = 0;
   while (b <= kSpectrumPoints - 2) {
     if (ratio * f[a] < f[b]) {
-      const int32_t k0 = std::max(Bin(f[a], binHz), 0);
-      const int32_t k1 = std::min(Bin(f[b], binHz), kSpectrumHighestBin);
-      double sum = 0.0;
-      for (int32_t k = k0; k <= k1; ++k) sum += power[k];
-      const double d = std::sqrt(std::fabs(std::log10(double(f[b]) - f[a] + 1e-4)));
-      double y = SpectrumLevel(sum / d, dbIndex, false);
-      // A band about 1 Hz wide divides by almost 0: the curve stops at the plot's top.
-      if (!(y > 0.0)) y = 0.0;
-      y = std::min(y, double(kSpectrumTop));
-      for (int32_t j = 0; j < n; ++j) octaveSum[b - n + j] += float(y);
+      const double band = SpectrumBandPower(power, binHz, f[a], f[b]) / noiseBins;
+      for (int32_t j = 0; j < n; ++j) octaveSum[b - n + j] += float(band);
       n = 0;
       a = b;
     } else {
@@ -254,6 +290,21 @@ void AccumulateOctaveSums(const float* power, double binHz, const float* f, int3
       ++n;
     }
   }
+  // The points past the last closed band: their band is as wide as the others (the axis steps
+  // evenly in ratio) and its bins lie in the transform, though its end lies past the axis's.
+  if (n > 0 && f[1] > f[0]) {
+    const double step = double(f[1]) / f[0];
+    double top = f[a];
+    while (!(ratio * f[a] < top)) top *= step;
+    const double band = SpectrumBandPower(power, binHz, f[a], top) / noiseBins;
+    for (int32_t j = a; j < b; ++j) octaveSum[j] += float(band);
+  }
+}
+
+double OctaveCurveHeight(double powerSum, double averages, int32_t dbIndex) {
+  const double y = SpectrumLevel(powerSum / std::max(averages, 1.0), dbIndex, false);
+  if (!(y > 0.0)) return 0.0;
+  return std::min(y, double(kSpectrumTop));
 }
 
 double SpectrumThdPercent(const float* bandPower, const float* f, int32_t p, double fs) {

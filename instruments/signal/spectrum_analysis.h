@@ -76,6 +76,14 @@ int32_t SpectrumDbLabel(int32_t dbIndex, int32_t row);
 // Value at k of window `index` (0..4) over M points.
 double SpectrumWindowValue(int32_t index, int32_t k, int32_t m);
 void FillSpectrumWindow(int32_t index, int32_t m, float* w);
+// The factor on a bin power of the linear analysis (16,384 frames under window `index`) that
+// takes out the window's coherent gain (its mean): a full-scale sine (peak 32,767 in both
+// channels) on a bin then reads 10 log10 P = 167, the plot's 0 dB, in every window.
+double SpectrumWindowPowerScale(int32_t index);
+// The window's equivalent noise bandwidth in bins of the linear transform (which pads the
+// 16,384 frames to twice their length): 2 x 16,384 x sum w^2 / (sum w)^2. A band's summed bin
+// powers over this are the band's power on the scale a sine's peak bin is read on.
+double SpectrumNoiseBins(int32_t index);
 
 // ---- Warping ----------------------------------------------------------------------------
 
@@ -104,8 +112,8 @@ void SumSpectrumCapture(const std::byte* data, int32_t frames, bool is24In32, co
 
 // ---- Linear analysis --------------------------------------------------------------------
 
-// Powers re^2 + im^2 of bins 0..count-1 of an interleaved transform.
-void SpectrumBinPowers(const float* transform, int32_t count, float* power);
+// Powers (re^2 + im^2) x scale of bins 0..count-1 of an interleaved transform.
+void SpectrumBinPowers(const float* transform, int32_t count, float* power, double scale = 1.0);
 
 // Per grid point i = 0..748 over the bins trunc(f[i]/O)..trunc(f[i+1]/O) (the
 // end limited to 16,384): levels[i] = the largest limited level, bandPower[i] =
@@ -115,14 +123,22 @@ void SpectrumBinPowers(const float* transform, int32_t count, float* power);
 int32_t AnalyseSpectrumBands(const float* power, double binHz, const float* f, int32_t dbIndex,
                              float* bandPower, float* levels, float* peakHold);
 
-// The fractional-octave sums of one buffer added into octaveSum (750 values),
-// ratio r of the octave index: bands a..b closed when r f[a] < f[b], each band's
-// summed power S over trunc(f[a]/O)..trunc(f[b]/O) divided by
-// sqrt|log10(f[b] - f[a] + 1e-4)|, its level (linear offsets) limited to
-// 0..420 and added to the points a..b-1. Points after the last closed band
-// are left.
-void AccumulateOctaveSums(const float* power, double binHz, const float* f, int32_t dbIndex,
-                          double ratio, float* octaveSum);
+// The summed power of the bins between lo and hi Hz, bin k spanning (k -+ 0.5) O and counted
+// by the part of it inside the band (bins 0..16,384).
+double SpectrumBandPower(const float* power, double binHz, double lo, double hi);
+
+// The fractional-octave band powers of one buffer added into octaveSum (750 values), ratio r
+// of the octave index: bands a..b closed when r f[a] < f[b], each band's power SpectrumBandPower
+// from f[a] to f[b] over the window's noise bins, added to the points a..b-1; the points after
+// the last closed band (up to point 748) get a band as wide, reaching past the axis's end. Bands
+// of a geometric axis are all the same fraction of an octave wide, so a spectrum falling 3 dB an
+// octave (pink) draws flat and a flat one (white) rises 3 dB an octave. Buffers are averaged in
+// power, as an analyser averages noise.
+void AccumulateOctaveSums(const float* power, double binHz, const float* f, double ratio,
+                          double noiseBins, float* octaveSum);
+// The octave curve's height of a point: the level (linear offsets, limited to 0..420) of its
+// band powers summed over `averages` buffers, divided by their count.
+double OctaveCurveHeight(double powerSum, double averages, int32_t dbIndex);
 
 // THD in percent from the band powers around the peak point p: the fundamental
 // at f[p], harmonics 2..50 below fs / 2, each the largest of three neighbouring

@@ -43,14 +43,6 @@ int32_t ThdFrameSample(const std::byte* data, int32_t n, int32_t c, bool is24In3
   return v;
 }
 
-// The interval W (within lo..hi) holding f, or -1.
-int32_t ThdIntervalOf(const float* axis, double f, double rate, int32_t lo, int32_t hi) {
-  if (!(f < rate / 2.0)) return -1;
-  for (int32_t w = lo; w <= hi; ++w)
-    if (double(axis[w]) <= f && f < double(axis[w + 1])) return w;
-  return -1;
-}
-
 }  // namespace
 
 float ThdF1() {
@@ -140,9 +132,32 @@ void FillThdTestSignal(std::span<std::byte> buffer, const ThdAnalyserSettingsRec
 }
 
 void ThdBlockArrays::BuildWindow() {
-  for (int32_t n = 0; n < kThdBlockFrames; ++n)
-    window[size_t(n)] = float(0.42 - 0.5 * std::cos(kThdTwoPi * n / kThdBlockFrames) +
-                              0.08 * std::cos(2.0 * kThdTwoPi * n / kThdBlockFrames));
+  double sum = 0.0, squares = 0.0;
+  for (int32_t n = 0; n < kThdBlockFrames; ++n) {
+    const float w = float(0.42 - 0.5 * std::cos(kThdTwoPi * n / kThdBlockFrames) +
+                          0.08 * std::cos(2.0 * kThdTwoPi * n / kThdBlockFrames));
+    window[size_t(n)] = w;
+    sum += w;
+    squares += double(w) * w;
+  }
+  // A windowed sine's bins hold, summed over its lobe, N sum w^2 / 4 of its amplitude squared
+  // (the transform's Parseval sum); its peak bin on a bin holds (sum w / 2)^2 of it.
+  lobeToPeak = sum * sum / (double(kThdFftPoints) * squares);
+}
+
+double ThdComponentPower(const ThdBlockArrays& a, double f, double df) {
+  // The Blackman window's main lobe is 3 block bins each side, 6 bins of the transform that
+  // pads the block to twice its length; past it the side lobes are 58 dB down and falling.
+  constexpr double kLobeBins = 6.0;
+  const double centre = std::fabs(f) / df;
+  const int32_t lo = std::max(int32_t(std::ceil(centre - kLobeBins)), 0);
+  const int32_t hi = std::min(int32_t(std::floor(centre + kLobeBins)), kThdFftPoints / 2);
+  double sum = 0.0;
+  for (int32_t b = lo; b <= hi; ++b) {
+    const double re = a.transform[size_t(2 * b)], im = a.transform[size_t(2 * b + 1)];
+    sum += re * re + im * im;
+  }
+  return sum * a.lobeToPeak;
 }
 
 void AnalyseThdBlock(std::span<const std::byte> block, const ThdBlockInput& in, ThdBlockArrays& a,
@@ -187,27 +202,26 @@ void AnalyseThdBlock(std::span<const std::byte> block, const ThdBlockInput& in, 
   std::fill(row12, row12 + 9, 0.0f);
   double p1 = 0.0, d = 0.0;
   const int32_t k = std::clamp(in.currentIndex, 0, kThdAxisPoints - 1);
-  // The component in slot c (rows c + 1): its level from `before` row-0 values below its
-  // interval's to `after` above; returns its power, 0 when it lies in no interval.
-  auto component = [&](int32_t c, double f, int32_t lo, int32_t hi, int32_t before, int32_t after) {
-    const int32_t w = ThdIntervalOf(in.axis, f, in.rate, lo, hi);
-    if (w < 0) return 0.0;
-    double level = 0.0;
-    for (int32_t j = w - before; j <= w + after; ++j) level = std::max(level, double(row0[j]) + kThdLevelOffset);
+  // The component in slot c (rows c + 1) read at its own frequency, wherever the plot's axis
+  // ends; returns its power, 0 when it lies at 0 Hz or at or above half the rate.
+  auto component = [&](int32_t c, double f) {
+    f = std::fabs(f);
+    if (!(f > 0.0 && f < in.rate / 2.0)) return 0.0;
+    const double level = std::max(0.0, 10.0 * std::log10(ThdComponentPower(a, f, df) + 1e-12));
     row12[c] = float(level - kThdWordOffset);
     out.rows[c + 1][k] = float(level - kThdLevelOffset);
     return std::pow(10.0, level / 10.0);
   };
   if (!in.imd) {
-    p1 = component(0, in.f1, 2, 747, 2, 2);
-    for (int32_t h = 2; h <= 9; ++h) d += component(h - 1, h * in.f1, 2, 747, 2, 2);
+    p1 = component(0, in.f1);
+    for (int32_t h = 2; h <= 9; ++h) d += component(h - 1, h * in.f1);
   } else {
     const double f1 = in.f1, f2 = in.f2;
-    p1 = component(0, f1, 4, 746, 2, 2);
-    component(1, f2, 4, 746, 2, 2);
+    p1 = component(0, f1);
+    component(1, f2);
     const double products[7] = {2 * f1 - f2, 2 * f2 - f1,     3 * f2 - 2 * f1, 3 * f1 - 2 * f2,
                                 2 * f2 - 2 * f1, f2 - f1, f2 + f1};
-    for (int32_t i = 0; i < 7; ++i) d += component(i + 2, products[i], 4, 746, 4, 3);
+    for (int32_t i = 0; i < 7; ++i) d += component(i + 2, products[i]);
   }
   // Nothing found at all: no distortion to report.
   out.percent = p1 + d > 0.0 ? 100.0 * std::sqrt(d / (p1 + d) + 1e-13) : 0.0;

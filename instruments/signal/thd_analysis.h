@@ -88,9 +88,17 @@ struct ThdBlockInput {
 struct ThdBlockArrays {
   std::array<float, kThdBlockFrames> window{};
   std::array<float, 2 * kThdFftPoints> transform{};
+  // The power summed over a sine's main lobe times this is the power of its peak bin were
+  // it to lie on a bin: (sum w)^2 / (N sum w^2), set with the window.
+  double lobeToPeak = 0.0;
   // w[n] = 0.42 - 0.5 cos(2 pi n / 32,768) + 0.08 cos(4 pi n / 32,768).
   void BuildWindow();
 };
+
+// A component's power read at its own frequency f: the transform's bins within the window's
+// main lobe around f / df summed, brought to the peak power of the same sine on a bin. Reads
+// the same wherever f falls between bins, and nothing of a tone more than the lobe away.
+double ThdComponentPower(const ThdBlockArrays& a, double f, double df);
 
 // The outputs of a block.
 struct ThdBlockOutput {
@@ -102,8 +110,11 @@ struct ThdBlockOutput {
 };
 
 // One captured block (32,768 stereo frames of the format): peaks, traces, row 0's spectrum on
-// the axis intervals, the component levels into rows 1..9 at the current index and row 12,
-// and the percentage into row 10 at the current index (0 when nothing was found).
+// the axis intervals (for drawing), the component levels into rows 1..9 at the current index
+// and row 12, each read at its own frequency (ThdComponentPower; a product m F1 + n F2 below
+// 0 Hz at its magnitude), and the percentage into row 10 at the current index (0 when nothing
+// was found). A component counts while it lies above 0 Hz and below half the rate, also beyond
+// the ends of the axis, which serves the drawing.
 void AnalyseThdBlock(std::span<const std::byte> block, const ThdBlockInput& in, ThdBlockArrays& a,
                      ThdBlockOutput& out);
 

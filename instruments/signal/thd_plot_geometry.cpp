@@ -83,4 +83,17 @@ int32_t ThdAxisIndex(const float* axis, double hz) {
   return kThdAxisCount - 1;
 }
 
+int32_t ThdLastIndexAtOrBelow(const float* axis, double hz) {
+  const double v = std::isnan(hz) ? 1.0 : std::clamp(hz, 1.0, 98686.91);
+  int32_t last = 0;
+  for (int32_t i = 0; i < kThdAxisCount && double(axis[i]) <= v; ++i) last = i;
+  return last;
+}
+
+int32_t ThdPercentRangeHolding(double largest) {
+  int32_t range = 0;
+  for (double top = 14.0; range < 3 && largest <= top; top /= 10.0) ++range;
+  return range;
+}
+
 }  // namespace kv

@@ -40,5 +40,10 @@ void SmoothThdPercent(const float* in, float* out, int32_t width);
 // The axis index of a From or To value: the value held in 1.0 .. 98,686.91 (a value that is not
 // a number reads 0 and so 1.0), then the first i with f[i] above it; 749 when none is.
 int32_t ThdAxisIndex(const float* axis, double hz);
+// The sweep's last step for a To value: the last axis index whose frequency is at or below the
+// value (held as above); 0 when none is.
+int32_t ThdLastIndexAtOrBelow(const float* axis, double hz);
+// The finest percentage range (0..3: 140, 14, 1.4, 0.14 % at the top) that holds `largest`.
+int32_t ThdPercentRangeHolding(double largest);
 
 }  // namespace kv

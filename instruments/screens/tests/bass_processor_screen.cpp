@@ -20,7 +20,9 @@
 #include "platform/wav.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_wave_recorder_bass.h"
+#include "instruments/signal/instrument_settings.h"
 #include "store/digital_filter_settings.h"
+#include "store/global_store.h"
 #include "store/stream_settings.h"
 
 namespace kv {
@@ -141,6 +143,28 @@ TEST_F(BassProcessorTest, TheMenuOpensTheProcessorWithItsSettings) {
   for (int32_t i = 0; i < 749; i += 50)
     EXPECT_EQ(PixelOf(BassScreen.stream.plotArea, 40 + i, 99), plat::Rgb(0, 0, 164)) << i;
   plat::text_fit::ExpectTextsFit(dialog_, "bass processor");
+}
+
+// The equalizer's tables are the processor's own: a design the digital filter holds in the
+// store's transform buffers (its driver transfers) is as it was after "Show EQ" and a run.
+TEST_F(BassProcessorTest, ShowEqAndARunLeaveTheDigitalFiltersTransfersAlone) {
+  ComplexPair* held[2] = {FftWorkComplexLarge, FftWorkComplexHalf[0]};
+  for (int32_t b = 0; b < 2; ++b)
+    for (int32_t j = 0; j < 65536; ++j) held[b][j] = ComplexPair{float(j % 97) + b, -float(j % 89)};
+  const auto intact = [&] {
+    for (int32_t b = 0; b < 2; ++b)
+      for (int32_t j = 0; j < 65536; ++j)
+        if (held[b][j].re != float(j % 97) + b || held[b][j].im != -float(j % 89)) return false;
+    return true;
+  };
+  OpenBass();
+  Press(kBassShowEq);
+  EXPECT_TRUE(intact());
+  Press(kBassStartMonitor);
+  ASSERT_TRUE(BassScreen.running);
+  ASSERT_TRUE(plat::uitest::PumpUntil([] { return BassScreen.blocksProcessed >= 2; }, 60000));
+  Press(kBassStopMonitor);
+  EXPECT_TRUE(intact());
 }
 
 TEST_F(BassProcessorTest, StartMonitorRefusesRatesBandsAndInputsItCannotRun) {
@@ -313,7 +337,7 @@ TEST_F(BassProcessorTest, AHighPassTakeLowersEachToneByTheClosedForm) {
   double worst = 0;
   const double df = 44100.0 / 8192.0;
   for (int32_t k : bins) {
-    const double x = (k + 1) * df / 60.0;  // one bin width above the tone
+    const double x = k * df / 60.0;  // at the tone's own frequency
     const double h = x * x * x / std::sqrt(1 + std::pow(x, 6));
     const double out = bass_screen_test::ToneAmplitude(back, 0, 0, 8192, k);
     const double errorDb = 20 * std::log10(out / (3000 * h));
@@ -337,7 +361,7 @@ TEST_F(BassProcessorTest, ATakeGoesOnAcrossAStopAndANewStart) {
   Press(kBassStopMonitor);
   ExpectNothingOpen();
   const int32_t first = BassScreen.take.count;
-  EXPECT_EQ(BassScreen.recording, 1);
+  EXPECT_EQ(BassRecording, 1);
   plat::QueueFileAnswer(input);
   Press(kBassStartMonitor);
   ASSERT_TRUE(plat::uitest::PumpUntil([&] { return BassScreen.take.count >= first + 3; }, 60000));

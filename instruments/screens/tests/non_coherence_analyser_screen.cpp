@@ -11,6 +11,7 @@
 #include <cstring>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "instruments/screens/ncd_plot.h"
@@ -116,8 +117,10 @@ TEST_F(NcdAnalyserTest, MenuCommandOpensTheAnalyserWithItsSettingsAndClosingFree
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kNcdFrom), "50.0");
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kNcdTo), "20000.0");
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kNcdSigAdjLabel), "Sig Adj=1.0000");
-  for (const int32_t id : {kNcdRefresh, kNcdShowReference, kNcdShowSignal, kNcdShowNcd, kNcdInputCal})
+  for (const int32_t id : {kNcdRefresh, kNcdShowReference, kNcdShowSignal, kNcdShowNcd})
     EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, id)) << id;
+  // A folder without a calibration file yet: "Input Cal" starts off.
+  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kNcdInputCal));
   EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kNcdNormalize));
   EXPECT_TRUE(NcdDelayLinesAllocated());
   // The Sig Adj bar: top 24,500 (g = 0.05), bottom 5,000 (g = 2.0).
@@ -234,54 +237,69 @@ TEST_F(NcdAnalyserTest, DelayOfOneMillisecondAlignsADeviceFortyNineSamplesLate) 
   EXPECT_EQ(NcdScreen.delaySamples, 49);
 }
 
+// "Input Cal" ticked, RUN reads the calibration file into a copy: a file it cannot read is
+// reported and the run goes on with the record in memory; a level or phase outside its range,
+// or another frequency range, is refused with a message naming it, the run does not start, and
+// the record in memory stays as it was; a file of the system's range within the ranges is taken.
 TEST_F(NcdAnalyserTest, CalibrationFileIsReadCheckedAndRefused) {
+  WriteCalibration(FrequencyRangeCodes[0], FrequencyRangeCodes[1], 1.0f, 2.0f);
   OpenNcd();
+  EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kNcdInputCal));  // a file is there
   const int32_t start = FrequencyRangeCodes[0], stop = FrequencyRangeCodes[1];
   std::vector<float> before(NcdCalibrationRecord, NcdCalibrationRecord + 1526);
   struct Case {
     const char* name;
     int32_t start, stop;
-    float level;
+    float level, phase;
     size_t bytes;  // 0: no file
     bool runs;
     const char* title;
+    std::string text;  // empty: the range box's
   };
   const std::vector<Case> cases = {
-      {"missing", start, stop, 0.0f, 0, true, kFrameMessageTitle},
-      {"short", start, stop, 0.0f, 6100, true, kFrameMessageTitle},
-      {"long", start, stop, 0.0f, 6108, true, kFrameMessageTitle},
-      {"not a number", start, stop, std::nanf(""), 6104, true, kFrameMessageTitle},
-      {"other start", (start + 1) % 8, stop, 0.0f, 6104, false, kNcdRangeTitle},
-      {"code outside 0..7", start, 9, 0.0f, 6104, false, kNcdRangeTitle},
+      {"missing", start, stop, 0.0f, 0.0f, 0, true, kFrameMessageTitle, kNcdReadFailedText},
+      {"short", start, stop, 0.0f, 0.0f, 6100, true, kFrameMessageTitle, kNcdReadFailedText},
+      {"long", start, stop, 0.0f, 0.0f, 6108, true, kFrameMessageTitle, kNcdReadFailedText},
+      {"level not a number", start, stop, std::nanf(""), 0.0f, 6104, false, kFrameMessageTitle,
+       "Level Difference 1 nan Out Of Range (-200-200 dB)"},
+      {"level 1e38 dB", start, stop, 1e38f, 0.0f, 6104, false, kFrameMessageTitle,
+       "Level Difference 1 1e+38 Out Of Range (-200-200 dB)"},
+      {"level -200.5 dB", start, stop, -200.5f, 0.0f, 6104, false, kFrameMessageTitle,
+       "Level Difference 1 -200.5 Out Of Range (-200-200 dB)"},
+      {"phase infinite", start, stop, 0.0f, INFINITY, 6104, false, kFrameMessageTitle,
+       "Phase Difference 1 inf Out Of Range (-100000-100000 Degrees)"},
+      {"other start", (start + 1) % 8, stop, 0.0f, 0.0f, 6104, false, kNcdRangeTitle, ""},
+      {"code outside 0..7", start, 9, 0.0f, 0.0f, 6104, false, kNcdRangeTitle, ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::remove(CalibrationPath().c_str());
-    if (c.bytes != 0) WriteCalibration(c.start, c.stop, c.level, 0.0f, c.bytes);
+    if (c.bytes != 0) WriteCalibration(c.start, c.stop, c.level, c.phase, c.bytes);
     plat::ClearMessageBoxRecord();
     Press(kNcdRun);
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].title, c.title);
     EXPECT_EQ(WaveIoState.inputRunning, c.runs ? 1 : 0);
-    if (c.runs) {
-      EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kNcdReadFailedText);
-      // The record in memory is untouched.
-      EXPECT_TRUE(std::equal(before.begin(), before.end(), NcdCalibrationRecord));
-    } else {
-      char text[160];
-      std::snprintf(text, sizeof text, "NDC Start  %d, Preferences Start %d, NDC Stop %d, Preferences Stop %d",
+    std::string text = c.text;
+    if (text.empty()) {
+      char range[160];
+      std::snprintf(range, sizeof range, "NDC Start  %d, Preferences Start %d, NDC Stop %d, Preferences Stop %d",
                     c.start, start, c.stop, stop);
-      EXPECT_EQ(plat::ShownMessageBoxes()[0].text, text);
+      text = range;
     }
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, text);
+    // The record in memory is untouched, whatever was refused.
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), NcdCalibrationRecord));
     Press(kNcdStop);
   }
-  // A record of the system's range is taken whole; "Input Cal" off reads nothing.
-  WriteCalibration(start, stop, 6.0f, 30.0f);
+  // A record of the system's range, its levels at the range's ends, is taken whole, and the
+  // analysis reads a number; "Input Cal" off reads nothing.
+  WriteCalibration(start, stop, 200.0f, 30.0f);
   plat::ClearMessageBoxRecord();
   Press(kNcdRun);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(WaveIoState.inputRunning, 1);
-  EXPECT_EQ(NcdCalibrationRecord[kNcdLevelWord + 100], 6.0f);
+  EXPECT_EQ(NcdCalibrationRecord[kNcdLevelWord + 100], 200.0f);
   EXPECT_EQ(NcdCalibrationRecord[kNcdPhaseWord + 100], 30.0f);
   Press(kNcdStop);
   Press(kNcdInputCal);
@@ -292,9 +310,45 @@ TEST_F(NcdAnalyserTest, CalibrationFileIsReadCheckedAndRefused) {
   EXPECT_EQ(WaveIoState.inputRunning, 1);
 }
 
-TEST_F(NcdAnalyserTest, RangeEditsAreClampedAndIndexedAtRun) {
+// The first run on a fresh folder: no calibration file, "Input Cal" off, RUN measures at once
+// and the analysis prints its reading, no box.
+TEST_F(NcdAnalyserTest, FirstRunOnAFreshFolderMeasuresWithoutACalibrationFile) {
+  Dut(1.0, 0, 0.0);
   OpenNcd();
-  Press(kNcdInputCal);  // off: no file to read
+  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kNcdInputCal));
+  plat::ClearMessageBoxRecord();
+  NoiseAndRun();
+  const std::vector<plat::Dc::TracedText> texts = TextsOfNextBuffer();
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_TRUE(HasTextStarting(texts, "NCD = "));
+  Press(kNcdStop);
+  Press(kNcdOff);
+}
+
+// From at or above To leaves no band to count: RUN refuses it before anything opens.
+TEST_F(NcdAnalyserTest, FromAtOrAboveToIsRefused) {
+  OpenNcd();
+  for (const auto& [from, to] : std::vector<std::pair<const char*, const char*>>{{"5000", "100"}, {"1000", "1000"}}) {
+    SCOPED_TRACE(std::string(from) + " .. " + to);
+    Type(kNcdFrom, from);
+    Type(kNcdTo, to);
+    plat::ClearMessageBoxRecord();
+    Press(kNcdRun);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kNcdRangeEmptyText);
+    EXPECT_EQ(WaveIoState.inputRunning, 0);
+  }
+  Type(kNcdFrom, "100");
+  Type(kNcdTo, "1000");
+  plat::ClearMessageBoxRecord();
+  Press(kNcdRun);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(WaveIoState.inputRunning, 1);
+  Press(kNcdStop);
+}
+
+TEST_F(NcdAnalyserTest, RangeEditsAreClampedAndIndexedAtRun) {
+  OpenNcd();  // no calibration file: "Input Cal" starts off
   struct Case {
     const char* from;
     const char* to;
@@ -322,7 +376,6 @@ TEST_F(NcdAnalyserTest, RangeEditsAreClampedAndIndexedAtRun) {
 
 TEST_F(NcdAnalyserTest, RatesTwentyFourBitWavAndFOneAreRefusedOrPaused) {
   OpenNcd();
-  Press(kNcdInputCal);
   // Rates other than 44.1, 48 and 96 kHz: the message on RUN and ON.
   ASSERT_TRUE(plat::SelectRow(dialog_, kNcdRateList, 0));
   for (const int32_t button : {kNcdRun, kNcdOn}) {
@@ -376,7 +429,6 @@ TEST_F(NcdAnalyserTest, WindowAndResolutionListsRebuildWindowAndLabels) {
 // The end of a WAV file stops playback and capture.
 TEST_F(NcdAnalyserTest, EndOfAWavFileStopsCaptureToo) {
   OpenNcd();
-  Press(kNcdInputCal);
   std::vector<int16_t> frames;
   for (int32_t n = 0; n < 200000; ++n) {
     const int16_t v = int16_t(8000 * std::sin(2 * 3.14159265358979 * 1000.0 * n / 48000.0));

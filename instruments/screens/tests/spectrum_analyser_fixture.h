@@ -87,19 +87,14 @@ class SpectrumAnalyserTest : public InstrumentScreenTest {
       if (int32_t(f[size_t(i)] / kBin) <= k && k <= int32_t(f[size_t(i + 1)] / kBin)) return i;
     return -1;
   }
-  // Sum of the first window (Blackman-Harris) over 16,384 points.
-  static double WindowSum() {
-    double s = 0;
-    for (int32_t k = 0; k < 16384; ++k) {
-      const double x = 2 * kPi * k / 16384;
-      s += 0.42 - 0.5 * std::cos(x) + 0.08 * std::cos(2 * x);
-    }
-    return s;
-  }
-  // The peak readout of a sine of amplitude A in both channels on an exact bin: the sum's bin
-  // holds A x sum(w), 0 dB at 10 log10 P = 167.
+  // The peak readout of a sine of amplitude A in both channels on an exact bin, in every window:
+  // its level against a full-scale sine (peak 32,767), 0 dB.
   static double IdentityPeakDb(double amplitude) {
-    return 20.0 * std::log10(amplitude * WindowSum()) - 167.0;
+    return 20.0 * std::log10(amplitude / 32767.0);
+  }
+  // Its plot height at 10 dB per division: 0 dB on y = 330 (three pixels a dB).
+  static double IdentityPeakHeight(double amplitude) {
+    return 330.0 + 3.0 * IdentityPeakDb(amplitude);
   }
 
 };

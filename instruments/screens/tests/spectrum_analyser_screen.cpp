@@ -77,9 +77,9 @@ TEST_F(SpectrumAnalyserTest, MenuCommandOpensTheAnalyserWithItsSettings) {
   EXPECT_NE(FrequencyGrid[0], SpectrumGrid[0]);
 }
 
-// Full-scale sines in both channels on exact bins read the window's sum; Fo is the grid point
-// of the band rule.
-TEST_F(SpectrumAnalyserTest, IdentitySineReadsTheWindowSumAtTheBandsGridPoint) {
+// Sines of 32,000 in both channels on exact bins read their level against full scale,
+// 20 log10(32,000 / 32,767) dB; Fo is the grid point of the band rule.
+TEST_F(SpectrumAnalyserTest, IdentitySineReadsItsLevelAgainstFullScaleAtTheBandsGridPoint) {
   Device("identity:stereo");
   OpenAnalyser();
   PlayAndRun(100);  // A = 32,000
@@ -285,7 +285,7 @@ TEST_F(SpectrumAnalyserTest, StoreKeepsEarlierTracesUntilClear) {
   Device("identity:stereo");
   OpenAnalyser();
   Press(kAnalyserShowCurrent);
-  const double top = 430 - int32_t(30 * 2 * std::log10(32000.0 * WindowSum()) - 171);
+  const double top = 430 - int32_t(IdentityPeakHeight(32000.0));
   const plat::Hwnd plot = SpectrumScreen.stream.plotArea;
   // Yellow within two pixels of the tone's peak row at the tone's column.
   auto shows = [&](int32_t k) {
@@ -410,8 +410,8 @@ TEST_F(SpectrumAnalyserTest, EndToEndSineOnThePredictedPixelAndTheWarpedTaps) {
   Press(kAnalyserStop);
   Press(kAnalyserOff);
   const int32_t p = PointOfBin(683);
-  // 10 dB per division: y = 30 log10 P - 171, P = (A sum w)^2.
-  const double y = 30 * 2 * std::log10(32000.0 * WindowSum()) - 171;
+  // 10 dB per division: 0 dB (a full-scale sine) on y = 330, three pixels a dB.
+  const double y = IdentityPeakHeight(32000.0);
   const plat::Hwnd plot = SpectrumScreen.stream.plotArea;
   EXPECT_EQ(PixelOf(plot, 40 + p, 430 - int32_t(y)), kCurve);
   EXPECT_NE(PixelOf(plot, 40 + p, 430 - int32_t(y) - 3), kCurve);
@@ -422,6 +422,51 @@ TEST_F(SpectrumAnalyserTest, EndToEndSineOnThePredictedPixelAndTheWarpedTaps) {
   const plat::Rect bounds = plat::GetClientRect(plot);
   Press(kAnalyserWarped);
   plat::text_fit::ExpectTextsFit(dialog_, "spectrum analyser", &bounds);
+}
+
+// Pink noise through the loopback at "1/3 Oct" and "3 dB/dev" (ten pixels a dB): after 30
+// buffers averaged in power the octave curve is flat from 50 Hz to 19 kHz: its least-squares
+// slope within 0.1 dB an octave of 0 (a white spectrum's would be +3), every point within 1.5 dB
+// of the slope's line (three times the spread of 30 buffers of noise in the 50 Hz band's bins).
+TEST_F(SpectrumAnalyserTest, PinkNoiseDrawsAFlatThirdOctaveCurve) {
+  Device("identity:stereo");
+  OpenAnalyser();
+  ASSERT_TRUE(plat::SelectRow(dialog_, kAnalyserDbList, 0));
+  ASSERT_TRUE(plat::SelectRow(dialog_, kAnalyserOctaveList, 1));
+  Press(kAnalyserPinkNoise);
+  SetLevel(kAnalyserLevel1, 30);
+  Press(kAnalyserOn);
+  Press(kAnalyserRun);
+  ASSERT_TRUE(WaitBuffers(30));
+  std::vector<plat::TracedPath> paths;
+  plat::TracePaths(&paths);
+  ASSERT_TRUE(WaitBuffers(1));
+  plat::TracePaths(nullptr);
+  StopBoth();
+  const auto curve = std::find_if(paths.rbegin(), paths.rend(),
+                                  [](const plat::TracedPath& p) { return p.points.size() == 750 && p.width == 2; });
+  ASSERT_NE(curve, paths.rend());
+  const std::vector<double> f = Axis();
+  std::vector<double> db, octaves;
+  for (int32_t i = 0; i < 750; ++i)
+    if (f[size_t(i)] >= 50.0 && f[size_t(i)] <= 19000.0) {
+      db.push_back((430 - curve->points[size_t(i)].y) / 10.0);
+      octaves.push_back(f[size_t(i)]);
+    }
+  double sx = 0, sy = 0, sxx = 0, sxy = 0;
+  for (size_t j = 0; j < db.size(); ++j) {
+    const double x = std::log2(octaves[j]);
+    sx += x, sy += db[j], sxx += x * x, sxy += x * db[j];
+  }
+  const double n = double(db.size());
+  const double slope = (n * sxy - sx * sy) / (n * sxx - sx * sx), mean = sy / n, mx = sx / n;
+  double worst = 0;
+  for (size_t j = 0; j < db.size(); ++j)
+    worst = std::max(worst, std::fabs(db[j] - (mean + slope * (std::log2(octaves[j]) - mx))));
+  std::printf("pink noise, third octaves 50 Hz..19 kHz: slope %+.3f dB/octave, largest deviation %.2f dB\n", slope,
+              worst);
+  EXPECT_NEAR(slope, 0.0, 0.1);
+  EXPECT_LT(worst, 1.5);
 }
 
 }  // namespace

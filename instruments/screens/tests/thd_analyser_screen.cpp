@@ -34,32 +34,12 @@
 namespace kv {
 namespace {
 
-// |sum of w[n] e^(-j 2 pi d n / 65,536)| over the 32,768-point Blackman window: what the peak
-// bin of the zero-padded transform holds of a tone d bins off it, summed directly.
-double ThdScreenBlackmanGain(double d) {
-  double re = 0, im = 0;
-  const double pi = 3.141592653589793;
-  for (int32_t n = 0; n < 32768; ++n) {
-    const double w = 0.42 - 0.5 * std::cos(2 * pi * n / 32768) + 0.08 * std::cos(4 * pi * n / 32768);
-    re += w * std::cos(2 * pi * d * n / 65536);
-    im -= w * std::sin(2 * pi * d * n / 65536);
-  }
-  return std::hypot(re, im);
-}
-
 // y = x + 0.05 x^2 + 0.03 x^3 driven by a sine of amplitude a (full scale):
 // THD = 100 sqrt((H2^2 + H3^2) / (F^2 + H2^2 + H3^2)), H2 = 0.05 a^2 / 2, H3 = 0.03 a^3 / 4,
-// F = a + 0.0225 a^3. With `binned`, each component's power is what its peak bin holds: the
-// amplitude times the window's gain at the component's offset from the nearest bin.
-double ThdScreenClosedForm(double a, double f, double rate, bool binned) {
-  const double amplitudes[3] = {a + 0.0225 * a * a * a, 0.05 * a * a / 2, 0.03 * a * a * a / 4};
-  double p[3];
-  for (int32_t h = 0; h < 3; ++h) {
-    const double bins = (h + 1) * f / (rate / 65536);
-    const double g = binned ? ThdScreenBlackmanGain(bins - std::round(bins)) : 1.0;
-    p[h] = amplitudes[h] * amplitudes[h] * g * g;
-  }
-  return 100 * std::sqrt((p[1] + p[2]) / (p[0] + p[1] + p[2]));
+// F = a + 0.0225 a^3, wherever the tone falls between the bins.
+double ThdScreenClosedForm(double a) {
+  const double f = a + 0.0225 * a * a * a, h2 = 0.05 * a * a / 2, h3 = 0.03 * a * a * a / 4;
+  return 100 * std::sqrt((h2 * h2 + h3 * h3) / (f * f + h2 * h2 + h3 * h3));
 }
 
 class ThdAnalyserTest : public testing::InstrumentScreenTest {
@@ -107,20 +87,14 @@ class ThdAnalyserTest : public testing::InstrumentScreenTest {
     const std::vector<int32_t> measured = MeasuredIndices();
     EXPECT_GE(measured.size(), 10u);
     if (measured.size() < 10) return 1.0;
-    const double rate = plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
-    double worst = 0, worstPlain = 0;
+    double worst = 0;
     for (int32_t n = 0; n < 10; ++n) {
       const int32_t i = measured[size_t(n) * (measured.size() - 1) / 9];
       points->push_back(i);
-      const double p = ThdImdCurves[10][i];
-      worst = std::max(worst, std::fabs(p / ThdScreenClosedForm(amplitude, ThdGrid[size_t(i)], rate, true) - 1));
-      worstPlain = std::max(worstPlain, std::fabs(p / ThdScreenClosedForm(amplitude, ThdGrid[size_t(i)], rate, false) - 1));
+      worst = std::max(worst, std::fabs(ThdImdCurves[10][i] / ThdScreenClosedForm(amplitude) - 1));
     }
-    std::printf("THD sweep %s..%s Hz, %s: %.4f %% at %.1f Hz; largest relative deviation %.5f with the bins' "
-                "window gains, %.5f without\n",
-                from, to, Preferences.sampleWidth != 0 ? "24-in-32" : "16-bit",
-                ThdScreenClosedForm(amplitude, ThdGrid[size_t(points->front())], rate, true), ThdGrid[size_t(points->front())],
-                worst, worstPlain);
+    std::printf("THD sweep %s..%s Hz, %s: %.4f %%; largest relative deviation %.5f\n", from, to,
+                Preferences.sampleWidth != 0 ? "24-in-32" : "16-bit", ThdScreenClosedForm(amplitude), worst);
     return worst;
   }
   // Neither device open, the card free for other screens.
@@ -226,6 +200,42 @@ TEST_F(ThdAnalyserTest, RepaintKeepsTheSweepAndFromMovesIt) {
   EXPECT_FALSE(ThdScreen.running);
 }
 
+// A sweep from 500 to 1000 Hz ends on the last step at or below To: that step is the last one
+// measured, the read-out stays on its THD (the closed form's 0.31 %, not 0.00), and the
+// percentage axis becomes "0 - 1 %", the finest whose top (1.4 %) holds the swept values.
+TEST_F(ThdAnalyserTest, SweepEndsOnTheLastStepAtOrBelowToAndKeepsItsReadOut) {
+  Device("harmonics:stereo");
+  OpenThd();
+  SetDistortionScaleIndex(0);
+  ThdSettings.master = 50;
+  ThdSettings.volume[0] = 50;
+  std::vector<plat::Dc::TracedText> texts;
+  plat::Dc::TraceTexts(&texts);
+  Run("500", "1000", true);
+  const bool stopped = WaitStopped(300000);
+  plat::Dc::TraceTexts(nullptr);
+  ASSERT_TRUE(stopped);
+  int32_t last = 0;
+  for (int32_t i = 0; i < 750; ++i)
+    if (ThdGrid[size_t(i)] <= 1000.0f) last = i;
+  const std::vector<int32_t> measured = MeasuredIndices();
+  ASSERT_FALSE(measured.empty());
+  EXPECT_EQ(measured.back(), last);
+  EXPECT_LE(ThdGrid[size_t(measured.back())], 1000.0f);
+  EXPECT_EQ(SweepCurrentIndex, last);
+  const double truth = ThdScreenClosedForm(50.0 * 4 * 50 / 32768);
+  EXPECT_NEAR(ThdImdCurves[10][last] / truth, 1.0, 0.01);
+  std::string readOut;
+  for (const auto& t : texts)
+    if (t.text.rfind("THD=", 0) == 0) readOut = t.text;
+  char expected[64];
+  std::snprintf(expected, sizeof expected, "THD=%.2f %%, F1=%.1f Hz  ", double(ThdImdCurves[10][last]),
+                double(ThdGrid[size_t(last)]));
+  EXPECT_EQ(readOut, expected);
+  EXPECT_NE(readOut.rfind("THD=0.00", 0), 0u);
+  EXPECT_EQ(DistortionScaleIndex(), 2);
+}
+
 TEST_F(ThdAnalyserTest, ToAboveHalfTheRateOpensNothing) {
   OpenThd();
   Type(kThdTo, "30000");
@@ -266,10 +276,9 @@ TEST_F(ThdAnalyserTest, EndToEndThdSweepOfTheHarmonicsDevice) {
     });
   };
   EXPECT_TRUE(drawn(redrawn, "1.4", -1, -1));  // the top percentage label of "0 - 1 %"
-  const double rate = plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
   const plat::Colour pen = plat::Rgb(255, 0, 255);
   for (const int32_t i : points) {
-    const double p = ThdScreenClosedForm(a, ThdGrid[size_t(i)], rate, true);
+    const double p = ThdScreenClosedForm(a);
     const int32_t y = int32_t(350.0 - 250.0 * p);  // 1 % relative is 1.9 pixels here
     bool found = false;
     for (int32_t dy = -2; dy <= 2 && !found; ++dy) found = PlotPixel(i, y + dy) == pen;

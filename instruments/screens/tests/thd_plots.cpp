@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <string>
 #include <utility>
 #include <vector>
@@ -63,6 +64,11 @@ class ThdPlotsTest : public testing::StartedProgram {
     time_ = MakeDrawingWindowOver(dialog_, kThdTestTime, "KvThdTestTime", InstrumentPreviewProc, plat::Rgb(240, 240, 240));
     strip_ = MakeDrawingWindowOver(dialog_, kThdTestStrip, "KvThdTestStrip", InstrumentPreviewProc, plat::Rgb(240, 240, 240));
     BuildThdAxis();
+    // The shared scale these tests read: "90" dB centre, "5" dB a division, "0 - 100 %" (other
+    // tests of the program, the analyser's right click and the end of a sweep, change them).
+    std::snprintf(ScaleText(kScaleSplCentre), 11, "90");
+    std::snprintf(ScaleText(kScaleSplResolution), 11, "5");
+    SetDistortionScaleIndex(0);
     for (int32_t r = 0; r < 13; ++r) std::fill_n(ThdImdCurves[r], 756, 0.0f);
     for (int32_t r = 0; r <= 9; ++r) std::fill_n(ThdImdCurves[r], 750, kThdUnmeasured);
     SweepCurrentIndex = 300;

@@ -3,13 +3,14 @@
 // output level and the polarities scale it, the clip stops at +-32,767; the
 // band's bins; the synthesized tone one octave below a peak at the level the
 // chain of gains predicts, and silent below the threshold; the equalized tones
-// at the closed-form magnitudes one bin width above them; "Bypass EQ"; the
+// at the analog prototypes' magnitudes at their own frequencies; "Bypass EQ"; the
 // recorder's titles up to a full take.
 #include "instruments/signal/bass_block.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -195,7 +196,7 @@ TEST(BassBlockSynthesis, APeakOnBin20GivesATheToneOneOctaveDownAtItsPredictedLev
       EXPECT_LT(measured, 0.5);
       continue;
     }
-    const double f = 10 * df + df;  // the low-pass one bin width above the tone
+    const double f = 10 * df;  // the low-pass at the tone's own frequency
     const double lowPass = 1 / std::sqrt(1 + std::pow(f / 80.0, 16));
     const double magnitude = 0.0009922480620155039 *
                              std::sqrt(2 * std::pow(c.amplitude * frames / 2.0, 2) + 0.1);
@@ -209,35 +210,63 @@ TEST(BassBlockSynthesis, APeakOnBin20GivesATheToneOneOctaveDownAtItsPredictedLev
   }
 }
 
-TEST(BassBlockEqualizer, EachToneLeavesAtTheClosedFormMagnitudeOneBinAbove) {
+// Tones on bins of the 8,192-point transform through three charts of sections, each against the
+// magnitude of its analog prototype at the tone's own frequency: Butterworth |H| = x^n /
+// sqrt(1 + x^2n) (high-pass) or 1 / sqrt(1 + x^2n) (low-pass), Linkwitz-Riley of order 2n the
+// square of the Butterworth of order n.
+TEST(BassBlockEqualizer, EachToneLeavesAtItsPrototypesMagnitudeAtItsOwnFrequency) {
   const double rate = 48000.0;
   const int32_t blockBytes = 32768, frames = blockBytes / 4;
   const double df = rate / (2.0 * frames);
-  BassEqSettingsRecord eq = bass_block_test::AllFlat();
-  eq.highPassType = kBassFilterButterworth;
-  eq.highPassSlope = 7;  // 3rd-order high-pass
-  SetBassEqText(eq.highPassFo, "60");
-  eq.lowPassType = kBassFilterButterworth;
-  eq.lowPassSlope = 0;  // 1st-order low-pass
-  SetBassEqText(eq.lowPassFo, "2000");
-  const int32_t bins[] = {24, 40, 64, 150, 400, 1200, 3000};
-  std::vector<Tone> tones;
-  for (int32_t k : bins) tones.push_back({k * df, 2500.0, 0.3 * k});
-  const std::vector<int16_t> input = bass_block_test::Tones(tones, tones, 6 * frames, rate);
-  BlockRun run(eq, rate, blockBytes);
-  run.settings.outputLevel = 50;
-  const std::vector<int16_t> output = run.Process(input);
-  double worst = 0.0;
-  for (int32_t k : bins) {
-    const double f = (k + 1) * df, xh = f / 60.0, xl = f / 2000.0;
-    const double h = std::pow(xh, 3) / std::sqrt(1 + std::pow(xh, 6)) / std::sqrt(1 + xl * xl);
-    const double out = bass_block_test::Amplitude(output, 0, 4 * size_t(frames), 2 * size_t(frames),
-                                                  k * df, rate);
-    const double errorDb = 20 * std::log10(out / (2500.0 * h));
-    EXPECT_NEAR(errorDb, 0.0, 0.1) << "bin " << k;
-    worst = std::max(worst, std::fabs(errorDb));
+  const auto butterworth = [](bool high, int32_t n, double f, double fo) {
+    const double x = f / fo;
+    return (high ? std::pow(x, n) : 1.0) / std::sqrt(1 + std::pow(x, 2 * n));
+  };
+  struct Case {
+    const char* name;
+    int32_t highType, highSlope;
+    const char* highFo;
+    int32_t lowType, lowSlope;
+    const char* lowFo;
+    std::function<double(double)> h;
+  };
+  const Case cases[] = {
+      {"3rd-order high-pass at 60 Hz, 1st-order low-pass at 2 kHz", kBassFilterButterworth, 7, "60",
+       kBassFilterButterworth, 0, "2000",
+       [&](double f) { return butterworth(true, 3, f, 60) * butterworth(false, 1, f, 2000); }},
+      {"4th-order Butterworth high-pass at 100 Hz", kBassFilterButterworth, 8, "100", kBassFilterFlat, 0, "2000",
+       [&](double f) { return butterworth(true, 4, f, 100); }},
+      {"LR8 high-pass at 30 Hz (the start values' section)", kBassFilterLinkwitz, 9, "30", kBassFilterFlat, 0, "2000",
+       [&](double f) { return std::pow(butterworth(true, 4, f, 30), 2); }},
+  };
+  // 11.7, 41.0 (the 40 Hz tone), 70.3, 117, 439, 1758 and 8789 Hz.
+  const int32_t bins[] = {4, 14, 24, 40, 150, 600, 3000};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    BassEqSettingsRecord eq = bass_block_test::AllFlat();
+    eq.highPassType = c.highType;
+    eq.highPassSlope = c.highSlope;
+    SetBassEqText(eq.highPassFo, c.highFo);
+    eq.lowPassType = c.lowType;
+    eq.lowPassSlope = c.lowSlope;
+    SetBassEqText(eq.lowPassFo, c.lowFo);
+    std::vector<Tone> tones;
+    for (int32_t k : bins) tones.push_back({k * df, 2500.0, 0.3 * k});
+    const std::vector<int16_t> input = bass_block_test::Tones(tones, tones, 6 * frames, rate);
+    BlockRun run(eq, rate, blockBytes);
+    run.settings.outputLevel = 50;
+    const std::vector<int16_t> output = run.Process(input);
+    double worst = 0.0;
+    for (int32_t k : bins) {
+      const double expected = 2500.0 * c.h(k * df);
+      if (expected < 2.0) continue;  // below the output's last bit
+      const double out = bass_block_test::Amplitude(output, 0, 4 * size_t(frames), 2 * size_t(frames), k * df, rate);
+      const double errorDb = 20 * std::log10(out / expected);
+      EXPECT_NEAR(errorDb, 0.0, 0.1) << "bin " << k << ", " << k * df << " Hz";
+      worst = std::max(worst, std::fabs(errorDb));
+    }
+    RecordProperty("equalized_tone_worst_db", std::to_string(worst));
   }
-  RecordProperty("equalized_tone_worst_db", std::to_string(worst));
 }
 
 TEST(BassBlockEqualizer, BypassPassesTheInputAndFreezesTheSynthesizedSpectrum) {

@@ -279,7 +279,7 @@ TEST(BassEqLimits, NoTextMakesATableEntryInfiniteOrNotANumber) {
       }
 }
 
-TEST(BassEqTables, EachEntryHoldsTheResponseOneBinWidthAboveItsBin) {
+TEST(BassEqTables, EachEntryHoldsTheResponseAtItsBinsOwnFrequency) {
   // A 16,384-byte block at 44,100 Hz: bins of 44,100 / 8,192 = 5.3833 Hz.
   const double df = BassBinWidth(44100.0, 16384);
   EXPECT_NEAR(df, 5.3833, 5e-5);
@@ -290,7 +290,7 @@ TEST(BassEqTables, EachEntryHoldsTheResponseOneBinWidthAboveItsBin) {
   std::vector<float> eq(2 * kBassEqTableEntries), lp(2 * kBassEqTableEntries);
   FillBassEqTables(ReadBassEqParameters(s), df, eq.data(), lp.data());
   for (int32_t j : {0, 1, 3, 14, 185, 4095, 65535}) {
-    const double f = (j + 1) * 44100.0 / 8192.0, x = f / 20.0;
+    const double f = j * 44100.0 / 8192.0, x = f / 20.0;  // bin 0: the high-pass's 0 at 0 Hz
     EXPECT_NEAR(std::hypot(eq[2 * j], eq[2 * j + 1]), x / std::sqrt(1 + x * x), 1e-6) << j;
     EXPECT_NEAR(10 * std::log10(double(lp[2 * j]) * lp[2 * j] + double(lp[2 * j + 1]) * lp[2 * j + 1]),
                 -10 * std::log10(1 + std::pow(f / 80.0, 16)), 0.01)

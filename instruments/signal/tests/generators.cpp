@@ -215,45 +215,51 @@ void Fft(std::vector<std::complex<double>>& x) {
   }
 }
 
-TEST_F(Generators, PinkNoiseStaysInRangeAndFallsThreeDecibelsAnOctave) {
+// Pink noise: its power density falls 3 dB an octave (1/f) from 20 Hz to 20 kHz, measured as the
+// least-squares slope of third-octave band densities of a Welch average (32 Hann-windowed
+// blocks of 32,768 frames of the fill); the left and right channels are independent.
+TEST_F(Generators, PinkNoiseStaysInRangeFallsThreeDecibelsAnOctaveAndChannelsAreIndependent) {
   PinkNoiseState pink;
-  InitPinkNoise(pink, 30);
+  InitPinkNoise(pink);
   double extreme = 0;
   for (int i = 0; i < 200000; ++i) extreme = std::max(extreme, double(std::fabs(NextPinkNoiseSample(pink))));
   EXPECT_LE(extreme, 10.0);
   EXPECT_GT(extreme, 1.0);
 
-  // The fill's left channel, Welch-averaged over 64 Hann-windowed blocks of 8192.
-  constexpr int32_t kN = 8192, kBlocks = 64;
+  constexpr int32_t kN = 32768, kBlocks = 32;
   std::vector<double> power(kN / 2, 0.0);
   Block a(kN, 0);
-  bool channelsDiffer = false;
+  double lr = 0, ll = 0, rr = 0;
   for (int32_t b = 0; b < kBlocks; ++b) {
-    FillGeneratorFrames(state_, Request(kGenPinkNoise, 1000.0, 100), a.bytes, kN);
+    FillGeneratorFrames(state_, Request(kGenPinkNoise, 1000.0, 10), a.bytes, kN);
     std::vector<std::complex<double>> x(kN);
     for (int32_t n = 0; n < kN; ++n) {
-      x[size_t(n)] = a.Sample(n, 0) * (0.5 - 0.5 * std::cos(2 * kGeneratorsPi * n / kN));
-      channelsDiffer |= a.Sample(n, 0) != a.Sample(n, 1);
+      const double l = a.Sample(n, 0), r = a.Sample(n, 1);
+      x[size_t(n)] = l * (0.5 - 0.5 * std::cos(2 * kGeneratorsPi * n / kN));
+      lr += l * r, ll += l * l, rr += r * r;
     }
     Fft(x);
     for (int32_t k = 0; k < kN / 2; ++k) power[size_t(k)] += std::norm(x[size_t(k)]);
   }
-  EXPECT_TRUE(channelsDiffer);
-  // Least squares of dB over octaves, 50 Hz .. 10 kHz.
+  EXPECT_LT(std::fabs(lr / std::sqrt(ll * rr)), 0.05);
+  // Third-octave bands from 20 Hz to 20 kHz: each band's mean density against log2 of its centre.
   double sx = 0, sy = 0, sxx = 0, sxy = 0;
   int32_t m = 0;
-  for (int32_t k = 1; k < kN / 2; ++k) {
-    const double f = k * 48000.0 / kN;
-    if (f < 50.0 || f > 10000.0) continue;
-    const double x = std::log2(f), y = 10.0 * std::log10(power[size_t(k)]);
-    sx += x;
-    sy += y;
-    sxx += x * x;
-    sxy += x * y;
+  for (double centre = 20.0; centre <= 20000.0; centre *= std::pow(2.0, 1.0 / 3)) {
+    const double lo = centre / std::pow(2.0, 1.0 / 6), hi = centre * std::pow(2.0, 1.0 / 6);
+    double sum = 0;
+    int32_t bins = 0;
+    for (int32_t k = 1; k < kN / 2; ++k) {
+      const double f = k * 48000.0 / kN;
+      if (f >= lo && f < hi) sum += power[size_t(k)], ++bins;
+    }
+    ASSERT_GT(bins, 0) << centre;
+    const double x = std::log2(centre), y = 10.0 * std::log10(sum / bins);
+    sx += x, sy += y, sxx += x * x, sxy += x * y;
     ++m;
   }
   const double slope = (m * sxy - sx * sy) / (m * sxx - sx * sx);
-  EXPECT_NEAR(slope, -3.0, 0.5);
+  EXPECT_NEAR(slope, -3.01, 0.1);
 }
 
 TEST_F(Generators, KindFiveLeavesTheBuffer) {

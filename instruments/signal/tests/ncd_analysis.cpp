@@ -241,6 +241,50 @@ TEST_F(NcdFrame, CalibrationTurnsAndScalesTheReferenceMeans) {
   EXPECT_NEAR(a_->ncd, 0.001, 1e-6);
 }
 
+// At the ends of the calibration's range (+-200 dB) the reference is scaled by 1e+-10 and the
+// frame still reads a number: at +200 dB coherent, the floor 0.001 %; at -200 dB the reference
+// sinks to the analysis's power floor, which takes some coherence, but a reading it stays.
+TEST_F(NcdFrame, CalibrationAtTheEndsOfItsRangeReadsANumber) {
+  for (const float db : {200.0f, -200.0f}) {
+    SCOPED_TRACE(db);
+    std::vector<float> level(757, db), phase(757, -90.0f);
+    o_.calLevelDb = level.data();
+    o_.calPhaseDeg = phase.data();
+    a_->ClearRun();
+    AnalyseNcdFrame(*a_, block_.data(), block_.data(), o_);
+    ASSERT_TRUE(std::isfinite(a_->ncd));
+    EXPECT_LE(a_->ncd, 100.1);
+    if (db > 0) EXPECT_NEAR(a_->ncd, 0.001, 1e-4);
+  }
+}
+
+// The file's image is refused at the first level or phase outside its range, naming it.
+TEST(NcdCalibrationFile, LevelsAndPhasesOutsideTheirRangesAreRefusedByName) {
+  std::vector<float> image(1526, 0.0f);
+  EXPECT_EQ(CheckNcdCalibration(image.data()), "");
+  struct Case {
+    int32_t word;
+    float value;
+    const char* refusal;  // empty: taken
+  };
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  for (const Case& c : std::vector<Case>{
+           {2, 200.0f, ""},
+           {2 + 756, -200.0f, ""},
+           {2, 1e38f, "Level Difference 1 1e+38 Out Of Range (-200-200 dB)"},
+           {2 + 748, -200.25f, "Level Difference 749 -200.25 Out Of Range (-200-200 dB)"},
+           {2 + 756, nan, "Level Difference 757 nan Out Of Range (-200-200 dB)"},
+           {759, 100000.0f, ""},
+           {759 + 10, -inf, "Phase Difference 11 -inf Out Of Range (-100000-100000 Degrees)"},
+           {759 + 756, 1e6f, "Phase Difference 757 1e+06 Out Of Range (-100000-100000 Degrees)"},
+       }) {
+    SCOPED_TRACE(c.word);
+    std::vector<float> bad = image;
+    bad[size_t(c.word)] = c.value;
+    EXPECT_EQ(CheckNcdCalibration(bad.data()), c.refusal);
+  }
+}
+
 // ---- Coherence ------------------------------------------------------------------------
 
 // Means set by hand: frame 1 B_s = B_r = 1 (coherent); frame 2 B_s = 1, B_r = -1 in the bands

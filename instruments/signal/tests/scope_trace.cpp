@@ -12,6 +12,7 @@
 #include "instruments/signal/instrument_settings.h"
 #include "instruments/signal/spectrum_analysis.h"
 #include "store/preferences.h"
+#include "store/stream_settings.h"
 
 namespace kv {
 namespace {
@@ -174,6 +175,28 @@ TEST(InstrumentSettingsRecord, FreshRecordGivesTheBuiltInSettingsAndRoundTrips) 
   EXPECT_EQ(ScopeSettings.delay, 0);
   EXPECT_EQ(InstrumentGenerator.waveform, kGenPinkNoise);
   EXPECT_EQ(SpectrumSettings.rateIndex, 7);
+}
+
+// The bass processor's "Read WAV File" and recording flags go with the preferences at bytes
+// 15,240 and 15,244 and come back from them.
+TEST(InstrumentSettingsRecord, BassProcessorFlagsAreKeptInThePreferences) {
+  PreferencesRecord record{};
+  for (const int32_t flag : {1, 0}) {
+    SCOPED_TRACE(flag);
+    WavFileSource = flag;
+    BassRecording = flag;
+    PackInstrumentSettings(record);
+    int32_t words[2];
+    std::memcpy(words, reinterpret_cast<const char*>(&record) + 15240, sizeof words);
+    EXPECT_EQ(words[0], flag);
+    EXPECT_EQ(words[1], flag);
+    WavFileSource = 1 - flag;
+    BassRecording = 1 - flag;
+    UnpackInstrumentSettings(record);
+    EXPECT_EQ(WavFileSource, flag);
+    EXPECT_EQ(BassRecording, flag);
+  }
+  WavFileSource = 0;
 }
 
 TEST(InstrumentSettingsRecord, EditTextsParseWithGarbageTolerance) {

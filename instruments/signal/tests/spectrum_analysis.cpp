@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -251,49 +252,145 @@ TEST(SpectrumBands, SilenceHasNoPeakAndPeakHoldKeepsItsEarlierLevels) {
 
 // ---- Octave curve --------------------------------------------------------------------
 
-TEST(SpectrumOctave, BandsCloseByTheRatioRuleAndDivideByTheirWidth) {
-  const struct {
-    const char* name;
-    int32_t octave;
-    double start, stop;
-  } cases[] = {{"1/3 octave, 20 Hz..20 kHz", 1, 20, 20000},
-               {"1/12 octave, 20 Hz..20 kHz", 3, 20, 20000},
-               {"1/24 octave, 1 Hz..500 Hz", 4, 1, 500}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    Spectrum s(c.start, c.stop);
-    std::fill(s.power.begin(), s.power.end(), 1e12f);
-    std::vector<float> sum(kSpectrumPoints, 0.0f);
-    const double r = kSpectrumOctaveRatios[c.octave];
-    AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), 2, r, sum.data());
-    // The bands written by hand: each closes at the first point above r times its start.
-    std::vector<float> expected(kSpectrumPoints, 0.0f);
-    int32_t a = 0;
-    for (int32_t b = 1; b < 749; ++b) {
-      if (!(r * s.f[size_t(a)] < s.f[size_t(b)])) continue;
-      const int32_t bins = std::min(int32_t(s.f[size_t(b)] / s.binHz), 16384) - int32_t(s.f[size_t(a)] / s.binHz) + 1;
-      const double width = double(s.f[size_t(b)]) - s.f[size_t(a)];
-      const double d = std::sqrt(std::fabs(std::log10(width + 1e-4)));
-      const double y = std::clamp(30 * std::log10(1e12 * bins / d) - 171, 0.0, 420.0);
-      for (int32_t i = a; i < b; ++i) expected[size_t(i)] = float(y);
+// The closed bands of an axis by the ratio rule, as (first point, closing point) pairs.
+std::vector<std::pair<int32_t, int32_t>> OctaveBands(const std::vector<float>& f, double r) {
+  std::vector<std::pair<int32_t, int32_t>> bands;
+  int32_t a = 0;
+  for (int32_t b = 1; b < 749; ++b)
+    if (r * f[size_t(a)] < f[size_t(b)]) {
+      bands.emplace_back(a, b);
       a = b;
     }
-    for (int32_t i = 0; i < kSpectrumPoints; ++i) ASSERT_NEAR(sum[size_t(i)], expected[size_t(i)], 1e-3) << i;
-    // A second buffer adds the same again: the screen divides by the count of buffers.
-    AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), 2, r, sum.data());
-    for (int32_t i = 0; i < kSpectrumPoints; ++i) ASSERT_NEAR(sum[size_t(i)] / 2, expected[size_t(i)], 1e-3) << i;
+  return bands;
+}
+
+// dB of a band point's power.
+double OctaveDb(float power) {
+  return 10 * std::log10(power);
+}
+
+// A pink spectrum, c / k in bin k, holds c ln(f_b / f_a) between two frequencies: every band of
+// a geometric axis the same, the curve flat to 20 Hz where a 1/24-octave band is narrower than
+// a bin. A white one holds c (f_b - f_a) / O: 3 dB more an octave up.
+TEST(SpectrumOctave, PinkIsFlatAndWhiteRisesThreeDbAnOctave) {
+  const struct {
+    int32_t octave;
+    double flatness;  // dB, the whole curve of the pink spectrum
+  } cases[] = {{1, 0.3}, {2, 0.3}, {3, 0.6}, {4, 1.0}};
+  Spectrum s(20, 20000);
+  const double c = 1e16;
+  for (const auto& oc : cases) {
+    const double r = kSpectrumOctaveRatios[oc.octave];
+    SCOPED_TRACE(kSpectrumOctaveTexts[oc.octave]);
+    const auto bands = OctaveBands(s.f, r);
+    ASSERT_GT(bands.size(), 20u);
+    for (int32_t k = 0; k <= kSpectrumHighestBin; ++k) s.power[size_t(k)] = float(c / std::max(k, 1));
+    std::vector<float> pink(kSpectrumPoints, 0.0f);
+    AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), r, 1.0, pink.data());
+    double low = 1e9, high = -1e9;
+    // The points past the last closed band: a band as wide, past the axis's end.
+    auto all = bands;
+    all.emplace_back(bands.back().second, bands.back().second + (bands.back().second - bands.back().first));
+    for (auto [a, b] : all) {
+      if (b > 749) {
+        const double top = s.f[size_t(a)] * std::pow(1000.0, double(b - a) / 750);
+        for (int32_t i = a; i < 749; ++i)
+          ASSERT_NEAR(OctaveDb(pink[size_t(i)]), 10 * std::log10(c * std::log(top / s.f[size_t(a)])), oc.flatness) << i;
+        continue;
+      }
+      const double truth = 10 * std::log10(c * std::log(double(s.f[size_t(b)]) / s.f[size_t(a)]));
+      for (int32_t i = a; i < b; ++i) {
+        low = std::min(low, OctaveDb(pink[size_t(i)]));
+        high = std::max(high, OctaveDb(pink[size_t(i)]));
+        ASSERT_NEAR(OctaveDb(pink[size_t(i)]), truth, oc.flatness) << s.f[size_t(i)] << " Hz";
+      }
+    }
+    EXPECT_LT(high - low, oc.flatness);
+
+    std::fill(s.power.begin(), s.power.end(), 1e14f);
+    std::vector<float> white(kSpectrumPoints, 0.0f);
+    AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), r, 1.0, white.data());
+    // Each band at its own width exactly, and the least-squares slope over the bands 3.01 dB.
+    double sx = 0, sy = 0, sxx = 0, sxy = 0;
+    for (const auto& [a, b] : bands) {
+      const double width = std::min(double(s.f[size_t(b)]), 24000.0) - s.f[size_t(a)];
+      EXPECT_NEAR(OctaveDb(white[size_t(a)]), 10 * std::log10(1e14 * width / s.binHz), 0.01) << s.f[size_t(a)];
+      const double x = std::log2(s.f[size_t(a)]), y = OctaveDb(white[size_t(a)]);
+      sx += x, sy += y, sxx += x * x, sxy += x * y;
+    }
+    const double n = double(bands.size());
+    EXPECT_NEAR((n * sxy - sx * sy) / (n * sxx - sx * sx), 10 * std::log10(2.0), 0.02);
   }
 }
 
-// A band just 1 Hz wide divides by almost nothing: a bin whose own level is 369 pixels (10 dB
-// per division) would rise far above the plot; the curve stays at its top.
-TEST(SpectrumOctave, ABandOneHertzWideStopsAtThePlotsTop) {
+// Buffers average in power: band powers P and 3P over two buffers draw the level of 2P, the
+// plot's height at 10 dB per division 30 log10(2P) - 171, limited to 0..420.
+TEST(SpectrumOctave, BuffersAverageInPower) {
+  Spectrum s(20, 20000);
+  std::vector<float> sum(kSpectrumPoints, 0.0f);
+  for (const float p : {1e15f, 3e15f}) {
+    std::fill(s.power.begin(), s.power.end(), p);
+    AccumulateOctaveSums(s.power.data(), s.binHz, s.f.data(), kSpectrumOctaveRatios[1], 1.0, sum.data());
+  }
+  const double band = SpectrumBandPower(s.power.data(), s.binHz, s.f[0], s.f[26]) / 3e15;  // bins of band 0
+  EXPECT_NEAR(OctaveCurveHeight(sum[0], 2.0, 2), 30 * std::log10(2e15 * band) - 171, 1e-3);
+  EXPECT_EQ(OctaveCurveHeight(0.0, 2.0, 2), 0.0);     // a point no band closed over
+  EXPECT_EQ(OctaveCurveHeight(1e30, 1.0, 2), 420.0);  // the plot's top
+}
+
+// The band's power of a bin spectrum: whole bins inside, the parts of the two edge bins inside.
+TEST(SpectrumOctave, BandPowerCountsTheEdgeBinsByTheirPartInside) {
+  std::vector<float> power(kSpectrumHighestBin + 1);
+  for (int32_t k = 0; k <= kSpectrumHighestBin; ++k) power[size_t(k)] = float(k);
+  const double o = 1.5;
+  // From 10.2 to 13.7 bins: 0.3 of bin 10, bins 11..13 whole... bin 13 spans 12.5..13.5, bin 14
+  // 13.5..14.5 (0.2 inside).
+  EXPECT_NEAR(SpectrumBandPower(power.data(), o, 10.2 * o, 13.7 * o), 0.3 * 10 + 11 + 12 + 13 + 0.2 * 14, 1e-9);
+  // Inside one bin: its part.
+  EXPECT_NEAR(SpectrumBandPower(power.data(), o, 20.1 * o, 20.3 * o), 0.2 * 20, 1e-9);
+  // Beyond half the rate nothing more; an empty or reversed band is 0.
+  EXPECT_NEAR(SpectrumBandPower(power.data(), o, 16384 * o, 20000 * o), 0.5 * 16384, 1e-6);
+  EXPECT_EQ(SpectrumBandPower(power.data(), o, 30 * o, 30 * o), 0.0);
+  EXPECT_EQ(SpectrumBandPower(power.data(), o, 31 * o, 30 * o), 0.0);
+}
+
+// ---- Windows on a full-scale sine ---------------------------------------------------------
+
+// A full-scale sine (peak 32,767 in both channels) captured, windowed, transformed: its peak bin
+// reads 0 dB (10 log10 P = 167) in every window when it lies on a bin, and its third-octave band
+// holds its whole power, 0 dB as well, wherever it lies.
+TEST(SpectrumWindows, AFullScaleSineReadsZeroDbInEveryWindow) {
+  const double fs = 48000.0, binHz = fs / kSpectrumFftPoints;
   std::vector<float> f(kSpectrumPoints);
-  for (int32_t i = 0; i < kSpectrumPoints; ++i) f[size_t(i)] = float(100.0 + i * 0.5);  // 2 points a hertz
-  std::vector<float> power(kSpectrumHighestBin + 1, 1e18f), sum(kSpectrumPoints, 0.0f);
-  AccumulateOctaveSums(power.data(), 48000.0 / 32768, f.data(), 2, 1.0099, sum.data());
-  EXPECT_EQ(sum[0], 420.0f);
-  EXPECT_EQ(sum[1], 420.0f);
+  BuildSpectrumGrid(20, 20000, f.data());
+  std::vector<float> window(kSpectrumFrames), transform(2 * kSpectrumFftPoints), power(kSpectrumHighestBin + 1);
+  std::vector<std::byte> capture(size_t(kSpectrumFrames) * 4);
+  for (int32_t index = 0; index < kSpectrumWindowCount; ++index) {
+    FillSpectrumWindow(index, kSpectrumFrames, window.data());
+    // 2,000.98 Hz on a bin of the 16,384 frames, then a third of the way to the next one.
+    for (const double bin : {1366.0, 1366.0 + 2.0 / 3}) {
+      SCOPED_TRACE(::testing::Message() << kSpectrumWindowTexts[index] << ", bin " << bin);
+      for (int32_t n = 0; n < kSpectrumFrames; ++n) {
+        const int16_t v = int16_t(std::lround(32767 * std::sin(2 * kAnalysisTestPi * bin * n / kSpectrumFftPoints)));
+        const int16_t frame[2] = {v, v};
+        std::memcpy(capture.data() + 4 * n, frame, 4);
+      }
+      std::fill(transform.begin(), transform.end(), 0.0f);
+      float p1 = 0, p2 = 0;
+      SumSpectrumCapture(capture.data(), kSpectrumFrames, false, window.data(), transform.data(), 2, &p1, &p2);
+      ComplexFft(2 * kSpectrumFftPoints, -1, transform.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+      SpectrumBinPowers(transform.data(), kSpectrumHighestBin + 1, power.data(), SpectrumWindowPowerScale(index));
+      if (bin == std::floor(bin)) {
+        const float peak = *std::max_element(power.begin(), power.end());
+        EXPECT_NEAR(10 * std::log10(peak) - 167, 0.0, 0.05);
+      }
+      std::vector<float> octave(kSpectrumPoints, 0.0f);
+      AccumulateOctaveSums(power.data(), binHz, f.data(), kSpectrumOctaveRatios[1], SpectrumNoiseBins(index),
+                           octave.data());
+      const int32_t at = int32_t(std::lround(750 * std::log10(bin * binHz / 20) / 3));
+      EXPECT_NEAR(OctaveDb(*std::max_element(octave.begin() + at - 20, octave.begin() + at + 20)) - 167, 0.0, 0.1);
+    }
+  }
 }
 
 // ---- THD -----------------------------------------------------------------------------

@@ -231,21 +231,22 @@ TEST_F(ThdBlock, HarmonicsAtOrAboveHalfTheRateAreNotCounted) {
   EXPECT_EQ(rows_[12][7], 0.0f);
   EXPECT_EQ(rows_[12][8], 0.0f);
   EXPECT_NEAR(At(10), 100 * std::sqrt(6.0 / 7 + 1e-13), 1e-4);
-  // A fundamental outside the axis and no harmonic inside: nothing found, 0 %.
+  // A fundamental above half the rate and so all its harmonics: nothing found, 0 %.
   in_.f1 = 30000.0;
   Analyse(Block16([](int32_t) { return 0.0; }, [](int32_t) { return 0.0; }));
   EXPECT_EQ(At(10), 0.0f);
 }
 
-// y = x + 0.05 x^2 + 0.03 x^3 of a sine of amplitude a (full scale 32,768) on an exact bin:
+// y = x + 0.05 x^2 + 0.03 x^3 of a sine of amplitude a (full scale 32,768), on an exact bin and
+// between bins (1001.2 Hz lies 0.3 of a bin above one, 1000.61 Hz half-way):
 // H2 = 0.05 a^2 / 2, H3 = 0.03 a^3 / 4, F = a + 0.0225 a^3.
 TEST_F(ThdBlock, PolynomialHarmonicsReadTheClosedForm) {
-  const int32_t bin = 683;  // 500.2 Hz
-  in_.f1 = bin * kThdTestBin;
+  for (const double f1 : {683 * kThdTestBin, 1001.2, 1365.5 * kThdTestBin})
   for (const double a : {0.2, 0.5, 0.8}) {
-    SCOPED_TRACE(a);
+    SCOPED_TRACE(::testing::Message() << f1 << " Hz, amplitude " << a);
+    in_.f1 = f1;
     const auto y = [&](int32_t n) {
-      const double x = a * std::sin(2 * kThdTestPi * bin * n / 65536.0);
+      const double x = a * std::sin(2 * kThdTestPi * f1 * n / kThdTestRate);
       return 32768 * (x + 0.05 * x * x + 0.03 * x * x * x);
     };
     Analyse(Block16(y, y));
@@ -255,8 +256,8 @@ TEST_F(ThdBlock, PolynomialHarmonicsReadTheClosedForm) {
     // Each level: 20 log10(2 c x 32,768 x 0.42 x 32,768 / 2) - 152.
     const auto level = [](double c) { return 20 * std::log10(c * 32768 * 0.42 * 32768) - 152; };
     EXPECT_NEAR(At(1), level(f), 0.05);
-    EXPECT_NEAR(At(2), level(h2), 0.2);
-    EXPECT_NEAR(At(3), level(h3), 0.2);
+    EXPECT_NEAR(At(2), level(h2), 0.1);
+    EXPECT_NEAR(At(3), level(h3), 0.1);
     EXPECT_NEAR(rows_[12][0], At(1) + 90, 1e-3);  // word = L - 62, row = L - 152
   }
 }
@@ -286,6 +287,56 @@ TEST_F(ThdBlock, IntermodulationProductsReadTheClosedForm) {
   const double p1 = std::pow(10.0, (At(1) + 152) / 10);
   EXPECT_NEAR(At(10), 100 * std::sqrt(d / (p1 + d)), 1e-3);
   EXPECT_NEAR(At(2), level(a2 + 0.75 * q3 * a2 * a2 * a2 + 1.5 * q3 * a1 * a1 * a2), 0.05);
+}
+
+// The standard two-tone tests through y = x + a x^2 + b x^3 with tones A1 sin(2 pi F1 t) and
+// A2 sin(2 pi F2 t) at frequencies off the bins. Expanding the powers: F2 -+ F1 at a A1 A2,
+// 2F1 -+ F2 at (3/4) b A1^2 A2, 2F2 -+ F1 at (3/4) b A1 A2^2, F1 at A1 + b (3/4 A1^3 +
+// 3/2 A1 A2^2); the fourth- and fifth-order rows (3F2 - 2F1, 3F1 - 2F2, 2F2 - 2F1) are empty. A
+// product below 0 Hz (SMPTE's 2F1 - F2) lies at its magnitude; one above half the rate (CCIF's
+// F2 + F1) is not counted.
+TEST_F(ThdBlock, TwoToneProductsReadTheClosedFormAtTheirOwnFrequencies) {
+  struct Case {
+    const char* name;
+    double f1, f2, a1, a2;
+  };
+  const double qa = 0.05, qb = 0.03;
+  for (const Case& c : {Case{"CCIF", 19190.0, 20000.0, 0.4, 0.4}, Case{"SMPTE 4:1", 60.65, 7000.0, 0.64, 0.16},
+                        Case{"wide pair", 1010.0, 1300.0, 0.4, 0.4}}) {
+    SCOPED_TRACE(c.name);
+    in_.imd = true;
+    in_.f1 = c.f1;
+    in_.f2 = c.f2;
+    for (auto& r : rows_) std::fill(r.begin(), r.end(), kThdUnmeasured);
+    const auto y = [&](int32_t n) {
+      const double t = n / kThdTestRate;
+      const double x = c.a1 * std::sin(2 * kThdTestPi * c.f1 * t) + c.a2 * std::sin(2 * kThdTestPi * c.f2 * t);
+      return 16384 * (x + qa * x * x + qb * x * x * x);  // half of each channel: L + R is full scale
+    };
+    Analyse(Block16(y, y));
+    const double second = qa * c.a1 * c.a2;
+    const double third1 = 0.75 * qb * c.a1 * c.a1 * c.a2, third2 = 0.75 * qb * c.a1 * c.a2 * c.a2;
+    const double f1Out = c.a1 + qb * (0.75 * c.a1 * c.a1 * c.a1 + 1.5 * c.a1 * c.a2 * c.a2);
+    // Rows 3..9: 2F1-F2, 2F2-F1, 3F2-2F1, 3F1-2F2, 2F2-2F1, F2-F1, F2+F1 (0: empty).
+    const double truth[7] = {third1, third2, 0, 0, 0, second, c.f1 + c.f2 < kThdTestRate / 2 ? second : -1};
+    // L + R = 32,768 x (poly): a component of amplitude c peaks at c x 32,768 / 2 x 0.42 x 32,768.
+    const auto level = [](double amp) { return 20 * std::log10(amp * 16384 * 0.42 * 32768) - 152; };
+    EXPECT_NEAR(At(1), level(f1Out), 0.1);
+    double d = 0;
+    for (int32_t i = 0; i < 7; ++i) {
+      SCOPED_TRACE(i + 3);
+      if (truth[i] < 0) {
+        EXPECT_EQ(At(i + 3), kThdUnmeasured);
+      } else if (truth[i] == 0) {
+        EXPECT_LT(At(i + 3), level(third2) - 40);
+      } else {
+        EXPECT_NEAR(At(i + 3), level(truth[i]), 0.1);
+        d += truth[i] * truth[i];
+      }
+    }
+    const double imd = 100 * std::sqrt(d / (f1Out * f1Out + d));
+    EXPECT_NEAR(At(10) / imd, 1.0, 0.02) << At(10) << " % against " << imd << " %";
+  }
 }
 
 }  // namespace
