@@ -144,8 +144,8 @@ class PairConfigurationTest : public EnclosureTest {
   Outcome Run(const FamilyRow& row, int32_t configuration, double share) {
     DriverRecord& r = Driver();
     SetVented(design_);
-    // The coil: 1 mH in the response and cone, L-R sections in the impedance that outweigh
-    // Re at the top of the grid.
+    // The coil of every member: L-R sections that outweigh Re at the top of the grid (the
+    // typed Le, not the impedance curve's coil, acts nowhere).
     SetDriverInt(r, kFieldIncludeLe, 1);
     Text(r, kFieldLe, 1.0);
     Text(r, kFieldModelLe1k, 1.5);
