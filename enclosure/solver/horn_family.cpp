@@ -220,10 +220,13 @@ SectionMatrix Section(cd g, cd zc, double length, double curvature, double q1, d
                       double q2, double dq2) {
   const cd big = std::sqrt(g * g + curvature);
   const cd gl = big * length;
-  const cd ch = std::cosh(gl);
+  // cosh and sinh of G l from the four real functions they share.
+  const double ca = std::cosh(gl.real()), sa = std::sinh(gl.real());
+  const double cb = std::cos(gl.imag()), sb = std::sin(gl.imag());
+  const cd ch(ca * cb, sa * sb), sh(sa * cb, ca * sb);
   // sinh(G l) / G and G sinh(G l), even in G (either root serves).
-  const cd shOverG = std::abs(gl) < 1e-9 ? cd(length) : std::sinh(gl) / big;
-  const cd gSh = big * std::sinh(gl);
+  const cd shOverG = std::abs(gl) < 1e-9 ? cd(length) : sh / big;
+  const cd gSh = big * sh;
   const cd gz = g * zc;
   // psi and psi' at the far end from psi1 = q1 p1, psi1' = q1' p1 - (g Zc / q1) U1.
   auto forward = [&](cd p1, cd u1, cd& p2, cd& u2) {
