@@ -417,7 +417,7 @@ T PassQe(const DriverValues<T>& d, const PassState<T>& p, T re, T bl) {
   return d.mms * (re + d.rg) / (bl * bl * std::sqrt(d.mas * p.cas));
 }
 
-// The semi-inductance coil's branch: Re + j w Leb + (R1 + j X1) || Rss, without Re.
+// The semi-inductance coil without its Re: j w Leb + (R1 + j X1) || Rss.
 template <typename T>
 Cx<T> SemiInductanceBranch(T w, T leb, T ke, T le, T rss) {
   const T root2 = std::sqrt(T(2));
@@ -427,24 +427,6 @@ Cx<T> SemiInductanceBranch(T w, T leb, T ke, T le, T rss) {
   const T r1 = ke * le * le * w25 / (root2 * d2);
   const T x1 = (ke * le * le * w25 / root2 + ke * ke * le * w * w) / d2;
   return Cx<T>{T(0), w * leb} + Parallel(Cx<T>{r1, x1}, Cx<T>{rss, T(0)});
-}
-
-// [Voice coil] of a bin: the coil by the model chosen (`withLe` false: Re alone).
-template <typename T>
-Cx<T> VoiceCoil(const DriverValues<T>& d, T w, T re, T le, bool withLe) {
-  if (!withLe) return {re, T(0)};
-  switch (d.coilModel) {
-    case kCoilExpandedLR:
-      return {re, w * le};
-    case kCoilMotorImpedance: {
-      const float* c = SemiInductanceCoefficients;
-      return {re + T(c[8]) * std::pow(w, T(c[9])), T(c[10]) * std::pow(w, T(c[11]))};
-    }
-    case kCoilSemiInductance:
-      return Cx<T>{re, T(0)} + SemiInductanceBranch(w, d.leb, d.ke, le, d.rss);
-    default:
-      return {re, T(0)};
-  }
 }
 
 // The four L-R sections of the expanded voice-coil model at w, in series; their values
