@@ -429,20 +429,21 @@ TEST_F(BandpassTest, IncludeLeActsInEveryMemberAsTheCircuitsCoil) {
   SetBandpass(b);
   Text(Driver(), kFieldModelZe10k, 0.0);
   Text(Driver(), kFieldLe, le * 1000.0);
+  const struct {
+    int32_t (*member)(int32_t);
+    int32_t code, kind;
+  } wanted[] = {{ComputeBP1ResponseCurves, 0, kKindSystemSpl},
+                {ComputeBP1ResponseCurves, 1, kKindSystemPhase},
+                {ComputeBP1ConeCurves, 0, kKindConeExcursion},
+                {ComputeBP1PortCurves, 1, kKindFrontVentVelocity},
+                {ComputeBP1PortCurves, 3, kKindFrontBoxPressure},
+                {ComputeBP1PortCurves, 4, kKindRearBoxPressure}};
   auto curves = [&]() {
     std::vector<std::vector<float>> c;
-    EXPECT_EQ(ComputeBP1ResponseCurves(0), 0);
-    c.push_back(LastCurve(kKindSystemSpl));
-    EXPECT_EQ(ComputeBP1ResponseCurves(1), 0);
-    c.push_back(LastCurve(kKindSystemPhase));
-    EXPECT_EQ(ComputeBP1ConeCurves(0), 0);
-    c.push_back(LastCurve(kKindConeExcursion));
-    EXPECT_EQ(ComputeBP1PortCurves(1), 0);
-    c.push_back(LastCurve(kKindFrontVentVelocity));
-    EXPECT_EQ(ComputeBP1PortCurves(3), 0);
-    c.push_back(LastCurve(kKindFrontBoxPressure));
-    EXPECT_EQ(ComputeBP1PortCurves(4), 0);
-    c.push_back(LastCurve(kKindRearBoxPressure));
+    for (const auto& w : wanted) {
+      EXPECT_EQ(w.member(w.code), 0);
+      c.push_back(LastCurve(w.kind));
+    }
     return c;
   };
   const std::vector<std::vector<float>> plain = curves();
