@@ -189,8 +189,11 @@ TEST_F(TLineFamilyTest, GroupDelayFollowsThePhaseThroughStepsOfMoreThanAQuarterT
   SetDriverInt(Driver(), kFieldConfiguration, 3);
   ASSERT_EQ(ComputeTLineResponseCurves(2), 0);
   const std::vector<float> gd = LastCurve(kKindGroupDelay);
+  // Where the true turn comes within 5 % of half a turn the sampled phase cannot tell its
+  // sign, and no unwrap can: those points are left out.
   int32_t steep = 0;
   for (int32_t i = 1; i < kGridPoints; ++i) {
+    if (std::fabs(dphi[i]) > 0.95 * kTestPi) continue;
     const double df = double(FrequencyGrid[i]) - FrequencyGrid[i - 1];
     const double truth = -dphi[i] * 1000.0 / (2.0 * kTestPi * df);
     if (std::fabs(dphi[i]) > 0.5 * kTestPi) ++steep;
