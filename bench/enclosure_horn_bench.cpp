@@ -1,8 +1,8 @@
 // The horn-loaded box's full curve set at the 750 grid points, with a lightly stuffed
 // exponential horn and BL(x), Cas(x), the power compression and the voice coil switched on:
-// three response, four cone and three impedance curves. At every grid point the 32 segments'
-// impedance chain runs from the mouth to the throat and the pressure and flow march from the
-// throat to the mouth; up to 100 drive passes per point (two loops of 100 in the impedance
+// three response, four cone and three impedance curves. At every grid point the chain of the
+// 32 sections' exact two-ports (formed in double precision) runs from the mouth to the throat
+// and the pressure and flow march from the throat to the mouth; up to 100 drive passes per point (two loops of 100 in the impedance
 // member). One iteration computes the whole set. Also the horn at one frequency alone.
 #include <benchmark/benchmark.h>
 
@@ -49,7 +49,8 @@ void BM_HornMember(benchmark::State& state) {
 }
 BENCHMARK(BM_HornMember)->DenseRange(0, 2)->Unit(benchmark::kMillisecond);
 
-// The horn at one frequency: the 32-segment chain and the march, in single precision.
+// The horn at one frequency: the 32 sections' chain and the march, for a single-precision
+// member.
 void BM_HornAtOneFrequency(benchmark::State& state) {
   kv::HornSegmentTable<float> table;
   kv::BuildHornSegmentTable(int32_t(kv::kHornExponential), 2.5f, 0.015f, 2.2f, 1.0f, table);

@@ -184,22 +184,49 @@ void UpdateVents(const BandpassBox<T>& box, const BandpassMember& m, const Solut
   }
 }
 
+// The voice coil's part in the passes of a grid point ("Include Le"): the driver branch's
+// electrical damping with the coil's impedance Zvc in place of Re, and the drive cut by
+// (Re + Rg) / (Zvc + Rg). Without it nothing changes.
+template <typename T>
+struct CoilInPass {
+  bool acts = false;
+  T re{};
+  Cx<T> zvc;
+  Cx<T> cut{T(1), T(0)};
+  T cutAbs{1};
+
+  void AtPoint(const member_engine::RunCoil<T>& coil, const DriverValues<T>& d, T w, T reBin) {
+    if (!acts) return;
+    re = reBin;
+    zvc = coil.Z(w, reBin);
+    cut = Cx<T>{reBin + d.rg, T(0)} / (zvc + Cx<T>{d.rg, T(0)});
+    cutAbs = member_engine::Abs(cut);
+  }
+  // The driver branch with the coil's damping at force factor bl.
+  Cx<T> Branch(const DriverValues<T>& d, Cx<T> zd, T bl) const {
+    return acts ? zd + member_engine::CoilDampingShift(d, bl, re, zvc) : zd;
+  }
+};
+
 // Sub-steps 1 to 4 of a pass shared by every member: driver branch and drive, port
 // non-linearity, excursion, motor. Returns the solve of the excursion; `bl` and `cas` are
-// updated, `x` grows.
+// updated, `x` grows. Only magnitudes of this solve's flows are read, so the coil's cut of
+// the drive enters as its magnitude.
 template <typename Net, typename T>
 Solution<T> PassHead(const DriverValues<T>& d, const BandpassBox<T>& box, const BandpassMember& m,
                      member_engine::PassState<T>& p, const member_engine::PassFactors<T>& f,
-                     Elements<T>& e, VentState<T>& vents, T bl0, T& bl, T& x, bool casFollows) {
+                     const CoilInPass<T>& coil, Elements<T>& e, VentState<T>& vents, T bl0,
+                     T& bl, T& x, bool casFollows) {
   member_engine::TopOfPass(d, p, bl, f);
-  e.zd = p.za;
+  e.zd = coil.Branch(d, p.za, bl);
+  const T pg = p.pg * coil.cutAbs;
   SetVents(box, vents, p.w, false, e);
   if (d.portNonlinear) {
-    UpdateVents<Net>(box, m, Net::Solve(e), p.pg, p.hxAbs, vents);
+    UpdateVents<Net>(box, m, Net::Solve(e), pg, p.hxAbs, vents);
     SetVents(box, vents, p.w, false, e);
   }
   const Solution<T> sol = Net::Solve(e);
-  x += T(0.1) * T(1.414) * p.hxAbs * T(1000) * member_engine::Abs(p.pg * sol.y) / (p.w * d.sd);
+  x += T(0.1) * T(1.414) * p.hxAbs * T(1000) * member_engine::Abs(pg * sol.y) / (p.w * d.sd);
   member_engine::MotorAtExcursion(d, x, bl0, bl, p.cas, casFollows);
   return sol;
 }
@@ -266,6 +293,10 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
 
   T re, bl0;
   member_engine::BinDriverValues(d, re, bl0);
+  // "Include Le": the coil of the run in the response, cone and vent members alike.
+  const member_engine::RunCoil<T> runCoil = member_engine::ResolveRunCoil(d);
+  CoilInPass<T> coil;
+  coil.acts = d.includeLe;
   const Cx<T> turn{std::cos(1.5707f), std::sin(1.5707f)};
   // The radiated flow of the pair and of the drivers of the configuration.
   const int32_t drivers =
@@ -286,25 +317,28 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
     e.zb[kFront] = box.Chamber(kFront, p.w);
     VentState<T> vents;
     ResetVents(box, vents);
+    coil.AtPoint(runCoil, d, p.w, re);
     T x = 0;
     Cx<T> sum, chamberSum;
     for (int32_t k = 0; k < kDrivePasses; ++k) {
-      PassHead<Net>(d, box, m, p, f, e, vents, bl0, bl, x, true);
+      PassHead<Net>(d, box, m, p, f, coil, e, vents, bl0, bl, x, true);
       if (member_engine::PassesEnd(bl, p.cas)) break;
       if (table.output == kOutputCone) continue;
       // Member step: the driver branch from the updated BL and Cas, the source as it was.
-      e.zd = {member_engine::PassRat(d, p.cas, bl, f), p.w * d.mas - f.invW / p.cas};
+      e.zd = coil.Branch(
+          d, Cx<T>{member_engine::PassRat(d, p.cas, bl, f), p.w * d.mas - f.invW / p.cas}, bl);
       SetVents(box, vents, p.w, d.portResonances, e);
       const Solution<T> sol = Net::Solve(e);
+      const Cx<T> drive = p.pg * coil.cut;
       if (table.output == kOutputResponse) {
-        sum = sum + (p.pg * p.f * T(kHalfSpaceLevel)) * (sol.radiated * turn);
+        sum = sum + (p.f * T(kHalfSpaceLevel)) * (drive * sol.radiated * turn);
       } else {
-        sum = sum + (p.pg / box.sp) * sol.tv[m.vent];
+        sum = sum + (T(1) / box.sp) * (drive * sol.tv[m.vent]);
         // The pressure of the reported chamber (code 3) and of a closed rear chamber (code 4):
         // the chamber's impedance times the flow it keeps, the cone's less what leaves
         // through the vents.
         const Cx<T> kept = code == 3 ? sol.y - Net::Outflow(sol, m.vent) : sol.y;
-        chamberSum = chamberSum + (p.pg * e.zb[code == 3 ? m.vent : kRear]) * kept;
+        chamberSum = chamberSum + (drive * e.zb[code == 3 ? m.vent : kRear]) * kept;
       }
     }
 
@@ -362,8 +396,9 @@ int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
   DriverValues<T> d;
   if (member_engine::PrepareMember(table.stages, d, box) != 0) return 1;
   if (ComputeSemiInductanceModel() != 0) return 1;
+  const member_engine::RunCoil<T> runCoil = member_engine::ResolveRunCoil(d);
+  const CoilInPass<T> noCoil;  // the relaxations drive the cone without the coil
   const T pinTyped = member_engine::Text<T>(kFieldPin);
-  const T r5 = member_engine::Text<T>(kFieldModelR5) * 0.01;
   const T factor = d.configuration == 1 ? 0.5 : (d.configuration == 2 ? 2.0 : 1.0);
   // A code the member does not have runs the whole grid (and leaves the transfer buffers)
   // without storing a curve.
@@ -391,7 +426,7 @@ int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
     // Relaxation A: the compliance the drive sees, averaged over the passes.
     T x = 0, casSum = 0;
     for (int32_t k = 0; k < kDrivePasses; ++k) {
-      PassHead<Net>(d, box, m, p, f, e, vents, bl0, bl, x, true);
+      PassHead<Net>(d, box, m, p, f, noCoil, e, vents, bl0, bl, x, true);
       if (member_engine::PassesEnd(bl, p.cas)) break;
       casSum += p.cas;
     }
@@ -406,7 +441,7 @@ int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
     const T sd2 = d.sd * d.sd;
     for (int32_t k = 0; k < kDrivePasses; ++k) {
       const T qe = member_engine::PassQe(d, p, re, bl);
-      PassHead<Net>(d, box, m, p, f, e, vents, bl0, bl, x, false);
+      PassHead<Net>(d, box, m, p, f, noCoil, e, vents, bl0, bl, x, false);
       if (member_engine::PassesEnd(bl, p.cas)) break;
       const T res = re * d.qms / qe;
       const T cmes = d.mas * sd2 / (bl * bl);
@@ -418,22 +453,8 @@ int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
     }
     Cx<T> z = 0.01 * zsum;
 
-    // The voice coil. The expanded L-R sections come scaled for the configuration already,
-    // so they join after the configuration factor.
-    Cx<T> sections;
-    switch (d.coilModel) {
-      case kCoilExpandedLR:
-        sections = member_engine::ExpandedCoilSections(p.w);
-        z = z + Cx<T>{r5 * re, 0.0};
-        break;
-      case kCoilMotorImpedance:
-      case kCoilSemiInductance:
-        z = z + member_engine::VoiceCoil(d, p.w, re, d.le, true);
-        break;
-      default:
-        break;
-    }
-    zin[i] = factor * z + sections;
+    // The coil of the run, one driver's; the configuration's factor on the whole.
+    zin[i] = factor * (z + runCoil.Z(p.w, re));
   }
 
   for (int32_t i = 0; i < kGridPoints; ++i) {

@@ -104,20 +104,14 @@ member_engine::DriverValues<double> PolarDriver(double sd, double rg) {
   return d;
 }
 
-// The voice coil at w by the record's model, as the response reads it: the semi-inductance
-// model with its own Le where its entries are complete, the motor impedance model's terms,
-// else Re + j w Le.
-cd PolarVoiceCoil(const DriverRecord& r, double w, double re, double le, bool isobaric) {
+// The voice coil at w: the coil of the run, the one the impedance curve shows, as the dipole
+// members take it (an isobaric pair's compound coil half the single one).
+cd PolarVoiceCoil(const DriverRecord& r, double w, double re, bool isobaric) {
   member_engine::DriverValues<double> d;
   d.coilModel = DriverInt(r, kFieldVoiceCoilModel);
-  d.leb = double(DriverFloat(r, kFieldSemiLeb)) * 0.001;
-  d.ke = double(DriverFloat(r, kFieldSemiKe));
-  d.rss = double(DriverFloat(r, kFieldSemiRss));
-  if (d.coilModel == kCoilSemiInductance) {
-    le = double(DriverFloat(r, kFieldSemiLe)) * 0.001 * (isobaric ? 0.5 : 1.0);
-    if (!(d.leb > 0.0 && d.ke > 0.0 && le > 0.0 && d.rss > 0.0)) d.coilModel = kCoilExpandedLR;
-  }
-  const member_engine::Cx<double> z = member_engine::VoiceCoil(d, w, re, le, true);
+  d.configuration = DriverInt(r, kFieldConfiguration);
+  d.isobaric = isobaric;
+  const member_engine::Cx<double> z = member_engine::ResolveRunCoil(d).Z(w, re);
   return {z.re, z.im};
 }
 
@@ -206,7 +200,7 @@ int32_t RunPolar(DipoleFrame frame) {
   cd ztot = ra + ductShare * ducts.zl + cd(0.0, w * mas - 1.0 / (w * cas));
   cd coil = 1.0;
   if (DriverInt(r, kFieldIncludeLe) == 1) {
-    const cd zvc = PolarVoiceCoil(r, w, re, (isobaric ? 0.5 : 1.0) * le * 0.001, isobaric);
+    const cd zvc = PolarVoiceCoil(r, w, re, isobaric);
     const member_engine::Cx<double> shift = member_engine::CoilDampingShift(
         PolarDriver(sd, rg), bl, re, member_engine::Cx<double>{zvc.real(), zvc.imag()});
     ztot += cd(shift.re, shift.im);

@@ -1,9 +1,10 @@
-// The horn on the member frame. The cone's front drives the throat of a horn cut into 32
-// uniform segments of (stuffed) air, each a lossy line; its rear works into a closed chamber.
-// At each grid point the chain of the segments' input impedances runs from the mouth's
-// radiation impedance back to the throat, and the march of pressure and flow from the throat
-// to the mouth gives the mouth's flow per unit throat flow: both depend on the frequency
-// alone, so the passes take them as they are. The stuffed air's speed of sound replaces the
+// The horn on the member frame. The cone's front drives the throat of a horn of (stuffed) air
+// cut into 32 sections, each the exact two-port of its flare law's section (Webster's equation
+// in the lossy air); its rear works into a closed chamber. At each grid point the chain of the
+// sections' input impedances runs from the mouth's radiation impedance at x = L back to the
+// throat, and the march of pressure and flow from the throat to the mouth gives the mouth's
+// flow per unit throat flow: both depend on the frequency alone, so the passes take them as
+// they are. The stuffed air's speed of sound replaces the
 // free-air one in the driver's compliance and radiation term; the rear chamber keeps 344.
 #include "enclosure/solver/horn_family.h"
 
@@ -129,7 +130,6 @@ MemberTable HornTable(EnclosureMemberGroup group, MemberOutput output,
   for (const char* legend : legends) s.legends[c++] = legend;
   if (output == kOutputResponse) {
     s.stages.readLe = true;
-    s.stages.isobaricHalvesLe = false;
     s.stages.semiInductanceEntry = true;
     s.stages.placementChecks = true;
     s.stages.diffractionSums = true;
@@ -168,53 +168,133 @@ void ResetHornRefusalNotice() {
 
 template <typename T>
 bool BuildHornSegmentTable(int32_t law, T length, T throatArea, T flare, T x0,
-                           HornSegmentTable<T>& table) {
+                           HornSegmentTable<T>& table, int32_t segments) {
   if (law != kHornConical && law != kHornExponential && law != kHornHyperbolic) return false;
-  table.length = length * T(0.03125);
-  for (int32_t j = 0; j < kHornSegments; ++j) {
-    const T x = T(j) * length * T(0.03125);
-    T s;
+  if (segments < 1 || segments > kHornMaxSegments) return false;
+  table.segments = segments;
+  table.length = length / T(segments);
+  const T q0 = std::sqrt(throatArea);
+  if (law == kHornConical)
+    table.curvature = T(0);
+  else if (law == kHornExponential)
+    table.curvature = T(0.25) * flare * flare;
+  else
+    table.curvature = T(1) / (x0 * x0);
+  for (int32_t j = 0; j <= segments; ++j) {
+    const T x = length * T(j) / T(segments);
+    T q, dq;
     if (law == kHornConical) {
-      s = throatArea * (T(1) + x) * (T(1) + x);
+      q = q0 * (T(1) + x);
+      dq = q0;
     } else if (law == kHornExponential) {
-      s = throatArea * std::exp(flare * x);
+      q = q0 * std::exp(T(0.5) * flare * x);
+      dq = T(0.5) * flare * q;
     } else {
-      const T g = std::cosh(x / x0) + flare * std::sinh(x / x0);
-      s = throatArea * g * g;
+      const T c = std::cosh(x / x0), s = std::sinh(x / x0);
+      q = q0 * (c + flare * s);
+      dq = q0 * (s + flare * c) / x0;
     }
-    table.area[j] = s;
-    table.radius[j] = std::sqrt(s / T(kPi));
+    table.area[j] = q * q;
+    table.radius[j] = std::sqrt(table.area[j] / T(kPi));
+    table.slope[j] = dq;
   }
   return true;
 }
 
-template <typename T>
-HornAtFrequency<T> SolveHorn(const HornSegmentTable<T>& table, const LineStuffing<T>& air, T f) {
-  const LineConstants<T> line = LineAtFrequency(air, f);
-  // chain[n]: the impedance looking into segment 32 - n and all beyond; chain[0] the mouth's.
-  std::complex<T> chain[kHornSegments + 1];
-  DuctSpan<T> ducts[kHornSegments];
-  chain[0] = OpeningRadiationImpedance(air.c, line.k, table.radius[kHornSegments - 1]);
-  for (int32_t n = 1; n <= kHornSegments; ++n) {
-    const int32_t j = kHornSegments - n;
-    ducts[j] = Duct(line, table.length, table.area[j]);
-    chain[n] = DuctInputImpedance(ducts[j], chain[n - 1]);
-  }
-  // Segment j is loaded by chain[31 - j] and presents chain[32 - j].
-  std::complex<T> u(T(1), T(0));
-  for (int32_t j = 0; j < kHornSegments; ++j)
-    u = DuctFarEnd(ducts[j], chain[kHornSegments - 1 - j], chain[kHornSegments - j], u)
-            .volumeVelocity;
-  return {chain[kHornSegments], u};
+namespace horn_family {
+
+using cd = std::complex<double>;
+
+// The transfer matrix of one section, from its far end back to its near end:
+// [p1; U1] = [a b; c d] [p2; U2], with a d - b c = 1.
+struct SectionMatrix {
+  cd a, b, c, d;
+};
+
+// Webster's equation in the stuffed air, d/dx (S dp/dx) = g^2 S p with g = alpha + j beta and
+// the volume velocity U = -(S / (g Zc)) dp/dx, becomes psi'' = (g^2 + q''/q) psi for
+// psi = q p, q = sqrt(S): with q''/q constant over the section, psi is cosh and sinh of
+// G x, G^2 = g^2 + q''/q. The forward map of (p1, U1) to (p2, U2) is formed from psi, and
+// its inverse (determinant 1) is the section's matrix.
+SectionMatrix Section(cd g, cd zc, double length, double curvature, double q1, double dq1,
+                      double q2, double dq2) {
+  const cd big = std::sqrt(g * g + curvature);
+  const cd gl = big * length;
+  // cosh and sinh of G l from the four real functions they share.
+  const double ca = std::cosh(gl.real()), sa = std::sinh(gl.real());
+  const double cb = std::cos(gl.imag()), sb = std::sin(gl.imag());
+  const cd ch(ca * cb, sa * sb), sh(sa * cb, ca * sb);
+  // sinh(G l) / G and G sinh(G l), even in G (either root serves).
+  const cd shOverG = std::abs(gl) < 1e-9 ? cd(length) : sh / big;
+  const cd gSh = big * sh;
+  const cd gz = g * zc;
+  // psi and psi' at the far end from psi1 = q1 p1, psi1' = q1' p1 - (g Zc / q1) U1.
+  auto forward = [&](cd p1, cd u1, cd& p2, cd& u2) {
+    const cd psi1 = q1 * p1, dpsi1 = dq1 * p1 - gz / q1 * u1;
+    const cd psi2 = ch * psi1 + shOverG * dpsi1;
+    const cd dpsi2 = gSh * psi1 + ch * dpsi1;
+    p2 = psi2 / q2;
+    u2 = -(q2 * dpsi2 - dq2 * psi2) / gz;
+  };
+  cd m11, m21, m12, m22;
+  forward(1.0, 0.0, m11, m21);
+  forward(0.0, 1.0, m12, m22);
+  return {m22, -m12, -m21, m11};
 }
 
-template bool BuildHornSegmentTable(int32_t, float, float, float, float, HornSegmentTable<float>&);
+}  // namespace horn_family
+
+template <typename T>
+HornAtFrequency<T> SolveHornInto(const HornSegmentTable<T>& table, const LineStuffing<T>& air,
+                                 T f, std::complex<T> zmouth) {
+  using horn_family::cd;
+  using horn_family::SectionMatrix;
+  // The sections' exact forms lose digits to cancellation at low frequencies, so they are
+  // formed in double precision whatever the member's precision.
+  const LineStuffing<double> air64{double(air.c), double(air.porosity), double(air.sigma)};
+  const LineConstants<double> line = LineAtFrequency(air64, double(f));
+  const cd g(line.alpha, line.beta);
+  const int32_t n = table.segments;
+  SectionMatrix sections[kHornMaxSegments];
+  for (int32_t j = 0; j < n; ++j)
+    sections[j] = horn_family::Section(g, line.zc, double(table.length), double(table.curvature),
+                                       std::sqrt(double(table.area[j])), double(table.slope[j]),
+                                       std::sqrt(double(table.area[j + 1])),
+                                       double(table.slope[j + 1]));
+  // load[j]: the impedance at the far end of section j; load[n - 1] the mouth's.
+  cd load[kHornMaxSegments];
+  cd z(zmouth.real(), zmouth.imag());
+  for (int32_t j = n - 1; j >= 0; --j) {
+    load[j] = z;
+    const SectionMatrix& m = sections[j];
+    z = (m.a * z + m.b) / (m.c * z + m.d);
+  }
+  // U2 / U1 = 1 / (c Z2 + d) of every section, throat to mouth.
+  cd u(1.0, 0.0);
+  for (int32_t j = 0; j < n; ++j) u /= sections[j].c * load[j] + sections[j].d;
+  return {std::complex<T>(T(z.real()), T(z.imag())), std::complex<T>(T(u.real()), T(u.imag()))};
+}
+
+template <typename T>
+HornAtFrequency<T> SolveHorn(const HornSegmentTable<T>& table, const LineStuffing<T>& air, T f) {
+  const T k = T(kTwoPi) * f / air.c;
+  return SolveHornInto(table, air, f, OpeningRadiationImpedance(air.c, k, table.Mouth()));
+}
+
+template bool BuildHornSegmentTable(int32_t, float, float, float, float, HornSegmentTable<float>&,
+                                    int32_t);
 template bool BuildHornSegmentTable(int32_t, double, double, double, double,
-                                    HornSegmentTable<double>&);
+                                    HornSegmentTable<double>&, int32_t);
 template HornAtFrequency<float> SolveHorn(const HornSegmentTable<float>&,
                                           const LineStuffing<float>&, float);
 template HornAtFrequency<double> SolveHorn(const HornSegmentTable<double>&,
                                            const LineStuffing<double>&, double);
+template HornAtFrequency<float> SolveHornInto(const HornSegmentTable<float>&,
+                                              const LineStuffing<float>&, float,
+                                              std::complex<float>);
+template HornAtFrequency<double> SolveHornInto(const HornSegmentTable<double>&,
+                                               const LineStuffing<double>&, double,
+                                               std::complex<double>);
 
 int32_t ComputeHornResponseCurves(int32_t code) {
   horn_family::HornBox<float> box;

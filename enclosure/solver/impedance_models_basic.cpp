@@ -36,10 +36,12 @@ struct SealedBox : BoxBase {
   }
 };
 
-// The vented box: its acoustic mass from Fs and Vas, one port whose air speed grows its
-// resistance and lightens its mass pass by pass.
+// The vented box: its acoustic mass from Fs and Vas, one port of the vented family's lumped
+// values; with "Include Port Z(v)" the air speed in it grows its resistance (its walls'
+// viscous loss and the speed term) and lightens its mass pass by pass, as in the family.
 struct VentedBox : BoxBase {
   double vb = 0, ql = 0, fb = 0, qp = 0, rv = 0;
+  bool portNonlinear = false;
   LossyBox box;
   Vent vent;
   cd zb;
@@ -49,6 +51,7 @@ struct VentedBox : BoxBase {
     fb = Text(r, kFieldRearFb);
     qp = Text(r, kFieldPortQp);
     rv = PortRadius(r);
+    portNonlinear = DriverInt(r, kFieldIncludePortZ) != 0;
     return vb > 0 && ql > 0 && fb > 0 && qp > 0 && rv > 0;
   }
   double Mas(const Driver& d) const {
@@ -67,6 +70,7 @@ struct VentedBox : BoxBase {
     w_ = w;
   }
   void VentStep(cd zd, double pg, double kt) {
+    if (!portNonlinear) return;
     const cd zp = vent.Z(w_);
     vent.Update(pg * zb / (zd * (zb + zp) + zb * zp), kt);
   }

@@ -2,7 +2,8 @@
 // whose speed of sound, characteristic impedance and propagation follow from the stuffing
 // density alone, terminated by the low-frequency radiation impedance of a baffled opening.
 // Pure functions, in float (the members' passes) and double (impedance members); every duct
-// of the enclosure types (lines, dipole ducts, horn segments) goes through them. A user forms
+// of the enclosure types (lines, dipole ducts) goes through them, and the horn's flared
+// sections take their air's constants and mouth load from them. A user forms
 // the stuffing constants once per run and the line constants once per frequency.
 //
 // A negative stuffing density has no model (porosity above 1, a negative flow resistivity

@@ -417,29 +417,16 @@ T PassQe(const DriverValues<T>& d, const PassState<T>& p, T re, T bl) {
   return d.mms * (re + d.rg) / (bl * bl * std::sqrt(d.mas * p.cas));
 }
 
-// [Voice coil] of a bin: the coil by the model chosen (`withLe` false: Re alone).
+// The semi-inductance coil without its Re: j w Leb + (R1 + j X1) || Rss.
 template <typename T>
-Cx<T> VoiceCoil(const DriverValues<T>& d, T w, T re, T le, bool withLe) {
-  if (!withLe) return {re, T(0)};
-  switch (d.coilModel) {
-    case kCoilExpandedLR:
-      return {re, w * le};
-    case kCoilMotorImpedance: {
-      const float* c = SemiInductanceCoefficients;
-      return {re + T(c[8]) * std::pow(w, T(c[9])), T(c[10]) * std::pow(w, T(c[11]))};
-    }
-    case kCoilSemiInductance: {
-      const T root2 = std::sqrt(T(2));
-      const T w15 = w * std::sqrt(w);
-      const T w25 = w * w * std::sqrt(w);
-      const T d2 = root2 * d.ke * le * w15 + d.ke * d.ke * w + le * le * w * w;
-      const T r1 = d.ke * le * le * w25 / (root2 * d2);
-      const T x1 = (d.ke * le * le * w25 / root2 + d.ke * d.ke * le * w * w) / d2;
-      return Cx<T>{re, w * d.leb} + Parallel(Cx<T>{r1, x1}, Cx<T>{d.rss, T(0)});
-    }
-    default:
-      return {re, T(0)};
-  }
+Cx<T> SemiInductanceBranch(T w, T leb, T ke, T le, T rss) {
+  const T root2 = std::sqrt(T(2));
+  const T w15 = w * std::sqrt(w);
+  const T w25 = w * w * std::sqrt(w);
+  const T d2 = root2 * ke * le * w15 + ke * ke * w + le * le * w * w;
+  const T r1 = ke * le * le * w25 / (root2 * d2);
+  const T x1 = (ke * le * le * w25 / root2 + ke * ke * le * w * w) / d2;
+  return Cx<T>{T(0), w * leb} + Parallel(Cx<T>{r1, x1}, Cx<T>{rss, T(0)});
 }
 
 // The four L-R sections of the expanded voice-coil model at w, in series; their values
@@ -452,6 +439,68 @@ inline Cx<double> ExpandedCoilSections(double w) {
   return z;
 }
 
+// The voice coil of a run, one for every member of it (response, cone, vent, impedance): the
+// model the impedance curve shows. The "Expanded L-R Model" is the series resistance R5 (a share
+// of Re) and the four L-R sections; the "Motor Impedance Model" Re and its two power laws; the
+// "Semi-Inductance Model" Re, Leb and the semi-inductance across Rss. Where the chosen model's
+// entries are incomplete (its impedance curve is refused), the coil is Re + j w Le with the
+// typed Le. One driver's coil: the sections, which come scaled for the configuration, are
+// taken back to one driver's share; an isobaric pair is one compound driver whose coil is half
+// the single coil in every model (Re arrives halved already, the sections halved too).
+template <typename T>
+struct RunCoil {
+  int32_t model = kCoilExpandedLR;
+  bool sections = false;  // the expanded model's sections are complete
+  T r5{};                 // the expanded model's series resistance as a share of Re
+  T sectionShare{1};      // one driver's part of the configured sections
+  T half{1};              // 0.5 for an isobaric pair
+  T le{};                 // typed Le (H) of Re + j w Le, or the semi-inductance model's Le
+  T leb{}, ke{}, rss{};   // the semi-inductance model's other values
+
+  // The coil's impedance at w with the bin's Re.
+  Cx<T> Z(T w, T re) const {
+    switch (model) {
+      case kCoilMotorImpedance: {
+        const float* c = SemiInductanceCoefficients;
+        return Cx<T>{re, T(0)} + half * Cx<T>{T(c[8]) * std::pow(w, T(c[9])),
+                                              T(c[10]) * std::pow(w, T(c[11]))};
+      }
+      case kCoilSemiInductance:
+        return Cx<T>{re, T(0)} + half * SemiInductanceBranch(w, leb, ke, le, rss);
+      default:
+        break;
+    }
+    if (!sections) return {re, half * w * le};
+    const Cx<double> s = ExpandedCoilSections(double(w));
+    return Cx<T>{re * r5, T(0)} + sectionShare * Cx<T>{T(s.re), T(s.im)};
+  }
+};
+
+// The coil of the run of the current driver record (SemiInductanceCoefficients written).
+template <typename T>
+RunCoil<T> ResolveRunCoil(const DriverValues<T>& d) {
+  RunCoil<T> c;
+  const DriverRecord& r = Record();
+  const T typed = Text<T>(kFieldLe) * T(0.001);
+  c.le = typed > T(0) ? typed : T(0);
+  c.half = d.isobaric ? T(0.5) : T(1);
+  c.r5 = Text<T>(kFieldModelR5) * T(0.01);
+  c.sectionShare = d.configuration == 1 ? T(2) : (d.configuration == 2 ? T(0.5) : T(1));
+  const bool complete = ComputeSemiInductanceModel() == 0;
+  if (d.coilModel == kCoilExpandedLR) {
+    c.sections = complete;
+  } else if (d.coilModel == kCoilMotorImpedance && complete) {
+    c.model = kCoilMotorImpedance;
+  } else if (d.coilModel == kCoilSemiInductance && complete) {
+    c.model = kCoilSemiInductance;
+    c.le = static_cast<T>(DriverFloat(r, kFieldSemiLe)) * T(0.001);
+    c.leb = static_cast<T>(DriverFloat(r, kFieldSemiLeb)) * T(0.001);
+    c.ke = static_cast<T>(DriverFloat(r, kFieldSemiKe));
+    c.rss = static_cast<T>(DriverFloat(r, kFieldSemiRss));
+  }
+  return c;
+}
+
 // The electrical damping of the driver branch with the coil's impedance Zvc in place of the
 // Re of the top of the pass: BL^2 / (Sd^2 (Zvc + Rg)) less the BL^2 / (Sd^2 (Re + Rg)) the
 // branch's resistance already holds. The drive behind it is cut by (Re + Rg) / (Zvc + Rg).
@@ -459,24 +508,6 @@ template <typename T>
 Cx<T> CoilDampingShift(const DriverValues<T>& d, T bl, T re, Cx<T> zvc) {
   const T k = bl * bl / (d.sd * d.sd);
   return k * (Inverse(zvc + Cx<T>{d.rg, T(0)}) - Cx<T>{T(1) / (re + d.rg), T(0)});
-}
-
-// The coil of a cone member: Le read as typed, an empty, 0 or negative text being a coil
-// without inductance (these members refuse no Le). The semi-inductance model where its own
-// entries are complete, the motor impedance model where its terms are, else Re + j w Le.
-template <typename T>
-T ConeMemberCoil(DriverValues<T>& d) {
-  const T le = Text<T>(kFieldLe) * T(0.001);
-  const T typed = le > T(0) ? le : T(0);
-  const DriverRecord& r = Record();
-  if (d.coilModel == kCoilSemiInductance) {
-    const T semiLe = static_cast<T>(DriverFloat(r, kFieldSemiLe)) * T(0.001);
-    if (d.leb > T(0) && d.ke > T(0) && semiLe > T(0) && d.rss > T(0)) return semiLe;
-  } else if (d.coilModel == kCoilMotorImpedance && ComputeSemiInductanceModel() == 0) {
-    return typed;
-  }
-  d.coilModel = kCoilExpandedLR;
-  return typed;
 }
 
 // [Excursion update]: X grown by this pass's share of the peak excursion (mm); `scale` is
@@ -637,11 +668,8 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
   BinDriverValues(d, binRe, binBl0);
   // The coil's inductance ("Include Le") acts on the drive and on the electrical damping of
   // the cone's branch, so on the excursion and on everything the cone moves.
-  const bool coneMember = member.output == kOutputCone;
-  const bool coilActs = d.includeLe && (st.voiceCoil || coneMember);
-  const bool readsLe = st.readLe || coneMember;
-  if (coneMember && coilActs) d.le = ConeMemberCoil(d);
-  const T le = d.isobaric && readsLe && st.isobaricHalvesLe ? d.le * T(0.5) : d.le;
+  const bool coilActs = d.includeLe && (st.voiceCoil || member.output == kOutputCone);
+  const RunCoil<T> coil = ResolveRunCoil(d);
   // With the finite-element box the curve is held until its last bin: a solver error or a
   // cancel leaves the slot as it was.
   float* const slotOut = CodeSlot(member, code);
@@ -669,7 +697,7 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
     p.cas = d.cas0;
     b.bl = st.carryBl ? carriedBl : b.bl0;
     if (!FemSolve(d, p, i, run)) return false;
-    b.zvc = VoiceCoil(d, p.w, b.re, le, coilActs);
+    b.zvc = coilActs ? coil.Z(p.w, b.re) : Cx<T>{b.re, T(0)};
     b.coil = Cx<T>{b.re + d.rg, T(0)} / (b.zvc + Cx<T>{d.rg, T(0)});
     b.coilAbs = Abs(b.coil);
     return true;
@@ -821,8 +849,8 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
 
   T binRe, binBl0;
   BinDriverValues(d, binRe, binBl0);
+  const RunCoil<T> coil = ResolveRunCoil(d);
   float* out = CodeSlot(member, code);
-  const T r5 = Text<T>(kFieldModelR5) * 0.01;
   T carriedBl = binBl0;
   // With stages.refuseStalledBin, and with the finite-element box (whose solve may fail or be
   // cancelled at any bin), every bin is computed before anything is written.
@@ -889,25 +917,10 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
     }
     Cx<T> zin = 0.01 * zsum;
 
-    // The expanded L-R sections come scaled for the configuration already, so they join
-    // after the configuration factor; everything else meets the factor once.
-    Cx<T> sections;
-    switch (d.coilModel) {
-      case kCoilExpandedLR:
-        sections = ExpandedCoilSections(p.w);
-        zin = zin + Cx<T>{r5 * re, 0.0};
-        break;
-      case kCoilMotorImpedance:
-      case kCoilSemiInductance:
-        zin = zin + VoiceCoil(d, p.w, re, d.le, true);
-        break;
-      default:
-        zin = zin + Cx<T>{re, 0.0};
-        break;
-    }
+    // The coil of the run, one driver's; the configuration's factor on the whole.
+    zin = zin + coil.Z(p.w, re);
     if (d.configuration == 1) zin = 0.5 * zin;
     if (d.configuration == 2) zin = 2.0 * zin;
-    zin = zin + sections;
     carriedBl = bl;
     if (holdAll)
       held[i] = zin;

@@ -39,7 +39,7 @@ enum MemberOutput : int32_t {
 
 // The stages a member runs besides the common ones.
 struct MemberStages {
-  bool readLe = false;    // Le parsed and checked; halved per bin for an isobaric pair
+  bool readLe = false;    // Le parsed and checked
   bool readZmin = false;  // Zmin parsed and checked (drive of the power demand)
   bool femBox = false;    // finite-element volume, progress and box solves
   bool semiInductanceEntry = false;
@@ -48,7 +48,6 @@ struct MemberStages {
   bool voiceCoil = false;        // the voice coil by "Include Le"
   bool transferBuffer = false;   // leaves the complex pressure in EnclosureTransferBuffer
   bool ratAfterUpdate = false;   // the response's driver resistance from the updated BL, Cas
-  bool isobaricHalvesLe = true;  // an isobaric pair halves Le per bin
   bool lateLimitTest = false;    // the box's limit test after the semi-inductance entry
 
   // Each bin's passes start from the BL the bin before ended on.

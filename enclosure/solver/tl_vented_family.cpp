@@ -133,7 +133,7 @@ struct TlVentedBox {
 
 #define KV_TL_VENTED_LEGEND(name) name " Front V=%.1fLt, Front Q=%.1f, Front F=%.1fHz"
 
-// Stages every member shares: Le kept for an isobaric pair; the response, front and rear
+// Stages every member shares: the response, front and rear
 // vent members' full model with the driver branch refreshed after the motor update.
 MemberTable FamilyTable(EnclosureMemberGroup group, MemberOutput output, int32_t codes) {
   MemberTable s;
@@ -141,7 +141,6 @@ MemberTable FamilyTable(EnclosureMemberGroup group, MemberOutput output, int32_t
   s.output = output;
   s.type = kTypeTLVented;
   s.codeCount = codes;
-  s.stages.isobaricHalvesLe = false;
   s.stages.ratAfterUpdate = true;
   return s;
 }

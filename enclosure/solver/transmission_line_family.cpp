@@ -107,7 +107,8 @@ MemberTable ConeTable() {
   return s;
 }
 
-// The terminus particle velocity, not turned.
+// The terminus particle velocity, turned as a port's: its SPL and phase are those of the
+// pressure the terminus adds to the system's.
 MemberTable TerminalTable() {
   MemberTable s = ResponseTable();
   s.group = kGroupVent;
@@ -115,7 +116,6 @@ MemberTable TerminalTable() {
   s.stages.diffractionSums = false;
   s.stages.transferBuffer = false;
   s.codeCount = 4;
-  s.ventQuarterTurn = false;
   s.legends[0] = KV_LINE_LEGEND("T-Line AirEx");
   s.legends[1] = KV_LINE_LEGEND("T-Line AirVel");
   s.legends[2] = KV_LINE_LEGEND("T-Line TerSPL");

@@ -14,6 +14,7 @@
 #include "app/testing/startup_fixture.h"
 #include "enclosure/screens/enclosure_optimizer_runs.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/enclosure_optimizer_fit.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
@@ -50,6 +51,8 @@ class OptimizerScreens : public testing::StartedProgram {
     Text(kFieldEfficiency, "88");
     SetDriverInt(*CurrentDriverRecord, kFieldConfiguration, 0);
     std::fill(std::begin(EnclosureOptimizerAlignment), std::end(EnclosureOptimizerAlignment), 0);
+    // The references start in slot 0, whatever an earlier test left.
+    std::fill(std::begin(EnclosureOptimizerSlotCounter), std::end(EnclosureOptimizerSlotCounter), 0);
     ASSERT_TRUE(plat::ChooseMenuItem(frame_, cmd::kEnclosureOptimization));
     plat::PumpMessages();
     box_ = WindowHandle(kWinEnclosureOptimizationBox);

@@ -66,11 +66,14 @@ DriverElements Elements(const VentedDesign& v) {
   return e;
 }
 
-Circuit Solve(Bp type, const BandpassDesign& b, double f, bool radiation = true) {
+// `le`: the coil Re + j w Le (H) in the driver's electrical mesh, which cuts the drive
+// sqrt(Pin Re) BL / (Zvc Sd) and damps the cone with BL^2 / (Zvc Sd^2).
+Circuit Solve(Bp type, const BandpassDesign& b, double f, bool radiation = true, double le = 0.0) {
   const VentedDesign& v = b.driver;
-  const DriverElements d = Elements(v);
+  DriverElements d = Elements(v);
   const double w = 2.0 * kTestPi * f;
   const cx j(0.0, 1.0);
+  const cx zvc = d.re + j * w * le;
   const double rc2 = kRho * kC * kC;
   auto chamber = [&](double litres, double tuning) {
     const double c = litres * 0.001 / rc2;
@@ -103,13 +106,13 @@ Circuit Solve(Bp type, const BandpassDesign& b, double f, bool radiation = true)
   const cx wf = (y[0][0] + y[1][0]) / det;
   // Electrical damping, suspension loss and the cone's radiation resistance at resonance.
   const double ws = 2.0 * kTestPi * v.fs;
-  const double rat = d.bl * d.bl / (d.re * d.sd * d.sd) + d.ras +
-                     (radiation ? kRho * ws * ws / (2.0 * kTestPi * kC) : 0.0);
+  const cx rat = d.bl * d.bl / (zvc * d.sd * d.sd) + d.ras +
+                 (radiation ? kRho * ws * ws / (2.0 * kTestPi * kC) : 0.0);
   const cx zd = rat + j * w * d.mas + 1.0 / (j * w * d.cas);
 
   Circuit c;
   c.load = wf - wr;
-  c.u = d.pg / (zd + c.load);
+  c.u = d.pg * d.re / zvc / (zd + c.load);
   c.pr = c.u * wr;
   c.pf = c.u * wf;
   c.frontVent = c.pf / zpf;
@@ -414,6 +417,56 @@ TEST_F(BandpassTest, VentVelocityExcursionSplAndBoxPressureFollowTheCircuit) {
         ASSERT_NEAR(rear[i], pr, 0.01 * pr) << "rear box pressure, bin " << i;
       }
     }
+  }
+}
+
+// "Include Le" with the coil Re + j w Le (the expanded L-R model left without its Ze): the
+// coil cuts the drive and the electrical damping of every member of BP1 as the circuit's coil
+// does, above the pass band (149 Hz) and far above it (993 Hz).
+TEST_F(BandpassTest, IncludeLeActsInEveryMemberAsTheCircuitsCoil) {
+  const double le = 0.0005;
+  const BandpassDesign b = DesignOf(kNetworks[0]);
+  SetBandpass(b);
+  Text(Driver(), kFieldModelZe10k, 0.0);
+  Text(Driver(), kFieldLe, le * 1000.0);
+  const struct {
+    int32_t (*member)(int32_t);
+    int32_t code, kind;
+  } wanted[] = {{ComputeBP1ResponseCurves, 0, kKindSystemSpl},
+                {ComputeBP1ResponseCurves, 1, kKindSystemPhase},
+                {ComputeBP1ConeCurves, 0, kKindConeExcursion},
+                {ComputeBP1PortCurves, 1, kKindFrontVentVelocity},
+                {ComputeBP1PortCurves, 3, kKindFrontBoxPressure},
+                {ComputeBP1PortCurves, 4, kKindRearBoxPressure}};
+  auto curves = [&]() {
+    std::vector<std::vector<float>> c;
+    for (const auto& w : wanted) {
+      EXPECT_EQ(w.member(w.code), 0);
+      c.push_back(LastCurve(w.kind));
+    }
+    return c;
+  };
+  const std::vector<std::vector<float>> plain = curves();
+  SetDriverInt(Driver(), kFieldIncludeLe, 1);
+  const std::vector<std::vector<float>> coil = curves();
+  for (double hz : {149.0, 993.0}) {
+    int32_t i = 0;
+    while (FrequencyGrid[i + 1] < hz) ++i;
+    const double f = FrequencyGrid[i];
+    SCOPED_TRACE(f);
+    const Circuit with = Solve(Bp::k1, b, f, true, le), without = Solve(Bp::k1, b, f);
+    EXPECT_NEAR(coil[0][i], Level(f, with.radiated), 0.05);
+    EXPECT_NEAR(coil[0][i] - plain[0][i], Level(f, with.radiated) - Level(f, without.radiated),
+                0.01);
+    const double turn = std::arg(with.radiated / without.radiated) * 180.0 / kTestPi;
+    EXPECT_NEAR(std::remainder(coil[1][i] - plain[1][i] - turn, 360.0), 0.0, 0.2);
+    // Excursion, vent air velocity, front and rear chamber pressures: each the circuit's flow
+    // or pressure with the coil over the same without it.
+    const double ratios[4] = {std::abs(with.u / without.u),
+                              std::abs(with.frontVent / without.frontVent),
+                              std::abs(with.pf / without.pf), std::abs(with.pr / without.pr)};
+    for (int32_t k = 0; k < 4; ++k)
+      EXPECT_NEAR(coil[2 + k][i] / plain[2 + k][i], ratios[k], 2e-3 * ratios[k]) << "curve " << k;
   }
 }
 

@@ -215,6 +215,7 @@ TEST_F(DipolePolarTest, AxisReadsTheResponseWithTheCoilStuffingAndHeat) {
     DriverRecord& r = Driver();
     Text(r, kFieldPin, 20.0);
     Text(r, kFieldLe, 2.0);
+    Text(r, kFieldModelZe10k, 0.0);  // the L-R model incomplete: the coil is Re + j w Le
     SetDriverInt(r, kFieldIncludeLe, row.le ? 1 : 0);
     SetDriverInt(r, kFieldIsobaric, row.isobaric ? 1 : 0);
     SetDriverInt(r, kFieldConfiguration, 1);

@@ -106,6 +106,18 @@ inline void WriteVentedDesign(DriverRecord& r, const VentedDesign& v) {
     }
 }
 
+// The expanded L-R voice-coil model as one section: Le(1 kHz) (mH) across Ze(10 kHz) (ohm),
+// R1 and L1 100 % of them, the other three sections 0.001 % of each (a fraction of a
+// milliohm); with R5 100 % of Re the coil is Re + Ze || j w Le.
+inline void WriteOneSectionCoil(DriverRecord& r, double leMh, double zeOhm) {
+  Text(r, kFieldModelLe1k, leMh);
+  Text(r, kFieldModelZe10k, zeOhm);
+  for (int32_t n = 0; n < 4; ++n) {
+    Text(r, kFieldModelR1 + 22 * n, n == 0 ? 100.0 : 0.001);
+    Text(r, kFieldModelL1 + 22 * n, n == 0 ? 100.0 : 0.001);
+  }
+}
+
 class EnclosureTest : public ::testing::Test {
  protected:
   void SetUp() override {

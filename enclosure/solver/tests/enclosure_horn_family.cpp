@@ -23,9 +23,13 @@ namespace {
 
 using cx = std::complex<double>;
 
+// The members' wave number is 6.284 f / c: the closed forms below take the same, so that
+// they test the horn and not the rounding of 2 pi.
+constexpr double kFrameTwoPi = 6.284;
+
 // ---- Segment table ----------------------------------------------------------------------
 
-TEST(HornSegmentTableTest, FlareLawsFollowTheirClosedForms) {
+TEST(HornSegmentTableTest, FlareLawsFollowTheirClosedFormsFromThroatToMouth) {
   const double st = 0.01, length = 2.4;
   HornSegmentTable<double> conical, exponential, hyperbolic;
   ASSERT_TRUE(BuildHornSegmentTable(int32_t(kHornConical), length, st, 7.0, 1.0, conical));
@@ -34,31 +38,109 @@ TEST(HornSegmentTableTest, FlareLawsFollowTheirClosedForms) {
   ASSERT_TRUE(BuildHornSegmentTable(int32_t(kHornHyperbolic), length, st, 1.0, x0, hyperbolic));
   ASSERT_TRUE(
       BuildHornSegmentTable(int32_t(kHornExponential), length, st, 2.0 / x0, 1.0, exponential));
+  EXPECT_EQ(conical.segments, 32);
   EXPECT_DOUBLE_EQ(conical.length, length / 32.0);
-  for (int32_t j = 0; j < kHornSegments; ++j) {
+  for (int32_t j = 0; j <= kHornSegments; ++j) {
     const double x = j * length / 32.0;
-    EXPECT_NEAR(conical.area[j], st * (1.0 + x) * (1.0 + x), 1e-12) << "row " << j;
+    EXPECT_NEAR(conical.area[j], st * (1.0 + x) * (1.0 + x), 1e-12) << "boundary " << j;
     EXPECT_NEAR(exponential.area[j], st * std::exp(2.0 * x / x0), 1e-12 * exponential.area[j]);
     EXPECT_NEAR(hyperbolic.area[j], exponential.area[j], 1e-10 * exponential.area[j]);
     EXPECT_NEAR(conical.radius[j], std::sqrt(conical.area[j] / 3.142), 1e-7 * conical.radius[j]);
   }
-  // The mouth row begins at 31 L / 32, not at L.
-  EXPECT_NEAR(exponential.area[31], st * std::exp(2.0 * length * 31.0 / 32.0 / x0), 1e-9);
+  // The mouth is at L.
+  EXPECT_NEAR(exponential.Mouth(), std::sqrt(st * std::exp(2.0 * length / x0) / 3.142), 1e-7);
   HornSegmentTable<double> none;
   EXPECT_FALSE(BuildHornSegmentTable(int32_t(kHornTractrix), length, st, 1.0, 1.0, none));
   EXPECT_FALSE(BuildHornSegmentTable(7, length, st, 1.0, 1.0, none));
+  EXPECT_FALSE(
+      BuildHornSegmentTable(int32_t(kHornConical), length, st, 1.0, 1.0, none, kHornMaxSegments + 1));
 }
 
-// ---- Throat of a long exponential horn -----------------------------------------------------
+// ---- The horn at one frequency ---------------------------------------------------------------
 
-// Webster's equation for an exponential horn S(x) = St e^(m x), integrated by fourth-order
-// Runge-Kutta in n steps from the mouth (p = Zm U) back to the throat:
-// dp/dx = -j w rho U / S, dU/dx = -j w S p / (rho c^2). Returns p / U at the throat.
-cx WebsterThroat(double st, double m, double length, double f, cx zm, int32_t n) {
-  const double w = 2.0 * kTestPi * f;
+// The baffled-piston mouth load at wave number k and mouth radius a, with the value taken for
+// pi in the mouth's area.
+cx MouthLoad(double k, double a, double pi = kTestPi) {
+  return piston_fixture::PistonImpedance(kRho * kC, k, a, pi * a * a);
+}
+
+// A conical horn S = St (1 + x)^2 (its apex 1 m behind the throat) of length L carries the
+// spherical waves p = (A e^(-jkr) + B e^(jkr)) / r, r = 1 + x; U = -(S / (j w rho)) dp/dr.
+// B / A from the mouth's load p / U = zm at r = 1 + L, then p / U at the throat.
+cx ConicalThroat(double st, double length, double k, cx zm) {
+  const cx j(0.0, 1.0);
+  auto pressure = [&](double r, cx a, cx b) {
+    return (a * std::exp(-j * k * r) + b * std::exp(j * k * r)) / r;
+  };
+  auto flow = [&](double r, cx a, cx b) {
+    const cx dp = a * std::exp(-j * k * r) * (-j * k / r - 1.0 / (r * r)) +
+                  b * std::exp(j * k * r) * (j * k / r - 1.0 / (r * r));
+    return -(st * r * r) / (j * k * kRho * kC) * dp;
+  };
+  const double r2 = 1.0 + length;
+  // p(r2) - zm U(r2) = 0 is linear in (A, B): with A = 1, B = -(pA - zm UA) / (pB - zm UB).
+  const cx b = -(pressure(r2, 1.0, 0.0) - zm * flow(r2, 1.0, 0.0)) /
+               (pressure(r2, 0.0, 1.0) - zm * flow(r2, 0.0, 1.0));
+  return pressure(1.0, 1.0, b) / flow(1.0, 1.0, b);
+}
+
+TEST(HornThroatTest, ConicalThroatIsTheSphericalWaveClosedForm) {
+  const double st = 0.01, length = 1.8;
+  HornSegmentTable<double> table;
+  ASSERT_TRUE(BuildHornSegmentTable(int32_t(kHornConical), length, st, 1.0, 1.0, table));
+  const LineStuffing<double> air = StuffingConstants(0.0);
+  for (double f = 10.0; f < 3000.0; f *= 1.07) {
+    const double k = kFrameTwoPi * f / kC;
+    // The horn's own mouth: the baffled piston of the mouth's area.
+    const cx zm = MouthLoad(k, table.Mouth(), 3.142);
+    const cx truth = ConicalThroat(st, length, k, zm);
+    ASSERT_LT(std::abs(SolveHorn(table, air, f).throat / truth - 1.0), 1e-6) << f << " Hz";
+    // A mouth that takes the outgoing spherical wave as it comes leaves the infinite cone's
+    // throat, (rho c / St) j k r1 / (1 + j k r1) at r1 = 1 m.
+    const cx j(0.0, 1.0);
+    const double r2 = 1.0 + length;
+    const cx outgoing = kRho * kC / table.area[32] * (j * k * r2) / (1.0 + j * k * r2);
+    const cx infinite = kRho * kC / st * (j * k) / (1.0 + j * k);
+    ASSERT_LT(std::abs(SolveHornInto(table, air, f, outgoing).throat / infinite - 1.0), 1e-6)
+        << f << " Hz";
+  }
+}
+
+TEST(HornThroatTest, ExponentialHornCutsOffAtItsFlareFrequency) {
+  const double st = 0.005, m = 2.0, length = 3.0;
+  const double fc = m * kC / (2.0 * kFrameTwoPi);  // m c / (4 pi): 54.75 Hz
+  HornSegmentTable<double> table;
+  ASSERT_TRUE(BuildHornSegmentTable(int32_t(kHornExponential), length, st, m, 1.0, table));
+  const LineStuffing<double> air = StuffingConstants(0.0);
+  const cx j(0.0, 1.0);
+  // The wave that travels out of an exponential horn, p = e^(-m x / 2) e^(-j k' x) with
+  // k'^2 = k^2 - m^2 / 4 (below the cut-off k' = -j sqrt(m^2 / 4 - k^2), decaying): its
+  // impedance p / U = j k rho c / (S (m / 2 + j k')).
+  auto travelling = [&](double area, double k) {
+    const cx kp = std::sqrt(cx(k * k - 0.25 * m * m, 0.0));
+    const cx root = k > 0.5 * m ? kp : cx(0.0, -std::sqrt(0.25 * m * m - k * k));
+    return j * k * kRho * kC / (area * (0.5 * m + j * root));
+  };
+  const double rhoCs = kRho * kC / st;
+  for (double f = 5.0; f < 2000.0; f *= 1.03) {
+    const double k = kFrameTwoPi * f / kC;
+    const cx zth = SolveHornInto(table, air, f, travelling(table.area[32], k)).throat;
+    ASSERT_LT(std::abs(zth - travelling(st, k)), 1e-6 * rhoCs) << f << " Hz";
+    if (f < 0.999 * fc)
+      ASSERT_LT(zth.real(), 1e-6 * rhoCs) << f << " Hz";  // below the cut-off: no resistance
+    else if (f > 1.001 * fc)
+      ASSERT_NEAR(zth.real(), rhoCs * std::sqrt(1.0 - (fc / f) * (fc / f)), 1e-6 * rhoCs);
+  }
+}
+
+// Webster's equation for a horn of area S(x), integrated by fourth-order Runge-Kutta in n
+// steps from the mouth (p = Zm U, U = 1) back to the throat:
+// dp/dx = -j w rho U / S, dU/dx = -j w S p / (rho c^2). Returns p and U at the throat.
+template <typename Area>
+std::array<cx, 2> WebsterThroat(const Area& area, double length, double w, cx zm, int32_t n) {
   const cx j(0.0, 1.0);
   auto deriv = [&](double x, cx p, cx u, cx& dp, cx& du) {
-    const double s = st * std::exp(m * x);
+    const double s = area(x);
     dp = -j * w * kRho * u / s;
     du = -j * w * s * p / (kRho * kC * kC);
   };
@@ -75,47 +157,89 @@ cx WebsterThroat(double st, double m, double length, double f, cx zm, int32_t n)
     u += h / 6.0 * (du1 + 2.0 * du2 + 2.0 * du3 + du4);
     x += h;
   }
-  return p / u;
+  return {p, u};
 }
 
-// The baffled-piston mouth load at wave number k and mouth radius a, with the value taken for
-// pi in the mouth's area.
-cx MouthLoad(double k, double a, double pi = kTestPi) {
-  return piston_fixture::PistonImpedance(kRho * kC, k, a, pi * a * a);
+struct FlareRow {
+  const char* name;
+  int32_t law;
+  double flare, x0;
+  double (*area)(double x);  // m^2, the law written out with St = 0.005
+};
+
+const FlareRow kFlares[] = {
+    {"conical", kHornConical, 1.0, 1.0, [](double x) { return 0.005 * (1.0 + x) * (1.0 + x); }},
+    {"exponential", kHornExponential, 2.0, 1.0, [](double x) { return 0.005 * std::exp(2.0 * x); }},
+    {"hyperbolic", kHornHyperbolic, 0.6, 0.7,
+     [](double x) {
+       const double g = std::cosh(x / 0.7) + 0.6 * std::sinh(x / 0.7);
+       return 0.005 * g * g;
+     }},
+};
+
+TEST(HornThroatTest, EveryLawFollowsWebstersEquationAtTheThroatAndTheMouth) {
+  const double length = 2.2;
+  const LineStuffing<double> air = StuffingConstants(0.0);
+  for (const FlareRow& row : kFlares) {
+    SCOPED_TRACE(row.name);
+    HornSegmentTable<double> table;
+    ASSERT_TRUE(BuildHornSegmentTable(row.law, length, 0.005, row.flare, row.x0, table));
+    for (double f = 8.0; f < 1500.0; f *= 1.09) {
+      const double w = kFrameTwoPi * f;
+      const cx zm = MouthLoad(w / kC, table.Mouth(), 3.142);
+      const std::array<cx, 2> fine = WebsterThroat(row.area, length, w, zm, 4000);
+      const HornAtFrequency<double> horn = SolveHorn(table, air, f);
+      // Within the integration's own error (fourth order in 4000 steps).
+      ASSERT_LT(std::abs(horn.throat / (fine[0] / fine[1]) - 1.0), 1e-4) << f << " Hz";
+      // The mouth's flow per unit throat flow.
+      ASSERT_LT(std::abs(horn.mouthPerThroat * fine[1] - 1.0), 1e-4) << f << " Hz";
+    }
+  }
 }
 
-TEST(HornThroatTest, ExponentialHornFollowsWebsterAndTheInfiniteHornAboveCutOff) {
+// Each section is exact, so the cut does not change the horn: halving the sections, or
+// doubling them twice, leaves the throat and the mouth's flow, also in stuffed air.
+TEST(HornThroatTest, HalvingTheSectionsLeavesTheHorn) {
+  for (const FlareRow& row : kFlares) {
+    SCOPED_TRACE(row.name);
+    for (double stuffing : {0.0, 20.0}) {
+      const LineStuffing<double> air = StuffingConstants(stuffing);
+      HornSegmentTable<double> tables[4];
+      const int32_t counts[4] = {16, 32, 64, 128};
+      for (int32_t t = 0; t < 4; ++t)
+        ASSERT_TRUE(BuildHornSegmentTable(row.law, 2.2, 0.005, row.flare, row.x0, tables[t],
+                                          counts[t]));
+      for (double f = 5.0; f < 2000.0; f *= 1.2) {
+        const HornAtFrequency<double> ref = SolveHorn(tables[1], air, f);
+        for (int32_t t : {0, 2, 3}) {
+          const HornAtFrequency<double> h = SolveHorn(tables[t], air, f);
+          ASSERT_LT(std::abs(h.throat / ref.throat - 1.0), 1e-8) << counts[t] << " at " << f;
+          ASSERT_LT(std::abs(h.mouthPerThroat - ref.mouthPerThroat),
+                    1e-8 * std::abs(ref.mouthPerThroat) + 1e-300)
+              << counts[t] << " at " << f;
+        }
+      }
+    }
+  }
+}
+
+TEST(HornThroatTest, ExponentialHornAveragesToTheInfiniteHornAboveCutOff) {
   const double st = 0.005, m = 2.0, length = 3.0;
-  const double fc = m * kC / (4.0 * kTestPi);  // 54.75 Hz
+  const double fc = m * kC / (2.0 * kFrameTwoPi);
   HornSegmentTable<double> table;
   ASSERT_TRUE(BuildHornSegmentTable(int32_t(kHornExponential), length, st, m, 1.0, table));
   const LineStuffing<double> air = StuffingConstants(0.0);
   const double rhoCs = kRho * kC / st;
-  // The horn's mouth load (the low-frequency piston load) reflects strongly, so the throat ripples
-  // about the infinite horn with the horn's round trip. Point by point the 32 steps follow the
-  // continuous flare within the shift of their resonances; both average to the infinite
-  // horn's resistance over a band of several ripples.
-  for (double f = 1.2 * fc; f < 400.0; f *= 1.01) {
-    const cx zth = SolveHorn(table, air, f).throat;
-    const cx fine =
-        WebsterThroat(st, m, length, f, MouthLoad(2.0 * kTestPi * f / kC, table.radius[31]), 2000);
-    ASSERT_LT(std::fabs(std::log(std::abs(zth) / std::abs(fine))), 0.3) << f << " Hz";
-  }
-  double chain = 0.0, fine = 0.0, infinite = 0.0;
+  // The piston mouth reflects, so the throat ripples about the infinite horn with the horn's
+  // round trip; over a band of several ripples it averages to the infinite horn's resistance.
+  double chain = 0.0, infinite = 0.0;
   for (double f = 2.0 * fc; f < 7.0 * fc; f += 0.25) {
     chain += SolveHorn(table, air, f).throat.real();
-    fine +=
-        WebsterThroat(st, m, length, f, MouthLoad(2.0 * kTestPi * f / kC, table.radius[31]), 2000)
-            .real();
     infinite += rhoCs * std::sqrt(1.0 - (fc / f) * (fc / f));
   }
-  EXPECT_NEAR(fine / infinite, 1.0, 0.05);
-  EXPECT_NEAR(chain / infinite, 1.0, 0.12);
+  EXPECT_NEAR(chain / infinite, 1.0, 0.05);
   // Below the cut-off the horn hardly loads the cone.
-  for (double f : {5.0, 10.0, 20.0}) {
-    const cx zth = SolveHorn(table, air, f).throat;
-    EXPECT_LT(zth.real(), 0.1 * rhoCs) << f;
-  }
+  for (double f : {5.0, 10.0, 20.0}) EXPECT_LT(SolveHorn(table, air, f).throat.real(), 0.1 * rhoCs);
 }
 
 // ---- Members in the uniform-tube limit ------------------------------------------------------
@@ -278,29 +402,34 @@ TEST_F(HornTest, SystemLevelFallsBelowTheExponentialHornsCutOff) {
   EXPECT_LT(at(fc / 2.0), at(2.0 * fc) - 6.0);
 }
 
-TEST_F(HornTest, IncludeLeActsThroughTheDriversCircuit) {
+TEST_F(HornTest, IncludeLeActsThroughTheDriversCircuitAndAnIsobaricPairHalvesIt) {
   SetHorn(TubeDesign());
+  // The expanded L-R model left without its Ze: the coil is Re + j w Le.
+  Text(Driver(), kFieldModelZe10k, 0.0);
   ASSERT_EQ(ComputeHornResponseCurves(0), 0);
   const std::vector<float> plain = LastCurve(kKindSystemSpl);
   SetDriverInt(Driver(), kFieldIncludeLe, 1);
   Text(Driver(), kFieldLe, 2.0);  // mH
-  // The isobaric pair halves Re, not this Le.
   SetDriverInt(Driver(), kFieldIsobaric, 1);
   ASSERT_EQ(ComputeHornResponseCurves(0), 0);
   const std::vector<float> withLe = LastCurve(kKindSystemSpl);
+  ASSERT_EQ(ComputeHornConeCurves(0), 0);
+  const std::vector<float> xLe = LastCurve(kKindConeExcursion);
   SetDriverInt(Driver(), kFieldIncludeLe, 0);
   ASSERT_EQ(ComputeHornResponseCurves(0), 0);
   const std::vector<float> isobaric = LastCurve(kKindSystemSpl);
-  // The pair as one driver of half the Re and Vas (twice the mass, the same BL), its coil
-  // Re / 2 + j w 2 mH in the circuit.
+  ASSERT_EQ(ComputeHornConeCurves(0), 0);
+  const std::vector<float> x = LastCurve(kKindConeExcursion);
+  // The pair as one compound driver of half the Re, Le and Vas (twice the mass, the same BL):
+  // its coil Re / 2 + j w 1 mH in the circuit.
   HornDesign pair = TubeDesign();
   pair.driver.re *= 0.5;
   pair.driver.vasLitres *= 0.5;
   for (int32_t i = 0; i < kGridPoints; i += 10) {
     const double f = FrequencyGrid[i];
-    const double closed =
-        20.0 * std::log10(std::abs(SolveTube(pair, f, 0.002).u) / std::abs(SolveTube(pair, f).u));
-    ASSERT_NEAR(withLe[i] - isobaric[i], closed, 0.02) << "bin " << i;
+    const double ratio = std::abs(SolveTube(pair, f, 0.001).u) / std::abs(SolveTube(pair, f).u);
+    ASSERT_NEAR(withLe[i] - isobaric[i], 20.0 * std::log10(ratio), 0.02) << "bin " << i;
+    ASSERT_NEAR(xLe[i] / x[i], ratio, 2e-3 * ratio) << "bin " << i;
   }
   EXPECT_GT(isobaric[400], plain[400]);
 }

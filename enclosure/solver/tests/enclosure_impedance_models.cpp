@@ -20,6 +20,7 @@
 #include "crossover/solver/circuit_transfer.h"
 #include "enclosure/solver/enclosure_services.h"
 #include "enclosure/solver/horn_family.h"
+#include "enclosure/solver/vented_family.h"
 #include "enclosure/solver/tests/line_fixture.h"
 #include "numerics/frequency_ranges.h"
 #include "platform/draw.h"
@@ -331,6 +332,27 @@ TEST_F(ImpedanceModelTest, VentedBoxPeaksStraddleTheTuningAsTheCircuitSays) {
   const double sum = fb * fb + fs * fs * (1.0 + design_.alpha);
   EXPECT_NEAR(fl * fl + fh * fh, sum, 0.01 * sum);
   EXPECT_NEAR(dips[0], fb, 0.01 * fb);
+}
+
+// The driver editor's vented box and the vented family's impedance member on the same box
+// give the same input impedance: the port's wall loss and speed term enter both only with
+// "Include Port Z(v)" (here with the air in the port at rest, Pin 1 uW).
+TEST_F(ImpedanceModelTest, VentedModelIsTheVentedFamilysImpedance) {
+  for (int32_t portZ : {0, 1}) {
+    SCOPED_TRACE(portZ);
+    SetVented(design_);
+    Text(Driver(), kFieldRearFb, 25.0);
+    Text(Driver(), kFieldPortQp, 20.0);
+    SetDriverInt(Driver(), kFieldIncludePortZ, portZ);
+    ASSERT_EQ(Run(2), 0);
+    const std::vector<double> model = Magnitudes();
+    ASSERT_EQ(ComputeVentedImpedanceCurves(0), 0);
+    const std::vector<float> family = LastCurve(kKindZin);
+    double worst = 0.0;
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      worst = std::max(worst, std::fabs(model[i] / family[i] - 1.0));
+    EXPECT_LT(worst, 0.003);
+  }
 }
 
 // ---- Band-pass, radiator, line, horn and dipole loads -----------------------------------

@@ -386,7 +386,9 @@ TEST_F(MemberFrameTest, PairsInTwiceTheBoxScaleTheWholeImpedanceOnce) {
 }
 
 TEST_F(MemberFrameTest, IsobaricPairIsOneDriverOfHalfRDoubleMassHalfVas) {
-  // An isobaric pair against the single driver it stands for, raised by 1.4142.
+  // An isobaric pair against the single driver it stands for, raised by 1.4142. The L-R
+  // model is left without its Ze: the coil is Re + j w Le, halved with Re.
+  Text(Driver(), kFieldModelZe10k, 0.0);
   SetDriverInt(Driver(), kFieldIncludeLe, 1);
   Text(Driver(), kFieldLe, 1.6);
   SetDriverInt(Driver(), kFieldIsobaric, 1);
@@ -459,7 +461,8 @@ TEST_F(MemberFrameTest, BrokenMotorEndsThePassesEarly) {
 
 TEST_F(MemberFrameTest, VoiceCoilModelsActThroughTheDriversCircuit) {
   // Each coil model is the driver's Zvc in its circuit (the drive e / Zvc and the electrical
-  // damping BL^2 / Zvc): Re + j w Le; Re + Kr w^Xr + j Ki w^Xi;
+  // damping BL^2 / Zvc): the expanded L-R model's R5 Re and its sections (here one of 30 ohm
+  // across 1.5 mH, the other three a fraction of a milliohm); Re + Kr w^Xr + j Ki w^Xi;
   // Re + j w Leb + (Ke sqrt(j w) || j w Le) || Rss.
   ASSERT_EQ(ComputeVentedResponseCurves(0), 0);
   const std::vector<float> bare = LastCurve(kKindSystemSpl);
@@ -480,6 +483,7 @@ TEST_F(MemberFrameTest, VoiceCoilModelsActThroughTheDriversCircuit) {
     Text(r, kFieldModelKr + 11, xr);
     Text(r, kFieldModelKr + 22, ki);
     Text(r, kFieldModelKr + 33, xi);
+    WriteOneSectionCoil(r, 1.5, 30.0);
     ASSERT_EQ(ComputeSemiInductanceModel(), 0);
     ASSERT_EQ(ComputeVentedResponseCurves(0), 0);
     const std::vector<float> spl = LastCurve(kKindSystemSpl);
@@ -488,7 +492,7 @@ TEST_F(MemberFrameTest, VoiceCoilModelsActThroughTheDriversCircuit) {
       const std::complex<double> j(0.0, 1.0);
       std::complex<double> zvc;
       if (row.model == 0) {
-        zvc = re + j * w * 1.5e-3;
+        zvc = re + 30.0 * (j * w * 1.5e-3) / (30.0 + j * w * 1.5e-3);
       } else if (row.model == 1) {
         zvc = re + kr * std::pow(w, xr) + j * ki * std::pow(w, xi);
       } else {

@@ -144,8 +144,8 @@ class PairConfigurationTest : public EnclosureTest {
   Outcome Run(const FamilyRow& row, int32_t configuration, double share) {
     DriverRecord& r = Driver();
     SetVented(design_);
-    // The coil: 1 mH in the response and cone, L-R sections in the impedance that outweigh
-    // Re at the top of the grid.
+    // The coil of every member: L-R sections that outweigh Re at the top of the grid (the
+    // typed Le, not the impedance curve's coil, acts nowhere).
     SetDriverInt(r, kFieldIncludeLe, 1);
     Text(r, kFieldLe, 1.0);
     Text(r, kFieldModelLe1k, 1.5);
@@ -207,6 +207,46 @@ TEST_F(PairConfigurationTest, DriversOfAConfigurationAreEachTheSingleDriverInIts
       // Below the resonance (every bin up to 30 Hz is among those checked) the cones of the
       // group move as the single one's; where the sections act they are a real part of Zin.
       EXPECT_GT(std::abs(single.zin[kGridPoints - 1]), 1.5 * design_.re);
+    }
+  }
+}
+
+// One coil per run: "Include Le" puts into the response and the cone the coil that the
+// impedance curve shows (here the expanded L-R model's one section, 20 ohm across 0.5 mH, on
+// R5 = Re). The impedance member's complex Zin gives each driver's motional part
+// BL^2 / Zm = Zin / factor - Zvc; the two-mesh circuit then moves the cone with the coil by
+// (Re / Zvc) (Zm + BL^2 / Re) / (Zm + BL^2 / Zvc) of its motion with Re alone, in every
+// family, one driver or a parallel pair.
+TEST_F(PairConfigurationTest, EveryMemberOfEveryFamilyTakesTheImpedanceCurvesCoil) {
+  design_.qms = 6.0;
+  design_.qes = 0.45;
+  const std::complex<double> j(0.0, 1.0);
+  const double bl2 = design_.Bl() * design_.Bl(), re = design_.re;
+  for (const FamilyRow& family : kFamilies) {
+    for (int32_t configuration : {0, 1}) {
+      SCOPED_TRACE(std::string(family.name) + (configuration ? ", parallel pair" : ", single"));
+      SetVented(design_);
+      DriverRecord& r = Driver();
+      family.box(r, design_, 1.0);
+      WriteOneSectionCoil(r, 0.5, 20.0);
+      SetDriverInt(r, kFieldConfiguration, configuration);
+      const std::vector<float> spl = Curve(family.response, kGroupResponse, 0);
+      const std::vector<float> x = Curve(family.cone, kGroupCone, 0);
+      SetDriverInt(r, kFieldIncludeLe, 1);
+      const std::vector<float> splCoil = Curve(family.response, kGroupResponse, 0);
+      const std::vector<float> xCoil = Curve(family.cone, kGroupCone, 0);
+      ASSERT_EQ(family.impedance(0), 0);
+      const double factor = configuration == 1 ? 0.5 : 1.0;
+      for (int32_t i = 0; i < kGridPoints; i += 13) {
+        const double w = 6.284 * FrequencyGrid[i];
+        const std::complex<double> zvc = re + 20.0 * (j * w * 0.5e-3) / (20.0 + j * w * 0.5e-3);
+        const std::complex<double> zin(ImpedanceTransferBuffer[i].re, ImpedanceTransferBuffer[i].im);
+        const std::complex<double> zm = bl2 / (zin / factor - zvc);
+        const double ratio = std::abs(re / zvc * (zm + bl2 / re) / (zm + bl2 / zvc));
+        ASSERT_NEAR(splCoil[i] - spl[i], 20.0 * std::log10(ratio), 0.02) << "SPL, bin " << i;
+        ASSERT_NEAR(xCoil[i] / x[i], ratio, 3e-3 * ratio) << "excursion, bin " << i;
+      }
+      EXPECT_LT(splCoil[kGridPoints - 1] - spl[kGridPoints - 1], -2.0);
     }
   }
 }

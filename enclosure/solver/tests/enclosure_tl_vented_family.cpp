@@ -125,13 +125,15 @@ TEST_F(TlVentedFamilyTest, ImpedanceIsTheDriverLoadedByChamberPortAndLine) {
   EXPECT_EQ(LastLegend(kKindZin), "TL Vented Zin Front V=30.0Lt, Front Q=8.0, Front F=45.0Hz");
 }
 
-TEST_F(TlVentedFamilyTest, IsobaricPairKeepsLe) {
-  // An isobaric pair (Vas halved, Mms doubled, Re halved, Le kept) radiates 1.4142 times the
-  // pressure of the one driver so described: 3.01 dB at every bin, with the inductance in.
+TEST_F(TlVentedFamilyTest, IsobaricPairHalvesReAndLe) {
+  // An isobaric pair (Vas halved, Mms doubled, Re and Le halved: the compound driver)
+  // radiates 1.4142 times the pressure of the one driver so described: 3.01 dB at every bin,
+  // with the inductance in (the L-R model left without its Ze: the coil is Re + j w Le).
   const FrontChamber f{30.0, 8.0, 45.0, 25.0, 80.0};
   const LineDesign l{1.6, 2.0, 0.7};
   VentedDesign v = Woofer();
   Set(v, f, l);
+  Text(Driver(), kFieldModelZe10k, 0.0);
   Text(Driver(), kFieldLe, 2.5);
   SetDriverInt(Driver(), kFieldIncludeLe, 1);
   SetDriverInt(Driver(), kFieldIsobaric, 1);
@@ -141,6 +143,7 @@ TEST_F(TlVentedFamilyTest, IsobaricPairKeepsLe) {
   Text(Driver(), kFieldVas, 0.5 * v.vasLitres);
   Text(Driver(), kFieldMms, 2.0 * v.Mms() * 1000.0);
   Text(Driver(), kFieldRe, 0.5 * v.re);
+  Text(Driver(), kFieldLe, 1.25);
   ASSERT_EQ(ComputeTlVentedResponseCurves(0), 0);
   const std::vector<float> one = LastCurve(kKindSystemSpl);
   for (int32_t i = 0; i < kGridPoints; ++i)
@@ -159,6 +162,7 @@ TEST_F(TlVentedFamilyTest, InductanceReachesThePortButNotTheTerminus) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.kind);
     Set(Woofer(), FrontChamber{}, LineDesign{});
+    Text(Driver(), kFieldModelZe10k, 0.0);  // the L-R model incomplete: the coil Re + j w Le
     Text(Driver(), kFieldLe, 3.0);
     SetDriverInt(Driver(), kFieldIncludeLe, 0);
     ASSERT_EQ(row.member(2), 0);

@@ -137,11 +137,69 @@ TEST_F(TLineFamilyTest, TerminusOutputsFollowTheCircuit) {
     ASSERT_NEAR(curves[0][i], 1.414 * 1000.0 * std::abs(u) / w, tol * 1414.0 * std::abs(u) / w);
     const cd p = kRho / 2e-5 * f * area * u;
     ASSERT_NEAR(curves[2][i], LineDb(p), 0.03) << f;
-    // The terminus phase is that of its velocity, without a quarter turn.
-    ASSERT_NEAR(std::remainder(curves[3][i] - std::arg(p) * 57.288, 360.0), 0.0, 0.2);
+    // The terminus phase is that of the pressure it adds to the system's: the system radiates
+    // j (cone - terminus), the cone alone j cone, and their difference is -j terminus.
+    const cd system = cd(0.0, 1.0) * (LineBoxFlows(v, l, w).cone - LineBoxFlows(v, l, w).terminus);
+    const cd alone = cd(0.0, 1.0) * LineBoxFlows(v, l, w).cone;
+    ASSERT_NEAR(std::remainder(curves[3][i] - std::arg(system - alone) * 57.288, 360.0), 0.0, 0.2)
+        << f;
   }
   EXPECT_EQ(LastLegend(kKindVentPhase),
             "T-Line TerPha Taper=0.6T/D, Length=1.5m, Stuffing=0.0kg/m3");
+}
+
+// Four drivers on an empty line: where the terminus cancels the cones' output the system's
+// phase turns by more than a quarter turn from one grid point to the next. The group delay
+// is the true turn between the points (the circuit's phase followed on a fine sub-grid)
+// over their spacing; a wrap taken at a quarter turn would add a whole turn there (a second
+// per hertz of spacing).
+TEST_F(TLineFamilyTest, GroupDelayFollowsThePhaseThroughStepsOfMoreThanAQuarterTurn) {
+  const VentedDesign v = Woofer();
+  const LineDesign candidates[] = {{1.5, 0.0, 1.0}, {2.4, 0.0, 0.5}, {3.0, 0.0, 1.0},
+                                   {1.5, 0.0, 2.0}, {2.0, 0.0, 4.0}, {4.0, 0.0, 0.3}};
+  auto system = [&](const LineDesign& l, double f) {
+    const CircuitFlows u = LineBoxFlows(v, l, kModelTwoPi * f);
+    return cd(0.0, f) * (u.cone - u.terminus);
+  };
+  // The true phase turn from each grid point to the next.
+  auto turns = [&](const LineDesign& l) {
+    std::vector<double> dphi(kGridPoints, 0.0);
+    for (int32_t i = 1; i < kGridPoints; ++i) {
+      const double f0 = FrequencyGrid[i - 1], f1 = FrequencyGrid[i];
+      cd previous = system(l, f0);
+      for (int32_t s = 1; s <= 64; ++s) {
+        const cd now = system(l, f0 * std::pow(f1 / f0, s / 64.0));
+        dphi[i] += std::arg(now / previous);
+        previous = now;
+      }
+    }
+    return dphi;
+  };
+  const LineDesign* chosen = nullptr;
+  std::vector<double> dphi;
+  for (const LineDesign& l : candidates) {
+    dphi = turns(l);
+    for (int32_t i = 1; i < kGridPoints && !chosen; ++i)
+      if (std::fabs(dphi[i]) > 0.6 * kTestPi && std::fabs(dphi[i]) < 0.9 * kTestPi) chosen = &l;
+    if (chosen) break;
+  }
+  ASSERT_NE(chosen, nullptr) << "no line turns its phase by more than a quarter turn per point";
+  SetVented(v);
+  SetLine({chosen->length, chosen->stuffing, 4.0 * chosen->taper});
+  SetDriverInt(Driver(), kFieldConfiguration, 3);
+  ASSERT_EQ(ComputeTLineResponseCurves(2), 0);
+  const std::vector<float> gd = LastCurve(kKindGroupDelay);
+  // Where the true turn comes within 5 % of half a turn the sampled phase cannot tell its
+  // sign, and no unwrap can: those points are left out.
+  int32_t steep = 0;
+  for (int32_t i = 1; i < kGridPoints; ++i) {
+    if (std::fabs(dphi[i]) > 0.95 * kTestPi) continue;
+    const double df = double(FrequencyGrid[i]) - FrequencyGrid[i - 1];
+    const double truth = -dphi[i] * 1000.0 / (2.0 * kTestPi * df);
+    if (std::fabs(dphi[i]) > 0.5 * kTestPi) ++steep;
+    ASSERT_NEAR(gd[i], truth, 0.02 * std::fabs(truth) + 2.0) << FrequencyGrid[i] << " Hz";
+  }
+  EXPECT_GT(steep, 0);
 }
 
 // The physical pair: each driver drives its share of the one line. With the typed taper

@@ -178,7 +178,8 @@ TEST_F(VentedLinearTest, ConeExcursionMatchesTheMechanicalCircuit) {
 TEST_F(VentedLinearTest, ConeExcursionFollowsTheCoilsInductance) {
   // The driver with Re + j w Le: the drive e / Zvc and the electrical damping BL^2 / Zvc.
   // An empty or 0 Le is a coil without inductance and is refused by no cone member; with
-  // "Include Le" off the typed Le does not act.
+  // "Include Le" off the typed Le does not act. (The L-R model is left without its Ze, so
+  // that the coil is Re + j w Le.)
   VentedDesign v;
   v.qms = 5.0;
   v.qes = 0.45;
@@ -198,6 +199,7 @@ TEST_F(VentedLinearTest, ConeExcursionFollowsTheCoilsInductance) {
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
     SetVented(v);
+    Text(Driver(), kFieldModelZe10k, 0.0);  // the L-R model incomplete: the coil Re + j w Le
     SetDriverText(Driver(), kFieldLe, row.le);
     SetDriverInt(Driver(), kFieldIncludeLe, row.includeLe);
     ASSERT_EQ(ComputeVentedConeCurves(0), 0);
@@ -227,6 +229,7 @@ TEST_F(VentedLinearTest, ConeExcursionFollowsTheCoilsInductance) {
   }
   // The excursion's velocity and back EMF come with it.
   SetVented(v);
+  Text(Driver(), kFieldModelZe10k, 0.0);
   Text(Driver(), kFieldLe, 2.0);
   SetDriverInt(Driver(), kFieldIncludeLe, 1);
   ASSERT_EQ(ComputeVentedConeCurves(2), 0);
@@ -240,8 +243,10 @@ TEST_F(VentedLinearTest, ResponseFollowsTheCoilsInductanceThroughTheWholeCircuit
   // The level with Le against the level without: the cone's flow of the driver with
   // Re + j w Le (drive and electrical damping) over the flow with Re, so -20 log |Zvc| / Re
   // only where the damping is small beside the cone's mass.
+  // The L-R model is left without its Ze: the coil is Re + j w Le.
   VentedDesign v;
   SetVented(v);
+  Text(Driver(), kFieldModelZe10k, 0.0);
   ASSERT_EQ(ComputeVentedResponseCurves(0), 0);
   const std::vector<float> bare = LastCurve(kKindSystemSpl);
   Text(Driver(), kFieldLe, 1.5);
@@ -254,6 +259,72 @@ TEST_F(VentedLinearTest, ResponseFollowsTheCoilsInductanceThroughTheWholeCircuit
     const double closed = 20.0 * std::log10(std::abs(VentedConeVelocity(v, w, 1.0, zvc)) /
                                             std::abs(VentedConeVelocity(v, w, 1.0, v.re)));
     ASSERT_NEAR(spl[i] - bare[i], closed, 0.02) << "f " << FrequencyGrid[i];
+  }
+}
+
+// The expanded L-R coil model of the impedance curve: Le(1 kHz) 0.5 mH and Ze(10 kHz) 20 ohm
+// in one section (R1 100 % of Ze across L1 100 % of Le; the other three 0.001 % of each, a
+// fraction of a milliohm), R5 100 % of Re. The coil Re + 20 || j w 0.5 mH is the one every
+// member of the run takes: the two-mesh circuit with it, e = Zvc I + BL v and BL I = Zm v,
+// gives the level and excursion against the same run without the coil ("Include Le" off) and
+// the input impedance Zvc + BL^2 / Zm. A parallel pair is two such drivers, each in half the
+// box; an isobaric pair one compound driver of half the Re, Vas and coil and twice the mass.
+TEST_F(VentedLinearTest, EveryMemberTakesTheCoilTheImpedanceCurveShows) {
+  VentedDesign v;
+  v.qms = 5.0;
+  v.qes = 0.45;
+  v.ql = 10.0;
+  v.qp = 30.0;
+  const struct {
+    const char* name;
+    int32_t configuration, isobaric;
+    double zFactor;  // of the pair's input impedance over one driver's
+  } rows[] = {{"single", 0, 0, 1.0}, {"parallel pair", 1, 0, 0.5}, {"isobaric pair", 0, 1, 1.0}};
+  const std::complex<double> j(0.0, 1.0);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    SetVented(v);
+    DriverRecord& r = Driver();
+    WriteOneSectionCoil(r, 0.5, 20.0);
+    SetDriverInt(r, kFieldConfiguration, row.configuration);
+    SetDriverInt(r, kFieldIsobaric, row.isobaric);
+    ASSERT_EQ(ComputeVentedResponseCurves(0), 0);
+    const std::vector<float> bare = LastCurve(kKindSystemSpl);
+    ASSERT_EQ(ComputeVentedConeCurves(0), 0);
+    const std::vector<float> bareX = LastCurve(kKindConeExcursion);
+    SetDriverInt(r, kFieldIncludeLe, 1);
+    ASSERT_EQ(ComputeVentedResponseCurves(0), 0);
+    const std::vector<float> spl = LastCurve(kKindSystemSpl);
+    ASSERT_EQ(ComputeVentedConeCurves(0), 0);
+    const std::vector<float> x = LastCurve(kKindConeExcursion);
+    ASSERT_EQ(ComputeVentedImpedanceCurves(0), 0);
+    const std::vector<float> z = LastCurve(kKindZin);
+    // The circuit's driver: each of the pair in its half of the box, or the compound driver.
+    VentedDesign d = v;
+    double coilShare = 1.0;
+    if (row.configuration == 1) d.alpha *= 2.0;
+    if (row.isobaric == 1) {
+      d.re *= 0.5;
+      d.vasLitres *= 0.5;
+      d.alpha *= 0.5;
+      coilShare = 0.5;
+    }
+    for (int32_t i = 0; i < kGridPoints; i += 7) {
+      const double w = 2.0 * kTestPi * FrequencyGrid[i];
+      const std::complex<double> section = 20.0 * (j * w * 0.5e-3) / (20.0 + j * w * 0.5e-3);
+      const std::complex<double> zvc = d.re + coilShare * section;
+      const std::complex<double> withCoil = VentedConeVelocity(d, w, 1.0, zvc);
+      const std::complex<double> plain = VentedConeVelocity(d, w, 1.0, d.re);
+      ASSERT_NEAR(spl[i] - bare[i], 20.0 * std::log10(std::abs(withCoil / plain)), 0.02)
+          << FrequencyGrid[i] << " Hz";
+      ASSERT_NEAR(x[i] / bareX[i], std::abs(withCoil / plain), 2e-3 * std::abs(withCoil / plain))
+          << FrequencyGrid[i] << " Hz";
+      const double zin =
+          row.zFactor * std::abs(zvc + d.Bl() * d.Bl() / VentedConeMechanics(d, w));
+      ASSERT_NEAR(z[i], zin, 5e-3 * zin) << FrequencyGrid[i] << " Hz";
+    }
+    // At 2 kHz the coil takes several decibels off the level of the bare Re.
+    EXPECT_LT(spl[kGridPoints - 1] - bare[kGridPoints - 1], -1.0);
   }
 }
 
