@@ -787,6 +787,96 @@ TEST_F(SoundStreamTest, APollingPlayerOfTwoChannelsPlaysEachBlockOnce) {
   }
 }
 
+// Every player, stopped in the middle of loud noise and started again on a
+// silent input: the new run plays exact zeros from its first block on (no
+// spectrum history, overlap tail, queued block or playback buffer of the
+// last run comes back). The filters ring to tap 8191, so a kept history
+// would sound for seven blocks.
+TEST_F(SoundStreamTest, EveryPlayerStartsAgainInSilenceAfterAStop) {
+  constexpr SoundStreamProfile kPolling{4, 8192, 4, 32768, 48000, 48000, 48000, 2, 16, 16,
+                                        false, false, PlaybackReturn::Polling};
+  constexpr SoundStreamProfile kNoOutputCheck{.checkOutputs = false};
+  struct Player {
+    const char* name;
+    const SoundStreamProfile* profile;
+    ConvolverFilters filters;
+    ConvolverOutput output;
+    int32_t ways;
+  };
+  const Player players[] = {
+      {"digital filter, 2x4-way", &kDigitalFilterStreamProfile, ConvolverFilters::EveryLink,
+       ConvolverOutput::Queued, 4},
+      {"equalizer, 2x2-way", &kNoOutputCheck, ConvolverFilters::EveryLink, ConvolverOutput::Queued,
+       2},
+      {"room correction", &kPolling, ConvolverFilters::Link1LeftLink2Right,
+       ConvolverOutput::Direct, 2},
+      {"linearizer", &kNoOutputCheck, ConvolverFilters::OneLinkBothSides, ConvolverOutput::Direct,
+       2},
+  };
+  for (const int32_t word : {0, 1}) {
+    for (const Player& player : players) {
+      SCOPED_TRACE(::testing::Message() << player.name << (word ? ", 24-bit" : ", 16-bit"));
+      stream_.profile = player.profile;
+      Preferences.sampleWidth = word;
+      for (int32_t d = 0; d < 4; ++d) DriverOutputLink[d] = float(d + 1);
+      ConvolverPlan plan;
+      plan.filters = player.filters;
+      plan.output = player.output;
+      plan.ways = player.ways;
+      plan.link = 3;
+      plan.volumePosition = 100;
+
+      std::mt19937 rng(uint32_t(31 + word));
+      std::uniform_real_distribution<double> u(-0.5, 0.5);
+      auto loud = std::make_shared<std::vector<double>>(2 * 40 * 1024);
+      for (double& v : *loud) v = u(rng);
+      plat::VirtualDutSettings dut;
+      dut.lineIn = loud;
+      dut.playedTapFrames = 6 * 1024;
+      plat::SetVirtualDutSettings(dut);
+      ASSERT_TRUE(StartStream(stream_, owner_, plan));
+      ASSERT_TRUE(PumpUntil([&] {
+        const auto tap = plat::VirtualPlayedTap();
+        return stream_.blocksConvolved >= 10 && !tap.empty() &&
+               int64_t(tap[0].size()) >= dut.playedTapFrames;
+      }));
+      const auto loudTap = plat::VirtualPlayedTap();
+      ASSERT_FALSE(loudTap.empty());
+      EXPECT_TRUE(std::any_of(loudTap[0].begin(), loudTap[0].end(), [](int32_t v) { return v; }))
+          << "the first run played its noise";
+      StopStream(stream_);
+      ASSERT_EQ(StreamRunning, 0);
+
+      dut.lineIn = std::make_shared<std::vector<double>>(2 * 40 * 1024, 0.0);
+      dut.playedTapFrames = 12 * 1024;
+      plat::SetVirtualDutSettings(dut);
+      ASSERT_TRUE(StartStream(stream_, owner_, plan));
+      const DspBuffers b = StoreDspBuffers();
+      const size_t blockBytes = size_t(plan.Channels()) * 1024 * (word ? 4 : 2);
+      ASSERT_TRUE(PumpUntil([&] { return stream_.blocksConvolved >= 1; }));
+      EXPECT_TRUE(std::all_of(b.outputBlock, b.outputBlock + blockBytes,
+                              [](uint8_t v) { return v == 0; }))
+          << "the first convolved block is silent";
+      ASSERT_TRUE(PumpUntil([&] {
+        const auto tap = plat::VirtualPlayedTap();
+        return stream_.blocksConvolved >= 9 && !tap.empty() &&
+               int64_t(tap[0].size()) >= dut.playedTapFrames;
+      }));
+      StopStream(stream_);
+      const auto tap = plat::VirtualPlayedTap();
+      ASSERT_EQ(int32_t(tap.size()), plan.Channels());
+      for (size_t c = 0; c < tap.size(); ++c) {
+        const auto loudSample =
+            std::find_if(tap[c].begin(), tap[c].end(), [](int32_t v) { return v != 0; });
+        EXPECT_EQ(loudSample, tap[c].end())
+            << "channel " << c << " frame " << (loudSample - tap[c].begin()) << " plays "
+            << (loudSample == tap[c].end() ? 0 : *loudSample);
+      }
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    }
+  }
+}
+
 TEST_F(SoundStreamTest, DeviceQueriesFillTheNameRowsAndTheCaptionNames) {
   char in[128] = {}, out[128] = {};
   ASSERT_TRUE(QueryStreamDevices(in, out));
