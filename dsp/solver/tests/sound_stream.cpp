@@ -6,6 +6,7 @@
 #include "dsp/solver/sound_stream.h"
 
 #include <dirent.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,11 +14,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -46,11 +49,22 @@ plat::LResult SoundStreamOwnerProc(plat::Hwnd window, plat::Message message, pla
   return plat::DefWindowProc(window, message, wParam, lParam);
 }
 
-int OpenDescriptors() {
+// The process's descriptors open on `path`. Only the file's own: other threads of the program
+// (the sound layer's, a measurement's) open and close descriptors of their own at any time.
+int DescriptorsOn(const std::string& path) {
   int n = 0;
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(path, error);
   if (DIR* d = opendir("/proc/self/fd")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      char target[4096];
+      const std::string link = std::string("/proc/self/fd/") + e->d_name;
+      const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+      if (length <= 0) continue;
+      target[length] = '\0';
+      if (std::filesystem::path(target) == file) ++n;
+    }
     closedir(d);
   }
   return n;
@@ -448,8 +462,8 @@ TEST_P(SoundStreamWav, PlaysTheWholeFileScaledToTheStreamWithItsTailThenStops) {
   WavFileSource = 1;
   plat::QueueFileAnswer(path);
   const ConvolverPlan plan = Plan(2, 50);
-  const int before = OpenDescriptors();
   ASSERT_TRUE(StartStream(stream_, owner_, plan));
+  EXPECT_EQ(DescriptorsOn(path), 1) << "the file is open while it plays";
   ASSERT_TRUE(PumpUntil([] { return StreamRunning == 0; })) << "the end of the file stops it";
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(stream_.wavBlocks, 3) << "ceil(2560 / 1024) blocks of the file";
@@ -459,7 +473,7 @@ TEST_P(SoundStreamWav, PlaysTheWholeFileScaledToTheStreamWithItsTailThenStops) {
   EXPECT_EQ(WaveIoState.waveIn, nullptr);
   EXPECT_EQ(WaveIoState.waveOut, nullptr);
   EXPECT_EQ(stream_.wavFile, nullptr);
-  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(DescriptorsOn(path), 0);
 
   // Everything played: the file, its zero-filled last block (stale bytes
   // there would replay the block before) and the filters' tail.
@@ -504,12 +518,11 @@ TEST_F(SoundStreamTest, EachRefusedWavFileShowsItsTextOnceAndLeavesNothingOpen) 
     WriteRawWav(path, r.layout);
     plat::ClearMessageBoxRecord();
     plat::QueueFileAnswer(path);
-    const int before = OpenDescriptors();
     EXPECT_FALSE(StartStream(stream_, owner_, Plan(2)));
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text, r.text);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::None);
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(DescriptorsOn(path), 0);
     EXPECT_EQ(StreamRunning, 0);
     EXPECT_EQ(WaveIoState.waveIn, nullptr);
     EXPECT_EQ(WaveIoState.waveOut, nullptr);
@@ -616,7 +629,6 @@ TEST_F(SoundStreamTest, FailedOpensLeaveNothingOpenAndTheNextStartWorks) {
     WavFileSource = 1;
     plat::QueueFileAnswer(path);
     plat::ClearMessageBoxRecord();
-    const int before = OpenDescriptors();
     EXPECT_FALSE(StartStream(stream_, owner_, Plan(2)));
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     char text[128];
@@ -628,7 +640,7 @@ TEST_F(SoundStreamTest, FailedOpensLeaveNothingOpenAndTheNextStartWorks) {
     EXPECT_EQ(WaveIoState.waveIn, nullptr);
     EXPECT_EQ(WaveIoState.waveOut, nullptr);
     EXPECT_EQ(stream_.wavFile, nullptr);
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(DescriptorsOn(path), 0);
     EXPECT_EQ(StreamRunning, 0);
 
     plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
