@@ -10,7 +10,8 @@
 // of the screen that owns the stream; ConvolveBlock and DrainOutputQueue never
 // overlap, and a design that rewrites FilterPartitionSpectra runs between two
 // blocks, so a block never meets a half-written filter. Nothing is allocated:
-// every array is a block of the store (dsp_buffers.h).
+// every array is a block of the store (dsp_buffers.h) or one of the engine's
+// static transform buffers, aligned for the FFT library's vectors.
 //
 // The transforms are real ones (2048 reals to the 1025 bins of the half
 // spectrum and back), the product sum runs over those bins, and the input
@@ -101,7 +102,7 @@ float VolumeFactor(int32_t position);
 
 enum class ConvolverResetStep : int32_t {
   // Before the devices open: clears the output block, the capture copy, the
-  // packed 24-bit WAV buffer, the 10 output spectra, both input spectrum
+  // packed 24-bit WAV buffer, the transform buffers, both input spectrum
   // histories and the 8 overlap tails.
   BeforeDevices = 0,
   // After the devices have started: empties OutputBlockQueue and sets the
