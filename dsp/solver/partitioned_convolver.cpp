@@ -88,27 +88,32 @@ int32_t HistorySlot(int32_t age) {
 void Deinterleave(const uint8_t* frames, bool wide, ConvolverSource source) {
   const float sign[2] = {SignOf(Preferences.referenceChannelSign),
                          SignOf(Preferences.dataChannelSign)};
-  float* peaks = PartitionedConvolver.peaks;
-  float* in[2] = {g_inputBlock[0], g_inputBlock[1]};
-  for (int32_t j = 0; j < kConvolverFrames; ++j) {
-    int32_t x[2];
-    if (wide && source == ConvolverSource::WavFile) {
-      x[0] = FromPacked24(frames + 6 * j);
-      x[1] = FromPacked24(frames + 6 * j + 3);
-    } else if (wide) {
-      x[0] = From24In32(Read32(frames + 8 * j));
-      x[1] = From24In32(Read32(frames + 8 * j + 4));
-    } else {
-      x[0] = Read16(frames + 4 * j);
-      x[1] = Read16(frames + 4 * j + 2);
+  float* __restrict left = g_inputBlock[0];
+  float* __restrict right = g_inputBlock[1];
+  if (wide && source == ConvolverSource::WavFile) {
+    for (int32_t j = 0; j < kConvolverFrames; ++j) {
+      left[j] = sign[0] * float(FromPacked24(frames + 6 * j));
+      right[j] = sign[1] * float(FromPacked24(frames + 6 * j + 3));
     }
-    for (int32_t s = 0; s < kConvolverSides; ++s) {
-      const float v = sign[s] * float(x[s]);
-      in[s][j] = v;
-      peaks[s] = std::max(peaks[s], std::fabs(v));
+  } else if (wide) {
+    for (int32_t j = 0; j < kConvolverFrames; ++j) {
+      left[j] = sign[0] * float(From24In32(Read32(frames + 8 * j)));
+      right[j] = sign[1] * float(From24In32(Read32(frames + 8 * j + 4)));
+    }
+  } else {
+    for (int32_t j = 0; j < kConvolverFrames; ++j) {
+      left[j] = sign[0] * float(Read16(frames + 4 * j));
+      right[j] = sign[1] * float(Read16(frames + 4 * j + 2));
     }
   }
-  for (float* p : in) std::fill(p + kConvolverFrames, p + kConvolverPoints, 0.0f);
+  float* peaks = PartitionedConvolver.peaks;
+  for (int32_t s = 0; s < kConvolverSides; ++s) {
+    float* in = g_inputBlock[s];
+    float peak = peaks[s];
+    for (int32_t j = 0; j < kConvolverFrames; ++j) peak = std::max(peak, std::fabs(in[j]));
+    peaks[s] = peak;
+    std::fill(in + kConvolverFrames, in + kConvolverPoints, 0.0f);
+  }
 }
 
 // Y = sum over p of X[n - p] H[p] over the half spectrum (bins 0..1024; the
@@ -241,26 +246,24 @@ void ConvolveBlock(const uint8_t* frames, const ConvolverPlan& plan) {
       ProductSum(b.inputHistory[r.side], b.filterPartitionSpectra[r.link - 1], y);
     }
     RealFftInverseUnscaled(kConvolverPoints, y, g_outputSignal);
-    float* tail = b.overlapTails[c];
+    float* __restrict tail = b.overlapTails[c];
     for (int32_t j = 0; j < kConvolverFrames; ++j) {
       v[j] = (kInverseScale * out[j] + tail[j]) * volume;
       tail[j] = kInverseScale * out[j + kConvolverFrames];
     }
     ToSamples(v, samples, wide);
     int32_t peak = 0;
-    for (int32_t j = 0; j < kConvolverFrames; ++j) {
-      const int32_t m = samples[j] < 0 ? -samples[j] : samples[j];
-      peak = m > peak ? m : peak;
-    }
+    for (int32_t j = 0; j < kConvolverFrames; ++j) peak = std::max(peak, std::abs(samples[j]));
     e.peaks[r.side] = std::max(e.peaks[r.side], float(peak));
+    // The block's interleaved frames: the store hands the block out as untyped memory of the
+    // words' alignment.
     if (wide) {
-      for (int32_t j = 0; j < kConvolverFrames; ++j)
-        std::memcpy(b.outputBlock + 4 * (size_t(j) * size_t(channels) + size_t(c)), &samples[j], 4);
+      int32_t* frame = reinterpret_cast<int32_t*>(b.outputBlock) + c;
+      for (int32_t j = 0; j < kConvolverFrames; ++j) frame[size_t(j) * size_t(channels)] = samples[j];
     } else {
-      for (int32_t j = 0; j < kConvolverFrames; ++j) {
-        const int16_t s16 = int16_t(samples[j]);
-        std::memcpy(b.outputBlock + 2 * (size_t(j) * size_t(channels) + size_t(c)), &s16, 2);
-      }
+      int16_t* frame = reinterpret_cast<int16_t*>(b.outputBlock) + c;
+      for (int32_t j = 0; j < kConvolverFrames; ++j)
+        frame[size_t(j) * size_t(channels)] = int16_t(samples[j]);
     }
     if (queued)
       std::copy_n(samples, kConvolverFrames,
