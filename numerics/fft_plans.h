@@ -18,7 +18,7 @@ struct fftwf_plan_s;
 
 namespace kv {
 
-// FFTW wisdom of in-place complex transforms planned with FFTW_MEASURE or
+// FFTW wisdom of the transforms planned with FFTW_MEASURE or
 // more: written here by the background measurement (or by
 // scripts/fft-wisdom.sh) and read by StartFftPlanMeasurement; without that
 // start, the first plan of the process reads it from the current folder.
@@ -31,6 +31,13 @@ constexpr char kFftWisdomFile[] = "fftwf.wisdom";
 // allocates nor waits, and the first of them on an estimated plan asks for
 // its measurement while measurement is on.
 fftwf_plan_s* FftPlanFor(int32_t points, bool inverse, const float* a);
+
+// The same for a real transform of `points` reals (a power of two, at least
+// 2) from `in` to another array `out`: forward takes the reals to the
+// points / 2 + 1 complex values of the half spectrum, inverse takes them back
+// (both unscaled). The alignment class is that of the two arrays together.
+// Kept, measured and saved like the complex plans.
+fftwf_plan_s* RealFftPlanFor(int32_t points, bool inverse, const float* in, const float* out);
 
 // Reads `folder`'s kFftWisdomFile (folder ends in "/"; a damaged or foreign
 // file is ignored and later replaced) and starts the background measurement.

@@ -28,10 +28,11 @@ double Taper(double step, int32_t i) {
          0.01168 * std::cos(3.0 * x + kPi);
 }
 
-WindowPair MakeCausal() {
+// The falling half of the taper over `taps` taps, then the fade-in of the first 32.
+WindowPair MakeCausal(int32_t taps) {
   WindowPair w;
-  const double step = double(float(2.0 * kPi / 8191.0));
-  for (int32_t n = 0; n < kFirBins; ++n) w.a[size_t(n)] = float(Taper(step, n));
+  const double step = double(float(2.0 * kPi / double(2 * taps - 1)));
+  for (int32_t n = 0; n < taps; ++n) w.a[size_t(n)] = float(Taper(step, n));
   const double onset = double(float(2.0 * kPi / 63.0));
   for (int32_t n = 0; n < kFirTaps; ++n) {
     const double x = onset * double(n);
@@ -52,9 +53,11 @@ WindowPair MakeCentred() {
 }
 
 const WindowPair& Windows(FirWindowSet set) {
-  static const WindowPair causal = MakeCausal();
+  static const WindowPair causal = MakeCausal(kFirBins);
+  static const WindowPair causalFull = MakeCausal(kFirTaps);
   static const WindowPair centred = MakeCentred();
-  return set == FirWindowSet::Centred ? centred : causal;
+  if (set == FirWindowSet::Centred) return centred;
+  return set == FirWindowSet::CausalFull ? causalFull : causal;
 }
 
 void ClearLink(const DspBuffers& b, int32_t link) {

@@ -28,6 +28,10 @@ enum class FirWindowSet : int32_t {
   // Window A falls from 0.99994 at tap 0 to 0 at tap 4096 (zero beyond);
   // window B fades the first 32 taps in. For transfers with their own delay.
   Causal = 0,
+  // Window A falls as in Causal but over all 8192 taps (0.99994 at tap 0,
+  // 0.78 at 4096, 0 at 8192); window B as in Causal. For corrections whose
+  // resonances ring longer than 4096 taps (the room correction).
+  CausalFull = 2,
   // Window A rises from 0 at tap 0 to its top in the middle and falls to 0 at
   // tap 8191, symmetric about tap 4095; window B is 1. For linear-phase
   // (magnitude-only) transfers delayed into the middle of the span.
