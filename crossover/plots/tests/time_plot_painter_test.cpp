@@ -14,6 +14,7 @@
 #include "crossover/plots/time_curves.h"
 #include "records/record_text.h"
 #include "platform/draw.h"
+#include "shell/shared_gdi.h"
 
 namespace kv::time_test {
 namespace {
@@ -64,6 +65,12 @@ TEST(TimePlotGeometry, RowsColumnsAndLabels) {
 
 class TimePainter : public TimeTest {
  protected:
+  // The fonts the labels are written in, as a started program holds them (a program's
+  // shutdown deletes them).
+  void SetUp() override {
+    TimeTest::SetUp();
+    CreateSharedGdiObjects();
+  }
   static float* Curve(float** table, int32_t slot, float value, plat::Colour colour,
                       int32_t width = 1) {
     float* r = table[slot];
