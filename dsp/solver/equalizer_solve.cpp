@@ -153,8 +153,9 @@ EqComplex ButterworthValue(int32_t n, double f, double fc, bool highPass) {
 }
 
 // The boost limit at one end of the grid (`low`: the bass): where |E| exceeds the largest
-// boost, E (and so the target) is rolled off by a Butterworth section of the order of E's rise
-// over the end's octave, at the lowest (highest) corner that holds |E| within the limit.
+// boost, E (and so the target) is rolled off by a Butterworth section of the order of E's
+// steepest rise per octave towards that end, at the lowest (highest) corner that holds |E|
+// within the limit.
 EqualizerBoostLimit LimitAtEnd(ComplexPair* e, bool low) {
   const double bound = std::pow(10.0, kEqualizerMaxBoostDb / 20.0);
   EqualizerBoostLimit limit;
@@ -166,11 +167,17 @@ EqualizerBoostLimit LimitAtEnd(ComplexPair* e, bool low) {
   if (!over) return limit;
   const int32_t end = low ? 0 : kEqualizerGridPoints - 1;
   const double fEnd = FrequencyGrid[end];
-  int32_t octave = end;
-  while (octave + (low ? 1 : -1) >= 0 && octave + (low ? 1 : -1) < kEqualizerGridPoints &&
-         std::fabs(std::log2(double(FrequencyGrid[octave]) / fEnd)) < 1.0)
-    octave += low ? 1 : -1;
-  const double riseDb = 20.0 * std::log10(mag(end) / std::max(mag(octave), 1e-30));
+  // The order: E's steepest rise towards this end over any octave of the end's half.
+  double riseDb = 0.0;
+  for (int32_t j = 0; j < kEqualizerGridPoints / 2; j++) {
+    const int32_t i = low ? j : kEqualizerGridPoints - 1 - j;
+    int32_t k = i;
+    while (k + (low ? 1 : -1) >= 0 && k + (low ? 1 : -1) < kEqualizerGridPoints &&
+           std::fabs(std::log2(double(FrequencyGrid[k]) / double(FrequencyGrid[i]))) < 1.0)
+      k += low ? 1 : -1;
+    if (std::fabs(std::log2(double(FrequencyGrid[k]) / double(FrequencyGrid[i]))) < 1.0) break;
+    riseDb = std::max(riseDb, 20.0 * std::log10(mag(i) / std::max(mag(k), 1e-30)));
+  }
   const int32_t order = std::clamp(int32_t(std::ceil(riseDb / 6.0206 - 0.25)), 1, 8);
   const auto holds = [&](double fc) {
     for (int32_t i = 0; i < kEqualizerGridPoints; i++)

@@ -52,8 +52,9 @@ int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& ta
 
 // The largest boost an equalizer gives. Where E_d = H_d / M would exceed it at an end of the
 // grid (a target flat below the driver's own roll-off asks for a boost without end), E_d and so
-// the target are rolled off there by a Butterworth section of the order of E_d's rise over that
-// end's octave, at the corner that holds |E_d| within the limit; the solve says so.
+// the target are rolled off there by a Butterworth section of the order of E_d's steepest rise
+// per octave towards that end, at the corner that holds |E_d| within the limit; the solve says
+// so.
 constexpr double kEqualizerMaxBoostDb = 12.0;
 
 struct EqualizerBoostLimit {
