@@ -482,10 +482,11 @@ std::vector<EqRuleCase> EqRuleCases() {
          for (int32_t slot : {0, 2, 10, 12}) EXPECT_NE(EqCurve(slot)[300], kEqSentinel) << slot;
          // Output 3 takes the midrange slot's flat record: P = E = H at the nodes of slot 3
          // wherever the minimum-phase response is the record's own level (between the tails at
-         // 20.4 Hz and 19.6 kHz).
+         // 20.4 Hz and 19.6 kHz), as its filter plays it: within 0.01 dB down to -60 dB (deeper
+         // in the stop band the played taps part from the ideal by tenths of a dB).
          for (int32_t i = 0; i < kGridPoints; i += 11) {
            const Cd want = EqNetworkAt(kEqLr4TwoWay, FrequencyGrid[i], 5);
-           if (Db(want) < -100.0 || FrequencyGrid[i] < 25.0f || FrequencyGrid[i] > 19000.0f)
+           if (Db(want) < -60.0 || FrequencyGrid[i] < 25.0f || FrequencyGrid[i] > 19000.0f)
              continue;
            ASSERT_NEAR(EqCurve(2)[i], Db(want), 0.01) << i;
          }
