@@ -47,6 +47,7 @@
 #include "shell/window_handles.h"
 #include "store/digital_filter_settings.h"
 #include "store/equalizer_settings.h"
+#include "store/cad_store.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 #include "store/stream_settings.h"
@@ -166,6 +167,8 @@ class AdvancedLinearizerScreenTest : public linearizer_screen_test::LinearizerSc
     }
     CopyFieldText(record.parameters.efficiency, "90.0");
     const std::string path = folder_ + "/highpass.WFR";
+    // The file carries the schematic too: an empty one, not what an earlier test left.
+    ClearCad();
     ASSERT_EQ(SaveDriverFile(FrameWindow, path.c_str()), 1);
     std::fill_n(record.curves.spl_db, kGridPoints, 0.0f);
     std::fill_n(record.curves.spl_phase, kGridPoints, 0.0f);
