@@ -94,11 +94,11 @@ SearchCount NelderMead(const Problem& p) {
     }
     if (spreadX <= 1e-4 && spreadF <= 1e-4) break;
     const size_t worst = order[size_t(n)];
-    std::vector<double> centre(size_t(n), 0.0);
+    std::vector<double> centre(static_cast<size_t>(n), 0.0);
     for (size_t i = 0; i < size_t(n); ++i)
       for (int j = 0; j < n; ++j) centre[size_t(j)] += v[order[i]][size_t(j)] / n;
     const auto along = [&](double t) {
-      std::vector<double> x(size_t(n));
+      std::vector<double> x(static_cast<size_t>(n));
       for (int j = 0; j < n; ++j)
         x[size_t(j)] = centre[size_t(j)] + t * (v[worst][size_t(j)] - centre[size_t(j)]);
       return x;
