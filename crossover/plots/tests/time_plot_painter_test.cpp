@@ -188,7 +188,7 @@ TEST_F(TimePainter, TimeLinesAndLabelsStayInsideTheFrameApart) {
     std::vector<plat::Rect> row;
     bool unit = false;
     for (const auto& t : drawn)
-      if (t.cell.top == c.h - 15) {
+      if (t.cell.top >= c.h - 15 && t.cell.top <= c.h - 9) {  // the row written at h - 15
         row.push_back(t.cell);
         unit = unit || t.text == "ms";
         EXPECT_LE(t.cell.right, c.w) << c.w << ": \"" << t.text << "\" cut off";
