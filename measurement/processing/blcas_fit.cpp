@@ -2,14 +2,19 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <limits>
+#include <utility>
 
+#include "store/global_store.h"
+#include "store/preferences.h"
 #include "store/rosenbrock_search.h"
 
 namespace kv {
 
 double (*BlCasToneFrequency)() = nullptr;
+int32_t BlCasFitRangeHits = 0;
 
 namespace {
 
@@ -92,6 +97,15 @@ void AlignBlCasTrial(const float* samples, float* out, double crossingAt) {
   }
 }
 
+std::string BlCasFitRangeText(int32_t type, bool cas) {
+  if (!ValidType(type)) return {};
+  const BlCasPairRow& row = kBlCasPairs[type];
+  char text[96];
+  std::snprintf(text, sizeof text, "The Fit Held %s Within Its Range (%g .. %g)",
+                cas ? row.casName : row.blName, double(row.range.low), double(row.range.high));
+  return text;
+}
+
 int32_t ComputeBlCasFitError(const BlCasSink& sink, int32_t flag, int32_t type) {
   return RunFitTrial(sink, flag, type, true);
 }
@@ -112,8 +126,11 @@ int32_t FitBlCasPair(const BlCasSink& sink, int32_t type) {
   settings.stepFailure = -0.5f;
   settings.finalEvaluation = false;
   settings.startMustBeAllowed = false;
+  BlCasFitRangeHits = 0;
   settings.trialAllowed = [&row](const OptimizerState& s) {
-    return !row.notAboveZero || (s.x[0] <= 0.0f && s.x[1] <= 0.0f);
+    const bool bl = row.range.Holds(s.x[0]), cas = row.range.Holds(s.x[1]);
+    BlCasFitRangeHits |= (bl ? 0 : 1) | (cas ? 0 : 2);
+    return bl && cas;
   };
   settings.afterRestart = [&sink](const OptimizerState&) {
     if (sink.fitStatus) sink.fitStatus(1, 0);
@@ -135,6 +152,42 @@ int32_t FitBlCasPair(const BlCasSink& sink, int32_t type) {
       break;
   }
   return RunFitTrial(sink, 1, type, false);
+}
+
+void SetBlCasModel(const BlCasModelTerms& terms) {
+  if (PreferencesRecordPtr == nullptr) return;
+  const std::pair<int32_t, float> words[] = {{3, terms.a1},  {5, terms.a2},  {9, terms.a4},
+                                             {11, terms.as}, {14, terms.b1}, {16, terms.b2},
+                                             {20, terms.b4}, {22, terms.bs}};
+  for (const auto& [word, value] : words)
+    std::memcpy(&PreferencesRecordPtr->blCasModelWords[word], &value, sizeof value);
+}
+
+BlCasModelFit FitBlCasModel(const BlCasSink& sink) {
+  BlCasModelFit fit;
+  double before = std::numeric_limits<double>::infinity();
+  for (int32_t round = 0; round < kBlCasFitRoundLimit; ++round) {
+    for (const int32_t type : kBlCasFitOrder) {
+      const BlCasPairRow& row = kBlCasPairs[type];
+      BlCasModelTerms terms = BlCasModel();
+      BlCasFitPair()[0] = terms.*row.bl;
+      BlCasFitPair()[1] = terms.*row.cas;
+      const int32_t failed = FitBlCasPair(sink, type);
+      fit.held[type] |= BlCasFitRangeHits;
+      if (round == 0 && type == kBlCasFitOrder[0] && failed != 0) {
+        fit.failed = 1;
+        return fit;
+      }
+      terms.*row.bl = BlCasFitPair()[0];
+      terms.*row.cas = BlCasFitPair()[1];
+      SetBlCasModel(terms);
+    }
+    ++fit.rounds;
+    fit.error = SharedOptimizerState().best;
+    if (round + 1 >= kBlCasFitRounds && !(fit.error < before * (1.0 - kBlCasFitRoundGain))) break;
+    before = fit.error;
+  }
+  return fit;
 }
 
 }  // namespace kv
