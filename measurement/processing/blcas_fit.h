@@ -89,7 +89,8 @@ void AlignBlCasTrial(const float* samples, float* out, double crossingAt = kBlCa
 int32_t ComputeBlCasFitError(const BlCasSink& sink, int32_t flag, int32_t type);
 
 // Which terms of the last FitBlCasPair a trial would have taken out of their range: bit 0 the
-// BL(x) term, bit 1 the Cas(x) term (such a trial fails without evaluation).
+// BL(x) term, bit 1 the Cas(x) term (such a trial fails without evaluation). A trial above 0
+// of the pairs that must not be above 0 is not counted.
 extern int32_t BlCasFitRangeHits;
 // "The Fit Held A1 Within Its Range (-0.066667 .. 0.066667)" for the term of `type`, BL(x)'s
 // or Cas(x)'s.
@@ -115,6 +116,9 @@ inline constexpr int32_t kBlCasFitOrder[kBlCasPairCount] = {1, 3, 2, 4};
 constexpr int32_t kBlCasFitRounds = 2;
 constexpr int32_t kBlCasFitRoundLimit = 12;
 constexpr double kBlCasFitRoundGain = 1e-3;
+// The joint search of all eight terms after the rounds: its variables are the terms in units
+// of their pairs' base steps, and a run has settled when every step is below this.
+constexpr float kBlCasFitStepTolerance = 1e-3f;
 
 struct BlCasModelFit {
   int32_t failed = 0;  // 1: the first pair's fit returned 1 and nothing else ran
@@ -124,7 +128,9 @@ struct BlCasModelFit {
   double error = 0.0;  // of the fitted terms
 };
 // "Nonlinear Fit" after its load: the pairs of BlCasModel in kBlCasFitOrder, each pair fitted
-// from the terms as they stand and written back at once, round after round.
+// from the terms as they stand and written back at once, round after round; then all eight
+// terms searched together from there (their trials held to the pairs' ranges), the result
+// written back and shown (slot 19).
 BlCasModelFit FitBlCasModel(const BlCasSink& sink);
 
 }  // namespace kv
