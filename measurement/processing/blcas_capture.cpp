@@ -326,4 +326,35 @@ bool LoadBlCasFitReference(const BlCasSink& sink) {
   return true;
 }
 
+bool BlCasGainDetermined() {
+  return BlCasGainOr(kBlCasGainUndetermined) <= kBlCasGainLimit;
+}
+
+bool RunBlCasNonlinearFit(const BlCasSink& sink, BlCasModelFit& fit) {
+  if (!BlCasGainDetermined()) {
+    sink.Warn(kBlCasNoGainText);
+    return false;
+  }
+  if (!LoadBlCasFitReference(sink)) return false;
+  SetBlCasModel(kBlCasClearTerms);
+  if (BlCasCurves != nullptr) BlCasCurves[kBlCasFitSlot][kBlCasRecordLength] = 1.0f;
+  fit = FitBlCasModel(sink);
+  return fit.failed == 0;
+}
+
+bool ShowBlCasFit(const BlCasSink& sink) {
+  if (!BlCasGainDetermined()) {
+    sink.Warn(kBlCasNoGainText);
+    return false;
+  }
+  if (BlCasCurves != nullptr) {
+    BlCasCurves[kBlCasHighSlot][kBlCasRecordLength] = 1.0f;
+    BlCasCurves[kBlCasFitSlot][kBlCasRecordLength] = 1.0f;
+  }
+  const BlCasModelTerms terms = BlCasModel();
+  BlCasFitPair()[0] = terms.as;
+  BlCasFitPair()[1] = terms.bs;
+  return ComputeBlCasFitError(sink, 0, 1) == 0;
+}
+
 }  // namespace kv

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <string>
 
+#include "measurement/processing/blcas_fit.h"
 #include "measurement/processing/blcas_model.h"
 #include "platform/window.h"
 
@@ -131,5 +132,23 @@ bool BlCasLinearModelRecord(const BlCasSink& sink, double vin, BlCasRecord& out)
 // The load of "Nonlinear Fit": the high reference smoothed into BlCasMeasuredExcursion
 // 1..748 and slot 6 (flag 1.0). False, nothing changed, when the file was refused.
 bool LoadBlCasFitReference(const BlCasSink& sink);
+
+constexpr char kBlCasNoGainText[] = "System Gain Is Not Deremined";
+// The terms of the screen's "Clear", from which "Nonlinear Fit" starts.
+inline constexpr BlCasModelTerms kBlCasClearTerms = {0.0f, -0.02f, -0.0005f, 0.0f,
+                                                     0.0f, -0.00002f, -0.0015f, 0.0f};
+// Whether the system gain is one the fit takes (not above kBlCasGainLimit, a number).
+bool BlCasGainDetermined();
+
+// "Nonlinear Fit": refused with kBlCasNoGainText while the gain is not determined, and when
+// the high reference is refused (nothing changed); else the terms reset to kBlCasClearTerms,
+// slot 19 shown (flag 1.0) and FitBlCasModel into `fit`. False when refused or when the first
+// pair's fit returned 1.
+bool RunBlCasNonlinearFit(const BlCasSink& sink, BlCasModelFit& fit);
+// "Show BL/Cas Fit": refused with kBlCasNoGainText while the gain is not determined (a gain
+// beyond it would scale the curve past what a float holds); else slots 6 and 19 shown (flag
+// 1.0) and one counted trial of the terms as they stand into slot 19. False when refused or
+// after the trial's message.
+bool ShowBlCasFit(const BlCasSink& sink);
 
 }  // namespace kv

@@ -329,18 +329,12 @@ void Start(plat::Hwnd dialog) {
 
 void NonlinearFit(plat::Hwnd dialog) {
   const BlCasSink sink = ScreenSink();
-  if (!(Prefs().blCasSystemGain <= kBlCasGainLimit)) {
-    sink.Warn(kBlCasNoGainText);
-    return;
-  }
-  if (!LoadBlCasFitReference(sink)) return;
-  ResetTerms();
+  BlCasModelFit fit;
+  const bool fitted = RunBlCasNonlinearFit(sink, fit);
+  if (!fitted && fit.failed == 0) return;  // refused: nothing changed
   SetBarsFromTerms(dialog);
-  MarkVisible(kBlCasFitSlot);
-  const BlCasModelFit fit = FitBlCasModel(sink);
-  if (fit.failed != 0) return;
+  if (!fitted) return;
   PaintExcursionFitStatus(g_screen.excursion, 1, 4);
-  SetBarsFromTerms(dialog);
   WriteTermLabels(dialog);
   PaintBlCasCurves(g_screen.curves);
   std::string heldText;
@@ -353,20 +347,13 @@ void NonlinearFit(plat::Hwnd dialog) {
 
 // "Show BL/Cas Fit": the current terms evaluated as they stand into slot 19, and kept.
 void ShowFit(plat::Hwnd dialog) {
-  // A gain the fit refuses would scale the curve past what a float holds.
-  if (!(Prefs().blCasSystemGain <= kBlCasGainLimit)) {
+  if (!BlCasGainDetermined()) {
     ScreenSink().Warn(kBlCasNoGainText);
     return;
   }
   SetBarsFromTerms(dialog);
   PaintBlCasCurves(g_screen.curves);
-  MarkVisible(kBlCasHighSlot);
-  MarkVisible(kBlCasFitSlot);
-  const TermBar& as = kTermBars[3];
-  const TermBar& bs = kTermBars[7];
-  BlCasFitPair()[0] = Word(as.valueWord);
-  BlCasFitPair()[1] = Word(bs.valueWord);
-  ComputeBlCasFitError(ScreenSink(), 0, 1);
+  ShowBlCasFit(ScreenSink());
   PaintExcursionFitStatus(g_screen.excursion, 1, 0);
 }
 

@@ -388,10 +388,10 @@ TEST_F(BlCasScreenTest, StartThroughTheVirtualDriverStoresTheLowRecord) {
 // K(x) = K0 (1 + 0.015 x^2), x in mm, Le constant, the measured signal its velocity.
 // "Start" at 2.5 V with "Save Linear", at 20 V with "Save Nonlinear", the TEST files copied to
 // the Reference names outside the program, "Find System Gain", "Nonlinear Fit": the fitted
-// BL(x)/BL0 and Cas(x)/C0 follow BL(x)/BL0 and K0/K(x) within 3 % over 80 % of where the cone
-// went (with the trial aligned half a step after its crossing instead of at the capture's own
-// crossing, Cas was 18 % off); "Excursion" and "SPL/THD" then draw on the rows their slots
-// give.
+// BL(x)/BL0 and Cas(x)/C0 follow BL(x)/BL0 and K0/K(x) over 80 % of where the cone went, BL
+// within 3 % (with the pairs fitted one at a time, 3.7 % and Cas 12 %; with the trial aligned
+// half a step after its crossing instead of at the capture's own crossing, Cas was 18 % off);
+// "Excursion" and "SPL/THD" then draw on the rows their slots give.
 TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
   std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
   Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
@@ -485,7 +485,11 @@ TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
               low, high, double(PreferencesRecordPtr->blCasSystemGain), worstBl, worstBlAt, worstCas,
               worstCasAt, a4, a2, a1, as, b4, b2, b1, bs);
   EXPECT_LT(worstBl, 0.03);
-  EXPECT_LT(worstCas, 0.03);
+  // Cas(x) = C0 / (1 + 0.015 x^2) has a logarithm whose quartic term is positive, which the
+  // model's quartic (not above 0, so that Cas(x) cannot grow without bound beyond the reach)
+  // cannot follow: the best Cas(x) of that form over the whole reach lies 3.2 % off at 80 % of
+  // it (the joint search ends there from either order of the pairs, with B4 at 0).
+  EXPECT_LT(worstCas, 0.035);
 
   // "Excursion" and "SPL/THD": each curve at the row its slot's value gives (truncated),
   // within a pixel, at a few of its columns.
@@ -599,6 +603,8 @@ TEST_F(BlCasScreenTest, FittedTermsStayOnTheirBarsAndSaySo) {
   ASSERT_TRUE(Messages().empty()) << Messages()[0];
   ASSERT_LE(PreferencesRecordPtr->blCasSystemGain, 9000.0f);
   ASSERT_TRUE(plat::PressButton(screen_, kBlcNonlinearFit));
+  // The spike asks for more than the bars hold: one box names the terms held.
+  ASSERT_EQ(Messages().size(), 1u);
   for (const std::string& m : Messages()) {
     std::istringstream lines(m);
     for (std::string line; std::getline(lines, line);)
@@ -624,8 +630,6 @@ TEST_F(BlCasScreenTest, FittedTermsStayOnTheirBarsAndSaySo) {
     EXPECT_LE(kept, b.maximum) << b.bar;
     EXPECT_EQ(plat::ScrollBarGetPos(screen_, b.bar), kept) << b.bar;
   }
-  std::printf("[ spike    ] %zu messages: %s\n", Messages().size(),
-              Messages().empty() ? "" : Messages()[0].c_str());
 }
 
 // The virtual device failing: the layer's text (at most 128 characters) in one box, both
