@@ -45,7 +45,9 @@ constexpr int32_t kBlCasPairCount = 4;
 
 constexpr float kBlCasFitTrialBound = 0.5f;    // an error below it ends the fit
 constexpr float kBlCasFitRestartBound = 1.0f;  // at a restart's evaluation
-constexpr double kBlCasFitHistoryBound = 0.5;
+// The best error's flatness from stage to stage, relative to its value, that ends a pair's
+// search (the search's own step rule ends it converged first, as a rule).
+constexpr double kBlCasFitHistoryBound = 1e-10;
 constexpr float kBlCasFitStepGrowth = 3.0f;
 constexpr int32_t kBlCasFitNonFiniteLimit = 20;
 constexpr double kBlCasFitVelocityLimit = 20.0;  // m/s
@@ -97,8 +99,8 @@ extern int32_t BlCasFitRangeHits;
 std::string BlCasFitRangeText(int32_t type, bool cas);
 
 // Fits the pair of `type` from the values in BlCasFitPair: success factor 3, failure factor
-// -0.5, base step of the pair, stops below 1.0 at a restart, below 0.5 at a trial, on a flat
-// history (0.5), after 20 trials in a row whose error is not a number ("Reduce Time Step"),
+// -0.5, base step of the pair, stops below 1.0 at a restart, below 0.5 at a trial, converged
+// (the search's step rule) or on a flat best error (kBlCasFitHistoryBound), after 20 trials in a row whose error is not a number ("Reduce Time Step"),
 // at 20,000 trials (said on the status line); the finish shows the best pair (flag 1).
 // Returns 0, or 1 when a trial or the finish returned 1 (BlCasFitPair then holds the best
 // pair reached) or the search state is not allocated.
