@@ -20,6 +20,15 @@ namespace {
 
 bool ValidType(int32_t type) { return type >= 1 && type <= kBlCasPairCount; }
 
+// Bit 0 when `bl`, bit 1 when `cas` lies beyond the pair's range; the sign rule of the
+// quadratic and quartic pairs (their ranges end at 0) is no news.
+int32_t RangeHits(const BlCasPairRow& row, float bl, float cas) {
+  const auto beyond = [&row](float v) {
+    return v < row.range.low || (v > row.range.high && row.range.high != 0.0f);
+  };
+  return (beyond(bl) ? 1 : 0) | (beyond(cas) ? 2 : 0);
+}
+
 // One trial of `terms`; the status shows `type`'s pair; `count` raises BlCasFitCounter for
 // flag 0 (the search counts its own).
 int32_t RunTermsTrial(const BlCasSink& sink, const BlCasModelTerms& terms, int32_t flag,
@@ -117,10 +126,7 @@ int32_t FitBlCasTermsTogether(const BlCasSink& sink, BlCasModelFit& fit) {
     bool inside = true;
     for (int32_t type = 1; type <= kBlCasPairCount; ++type) {
       const BlCasPairRow& row = kBlCasPairs[type];
-      const auto beyond = [&row](float v) {
-        return v < row.range.low || (v > row.range.high && row.range.high != 0.0f);
-      };
-      fit.held[type] |= (beyond(t.*row.bl) ? 1 : 0) | (beyond(t.*row.cas) ? 2 : 0);
+      fit.held[type] |= RangeHits(row, t.*row.bl, t.*row.cas);
       inside = inside && row.range.Holds(t.*row.bl) && row.range.Holds(t.*row.cas);
     }
     return inside;
@@ -229,11 +235,7 @@ int32_t FitBlCasPair(const BlCasSink& sink, int32_t type) {
   settings.startMustBeAllowed = false;
   BlCasFitRangeHits = 0;
   settings.trialAllowed = [&row](const OptimizerState& s) {
-    // The sign rule of the quadratic and quartic pairs (their ranges end at 0) is no news.
-    const auto beyond = [&row](float v) {
-      return v < row.range.low || (v > row.range.high && row.range.high != 0.0f);
-    };
-    BlCasFitRangeHits |= (beyond(s.x[0]) ? 1 : 0) | (beyond(s.x[1]) ? 2 : 0);
+    BlCasFitRangeHits |= RangeHits(row, s.x[0], s.x[1]);
     return row.range.Holds(s.x[0]) && row.range.Holds(s.x[1]);
   };
   settings.afterRestart = [&sink](const OptimizerState&) {
