@@ -163,12 +163,25 @@ struct Search {
   RosenbrockEnd Run() {
     const float restartBound = settings.restartErrorBound.value_or(settings.errorBound);
     float scale = 1.0f;
+    int32_t freshStarts = settings.freshStarts;
+    // A converged search starts afresh from its best point (the axes, the start steps) while
+    // it has fresh starts left and the last one still lowered the best error.
+    const auto settled = [&](float startBest) {
+      if (freshStarts <= 0 || !(s.best < startBest * (1.0f - 1e-5f))) return true;
+      --freshStarts;
+      scale = 1.0f;
+      s.history[0] = 1.0f;
+      s.history[1] = 10.0f;
+      s.history[2] = 100.0f;
+      return false;
+    };
     for (;;) {  // restart: evaluated where the variables stand
       Begin();
       if (Evaluate() == kEvaluationStop) return RosenbrockEnd::Stopped;
       if (settings.afterRestart) settings.afterRestart(s);
       if (s.error < restartBound) return RosenbrockEnd::ErrorBound;
       s.best = std::isfinite(s.error) ? s.error : FLT_MAX;
+      const float startBest = s.best;
       for (;;) {  // stage
         for (int32_t i = 0; i < n; ++i) {
           s.x0[i] = s.x[i];
@@ -237,14 +250,17 @@ struct Search {
             if (stageSucceeded) break;
             // Not one error was a number: nothing converged.
             if (s.best == FLT_MAX) return RosenbrockEnd::NonFinite;
-            if (Orthonormal()) return RosenbrockEnd::Converged;
+            if (Orthonormal() && settled(startBest)) return RosenbrockEnd::Converged;
             backToTheAxes = true;
             break;
           }
           allFailed = std::all_of(s.failure, s.failure + n, [](int32_t f) { return f == 1; });
         }
         if (backToTheAxes) break;
-        if (BestErrorFlat()) return RosenbrockEnd::History;
+        if (BestErrorFlat()) {
+          if (settled(startBest)) return RosenbrockEnd::History;
+          break;
+        }
         // Every direction succeeded, yet the stage may have come back to its
         // start (to rounding): start again from here with longer steps.
         const bool turned = settings.rotation == RosenbrockRotation::PreviousOnly
@@ -308,6 +324,7 @@ RosenbrockSettings NetworkOptimizerSearchSettings(int32_t variables, float baseS
   settings.errorBound = 1.0f;
   settings.historyThreshold = kNetworkOptimizerFlatness;
   settings.stepTolerance = kNetworkOptimizerStepTolerance;
+  settings.freshStarts = kNetworkOptimizerFreshStarts;
   settings.evaluationCap = kFitEvaluationCap;
   settings.resetHistory = true;
   settings.stepGrowth = 3.0f;

@@ -49,6 +49,11 @@ struct RosenbrockSettings {
   // stepTolerance x max(|variable|, |its start step|) ends the stage: converged when the
   // stage never improved, else the directions turn towards its move. 0: never.
   double stepTolerance = 1e-7;
+  // A search that converged (or whose best error went flat) starts afresh from its best point,
+  // on the axes with the start steps, up to this many times while each fresh start still
+  // lowers the best error (by more than 1e-5 of it): a long valley the turned directions
+  // left behind is searched again from where the first search ended.
+  int32_t freshStarts = 0;
   int32_t evaluationCap = 20000;
   // This many trial errors in a row that are not numbers end the search; 0: no limit.
   int32_t nonFiniteLimit = 0;
@@ -121,10 +126,12 @@ std::string OptimizerRunEndText(RosenbrockEnd end, int32_t trials);
 
 // The rules both network optimizers search by: one base step for every variable, success x3,
 // failure x-0.5, a stop below 1.0, converged when the steps fall below 1e-5 of their values
-// (or the best error stops falling by 1e-5 of itself; history reset at every start),
-// Gram-Schmidt rotation, the evaluation cap and a final evaluation at the best point.
+// (or the best error stops falling by 1e-5 of itself; history reset at every start), then up
+// to four fresh starts from the best point while they still lower the error, Gram-Schmidt
+// rotation, the evaluation cap and a final evaluation at the best point.
 constexpr double kNetworkOptimizerFlatness = 1e-10;
 constexpr double kNetworkOptimizerStepTolerance = 1e-5;
+constexpr int32_t kNetworkOptimizerFreshStarts = 4;
 RosenbrockSettings NetworkOptimizerSearchSettings(int32_t variables, float baseStep);
 
 }  // namespace kv
