@@ -25,7 +25,7 @@ constexpr ControlDef kControls[] = {
     {K::ScrollBar, kClMikeXBar, "", 232, 27, 52, 6},
     {K::Static, kClMikeYLabel, "Ym", 232, 36, 50, 8},
     {K::ScrollBar, kClMikeYBar, "", 232, 46, 52, 6},
-    {K::Static, 102, "Room Modes", 294, 1, 45, 8},
+    {K::Static, kClModeCaption, "Room Modes", 294, 1, 45, 8},
     {K::ListBox, kClModeList, "", 288, 10, 54, 48, kCtlVScroll},
     {K::GroupBox, 101, "Room Dimensions [m]", 172, 55, 76, 48},
     {K::Static, 104, "X", 180, 65, 8, 8},
@@ -46,6 +46,7 @@ constexpr ControlDef kControls[] = {
     {K::DefButton, kClClear, "Clear", 317, 93, 25, 10},
     {K::DefButton, kClPrint, "Print", 312, 105, 30, 10},
     {K::DefButton, kClDone, "Done", 312, 117, 30, 10},
+    {K::Static, kClTruncationText, "", 3, 130, 339, 8},
 };
 
 constexpr plat::DialogTemplate kTemplate = {"CornerLocation",

@@ -20,6 +20,8 @@ extern int32_t ImageSystemSlotIndex;
 constexpr int32_t kImageControlGeometryEntry = 32;
 constexpr int32_t kImageControlWidth = 610;
 constexpr int32_t kImageControlHeight = 275;
+// Below this the images a run leaves out are said to change its curve by too little to matter.
+constexpr double kImageTruncationShownDb = 1.0;
 
 // Creates the screen when its handle is empty, at the x, y of its geometry entry (0, 0 for a
 // place beyond the usable screen) with its fixed size. Returns the screen.

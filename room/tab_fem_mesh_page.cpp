@@ -75,18 +75,44 @@ void FemMeshHelp(plat::Hwnd dialog) {
   plat::MessageBox(dialog, kFemHelpMissingText, "", plat::MbIcon::None, plat::MbButtons::Ok);
 }
 
+// The three element size edits: the field each writes and the name its refusal gives.
+struct FemSizeEdit {
+  int32_t id;
+  const char* what;
+  char* (*field)(FemModelRecord&);
+};
+constexpr size_t kFemSizeFieldBytes = sizeof FemModelRecord::elementSizeXText;
+constexpr FemSizeEdit kFemSizeEdits[] = {
+    {kIdFemElementSizeX, "Element Size X", [](FemModelRecord& f) { return f.elementSizeXText; }},
+    {kIdFemElementSizeY, "Element Size Y", [](FemModelRecord& f) { return f.elementSizeYText; }},
+    {kIdFemElementSizeZ, "Element Size Z", [](FemModelRecord& f) { return f.elementSizeZText; }},
+};
+const FemSizeEdit& FemSizeEditOf(int32_t id) {
+  for (const FemSizeEdit& e : kFemSizeEdits)
+    if (e.id == id) return e;
+  return kFemSizeEdits[0];
+}
+
+// A size edit left holding a size out of range: the refusal, the record's text back in the edit.
+void FemMeshEditLeft(plat::Hwnd dialog, int32_t id) {
+  if (id != kIdFemElementSizeX && id != kIdFemElementSizeY && id != kIdFemElementSizeZ) return;
+  const FemSizeEdit& e = FemSizeEditOf(id);
+  const std::string problem =
+      LeaveRoomSizeEdit(dialog, id, kFemMeshEditChars, e.what, e.field(*FemModel), kFemSizeFieldBytes);
+  if (!problem.empty())
+    ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, problem.c_str());
+}
+
 void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   FemModelRecord& f = *FemModel;
   switch (id) {
     case kIdFemElementSizeX:
-      CopyFieldText(f.elementSizeXText, RoomPageEditText(dialog, id, kFemMeshEditChars));
-      return;
     case kIdFemElementSizeY:
-      CopyFieldText(f.elementSizeYText, RoomPageEditText(dialog, id, kFemMeshEditChars));
+    case kIdFemElementSizeZ: {
+      const FemSizeEdit& e = FemSizeEditOf(id);
+      TakeRoomSizeEdit(dialog, id, kFemMeshEditChars, e.field(f), kFemSizeFieldBytes);
       return;
-    case kIdFemElementSizeZ:
-      CopyFieldText(f.elementSizeZText, RoomPageEditText(dialog, id, kFemMeshEditChars));
-      return;
+    }
     case kIdFemNodeLayer:
       CopyFieldText(f.nodeLayerText, RoomPageEditText(dialog, id, kFemMeshEditChars));
       return;
@@ -156,7 +182,8 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
 
 plat::LResult TAB_FEM_Mesh(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                            plat::LParam) {
-  return FemPageMessage(dialog, message, wParam, FemMeshInitialise, FemMeshCommand);
+  return FemPageMessage(dialog, message, wParam, FemMeshInitialise, FemMeshCommand,
+                        FemMeshEditLeft);
 }
 
 }  // namespace kv

@@ -30,6 +30,7 @@
 #include "resources/dialog_corner_location.h"
 #include "resources/dialog_enterscales.h"
 #include "room/image/image_curves.h"
+#include "room/image/room_check.h"
 #include "room/image/room_image_model.h"
 #include "room/image/room_only_run.h"
 #include "room/tests/analyser_picture.h"
@@ -412,7 +413,8 @@ TEST_F(ImageControlScreen, ClearEmptiesEveryBufferAndTheModeList) {
   ASSERT_NE(d, nullptr);
   SetRoomByHand(d, "0.5");
   ASSERT_TRUE(plat::PressButton(d, kClYourRoom));
-  ASSERT_EQ(plat::ListGetText(d, kClModeList, 1), "A1 = 34.40 Hz");
+  ASSERT_EQ(plat::ListGetText(d, kClModeList, 0), "A1 = 34.40 Hz");
+  ASSERT_EQ(plat::GetDlgItemText(d, kRoomModeCaption), "87 Room Modes");
   for (int32_t s = 0; s < kImageCurveBuffers; ++s) {
     std::fill_n(ImageMethodCurveStore[s], kCurveWords, 3.0f);
     CopyFieldText(ImageMethodLegends[s], kImageLegendBytes, "kept");
@@ -428,6 +430,7 @@ TEST_F(ImageControlScreen, ClearEmptiesEveryBufferAndTheModeList) {
     EXPECT_STREQ(ImageMethodLegends[s], "kept");
   }
   EXPECT_EQ(ListRows(d, kClModeList), std::vector<std::string>(100, "***"));
+  EXPECT_EQ(plat::GetDlgItemText(d, kRoomModeCaption), "Room Modes");
 }
 
 // ---- A run end to end --------------------------------------------------------------------
@@ -473,8 +476,10 @@ TEST_F(ImageControlScreen, AFastRunThroughTheMenuDrawsTheImageSum) {
   SetRoomByHand(d, "0.5");
   ASSERT_TRUE(plat::PressButton(d, kClYourRoom));
   EXPECT_TRUE(ShownTexts().empty());
-  EXPECT_EQ(plat::ListGetText(d, kClModeList, 0), "A0 = 1.00 Hz");
-  EXPECT_EQ(plat::ListGetText(d, kClModeList, 1), "A1 = 34.40 Hz");
+  // 5 x 4 x 3 m, lowest first: c/2Lx, c/2Ly, then the (1, 1, 0) mode below c/2Lz.
+  EXPECT_EQ(plat::ListGetText(d, kClModeList, 0), "A1 = 34.40 Hz");
+  EXPECT_EQ(plat::ListGetText(d, kClModeList, 1), "A2 = 43.00 Hz");
+  EXPECT_EQ(plat::ListGetText(d, kClModeList, 2), "T3 = 55.07 Hz");
 
   const double L[3] = {5, 4, 3}, s[3] = {1, 1, 1}, m[3] = {3.5, 2.5, 1.5};
   const analyser_picture::AnalyserPicture picture = analyser_picture::CaptureAnalyser(analyser);
