@@ -123,6 +123,10 @@ constexpr GridEdit kGridEdits[] = {
     {kDelMeshGridYId, "Grid Size Y", [](DelModelRecord& d) { return d.gridSizeYText; }},
     {kDelMeshGridZId, "Grid Size Z", [](DelModelRecord& d) { return d.gridSizeZText; }},
 };
+RoomSizeEditState& GridEditStateOf(int32_t id) {
+  static RoomSizeEditState states[3];
+  return states[id == kDelMeshGridYId ? 1 : id == kDelMeshGridZId ? 2 : 0];
+}
 const GridEdit& GridEditOf(int32_t id) {
   for (const GridEdit& e : kGridEdits)
     if (e.id == id) return e;
@@ -133,9 +137,13 @@ const GridEdit& GridEditOf(int32_t id) {
 void EditLeft(plat::Hwnd dialog, int32_t id) {
   if (id != kDelMeshGridXId && id != kDelMeshGridYId && id != kDelMeshGridZId) return;
   const GridEdit& e = GridEditOf(id);
-  const std::string problem =
-      LeaveRoomSizeEdit(dialog, id, kEditChars, e.what, e.field(*DelModel), kGridFieldBytes);
-  if (!problem.empty()) ShowDelMessage(problem.c_str());
+  const std::string problem = LeaveRoomSizeEdit(dialog, id, kEditChars, e.what,
+                                                e.field(*DelModel), kGridFieldBytes,
+                                                GridEditStateOf(id));
+  if (!problem.empty()) {
+    ParseDelGridSizes();
+    ShowDelMessage(problem.c_str());
+  }
 }
 
 void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
@@ -150,7 +158,8 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kDelMeshGridXId:
     case kDelMeshGridYId:
     case kDelMeshGridZId:
-      TakeRoomSizeEdit(dialog, id, kEditChars, GridEditOf(id).field(d), kGridFieldBytes);
+      TakeRoomSizeEdit(dialog, id, kEditChars, GridEditOf(id).field(d), kGridFieldBytes,
+                       GridEditStateOf(id));
       ParseDelGridSizes();
       return;
     case kDelMeshInsertAfterId:

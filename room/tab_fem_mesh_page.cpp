@@ -87,6 +87,10 @@ constexpr FemSizeEdit kFemSizeEdits[] = {
     {kIdFemElementSizeY, "Element Size Y", [](FemModelRecord& f) { return f.elementSizeYText; }},
     {kIdFemElementSizeZ, "Element Size Z", [](FemModelRecord& f) { return f.elementSizeZText; }},
 };
+RoomSizeEditState& FemSizeEditStateOf(int32_t id) {
+  static RoomSizeEditState states[3];
+  return states[id == kIdFemElementSizeY ? 1 : id == kIdFemElementSizeZ ? 2 : 0];
+}
 const FemSizeEdit& FemSizeEditOf(int32_t id) {
   for (const FemSizeEdit& e : kFemSizeEdits)
     if (e.id == id) return e;
@@ -97,8 +101,9 @@ const FemSizeEdit& FemSizeEditOf(int32_t id) {
 void FemMeshEditLeft(plat::Hwnd dialog, int32_t id) {
   if (id != kIdFemElementSizeX && id != kIdFemElementSizeY && id != kIdFemElementSizeZ) return;
   const FemSizeEdit& e = FemSizeEditOf(id);
-  const std::string problem =
-      LeaveRoomSizeEdit(dialog, id, kFemMeshEditChars, e.what, e.field(*FemModel), kFemSizeFieldBytes);
+  const std::string problem = LeaveRoomSizeEdit(dialog, id, kFemMeshEditChars, e.what,
+                                                e.field(*FemModel), kFemSizeFieldBytes,
+                                                FemSizeEditStateOf(id));
   if (!problem.empty())
     ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, problem.c_str());
 }
@@ -110,7 +115,8 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kIdFemElementSizeY:
     case kIdFemElementSizeZ: {
       const FemSizeEdit& e = FemSizeEditOf(id);
-      TakeRoomSizeEdit(dialog, id, kFemMeshEditChars, e.field(f), kFemSizeFieldBytes);
+      TakeRoomSizeEdit(dialog, id, kFemMeshEditChars, e.field(f), kFemSizeFieldBytes,
+                       FemSizeEditStateOf(id));
       return;
     }
     case kIdFemNodeLayer:

@@ -63,15 +63,25 @@ std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars) {
   return text;
 }
 
-void TakeRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, char* field, size_t bytes) {
+void TakeRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, char* field, size_t bytes,
+                      RoomSizeEditState& state) {
+  if (!state.typing) {
+    state.before = std::string(FieldText(field, bytes));
+    state.typing = true;
+  }
   const std::string text = RoomPageEditText(page, id, chars);
   if (RoomSizeTextProblem("", text).empty()) CopyFieldText(field, bytes, text);
 }
 
 std::string LeaveRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, std::string_view what,
-                              const char* field, size_t bytes) {
+                              char* field, size_t bytes, RoomSizeEditState& state) {
   std::string problem = RoomSizeTextProblem(what, RoomPageEditText(page, id, chars));
-  if (!problem.empty()) plat::SetDlgItemText(page, id, std::string(FieldText(field, bytes)));
+  if (!problem.empty()) {
+    if (state.typing) CopyFieldText(field, bytes, state.before);
+    state.typing = false;
+    plat::SetDlgItemText(page, id, std::string(FieldText(field, bytes)));
+  }
+  state.typing = false;
   return problem;
 }
 

@@ -23,15 +23,22 @@ bool HandleFemPageCommon(plat::Hwnd page, int32_t id);
 void ShowFemEnhancedFlag(plat::Hwnd page);
 // The edit's text, at most `chars` characters.
 std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars);
-// An element or grid size edit as the user types: its text (at most `chars` characters) into
-// `field` when it reads as a size within range; otherwise the field keeps what it holds (a
-// number typed digit by digit passes through texts out of range).
-void TakeRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, char* field, size_t bytes);
-// The same edit left (the focus gone or Return): when its text is out of range, the field's
-// text is put back into the edit and the refusal naming `what` and the range is returned;
-// otherwise empty.
+// An element or grid size edit while the user types in it: the field's text when the typing
+// began, to go back to when the edit is left holding a size out of range.
+struct RoomSizeEditState {
+  bool typing = false;
+  std::string before;
+};
+// The edit's text (at most `chars` characters) into `field` when it reads as a size within
+// range; otherwise the field keeps what it holds (a number typed digit by digit passes through
+// texts out of range).
+void TakeRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, char* field, size_t bytes,
+                      RoomSizeEditState& state);
+// The same edit left (the focus gone or Return): when its text is out of range, the field and
+// the edit get back the text the field had when the typing began, and the refusal naming `what`
+// and the range is returned; otherwise empty.
 std::string LeaveRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, std::string_view what,
-                              const char* field, size_t bytes);
+                              char* field, size_t bytes, RoomSizeEditState& state);
 // "Print" of any room page: the main window printed.
 void PrintRoomPage(plat::Hwnd page);
 // "Log Scale" of either model's response page: `logScale` toggled and the box `checkId` set;

@@ -125,8 +125,7 @@ float FemLowestModeEstimate() {
   for (int32_t l = 0; l < kFemLayers; ++l)
     for (int32_t r = 0; r < kFemRows; ++r)
       for (int32_t c = 0; c < kFemColumns; ++c) {
-        const int32_t e = f.elementGrid[l][r][c];
-        if (e == kGridEmpty || e == kGridOccupied) continue;
+        if (f.planMarks[l][r][c] != kGridOccupied) continue;
         const int32_t at[3] = {c, r, l};
         for (int32_t a = 0; a < 3; ++a) {
           low[a] = std::min(low[a], at[a]);
@@ -140,26 +139,33 @@ float FemLowestModeEstimate() {
   return longest > 0.0 ? float(double(kFemSoundSpeed) / (2.0 * longest)) : 0.0f;
 }
 
+bool RefuseFemPressureFrequency() {
+  if (FemModel == nullptr) return true;
+  FemModelRecord& f = *FemModel;
+  const float hz = float(ParseFieldNumber(f.pressureFrequencyText));
+  if (!(hz >= 0.0f)) {
+    ShowFemMessage(FemMessageOwner::SolidModel, kFemSolvesCaption, "Frequency Error");
+    return true;
+  }
+  ParseRoomElementSize(f.elementSizeXText, f.elementSizeYText, f.elementSizeZText,
+                       sizeof f.elementSizeXText);
+  const float lowest = FemLowestModeEstimate();
+  if (hz > 0.0f && hz >= 0.1f * lowest) return false;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "Frequency Error: %.2f Hz Is Below %.2f Hz, A Tenth Of The Lowest Room Mode "
+                "(%.2f Hz). A Closed Room Has No Steady Pressure There.",
+                double(hz), 0.1 * double(lowest), double(lowest));
+  ShowFemMessage(FemMessageOwner::SolidModel, kFemSolvesCaption, text);
+  return true;
+}
+
 int32_t SolveFemPressureAtFrequency() {
   if (FemModel == nullptr || FemModelOverLimits()) return 1;
   FemModelRecord& f = *FemModel;
   const int32_t n = f.nodeCount;
   const float hz = float(ParseFieldNumber(f.pressureFrequencyText));
-  if (!(hz >= 0.0f)) {
-    ShowFemMessage(FemMessageOwner::SolidModel, kFemSolvesCaption, "Frequency Error");
-    return 1;
-  }
-  ParseRoomElementSize(f.elementSizeXText, f.elementSizeYText, f.elementSizeZText,
-                       sizeof f.elementSizeXText);
-  if (const float lowest = FemLowestModeEstimate(); !(hz >= 0.1f * lowest) || hz == 0.0f) {
-    char text[160];
-    std::snprintf(text, sizeof text,
-                  "Frequency Error: %.2f Hz Is Below %.2f Hz, A Tenth Of The Lowest Room Mode "
-                  "(%.2f Hz). A Closed Room Has No Steady Pressure There.",
-                  double(hz), 0.1 * double(lowest), double(lowest));
-    ShowFemMessage(FemMessageOwner::SolidModel, kFemSolvesCaption, text);
-    return 1;
-  }
+  if (RefuseFemPressureFrequency()) return 1;
   FemSpeakerMessages messages{nullptr, FemMessageOwner::SolidModel, FemMessageOwner::SolidModel};
   messages.slotsRead = 8;
   FemSpeakerSlots slots;
@@ -212,6 +218,8 @@ int32_t CalculateFemRoomModes(plat::Hwnd page) {
 }
 
 int32_t CalculateFemPressure() {
+  // Refused before anything is cleared: the field and the state stay as they were.
+  if (RefuseFemPressureFrequency()) return 1;
   ResetFemSolution();
   if (BuildFemMeshInWireWindow() != 0) return 1;
   return SolveFemPressureAtFrequency();

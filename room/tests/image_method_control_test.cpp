@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -463,6 +464,44 @@ double ImageLevel(const double L[3], const double s[3], const double m[3], doubl
         p += std::pow(LD(beta), walls) * std::polar(1.0L / r, -k * r);
       }
   return double(10.0L * std::log10(std::norm(p) + 1e-16L));
+}
+
+// After a run the screen says what the images the speed leaves out can do to the curve. The
+// truth: the same image sum with the run's n images per axis and with 20, bin by bin on every
+// 50th bin. In a live room (walls 0.9) "Fast" is far off and the screen says so; with walls of
+// 0.5 the images beyond converge at once and the screen says that.
+TEST_F(ImageControlScreen, TheScreenSaysWhenTheSpeedCannotConvergeForTheWalls) {
+  const plat::Hwnd d = Open();
+  ASSERT_NE(d, nullptr);
+  const double L[3] = {5, 4, 3}, s[3] = {1, 1, 1}, m[3] = {3.5, 2.5, 1.5};
+  struct Case {
+    const char* beta;
+    bool converges;
+  };
+  for (const Case& c : {Case{"0.9", false}, Case{"0.5", true}}) {
+    SCOPED_TRACE(c.beta);
+    SetRoomByHand(d, c.beta);
+    ASSERT_TRUE(plat::PressButton(d, kClYourRoom));
+    const std::string said = plat::GetDlgItemText(d, kClTruncationText);
+    double worst = 0.0;
+    for (int j = 0; j < kGridPoints; j += 50)
+      worst = std::max(worst, std::fabs(ImageLevel(L, s, m, std::atof(c.beta), 6, j) -
+                                        ImageLevel(L, s, m, std::atof(c.beta), 20, j)));
+    if (c.converges) {
+      EXPECT_LT(worst, 0.1);
+      EXPECT_EQ(said, "Fast: the images left out change the curve by under 1.0 dB");
+      continue;
+    }
+    EXPECT_GT(worst, 3.0);
+    double db = 0.0;
+    ASSERT_EQ(std::sscanf(said.c_str(),
+                          "Fast cannot converge for these walls: the curve may be up to %lf dB off",
+                          &db),
+              1)
+        << said;
+    EXPECT_GE(db, worst);
+    EXPECT_NE(said.find("; choose Slow"), std::string::npos) << said;
+  }
 }
 
 TEST_F(ImageControlScreen, AFastRunThroughTheMenuDrawsTheImageSum) {
