@@ -357,7 +357,12 @@ plat::Hwnd OpenImageMethodControl() {
   dialog = plat::CreateDialog(CornerLocationTemplate(), FrameWindow, ImageMethodControlProc);
   WindowHandleTable[kWinCornerLocation] = dialog;
   if (dialog == nullptr) return nullptr;
-  ShowWindowAt(dialog, at.x, at.y, kImageControlWidth, kImageControlHeight);
+  // The template's size in the dialog font, with its frame; beside the analyser's plot, which
+  // it serves, where the remembered place would cover it.
+  const plat::DialogTemplate& t = CornerLocationTemplate();
+  const plat::Rect client = plat::MapDialogRect(dialog, {0, 0, t.width, t.height});
+  ShowWindowBeside(dialog, at.x, at.y, client.right + kImageControlFrameWidth,
+                   client.bottom + kImageControlFrameHeight, kWinImageMethodAnalyser);
   return dialog;
 }
 

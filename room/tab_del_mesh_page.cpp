@@ -44,7 +44,11 @@ void ShowEditMode(plat::Hwnd dialog) {
     plat::CheckDlgButton(dialog, kEditModeIds[k], DelModel->nodeEditMode == kEditModes[k]);
 }
 
+// The grid size edits' typing, none under way when the page starts.
+RoomSizeEditState g_gridEditStates[3];
+
 void Initialise(plat::Hwnd dialog) {
+  for (RoomSizeEditState& state : g_gridEditStates) state = RoomSizeEditState{};
   DelModelRecord& d = *DelModel;
   plat::ListResetContent(dialog, kDelMeshResolutionListId);
   for (const char* row : kDelMeshResolutionRows)
@@ -124,8 +128,7 @@ constexpr GridEdit kGridEdits[] = {
     {kDelMeshGridZId, "Grid Size Z", [](DelModelRecord& d) { return d.gridSizeZText; }},
 };
 RoomSizeEditState& GridEditStateOf(int32_t id) {
-  static RoomSizeEditState states[3];
-  return states[id == kDelMeshGridYId ? 1 : id == kDelMeshGridZId ? 2 : 0];
+  return g_gridEditStates[id == kDelMeshGridYId ? 1 : id == kDelMeshGridZId ? 2 : 0];
 }
 const GridEdit& GridEditOf(int32_t id) {
   for (const GridEdit& e : kGridEdits)

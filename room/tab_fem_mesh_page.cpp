@@ -28,7 +28,10 @@ namespace {
 constexpr char kFemMeshCaption[] = "Kelvanora Message";
 constexpr int32_t kFemMeshEditChars = 7;  // sizes and layers
 
+void ResetFemSizeEdits();
+
 void FemMeshInitialise(plat::Hwnd dialog) {
+  ResetFemSizeEdits();  // a new page: no typing under way
   if (FemModel == nullptr) return;
   const FemModelRecord& f = *FemModel;
   plat::SetDlgItemText(dialog, kIdFemElementSizeX, std::string(FieldText(f.elementSizeXText)));
@@ -87,9 +90,12 @@ constexpr FemSizeEdit kFemSizeEdits[] = {
     {kIdFemElementSizeY, "Element Size Y", [](FemModelRecord& f) { return f.elementSizeYText; }},
     {kIdFemElementSizeZ, "Element Size Z", [](FemModelRecord& f) { return f.elementSizeZText; }},
 };
+RoomSizeEditState g_femSizeEditStates[3];
 RoomSizeEditState& FemSizeEditStateOf(int32_t id) {
-  static RoomSizeEditState states[3];
-  return states[id == kIdFemElementSizeY ? 1 : id == kIdFemElementSizeZ ? 2 : 0];
+  return g_femSizeEditStates[id == kIdFemElementSizeY ? 1 : id == kIdFemElementSizeZ ? 2 : 0];
+}
+void ResetFemSizeEdits() {
+  for (RoomSizeEditState& state : g_femSizeEditStates) state = RoomSizeEditState{};
 }
 const FemSizeEdit& FemSizeEditOf(int32_t id) {
   for (const FemSizeEdit& e : kFemSizeEdits)
