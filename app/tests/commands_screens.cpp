@@ -138,14 +138,14 @@ const ScreenCase kScreenCases[] = {
      cmd::kRoomImageMethod,
      {kWinCornerLocation, kWinImageMethodAnalyser},
      {kWinDriverEditor, kWinTabEditorControl},
-     {kWinCornerLocation, 32, 610, 275}},
+     {kWinCornerLocation, 32, 601, 290}},  // its template in the dialog font, with its frame
     {"ImageMethodReplacesTheDelModel",
      {cmd::kRoomDel3d},
      cmd::kRoomImageMethod,
      {kWinCornerLocation, kWinImageMethodAnalyser},
      {kWinTabDelControl, kWinDelaunayFloorMesh, kWinDelaunayFloorPlan, kWinDelaunayModes,
       kWinDelaunayFrequencyResponse},
-     {kWinCornerLocation, 32, 610, 275}},
+     {kWinCornerLocation, 32, 601, 290}},  // its template in the dialog font, with its frame
     {"SchematicEditorReplacesTheDriverEditor",
      {},
      cmd::kCadSchematicEditor,
