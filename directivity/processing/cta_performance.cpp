@@ -152,7 +152,8 @@ void CtaGroupAll(const TurntablePolarData& data, CtaCurveSet& set) {
   for (int32_t i = 0; i < kCtaCurvePoints; i++) {
     sp_di[i] = lw[i] - sp[i];
     er_di[i] = lw[i] - er[i];
-    pir[i] = 0.12f * lw[i] + 0.44f * er[i] + 0.44f * sp[i];
+    // The in-room prediction weights the three curves' powers, not their levels.
+    pir[i] = CtaDb(0.12 * CtaPower(lw[i]) + 0.44 * CtaPower(er[i]) + 0.44 * CtaPower(sp[i]));
     const bool measured = axis[i] > kCtaOnAxisFloorDb;
     set.rows[kCtaRowSoundPowerDi][i] = measured ? -sp_di[i] : kCtaNoResult;
     set.rows[kCtaRowEarlyDi][i] = measured ? -er_di[i] : kCtaNoResult;

@@ -207,7 +207,7 @@ TEST_F(MlsRunTest, ARingingTailPastThePeriodsEndFoldsBackWhole) {
   plat::VirtualDutSettings dut;
   dut.gain = 0.5;
   dut.delaySamples = 37;
-  dut.firTaps = plat::VirtualDutSettings::kMaxFirTaps;
+  dut.firTaps = 8192;
   double sum = 0.0;
   for (int32_t k = 0; k < dut.firTaps; ++k) {
     dut.fir[size_t(k)] = float(0.01 * std::exp(-k / 1500.0) * std::cos(2.0 * M_PI * k / 300.0));

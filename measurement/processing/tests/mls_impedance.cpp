@@ -52,7 +52,7 @@ std::vector<float> DividerTaps(double rate) {
     h[2 * k + 1] = float(v.imag());
   }
   ComplexFft(2 * dense, 1, h.data(), nullptr, nullptr);
-  std::vector<float> taps(plat::VirtualDutSettings::kMaxFirTaps);
+  std::vector<float> taps(8192);
   for (size_t i = 0; i < taps.size(); ++i) taps[i] = h[2 * i];
   return taps;
 }

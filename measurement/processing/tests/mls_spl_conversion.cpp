@@ -605,7 +605,7 @@ TEST_P(SplDifferential, DeviceMinusIdentityIsTheDevicesOwnTransfer) {
   const double rate = plat::kSampleRates[size_t(GetParam().rateIndex)];
   const Curves identity = Measure("0.0");
   plat::VirtualDutSettings dut;
-  const std::vector<double> taps = DeviceTaps(rate, plat::VirtualDutSettings::kMaxFirTaps);
+  const std::vector<double> taps = DeviceTaps(rate, 8192);
   dut.firTaps = int32_t(taps.size());
   for (size_t k = 0; k < taps.size(); ++k) dut.fir[k] = float(taps[k]);
   plat::SetVirtualDutSettings(dut);
