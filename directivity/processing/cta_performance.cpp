@@ -214,6 +214,26 @@ void StoreCtaResultRows(const CtaCurveSet& set, TurntablePolarData& data) {
     if (set.writes[row]) CtaCopy(set.rows[row], data.result_curves[row]);
 }
 
+CtaMeasuredPlanes CtaPlanesOf(const TurntablePolarData& data) {
+  auto measured = [](const float (*db)[kTurntablePoints],
+                     const ComplexFloat (*complex)[kTurntablePoints]) {
+    for (int32_t row = 0; row < kTurntableAngleSlots - 1; row += 2)
+      for (int32_t i = 0; i < kCtaCurvePoints; i++)
+        if (db[row][i] != 0.0f || complex[row][i].re != 1e-6f || complex[row][i].im != 0.0f)
+          return true;
+    return false;
+  };
+  return {measured(data.horizontal_db, data.horizontal_complex),
+          measured(data.vertical_db, data.vertical_complex)};
+}
+
+int32_t CtaDataEnd(const TurntablePolarData& data) {
+  const float* axis = data.result_curves[kCtaRowOnAxis];
+  for (int32_t i = kCtaCurvePoints; i > 0; i--)
+    if (axis[i - 1] > kCtaOnAxisFloorDb) return i;
+  return kCtaCurvePoints;
+}
+
 TurntablePolarData* CtaSourceData(int32_t source) {
   if (source == 0) return CurrentDriverRecord != nullptr ? &CurrentDriverRecord->turntable : nullptr;
   if (source >= 1 && source <= 5)

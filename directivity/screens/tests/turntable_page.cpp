@@ -476,6 +476,41 @@ TEST_F(TurntablePageTest, OneCaptureGivesTheMlsPagesImpulsesAndTheDelayAndGainOf
   EXPECT_EQ(ImpulseInChannel[inPeak], 0.0f);
 }
 
+// "Run MLS" twenty times back to back, each pressed as soon as the last capture is processed,
+// while its playback (which runs a little longer) is still out: every press measures (the start
+// waits for the playback's end), none is refused without a word, the sound card ends free.
+TEST_F(TurntablePageTest, RunsBackToBackAllMeasureWithoutARefusal) {
+  ASSERT_NO_FATAL_FAILURE(ChooseVirtualLoopback());
+  plat::VirtualDutSettings dut;
+  dut.delaySamples = 37;
+  plat::SetVirtualDutSettings(dut);
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));  // "8191"
+  static int32_t s_failures = 0;
+  s_failures = 0;
+  void (*const pageFailed)(plat::Hwnd) = TurntableAcquisition.failed;
+  TurntableAcquisition.failed = [](plat::Hwnd) { ++s_failures; };
+  int32_t pressedDuringPlayback = 0;
+  for (int32_t run = 0; run < 20; ++run) {
+    std::fill_n(ImpulseInChannel, 200, 0.0f);
+    MlsRun.refPeakIndex = MlsRun.inPeakIndex = 0;
+    if (MlsRunUnderWay()) ++pressedDuringPlayback;
+    Press(10102);  // "Run MLS"
+    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsDeviceBusy() && MlsRun.inPeakIndex != 0; },
+                                        300000))
+        << "run " << run;
+    ASSERT_TRUE(plat::ShownMessageBoxes().empty())
+        << "run " << run << ": " << plat::ShownMessageBoxes().front().text;
+    EXPECT_EQ(s_failures, 0) << "run " << run;
+    EXPECT_EQ(MlsRun.inPeakIndex, MlsRun.refPeakIndex + 37) << "run " << run;
+  }
+  ASSERT_TRUE(WaitForRun());
+  TurntableAcquisition.failed = pageFailed;
+  EXPECT_EQ(WaveIoState.deviceBusy, 0);
+  std::printf("back-to-back runs pressed while the last playback was out: %d of 19\n",
+              pressedDuringPlayback);
+}
+
 TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
   ASSERT_NO_FATAL_FAILURE(OpenWithPiston());
   ASSERT_NO_FATAL_FAILURE(Connect());

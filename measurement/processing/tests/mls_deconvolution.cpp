@@ -199,9 +199,10 @@ TEST_F(MlsRunTest, InImpulseIsTheDevicesFirAppliedToTheRefImpulse) {
 // circularly, to the period's start, however long the device rings: a resonance of 160 Hz
 // decaying over the whole 8,192 taps (a 31 ms time constant, 0.01 at its start so that the
 // capture stays far from full scale) reads, at every lag, the
-// circular correlation's closed form. Each lag of a +-1 sequence carries the peak P plus
-// -P/L at every other lag, so the In impulse k samples behind its own start is
-// 0.5 P (fir[k] (1 + 1/L) - sum(fir) / L). Folding back only the first 2,048 samples behind
+// device's own taps: each lag of a +-1 sequence carries the peak P plus -P/L at every other
+// lag, which the exact inverse of that correlation takes out again, so the In impulse k samples
+// behind its own start is 0.5 P fir[k], without the old baseline -sum(fir) / L and the factor
+// 1 + 1/L. Folding back only the first 2,048 samples behind
 // the peak lost the rest of the tail, which spread over the period as a noise.
 TEST_F(MlsRunTest, ARingingTailPastThePeriodsEndFoldsBackWhole) {
   plat::VirtualDutSettings dut;
@@ -222,7 +223,7 @@ TEST_F(MlsRunTest, ARingingTailPastThePeriodsEndFoldsBackWhole) {
   EXPECT_EQ(MlsRun.inPeakIndex, 100 + 37);
   for (int32_t k = 0; k < l - 300; ++k) {
     const double fir = k < dut.firTaps ? double(dut.fir[size_t(k)]) : 0.0;
-    const double expected = 0.5 * p * (fir * (1.0 + 1.0 / l) - sum / l);
+    const double expected = 0.5 * p * fir;
     ASSERT_NEAR(ImpulseInChannel[60 + 37 + k], expected, 1e-4 * 0.5 * p * 0.01) << "k = " << k;
   }
 }
