@@ -687,7 +687,7 @@ void OnRunMls(Hwnd page) {
 }
 
 // Commands that stay live during an automatic run; true when `id` was one.
-bool OnLiveCommand(Hwnd page, int32_t id, bool edit, bool leftEdit) {
+bool OnLiveCommand(Hwnd page, int32_t id, bool edit) {
   switch (id) {
     case kIdExecute:
       OnExecute(page);
@@ -753,7 +753,7 @@ void OnCommand(Hwnd page, WParam wParam) {
     RedrawImpulseDistanceMarker();
     return;
   }
-  if (OnLiveCommand(page, id, edit, code == plat::Notification::KillFocus)) return;
+  if (OnLiveCommand(page, id, edit)) return;
   if (Turntable.autoRunActive == 1) return;  // the guarded controls
   switch (id) {
     case kIdLength:
@@ -801,7 +801,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdWidth:
       if (edit) WindowUpdate(page);
-      if (leftEdit) RefuseUnusableWindowWidth(page, kIdWidth);
+      if (code == plat::Notification::KillFocus) RefuseUnusableWindowWidth(page, kIdWidth);
       break;
     case kIdFrontText:
       if (!edit) break;

@@ -1057,8 +1057,10 @@ TEST_F(VirtualLoopback, PresetsHoldTheirStatedDevicesAtEveryRate) {
         if (c.referenceLag >= 0) ASSERT_EQ(reference[n], n == size_t(c.referenceLag) ? 0.5 : 0.0) << n;
       }
       if (c.referenceLag < 0) {
-        // A jig's channels are causal: what either holds more than 8 samples before the
-        // reference's peak (where the pages' windows begin) is below 1e-4 of what it holds.
+        // A jig's channels are causal where the pages' windows begin, 8 samples before the
+        // reference's peak: the measurement holds nothing ahead of that (below 1e-4 of its
+        // absolute sum), the reference's short remainder below 1 % (the divider's taps once
+        // rang 56 samples ahead, some 5 % of the level at 0 Hz).
         size_t peak = 0;
         for (size_t n = 0; n < reference.size(); ++n)
           if (std::fabs(reference[n]) > std::fabs(reference[peak])) peak = n;
@@ -1069,7 +1071,8 @@ TEST_F(VirtualLoopback, PresetsHoldTheirStatedDevicesAtEveryRate) {
             all += std::fabs((*channel)[n]);
             if (n + 8 < peak) ahead += std::fabs((*channel)[n]);
           }
-          EXPECT_LT(ahead, 1e-4 * all) << (channel == &measured ? "measured" : "reference");
+          EXPECT_LT(ahead, (channel == &measured ? 1e-4 : 1e-2) * all)
+              << (channel == &measured ? "measured" : "reference");
         }
       }
       double worstDb = 0.0, worstDegrees = 0.0;

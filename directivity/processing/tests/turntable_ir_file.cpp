@@ -145,7 +145,7 @@ TEST_F(TurntableSetTest, ReaderRefusesEveryWordOutsideItsTableAndLeavesTheSet) {
   // The table's limits themselves are accepted.
   std::vector<uint8_t> edge = good;
   const float widths[] = {16.0f, 262143.0f};
-  const float offsets[] = {-999999.99f, 9999999.0f};
+  const float offsets[] = {-999999.0f, 9999999.0f};
   for (int32_t e = 0; e < 2; ++e) {
     std::memcpy(edge.data() + 3000000, &widths[e], 4);
     std::memcpy(edge.data() + 3000012, &offsets[e], 4);

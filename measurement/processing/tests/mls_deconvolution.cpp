@@ -115,8 +115,9 @@ INSTANTIATE_TEST_SUITE_P(OrdersAndFormats, MlsDeconvolution,
                          });
 
 // A whole played period: the loop-back's impulse is one peak of twice the
-// played amplitude at index 60; every other lag of a +-1 sequence carries
-// -1/L of the peak (the sequence's one unbalanced value), nothing else.
+// played amplitude at index 60 and nothing else. A plain correlation with a
+// +-1 sequence leaves -1/L of the peak at every other lag (the sequence's one
+// unbalanced value); the deconvolution inverts the correlation exactly.
 TEST_F(MlsRunTest, LoopBackGivesOnePeakOfTwiceThePlayedAmplitude) {
   for (int32_t format24 : {0, 1}) {
     Preferences.sampleWidth = format24;
@@ -134,7 +135,7 @@ TEST_F(MlsRunTest, LoopBackGivesOnePeakOfTwiceThePlayedAmplitude) {
     if (format24 == 0) continue;  // 16-bit rounding leaves its own floor
     for (int32_t i = 50; i < 50 + l - 90; ++i) {
       if (i == 60) continue;
-      ASSERT_NEAR(ImpulseRefChannel[i], -2.0 * played / l, 1e-6 * peak) << i;
+      ASSERT_NEAR(ImpulseRefChannel[i], 0.0, 1e-6 * peak) << i;
     }
   }
 }
