@@ -66,11 +66,7 @@ bool SilentAgainst(const float* quiet, const float* other, int32_t frames, int32
   return false;
 }
 
-// One pass of the deconvolution: the circular response h of a periodic capture x. The
-// sequence's correlation is L at lag 0 and -1 elsewhere, so c[p] = (sum_q x[q] s[q - p]) / L
-// is ((L + 1) h[p] - sum h) / L: a copy of h under a baseline of -sum(h) / L, which a
-// rectangular window turns into a low-frequency ripple. With r = L c, sum r = sum h, so the
-// exact inverse is h[p] = (r[p] + sum r) / (L + 1).
+// One pass of the deconvolution: out[p] = (sum_q x[q] s[q - p]) / L.
 void CorrelationPass(const float* x, float* out, int32_t order, const MlsWorkBuffers& b) {
   const int32_t n = 1 << order;
   const int32_t l = n - 1;
@@ -80,10 +76,22 @@ void CorrelationPass(const float* x, float* out, int32_t order, const MlsWorkBuf
   for (int32_t q = 0; q < l; ++q) h[inTags[q]] = x[q];
   h[0] = 0.0f;
   FastHadamardTransform(n, std::span<float>(h, size_t(n)));
+  const float inv = 1.0f / float(l);
+  for (int32_t p = 0; p < l; ++p) out[p] = h[outTags[p]] * inv;
+}
+
+// The sequence's correlation is L at lag 0 and -1 elsewhere, so a correlation pass gives
+// ((L + 1) h[p] - sum h) / L: the response under a baseline of -sum(h) / L, which a rectangular
+// window turns into a low-frequency ripple. The baseline is taken out as the mean of the
+// period's second half, where the response has died away (a capture's DC offset, which an exact
+// inverse of the correlation would spread over the period as a constant, goes with it), and the
+// factor (L + 1) / L with it.
+void RemoveSequenceBaseline(float* c, int32_t l) {
   double sum = 0.0;
-  for (int32_t p = 0; p < l; ++p) sum += double(h[outTags[p]]);
-  const double inv = 1.0 / double(n);
-  for (int32_t p = 0; p < l; ++p) out[p] = float((double(h[outTags[p]]) + sum) * inv);
+  for (int32_t p = l / 2; p < l; ++p) sum += c[p];
+  const double baseline = sum / double(l - l / 2);
+  const double scale = double(l) / double(l + 1);
+  for (int32_t p = 0; p < l; ++p) c[p] = float((double(c[p]) - baseline) * scale);
 }
 
 }  // namespace
@@ -123,6 +131,7 @@ int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b) {
     for (int32_t i = 0; i < fold; ++i) t[i] += t[i + l];
   }
   CorrelationPass(t, c, order, b);
+  RemoveSequenceBaseline(c, l);
   std::fill(c + l, c + kMlsTableValues, 0.0f);
   return peak;
 }

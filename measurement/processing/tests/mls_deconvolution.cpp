@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(OrdersAndFormats, MlsDeconvolution,
 // A whole played period: the loop-back's impulse is one peak of twice the
 // played amplitude at index 60 and nothing else. A plain correlation with a
 // +-1 sequence leaves -1/L of the peak at every other lag (the sequence's one
-// unbalanced value); the deconvolution inverts the correlation exactly.
+// unbalanced value); the deconvolution takes that baseline out.
 TEST_F(MlsRunTest, LoopBackGivesOnePeakOfTwiceThePlayedAmplitude) {
   for (int32_t format24 : {0, 1}) {
     Preferences.sampleWidth = format24;
@@ -201,9 +201,10 @@ TEST_F(MlsRunTest, InImpulseIsTheDevicesFirAppliedToTheRefImpulse) {
 // decaying over the whole 8,192 taps (a 31 ms time constant, 0.01 at its start so that the
 // capture stays far from full scale) reads, at every lag, the
 // device's own taps: each lag of a +-1 sequence carries the peak P plus -P/L at every other
-// lag, which the exact inverse of that correlation takes out again, so the In impulse k samples
-// behind its own start is 0.5 P fir[k], without the old baseline -sum(fir) / L and the factor
-// 1 + 1/L. Folding back only the first 2,048 samples behind
+// lag, a baseline -sum(fir) / L under the response and a factor 1 + 1/L, which the
+// deconvolution takes out again (the baseline read where the response has died away), so the
+// In impulse k samples behind its own start is 0.5 P fir[k]. Folding back only the first 2,048
+// samples behind
 // the peak lost the rest of the tail, which spread over the period as a noise.
 TEST_F(MlsRunTest, ARingingTailPastThePeriodsEndFoldsBackWhole) {
   plat::VirtualDutSettings dut;

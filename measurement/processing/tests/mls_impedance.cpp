@@ -103,9 +103,9 @@ TEST_F(MlsImpedance, CalibrateThenMeasureTheDriverBehindItsDivider) {
   EXPECT_EQ(CurveSlot(kCalibrationInSlot)[kShownWord], 1.0f);
   EXPECT_NEAR(MlsRun.inPeakLevel / MlsRun.refPeakLevel, 1.05, 5e-4);
 
-  // A period of 65,535: the deconvolution inverts the sequence's correlation
-  // exactly, so no constant beside the spike is left on either channel for
-  // the 30,000-sample window to turn into a ripple at low frequencies.
+  // A period of 65,535: the deconvolution takes the sequence's baseline out,
+  // so no constant beside the spike is left on either channel for the
+  // 30,000-sample window to turn into a ripple at low frequencies.
   MlsSettings.length = 3;
   plat::SetVirtualDutSettings(Device(DividerTaps(kRate), 1.05));
   ASSERT_TRUE(Run(MlsRunKind::Impedance));

@@ -613,8 +613,8 @@ TEST_P(SplDifferential, DeviceMinusIdentityIsTheDevicesOwnTransfer) {
 
   // The truth: per grid point, 20 log10 |H| at the point's own frequency and the phase of H
   // without its 1 ms, less the identity's own measured transfer: the spike plus whatever
-  // constant c the deconvolution leaves over the whole period (here measured; none since the
-  // sequence's correlation is inverted exactly, -1 / (L + 1) of a plain correlation),
+  // constant c the deconvolution leaves over the whole period (here measured; none now that
+  // the sequence's baseline is taken out, -1 / (L + 1) of a plain correlation),
   // windowed by the 30,000 samples: I = e^(-jwp) + c sum_{n<30000} e^(-jwn). The device's
   // high-pass takes that constant out of its own run. The constant's ripple over the bins is
   // no smooth curve: a low point, read between two bins, sees I on the straight line between
