@@ -83,7 +83,23 @@ TEST_P(MlsDeconvolution, RefImpulseIsTheCircularCrossCorrelationOfTheCapture) {
     }
     return 2.0 * sum / l;
   };
-  const double peak = correlation(0);
+  // The correlation leaves the response under a baseline, which the deconvolution reads as the
+  // mean over the period's second half (lags l/2 - 100 .. l - 101 from the peak at frame 100)
+  // and takes out with the factor (l + 1) / l. That mean, summed over q with the circular window
+  // sums of the signs (prefix sums over the signs twice over).
+  const int32_t t0 = l / 2 - 100, t1 = l - 100;  // lags t0 .. t1 - 1
+  std::vector<int64_t> prefix(2 * size_t(l) + 1, 0);
+  for (int32_t i = 0; i < 2 * l; ++i) prefix[size_t(i) + 1] = prefix[size_t(i)] + s[size_t(i % l)];
+  double windowed = 0.0;
+  for (int32_t q = 0; q < l; ++q) {
+    // s[q - tau] for tau = t0 .. t1 - 1: indices q - t1 + 1 .. q - t0, shifted by l to stay >= 0.
+    const int32_t lo = q - t1 + 1 + l, hi = q - t0 + l;
+    windowed += x[size_t(q)] * double(prefix[size_t(hi) + 1] - prefix[size_t(lo)]);
+  }
+  const double baseline = 2.0 * windowed / l / double(t1 - t0);
+  const double scale = double(l) / double(l + 1);
+  const auto impulse = [&](int32_t tau) { return (correlation(tau) - baseline) * scale; };
+  const double peak = impulse(0);
   EXPECT_NEAR(ImpulseRefChannel[60], peak, 1e-5 * std::fabs(peak));
   // Lags around the peak, the wrap behind it and a spread over the period.
   std::vector<int32_t> lags;
@@ -93,7 +109,7 @@ TEST_P(MlsDeconvolution, RefImpulseIsTheCircularCrossCorrelationOfTheCapture) {
   const int32_t end = l - (100 - lead);
   for (int32_t k = 1; k <= 40; ++k) lags.push_back(int32_t(int64_t(k) * (end - 1) / 40));
   for (int32_t m : lags) {
-    const double expected = correlation(m - lead);
+    const double expected = impulse(m - lead);
     ASSERT_NEAR(ImpulseRefChannel[50 + m], expected, 1e-5 * std::fabs(peak)) << "m = " << m;
   }
   for (int32_t m = end; m < l; ++m) ASSERT_EQ(ImpulseRefChannel[50 + m], 0.0f) << m;

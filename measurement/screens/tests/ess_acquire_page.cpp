@@ -1067,13 +1067,17 @@ TEST_F(EssPageTest, TheDriver180DevicesReadTheStatedDriverOnBothPages) {
         SCOPED_TRACE(::testing::Message() << d.name << ", " << (tab == 0 ? "MLS" : "sweep")
                                           << " at " << kEssRateTexts[rate] << " Hz");
         ASSERT_NO_FATAL_FAILURE(RunAndConvertOnTab(tab, 10140, 10159, rate));
-        if (tab == 0 && rate == 2) {
-          // At 96 kHz the MLS page's bins are as fine as at 48 kHz only with twice the length:
-          // the resonance's flank read at bins 1.5 Hz apart is the resolution's reading.
-          ASSERT_TRUE(plat::SelectRow(page_, 10144, 4));  // "131071"
+        if (rate == 2) {
+          // At 96 kHz the bins are as fine as at lower rates only with longer runs: the
+          // resonance's flank averaged over bins 1.5 Hz apart reads up to 0.8 % low, which is
+          // the run's resolution, not the device.
+          ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 5 : 1));  // "262143", sweep 2nd
           ASSERT_TRUE(Press(10140));
-          ASSERT_TRUE(plat::uitest::PumpUntil(
-              [] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+          if (tab == 0)
+            ASSERT_TRUE(plat::uitest::PumpUntil(
+                [] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+          else
+            ASSERT_TRUE(WaitForRun());
         }
         // A rectangular window: a falling one weighs the resonance's decay (17 ms, 1,630
         // samples at 96 kHz) down, which is the window's reading, not the device's.
