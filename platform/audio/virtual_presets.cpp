@@ -129,7 +129,7 @@ constexpr int32_t kDividerPoints = 65536;
 constexpr double kDividerBandEdge = 0.42;
 constexpr double kDividerBandFloor = 1e-5;
 constexpr int32_t kDividerTaps = 8192;
-constexpr int32_t kDividerReferenceTaps = 1024;
+constexpr int32_t kDividerReferenceTaps = 4096;
 // The taps of the resonance and the room.
 constexpr int32_t kDecayTaps = 8192;
 

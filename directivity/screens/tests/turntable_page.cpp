@@ -592,7 +592,12 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
       ++compared;
       EXPECT_NEAR(rows[slot][k] - rows[0][k], expected, 0.3) << "slot " << slot << " f " << f;
     }
-    EXPECT_NE(TurntableIrSet->slots[slot][70], 0.0f) << slot;
+    // The slot holds its impulse (on the axis and at 180 degrees a lone peak: nothing else of
+    // the slot differs from 0 now that the sequence's baseline is taken out).
+    EXPECT_NE(*std::max_element(TurntableIrSet->slots[slot], TurntableIrSet->slots[slot] + 10000,
+                                [](float a, float b) { return std::fabs(a) < std::fabs(b); }),
+              0.0f)
+        << slot;
   }
   for (int32_t slot = 1; slot < 72; slot += 2)
     EXPECT_EQ(rows[slot][300], -77.0f) << slot;

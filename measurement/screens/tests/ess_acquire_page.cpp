@@ -1068,10 +1068,11 @@ TEST_F(EssPageTest, TheDriver180DevicesReadTheStatedDriverOnBothPages) {
                                           << " at " << kEssRateTexts[rate] << " Hz");
         ASSERT_NO_FATAL_FAILURE(RunAndConvertOnTab(tab, 10140, 10159, rate));
         if (rate == 2) {
-          // At 96 kHz the bins are as fine as at lower rates only with longer runs: the
-          // resonance's flank averaged over bins 1.5 Hz apart reads up to 0.8 % low, which is
-          // the run's resolution, not the device.
-          ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 5 : 1));  // "262143", sweep 2nd
+          // At 96 kHz the bins and the window are as fine and as long as at 48 kHz only with
+          // twice the samples: the resonance's flank averaged over bins 1.5 Hz apart reads up
+          // to 0.8 % low, which is the run's resolution, not the device.
+          ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 4 : 1));  // "131071", sweep 2nd
+          ASSERT_TRUE(plat::ReplaceText(page_, 10149, "60000"));
           ASSERT_TRUE(Press(10140));
           if (tab == 0)
             ASSERT_TRUE(plat::uitest::PumpUntil(
