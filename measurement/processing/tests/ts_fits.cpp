@@ -17,13 +17,14 @@
 namespace kv::testing {
 namespace {
 
-// The shared search state lives in the optimizer buffers, which start-up takes.
-class OptimizerBuffers : public ::testing::Environment {
- public:
+// The shared search state lives in the optimizer buffers, which start-up takes: each case
+// takes them anew (another case of the program, this file's own among them, may have freed
+// them).
+class OptimizerBuffersTest : public ::testing::Test {
+ protected:
   void SetUp() override { ASSERT_EQ(AllocateOptimizerBuffers(), 0); }
-  void TearDown() override { FreeOptimizerBuffers(); }
 };
-const auto* const kOptimizerBuffers = ::testing::AddGlobalTestEnvironment(new OptimizerBuffers);
+class RosenbrockSearch : public OptimizerBuffersTest {};
 
 RosenbrockSettings Settings(const float* steps, int32_t cap = kFitEvaluationCap) {
   RosenbrockSettings s;
@@ -36,7 +37,7 @@ RosenbrockSettings Settings(const float* steps, int32_t cap = kFitEvaluationCap)
 
 constexpr float kSteps[4] = {0.1f, 0.1f, 0.1f, 0.1f};
 
-TEST(RosenbrockSearch, FindsTheMinimumOfACurvedValley) {
+TEST_F(RosenbrockSearch, FindsTheMinimumOfACurvedValley) {
   OptimizerState& s = SharedOptimizerState();
   const float start[4] = {3.0f, 0.5f, 2.5f, 4.0f};
   std::copy_n(start, 4, s.x);
@@ -62,7 +63,7 @@ TEST(RosenbrockSearch, FindsTheMinimumOfACurvedValley) {
     }
 }
 
-TEST(RosenbrockSearch, StopsAtTheCapOnTheBestPoint) {
+TEST_F(RosenbrockSearch, StopsAtTheCapOnTheBestPoint) {
   OptimizerState& s = SharedOptimizerState();
   const float start[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   std::copy_n(start, 4, s.x);
@@ -83,7 +84,7 @@ TEST(RosenbrockSearch, StopsAtTheCapOnTheBestPoint) {
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(s.x[i], at[i]) << i;
 }
 
-TEST(RosenbrockSearch, NanErrorsAndNonPositiveStepsCountAsFailures) {
+TEST_F(RosenbrockSearch, NanErrorsAndNonPositiveStepsCountAsFailures) {
   OptimizerState& s = SharedOptimizerState();
   const float start[4] = {0.05f, 1.0f, 1.0f, 1.0f};
   std::copy_n(start, 4, s.x);
@@ -102,7 +103,7 @@ TEST(RosenbrockSearch, NanErrorsAndNonPositiveStepsCountAsFailures) {
   EXPECT_FALSE(std::isnan(s.error));
 }
 
-TEST(RosenbrockSearch, NonPositiveStartRunsNothing) {
+TEST_F(RosenbrockSearch, NonPositiveStartRunsNothing) {
   OptimizerState& s = SharedOptimizerState();
   const float start[4] = {1.0f, 0.0f, 1.0f, 1.0f};
   std::copy_n(start, 4, s.x);
@@ -113,7 +114,7 @@ TEST(RosenbrockSearch, NonPositiveStartRunsNothing) {
   EXPECT_EQ(s.x[1], 0.0f);
 }
 
-TEST(RosenbrockSearch, HistoryStartsFreshOrContinuesTheLastSearch) {
+TEST_F(RosenbrockSearch, HistoryStartsFreshOrContinuesTheLastSearch) {
   // A flat error of 5: with a fresh history (1, 10, 100) the third trial
   // flattens it; continuing a history that already ends in (5, 5), the first.
   struct Case {
@@ -136,7 +137,7 @@ TEST(RosenbrockSearch, HistoryStartsFreshOrContinuesTheLastSearch) {
   }
 }
 
-TEST(RosenbrockSearch, IsTheStoresOptimizerBlocksAndRunsNothingWithoutThem) {
+TEST_F(RosenbrockSearch, IsTheStoresOptimizerBlocksAndRunsNothingWithoutThem) {
   OptimizerState& s = SharedOptimizerState();
   EXPECT_EQ(s.x, OptimizerStateVectors[0]);
   EXPECT_EQ(s.history, OptimizerStateVectors[7]);
@@ -153,9 +154,10 @@ TEST(RosenbrockSearch, IsTheStoresOptimizerBlocksAndRunsNothingWithoutThem) {
   ASSERT_EQ(AllocateOptimizerBuffers(), 0);
 }
 
-class TsFitTest : public ::testing::Test {
+class TsFitTest : public OptimizerBuffersTest {
  protected:
   void SetUp() override {
+    OptimizerBuffersTest::SetUp();
     MakeTsGrid(20.0, 20000.0, grid);
     driver = ReferenceDriver(grid);
     FillTsCurve(driver, grid, target);

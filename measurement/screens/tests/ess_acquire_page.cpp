@@ -398,7 +398,12 @@ TEST_F(EssPageTest, SixteenBitRunOfTheIdentityIsFlatAndExportsItsImpulse) {
   const std::string path = folder_ + "/impulse_export.txt";
   plat::QueueDialogAction([](plat::Hwnd dialog) {
     EXPECT_EQ(plat::GetWindowText(dialog), "ASCII Formating Style");
-    EXPECT_TRUE(plat::PressButton(dialog, 1));  // "Single Column", not normalised
+    // The dialog offers the style chosen last (an earlier export may have chosen another):
+    // "Single Column", not normalised, chosen here.
+    EXPECT_TRUE(plat::PressButton(dialog, kIdAsciiSingleColumn));
+    if (plat::IsDlgButtonChecked(dialog, kIdAsciiNormalize))
+      EXPECT_TRUE(plat::PressButton(dialog, kIdAsciiNormalize));
+    EXPECT_TRUE(plat::PressButton(dialog, 1));
   });
   plat::QueueFileAnswer(path);
   ASSERT_TRUE(Press(10231));  // "Export IR in ASCII"
