@@ -513,9 +513,10 @@ TEST_F(TurntablePageTest, OneCaptureGivesTheMlsPagesImpulsesAndTheDelayAndGainOf
   EXPECT_EQ(ImpulseInChannel[inPeak], 0.0f);
 }
 
-// "Run MLS" twenty times back to back, each pressed as soon as the last capture is processed,
-// while its playback (which runs a little longer) is still out: every press measures (the start
-// waits for the playback's end), none is refused without a word, the sound card ends free.
+// "Run MLS" twenty times back to back, each pressed the moment the last capture has been
+// processed (from the page's own hook), while that cycle's playback, which runs a little longer
+// than its capture, is still out: the start waits for the playback's end instead of being
+// refused without a word, so all twenty measure, no box, no failure, the sound card ends free.
 TEST_F(TurntablePageTest, RunsBackToBackAllMeasureWithoutARefusal) {
   ASSERT_NO_FATAL_FAILURE(ChooseVirtualLoopback());
   plat::VirtualDutSettings dut;
@@ -523,29 +524,38 @@ TEST_F(TurntablePageTest, RunsBackToBackAllMeasureWithoutARefusal) {
   plat::SetVirtualDutSettings(dut);
   ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));  // "8191"
-  static int32_t s_failures = 0;
-  s_failures = 0;
+  static int32_t s_runs = 0, s_failures = 0, s_pressedDuringPlayback = 0, s_wrongDelay = 0;
+  static plat::Hwnd s_page = nullptr;
+  static void (*s_pageExtracted)(plat::Hwnd) = nullptr;
+  s_runs = s_failures = s_pressedDuringPlayback = s_wrongDelay = 0;
+  s_page = page_;
+  s_pageExtracted = TurntableAcquisition.extracted;
   void (*const pageFailed)(plat::Hwnd) = TurntableAcquisition.failed;
   TurntableAcquisition.failed = [](plat::Hwnd) { ++s_failures; };
-  int32_t pressedDuringPlayback = 0;
-  for (int32_t run = 0; run < 20; ++run) {
-    std::fill_n(ImpulseInChannel, 200, 0.0f);
+  TurntableAcquisition.extracted = [](plat::Hwnd page) {
+    if (s_pageExtracted != nullptr) s_pageExtracted(page);
+    ++s_runs;
+    if (MlsRun.inPeakIndex != MlsRun.refPeakIndex + 37) ++s_wrongDelay;
+    if (s_runs >= 20) return;
+    if (MlsRunUnderWay()) ++s_pressedDuringPlayback;
     MlsRun.refPeakIndex = MlsRun.inPeakIndex = 0;
-    if (MlsRunUnderWay()) ++pressedDuringPlayback;
-    Press(10102);  // "Run MLS"
-    ASSERT_TRUE(plat::uitest::PumpUntil([] { return !MlsDeviceBusy() && MlsRun.inPeakIndex != 0; },
-                                        300000))
-        << "run " << run;
-    ASSERT_TRUE(plat::ShownMessageBoxes().empty())
-        << "run " << run << ": " << plat::ShownMessageBoxes().front().text;
-    EXPECT_EQ(s_failures, 0) << "run " << run;
-    EXPECT_EQ(MlsRun.inPeakIndex, MlsRun.refPeakIndex + 37) << "run " << run;
-  }
-  ASSERT_TRUE(WaitForRun());
+    plat::PressButton(s_page, 10102);  // "Run MLS"
+  };
+  Press(10102);  // "Run MLS"
+  const bool ended = plat::uitest::PumpUntil(
+      [] { return s_runs >= 20 && !MlsRunUnderWay() && !MlsDeviceBusy(); }, 600000);
+  TurntableAcquisition.extracted = s_pageExtracted;
   TurntableAcquisition.failed = pageFailed;
+  ASSERT_TRUE(ended) << s_runs << " runs";
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
+  EXPECT_EQ(s_runs, 20);
+  EXPECT_EQ(s_failures, 0);
+  EXPECT_EQ(s_wrongDelay, 0);
+  // The presses met the last playback still out: the case the start used to refuse.
+  EXPECT_GT(s_pressedDuringPlayback, 0);
   EXPECT_EQ(WaveIoState.deviceBusy, 0);
   std::printf("back-to-back runs pressed while the last playback was out: %d of 19\n",
-              pressedDuringPlayback);
+              s_pressedDuringPlayback);
 }
 
 TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
