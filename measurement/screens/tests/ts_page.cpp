@@ -5,6 +5,7 @@
 // the phase weight and "Clear"; and the measured walk: "driver-180" through
 // "Run MLS " and "IR -> Zin", captured and analysed, drawn in "TS Frequency
 // Domain", then "driver-180-box" and "TS using Delta V".
+#include "measurement/processing/curve_slots.h"
 #include "measurement/screens/ts_page.h"
 
 #include <gtest/gtest.h>
@@ -59,6 +60,11 @@ class TsPageTest : public MeasurementScreenTest {
     FrequencyRangeCodes[1] = 5;  // 20 kHz
     for (float* slot : TsPlotCurves) std::fill_n(slot, kTsPlotWords, 0.0f);
     TsBoxResults = {};
+    // The MLS page's settings the walk measures with and the ring positions, as a start
+    // leaves them: earlier cases of the program move them.
+    MlsSettings = MlsAcquisitionSettings{};
+    ImpulseViewState = ImpulseView{};
+    for (int32_t& r : CurveRings) r = 0;
   }
   void ShowTab(int32_t tab) {
     page_ = ShowMeasurementTab(tab);
