@@ -52,18 +52,20 @@ plat::LResult EssBenchPageProc(plat::Hwnd w, plat::Message m, plat::WParam wp, p
   }
 }
 
-void BM_EssRunWallTime(benchmark::State& state) {
+// The program's stores, the sweep page's blocks and a page that takes the run's messages, made
+// once for every length.
+plat::Hwnd BenchPage() {
+  static plat::Hwnd page = nullptr;
+  static std::unique_ptr<kv::DriverRecord> record;
+  if (page != nullptr) return page;
   if (kv::PreferencesRecordPtr == nullptr) kv::AllocateGlobalBuffers();
   kv::AllocateMeasurementBuffers();
   kv::InitPreferenceWorkingValues();
   kv::ComputeSystemFrequencyGrid(kv::FrequencyRangeCodes[0], kv::FrequencyRangeCodes[1], 800);
-  auto record = std::make_unique<kv::DriverRecord>();
+  record = std::make_unique<kv::DriverRecord>();
   std::memset(record.get(), 0, sizeof(kv::DriverRecord));
   kv::CurrentDriverRecord = record.get();
-  if (!kv::AllocateEssWorkBlocks()) {
-    state.SkipWithError("no work blocks");
-    return;
-  }
+  if (!kv::AllocateEssWorkBlocks()) return nullptr;
   kv::Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
   kv::Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
   kv::Preferences.sampleWidth = 1;
@@ -71,15 +73,20 @@ void BM_EssRunWallTime(benchmark::State& state) {
   kv::Preferences.mixerControl = 0;
   plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
   plat::SetVirtualPacing(plat::VirtualPacing::RealTime);
-  static bool registered = false;
-  if (!registered) {
-    plat::WindowClass wc;
-    wc.name = "EssRunBenchPage";
-    wc.proc = EssBenchPageProc;
-    plat::RegisterClass(wc);
-    registered = true;
+  plat::WindowClass wc;
+  wc.name = "EssRunBenchPage";
+  wc.proc = EssBenchPageProc;
+  plat::RegisterClass(wc);
+  page = plat::CreateWindow("EssRunBenchPage", "page", 0, 0, 0, 100, 100, nullptr);
+  return page;
+}
+
+void BM_EssRunWallTime(benchmark::State& state) {
+  const plat::Hwnd page = BenchPage();
+  if (page == nullptr) {
+    state.SkipWithError("no work blocks");
+    return;
   }
-  const plat::Hwnd page = plat::CreateWindow("EssRunBenchPage", "page", 0, 0, 0, 100, 100, nullptr);
   kv::EssSettings = kv::EssAcquisitionSettings{};
   kv::EssSettings.rateIndex = 1;
   kv::EssSettings.lengthIndex = int32_t(state.range(0));
@@ -109,9 +116,6 @@ void BM_EssRunWallTime(benchmark::State& state) {
   state.counters["processing_s"] = processing;
   state.counters["wall_s"] = wall;
   state.counters["ratio"] = wall / (sweep + 1.5 + processing);
-  plat::DestroyWindow(page);
-  kv::FreeEssWorkBlocks();
-  plat::ReleaseWaveDevices();
 }
 
 BENCHMARK(BM_EssRunWallTime)
