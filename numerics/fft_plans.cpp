@@ -55,6 +55,8 @@ std::atomic<bool> hold_for_test{false};
 std::atomic<int32_t> measured_count{0};
 std::atomic<int32_t> save_failures{0};
 bool prefilled = false;  // measuring thread only (reset while it is stopped)
+std::mutex order_lock;
+std::vector<int32_t> measured_order;  // under order_lock: points, negative when inverse
 
 PlanSlot& SlotOf(int log2, bool real, bool inverse, bool unaligned) {
   return slots[log2][real][inverse][unaligned];
@@ -194,15 +196,32 @@ void Measure(PlanSlot& s, const SlotKey& k, fftwf_complex* buffer) {
   }
   if (plan) s.retired = s.plan.exchange(plan, std::memory_order_acq_rel);
   s.state.store(kFinal, std::memory_order_release);
-  if (was_measured) measured_count.fetch_add(1, std::memory_order_relaxed);
+  if (was_measured) {
+    measured_count.fetch_add(1, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> hold(order_lock);
+    measured_order.push_back(inverse ? -points : points);
+  }
   if (wisdom) {
     SaveWisdom(wisdom);
     std::free(wisdom);
   }
 }
 
-// Measures every requested slot, smallest first, then sleeps until the next
-// request or the stop.
+// The requested slots into `pass`, the largest size first and of a size the
+// forward transform (a screen's first) before the inverse; their count.
+int RequestedSlots(int* pass) {
+  int count = 0;
+  for (int size = kMeasuredSlots / 8 - 1; size >= 0; size--)
+    for (int i = 8 * size; i < 8 * size + 8; i++)
+      if (SlotOf(KeyOf(i)).state.load(std::memory_order_acquire) == kRequested) pass[count++] = i;
+  return count;
+}
+
+// Measures the requested slots pass by pass: a pass takes the slots
+// requested when it begins, the largest size first (the transforms a user
+// waits on), so that sizes are measured in the order the program first asks
+// for them and a screen's largest transform reaches its measured plan first.
+// Sleeps until the next request or the stop.
 void MeasureRequestedPlans() {
   fftwf_complex* buffer;
   {
@@ -211,19 +230,24 @@ void MeasureRequestedPlans() {
     buffer = fftwf_alloc_complex(kMaxMeasuredPoints + 32);
   }
   if (!buffer) return;  // no memory to measure on: the estimated plans stay
+  int pass[kMeasuredSlots];
   while (!stop_worker.load(std::memory_order_acquire)) {
     const uint32_t seen = requests.load(std::memory_order_acquire);
-    bool found = false;
-    for (int i = 0; i < kMeasuredSlots && !stop_worker.load(std::memory_order_acquire); i++) {
-      const SlotKey k = KeyOf(i);
-      PlanSlot& s = SlotOf(k);
-      if (s.state.load(std::memory_order_acquire) != kRequested) continue;
-      if (!prefilled) Prefill(buffer);
-      if (stop_worker.load(std::memory_order_acquire)) break;
-      Measure(s, k, buffer);
-      found = true;
+    int count = RequestedSlots(pass);
+    if (count == 0) {
+      requests.wait(seen, std::memory_order_acquire);
+      continue;
     }
-    if (!found) requests.wait(seen, std::memory_order_acquire);
+    // The prefill before the first measurement lasts while a screen makes
+    // its first calls: its pass is taken after it.
+    if (!prefilled) {
+      Prefill(buffer);
+      count = RequestedSlots(pass);
+    }
+    for (int j = 0; j < count && !stop_worker.load(std::memory_order_acquire); j++) {
+      const SlotKey k = KeyOf(pass[j]);
+      Measure(SlotOf(k), k, buffer);
+    }
   }
   std::lock_guard<std::mutex> hold(planner_lock);
   fftwf_free(buffer);
@@ -331,6 +355,20 @@ void ResetFftPlansForTest() {
   prefilled = false;
   measured_count.store(0);
   save_failures.store(0);
+  std::lock_guard<std::mutex> order(order_lock);
+  measured_order.clear();
+}
+
+bool FftPlanMeasured(int32_t points, bool inverse, const float* a) {
+  const int log2 = std::countr_zero(static_cast<uint32_t>(points));
+  if (points < 2 || log2 >= kMaxLog2Points) return false;
+  const bool unaligned = fftwf_alignment_of(const_cast<float*>(a)) != 0;
+  return SlotOf(log2, inverse, unaligned).state.load(std::memory_order_acquire) == kFinal;
+}
+
+std::vector<int32_t> FftMeasurementOrderForTest() {
+  std::lock_guard<std::mutex> hold(order_lock);
+  return measured_order;
 }
 
 void HoldFftMeasurementForTest(bool hold) {
