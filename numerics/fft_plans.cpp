@@ -199,7 +199,7 @@ void Measure(PlanSlot& s, const SlotKey& k, fftwf_complex* buffer) {
   if (was_measured) {
     measured_count.fetch_add(1, std::memory_order_relaxed);
     std::lock_guard<std::mutex> hold(order_lock);
-    measured_order.push_back(inverse ? -points : points);
+    measured_order.push_back(k.inverse ? -k.points : k.points);
   }
   if (wisdom) {
     SaveWisdom(wisdom);
@@ -363,7 +363,7 @@ bool FftPlanMeasured(int32_t points, bool inverse, const float* a) {
   const int log2 = std::countr_zero(static_cast<uint32_t>(points));
   if (points < 2 || log2 >= kMaxLog2Points) return false;
   const bool unaligned = fftwf_alignment_of(const_cast<float*>(a)) != 0;
-  return SlotOf(log2, inverse, unaligned).state.load(std::memory_order_acquire) == kFinal;
+  return SlotOf(log2, false, inverse, unaligned).state.load(std::memory_order_acquire) == kFinal;
 }
 
 std::vector<int32_t> FftMeasurementOrderForTest() {
