@@ -48,6 +48,14 @@ double LoadAverage() {
   return load;
 }
 
+// A new folder under /tmp for the plan cache's wisdom file, with its trailing "/"; "" when none
+// can be made.
+std::string TemporaryFolder(const char* stem) {
+  std::string pattern = std::string("/tmp/") + stem + "_XXXXXX";
+  if (!::mkdtemp(pattern.data())) return "";
+  return pattern + "/";
+}
+
 void UserPath(benchmark::State& state, int32_t isgn) {
   FftArrays f(static_cast<int32_t>(state.range(0)));
   const int32_t n = 2 * f.points;
@@ -62,12 +70,11 @@ void UserPath(benchmark::State& state, int32_t isgn) {
     auto library_batch = [&] {
       for (int32_t b = 0; b < f.batch; b++) fftwf_execute_dft(library, f.arrays[b], f.arrays[b]);
     };
-    char pattern[] = "/tmp/kv_fft_user_path_XXXXXX";
-    if (!::mkdtemp(pattern)) {
+    const std::string folder = TemporaryFolder("kv_fft_user_path");
+    if (folder.empty()) {
       state.SkipWithError("no temporary folder");
       break;
     }
-    const std::string folder = std::string(pattern) + "/";
     state.counters["load_1min"] = LoadAverage();
     kv::StartFftPlanMeasurement(folder.c_str());
 
@@ -139,12 +146,11 @@ void BM_ScreenSizesReachParity(benchmark::State& state) {
     library_ms = std::chrono::duration<double, std::milli>(Clock::now() - measure_start).count();
     fftwf_destroy_plan(library);
     fftwf_forget_wisdom();
-    char pattern[] = "/tmp/kv_fft_screen_sizes_XXXXXX";
-    if (!::mkdtemp(pattern)) {
+    const std::string folder = TemporaryFolder("kv_fft_screen_sizes");
+    if (folder.empty()) {
       state.SkipWithError("no temporary folder");
       break;
     }
-    const std::string folder = std::string(pattern) + "/";
     state.counters["load_1min"] = LoadAverage();
     kv::StartFftPlanMeasurement(folder.c_str());
     Clock::time_point first[kPlans];
