@@ -183,9 +183,12 @@ bool HbtSearch(const MethodRun& run, FoundShift& found) {
   return ExtractAndFitOrders(run, found.bin, found.delay);
 }
 
+// One trial of the IHBT search: the measured phase is continued beyond the band by the
+// Hilbert-Bode phase of the SPL whose low-pass tail takes the roll-off the tail-slope fit finds
+// at this start and delay (within the constraint), and the level from that phase is fitted.
 bool GainAngleTrial(const MethodRun& run, int32_t bin, float delay, int32_t mode) {
   MinimumPhaseExtractionState& st = MinimumPhaseScreen;
-  if (ExtractMeasuredAmplitudePhase(run.dialog, bin, delay) != 0) return false;
+  if (!ExtractAndFitOrders(run, bin, delay)) return false;
   if (ComputeHilbertBodeDriverSpl(mode) != 0) return false;
   std::strcpy(st.gainText, "0.0");
   std::strcpy(st.angleText, "0.0");
