@@ -56,10 +56,9 @@ WindowPair MakeCentred() {
 
 const WindowPair& Windows(FirWindowSet set) {
   static const WindowPair causal = MakeCausal(kFirBins);
-  static const WindowPair causalFull = MakeCausal(kFirTaps);
   static const WindowPair centred = MakeCentred();
   if (set == FirWindowSet::Centred) return centred;
-  return set == FirWindowSet::CausalFull ? causalFull : causal;
+  return causal;
 }
 
 void ClearLink(const DspBuffers& b, int32_t link) {
@@ -184,13 +183,6 @@ int32_t DesignLeadLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion
                                  int32_t lead, int32_t link) {
   const int32_t l = std::clamp(lead, kFirRotationTaps, kFirMaxLeadTaps);
   return DesignRotated(spectrum, completion, Windows(FirWindowSet::Causal), l, l, link);
-}
-
-int32_t DesignLeadFullLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
-                                     int32_t lead, int32_t link) {
-  const int32_t l = std::clamp(lead, kFirRotationTaps, kFirMaxLeadTaps);
-  const auto windows = std::make_unique<WindowPair>(MakeCausal(kFirTaps - l));
-  return DesignRotated(spectrum, completion, *windows, l, l, link);
 }
 
 int32_t DesignLeadFullLinkFromImpulse(const float* impulse, int32_t points, int32_t lead,

@@ -37,7 +37,6 @@ double RoomRippleLevelDb(const RoomRipple& r, double hz);
 
 // The bins of the room correction's spectra: 48000 Hz over an 8192-point transform.
 constexpr double kRoomSampleRateHz = 48000.0;
-constexpr double kRoomBinHz = kRoomSampleRateHz / 8192.0;  // 5.859375 Hz
 constexpr int32_t kRoomSpectrumBins = 65536;               // bins cleared per channel
 // The correction is sampled at 0.73 Hz (a 65536-point transform) and transformed back before
 // the filter is cut from it: bins 0..32768.
