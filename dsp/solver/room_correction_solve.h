@@ -1,9 +1,10 @@
 // The room correction's design: per stereo channel the measured room curve of the
 // RoomCorrectionRecord plus the target shape (a roll-off between two frequencies and three
-// peak/dip ripples), extended by the channel's tails and run through the Bode integral to a
-// minimum-phase response; its inverse, turned by the channel's delay, is the channel's EQ,
-// which becomes an 8192-tap FIR filter at 48000 Hz: link 1 of FilterPartitionSpectra for the
-// left channel, link 2 for the right. Links 3 and 4 are not touched.
+// peak/dip ripples), extended by the channel's tails (the room beyond the band) and run through
+// the Bode integral to a minimum-phase response; its inverse in the band, returning to the
+// band's level beyond it and turned by the channel's delay, is the channel's correction, which
+// becomes an 8192-tap FIR filter at 48000 Hz: link 1 of FilterPartitionSpectra for the left
+// channel, link 2 for the right. Links 3 and 4 are not touched.
 //
 // Everything runs on the user-interface thread, between two blocks of a running player, and
 // recomputes from the record and the ripples; nothing is allocated per call.
