@@ -18,6 +18,7 @@
 #include "crossover/plots/cad_freq_plots_page.h"
 #include "crossover/plots/live_resolve.h"
 #include "crossover/plots/time_response.h"
+#include "crossover/schematic/cad_group_ops.h"
 #include "crossover/schematic/component_value_dialogs.h"
 #include "crossover/schematic/crossover_view_painter.h"
 #include "crossover/schematic/group_component_editor.h"
@@ -25,6 +26,7 @@
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "data/file_chooser_setup.h"
+#include "dsp/digital_filter_screen.h"
 #include "dsp/phase_fit_strip.h"
 #include "data/file_commands.h"
 #include "data/impedance_model_page.h"
@@ -141,6 +143,8 @@ void InstallProgramHooks() {
   // not need to know.
   // A project opened: the polar views' level and step checks speak again at their next paint.
   InstallProjectOpenedStep(ArmPolarScaleMessage);
+  // A circuit loaded or a group pasted: the digital filter screen, when open, lists it at once.
+  CadSchematicReplacedHook = RefillDigitalFilterTweakList;
   // The balloon sweep pumps the queue between its rows, so the frame's menu commands would run
   // inside it: they could clear the schematic or load other drivers and another geometry while
   // the sweep holds the drivers divided and the old geometry to put back. The frame drops them

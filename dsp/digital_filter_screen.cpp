@@ -305,6 +305,12 @@ plat::LResult DigiFilter(plat::Hwnd dialog, plat::Message message, plat::WParam 
   }
 }
 
+void RefillDigitalFilterTweakList() {
+  const plat::Hwnd dialog = WindowHandle(kWinDigiFilter);
+  if (dialog == nullptr || !plat::IsWindow(dialog)) return;
+  RefillTweakListForSchematic(dialog);
+}
+
 plat::Hwnd OpenDigitalFilterScreen() {
   return OpenDspScreen({kWinDigiFilter, kWinDigitalFilterDesign, kDigitalFilterGeometryEntry,
                         kDigitalFilterWidth, kDigitalFilterHeight},

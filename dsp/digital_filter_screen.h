@@ -35,4 +35,9 @@ plat::LResult DigiFilter(plat::Hwnd dialog, plat::Message message, plat::WParam 
 // made, kept in the window table and shown at its geometry entry with its size. Returns it.
 plat::Hwnd OpenDigitalFilterScreen();
 
+// The open screen's component tweak list filled again when it names other elements than the
+// schematic now holds (a circuit loaded or a group pasted while the screen is open); nothing
+// when the screen is closed. Installed as the schematic's replaced-elements hook.
+void RefillDigitalFilterTweakList();
+
 }  // namespace kv

@@ -279,11 +279,12 @@ void BuildTarget(int32_t side) {
 void PlotEq() {
   const RoomCorrectionRecord* r = RoomCorrection;
   if (RcPlaying() || r == nullptr) return;
-  if (r->tails[0].highPassSlope > 0.0f || r->tails[0].lowPassSlope > 0.0f) {
+  // A target that boosts is refused; the tails (the room beyond the band) never are.
+  if (RoomTargetBoosts(kRoomLeft) != 0) {
     WarnFromFrame(kRcLeftBoostText);
     return;
   }
-  if (r->tails[1].highPassSlope > 0.0f || r->tails[1].lowPassSlope > 0.0f) {
+  if (RoomTargetBoosts(kRoomRight) != 0) {
     WarnFromFrame(kRcRightBoostText);
     return;
   }

@@ -576,6 +576,7 @@ void PasteMode(const EditorDc& dc, plat::Message message, Point client) {
       CadEditorMode = kCadModeDraw;
       CadPlacingFlag = 0;
       CadCircuitOrigin = kCadOriginEdited;
+      if (CadSchematicReplacedHook != nullptr) CadSchematicReplacedHook();
       return;
     default:
       return;

@@ -201,6 +201,8 @@ void WriteCadPastePreview(int32_t x, int32_t y) {
   WriteGroupAt(x, y, false);
 }
 
+void (*CadSchematicReplacedHook)() = nullptr;
+
 void CommitCadPaste(int32_t x, int32_t y) {
   if (!CadTablesExist() || !CadPasteFits()) return;
   WriteGroupAt(x, y, true);

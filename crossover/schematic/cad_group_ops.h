@@ -48,6 +48,11 @@ void CommitCadPaste(int32_t x, int32_t y);
 // An unfinished paste: clears the preview slots past the counts.
 void AbandonCadPaste();
 
+// Called after the schematic's elements were replaced or added wholesale (a circuit file
+// loaded, a group pasted), once the schematic shows them: the screens above that list the
+// schematic's components refill their lists. Null: none installed.
+extern void (*CadSchematicReplacedHook)();
+
 // Group move after a valid box: selection and wire codes 1 (both ends inside), 2 (only the
 // first end inside), 3 (only the second end inside).
 void MarkCadGroupMove(const CadBox& box);

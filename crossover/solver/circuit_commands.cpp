@@ -7,6 +7,7 @@
 #include <string>
 
 #include "store/cad_labels.h"
+#include "crossover/schematic/cad_group_ops.h"
 #include "crossover/schematic/cad_painter.h"
 #include "store/cad_store.h"
 #include "crossover/schematic/cad_undo.h"
@@ -92,6 +93,7 @@ void LoadCircuitCommand(plat::Hwnd frame) {
              plat::IsWindow(CurrentTabPage)) {
     RefillEqPage(CurrentTabPage);
   }
+  if (CadSchematicReplacedHook != nullptr) CadSchematicReplacedHook();
 }
 
 }  // namespace kv

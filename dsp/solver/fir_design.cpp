@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <memory>
 #include <numbers>
 #include <vector>
 
@@ -55,10 +56,9 @@ WindowPair MakeCentred() {
 
 const WindowPair& Windows(FirWindowSet set) {
   static const WindowPair causal = MakeCausal(kFirBins);
-  static const WindowPair causalFull = MakeCausal(kFirTaps);
   static const WindowPair centred = MakeCentred();
   if (set == FirWindowSet::Centred) return centred;
-  return set == FirWindowSet::CausalFull ? causalFull : causal;
+  return causal;
 }
 
 void ClearLink(const DspBuffers& b, int32_t link) {
@@ -117,18 +117,37 @@ void TransformBack(const ComplexPair* spectrum, SpectrumCompletion completion, f
   ComplexFft(2 * kFirTaps, 1, x, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
 }
 
-// Tap n of the filter: the transformed-back point n - lead (circularly) times both windows,
-// window A's fall starting at tap `fallStart` (it holds its first value before).
-float WindowedTap(const float* x, const WindowPair& win, int32_t n, int32_t lead,
+// Tap n of the filter: point n - lead (circularly) of the `points` complex points of `x` (the
+// transformed-back transfer) times both windows, window A's fall starting at tap `fallStart`
+// (it holds its first value before).
+float WindowedTap(const float* x, int32_t points, const WindowPair& win, int32_t n, int32_t lead,
                   int32_t fallStart) {
-  const int32_t from = (n - lead + kFirTaps) % kFirTaps;
+  const int32_t from = ((n - lead) % points + points) % points;
   const float a = n < fallStart ? win.a[0] : win.a[size_t(n - fallStart)];
-  return x[2 * from] * a * win.b[size_t(n)];
+  return x[2 * size_t(from)] * a * win.b[size_t(n)];
+}
+
+// The taps of `x` rotated by `lead`, windowed and cut into link `link`'s partitions of 1024 real
+// taps.
+void PartitionIntoLink(const DspBuffers& b, int32_t link, const float* x, int32_t points,
+                       const WindowPair& win, int32_t lead, int32_t fallStart) {
+  for (int32_t p = 0; p < kFirPartitions; ++p) {
+    float* part = b.filterPartitionSpectra[link - 1][p];
+    std::fill_n(part, kConvolverFloats, 0.0f);
+    bool silent = true;
+    for (int32_t j = 0; j < kConvolverFrames; ++j) {
+      part[2 * j] = WindowedTap(x, points, win, p * kConvolverFrames + j, lead, fallStart);
+      silent = silent && part[2 * j] == 0.0f;
+    }
+    // The transform of zeros is zeros (the causal taper's second half).
+    if (!silent)
+      ComplexFft(kConvolverFloats, -1, part, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  }
 }
 
 // The design with its rotation `lead` and window A's fall starting at tap `fallStart`.
 int32_t DesignRotated(const ComplexPair* spectrum, SpectrumCompletion completion,
-                      FirWindowSet windows, int32_t lead, int32_t fallStart, int32_t link) {
+                      const WindowPair& win, int32_t lead, int32_t fallStart, int32_t link) {
   const DspBuffers b = StoreDspBuffers();
   if (link < 1 || link > kFirLinks || spectrum == nullptr || !b.Complete()) return 1;
   if (!AllFinite(spectrum)) {
@@ -138,21 +157,7 @@ int32_t DesignRotated(const ComplexPair* spectrum, SpectrumCompletion completion
   // The spectrum, completed, in FirWorkBuffer: 8192 complex points.
   float* x = b.firWork;
   TransformBack(spectrum, completion, x);
-
-  // Rotated by `lead` taps, windowed, cut into partitions of 1024 real taps.
-  const WindowPair& win = Windows(windows);
-  for (int32_t p = 0; p < kFirPartitions; ++p) {
-    float* part = b.filterPartitionSpectra[link - 1][p];
-    std::fill_n(part, kConvolverFloats, 0.0f);
-    bool silent = true;
-    for (int32_t j = 0; j < kConvolverFrames; ++j) {
-      part[2 * j] = WindowedTap(x, win, p * kConvolverFrames + j, lead, fallStart);
-      silent = silent && part[2 * j] == 0.0f;
-    }
-    // The transform of zeros is zeros (the causal taper's second half).
-    if (!silent)
-      ComplexFft(kConvolverFloats, -1, part, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
-  }
+  PartitionIntoLink(b, link, x, kFirTaps, win, lead, fallStart);
   return 0;
 }
 
@@ -160,7 +165,7 @@ int32_t DesignRotated(const ComplexPair* spectrum, SpectrumCompletion completion
 
 int32_t DesignLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
                              FirWindowSet windows, int32_t link) {
-  return DesignRotated(spectrum, completion, windows, kFirRotationTaps, 0, link);
+  return DesignRotated(spectrum, completion, Windows(windows), kFirRotationTaps, 0, link);
 }
 
 int32_t DesignFirTaps(const ComplexPair* spectrum, SpectrumCompletion completion,
@@ -170,15 +175,80 @@ int32_t DesignFirTaps(const ComplexPair* spectrum, SpectrumCompletion completion
   TransformBack(spectrum, completion, x.data());
   const WindowPair& win = Windows(windows);
   for (int32_t n = 0; n < kFirTaps; ++n)
-    taps[n] = WindowedTap(x.data(), win, n, kFirRotationTaps, 0);
+    taps[n] = WindowedTap(x.data(), kFirTaps, win, n, kFirRotationTaps, 0);
   return 0;
 }
 
 int32_t DesignLeadLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
                                  int32_t lead, int32_t link) {
   const int32_t l = std::clamp(lead, kFirRotationTaps, kFirMaxLeadTaps);
-  return DesignRotated(spectrum, completion, FirWindowSet::Causal, l, l, link);
+  return DesignRotated(spectrum, completion, Windows(FirWindowSet::Causal), l, l, link);
 }
+
+int32_t DesignLeadFullLinkFromImpulse(const float* impulse, int32_t points, int32_t lead,
+                                      int32_t link) {
+  const DspBuffers b = StoreDspBuffers();
+  if (link < 1 || link > kFirLinks || impulse == nullptr || points < kFirTaps || !b.Complete())
+    return 1;
+  for (int32_t n = 0; n < points; ++n)
+    if (!std::isfinite(impulse[2 * size_t(n)])) {
+      ClearLink(b, link);
+      return 1;
+    }
+  const int32_t l = std::clamp(lead, kFirRotationTaps, kFirMaxLeadTaps);
+  const auto windows = std::make_unique<WindowPair>(MakeCausal(kFirTaps - l));
+  // The onset: a raised cosine over the whole lead, where the impulse's pre-ringing fades out
+  // instead of being cut.
+  for (int32_t n = 0; n < kFirTaps; ++n)
+    windows->b[size_t(n)] = n < l ? float(0.5 - 0.5 * std::cos(kPi * double(n) / double(l))) : 1.0f;
+  PartitionIntoLink(b, link, impulse, points, *windows, l, l);
+  return 0;
+}
+
+namespace {
+
+constexpr int32_t kLeadStep = 16;
+constexpr int32_t kLeadOnsetTaps = 32;
+
+}  // namespace
+
+int32_t FirLeadFor(const ComplexPair* x) {
+  // The spectrum faded out over its upper half (a raised cosine from fs / 4 to fs / 2): the
+  // step a phase leaves at fs / 2 rings for the whole span at the top of the band and holds
+  // nothing of the bass the lead is for.
+  std::vector<float> h(2 * size_t(kFirTaps), 0.0f);
+  std::copy_n(&x[0].re, 2 * kFirBins, h.begin());
+  // Bin 0 at the half weight of the others: at its full weight (the one-sided design's 0 Hz) it
+  // is a constant over the whole span, no ringing.
+  h[0] *= 0.5f;
+  h[1] *= 0.5f;
+  constexpr int32_t kFadeFrom = kFirBins / 2;
+  for (int32_t k = kFadeFrom; k < kFirBins; ++k) {
+    const double u = double(k - kFadeFrom) / double(kFirBins - kFadeFrom);
+    const float fade = float(0.5 + 0.5 * std::cos(std::numbers::pi * u));
+    h[2 * size_t(k)] *= fade;
+    h[2 * size_t(k) + 1] *= fade;
+  }
+  ComplexFft(2 * kFirTaps, 1, h.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  return FirLeadForImpulse(h.data(), kFirTaps, kLeadEnergyShare);
+}
+
+int32_t FirLeadForImpulse(const float* x, int32_t points, double share) {
+  // Energy of the taps before tap 0, from the farthest (tap -4096) to the nearest (tap -1).
+  double whole = 0.0;
+  for (int32_t n = 0; n < points; ++n) whole += double(x[2 * size_t(n)]) * x[2 * size_t(n)];
+  if (!(whole > 0.0) || !std::isfinite(whole) || points < 2 * kFirMaxLeadTaps)
+    return kFirRotationTaps;
+  std::vector<double> behind(kFirMaxLeadTaps + 1, 0.0);  // behind[m]: taps -4096 .. -m
+  for (int32_t m = kFirMaxLeadTaps; m >= 1; --m) {
+    const double v = x[2 * size_t(points - m)];
+    behind[size_t(m)] = (m < kFirMaxLeadTaps ? behind[size_t(m + 1)] : 0.0) + v * v;
+  }
+  for (int32_t lead = kFirRotationTaps; lead <= kFirMaxLeadTaps; lead += kLeadStep)
+    if (behind[size_t(lead - kLeadOnsetTaps)] <= share * whole) return lead;
+  return kFirMaxLeadTaps;
+}
+
 
 int32_t BuildPartitionedFirFilters(plat::Hwnd /*context*/, int32_t centred,
                                    const float links[kFirLinks]) {

@@ -29,10 +29,6 @@ enum class FirWindowSet : int32_t {
   // Window A falls from 0.99994 at tap 0 to 0 at tap 4096 (zero beyond);
   // window B fades the first 32 taps in. For transfers with their own delay.
   Causal = 0,
-  // Window A falls as in Causal but over all 8192 taps (0.99994 at tap 0,
-  // 0.78 at 4096, 0 at 8192); window B as in Causal. For corrections whose
-  // resonances ring longer than 4096 taps (the room correction).
-  CausalFull = 2,
   // Window A rises from 0 at tap 0 to its top in the middle and falls to 0 at
   // tap 8191, symmetric about tap 4095; window B is 1. For linear-phase
   // (magnitude-only) transfers delayed into the middle of the span.
@@ -87,6 +83,30 @@ int32_t DesignFirTaps(const ComplexPair* spectrum, SpectrumCompletion completion
 // low sections). The filter then delays by `lead` taps.
 int32_t DesignLeadLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
                                  int32_t lead, int32_t link);
+
+// The lead a spectrum (bins 0..4095, either completion) needs: the fewest taps, from 100 in
+// steps of 16, for which the energy of its impulse before tap -(lead - 32) (what the onset and
+// the cut would take) is at most 1e-6 of the whole; kFirMaxLeadTaps when none is.
+int32_t FirLeadFor(const ComplexPair* spectrum);
+
+// The share of a filter's energy FirLeadFor's lead may leave out before tap 0.
+constexpr double kLeadEnergyShare = 1e-6;
+
+// The lead of a transformed-back transfer: `x` holds `points` complex points (interleaved, the
+// taps in the real parts, point points - m being tap -m), at least 8192; as FirLeadFor with
+// `share` of the energy left out.
+int32_t FirLeadForImpulse(const float* x, int32_t points, double share);
+
+// As DesignLeadLinkPartitions, but from a transformed-back transfer sampled more densely than
+// 8192 points, for corrections whose resonances ring longer than 4096 taps and whose impulse
+// also reaches back before tap 0 (the room correction): tap n takes the real part of point
+// n - lead (circularly) of the `points` complex points of `impulse` (at least 8192), times
+// window A's fall over all the taps after the lead (0 at tap 8192) and a raised-cosine onset
+// over the whole lead (the pre-ringing fades in rather than being cut). Returns 0; 1 when a
+// tap is not finite (the link then gets 8 zero spectra) or a link or block is missing
+// (nothing written).
+int32_t DesignLeadFullLinkFromImpulse(const float* impulse, int32_t points, int32_t lead,
+                                      int32_t link);
 
 // The four links from DriverTransferBins of drivers 1..4: a driver belongs
 // to link L only when its entry of `links` equals L exactly (so 0, 2.5, 5, -1

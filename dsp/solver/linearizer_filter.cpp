@@ -162,52 +162,12 @@ void LinearizerMinimumPhase(const MinimumPhaseTails& tails) {
   std::copy_n(EnclosureTransferBuffer, kGridPoints, memo.m);
 }
 
-// The share of a filter's energy its lead may leave out before tap 0 (behind the onset).
-constexpr double kLeadEnergyShare = 1e-6;
-constexpr int32_t kLeadStep = 16;
-constexpr int32_t kLeadOnsetTaps = 32;
-
-// The lead of the filter of one-sided spectrum `x` (bins 0..4095): the fewest taps, from 100
-// in steps of 16, for which the impulse's energy before tap -(lead - 32) (what the onset and
-// the cut would take) is at most kLeadEnergyShare of the whole; kFirMaxLeadTaps when none is.
-int32_t LeadFor(const ComplexPair* x) {
-  // The spectrum faded out over its upper half (a raised cosine from fs / 4 to fs / 2): the
-  // step a phase leaves at fs / 2 rings for the whole span at the top of the band and holds
-  // nothing of the bass the lead is for.
-  std::vector<float> h(2 * size_t(kFirTaps), 0.0f);
-  std::copy_n(&x[0].re, 2 * kFirBins, h.begin());
-  // Bin 0 at the half weight of the others: at its full weight (the one-sided design's 0 Hz) it
-  // is a constant over the whole span, no ringing.
-  h[0] *= 0.5f;
-  h[1] *= 0.5f;
-  constexpr int32_t kFadeFrom = kFirBins / 2;
-  for (int32_t k = kFadeFrom; k < kFirBins; ++k) {
-    const double u = double(k - kFadeFrom) / double(kFirBins - kFadeFrom);
-    const float fade = float(0.5 + 0.5 * std::cos(std::numbers::pi * u));
-    h[2 * size_t(k)] *= fade;
-    h[2 * size_t(k) + 1] *= fade;
-  }
-  ComplexFft(2 * kFirTaps, 1, h.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
-  // Energy of the taps before tap 0, from the farthest (tap -4096) to the nearest (tap -1).
-  double whole = 0.0;
-  for (int32_t n = 0; n < kFirTaps; ++n) whole += double(h[2 * size_t(n)]) * h[2 * size_t(n)];
-  if (!(whole > 0.0) || !std::isfinite(whole)) return kFirRotationTaps;
-  std::vector<double> behind(kFirMaxLeadTaps + 1, 0.0);  // behind[m]: taps -4096 .. -m
-  for (int32_t m = kFirMaxLeadTaps; m >= 1; --m) {
-    const double v = h[2 * size_t(kFirTaps - m)];
-    behind[size_t(m)] = (m < kFirMaxLeadTaps ? behind[size_t(m + 1)] : 0.0) + v * v;
-  }
-  for (int32_t lead = kFirRotationTaps; lead <= kFirMaxLeadTaps; lead += kLeadStep)
-    if (behind[size_t(lead - kLeadOnsetTaps)] <= kLeadEnergyShare * whole) return lead;
-  return kFirMaxLeadTaps;
-}
-
 int32_t g_lastLead = kFirRotationTaps;
 EqualizerBoostLimit g_correctionLimit;
 
 // The one-sided spectrum designed into link 1 with the lead it needs.
 int32_t DesignWithLead(const ComplexPair* x) {
-  g_lastLead = LeadFor(x);
+  g_lastLead = FirLeadFor(x);
   return DesignLeadLinkPartitions(x, SpectrumCompletion::OneSided, g_lastLead, 1);
 }
 

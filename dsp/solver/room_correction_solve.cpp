@@ -8,9 +8,12 @@
 #include <cmath>
 #include <cstring>
 #include <span>
+#include <vector>
 
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/fir_design.h"
+#include "numerics/fft.h"
+#include "numerics/frequency_ranges.h"
 #include "numerics/minimum_phase.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
@@ -25,6 +28,7 @@ RoomRippleSections RoomRippleSet = {
 namespace room_correction_solve {
 
 constexpr double kTwoPi = 6.283185307179586;  // the delays use the exact value
+constexpr double kPi = 0.5 * kTwoPi;
 constexpr float kSingularShift = 0.08f;
 constexpr int32_t kFirstWorkPoint = kHilbertBodeFirstGridPoint;  // work point of grid point 0
 
@@ -67,7 +71,15 @@ double RollOffDb(double f, double from, double to, double perDecade) {
   return 10.0 * std::log10(std::pow(10.0, exponent) + 1e-34);
 }
 
-int32_t BuildTarget(int32_t side) {
+// The channel's target on the whole work grid: its phase (radians) at every point, and the
+// band (work points) between its tails, where the measured curve stands.
+struct ExtendedTarget {
+  std::array<float, kHilbertBodePoints> phase{};
+  int32_t bandFirst = 0;
+  int32_t bandLast = kHilbertBodePoints - 1;
+};
+
+int32_t BuildTarget(int32_t side, ExtendedTarget* out = nullptr) {
   RoomCorrectionRecord* r = RoomCorrection;
   if (r == nullptr) return 0;
   const double from = r->rollOffFromHz >= 1.0f ? double(r->rollOffFromHz) : 1.0;
@@ -96,8 +108,19 @@ int32_t BuildTarget(int32_t side) {
   ext.lpSlope = tails.lowPassSlope;
   ext.singularShift = kSingularShift;
   std::fill_n(HbtWorkGrid.Row(1), kHilbertBodePoints, 0.0f);
-  std::array<float, kHilbertBodePoints> phase;
+  ExtendedTarget local;
+  ExtendedTarget& x = out != nullptr ? *out : local;
+  std::array<float, kHilbertBodePoints>& phase = x.phase;
   if (ExtendAndTransformHbt(ext, target, phase) != 0) return 0;
+  // The tails replace the points up to the last at or below the high-pass corner and from the
+  // last at or below the low-pass corner on.
+  const float fstart = float(kRangeStartHz[size_t(ext.startCode)]);
+  const float fstop = float(kRangeStopHz[size_t(ext.stopCode)]);
+  const auto& grid = HbtWorkGrid.tables.grid;
+  x.bandFirst =
+      HilbertBodeIndexBelow(grid, HilbertBodeLimitToRange(ext.hpStopHz, fstart, fstop)) + 1;
+  x.bandLast =
+      HilbertBodeIndexBelow(grid, HilbertBodeLimitToRange(ext.lpStartHz, fstart, fstop)) - 1;
 
   const float* level = HbtWorkGrid.Row(1);
   float* re = r->Block(side, kRoomResponseRe);
@@ -111,26 +134,99 @@ int32_t BuildTarget(int32_t side) {
   return 0;
 }
 
-// EQ = e^(-j theta) / H at every grid point, into the channel's EQ blocks and `eq`.
-void ComputeEq(RoomCorrectionRecord& r, int32_t side, ComplexPair* eq) {
-  const float* hr = r.Block(side, kRoomResponseRe);
-  const float* hi = r.Block(side, kRoomResponseIm);
-  float* er = r.Block(side, kRoomEqRe);
-  float* ei = r.Block(side, kRoomEqIm);
+// How far beyond the band the correction returns to 0 dB: one octave, a raised cosine in
+// log f.
+constexpr double kBlendOctaves = 1.0;
+
+// The weight of the measured correction at work point k: 1 in the band, falling to 0 one
+// octave beyond either end.
+double BandWeight(const ExtendedTarget& x, const std::array<double, kHilbertBodePoints>& f,
+                  int32_t k) {
+  double octaves = 0.0;
+  if (k < x.bandFirst) octaves = std::log2(f[size_t(x.bandFirst)] / f[size_t(k)]);
+  if (k > x.bandLast) octaves = std::log2(f[size_t(k)] / f[size_t(x.bandLast)]);
+  if (octaves >= kBlendOctaves) return 0.0;
+  return 0.5 + 0.5 * std::cos(kPi * octaves / kBlendOctaves);
+}
+
+// The frequency (Hz) every work point stands for: the range's points sit at work points
+// 79..828 with their own frequencies, and the work grid's log steps continue them both ways.
+void WorkPointFrequencies(std::array<double, kHilbertBodePoints>& f) {
+  const double f0 = FrequencyGrid[0];
+  const double step = std::log(double(FrequencyGrid[kRoomCurvePoints - 1]) / f0) /
+                      double(kRoomCurvePoints - 1);
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k)
+    f[size_t(k)] = f0 * std::exp(step * double(k - kFirstWorkPoint));
+}
+
+// The correction at every work point: e^(-j theta) g / H, where H is the channel's extended
+// target (the room's curve, its tails, the roll-off and ripples) and g = (|H| / B)^(1 - weight)
+// a real gain, B the band's median level. In the band g = 1 and the correction inverts H;
+// beyond it the correction's level returns to 1 / B (0 dB for a room measured at 0 dB), so the
+// tails (the room beyond the band) never make it boost. The room times
+// the correction is g e^(-j theta): no phase but the delay's at any frequency, which the
+// design's lead makes causal.
+void ComputeCorrection(const RoomCorrectionRecord& r, int32_t side, const ExtendedTarget& x,
+                       const std::array<double, kHilbertBodePoints>& f,
+                       std::array<ComplexPair, kHilbertBodePoints>& c) {
+  const float* level = HbtWorkGrid.Row(1);
   const double tauMs = r.delayMs[side];
-  for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
-    const double a = hr[j], b = hi[j];
-    const double d = a * a + b * b;
-    // A response of 0 has no inverse: the point passes nothing.
-    const double p = d > 0.0 ? a / d : 0.0;
-    const double q = d > 0.0 ? -b / d : 0.0;
-    const double theta = kTwoPi * double(FrequencyGrid[j]) * tauMs * 0.001;
-    const double c = std::cos(theta), s = std::sin(theta);
-    er[j] = static_cast<float>(p * c + q * s);
-    ei[j] = static_cast<float>(q * c - p * s);
-    eq[j] = {er[j], ei[j]};
+  // The band's own level: the median of its points, which a roll-off at either end or a
+  // resonance does not move.
+  std::array<float, kHilbertBodePoints> band;
+  const int32_t first = std::clamp(x.bandFirst, 0, kHilbertBodePoints - 1);
+  const int32_t count = std::max(1, std::min(x.bandLast, kHilbertBodePoints - 1) - first + 1);
+  std::copy_n(level + first, count, band.begin());
+  std::nth_element(band.begin(), band.begin() + count / 2, band.begin() + count);
+  const double bandDb = band[size_t(count / 2)];
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
+    const double weight = BandWeight(x, f, k);
+    const double db = -(weight * double(level[k]) + (1.0 - weight) * bandDb);
+    const double m = std::pow(10.0, 0.05 * db);
+    const double angle = -double(x.phase[size_t(k)]) - kTwoPi * f[size_t(k)] * tauMs * 0.001;
+    c[size_t(k)] = {static_cast<float>(m * std::cos(angle)), static_cast<float>(m * std::sin(angle))};
   }
 }
+
+// The correction onto bins 0..kRoomDenseBins of kRoomDenseBinHz at their own frequencies, linear between the
+// work points around each; below the first work point the correction holds that point's value
+// (0 Hz its real part), above the last it keeps unit level and that point's phase, turned on
+// by the delay.
+void CorrectionOntoBins(const RoomCorrectionRecord& r, int32_t side,
+                        const std::array<double, kHilbertBodePoints>& f,
+                        const std::array<ComplexPair, kHilbertBodePoints>& c, ComplexPair* bins) {
+  const double tauMs = r.delayMs[side];
+  const int32_t last = kHilbertBodePoints - 1;
+  const double topAngle = std::atan2(double(c[size_t(last)].im), double(c[size_t(last)].re)) +
+                          kTwoPi * f[size_t(last)] * tauMs * 0.001;
+  int32_t i = 0;
+  for (int32_t k = 0; k <= kRoomDenseBins; ++k) {
+    const double fk = double(k) * kRoomDenseBinHz;
+    if (fk <= f[0]) {
+      bins[k] = k == 0 ? ComplexPair{c[0].re, 0.0f} : c[0];
+      continue;
+    }
+    if (fk >= f[size_t(last)]) {
+      const double angle = topAngle - kTwoPi * fk * tauMs * 0.001;
+      bins[k] = {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+      continue;
+    }
+    while (i < last - 1 && f[size_t(i) + 1] <= fk) ++i;
+    const double u = (fk - f[size_t(i)]) / (f[size_t(i) + 1] - f[size_t(i)]);
+    bins[k] = {static_cast<float>(c[size_t(i)].re + u * (c[size_t(i) + 1].re - c[size_t(i)].re)),
+               static_cast<float>(c[size_t(i)].im + u * (c[size_t(i) + 1].im - c[size_t(i)].im))};
+  }
+}
+
+// The share of the correction's energy its lead may leave out before tap 0. The lead and the
+// resonances' ring-out share the 8192 taps: a stricter share (1e-6, about 4000 taps for a
+// second-order high-pass at 35 Hz below a Q 5 mode at 60 Hz) cuts the mode's ring short.
+constexpr double kRoomLeadEnergyShare = 1e-4;
+
+// The level (dB) above which the target alone asks the correction for a boost.
+constexpr double kRoomTargetBoostDb = 0.01;
+
+int32_t g_lead = kFirRotationTaps;
 
 }  // namespace room_correction_solve
 
@@ -157,23 +253,84 @@ int32_t BuildRightRoomTarget() {
   return room_correction_solve::BuildTarget(kRoomRight);
 }
 
+int32_t RoomTargetBoosts(int32_t side) {
+  using namespace room_correction_solve;
+  const RoomCorrectionRecord* r = RoomCorrection;
+  if (r == nullptr || (side != kRoomLeft && side != kRoomRight)) return 0;
+  const int32_t startCode = FrequencyRangeCodes[0], stopCode = FrequencyRangeCodes[1];
+  if (startCode < 0 || startCode > 7 || stopCode < 0 || stopCode > 7) return 0;
+  const float fstart = float(kRangeStartHz[size_t(startCode)]);
+  const float fstop = float(kRangeStopHz[size_t(stopCode)]);
+  const RoomChannelTails& tails = r->tails[side];
+  const double low = HilbertBodeLimitToRange(tails.highPassHz, fstart, fstop);
+  const double high = HilbertBodeLimitToRange(tails.lowPassHz, fstart, fstop);
+  const double from = r->rollOffFromHz >= 1.0f ? double(r->rollOffFromHz) : 1.0;
+  const double to = r->rollOffToHz >= 2.0f ? double(r->rollOffToHz) : 2.0;
+  PreparedRipple ripples[kRoomRipples];
+  for (int32_t n = 0; n < kRoomRipples; ++n) ripples[n] = Prepare(RoomRippleSet.ripple[n]);
+  for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
+    const double f = FrequencyGrid[j];
+    if (f <= low || f >= high) continue;
+    double target = RollOffDb(f, from, to, r->rollOffDbPerDecade);
+    for (const PreparedRipple& ripple : ripples) target += RippleLevelDb(ripple, f);
+    // The correction's level from the target alone is minus the target's.
+    if (-target > kRoomTargetBoostDb) return 1;
+  }
+  return 0;
+}
+
+int32_t RoomCorrectionFilterLead() {
+  return room_correction_solve::g_lead;
+}
+
 void BuildRoomCorrectionFilters() {
-  BuildLeftRoomTarget();
-  BuildRightRoomTarget();
+  using namespace room_correction_solve;
   RoomCorrectionRecord* r = RoomCorrection;
   if (r == nullptr) return;
   const DspBuffers buffers = StoreDspBuffers();
-  std::array<ComplexPair, kRoomCurvePoints> eq;
+  std::array<ComplexPair, kHilbertBodePoints> c;
+  std::array<double, kHilbertBodePoints> f;
+  WorkPointFrequencies(f);
+  constexpr int32_t kPoints = 2 * kRoomDenseBins;
+  std::vector<float> impulse[2];
+  int32_t lead = kFirRotationTaps;
   for (int32_t side : {kRoomLeft, kRoomRight}) {
-    room_correction_solve::ComputeEq(*r, side, eq.data());
+    ExtendedTarget x;
+    BuildTarget(side, &x);
+    ComputeCorrection(*r, side, x, f, c);
+    // The EQ blocks: the correction on the range's 750 points.
+    float* er = r->Block(side, kRoomEqRe);
+    float* ei = r->Block(side, kRoomEqIm);
+    for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
+      er[j] = c[size_t(kFirstWorkPoint + j)].re;
+      ei[j] = c[size_t(kFirstWorkPoint + j)].im;
+    }
     ComplexPair* bins = buffers.driverTransferBins[side];  // slot 1 left, slot 2 right
     if (bins == nullptr) continue;
     std::fill_n(bins, kRoomSpectrumBins, ComplexPair{0.0f, 0.0f});
-    InterpolateGridOntoFirBins(eq.data(), FrequencyGrid, kRoomBinHz, bins, kRoomSpectrumBins);
-    // The room's resonances ring longer than half the filter (a Q 5 mode at 60 Hz
-    // decays by 1/e in 27 ms, 1270 taps): the taper spans all 8192 taps.
-    DesignLinkPartitions(bins, SpectrumCompletion::Hermitian, FirWindowSet::CausalFull, side + 1);
+    CorrectionOntoBins(*r, side, f, c, bins);
+    // Transformed back at the dense spacing: the correction's impulse over 1.37 s, where the
+    // resonances and the return to 0 dB beyond the band have room to die away before they
+    // would wrap round; the filter is cut from it.
+    std::vector<float>& h = impulse[side];
+    h.assign(2 * size_t(kPoints), 0.0f);
+    std::copy_n(&bins[0].re, 2 * size_t(kRoomDenseBins + 1), h.begin());
+    h[1] = 0.0f;
+    h[2 * size_t(kRoomDenseBins) + 1] = 0.0f;
+    for (int32_t k = 1; k < kRoomDenseBins; ++k) {
+      h[2 * size_t(kPoints - k)] = h[2 * size_t(k)];
+      h[2 * size_t(kPoints - k) + 1] = -h[2 * size_t(k) + 1];
+    }
+    ComplexFft(2 * kPoints, 1, h.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+    lead = std::max(lead, FirLeadForImpulse(h.data(), kPoints, kRoomLeadEnergyShare));
   }
+  // Both channels lead by the larger need, so they stay in time with each other. The room's
+  // resonances ring longer than half the filter (a Q 5 mode at 60 Hz decays by 1/e in 27 ms,
+  // 1270 taps): the taper spans all the taps after the lead.
+  g_lead = lead;
+  for (int32_t side : {kRoomLeft, kRoomRight})
+    if (!impulse[side].empty())
+      DesignLeadFullLinkFromImpulse(impulse[side].data(), kPoints, lead, side + 1);
 }
 
 }  // namespace kv

@@ -1,9 +1,10 @@
 // The room correction's design: per stereo channel the measured room curve of the
 // RoomCorrectionRecord plus the target shape (a roll-off between two frequencies and three
-// peak/dip ripples), extended by the channel's tails and run through the Bode integral to a
-// minimum-phase response; its inverse, turned by the channel's delay, is the channel's EQ,
-// which becomes an 8192-tap FIR filter at 48000 Hz: link 1 of FilterPartitionSpectra for the
-// left channel, link 2 for the right. Links 3 and 4 are not touched.
+// peak/dip ripples), extended by the channel's tails (the room beyond the band) and run through
+// the Bode integral to a minimum-phase response; its inverse in the band, returning to the
+// band's level beyond it and turned by the channel's delay, is the channel's correction, which
+// becomes an 8192-tap FIR filter at 48000 Hz: link 1 of FilterPartitionSpectra for the left
+// channel, link 2 for the right. Links 3 and 4 are not touched.
 //
 // Everything runs on the user-interface thread, between two blocks of a running player, and
 // recomputes from the record and the ripples; nothing is allocated per call.
@@ -37,8 +38,11 @@ double RoomRippleLevelDb(const RoomRipple& r, double hz);
 
 // The bins of the room correction's spectra: 48000 Hz over an 8192-point transform.
 constexpr double kRoomSampleRateHz = 48000.0;
-constexpr double kRoomBinHz = kRoomSampleRateHz / 8192.0;  // 5.859375 Hz
 constexpr int32_t kRoomSpectrumBins = 65536;               // bins cleared per channel
+// The correction is sampled at 0.73 Hz (a 65536-point transform) and transformed back before
+// the filter is cut from it: bins 0..32768.
+constexpr int32_t kRoomDenseBins = 32768;
+constexpr double kRoomDenseBinHz = kRoomSampleRateHz / (2.0 * kRoomDenseBins);
 
 // The channel's target and minimum-phase response: row 1 of HbtWorkGrid cleared, then per
 // point j of FrequencyGrid the roll-off level, the channel's SPL and the three ripple levels
@@ -50,11 +54,28 @@ constexpr int32_t kRoomSpectrumBins = 65536;               // bins cleared per c
 int32_t BuildLeftRoomTarget();
 int32_t BuildRightRoomTarget();
 
-// Both targets, then per channel the EQ e^(-j 2 pi f tau) / H into its EQ blocks, the EQ
-// interpolated onto DriverTransferBins slot 1 (left) or 2 (right) at each bin's own frequency
-// (bins at or above the grid's last point 0), and the filter designed from bins 0..4095 into
-// link 1 or 2 (Hermitian completion, the causal
-// windows with the taper over all 8192 taps).
+// Both targets, then per channel the correction on the whole work grid: in the band between
+// the channel's tails e^(-j 2 pi f tau) / H (the EQ), beyond it the level returning to 0 dB
+// over one octave (a raised cosine in log f) with the phase still -arg H - 2 pi f tau, so the
+// room times the correction has no phase but the delay's anywhere and the tails, which
+// describe the room beyond the band, never make the correction boost. The 750 range points go
+// into the EQ blocks; the bins 0..4095 of DriverTransferBins slot 1 (left) or 2 (right) take
+// the correction at their own frequencies. Both links are designed with the lead the
+// channels need (the larger of the two: see RoomCorrectionFilterLead), Hermitian completion,
+// the onset and the taper over all the taps after the lead.
 void BuildRoomCorrectionFilters();
+
+// 1 when the channel's target alone (the roll-off and the ripples) asks the correction for a
+// boost, more than 0.01 dB above 0 dB at a range point inside the channel's band (between its
+// tails' corners, clamped as the extension clamps them); 0 otherwise. The tails are not the
+// target: they describe the room beyond the band, where the correction returns to 0 dB, so
+// whatever their slopes they never make the correction boost.
+int32_t RoomTargetBoosts(int32_t side);
+
+// The taps the last room correction design leads by (its delay, both channels): 100 when the
+// correction's impulse does not reach further back, more when the return to 0 dB beyond the
+// band has to undo a room's roll-off there (a high-pass below the band: about 2000 taps). The
+// player's latency grows by the lead less 100.
+int32_t RoomCorrectionFilterLead();
 
 }  // namespace kv

@@ -20,6 +20,8 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "crossover/networks/crossover_generators.h"
+#include "crossover/networks/tests/template_test_support.h"
 #include "crossover/plots/cad_scales.h"
 #include "crossover/schematic/tests/reference_circuits.h"
 #include "crossover/solver/circuit_file.h"
@@ -40,6 +42,7 @@
 #include "records/record_text.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_digi_filter.h"
+#include "resources/dialog_editcrossover.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
@@ -396,24 +399,26 @@ TEST_F(DigitalFilterScreenTest, TweakScalesTheResistorAndTheFilterFollows) {
 }
 
 // A circuit loaded through the menu while the screen is open (its list showing an empty
-// schematic's "***"): "Calculate" lists the loaded elements, the value rows with their values;
-// a tweak in progress on the same schematic keeps its pick and percent at the next "Calculate".
-TEST_F(DigitalFilterScreenTest, ACircuitLoadedWhileTheScreenIsOpenIsListedAtCalculate) {
+// schematic's "***"): the list shows the loaded elements at once, the value rows with their
+// values, before any "Calculate"; "Calculate" designs it; a tweak in progress on the same
+// schematic keeps its pick and percent at the next "Calculate".
+TEST_F(DigitalFilterScreenTest, ACircuitLoadedWhileTheScreenIsOpenIsListedAtOnce) {
   ClearCad();
   CadNodeCount = 0;
   BuildComponentLabels();
   OpenScreen();
   ASSERT_EQ(plat::ListGetText(dialog_, kDspTweakList, 0), "***");
   LoadCircuit(kDfScreenRc, {2});
-  Type(kDspLink1, "1");
-  Press(kDspCalculate);
-  plat::PumpMessages();
-  EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(plat::ListGetText(dialog_, kDspTweakList, 0), "R0 = 10.00000 ohm");
   EXPECT_EQ(plat::ListGetText(dialog_, kDspTweakList, 1).rfind("C1 = 20", 0), 0u)
       << plat::ListGetText(dialog_, kDspTweakList, 1);
   EXPECT_NE(plat::ListGetText(dialog_, kDspTweakList, 2), "***") << "the driver's row";
   EXPECT_EQ(plat::ListGetText(dialog_, kDspTweakList, 3), "***");
+  Type(kDspLink1, "1");
+  Press(kDspCalculate);
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(plat::ListGetText(dialog_, kDspTweakList, 0), "R0 = 10.00000 ohm");
   ExpectLinkRealises(kDfScreenRc, 1, 2, "the loaded circuit");
 
   ASSERT_TRUE(plat::DoubleClickRow(dialog_, kDspTweakList, 0));
@@ -424,6 +429,44 @@ TEST_F(DigitalFilterScreenTest, ACircuitLoadedWhileTheScreenIsOpenIsListedAtCalc
   EXPECT_EQ(plat::ListGetText(dialog_, kDspTweakList, 0), "R0 = 15.00000 ohm");
   Press(kDspTweakRestore);
   EXPECT_EQ(CadValueRecords[1]->parameters[0], 10.0f);
+}
+
+// A built-in crossover pasted into the schematic while the screen is open: "Built-in Crossover"
+// through the menu (Linkwitz-Riley 24 dB per octave at 1 kHz into 8 ohm), the click in the
+// schematic that drops it, and the list names the pasted elements at once: first the series
+// coil of 300 x 8 / 1000 = 2.4 mH with its 0.1 milliohm resistance.
+TEST_F(DigitalFilterScreenTest, ACrossoverPastedWhileTheScreenIsOpenIsListedAtOnce) {
+  ClearCad();
+  CadNodeCount = 0;
+  BuildComponentLabels();
+  OpenScreen();
+  ASSERT_EQ(plat::ListGetText(dialog_, kDspTweakList, 0), "***");
+  cad_test::CopyShippedTemplates(folder_);
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    plat::SelectRow(d, kEditXoverAlignmentList, kXoverLinkwitz);
+    plat::SelectRow(d, kEditXoverConfigurationList, 3);
+    plat::TypeText(d, kEditXoverF1, "1000");
+    plat::TypeText(d, kEditXoverRl1, "8");
+    plat::TypeText(d, kEditXoverRl1 + 1, "8");
+    plat::PressButton(d, kEditXoverDone);
+  });
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kBuiltInCrossover));
+  plat::PumpMessages();
+  ASSERT_EQ(CadEditorMode, kCadModePaste);
+  ASSERT_EQ(WindowHandle(kWinDigiFilter), dialog_) << "the screen stays open";
+  EXPECT_EQ(plat::ListGetText(dialog_, kDspTweakList, 0), "***") << "nothing pasted yet";
+  const plat::Hwnd editor = WindowHandle(kWinCadEditor);
+  ASSERT_NE(editor, nullptr);
+  plat::SendMessage(editor, plat::Msg::LButtonDown, 0, plat::MakeLParam(100, 100));
+  plat::SendMessage(editor, plat::Msg::LButtonUp, 0, plat::MakeLParam(100, 100));
+  plat::PumpMessages();
+  ASSERT_GT(CadElementCount, 4);
+  std::vector<std::string> rows;
+  for (int32_t i = 0; i < plat::ListGetCount(dialog_, kDspTweakList); ++i)
+    rows.push_back(plat::ListGetText(dialog_, kDspTweakList, i));
+  ASSERT_GT(rows.size(), 1u);
+  EXPECT_EQ(rows[0], "L0 = 2.400000 mH");
+  EXPECT_EQ(rows[1], "R1 = 0.000100 ohm");
 }
 
 // ---- Streaming refusals ----------------------------------------------------------------------

@@ -316,30 +316,39 @@ TEST_F(RoomCorrectionScreenTest, EditsStoreAsTypedAndTheChannelBoxesToggle) {
   EXPECT_EQ(r.bothChannels, both == 1 ? 0 : 1);
 }
 
-// The boost refusals in their order, each leaving the filters as they were; the default
-// record designs.
-TEST_F(RoomCorrectionScreenTest, APositiveSlopeRefusesTheDesignLeftChannelFirst) {
+// "Plot EQ" refuses a target that boosts, left channel first, and leaves the filters as they
+// were; tails of any slope (the room beyond the band, where the correction returns to 0 dB)
+// design. A roll-off of -2 dB per decade from 9.5 kHz to 20 kHz boosts only inside the right
+// channel's band (its tails at 500 Hz and 15 kHz; the left one's end at 9 kHz).
+TEST_F(RoomCorrectionScreenTest, ATargetThatBoostsRefusesTheDesignLeftChannelFirst) {
   OpenScreen();
   struct Case {
     const char* leftHp;
     const char* leftLp;
     const char* rightHp;
     const char* rightLp;
+    const char* rollOff;
+    const char* from;
+    const char* to;
     const char* message;  // nullptr: designed
   };
   const Case cases[] = {
-      {"0", "-3", "0", "-6", nullptr},
-      {"0.5", "-3", "0", "0.5", "Left Channel Will Boost Frequencies"},
-      {"0", "0.5", "0", "-6", "Left Channel Will Boost Frequencies"},
-      {"0", "-3", "0.5", "-6", "Right Channel Will Boost Frequencies"},
-      {"0", "-3", "0", "0.5", "Right Channel Will Boost Frequencies"},
+      {"0", "-3", "0", "-6", "2", "100", "10000", nullptr},
+      {"12", "24", "12", "24", "2", "100", "10000", nullptr},
+      {"-6", "0.5", "0.5", "-12", "0", "100", "10000", nullptr},
+      {"0", "-3", "0", "-6", "-2", "100", "10000", "Left Channel Will Boost Frequencies"},
+      {"12", "24", "12", "24", "-2", "9500", "20000", "Right Channel Will Boost Frequencies"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.leftHp + std::string(" ") + c.leftLp + " " + c.rightHp + " " + c.rightLp);
+    SCOPED_TRACE(c.leftHp + std::string(" ") + c.leftLp + " " + c.rightHp + " " + c.rightLp +
+                 " roll-off " + c.rollOff + " from " + c.from + " to " + c.to);
     Type(kRcLeftHighPassHz + 1, c.leftHp);
     Type(kRcLeftHighPassHz + 3, c.leftLp);
     Type(kRcRightHighPassHz + 1, c.rightHp);
     Type(kRcRightHighPassHz + 3, c.rightLp);
+    Type(kRcTargetRollOff, c.rollOff);
+    Type(kRcTargetFrom, c.from);
+    Type(kRcTargetTo, c.to);
     for (int32_t part = 0; part < 8; ++part)
       std::fill_n(StoreDspBuffers().filterPartitionSpectra[0][part], 4096, 0.0f);
     plat::ClearMessageBoxRecord();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "dsp/solver/fir_design.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "numerics/minimum_phase.h"
 #include "records/room_store.h"
@@ -42,6 +43,12 @@ Cx RoomResponse(double f) {
   return PeakingSection(f, 63.0, 8.0, 4.0) * PeakingSection(f, 1200.0, -5.0, 2.0);
 }
 
+// The second-order Butterworth high-pass s^2 / (s^2 + sqrt(2) s + 1) at s = j f / corner.
+Cx HighPass2(double f, double corner) {
+  const Cx s{0.0, f / corner};
+  return s * s / (s * s + std::sqrt(2.0) * s + 1.0);
+}
+
 // DTFT of the taps at f Hz (48 kHz), the phase turned by small steps.
 Cx TapsResponse(const std::vector<double>& taps, double f) {
   const Cx step = std::polar(1.0, -2.0 * kPiRcs * f / 48000.0);
@@ -59,7 +66,7 @@ double LevelDb(Cx z) {
 }
 
 // The largest level (dB) and phase (degrees) deviation of the taps times the room times the
-// design's lead of 100 samples from 1, over `points` + 1 log-spaced frequencies from `lo` to
+// design's lead from 1, over `points` + 1 log-spaced frequencies from `lo` to
 // `hi`, and where each lies.
 struct Deviation {
   double db = 0.0, deg = 0.0, dbAt = 0.0, degAt = 0.0;
@@ -70,7 +77,8 @@ Deviation WorstDeviation(const std::vector<double>& taps, const std::function<Cx
   for (int32_t n = 0; n <= points; ++n) {
     const double f = lo * std::pow(hi / lo, double(n) / points);
     const Cx total =
-        TapsResponse(taps, f) * room(f) * std::polar(1.0, 2.0 * kPiRcs * f * 100.0 / 48000.0);
+        TapsResponse(taps, f) * room(f) *
+        std::polar(1.0, 2.0 * kPiRcs * f * double(RoomCorrectionFilterLead()) / 48000.0);
     const double db = std::abs(LevelDb(total));
     const double deg = std::abs(std::arg(total)) * 180.0 / kPiRcs;
     if (db > d.db) d.db = db, d.dbAt = f;
@@ -160,6 +168,70 @@ TEST_F(RoomCorrectionSolve, AQ5RoomModeIsCorrectedAtItsCentre) {
     EXPECT_LT(d.deg, 5.0) << "at " << d.degAt << " Hz";
     EXPECT_LT(WorstDeviation(taps, room, 60.0, 60.0, 1).db, 0.2) << "at the mode's centre";
   }
+}
+
+// Rooms corrected against their closed forms: the DTFT of the taps times the room times the
+// design's lead is 1 within 0.3 dB and 5 degrees from 40 Hz to 18 kHz. A room that rolls off
+// below the band (the Q 5 mode with a second-order high-pass at 35 Hz) has its tail typed as
+// the room's own slope, 12 dB per octave, from the range's start: the correction inverts the
+// high-pass in the band and returns to 0 dB below it (never the high-pass's boost without
+// end), which costs a lead of its own (the room times the correction is a zero-phase return
+// below the band, delayed); the mode alone with flat tails keeps the 100-tap lead.
+TEST_F(RoomCorrectionSolve, ARoomThatRollsOffBelowTheBandIsCorrected) {
+  struct Case {
+    const char* name;
+    std::function<Cx(double)> room;
+    float highPassSlope;
+    bool ownLead;
+  };
+  const Case cases[] = {
+      {"mode and high-pass",
+       [](double f) { return PeakingSection(f, 60.0, 6.0, 5.0) * HighPass2(f, 35.0); }, 12.0f,
+       true},
+      {"mode alone", [](double f) { return PeakingSection(f, 60.0, 6.0, 5.0); }, 0.0f, false},
+  };
+  struct Range {
+    int32_t start, stop;
+  };
+  for (const Case& c : cases)
+    for (const Range range : {Range{4, 5}, Range{3, 5}, Range{2, 7}}) {
+      SCOPED_TRACE(::testing::Message() << c.name << ", range codes " << range.start << " "
+                                        << range.stop);
+      SetUp();
+      FrequencyRangeCodes[0] = range.start;
+      FrequencyRangeCodes[1] = range.stop;
+      ComputeSystemFrequencyGrid(range.start, range.stop, 800);
+      FlatTarget(kRoomLeft);
+      FlatTarget(kRoomRight);
+      record_.tails[kRoomLeft].highPassSlope = c.highPassSlope;
+      record_.tails[kRoomLeft].highPassHz = 20.0f;
+      for (int32_t j = 0; j < kRoomCurvePoints; ++j)
+        record_.Block(kRoomLeft, kRoomSpl)[j] = float(LevelDb(c.room(FrequencyGrid[j])));
+      BuildRoomCorrectionFilters();
+      const std::vector<double> taps = LinkTaps(b_, 1);
+      const Deviation d = WorstDeviation(taps, c.room, 40.0, 18000.0, 400);
+      EXPECT_LT(d.db, 0.3) << "at " << d.dbAt << " Hz";
+      EXPECT_LT(d.deg, 5.0) << "at " << d.degAt << " Hz";
+      std::printf("%s %d-%d: lead %d, %.3f dB at %.1f Hz, %.2f deg at %.1f Hz\n", c.name,
+                  range.start, range.stop, RoomCorrectionFilterLead(), d.db, d.dbAt, d.deg,
+                  d.degAt);
+      if (c.ownLead) {
+        EXPECT_GT(RoomCorrectionFilterLead(), 100);
+        EXPECT_LE(RoomCorrectionFilterLead(), kFirMaxLeadTaps);
+        // No boost without end below the band: the high-pass's inverse would be +21.8 dB at
+        // 10 Hz and +42.7 dB at 3 Hz; the filter returns to 0 dB within about an octave
+        // below the band's start (20 Hz, where it is +10 dB).
+        EXPECT_LT(LevelDb(TapsResponse(taps, 10.0)), 4.0);
+        for (double f : {1.0, 3.0}) EXPECT_LT(LevelDb(TapsResponse(taps, f)), 1.0) << f << " Hz";
+      } else {
+        EXPECT_EQ(RoomCorrectionFilterLead(), 100);
+      }
+      // The right channel (flat) leads by as much: a pure delay of the common lead.
+      const Deviation right = WorstDeviation(LinkTaps(b_, 2), [](double) { return Cx(1.0); },
+                                             40.0, 18000.0, 60);
+      EXPECT_LT(right.db, 0.05);
+      EXPECT_LT(right.deg, 0.5);
+    }
 }
 
 TEST_F(RoomCorrectionSolve, TheTargetShapesTheEq) {
@@ -279,13 +351,21 @@ TEST_F(RoomCorrectionSolve, BinsAndLinks) {
   const std::vector<double> right = LinkTaps(b_, 2);
   for (int32_t side : {0, 1}) {
     const ComplexPair* bins = b_.driverTransferBins[side];
-    // 20 kHz lies in bin 3413 (at 19998 Hz); from 3414 on nothing passes.
-    EXPECT_NE(bins[3413].re, 0.0f) << side;
-    for (int32_t k = 3414; k < kRoomSpectrumBins; ++k)
+    // One octave above the low-pass tail's corner (left 9 kHz, right 15 kHz) and up to
+    // 24 kHz the correction is back at minus the band's median level: the default target
+    // (0 dB to 100 Hz, 2 dB per decade to 10 kHz) at the band's middle in log f, sqrt(50 x
+    // 9000) = 671 Hz on the left (-1.65 dB), sqrt(500 x 15000) = 2739 Hz on the right; above
+    // the dense bins nothing is written.
+    const double back = side == 0 ? 18000.0 : 30000.0;
+    const double middle = side == 0 ? std::sqrt(50.0 * 9000.0) : std::sqrt(500.0 * 15000.0);
+    const double beyond = std::pow(10.0, -2.0 * std::log10(middle / 100.0) / 20.0);
+    for (int32_t k = int32_t(back / kRoomDenseBinHz) + 1; k <= kRoomDenseBins; ++k)
+      ASSERT_NEAR(std::hypot(bins[k].re, bins[k].im), beyond, 2e-3) << side << " " << k;
+    for (int32_t k = kRoomDenseBins + 1; k < kRoomSpectrumBins; ++k)
       ASSERT_TRUE(bins[k].re == 0.0f && bins[k].im == 0.0f) << side << " " << k;
     // A bin at its own frequency: linear between the grid points around it.
-    const int32_t k = 171;  // 1001.95 Hz
-    const double fk = k * kRoomBinHz;
+    const int32_t k = 1368;  // 1001.95 Hz
+    const double fk = k * kRoomDenseBinHz;
     int32_t i = 0;
     while (FrequencyGrid[i + 1] <= fk) ++i;
     const double u = (fk - FrequencyGrid[i]) / (FrequencyGrid[i + 1] - FrequencyGrid[i]);
