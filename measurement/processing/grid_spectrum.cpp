@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 
 #include "numerics/phase_unwrap.h"
 #include "shell/child_window_rules.h"
@@ -21,6 +22,26 @@ void GridSpectrumAt(const float* spectrum, int32_t last, double c, double& re, d
   im = (1.0 - t) * spectrum[2 * k + 1] + t * spectrum[2 * k1 + 1];
 }
 
+// The transform of the mapping's windowed samples at `c` bins of `n`: sum x[j] exp(-2 pi i c j / n),
+// the sum the bins sample, taken at a frequency between them. The turning factor is renewed
+// every 1,024 samples so that its rounding does not build up over a long window.
+void WindowedTransformAt(const GridMapping& g, int32_t n, double c, double& re, double& im) {
+  constexpr int32_t kRenew = 1024;
+  const double angle = -2.0 * M_PI * c / n;
+  const std::complex<double> step = std::polar(1.0, angle);
+  std::complex<double> sum = 0.0;
+  for (int32_t block = 0; block < g.count; block += kRenew) {
+    std::complex<double> turn = std::polar(1.0, angle * block);
+    const int32_t end = std::min(block + kRenew, g.count);
+    for (int32_t j = block; j < end; ++j) {
+      sum += double(g.samples[j]) * double(g.window[j]) * turn;
+      turn *= step;
+    }
+  }
+  re = sum.real();
+  im = sum.imag();
+}
+
 }  // namespace
 
 void SpectrumOntoGrid(const float* spectrum, int32_t n, double rate, const GridMapping& mapping,
@@ -28,6 +49,13 @@ void SpectrumOntoGrid(const float* spectrum, int32_t n, double rate, const GridM
   const double df = rate / n;
   const int32_t last =
       mapping.lastBin >= 0 ? std::min(mapping.lastBin, n / 2 - 1) : n / 2 - 1;
+  // The samples past the window's last non-zero weight add nothing.
+  GridMapping exact;
+  if (mapping.samples != nullptr && mapping.window != nullptr) {
+    exact = mapping;
+    exact.count = std::clamp(mapping.count, 0, n);
+    while (exact.count > 0 && mapping.window[exact.count - 1] == 0.0f) --exact.count;
+  }
   int32_t at1k = -1;
   for (int32_t j = 0; j < kGridPoints; ++j) {
     const double f = FrequencyGrid[j];
@@ -47,11 +75,15 @@ void SpectrumOntoGrid(const float* spectrum, int32_t n, double rate, const GridM
       const int32_t m = std::clamp(int32_t(halfStep), 0, 2);
       const double c = f / df;
       double sumRe = 0.0, sumIm = 0.0;
-      for (int32_t i = -m; i <= m; ++i) {
-        double re, im;
-        GridSpectrumAt(spectrum, last, c + i, re, im);
-        sumRe += re;
-        sumIm += im;
+      if (m == 0 && exact.samples != nullptr && c <= last) {
+        WindowedTransformAt(exact, n, c, sumRe, sumIm);
+      } else {
+        for (int32_t i = -m; i <= m; ++i) {
+          double re, im;
+          GridSpectrumAt(spectrum, last, c + i, re, im);
+          sumRe += re;
+          sumIm += im;
+        }
       }
       point[0] = float(sumRe / (2 * m + 1));
       point[1] = float(sumIm / (2 * m + 1));
