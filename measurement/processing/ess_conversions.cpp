@@ -30,6 +30,8 @@ using Cd = std::complex<double>;
 constexpr double kDeg = 57.288;
 constexpr int32_t kWindowFloats = 1072000;
 constexpr int32_t kHarmonicStart = 52;
+// The first sample of both channels' window in the impedance conversion.
+constexpr int32_t kZinWindowStart = 52;
 
 double Db(double re, double im, double floor) {
   return 10.0 * std::log10(re * re + im * im + floor);
@@ -168,7 +170,6 @@ const char* EssImpulseToZin(const EssConversionSettings& s) {
   const int32_t n = EssAnalysisPoints(s.lengthIndex);
   const double fs = EssRateHz(s.rateIndex);
   constexpr double kTops[3] = {21000.0, 22500.0, 44000.0};
-  constexpr int32_t kBins[3] = {3000, 4000, 8000};
   const int32_t r = std::clamp(s.rateIndex, 0, 2);
   LastResultKind = 2;
   std::fill_n(d->curves.impedance, kGridPoints, 8.0f);
@@ -177,13 +178,21 @@ const char* EssImpulseToZin(const EssConversionSettings& s) {
   ClearGrid(refGrid, 0.0f, 0.0f);
   ClearGrid(inGrid, 0.0f, 0.0f);
   BuildEssTimeWindows(s);
-  // The sweep leaves the bins near the top unexcited: points from the rate's top on stay 0.
+  // The sweep leaves the bins above its stop frequency unexcited: no point reads past it, and
+  // points from the rate's top (below the stop) on stay 0. A count of bins below n / 2 would
+  // end the reading at a frequency that falls with the length (36.3 kHz at 96 kHz and 65,536
+  // points) and hold the points above it flat.
   GridMapping mapping;
   mapping.topHz = kTops[r];
-  mapping.lastBin = n / 2 - kBins[r];
-  SpectrumOntoGrid(WindowedSpectrum(ImpulseRefChannel, 52, TimeWindowA, n), n, fs, mapping,
-                   refGrid);
-  SpectrumOntoGrid(WindowedSpectrum(ImpulseInChannel, 52, TimeWindowA, n), n, fs, mapping, inGrid);
+  mapping.lastBin = int32_t(double(EssStopFrequency(r)) / (fs / n));
+  mapping.window = TimeWindowA;
+  mapping.count = n;
+  mapping.samples = ImpulseRefChannel + kZinWindowStart;
+  SpectrumOntoGrid(WindowedSpectrum(ImpulseRefChannel, kZinWindowStart, TimeWindowA, n), n, fs,
+                   mapping, refGrid);
+  mapping.samples = ImpulseInChannel + kZinWindowStart;
+  SpectrumOntoGrid(WindowedSpectrum(ImpulseInChannel, kZinWindowStart, TimeWindowA, n), n, fs,
+                   mapping, inGrid);
   float z[kGridPoints], angle[kGridPoints];
   for (int32_t j = 0; j < kGridPoints; ++j) {
     // Z = R V / (f Ref - V): the factor f = In gain / Ref gain scales the

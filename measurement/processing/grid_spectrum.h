@@ -27,15 +27,22 @@ struct GridMapping {
   float fill[2] = {0.0f, 0.0f};
   // The highest bin read (at most n/2 - 1); a point above it holds that bin. -1: n/2 - 1.
   int32_t lastBin = -1;
+  // The windowed samples the spectrum is the transform of, x[j] = samples[j] window[j] for
+  // j < count (none when null). With them a point where the grid is finer than the bins
+  // reads the transform of x at its own frequency instead of a chord between two bins.
+  const float* samples = nullptr;
+  const float* window = nullptr;
+  int32_t count = 0;
 };
 
 // The spectrum (n bins of (re, im) pairs, df = rate / n) read at every grid
 // frequency f[j] itself, j = 0..749, below the mapping's top. At c = f[j]/df
 // bins, with s half a grid step in bins, the mean of the spectrum linearly
 // interpolated at c - m .. c + m in steps of one bin, m = min(trunc(s), 2):
-// plain interpolation where the grid is finer than the bins, the mean of up
-// to five bins where a step spans bins, centred on f[j] either way so that
-// a slope of the spectrum does not move the point. Both pages' SPL,
+// plain interpolation where the grid is finer than the bins (or, given the
+// windowed samples, their transform at f[j] itself), the mean of up to five
+// bins where a step spans bins, centred on f[j] either way so that a slope
+// of the spectrum does not move the point. Both pages' SPL,
 // impedance, harmonic and channel-difference conversions read the grid this
 // way, so that one device measured on both gives one curve.
 void SpectrumOntoGrid(const float* spectrum, int32_t n, double rate, const GridMapping& mapping,

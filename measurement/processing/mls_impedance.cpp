@@ -52,14 +52,19 @@ void AlignOnRefPeak(float* c, int32_t from, int32_t l, float perCycle, bool last
   if (last) std::copy_n(sum, l, c + 50);
 }
 
-// Windowed channel from sample 52, transformed, taken at the grid frequencies.
+// Windowed channel from sample 52, transformed, taken at the grid frequencies (where the grid
+// is finer than the bins, the windowed samples' transform at the grid frequency itself).
 void ChannelOntoGrid(const float* channel, int32_t n, double rate, GridPairs& grid) {
   float* fft = ImpulseWorkArray;
   std::fill_n(fft, kMlsChannelValues, 0.0f);
   const float* w = TimeWindowA;
   for (int32_t j = 0; j < n; ++j) fft[2 * j] = channel[kRefFirstSample + j] * w[j];
   ComplexFft(2 * n, -1, fft, nullptr, nullptr);
-  SpectrumOntoGrid(fft, n, rate, GridMapping{}, grid);
+  GridMapping mapping;
+  mapping.samples = channel + kRefFirstSample;
+  mapping.window = w;
+  mapping.count = n;
+  SpectrumOntoGrid(fft, n, rate, mapping, grid);
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 #include "records/driver_record.h"
 #include "records/project_record.h"
 #include "measurement/processing/tests/mls_run_fixture.h"
+#include "numerics/fft.h"
 #include "numerics/time_windows.h"
 #include "records/room_store.h"
 #include "shell/child_window_rules.h"
@@ -78,6 +80,81 @@ TEST(SplGridStages, EveryPointIsReadAtItsOwnFrequency) {
       ASSERT_LE(std::abs(got - want), c.tolerance * std::abs(want))
           << c.name << " at " << FrequencyGrid[j] << " Hz";
     }
+  }
+}
+
+// A decaying resonance, x[j] = r^j sin(theta j) for j < count (52 Hz at 96 kHz, a time constant
+// of 14 ms), and the closed form of its windowed transform: a window a + b cos(psi j) turns the
+// sum into geometric series, sum_(j<count) (r e^(i phi))^j = (1 - (r e^(i phi))^count) /
+// (1 - r e^(i phi)).
+struct MlsSplDecay {
+  double rate = 96000.0, r = std::exp(-1.0 / (0.014 * 96000.0)), theta = 2.0 * kMlsSplPi * 52.0 / 96000.0;
+  int32_t count = 30000;
+  double a = 1.0, b = 0.0, psi = 0.0;  // the window a + b cos(psi j)
+
+  static std::complex<double> Series(double r, double phi, int32_t count) {
+    const std::complex<double> q = std::polar(r, phi);
+    return (1.0 - std::pow(q, count)) / (1.0 - q);
+  }
+  // sum x[j] w[j] e^(-i omega j), sin(theta j) = (e^(i theta j) - e^(-i theta j)) / 2i.
+  std::complex<double> At(double f) const {
+    const double omega = 2.0 * kMlsSplPi * f / rate;
+    std::complex<double> sum = 0.0;
+    const struct {
+      double weight, turn;
+    } parts[] = {{a, 0.0}, {b / 2.0, psi}, {b / 2.0, -psi}};
+    for (const auto& p : parts) {
+      if (p.weight == 0.0) continue;
+      sum += p.weight * (Series(r, theta + p.turn - omega, count) -
+                         Series(r, -theta + p.turn - omega, count)) /
+             std::complex<double>(0.0, 2.0);
+    }
+    return sum;
+  }
+};
+
+// Where the grid is finer than the bins (32,768 points at 96 kHz: 2.9 Hz apart, the
+// resonance's half-width 11 Hz), a straight line between two bins cuts the peak's top by
+// 2 per cent; given the windowed samples, each such point reads their transform at its own
+// frequency, under a rectangular and a falling Hann window alike.
+TEST(SplGridStages, GivenItsSamplesAPointBetweenBinsReadsTheirTransformAtItsFrequency) {
+  MlsSplFillGrid(2, 7);
+  const int32_t n = 32768;
+  struct Case {
+    const char* name;
+    bool hann;
+  };
+  for (const Case& c : {Case{"rectangular", false}, Case{"falling Hann", true}}) {
+    MlsSplDecay d;
+    if (c.hann) {
+      d.a = d.b = 0.5;
+      d.psi = 2.0 * kMlsSplPi / (2.0 * d.count - 1.0);
+    }
+    std::vector<float> samples(size_t(n), 0.0f), window(size_t(n), 0.0f);
+    std::vector<float> spectrum(2 * size_t(n), 0.0f);
+    for (int32_t j = 0; j < d.count; ++j) {
+      samples[size_t(j)] = float(std::pow(d.r, j) * std::sin(d.theta * j));
+      window[size_t(j)] = float(d.a + d.b * std::cos(d.psi * j));
+      spectrum[2 * size_t(j)] = samples[size_t(j)] * window[size_t(j)];
+    }
+    ComplexFft(2 * n, -1, spectrum.data(), nullptr, nullptr);
+    GridMapping chord;
+    GridMapping exact;
+    exact.samples = samples.data();
+    exact.window = window.data();
+    exact.count = n;
+    GridPairs between, at;
+    SpectrumOntoGrid(spectrum.data(), n, d.rate, chord, between);
+    SpectrumOntoGrid(spectrum.data(), n, d.rate, exact, at);
+    double chordWorst = 0.0, worst = 0.0;
+    for (int32_t j = 0; FrequencyGrid[j] < 300.0f; ++j) {
+      const std::complex<double> want = d.At(FrequencyGrid[j]);
+      chordWorst = std::max(chordWorst, std::abs(std::complex<double>(between[j][0], between[j][1]) - want) / std::abs(want));
+      worst = std::max(worst, std::abs(std::complex<double>(at[j][0], at[j][1]) - want) / std::abs(want));
+    }
+    std::printf("%s: between bins %.4f, at the point %.2e\n", c.name, chordWorst, worst);
+    EXPECT_GT(chordWorst, 0.015) << c.name;
+    EXPECT_LT(worst, 2e-5) << c.name;
   }
 }
 

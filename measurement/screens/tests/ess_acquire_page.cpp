@@ -1048,13 +1048,61 @@ std::complex<double> StatedDriver180(double f, double fs, double qms, double qes
   return 6.2 + std::complex<double>(0.006 * std::pow(w, 0.6), 0.005 * std::pow(w, 0.7)) +
          6.2 * qms / qes / std::complex<double>(1.0, qms * (f / fs - fs / f));
 }
+
+// The divider of the jig, h = Z / (180 + Z), and the impedance a page reads from it,
+// Z = 180 h / (1 - h).
+std::complex<double> Driver180Divider(double f, double fs, double qms, double qes) {
+  const std::complex<double> z = StatedDriver180(f, fs, qms, qes);
+  return z / (180.0 + z);
+}
+// The stated driver as a falling Hann window of `width` samples from the window's start reads
+// it: the weight 0.5 + 0.5 cos(2 pi j / (2 width - 1)) is 0.5 plus two turned copies of 0.25,
+// and a copy turned by e^(+-i psi j) reads the response psi away, df = rate / (2 width - 1);
+// the driver's impulse has died out long before the window ends.
+std::complex<double> HannReadDriver180(double f, double fs, double qms, double qes, double rate,
+                                       double width) {
+  const double df = rate / (2.0 * width - 1.0);
+  const std::complex<double> h = 0.5 * Driver180Divider(f, fs, qms, qes) +
+                                 0.25 * Driver180Divider(f - df, fs, qms, qes) +
+                                 0.25 * Driver180Divider(f + df, fs, qms, qes);
+  return 180.0 * h / (1.0 - h);
+}
+
+// The largest relative |Z| and phase deviations of the driver record's impedance from `truth`
+// between 20 Hz and `top`.
+struct ZinDeviation {
+  double z = 0.0, zAt = 0.0, degrees = 0.0, degreesAt = 0.0;
+};
+template <typename Truth>
+ZinDeviation LargestZinDeviation(const Truth& truth, double top) {
+  ZinDeviation d;
+  const float* z = CurrentDriverRecord->curves.impedance;
+  const float* phase = CurrentDriverRecord->curves.impedance_phase;
+  for (int32_t j = 0; j < kGridPoints && FrequencyGrid[j] <= top; ++j) {
+    if (FrequencyGrid[j] < 20.0f) continue;
+    const std::complex<double> want = truth(double(FrequencyGrid[j]));
+    const double e = z[j] / std::abs(want) - 1.0;
+    double p = phase[j] - std::arg(want) * 180.0 / M_PI;
+    p -= 360.0 * std::round(p / 360.0);
+    if (std::fabs(e) > std::fabs(d.z)) d.z = e, d.zAt = FrequencyGrid[j];
+    if (std::fabs(p) > std::fabs(d.degrees)) d.degrees = p, d.degreesAt = FrequencyGrid[j];
+  }
+  return d;
+}
 }  // namespace
 
-// Each "driver-180" device on both pages at 44.1, 48 and 96 kHz reads the stated driver within
-// 0.5 % and 0.5 degree from 20 Hz to 0.4 of the rate. Their taps once rang 56 samples ahead of
-// the peak the pages keep 8 samples of, and the pages read |Z| 3.8 to 6.9 % low.
-TEST_F(EssPageTest, TheDriver180DevicesReadTheStatedDriverOnBothPages) {
+// Each "driver-180" device on both pages at 44.1, 48 and 96 kHz, with the pages' defaults (an
+// MLS of 32,767, a sweep of 131,072, the "Hanning" window 30,000 samples wide): through that
+// window each reads the stated driver as the window reads it, and through a rectangular one
+// of the same width the stated driver itself, within 0.5 % and 0.5 degree from 20 Hz to 0.4 of
+// the rate. At 96 kHz the window is 312 ms, and its fall over the resonance's decay (14 ms)
+// reads the stated peak 1.4 % low, on both pages alike. Once the points below 500 Hz were read
+// on a straight line between bins 2.9 Hz apart (1.6 % more), and the reference's pre-ringing
+// was cut, reading 4 to 7 % low.
+TEST_F(EssPageTest, TheDriver180DevicesReadTheStatedDriverOnBothPagesWithTheirDefaults) {
   Preferences.sampleWidth = 1;
+  MlsSettings.cycleCount = 1;
+  MlsSettings.frontWindowOn = 0;
   OpenEssPage();
   const double k = std::sqrt(3.0);
   const struct {
@@ -1069,47 +1117,86 @@ TEST_F(EssPageTest, TheDriver180DevicesReadTheStatedDriverOnBothPages) {
     plat::SetVirtualDutSettings(device);
     for (int32_t rate : {0, 1, 2}) {
       for (int32_t tab : {0, 1}) {
-        SCOPED_TRACE(::testing::Message() << d.name << ", " << (tab == 0 ? "MLS" : "sweep")
-                                          << " at " << kEssRateTexts[rate] << " Hz");
-        ASSERT_NO_FATAL_FAILURE(RunAndConvertOnTab(tab, 10140, 10159, rate));
-        if (rate == 2) {
-          // At 96 kHz the bins and the window are as fine and as long as at 48 kHz only with
-          // twice the samples: the resonance's flank averaged over bins 1.5 Hz apart reads up
-          // to 0.8 % low, which is the run's resolution, not the device.
-          ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 4 : 1));  // "131071", sweep 2nd
-          ASSERT_TRUE(plat::ReplaceText(page_, 10149, "60000"));
-          ASSERT_TRUE(Press(10140));
-          if (tab == 0)
-            ASSERT_TRUE(plat::uitest::PumpUntil(
-                [] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
-          else
-            ASSERT_TRUE(WaitForRun());
+        ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, tab));
+        plat::PumpMessages();
+        page_ = MeasurementTabPage;
+        ASSERT_TRUE(plat::SelectRow(page_, 10120, tab == 0 ? 4 + rate : rate));
+        ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 2 : 1));  // "32767", "131072"
+        ASSERT_TRUE(plat::ReplaceText(page_, 10149, "30000"));
+        ASSERT_TRUE(Press(10140));  // "Run MLS " / "Run Zin"
+        if (tab == 0)
+          ASSERT_TRUE(plat::uitest::PumpUntil(
+              [] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+        else
+          ASSERT_TRUE(WaitForRun());
+        const double fs = EssRateHz(rate);
+        for (int32_t window : {1, 2}) {  // "Hanning", "Rectangular"
+          SCOPED_TRACE(::testing::Message()
+                       << d.name << ", " << (tab == 0 ? "MLS" : "sweep") << " at "
+                       << kEssRateTexts[rate] << " Hz, " << kTimeWindowTypeNames[size_t(window)]);
+          ASSERT_TRUE(plat::SelectRow(page_, 10148, window));
+          plat::ClearMessageBoxRecord();
+          ASSERT_TRUE(Press(10159));  // "IR -> Zin"
+          ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+          const auto stated = [&](double f) { return StatedDriver180(f, d.fs, d.qms, d.qes); };
+          const auto hann = [&](double f) {
+            return HannReadDriver180(f, d.fs, d.qms, d.qes, fs, 30000.0);
+          };
+          const ZinDeviation e = window == 1 ? LargestZinDeviation(hann, 0.4 * fs)
+                                             : LargestZinDeviation(stated, 0.4 * fs);
+          EXPECT_LT(std::fabs(e.z), 0.005) << e.z << " at " << e.zAt << " Hz";
+          EXPECT_LT(std::fabs(e.degrees), 0.5) << e.degrees << " degrees at " << e.degreesAt;
+          const ZinDeviation s = LargestZinDeviation(stated, 0.4 * fs);
+          std::printf("%s, %s at %s Hz, %s: |Z| %+.3f %% at %.0f Hz, phase %+.3f degrees at "
+                      "%.0f Hz (from the stated driver %+.3f %% at %.0f Hz)\n",
+                      d.name, tab == 0 ? "MLS" : "sweep", kEssRateTexts[rate],
+                      kTimeWindowTypeNames[size_t(window)], 100.0 * e.z, e.zAt, e.degrees,
+                      e.degreesAt, 100.0 * s.z, s.zAt);
         }
-        // A rectangular window: a falling one weighs the resonance's decay (17 ms, 1,630
-        // samples at 96 kHz) down, which is the window's reading, not the device's.
-        ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
-        ASSERT_TRUE(Press(10159));
-        const float* z = CurrentDriverRecord->curves.impedance;
-        const float* phase = CurrentDriverRecord->curves.impedance_phase;
-        double worst = 0.0, worstDegrees = 0.0, at = 0.0, atDegrees = 0.0;
-        // The sweep page at 96 kHz reads any divider low in its top 2.5 kHz below 0.4 of the
-        // rate (-1.1 % at 37.1 kHz, -2.7 % at 38.1 kHz) where the MLS page reads the same
-        // device within 0.5 %: that edge is the sweep page's own, checked up to 36 kHz here.
-        const double top = tab == 1 && rate == 2 ? 36000.0 : 0.4 * EssRateHz(rate);
-        for (int32_t j = PointAt(20.0); j < kGridPoints && FrequencyGrid[j] <= top; ++j) {
-          const std::complex<double> stated = StatedDriver180(FrequencyGrid[j], d.fs, d.qms, d.qes);
-          const double e = z[j] / std::abs(stated) - 1.0;
-          double p = phase[j] - std::arg(stated) * 180.0 / M_PI;
-          p -= 360.0 * std::round(p / 360.0);
-          if (std::fabs(e) > std::fabs(worst)) worst = e, at = FrequencyGrid[j];
-          if (std::fabs(p) > std::fabs(worstDegrees)) worstDegrees = p, atDegrees = FrequencyGrid[j];
-        }
-        EXPECT_LT(std::fabs(worst), 0.005) << worst << " at " << at << " Hz";
-        EXPECT_LT(std::fabs(worstDegrees), 0.5) << worstDegrees << " degrees at " << atDegrees;
-        std::printf("%s, %s at %s Hz: |Z| %+.3f %% at %.0f Hz, phase %+.3f degrees at %.0f Hz\n",
-                    d.name, tab == 0 ? "MLS" : "sweep", kEssRateTexts[rate], 100.0 * worst, at,
-                    worstDegrees, atDegrees);
       }
+    }
+  }
+}
+
+// The sweep page reads "driver-180" at every rate and sweep length up to the band the device
+// states (within 0.5 % to 0.4 of the rate, 0.1 dB to 0.45). Its impedance reading once ended
+// a fixed count of bins below half the rate, at a frequency that fell with the length: with
+// 65,536 points at 96 kHz every point above 36.3 kHz held that bin's value (-2.7 % at
+// 38.1 kHz), at 48 kHz above 21.1 kHz.
+TEST_F(EssPageTest, TheSweepPageReadsTheDriverUpToTheDevicesBandAtEveryLength) {
+  Preferences.sampleWidth = 1;
+  MlsSettings.frontWindowOn = 0;
+  OpenEssPage();
+  plat::VirtualDutSettings device;
+  ASSERT_TRUE(plat::VirtualDutPreset("driver-180", &device));
+  plat::SetVirtualDutSettings(device);
+  ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, 1));
+  plat::PumpMessages();
+  page_ = MeasurementTabPage;
+  const auto stated = [](double f) { return StatedDriver180(f, 52.0, 2.8, 0.42); };
+  for (int32_t rate : {0, 1, 2}) {
+    for (int32_t length : {0, 1, 2}) {
+      SCOPED_TRACE(::testing::Message() << kEssRateTexts[rate] << " Hz, "
+                                        << kEssLengthTexts[length] << " points");
+      ASSERT_TRUE(plat::SelectRow(page_, 10120, rate));
+      ASSERT_TRUE(plat::SelectRow(page_, 10144, length));
+      ASSERT_TRUE(plat::ReplaceText(page_, 10149, "30000"));
+      ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
+      ASSERT_TRUE(Press(10140));
+      ASSERT_TRUE(WaitForRun());
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(Press(10159));
+      ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+      const double fs = EssRateHz(rate);
+      const ZinDeviation band = LargestZinDeviation(stated, 0.4 * fs);
+      const ZinDeviation edge = LargestZinDeviation(stated, 0.45 * fs);
+      EXPECT_LT(std::fabs(band.z), 0.005) << band.z << " at " << band.zAt << " Hz";
+      EXPECT_LT(std::fabs(band.degrees), 0.5) << band.degrees << " degrees at " << band.degreesAt;
+      EXPECT_LT(std::fabs(20.0 * std::log10(1.0 + edge.z)), 0.1) << edge.z << " at " << edge.zAt;
+      std::printf("sweep at %s Hz, %s points: |Z| %+.3f %% at %.0f Hz to 0.4 of the rate, "
+                  "%+.3f %% at %.0f Hz to 0.45\n",
+                  kEssRateTexts[rate], kEssLengthTexts[length], 100.0 * band.z, band.zAt,
+                  100.0 * edge.z, edge.zAt);
     }
   }
 }

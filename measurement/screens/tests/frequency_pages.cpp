@@ -406,7 +406,8 @@ TEST_F(MlsPagesTable, ReadOutOfEveryPage) {
   plat::Hwnd rlc = ShowTab(kMlsPageRlc);
   plat::SendMessage(rlc, plat::Msg::MouseMove, 0, plat::MakeLParam(10, H() / 2));
   EXPECT_EQ(Title().rfind("MLS Frequency Domain  ", 0), 0u);
-  // Post processing without merge buffers: the title stays.
+  // Post processing without merge buffers (whatever an earlier case merged): the title stays.
+  MlsMergeBuffers[0] = MlsMergeBuffers[1] = 0;
   plat::Hwnd post = ShowTab(kMlsPagePostProcessing);
   plat::SetWindowText(WindowHandle(kWinMlsFrequencyDomain), "kept");
   plat::SendMessage(post, plat::Msg::MouseMove, 0, plat::MakeLParam(x, H() / 2));
