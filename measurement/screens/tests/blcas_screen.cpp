@@ -388,8 +388,8 @@ TEST_F(BlCasScreenTest, StartThroughTheVirtualDriverStoresTheLowRecord) {
 // K(x) = K0 (1 + 0.015 x^2), x in mm, Le constant, the measured signal its velocity.
 // "Start" at 2.5 V with "Save Linear", at 20 V with "Save Nonlinear", the TEST files copied to
 // the Reference names outside the program, "Find System Gain", "Nonlinear Fit": the fitted
-// BL(x)/BL0 and Cas(x)/C0 follow BL(x)/BL0 and K0/K(x) over 80 % of where the cone went, BL
-// within 3 % (with the pairs fitted one at a time, 3.7 % and Cas 12 %; with the trial aligned
+// BL(x)/BL0 and Cas(x)/C0 follow BL(x)/BL0 and K0/K(x) over 80 % of where the cone went,
+// within 3 % (with the pairs fitted one at a time, BL 3.7 % and Cas 12 %; with the trial aligned
 // half a step after its crossing instead of at the capture's own crossing, Cas was 18 % off);
 // "Excursion" and "SPL/THD" then draw on the rows their slots give.
 TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
@@ -484,12 +484,11 @@ TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
               "%.2f mm; A4 %g A2 %g A1 %g AS %g B4 %g B2 %g B1 %g BS %g\n",
               low, high, double(PreferencesRecordPtr->blCasSystemGain), worstBl, worstBlAt, worstCas,
               worstCasAt, a4, a2, a1, as, b4, b2, b1, bs);
+  // Cas(x) = C0 / (1 + 0.015 x^2) has a logarithm whose quartic term is positive
+  // (-0.015 x^2 + 1.1e-4 x^4 - ...): with the quartic held at or below 0 the fit ended 3.2 % off
+  // at 80 % of the reach.
   EXPECT_LT(worstBl, 0.03);
-  // Cas(x) = C0 / (1 + 0.015 x^2) has a logarithm whose quartic term is positive, which the
-  // model's quartic (not above 0, so that Cas(x) cannot grow without bound beyond the reach)
-  // cannot follow: the best Cas(x) of that form over the whole reach lies 3.2 % off at 80 % of
-  // it (the joint search ends there from either order of the pairs, with B4 at 0).
-  EXPECT_LT(worstCas, 0.035);
+  EXPECT_LT(worstCas, 0.03);
 
   // "Excursion" and "SPL/THD": each curve at the row its slot's value gives (truncated),
   // within a pixel, at a few of its columns.
