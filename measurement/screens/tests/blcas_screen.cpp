@@ -588,8 +588,9 @@ TEST_F(BlCasScreenTest, ReferencesAndGainsBeyondACaptureAreRefused) {
 
 // "Nonlinear Fit" on a high reference that is a 1 mm sine with one sample of 12 (within what a
 // capture holds), after "Find System Gain" on the plain sine: every fitted term stays within
-// its scroll bar (the thumbs convert without overflow), and a term the fit pressed against its
-// bar's end is named with the bar's range.
+// its range, which is its scroll bar's but for B4's positive side (a positive B4 keeps its
+// thumb at the bar's end), the thumbs convert without overflow, and a term the fit pressed
+// against its range's end is named with the range.
 TEST_F(BlCasScreenTest, FittedTermsStayOnTheirBarsAndSaySo) {
   TypeNonlinearDriver(screen_, folder_);
   BlCasRecord sine;
@@ -619,7 +620,7 @@ TEST_F(BlCasScreenTest, FittedTermsStayOnTheirBarsAndSaySo) {
       {kBlcA2Bar, kBlCasA2Word, kBlCasA2PositionWord, 10000, kBlCasQuadraticRange},
       {kBlcB2Bar, kBlCasB2Word, kBlCasB2PositionWord, 10000, kBlCasQuadraticRange},
       {kBlcA4Bar, kBlCasA4Word, kBlCasA4PositionWord, 10000, kBlCasQuarticRange},
-      {kBlcB4Bar, kBlCasB4Word, kBlCasB4PositionWord, 10000, kBlCasQuarticRange},
+      {kBlcB4Bar, kBlCasB4Word, kBlCasB4PositionWord, 10000, kBlCasCasQuarticRange},
       {kBlcAsBar, kBlCasAsWord, kBlCasAsPositionWord, 400, kBlCasShiftRange},
       {kBlcBsBar, kBlCasBsWord, kBlCasBsPositionWord, 400, kBlCasShiftRange}};
   for (const auto& b : bars) {
