@@ -209,12 +209,8 @@ void PlotModel(plat::Dc& dc) {
     FullCurve(dc, kCasPen, [v](double x) { return 1.0 - v.k1 * x - v.k2 * x * x; });
   } else if (model == 2) {
     const BlCasModelTerms t = BlCasModel();
-    auto law = [](double d, double c1, double c2, double c4) {
-      const double d2 = d * d;
-      return std::exp(c4 * d2 * d2 + c2 * d2 + c1 * d);
-    };
-    FullCurve(dc, kBlPen, [&](double x) { return law(x - t.as, t.a1, t.a2, t.a4); });
-    FullCurve(dc, kCasPen, [&](double x) { return law(x - t.bs, t.b1, t.b2, t.b4); });
+    FullCurve(dc, kBlPen, [&](double x) { return double(BlCasLawFactor(float(x - t.as), t.a1, t.a2, t.a4)); });
+    FullCurve(dc, kCasPen, [&](double x) { return double(BlCasLawFactor(float(x - t.bs), t.b1, t.b2, t.b4)); });
   }
   if (xmax < 30.0) {
     const plat::Pen old = dc.SelectPen(kXmaxPen);

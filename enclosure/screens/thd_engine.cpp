@@ -14,6 +14,7 @@
 #include "records/record_text.h"
 #include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/solver/enclosure_services.h"
+#include "enclosure/solver/motor_nonlinearity.h"
 #include "enclosure/solver/voice_coil_models.h"
 #include "enclosure/screens/thd_engine_core.h"
 #include "numerics/radix_two_fft.h"
@@ -105,9 +106,7 @@ class WaveShaper {
         const BlCasModelTerms& b = t_.blCas;
         for (int32_t n = 0; n <= kFftPoints; ++n) {
           const float v = x_ * sn[n];
-          const float e = std::fabs(v) - b.bs;
-          const float e2 = e * e;
-          acc[n] += 0.2f * v * std::exp(b.b1 * e + b.b2 * e2 + b.b4 * e2 * e2);
+          acc[n] += 0.2f * v * BlCasLawFactor(std::fabs(v) - b.bs, b.b1, b.b2, b.b4);
         }
         return;
       }

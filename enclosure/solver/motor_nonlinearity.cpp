@@ -145,9 +145,7 @@ float MotorForceFactor(const MotorModelTerms& t, float bl0, float x, float bl) {
     case 1:
       return bl0 * (1.0f + t.volterra.b1 * x + t.volterra.b2 * x * x);
     case 2: {
-      const float d = x - t.blCas.as;
-      const float d2 = d * d;
-      return bl0 * std::exp(t.blCas.a4 * d2 * d2 + t.blCas.a2 * d2 + t.blCas.a1 * d);
+      return bl0 * BlCasLawFactor(x - t.blCas.as, t.blCas.a1, t.blCas.a2, t.blCas.a4);
     }
     default:
       return bl;
@@ -164,9 +162,7 @@ float MotorCompliance(const MotorModelTerms& t, float cas0, float x, float cas) 
     case 1:
       return cas0 * (1.0f - t.volterra.k1 * x - t.volterra.k2 * x * x);
     case 2: {
-      const float d = x - t.blCas.bs;
-      const float d2 = d * d;
-      return cas0 * std::exp(t.blCas.b4 * d2 * d2 + t.blCas.b2 * d2 + t.blCas.b1 * d);
+      return cas0 * BlCasLawFactor(x - t.blCas.bs, t.blCas.b1, t.blCas.b2, t.blCas.b4);
     }
     default:
       return cas;

@@ -4,6 +4,8 @@
 // (0 mechanical, 1 Volterra, 2 differential equation).
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "records/driver_record.h"
@@ -33,6 +35,17 @@ struct BlCasModelTerms {
   float a1, a2, a4, as, b1, b2, b4, bs;
 };
 BlCasModelTerms BlCasModel();
+
+// The model's relative factor exp(c4 d^4 + c2 d^2 + c1 d) at the offset d (mm) from its shift.
+// A positive quartic term with a negative quadratic one (the logarithm of a suspension that
+// stiffens as 1 + k x^2 does, whose compliance falls as 1 / (1 + k x^2)) turns the even part
+// back upwards at d^2 = -c2 / (2 c4): beyond that point the even part stays at its least, so
+// that the force factor or the compliance never rises again as the cone moves further out.
+inline float BlCasLawFactor(float d, float c1, float c2, float c4) {
+  float d2 = d * d;
+  if (c4 > 0.0f && c2 < 0.0f) d2 = std::min(d2, -c2 / (2.0f * c4));
+  return std::exp(c4 * d2 * d2 + c2 * d2 + c1 * d);
+}
 
 // The three models' terms as one member run reads them once.
 struct MotorModelTerms {

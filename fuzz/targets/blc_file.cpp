@@ -92,7 +92,7 @@ KV_FUZZ_TARGET(blc_file) {
     const BlCasModelTerms t = BlCasModel();
     for (int32_t type = 1; type <= kBlCasPairCount && problem.empty(); ++type) {
       const BlCasPairRow& row = kBlCasPairs[type];
-      if (!row.range.Holds(t.*row.bl) || !row.range.Holds(t.*row.cas))
+      if (!row.Holds(t.*row.bl, t.*row.cas))
         problem = std::string("the fitted ") + row.blName + " or " + row.casName +
                   " lies beyond its bar";
     }

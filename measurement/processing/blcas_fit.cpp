@@ -21,12 +21,25 @@ namespace {
 bool ValidType(int32_t type) { return type >= 1 && type <= kBlCasPairCount; }
 
 // Bit 0 when `bl`, bit 1 when `cas` lies beyond the pair's range; the sign rule of the
-// quadratic and quartic pairs (their ranges end at 0) is no news.
+// quadratic pair (its range ends at 0) is no news.
 int32_t RangeHits(const BlCasPairRow& row, float bl, float cas) {
-  const auto beyond = [&row](float v) {
-    return v < row.range.low || (v > row.range.high && row.range.high != 0.0f);
+  const auto beyond = [](const BlCasTermRange& range, float v) {
+    return v < range.low || (v > range.high && range.high != 0.0f);
   };
-  return (beyond(bl) ? 1 : 0) | (beyond(cas) ? 2 : 0);
+  return (beyond(row.range, bl) ? 1 : 0) | (beyond(row.casRange, cas) ? 2 : 0);
+}
+
+// The largest excursion (mm) the last evaluated trial went through.
+double LastTrialReachMm = 0.0;
+
+// A positive Cas(x) quartic only while the compliance keeps falling out to half as far again
+// as the last trial's cone went (from the shift BS): beyond the term's turning point the model
+// holds the compliance at its least, and a search free to bring that point inside the
+// excursion trades the curve's shape for flat stretches.
+bool CasQuarticAdmissible(const BlCasModelTerms& t) {
+  if (!(t.b4 > 0.0f)) return true;
+  const double reach = 1.5 * (LastTrialReachMm + std::fabs(double(t.bs)));
+  return t.b2 < 0.0f && -double(t.b2) / (2.0 * double(t.b4)) >= reach * reach;
 }
 
 // One trial of `terms`; the status shows `type`'s pair; `count` raises BlCasFitCounter for
@@ -51,7 +64,8 @@ int32_t RunTermsTrial(const BlCasSink& sink, const BlCasModelTerms& terms, int32
   motor.casFloor = kBlCasFitCasFloor;
   const BlCasIntegrator run(d, motor, settings.nonlinearVin, f, dt);
   float record[kBlCasRecordSteps];
-  if (!RecordBlCasRun(run, settings.systemGain, kBlCasFitVelocityLimit, record)) {
+  if (!RecordBlCasRun(run, settings.systemGain, kBlCasFitVelocityLimit, record,
+                      &LastTrialReachMm)) {
     sink.Warn(kReduceTimeStepText);
     return 1;
   }
@@ -127,9 +141,9 @@ int32_t FitBlCasTermsTogether(const BlCasSink& sink, BlCasModelFit& fit) {
     for (int32_t type = 1; type <= kBlCasPairCount; ++type) {
       const BlCasPairRow& row = kBlCasPairs[type];
       fit.held[type] |= RangeHits(row, t.*row.bl, t.*row.cas);
-      inside = inside && row.range.Holds(t.*row.bl) && row.range.Holds(t.*row.cas);
+      inside = inside && row.Holds(t.*row.bl, t.*row.cas);
     }
-    return inside;
+    return inside && CasQuarticAdmissible(t);
   };
   bool settled = false, failed = false;
   int32_t evaluations = 0;
@@ -208,8 +222,9 @@ std::string BlCasFitRangeText(int32_t type, bool cas) {
   if (!ValidType(type)) return {};
   const BlCasPairRow& row = kBlCasPairs[type];
   char text[96];
+  const BlCasTermRange& range = cas ? row.casRange : row.range;
   std::snprintf(text, sizeof text, "The Fit Held %s Within Its Range (%g .. %g)",
-                cas ? row.casName : row.blName, double(row.range.low), double(row.range.high));
+                cas ? row.casName : row.blName, double(range.low), double(range.high));
   return text;
 }
 
@@ -236,7 +251,10 @@ int32_t FitBlCasPair(const BlCasSink& sink, int32_t type) {
   BlCasFitRangeHits = 0;
   settings.trialAllowed = [&row](const OptimizerState& s) {
     BlCasFitRangeHits |= RangeHits(row, s.x[0], s.x[1]);
-    return row.range.Holds(s.x[0]) && row.range.Holds(s.x[1]);
+    BlCasModelTerms t = BlCasModel();
+    t.*row.bl = s.x[0];
+    t.*row.cas = s.x[1];
+    return row.Holds(s.x[0], s.x[1]) && CasQuarticAdmissible(t);
   };
   settings.afterRestart = [&sink](const OptimizerState&) {
     if (sink.fitStatus) sink.fitStatus(1, 0);

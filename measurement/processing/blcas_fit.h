@@ -14,32 +14,45 @@
 
 namespace kv {
 
-// The values a term may take: those of its scroll bar on the screen (position 0 .. maximum).
+// The values a term may take: those of its scroll bar on the screen (position 0 .. maximum),
+// except that Cas(x)'s quartic term may also be positive by as much: the logarithm of a
+// suspension that stiffens as K0 (1 + k x^2) has a positive quartic term (-k x^2 + k^2 x^4 / 2
+// - ...), which a fit held at or below 0 cannot follow (beyond where such a term turns the
+// curve back up, the model holds it at its least).
 struct BlCasTermRange {
   float low, high;
   bool Holds(float v) const { return v >= low && v <= high; }
 };
 inline constexpr BlCasTermRange kBlCasShiftRange{-10.0f, 10.0f};               // AS, BS
-inline constexpr BlCasTermRange kBlCasQuarticRange{-0.01f, 0.0f};              // A4, B4
+inline constexpr BlCasTermRange kBlCasQuarticRange{-0.01f, 0.0f};              // A4
+inline constexpr BlCasTermRange kBlCasCasQuarticRange{-0.01f, 0.01f};          // B4
 inline constexpr BlCasTermRange kBlCasQuadraticRange{-0.2f, 0.0f};             // A2, B2
 inline constexpr BlCasTermRange kBlCasLinearRange{-50.0f / 750.0f, 50.0f / 750.0f};  // A1, B1
 
 // The pair under fit (BlCasPairMode): 1 (AS, BS), 2 (A4, B4), 3 (A2, B2), 4 (A1, B1). Both
-// terms stay in the pair's range (for types 2 and 3 at or below 0).
+// terms stay in their ranges (for types 2 and 3 at or below 0, but B4).
 struct BlCasPairRow {
   float BlCasModelTerms::*bl;
   float BlCasModelTerms::*cas;
   float baseStep;
-  BlCasTermRange range;
+  BlCasTermRange range;     // the BL(x) term's
+  BlCasTermRange casRange;  // the Cas(x) term's
   const char* blName;
   const char* casName;
+  bool Holds(float blTerm, float casTerm) const {
+    return range.Holds(blTerm) && casRange.Holds(casTerm);
+  }
 };
 inline constexpr BlCasPairRow kBlCasPairs[5] = {
-    {nullptr, nullptr, 0.0f, {0.0f, 0.0f}, "", ""},
-    {&BlCasModelTerms::as, &BlCasModelTerms::bs, 0.001f, kBlCasShiftRange, "AS", "BS"},
-    {&BlCasModelTerms::a4, &BlCasModelTerms::b4, 0.000005f, kBlCasQuarticRange, "A4", "B4"},
-    {&BlCasModelTerms::a2, &BlCasModelTerms::b2, 0.00005f, kBlCasQuadraticRange, "A2", "B2"},
-    {&BlCasModelTerms::a1, &BlCasModelTerms::b1, 0.00001f, kBlCasLinearRange, "A1", "B1"},
+    {nullptr, nullptr, 0.0f, {0.0f, 0.0f}, {0.0f, 0.0f}, "", ""},
+    {&BlCasModelTerms::as, &BlCasModelTerms::bs, 0.001f, kBlCasShiftRange, kBlCasShiftRange, "AS",
+     "BS"},
+    {&BlCasModelTerms::a4, &BlCasModelTerms::b4, 0.000005f, kBlCasQuarticRange,
+     kBlCasCasQuarticRange, "A4", "B4"},
+    {&BlCasModelTerms::a2, &BlCasModelTerms::b2, 0.00005f, kBlCasQuadraticRange,
+     kBlCasQuadraticRange, "A2", "B2"},
+    {&BlCasModelTerms::a1, &BlCasModelTerms::b1, 0.00001f, kBlCasLinearRange, kBlCasLinearRange,
+     "A1", "B1"},
 };
 constexpr int32_t kBlCasPairCount = 4;
 

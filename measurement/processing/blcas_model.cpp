@@ -174,14 +174,17 @@ int32_t ParseBlCasTimeStep(const char* text, size_t capacity, double& dt) {
 }
 
 bool RecordBlCasRun(const BlCasIntegrator& run, double systemGain, double velocityLimit,
-                    float* record) {
+                    float* record, double* reachMm) {
   const double scale = systemGain * kBlCasRecordScale;
   BlCasState s;
+  double reach = 0.0;
   for (int32_t n = 0; n < kBlCasRecordSteps; ++n) {
     run.Step(s, double(n));
     if (BlCasBlownUp(s) || !(std::fabs(s.v) <= velocityLimit)) return false;
     record[n] = float(scale * s.v);
+    reach = std::max(reach, std::fabs(s.x));
   }
+  if (reachMm != nullptr) *reachMm = 1000.0 * reach;
   return true;
 }
 

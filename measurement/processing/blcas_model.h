@@ -135,9 +135,10 @@ int32_t PrepareBlCasRun(const BlCasSink& sink, double speedOfSound, BlCasDriver&
                         BlCasRunSettings& settings, double& dt);
 
 // The 1500 samples gain x 17.5 x v of a run from rest; false when the state ran away (blown
-// up, or a velocity whose size exceeds `velocityLimit`).
+// up, or a velocity whose size exceeds `velocityLimit`). `reachMm`, when given, receives the
+// largest excursion (mm, either way) the run went through.
 bool RecordBlCasRun(const BlCasIntegrator& run, double systemGain, double velocityLimit,
-                    float* record);
+                    float* record, double* reachMm = nullptr);
 
 // "Excursion": 1500 steps at the simulation frequency from rest, the record gain x 17.5 x v
 // aligned at its first upward crossing into values 0..749 of BlCasCurves slot 7. Returns 1

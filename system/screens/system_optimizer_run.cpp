@@ -1,6 +1,7 @@
 // The system optimizer's run on the shared search and the value-set commands.
 #include "system/screens/system_optimizer_run.h"
 
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -13,6 +14,7 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
 #include "store/cad_store.h"
@@ -109,6 +111,32 @@ void SysRunFinalEvaluations(bool phase_first) {
 
 // A quit of the program asked for during the run: it ends without a message.
 bool SystemOptimizerQuit = false;
+
+// The SPL error sums |dB| over the error region and has minima of its own besides the one a
+// designer aims at (without "Phase Constr" other networks match the summed level nearly as
+// well: the split ladder started 35-50 % off ends with the tweeter's first shunt coil 17 times
+// its value and the response 0.5-0.7 dB off). A run that ends further from the target than
+// this says how far and where.
+constexpr float kSysRunMissTolerance = 0.5f;
+
+// After the final evaluations: "" when the response lies within the tolerance of the target
+// over the error region, else the line that says by how much at most and where.
+std::string SysRunMissLine() {
+  if (targetCurve == nullptr || responseCurve == nullptr) return {};
+  const ErrorRegion region = OptimizerErrorRegion(OptimizerWords);
+  float worst = 0.0f;
+  int32_t at = -1;
+  for (int32_t k = 0; k < kGridPoints; k++) {
+    if (!region.Contains(k)) continue;
+    const float miss = std::abs(targetCurve[k] - responseCurve[k]);
+    if (miss > worst) worst = miss, at = k;
+  }
+  if (!(worst > kSysRunMissTolerance) || at < 0) return {};
+  char text[160];
+  std::snprintf(text, sizeof text, "\nThe Response Still Lies Up To %.2f dB From The Target (At %.0f Hz)",
+                double(worst), double(FrequencyGrid[at]));
+  return text;
+}
 
 }  // namespace
 
@@ -227,7 +255,7 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
   if (const plat::Hwnd plot = WindowHandle(kWinSystemCadOptimizer)) plat::InvalidateWindow(plot, true);
   SysRunProgressLine(page, variables, true);
   SysRunImpedanceLine(page);
-  SysRunMessage(OptimizerRunEndText(end, w.trialCount).c_str());
+  SysRunMessage((OptimizerRunEndText(end, w.trialCount) + SysRunMissLine()).c_str());
   return 0;
 }
 

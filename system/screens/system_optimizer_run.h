@@ -35,8 +35,9 @@ float SystemCombinedError(float trialError, float phaseError, float zinError);
 // and the value list drawn, combinedError set and returned.
 float EvaluateSystemOptimizerTrial(plat::Dc& plotDc, plat::Hwnd valueListWindow);
 
-// 0: completed ("Optimisation completed", or the cap's message when the trials ran out first),
-// or the option row refused (a row without a system SPL evaluation). 1: aborted (by the user
+// 0: completed ("Optimisation completed", or the cap's message when the trials ran out first;
+// followed by the largest miss and its frequency when the response ends more than 0.5 dB from
+// the target somewhere in the error region), or the option row refused (a row without a system SPL evaluation). 1: aborted (by the user
 // or a quit of the program), an initial evaluation failed, or refused before the first trial
 // with a message naming what is missing: no project driver in the schematic (no system
 // loaded), nothing picked, a picked value not above 0, an SPL or (with "Phase Constr") phase

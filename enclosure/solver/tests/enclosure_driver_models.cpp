@@ -96,6 +96,47 @@ TEST_F(DriverModelsTest, LinearTermsLeaveForceFactorAndComplianceAlone) {
   }
 }
 
+// Model 2's compliance against hand values: a quartic at or below 0 is the plain
+// exp(B4 d^4 + B2 d^2 + B1 d); a positive quartic with a negative quadratic follows it up to
+// the turning point d^2 = -B2 / (2 B4) and stays at its least, exp(-B2^2 / (4 B4)), beyond it,
+// so the compliance never rises again further out. The shift BS moves d = x - BS.
+TEST_F(DriverModelsTest, ExponentialModelHoldsAPositiveQuarticAtItsTurningPoint) {
+  MotorModelTerms t;
+  t.model = 2;
+  t.blCas = BlCasModelTerms{};
+  const struct {
+    float b1, b2, b4, bs, x;
+    double relative;  // Cas(x) / C0 by hand
+  } kCases[] = {
+      {0.0f, -0.02f, -0.0005f, 0.0f, 3.0f, std::exp(-0.18 - 0.0405)},
+      {0.01f, -0.02f, 0.0f, 1.0f, -1.0f, std::exp(-0.08 - 0.02)},
+      // B2 -0.015, B4 1.125e-4: the turning point at d^2 = 66.67 (8.165 mm), the least
+      // exp(-0.015^2 / 4.5e-4) = exp(-0.5).
+      {0.0f, -0.015f, 1.125e-4f, 0.0f, 4.0f, std::exp(-0.24 + 0.0288)},
+      {0.0f, -0.015f, 1.125e-4f, 0.0f, 8.0f, std::exp(-0.96 + 0.4608)},
+      {0.0f, -0.015f, 1.125e-4f, 0.0f, 12.0f, std::exp(-0.5)},
+      {0.0f, -0.015f, 1.125e-4f, 0.0f, -20.0f, std::exp(-0.5)},
+      {0.0f, -0.015f, 1.125e-4f, 2.0f, 14.0f, std::exp(-0.5)},
+  };
+  for (const auto& c : kCases) {
+    t.blCas.b1 = c.b1;
+    t.blCas.b2 = c.b2;
+    t.blCas.b4 = c.b4;
+    t.blCas.bs = c.bs;
+    EXPECT_NEAR(MotorCompliance(t, 2e-6f, c.x, 0.0f), 2e-6 * c.relative, 2e-6 * 1e-5)
+        << c.b4 << " at " << c.x;
+  }
+  // Falling all the way out: never above its value nearer the rest position.
+  t.blCas.b1 = 0.0f;
+  t.blCas.bs = 0.0f;
+  float last = 2e-6f;
+  for (float x = 0.0f; x <= 30.0f; x += 0.25f) {
+    const float c = MotorCompliance(t, 2e-6f, x, 0.0f);
+    EXPECT_LE(c, last) << x;
+    last = c;
+  }
+}
+
 struct HeatRow {
   const char* name;
   int32_t configuration;

@@ -311,7 +311,7 @@ TEST_F(BlCasFitTest, FittedTermsStayWithinTheirBars) {
   const BlCasModelTerms t = BlCasModel();
   EXPECT_TRUE(kBlCasLinearRange.Holds(t.a1) && kBlCasLinearRange.Holds(t.b1)) << t.a1 << " " << t.b1;
   EXPECT_TRUE(kBlCasQuadraticRange.Holds(t.a2) && kBlCasQuadraticRange.Holds(t.b2));
-  EXPECT_TRUE(kBlCasQuarticRange.Holds(t.a4) && kBlCasQuarticRange.Holds(t.b4));
+  EXPECT_TRUE(kBlCasQuarticRange.Holds(t.a4) && kBlCasCasQuarticRange.Holds(t.b4));
   EXPECT_TRUE(kBlCasShiftRange.Holds(t.as) && kBlCasShiftRange.Holds(t.bs));
   EXPECT_EQ(BlCasFitRangeText(4, false), "The Fit Held A1 Within Its Range (-0.0666667 .. 0.0666667)");
   EXPECT_EQ(BlCasFitRangeText(3, true), "The Fit Held B2 Within Its Range (-0.2 .. 0)");

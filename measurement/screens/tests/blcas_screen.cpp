@@ -388,8 +388,8 @@ TEST_F(BlCasScreenTest, StartThroughTheVirtualDriverStoresTheLowRecord) {
 // K(x) = K0 (1 + 0.015 x^2), x in mm, Le constant, the measured signal its velocity.
 // "Start" at 2.5 V with "Save Linear", at 20 V with "Save Nonlinear", the TEST files copied to
 // the Reference names outside the program, "Find System Gain", "Nonlinear Fit": the fitted
-// BL(x)/BL0 and Cas(x)/C0 follow BL(x)/BL0 and K0/K(x) over 80 % of where the cone went, BL
-// within 3 % (with the pairs fitted one at a time, 3.7 % and Cas 12 %; with the trial aligned
+// BL(x)/BL0 and Cas(x)/C0 follow BL(x)/BL0 and K0/K(x) over 80 % of where the cone went,
+// within 3 % (with the pairs fitted one at a time, BL 3.7 % and Cas 12 %; with the trial aligned
 // half a step after its crossing instead of at the capture's own crossing, Cas was 18 % off);
 // "Excursion" and "SPL/THD" then draw on the rows their slots give.
 TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
@@ -484,12 +484,11 @@ TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
               "%.2f mm; A4 %g A2 %g A1 %g AS %g B4 %g B2 %g B1 %g BS %g\n",
               low, high, double(PreferencesRecordPtr->blCasSystemGain), worstBl, worstBlAt, worstCas,
               worstCasAt, a4, a2, a1, as, b4, b2, b1, bs);
+  // Cas(x) = C0 / (1 + 0.015 x^2) has a logarithm whose quartic term is positive
+  // (-0.015 x^2 + 1.1e-4 x^4 - ...): with the quartic held at or below 0 the fit ended 3.2 % off
+  // at 80 % of the reach.
   EXPECT_LT(worstBl, 0.03);
-  // Cas(x) = C0 / (1 + 0.015 x^2) has a logarithm whose quartic term is positive, which the
-  // model's quartic (not above 0, so that Cas(x) cannot grow without bound beyond the reach)
-  // cannot follow: the best Cas(x) of that form over the whole reach lies 3.2 % off at 80 % of
-  // it (the joint search ends there from either order of the pairs, with B4 at 0).
-  EXPECT_LT(worstCas, 0.035);
+  EXPECT_LT(worstCas, 0.03);
 
   // "Excursion" and "SPL/THD": each curve at the row its slot's value gives (truncated),
   // within a pixel, at a few of its columns.
@@ -589,8 +588,9 @@ TEST_F(BlCasScreenTest, ReferencesAndGainsBeyondACaptureAreRefused) {
 
 // "Nonlinear Fit" on a high reference that is a 1 mm sine with one sample of 12 (within what a
 // capture holds), after "Find System Gain" on the plain sine: every fitted term stays within
-// its scroll bar (the thumbs convert without overflow), and a term the fit pressed against its
-// bar's end is named with the bar's range.
+// its range, which is its scroll bar's but for B4's positive side (a positive B4 keeps its
+// thumb at the bar's end), the thumbs convert without overflow, and a term the fit pressed
+// against its range's end is named with the range.
 TEST_F(BlCasScreenTest, FittedTermsStayOnTheirBarsAndSaySo) {
   TypeNonlinearDriver(screen_, folder_);
   BlCasRecord sine;
@@ -620,7 +620,7 @@ TEST_F(BlCasScreenTest, FittedTermsStayOnTheirBarsAndSaySo) {
       {kBlcA2Bar, kBlCasA2Word, kBlCasA2PositionWord, 10000, kBlCasQuadraticRange},
       {kBlcB2Bar, kBlCasB2Word, kBlCasB2PositionWord, 10000, kBlCasQuadraticRange},
       {kBlcA4Bar, kBlCasA4Word, kBlCasA4PositionWord, 10000, kBlCasQuarticRange},
-      {kBlcB4Bar, kBlCasB4Word, kBlCasB4PositionWord, 10000, kBlCasQuarticRange},
+      {kBlcB4Bar, kBlCasB4Word, kBlCasB4PositionWord, 10000, kBlCasCasQuarticRange},
       {kBlcAsBar, kBlCasAsWord, kBlCasAsPositionWord, 400, kBlCasShiftRange},
       {kBlcBsBar, kBlCasBsWord, kBlCasBsPositionWord, 400, kBlCasShiftRange}};
   for (const auto& b : bars) {

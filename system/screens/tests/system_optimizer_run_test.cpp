@@ -228,10 +228,13 @@ TEST_F(SystemOptimizerRun, EveryLadderValueMeetsBothTargets) {
 
 // The ladder's eight values started 20, 35 and 50 % off, alternating up and down or split
 // (the woofer's up, the tweeter's down, which starts the phase difference 225-263 degrees from
-// its target), with and without "Phase Constr" (weight 30): one run each meets the SPL target
-// within 0.5 dB over the optimise range and, with the constraint, the phase target within 5
-// degrees over the phase range. (Without the constraint the two starts 50 % off still end
-// 0.51 and 0.69 dB from the target, in a minimum of their own: they are left out here.)
+// its target), with and without "Phase Constr" (weight 30): with the constraint one run each
+// meets the SPL target within 0.5 dB over the optimise range and the phase target within 5
+// degrees over the phase range. Without it the summed level alone has other minima (the
+// split starts end with the tweeter's first shunt coil many times its value, 0.5-0.7 dB off,
+// the phase difference some 100 degrees away): a run either meets the SPL target within 0.5 dB
+// and says "Optimisation completed", or says how far from the target it ended and where, the
+// largest miss the test finds on the drawn curve.
 TEST_F(SystemOptimizerRun, EveryStartOfTheTableMeetsTheTargets) {
   struct Case {
     double off;
@@ -242,8 +245,9 @@ TEST_F(SystemOptimizerRun, EveryStartOfTheTableMeetsTheTargets) {
   for (const double off : {0.2, 0.35, 0.5})
     for (const bool split : {false, true})
       for (const bool phase : {false, true})
-        if (phase || off < 0.5) cases.push_back({off, split, phase});
+        cases.push_back({off, split, phase});
   for (const RunPick& pick : kAllLadderValues) ComponentOptimizeFlags[NumberOf(pick)] = kOptimizeOn;
+  int32_t missesSaid = 0;
   for (const Case& c : cases) {
     const std::string name = std::to_string(c.off) + (c.split ? " split" : " alternating") +
                              (c.phase ? " phase" : "");
@@ -258,18 +262,35 @@ TEST_F(SystemOptimizerRun, EveryStartOfTheTableMeetsTheTargets) {
     OptimizerSettings.zinWeight = 30.0f;
     plat::ClearMessageBoxRecord();
     EXPECT_EQ(Run(), 0) << name;
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"}) << name;
     const OptimizerEvaluationWords& w = OptimizerWords;
     float spl = 0.0f, phase = 0.0f;
-    for (int32_t k = w.optimizeStart; k < w.optimizeEnd; k++)
-      spl = std::max(spl, std::abs(SysOptSlot(7, k) - targetCurve[k]));
+    int32_t worst = w.optimizeStart;
+    for (int32_t k = w.optimizeStart; k < w.optimizeEnd; k++) {
+      const float miss = std::abs(SysOptSlot(7, k) - targetCurve[k]);
+      if (miss > spl) spl = miss, worst = k;
+    }
     for (int32_t k = w.phaseStart; k < w.phaseEnd; k++) {
       const double d = double(SysOptSlot(13, k)) - w.phaseTargetCurve[k];
       phase = std::max(phase, float(std::abs(d - 360.0 * std::nearbyint(d / 360.0))));
     }
-    EXPECT_LT(spl, 0.5f) << name;
-    if (c.phase) EXPECT_LT(phase, 5.0f) << name;
+    if (c.phase) {
+      EXPECT_LT(spl, 0.5f) << name;
+      EXPECT_LT(phase, 5.0f) << name;
+    }
+    if (spl < 0.5f) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"}) << name;
+      continue;
+    }
+    ++missesSaid;
+    char said[160];
+    std::snprintf(said, sizeof said,
+                  "Optimisation completed\nThe Response Still Lies Up To %.2f dB From The "
+                  "Target (At %.0f Hz)",
+                  double(spl), double(FrequencyGrid[worst]));
+    EXPECT_EQ(Messages(), std::vector<std::string>{said}) << name;
   }
+  // The split starts 50 % off end in the other minimum: the path that says so is taken.
+  EXPECT_GT(missesSaid, 0);
 }
 
 // Two values picked: both end within 5 % of the known ones.
