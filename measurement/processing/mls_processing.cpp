@@ -66,29 +66,37 @@ bool SilentAgainst(const float* quiet, const float* other, int32_t frames, int32
   return false;
 }
 
-// One pass of the deconvolution: out[p] = (sum_q x[q] s[q - p]) / L.
-void CorrelationPass(const float* x, float* out, int32_t order, const MlsWorkBuffers& b) {
+// The transform of one pass: H[inputTags[q]] = x[q] for q < L, each value with `tail[q]` added
+// for q < `tailValues` (the response's part past the period), H[0] = 0, then the fast Hadamard
+// transform; H[outputTags[p]] is then L times the pass's value at p.
+void CorrelationTransform(const float* x, const float* tail, int32_t tailValues, int32_t order,
+                          const MlsWorkBuffers& b) {
   const int32_t n = 1 << order;
   const int32_t l = n - 1;
   float* h = b.filterWork;
   const int32_t* inTags = b.inputTags;
-  const int32_t* outTags = b.outputTags;
-  for (int32_t q = 0; q < l; ++q) h[inTags[q]] = x[q];
+  const int32_t folded = std::clamp(tailValues, 0, l);
+  for (int32_t q = 0; q < folded; ++q) h[inTags[q]] = x[q] + tail[q];
+  for (int32_t q = folded; q < l; ++q) h[inTags[q]] = x[q];
   h[0] = 0.0f;
   FastHadamardTransform(n, std::span<float>(h, size_t(n)));
-  const float inv = 1.0f / float(l);
-  for (int32_t p = 0; p < l; ++p) out[p] = h[outTags[p]] * inv;
 }
 
-// The sequence's correlation is L at lag 0 and -1 elsewhere, so a correlation pass gives
-// ((L + 1) h[p] - sum h) / L: the response under a baseline of -sum(h) / L, which a rectangular
-// window turns into a low-frequency ripple. The baseline is taken out as the mean of the
+// The second pass read out of the transform (`h`, through the tags) into c[0..L-1], and its
+// baseline taken out. The sequence's correlation is L at lag 0 and -1 elsewhere, so a
+// correlation pass gives ((L + 1) h[p] - sum h) / L: the response under a baseline of
+// -sum(h) / L, which a rectangular window turns into a low-frequency ripple. The baseline is taken out as the mean of the
 // period's second half, where the response has died away (a capture's DC offset, which an exact
 // inverse of the correlation would spread over the period as a constant, goes with it), and the
-// factor (L + 1) / L with it.
-void RemoveSequenceBaseline(float* c, int32_t l) {
+// factor (L + 1) / L with it; the second half is summed as it is read.
+void ReadSecondPass(const float* h, const int32_t* outTags, float* c, int32_t l) {
+  const float inv = 1.0f / float(l);
+  for (int32_t p = 0; p < l / 2; ++p) c[p] = h[outTags[p]] * inv;
   double sum = 0.0;
-  for (int32_t p = l / 2; p < l; ++p) sum += c[p];
+  for (int32_t p = l / 2; p < l; ++p) {
+    c[p] = h[outTags[p]] * inv;
+    sum += c[p];
+  }
   const double baseline = sum / double(l - l / 2);
   const double scale = double(l) / double(l + 1);
   for (int32_t p = 0; p < l; ++p) c[p] = float((double(c[p]) - baseline) * scale);
@@ -103,13 +111,15 @@ bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_
 int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b) {
   const int32_t n = 1 << order;
   const int32_t l = n - 1;
-  float* t = b.timeWindowRef;
-  std::copy_n(c, kMlsTableValues, t);
-  CorrelationPass(c, b.fftWork, order, b);
+  const float inv = 1.0f / float(l);
+  const float* h = b.filterWork;
+  const int32_t* outTags = b.outputTags;
+  // The first pass is read only where the peak is looked for.
+  CorrelationTransform(c, nullptr, 0, order, b);
   int32_t peak = 0;
   float best = 0.0f;
   for (int32_t i = 0; i < std::min(l, kPeakSearchLimit); ++i) {
-    const float a = std::fabs(b.fftWork[i]);
+    const float a = std::fabs(h[outTags[i]] * inv);
     if (a > best) {
       best = a;
       peak = i;
@@ -126,12 +136,9 @@ int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b) {
   // period's end belongs, circularly, to its start, however long the device
   // rings (a driver's resonance at 96 kHz, a room), up to one period or the
   // end of the capture.
-  if (peak > 0) {
-    const int32_t fold = std::min(l, kMlsTableValues - l);
-    for (int32_t i = 0; i < fold; ++i) t[i] += t[i + l];
-  }
-  CorrelationPass(t, c, order, b);
-  RemoveSequenceBaseline(c, l);
+  const int32_t fold = peak > 0 ? std::min(l, kMlsTableValues - l) : 0;
+  CorrelationTransform(c, c + l, fold, order, b);
+  ReadSecondPass(h, outTags, c, l);
   std::fill(c + l, c + kMlsTableValues, 0.0f);
   return peak;
 }
