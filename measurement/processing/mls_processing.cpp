@@ -66,22 +66,6 @@ bool SilentAgainst(const float* quiet, const float* other, int32_t frames, int32
   return false;
 }
 
-// The transform of one pass: H[inputTags[q]] = x[q] for q < L, each value with `tail[q]` added
-// for q < `tailValues` (the response's part past the period), H[0] = 0, then the fast Hadamard
-// transform; H[outputTags[p]] is then L times the pass's value at p.
-void CorrelationTransform(const float* x, const float* tail, int32_t tailValues, int32_t order,
-                          const MlsWorkBuffers& b) {
-  const int32_t n = 1 << order;
-  const int32_t l = n - 1;
-  float* h = b.filterWork;
-  const int32_t* inTags = b.inputTags;
-  const int32_t folded = std::clamp(tailValues, 0, l);
-  for (int32_t q = 0; q < folded; ++q) h[inTags[q]] = x[q] + tail[q];
-  for (int32_t q = folded; q < l; ++q) h[inTags[q]] = x[q];
-  h[0] = 0.0f;
-  FastHadamardTransform(n, std::span<float>(h, size_t(n)));
-}
-
 // The second pass read out of the transform (`h`, through the tags) into c[0..L-1], and its
 // baseline taken out. The sequence's correlation is L at lag 0 and -1 elsewhere, so a
 // correlation pass gives ((L + 1) h[p] - sum h) / L: the response under a baseline of
@@ -112,14 +96,22 @@ int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b) {
   const int32_t n = 1 << order;
   const int32_t l = n - 1;
   const float inv = 1.0f / float(l);
-  const float* h = b.filterWork;
+  const int32_t* inTags = b.inputTags;
   const int32_t* outTags = b.outputTags;
+  // Each pass: H[inputTags[q]] = x[q] for q < L, H[0] = 0, the fast Hadamard transform; then
+  // H[outputTags[p]] is L times the pass's value at p. The second pass's H differs from the
+  // first's only where the fold adds to it: it starts as a copy, in the FFT buffer.
+  float* first = b.filterWork;
+  float* second = b.fftWork;
+  for (int32_t q = 0; q < l; ++q) first[inTags[q]] = c[q];
+  first[0] = 0.0f;
+  std::copy_n(first, n, second);
+  FastHadamardTransform(n, std::span<float>(first, size_t(n)));
   // The first pass is read only where the peak is looked for.
-  CorrelationTransform(c, nullptr, 0, order, b);
   int32_t peak = 0;
   float best = 0.0f;
   for (int32_t i = 0; i < std::min(l, kPeakSearchLimit); ++i) {
-    const float a = std::fabs(h[outTags[i]] * inv);
+    const float a = std::fabs(first[outTags[i]] * inv);
     if (a > best) {
       best = a;
       peak = i;
@@ -128,17 +120,19 @@ int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b) {
   // The period starts 100 frames into the buffer: an earlier peak is no
   // response to it.
   if (peak < 10) peak = 0;
-  // The second pass writes every value of the transform and of c[0..L-1]
-  // again; what lies beyond is cleared.
+  // What lies past the transform in the filter buffer is cleared.
   if (n < kMlsTableValues) std::fill(b.filterWork + n, b.filterWork + kMlsTableValues, 0.0f);
-  std::fill_n(b.fftWork, kMlsTableValues, 0.0f);
   // The sequence is played once: all that the response puts after the
   // period's end belongs, circularly, to its start, however long the device
   // rings (a driver's resonance at 96 kHz, a room), up to one period or the
   // end of the capture.
-  const int32_t fold = peak > 0 ? std::min(l, kMlsTableValues - l) : 0;
-  CorrelationTransform(c, c + l, fold, order, b);
-  ReadSecondPass(h, outTags, c, l);
+  if (peak > 0) {
+    const int32_t fold = std::min(l, kMlsTableValues - l);
+    for (int32_t q = 0; q < fold; ++q) second[inTags[q]] = c[q] + c[q + l];
+  }
+  FastHadamardTransform(n, std::span<float>(second, size_t(n)));
+  ReadSecondPass(second, outTags, c, l);
+  std::fill_n(b.fftWork, kMlsTableValues, 0.0f);
   std::fill(c + l, c + kMlsTableValues, 0.0f);
   return peak;
 }
