@@ -11,6 +11,7 @@
 
 #include "numerics/fft.h"
 #include "numerics/signals.h"
+#include "numerics/vector_clones.h"
 
 namespace kv {
 namespace {
@@ -269,14 +270,6 @@ namespace {
 using HadamardLane = float __attribute__((vector_size(32)));
 using HadamardPick = int32_t __attribute__((vector_size(32)));
 
-// ThreadSanitizer's run-time is not yet started when the loader picks a clone; that build takes
-// the plain code.
-#if defined(__SANITIZE_THREAD__)
-#define KV_HADAMARD_CLONES
-#else
-#define KV_HADAMARD_CLONES [[gnu::target_clones("avx2", "default")]]
-#endif
-
 // The stages of spans 1, 2 and 4 on each group of eight values.
 inline void HadamardFirstStages(float* d, int32_t n) {
   constexpr HadamardLane kSign1 = {1, -1, 1, -1, 1, -1, 1, -1};
@@ -345,7 +338,7 @@ void PlainHadamardStages(float* d, int32_t n) {
 
 // Blocks of 4096 values (16 KB, within the first-level cache) go through all their own stages
 // before the stages that join blocks run over the whole array.
-KV_HADAMARD_CLONES void BlockedHadamardTransform(float* d, int32_t n) {
+KV_AVX2_CLONES void BlockedHadamardTransform(float* d, int32_t n) {
   constexpr int32_t kBlock = 4096;
   const int32_t block = std::min(n, kBlock);
   for (int32_t b = 0; b < n; b += block) {

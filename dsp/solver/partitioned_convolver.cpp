@@ -10,6 +10,7 @@
 
 #include "numerics/fft.h"
 #include "numerics/soundcard/level_meter.h"
+#include "numerics/vector_clones.h"
 #include "platform/draw.h"
 #include "store/preferences.h"
 
@@ -122,19 +123,11 @@ void Deinterleave(const uint8_t* frames, bool wide, ConvolverSource source) {
 using ProductLane = float __attribute__((vector_size(32)));
 using ProductPick = int32_t __attribute__((vector_size(32)));
 
-// ThreadSanitizer's run-time is not yet started when the loader picks a clone; that build takes
-// the plain code.
-#if defined(__SANITIZE_THREAD__)
-#define KV_PRODUCT_CLONES
-#else
-#define KV_PRODUCT_CLONES [[gnu::target_clones("avx2", "default")]]
-#endif
-
 // Y = sum over p of X[n - p] H[p] over the half spectrum (bins 0..1024; the
 // other half is their mirror, since input and taps are real), the sum taken
 // in the order of p, each bin's product (xr hr - xi hi, xr hi + xi hr) formed
 // before it is added.
-KV_PRODUCT_CLONES void ProductSum(float* const* history, float* const* partitions,
+KV_AVX2_CLONES void ProductSum(float* const* history, float* const* partitions,
                                   float* __restrict y) {
   const float* x[kFirPartitions];
   const float* h[kFirPartitions];
@@ -176,7 +169,7 @@ KV_PRODUCT_CLONES void ProductSum(float* const* history, float* const* partition
 // the stream's integers: not a number gives 0, the clamp comes before the truncation so that no
 // conversion leaves the integer's range (an infinity is clamped); 24-bit samples shifted into
 // the upper bits. Returns the largest magnitude of the samples.
-KV_PRODUCT_CLONES int32_t OverlapAddToSamples(const float* __restrict out, float* __restrict tail,
+KV_AVX2_CLONES int32_t OverlapAddToSamples(const float* __restrict out, float* __restrict tail,
                                              float volume, bool wide, int32_t* __restrict samples) {
   constexpr float kInverseScale = 1.0f / float(kConvolverPoints);
   const float limit = wide ? kLimit24 : kLimit16;
