@@ -13,25 +13,22 @@
 // on measured plans (ratio = engine / FFTW convolver).
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
-#include <stdlib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <complex>
 #include <cstring>
-#include <filesystem>
 #include <numbers>
 #include <string>
 #include <random>
-#include <thread>
 #include <vector>
 
+#include "bench/measured_fft_plans.h"
 #include "bench/pair_timing.h"
 #include "dsp/solver/fir_design.h"
 #include "dsp/solver/partitioned_convolver.h"
 #include "numerics/fft.h"
-#include "numerics/fft_plans.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -285,23 +282,8 @@ void BM_ConvolveBlockAgainstFftwConvolver(benchmark::State& state) {
   const uint8_t* frames = wide ? e.frames24.data() : e.frames16.data();
 
   // The engine's plans measured as the program measures them, in the background.
-  kv::ResetFftPlansForTest();
-  char pattern[] = "/tmp/kv_engine_bench_XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) {
-    state.SkipWithError("no temporary folder");
-    return;
-  }
-  const std::string folder = std::string(pattern) + "/";
-  kv::StartFftPlanMeasurement(folder.c_str());
-  kv::ConvolveBlock(frames, plan);
-  const auto patience = std::chrono::steady_clock::now() + std::chrono::seconds(120);
-  while (std::chrono::steady_clock::now() < patience) {
-    const kv::FftPlanStatus status = kv::GetFftPlanStatus();
-    if (status.measured >= 2 && status.waiting == 0 && !status.measuring) break;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
-  }
-  kv::StopFftPlanMeasurement();
-  if (kv::GetFftPlanStatus().measured < 2) state.SkipWithError("the plans were not measured");
+  kvbench::MeasuredFftPlans plans("kv_engine_bench", [&] { kv::ConvolveBlock(frames, plan); });
+  if (plans.Measured() < 2) state.SkipWithError("the plans were not measured");
   FftwPartitionedConvolver reference(taps);
 
   kvbench::PairTiming pair;
@@ -317,8 +299,6 @@ void BM_ConvolveBlockAgainstFftwConvolver(benchmark::State& state) {
         });
   }
   pair.Report(state);
-  kv::ResetFftPlansForTest();
-  std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ConvolveBlockAgainstFftwConvolver)
     ->ArgName("24bit")

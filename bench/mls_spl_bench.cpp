@@ -1,6 +1,6 @@
-// IR -> SPL at N = 2^18 (both passes, the grid stages, the output stage)
-// beside two bare single-precision FFTW forward transforms of the same
-// length; the grid stage alone (at most six bin reads per point); and the
+// IR -> SPL at N = 2^18 (both passes, the grid stages, the output stage),
+// on plans measured as the program measures them, beside two bare
+// single-precision FFTW forward transforms of the same length; the grid stage alone (at most six bin reads per point); and the
 // SPL page painted with ten SPL, ten phase and ten group-delay curves at
 // 830 x 600; beside it the minimum-phase screen's plot at the size of its
 // template static, all 38 of its curves shown.
@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/measured_fft_plans.h"
 #include "bench/offscreen_main.h"
 #include "bench/pair_timing.h"
 #include "bench/spl_page_curves.h"
@@ -62,11 +63,13 @@ struct SplBench {
 
 void BM_IrToSplOrder18VsTwoFftwForward(benchmark::State& state) {
   SplBench b;
+  // The conversion's plans measured as the program measures them.
+  kvbench::MeasuredFftPlans plans("kv_spl_bench", [] { kv::ConvertImpulseToSpl(nullptr); });
+  if (plans.Measured() == 0) state.SkipWithError("the plans were not measured");
   fftwf_complex* a = fftwf_alloc_complex(kMlsSplPoints);
   fftwf_complex* c = fftwf_alloc_complex(kMlsSplPoints);
   fftwf_plan pa = fftwf_plan_dft_1d(kMlsSplPoints, a, a, FFTW_FORWARD, FFTW_MEASURE);
   fftwf_plan pc = fftwf_plan_dft_1d(kMlsSplPoints, c, c, FFTW_FORWARD, FFTW_MEASURE);
-  kv::ConvertImpulseToSpl(nullptr);  // plans made
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(

@@ -1,10 +1,12 @@
 // One angle slot of the turntable impulse set to SPL and polar storage at order 16, beside
-// the transforms it stands on (ComplexFft of 65,536 points) in the same run: two transforms
+// the transforms it stands on (ComplexFft of 65,536 points), both on plans measured as the
+// program measures them, in the same run: two transforms
 // without the matched filter, four with it. And "IRs -> SPLs": the 73 slots of a 5-degree
 // set in one batch.
 #include <cmath>
 #include <vector>
 
+#include "bench/measured_fft_plans.h"
 #include "bench/pair_timing.h"
 #include "data/driver_plot_mapping.h"
 #include "directivity/processing/turntable_impulse.h"
@@ -47,7 +49,13 @@ struct TurntableBenchTurntableImpulse {
 void PairWithTransforms(benchmark::State& state, bool matchedFilter, int transforms) {
   TurntableBenchTurntableImpulse b(matchedFilter);
   std::vector<float> a(2 * size_t(kTurntableImpulsePoints));
-  kv::ProcessTurntableImpulse(nullptr, 0);  // tables made
+  // The slot's plans and the reference's measured as the program measures them.
+  kvbench::MeasuredFftPlans plans("kv_turntable_bench", [&] {
+    kv::ProcessTurntableImpulse(nullptr, 0);
+    for (int t = 0; t < transforms; ++t)
+      kv::ComplexFft(2 * kTurntableImpulsePoints, t % 2 == 0 ? -1 : 1, a.data(), nullptr, nullptr);
+  });
+  if (plans.Measured() == 0) state.SkipWithError("the plans were not measured");
   kvbench::PairTiming timing;
   for (auto _ : state) {
     timing.Iteration(

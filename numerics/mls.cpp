@@ -6,10 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <numbers>
 
 #include "numerics/fft.h"
 #include "numerics/signals.h"
+#include "numerics/vector_clones.h"
 
 namespace kv {
 namespace {
@@ -261,11 +263,69 @@ int32_t GeneratePreEmphasisedMls(int32_t order, const MlsSignalSettings& setting
   return 0;
 }
 
-int32_t FastHadamardTransform(int32_t n, std::span<float> data) {
-  if (n < 1 || (n & (n - 1)) != 0 || static_cast<size_t>(n) > data.size()) return 0;
-  for (int32_t span = 1, remaining = n; remaining != 1; remaining /= 2, span *= 2) {
+namespace {
+
+// The transform works on eight floats at a time; both clones do the same additions and
+// subtractions in the same order, so they give the same bits as the plain stage-by-stage loop.
+using HadamardLane = float __attribute__((vector_size(32)));
+using HadamardPick = int32_t __attribute__((vector_size(32)));
+
+// The stages of spans 1, 2 and 4 on each group of eight values.
+inline void HadamardFirstStages(float* d, int32_t n) {
+  constexpr HadamardLane kSign1 = {1, -1, 1, -1, 1, -1, 1, -1};
+  constexpr HadamardLane kSign2 = {1, 1, -1, -1, 1, 1, -1, -1};
+  constexpr HadamardLane kSign4 = {1, 1, 1, 1, -1, -1, -1, -1};
+  for (int32_t b = 0; b < n; b += 8) {
+    HadamardLane v;
+    std::memcpy(&v, d + b, sizeof v);
+    // x + (-y) is x - y to the bit.
+    v = __builtin_shuffle(v, HadamardPick{0, 0, 2, 2, 4, 4, 6, 6}) +
+        __builtin_shuffle(v, HadamardPick{1, 1, 3, 3, 5, 5, 7, 7}) * kSign1;
+    v = __builtin_shuffle(v, HadamardPick{0, 1, 0, 1, 4, 5, 4, 5}) +
+        __builtin_shuffle(v, HadamardPick{2, 3, 2, 3, 6, 7, 6, 7}) * kSign2;
+    v = __builtin_shuffle(v, HadamardPick{0, 1, 2, 3, 0, 1, 2, 3}) +
+        __builtin_shuffle(v, HadamardPick{4, 5, 6, 7, 4, 5, 6, 7}) * kSign4;
+    std::memcpy(d + b, &v, sizeof v);
+  }
+}
+
+// `stages` (1 to 3) consecutive stages from span `s` (a multiple of 8) on d[0 .. n-1], in one
+// pass: each group of 2^stages values s apart is loaded once.
+template <int32_t stages>
+inline void HadamardStages(float* d, int32_t n, size_t s) {
+  constexpr int32_t kWays = 1 << stages;
+  for (size_t block = 0; block < size_t(n); block += kWays * s) {
+    for (size_t i = 0; i < s; i += 8) {
+      float* q = d + block + i;
+      HadamardLane v[kWays];
+      for (int32_t k = 0; k < kWays; ++k) std::memcpy(&v[k], q + k * s, sizeof v[k]);
+      for (int32_t step = 1; step < kWays; step *= 2)
+        for (int32_t k = 0; k < kWays; ++k)
+          if ((k & step) == 0) {
+            const HadamardLane x = v[k], y = v[k + step];
+            v[k] = x + y;
+            v[k + step] = x - y;
+          }
+      for (int32_t k = 0; k < kWays; ++k) std::memcpy(q + k * s, &v[k], sizeof v[k]);
+    }
+  }
+}
+
+// The stages of spans s, 2s, .. n/2 (s a multiple of 8), three at a time.
+inline void HadamardUpperStages(float* d, int32_t n, size_t s) {
+  for (; s * 8 <= size_t(n); s *= 8) HadamardStages<3>(d, n, s);
+  if (s * 4 <= size_t(n)) {
+    HadamardStages<2>(d, n, s);
+  } else if (s * 2 <= size_t(n)) {
+    HadamardStages<1>(d, n, s);
+  }
+}
+
+// The stages span by span, for the smallest transforms.
+void PlainHadamardStages(float* d, int32_t n) {
+  for (int32_t span = 1; span < n; span *= 2) {
     for (int32_t block = 0; block < n; block += 2 * span) {
-      float* lo = data.data() + block;
+      float* lo = d + block;
       float* hi = lo + span;
       for (int32_t i = 0; i < span; ++i) {
         const float x = lo[i], y = hi[i];
@@ -274,6 +334,28 @@ int32_t FastHadamardTransform(int32_t n, std::span<float> data) {
       }
     }
   }
+}
+
+// Blocks of 4096 values (16 KB, within the first-level cache) go through all their own stages
+// before the stages that join blocks run over the whole array.
+KV_AVX2_CLONES void BlockedHadamardTransform(float* d, int32_t n) {
+  constexpr int32_t kBlock = 4096;
+  const int32_t block = std::min(n, kBlock);
+  for (int32_t b = 0; b < n; b += block) {
+    HadamardFirstStages(d + b, block);
+    HadamardUpperStages(d + b, block, 8);
+  }
+  if (n > kBlock) HadamardUpperStages(d, n, kBlock);
+}
+
+}  // namespace
+
+int32_t FastHadamardTransform(int32_t n, std::span<float> data) {
+  if (n < 1 || (n & (n - 1)) != 0 || static_cast<size_t>(n) > data.size()) return 0;
+  if (n < 16)
+    PlainHadamardStages(data.data(), n);
+  else
+    BlockedHadamardTransform(data.data(), n);
   return 1;
 }
 

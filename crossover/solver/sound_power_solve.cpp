@@ -17,6 +17,7 @@
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/nodal_solve.h"
 #include "crossover/solver/super_elements.h"
+#include "numerics/vector_clones.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"
@@ -66,14 +67,6 @@ struct RowSum {
   double re[kGridPoints];
   double im[kGridPoints];
 };
-
-// ThreadSanitizer's run-time is not yet started when the loader picks a
-// clone, and the program dies at load; that build takes the plain loop.
-#if defined(__SANITIZE_THREAD__)
-#define KV_AVX2_CLONES
-#else
-#define KV_AVX2_CLONES [[gnu::target_clones("avx2", "default")]]
-#endif
 
 // Adds the product of a record row and a trace, each product rounded to the stored floats as
 // the records hold them (written out rather than through std::complex's checked multiply). The

@@ -11,11 +11,11 @@
 #include "directivity/processing/turntable_link.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/grid_spectrum.h"
+#include "measurement/processing/impulse_to_spl.h"
 #include "measurement/processing/matched_filter.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
-#include "numerics/fft.h"
 #include "numerics/time_windows.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -59,13 +59,11 @@ void GridLevelAndUnwrappedPhase(float* level, float* phase) {
 
 void ReferencePass(int32_t n, double rate, int32_t e, float* fft) {
   TurntableGridCurves& c = TurntableWorkCurves;
-  for (int32_t i = 0; i < n; ++i) {
-    fft[2 * i] = ImpulseRefChannel[kTurntableRefFirstSample + i] * TimeWindowA[i];
-    fft[2 * i + 1] = 0.0f;
-  }
-  ComplexFft(2 * n, -1, fft, nullptr, nullptr);
+  // The grid reads bins 0 .. n/2 only: the half spectrum of the real transform.
+  WindowedHalfSpectrum(ImpulseRefChannel, kMeasurementChannelSamples, kTurntableRefFirstSample,
+                       TimeWindowA, n, fft);
   if (IsSymmetricWindow(MlsSettings.windowType))
-    RotateSpectrum(fft, n, rate / n, kTurntableSymmetricRefAdvance / rate);
+    RotateSpectrum(fft, n / 2 + 1, rate / n, kTurntableSymmetricRefAdvance / rate);
   std::fill_n(g_grid, 2 * kGridCount, 0.0f);
   AverageTurntableGrid(fft, n, rate, FrequencyGrid, TurntableAboveNyquist::ReferenceAt1kHz,
                        g_grid);
@@ -90,7 +88,7 @@ struct MeasuredImpulse {
   int32_t rawInValues = 0;
 };
 
-// The measured spectrum Y into `fft` (2n floats).
+// The measured spectrum Y into `fft` (2n + 16 floats of work): bins 0 .. n/2.
 void MeasurementSpectrum(const MeasuredImpulse& m, int32_t n, double rate, float* fft) {
   const double delayMs = std::atof(MlsSettings.pulseDelayText);
   if (MlsSettings.matchedFilterActive == 1) {
@@ -111,13 +109,8 @@ void MeasurementSpectrum(const MeasuredImpulse& m, int32_t n, double rate, float
   const int64_t first =
       int64_t(ImpulseViewState.windowStart) -
       (IsSymmetricWindow(MlsSettings.windowType) ? std::atoi(MlsSettings.windowWidthText) + 1 : 0);
-  for (int32_t i = 0; i < n; ++i) {
-    const int64_t at = first + i;
-    fft[2 * i] = at >= 0 && at < m.inValues ? m.in[at] * TimeWindowB[i] : 0.0f;
-    fft[2 * i + 1] = 0.0f;
-  }
-  ComplexFft(2 * n, -1, fft, nullptr, nullptr);
-  RotateSpectrum(fft, n, rate / n, delayMs / 1000.0);
+  WindowedHalfSpectrum(m.in, m.inValues, first, TimeWindowB, n, fft);
+  RotateSpectrum(fft, n / 2 + 1, rate / n, delayMs / 1000.0);
 }
 
 // Polar rows and the "Use For CAD" copies of slot `slot` from the driver's final curves.
@@ -156,6 +149,12 @@ void StoreRings(const char* legend) {
   StoreRingResult(kGroupPhase, phase, nullptr, pens.phase);
   const int32_t gdSlot = StoreRingResult(kGroupGroupDelay, gd, nullptr, pens.groupDelay);
   if (legend != nullptr && gdSlot >= 0) ShowCurveSlot(gdSlot, false);
+}
+
+// The transform's work in ImpulseWorkArray back to zeros.
+void ClearTurntableWork() {
+  const size_t n = size_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+  std::fill_n(ImpulseWorkArray, 2 * n + kHalfSpectrumRealsOffset, 0.0f);
 }
 
 bool BuffersPresent() {
@@ -275,8 +274,7 @@ int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot) {
   if (ConvertMeasuredImpulse(page, rules) != 0) return 1;
   StorePolarSlot(slot);
   StoreRings(nullptr);
-  std::fill_n(ImpulseWorkArray, 2 * (size_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18)),
-              0.0f);
+  ClearTurntableWork();
   return 0;
 }
 
@@ -311,8 +309,7 @@ int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page) {
   char legend[kTurntableLegendSize];
   TurntableSplLegend(legend, sizeof legend);
   StoreRings(legend);
-  std::fill_n(ImpulseWorkArray, 2 * (size_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18)),
-              0.0f);
+  ClearTurntableWork();
   plat::SetCursor(page, plat::Cursor::Arrow);
   if (ShowTurntableConversion != nullptr) ShowTurntableConversion(page);
   return 0;

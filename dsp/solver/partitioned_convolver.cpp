@@ -10,6 +10,7 @@
 
 #include "numerics/fft.h"
 #include "numerics/soundcard/level_meter.h"
+#include "numerics/vector_clones.h"
 #include "platform/draw.h"
 #include "store/preferences.h"
 
@@ -116,37 +117,74 @@ void Deinterleave(const uint8_t* frames, bool wide, ConvolverSource source) {
   }
 }
 
+// The product sum works on four bins (eight floats) at a time, each bin's sum kept in a register
+// over the partitions; both clones do the same products and sums in the same order (no fused
+// multiply-add), so they give the same floats as the plain loop over partitions.
+using ProductLane = float __attribute__((vector_size(32)));
+using ProductPick = int32_t __attribute__((vector_size(32)));
+
 // Y = sum over p of X[n - p] H[p] over the half spectrum (bins 0..1024; the
-// other half is their mirror, since input and taps are real).
-void ProductSum(float* const* history, float* const* partitions, float* __restrict y) {
+// other half is their mirror, since input and taps are real), the sum taken
+// in the order of p, each bin's product (xr hr - xi hi, xr hi + xi hr) formed
+// before it is added.
+KV_AVX2_CLONES void ProductSum(float* const* history, float* const* partitions,
+                                  float* __restrict y) {
+  const float* x[kFirPartitions];
+  const float* h[kFirPartitions];
   for (int32_t p = 0; p < kFirPartitions; ++p) {
-    const float* __restrict x = history[HistorySlot(p)];
-    const float* __restrict h = partitions[p];
-    if (p == 0) {
-      for (int32_t i = 0; i < kHalfSpectrumFloats; i += 2) {
-        y[i] = x[i] * h[i] - x[i + 1] * h[i + 1];
-        y[i + 1] = x[i] * h[i + 1] + x[i + 1] * h[i];
-      }
-    } else {
-      for (int32_t i = 0; i < kHalfSpectrumFloats; i += 2) {
-        y[i] += x[i] * h[i] - x[i + 1] * h[i + 1];
-        y[i + 1] += x[i] * h[i + 1] + x[i + 1] * h[i];
-      }
+    x[p] = history[HistorySlot(p)];
+    h[p] = partitions[p];
+  }
+  // x hr + swap(x) hi x (-1, +1): (xr hr - xi hi, xi hr + xr hi) per bin.
+  constexpr ProductLane kSigns = {-1, 1, -1, 1, -1, 1, -1, 1};
+  constexpr ProductPick kReals = {0, 0, 2, 2, 4, 4, 6, 6};
+  constexpr ProductPick kImags = {1, 1, 3, 3, 5, 5, 7, 7};
+  constexpr ProductPick kSwap = {1, 0, 3, 2, 5, 4, 7, 6};
+  constexpr int32_t kLaneFloats = 8;
+  constexpr int32_t kLaneEnd = kHalfSpectrumFloats / kLaneFloats * kLaneFloats;
+  for (int32_t i = 0; i < kLaneEnd; i += kLaneFloats) {
+    ProductLane sum = {};
+    for (int32_t p = 0; p < kFirPartitions; ++p) {
+      ProductLane a, b;
+      std::memcpy(&a, x[p] + i, sizeof a);
+      std::memcpy(&b, h[p] + i, sizeof b);
+      const ProductLane product = a * __builtin_shuffle(b, kReals) +
+                                  __builtin_shuffle(a, kSwap) * __builtin_shuffle(b, kImags) * kSigns;
+      sum = p == 0 ? product : sum + product;
+    }
+    std::memcpy(y + i, &sum, sizeof sum);
+  }
+  for (int32_t i = kLaneEnd; i < kHalfSpectrumFloats; i += 2) {
+    for (int32_t p = 0; p < kFirPartitions; ++p) {
+      const float re = x[p][i] * h[p][i] - x[p][i + 1] * h[p][i + 1];
+      const float im = x[p][i] * h[p][i + 1] + x[p][i + 1] * h[p][i];
+      y[i] = p == 0 ? re : y[i] + re;
+      y[i + 1] = p == 0 ? im : y[i + 1] + im;
     }
   }
 }
 
-// Float samples as the stream's integers: not a number gives 0, the clamp
-// comes before the truncation so that no conversion leaves the integer's
-// range (an infinity is clamped); 24-bit samples shifted into the upper bits.
-void ToSamples(const float* v, int32_t* out, bool wide) {
+// One channel's output: the inverse transform `out` (2048 reals, unscaled) overlap-added, (out[j]
+// / 2048 + tail[j]) x volume, and the new tail out[1024 + j] / 2048 kept; then the floats as
+// the stream's integers: not a number gives 0, the clamp comes before the truncation so that no
+// conversion leaves the integer's range (an infinity is clamped); 24-bit samples shifted into
+// the upper bits. Returns the largest magnitude of the samples.
+KV_AVX2_CLONES int32_t OverlapAddToSamples(const float* __restrict out, float* __restrict tail,
+                                             float volume, bool wide, int32_t* __restrict samples) {
+  constexpr float kInverseScale = 1.0f / float(kConvolverPoints);
   const float limit = wide ? kLimit24 : kLimit16;
   const int32_t scale = wide ? 256 : 1;
+  int32_t peak = 0;
   for (int32_t j = 0; j < kConvolverFrames; ++j) {
-    const float x = v[j] == v[j] ? v[j] : 0.0f;
+    const float v = (kInverseScale * out[j] + tail[j]) * volume;
+    tail[j] = kInverseScale * out[j + kConvolverFrames];
+    const float x = v == v ? v : 0.0f;
     const float c = x < -limit ? -limit : (x > limit ? limit : x);
-    out[j] = int32_t(c) * scale;
+    const int32_t sample = int32_t(c) * scale;
+    samples[j] = sample;
+    peak = std::max(peak, sample < 0 ? -sample : sample);
   }
+  return peak;
 }
 
 void DrawReadout(const ConvolverPlan& plan) {
@@ -230,12 +268,9 @@ void ConvolveBlock(const uint8_t* frames, const ConvolverPlan& plan) {
   // place in the interleaved block (and its queue slot).
   e.peaks[0] = e.peaks[1] = 0.0f;
   const float volume = VolumeFactor(plan.volumePosition);
-  constexpr float kInverseScale = 1.0f / float(kConvolverPoints);
   const bool queued = plan.output == ConvolverOutput::Queued;
   const int32_t channels = plan.Channels();
   float* y = g_productSum;
-  const float* out = g_outputSignal;
-  alignas(64) float v[kConvolverFrames];
   alignas(64) int32_t samples[kConvolverFrames];
   for (int32_t c = 0; c < channels; ++c) {
     const ChannelRoute r = RouteOf(plan, c);
@@ -246,14 +281,7 @@ void ConvolveBlock(const uint8_t* frames, const ConvolverPlan& plan) {
       ProductSum(b.inputHistory[r.side], b.filterPartitionSpectra[r.link - 1], y);
     }
     RealFftInverseUnscaled(kConvolverPoints, y, g_outputSignal);
-    float* __restrict tail = b.overlapTails[c];
-    for (int32_t j = 0; j < kConvolverFrames; ++j) {
-      v[j] = (kInverseScale * out[j] + tail[j]) * volume;
-      tail[j] = kInverseScale * out[j + kConvolverFrames];
-    }
-    ToSamples(v, samples, wide);
-    int32_t peak = 0;
-    for (int32_t j = 0; j < kConvolverFrames; ++j) peak = std::max(peak, std::abs(samples[j]));
+    const int32_t peak = OverlapAddToSamples(g_outputSignal, b.overlapTails[c], volume, wide, samples);
     e.peaks[r.side] = std::max(e.peaks[r.side], float(peak));
     // The block's interleaved frames: the store hands the block out as untyped memory of the
     // words' alignment.

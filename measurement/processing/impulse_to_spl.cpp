@@ -12,17 +12,6 @@ namespace {
 
 using SplComplex = std::complex<double>;
 
-// `values` samples of `channel` from `first` on (zero outside), times the window, transformed.
-void WindowedTransformSpl(const float* channel, int64_t values, int64_t first, const float* window,
-                          int32_t n, float* fft) {
-  for (int32_t k = 0; k < n; ++k) {
-    const int64_t at = first + k;
-    fft[2 * k] = at >= 0 && at < values ? channel[at] * window[k] : 0.0f;
-    fft[2 * k + 1] = 0.0f;
-  }
-  ComplexFft(2 * n, -1, fft, nullptr, nullptr);
-}
-
 // Level and phase of the grid spectrum into {dB, degrees} pairs: the phase unwrapped at half a
 // turn, then both smoothed over 2m + 1 points.
 void SmoothedLevelAndPhase(const GridPairs& h, int32_t m, GridPairs& out) {
@@ -68,6 +57,17 @@ SplComplex PolarDbDegrees(double db, double degrees) {
 
 }  // namespace
 
+void WindowedHalfSpectrum(const float* channel, int64_t values, int64_t first, const float* window,
+                          int32_t n, float* fft) {
+  float* reals = fft + n + kHalfSpectrumRealsOffset;
+  const int64_t lo = std::clamp<int64_t>(-first, 0, n);
+  const int64_t hi = std::clamp<int64_t>(values - first, lo, n);
+  std::fill(reals, reals + lo, 0.0f);
+  for (int64_t k = lo; k < hi; ++k) reals[k] = channel[first + k] * window[k];
+  std::fill(reals + hi, reals + n, 0.0f);
+  RealFftForward(n, reals, fft);
+}
+
 float LevelDb(double re, double im) {
   return float(10.0 * std::log10(re * re + im * im + 1e-13));
 }
@@ -112,8 +112,10 @@ void RunSplPasses(const SplPassSettings& s, SplPassCurves& work, float* spl, flo
   measurement.above = GridAboveTop::Fill;
   GridPairs h;
 
-  WindowedTransformSpl(s.ref, s.refValues, kSplReferenceFirstSample, s.refWindow, s.n, s.fft);
-  if (s.symmetric) RotateSpectrum(s.fft, s.n, df, kSplSymmetricReferenceAdvance / s.rate);
+  // The grid reads bins 0 .. n/2 only: the half spectrum of the real transforms.
+  const int32_t bins = s.n / 2 + 1;
+  WindowedHalfSpectrum(s.ref, s.refValues, kSplReferenceFirstSample, s.refWindow, s.n, s.fft);
+  if (s.symmetric) RotateSpectrum(s.fft, bins, df, kSplSymmetricReferenceAdvance / s.rate);
   SpectrumOntoGrid(s.fft, s.n, s.rate, reference, h);
   if (s.complexReferenceSmoothing)
     ComplexSmoothedLevelAndPhase(h, s.halfWidth, work.reference);
@@ -126,8 +128,8 @@ void RunSplPasses(const SplPassSettings& s, SplPassCurves& work, float* spl, flo
   if (s.measuredSpectrum) {
     s.measuredSpectrum(s.fft);
   } else {
-    WindowedTransformSpl(s.in, s.inValues, s.inStart, s.inWindow, s.n, s.fft);
-    RotateSpectrum(s.fft, s.n, df, s.pulseDelaySeconds);
+    WindowedHalfSpectrum(s.in, s.inValues, s.inStart, s.inWindow, s.n, s.fft);
+    RotateSpectrum(s.fft, bins, df, s.pulseDelaySeconds);
   }
   SpectrumOntoGrid(s.fft, s.n, s.rate, measurement, h);
   SmoothedLevelAndPhase(h, s.halfWidth, work.measurement);

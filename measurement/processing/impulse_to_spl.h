@@ -22,7 +22,7 @@ constexpr double kSplSymmetricReferenceAdvance = 9.5;
 struct SplPassSettings {
   int32_t n = 0;  // transform points
   double rate = 48000.0;
-  float* fft = nullptr;  // 2n floats of work
+  float* fft = nullptr;  // 2n + 16 floats of work
   int32_t halfWidth = 0;  // smoothing half-width in grid points
   // Reference: `refValues` samples of `ref`, windowed from kSplReferenceFirstSample.
   const float* ref = nullptr;
@@ -53,6 +53,17 @@ struct SplPassCurves {
   GridPairs measurement;
   float correction[kGridPoints];
 };
+
+// Where WindowedHalfSpectrum keeps its reals in the work array: past the half spectrum (n + 2
+// floats), 64 bytes on from fft[n] (n a multiple of 16).
+constexpr int32_t kHalfSpectrumRealsOffset = 16;
+
+// `values` samples of `channel` from `first` on (zero outside 0 .. values-1), times `window`,
+// to the half spectrum of their real transform: bins 0 .. n/2 as (re, im) pairs in
+// fft[0 .. n+1], the bins of ComplexFft on the same reals. The windowed reals are left in
+// fft[n + kHalfSpectrumRealsOffset ..], n floats.
+void WindowedHalfSpectrum(const float* channel, int64_t values, int64_t first, const float* window,
+                          int32_t n, float* fft);
 
 // Level 10 log10(re^2 + im^2 + 1e-13) and phase atan2(im, re) x 57.288
 // (re = 0 taken as 1e-9) of a complex value.

@@ -151,13 +151,14 @@ void ApplyMatchedFilter(const MatchedFilterRun& run, const float* grid,
   }
   ComplexFft(2 * n, -1, r, nullptr, nullptr);
   FilterBins(run, 1.0, grid, b);
-  Divide(r, b, n);
   if (run.mode == 1) {
+    Divide(r, b, n);
     std::copy_n(r, 2 * size_t(n), out);
     return;
   }
   // Modes 2 and 3: the positive frequencies back to time, windowed, forward
   // again and advanced by the pulse delay.
+  Divide(r, b, n / 2);
   std::fill(r + n, r + 2 * size_t(n), 0.0f);
   ComplexFft(2 * n, 1, r, nullptr, nullptr);
   const double m = (double(r[0]) + r[2]) / 2.0;
@@ -167,12 +168,8 @@ void ApplyMatchedFilter(const MatchedFilterRun& run, const float* grid,
   }
   ComplexFft(2 * n, -1, fft, nullptr, nullptr);
   RotateSpectrum(fft, n, run.rate / n, run.pulseDelayMs / 1000.0);
-  if (run.mode == 3) {
-    std::copy_n(fft, 2 * size_t(n), r);
-    FilterBins(run, 1.0, grid, b);
-    std::copy_n(r, 2 * size_t(n), fft);
-    Multiply(fft, b, n);
-  }
+  // Mode 3: the filter's bins are still in `b`.
+  if (run.mode == 3) Multiply(fft, b, n);
   if (out != fft) std::copy_n(fft, 2 * size_t(n), out);
 }
 

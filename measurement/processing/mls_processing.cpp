@@ -66,29 +66,21 @@ bool SilentAgainst(const float* quiet, const float* other, int32_t frames, int32
   return false;
 }
 
-// One pass of the deconvolution: out[p] = (sum_q x[q] s[q - p]) / L.
-void CorrelationPass(const float* x, float* out, int32_t order, const MlsWorkBuffers& b) {
-  const int32_t n = 1 << order;
-  const int32_t l = n - 1;
-  float* h = b.filterWork;
-  const int32_t* inTags = b.inputTags;
-  const int32_t* outTags = b.outputTags;
-  for (int32_t q = 0; q < l; ++q) h[inTags[q]] = x[q];
-  h[0] = 0.0f;
-  FastHadamardTransform(n, std::span<float>(h, size_t(n)));
-  const float inv = 1.0f / float(l);
-  for (int32_t p = 0; p < l; ++p) out[p] = h[outTags[p]] * inv;
-}
-
-// The sequence's correlation is L at lag 0 and -1 elsewhere, so a correlation pass gives
-// ((L + 1) h[p] - sum h) / L: the response under a baseline of -sum(h) / L, which a rectangular
-// window turns into a low-frequency ripple. The baseline is taken out as the mean of the
+// The second pass read out of the transform (`h`, through the tags) into c[0..L-1], and its
+// baseline taken out. The sequence's correlation is L at lag 0 and -1 elsewhere, so a
+// correlation pass gives ((L + 1) h[p] - sum h) / L: the response under a baseline of
+// -sum(h) / L, which a rectangular window turns into a low-frequency ripple. The baseline is taken out as the mean of the
 // period's second half, where the response has died away (a capture's DC offset, which an exact
 // inverse of the correlation would spread over the period as a constant, goes with it), and the
-// factor (L + 1) / L with it.
-void RemoveSequenceBaseline(float* c, int32_t l) {
+// factor (L + 1) / L with it; the second half is summed as it is read.
+void ReadSecondPass(const float* h, const int32_t* outTags, float* c, int32_t l) {
+  const float inv = 1.0f / float(l);
+  for (int32_t p = 0; p < l / 2; ++p) c[p] = h[outTags[p]] * inv;
   double sum = 0.0;
-  for (int32_t p = l / 2; p < l; ++p) sum += c[p];
+  for (int32_t p = l / 2; p < l; ++p) {
+    c[p] = h[outTags[p]] * inv;
+    sum += c[p];
+  }
   const double baseline = sum / double(l - l / 2);
   const double scale = double(l) / double(l + 1);
   for (int32_t p = 0; p < l; ++p) c[p] = float((double(c[p]) - baseline) * scale);
@@ -103,13 +95,23 @@ bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_
 int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b) {
   const int32_t n = 1 << order;
   const int32_t l = n - 1;
-  float* t = b.timeWindowRef;
-  std::copy_n(c, kMlsTableValues, t);
-  CorrelationPass(c, b.fftWork, order, b);
+  const float inv = 1.0f / float(l);
+  const int32_t* inTags = b.inputTags;
+  const int32_t* outTags = b.outputTags;
+  // Each pass: H[inputTags[q]] = x[q] for q < L, H[0] = 0, the fast Hadamard transform; then
+  // H[outputTags[p]] is L times the pass's value at p. The second pass's H differs from the
+  // first's only where the fold adds to it: it starts as a copy, in the FFT buffer.
+  float* first = b.filterWork;
+  float* second = b.fftWork;
+  for (int32_t q = 0; q < l; ++q) first[inTags[q]] = c[q];
+  first[0] = 0.0f;
+  std::copy_n(first, n, second);
+  FastHadamardTransform(n, std::span<float>(first, size_t(n)));
+  // The first pass is read only where the peak is looked for.
   int32_t peak = 0;
   float best = 0.0f;
   for (int32_t i = 0; i < std::min(l, kPeakSearchLimit); ++i) {
-    const float a = std::fabs(b.fftWork[i]);
+    const float a = std::fabs(first[outTags[i]] * inv);
     if (a > best) {
       best = a;
       peak = i;
@@ -118,20 +120,19 @@ int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b) {
   // The period starts 100 frames into the buffer: an earlier peak is no
   // response to it.
   if (peak < 10) peak = 0;
-  // The second pass writes every value of the transform and of c[0..L-1]
-  // again; what lies beyond is cleared.
+  // What lies past the transform in the filter buffer is cleared.
   if (n < kMlsTableValues) std::fill(b.filterWork + n, b.filterWork + kMlsTableValues, 0.0f);
-  std::fill_n(b.fftWork, kMlsTableValues, 0.0f);
   // The sequence is played once: all that the response puts after the
   // period's end belongs, circularly, to its start, however long the device
   // rings (a driver's resonance at 96 kHz, a room), up to one period or the
   // end of the capture.
   if (peak > 0) {
     const int32_t fold = std::min(l, kMlsTableValues - l);
-    for (int32_t i = 0; i < fold; ++i) t[i] += t[i + l];
+    for (int32_t q = 0; q < fold; ++q) second[inTags[q]] = c[q] + c[q + l];
   }
-  CorrelationPass(t, c, order, b);
-  RemoveSequenceBaseline(c, l);
+  FastHadamardTransform(n, std::span<float>(second, size_t(n)));
+  ReadSecondPass(second, outTags, c, l);
+  std::fill_n(b.fftWork, kMlsTableValues, 0.0f);
   std::fill(c + l, c + kMlsTableValues, 0.0f);
   return peak;
 }

@@ -62,8 +62,9 @@ bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_
 // index 10, which no played period can give), the response beyond the
 // period is folded onto the head, and the second pass leaves the circular
 // cross-correlation with the sequence, divided by L, in c[0..L-1] (zeros up
-// to 268,000). Uses the filter, FFT and first time-window buffers as
-// scratch. Returns P.
+// to 268,000). Uses the filter and FFT buffers as scratch and leaves the
+// FFT buffer's first 268,000 values and the filter buffer's past 2^order
+// zero. Returns P.
 int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b);
 
 struct SplProcessOptions {

@@ -304,6 +304,29 @@ TEST(FastHadamardTest, MatchesTheHadamardMatrix) {
   }
 }
 
+// Sizes on each side of the cache blocks and of every way the last stages group: rows of the
+// Hadamard matrix, (-1)^popcount(r & c), against the transform of small integers (exact sums).
+TEST(FastHadamardTest, LargeSizesMatchTheMatrixRowByRow) {
+  std::mt19937 rng(5);
+  std::uniform_int_distribution<int32_t> value(-8, 8);
+  for (int32_t order : {4, 6, 9, 12, 13, 14, 15, 16, 17, 18}) {
+    const int32_t n = 1 << order;
+    std::vector<float> x(static_cast<size_t>(n));
+    for (float& v : x) v = float(value(rng));
+    const std::vector<float> original = x;
+    ASSERT_EQ(FastHadamardTransform(n, x), 1);
+    std::uniform_int_distribution<int32_t> pick(0, n - 1);
+    std::vector<int32_t> rows = {0, 1, 7, 8, n / 2, n - 1};
+    for (int32_t k = 0; k < 24; ++k) rows.push_back(pick(rng));
+    for (int32_t r : rows) {
+      double want = 0.0;
+      for (int32_t c = 0; c < n; ++c)
+        want += (std::popcount(uint32_t(r & c)) % 2 ? -1.0 : 1.0) * original[size_t(c)];
+      ASSERT_EQ(x[size_t(r)], float(want)) << "n " << n << " row " << r;
+    }
+  }
+}
+
 TEST(FastHadamardTest, ImpulseGivesOnesAndTwoPassesScaleByN) {
   const int32_t n = 1 << 16;
   std::vector<float> x(size_t(n), 0.0f);

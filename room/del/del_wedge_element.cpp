@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 
+#include "numerics/vector_clones.h"
 #include "records/room_store.h"
 #include "room/del/del_mesher.h"
 #include "room/fem/fem_assembly.h"
@@ -166,19 +167,11 @@ WedgeRule CurrentRule() {
   return rule;
 }
 
-// ThreadSanitizer's run-time is not yet started when the loader picks a clone, and the program
-// dies at load; that build takes the plain code.
-#if defined(__SANITIZE_THREAD__)
-#define KV_WEDGE_CLONES
-#else
-#define KV_WEDGE_CLONES [[gnu::target_clones("avx2", "default")]]
-#endif
-
 // The consistent Ke and Me of the eight wedges whose corner rows are given. At each point:
 // J = dN . corners, its cofactors C and determinant; B = J^-1 dN = C^T dN / det, so
 // |det| w B^T B = (w / |det|) G^T G with G = C^T dN, and Me gains |det| w N N^T. Both clones do
 // the same operations per lane (no fused multiply-add), so they give the same values.
-KV_WEDGE_CLONES void ComputeWedgeLanes(const float* const (&corners)[kLanes], const WedgeRule& rule,
+KV_AVX2_CLONES void ComputeWedgeLanes(const float* const (&corners)[kLanes], const WedgeRule& rule,
                                        WedgeLanes& out) {
   Lane c[6][3];
   for (int32_t v = 0; v < 6; ++v)
