@@ -16,6 +16,7 @@
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 #include "numerics/frequency_ranges.h"
 #include "platform/controls.h"
@@ -225,7 +226,7 @@ double RoomGainTerm(double beta, double lambdaM, double xs, double ys, double zs
 }
 
 double InterferenceLevel(double hz, double distanceM) {
-  const double q = 6.284 * hz * distanceM / 344.0;
+  const double q = kExactTwoPi * hz * distanceM / 344.0;
   return 10.0 * std::log10(1.0 + std::sin(q) / q);
 }
 

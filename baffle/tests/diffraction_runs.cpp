@@ -16,6 +16,7 @@
 #include "data/curve_repair.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 #include "store/preferences.h"
 
@@ -94,7 +95,7 @@ TEST_F(DiffractionRunTest, TwoDriversAddTheInterferenceCurveOfTheirSpacing) {
   EXPECT_EQ(Buffer(10)[753], float(PenColourTable[6].blue));
   EXPECT_EQ(Buffer(10)[754], float(PenColourTable[2].thickness));
   for (int32_t i : {0, 200, 400, 749}) {
-    const double q = 6.284 * DiffractionFrequencyTable[i] * 0.4 / 344.0;
+    const double q = kv::kExactTwoPi * DiffractionFrequencyTable[i] * 0.4 / 344.0;
     EXPECT_NEAR(Buffer(10)[i], 10.0 * std::log10(1.0 + std::sin(q) / q), 1e-4) << i;
   }
   // Two drivers at 0.73 each, in phase on the axis between them, sum to 1.46

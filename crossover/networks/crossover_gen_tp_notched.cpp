@@ -6,12 +6,13 @@
 #include "crossover/networks/crossover_generators.h"
 #include "crossover/networks/filter_gen_blocks.h"
 #include "crossover/networks/filter_generators.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
 namespace {
 
-constexpr double kCrossoverGenTpNotchedW = 6.284;
+constexpr double kCrossoverGenTpNotchedW = kExactTwoPi;
 
 void InductorCrossoverGenTpNotched(CrossoverPlan& p, int32_t row, double l_mh) {
   p.R(row, 0.0001);

@@ -12,6 +12,7 @@
 #include "crossover/solver/curve_history.h"
 #include "enclosure/solver/enclosure_scale_fields.h"
 #include "enclosure/solver/member_engine.h"
+#include "numerics/constants.h"
 #include "platform/window.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
@@ -27,8 +28,8 @@ using cd = std::complex<double>;
 
 constexpr double kRho = 1.18;
 constexpr double kC = 344.0;
-constexpr double kPolarTwoPi = 6.284;
-constexpr double kPolarPi = 3.142;
+constexpr double kPolarTwoPi = kExactTwoPi;
+constexpr double kPolarPi = kExactPi;
 constexpr double kPolarDegrees = 57.288;
 constexpr double kPolarScale = double(kHalfSpaceLevel);
 constexpr double kLevelFloor = 1e-16;

@@ -377,7 +377,7 @@ struct PassFactors {
   T invW{};       // 1 / w
   T invQms{};     // 1 / Qms
   T invMmsRt{};   // 1 / (Mms (Re + Rg))
-  T radiation{};  // rho / (6.284 c)
+  T radiation{};  // rho / (2 pi c)
 };
 
 template <typename T>
@@ -393,10 +393,10 @@ PassFactors<T> BinPassFactors(const DriverValues<T>& d, T re, T w) {
 }
 
 // [Top of pass]: the driver branch and the drive from the current BL and Cas. With
-// s = sqrt(Mas Cas): fs = 1 / (6.284 s) and ws = 6.284 fs = 1 / s, so
+// s = sqrt(Mas Cas): fs = 1 / (2 pi s) and ws = 2 pi fs = 1 / s, so
 // Qe' = ws Mms Re / BL^2 x (Re + Rg) / Re = Mms (Re + Rg) / (BL^2 s) and
-// Rat = 1/(ws Cas Qms) + 1/(ws Cas Qe') + 6.284 fs^2 rho / c
-//     = s / (Cas Qms) + s^2 BL^2 / (Cas Mms (Re + Rg)) + rho / (6.284 c s^2).
+// Rat = 1/(ws Cas Qms) + 1/(ws Cas Qe') + 2 pi fs^2 rho / c
+//     = s / (Cas Qms) + s^2 BL^2 / (Cas Mms (Re + Rg)) + rho / (2 pi c s^2).
 template <typename T>
 T PassRat(const DriverValues<T>& d, T cas, T bl, const PassFactors<T>& f) {
   const T s2 = d.mas * cas;

@@ -5,6 +5,7 @@
 #include <complex>
 
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
@@ -68,7 +69,7 @@ int32_t EvaluateVoiceCoilModelError(const TsModelContext& c, OptimizerState& s) 
   const double kr = s.x[0], xr = s.x[1], ki = s.x[2], xi = s.x[3];
   double e = 0.0;
   for (int32_t i = 0; i < kGridPoints; ++i) {
-    const double w = 6.284 * c.grid[i];
+    const double w = kExactTwoPi * c.grid[i];
     const Cx zm = Motional(m, w);
     const double r = c.re + kr * std::pow(w, xr) + zm.real();
     const double x = zm.imag() + ki * w * std::pow(w, xi - 1.0);
@@ -86,7 +87,7 @@ int32_t EvaluateSemiInductanceModel(const TsModelContext& c, OptimizerState& s) 
   const double root2 = std::sqrt(2.0);
   double e = 0.0;
   for (int32_t i = 0; i < kGridPoints; ++i) {
-    const double w = 6.284 * c.grid[i];
+    const double w = kExactTwoPi * c.grid[i];
     const Cx zm = Motional(m, w);
     // Ke sqrt(j w) in parallel with j w Le.
     const double dn = root2 * ke * le * w * std::sqrt(w) + ke * ke * w + le * le * w * w;

@@ -21,6 +21,7 @@
 #include "crossover/schematic/network_calculators.h"
 #include "crossover/schematic/tests/solver_test_support.h"
 #include "crossover/solver/circuit_transfer.h"
+#include "numerics/constants.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/testing/param_names.h"
@@ -29,7 +30,7 @@
 namespace kv::solver_test {
 namespace {
 
-constexpr double kW = 6.284;  // the solver's and the generators' 2 pi
+constexpr double kW = kv::kExactTwoPi;  // the solver's and the generators' 2 pi
 const Cd kJ(0, 1);
 
 // ---- Ideal responses, s normalised to the cut-off -----------------------------------------

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "crossover/networks/alignment_tables.h"
+#include "numerics/constants.h"
 
 namespace kv {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 using Cd = std::complex<double>;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
-constexpr double kGen = 6.284;  // the generators' 2 pi
+constexpr double kGen = kv::kExactTwoPi;  // the generators' 2 pi
 
 // ---- A ladder from an ideal source into a resistive load ---------------------------------
 // Each step is a series impedance or a shunt admittance, evaluated at angular frequency w.

@@ -11,6 +11,7 @@
 
 #include "enclosure/solver/line_model.h"
 #include "enclosure/solver/tests/line_fixture.h"
+#include "numerics/constants.h"
 
 namespace kv {
 namespace {
@@ -49,10 +50,10 @@ TEST(LineModel, EmptyLineIsLossless) {
   EXPECT_EQ(s.sigma, 0.0);
   EXPECT_EQ(s.porosity, 1.0);
   EXPECT_EQ(s.c, 344.0);
-  // The constants are the frame's single-precision ones (1.18, 6.284): 1e-7 relative.
+  // The constants are the frame's single-precision ones (1.18, 2 pi): 1e-7 relative.
   for (double f : {2.0, 57.3, 2000.0}) {
     const LineConstants<double> l = LineAtFrequency(s, f);
-    const double k = 6.284 * f / 344.0;
+    const double k = kv::kExactTwoPi * f / 344.0;
     EXPECT_NEAR(l.k, k, 1e-7 * k);
     EXPECT_EQ(l.alpha, 0.0);
     EXPECT_EQ(l.beta, l.k);
@@ -69,7 +70,7 @@ TEST(LineModel, StuffedLineConstantsAtOneFrequency) {
   // D = 50 at 100 Hz: q = 12.312556, q^0.75 = 6.572963, q^0.73 = 6.251068, q^0.59 = 4.398509,
   // q^0.7 = 5.797541, worked by hand from the data model's formulas.
   const LineConstants<double> l = LineAtFrequency(StuffingConstants(50.0), 100.0);
-  const double k = 6.284 * 100.0 / 224.0;
+  const double k = kv::kExactTwoPi * 100.0 / 224.0;
   EXPECT_NEAR(l.q, 12.312556, 1e-5);
   EXPECT_NEAR(l.zc.real(), kRho * 224.0 * (1.0 + 0.0511 * 6.572963), 1e-3);
   EXPECT_NEAR(l.zc.imag(), -kRho * 224.0 * 0.0768 * 6.251068, 1e-3);
@@ -118,7 +119,7 @@ TEST(LineModel, UnstuffedDuctFollowsTheUniformLine) {
 std::vector<double> OpenLinePeaks(double density, double length, double area, double fTop,
                                   bool ideal = false) {
   const LineStuffing<double> s = StuffingConstants(density);
-  const double radius = std::sqrt(area / 3.142);
+  const double radius = std::sqrt(area / kv::kExactPi);
   std::vector<double> peaks;
   double before = 0.0, here = 0.0, fHere = 0.0;
   for (double f = 5.0; f < fTop; f *= 1.0005) {
@@ -144,6 +145,43 @@ TEST(LineModel, OpenLinePeaksAtOddQuarterWaves) {
     const double quarter = (2 * n + 1) * 344.0 / (4.0 * length);
     EXPECT_NEAR(peaks[n], quarter, 0.02 * quarter);
     EXPECT_NEAR(peaks[n], quarter * length / (length + endCorrection), 0.002 * quarter);
+  }
+}
+
+// The frequency, between lo and hi, where |Zin| of an empty line closed at its source end and
+// open into zero pressure at the other peaks: the minimum of |1 / Zin| by golden section.
+template <typename T>
+double ClosedLinePeak(double length, double lo, double hi) {
+  const LineStuffing<T> s = StuffingConstants(T(0));
+  auto admittance = [&](double f) {
+    const DuctSpan<T> duct = Duct(LineAtFrequency(s, T(f)), T(length), T(0.01));
+    return double(std::abs(T(1) / DuctInputImpedance(duct, std::complex<T>(0, 0))));
+  };
+  const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+  double a = lo, b = hi;
+  while (b - a > 1e-9 * hi) {
+    const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+    if (admittance(x1) < admittance(x2))
+      b = x2;
+    else
+      a = x1;
+  }
+  return 0.5 * (a + b);
+}
+
+TEST(LineModel, ClosedLinePeaksAtOddMultiplesOfTheQuarterWave) {
+  // kL = (2n + 1) pi / 2 with k = 2 pi f / c: f = (2n + 1) c / 4L, 344 m/s, no end correction.
+  // A 2 pi rounded to four digits would put every peak 0.013 % low.
+  for (double length : {0.6, 1.2, 2.9}) {
+    for (int n = 0; n < 4; ++n) {
+      SCOPED_TRACE(::testing::Message() << length << " m, n = " << n);
+      const double quarter = (2 * n + 1) * 344.0 / (4.0 * length);
+      const double band = 0.25 * 344.0 / (4.0 * length);
+      EXPECT_NEAR(ClosedLinePeak<double>(length, quarter - band, quarter + band), quarter,
+                  1e-4 * quarter);
+      EXPECT_NEAR(ClosedLinePeak<float>(length, quarter - band, quarter + band), quarter,
+                  1e-4 * quarter);
+    }
   }
 }
 
@@ -179,14 +217,15 @@ TEST(LineModel, RadiationImpedanceIsTheBaffledPistonAtEveryKa) {
     // Every ka, the horn mouth's 8 among them, against J1 and Struve's integral.
     for (double ka : {0.1, 0.49, 1.0, 2.0, 4.0, 8.2, 12.0, 30.0}) {
       const double k = ka / a, c = 344.0;
-      const cd truth = kv::testing::PistonImpedance(c, k, 3.142 * a * a);
+      const cd truth = kv::testing::PistonImpedance(c, k, kv::kExactPi * a * a);
       const cd z = OpeningRadiationImpedance(c, k, a);
       EXPECT_NEAR(z.real(), truth.real(), 1e-4 * std::abs(truth)) << "ka " << ka;
       EXPECT_NEAR(z.imag(), truth.imag(), 1e-4 * std::abs(truth)) << "ka " << ka;
     }
     // High ka: the plane wave's rho c / S, and no mass left.
     const cd z = OpeningRadiationImpedance(344.0, 200.0 / a, a);
-    EXPECT_NEAR(z.real(), kRho * 344.0 / (3.142 * a * a), 0.01 * kRho * 344.0 / (3.142 * a * a));
+    EXPECT_NEAR(z.real(), kRho * 344.0 / (kv::kExactPi * a * a),
+                0.01 * kRho * 344.0 / (kv::kExactPi * a * a));
     EXPECT_LT(z.imag(), 0.01 * z.real());
   }
 }
@@ -216,7 +255,7 @@ TEST(LineModel, LongStuffedLineStaysFiniteInSinglePrecision) {
   // 10 m at 90 kg/m^3: alpha L reaches about 200 at 2 kHz, where cosh overflows a float.
   // The line is then matched (Zin = Zs) and nothing reaches the terminus.
   const LineStuffing<float> s = StuffingConstants(90.0f);
-  const float area = 0.05f, radius = std::sqrt(area / 3.142f);
+  const float area = 0.05f, radius = std::sqrt(area / kv::kExactPiF);
   for (float f : {2.0f, 200.0f, 2000.0f}) {
     const LineConstants<float> l = LineAtFrequency(s, f);
     const DuctSpan<float> duct = Duct(l, 10.0f, area);
@@ -239,10 +278,10 @@ TEST(LineModel, LongStuffedLineStaysFiniteInSinglePrecision) {
 }
 
 TEST(LineModel, PathDelayIsAPureLag) {
-  // 0.86 m at 100 Hz and 344 m/s: a quarter period (6.284 x 100 x 0.86 / 344 = 1.571 rad).
+  // 0.86 m at 100 Hz and 344 m/s: a quarter period (2 pi x 100 x 0.86 / 344 = 1.571 rad).
   const cd e = PathDelay(344.0, 100.0, 0.86);
   EXPECT_NEAR(std::abs(e), 1.0, 1e-12);
-  EXPECT_NEAR(std::arg(e), -6.284 * 100.0 * 0.86 / 344.0, 1e-7);
+  EXPECT_NEAR(std::arg(e), -kv::kExactTwoPi * 100.0 * 0.86 / 344.0, 1e-7);
   EXPECT_NEAR(e.real(), 0.0, 1e-3);
   EXPECT_NEAR(e.imag(), -1.0, 1e-6);
 }

@@ -12,6 +12,7 @@
 #include <limits>
 
 #include "measurement/processing/tests/ts_driver_fixture.h"
+#include "numerics/constants.h"
 #include "store/global_store.h"
 
 namespace kv::testing {
@@ -211,8 +212,7 @@ TEST_F(TsFitTest, VoiceCoilFitImprovesOnTheStartValues) {
 
 // With the driver's own Fs, Qms and Qes the motional branch is the textbook
 // one, and the model at the true coefficients lies on the curve: only the
-// model's 6.284 for 2 pi (1.3e-4 in w), the 0.00001 under the root and float
-// rounding remain.
+// 0.00001 under the root and float rounding remain.
 TEST_F(TsFitTest, TheModelAtTheTrueDriverLiesOnTheCurve) {
   context.fs = driver.fs;
   context.qm = driver.qms;
@@ -261,7 +261,7 @@ TEST_F(TsFitTest, SemiInductanceFitRecoversKnownCoefficients) {
   const double leb = 0.1e-3, ke = 0.05, le = 2.0e-3, rss = 8.0;
   const TsMotionalCircuit m = MotionalCircuit(context.fs, driver.re, context.qm, context.qe);
   for (int32_t i = 0; i < kGridPoints; ++i) {
-    const double w = 6.284 * grid[i];
+    const double w = kv::kExactTwoPi * grid[i];
     using C = std::complex<double>;
     const C j(0.0, 1.0);
     const C semi = ke * std::sqrt(j * w), coil = j * w * le;

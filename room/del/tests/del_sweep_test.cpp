@@ -15,6 +15,7 @@
 
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
+#include "numerics/constants.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
@@ -142,7 +143,7 @@ TEST_F(DelSweepPoint, EachConstantAgainstADoublePrecisionSolve) {
       RoomSweepPoint point;
       ASSERT_TRUE(SolveFemSweepPoint(job, 0, point));
 
-      const double omega = 6.284 * f;
+      const double omega = kv::kExactTwoPi * f;
       const bool box = c.mode == kFemSourceMyEnclosure;
       std::vector<cd> source(size_t(n), 0.0);
       Damping damping;

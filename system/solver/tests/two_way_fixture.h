@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "baffle/front_panel_state.h"
+#include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/schematic/tests/reference_circuits.h"
@@ -41,7 +42,7 @@ namespace kv::two_way {
 using Cd = std::complex<double>;
 using solver_test::Reference;
 
-constexpr double kOmega = 6.284;      // the system's 2 pi
+constexpr double kOmega = kv::kExactTwoPi;  // the system's 2 pi
 constexpr double kFc = 2000.0;        // crossover frequency, Hz
 constexpr double kLoad = 8.0;
 constexpr double kCoilR = 1e-4;  // ohm in series with each inductor
