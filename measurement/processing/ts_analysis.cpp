@@ -201,7 +201,7 @@ TsMethodResult TsDeltaM(const TsFreeAir& fa, double fsb, double mass, double re,
     return out;
   }
   out.reached = kTsFirstValue;
-  const double cms = 0.0253 / (fa.fs * fa.fs * out.mms);
+  const double cms = 1.0 / (kExactTwoPi * kExactTwoPi * fa.fs * fa.fs * out.mms);
   if (diameterCm <= 0.0 || c <= 0.0) return out;
   out.sd = PistonArea(diameterCm);
   out.vas = kAirDensity * c * c * out.sd * out.sd * cms * 1000.0;

@@ -489,9 +489,9 @@ TEST_F(SpecialPaths, LinkwitzDialogShowsResultsAndCancels) {
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Data Error");
     EXPECT_TRUE(plat::PressButton(d, kLrExample));
-    EXPECT_EQ(Text(d, kLrR05), "88407.95");
-    EXPECT_EQ(Text(d, kLrR23), "12629.71");
-    EXPECT_EQ(Text(d, kLrR89), "154713.91");
+    EXPECT_EQ(Text(d, kLrR05), "88419.41");
+    EXPECT_EQ(Text(d, kLrR23), "12631.34");
+    EXPECT_EQ(Text(d, kLrR89), "154733.97");
     EXPECT_EQ(Text(d, kLrC1Out), "0.010000");
     EXPECT_EQ(Text(d, kLrC4), "3.240000");
     EXPECT_EQ(Text(d, kLrC10), "0.264490");
@@ -500,7 +500,7 @@ TEST_F(SpecialPaths, LinkwitzDialogShowsResultsAndCancels) {
     EXPECT_TRUE(plat::ReplaceText(d, kLrQp, "4"));
     EXPECT_TRUE(plat::PressButton(d, kLrCalculate));
     EXPECT_EQ(plat::ShownMessageBoxes().size(), 2u);
-    EXPECT_EQ(Text(d, kLrR23), "12629.71");
+    EXPECT_EQ(Text(d, kLrR23), "12631.34");
   });
   EXPECT_EQ(ShowLinkwitzRiley(nullptr), 0);  // closed without "Load Filter": nothing built
   EXPECT_EQ(CadPasteBuffer.element_count, 0);

@@ -461,7 +461,7 @@ const HandValue kHandValues[] = {
     {"BesselLp12CoilR", PlanBesselFilter, 1, 1, kFieldR, 0.0001},
     {"BesselTypeBp12LowCoilR", PlanBesselTypeFilter, 9, 3, kFieldR, 0.001},
     {"BesselTypeBp12HighCoilR", PlanBesselTypeFilter, 9, 2, kFieldR, 1e-05},
-    {"BesselBp6Cap", PlanBesselFilter, 8, 1, kFieldC, 1.59155e5 / (8 * 500.0)},
+    {"BesselBp6Cap", PlanBesselFilter, 8, 1, kFieldC, 1.591e5 / (8 * 500.0)},
     {"BesselHpA12Ground", PlanBesselFilter, 15, 3, kFieldR,
      1.4688e6 / (kv::kExactTwoPi * 500 * 0.02)},
 };

@@ -70,7 +70,7 @@ TEST_F(FilterSelector, OpensWithTheKeptTextsAndSelections) {
     EXPECT_FALSE(Enabled(d, kEditFilterHighPass));
     // 2 x 20000 x 0.02 x 0.001 ms and 1e6 / (2 pi x 20000 x 0.02) Hz.
     EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterTimeConstant), "T(0Hz) = 0.8000 ms");
-    EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterHalfFrequency), "F(T/2) = 397.8 Hz");
+    EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterHalfFrequency), "F(T/2) = 397.9 Hz");
     EXPECT_FALSE(PreviewOpen());
     plat::PressButton(d, kEditFilterCancel);
   });
@@ -118,11 +118,11 @@ TEST_F(FilterSelector, TimeConstantFollowsRoAndCo) {
   Open([&](plat::Hwnd d) {
     plat::ReplaceText(d, kEditFilterRo, "10000");
     EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterTimeConstant), "T(0Hz) = 0.4000 ms");
-    EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterHalfFrequency), "F(T/2) = 795.7 Hz");
+    EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterHalfFrequency), "F(T/2) = 795.8 Hz");
     // Ro = 0: the T line only; the F line keeps its last text.
     plat::ReplaceText(d, kEditFilterRo, "0");
     EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterTimeConstant), "T(0Hz) = 0.0000 ms");
-    EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterHalfFrequency), "F(T/2) = 795.7 Hz");
+    EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterHalfFrequency), "F(T/2) = 795.8 Hz");
     plat::ReplaceText(d, kEditFilterRo, "20000");
     plat::ReplaceText(d, kEditFilterCo, "0.01");
     EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterTimeConstant), "T(0Hz) = 0.4000 ms");

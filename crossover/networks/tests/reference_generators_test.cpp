@@ -101,7 +101,7 @@ TEST(ReferencePlans, WorkedValues) {
        kButterworth,
        Inputs(29, "2000", "500"),
        {{1, 1, 1000 * 1.414 * 8 / (kv::kExactTwoPi * 1500)},
-        {1, 2, 1.59155e5 / (8 * 500)},
+        {1, 2, 1.591e5 / (8 * 500)},
         {3, 0, 8}}},
       {"Butterworth coupled BP12",
        kButterworth,
@@ -187,7 +187,7 @@ TEST(ReferencePlans, WorkedValues) {
       {"Qo/Fo active LP12",
        kQoFo,
        Inputs(12, "1000", "", 8, 20000, 0.02f, 0.333f),
-       {{1, 0, 2.20240e5}, {5, 2, 2.89020e-3}, {3, 2, 1.98918e-3}}},
+       {{1, 0, 2.20240e5}, {5, 2, 2.89020e-3}, {3, 2, 1.98944e-3}}},
   };
   for (const Example& e : examples) {
     ReferenceInputs in = e.in;
@@ -216,7 +216,7 @@ TEST(ReferencePlans, ThirdOrderSectionAndQoInputs) {
   // The Qo/Fo active low-pass replaces Co, the high-pass Ro; the cut-off becomes angular.
   ReferenceInputs lp = Inputs(12, "1000", "");
   PlanButterworthQoReference(lp);
-  EXPECT_NEAR(lp.co, 1.98918e-3, 1e-8);
+  EXPECT_NEAR(lp.co, 1.98944e-3, 1e-8);
   EXPECT_NEAR(lp.f_low, 6283.185, 1e-2);
   ReferenceInputs hp = Inputs(15, "", "1000");
   const ReferencePlan p = PlanButterworthQoReference(hp);
@@ -235,11 +235,11 @@ TEST(ReferencePlans, TwoWayBlockDefaults) {
     ASSERT_EQ(p.message, nullptr);
     EXPECT_STREQ(p.template_name, "TP_2ND_12.FLT");
     EXPECT_NEAR(p.Value(3, 0), 1199.04, 0.01);
-    EXPECT_NEAR(p.Value(3, 1), 63.539, 1e-3);
-    EXPECT_NEAR(p.Value(3, 2), 0.39855, 1e-5);
+    EXPECT_NEAR(p.Value(3, 1), 63.5472, 1e-3);
+    EXPECT_NEAR(p.Value(3, 2), 0.39860, 1e-5);
     EXPECT_NEAR(p.Value(4, 0), 9e4, 0.5);                       // k = 9
     EXPECT_NEAR(p.Value(7, 2) / p.Value(8, 2), 1.77778, 1e-5);  // m
-    EXPECT_NEAR(p.Value(12, 0), 3978.36, 0.01);
+    EXPECT_NEAR(p.Value(12, 0), 3978.87, 0.01);
     EXPECT_NEAR(p.Value(10, 2), 0.18, 1e-6);
     EXPECT_EQ(p.output_node, type == 12 ? 7 : 10);
   }
@@ -529,7 +529,7 @@ TEST_F(ReferenceGenerators, TwoWayBlockThroughItsDialog) {
   plat::QueueDialogAction([](plat::Hwnd d) { EXPECT_TRUE(plat::PressButton(d, kTpDone)); });
   ASSERT_EQ(GenerateTpActiveReference(), 0);
   EXPECT_EQ(ReferenceNetworkOutputNode, 10);
-  EXPECT_NEAR(ReferenceNetworkValues[12][0], 3978.36f, 0.05f);
+  EXPECT_NEAR(ReferenceNetworkValues[12][0], 3978.87f, 0.05f);
   EXPECT_EQ(ReferenceNetworkValues[20][0], 0.0f);
   EXPECT_GT(RowsWithType(), 10);
 

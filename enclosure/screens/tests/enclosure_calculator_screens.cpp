@@ -203,10 +203,10 @@ TEST_F(EnclosureCalculatorScreens, FrontBoxUsesItsOwnFormats) {
     plat::ReplaceText(d, kVentVb2, "50");
     plat::ReplaceText(d, kVentFb2, "30");
     plat::PressButton(d, kVentCalculateVb2);
-    // 100 (2354 x 100 / (50 x 900) - 0.7311) = 450.0 mm.
+    // 100 (2354 x 100 / (50 x 900) - 0.7311) = 450.0 mm; pi 5^2 45 = 3534.3 cm^3.
     Expect(d, {{kVentSingleL, "L = 450.0 mm"},
-               {kVentSingleVol, "Vol=3.535 lt"},
-               {kVentSingleDmin, "dmin= 94.61 mm"},
+               {kVentSingleVol, "Vol=3.534 lt"},
+               {kVentSingleDmin, "dmin= 94.60 mm"},
                {kVentInSingleL, "L=2.91 in"}});
   });
   EXPECT_EQ(Text(27527), "50");

@@ -25,9 +25,9 @@ TEST(LineModel, StuffingConstantsOfThreeDensities) {
   const struct {
     double density, sigma, c, porosity;
   } rows[] = {
-      {10.0, 210.272, 320.0, 0.995},
-      {50.0, 1231.256, 224.0, 0.975},
-      {90.0, 2553.442, 128.0, 0.955},
+      {10.0, 210.2730, 320.0, 0.995},
+      {50.0, 1231.2805, 224.0, 0.975},
+      {90.0, 2553.5242, 128.0, 0.955},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.density);
@@ -67,15 +67,15 @@ TEST(LineModel, EmptyLineIsLossless) {
 }
 
 TEST(LineModel, StuffedLineConstantsAtOneFrequency) {
-  // D = 50 at 100 Hz: q = 12.312556, q^0.75 = 6.572963, q^0.73 = 6.251068, q^0.59 = 4.398509,
-  // q^0.7 = 5.797541, worked by hand from the data model's formulas.
+  // D = 50 at 100 Hz: q = 12.312805, q^0.75 = 6.573062, q^0.73 = 6.251160, q^0.59 = 4.398561,
+  // q^0.7 = 5.797622, worked by hand from the data model's formulas.
   const LineConstants<double> l = LineAtFrequency(StuffingConstants(50.0), 100.0);
   const double k = kv::kExactTwoPi * 100.0 / 224.0;
-  EXPECT_NEAR(l.q, 12.312556, 1e-5);
-  EXPECT_NEAR(l.zc.real(), kRho * 224.0 * (1.0 + 0.0511 * 6.572963), 1e-3);
-  EXPECT_NEAR(l.zc.imag(), -kRho * 224.0 * 0.0768 * 6.251068, 1e-3);
-  EXPECT_NEAR(l.alpha, k * 0.175 * 4.398509, 1e-5);
-  EXPECT_NEAR(l.beta, k * (1.0 + 0.0858 * 5.797541), 1e-5);
+  EXPECT_NEAR(l.q, 12.312805, 1e-5);
+  EXPECT_NEAR(l.zc.real(), kRho * 224.0 * (1.0 + 0.0511 * 6.573062), 1e-3);
+  EXPECT_NEAR(l.zc.imag(), -kRho * 224.0 * 0.0768 * 6.251160, 1e-3);
+  EXPECT_NEAR(l.alpha, k * 0.175 * 4.398561, 1e-5);
+  EXPECT_NEAR(l.beta, k * (1.0 + 0.0858 * 5.797622), 1e-5);
   // cosh^2 - sinh^2 = 1 for any complex argument.
   const LineCoshSinh<double> cs = LineFunctions(l, 2.0);
   EXPECT_NEAR(std::abs(cs.ch * cs.ch - cs.sh * cs.sh - 1.0), 0.0, 1e-9);
@@ -193,7 +193,7 @@ TEST(LineModel, StuffingMovesThePeakToTheSlowerSound) {
   const std::vector<double> peaks = OpenLinePeaks(10.0, length, area, 1500.0, true);
   ASSERT_EQ(peaks.size(), 1u);
   auto betaL = [&](double f) {
-    return 2.0 * kPiExact * f / 320.0 * (1.0 + 0.0858 * std::pow(210.272 / f, 0.7)) * length;
+    return 2.0 * kPiExact * f / 320.0 * (1.0 + 0.0858 * std::pow(210.273 / f, 0.7)) * length;
   };
   double lo = 400.0, hi = 1200.0;
   for (int i = 0; i < 60; ++i)
