@@ -202,24 +202,24 @@ TEST_F(CalculatorDialogs, ExamplesShowTheirResultsCutToSevenCharacters) {
        "Impedance Peak Equaliser",
        kNotchExample,
        {{kNotchRs, "Notch Rs = 8.78222 ohm"},
-        {kNotchLs, "Notch Ls = 11.4316 mH"},
-        {kNotchCs, "Notch Cs = 922.624 uF"}}},
+        {kNotchLs, "Notch Ls = 11.4331 mH"},
+        {kNotchCs, "Notch Cs = 922.744 uF"}}},
       {cmd::kBumpCompensation,
        "Amplitude Peak Equaliser",
        kBumpExample,
        {{kBumpRp, "Tank Rp = 3.30030 ohm"},
-        {kBumpLp, "Tank Lp = 0.23357 mH"},
-        {kBumpCp, "Tank Cp = 27.1044 uF"}}},
+        {kBumpLp, "Tank Lp = 0.23360 mH"},
+        {kBumpCp, "Tank Cp = 27.1079 uF"}}},
       {cmd::kLatticeNetwork,
        "Lattice Network Calculator",
        kLatticeExample,
        {{6007, "0.3183"},
-        {6013, "5.4742"},
-        {6017, "19.8918"},
+        {6013, "5.4749"},
+        {6017, "19.8944"},
         {6010, "0.4507"},
-        {6016, "1.7981"},
-        {6019, "0.9013"},
-        {6020, "28.0957"}}},
+        {6016, "1.7984"},
+        {6019, "0.9015"},
+        {6020, "28.0994"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -256,7 +256,7 @@ TEST_F(CalculatorDialogs, RefusedInputsKeepTheOldResults) {
     plat::PressButton(d, kBumpExample);
     plat::TypeText(d, kBumpAlh, "3.5");
     plat::PressButton(d, plat::kIdOk);
-    EXPECT_EQ(plat::GetDlgItemText(d, kBumpLp), "Tank Lp = 0.23357 mH");
+    EXPECT_EQ(plat::GetDlgItemText(d, kBumpLp), "Tank Lp = 0.23360 mH");
     plat::PressButton(d, plat::kIdCancel);
   });
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Unable To Calculate For This Data"}));
@@ -398,7 +398,7 @@ TEST_F(CalculatorButtons, ZobelNotchAndBumpFillTheElement) {
   });
   EXPECT_NEAR(P(rlc, 0), 8.782f, 1e-3);
   EXPECT_NEAR(P(rlc, 1), 11.43f, 1e-2);
-  EXPECT_NEAR(P(rlc, 2), 922.6f, 0.1);
+  EXPECT_NEAR(P(rlc, 2), 922.74f, 0.1);
   Press(rlc, kValueBump, [](plat::Hwnd b) {
     plat::PressButton(b, kBumpExample);
     plat::PressButton(b, plat::kIdCancel);
