@@ -278,7 +278,7 @@ TEST(LineModel, LongStuffedLineStaysFiniteInSinglePrecision) {
 }
 
 TEST(LineModel, PathDelayIsAPureLag) {
-  // 0.86 m at 100 Hz and 344 m/s: a quarter period (2 pi x 100 x 0.86 / 344 = 1.571 rad).
+  // 0.86 m at 100 Hz and 344 m/s: a quarter period (2 pi x 100 x 0.86 / 344 = pi / 2).
   const cd e = PathDelay(344.0, 100.0, 0.86);
   EXPECT_NEAR(std::abs(e), 1.0, 1e-12);
   EXPECT_NEAR(std::arg(e), -kv::kExactTwoPi * 100.0 * 0.86 / 344.0, 1e-7);

@@ -201,7 +201,7 @@ TEST_F(DelSweepPoint, EachConstantAgainstADoublePrecisionSolve) {
   }
 }
 
-// Slot 1 "0" with 1 ms at 250 Hz: the drive cos(1.571) - j sin(1.571), about -j; an antiphase
+// Slot 1 "0" with 1 ms at 250 Hz: the drive cos(pi / 2) - j sin(pi / 2), -j; an antiphase
 // slot the negative. Flat with no drive at all: p = 0 gives 10 log10(1e-10) = -100 dB.
 TEST_F(DelSweepPoint, DrivesAndTheFlatFloor) {
   Speakers({"0", "-7"});
@@ -211,9 +211,9 @@ TEST_F(DelSweepPoint, DrivesAndTheFlatFloor) {
   RoomSweepPoint point;
   ASSERT_TRUE(SolveFemSweepPoint(Job(250.0f), 0, point));
   const ComplexPair* s = RoomMatrices.complexSource;
-  EXPECT_NEAR(s[0].re, std::cos(1.571), 1e-5);
+  EXPECT_NEAR(s[0].re, 0.0, 1e-5);
   EXPECT_NEAR(s[0].im, -1.0, 1e-5);
-  EXPECT_NEAR(s[7].re, -std::cos(1.571), 1e-5);
+  EXPECT_NEAR(s[7].re, 0.0, 1e-5);
   EXPECT_NEAR(s[7].im, 1.0, 1e-5);
   EXPECT_EQ(s[3].re, 0.0f);
 

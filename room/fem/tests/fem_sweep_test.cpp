@@ -225,7 +225,7 @@ TEST_F(FemSweep, DelayedAndAntiphaseDrives) {
   const float delays[9] = {1.0f, 1.0f};
   const float omega = kv::kExactTwoPiF * 250.0f;
   SetFemComplexDrive(slots, FemComplexDrive{omega, delays}, 8);
-  const double phase = kv::kExactTwoPi * 250.0 * 0.001;  // 1.571 rad
+  const double phase = kv::kExactTwoPi * 250.0 * 0.001;  // pi / 2
   EXPECT_NEAR(RoomMatrices.complexSource[0].re, std::cos(phase), 1e-5);
   EXPECT_NEAR(RoomMatrices.complexSource[0].im, -1.0, 1e-5);
   EXPECT_NEAR(RoomMatrices.complexSource[7].im, 1.0, 1e-5);
