@@ -450,8 +450,8 @@ const HandValue kHandValues[] = {
     {"ButterworthLp12Load", PlanButterworthFilter, 1, 3, kFieldR, 8},
     {"ButterworthLp18FirstCoilR", PlanButterworthFilter, 2, 1, kFieldR, 0.0001},
     {"ButterworthLp18LastCoilR", PlanButterworthFilter, 2, 3, kFieldR, 0.1},
-    {"ButterworthLpA24Feedback", PlanButterworthFilter, 14, 4, kFieldC, 0.0017225},
-    {"ButterworthLpA24Ground", PlanButterworthFilter, 14, 5, kFieldC, 0.0014702},
+    {"ButterworthLpA24Feedback", PlanButterworthFilter, 14, 4, kFieldC, 0.0017227},
+    {"ButterworthLpA24Ground", PlanButterworthFilter, 14, 5, kFieldC, 0.0014704},
     {"ButterworthHp48FirstCap", PlanButterworthFilter, 41, 1, kFieldC, 12.75 * 8000 / (8 * 500.0)},
     {"BesselLp12Coil", PlanBesselFilter, 1, 1, kFieldL,
      1362 * 8 / (kv::kExactTwoPi * 5000)},                                        // 0.346785
@@ -535,9 +535,9 @@ TEST(ValueTableSections, EighteenDbFactorsGiveTheThirdOrderButterworth) {
   EXPECT_NEAR(c1 + 3 * c3, 2.0, 1e-3);
   EXPECT_NEAR(2 * c3 * (c1 + c2), 2.0, 1e-3);
   EXPECT_NEAR(c1 * c2 * c3, 1.0, 1e-3);
-  EXPECT_NEAR(c2, 3.5482, 1e-4);
-  EXPECT_NEAR(c1, 1.3927, 1e-4);
-  EXPECT_NEAR(c3, 0.20237, 1e-5);
+  EXPECT_NEAR(c2, 3.5468, 1e-4);
+  EXPECT_NEAR(c1, 1.3926, 1e-4);
+  EXPECT_NEAR(c3, 0.20245, 1e-5);
 }
 
 // ---- Validation messages --------------------------------------------------------------------

@@ -94,9 +94,9 @@ TEST(ReferencePlans, WorkedValues) {
       {"Butterworth active LP18 x",
        kButterworth,
        Inputs(13, "1000", ""),
-       {{6, 2, 1e6 * 3.54823 / (wl * 20000)},
+       {{6, 2, 1e6 * 3.546818 / (wl * 20000)},
         {2, 2, 1e6 * 1.39266 / (wl * 20000)},
-        {5, 2, 1e6 * 0.20237 / (wl * 20000)}}},
+        {5, 2, 1e6 * 0.202451 / (wl * 20000)}}},
       {"Butterworth BP +6/-12",
        kButterworth,
        Inputs(29, "2000", "500"),
@@ -210,9 +210,9 @@ TEST(ReferencePlans, WorkedValues) {
 
 TEST(ReferencePlans, ThirdOrderSectionAndQoInputs) {
   const alignment::Butterworth18Factors s = alignment::Butterworth18();
-  EXPECT_NEAR(static_cast<double>(s.z), 3.54823, 5e-5);
-  EXPECT_NEAR(static_cast<double>(s.k1), 1.39266, 5e-5);
-  EXPECT_NEAR(static_cast<double>(s.k2), 0.20237, 5e-5);
+  EXPECT_NEAR(static_cast<double>(s.z), 3.546818, 5e-5);
+  EXPECT_NEAR(static_cast<double>(s.k1), 1.392647, 5e-5);
+  EXPECT_NEAR(static_cast<double>(s.k2), 0.202451, 5e-5);
   // The Qo/Fo active low-pass replaces Co, the high-pass Ro; the cut-off becomes angular.
   ReferenceInputs lp = Inputs(12, "1000", "");
   PlanButterworthQoReference(lp);
