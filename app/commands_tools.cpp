@@ -368,6 +368,18 @@ bool RoomModelsAllocated() {
   return false;
 }
 
+// The process controls give way to the views their pages draw into (the floor plan first: it is
+// drawn on with the mouse), where the screen has a better place for them.
+void KeepFemViewsInView() {
+  MoveDialogClearOf(kWinTabFemControl, {kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel,
+                                        kWinFemFrequencyResponse});
+}
+
+void KeepDelViewsInView() {
+  MoveDialogClearOf(kWinTabDelControl, {kWinDelaunayFloorPlan, kWinDelaunayFloorMesh,
+                                        kWinDelaunayModes, kWinDelaunayFrequencyResponse});
+}
+
 // The title names the last DEL or room-correction file (empty before any). The two models
 // share the matrices, so the FEM model is emptied first.
 void RoomDel3d(plat::Hwnd) {
@@ -381,6 +393,7 @@ void RoomDel3d(plat::Hwnd) {
   // The plan is drawn on: it stands above the views it overlaps.
   BringToTop(kWinDelaunayFloorPlan);
   OpenContainer(kTabDelControl);
+  KeepDelViewsInView();
   SetRoomFileTitle();
 }
 
@@ -392,6 +405,7 @@ void RoomFem3d(plat::Hwnd) {
   EnsureWindow(kWinFemSolidModel);
   EnsureWindow(kWinFemFrequencyResponse);
   OpenContainer(kTabFemControl);
+  KeepFemViewsInView();
 }
 
 // The models' screens after a file replaced the record: the windows repainted and an open
@@ -417,6 +431,7 @@ void OpenDelFile(plat::Hwnd frame) {
                        kWinDelaunayFrequencyResponse},
                       kWinTabDelControl, kTabDelControl);
   BringToTop(kWinDelaunayFloorPlan);
+  KeepDelViewsInView();
   SetRoomFileTitle();
 }
 
@@ -435,6 +450,7 @@ void OpenFemFile(plat::Hwnd frame) {
   ShowLoadedRoomModel(
       {kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel, kWinFemFrequencyResponse},
       kWinTabFemControl, kTabFemControl);
+  KeepFemViewsInView();
   SetFrameTitleToPath(FemFileName);
 }
 

@@ -116,21 +116,17 @@ void BM_WholeNonlinearFit(benchmark::State& state) {
   FitWorld w;
   int32_t evaluations = 0;
   const kv::BlCasSink sink;
+  int32_t rounds = 0;
   for (auto _ : state) {
     SetTerms(kClearTerms);
     evaluations = 0;
-    for (int32_t type : {1, 2, 3, 4, 1, 2, 3, 4}) {
-      kv::BlCasModelTerms t = kv::BlCasModel();
-      kv::BlCasFitPair()[0] = t.*kv::kBlCasPairs[type].bl;
-      kv::BlCasFitPair()[1] = t.*kv::kBlCasPairs[type].cas;
-      if (kv::FitBlCasPair(sink, type) != 0) break;
-      t.*kv::kBlCasPairs[type].bl = kv::BlCasFitPair()[0];
-      t.*kv::kBlCasPairs[type].cas = kv::BlCasFitPair()[1];
-      SetTerms(t);
-      evaluations += kv::BlCasFitCounter();
-    }
+    // Every trial of the pairs' rounds and of the joint search passes through the status hook.
+    kv::BlCasSink counting = sink;
+    counting.fitStatus = [&evaluations](int32_t full, int32_t) { evaluations += full == 0; };
+    rounds = kv::FitBlCasModel(counting).rounds;
   }
   state.counters["evaluations"] = evaluations;
+  state.counters["rounds"] = rounds;
 }
 BENCHMARK(BM_WholeNonlinearFit)->Unit(benchmark::kMillisecond)->Iterations(2);
 

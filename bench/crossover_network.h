@@ -51,6 +51,18 @@ inline void StartThreeWayStore() {
   FillDriverImpedance(*DriverSlotRecords[3], 4.8, 0.05);
 }
 
+// Traces 1..count on the nodes `from` (to "*"), switched on with the driver `kinds` and the
+// on-axis polar index.
+inline void SetDriverTraces(const char* const* from, const int32_t* kinds, int32_t count) {
+  for (int32_t t = 0; t < count; t++) {
+    CopyFieldText(SystemDriverSlots.node_texts[2 * t], from[t]);
+    CopyFieldText(SystemDriverSlots.node_texts[2 * t + 1], "*");
+    SystemDriverSlots.on_flags[t] = 1;
+    SystemDriverSlots.driver_kinds[t] = kinds[t];
+    SystemDriverSlots.polar_angle_indexes[t] = 37;
+  }
+}
+
 // The 3-way with its three driver elements (woofer kind 1, midrange 3, tweeter 4) and traces
 // 1..3 on the drivers' nodes, switched on with those kinds and the on-axis polar index.
 inline void PlaceThreeWayWithDrivers() {
@@ -82,13 +94,7 @@ inline void PlaceThreeWayWithDrivers() {
   CadElements[Add(kCadDriver, 9, 0)]->driver_kind = 4;
   const char* from[3] = {"3", "6", "9"};
   const int32_t kinds[3] = {1, 3, 4};
-  for (int32_t t = 0; t < 3; t++) {
-    CopyFieldText(SystemDriverSlots.node_texts[2 * t], from[t]);
-    CopyFieldText(SystemDriverSlots.node_texts[2 * t + 1], "*");
-    SystemDriverSlots.on_flags[t] = 1;
-    SystemDriverSlots.driver_kinds[t] = kinds[t];
-    SystemDriverSlots.polar_angle_indexes[t] = 37;
-  }
+  SetDriverTraces(from, kinds, 3);
 }
 
 // A driver's second-order high-pass response at fs, polar slots that narrow with frequency and

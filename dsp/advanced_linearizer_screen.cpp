@@ -207,6 +207,7 @@ void SlaHbtCorrections() {
     ComputeAdvancedLinearizerPhase(dc);
     ComputeLinearizerCorrection(AdvancedLinearizerTails, HbtCorrectionCurve);
     DrawLinearizerCorrection(dc, HbtCorrectionCurve);
+    DrawLinearizerBoostLimit(dc);
   });
 }
 
@@ -215,8 +216,13 @@ void SlaPhaseEq() {
   if (!SlaStepAllowed()) return;
   const double fs = double(plat::SampleRateOfIndex(StreamSampleRateIndex()));
   std::vector<ComplexPair> product(kGridPoints, ComplexPair{1.0f, 0.0f});
-  DesignAdvancedLinearizerFilter(AdvancedLinearizerTails, fs, product.data());
-  SlaDrawAndKeep([&product](plat::Dc& dc) { DrawLinearizerProduct(dc, product.data()); });
+  const bool designed =
+      DesignAdvancedLinearizerFilter(AdvancedLinearizerTails, fs, product.data()) == 0;
+  SlaDrawAndKeep([&product, designed, fs](plat::Dc& dc) {
+    DrawLinearizerProduct(dc, product.data());
+    if (designed) DrawLinearizerLatency(dc, fs);
+    DrawLinearizerBoostLimit(dc);
+  });
 }
 
 // "All Filters OFF": a two-way Linkwitz-Riley 48 dB/oct crossover at 1 kHz, the notch flat,

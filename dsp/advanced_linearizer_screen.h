@@ -13,7 +13,7 @@
 // - Step 4 forms P = C D afresh from the kept correction C, so pressing it twice gives the same
 //   filter.
 // - A notch Q of 0 or below is refused by every step with "Q-factor Must Be Above 0".
-// - "Bypass EQ" plays the input x 5/9, as on the basic screen; the stream runs at the rate of
+// - "Bypass EQ" plays the input x 1/2, as on the basic screen; the stream runs at the rate of
 //   the rate list (44100..48000 Hz), the rate step 4 designs for.
 #pragma once
 

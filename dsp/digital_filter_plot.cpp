@@ -30,13 +30,15 @@ void DrawCurves(plat::Dc& dc, const DesignPlotGeometry& g, const DigitalFilterSc
   if (DigitalFilterCurves == nullptr) return;
   const float s = static_cast<float>(scale.resolution);
   const plat::Pen green = plat::SolidPen(1, kFilterCurveGreen);
+  // The drivers' curves end at the last point their solve reached.
+  const int32_t solved = DesignCurvePoints();
   for (int32_t c = 0; c < 5; c++)
     if (Visible(DigitalFilterCurves[c]))
       DrawDesignCurve(dc, g, DigitalFilterCurves[c], true, s,
-                      CurveRecordPen(DigitalFilterCurves[c]));
+                      CurveRecordPen(DigitalFilterCurves[c]), solved);
   for (int32_t c = 5; c < kDesignCurveCount; c++)
     if (Visible(DigitalFilterCurves[c]))
-      DrawDesignCurve(dc, g, DigitalFilterCurves[c], false, s, green);
+      DrawDesignCurve(dc, g, DigitalFilterCurves[c], false, s, green, solved);
   if (Visible(DigitalFilterCurves[kSystemLevelCurve]))
     DrawDesignCurve(dc, g, DigitalFilterCurves[kSystemLevelCurve], true, s,
                     plat::SolidPen(1, kFilterSystemRed));

@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <string_view>
 
 #include "baffle/dialog_position.h"
 #include "crossover/plots/component_tweak_list.h"
@@ -74,6 +76,28 @@ void TweakResolve() {
 
 constexpr RealTimeTweakHost kDfTweakHost{kDspTweakBar, TweakResolve};
 
+// The name of a list row: its text before " = " (the value after it changes with a tweak).
+std::string_view RowName(std::string_view row) {
+  return row.substr(0, row.find(" = "));
+}
+
+// The list names the schematic as it stands: a circuit loaded or a crossover pasted while the
+// screen is open gives other elements, so the labels are built anew and, when a row names
+// another element than the list shows, the list is filled again. A tweak in progress on the
+// same schematic keeps its pick and percent.
+void RefillTweakListForSchematic(plat::Hwnd dialog) {
+  BuildComponentLabels();
+  if (ComponentLabels == nullptr) return;
+  bool same = plat::ListGetCount(dialog, kTweakList) == kRealTimeTweakRows;
+  for (int32_t i = 0; same && i < kRealTimeTweakRows; ++i) {
+    const std::string shown = plat::ListGetText(dialog, kTweakList, i);
+    const std::string_view label =
+        ComponentLabels[i] != nullptr ? FieldText(ComponentLabels[i], kComponentLabelBytes) : std::string_view();
+    same = RowName(shown) == RowName(label);
+  }
+  if (!same) OpenRealTimeTweakList(dialog, kDfTweakHost);
+}
+
 // ---- Refresh -------------------------------------------------------------------------------
 
 void Refresh(plat::Hwnd dialog) {
@@ -122,6 +146,7 @@ void Calculate(plat::Hwnd dialog) {
     WarnFromFrame(kStreamOutputsOffText);
     return;
   }
+  RefillTweakListForSchematic(dialog);
   ZeroDspDriverTransferBins();
   SolveAndPaint(dialog);
 }

@@ -1,8 +1,12 @@
 #include "dsp/equalizer_plot.h"
 
+#include <string>
+
 #include "crossover/plots/cad_plot_painter.h"
 #include "dsp/design_plot_frame.h"
 #include "dsp/digital_filter_plot.h"
+#include "dsp/solver/equalizer_solve.h"
+#include "shell/shared_gdi.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
 #include "store/equalizer_settings.h"
@@ -46,6 +50,24 @@ DesignPlotGeometry EqualizerPlotGeometry() {
   return MakeDesignPlotGeometry(size.width, size.height);
 }
 
+// The outputs whose boost the last solve limited, one line each under the plot's top edge in
+// dark red: the target they follow is rolled off where the limit holds.
+void DrawEqBoostLimits(plat::Dc& dc) {
+  const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
+  const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Transparent);
+  const plat::Colour oldColour = dc.SetTextColour(plat::Rgb(164, 0, 0));
+  int32_t y = 24;
+  for (int32_t d = 1; d <= kEqualizerOutputs; d++) {
+    const std::string text = EqualizerBoostLimitText(d);
+    if (text.empty()) continue;
+    dc.TextOut(66, y, text.c_str());
+    y += 13;
+  }
+  dc.SetTextColour(oldColour);
+  dc.SetBkMode(oldMode);
+  dc.SelectFont(oldFont);
+}
+
 }  // namespace
 
 int32_t DrawEqCurve(plat::Dc& dc) {
@@ -60,6 +82,7 @@ int32_t DrawEqCurve(plat::Dc& dc) {
           row.own_pen ? CurveRecordPen(curve) : plat::SolidPen(row.width, row.colour);
       DrawDesignCurve(dc, g, curve, row.scale == EqScale::Level, s, pen);
     }
+  DrawEqBoostLimits(dc);
   return 0;
 }
 

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 #include <vector>
 
 #include "dsp/solver/linearizer_filter.h"
@@ -154,6 +155,9 @@ void LpComplexCurve(plat::Dc& dc, const ComplexPair* curve, bool conjugate,
   LpCurve(dc, phase, phasePen);
 }
 
+// The latency box right of the title.
+constexpr plat::Rect kLpLatencyBox{560, 5, 790, 25};
+
 }  // namespace linearizer_plot
 
 using namespace linearizer_plot;
@@ -209,6 +213,40 @@ void DrawLinearizerProduct(plat::Dc& dc, const ComplexPair* curve) {
   LpComplexCurve(dc, curve, true, SharedGdiObjects.PenGreen2, SharedGdiObjects.PenGrey1);
 }
 
+std::string LinearizerLatencyText(int32_t lead, double fs) {
+  char text[64];
+  std::snprintf(text, sizeof text, "Filter Latency %.1f ms (%d Samples)",
+                fs > 0.0 ? 1000.0 * lead / fs : 0.0, lead);
+  return text;
+}
+
+void DrawLinearizerLatency(plat::Dc& dc, double fs) {
+  const plat::Pen oldPen = dc.SelectPen(SharedGdiObjects.PenBlack1);
+  const plat::Brush oldBrush = dc.SelectBrush(SharedGdiObjects.BrushYellow);
+  dc.RoundRect(kLpLatencyBox.left, kLpLatencyBox.top, kLpLatencyBox.right,
+               kLpLatencyBox.bottom, 15, 15);
+  const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Transparent);
+  const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
+  const std::string said = LinearizerLatencyText(LinearizerFilterLead(), fs);
+  dc.TextOut(kLpLatencyBox.left + 10, kLpLatencyBox.top + 1, said.c_str());
+  dc.SelectFont(oldFont);
+  dc.SetBkMode(oldMode);
+  dc.SelectBrush(oldBrush);
+  dc.SelectPen(oldPen);
+}
+
+void DrawLinearizerBoostLimit(plat::Dc& dc) {
+  const std::string said = DescribeBoostLimit(LinearizerCorrectionLimit());
+  if (said.empty()) return;
+  const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Transparent);
+  const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
+  const plat::Colour oldColour = dc.SetTextColour(plat::Rgb(255, 255, 64));
+  dc.TextOut(kLinearizerPlotLeft + 6, kLinearizerPlotTop + 14, said.c_str());
+  dc.SetTextColour(oldColour);
+  dc.SelectFont(oldFont);
+  dc.SetBkMode(oldMode);
+}
+
 int32_t ComputeLinearizerFilter(plat::Dc& dc) {
   const LinearizerWaySettings& ways = LinearizerWays;
   if (LinearizerWaysSilent(ways)) return 1;
@@ -216,7 +254,8 @@ int32_t ComputeLinearizerFilter(plat::Dc& dc) {
   LpComplexCurve(dc, LinearizerSystemResponse, false, SharedGdiObjects.PenRed1,
                  SharedGdiObjects.PenBlack1);
   if (LinearizerShowSystem == 1) LpDriverCurves(dc);
-  DesignLinearizerFilter(ways, double(plat::SampleRateOfIndex(StreamSampleRateIndex())));
+  const double fs = double(plat::SampleRateOfIndex(StreamSampleRateIndex()));
+  if (DesignLinearizerFilter(ways, fs) == 0) DrawLinearizerLatency(dc, fs);
   return 0;
 }
 

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/draw.h"
 #include "store/global_store.h"
@@ -44,8 +45,18 @@ int32_t DrawLinearizerPlotFrame(plat::Dc& dc);
 
 // After the frame: returns 1 at once when every way is silent (nothing drawn, the previous
 // filter stays); else fills LinearizerSystemResponse, draws the sum (and with "Show System" the
-// driver's curves), designs the filter for the rate of StreamSampleRateIndex and returns 0.
+// driver's curves), designs the filter for the rate of StreamSampleRateIndex, says its latency
+// and returns 0.
 int32_t ComputeLinearizerFilter(plat::Dc& dc);
+
+// The latency the last filter design adds at rate `fs` ("Filter Latency 20.8 ms (1000
+// Samples)"), and that text drawn in a yellow box right of the plot's title.
+std::string LinearizerLatencyText(int32_t lead, double fs);
+void DrawLinearizerLatency(plat::Dc& dc, double fs);
+
+// The advanced screen's correction when its boost is limited ("EQ Boost Limited To +12 dB,
+// Target Rolled Off Below 31 Hz", yellow, at the plot area's top left); nothing otherwise.
+void DrawLinearizerBoostLimit(plat::Dc& dc);
 
 // The advanced screen's target, after the frame: returns 1 at once when every way is silent and
 // 2 when the notch's Q is 0 or below (nothing computed or drawn in either case); else fills

@@ -49,7 +49,9 @@ constexpr LscWayIds kLscWays[kLinearizerWayCount] = {
     {kSlSuperTweeterDelay, kSlSuperTweeterInPhase},
 };
 
-constexpr float kLscBypassFactor = 0.5555555555555556f;  // 5/9
+// The filters' own level: a one-sided design passes one half (-6.02 dB), so "Bypass EQ" plays
+// the input at that level too and an A/B comparison hears no step.
+constexpr float kLscBypassFactor = 0.5f;
 
 }  // namespace linearizer_screen_common
 

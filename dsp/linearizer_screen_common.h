@@ -1,7 +1,8 @@
 // What the two phase linearizer screens ("System Phase Linearizer" and its advanced twin) share:
 // the section, delay and polarity controls bound to LinearizerWays, the flags' boxes, the
 // tools' volume bar, the monitor that plays the line input or a WAV file through the filter of
-// output link 1 on both sides (with "Bypass EQ" the input x 5/9), its release and the dialog's
+// output link 1 on both sides (with "Bypass EQ" the input x 1/2, the filters' level), its
+// release and the dialog's
 // making. Each screen keeps one LinearizerScreenState; the stream is the one stream of the
 // players.
 #pragma once
@@ -53,7 +54,7 @@ void ScrollLinearizerVolume(plat::Hwnd dialog, LinearizerScreenState& state, pla
                             plat::LParam lParam);
 
 // The monitor started (not while streaming) with the filter of output link 1 on both sides,
-// the tools' volume and `bypass` ("Bypass EQ": the input x 5/9) read at every block.
+// the tools' volume and `bypass` ("Bypass EQ": the input x 1/2) read at every block.
 void StartLinearizerMonitor(plat::Hwnd dialog, LinearizerScreenState& state, int32_t bypass);
 // At every returned capture buffer: the bypass the block plays with.
 void TakeLinearizerBypass(LinearizerScreenState& state, int32_t bypass);

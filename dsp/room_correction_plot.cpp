@@ -49,7 +49,7 @@ int32_t RoomPlotChannel() {
 int32_t DrawRoomCorrectionGrid(plat::Dc& dc) {
   using namespace room_correction_plot;
   PaintDesignPlotFrame(dc, Geometry(), kLabelReference, kDbPerDivision,
-                       FrequencyLabelEnd::BelowStop);
+                       FrequencyLabelEnd::BelowStop, LabelThinning::Thin);
   return 0;
 }
 

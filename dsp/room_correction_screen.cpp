@@ -3,10 +3,12 @@
 // the closing.
 #include "dsp/room_correction_screen.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "baffle/dialog_position.h"
 #include "crossover/networks/add_ripples_dialog.h"
+#include "dsp/design_plot_frame.h"
 #include "dsp/solver/partitioned_convolver.h"
 #include "dsp/solver/room_correction_solve.h"
 #include "numerics/minimum_phase.h"
@@ -496,9 +498,35 @@ plat::LResult AddRipplesRoomProc(plat::Hwnd dialog, plat::Message message, plat:
   }
 }
 
+// The plot window made at least as large as its labels need (the remembered size may be
+// smaller), within the frame's client area.
+void FitRoomPlotToItsLabels() {
+  const plat::Hwnd plot = RcPlotWindow();
+  if (plot == nullptr || !plat::IsWindow(plot)) return;
+  plat::Dc* dc = plat::GetDc(plot);
+  if (dc == nullptr) return;
+  const plat::Size need = DesignPlotSizeForLabels(*dc);
+  plat::ReleaseDc(plot, dc);
+  const plat::Rect client = plat::GetClientRect(plot);
+  if (client.Width() >= need.cx && client.Height() >= need.cy) return;
+  const plat::Rect outer = plat::GetWindowRect(plot);
+  int32_t width = std::max(client.Width(), need.cx) + outer.Width() - client.Width();
+  int32_t height = std::max(client.Height(), need.cy) + outer.Height() - client.Height();
+  int32_t x = outer.left, y = outer.top;
+  if (const plat::Hwnd parent = plat::GetParent(plot)) {
+    const plat::Rect room = plat::GetClientRect(parent);
+    width = std::min(width, room.Width());
+    height = std::min(height, room.Height());
+    x = std::clamp(x, 0, std::max(0, room.Width() - width));
+    y = std::clamp(y, 0, std::max(0, room.Height() - height));
+  }
+  plat::MoveWindow(plot, x, y, width, height);
+}
+
 plat::Hwnd OpenRoomCorrectionScreen() {
   const plat::Hwnd open = WindowHandle(kWinRoomCorrection);
   if (open != nullptr && plat::IsWindow(open)) return open;
+  FitRoomPlotToItsLabels();
   const plat::Hwnd dialog =
       plat::CreateDialog(RoomCorrectionTemplate(), FrameWindow, RoomCorrectionProc);
   WindowHandleTable[kWinRoomCorrection] = dialog;

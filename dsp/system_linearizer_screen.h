@@ -2,7 +2,7 @@
 // crossover described as five ways of textbook sections (LinearizerWays), the plot of their sum
 // with the filter that cancels its phase redesigned at every repaint, and the monitor that
 // plays the line input or a WAV file through that filter on both channels, with a volume, a
-// bypass (the input x 5/9) and input and output meters.
+// bypass (the input x 1/2, the filter's own level) and input and output meters.
 //
 // Kept apart from the plain reading of the screen, for the monitor's sake:
 // - The stream runs at the rate the filter was designed for (44100 or 48000 Hz), so the
@@ -23,7 +23,8 @@ constexpr int32_t kSystemLinearizerGeometryEntry = 74;
 constexpr int32_t kSystemLinearizerWidth = 853;
 constexpr int32_t kSystemLinearizerHeight = 761;
 
-// "Bypass EQ": the monitor plays the input x 5/9 instead of the filter's output.
+// "Bypass EQ": the monitor plays the input x 1/2 (the level of the filter, whose one-sided
+// design passes one half) instead of the filter's output.
 extern int32_t LinearizerBypass;
 
 // The screen's stream (only one runs at a time), and the window its plot is drawn in (laid over

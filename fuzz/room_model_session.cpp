@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 
+#include "platform/draw.h"
 #include "platform/msgbox.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
@@ -13,10 +15,15 @@
 #include "room/del/del_mesher.h"
 #include "room/del/del_presets.h"
 #include "room/del/del_room_modes.h"
+#include "room/del/del_views.h"
 #include "room/fem/fem_mesh.h"
+#include "room/fem/fem_solid_views.h"
+#include "room/fem/fem_wire_mesh.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
 #include "room/room_model_files.h"
+#include "shell/child_window_rules.h"
+#include "shell/window_handles.h"
 #include "store/global_store.h"
 
 namespace kv::fuzz {
@@ -99,16 +106,12 @@ std::string ModeShapeFault(const char (&rows)[kRoomModeRows][40], int32_t nodeCo
   return {};
 }
 
-// Coordinates are sizes times grid indices (at most 25 plan steps of 10 units a layer, 73 grid
-// steps a side): finite whenever the sizes leave room for that.
-bool SizesBounded() {
-  for (const float v : RoomElementSize)
-    if (!(std::fabs(v) < 1e30f)) return false;
-  return true;
-}
-
+// Coordinates are sizes times grid indices: a loaded model's sizes are within their range, so
+// every coordinate is finite.
 std::string CoordinateFault() {
-  if (!SizesBounded()) return {};
+  for (int32_t k = 0; k < 3; ++k)
+    if (!(RoomElementSize[k] >= float(kRoomSizeMin) && RoomElementSize[k] <= float(kRoomSizeMax)))
+      return "element size " + std::to_string(k) + " out of range";
   const RoomMatrixStore& m = RoomMatrices;
   for (int32_t i = 0; i < m.rows && m.nodeCoordinates != nullptr; ++i)
     if (std::string p = NonFiniteIn("node coordinate", m.nodeCoordinates[i], 3); !p.empty())
@@ -191,11 +194,46 @@ std::string RunRoomModelReader(const RoomModelReader& reader, const uint8_t* dat
   return problem;
 }
 
+// The next step a user takes: the views repainted from the loaded model (the wire mesh, which
+// builds the mesh again, and the solid model in the view its state selects), into pictures of
+// the windows' default sizes.
+constexpr int32_t kViewWidth = 760, kViewHeight = 640;
+
+plat::Image& ViewPicture() {
+  static plat::Image picture(kViewWidth, kViewHeight);
+  return picture;
+}
+
+void RepaintFemViews() {
+  ChildClientSize[kWinFemWireMesh] = {kViewWidth, kViewHeight};
+  ChildClientSize[kWinFemSolidModel] = {kViewWidth, kViewHeight};
+  const std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(ViewPicture());
+  BuildFemMeshAndDrawWireModel(*dc, FemMeshReport::Quiet);
+  const FemModelRecord& f = *FemModel;
+  ParseRoomElementSize(f.elementSizeXText, f.elementSizeYText, f.elementSizeZText,
+                       sizeof f.elementSizeXText);
+  if (f.modelState == 2)
+    DrawFemSolidModelPressure(*dc);
+  else
+    DrawFemSolidModelModes(*dc, 1);
+}
+
+void RepaintDelViews() {
+  const std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(ViewPicture());
+  PaintFloorMesh(*dc);
+  PaintDel3dAxes(*dc);
+  PaintRoomModes(*dc, 0);
+}
+
 std::string FemModelLoadFault() {
   const FemModelRecord& f = *FemModel;
   return FirstFault([&] { return NonFiniteIn("peak pressure", &f.peakPressure, 1); },
                     [&] { return SharedRecordFault(f, FemResponseCurves[0], 10); },
-                    [] { return CoordinateFault(); });
+                    [] { return CoordinateFault(); },
+                    [] {
+                      RepaintFemViews();
+                      return CoordinateFault();
+                    });
 }
 
 std::string DelModelLoadFault() {
@@ -224,7 +262,11 @@ std::string DelModelLoadFault() {
                      std::to_string(m.elementNodes[e][v]);
         return {};
       },
-      [] { return CoordinateFault(); });
+      [] { return CoordinateFault(); },
+      [] {
+        RepaintDelViews();
+        return std::string();
+      });
 }
 
 std::string RunFemFileInput(const uint8_t* data, size_t size) {

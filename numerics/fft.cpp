@@ -61,4 +61,16 @@ void ComplexFftInverseUnscaled(int32_t n, float* a) {
   fftwf_execute_dft(FftPlanFor(n / 2, true, a), data, data);
 }
 
+void RealFftForward(int32_t points, const float* in, float* out) {
+  if (points < 2 || (points & (points - 1)) != 0) return;
+  fftwf_execute_dft_r2c(RealFftPlanFor(points, false, in, out), const_cast<float*>(in),
+                        reinterpret_cast<fftwf_complex*>(out));
+}
+
+void RealFftInverseUnscaled(int32_t points, float* in, float* out) {
+  if (points < 2 || (points & (points - 1)) != 0) return;
+  fftwf_execute_dft_c2r(RealFftPlanFor(points, true, in, out),
+                        reinterpret_cast<fftwf_complex*>(in), out);
+}
+
 }  // namespace kv

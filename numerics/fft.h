@@ -35,6 +35,16 @@ void ComplexFft(int32_t n, int32_t isgn, float* a, int32_t* ip, float* w);
 // is the float ComplexFft would have stored. Same refusals and planning.
 void ComplexFftInverseUnscaled(int32_t n, float* a);
 
+// Real transforms of `points` reals (a power of two, at least 2) between two
+// arrays that do not overlap. Forward: the reals of `in` to the half spectrum
+// X[k] = sum_j x[j] exp(-2 pi i j k / N), k = 0..points/2, in `out` as
+// (re, im) pairs (points + 2 floats), unscaled; the bins are those of
+// ComplexFft on the same reals. Inverse: the half spectrum in `in` (destroyed)
+// to N times the reals of the inverse in `out` (no 1/N). Other sizes are
+// refused.
+void RealFftForward(int32_t points, const float* in, float* out);
+void RealFftInverseUnscaled(int32_t points, float* in, float* out);
+
 // The shared work areas that callers pass on, sized for the largest transform
 // of the program, 1,048,576 floats (524,288 points). Static storage.
 constexpr int32_t kFftWorkIntCount = 655360;

@@ -37,8 +37,8 @@ struct PlanSlot {
   fftwf_plan retired = nullptr;  // the estimated plan a measured one replaced
 };
 
-// [log2 points][0 forward, 1 inverse][0 SIMD-aligned, 1 any alignment]
-PlanSlot slots[kMaxLog2Points][2][2];
+// [log2 points][0 complex, 1 real][0 forward, 1 inverse][0 SIMD-aligned, 1 any alignment]
+PlanSlot slots[kMaxLog2Points][2][2][2];
 
 std::mutex planner_lock;
 bool wisdom_read = false;  // under planner_lock
@@ -55,9 +55,11 @@ std::atomic<bool> hold_for_test{false};
 std::atomic<int32_t> measured_count{0};
 std::atomic<int32_t> save_failures{0};
 bool prefilled = false;  // measuring thread only (reset while it is stopped)
+std::mutex order_lock;
+std::vector<int32_t> measured_order;  // under order_lock: points, negative when inverse
 
-PlanSlot& SlotOf(int log2, bool inverse, bool unaligned) {
-  return slots[log2][inverse][unaligned];
+PlanSlot& SlotOf(int log2, bool real, bool inverse, bool unaligned) {
+  return slots[log2][real][inverse][unaligned];
 }
 
 int SignOf(bool inverse) {
@@ -87,21 +89,40 @@ void ImportWisdom() {
     fftwf_import_wisdom_from_string(text.data());
 }
 
+// Under planner_lock: a plan of the kind with the planner's flags. A complex
+// plan works in place on `a`; a real forward plan takes the `points` reals of
+// `a` to the points / 2 + 1 complex values of `b`, a real inverse plan the
+// complex values of `a` to the reals of `b`.
+fftwf_plan MakePlan(int32_t points, bool real, bool inverse, fftwf_complex* a, fftwf_complex* b,
+                    unsigned flags) {
+  if (!real) return fftwf_plan_dft_1d(points, a, a, SignOf(inverse), flags);
+  return inverse ? fftwf_plan_dft_c2r_1d(points, a, reinterpret_cast<float*>(b), flags)
+                 : fftwf_plan_dft_r2c_1d(points, reinterpret_cast<float*>(a), b, flags);
+}
+
+// The second array of a real plan measured on the thread's buffer: past the
+// first's points / 2 + 1 complex values, on the buffer's alignment.
+fftwf_complex* PartnerIn(fftwf_complex* buffer, int32_t points) {
+  return buffer + ((points / 2 + 1 + 15) & ~15);
+}
+
 // Under planner_lock: the plan the wisdom holds for the slot, else none.
-// FFTW_WISDOM_ONLY neither measures nor touches the array.
-fftwf_plan WisdomPlan(int32_t points, bool inverse, bool unaligned, fftwf_complex* a) {
-  return fftwf_plan_dft_1d(points, a, a, SignOf(inverse),
-                           FFTW_MEASURE | FFTW_WISDOM_ONLY | AlignmentFlag(unaligned));
+// FFTW_WISDOM_ONLY neither measures nor touches the arrays.
+fftwf_plan WisdomPlan(int32_t points, bool real, bool inverse, bool unaligned, fftwf_complex* a,
+                      fftwf_complex* b) {
+  return MakePlan(points, real, inverse, a, b,
+                  FFTW_MEASURE | FFTW_WISDOM_ONLY | AlignmentFlag(unaligned));
 }
 
 // Under planner_lock, for an empty slot: its plan from wisdom, else estimated
 // (FFTW_ESTIMATE does not touch the array either). Published last, so a
 // caller that sees the plan sees its state.
-fftwf_plan FillSlot(PlanSlot& s, int32_t points, bool inverse, bool unaligned, fftwf_complex* a) {
-  fftwf_plan plan = WisdomPlan(points, inverse, unaligned, a);
+fftwf_plan FillSlot(PlanSlot& s, int32_t points, bool real, bool inverse, bool unaligned,
+                    fftwf_complex* a, fftwf_complex* b) {
+  fftwf_plan plan = WisdomPlan(points, real, inverse, unaligned, a, b);
   uint8_t state = kFinal;
   if (!plan) {
-    plan = fftwf_plan_dft_1d(points, a, a, SignOf(inverse), FFTW_ESTIMATE | AlignmentFlag(unaligned));
+    plan = MakePlan(points, real, inverse, a, b, FFTW_ESTIMATE | AlignmentFlag(unaligned));
     state = points <= kMaxMeasuredPoints ? kEstimated : kFinal;
   }
   s.state.store(state, std::memory_order_relaxed);
@@ -118,17 +139,18 @@ void RequestMeasurement(PlanSlot& s) {
 }
 
 // The slots of the measured range in the order they are filled and measured:
-// smallest size first, then direction, then alignment class.
-constexpr int kMeasuredSlots = 4 * kMaxMeasuredLog2;
+// smallest size first, then complex before real, then direction, then
+// alignment class.
+constexpr int kMeasuredSlots = 8 * kMaxMeasuredLog2;
 struct SlotKey {
   int32_t points;
-  bool inverse, unaligned;
+  bool real, inverse, unaligned;
 };
 SlotKey KeyOf(int i) {
-  return {int32_t{1} << (1 + i / 4), (i / 2) % 2 == 1, i % 2 == 1};
+  return {int32_t{1} << (1 + i / 8), (i / 4) % 2 == 1, (i / 2) % 2 == 1, i % 2 == 1};
 }
 PlanSlot& SlotOf(const SlotKey& k) {
-  return SlotOf(std::countr_zero(static_cast<uint32_t>(k.points)), k.inverse, k.unaligned);
+  return SlotOf(std::countr_zero(static_cast<uint32_t>(k.points)), k.real, k.inverse, k.unaligned);
 }
 
 // Every empty slot of the measured range gets its plan, one planner call per
@@ -139,7 +161,8 @@ void Prefill(fftwf_complex* buffer) {
     const SlotKey k = KeyOf(i);
     PlanSlot& s = SlotOf(k);
     std::lock_guard<std::mutex> hold(planner_lock);
-    if (!s.plan.load(std::memory_order_relaxed)) FillSlot(s, k.points, k.inverse, k.unaligned, buffer);
+    if (!s.plan.load(std::memory_order_relaxed))
+      FillSlot(s, k.points, k.real, k.inverse, k.unaligned, buffer, PartnerIn(buffer, k.points));
   }
   prefilled = true;
 }
@@ -153,19 +176,19 @@ void SaveWisdom(const char* text) {
 // Measures the slot's plan on the thread's own buffer and swaps it in. Wisdom
 // read since the slot was filled may hold the plan already: then it is taken
 // without a measurement, and nothing needs saving.
-void Measure(PlanSlot& s, int32_t points, bool inverse, bool unaligned, fftwf_complex* buffer) {
+void Measure(PlanSlot& s, const SlotKey& k, fftwf_complex* buffer) {
   fftwf_plan plan = nullptr;
   char* wisdom = nullptr;
   bool was_measured = false;
   {
     std::lock_guard<std::mutex> hold(planner_lock);
-    plan = WisdomPlan(points, inverse, unaligned, buffer);
+    plan = WisdomPlan(k.points, k.real, k.inverse, k.unaligned, buffer, PartnerIn(buffer, k.points));
     if (!plan) {
       measuring.store(true, std::memory_order_release);
       while (hold_for_test.load(std::memory_order_acquire))
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
-      plan = fftwf_plan_dft_1d(points, buffer, buffer, SignOf(inverse),
-                               FFTW_MEASURE | AlignmentFlag(unaligned));
+      plan = MakePlan(k.points, k.real, k.inverse, buffer, PartnerIn(buffer, k.points),
+                      FFTW_MEASURE | AlignmentFlag(k.unaligned));
       was_measured = plan != nullptr;
       if (was_measured) wisdom = fftwf_export_wisdom_to_string();
       measuring.store(false, std::memory_order_release);
@@ -173,35 +196,58 @@ void Measure(PlanSlot& s, int32_t points, bool inverse, bool unaligned, fftwf_co
   }
   if (plan) s.retired = s.plan.exchange(plan, std::memory_order_acq_rel);
   s.state.store(kFinal, std::memory_order_release);
-  if (was_measured) measured_count.fetch_add(1, std::memory_order_relaxed);
+  if (was_measured) {
+    measured_count.fetch_add(1, std::memory_order_relaxed);
+    std::lock_guard<std::mutex> hold(order_lock);
+    measured_order.push_back(k.inverse ? -k.points : k.points);
+  }
   if (wisdom) {
     SaveWisdom(wisdom);
     std::free(wisdom);
   }
 }
 
-// Measures every requested slot, smallest first, then sleeps until the next
-// request or the stop.
+// The requested slots into `pass`, the largest size first and of a size the
+// forward transform (a screen's first) before the inverse; their count.
+int RequestedSlots(int* pass) {
+  int count = 0;
+  for (int size = kMeasuredSlots / 8 - 1; size >= 0; size--)
+    for (int i = 8 * size; i < 8 * size + 8; i++)
+      if (SlotOf(KeyOf(i)).state.load(std::memory_order_acquire) == kRequested) pass[count++] = i;
+  return count;
+}
+
+// Measures the requested slots pass by pass: a pass takes the slots
+// requested when it begins, the largest size first (the transforms a user
+// waits on), so that sizes are measured in the order the program first asks
+// for them and a screen's largest transform reaches its measured plan first.
+// Sleeps until the next request or the stop.
 void MeasureRequestedPlans() {
   fftwf_complex* buffer;
   {
     std::lock_guard<std::mutex> hold(planner_lock);
-    buffer = fftwf_alloc_complex(kMaxMeasuredPoints);
+    // Room for a real plan's two arrays at the largest size too.
+    buffer = fftwf_alloc_complex(kMaxMeasuredPoints + 32);
   }
   if (!buffer) return;  // no memory to measure on: the estimated plans stay
+  int pass[kMeasuredSlots];
   while (!stop_worker.load(std::memory_order_acquire)) {
     const uint32_t seen = requests.load(std::memory_order_acquire);
-    bool found = false;
-    for (int i = 0; i < kMeasuredSlots && !stop_worker.load(std::memory_order_acquire); i++) {
-      const SlotKey k = KeyOf(i);
-      PlanSlot& s = SlotOf(k);
-      if (s.state.load(std::memory_order_acquire) != kRequested) continue;
-      if (!prefilled) Prefill(buffer);
-      if (stop_worker.load(std::memory_order_acquire)) break;
-      Measure(s, k.points, k.inverse, k.unaligned, buffer);
-      found = true;
+    int count = RequestedSlots(pass);
+    if (count == 0) {
+      requests.wait(seen, std::memory_order_acquire);
+      continue;
     }
-    if (!found) requests.wait(seen, std::memory_order_acquire);
+    // The prefill before the first measurement lasts while a screen makes
+    // its first calls: its pass is taken after it.
+    if (!prefilled) {
+      Prefill(buffer);
+      count = RequestedSlots(pass);
+    }
+    for (int j = 0; j < count && !stop_worker.load(std::memory_order_acquire); j++) {
+      const SlotKey k = KeyOf(pass[j]);
+      Measure(SlotOf(k), k, buffer);
+    }
   }
   std::lock_guard<std::mutex> hold(planner_lock);
   fftwf_free(buffer);
@@ -212,7 +258,8 @@ void MeasureRequestedPlans() {
 // measured range before a measurement takes the planner lock, so a caller of
 // those sizes waits for the slot rather than the lock, and never for a
 // measurement; beyond that range the caller queues for the lock.
-fftwf_plan FirstPlan(PlanSlot& s, int32_t points, bool inverse, bool unaligned, const float* a) {
+fftwf_plan FirstPlan(PlanSlot& s, int32_t points, bool real, bool inverse, bool unaligned,
+                     const float* a, const float* b) {
   std::unique_lock<std::mutex> hold(planner_lock, std::defer_lock);
   if (points > kMaxMeasuredPoints) {
     hold.lock();
@@ -225,19 +272,29 @@ fftwf_plan FirstPlan(PlanSlot& s, int32_t points, bool inverse, bool unaligned, 
   fftwf_plan plan = s.plan.load(std::memory_order_relaxed);
   if (plan) return plan;
   if (!wisdom_read) ImportWisdom();
-  return FillSlot(s, points, inverse, unaligned,
-                  reinterpret_cast<fftwf_complex*>(const_cast<float*>(a)));
+  return FillSlot(s, points, real, inverse, unaligned,
+                  reinterpret_cast<fftwf_complex*>(const_cast<float*>(a)),
+                  reinterpret_cast<fftwf_complex*>(const_cast<float*>(b)));
+}
+
+fftwf_plan PlanFor(int32_t points, bool real, bool inverse, const float* a, const float* b) {
+  const bool unaligned = fftwf_alignment_of(const_cast<float*>(a)) != 0 ||
+                         fftwf_alignment_of(const_cast<float*>(b)) != 0;
+  PlanSlot& s = SlotOf(std::countr_zero(static_cast<uint32_t>(points)), real, inverse, unaligned);
+  fftwf_plan plan = s.plan.load(std::memory_order_acquire);
+  if (!plan) plan = FirstPlan(s, points, real, inverse, unaligned, a, b);
+  if (s.state.load(std::memory_order_relaxed) == kEstimated) RequestMeasurement(s);
+  return plan;
 }
 
 }  // namespace
 
 fftwf_plan_s* FftPlanFor(int32_t points, bool inverse, const float* a) {
-  const bool unaligned = fftwf_alignment_of(const_cast<float*>(a)) != 0;
-  PlanSlot& s = SlotOf(std::countr_zero(static_cast<uint32_t>(points)), inverse, unaligned);
-  fftwf_plan plan = s.plan.load(std::memory_order_acquire);
-  if (!plan) plan = FirstPlan(s, points, inverse, unaligned, a);
-  if (s.state.load(std::memory_order_relaxed) == kEstimated) RequestMeasurement(s);
-  return plan;
+  return PlanFor(points, false, inverse, a, a);
+}
+
+fftwf_plan_s* RealFftPlanFor(int32_t points, bool inverse, const float* in, const float* out) {
+  return PlanFor(points, true, inverse, in, out);
 }
 
 void StartFftPlanMeasurement(const char* folder) {
@@ -270,8 +327,9 @@ FftPlanStatus GetFftPlanStatus() {
   status.measuring = measuring.load();
   status.saveFailures = save_failures.load();
   for (auto& size : slots)
-    for (auto& direction : size)
-      for (PlanSlot& s : direction) status.waiting += s.state.load() == kRequested;
+    for (auto& kind : size)
+      for (auto& direction : kind)
+        for (PlanSlot& s : direction) status.waiting += s.state.load() == kRequested;
   return status;
 }
 
@@ -280,12 +338,14 @@ void ResetFftPlansForTest() {
   StopFftPlanMeasurement();
   std::lock_guard<std::mutex> hold(planner_lock);
   for (auto& size : slots) {
-    for (auto& direction : size) {
-      for (PlanSlot& s : direction) {
-        if (fftwf_plan p = s.plan.exchange(nullptr)) fftwf_destroy_plan(p);
-        if (s.retired) fftwf_destroy_plan(s.retired);
-        s.retired = nullptr;
-        s.state.store(kEmpty);
+    for (auto& kind : size) {
+      for (auto& direction : kind) {
+        for (PlanSlot& s : direction) {
+          if (fftwf_plan p = s.plan.exchange(nullptr)) fftwf_destroy_plan(p);
+          if (s.retired) fftwf_destroy_plan(s.retired);
+          s.retired = nullptr;
+          s.state.store(kEmpty);
+        }
       }
     }
   }
@@ -295,6 +355,20 @@ void ResetFftPlansForTest() {
   prefilled = false;
   measured_count.store(0);
   save_failures.store(0);
+  std::lock_guard<std::mutex> order(order_lock);
+  measured_order.clear();
+}
+
+bool FftPlanMeasured(int32_t points, bool inverse, const float* a) {
+  const int log2 = std::countr_zero(static_cast<uint32_t>(points));
+  if (points < 2 || log2 >= kMaxLog2Points) return false;
+  const bool unaligned = fftwf_alignment_of(const_cast<float*>(a)) != 0;
+  return SlotOf(log2, false, inverse, unaligned).state.load(std::memory_order_acquire) == kFinal;
+}
+
+std::vector<int32_t> FftMeasurementOrderForTest() {
+  std::lock_guard<std::mutex> hold(order_lock);
+  return measured_order;
 }
 
 void HoldFftMeasurementForTest(bool hold) {

@@ -3,7 +3,9 @@
 // or, failing that, by FFTW_ESTIMATE; while plan measurement is on, a
 // background thread then measures the plan of each size and direction that is
 // used (FFTW_MEASURE, on its own buffers), swaps it in for later calls and
-// saves the wisdom to the working folder, where the next start reads it.
+// saves the wisdom to the working folder, where the next start reads it. The
+// plans are measured in the order they are first used, pass by pass: what was
+// asked for while a pass ran comes next, the largest size first.
 //
 // Thread context: FFTW's planner is not thread-safe, so every planner call
 // (import, export, plan, destroy) runs under one planner lock. No transform
@@ -13,12 +15,13 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 struct fftwf_plan_s;
 
 namespace kv {
 
-// FFTW wisdom of in-place complex transforms planned with FFTW_MEASURE or
+// FFTW wisdom of the transforms planned with FFTW_MEASURE or
 // more: written here by the background measurement (or by
 // scripts/fft-wisdom.sh) and read by StartFftPlanMeasurement; without that
 // start, the first plan of the process reads it from the current folder.
@@ -31,6 +34,13 @@ constexpr char kFftWisdomFile[] = "fftwf.wisdom";
 // allocates nor waits, and the first of them on an estimated plan asks for
 // its measurement while measurement is on.
 fftwf_plan_s* FftPlanFor(int32_t points, bool inverse, const float* a);
+
+// The same for a real transform of `points` reals (a power of two, at least
+// 2) from `in` to another array `out`: forward takes the reals to the
+// points / 2 + 1 complex values of the half spectrum, inverse takes them back
+// (both unscaled). The alignment class is that of the two arrays together.
+// Kept, measured and saved like the complex plans.
+fftwf_plan_s* RealFftPlanFor(int32_t points, bool inverse, const float* in, const float* out);
 
 // Reads `folder`'s kFftWisdomFile (folder ends in "/"; a damaged or foreign
 // file is ignored and later replaced) and starts the background measurement.
@@ -50,6 +60,10 @@ struct FftPlanStatus {
 };
 FftPlanStatus GetFftPlanStatus();
 
+// Whether the slot `a` would use for `points` and the direction holds its
+// final plan (measured, from wisdom, or beyond the measured range).
+bool FftPlanMeasured(int32_t points, bool inverse, const float* a);
+
 // Tests and benchmarks: stops the measurement, destroys every plan, forgets
 // all wisdom, so the next use behaves as in a fresh process. No transform
 // may run meanwhile.
@@ -58,5 +72,9 @@ void ResetFftPlansForTest();
 // Tests: while set, the next measurement waits, holding the planner lock,
 // before it measures (so a test can check that transforms do not wait).
 void HoldFftMeasurementForTest(bool hold);
+
+// Tests: the plans measured since the last reset, in order (points, negative
+// for an inverse transform).
+std::vector<int32_t> FftMeasurementOrderForTest();
 
 }  // namespace kv

@@ -251,7 +251,7 @@ enum class VirtualRateDesign : uint8_t {
 };
 
 struct VirtualDutSettings {
-  static constexpr int32_t kMaxFirTaps = 8192;
+  static constexpr int32_t kMaxFirTaps = 16384;
   static constexpr int32_t kMaxDelay = 192000;  // samples
   static constexpr int32_t kPolynomialTerms = 6;
   double gain = 1.0;
@@ -281,6 +281,10 @@ struct VirtualDutSettings {
   // The left channel's played signal (leftChannel Played) lags by this many samples, as a
   // card's converters delay both inputs alike (0..kMaxDelay).
   int32_t referenceDelaySamples = 0;
+  // With taps (1..kMaxFirTaps) the left channel's played signal passes through this FIR
+  // instead of the lag: a jig's reference path (0: the lag alone).
+  int32_t referenceFirTaps = 0;
+  std::array<float, kMaxFirTaps> referenceFir = {};
   // The preset whose FIR (with its delays) a stream opened on the device lays out anew at the
   // stream's rate (DesignVirtualDutAtRate); None keeps the FIR as it is.
   VirtualRateDesign rateDesign = VirtualRateDesign::None;
@@ -341,14 +345,18 @@ void SetVirtualDutProcessor(VirtualDutProcessor processor);
 // are laid out at 48 kHz here and again at each stream's own rate when it opens
 // (DesignVirtualDutAtRate): the woofer and the dividers hold their closed
 // forms within 0.1 dB and 1 degree from 5 Hz up to 0.45 of the rate (the
-// band-limited device, falling to nothing at half the rate). A name may end in
+// band-limited device, falling to nothing at half the rate). A divider's
+// channels are both causal (the measurement its driver's minimum-phase part,
+// the reference the rest's inverse, through the same low-pass), so that a
+// page keeping a few samples before the reference's peak reads the divider
+// between them whole. A name may end in
 // ":stereo" (the left channel carries the device's output too) or ":mono" (the
 // left channel is silent), for any preset. False for an unknown name (the
 // settings are left as they are).
 bool VirtualDutPreset(const char* name, VirtualDutSettings* settings);
 
 // Lays the FIR of settings->rateDesign out at `rate` (its taps, their count and
-// the left channel's lag; nothing for None or a rate of 0).
+// the left channel's lag or taps; nothing for None or a rate of 0).
 void DesignVirtualDutAtRate(uint32_t rate, VirtualDutSettings* settings);
 
 // The driver of "driver-nonlinear" (on, acceleration output).

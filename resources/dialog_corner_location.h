@@ -11,6 +11,7 @@
 namespace kv {
 
 constexpr int32_t kClSketchOrigin = 999;
+constexpr int32_t kClModeCaption = 102;
 constexpr int32_t kClClear = 1000;
 constexpr int32_t kClModeList = 1003;
 constexpr int32_t kClAbort = 1004;
@@ -33,6 +34,7 @@ constexpr int32_t kClSpeakerZLabel = 2004;
 constexpr int32_t kClSpeakerYLabel = 2005;
 constexpr int32_t kClDistanceText = 2006;
 constexpr int32_t kClVolumeText = 2007;
+constexpr int32_t kClTruncationText = 2008;  // what the last run's images left out can cost
 constexpr int32_t kClYourSystem = 708;
 constexpr int32_t kClYourRoom = 709;
 constexpr int32_t kClPrint = 4015;

@@ -17,7 +17,7 @@ constexpr std::array<ControlDef, 25> kMeshControls{{
     {ControlKind::Edit, kDelMeshGridYId, "", 24, 24, 30, 11},
     {ControlKind::Edit, kDelMeshGridZId, "", 24, 36, 30, 11},
     {ControlKind::Static, 105, "Interior Finish", 69, 3, 60, 8},
-    {ControlKind::ListBox, kDelMeshFinishListId, "", 69, 13, 78, 40, plat::kCtlVScroll},
+    {ControlKind::ListBox, kDelMeshFinishListId, "", 69, 13, 78, 36, plat::kCtlVScroll},
     {ControlKind::Static, 107, "Load Model", 70, 50, 60, 8},
     {ControlKind::ListBox, kDelMeshLoadModelListId, "", 69, 61, 78, 20, plat::kCtlVScroll},
     {ControlKind::CheckBox, kDelMeshAddNodeId, "Add Node", 4, 62, 48, 8},
@@ -41,7 +41,7 @@ constexpr std::array<ControlDef, 7> kModesControls{{
     {ControlKind::CheckBox, kDelModesFrameNodesId, "Frame Nodes ?", 32, 41, 87, 8},
     {ControlKind::Static, 109, "Room Modes", 72, 53, 45, 8},
     {ControlKind::Static, 101, "( Click, to display pressure )", 52, 62, 90, 8},
-    {ControlKind::ListBox, kDelModesListId, "", 60, 73, 68, 105, plat::kCtlVScroll},
+    {ControlKind::ListBox, kDelModesListId, "", 58, 73, 94, 105, plat::kCtlVScroll},
     {ControlKind::Button, kDelPageClearId, "Clear", 28, 144, 25, 10},
     {ControlKind::Button, kDelPagePrintId, "Print", 28, 160, 25, 10},
 }};

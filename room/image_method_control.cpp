@@ -42,7 +42,8 @@
 namespace kv {
 
 static_assert(kClModeList == kRoomModeList && kClDistanceText == kRoomDistanceText &&
-              kClVolumeText == kRoomVolumeText && kClAbort == kImageAbortButton);
+              kClVolumeText == kRoomVolumeText && kClAbort == kImageAbortButton &&
+              kClModeCaption == kRoomModeCaption);
 
 int32_t ImageRoomSlotIndex = 0;
 int32_t ImageSystemSlotIndex = 0;
@@ -70,6 +71,7 @@ constexpr PositionBar kBars[] = {
 constexpr const char* kSpeedRows[] = {"Fast - Low Accuracy", "Mid - Mid Accuracy",
                                       "Slow - High Accuracy"};
 constexpr int32_t kFieldChars = 9;  // characters an edit gives the project's texts
+constexpr const char* kSpeedNames[] = {"Fast", "Mid", "Slow"};
 
 // Set by a close box pressed during a run: the screen closes once the run has ended.
 bool g_closeAfterRun = false;
@@ -108,7 +110,9 @@ void RedrawSketch(plat::Hwnd dialog) {
 void ResetModeList(plat::Hwnd dialog) {
   ClearRoomModeTexts();
   plat::ListResetContent(dialog, kClModeList);
-  for (const auto& text : RoomImage.modeTexts) plat::ListAddString(dialog, kClModeList, text);
+  for (const std::string& text : RoomImage.modeTexts)
+    plat::ListAddString(dialog, kClModeList, text);
+  plat::SetDlgItemText(dialog, kRoomModeCaption, kRoomModeCaptionText);
 }
 
 void Initialise(plat::Hwnd dialog) {
@@ -172,6 +176,26 @@ void PositionLegend(char (&legend)[kImageLegendBytes]) {
                 double(m[0]), double(m[1]), double(m[2]), double(s[0]), double(s[1]), double(s[2]));
 }
 
+// What the images the speed leaves out can put the last run's curve off, and what to do about
+// it: a live room needs more images than "Fast" (or "Mid") sums before its curve converges.
+void ShowTruncation(plat::Hwnd dialog) {
+  const double db = RoomImage.truncationDb;
+  const int32_t speed = std::clamp(RoomImage.speed, 0, 2);
+  char text[160];
+  if (db < kImageTruncationShownDb)
+    std::snprintf(text, sizeof text, "%s: the images left out change the curve by under %.1f dB",
+                  kSpeedNames[speed], kImageTruncationShownDb);
+  else if (speed < 2)
+    std::snprintf(text, sizeof text,
+                  "%s cannot converge for these walls: the curve may be up to %.1f dB off; choose %s",
+                  kSpeedNames[speed], db, kSpeedNames[2]);
+  else
+    std::snprintf(text, sizeof text,
+                  "%s cannot converge for these walls: the curve may be up to %.1f dB off",
+                  kSpeedNames[speed], db);
+  plat::SetDlgItemText(dialog, kClTruncationText, text);
+}
+
 // "Your Room" (system false) or "Your System" into the next slot of its group; a refused run
 // changed nothing, an aborted one holds its curve up to the abort and moves the slot on.
 void RunIntoNextSlot(plat::Hwnd dialog, bool system) {
@@ -189,6 +213,7 @@ void RunIntoNextSlot(plat::Hwnd dialog, bool system) {
   if (result != kImageRunRefused) index = (slot + 1) % kImageRoomSlots;
   if (!plat::IsWindow(dialog)) return;
   EnableForRun(dialog, false);
+  if (result == kImageRunDone) ShowTruncation(dialog);
   if (g_closeAfterRun) {
     g_closeAfterRun = false;
     CloseScreen(dialog);
@@ -332,7 +357,12 @@ plat::Hwnd OpenImageMethodControl() {
   dialog = plat::CreateDialog(CornerLocationTemplate(), FrameWindow, ImageMethodControlProc);
   WindowHandleTable[kWinCornerLocation] = dialog;
   if (dialog == nullptr) return nullptr;
-  ShowWindowAt(dialog, at.x, at.y, kImageControlWidth, kImageControlHeight);
+  // The template's size in the dialog font, with its frame; beside the analyser's plot, which
+  // it serves, where the remembered place would cover it.
+  const plat::DialogTemplate& t = CornerLocationTemplate();
+  const plat::Rect client = plat::MapDialogRect(dialog, {0, 0, t.width, t.height});
+  ShowWindowBeside(dialog, at.x, at.y, client.right + kImageControlFrameWidth,
+                   client.bottom + kImageControlFrameHeight, kWinImageMethodAnalyser);
   return dialog;
 }
 

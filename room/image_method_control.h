@@ -18,8 +18,11 @@ extern int32_t ImageSystemSlotIndex;
 
 // Window geometry entry of the screen, and its size in pixels.
 constexpr int32_t kImageControlGeometryEntry = 32;
-constexpr int32_t kImageControlWidth = 610;
-constexpr int32_t kImageControlHeight = 275;
+// What the frame adds to the template's client area (borders, caption).
+constexpr int32_t kImageControlFrameWidth = 8;
+constexpr int32_t kImageControlFrameHeight = 30;
+// Below this the images a run leaves out are said to change its curve by too little to matter.
+constexpr double kImageTruncationShownDb = 1.0;
 
 // Creates the screen when its handle is empty, at the x, y of its geometry entry (0, 0 for a
 // place beyond the usable screen) with its fixed size. Returns the screen.

@@ -204,7 +204,9 @@ std::string CheckFemTexts(const FemModelRecord& f) {
                           AllTerminated(f.speakerNodeTexts) && Terminated(f.pressureLayerText) &&
                           Terminated(f.modeLayerText) && Terminated(f.elementLayerText) &&
                           Terminated(f.nodeLayerText) && Terminated(f.reservedText);
-  return terminated ? std::string() : std::string("Text Not Terminated");
+  if (!terminated) return "Text Not Terminated";
+  return RoomSizeFieldsProblem("Element Size", f.elementSizeXText, f.elementSizeYText,
+                               f.elementSizeZText, sizeof f.elementSizeXText);
 }
 
 template <typename... Checks>
@@ -394,7 +396,9 @@ std::string CheckDelRecord(const DelModelRecord& d) {
             rmf::Terminated(d.gridSizeXText) && rmf::Terminated(d.gridSizeYText) &&
             rmf::Terminated(d.gridSizeZText) && rmf::AllTerminated(d.speakerNodeTexts) &&
             rmf::Terminated(d.layerText);
-        return terminated ? std::string() : std::string("Text Not Terminated");
+        if (!terminated) return std::string("Text Not Terminated");
+        return RoomSizeFieldsProblem("Grid Size", d.gridSizeXText, d.gridSizeYText,
+                                     d.gridSizeZText, sizeof d.gridSizeXText);
       },
       [&] { return rmf::CheckModeRows(d.modeRows); },
       [&] {

@@ -44,7 +44,11 @@ void ShowEditMode(plat::Hwnd dialog) {
     plat::CheckDlgButton(dialog, kEditModeIds[k], DelModel->nodeEditMode == kEditModes[k]);
 }
 
+// The grid size edits' typing, none under way when the page starts.
+RoomSizeEditState g_gridEditStates[3];
+
 void Initialise(plat::Hwnd dialog) {
+  for (RoomSizeEditState& state : g_gridEditStates) state = RoomSizeEditState{};
   DelModelRecord& d = *DelModel;
   plat::ListResetContent(dialog, kDelMeshResolutionListId);
   for (const char* row : kDelMeshResolutionRows)
@@ -111,6 +115,40 @@ void NodesInLayer() {
   DrawIntoDelWindow(kWinDelaunayModes, [plane](plat::Dc& dc) { PaintRoomModes(dc, plane); });
 }
 
+// The three grid size edits: the field each writes and the name its refusal gives.
+struct GridEdit {
+  int32_t id;
+  const char* what;
+  char* (*field)(DelModelRecord&);
+};
+constexpr size_t kGridFieldBytes = sizeof DelModelRecord::gridSizeXText;
+constexpr GridEdit kGridEdits[] = {
+    {kDelMeshGridXId, "Grid Size X", [](DelModelRecord& d) { return d.gridSizeXText; }},
+    {kDelMeshGridYId, "Grid Size Y", [](DelModelRecord& d) { return d.gridSizeYText; }},
+    {kDelMeshGridZId, "Grid Size Z", [](DelModelRecord& d) { return d.gridSizeZText; }},
+};
+RoomSizeEditState& GridEditStateOf(int32_t id) {
+  return g_gridEditStates[id == kDelMeshGridYId ? 1 : id == kDelMeshGridZId ? 2 : 0];
+}
+const GridEdit& GridEditOf(int32_t id) {
+  for (const GridEdit& e : kGridEdits)
+    if (e.id == id) return e;
+  return kGridEdits[0];
+}
+
+// A grid edit left holding a size out of range: the refusal, the record's text back in the edit.
+void EditLeft(plat::Hwnd dialog, int32_t id) {
+  if (id != kDelMeshGridXId && id != kDelMeshGridYId && id != kDelMeshGridZId) return;
+  const GridEdit& e = GridEditOf(id);
+  const std::string problem = LeaveRoomSizeEdit(dialog, id, kEditChars, e.what,
+                                                e.field(*DelModel), kGridFieldBytes,
+                                                GridEditStateOf(id));
+  if (!problem.empty()) {
+    ParseDelGridSizes();
+    ShowDelMessage(problem.c_str());
+  }
+}
+
 void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   DelModelRecord& d = *DelModel;
   for (int32_t k = 0; k < 3; ++k) {
@@ -121,15 +159,10 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   }
   switch (id) {
     case kDelMeshGridXId:
-      CopyFieldText(d.gridSizeXText, RoomPageEditText(dialog, id, kEditChars));
-      ParseDelGridSizes();
-      return;
     case kDelMeshGridYId:
-      CopyFieldText(d.gridSizeYText, RoomPageEditText(dialog, id, kEditChars));
-      ParseDelGridSizes();
-      return;
     case kDelMeshGridZId:
-      CopyFieldText(d.gridSizeZText, RoomPageEditText(dialog, id, kEditChars));
+      TakeRoomSizeEdit(dialog, id, kEditChars, GridEditOf(id).field(d), kGridFieldBytes,
+                       GridEditStateOf(id));
       ParseDelGridSizes();
       return;
     case kDelMeshInsertAfterId:
@@ -180,7 +213,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
 plat::LResult TAB_DEL_Mesh(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                            plat::LParam) {
   return DelPageMessage(dialog, message, wParam, tab_del_mesh_page::Initialise,
-                        tab_del_mesh_page::Command);
+                        tab_del_mesh_page::Command, 0, tab_del_mesh_page::EditLeft);
 }
 
 }  // namespace kv

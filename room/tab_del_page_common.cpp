@@ -59,7 +59,7 @@ void ClearDelModelFromPage(const std::function<void()>& after) {
 plat::LResult DelPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                              void (*initialise)(plat::Hwnd),
                              void (*command)(plat::Hwnd, int32_t id, uint32_t code),
-                             int32_t duringSweep) {
+                             int32_t duringSweep, void (*left)(plat::Hwnd, int32_t)) {
   return RoomPageMessage(
       page, message, wParam, DelModel != nullptr, initialise,
       [command](plat::Hwnd p, int32_t id, uint32_t code) {
@@ -68,7 +68,7 @@ plat::LResult DelPageMessage(plat::Hwnd page, plat::Message message, plat::WPara
         else
           command(p, id, code);
       },
-      duringSweep);
+      duringSweep, left);
 }
 
 }  // namespace kv

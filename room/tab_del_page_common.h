@@ -26,10 +26,11 @@ void ClearDelModelFromPage(const std::function<void()>& after);
 
 // "Print" (the main window printed) is handled here; `command` gets the other controls with
 // their notification code; while a sweep runs only the control `duringSweep` (0: none)
-// reaches it.
+// reaches it; an edit left goes to `left` (when given).
 plat::LResult DelPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                              void (*initialise)(plat::Hwnd),
                              void (*command)(plat::Hwnd, int32_t id, uint32_t code),
-                             int32_t duringSweep = 0);
+                             int32_t duringSweep = 0,
+                             void (*left)(plat::Hwnd, int32_t) = nullptr);
 
 }  // namespace kv

@@ -28,7 +28,10 @@ namespace {
 constexpr char kFemMeshCaption[] = "Kelvanora Message";
 constexpr int32_t kFemMeshEditChars = 7;  // sizes and layers
 
+void ResetFemSizeEdits();
+
 void FemMeshInitialise(plat::Hwnd dialog) {
+  ResetFemSizeEdits();  // a new page: no typing under way
   if (FemModel == nullptr) return;
   const FemModelRecord& f = *FemModel;
   plat::SetDlgItemText(dialog, kIdFemElementSizeX, std::string(FieldText(f.elementSizeXText)));
@@ -75,18 +78,53 @@ void FemMeshHelp(plat::Hwnd dialog) {
   plat::MessageBox(dialog, kFemHelpMissingText, "", plat::MbIcon::None, plat::MbButtons::Ok);
 }
 
+// The three element size edits: the field each writes and the name its refusal gives.
+struct FemSizeEdit {
+  int32_t id;
+  const char* what;
+  char* (*field)(FemModelRecord&);
+};
+constexpr size_t kFemSizeFieldBytes = sizeof FemModelRecord::elementSizeXText;
+constexpr FemSizeEdit kFemSizeEdits[] = {
+    {kIdFemElementSizeX, "Element Size X", [](FemModelRecord& f) { return f.elementSizeXText; }},
+    {kIdFemElementSizeY, "Element Size Y", [](FemModelRecord& f) { return f.elementSizeYText; }},
+    {kIdFemElementSizeZ, "Element Size Z", [](FemModelRecord& f) { return f.elementSizeZText; }},
+};
+RoomSizeEditState g_femSizeEditStates[3];
+RoomSizeEditState& FemSizeEditStateOf(int32_t id) {
+  return g_femSizeEditStates[id == kIdFemElementSizeY ? 1 : id == kIdFemElementSizeZ ? 2 : 0];
+}
+void ResetFemSizeEdits() {
+  for (RoomSizeEditState& state : g_femSizeEditStates) state = RoomSizeEditState{};
+}
+const FemSizeEdit& FemSizeEditOf(int32_t id) {
+  for (const FemSizeEdit& e : kFemSizeEdits)
+    if (e.id == id) return e;
+  return kFemSizeEdits[0];
+}
+
+// A size edit left holding a size out of range: the refusal, the record's text back in the edit.
+void FemMeshEditLeft(plat::Hwnd dialog, int32_t id) {
+  if (id != kIdFemElementSizeX && id != kIdFemElementSizeY && id != kIdFemElementSizeZ) return;
+  const FemSizeEdit& e = FemSizeEditOf(id);
+  const std::string problem = LeaveRoomSizeEdit(dialog, id, kFemMeshEditChars, e.what,
+                                                e.field(*FemModel), kFemSizeFieldBytes,
+                                                FemSizeEditStateOf(id));
+  if (!problem.empty())
+    ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, problem.c_str());
+}
+
 void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   FemModelRecord& f = *FemModel;
   switch (id) {
     case kIdFemElementSizeX:
-      CopyFieldText(f.elementSizeXText, RoomPageEditText(dialog, id, kFemMeshEditChars));
-      return;
     case kIdFemElementSizeY:
-      CopyFieldText(f.elementSizeYText, RoomPageEditText(dialog, id, kFemMeshEditChars));
+    case kIdFemElementSizeZ: {
+      const FemSizeEdit& e = FemSizeEditOf(id);
+      TakeRoomSizeEdit(dialog, id, kFemMeshEditChars, e.field(f), kFemSizeFieldBytes,
+                       FemSizeEditStateOf(id));
       return;
-    case kIdFemElementSizeZ:
-      CopyFieldText(f.elementSizeZText, RoomPageEditText(dialog, id, kFemMeshEditChars));
-      return;
+    }
     case kIdFemNodeLayer:
       CopyFieldText(f.nodeLayerText, RoomPageEditText(dialog, id, kFemMeshEditChars));
       return;
@@ -156,7 +194,8 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
 
 plat::LResult TAB_FEM_Mesh(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                            plat::LParam) {
-  return FemPageMessage(dialog, message, wParam, FemMeshInitialise, FemMeshCommand);
+  return FemPageMessage(dialog, message, wParam, FemMeshInitialise, FemMeshCommand,
+                        FemMeshEditLeft);
 }
 
 }  // namespace kv

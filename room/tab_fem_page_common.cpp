@@ -3,11 +3,13 @@
 #include <cstring>
 
 #include "platform/controls.h"
+#include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/dialog_fem_pages.h"
 #include "room/fem/fem_assembly.h"
 #include "room/fem/fem_model_clear.h"
 #include "room/fem/fem_response_plot.h"
+#include "room/fem/room_element_size.h"
 #include "room/fem/room_frequency_grid.h"
 #include "room/fem/room_sweep.h"
 #include "shell/frame.h"
@@ -61,6 +63,28 @@ std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars) {
   return text;
 }
 
+void TakeRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, char* field, size_t bytes,
+                      RoomSizeEditState& state) {
+  if (!state.typing) {
+    state.before = std::string(FieldText(field, bytes));
+    state.typing = true;
+  }
+  const std::string text = RoomPageEditText(page, id, chars);
+  if (RoomSizeTextProblem("", text).empty()) CopyFieldText(field, bytes, text);
+}
+
+std::string LeaveRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, std::string_view what,
+                              char* field, size_t bytes, RoomSizeEditState& state) {
+  std::string problem = RoomSizeTextProblem(what, RoomPageEditText(page, id, chars));
+  if (!problem.empty()) {
+    if (state.typing) CopyFieldText(field, bytes, state.before);
+    state.typing = false;
+    plat::SetDlgItemText(page, id, std::string(FieldText(field, bytes)));
+  }
+  state.typing = false;
+  return problem;
+}
+
 void ClearFemResponseCurves() {
   if (FemResponseCurves == nullptr) return;
   for (int32_t k = 0; k <= 9; ++k) {
@@ -81,7 +105,7 @@ void ClearFemModelFromPage() {
 plat::LResult RoomPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                               bool modelReady, void (*initialise)(plat::Hwnd),
                               const std::function<void(plat::Hwnd, int32_t, uint32_t)>& command,
-                              int32_t duringSweep) {
+                              int32_t duringSweep, void (*left)(plat::Hwnd, int32_t)) {
   // The notifications the page's own start-up raises as it fills its edits are not the user's.
   static bool initialising = false;
   switch (message) {
@@ -95,9 +119,13 @@ plat::LResult RoomPageMessage(plat::Hwnd page, plat::Message message, plat::WPar
       if (!modelReady || initialising) return 0;
       // An edit losing the focus (a chooser opening, the page closing after a file read) has
       // not changed: taking its text then would write what it showed over the record's.
-      if (plat::HighWord(wParam) == plat::Notification::KillFocus) return 0;
       // While a sweep runs its page's controls are disabled; what still arrives is dropped.
       if (RoomSweepActive() && (duringSweep == 0 || id != duringSweep)) return 0;
+      if (plat::HighWord(wParam) == plat::Notification::KillFocus) {
+        // Only a page the user sees answers an edit left: a page closing says nothing.
+        if (left != nullptr && plat::IsWindowVisible(page)) left(page, id);
+        return 0;
+      }
       command(page, id, plat::HighWord(wParam));
       return 0;
     }
@@ -111,8 +139,9 @@ plat::LResult RoomPageMessage(plat::Hwnd page, plat::Message message, plat::WPar
 
 plat::LResult FemPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                              void (*initialise)(plat::Hwnd),
-                             void (*command)(plat::Hwnd, int32_t id, uint32_t code)) {
-  return RoomPageMessage(page, message, wParam, FemModel != nullptr, initialise, command, 0);
+                             void (*command)(plat::Hwnd, int32_t id, uint32_t code),
+                             void (*left)(plat::Hwnd, int32_t)) {
+  return RoomPageMessage(page, message, wParam, FemModel != nullptr, initialise, command, 0, left);
 }
 
 }  // namespace kv

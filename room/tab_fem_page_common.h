@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/window.h"
 
@@ -22,6 +23,22 @@ bool HandleFemPageCommon(plat::Hwnd page, int32_t id);
 void ShowFemEnhancedFlag(plat::Hwnd page);
 // The edit's text, at most `chars` characters.
 std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars);
+// An element or grid size edit while the user types in it: the field's text when the typing
+// began, to go back to when the edit is left holding a size out of range.
+struct RoomSizeEditState {
+  bool typing = false;
+  std::string before;
+};
+// The edit's text (at most `chars` characters) into `field` when it reads as a size within
+// range; otherwise the field keeps what it holds (a number typed digit by digit passes through
+// texts out of range).
+void TakeRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, char* field, size_t bytes,
+                      RoomSizeEditState& state);
+// The same edit left (the focus gone or Return): when its text is out of range, the field and
+// the edit get back the text the field had when the typing began, and the refusal naming `what`
+// and the range is returned; otherwise empty.
+std::string LeaveRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, std::string_view what,
+                              char* field, size_t bytes, RoomSizeEditState& state);
 // "Print" of any room page: the main window printed.
 void PrintRoomPage(plat::Hwnd page);
 // "Log Scale" of either model's response page: `logScale` toggled and the box `checkId` set;
@@ -39,17 +56,19 @@ void ClearFemModelFromPage();
 // The messages every room page handles alike: its start-up (the notifications that filling its
 // edits raises are dropped), its commands (none while the model is not allocated; while a sweep
 // runs only the control `duringSweep`, 0 none) and the screen copy on a right click. `command`
-// gets the control and its notification code.
+// gets the control and its notification code; an edit left goes to `left` (when given) while
+// the page shows, and nowhere else.
 plat::LResult RoomPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                               bool modelReady, void (*initialise)(plat::Hwnd),
                               const std::function<void(plat::Hwnd, int32_t, uint32_t)>& command,
-                              int32_t duringSweep);
+                              int32_t duringSweep, void (*left)(plat::Hwnd, int32_t) = nullptr);
 
 // The messages the Mesh, Modes and "SPL @ Fo" pages handle alike: the page's own start-up,
 // its commands (none while there is no model or a sweep runs) and the screen copy on a
-// right click. `command` gets the control and its notification code.
+// right click. `command` gets the control and its notification code, `left` an edit left.
 plat::LResult FemPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                              void (*initialise)(plat::Hwnd),
-                             void (*command)(plat::Hwnd, int32_t id, uint32_t code));
+                             void (*command)(plat::Hwnd, int32_t id, uint32_t code),
+                             void (*left)(plat::Hwnd, int32_t) = nullptr);
 
 }  // namespace kv

@@ -16,7 +16,7 @@ namespace kv {
 
 int32_t FrequencyRangeCodes[4] = {2, 7, 1, 2};
 int32_t RoomPlotRangeCodes[2] = {0, 0};
-int32_t RoomNodeLimit = 100;
+int32_t RoomNodeLimit = kRoomNodeCapacity;
 WindowRect WindowGeometryTable[kWindowGeometryCount] = {};
 PenEntry PenColourTable[kPenCount] = {};
 int32_t PenSelection[kPenCount] = {};
@@ -191,7 +191,7 @@ void InitPreferenceWorkingValues() {
   std::memcpy(FrequencyRangeCodes, codes, sizeof codes);
   RoomPlotRangeCodes[0] = 0;
   RoomPlotRangeCodes[1] = 0;
-  RoomNodeLimit = 100;
+  RoomNodeLimit = kRoomNodeCapacity;  // every FEM preset fits (the largest has 1344 nodes)
   std::memset(WindowGeometryTable, 0, sizeof WindowGeometryTable);
   std::memcpy(PenColourTable, kDefaultPens, sizeof PenColourTable);
   for (int32_t k = 0; k < kPenCount; ++k) PenSelection[k] = k == kDefaultPenSelected ? 1 : 0;

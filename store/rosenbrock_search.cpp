@@ -36,6 +36,42 @@ struct Search {
     return settings.initialSteps != nullptr ? settings.initialSteps[i] : settings.baseStep;
   }
 
+  // The history of the best error: shifted at the end of every stage, flat when the last two
+  // stages together lowered it by less than the threshold relative to its value. Trial errors
+  // never enter it, so a run of equal trial errors is no reason to stop.
+  bool BestErrorFlat() {
+    s.history[0] = s.history[1];
+    s.history[1] = s.history[2];
+    s.history[2] = s.best;
+    const double d1 = double(s.history[0]) - s.history[1];
+    const double d2 = double(s.history[1]) - s.history[2];
+    const double h = s.history[2];
+    return d1 * d1 + d2 * d2 < settings.historyThreshold * h * h;
+  }
+
+  // Every step, along every variable, below the step tolerance relative to that variable (or
+  // to the variable's start step, for a variable at or near 0).
+  bool StepsBelowTolerance() const {
+    if (!(settings.stepTolerance > 0.0)) return false;
+    for (int32_t j = 0; j < n; ++j) {
+      const double limit =
+          settings.stepTolerance * std::max(std::fabs(double(s.x[j])), std::fabs(double(StartStep(j))));
+      for (int32_t i = 0; i < n; ++i)
+        if (std::fabs(double(s.step[i]) * s.direction[i][j]) > limit) return false;
+    }
+    return true;
+  }
+
+  bool Orthonormal() const {
+    for (int32_t i = 0; i < n; ++i)
+      for (int32_t k = 0; k <= i; ++k) {
+        double dot = 0.0;
+        for (int32_t j = 0; j < n; ++j) dot += double(s.direction[i][j]) * s.direction[k][j];
+        if (std::fabs(dot - (i == k ? 1.0 : 0.0)) > 1e-3) return false;
+      }
+    return true;
+  }
+
   bool Allowed() const {
     if (settings.trialAllowed) return settings.trialAllowed(s);
     for (int32_t j = 0; j < n; ++j)
@@ -127,12 +163,25 @@ struct Search {
   RosenbrockEnd Run() {
     const float restartBound = settings.restartErrorBound.value_or(settings.errorBound);
     float scale = 1.0f;
+    int32_t freshStarts = settings.freshStarts;
+    // A converged search starts afresh from its best point (the axes, the start steps) while
+    // it has fresh starts left and the last one still lowered the best error.
+    const auto settled = [&](float startBest) {
+      if (freshStarts <= 0 || !(s.best < startBest * (1.0f - 1e-5f))) return true;
+      --freshStarts;
+      scale = 1.0f;
+      s.history[0] = 1.0f;
+      s.history[1] = 10.0f;
+      s.history[2] = 100.0f;
+      return false;
+    };
     for (;;) {  // restart: evaluated where the variables stand
       Begin();
       if (Evaluate() == kEvaluationStop) return RosenbrockEnd::Stopped;
       if (settings.afterRestart) settings.afterRestart(s);
       if (s.error < restartBound) return RosenbrockEnd::ErrorBound;
       s.best = std::isfinite(s.error) ? s.error : FLT_MAX;
+      const float startBest = s.best;
       for (;;) {  // stage
         for (int32_t i = 0; i < n; ++i) {
           s.x0[i] = s.x[i];
@@ -140,7 +189,10 @@ struct Search {
           s.work1[i] = 0.0f;
         }
         bool allFailed = false;
+        bool stageSucceeded = false;
+        bool backToTheAxes = false;
         while (!allFailed) {  // sweep
+          bool sweepSucceeded = false;
           for (int32_t i = 0; i < n; ++i) {
             if (CapReached()) return RosenbrockEnd::Cap;
             ++attempts;
@@ -168,13 +220,6 @@ struct Search {
                 if (e < settings.errorBound) return end(RosenbrockEnd::ErrorBound);
                 if (std::isfinite(e)) {
                   nonFiniteRun = 0;
-                  s.history[0] = s.history[1];
-                  s.history[1] = s.history[2];
-                  s.history[2] = e;
-                  const double d1 = double(s.history[0]) - s.history[1];
-                  const double d2 = double(s.history[1]) - s.history[2];
-                  if (d1 * d1 + d2 * d2 < settings.historyThreshold)
-                    return end(RosenbrockEnd::History);
                 } else if (settings.nonFiniteLimit > 0 &&
                            ++nonFiniteRun >= settings.nonFiniteLimit) {
                   return end(RosenbrockEnd::NonFinite);
@@ -188,13 +233,33 @@ struct Search {
               s.work1[i] += s.step[i];
               s.step[i] *= settings.stepGrowth;
               s.success[i] = 1;
+              sweepSucceeded = stageSucceeded = true;
             } else {
               std::copy_n(s.work2, n, s.x);
               s.step[i] *= settings.stepFailure;
               if (s.success[i] == 1) s.failure[i] = 1;
             }
           }
+          // Steps shrunk to the tolerance without a success: a coordinate set that never
+          // improved on the stage's start has converged; one that did is spent (its
+          // remaining directions cannot improve at any step the variables resolve) and turns
+          // towards its move like a stage whose every direction failed.
+          // Only an orthonormal set proves a minimum: a set turned by the simple rule may
+          // leave a direction out, and the search goes back to the axes to try it.
+          if (!sweepSucceeded && StepsBelowTolerance()) {
+            if (stageSucceeded) break;
+            // Not one error was a number: nothing converged.
+            if (s.best == FLT_MAX) return RosenbrockEnd::NonFinite;
+            if (Orthonormal() && settled(startBest)) return RosenbrockEnd::Converged;
+            backToTheAxes = true;
+            break;
+          }
           allFailed = std::all_of(s.failure, s.failure + n, [](int32_t f) { return f == 1; });
+        }
+        if (backToTheAxes) break;
+        if (BestErrorFlat()) {
+          if (settled(startBest)) return RosenbrockEnd::History;
+          break;
         }
         // Every direction succeeded, yet the stage may have come back to its
         // start (to rounding): start again from here with longer steps.
@@ -257,7 +322,9 @@ RosenbrockSettings NetworkOptimizerSearchSettings(int32_t variables, float baseS
   settings.variables = variables;
   settings.baseStep = baseStep;
   settings.errorBound = 1.0f;
-  settings.historyThreshold = 0.01;
+  settings.historyThreshold = kNetworkOptimizerFlatness;
+  settings.stepTolerance = kNetworkOptimizerStepTolerance;
+  settings.freshStarts = kNetworkOptimizerFreshStarts;
   settings.evaluationCap = kFitEvaluationCap;
   settings.resetHistory = true;
   settings.stepGrowth = 3.0f;
@@ -265,6 +332,12 @@ RosenbrockSettings NetworkOptimizerSearchSettings(int32_t variables, float baseS
   settings.rotation = RosenbrockRotation::GramSchmidt;
   settings.finalEvaluation = true;
   return settings;
+}
+
+std::string OptimizerRunEndText(RosenbrockEnd end, int32_t trials) {
+  if (end != RosenbrockEnd::Cap) return "Optimisation completed";
+  return "Optimisation Stopped After " + std::to_string(trials) +
+         " Trials Without Converging\nOptimize Again To Go On From Here";
 }
 
 }  // namespace kv

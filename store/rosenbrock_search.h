@@ -1,17 +1,21 @@
 // The program's one rotating-coordinate search over the shared OptimizerState, used by every
 // fit and optimizer: it steps along n orthonormal directions, growing a step that lowers the
 // error (by the caller's success factor) and reversing and shrinking one that does not (the
-// failure factor); once every direction has failed after a success, the directions turn
-// towards the stage's move (by the caller's rotation). A stage that did not move at all
-// restarts the search from its point with doubled steps. The search ends when an error falls
-// below the caller's bound, when the error history flattens, at an evaluation cap, after a
-// run of errors that are not numbers, on an abort or when an evaluation says stop; it always
-// leaves the best point found in x.
+// failure factor); once every direction has failed after a success, or every step has
+// shrunk below a tolerance relative to its variable, the directions turn towards the stage's
+// move (by the caller's rotation). A stage that did not move at all restarts the search from
+// its point with doubled steps. The search has converged when a whole stage (one set of
+// directions) brought no improvement and every step has shrunk below that tolerance. It
+// also ends when an error falls below the caller's bound, when the best error stops falling
+// from stage to stage (relative to its value), at an evaluation cap,
+// after a run of errors that are not numbers, on an abort or when an evaluation says stop;
+// it always leaves the best point found in x and says why it ended.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <string>
 
 #include "store/optimizer_state.h"
 
@@ -38,7 +42,18 @@ struct RosenbrockSettings {
   float errorBound = 1.0f;  // a trial's error below it ends the search
   // The bound at a restart's evaluation; none: errorBound.
   std::optional<float> restartErrorBound;
-  double historyThreshold = 1e-7;
+  // The best error's history (h0, h1, h2: its value at the end of the last three stages) is
+  // flat when (h0 - h1)^2 + (h1 - h2)^2 < historyThreshold * h2^2; 0: never.
+  double historyThreshold = 1e-12;
+  // A sweep without an improvement while every step, along every variable, is below
+  // stepTolerance x max(|variable|, |its start step|) ends the stage: converged when the
+  // stage never improved, else the directions turn towards its move. 0: never.
+  double stepTolerance = 1e-7;
+  // A search that converged (or whose best error went flat) starts afresh from its best point,
+  // on the axes with the start steps, up to this many times while each fresh start still
+  // lowers the best error (by more than 1e-5 of it): a long valley the turned directions
+  // left behind is searched again from where the first search ended.
+  int32_t freshStarts = 0;
   int32_t evaluationCap = 20000;
   // This many trial errors in a row that are not numbers end the search; 0: no limit.
   int32_t nonFiniteLimit = 0;
@@ -64,12 +79,13 @@ struct RosenbrockSettings {
 };
 
 enum class RosenbrockEnd : int32_t {
+  Converged,    // a sweep without improvement, every step below the step tolerance
   ErrorBound,   // an error below the bound
-  History,      // (h0 - h1)^2 + (h1 - h2)^2 below the threshold
+  History,      // the best error stopped falling (relative flatness below the threshold)
   Cap,          // the evaluation cap was reached
   NotPositive,  // the start point is not admissible: nothing ran
   NoState,      // the optimizer buffers are not allocated: nothing ran
-  NonFinite,    // nonFiniteLimit errors in a row were not numbers
+  NonFinite,    // nonFiniteLimit errors in a row, or every error, were not numbers
   Aborted,      // abortRequested said so
   Stopped,      // an evaluation returned kEvaluationStop
 };
@@ -104,9 +120,18 @@ RosenbrockEnd RunPumpedSearch(const OptimizerRunFlags& flags, OptimizerState& st
 
 constexpr int32_t kFitEvaluationCap = 20000;
 
+// What a network optimizer says at the end of a run that was not aborted: "Optimisation
+// completed", or, when the evaluation cap ended it, that it stopped there without converging.
+std::string OptimizerRunEndText(RosenbrockEnd end, int32_t trials);
+
 // The rules both network optimizers search by: one base step for every variable, success x3,
-// failure x-0.5, a stop below 1.0 or on a history below 0.01 (reset at every start),
-// Gram-Schmidt rotation, the evaluation cap and a final evaluation at the best point.
+// failure x-0.5, a stop below 1.0, converged when the steps fall below 1e-5 of their values
+// (or the best error stops falling by 1e-5 of itself; history reset at every start), then up
+// to four fresh starts from the best point while they still lower the error, Gram-Schmidt
+// rotation, the evaluation cap and a final evaluation at the best point.
+constexpr double kNetworkOptimizerFlatness = 1e-10;
+constexpr double kNetworkOptimizerStepTolerance = 1e-5;
+constexpr int32_t kNetworkOptimizerFreshStarts = 4;
 RosenbrockSettings NetworkOptimizerSearchSettings(int32_t variables, float baseStep);
 
 }  // namespace kv

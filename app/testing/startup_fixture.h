@@ -13,6 +13,7 @@
 
 #include "app/shutdown.h"
 #include "app/startup.h"
+#include "data/driver_file.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "shell/frame.h"
@@ -30,6 +31,9 @@ class StartedProgram : public ::testing::Test {
     previousFolder_ = cwd;
     ASSERT_EQ(::chdir(folder_.c_str()), 0);
     plat::ClearMessageBoxRecord();
+    // A start in a new process: the design's working values (plot scales and modes, designer
+    // and optimizer texts) as the program holds them before any file is read.
+    WorkingDesign = DesignWorkingState{};
   }
 
   void TearDown() override {

@@ -7,6 +7,8 @@
 // when the command went on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -138,14 +140,14 @@ const ScreenCase kScreenCases[] = {
      cmd::kRoomImageMethod,
      {kWinCornerLocation, kWinImageMethodAnalyser},
      {kWinDriverEditor, kWinTabEditorControl},
-     {kWinCornerLocation, 32, 610, 275}},
+     {kWinCornerLocation, 32, 601, 290}},  // its template in the dialog font, with its frame
     {"ImageMethodReplacesTheDelModel",
      {cmd::kRoomDel3d},
      cmd::kRoomImageMethod,
      {kWinCornerLocation, kWinImageMethodAnalyser},
      {kWinTabDelControl, kWinDelaunayFloorMesh, kWinDelaunayFloorPlan, kWinDelaunayModes,
       kWinDelaunayFrequencyResponse},
-     {kWinCornerLocation, 32, 610, 275}},
+     {kWinCornerLocation, 32, 601, 290}},  // its template in the dialog font, with its frame
     {"SchematicEditorReplacesTheDriverEditor",
      {},
      cmd::kCadSchematicEditor,
@@ -269,6 +271,29 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
       beside = true;
     }
     if (beside) continue;
+    // The room models' process controls give way to the views their pages draw into: where
+    // they stand they cover no more of those views than their entry's place would.
+    if (c.container.id == kWinTabFemControl || c.container.id == kWinTabDelControl) {
+      const std::vector<int32_t> views =
+          c.container.id == kWinTabFemControl
+              ? std::vector<int32_t>{kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel,
+                                     kWinFemFrequencyResponse}
+              : std::vector<int32_t>{kWinDelaunayFloorPlan, kWinDelaunayFloorMesh,
+                                     kWinDelaunayModes, kWinDelaunayFrequencyResponse};
+      const auto covered = [&](const plat::Rect& a) {
+        int64_t area = 0;
+        for (const int32_t id : views) {
+          if (!OpenScreen(id)) continue;
+          const plat::Rect w = ChildScreenRect(id);
+          const int64_t dx = std::min(a.right, w.right) - std::max(a.left, w.left);
+          const int64_t dy = std::min(a.bottom, w.bottom) - std::max(a.top, w.top);
+          if (dx > 0 && dy > 0) area += dx * dy;
+        }
+        return area;
+      };
+      EXPECT_LE(covered(r), covered(wanted));
+      continue;
+    }
     EXPECT_EQ(r.left, at.x);
     EXPECT_EQ(r.top, at.y);
   }

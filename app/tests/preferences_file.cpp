@@ -165,7 +165,7 @@ TEST_F(PreferencesTest, FreshRecordHoldsTheDefaultsAtTheirOffsets) {
       {1028 + 16 * 96 + 12, 0},
       {2580, 0},
       {2584, 1},
-      {2596, 100},
+      {2596, 1350},
       {2600, 0},
       {2604, 0},
       {2608, 1},
@@ -400,7 +400,7 @@ TEST_F(PreferencesTest, ShortFileFillsWhatItHasAndTheRestKeepsItsDefaults) {
   EXPECT_EQ(Preferences.waveInDevice, 2);
   EXPECT_EQ(WindowGeometryTable[1].x, 150);
   EXPECT_STREQ(Record().generalTexts[kSpeedOfSoundText], "344.00");
-  EXPECT_EQ(Record().roomNodeLimit, 100);
+  EXPECT_EQ(Record().roomNodeLimit, 1350);
 
   // An empty file reads nothing and changes nothing.
   InitPreferenceWorkingValues();
@@ -469,7 +469,7 @@ TEST_F(PreferencesTest, DamagedFieldsKeepTheirDefaultsAndAreNamed) {
       {"channel sign 0", [](Bytes& b) { PutInt(b, 596, 0); },
        [] { EXPECT_EQ(Preferences.dataChannelSign, 1); }, "Sound Card Settings"},
       {"node limit beyond the matrices", [](Bytes& b) { PutInt(b, 2596, 5000); },
-       [] { EXPECT_EQ(RoomNodeLimit, 100); }, "FEM Node Limit"},
+       [] { EXPECT_EQ(RoomNodeLimit, 1350); }, "FEM Node Limit"},
       {"integer setting NaN", [](Bytes& b) { PutFloat(b, 972, s_nan); },
        [] { EXPECT_EQ(Preferences.integerSettings[kCadAutoMode], 0); }, "Program Options"},
       {"integer setting 1e10", [](Bytes& b) { PutFloat(b, 956, 1e10f); },

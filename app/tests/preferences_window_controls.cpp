@@ -153,8 +153,9 @@ std::vector<ControlCase> Cases() {
       {"calibration, cut to 9",
        [](plat::Hwnd w) { TypeText(w, kIdCalibrationEdit, "-1.2500000007"); },
        [] { EXPECT_STREQ(Preferences.generalTexts[kCalibrationDbText], "-1.250000"); }, nullptr},
-      {"node limit", [](plat::Hwnd w) { TypeText(w, kIdFemNodeLimitEdit, "1350"); },
-       [] { EXPECT_EQ(RoomNodeLimit, 1350); }, nullptr},
+      // away from the default (1350, every FEM preset fits), so that the restart shows it kept
+      {"node limit", [](plat::Hwnd w) { TypeText(w, kIdFemNodeLimitEdit, "900"); },
+       [] { EXPECT_EQ(RoomNodeLimit, 900); }, nullptr},
       {"input device",
        [](plat::Hwnd w) {
          SelectRow(w, kIdInputDeviceList, 5);  // any row first, so that the choice is a change
@@ -206,7 +207,7 @@ TEST_F(PreferencesWindowTest, EveryControlSetsItsSettingAndTheSettingSurvivesARe
   EXPECT_FALSE(plat::IsDlgButtonChecked(w, kIdAutomaticMultiplot));
   EXPECT_TRUE(plat::IsDlgButtonChecked(w, kPenCheckBoxIds[5]));
   EXPECT_EQ(plat::GetDlgItemText(w, kIdSpeedOfSoundEdit), "343.5");
-  EXPECT_EQ(plat::GetDlgItemText(w, kIdFemNodeLimitEdit), "1350");
+  EXPECT_EQ(plat::GetDlgItemText(w, kIdFemNodeLimitEdit), "900");
   EXPECT_EQ(plat::ScrollBarGetPos(w, kIdGreenBar), 77);
 }
 

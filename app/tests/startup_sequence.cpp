@@ -94,7 +94,7 @@ TEST_F(StartupTest, FirstStartWithoutPreferencesFileIsQuietAndKeepsTheDefaults) 
   EXPECT_EQ(StartupMenuText(cmd::kLastProjectFile), "**");
   const int32_t codes[4] = {2, 7, 1, 2};
   EXPECT_EQ(std::memcmp(FrequencyRangeCodes, codes, sizeof codes), 0);
-  EXPECT_EQ(RoomNodeLimit, 100);
+  EXPECT_EQ(RoomNodeLimit, 1350);  // every FEM preset fits
   EXPECT_EQ(RoomPlotRangeCodes[0], 0);
   EXPECT_EQ(RoomPlotRangeCodes[1], 0);
   // The default window rectangles are in force. Entries 0 and 1 belong to the

@@ -375,9 +375,10 @@ TEST_F(VolterraScreenTest, SweepStopShowManualFitAndFitF2ThroughTheLargeSignalDr
   EXPECT_EQ(b1, number("%.2f", std::atof(b1.c_str())));
   EXPECT_EQ(l1, number("%.4f", std::atof(l1.c_str())));
   EXPECT_EQ(k1, number("%.1f", std::atof(k1.c_str())));
-  // b1 carries the second harmonic at low frequencies, where the model and the driver agree
-  // (the model leaves out the coil's reluctance force, which l1 and k1 take up above 100 Hz).
+  // b1 carries the second harmonic at low frequencies, l1 (through the coil's reluctance force,
+  // which the model counts) above 100 Hz; k1, which trades against both, is weakly determined.
   EXPECT_NEAR(std::atof(b1.c_str()), d.b1, 0.1 * std::fabs(d.b1)) << b1;
+  EXPECT_NEAR(std::atof(l1.c_str()), d.l1, 0.15 * std::fabs(d.l1)) << l1;
   EXPECT_EQ(std::vector<float>(f1, f1 + kVolterraGridPoints), measured);
   plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
 }

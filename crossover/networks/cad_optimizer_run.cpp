@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "crossover/networks/optimization_target.h"
 #include "crossover/optimizer/optimizer_evaluation.h"
@@ -34,6 +35,12 @@ constexpr const char* kCadOptimizerRowMessage =
 
 void CadOptimizerMessage(const char* text) {
   plat::MessageBox(WindowHandle(kWinCadOptimizer), text, kFrameMessageTitle, plat::MbIcon::Warning);
+}
+
+bool AnyTraceTicked() {
+  for (int32_t i = 0; i < kCadTraceSlots; i++)
+    if (SystemDriverSlots.on_flags[i] == 1) return true;
+  return false;
 }
 
 bool CadOptimizerRowRuns(int32_t row) {
@@ -99,6 +106,12 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
     CadOptimizerMessage(kCadOptimizerRowMessage);
     return 0;
   }
+  // An SPL evaluation sums the ticked traces: with none ticked nothing can be matched.
+  const bool conjugate = OptimizerSettings.conjugateOn == 1;
+  if (!conjugate && !AnyTraceTicked()) {
+    CadOptimizerMessage(kCadOptimizerNoTraceMessage);
+    return 0;
+  }
   // S2: the start words; the step is absolute, in each variable's own unit.
   OptimizerEvaluationWords& w = OptimizerWords;
   w.trialCount = 0;
@@ -118,6 +131,17 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   PackOptimizedValues(state);
   if (state.variables < 1) {
     CadOptimizerMessage("No Components To Optimize");
+    return 0;
+  }
+  // What the first trial needs: a target with a number wherever the error sums, and picked
+  // values above 0. A refused run leaves every value as it was.
+  std::string refusal = NonPositivePickRefusal();
+  if (refusal.empty() && !conjugate)
+    refusal = NonFiniteTargetRefusal(
+        targetCurve, OptimizerErrorRegion(w),
+        "Target In Slot " + std::to_string(CurrentTargetSlot() - kOptimizerTargetBase + 1));
+  if (!refusal.empty()) {
+    CadOptimizerMessage(refusal.c_str());
     return 0;
   }
   const int32_t variables = state.variables;
@@ -154,7 +178,6 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
     return 1;
   }
   // S10: the optimised values' curves.
-  const bool conjugate = OptimizerSettings.conjugateOn == 1;
   ShowOnly({7});
   if (conjugate) ShowSlot(CurrentTargetSlot(), false);
   SolveCadOptimizerRowSpl(OptimizerPassKind::Alternative);
@@ -166,7 +189,7 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   }
   if (const plat::Hwnd plot = WindowHandle(kWinCadOptimizer)) plat::InvalidateWindow(plot, true);
   WriteImpedanceLine(page);
-  CadOptimizerMessage("Optimisation completed");
+  CadOptimizerMessage(OptimizerRunEndText(end, w.trialCount).c_str());
   return 0;
 }
 

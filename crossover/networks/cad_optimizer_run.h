@@ -25,14 +25,20 @@ extern bool CadOptimizerRunning;
 // Set by the page's "Abort"; the run ends at the next trial.
 extern bool CadOptimizerAbortRequested;
 
+inline constexpr const char* kCadOptimizerNoTraceMessage =
+    "No Trace Is Ticked On The Nodes Page\nThe Response To Optimize Sums The Ticked Traces";
+
 // The search's rules of a run over `variables` values: a start step of stepPercent % in each
-// value's own unit, a success triples a step and a failure halves and reverses it, an error
-// below 1.0 or a flat history (below 0.01) ends it, and it ends on the best point.
+// value's own unit, a success triples a step and a failure halves and reverses it; an error
+// below 1.0 or converged steps end it, and it ends on the best point.
 RosenbrockSettings CadOptimizerSearchSettings(int32_t variables);
 
-// 0: completed, refused with a message (an option row without an SPL evaluation, nothing
-// picked) or ended by a program quit... 1: aborted by the user, or an initial evaluation
-// failed. The plot's curves are drawn into `plotDc`, the value list into `valueListWindow`.
+// 0: completed ("Optimisation completed", or the cap's message when the trials ran out first),
+// refused with a message (an option row without an SPL evaluation, no trace ticked, nothing
+// picked, a picked value not above 0, a target without a number where the error sums) or ended
+// by a program quit... 1: aborted by the user, or an initial evaluation failed. Every refusal
+// comes before the first trial and leaves the values as they were. The plot's curves are drawn
+// into `plotDc`, the value list into `valueListWindow`.
 int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd page);
 
 // "Old Val", "New Val", "Accept New Values": the whole-record copies, the network check (1 after

@@ -24,6 +24,14 @@
 
 namespace kv {
 
+const char* const kTargetAlignmentTexts[kTargetAlignmentCount] = {
+    "All-Pass selected",      "Bessel selected",      "Bullock selected",
+    "Butterworth selected",   "Linkwitz selected",    "Butterworth-Type selected",
+    "Bessel-Type selected",   "TP Active 2-nd Order", "Linkwitz Transformer",
+    "Active Time Delay 1-ST", "Passive Lattice 1-ST", "Passive Lattice 2-ND",
+    "Butterworth Qo/Fo-Type", "Q-Boost Active",       "Saved SPL Target",
+    "Flat SPL Line"};
+
 int32_t GridIndexOfFrequency(float hz) {
   float f = hz;
   if (!(f > kTargetLowestHz)) f = kTargetLowestHz;  // also a text that gave no number
@@ -114,7 +122,7 @@ void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edi
   for (const TargetPageEdit& e : edits)
     plat::SetDlgItemText(page, e.id, std::string(FieldText(e.field, kTargetTextBytes)));
   for (int32_t k = 0; k < kTargetAlignmentCount; ++k)
-    plat::ListAddString(page, kTargetsAlignment, kFilterAlignmentTexts[k]);
+    plat::ListAddString(page, kTargetsAlignment, kTargetAlignmentTexts[k]);
   plat::ListSetCurSel(page, kTargetsAlignment, s.alignment);
   for (int32_t k = 0; k < kTargetFilterTypeCount; ++k)
     plat::ListAddString(page, kTargetsFilterType, kFilterTypeTexts[k]);

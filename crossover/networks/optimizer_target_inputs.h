@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <span>
 
+#include "data/optimizer_target_settings.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -44,6 +45,10 @@ constexpr int32_t kTargetReferenceFailed = 1;          // the generator or reade
                                                        // the chooser was cancelled
 constexpr int32_t kTargetReferenceNotImplemented = 2;  // 8..11, 13: "Option Not Implemented"
 int32_t BuildTargetReference(plat::Hwnd page);
+
+// The rows of list 1512, "Reference Type", by alignment: the references a target can be made
+// from, the last the flat line (the filter editor's list goes on with its own alignments).
+extern const char* const kTargetAlignmentTexts[kTargetAlignmentCount];
 
 // An edit of a target page and the settings text it fills (at most `chars` characters).
 struct TargetPageEdit {

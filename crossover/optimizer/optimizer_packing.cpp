@@ -20,7 +20,7 @@ bool PackedInDecibels(ComponentValueKind kind) {
   return kind == ComponentValueKind::FilterGain || kind == ComponentValueKind::FilterShelfGain;
 }
 
-// Calls value(element record, entry) for every number that packs, in order.
+// Calls value(element record, entry, component number) for every number that packs, in order.
 template <class Value>
 void WalkPackedValues(Value value) {
   if (OptimizerValueRecords == nullptr) return;
@@ -28,8 +28,13 @@ void WalkPackedValues(Value value) {
       [&](int32_t e, const ComponentValueEntry* entries, int32_t count, int32_t first) {
         for (int32_t k = 0; k < count && first + k < kComponentLabelCount; k++)
           if (ComponentOptimizeFlags[first + k] == kOptimizeOn && !PackingSkips(entries[k].kind))
-            value(*OptimizerValueRecords[e], entries[k]);
+            value(*OptimizerValueRecords[e], entries[k], first + k);
       });
+}
+
+float PackedValue(const CadValueRecord& record, const ComponentValueEntry& entry) {
+  const float v = record.parameters[entry.parameter];
+  return PackedInDecibels(entry.kind) ? std::pow(10.0f, v * 0.05f) : v;
 }
 
 }  // namespace
@@ -37,9 +42,8 @@ void WalkPackedValues(Value value) {
 int32_t PackOptimizedValues(OptimizerState& state) {
   state.variables = 0;
   if (state.x == nullptr) return 0;
-  WalkPackedValues([&](const CadValueRecord& record, const ComponentValueEntry& entry) {
-    const float v = record.parameters[entry.parameter];
-    state.x[state.variables++] = PackedInDecibels(entry.kind) ? std::pow(10.0f, v * 0.05f) : v;
+  WalkPackedValues([&](const CadValueRecord& record, const ComponentValueEntry& entry, int32_t) {
+    state.x[state.variables++] = PackedValue(record, entry);
   });
   return 0;
 }
@@ -47,12 +51,21 @@ int32_t PackOptimizedValues(OptimizerState& state) {
 int32_t UnpackOptimizedValues(const OptimizerState& state) {
   if (state.x == nullptr) return 0;
   int32_t cursor = 0;
-  WalkPackedValues([&](CadValueRecord& record, const ComponentValueEntry& entry) {
+  WalkPackedValues([&](CadValueRecord& record, const ComponentValueEntry& entry, int32_t) {
     if (cursor >= state.variables) return;
     const float x = state.x[cursor++];
     record.parameters[entry.parameter] = PackedInDecibels(entry.kind) ? 20.0f * std::log10(x) : x;
   });
   return 0;
+}
+
+int32_t FirstNonPositivePick() {
+  int32_t found = -1;
+  WalkPackedValues([&](const CadValueRecord& record, const ComponentValueEntry& entry,
+                       int32_t number) {
+    if (found < 0 && !(PackedValue(record, entry) > 0.0f)) found = number;
+  });
+  return found;
 }
 
 int32_t PackOptimizedValues() {

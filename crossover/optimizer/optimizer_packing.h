@@ -18,5 +18,8 @@ int32_t PackOptimizedValues();
 // Writes state.x back into the working copy in the same walk (a dB gain as 20 log10). Returns 0.
 int32_t UnpackOptimizedValues(const OptimizerState& state);
 int32_t UnpackOptimizedValues();
+// The component number of the first value that would pack at or below 0 (or as no number),
+// which the search cannot start from; -1 when every one is above 0.
+int32_t FirstNonPositivePick();
 
 }  // namespace kv

@@ -6,9 +6,13 @@
 #include "crossover/optimizer/optimizer_validation.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <initializer_list>
 
+#include "crossover/optimizer/optimizer_packing.h"
 #include "crossover/solver/netlist_validation.h"
+#include "shell/child_window_rules.h"
 #include "shell/program_messages.h"
 #include "store/cad_labels.h"
 #include "store/cad_store.h"
@@ -110,6 +114,27 @@ int32_t ValidateOptimizerNetwork() {
     if (CadElements[i]->type == kCadDriver && CheckDriverData(*CadElements[i]) != 0) return 1;
 
   return CheckNetworkStructure(trace_nodes, highest, CheckElementValues, OpenPassivePin);
+}
+
+std::string NonFiniteTargetRefusal(const float* curve, const ErrorRegion& region,
+                                   const std::string& what) {
+  if (curve == nullptr) return {};
+  for (int32_t k = 0; k < kGridPoints; k++) {
+    if (!region.Contains(k) || std::isfinite(curve[k])) continue;
+    char text[160];
+    std::snprintf(text, sizeof text, "The %s Holds No Number At %.2f Hz (Point %d)", what.c_str(),
+                  double(FrequencyGrid[k]), k);
+    return text;
+  }
+  return {};
+}
+
+std::string NonPositivePickRefusal() {
+  const int32_t number = FirstNonPositivePick();
+  if (number < 0) return {};
+  const std::string label =
+      ComponentLabels != nullptr ? ComponentLabels[number] : std::to_string(number);
+  return label + "\nA Picked Value Must Be Above 0 To Be Optimized";
 }
 
 }  // namespace kv

@@ -152,7 +152,8 @@ void CtaGroupAll(const TurntablePolarData& data, CtaCurveSet& set) {
   for (int32_t i = 0; i < kCtaCurvePoints; i++) {
     sp_di[i] = lw[i] - sp[i];
     er_di[i] = lw[i] - er[i];
-    pir[i] = 0.12f * lw[i] + 0.44f * er[i] + 0.44f * sp[i];
+    // The in-room prediction weights the three curves' powers, not their levels.
+    pir[i] = CtaDb(0.12 * CtaPower(lw[i]) + 0.44 * CtaPower(er[i]) + 0.44 * CtaPower(sp[i]));
     const bool measured = axis[i] > kCtaOnAxisFloorDb;
     set.rows[kCtaRowSoundPowerDi][i] = measured ? -sp_di[i] : kCtaNoResult;
     set.rows[kCtaRowEarlyDi][i] = measured ? -er_di[i] : kCtaNoResult;
@@ -211,6 +212,26 @@ void ComputeCta2034Curves(const TurntablePolarData& data, int32_t group, CtaCurv
 void StoreCtaResultRows(const CtaCurveSet& set, TurntablePolarData& data) {
   for (int32_t row = 0; row < kTurntableResultCurves; row++)
     if (set.writes[row]) CtaCopy(set.rows[row], data.result_curves[row]);
+}
+
+CtaMeasuredPlanes CtaPlanesOf(const TurntablePolarData& data) {
+  auto measured = [](const float (*db)[kTurntablePoints],
+                     const ComplexFloat (*complex)[kTurntablePoints]) {
+    for (int32_t row = 0; row < kTurntableAngleSlots - 1; row += 2)
+      for (int32_t i = 0; i < kCtaCurvePoints; i++)
+        if (db[row][i] != 0.0f || complex[row][i].re != 1e-6f || complex[row][i].im != 0.0f)
+          return true;
+    return false;
+  };
+  return {measured(data.horizontal_db, data.horizontal_complex),
+          measured(data.vertical_db, data.vertical_complex)};
+}
+
+int32_t CtaDataEnd(const TurntablePolarData& data) {
+  const float* axis = data.result_curves[kCtaRowOnAxis];
+  for (int32_t i = kCtaCurvePoints; i > 0; i--)
+    if (axis[i - 1] > kCtaOnAxisFloorDb) return i;
+  return kCtaCurvePoints;
 }
 
 TurntablePolarData* CtaSourceData(int32_t source) {

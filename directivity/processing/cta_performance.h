@@ -55,6 +55,19 @@ void ComputeCta2034Curves(const TurntablePolarData& data, int32_t group, CtaCurv
 // The rows the set writes into the record's result rows, points 0..749.
 void StoreCtaResultRows(const CtaCurveSet& set, TurntablePolarData& data);
 
+// Which planes of the record hold measurements: a plane whose every row the curves read (the
+// 10-degree rows) still holds the record defaults (level 0 dB, complex (1e-6, 0)) holds none.
+struct CtaMeasuredPlanes {
+  bool horizontal = false;
+  bool vertical = false;
+};
+CtaMeasuredPlanes CtaPlanesOf(const TurntablePolarData& data);
+
+// Where the record's data end: one past the last grid point whose on-axis level lies above
+// kCtaOnAxisFloorDb (above a run's Nyquist frequency the rows hold no measurement);
+// kCtaCurvePoints when no point does, so that an unmeasured record draws its curves whole.
+int32_t CtaDataEnd(const TurntablePolarData& data);
+
 // The record that source 0..6 names (0 the current driver, 1..5 the driver slots, 6 project
 // record 1); null for a missing record or a source out of range.
 TurntablePolarData* CtaSourceData(int32_t source);

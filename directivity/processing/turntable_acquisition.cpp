@@ -69,8 +69,11 @@ void AttachTurntableAcquisition(plat::Hwnd page, uint8_t* recording) {
 }
 
 int32_t StartTurntableMlsRun(plat::Hwnd page) {
-  if (WaveIoState.deviceBusy != 0 || MlsRunUnderWay()) return 1;
   if (MlsSettings.useSavedBuffer == 1) {
+    if (WaveIoState.deviceBusy != 0 || MlsRunUnderWay()) {
+      Warn(kMlsBusyText);
+      return 1;
+    }
     const std::optional<std::string> path = ChooseSavedCapture();
     if (!path) {
       MlsRun.refPeakIndex = MlsRun.inPeakIndex = 0;

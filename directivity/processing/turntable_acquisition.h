@@ -30,10 +30,11 @@ extern TurntableAcquisitionHooks TurntableAcquisition;
 // sound card free) and the MLS run's hooks are left empty.
 void AttachTurntableAcquisition(plat::Hwnd page, uint8_t* recording);
 
-// One cycle: nothing while the sound card is busy; with "Use Saved IR" the chooser and the
-// saved capture; else the excitation built and capture then playback started, SoundCardBusy
-// 1. 0 when a cycle started or a saved capture was processed; 1 when nothing was measured
-// (busy, a device's failure with its message, a saved capture cancelled or refused).
+// One cycle: with "Use Saved IR" the chooser and the saved capture; else the MLS run's start
+// (right after a cycle, it waits for that cycle's playback to end). 0 when a cycle started or
+// a saved capture was processed; 1 when nothing was measured, each refusal with its message
+// (the sound card busy, buffers or signal missing, a device's failure, a saved capture
+// refused) but a cancelled chooser.
 int32_t StartTurntableMlsRun(plat::Hwnd page);
 
 // The page's handlers of the play and capture completions and of a stream problem.

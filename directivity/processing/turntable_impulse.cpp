@@ -39,7 +39,8 @@ bool IsSymmetricWindow(int32_t type) {
 
 // The check of a call with the settings as they stand: "" when it may run.
 std::string Refusal(int32_t n) {
-  if (std::atof(MlsSettings.windowWidthText) > n - 1) return kWidthTooLongText;
+  if (std::string width = WindowWidthRefusal(MlsSettings.windowWidthText, n); !width.empty())
+    return width;
   if (MlsSettings.matchedFilterActive == 1) return MatchedFilterRefusal();
   if (IsSymmetricWindow(MlsSettings.windowType) &&
       std::atoi(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)

@@ -7,9 +7,11 @@
 #include <vector>
 
 #include "directivity/processing/turntable_link.h"
+#include "measurement/processing/field_numbers.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "records/record_text.h"
@@ -66,6 +68,13 @@ std::string ParseTurntableIrSet(const uint8_t* data, size_t size, TurntableIrSet
       InRange(h.tenDegreeStride, 0, 1) && InRange(h.horizontalPlane, 0, 1) &&
       InRange(h.displaySource, 0, 6);
   if (!headerOk) return kAnsiIrNotRecognizedText;
+  // The two numbers the page shows in its fields ("%.2f"): taken only whole, and a window
+  // width only one that a conversion can use.
+  if (std::string fault = WindowWidthRangeFault(double(h.windowWidth)); !fault.empty())
+    return fault;
+  if (std::string fault = FieldNumberFault("Add dB", "%.2f", double(h.levelOffsetDb));
+      !fault.empty())
+    return fault;
   const size_t samples = offsetof(TurntableIrSetRecord, header) / sizeof(float);
   for (size_t i = 0; i < samples; ++i) {
     float v;
@@ -140,10 +149,10 @@ int32_t LoadTurntableIrSet(plat::Hwnd page) {
   MlsSettings.smoothing = set.header.smoothingIndex;
   SmoothingSpan = SmoothingSpanOf(set.header.smoothingIndex);
   MlsSettings.length = set.header.mlsLengthIndex;
-  std::snprintf(MlsSettings.addDbText, sizeof MlsSettings.addDbText, "%.2f",
-                double(set.header.levelOffsetDb));
-  std::snprintf(MlsSettings.windowWidthText, sizeof MlsSettings.windowWidthText, "%.2f",
-                double(set.header.windowWidth));
+  FormatFieldNumber("%.2f", double(set.header.levelOffsetDb), MlsSettings.addDbText,
+                    sizeof MlsSettings.addDbText);
+  FormatFieldNumber("%.2f", double(set.header.windowWidth), MlsSettings.windowWidthText,
+                    sizeof MlsSettings.windowWidthText);
   Turntable.horizontalPlane = set.header.horizontalPlane;
   Turntable.tenDegreeStride = set.header.tenDegreeStride;
   CtaDisplaySource = set.header.displaySource;

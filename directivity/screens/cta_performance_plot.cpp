@@ -109,6 +109,8 @@ int32_t DrawCta2034Curves(plat::Dc& dc, int32_t width, int32_t height) {
   const CtaPlotMapping m = CtaPlotMappingOf(width, height);
   const plat::Pen old_pen = dc.CurrentPen();
   const plat::Font old_font = dc.SelectFont(kCadHelvFont);
+  // The curves end where the data end (a run's Nyquist frequency), not at the grid's.
+  const int32_t end = CtaDataEnd(*data);
   std::vector<plat::Point> points(kCtaCurvePoints);
   for (int32_t c = 0; c < set.count; c++) {
     const CtaCurve& curve = set.curves[c];
@@ -118,11 +120,20 @@ int32_t DrawCta2034Curves(plat::Dc& dc, int32_t width, int32_t height) {
     dc.SelectPen(pen);
     dc.MoveTo(160, y + 5);
     dc.LineTo(180, y + 5);
-    for (int32_t i = 0; i < kCtaCurvePoints; i++)
+    for (int32_t i = 0; i < end; i++)
       points[size_t(i)] = {m.X(i), curve.directivity ? m.IndexY(curve.values[i])
                                                      : m.LevelY(curve.values[i])};
-    dc.Polyline(points.data(), kCtaCurvePoints);
+    dc.Polyline(points.data(), end);
     dc.SelectPen(old_pen);
+  }
+  // Curves of one plane lack the other's directions: the listening window, the early
+  // reflections and the sound power read low.
+  const CtaMeasuredPlanes planes = CtaPlanesOf(*data);
+  if (set.count > 0 && planes.horizontal != planes.vertical) {
+    const plat::Colour old_colour = dc.SetTextColour(plat::Rgb(192, 0, 0));
+    dc.TextOut(65, height - 40, planes.horizontal ? kCtaNoVerticalPlaneText
+                                                   : kCtaNoHorizontalPlaneText);
+    dc.SetTextColour(old_colour);
   }
   dc.SelectFont(old_font);
   dc.SetBkMode(plat::BkMode::Transparent);

@@ -65,7 +65,7 @@ CtaWaterfallScale CtaWaterfallScaleOf(int32_t width, int32_t height) {
 
 void PaintCtaSlice(Dc& dc, const CtaWaterfallScale& sc, const float* row, int32_t position,
                    bool ten_degrees, const plat::Pen& fill, const plat::Pen& outline,
-                   const std::array<float, kCtaGridPoints>& columns) {
+                   const std::array<float, kCtaGridPoints>& columns, int32_t end) {
   const double dx = ten_degrees ? 2.0 * position : double(position);
   const double dy = double(position) * double(sc.s) / (ten_degrees ? 6.0 : 12.0);
   const double floor = 11.0 * double(sc.s) + 25.0;
@@ -74,7 +74,7 @@ void PaintCtaSlice(Dc& dc, const CtaWaterfallScale& sc, const float* row, int32_
   const float per_db = sc.s / sc.resolution;
   const double lift = 25.0 + 2.0 * double(sc.s) + double(per_db) * double(sc.centre - 90.0f);
   std::array<plat::Point, kCtaGridPoints> points;
-  for (int32_t i = 0; i < kCtaGridPoints; i++) {
+  for (int32_t i = 0; i < end; i++) {
     const float above = row[i] - 90.0f;
     float y = float(lift - double(per_db) * double(above));
     if (std::isnan(y)) y = floor_f;
@@ -83,12 +83,12 @@ void PaintCtaSlice(Dc& dc, const CtaWaterfallScale& sc, const float* row, int32_
     points[size_t(i)] = {CtaTrunc(double(columns[size_t(i)]) - dx), CtaTrunc(double(y) + dy)};
   }
   const plat::Pen kept = dc.SelectPen(fill);
-  for (const plat::Point& pt : points) {
-    dc.MoveTo(pt.x, yb);
-    dc.LineTo(pt.x, pt.y);
+  for (int32_t i = 0; i < end; i++) {
+    dc.MoveTo(points[size_t(i)].x, yb);
+    dc.LineTo(points[size_t(i)].x, points[size_t(i)].y);
   }
   dc.SelectPen(outline);
-  dc.Polyline(points.data(), kCtaGridPoints);
+  dc.Polyline(points.data(), end);
   dc.SelectPen(kept);
 }
 
@@ -218,12 +218,15 @@ int32_t PaintCtaCsdWaterfall(plat::Dc& dc, int32_t width, int32_t height, bool h
   std::array<float, kCtaGridPoints> columns;
   for (int32_t i = 0; i < kCtaGridPoints; i++)
     columns[size_t(i)] = float(80.0 + double(i + 1) * double(sc.r) / 750.0);
+  // The slices end where the record's data end (a run's Nyquist frequency).
+  const TurntablePolarData* data = CtaSourceData(PolarDataSource);
+  const int32_t end = data != nullptr ? CtaDataEnd(*data) : kCtaGridPoints;
   const plat::Pen outline = plat::SolidPen(1, plat::Rgb(0, 0, 0));
   const plat::Pen kept = dc.CurrentPen();
   for (int32_t pass = 0; pass < count; pass++) {
     const CtaSlice slice = CtaSliceAt(stride, pass);
     PaintCtaSlice(dc, sc, rows[slice.row], slice.position, stride == 1,
-                  plat::SolidPen(1, ColourRampColour(slice.ramp)), outline, columns);
+                  plat::SolidPen(1, ColourRampColour(slice.ramp)), outline, columns, end);
   }
   dc.SelectPen(kept);
   return 0;

@@ -427,6 +427,7 @@ void ApplyTimeWindow() {
 void WindowUpdate(Hwnd page) {
   if (g.widthEchoEnabled != 1) return;
   ReadEdit(page, kIdWidth, MlsSettings.windowWidthText);
+  KeepUsableWindowWidth();
   ShowWindowTime(page);
   ApplyTimeWindow();
 }
@@ -800,6 +801,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdWidth:
       if (edit) WindowUpdate(page);
+      if (code == plat::Notification::KillFocus) RefuseUnusableWindowWidth(page, kIdWidth);
       break;
     case kIdFrontText:
       if (!edit) break;

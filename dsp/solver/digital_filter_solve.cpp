@@ -43,6 +43,8 @@ ComplexPair g_bins[kDigitalFilterDrivers][kDesignSolveBins];
 float g_design_curves[kDesignCurveCount][kGridPoints];
 ComplexPair g_system_traces[kDigitalFilterDrivers][kGridPoints];
 float g_system_curves[2][kGridPoints];
+// The design curves' points the last committed design solve wrote: 0..count - 1.
+int32_t g_design_points = kGridPoints;
 
 // The set-up both solves share; 0, or 1 after its message.
 int32_t PrepareNetwork(bool design) {
@@ -82,6 +84,10 @@ float BandStart(int32_t k, float df) {
 
 }  // namespace
 
+int32_t DesignCurvePoints() {
+  return g_design_points;
+}
+
 int32_t LastDesignBin(float df) {
   int32_t last = kFirBins - 1;
   const float top = BandStart(kDesignSolveBins, df);
@@ -117,6 +123,7 @@ int32_t SolveDigitalFilterNetwork(plat::Dc*, plat::Hwnd dialog) {
   const ComplexPair* slot5 = buffers.driverTransferBins[kDigitalFilterDrivers];
 
   int32_t point = 0;
+  int32_t written = 0;
   CurveLookUp look_up{0, 0};
   for (int32_t k = 0; k <= last; k++) {
     const float f = k == 0 ? kZeroBinFraction * df : BandStart(k, df);
@@ -138,6 +145,7 @@ int32_t SolveDigitalFilterNetwork(plat::Dc*, plat::Hwnd dialog) {
       if (FrequencyGrid[point] < BandStart(k, df)) continue;
       for (int32_t d = 0; d < kDigitalFilterDrivers; d++) WriteDesignPoint(d, point, g_bins[d][k]);
       if (slot5 != nullptr) WriteDesignPoint(kDigitalFilterDrivers, point, slot5[k]);
+      written = point + 1;
     }
   }
 
@@ -166,6 +174,7 @@ int32_t SolveDigitalFilterNetwork(plat::Dc*, plat::Hwnd dialog) {
   for (int32_t c = 0; c < kDesignCurveCount; c++)
     std::memcpy(DigitalFilterCurves[c], g_design_curves[c], sizeof(float) * kGridPoints);
   for (int32_t c = 0; c < 5; c++) WriteCurvePen(DigitalFilterCurves[c], c);
+  g_design_points = written;
   return BuildPartitionedFirFilters(dialog, centred ? 1 : 0, DriverOutputLink);
 }
 

@@ -35,6 +35,11 @@ constexpr int32_t kCurvePenWords = 751;     // red, green, blue, width, style
 // grid point 0..748 that lies below 17408 df when that is higher.
 int32_t LastDesignBin(float df);
 
+// The design curves' points (0..count - 1) the last design solve wrote: those below 17408 df
+// and below point 749; the points above keep values of no solve of these bins, so the plot
+// ends the curves 0..9 there. All 750 before the first solve.
+int32_t DesignCurvePoints();
+
 // The design solve and the FIR design of the four output links (DriverOutputLink). `dc` is not
 // used; `dialog` is handed to the design as its context. Returns 0, or 1 after its message
 // (the netlist check's, "Delays MUST be POSITIVE numbers", "Variable R and L Are Not Allowed",

@@ -8,7 +8,6 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kOutputSpectraFirst = 0;
 constexpr int32_t kHistoryFirst = 10;
 constexpr int32_t kPartitionsFirst = 26;
 constexpr int32_t kQueueBlock = 8;
@@ -26,11 +25,8 @@ bool DspBuffers::Complete() const {
     for (const float* p : link)
       if (p == nullptr) return false;
   for (int32_t s = 0; s < kConvolverSides; ++s) {
-    for (const float* p : outputSpectra[s])
-      if (p == nullptr) return false;
     for (const float* p : inputHistory[s])
       if (p == nullptr) return false;
-    if (inputBlock[s] == nullptr) return false;
   }
   for (const float* p : overlapTails)
     if (p == nullptr) return false;
@@ -45,16 +41,12 @@ DspBuffers StoreDspBuffers() {
   b.driverTransferBins[3] = FftWorkComplexSmall[0];
   b.driverTransferBins[4] = FftWorkComplexSmall[1];
   for (int32_t s = 0; s < kConvolverSides; ++s) {
-    for (int32_t l = 0; l < kOutputLinkSlots; ++l)
-      b.outputSpectra[s][l] = ConvolverSpectra[kOutputSpectraFirst + s * kOutputLinkSlots + l];
     for (int32_t a = 0; a < kFirPartitions; ++a)
       b.inputHistory[s][a] = ConvolverSpectra[kHistoryFirst + s * kFirPartitions + a];
   }
   for (int32_t l = 0; l < kFirLinks; ++l)
     for (int32_t p = 0; p < kFirPartitions; ++p)
       b.filterPartitionSpectra[l][p] = ConvolverSpectra[kPartitionsFirst + l * kFirPartitions + p];
-  b.inputBlock[0] = ConvolverInputLeft;
-  b.inputBlock[1] = ConvolverInputRight;
   for (int32_t c = 0; c < kOverlapTails; ++c) b.overlapTails[c] = FloatWork131072[c];
   // The store hands the block out as untyped zeroed memory; the engine alone
   // reads and writes it, as 32-bit integers.

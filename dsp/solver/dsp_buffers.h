@@ -7,12 +7,9 @@
 //   DriverTransferBins 1        FftWorkComplexLarge          655,360 points
 //   DriverTransferBins 2, 3     FftWorkComplexHalf[0], [1]   327,680 points each
 //   DriverTransferBins 4, 5     FftWorkComplexSmall[0], [1]  131,072 points each
-//   output spectra L1..L5       ConvolverSpectra[0..4]       16,384 floats each (4096)
-//   output spectra R1..R5       ConvolverSpectra[5..9]
-//   input history left X[n-a]   ConvolverSpectra[10 + a]     a = 0..7
-//   input history right X[n-a]  ConvolverSpectra[18 + a]
+//   input history left, slot a  ConvolverSpectra[10 + a]     a = 0..7 (a ring, 2050)
+//   input history right, slot a ConvolverSpectra[18 + a]
 //   FilterPartitionSpectra L,p  ConvolverSpectra[26 + 8(L-1) + p]   L = 1..4, p = 0..7 (4096)
-//   input blocks left, right    ConvolverInputLeft, Right    524,288 floats each (4096)
 //   overlap tails 1..8          FloatWork131072[0..7]        131,072 floats each (1024)
 //   OutputBlockQueue            FloatWork131072[8]           10 queues x 6 slots x 1024 int32
 //   FirWorkBuffer               ConvolverSpectrumLarge       262,144 floats (16,384)
@@ -42,9 +39,9 @@ constexpr int32_t kFirPartitions = 8;            // partitions of 1024 taps per 
 constexpr int32_t kConvolverFrames = 1024;       // frames of one block = taps of one partition
 constexpr int32_t kConvolverPoints = 2048;       // complex points of one block transform
 constexpr int32_t kConvolverFloats = 4096;       // floats of one block transform
-constexpr int32_t kSpectrumBlockFloats = 16384;  // size of a spectrum block of the store
+constexpr int32_t kHalfSpectrumFloats = 2050;    // bins 0..1024 of a real block's transform
 constexpr int32_t kConvolverSides = 2;           // left, right
-constexpr int32_t kOutputLinkSlots = 5;          // output spectra and queues per side
+constexpr int32_t kOutputLinkSlots = 5;          // queues per side
 constexpr int32_t kOverlapTails = 8;             // one per stream channel
 constexpr int32_t kQueueCount = 10;              // left links 1..5, right links 1..5
 constexpr int32_t kQueueSlots = 6;
@@ -56,9 +53,7 @@ constexpr size_t kWavPacked24Bytes = 2144000;
 struct DspBuffers {
   ComplexPair* driverTransferBins[kDriverTransferSlots] = {};     // drivers 1..5
   float* filterPartitionSpectra[kFirLinks][kFirPartitions] = {};  // [link - 1][partition]
-  float* outputSpectra[kConvolverSides][kOutputLinkSlots] = {};   // [side][link - 1]
-  float* inputHistory[kConvolverSides][kFirPartitions] = {};      // [side][age], age 0 = X[n]
-  float* inputBlock[kConvolverSides] = {};
+  float* inputHistory[kConvolverSides][kFirPartitions] = {};      // [side][ring slot]
   float* overlapTails[kOverlapTails] = {};  // by stream channel
   int32_t* outputBlockQueue = nullptr;      // [queue][slot][sample]
   float* firWork = nullptr;

@@ -9,6 +9,8 @@
 #include <complex>
 #include <cstdio>
 #include <span>
+#include <string>
+#include <vector>
 
 #include "crossover/networks/filter_inputs.h"
 #include "crossover/solver/curve_history.h"
@@ -18,6 +20,7 @@
 #include "dsp/solver/dsp_network_setup.h"
 #include "dsp/solver/fir_design.h"
 #include "numerics/angle_factors.h"
+#include "numerics/fft.h"
 #include "numerics/minimum_phase.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
@@ -37,6 +40,7 @@ namespace {
 using EqComplex = std::complex<double>;
 
 constexpr double kEqTwoPi = 6.283185307179586;  // the delays use the exact value
+constexpr double kEqPi = 3.141592653589793;
 constexpr int32_t kEqFirstWorkPoint = 79;       // work-grid point of grid point 0
 constexpr float kEqSingularShift = 0.08f;
 constexpr int32_t kEqPortKind = 6;
@@ -44,6 +48,7 @@ constexpr int32_t kEqNodalSuffix = 2;  // "Please reconnect network differently 
 constexpr float kEqOpenSiemens = 1e-8f;
 
 ComplexPair g_eq_transfers[kEqualizerOutputs - 1][kEqualizerGridPoints];  // outputs 2..5
+EqualizerBoostLimit g_eq_limits[kEqualizerOutputs];
 ComplexPair g_eq_network[kEqualizerOutputs][kEqualizerGridPoints];        // a solve's H_d
 
 // The record selector t draws on: 0 the current driver, 1..5 the one slot t's kind names.
@@ -131,6 +136,105 @@ float LevelOf(double re, double im) {
   return static_cast<float>(10.0 * std::log10(re * re + im * im + 1e-16));
 }
 
+// |H(f)| of the Butterworth high-pass of order n at fc (or its low-pass).
+double ButterworthGain(int32_t n, double f, double fc, bool highPass) {
+  const double x = highPass ? fc / f : f / fc;
+  return 1.0 / std::sqrt(1.0 + std::pow(x, 2.0 * n));
+}
+
+// H(f) of that Butterworth section, from its poles.
+EqComplex ButterworthValue(int32_t n, double f, double fc, bool highPass) {
+  const EqComplex s = highPass ? EqComplex(0.0, fc / f) : EqComplex(0.0, f / fc);
+  EqComplex d = 1.0;
+  for (int32_t k = 0; k < n; k++)
+    d *= s - std::polar(1.0, kEqPi / 2.0 + kEqPi * (2 * k + 1) / (2.0 * n));
+  // The high-pass is the low-pass at fc / f conjugated (s -> 1 / s with s = j f / fc).
+  return highPass ? std::conj(1.0 / d) : 1.0 / d;
+}
+
+// The boost limit at one end of the grid (`low`: the bass): where |E| exceeds the largest
+// boost, E (and so the target) is rolled off by a Butterworth section of the order of E's
+// steepest rise per octave towards that end, at the lowest (highest) corner that holds |E|
+// within the limit.
+EqualizerBoostLimit LimitAtEnd(ComplexPair* e, bool low) {
+  const double bound = std::pow(10.0, kEqualizerMaxBoostDb / 20.0);
+  EqualizerBoostLimit limit;
+  const auto mag = [e](int32_t i) { return std::hypot(double(e[i].re), double(e[i].im)); };
+  // The half of the grid at this end: the excess must lie there.
+  bool over = false;
+  for (int32_t j = 0; j < kEqualizerGridPoints / 2 && !over; j++)
+    over = mag(low ? j : kEqualizerGridPoints - 1 - j) > bound;
+  if (!over) return limit;
+  const int32_t end = low ? 0 : kEqualizerGridPoints - 1;
+  const double fEnd = FrequencyGrid[end];
+  // The order: E's steepest rise towards this end over any octave of the end's half.
+  double riseDb = 0.0;
+  for (int32_t j = 0; j < kEqualizerGridPoints / 2; j++) {
+    const int32_t i = low ? j : kEqualizerGridPoints - 1 - j;
+    int32_t k = i;
+    while (k + (low ? 1 : -1) >= 0 && k + (low ? 1 : -1) < kEqualizerGridPoints &&
+           std::fabs(std::log2(double(FrequencyGrid[k]) / double(FrequencyGrid[i]))) < 1.0)
+      k += low ? 1 : -1;
+    if (std::fabs(std::log2(double(FrequencyGrid[k]) / double(FrequencyGrid[i]))) < 1.0) break;
+    riseDb = std::max(riseDb, 20.0 * std::log10(mag(i) / std::max(mag(k), 1e-30)));
+  }
+  const int32_t order = std::clamp(int32_t(std::ceil(riseDb / 6.0206 - 0.25)), 1, 8);
+  const auto holds = [&](double fc) {
+    for (int32_t i = 0; i < kEqualizerGridPoints; i++)
+      if (mag(i) * ButterworthGain(order, FrequencyGrid[i], fc, low) > bound * 1.0001) return false;
+    return true;
+  };
+  // The corner by bisection in log f between one that holds and one that does not.
+  double lo = low ? fEnd * 1e-3 : double(FrequencyGrid[0]);
+  double hi = low ? double(FrequencyGrid[kEqualizerGridPoints - 1]) : fEnd * 1e3;
+  if (!holds(low ? hi : lo)) return limit;
+  for (int32_t step = 0; step < 60; step++) {
+    const double mid = std::sqrt(lo * hi);
+    if (holds(mid) == low)
+      hi = mid;
+    else
+      lo = mid;
+  }
+  const double fc = low ? hi : lo;
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const EqComplex v =
+        EqComplex(e[i].re, e[i].im) * ButterworthValue(order, FrequencyGrid[i], fc, low);
+    e[i] = {static_cast<float>(v.real()), static_cast<float>(v.imag())};
+  }
+  limit.limited = true;
+  (low ? limit.lowOrder : limit.highOrder) = order;
+  (low ? limit.lowCornerHz : limit.highCornerHz) = float(fc);
+  return limit;
+}
+
+// The boost limit of output d's equalizer at both ends, said in g_eq_limits.
+void LimitBoost(int32_t d, ComplexPair* e) {
+  g_eq_limits[d - 1] = LimitBoostOnGrid(e);
+}
+
+// What the filter of bins `bins` plays at the grid points, its design delay taken out: the
+// taps the design makes of them (transformed by one 65536-point transform, the design's 100
+// samples rotated to tap 0) between the transform's points. False when they are no filter.
+bool PlayedOnGrid(const ComplexPair* bins, double fs, EqComplex* played) {
+  constexpr int32_t kPoints = 65536;
+  std::vector<float> taps(kFirTaps);
+  if (DesignFirTaps(bins, SpectrumCompletion::Hermitian, FirWindowSet::Causal, taps.data()) != 0)
+    return false;
+  std::vector<float> x(2 * size_t(kPoints), 0.0f);
+  for (int32_t n = 0; n < kFirTaps; n++)
+    x[2 * size_t((n - kFirRotationTaps + kPoints) % kPoints)] = taps[size_t(n)];
+  ComplexFft(2 * kPoints, -1, x.data(), nullptr, nullptr);
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const double at = double(FrequencyGrid[i]) * kPoints / fs;
+    const int32_t k = std::clamp(int32_t(at), 0, kPoints / 2 - 1);
+    const double u = at - k;
+    const EqComplex a(x[2 * size_t(k)], x[2 * size_t(k) + 1]);
+    const EqComplex b(x[2 * size_t(k + 1)], x[2 * size_t(k + 1) + 1]);
+    played[i] = a + u * (b - a);
+  }
+  return true;
+}
+
 // E_d = H_d / M e^(-j theta) in place of H_d, its level into curve `level_slot`.
 void Equalize(const EqOutput& out, int32_t level_slot) {
   ComputeDriverMinimumPhaseResponse(out.t);
@@ -144,8 +248,10 @@ void Equalize(const EqOutput& out, int32_t level_slot) {
     const double theta = kEqTwoPi * double(FrequencyGrid[i]) * tau_ms * 0.001;
     const EqComplex e = q * EqComplex(std::cos(theta), -std::sin(theta));
     transfer[i] = {static_cast<float>(e.real()), static_cast<float>(e.imag())};
-    level[i] = LevelOf(e.real(), e.imag());
   }
+  LimitBoost(out.d, transfer);
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++)
+    level[i] = LevelOf(transfer[i].re, transfer[i].im);
 }
 
 EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
@@ -153,6 +259,42 @@ EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
 }
 
 }  // namespace
+
+EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e) {
+  const EqualizerBoostLimit low = LimitAtEnd(e, true);
+  const EqualizerBoostLimit high = LimitAtEnd(e, false);
+  EqualizerBoostLimit limit;
+  limit.limited = low.limited || high.limited;
+  limit.lowCornerHz = low.lowCornerHz;
+  limit.lowOrder = low.lowOrder;
+  limit.highCornerHz = high.highCornerHz;
+  limit.highOrder = high.highOrder;
+  return limit;
+}
+
+std::string DescribeBoostLimit(const EqualizerBoostLimit& limit) {
+  if (!limit.limited) return {};
+  char text[160];
+  int32_t n =
+      std::snprintf(text, sizeof text, "EQ Boost Limited To +%.0f dB", kEqualizerMaxBoostDb);
+  if (limit.lowOrder > 0)
+    n += std::snprintf(text + n, sizeof text - size_t(n), ", Target Rolled Off Below %.0f Hz",
+                       double(limit.lowCornerHz));
+  if (limit.highOrder > 0)
+    std::snprintf(text + n, sizeof text - size_t(n), ", Target Rolled Off Above %.0f Hz",
+                  double(limit.highCornerHz));
+  return text;
+}
+
+const EqualizerBoostLimit& EqualizerOutputBoostLimit(int32_t d) {
+  static const EqualizerBoostLimit none;
+  return d >= 1 && d <= kEqualizerOutputs ? g_eq_limits[d - 1] : none;
+}
+
+std::string EqualizerBoostLimitText(int32_t d) {
+  const std::string said = DescribeBoostLimit(EqualizerOutputBoostLimit(d));
+  return said.empty() ? said : "Driver " + std::to_string(d) + ": " + said;
+}
 
 ComplexPair* EqualizerOutputTransfers(int32_t d) {
   if (d == 1) return EqualizerResponseBuffer;
@@ -225,10 +367,15 @@ int32_t SolveEqualizerNetwork() {
     if (choice.all_default) std::fill_n(bins, kEqualizerBinLimit, ComplexPair{0.0f, 0.0f});
     const ComplexPair* e = EqualizerOutputTransfers(out.d);
     InterpolateGridOntoFirBins(e, FrequencyGrid, df, bins, kEqualizerBinLimit);
+    // The equalized driver as it plays: the driver times the filter its bins make (the design
+    // where they make none).
+    std::vector<EqComplex> played(kEqualizerGridPoints);
+    const bool taps = PlayedOnGrid(bins, 8192.0 * double(df), played.data());
     float* level = EqualizerDesignCurves(EqDriverLevelSlot(out.d));
     float* phase = EqualizerDesignCurves(EqDriverPhaseSlot(out.d));
     for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
-      const EqComplex p = MeasuredResponse(*out.display, i) * EqComplex(e[i].re, e[i].im);
+      const EqComplex filter = taps ? played[size_t(i)] : EqComplex(e[i].re, e[i].im);
+      const EqComplex p = MeasuredResponse(*out.display, i) * filter;
       level[i] = LevelOf(p.real(), p.imag());
       if (p.real() != 0.0)
         phase[i] = static_cast<float>(std::atan2(p.imag(), p.real()) * kCurveDegreesPerRadian);

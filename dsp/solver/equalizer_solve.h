@@ -12,6 +12,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "numerics/solver_kernel.h"
 
@@ -49,10 +50,35 @@ MinimumPhaseTails EqualizerOutputTails(int32_t u);
 // As above with the caller's tails in place of the output's.
 int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& tails);
 
+// The largest boost an equalizer gives. Where E_d = H_d / M would exceed it at an end of the
+// grid (a target flat below the driver's own roll-off asks for a boost without end), E_d and so
+// the target are rolled off there by a Butterworth section of the order of E_d's steepest rise
+// per octave towards that end, at the corner that holds |E_d| within the limit; the solve says
+// so.
+constexpr double kEqualizerMaxBoostDb = 12.0;
+
+struct EqualizerBoostLimit {
+  bool limited = false;
+  float lowCornerHz = 0.0f;  // the bass roll-off's corner (order lowOrder, 0: none)
+  int32_t lowOrder = 0;
+  float highCornerHz = 0.0f;  // the treble roll-off's corner (order highOrder, 0: none)
+  int32_t highOrder = 0;
+};
+// The limit applied to a transfer on the 750 points of FrequencyGrid (in place); what it did.
+EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e);
+// "EQ Boost Limited To +12 dB, Target Rolled Off Below 40 Hz"; empty when not limited.
+std::string DescribeBoostLimit(const EqualizerBoostLimit& limit);
+// Output d's limit as the last solve of it left it (none for another d).
+const EqualizerBoostLimit& EqualizerOutputBoostLimit(int32_t d);
+// What the screen says of it: "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below
+// 40 Hz"; empty when output d is not limited.
+std::string EqualizerBoostLimitText(int32_t d);
+
 // The design solve: E_d of the processed outputs into their transfers, their EQ levels into
 // curves 9 + d (with pens from the pen table's entry d - 1), the equalized drivers P = D E_d
-// into curves d - 1 (dB) and d + 4 (degrees), E_d interpolated onto the linear bins of
-// DriverTransferBins[d] (at df = fs / 8192; bins at or above the grid's last point are not
+// into curves d - 1 (dB) and d + 4 (degrees) as they play (the driver times the DTFT of the
+// taps the output's bins make, the design's delay taken out), E_d interpolated onto the linear
+// bins of DriverTransferBins[d] (at df = fs / 8192; bins at or above the grid's last point are not
 // written, those below its first continue the first bins), then the FIR design of the four
 // links of EqualizerSettings (causal window set). Returns 0, or 1 after its message with no
 // curve, bin, filter or transfer changed (a filter design that met a value that is no number

@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <vector>
 
 #include "numerics/fft.h"
 
@@ -28,10 +29,11 @@ double Taper(double step, int32_t i) {
          0.01168 * std::cos(3.0 * x + kPi);
 }
 
-WindowPair MakeCausal() {
+// The falling half of the taper over `taps` taps, then the fade-in of the first 32.
+WindowPair MakeCausal(int32_t taps) {
   WindowPair w;
-  const double step = double(float(2.0 * kPi / 8191.0));
-  for (int32_t n = 0; n < kFirBins; ++n) w.a[size_t(n)] = float(Taper(step, n));
+  const double step = double(float(2.0 * kPi / double(2 * taps - 1)));
+  for (int32_t n = 0; n < taps; ++n) w.a[size_t(n)] = float(Taper(step, n));
   const double onset = double(float(2.0 * kPi / 63.0));
   for (int32_t n = 0; n < kFirTaps; ++n) {
     const double x = onset * double(n);
@@ -52,9 +54,11 @@ WindowPair MakeCentred() {
 }
 
 const WindowPair& Windows(FirWindowSet set) {
-  static const WindowPair causal = MakeCausal();
+  static const WindowPair causal = MakeCausal(kFirBins);
+  static const WindowPair causalFull = MakeCausal(kFirTaps);
   static const WindowPair centred = MakeCentred();
-  return set == FirWindowSet::Centred ? centred : causal;
+  if (set == FirWindowSet::Centred) return centred;
+  return set == FirWindowSet::CausalFull ? causalFull : causal;
 }
 
 void ClearLink(const DspBuffers& b, int32_t link) {
@@ -97,16 +101,11 @@ void InterpolateGridOntoFirBins(const ComplexPair* e, const float* f, double df,
                static_cast<float>(bins[first].im - (first - k) * si)};
 }
 
-int32_t DesignLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
-                             FirWindowSet windows, int32_t link) {
-  const DspBuffers b = StoreDspBuffers();
-  if (link < 1 || link > kFirLinks || spectrum == nullptr || !b.Complete()) return 1;
-  if (!AllFinite(spectrum)) {
-    ClearLink(b, link);
-    return 1;
-  }
-  // The spectrum, completed, in FirWorkBuffer: 8192 complex points.
-  float* x = b.firWork;
+namespace {
+
+// `spectrum` (bins 0..4095) completed into the 8192 complex points of `x` and transformed back:
+// the real parts are the unrotated, unwindowed taps.
+void TransformBack(const ComplexPair* spectrum, SpectrumCompletion completion, float* x) {
   if (&spectrum[0].re != x) std::copy_n(&spectrum[0].re, 2 * kFirBins, x);
   std::fill(x + 2 * kFirBins, x + 2 * kFirTaps, 0.0f);
   if (completion == SpectrumCompletion::Hermitian) {
@@ -115,26 +114,70 @@ int32_t DesignLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion com
       x[2 * (kFirTaps - k) + 1] = -x[2 * k + 1];
     }
   }
-  int32_t* ip = SharedFftWorkAreas.ip;
-  float* w = SharedFftWorkAreas.w;
-  ComplexFft(2 * kFirTaps, 1, x, ip, w);
+  ComplexFft(2 * kFirTaps, 1, x, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+}
 
-  // Rotated by 100 taps, windowed, cut into partitions of 1024 real taps.
+// Tap n of the filter: the transformed-back point n - lead (circularly) times both windows,
+// window A's fall starting at tap `fallStart` (it holds its first value before).
+float WindowedTap(const float* x, const WindowPair& win, int32_t n, int32_t lead,
+                  int32_t fallStart) {
+  const int32_t from = (n - lead + kFirTaps) % kFirTaps;
+  const float a = n < fallStart ? win.a[0] : win.a[size_t(n - fallStart)];
+  return x[2 * from] * a * win.b[size_t(n)];
+}
+
+// The design with its rotation `lead` and window A's fall starting at tap `fallStart`.
+int32_t DesignRotated(const ComplexPair* spectrum, SpectrumCompletion completion,
+                      FirWindowSet windows, int32_t lead, int32_t fallStart, int32_t link) {
+  const DspBuffers b = StoreDspBuffers();
+  if (link < 1 || link > kFirLinks || spectrum == nullptr || !b.Complete()) return 1;
+  if (!AllFinite(spectrum)) {
+    ClearLink(b, link);
+    return 1;
+  }
+  // The spectrum, completed, in FirWorkBuffer: 8192 complex points.
+  float* x = b.firWork;
+  TransformBack(spectrum, completion, x);
+
+  // Rotated by `lead` taps, windowed, cut into partitions of 1024 real taps.
   const WindowPair& win = Windows(windows);
   for (int32_t p = 0; p < kFirPartitions; ++p) {
     float* part = b.filterPartitionSpectra[link - 1][p];
     std::fill_n(part, kConvolverFloats, 0.0f);
     bool silent = true;
     for (int32_t j = 0; j < kConvolverFrames; ++j) {
-      const int32_t n = p * kConvolverFrames + j;
-      const int32_t from = (n - kFirRotationTaps + kFirTaps) % kFirTaps;
-      part[2 * j] = x[2 * from] * win.a[size_t(n)] * win.b[size_t(n)];
+      part[2 * j] = WindowedTap(x, win, p * kConvolverFrames + j, lead, fallStart);
       silent = silent && part[2 * j] == 0.0f;
     }
     // The transform of zeros is zeros (the causal taper's second half).
-    if (!silent) ComplexFft(kConvolverFloats, -1, part, ip, w);
+    if (!silent)
+      ComplexFft(kConvolverFloats, -1, part, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
   }
   return 0;
+}
+
+}  // namespace
+
+int32_t DesignLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
+                             FirWindowSet windows, int32_t link) {
+  return DesignRotated(spectrum, completion, windows, kFirRotationTaps, 0, link);
+}
+
+int32_t DesignFirTaps(const ComplexPair* spectrum, SpectrumCompletion completion,
+                      FirWindowSet windows, float* taps) {
+  if (spectrum == nullptr || taps == nullptr || !AllFinite(spectrum)) return 1;
+  std::vector<float> x(2 * size_t(kFirTaps));
+  TransformBack(spectrum, completion, x.data());
+  const WindowPair& win = Windows(windows);
+  for (int32_t n = 0; n < kFirTaps; ++n)
+    taps[n] = WindowedTap(x.data(), win, n, kFirRotationTaps, 0);
+  return 0;
+}
+
+int32_t DesignLeadLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
+                                 int32_t lead, int32_t link) {
+  const int32_t l = std::clamp(lead, kFirRotationTaps, kFirMaxLeadTaps);
+  return DesignRotated(spectrum, completion, FirWindowSet::Causal, l, l, link);
 }
 
 int32_t BuildPartitionedFirFilters(plat::Hwnd /*context*/, int32_t centred,

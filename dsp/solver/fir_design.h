@@ -23,11 +23,16 @@ namespace kv {
 constexpr int32_t kFirTaps = 8192;
 constexpr int32_t kFirBins = 4096;         // bins 0..4095 of the 8192-point transform
 constexpr int32_t kFirRotationTaps = 100;  // the design's delay
+constexpr int32_t kFirMaxLeadTaps = 4096;  // the longest lead a design may take
 
 enum class FirWindowSet : int32_t {
   // Window A falls from 0.99994 at tap 0 to 0 at tap 4096 (zero beyond);
   // window B fades the first 32 taps in. For transfers with their own delay.
   Causal = 0,
+  // Window A falls as in Causal but over all 8192 taps (0.99994 at tap 0,
+  // 0.78 at 4096, 0 at 8192); window B as in Causal. For corrections whose
+  // resonances ring longer than 4096 taps (the room correction).
+  CausalFull = 2,
   // Window A rises from 0 at tap 0 to its top in the middle and falls to 0 at
   // tap 8191, symmetric about tap 4095; window B is 1. For linear-phase
   // (magnitude-only) transfers delayed into the middle of the span.
@@ -69,6 +74,19 @@ int32_t DesignLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion com
 // grid[0] / df. The bins at or above grid[749] are not written.
 void InterpolateGridOntoFirBins(const ComplexPair* transfer, const float* grid, double df,
                                 ComplexPair* bins, int32_t binLimit);
+
+// The 8192 real taps DesignLinkPartitions makes of `spectrum` (bins 0..4095) into `taps`,
+// without writing any link: what a link designed from it plays. Returns 1 (nothing written)
+// for a spectrum holding a value that is not finite.
+int32_t DesignFirTaps(const ComplexPair* spectrum, SpectrumCompletion completion,
+                      FirWindowSet windows, float* taps);
+
+// As DesignLinkPartitions with the causal set, rotated by `lead` taps (clamped to
+// 100..kFirMaxLeadTaps) and window A's 4096-tap fall starting at tap `lead` instead of tap 0:
+// for transfers whose impulse reaches further back in time than 100 taps (a phase inverse of
+// low sections). The filter then delays by `lead` taps.
+int32_t DesignLeadLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
+                                 int32_t lead, int32_t link);
 
 // The four links from DriverTransferBins of drivers 1..4: a driver belongs
 // to link L only when its entry of `links` equals L exactly (so 0, 2.5, 5, -1

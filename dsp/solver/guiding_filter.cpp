@@ -158,17 +158,27 @@ int32_t RunGuidingFilterOptimizer(plat::Hwnd page, int32_t run) {
   OptimizerState& state = SharedOptimizerState();
   if (!StoreReady() || !state.allocated()) return 1;
   ReadVariables(state.x);
+  for (const int32_t slope : {3, 4}) state.x[slope] = std::clamp(state.x[slope], 0.01f, kGuidingSlopeLimit);
   static const float kSteps[kGuidingVariables] = {1.0f, 1.0f, 1.0f, 1.0f, 1.0f};
   RosenbrockSettings settings;
   settings.variables = kGuidingVariables;
   settings.initialSteps = kSteps;
-  settings.errorBound = 1.0f;
-  settings.historyThreshold = 1e-10;
+  // A target the chain can represent is met to a fraction of a hundredth of a dB: the bound
+  // sits below what the fit must reach, and a target it cannot represent ends converged.
+  settings.errorBound = kGuidingErrorBound;
   settings.evaluationCap = kFitEvaluationCap;
   settings.resetHistory = true;
   settings.stepGrowth = 3.0f;
-  settings.rotation = RosenbrockRotation::PreviousOnly;
-  settings.trialAllowed = [](const OptimizerState& s) { return s.x[0] > 0.0f; };
+  // Directions turned by Gram-Schmidt: the simple turn (each new direction freed of the one
+  // before it only) leaves the five directions nearly dependent along the fit's long valleys.
+  settings.rotation = RosenbrockRotation::GramSchmidt;
+  // Level and the cut-offs above 0; the two slopes where their read-outs show them (up to 6
+  // dB/oct): a slope beyond that is "Do Not Use", and the fit would otherwise bend the
+  // variable-slope sections outside the fit range to any value at all.
+  settings.trialAllowed = [](const OptimizerState& s) {
+    return s.x[0] > 0.0f && s.x[1] > 0.0f && s.x[2] > 0.0f && s.x[3] > 0.0f &&
+           s.x[3] <= kGuidingSlopeLimit && s.x[4] > 0.0f && s.x[4] <= kGuidingSlopeLimit;
+  };
   settings.afterEvaluation = [page, run](const OptimizerState& s) { ShowReadouts(page, run, s); };
   // The end point is evaluated here, with its phase.
   settings.finalEvaluation = false;
@@ -176,6 +186,7 @@ int32_t RunGuidingFilterOptimizer(plat::Hwnd page, int32_t run) {
     ComputeError(s, false);
     return 0;
   });
+  GuidingFilterFitEnd = end;
   if (end == RosenbrockEnd::NotPositive || end == RosenbrockEnd::NoState) return 1;
   return EvaluateGuidingFilter(page, run);
 }

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "platform/window.h"
+#include "store/rosenbrock_search.h"
 
 namespace kv {
 
@@ -47,7 +48,13 @@ std::string GuidingSlopeReadout(double slope);
 
 // One search from the current Level and sections (run 1 or 2, only shown);
 // the end point is written back and evaluated once more. Result 0; 1 without
-// the store or when the start cannot be evaluated (Level 0 or below).
+// the store or when the start cannot be evaluated (Level 0 or below). It ends
+// converged (or below kGuidingErrorBound dB^2), or at the evaluation cap; why
+// is kept in GuidingFilterFitEnd.
 int32_t RunGuidingFilterOptimizer(plat::Hwnd page, int32_t run);
+constexpr float kGuidingErrorBound = 1e-4f;
+// The fit keeps the two slopes above 0 and at most this (dB/oct); Level and the cut-offs above 0.
+constexpr float kGuidingSlopeLimit = 6.0f;
+inline RosenbrockEnd GuidingFilterFitEnd = RosenbrockEnd::Converged;
 
 }  // namespace kv

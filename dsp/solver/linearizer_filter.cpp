@@ -10,6 +10,7 @@
 
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/fir_design.h"
+#include "numerics/fft.h"
 #include "numerics/analog_filter.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
@@ -76,7 +77,9 @@ Complex SectionValue(const ParsedWays& p, int32_t section, double f) {
 // from the woofer way and applies the way's gain.
 Complex WayValue(const ParsedWays& p, int32_t way, double f, bool advanced) {
   const int32_t highPass = 2 * way;
-  Complex w = advanced && way == kWooferWay ? 1.0 : SectionValue(p, highPass, f);
+  // The enclosure's high-pass is no crossover section: OFF leaves the woofer way without it.
+  const bool noEnclosure = way == kWooferWay && (advanced || p.type[highPass] == kSectionOff);
+  Complex w = noEnclosure ? 1.0 : SectionValue(p, highPass, f);
   if (highPass + 1 < kLinearizerSectionCount) w *= SectionValue(p, highPass + 1, f);
   if (w == 0.0) return w;
   if (p.delayMs[way] != 0.0) {
@@ -105,8 +108,9 @@ bool WaysSilentFrom(const LinearizerWaySettings& settings, int32_t first) {
   for (int32_t way = first; way < kLinearizerWayCount; ++way) {
     const int32_t highPass = 2 * way;
     const bool hasLowPass = highPass + 1 < kLinearizerSectionCount;
-    const bool silent = settings.sections[highPass].type == kSectionOff ||
-                        (hasLowPass && settings.sections[highPass + 1].type == kSectionOff);
+    const bool highPassOff = way != kWooferWay && settings.sections[highPass].type == kSectionOff;
+    const bool silent =
+        highPassOff || (hasLowPass && settings.sections[highPass + 1].type == kSectionOff);
     if (!silent) return false;
   }
   return true;
@@ -158,9 +162,62 @@ void LinearizerMinimumPhase(const MinimumPhaseTails& tails) {
   std::copy_n(EnclosureTransferBuffer, kGridPoints, memo.m);
 }
 
+// The share of a filter's energy its lead may leave out before tap 0 (behind the onset).
+constexpr double kLeadEnergyShare = 1e-6;
+constexpr int32_t kLeadStep = 16;
+constexpr int32_t kLeadOnsetTaps = 32;
+
+// The lead of the filter of one-sided spectrum `x` (bins 0..4095): the fewest taps, from 100
+// in steps of 16, for which the impulse's energy before tap -(lead - 32) (what the onset and
+// the cut would take) is at most kLeadEnergyShare of the whole; kFirMaxLeadTaps when none is.
+int32_t LeadFor(const ComplexPair* x) {
+  // The spectrum faded out over its upper half (a raised cosine from fs / 4 to fs / 2): the
+  // step a phase leaves at fs / 2 rings for the whole span at the top of the band and holds
+  // nothing of the bass the lead is for.
+  std::vector<float> h(2 * size_t(kFirTaps), 0.0f);
+  std::copy_n(&x[0].re, 2 * kFirBins, h.begin());
+  // Bin 0 at the half weight of the others: at its full weight (the one-sided design's 0 Hz) it
+  // is a constant over the whole span, no ringing.
+  h[0] *= 0.5f;
+  h[1] *= 0.5f;
+  constexpr int32_t kFadeFrom = kFirBins / 2;
+  for (int32_t k = kFadeFrom; k < kFirBins; ++k) {
+    const double u = double(k - kFadeFrom) / double(kFirBins - kFadeFrom);
+    const float fade = float(0.5 + 0.5 * std::cos(std::numbers::pi * u));
+    h[2 * size_t(k)] *= fade;
+    h[2 * size_t(k) + 1] *= fade;
+  }
+  ComplexFft(2 * kFirTaps, 1, h.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  // Energy of the taps before tap 0, from the farthest (tap -4096) to the nearest (tap -1).
+  double whole = 0.0;
+  for (int32_t n = 0; n < kFirTaps; ++n) whole += double(h[2 * size_t(n)]) * h[2 * size_t(n)];
+  if (!(whole > 0.0) || !std::isfinite(whole)) return kFirRotationTaps;
+  std::vector<double> behind(kFirMaxLeadTaps + 1, 0.0);  // behind[m]: taps -4096 .. -m
+  for (int32_t m = kFirMaxLeadTaps; m >= 1; --m) {
+    const double v = h[2 * size_t(kFirTaps - m)];
+    behind[size_t(m)] = (m < kFirMaxLeadTaps ? behind[size_t(m + 1)] : 0.0) + v * v;
+  }
+  for (int32_t lead = kFirRotationTaps; lead <= kFirMaxLeadTaps; lead += kLeadStep)
+    if (behind[size_t(lead - kLeadOnsetTaps)] <= kLeadEnergyShare * whole) return lead;
+  return kFirMaxLeadTaps;
+}
+
+int32_t g_lastLead = kFirRotationTaps;
+EqualizerBoostLimit g_correctionLimit;
+
+// The one-sided spectrum designed into link 1 with the lead it needs.
+int32_t DesignWithLead(const ComplexPair* x) {
+  g_lastLead = LeadFor(x);
+  return DesignLeadLinkPartitions(x, SpectrumCompletion::OneSided, g_lastLead, 1);
+}
+
 }  // namespace linearizer_filter
 
 using namespace linearizer_filter;
+
+int32_t LinearizerFilterLead() {
+  return g_lastLead;
+}
 
 LinearizerWaySettings DefaultLinearizerWaySettings() {
   LinearizerWaySettings w;
@@ -255,7 +312,7 @@ int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs)
     const float phase = float(std::atan2(double(float(s.imag())), double(float(s.real()))));
     bins[k] = {float(std::cos(double(phase))), float(-std::sin(double(phase)))};
   }
-  return DesignLinkPartitions(bins, SpectrumCompletion::OneSided, FirWindowSet::Causal, 1);
+  return DesignWithLead(bins);
 }
 
 void ResetHbtCorrectionCurve() {
@@ -272,6 +329,11 @@ void ComputeLinearizerCorrection(const MinimumPhaseTails& tails, ComplexPair* ou
     const Complex inverse = std::conj(c) / std::norm(c);
     out[i] = {float(inverse.real()), float(inverse.imag())};
   }
+  g_correctionLimit = LimitBoostOnGrid(out);
+}
+
+const EqualizerBoostLimit& LinearizerCorrectionLimit() {
+  return g_correctionLimit;
 }
 
 std::complex<double> LinearizerMeasuredValue(int32_t i) {
@@ -322,8 +384,7 @@ int32_t BuildLinearizerFirFilter() {
                       Complex(std::cos(double(theta)), -std::sin(double(theta)));
     spectrum[size_t(k)] = {float(x.real()), float(x.imag())};
   }
-  return DesignLinkPartitions(spectrum.data(), SpectrumCompletion::OneSided, FirWindowSet::Causal,
-                             1);
+  return DesignWithLead(spectrum.data());
 }
 
 }  // namespace kv

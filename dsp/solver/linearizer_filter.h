@@ -88,10 +88,12 @@ extern LinearizerWaySettings LinearizerWays;
 
 // Every section OFF.
 void TurnLinearizerSectionsOff(LinearizerWaySettings& settings);
-// Whether every way is silent: each way holds an OFF section (the super tweeter its high-pass).
+// Whether every way is silent: each way holds an OFF section (the super tweeter its high-pass;
+// the woofer its low-pass, the enclosure's high-pass being no section of the way).
 bool LinearizerWaysSilent(const LinearizerWaySettings& settings);
 
-// S(f): the sum of the ways, each the product of its sections (an OFF section contributes 0),
+// S(f): the sum of the ways, each the product of its sections (an OFF section contributes 0,
+// but the enclosure's high-pass set OFF is no section: the woofer way is its low-pass alone),
 // turned by its delay (e^(-j 2 pi f delay)) and multiplied by its polarity; sections rounded to
 // float as they are stored.
 std::complex<double> LinearizerSystemValue(const LinearizerWaySettings& settings, double f);
@@ -100,10 +102,17 @@ std::complex<double> LinearizerSystemValue(const LinearizerWaySettings& settings
 extern ComplexPair LinearizerSystemResponse[kGridPoints];
 void ComputeLinearizerResponse(const LinearizerWaySettings& settings);
 
+// The taps the last filter design leads by (its delay): the fewest, from 100 in steps of 16
+// up to 4096, that hold the correction's impulse before its centre; the design's taper starts
+// its fall there. A crossover with low sections needs a long lead: the latency it adds is
+// LinearizerFilterLead() / fs.
+int32_t LinearizerFilterLead();
+
 // The filter for rate `fs`: bin k of 8192 (k = 0..4095, df = fs / 8192) takes S at k df (bin 0
 // at 0.001 df), X[k] = e^(-j arg S) with the phase rounded to float, no mirror (gain one half),
-// the causal windows, into output link 1; the bins are built in DriverTransferBins' first
-// array. Returns DesignLinkPartitions' result (1 without the store's blocks).
+// the causal onset and the taper's fall from the lead it needs, into output link 1; the bins
+// are built in DriverTransferBins' first array. Returns DesignLeadLinkPartitions' result (1
+// without the store's blocks).
 int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs);
 
 // The advanced screen's target: way 1 is the woofer's low-pass alone (the enclosure's high-pass
@@ -146,7 +155,11 @@ void ResetHbtCorrectionCurve();
 // routine does; never EqualizerSettings. M is computed again only when the record's SPL curve or
 // efficiency, the tails or the frequency range changed since the last call (or another record
 // is current); otherwise the last M is used.
+// A correction that would boost by more than the equalizer's largest boost (a target flat
+// below the driver's roll-off) is limited as the equalizer's is: rolled off where the limit
+// holds (the played target |S| with that roll-off); LinearizerCorrectionLimit says how.
 void ComputeLinearizerCorrection(const MinimumPhaseTails& tails, ComplexPair* out);
+const EqualizerBoostLimit& LinearizerCorrectionLimit();
 
 // D of the current driver record at grid point i (1 without a record).
 std::complex<double> LinearizerMeasuredValue(int32_t i);

@@ -31,14 +31,21 @@ namespace {
 constexpr double kMpHighestHz = 98686.91;
 
 bool MpOutOfRange(double hz) {
-  return hz < 1.0 || hz > kMpHighestHz;
+  return !(hz >= 1.0 && hz <= kMpHighestHz);
 }
+
+// A time step is a finite number of milliseconds in 0.0001..0.005 ("nan" typed is none).
+bool MpStepAllowed(float ms) {
+  return ms >= 0.0001f && ms <= 0.005f;
+}
+
+constexpr const char* kMpStepText = " Allowed Time Step 0.005....0.0001 ms ";
 
 }  // namespace
 
 const char* CheckIhbtMethodStart() {
   MinimumPhaseExtractionState& s = MinimumPhaseScreen;
-  if (s.timeStepMs > 0.005f || s.timeStepMs < 0.0001f) return " Allowed Time Step 0.005....0.0001 ms ";
+  if (!MpStepAllowed(s.timeStepMs)) return kMpStepText;
   if (MpOutOfRange(std::atof(s.splitText))) return "Error Split Frequency Is Out Of Range";
   ReadMinimumPhaseIndexes();
   if (s.fromHz < s.hpStopHz) return "'FROM' Frequency Should Be Higher Than HBT 'High-Pass'";
@@ -50,6 +57,7 @@ const char* CheckIhbtMethodStart() {
 }
 
 const char* CheckHbtMethodStart() {
+  if (!MpStepAllowed(MinimumPhaseScreen.timeStepMs)) return kMpStepText;
   if (MpOutOfRange(std::atof(MinimumPhaseScreen.splitText)))
     return "Error Split Frequency Is Out Of Range";
   ReadMinimumPhaseIndexes();

@@ -100,7 +100,8 @@ void ReadMinimumPhaseIndexes();
 // reads them). "Start IHBT Method" checks the time step (0.0001 .. 0.005 ms),
 // the split (1 .. 98686.91 Hz), From against the HP stop and To against the
 // LP start, From and To within 1 .. 98686.91 Hz and To above From; "Start HBT
-// Method" only the split.
+// Method" the time step and the split. A value that is no number (NaN) is out
+// of every range.
 const char* CheckIhbtMethodStart();
 const char* CheckHbtMethodStart();
 

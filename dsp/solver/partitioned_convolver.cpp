@@ -69,56 +69,84 @@ int32_t FromPacked24(const uint8_t* p) {
   return From24In32(int32_t(word));
 }
 
-// The block's samples as floats, times the side's polarity, into points
-// 0..1023 of the input blocks; the input peaks.
-void Deinterleave(const uint8_t* frames, bool wide, ConvolverSource source, const DspBuffers& b) {
+// The transforms run between these, aligned for the library's widest vectors: each side's new
+// block and its spectrum (then copied into its history slot), one channel's product sum and
+// its output signal.
+alignas(64) float g_inputBlock[kConvolverSides][kConvolverPoints];
+alignas(64) float g_inputSpectrum[kHalfSpectrumFloats + 14];
+alignas(64) float g_productSum[kHalfSpectrumFloats + 14];
+alignas(64) float g_outputSignal[kConvolverPoints];
+
+// History slot (0..7) of the spectrum `age` blocks old.
+int32_t HistorySlot(int32_t age) {
+  return (PartitionedConvolver.newestHistory + age) % kFirPartitions;
+}
+
+// The block's samples as floats, times the side's polarity, into reals
+// 0..1023 of each side's input transform (reals 1024..2049 zero, the
+// transform's padding); the input peaks.
+void Deinterleave(const uint8_t* frames, bool wide, ConvolverSource source) {
   const float sign[2] = {SignOf(Preferences.referenceChannelSign),
                          SignOf(Preferences.dataChannelSign)};
+  float* __restrict left = g_inputBlock[0];
+  float* __restrict right = g_inputBlock[1];
+  if (wide && source == ConvolverSource::WavFile) {
+    for (int32_t j = 0; j < kConvolverFrames; ++j) {
+      left[j] = sign[0] * float(FromPacked24(frames + 6 * j));
+      right[j] = sign[1] * float(FromPacked24(frames + 6 * j + 3));
+    }
+  } else if (wide) {
+    for (int32_t j = 0; j < kConvolverFrames; ++j) {
+      left[j] = sign[0] * float(From24In32(Read32(frames + 8 * j)));
+      right[j] = sign[1] * float(From24In32(Read32(frames + 8 * j + 4)));
+    }
+  } else {
+    for (int32_t j = 0; j < kConvolverFrames; ++j) {
+      left[j] = sign[0] * float(Read16(frames + 4 * j));
+      right[j] = sign[1] * float(Read16(frames + 4 * j + 2));
+    }
+  }
   float* peaks = PartitionedConvolver.peaks;
-  for (int32_t j = 0; j < kConvolverFrames; ++j) {
-    int32_t x[2];
-    if (wide && source == ConvolverSource::WavFile) {
-      x[0] = FromPacked24(frames + 6 * j);
-      x[1] = FromPacked24(frames + 6 * j + 3);
-    } else if (wide) {
-      x[0] = From24In32(Read32(frames + 8 * j));
-      x[1] = From24In32(Read32(frames + 8 * j + 4));
-    } else {
-      x[0] = Read16(frames + 4 * j);
-      x[1] = Read16(frames + 4 * j + 2);
-    }
-    for (int32_t s = 0; s < kConvolverSides; ++s) {
-      const float v = sign[s] * float(x[s]);
-      b.inputBlock[s][2 * j] = v;
-      b.inputBlock[s][2 * j + 1] = 0.0f;
-      peaks[s] = std::max(peaks[s], std::fabs(v));
-    }
+  for (int32_t s = 0; s < kConvolverSides; ++s) {
+    float* in = g_inputBlock[s];
+    float peak = peaks[s];
+    for (int32_t j = 0; j < kConvolverFrames; ++j) peak = std::max(peak, std::fabs(in[j]));
+    peaks[s] = peak;
+    std::fill(in + kConvolverFrames, in + kConvolverPoints, 0.0f);
   }
 }
 
-// Y = sum over p of X[n - p] H[p], accumulated in double, stored as float.
-void ProductSum(float* const* history, float* const* partitions, float* y) {
-  static std::array<double, kConvolverFloats> acc;
-  acc.fill(0.0);
+// Y = sum over p of X[n - p] H[p] over the half spectrum (bins 0..1024; the
+// other half is their mirror, since input and taps are real).
+void ProductSum(float* const* history, float* const* partitions, float* __restrict y) {
   for (int32_t p = 0; p < kFirPartitions; ++p) {
-    const float* x = history[p];
-    const float* h = partitions[p];
-    for (int32_t i = 0; i < kConvolverFloats; i += 2) {
-      const double xr = x[i], xi = x[i + 1], hr = h[i], hi = h[i + 1];
-      acc[size_t(i)] += xr * hr - xi * hi;
-      acc[size_t(i) + 1] += xr * hi + xi * hr;
+    const float* __restrict x = history[HistorySlot(p)];
+    const float* __restrict h = partitions[p];
+    if (p == 0) {
+      for (int32_t i = 0; i < kHalfSpectrumFloats; i += 2) {
+        y[i] = x[i] * h[i] - x[i + 1] * h[i + 1];
+        y[i + 1] = x[i] * h[i + 1] + x[i + 1] * h[i];
+      }
+    } else {
+      for (int32_t i = 0; i < kHalfSpectrumFloats; i += 2) {
+        y[i] += x[i] * h[i] - x[i + 1] * h[i + 1];
+        y[i + 1] += x[i] * h[i + 1] + x[i + 1] * h[i];
+      }
     }
   }
-  for (int32_t i = 0; i < kConvolverFloats; ++i) y[i] = float(acc[size_t(i)]);
 }
 
-// A float sample as the stream's integer: not finite gives 0, the clamp comes
-// before the truncation so that no conversion leaves the integer's range.
-int32_t ToSample(float v, bool wide) {
-  if (!std::isfinite(v)) return 0;
+// Float samples as the stream's integers: not a number gives 0, the clamp
+// comes before the truncation so that no conversion leaves the integer's
+// range (an infinity is clamped); 24-bit samples shifted into the upper bits.
+void ToSamples(const float* v, int32_t* out, bool wide) {
   const float limit = wide ? kLimit24 : kLimit16;
-  const int32_t s = int32_t(std::clamp(v, -limit, limit));
-  return wide ? s * 256 : s;
+  const int32_t scale = wide ? 256 : 1;
+  for (int32_t j = 0; j < kConvolverFrames; ++j) {
+    const float x = v[j] == v[j] ? v[j] : 0.0f;
+    const float c = x < -limit ? -limit : (x > limit ? limit : x);
+    out[j] = int32_t(c) * scale;
+  }
 }
 
 void DrawReadout(const ConvolverPlan& plan) {
@@ -167,9 +195,12 @@ void ResetConvolver(ConvolverResetStep step) {
     std::memset(b.outputBlock, 0, kOutputBlockBytes);
     std::memset(b.captureCopy, 0, kCaptureCopyBytes);
     std::memset(b.wavPacked24, 0, kWavPacked24Bytes);
-    for (const auto& side : b.outputSpectra)
-      for (float* p : side) std::fill_n(p, kSpectrumBlockFloats, 0.0f);
+    std::fill_n(g_productSum, sizeof g_productSum / sizeof(float), 0.0f);
+    std::fill_n(g_outputSignal, kConvolverPoints, 0.0f);
+    for (const auto& side : b.inputHistory)
+      for (float* p : side) std::fill_n(p, kConvolverFloats, 0.0f);
     for (float* t : b.overlapTails) std::fill_n(t, kConvolverFrames, 0.0f);
+    e.newestHistory = 0;
     return;
   }
   std::fill_n(b.outputBlockQueue, size_t(kQueueCount) * kQueueSlots * kConvolverFrames, 0);
@@ -183,79 +214,63 @@ void ConvolveBlock(const uint8_t* frames, const ConvolverPlan& plan) {
   if (frames == nullptr || !b.Complete()) return;
   PartitionedConvolverState& e = PartitionedConvolver;
   const bool wide = plan.Wide();
-  int32_t* ip = SharedFftWorkAreas.ip;
-  float* w = SharedFftWorkAreas.w;
 
+  // The oldest spectrum's slot takes the new one: X[n - 7] leaves the history.
+  e.newestHistory = HistorySlot(kFirPartitions - 1);
   e.peaks[0] = e.peaks[1] = 0.0f;
-  Deinterleave(frames, wide, plan.source, b);
+  Deinterleave(frames, wide, plan.source);
   PaintMeter(plan.inputMeter, wide ? kInputMeterScale24 : kMeterScale16);
-  for (float* in : b.inputBlock) {
-    std::fill(in + 2 * kConvolverFrames, in + kConvolverFloats, 0.0f);
-    ComplexFft(kConvolverFloats, -1, in, ip, w);
-  }
-  // The history moves by copying, oldest first; the new spectrum becomes X[n].
   for (int32_t s = 0; s < kConvolverSides; ++s) {
-    float* const* h = b.inputHistory[s];
-    for (int32_t age = kFirPartitions - 1; age > 0; --age)
-      std::copy_n(h[age - 1], kConvolverFloats, h[age]);
-    std::copy_n(b.inputBlock[s], kConvolverFloats, h[0]);
+    RealFftForward(kConvolverPoints, g_inputBlock[s], g_inputSpectrum);
+    std::copy_n(g_inputSpectrum, kHalfSpectrumFloats, b.inputHistory[s][e.newestHistory]);
   }
 
+  // Per channel: the product sum (or the pass-through), the inverse transform, then the
+  // overlap-add with the inverse's 1/2048, volume, clamp and truncation into the channel's
+  // place in the interleaved block (and its queue slot).
+  e.peaks[0] = e.peaks[1] = 0.0f;
+  const float volume = VolumeFactor(plan.volumePosition);
+  constexpr float kInverseScale = 1.0f / float(kConvolverPoints);
+  const bool queued = plan.output == ConvolverOutput::Queued;
   const int32_t channels = plan.Channels();
+  float* y = g_productSum;
+  const float* out = g_outputSignal;
+  alignas(64) float v[kConvolverFrames];
+  alignas(64) int32_t samples[kConvolverFrames];
   for (int32_t c = 0; c < channels; ++c) {
     const ChannelRoute r = RouteOf(plan, c);
-    float* y = b.outputSpectra[r.side][r.slot];
     if (plan.passThrough != 0) {
-      const float* x = b.inputHistory[r.side][0];
-      for (int32_t i = 0; i < kConvolverFloats; ++i) y[i] = x[i] * plan.passThroughFactor;
+      const float* x = b.inputHistory[r.side][e.newestHistory];
+      for (int32_t i = 0; i < kHalfSpectrumFloats; ++i) y[i] = x[i] * plan.passThroughFactor;
     } else {
       ProductSum(b.inputHistory[r.side], b.filterPartitionSpectra[r.link - 1], y);
     }
-  }
-  for (int32_t c = 0; c < channels; ++c) {
-    const ChannelRoute r = RouteOf(plan, c);
-    ComplexFft(kConvolverFloats, 1, b.outputSpectra[r.side][r.slot], ip, w);
+    RealFftInverseUnscaled(kConvolverPoints, y, g_outputSignal);
+    float* __restrict tail = b.overlapTails[c];
+    for (int32_t j = 0; j < kConvolverFrames; ++j) {
+      v[j] = (kInverseScale * out[j] + tail[j]) * volume;
+      tail[j] = kInverseScale * out[j + kConvolverFrames];
+    }
+    ToSamples(v, samples, wide);
+    int32_t peak = 0;
+    for (int32_t j = 0; j < kConvolverFrames; ++j) peak = std::max(peak, std::abs(samples[j]));
+    e.peaks[r.side] = std::max(e.peaks[r.side], float(peak));
+    // The block's interleaved frames: the store hands the block out as untyped memory of the
+    // words' alignment.
+    if (wide) {
+      int32_t* frame = reinterpret_cast<int32_t*>(b.outputBlock) + c;
+      for (int32_t j = 0; j < kConvolverFrames; ++j) frame[size_t(j) * size_t(channels)] = samples[j];
+    } else {
+      int16_t* frame = reinterpret_cast<int16_t*>(b.outputBlock) + c;
+      for (int32_t j = 0; j < kConvolverFrames; ++j)
+        frame[size_t(j) * size_t(channels)] = int16_t(samples[j]);
+    }
+    if (queued)
+      std::copy_n(samples, kConvolverFrames,
+                  b.QueueSlot(ConvolverQueueOfChannel(plan, c), e.queuedBlocks));
   }
 
-  // Overlap-add, volume, clamp and truncation, frame by frame.
-  e.peaks[0] = e.peaks[1] = 0.0f;
-  const float volume = VolumeFactor(plan.volumePosition);
-  float* y[kOverlapTails];
-  int32_t side[kOverlapTails];
-  for (int32_t c = 0; c < channels; ++c) {
-    const ChannelRoute r = RouteOf(plan, c);
-    y[c] = b.outputSpectra[r.side][r.slot];
-    side[c] = r.side;
-  }
-  for (int32_t j = 0; j < kConvolverFrames; ++j) {
-    for (int32_t c = 0; c < channels; ++c) {
-      float* tail = b.overlapTails[c];
-      const float v = (y[c][2 * j] + tail[j]) * volume;
-      tail[j] = y[c][2 * (j + kConvolverFrames)];
-      const int32_t s = ToSample(v, wide);
-      const size_t at = size_t(j) * size_t(channels) + size_t(c);
-      if (wide) {
-        std::memcpy(b.outputBlock + 4 * at, &s, 4);
-      } else {
-        const int16_t s16 = int16_t(s);
-        std::memcpy(b.outputBlock + 2 * at, &s16, 2);
-      }
-      e.peaks[side[c]] = std::max(e.peaks[side[c]], std::fabs(float(s)));
-    }
-  }
-
-  if (plan.output == ConvolverOutput::Queued) {
-    for (int32_t c = 0; c < channels; ++c) {
-      int32_t* slot = b.QueueSlot(ConvolverQueueOfChannel(plan, c), e.queuedBlocks);
-      for (int32_t j = 0; j < kConvolverFrames; ++j) {
-        const size_t at = size_t(j) * size_t(channels) + size_t(c);
-        if (wide) {
-          slot[j] = Read32(b.outputBlock + 4 * at);
-        } else {
-          slot[j] = Read16(b.outputBlock + 2 * at);
-        }
-      }
-    }
+  if (queued) {
     e.queuedBlocks += 1;
     if (e.queuedBlocks > kQueueSlots - 1) e.queuedBlocks = 0;
     if (e.queuedBlocks > 0 && e.outputStarted == 0) e.outputStarted = 1;

@@ -10,12 +10,17 @@
 // of the screen that owns the stream; ConvolveBlock and DrainOutputQueue never
 // overlap, and a design that rewrites FilterPartitionSpectra runs between two
 // blocks, so a block never meets a half-written filter. Nothing is allocated:
-// every array is a block of the store (dsp_buffers.h).
+// every array is a block of the store (dsp_buffers.h) or one of the engine's
+// static transform buffers, aligned for the FFT library's vectors.
 //
-// Kept as the programs of this kind behave: the spectrum histories are not
-// cleared at Start, so the first seven blocks of a run meet the end of the
-// previous one; when no playback buffer returns, the seventh queued block
-// overwrites the head of the queue.
+// The transforms are real ones (2048 reals to the 1025 bins of the half
+// spectrum and back), the product sum runs over those bins, and the input
+// spectrum history is a ring of 8 slots whose newest slot moves instead of
+// the spectra. Start clears the histories with the tails and queues, so a
+// run never hears the end of the previous one. A filter redesigned while a
+// stream runs applies to the history as it stands: the new filter works on
+// the true past input from the next block on. When no playback buffer
+// returns, the seventh queued block overwrites the head of the queue.
 #pragma once
 
 #include <cstdint>
@@ -80,6 +85,7 @@ struct PartitionedConvolverState {
   int32_t outputStarted = 0;  // 1 from the first convolved block after Start
   int32_t blockCounter = 0;   // blocks convolved since Start
   float peaks[2] = {};        // left, right: input, then output of the last block
+  int32_t newestHistory = 0;  // history slot of X[n]; X[n - a] is in slot (newest + a) mod 8
 };
 extern PartitionedConvolverState PartitionedConvolver;
 
@@ -96,7 +102,8 @@ float VolumeFactor(int32_t position);
 
 enum class ConvolverResetStep : int32_t {
   // Before the devices open: clears the output block, the capture copy, the
-  // packed 24-bit WAV buffer, the 10 output spectra and the 8 overlap tails.
+  // packed 24-bit WAV buffer, the transform buffers, both input spectrum
+  // histories and the 8 overlap tails.
   BeforeDevices = 0,
   // After the devices have started: empties OutputBlockQueue and sets the
   // queued-block count, the output-started flag and the block counter to 0.

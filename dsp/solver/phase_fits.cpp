@@ -255,6 +255,10 @@ void ShowFilterOrderReadouts(plat::Hwnd dialog, const OptimizerState& s, int32_t
   ShowFitReadouts(dialog, s, start, "LP Ord = %.2f ", "HP Ord = %.2f ");
 }
 
+// Both fits end when their best error has gone flat relative to its value (or their steps have
+// shrunk to nothing).
+constexpr double kFitFlatness = 1e-6;
+
 // The search both fits run: two variables, step 1, steps x3 on success and
 // x-0.5 on failure, the move's two directions turned as the fits do.
 RosenbrockSettings TwoVariableFitSettings(float h1, float h2, float h3, double stallLimit) {
@@ -422,7 +426,7 @@ int32_t RunGainAngleFit(plat::Hwnd dialog, int32_t start, float delayMs) {
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
   s.x[0] = float(std::atof(st.gainText));
   s.x[1] = float(std::atof(st.angleText));
-  RosenbrockSettings settings = TwoVariableFitSettings(1.0f, 5.0f, 10.0f, 10.0);
+  RosenbrockSettings settings = TwoVariableFitSettings(1.0f, 5.0f, 10.0f, kFitFlatness);
   settings.trialAllowed = [](const OptimizerState&) { return true; };
   settings.afterEvaluation = [dialog, start, delayMs](const OptimizerState& state) {
     ShowGainAngleReadouts(dialog, state, start, delayMs);
@@ -441,7 +445,7 @@ int32_t RunFilterOrderFit(plat::Hwnd dialog, int32_t start, float delayMs) {
   const DriverRecord& d = *CurrentDriverRecord;
   s.x[0] = float(FitsTailText(d, 0));
   s.x[1] = float(FitsTailText(d, 2));
-  RosenbrockSettings settings = TwoVariableFitSettings(1.0f, 2.0f, 3.0f, 100.0);
+  RosenbrockSettings settings = TwoVariableFitSettings(1.0f, 2.0f, 3.0f, kFitFlatness);
   // A slope at 0 dB/oct or below fails its direction without evaluation.
   settings.trialAllowed = [](const OptimizerState& state) {
     return state.x[0] > 0.0f && state.x[1] > 0.0f;

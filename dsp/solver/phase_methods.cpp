@@ -225,6 +225,20 @@ bool IhbtSearch(const MethodRun& run, int32_t mode, FoundShift& found) {
   return ExtractAndFitOrders(run, found.bin, found.delay);
 }
 
+// A result whose tail-slope fit misses the measured phase by more than 30 degrees (rms over
+// its bins) is no result: it is said, the run's figures staying on show.
+constexpr double kPoorFitRmsDegrees = 30.0;
+
+bool SayPoorFit(const MethodRun& run) {
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  const int32_t bins = st.lpIdx - st.hpIdx;
+  const double rms = bins > 0 ? std::sqrt(double(st.ordersError) / bins) : 0.0;
+  if (std::isfinite(rms) && rms <= kPoorFitRmsDegrees) return false;
+  plat::MessageBox(run.dialog, Format(kMpPoorFitFormat, rms), "Kelvanora Message",
+                   plat::MbIcon::Warning);
+  return true;
+}
+
 void WriteLpStartText(float hz) {
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", double{hz});
@@ -408,6 +422,7 @@ int32_t StartHbtMethod(plat::Hwnd dialog) {
       run.Check(kMpIhbtErrorCheck);
       st.readout = PhaseReadoutMode::HbtSingle;
       restore.Finished();
+      SayPoorFit(run);
       return 0;
     }
   }
@@ -427,6 +442,7 @@ int32_t StartHbtMethod(plat::Hwnd dialog) {
   ShowOnly({0, 1, 2, 3, 36});
   run.RepaintPlot();
   restore.Finished();
+  SayPoorFit(run);
   return 0;
 }
 
@@ -473,6 +489,7 @@ int32_t StartIhbtMethod(plat::Hwnd dialog) {
       run.Check(kMpIhbtErrorCheck);
       st.readout = PhaseReadoutMode::IhbtSingle;
       restore.Finished();
+      SayPoorFit(run);
       return 0;
     }
   }
@@ -490,6 +507,7 @@ int32_t StartIhbtMethod(plat::Hwnd dialog) {
   run.Check(kMpIhbtErrorCheck);
   run.RepaintPlot();
   restore.Finished();
+  SayPoorFit(run);
   return 0;
 }
 

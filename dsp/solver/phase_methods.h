@@ -26,6 +26,12 @@ constexpr int32_t kMpIhbtErrorCheck = 5034;
 inline constexpr const char* kMpLowPassBelowHighPassText =
     "'Low-Pass' Start Should Be Higher Than 'High-Pass' Stop";
 
+// Said after a method whose final tail-slope fit misses the measured phase by more than 30
+// degrees rms over its bins (the figures stay on show).
+inline constexpr const char* kMpPoorFitFormat =
+    "The Fit Misses The Measured Phase By %.1f Degrees RMS:\nCheck The Delay Range, The Tails "
+    "And The 'FROM' / 'TO' Band Before Using This Result";
+
 enum class PhaseStripFont : int32_t { Helv, Arial, System, BoldTimes };
 
 // One line of the progress strip at (x, y).
@@ -94,7 +100,8 @@ int32_t BestSummaryRow(int32_t column, const bool* ran, float bound);
 // summary, the curves and the readouts. Every way out restores the driver's
 // LP start text; a method that ends early (a failed extraction, "Efficiency
 // Error", LPidx not above HPidx) also puts back the driver's SPL and phase as
-// they were. Result 0, or 1 when it ended early.
+// they were. Result 0, or 1 when it ended early. A finished method whose fit
+// misses the measured phase by more than 30 degrees rms says so.
 int32_t StartHbtMethod(plat::Hwnd dialog);
 int32_t StartIhbtMethod(plat::Hwnd dialog);
 

@@ -170,7 +170,9 @@ void BuildRoomCorrectionFilters() {
     if (bins == nullptr) continue;
     std::fill_n(bins, kRoomSpectrumBins, ComplexPair{0.0f, 0.0f});
     InterpolateGridOntoFirBins(eq.data(), FrequencyGrid, kRoomBinHz, bins, kRoomSpectrumBins);
-    DesignLinkPartitions(bins, SpectrumCompletion::Hermitian, FirWindowSet::Causal, side + 1);
+    // The room's resonances ring longer than half the filter (a Q 5 mode at 60 Hz
+    // decays by 1/e in 27 ms, 1270 taps): the taper spans all 8192 taps.
+    DesignLinkPartitions(bins, SpectrumCompletion::Hermitian, FirWindowSet::CausalFull, side + 1);
   }
 }
 

@@ -53,7 +53,8 @@ int32_t BuildRightRoomTarget();
 // Both targets, then per channel the EQ e^(-j 2 pi f tau) / H into its EQ blocks, the EQ
 // interpolated onto DriverTransferBins slot 1 (left) or 2 (right) at each bin's own frequency
 // (bins at or above the grid's last point 0), and the filter designed from bins 0..4095 into
-// link 1 or 2 (Hermitian completion, causal windows).
+// link 1 or 2 (Hermitian completion, the causal
+// windows with the taper over all 8192 taps).
 void BuildRoomCorrectionFilters();
 
 }  // namespace kv

@@ -47,6 +47,7 @@
 #include "shell/window_handles.h"
 #include "store/digital_filter_settings.h"
 #include "store/equalizer_settings.h"
+#include "store/cad_store.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 #include "store/stream_settings.h"
@@ -166,6 +167,8 @@ class AdvancedLinearizerScreenTest : public linearizer_screen_test::LinearizerSc
     }
     CopyFieldText(record.parameters.efficiency, "90.0");
     const std::string path = folder_ + "/highpass.WFR";
+    // The file carries the schematic too: an empty one, not what an earlier test left.
+    ClearCad();
     ASSERT_EQ(SaveDriverFile(FrameWindow, path.c_str()), 1);
     std::fill_n(record.curves.spl_db, kGridPoints, 0.0f);
     std::fill_n(record.curves.spl_phase, kGridPoints, 0.0f);
@@ -222,7 +225,7 @@ class AdvancedLinearizerScreenTest : public linearizer_screen_test::LinearizerSc
 // at the rows the closed forms give them; the picture kept through a repaint; the filter times
 // H following 0.5 |S| at phase 0 from 1.5 to 10 kHz; step 4 again designing the same filter;
 // "Start" with line-in noise playing on both sides the direct convolution with the designed
-// taps, and with "Bypass EQ" the input x 5/9.
+// taps, and with "Bypass EQ" the input x 1/2.
 TEST_F(AdvancedLinearizerScreenTest, TheStepsDesignTheFilterTheMonitorPlays) {
   LoadHighPassDriver();
   OpenScreen();
@@ -253,30 +256,53 @@ TEST_F(AdvancedLinearizerScreenTest, TheStepsDesignTheFilterTheMonitorPlays) {
                              kAlsRed, 1))
         << "target at " << FrequencyGrid[i];
 
-  // C = |S| / M with M = H: its level and its phase -arg H.
+  // C = |S| B / M with M = H: its level and its phase arg B - arg H, B the second-order
+  // Butterworth high-pass that holds the boost |S| / |H| (without end below 60 Hz) to +12 dB,
+  // at the corner where the closed forms' |S| |B| / |H| peaks at 12 dB on the grid.
+  const auto rollOff = [](double f, double fc) {
+    const Complex s = kJ * f / fc;
+    return s * s / (s * s + std::sqrt(2.0) * s + 1.0);
+  };
+  double lo = 1.0, hi = 60.0;
+  for (int32_t step = 0; step < 50; ++step) {
+    const double fc = 0.5 * (lo + hi);
+    double peak = 0.0;
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const double f = FrequencyGrid[i];
+      peak = std::max(peak, std::abs(AlsTarget(f) * rollOff(f, fc) / AlsDriver(f)));
+    }
+    (peak > std::pow(10.0, 12.0 / 20.0) ? lo : hi) = fc;
+  }
   Press(kSlaHbtCorrections);
   picture = Picture();
   for (int32_t i : points) {
     const double f = FrequencyGrid[i];
-    EXPECT_TRUE(AlsDrawnNear(picture, i, AlsLevelRow(std::abs(AlsTarget(f) / AlsDriver(f))),
-                             kAlsMagenta, 2))
+    const Complex c = AlsTarget(f) * rollOff(f, hi) / AlsDriver(f);
+    EXPECT_TRUE(AlsDrawnNear(picture, i, AlsLevelRow(std::abs(c)), kAlsMagenta, 2))
         << "correction's level at " << f;
-    EXPECT_TRUE(AlsDrawnNear(picture, i, AlsPhaseRow(-std::arg(AlsDriver(f)) * 180.0 / kAlsPi),
+    EXPECT_TRUE(AlsDrawnNear(picture, i,
+                             AlsPhaseRow((std::arg(rollOff(f, hi)) - std::arg(AlsDriver(f))) *
+                                         180.0 / kAlsPi),
                              kAlsBlack, 2))
         << "correction's phase at " << f;
   }
+  EXPECT_NEAR(LinearizerCorrectionLimit().lowCornerHz, hi, 0.02 * hi);
   EXPECT_TRUE(AdvancedLinearizerPictureHeld());
   Type(kSlaNotchGain, "12");
   EXPECT_EQ(Repainted(), picture) << "a repaint shows the kept picture and computes nothing";
   Type(kSlaNotchGain, "6");
 
-  // P = C D = |S| H / M: the target's level, nothing left to take away.
+  // P = C D = |S| B H / M: the rolled-off target's level, B's phase (taken away again by the
+  // bins K of C, so the filter times H plays |S| |B| at phase 0).
   Press(kSlaPhaseEq);
   picture = Picture();
   for (int32_t i : points) {
     const double f = FrequencyGrid[i];
-    EXPECT_TRUE(AlsDrawnNear(picture, i, AlsLevelRow(std::abs(AlsTarget(f))), kAlsGreen, 2)) << f;
-    EXPECT_TRUE(AlsDrawnNear(picture, i, AlsPhaseRow(0.0), kAlsGrey, 2)) << f;
+    const Complex b = rollOff(f, hi);
+    EXPECT_TRUE(AlsDrawnNear(picture, i, AlsLevelRow(std::abs(AlsTarget(f) * b)), kAlsGreen, 2))
+        << f;
+    EXPECT_TRUE(AlsDrawnNear(picture, i, AlsPhaseRow(-std::arg(b) * 180.0 / kAlsPi), kAlsGrey, 2))
+        << f;
   }
   const std::vector<double> taps = LinkTaps(StoreDspBuffers(), 1);
   const linearizer_closed_forms::FilterDeviation d = linearizer_closed_forms::MeasureFilter(

@@ -160,7 +160,8 @@ class DigitalEqualizerScreenTest : public testing::StartedProgram {
 // ---- End to end ------------------------------------------------------------------------------
 
 // Menu 806 on a fresh program: the start texts; "Dr 1", link 1, Calculate: the equalized driver
-// lies on 0 dB and the EQ at -20 log10 |H| at the rows the mapping gives; the export writes
+// lies on 0 dB and the EQ at -20 log10 |H| (its boost held to +12 dB, and said) at the rows
+// the mapping gives; the export writes
 // 750 lines of the first output's response; "2x2-way" and Start play line-in noise on L1 and R1
 // as the direct convolution with link 1's taps, links 2 silent; Stop closes every device.
 TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
@@ -215,10 +216,32 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
     const int32_t x = design_plot_test::Column(i, w);
     EXPECT_TRUE(nearRow(x, int32_t(20.0f + 7.0f * d), plat::Rgb(0, 0, 192))) << "point " << i;
   }
-  // The EQ where it lifts the driver's low end clear of the 0 dB row.
+  // The EQ where it lifts the driver's low end clear of the 0 dB row: the inverse of the
+  // high-pass, whose boost without end is held to +12 dB by a second-order Butterworth
+  // high-pass at the corner where the closed forms' ratio |B(f)| / |H(f)| peaks at 12 dB on the
+  // grid (28.6 Hz: the Q of 0.7 lifts the ratio a little above its 0 Hz shelf), said on the plot.
+  const auto peakRatio = [](double fc) {
+    double peak = 0.0;
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const double f = FrequencyGrid[i], u = fc / f;
+      peak = std::max(peak, 1.0 / std::sqrt(1.0 + u * u * u * u) / std::abs(DeScreenHighPass(f)));
+    }
+    return peak;
+  };
+  double lo = 10.0, hi = 60.0;
+  for (int32_t step = 0; step < 50; ++step)
+    (peakRatio(0.5 * (lo + hi)) > std::pow(10.0, 12.0 / 20.0) ? lo : hi) = 0.5 * (lo + hi);
+  const double corner = hi;
+  EXPECT_NEAR(EqualizerOutputBoostLimit(1).lowCornerHz, corner, 0.02 * corner);
+  char said[96];
+  std::snprintf(said, sizeof said,
+                "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below %.0f Hz", corner);
+  EXPECT_EQ(EqualizerBoostLimitText(1), said);
   for (int32_t i : {20, 60, 100}) {
     const int32_t x = design_plot_test::Column(i, w);
-    const double eq = -20.0 * std::log10(std::abs(DeScreenHighPass(FrequencyGrid[i])));
+    const double f = FrequencyGrid[i], u = corner / f;
+    const double eq = -20.0 * std::log10(std::abs(DeScreenHighPass(f))) -
+                      10.0 * std::log10(1.0 + u * u * u * u);
     EXPECT_TRUE(nearRow(x, int32_t(20.0f + 7.0f * d - float(eq) * d / 5.0f), eqColour))
         << "point " << i << " EQ " << eq << " dB";
   }

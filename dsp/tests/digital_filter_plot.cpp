@@ -195,25 +195,34 @@ TEST_F(DigitalFilterPlot, ScaleTextThatIsNoNumberGivesOneDbPerDivision) {
   EXPECT_TRUE(top);
 }
 
-// The design solve of a 2-way into the opened window: both drivers' levels are drawn on the rows
-// the mapping gives for the network's own levels at the grid points.
-TEST_F(DigitalFilterPlot, DesignSolveShowsInTheWindow) {
-  using solver_test::CircuitPart;
-  const std::vector<CircuitPart> two_way = {
-      {15, -1, 1}, {5, 1, 2, {{0, 0.01f}, {1, 0.9f}}}, {3, 2, 0, {{2, 7.0f}}}, {14, 2, 0},
-      {4, 1, 3, {{2, 7.0f}}}, {5, 3, 0, {{0, 0.01f}, {1, 0.9f}}}, {14, 3, 0}, {18, 0, -1}};
-  const solver_test::DriverModel flat{8.0, 0.0};
+using solver_test::CircuitPart;
+const std::vector<CircuitPart> kPlotTwoWay = {
+    {15, -1, 1}, {5, 1, 2, {{0, 0.01f}, {1, 0.9f}}}, {3, 2, 0, {{2, 7.0f}}}, {14, 2, 0},
+    {4, 1, 3, {{2, 7.0f}}}, {5, 3, 0, {{0, 0.01f}, {1, 0.9f}}}, {14, 3, 0}, {18, 0, -1}};
+const solver_test::DriverModel kPlotFlatDriver{8.0, 0.0};
+
+// The 2-way above in the schematic, drivers 1 and 2 on links 1 and 2, at the rate of
+// `rateIndex`.
+void PlaceTwoWay(int32_t rateIndex) {
   ClearCad();
   CadNodeCount = 0;
-  solver_test::PlaceParts(two_way);
+  solver_test::PlaceParts(kPlotTwoWay);
   for (int32_t t = 0; t < kCadTraceSlots; t++) SystemDriverSlots.on_flags[t] = 0;
   solver_test::SetTrace(0, "2");
   solver_test::SetTrace(1, "3");
-  solver_test::FillDriverCurves(*CurrentDriverRecord, flat);
+  solver_test::FillDriverCurves(*CurrentDriverRecord, kPlotFlatDriver);
   ResetDigitalFilterSettings();
-  SetStreamSampleRateIndex(5);
+  SetStreamSampleRateIndex(rateIndex);
   DriverOutputLink[0] = 1.0f;
   DriverOutputLink[1] = 2.0f;
+}
+
+// The design solve of a 2-way into the opened window: both drivers' levels are drawn on the rows
+// the mapping gives for the network's own levels at the grid points.
+TEST_F(DigitalFilterPlot, DesignSolveShowsInTheWindow) {
+  const std::vector<CircuitPart>& two_way = kPlotTwoWay;
+  const solver_test::DriverModel& flat = kPlotFlatDriver;
+  PlaceTwoWay(5);
 
   CreateDigitalFilterDesignWindow();
   const plat::Hwnd window = WindowHandle(kWinDigitalFilterDesign);
@@ -248,6 +257,44 @@ TEST_F(DigitalFilterPlot, DesignSolveShowsInTheWindow) {
         found = found || picture.Pixel(x, y + dy) == CurvePenColour(driver);
       EXPECT_TRUE(found) << "driver " << driver + 1 << " at " << f << " Hz, row " << y;
     }
+  }
+}
+
+// On a range up to 100 kHz the grid runs past the last bin the design solves (17407, at
+// 17408 fs / 8192 = 93.7 kHz at 44.1 kHz and 102 kHz at 48 kHz): curves that held other values
+// before the solve end at the last grid point below 17408 df, as found here from the grid and
+// the rate; up to there they are drawn.
+TEST_F(DigitalFilterPlot, DesignCurvesEndAtTheLastSolvedBin) {
+  struct Rate {
+    int32_t index;
+    double hz;
+  };
+  for (const Rate rate : {Rate{4, 44100.0}, Rate{5, 48000.0}}) {
+    SCOPED_TRACE(rate.hz);
+    PlaceTwoWay(rate.index);
+    ASSERT_EQ(StreamSampleRateHz(), float(rate.hz));
+    FrequencyRangeCodes[0] = 4;  // 20 Hz
+    FrequencyRangeCodes[1] = 7;  // 100 kHz
+    for (int32_t c = 0; c < 10; c++) SetCurve(c, 20.0f, c == 0 ? 1.0f : 0.0f);
+    const int32_t w = 800, h = 400;
+    ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], w);
+    ASSERT_EQ(SolveDigitalFilterNetwork(nullptr, nullptr), 0);
+    const double top = 17408.0 * rate.hz / 8192.0;
+    int32_t last = 748;
+    while (last > 0 && !(double(FrequencyGrid[last]) < top)) last--;
+    EXPECT_EQ(DesignCurvePoints(), last + 1);
+    DigitalFilterCurves[0][kCurveVisibleWord] = 1.0f;
+    const plat::Image image = Paint(w, h);
+    const plat::Colour pen = CurvePenColour(0);
+    const auto drawnIn = [&](int32_t x) {
+      for (int32_t y = 19; y <= h - 21; y++)
+        if (image.Pixel(x, y) == pen) return true;
+      return false;
+    };
+    for (int32_t x = Column(last, w) + 2; x < w - 20; x++)
+      ASSERT_FALSE(drawnIn(x)) << "column " << x << " lies above the last solved bin";
+    EXPECT_TRUE(drawnIn(Column(last - 1, w)));
+    EXPECT_TRUE(drawnIn(Column(last / 2, w)));
   }
 }
 

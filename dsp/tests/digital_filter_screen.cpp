@@ -395,6 +395,37 @@ TEST_F(DigitalFilterScreenTest, TweakScalesTheResistorAndTheFilterFollows) {
   EXPECT_EQ(CadElements[3]->type, kCadDriver);
 }
 
+// A circuit loaded through the menu while the screen is open (its list showing an empty
+// schematic's "***"): "Calculate" lists the loaded elements, the value rows with their values;
+// a tweak in progress on the same schematic keeps its pick and percent at the next "Calculate".
+TEST_F(DigitalFilterScreenTest, ACircuitLoadedWhileTheScreenIsOpenIsListedAtCalculate) {
+  ClearCad();
+  CadNodeCount = 0;
+  BuildComponentLabels();
+  OpenScreen();
+  ASSERT_EQ(plat::ListGetText(dialog_, kDspTweakList, 0), "***");
+  LoadCircuit(kDfScreenRc, {2});
+  Type(kDspLink1, "1");
+  Press(kDspCalculate);
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(plat::ListGetText(dialog_, kDspTweakList, 0), "R0 = 10.00000 ohm");
+  EXPECT_EQ(plat::ListGetText(dialog_, kDspTweakList, 1).rfind("C1 = 20", 0), 0u)
+      << plat::ListGetText(dialog_, kDspTweakList, 1);
+  EXPECT_NE(plat::ListGetText(dialog_, kDspTweakList, 2), "***") << "the driver's row";
+  EXPECT_EQ(plat::ListGetText(dialog_, kDspTweakList, 3), "***");
+  ExpectLinkRealises(kDfScreenRc, 1, 2, "the loaded circuit");
+
+  ASSERT_TRUE(plat::DoubleClickRow(dialog_, kDspTweakList, 0));
+  ASSERT_TRUE(plat::DragSlider(dialog_, kDspTweakBar, 150));
+  Press(kDspCalculate);
+  plat::PumpMessages();
+  EXPECT_EQ(Text(kDspTweakReadout), "15.000000   150%");
+  EXPECT_EQ(plat::ListGetText(dialog_, kDspTweakList, 0), "R0 = 15.00000 ohm");
+  Press(kDspTweakRestore);
+  EXPECT_EQ(CadValueRecords[1]->parameters[0], 10.0f);
+}
+
 // ---- Streaming refusals ----------------------------------------------------------------------
 
 // While a stream runs, every control that would disturb it leaves the settings, the design, the

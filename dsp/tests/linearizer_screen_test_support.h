@@ -1,7 +1,7 @@
 // What the two phase linearizer screens' tests share: the started program with the stream on the
 // virtual loopback and the controls driven as a user does, line-in noise on both sides, and the
 // monitor's played sides against the direct convolution with the filter's taps (or, bypassed,
-// against the input x 5/9).
+// against the input x 1/2, the filter's own level).
 #pragma once
 
 #include <cmath>
@@ -55,10 +55,15 @@ inline int64_t ExpectBothSidesConvolved(const std::vector<int32_t> (&side)[2],
   const auto tap = plat::VirtualPlayedTap();
   EXPECT_EQ(tap.size(), 2u);
   if (tap.size() != 2) return -1;
-  const int64_t latency = stream_screen_test::PlayedLatency(
-      tap[0], stream_screen_test::PlayedConvolution(side[0], taps, 1.0, 0, 300), 2);
-  EXPECT_GE(latency, 0) << "the filtered noise was not found";
-  if (latency < 0) return -1;
+  // Found from the filter's main tap on (its lead), where the filtered noise has its level.
+  size_t lead = 0;
+  for (size_t n = 0; n < taps.size(); ++n)
+    if (std::fabs(taps[n]) > std::fabs(taps[lead])) lead = n;
+  const int64_t found = stream_screen_test::PlayedLatency(
+      tap[0], stream_screen_test::PlayedConvolution(side[0], taps, 1.0, lead, lead + 300), 2);
+  EXPECT_GE(found, 0) << "the filtered noise was not found";
+  if (found < 0) return -1;
+  const int64_t latency = found - int64_t(lead);
   for (int32_t s = 0; s < 2; ++s) {
     const std::vector<int64_t> want =
         stream_screen_test::PlayedConvolution(side[s], taps, 1.0, kFrom, kFrom + kCompared);
@@ -70,7 +75,7 @@ inline int64_t ExpectBothSidesConvolved(const std::vector<int32_t> (&side)[2],
   return latency;
 }
 
-// Both played sides equal their input x 5/9 (truncated) within 1 LSB over the first 1024
+// Both played sides equal their input x 1/2 (truncated) within 1 LSB over the first 1024
 // frames. Returns the latency (-1, with a failure, when not found).
 inline int64_t ExpectBothSidesBypassed(const std::vector<int32_t> (&side)[2]) {
   constexpr size_t kCompared = 1024;
@@ -80,7 +85,7 @@ inline int64_t ExpectBothSidesBypassed(const std::vector<int32_t> (&side)[2]) {
   std::vector<int64_t> scaled[2];
   for (int32_t s = 0; s < 2; ++s)
     for (size_t n = 0; n < kCompared; ++n)
-      scaled[s].push_back(int64_t(std::trunc(side[s][n] * (5.0 / 9.0))));
+      scaled[s].push_back(int64_t(std::trunc(side[s][n] * 0.5)));
   const int64_t direct = stream_screen_test::PlayedLatency(tap[0], scaled[0], 1);
   EXPECT_GE(direct, 0) << "the scaled input was not found";
   if (direct < 0) return -1;

@@ -170,8 +170,14 @@ TEST_F(MinimumPhaseScreenTest, MethodStartsRefuseInTheirOrder) {
       // From equal to the HP stop passes; To equal to From is refused.
       {"0.001", "4000.0", "40.0", "40.0", kIhStartIhbt,
        {"'TO' Frequency Should Be Higher Than 'FROM' Frequency"}},
-      // The HBT start checks the split only.
-      {"0.0051", "0", "1.0", "99999.0", kIhStartHbt, {"Error Split Frequency Is Out Of Range"}},
+      // "nan" typed reads as no number at all: refused, not run with NaN delays.
+      {"nan", "4000.0", "200.0", "5500.0", kIhStartIhbt,
+       {" Allowed Time Step 0.005....0.0001 ms "}},
+      // The HBT start checks the time step and the split, not From and To.
+      {"nan", "4000.0", "1.0", "99999.0", kIhStartHbt, {" Allowed Time Step 0.005....0.0001 ms "}},
+      {"0.0051", "4000.0", "1.0", "99999.0", kIhStartHbt,
+       {" Allowed Time Step 0.005....0.0001 ms "}},
+      {"0.001", "0", "1.0", "99999.0", kIhStartHbt, {"Error Split Frequency Is Out Of Range"}},
   };
   for (const MpsRefusal& row : rows) {
     Type(kIhTimeStep, row.timeStep);

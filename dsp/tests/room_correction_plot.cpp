@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
@@ -126,6 +128,46 @@ TEST_F(RoomCorrectionPlot, TheMenuOpensTheWindowAndItDrawsTheSelectedChannelsCur
   EXPECT_EQ(right.Pixel(x, 200), kRoomPlotNavy);  // phase
   EXPECT_EQ(right.Pixel(x, 220), kRoomPlotNavy);  // EQ +20 and SPL -35: -15 dB
   EXPECT_NE(right.Pixel(x, 80), kRoomPlotGreen);  // the EQ's flag is off
+}
+
+// From the remembered size of a fresh start (300 x 250) on the fresh start's range (5 Hz to
+// 100 kHz), the menu opens the window at a size where every frequency label of the 1-2-3-4-6-8
+// rule below the stop is drawn, none touching its neighbour or "Hz", and every one of the 19
+// level and phase rows is labelled.
+TEST_F(RoomCorrectionPlot, TheMenuOpensTheWindowAtASizeItsLabelsFit) {
+  FrequencyRangeCodes[0] = 2;  // 5 Hz
+  FrequencyRangeCodes[1] = 7;  // 100 kHz
+  InitRoomModelDefaults(2, 7);
+  WindowGeometryTable[60] = {100, 350, 300, 250};
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDigitalRoomCorrection));
+  plat::PumpMessages();
+  window_ = WindowHandle(kWinRoomCorrectionPlot);
+  ASSERT_NE(window_, nullptr);
+  std::vector<plat::Dc::TracedText> texts;
+  plat::Dc::TraceTexts(&texts);
+  Repaint();
+  plat::Dc::TraceTexts(nullptr);
+  const int32_t h = ChildClientSize[kWinRoomCorrectionPlot].height;
+  // The labels the rule gives, written out by hand.
+  const std::vector<std::string> want = {
+      "5",   "6",   "8",   "10",  "20",  "30",  "40",  "60",  "80",  "100", "200", "300",
+      "400", "600", "1k",  "2k",  "3k",  "4k",  "6k",  "8k",  "10k", "20k", "30k", "40k",
+      "60k", "80k", "Hz"};
+  std::vector<plat::Dc::TracedText> row;
+  int32_t levelRows = 0;
+  for (const auto& t : texts) {
+    if (t.cell.top == h - 15 + design_plot_test::LabelDrop() && t.cell.left > 50) row.push_back(t);
+    if (t.cell.left == 3 && t.text != "dB") ++levelRows;
+  }
+  std::sort(row.begin(), row.end(),
+            [](const auto& a, const auto& b) { return a.cell.left < b.cell.left; });
+  std::vector<std::string> got;
+  for (const auto& t : row) got.push_back(t.text);
+  EXPECT_EQ(got, want);
+  for (size_t i = 1; i < row.size(); ++i)
+    EXPECT_LT(row[i - 1].cell.right + 2, row[i].cell.left)
+        << row[i - 1].text << " touches " << row[i].text;
+  EXPECT_EQ(levelRows, 19);
 }
 
 TEST_F(RoomCorrectionPlot, WithEveryFlagOffOnlyTheGridIsDrawn) {

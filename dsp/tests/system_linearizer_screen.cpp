@@ -1,8 +1,9 @@
 // The "System Phase Linearizer" screen in the running program, opened from menu 1301: the
 // default ways drawn where the plot mapping puts their closed-form sum, line-in noise monitored
 // through the virtual loopback against the direct convolution with the filter's taps, the
-// bypass as the input x 5/9 without the filter's delay; the section controls driven as a user
-// does (lists, edits, "In Phase", "All OFF") against the sum's closed forms; the refusals of
+// bypass as the input x 1/2 (the filter's level) without the filter's delay; the section
+// controls driven as a user does (lists, edits, "In Phase", "All OFF") against the sum's closed
+// forms; the bass of a closed box corrected and the latency said; the refusals of
 // rates, WAV files and commands while monitoring; the stream at the rate the filter was made for.
 #include "dsp/system_linearizer_screen.h"
 
@@ -11,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <functional>
@@ -102,8 +104,8 @@ class SystemLinearizerScreenTest : public linearizer_screen_test::LinearizerScre
 
 // Menu 1301 with the default ways: the title, the sum's level drawn where 90 - 40 log10 |S|^2
 // of the closed form puts it; "Start Monitor" at 48 kHz with line-in noise plays, on both
-// sides, the direct convolution with the filter's taps; "Bypass EQ" plays the input x 5/9
-// within 1 LSB at the same latency, without the filter's 100 samples; "Stop Monitor" closes
+// sides, the direct convolution with the filter's taps; "Bypass EQ" plays the input x 1/2
+// within 1 LSB at the same latency, without the filter's lead; "Stop Monitor" closes
 // every device.
 TEST_F(SystemLinearizerScreenTest, TheDefaultWaysAreDrawnAndMonitoredLive) {
   OpenScreen();
@@ -145,8 +147,8 @@ TEST_F(SystemLinearizerScreenTest, TheDefaultWaysAreDrawnAndMonitoredLive) {
   Press(kSlStop);
   const int64_t direct = linearizer_screen_test::ExpectBothSidesBypassed(side_);
   // The filtered noise lay `latency` frames behind its convolution with the taps, whose design
-  // delays by 100 samples; the bypassed noise lies as far behind the input itself.
-  EXPECT_EQ(direct, latency) << "the bypass skips the filter's 100 samples";
+  // delays by its lead; the bypassed noise lies as far behind the input itself.
+  EXPECT_EQ(direct, latency) << "the bypass skips the filter's lead";
   EXPECT_TRUE(Messages().empty());
 }
 
@@ -218,6 +220,54 @@ TEST_F(SystemLinearizerScreenTest, TheSectionControlsChangeTheSumAsTheyShould) {
   // The grid is the shared one: point i at start x (stop/start)^((i + 1) / 750).
   EXPECT_NEAR(FrequencyGrid[0], 20.0 * std::pow(1000.0, 1.0 / 750.0), 1e-4);
   EXPECT_NEAR(FrequencyGrid[749], 20000.0, 0.05);
+}
+
+// A two-way Linkwitz-Riley 24 dB/oct at 2 kHz on a closed box (the enclosure's high-pass set to
+// a 12 dB/oct Butterworth at 50 Hz through its lists and edit): "Show EQ" designs a filter whose
+// taps times the closed-form sum are a pure delay within 0.5 dB and 5 degrees from 50 Hz, and
+// the plot says that delay ("Filter Latency ... ms (... Samples)", more than the 100 samples a
+// bass correction cannot live with). The enclosure set "OFF" then leaves the woofer way: the
+// plain Linkwitz-Riley pair sums to 0 dB, drawn on y = 90 from 20 Hz up.
+TEST_F(SystemLinearizerScreenTest, AClosedBoxIsLinearizedFrom50HzAndTheLatencySaid) {
+  OpenScreen();
+  Select(kSlEnclosureType + 1, 1);
+  Type(kSlEnclosureType + 2, "50");
+  std::vector<plat::Dc::TracedText> texts;
+  plat::Dc::TraceTexts(&texts);
+  Press(kSlShowEq);
+  plat::PumpMessages();
+  plat::Dc::TraceTexts(nullptr);
+  const int32_t lead = LinearizerFilterLead();
+  EXPECT_GT(lead, 100);
+  const std::string said = LinearizerLatencyText(lead, 48000.0);
+  EXPECT_NE(std::find_if(texts.begin(), texts.end(),
+                         [&](const plat::Dc::TracedText& t) { return t.text == said; }),
+            texts.end())
+      << said;
+  char want[64];
+  std::snprintf(want, sizeof want, "Filter Latency %.1f ms (%d Samples)", lead / 48.0, lead);
+  EXPECT_EQ(said, want);
+  const auto closedBox = [](double f) {
+    const Complex lr = LowPass(2, f, 2000.0);
+    return HighPass(2, f, 50.0) * lr * lr + SlsTweeter(f);
+  };
+  const linearizer_closed_forms::FilterDeviation d = linearizer_closed_forms::MeasureFilter(
+      LinkTaps(StoreDspBuffers(), 1), 48000.0, 50.0, 20000.0,
+      [&](double f) { return std::polar(1.0, std::arg(closedBox(f))); },
+      [](double) { return 1.0; });
+  EXPECT_LT(d.db, 0.5);
+  EXPECT_LT(d.degrees, 5.0);
+
+  Select(kSlEnclosureType, kSectionOff);
+  Press(kSlShowEq);
+  const plat::Image picture = Picture();
+  for (int32_t i : {0, 100, 300}) {
+    bool drawn = false;
+    for (int32_t y = 89; y <= 91; ++y)
+      drawn = drawn || picture.Pixel(kLinearizerPlotLeft + i, y) == kSlsMagnitudeRed;
+    EXPECT_TRUE(drawn) << FrequencyGrid[i];
+    EXPECT_LT(std::abs(std::abs(SlsResponse(i)) - 1.0), 0.01) << FrequencyGrid[i];
+  }
 }
 
 // The woofer alone with a 48 dB/oct low-pass at 200 Hz: above about 550 Hz the sum lies more
@@ -331,7 +381,8 @@ TEST_F(SystemLinearizerScreenTest, TheMonitorRunsAtTheRateOfItsFilter) {
   const double f = 5000.0, fs = 44100.0;
   Complex h = 0.0;
   for (size_t n = 0; n < taps.size(); ++n) h += taps[n] * std::polar(1.0, -2 * kSlsPi * f * n / fs);
-  h *= std::polar(1.0, 2 * kSlsPi * f * 100.0 / fs) * std::polar(1.0, std::arg(SlsWoofer(f) + SlsTweeter(f)));
+  h *= std::polar(1.0, 2 * kSlsPi * f * LinearizerFilterLead() / fs) *
+       std::polar(1.0, std::arg(SlsWoofer(f) + SlsTweeter(f)));
   EXPECT_NEAR(std::abs(h), 0.5, 0.01);
   EXPECT_NEAR(std::arg(h) * 180.0 / kSlsPi, 0.0, 1.5);
   EXPECT_TRUE(Messages().empty());

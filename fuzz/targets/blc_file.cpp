@@ -1,13 +1,19 @@
 // The BL/Cas capture file "*.blc" as the Reference that "Show" (low and high), "Find System
-// Gain" and the fit's load read. The input is the whole file. A refused file (another size than
-// 3,000 bytes, a value that is no number) leaves the record image, the slots, the fit's target
-// and the system gain as they were; a taken one becomes the image exactly and leaves only
-// finite values in the slots and the target, and a gain that is finite.
+// Gain" and the fit's load read, and the steps the user takes next: "Show BL/Cas Fit" and
+// "Nonlinear Fit" on the record taken. The input is the whole file. A refused file (another
+// size than 3,000 bytes, a value that is no number or beyond what a capture can hold) leaves
+// the record image, the slots, the fit's target, the terms and the system gain as they were; a
+// taken one becomes the image exactly and leaves only finite values in the slots and the
+// target, a gain that is finite and not above what the fit takes (a refused gain leaves the
+// one before), and after the fit terms within their bars.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 
+#include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/motor_nonlinearity.h"
 #include "fuzz/harness.h"
 #include "measurement/processing/blcas_capture.h"
 #include "measurement/processing/blcas_fit.h"
@@ -27,27 +33,45 @@ KV_FUZZ_TARGET(blc_file) {
     for (const int32_t slot : {kBlCasLowSlot, kBlCasHighSlot, kBlCasGainSlot})
       r->Add("BL/Cas curve slot", BlCasCurves[slot], sizeof(float) * 751);
     r->Add("measured excursion", BlCasMeasuredExcursion(), sizeof(float) * kBlCasRecordLength);
+    r->Add("BL/Cas fit slot", BlCasCurves[kBlCasFitSlot], sizeof(float) * 751);
     r->AddObject("system gain", PreferencesRecordPtr->blCasSystemGain);
+    r->AddObject("BL/Cas terms", PreferencesRecordPtr->blCasModelWords);
+    // The "driver-nonlinear" driver in the screen's edits, so that the fit's trials run.
+    const std::pair<int32_t, const char*> texts[] = {
+        {kFieldRe, "6.2"},      {kFieldFs, "52"},   {kFieldQes, "0.42"},
+        {kFieldQms, "2.8"},     {kFieldLe, "0.35"}, {kFieldBl, "12.49"},
+        {kFieldDiameter, "20"}, {kFieldVas, "40"},  {kFieldRearVb, "50"}};
+    for (const auto& [field, text] : texts) SetDriverText(*CurrentDriverRecord, field, text);
     return r;
   }();
   PreferencesRecordPtr->blCasLinearVin.value = 2.5f;  // Linear Vin
+  PreferencesRecordPtr->blCasSystemGain = 1.0f;       // a gain found before
   regions->TakeBaseline();
   WriteWorkFile(kBlCasLowReferenceFile, data, size);
   WriteWorkFile(kBlCasHighReferenceFile, data, size);
   plat::ClearMessageBoxRecord();
   const BlCasSink sink;  // messages to the recorded boxes
   BlCasRecord decoded;
-  const bool taken = DecodeBlcFile(data, size, decoded);
+  const bool taken = DecodeBlcFile(data, size, decoded) && BlcSampleOutOfRange(decoded) < 0;
   const bool shown = ShowBlCasReference(false, sink) && ShowBlCasReference(true, sink);
   FindBlCasSystemGain(sink);
   const bool loaded = LoadBlCasFitReference(sink);
+  const char* changed = regions->FirstChanged();
+  const BlCasModelTerms termsBefore = BlCasModel();
+  const bool gainTaken = BlCasGainDetermined();
+  const bool showed = ShowBlCasFit(sink);
+  BlCasModelFit fit;
+  const bool fitted = RunBlCasNonlinearFit(sink, fit);
   std::string problem;
   if (!taken) {
-    if (shown || loaded) problem = "a refused capture file was read";
-    else if (const char* changed = regions->FirstChanged())
+    if (shown || loaded || fitted) problem = "a refused capture file was read";
+    else if (changed != nullptr)
       problem = std::string("a refused capture file changed the ") + changed;
+    else if (const BlCasModelTerms after = BlCasModel();
+             std::memcmp(&termsBefore, &after, sizeof after) != 0)
+      problem = "\"Nonlinear Fit\" on a refused capture file changed the terms";
   } else if (!shown || !loaded) {
-    problem = "a capture file of 3,000 finite bytes was refused";
+    problem = "a capture file of 3,000 bytes of values a capture can hold was refused";
   } else if (BlcCaptureImage != decoded) {
     problem = "the record image is not the file";
   } else {
@@ -58,8 +82,20 @@ KV_FUZZ_TARGET(blc_file) {
     for (int32_t k = 0; k < kBlCasRecordLength && problem.empty(); ++k)
       if (!std::isfinite(BlCasMeasuredExcursion()[k]))
         problem = "the measured excursion holds a value that is no number";
-    if (problem.empty() && !std::isfinite(PreferencesRecordPtr->blCasSystemGain))
-      problem = "the system gain is no number";
+    if (problem.empty() && !(PreferencesRecordPtr->blCasSystemGain <= kBlCasGainLimit))
+      problem = "the system gain is beyond what the fit takes";
+    if (problem.empty() && gainTaken && !showed) problem = "\"Show BL/Cas Fit\" was refused";
+    if (problem.empty() && gainTaken && !fitted) problem = "\"Nonlinear Fit\" was refused";
+    for (int32_t k = 0; k < kBlCasRecordLength && problem.empty(); ++k)
+      if (!std::isfinite(BlCasCurves[kBlCasFitSlot][k]))
+        problem = "the fit's curve holds a value that is no number";
+    const BlCasModelTerms t = BlCasModel();
+    for (int32_t type = 1; type <= kBlCasPairCount && problem.empty(); ++type) {
+      const BlCasPairRow& row = kBlCasPairs[type];
+      if (!row.range.Holds(t.*row.bl) || !row.range.Holds(t.*row.cas))
+        problem = std::string("the fitted ") + row.blName + " or " + row.casName +
+                  " lies beyond its bar";
+    }
   }
   regions->RestoreBaseline();
   return problem;

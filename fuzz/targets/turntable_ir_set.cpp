@@ -1,17 +1,24 @@
 // The turntable impulse set "*.ANS" through "Load IRs" as the page runs it (chooser answered,
-// boxes from the queue). Byte 0 even: the start-up set, cut to 3,000,059 bytes (base 1) or
-// grown to 3,000,061 (base 2), with edits; odd: the raw rest as the file. A refused file must
-// leave the set and the settings untouched; a loaded one must hold header words within their
-// tables and finite samples only.
+// boxes from the queue), then the page's next step, "IRs -> SPLs" of slot 0 with the texts the
+// load wrote. Byte 0 even: the start-up set with the page's default window width (as "Save
+// IRs" writes it), cut to 3,000,059 bytes (base 1) or grown to 3,000,061 (base 2), with edits;
+// odd: the raw rest as the file. A refused file must leave the set and the settings untouched;
+// a loaded one must hold header words within their tables and finite samples only, its window
+// width and level offset as the whole texts of the page's fields (never cut), a width a
+// conversion can use, and the conversion must leave finite curves.
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "directivity/processing/turntable_impulse.h"
 #include "directivity/processing/turntable_ir_file.h"
 #include "directivity/processing/turntable_link.h"
 #include "fuzz/harness.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "records/driver_record.h"
 #include "platform/filedialog.h"
 #include "store/global_store.h"
 
@@ -23,6 +30,7 @@ KV_FUZZ_TARGET(turntable_ir_set) {
   static bool ready = false;
   if (!ready) {
     SetDefaultTurntableIrSet(*TurntableIrSet);
+    TurntableIrSet->header.windowWidth = 30000.0f;
     startImage.assign(reinterpret_cast<const uint8_t*>(TurntableIrSet),
                       reinterpret_cast<const uint8_t*>(TurntableIrSet) + sizeof *TurntableIrSet);
     regions.Add("impulse set", TurntableIrSet, sizeof *TurntableIrSet);
@@ -56,6 +64,26 @@ KV_FUZZ_TARGET(turntable_ir_set) {
   if (problem.empty())
     problem = fuzz::NonFiniteIn("impulse sample", &TurntableIrSet->slots[0][0],
                                 sizeof *TurntableIrSet / sizeof(float) - 15);
+  // The page's texts: the header's numbers whole ("%.2f"), a width a conversion can use.
+  char text[64];
+  std::snprintf(text, sizeof text, "%.2f", double(h.windowWidth));
+  if (problem.empty() && std::strcmp(text, MlsSettings.windowWidthText) != 0)
+    problem = std::string("the window width ") + text + " became the text " +
+              MlsSettings.windowWidthText;
+  if (problem.empty() && !WindowWidthTextUsable(MlsSettings.windowWidthText))
+    problem = std::string("a window width no conversion can use was loaded: ") +
+              MlsSettings.windowWidthText;
+  std::snprintf(text, sizeof text, "%.2f", double(h.levelOffsetDb));
+  if (problem.empty() && std::strcmp(text, MlsSettings.addDbText) != 0)
+    problem = std::string("the level offset ") + text + " became the text " +
+              MlsSettings.addDbText;
+  // "IRs -> SPLs" of slot 0 with those texts: a conversion or a refusal, finite curves.
+  if (problem.empty() && ProcessTurntableImpulse(nullptr, 0) == 0 &&
+      CurrentDriverRecord != nullptr) {
+    problem = fuzz::NonFiniteIn("converted level", CurrentDriverRecord->curves.spl_db, 750);
+    if (problem.empty())
+      problem = fuzz::NonFiniteIn("converted phase", CurrentDriverRecord->curves.spl_phase, 750);
+  }
   // The next input starts from the start-up state again.
   std::memcpy(TurntableIrSet, startImage.data(), startImage.size());
   regions.RestoreBaseline();

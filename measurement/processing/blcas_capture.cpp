@@ -193,6 +193,27 @@ bool DecodeBlcFile(const uint8_t* bytes, size_t size, BlCasRecord& out) {
   return true;
 }
 
+int32_t BlcSampleOutOfRange(const BlCasRecord& record) {
+  for (size_t k = 0; k < record.size(); ++k)
+    if (!(std::fabs(record[k]) <= kBlcRecordLimit)) return int32_t(k);
+  return -1;
+}
+
+std::string BlcSampleRangeText(const BlCasRecord& record, int32_t sample) {
+  char text[96];
+  std::snprintf(text, sizeof text, "Sample %d (%g) Out Of Range (%.2f .. %.2f)", sample,
+                double(record[size_t(std::clamp(sample, 0, kBlCasRecordLength - 1))]),
+                -double(kBlcRecordLimit), double(kBlcRecordLimit));
+  return text;
+}
+
+std::string BlCasGainRangeText(float gain) {
+  char text[80];
+  std::snprintf(text, sizeof text, "System Gain %g Out Of Range (0 .. %g)", double(gain),
+                double(kBlCasGainLimit));
+  return text;
+}
+
 void EncodeBlcFile(const BlCasRecord& record, uint8_t* out) {
   for (size_t k = 0; k < record.size(); ++k) {
     const uint32_t u = std::bit_cast<uint32_t>(record[k]);
@@ -217,6 +238,10 @@ bool ReadBlcReference(const char* name, const BlCasSink& sink) {
   BlCasRecord r;
   if (read.fileSize != int64_t(kBlcFileBytes) || !DecodeBlcFile(bytes, read.bytesRead, r)) {
     sink.Warn((std::string(name) + "\n" + kBlcNotRecognizedText).c_str());
+    return false;
+  }
+  if (const int32_t sample = BlcSampleOutOfRange(r); sample >= 0) {
+    sink.Warn((std::string(name) + "\n" + BlcSampleRangeText(r, sample)).c_str());
     return false;
   }
   BlcCaptureImage = r;
@@ -273,17 +298,24 @@ bool FindBlCasSystemGain(const BlCasSink& sink) {
     sink.Warn(kBlCasLinearVinText);
     return false;
   }
+  const BlCasRecord before = BlcCaptureImage;
   if (!ReadBlcReference(kBlCasLowReferenceFile, sink)) return false;
   const BlCasRecord s = SmoothBlCasRecord(BlcCaptureImage);
-  SetBlCasMeasuredInterior(s);
-  FillBlCasSlot(kBlCasGainSlot, s);
   BlCasRecord model;
   const bool modelled = BlCasLinearModelRecord(sink, settings.linearVin, model);
   const float modelPeak = modelled ? BlCasInteriorPeak(model) : 0.0f;
   const float gain = modelPeak > 0.0f ? BlCasInteriorPeak(s) / modelPeak : kBlCasGainUndetermined;
+  if (modelled && modelPeak > 0.0f && !(gain <= kBlCasGainLimit)) {
+    // A gain the fit would refuse: the record, the target, the slot and the gain stay.
+    BlcCaptureImage = before;
+    sink.Warn(BlCasGainRangeText(gain).c_str());
+    return false;
+  }
+  SetBlCasMeasuredInterior(s);
+  FillBlCasSlot(kBlCasGainSlot, s);
   SetBlCasGain(std::isfinite(gain) ? gain : kBlCasGainUndetermined);
   if (sink.fitStatus) sink.fitStatus(1, 0);
-  return BlCasGainOr(kBlCasGainUndetermined) <= 9000.0f;
+  return BlCasGainOr(kBlCasGainUndetermined) <= kBlCasGainLimit;
 }
 
 bool LoadBlCasFitReference(const BlCasSink& sink) {
@@ -292,6 +324,37 @@ bool LoadBlCasFitReference(const BlCasSink& sink) {
   SetBlCasMeasuredInterior(s);
   FillBlCasSlot(kBlCasHighSlot, s);
   return true;
+}
+
+bool BlCasGainDetermined() {
+  return BlCasGainOr(kBlCasGainUndetermined) <= kBlCasGainLimit;
+}
+
+bool RunBlCasNonlinearFit(const BlCasSink& sink, BlCasModelFit& fit) {
+  if (!BlCasGainDetermined()) {
+    sink.Warn(kBlCasNoGainText);
+    return false;
+  }
+  if (!LoadBlCasFitReference(sink)) return false;
+  SetBlCasModel(kBlCasClearTerms);
+  if (BlCasCurves != nullptr) BlCasCurves[kBlCasFitSlot][kBlCasRecordLength] = 1.0f;
+  fit = FitBlCasModel(sink);
+  return fit.failed == 0;
+}
+
+bool ShowBlCasFit(const BlCasSink& sink) {
+  if (!BlCasGainDetermined()) {
+    sink.Warn(kBlCasNoGainText);
+    return false;
+  }
+  if (BlCasCurves != nullptr) {
+    BlCasCurves[kBlCasHighSlot][kBlCasRecordLength] = 1.0f;
+    BlCasCurves[kBlCasFitSlot][kBlCasRecordLength] = 1.0f;
+  }
+  const BlCasModelTerms terms = BlCasModel();
+  BlCasFitPair()[0] = terms.as;
+  BlCasFitPair()[1] = terms.bs;
+  return ComputeBlCasFitError(sink, 0, 1) == 0;
 }
 
 }  // namespace kv

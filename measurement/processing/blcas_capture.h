@@ -8,7 +8,9 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
+#include "measurement/processing/blcas_fit.h"
 #include "measurement/processing/blcas_model.h"
 #include "platform/window.h"
 
@@ -23,6 +25,10 @@ constexpr int32_t kBlCasHighSlot = 6;
 constexpr int32_t kBlCasCaptureSlot = 8;
 constexpr int32_t kBlCasGainSlot = 18;
 constexpr float kBlCasGainUndetermined = 9999.0f;  // above 9000: not determined
+constexpr float kBlCasGainLimit = 9000.0f;         // the largest gain the fit takes
+// The largest record value a capture can give: both channels at full scale (32,768 capture
+// units each, in both formats) summed, over the decimation's 150 and halved.
+constexpr float kBlcRecordLimit = 2.0f * 32768.0f / 150.0f / 2.0f;
 
 constexpr char kBlCasLowTestFile[] = "BL_CAS_LOW_TEST.blc";
 constexpr char kBlCasHighTestFile[] = "BL_CAS_HIGH_TEST.blc";
@@ -84,13 +90,21 @@ bool StoreBlCasCapture(const BlCasCaptureResult& result, const BlCasCaptureSetti
 
 // A capture file's bytes; false for another size or a value that is not finite.
 bool DecodeBlcFile(const uint8_t* bytes, size_t size, BlCasRecord& out);
+// The first sample of a record beyond what a capture can hold (|value| above kBlcRecordLimit),
+// or -1.
+int32_t BlcSampleOutOfRange(const BlCasRecord& record);
+// "Sample 17 Out Of Range (-218.45 .. 218.45)".
+std::string BlcSampleRangeText(const BlCasRecord& record, int32_t sample);
+// "System Gain 8.85e+37 Out Of Range (0 .. 9000)".
+std::string BlCasGainRangeText(float gain);
 void EncodeBlcFile(const BlCasRecord& record, uint8_t* out);  // kBlcFileBytes
 // Writes the record as the file `name` of the base directory, atomically; false (nothing
 // written) when it cannot.
 bool WriteBlcFile(const char* name, const BlCasRecord& record);
 // Reads the file `name` of the base directory into the image; on failure shows the name
 // (with "This File is NOT Recognized" under it for a file of another size or with a value
-// that is not finite), leaves the image and returns false.
+// that is not finite, with the sample's range text for a value beyond what a capture can
+// hold), leaves the image and returns false.
 bool ReadBlcReference(const char* name, const BlCasSink& sink);
 
 // The smoothed record: the mean of each value and its two neighbours, the ends their
@@ -106,7 +120,9 @@ bool ShowBlCasReference(bool high, const BlCasSink& sink);
 // fit model's linear record (all eight terms 0, free air, 17.5 x velocity aligned as a fit
 // trial) at Linear Vin and the tone frequency over the same elements. Linear Vin not above
 // 0: "Linear Vin Must Be Above 0" and the gain undetermined, nothing else. A driver the model
-// refuses: its message and the gain undetermined. False when no gain was set.
+// refuses: its message and the gain undetermined. A gain above kBlCasGainLimit (which the fit
+// would refuse) or not finite: its range text, and nothing changed (the image, the target,
+// the slot and the gain as they were). False when no gain was set.
 bool FindBlCasSystemGain(const BlCasSink& sink);
 
 // The fit model's linear record at `vin` volts (gain 1: 17.5 x velocity), aligned; false
@@ -116,5 +132,23 @@ bool BlCasLinearModelRecord(const BlCasSink& sink, double vin, BlCasRecord& out)
 // The load of "Nonlinear Fit": the high reference smoothed into BlCasMeasuredExcursion
 // 1..748 and slot 6 (flag 1.0). False, nothing changed, when the file was refused.
 bool LoadBlCasFitReference(const BlCasSink& sink);
+
+constexpr char kBlCasNoGainText[] = "System Gain Is Not Deremined";
+// The terms of the screen's "Clear", from which "Nonlinear Fit" starts.
+inline constexpr BlCasModelTerms kBlCasClearTerms = {0.0f, -0.02f, -0.0005f, 0.0f,
+                                                     0.0f, -0.00002f, -0.0015f, 0.0f};
+// Whether the system gain is one the fit takes (not above kBlCasGainLimit, a number).
+bool BlCasGainDetermined();
+
+// "Nonlinear Fit": refused with kBlCasNoGainText while the gain is not determined, and when
+// the high reference is refused (nothing changed); else the terms reset to kBlCasClearTerms,
+// slot 19 shown (flag 1.0) and FitBlCasModel into `fit`. False when refused or when the first
+// pair's fit returned 1.
+bool RunBlCasNonlinearFit(const BlCasSink& sink, BlCasModelFit& fit);
+// "Show BL/Cas Fit": refused with kBlCasNoGainText while the gain is not determined (a gain
+// beyond it would scale the curve past what a float holds); else slots 6 and 19 shown (flag
+// 1.0) and one counted trial of the terms as they stand into slot 19. False when refused or
+// after the trial's message.
+bool ShowBlCasFit(const BlCasSink& sink);
 
 }  // namespace kv

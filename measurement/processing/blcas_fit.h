@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "measurement/processing/blcas_model.h"
 #include "store/global_store.h"
@@ -13,25 +14,40 @@
 
 namespace kv {
 
-// The pair under fit (BlCasPairMode): 1 (AS, BS), 2 (A4, B4), 3 (A2, B2), 4 (A1, B1).
+// The values a term may take: those of its scroll bar on the screen (position 0 .. maximum).
+struct BlCasTermRange {
+  float low, high;
+  bool Holds(float v) const { return v >= low && v <= high; }
+};
+inline constexpr BlCasTermRange kBlCasShiftRange{-10.0f, 10.0f};               // AS, BS
+inline constexpr BlCasTermRange kBlCasQuarticRange{-0.01f, 0.0f};              // A4, B4
+inline constexpr BlCasTermRange kBlCasQuadraticRange{-0.2f, 0.0f};             // A2, B2
+inline constexpr BlCasTermRange kBlCasLinearRange{-50.0f / 750.0f, 50.0f / 750.0f};  // A1, B1
+
+// The pair under fit (BlCasPairMode): 1 (AS, BS), 2 (A4, B4), 3 (A2, B2), 4 (A1, B1). Both
+// terms stay in the pair's range (for types 2 and 3 at or below 0).
 struct BlCasPairRow {
   float BlCasModelTerms::*bl;
   float BlCasModelTerms::*cas;
   float baseStep;
-  bool notAboveZero;  // both terms must stay at or below 0
+  BlCasTermRange range;
+  const char* blName;
+  const char* casName;
 };
 inline constexpr BlCasPairRow kBlCasPairs[5] = {
-    {nullptr, nullptr, 0.0f, false},
-    {&BlCasModelTerms::as, &BlCasModelTerms::bs, 0.001f, false},
-    {&BlCasModelTerms::a4, &BlCasModelTerms::b4, 0.000005f, true},
-    {&BlCasModelTerms::a2, &BlCasModelTerms::b2, 0.00005f, true},
-    {&BlCasModelTerms::a1, &BlCasModelTerms::b1, 0.00001f, false},
+    {nullptr, nullptr, 0.0f, {0.0f, 0.0f}, "", ""},
+    {&BlCasModelTerms::as, &BlCasModelTerms::bs, 0.001f, kBlCasShiftRange, "AS", "BS"},
+    {&BlCasModelTerms::a4, &BlCasModelTerms::b4, 0.000005f, kBlCasQuarticRange, "A4", "B4"},
+    {&BlCasModelTerms::a2, &BlCasModelTerms::b2, 0.00005f, kBlCasQuadraticRange, "A2", "B2"},
+    {&BlCasModelTerms::a1, &BlCasModelTerms::b1, 0.00001f, kBlCasLinearRange, "A1", "B1"},
 };
 constexpr int32_t kBlCasPairCount = 4;
 
 constexpr float kBlCasFitTrialBound = 0.5f;    // an error below it ends the fit
 constexpr float kBlCasFitRestartBound = 1.0f;  // at a restart's evaluation
-constexpr double kBlCasFitHistoryBound = 0.5;
+// The best error's flatness from stage to stage, relative to its value, that ends a pair's
+// search (the search's own step rule ends it converged first, as a rule).
+constexpr double kBlCasFitHistoryBound = 1e-10;
 constexpr float kBlCasFitStepGrowth = 3.0f;
 constexpr int32_t kBlCasFitNonFiniteLimit = 20;
 constexpr double kBlCasFitVelocityLimit = 20.0;  // m/s
@@ -74,12 +90,49 @@ void AlignBlCasTrial(const float* samples, float* out, double crossingAt = kBlCa
 // exceeds 20 m/s or is not a number), or for a type outside 1..4; else 0.
 int32_t ComputeBlCasFitError(const BlCasSink& sink, int32_t flag, int32_t type);
 
+// Which terms of the last FitBlCasPair a trial would have taken out of their range: bit 0 the
+// BL(x) term, bit 1 the Cas(x) term (such a trial fails without evaluation). A trial above 0
+// of the pairs that must not be above 0 is not counted.
+extern int32_t BlCasFitRangeHits;
+// "The Fit Held A1 Within Its Range (-0.066667 .. 0.066667)" for the term of `type`, BL(x)'s
+// or Cas(x)'s.
+std::string BlCasFitRangeText(int32_t type, bool cas);
+
 // Fits the pair of `type` from the values in BlCasFitPair: success factor 3, failure factor
-// -0.5, base step of the pair, stops below 1.0 at a restart, below 0.5 at a trial, on a flat
-// history (0.5), after 20 trials in a row whose error is not a number ("Reduce Time Step"),
+// -0.5, base step of the pair, stops below 1.0 at a restart, below 0.5 at a trial, converged
+// (the search's step rule) or on a flat best error (kBlCasFitHistoryBound), after 20 trials in a row whose error is not a number ("Reduce Time Step"),
 // at 20,000 trials (said on the status line); the finish shows the best pair (flag 1).
 // Returns 0, or 1 when a trial or the finish returned 1 (BlCasFitPair then holds the best
 // pair reached) or the search state is not allocated.
 int32_t FitBlCasPair(const BlCasSink& sink, int32_t type);
+
+// The eight terms into the preferences' words that BlCasModel reads.
+void SetBlCasModel(const BlCasModelTerms& terms);
+
+// The order in which "Nonlinear Fit" fits the pairs: the shift, then the quadratic terms
+// before the quartic ones (fitted first, the quartic pair makes up for the quadratic terms'
+// start and the pairs then creep along the valley in which the two trade), then the linear.
+inline constexpr int32_t kBlCasFitOrder[kBlCasPairCount] = {1, 3, 2, 4};
+// Rounds of the four pairs: at least two, more while a round lowers the error by more than the
+// gain, at most the limit.
+constexpr int32_t kBlCasFitRounds = 2;
+constexpr int32_t kBlCasFitRoundLimit = 12;
+constexpr double kBlCasFitRoundGain = 1e-3;
+// The joint search of all eight terms after the rounds: its variables are the terms in units
+// of their pairs' base steps, and a run has settled when every step is below this.
+constexpr float kBlCasFitStepTolerance = 1e-3f;
+
+struct BlCasModelFit {
+  int32_t failed = 0;  // 1: the first pair's fit returned 1 and nothing else ran
+  int32_t rounds = 0;
+  // Per pair type, the terms a trial would have taken beyond their range (BlCasFitRangeHits).
+  int32_t held[kBlCasPairCount + 1] = {};
+  double error = 0.0;  // of the fitted terms
+};
+// "Nonlinear Fit" after its load: the pairs of BlCasModel in kBlCasFitOrder, each pair fitted
+// from the terms as they stand and written back at once, round after round; then all eight
+// terms searched together from there (their trials held to the pairs' ranges), the result
+// written back and shown (slot 19).
+BlCasModelFit FitBlCasModel(const BlCasSink& sink);
 
 }  // namespace kv

@@ -161,8 +161,13 @@ bool StartEssRun(plat::Hwnd page, EssRunKind kind) {
     q.captureBytes = g_run.format24 != 0 ? 1054000 : 268000;
   } else {
     GenerateSweep(b, g_run.format24);
-    q.playBytes = uint32_t(kEssPlayBytes);
-    q.captureBytes = uint32_t(kEssCaptureBytes);
+    // The recording stops once the frames the deconvolution reads are in;
+    // the playback (the sweep, then silence) lasts as long.
+    const uint32_t frameBytes = g_run.format24 != 0 ? 8 : 4;
+    q.captureBytes = frameBytes * uint32_t(EssRecordingFrames(EssSettings.rateIndex,
+                                                              EssSettings.lengthIndex,
+                                                              DelayValues(), g_run.format24 != 0));
+    q.playBytes = std::min(uint32_t(kEssPlayBytes), q.captureBytes);
   }
   if (!OpenWaveRun(q)) return false;
   g_run.captureOut = g_run.playOut = true;
@@ -183,9 +188,12 @@ void OnEssCaptureDone(plat::Hwnd page, plat::LParam header) {
   std::memset(EssCaptureBuffer + recorded, 0, kEssCaptureBlockBytes - recorded);
   CollectWaveRunProblems(g_run.problems);
   CloseWaveRunInput();
-  if (g_run.problems.underruns != 0 || g_run.problems.overruns != 0) {
+  // What is still played past the recording is silence nobody records.
+  if (g_run.playOut) {
     CloseWaveRunOutput();
     g_run.playOut = false;
+  }
+  if (g_run.problems.underruns != 0 || g_run.problems.overruns != 0) {
     WarnLostSamples(g_run.problems);
   } else if (g_run.kind == EssRunKind::Calibration) {
     ProcessCalibration(StoreEssBlocks(), g_run.format24 == 0);

@@ -31,6 +31,14 @@ int32_t EssSweepSamples(int32_t rateIndex, int32_t lengthIndex) {
   return std::clamp(rateIndex, 0, kEssRateCount - 1) == 2 ? 2 * n0 : n0;
 }
 
+int32_t EssRecordingFrames(int32_t rateIndex, int32_t lengthIndex, int32_t delayValues,
+                           bool format24) {
+  const int32_t wanted = EssDeconvolutionPoints(rateIndex, lengthIndex) +
+                         std::clamp(delayValues, 0, kEssMaxDelayValues) / 2;
+  const int32_t held = format24 ? int32_t(kEssCaptureBytes / 8) : kEssCaptureFrames;
+  return std::min(wanted, held);
+}
+
 void UnpackEssSettings(const PreferencesRecord& record, EssAcquisitionSettings& s) {
   s.rateIndex = std::clamp(record.essSampleRate, 0, kEssRateCount - 1);
   s.lengthIndex = std::clamp(record.essLengthIndex, 0, kEssLengthCount - 1);

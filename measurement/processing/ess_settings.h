@@ -89,6 +89,15 @@ inline int32_t EssAnalysisPoints(int32_t lengthIndex) {
 }
 // Sweep samples: 65,536 M, doubled at 96 kHz.
 int32_t EssSweepSamples(int32_t rateIndex, int32_t lengthIndex);
+// Stereo frames a sweep run records: the P frames the deconvolution reads
+// (the sweep, then the decay and the harmonics' lead that its frame keeps),
+// after the measurement channel's delay of `delayValues` / 2 frames (the
+// delay clamped into 0..192,000 values), at most what the capture holds in
+// the run's sample width (16-bit frames past 620,288 are dropped when the
+// capture is widened). Nothing past them is read: the frames after the
+// recording are zero in the capture block.
+int32_t EssRecordingFrames(int32_t rateIndex, int32_t lengthIndex, int32_t delayValues,
+                           bool format24);
 
 // The rate and length indices the preferences record keeps (bytes 2608 and
 // 2592); Unpack clamps each into its list.

@@ -42,6 +42,15 @@ struct MlsRunProgress {
   int32_t format24 = 0;
 };
 MlsRunProgress g_mlsRun;
+// A start asked for while only the last cycle's playback was still out (its capture already
+// processed): made as soon as that playback has ended and its device is closed.
+struct PendingMlsStart {
+  bool set = false;
+  plat::Hwnd page = nullptr;
+  MlsRunKind kind = MlsRunKind::Spl;
+  bool fromButton = false;
+};
+PendingMlsStart g_pendingStart;
 uint8_t* g_mlsRecording = nullptr;
 char g_mlsSequenceTitle[128];
 // FFT work areas of the pre-emphasis filter, taken when first needed.
@@ -259,9 +268,21 @@ bool StartMlsRun(plat::Hwnd page, MlsRunKind kind, bool fromButton) {
     MlsSettings.useSavedBuffer = 0;
     if (MlsCycle.settingsChanged != nullptr) MlsCycle.settingsChanged(page);
   }
-  if (WaveIoState.deviceBusy != 0 || g_mlsRun.captureOut || g_mlsRun.playOut) return false;
+  // The playback runs a little longer than the capture: a start right after a processed
+  // cycle waits for the old output's end instead of being refused.
+  if (WaveIoState.deviceBusy == 0 && !g_mlsRun.captureOut && g_mlsRun.playOut) {
+    g_pendingStart = {true, page, kind, fromButton};
+    return true;
+  }
+  if (WaveIoState.deviceBusy != 0 || g_mlsRun.captureOut || g_mlsRun.playOut) {
+    MlsWarn(kMlsBusyText);
+    return false;
+  }
   const MlsWorkBuffers b = StoreMlsBuffers();
-  if (!b.Complete() || g_mlsRecording == nullptr) return false;
+  if (!b.Complete() || g_mlsRecording == nullptr) {
+    MlsWarn(kMlsNoBuffersText);
+    return false;
+  }
   if (kind != MlsRunKind::Calibration && MlsSettings.useSavedBuffer != 0) {
     // A run from a file: one cycle, its sums anew; no device opens.
     MlsRun.cycleCounter = 0;
@@ -294,7 +315,10 @@ bool StartMlsRun(plat::Hwnd page, MlsRunKind kind, bool fromButton) {
   g_mlsRun = MlsRunProgress{};
   g_mlsRun.page = page;
   g_mlsRun.format24 = Preferences.sampleWidth != 0 ? 1 : 0;
-  if (!GenerateMlsSignal(kind, b, g_mlsRun.format24)) return false;
+  if (!GenerateMlsSignal(kind, b, g_mlsRun.format24)) {
+    MlsWarn(kMlsNoSignalText);
+    return false;
+  }
 
   const uint32_t scale = g_mlsRun.format24 != 0 ? 2 : 1;
   WaveRunRequest q;
@@ -355,6 +379,12 @@ void OnMlsPlayDone(plat::Hwnd, plat::LParam header) {
   CollectMlsProblems();
   CloseWaveRunOutput();
   if (!g_mlsRun.captureOut) DecideNextMlsStep();
+  if (!g_pendingStart.set || MlsRunUnderWay()) return;
+  const PendingMlsStart start = g_pendingStart;
+  g_pendingStart = PendingMlsStart{};
+  // A start that cannot be made now has said why; the page learns that nothing runs.
+  if (!StartMlsRun(start.page, start.kind, start.fromButton) && MlsCycle.failed != nullptr)
+    MlsCycle.failed(start.page);
 }
 
 void OnMlsStreamProblem(plat::Hwnd, plat::WParam, plat::LParam) {
@@ -362,6 +392,7 @@ void OnMlsStreamProblem(plat::Hwnd, plat::WParam, plat::LParam) {
   CollectMlsProblems();
   if (!WaveRunDeviceLost()) return;  // an underrun or overrun refuses the capture when it arrives
   g_mlsRun.refused = true;
+  g_pendingStart = PendingMlsStart{};
   ForgetMlsImpulses();
   CloseMlsStreams();
   WaveIoState.deviceBusy = 0;
@@ -370,6 +401,7 @@ void OnMlsStreamProblem(plat::Hwnd, plat::WParam, plat::LParam) {
 }
 
 void AbandonMlsRun() {
+  g_pendingStart = PendingMlsStart{};
   CloseMlsStreams();
   WaveIoState.deviceBusy = 0;
 }

@@ -36,9 +36,19 @@ extern MlsCycleHooks MlsCycle;
 // The page's recording block (3,162,000 bytes), null while no page exists.
 void SetMlsRecordingBuffer(uint8_t* recording);
 
+// Refusals of a start.
+inline constexpr const char* kMlsBusyText =
+    "The Sound Card Is Busy: Please Wait Until The Measurement Under Way Has Ended";
+inline constexpr const char* kMlsNoBuffersText = "The Measurement Buffers Are Not Allocated";
+inline constexpr const char* kMlsNoSignalText = "The MLS Signal Could Not Be Generated";
+
 // Starts a run: `fromButton` (the run buttons) resets the cycle counter and,
-// for SPL and impedance runs, the cycle sums, unless a run is under way, in
-// which case nothing at all happens. Returns true when the devices started.
+// for SPL and impedance runs, the cycle sums. Returns true when the devices
+// started, or when the start waits for the last cycle's playback, which ends
+// a little after its capture was processed: it is made at that playback's
+// end (a start that fails then calls MlsCycle.failed). A run under way, the
+// buffers missing or a signal that cannot be built refuse with a warning; a
+// device that fails to open shows its error.
 bool StartMlsRun(plat::Hwnd page, MlsRunKind kind, bool fromButton);
 
 // The page's handlers of Msg::WaveInData, Msg::WaveOutDone and

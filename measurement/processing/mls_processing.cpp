@@ -80,6 +80,20 @@ void CorrelationPass(const float* x, float* out, int32_t order, const MlsWorkBuf
   for (int32_t p = 0; p < l; ++p) out[p] = h[outTags[p]] * inv;
 }
 
+// The sequence's correlation is L at lag 0 and -1 elsewhere, so a correlation pass gives
+// ((L + 1) h[p] - sum h) / L: the response under a baseline of -sum(h) / L, which a rectangular
+// window turns into a low-frequency ripple. The baseline is taken out as the mean of the
+// period's second half, where the response has died away (a capture's DC offset, which an exact
+// inverse of the correlation would spread over the period as a constant, goes with it), and the
+// factor (L + 1) / L with it.
+void RemoveSequenceBaseline(float* c, int32_t l) {
+  double sum = 0.0;
+  for (int32_t p = l / 2; p < l; ++p) sum += c[p];
+  const double baseline = sum / double(l - l / 2);
+  const double scale = double(l) / double(l + 1);
+  for (int32_t p = 0; p < l; ++p) c[p] = float((double(c[p]) - baseline) * scale);
+}
+
 }  // namespace
 
 bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_t limitFrames) {
@@ -117,6 +131,7 @@ int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b) {
     for (int32_t i = 0; i < fold; ++i) t[i] += t[i + l];
   }
   CorrelationPass(t, c, order, b);
+  RemoveSequenceBaseline(c, l);
   std::fill(c + l, c + kMlsTableValues, 0.0f);
   return peak;
 }

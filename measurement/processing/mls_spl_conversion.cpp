@@ -85,9 +85,49 @@ int32_t SmoothingHalfWidth(int32_t span) {
   return m;
 }
 
+namespace {
+
+// The value of a width text read whole (blanks around it allowed); NaN when it is no number.
+double WholeWidthNumber(const char* text) {
+  if (text == nullptr) return std::nan("");
+  char* end = nullptr;
+  const double v = std::strtod(text, &end);
+  if (end == text) return std::nan("");
+  while (*end == ' ' || *end == '\t') ++end;
+  return *end == '\0' ? v : std::nan("");
+}
+
+}  // namespace
+
+std::string WindowWidthRangeFault(double width, int32_t largest) {
+  if (width >= kSmallestWindowWidth && width <= largest) return {};
+  char text[160];
+  std::snprintf(text, sizeof text, "Window Width %g Out Of Range (%d To %d)", width,
+                kSmallestWindowWidth, largest);
+  return text;
+}
+
+std::string WindowWidthRefusal(const char* text, int32_t n) {
+  const double width = WholeWidthNumber(text);
+  if (!(width >= kSmallestWindowWidth)) {
+    char shown[kMlsTextSize] = {};
+    if (text != nullptr) std::snprintf(shown, sizeof shown, "%s", text);
+    return std::string("Window Width ") + shown + " Out Of Range (" +
+           std::to_string(kSmallestWindowWidth) + " To " + std::to_string(n - 1) + ")";
+  }
+  if (width > n - 1) return kWidthTooLongText;
+  return {};
+}
+
+bool WindowWidthTextUsable(const char* text) {
+  return WholeWidthNumber(text) >= kSmallestWindowWidth;
+}
+
 std::string SplConversionRefusal() {
   if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) return kNoImpulseText;
-  if (std::atof(MlsSettings.windowWidthText) > FftPoints() - 1) return kWidthTooLongText;
+  if (std::string width = WindowWidthRefusal(MlsSettings.windowWidthText, FftPoints());
+      !width.empty())
+    return width;
   if (MlsSettings.matchedFilterActive == 1) {
     std::string refusal = MatchedFilterRefusal();
     if (!refusal.empty()) return refusal;

@@ -33,6 +33,20 @@ inline int32_t LastResultKind = 0;
 // Messages of the conversion's refusals.
 inline constexpr const char* kNoImpulseText = "Please Generate Impulse Response First";
 inline constexpr const char* kWidthTooLongText = "Please reduce Timw Window Length";
+// The window widths a conversion takes, in samples. Below 16 a window cannot hold the
+// reference's peak on its first half: the alignment puts that peak at least 8 samples after
+// the window's first sample. Above 2^18 - 1 no MLS length can take it.
+constexpr int32_t kSmallestWindowWidth = 16;
+constexpr int32_t kLargestWindowWidth = (1 << 18) - 1;
+// "" when `width` lies in kSmallestWindowWidth..`largest`; else "Window Width <width> Out Of
+// Range (16 To <largest>)". Not a number is out of range.
+std::string WindowWidthRangeFault(double width, int32_t largest = kLargestWindowWidth);
+// The check of a width text for a conversion of `n` points, one for both pages: a text that
+// is no number (the whole text read, blanks around it aside) or below the smallest width gets
+// the range fault (named by the text), a width above n - 1 kWidthTooLongText; else "".
+std::string WindowWidthRefusal(const char* text, int32_t n);
+// True when `text` is a number of at least the smallest width (what the width edits keep).
+bool WindowWidthTextUsable(const char* text);
 inline constexpr const char* kSymmetricStartText =
     "Please reduce Time Window Length\n OR Re-position the Time Window";
 

@@ -134,7 +134,9 @@ RlcFitOutcome FitRlcComponent(int32_t mode, RlcFitValues& values, const RlcFitIn
     return 0;
   });
   result = s.x[0];
-  return end == RosenbrockEnd::Cap ? RlcFitOutcome::CapReached : RlcFitOutcome::Done;
+  // Not one error that was a number is no fit either: said like a search the cap ended.
+  return end == RosenbrockEnd::Cap || end == RosenbrockEnd::NonFinite ? RlcFitOutcome::CapReached
+                                                                       : RlcFitOutcome::Done;
 }
 
 }  // namespace kv

@@ -37,8 +37,8 @@ double Store(const TsModelContext& c, int32_t i, double r, double x, double magn
 }
 
 template <class Evaluate>
-TsFitOutcome Fit(const float (&start)[4], const float (&steps)[4], double threshold,
-                 Evaluate evaluate, const std::function<void(const OptimizerState&)>& after) {
+TsFitOutcome Fit(const float (&start)[4], const float (&steps)[4], Evaluate evaluate,
+                 const std::function<void(const OptimizerState&)>& after) {
   OptimizerState& s = SharedOptimizerState();
   TsFitOutcome out;
   if (!s.allocated()) {
@@ -50,7 +50,6 @@ TsFitOutcome Fit(const float (&start)[4], const float (&steps)[4], double thresh
   settings.variables = 4;
   settings.initialSteps = steps;
   settings.errorBound = 1.0f;
-  settings.historyThreshold = threshold;
   settings.evaluationCap = kFitEvaluationCap;
   settings.resetHistory = true;
   settings.afterEvaluation = after;
@@ -114,7 +113,7 @@ TsFitOutcome FitVoiceCoilModel(const TsModelContext& context, const float (&star
                                const std::function<void(const OptimizerState&)>& after) {
   static constexpr float kSteps[4] = {0.001f, 0.01f, 0.001f, 0.01f};
   return Fit(
-      start, kSteps, 1e-7,
+      start, kSteps,
       [&](OptimizerState& s) { return EvaluateVoiceCoilModelError(context, s); }, after);
 }
 
@@ -122,7 +121,7 @@ TsFitOutcome FitSemiInductanceModel(const TsModelContext& context, const float (
                                     const std::function<void(const OptimizerState&)>& after) {
   static constexpr float kSteps[4] = {0.01f, 0.01f, 0.01f, 0.01f};
   return Fit(
-      start, kSteps, 0.01,
+      start, kSteps,
       [&](OptimizerState& s) { return EvaluateSemiInductanceModel(context, s); }, after);
 }
 

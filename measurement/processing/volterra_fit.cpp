@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 #include "measurement/processing/volterra_sweep.h"
 #include "records/driver_record.h"
@@ -171,69 +172,107 @@ int32_t StepVolterraThirdHarmonicFit(plat::Dc& dc, int32_t from, int32_t to, int
   return StepVolterraFit(VolterraFitKind::Third, dc, state.x, from, to, final != 0);
 }
 
+bool VolterraFitRangeMeasured(VolterraFitKind kind, int32_t from, int32_t to) {
+  if (CurrentDriverRecord == nullptr) return false;
+  const float* measured = CurrentDriverRecord->volterra_curves[kind == VolterraFitKind::Second ? 1 : 2];
+  const int32_t first = std::clamp(from, 0, kVolterraGridPoints);
+  const int32_t end = std::clamp(to, 0, kVolterraGridPoints);
+  for (int32_t i = first; i < end; ++i)
+    if (measured[i] != 0.0f) return true;
+  return false;
+}
+
 VolterraFitEnd RunVolterraFitSearch(VolterraFitKind kind, plat::Dc& dc, int32_t from, int32_t to,
                                     const VolterraFitHooks& hooks) {
   OptimizerState& state = SharedOptimizerState();
   if (!state.allocated()) return VolterraFitEnd::NoState;
-  ReadVolterraFitVariables(kind, state.x);
+  if (!VolterraFitRangeMeasured(kind, from, to)) return VolterraFitEnd::NoMeasuredPoint;
+  float start[3];
+  ReadVolterraFitVariables(kind, start);
+  // The search moves each variable in units of its start value's size (of the kind's step over
+  // the start fraction when it starts at 0): b1 of 82 and k1 of -6067, or k2 of 9e6 and l2 of
+  // 10, then step alike, and the turned directions follow the valley instead of one variable.
+  float unit[3], steps[3];
+  for (int32_t k = 0; k < 3; ++k) {
+    const float typed = std::fabs(start[k]);
+    unit[k] = std::isfinite(typed) && typed > 0.0f
+                  ? typed
+                  : VolterraFitVariables(kind)[k].step / kVolterraFitStartStep;
+    state.x[k] = start[k] / unit[k];
+    steps[k] = kVolterraFitStartStep;
+  }
+  const auto values = [&unit](const float* x, float* v) {
+    for (int32_t k = 0; k < 3; ++k) v[k] = x[k] * unit[k];
+  };
   VolterraFit.bestError = 0.0;
   BuildVolterraFitTarget(kind);
-  float steps[3];
-  for (int32_t k = 0; k < 3; ++k) steps[k] = VolterraFitVariables(kind)[k].step;
   RosenbrockSettings s;
   s.variables = 3;
   s.initialSteps = steps;
   s.errorBound = kVolterraFitErrorBound;
-  s.historyThreshold = kVolterraFitHistoryBound;
-  s.evaluationCap = kFitEvaluationCap;
+  s.historyThreshold = 0.0;  // the step rule below ends a run
   s.resetHistory = true;
   s.stepGrowth = 3.0f;
   s.stepFailure = -0.5f;
   s.rotation = RosenbrockRotation::PreviousOnly;
   s.finalEvaluation = false;
   s.startMustBeAllowed = false;
+  // The units are positive, so the signs of the scaled variables are those of the values.
   if (kind == VolterraFitKind::Third)
     s.trialAllowed = [](const OptimizerState& st) { return st.x[0] >= 0.0f && st.x[1] <= 0.0f; };
   else
     s.trialAllowed = [](const OptimizerState&) { return true; };
   s.afterRestart = [kind](const OptimizerState&) { BuildVolterraFitTarget(kind); };
   if (hooks.aborted) s.abortRequested = hooks.aborted;
-  // The history test of the fit: the last three errors within the history bound of one another
-  // while the last three trials all failed. A search whose trials still lower the error by less
-  // than that goes on: its error is a sum over the range's points, so small steady gains are the
-  // rule near the end.
-  s.historyThreshold = 0.0;
-  double history[3] = {1.0, 10.0, 100.0};
-  int32_t failures = 0;
-  bool first = true, flat = false;
-  const RosenbrockEnd end = RunRosenbrockSearch(state, s, [&](OptimizerState& st) {
-    StepVolterraFit(kind, dc, st.x, from, to, false);
+  bool first = true, settled = false;
+  const auto evaluate = [&](OptimizerState& st) {
+    // A run has settled when every step has shrunk below the tolerance (in units of its
+    // variable) while the trials still fail: it ends at its best point.
+    if (st.count > 0) {
+      float longest = 0.0f;
+      for (int32_t k = 0; k < 3; ++k) longest = std::max(longest, std::fabs(st.step[k]));
+      if (longest < kVolterraFitStepTolerance) {
+        settled = true;
+        return kEvaluationStop;
+      }
+    }
+    float v[3];
+    values(st.x, v);
+    StepVolterraFit(kind, dc, v, from, to, false);
     const double e = VolterraFit.currentError;
     st.error = float(e);
-    const bool lower = first || e < VolterraFit.bestError;
-    if (lower) VolterraFit.bestError = e;
+    if (first || e < VolterraFit.bestError) VolterraFit.bestError = e;
     first = false;
-    failures = lower ? 0 : failures + 1;
-    history[0] = history[1];
-    history[1] = history[2];
-    history[2] = double(float(e));
-    const double spread = (history[0] - history[1]) * (history[0] - history[1]) +
-                          (history[1] - history[2]) * (history[1] - history[2]);
-    flat = spread < kVolterraFitHistoryBound && failures >= 3;
     if (hooks.afterEvaluation) hooks.afterEvaluation(VolterraFit);
-    return flat ? kEvaluationStop : kEvaluationDone;
-  });
-  if (flat) return VolterraFitEnd::Finished;
-  switch (end) {
-    case RosenbrockEnd::Aborted:
-      return VolterraFitEnd::Aborted;
-    case RosenbrockEnd::Cap:
-      return VolterraFitEnd::NotConverged;
-    case RosenbrockEnd::NoState:
-      return VolterraFitEnd::NoState;
-    default:
-      return VolterraFitEnd::Finished;
+    return kEvaluationDone;
+  };
+  // Runs from the best point, with fresh directions and steps, until one gains less than the
+  // restart gain: a run whose steps shrank in a narrow bend of the valley goes on from there.
+  int32_t evaluations = 0;
+  VolterraFitEnd result = VolterraFitEnd::Finished;
+  double before = std::numeric_limits<double>::infinity();
+  for (;;) {
+    settled = false;
+    s.evaluationCap = kFitEvaluationCap - evaluations;
+    const RosenbrockEnd end = RunRosenbrockSearch(state, s, evaluate);
+    evaluations += state.count;
+    if (end == RosenbrockEnd::Aborted) {
+      result = VolterraFitEnd::Aborted;
+      break;
+    }
+    if (end == RosenbrockEnd::NoState) return VolterraFitEnd::NoState;
+    if (end == RosenbrockEnd::Cap || evaluations >= kFitEvaluationCap) {
+      result = VolterraFitEnd::NotConverged;
+      break;
+    }
+    const double best = VolterraFit.bestError;
+    if (!settled || !(best < before * (1.0 - kVolterraFitRestartGain))) break;
+    before = best;
   }
+  float v[3];
+  values(state.x, v);
+  std::copy_n(v, 3, state.x);
+  return result;
 }
 
 }  // namespace kv

@@ -36,8 +36,14 @@ constexpr float kVolterraFitTargetDb = (1098.0f - 400.0f) / 6.0f;
 // The stops. The error is a sum of squared dB over the fit range's points (about 280 over 20 to
 // 200 Hz): a bound of 1.0 stopped fits with 0.2 to 0.3 dB left at single points; 0.01 brings
 // every point within a few hundredths of a dB at some 200 evaluations.
-constexpr float kVolterraFitErrorBound = 0.01f;    // an error below it ends the fit
-constexpr double kVolterraFitHistoryBound = 0.01;  // a flatter history ends it too
+constexpr float kVolterraFitErrorBound = 0.01f;  // an error below it ends the fit
+// The search's variables are the values in units of their start values: the first steps are
+// this fraction of each, and a run has settled when every step is below the tolerance.
+constexpr float kVolterraFitStartStep = 0.05f;
+constexpr float kVolterraFitStepTolerance = 1e-4f;
+// A settled run is followed by another from its best point while the last one lowered the
+// error by more than this fraction.
+constexpr double kVolterraFitRestartGain = 1e-3;
 constexpr char kVolterraAbortedText[] = "Process Aborted";
 constexpr char kVolterraNotConvergedText[] = "The Fit Did Not Converge";
 
@@ -73,10 +79,11 @@ int32_t StepVolterraSecondHarmonicFit(plat::Dc& dc, int32_t from, int32_t to, in
 int32_t StepVolterraThirdHarmonicFit(plat::Dc& dc, int32_t from, int32_t to, int32_t final);
 
 enum class VolterraFitEnd : int32_t {
-  Finished,      // an error or a history below its bound: the best point is in the variables
+  Finished,      // an error below its bound or settled: the best point is in the variables
   Aborted,       // `aborted` said so between trials
-  NotConverged,  // the evaluation cap was reached
-  NoState,       // the search state is not allocated
+  NotConverged,     // the evaluation cap was reached
+  NoState,          // the search state is not allocated
+  NoMeasuredPoint,  // the fit range holds no measured point of the harmonic: nothing ran
 };
 
 struct VolterraFitHooks {
@@ -86,11 +93,18 @@ struct VolterraFitHooks {
   std::function<void(const VolterraFitState&)> afterEvaluation;
 };
 
-// The search of one fit from the texts' values: target built, history (1, 10, 100), steps
-// e x the kind's, success x 3, failure x -0.5, each new direction orthogonal to the one before
-// it, a stage without move restarting with doubled steps. "Fit F3" never evaluates k2 below 0
-// or b2 above 0 (such a trial fails and goes back). Stops: an error below 1.0, a history
-// flatter than 1.0, the cap. The variables of the search state end at the best point.
+// Whether the driver record's F2 (F3) holds a measured point (a level other than the 0 of a
+// point no sweep reached) in the grid range [from, to).
+bool VolterraFitRangeMeasured(VolterraFitKind kind, int32_t from, int32_t to);
+
+// The search of one fit from the texts' values, refused (nothing evaluated) when the range
+// holds no measured point: target built, each variable in units of its start value, steps
+// kVolterraFitStartStep, success x 3, failure x -0.5, each new direction orthogonal to the one
+// before it, a stage without move restarting with doubled steps. "Fit F3" never evaluates k2
+// below 0 or b2 above 0 (such a trial fails and goes back). A run ends below the error bound
+// or settled (every step below the tolerance), and a settled run is followed by another from
+// its best point while it still gained; the cap over all runs ends the fit as not converged.
+// The variables of the search state end at the best point (as values).
 VolterraFitEnd RunVolterraFitSearch(VolterraFitKind kind, plat::Dc& dc, int32_t from, int32_t to,
                                     const VolterraFitHooks& hooks);
 

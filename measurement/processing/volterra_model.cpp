@@ -46,6 +46,7 @@ float TextValue(const VolterraTexts& texts, int32_t slot) {
 
 // The shared parts of every kernel: the coefficients and R at any frequency.
 struct KernelContext {
+  VolterraModelValues v;
   VolterraDriverCoefficients a;
   VolterraSecondCoefficients q;
   VolterraComplex R(float w) const { return ReciprocalDriverPolynomial(a.a0, a.a1, a.a2, a.a3, w); }
@@ -53,7 +54,7 @@ struct KernelContext {
 };
 
 KernelContext ContextOf(const VolterraModelValues& v) {
-  return {VolterraDriverCoefficientsOf(v), VolterraSecondCoefficientsOf(v)};
+  return {v, VolterraDriverCoefficientsOf(v), VolterraSecondCoefficientsOf(v)};
 }
 
 // G(w1, w2) = -N2 R(w1) R(w2) R(w1 + w2), the pair term of both higher kernels.
@@ -65,7 +66,17 @@ VolterraComplex PairTerm(const KernelContext& k, float w1, float w2) {
   n2.im = (w1 + w2) * q.q3 - (w1 * w1 * w1 + w2 * w2 * w2) * q.q5 -
           (w1 * w1 * w2 + w1 * w2 * w2) * q.q7 + (p1.im + p2.im) * q.q1;
   const VolterraComplex r = k.R(w1) * k.R(w2) * k.R(w1 + w2);
-  return -r * n2;
+  // The reluctance force i^2 Le'(x) / 2 at second order: l1 i(w1) i(w2) on the cone, each
+  // current Zm(w) R(w) / BL of the first-order motion, moving it as a force at w1 + w2 does
+  // with the coil shorted through the source, Ze(w1 + w2) R(w1 + w2) / BL. G counts twice the
+  // excursion's symmetric kernel (as the terms of N2 do).
+  const VolterraModelValues& v = k.v;
+  const auto mechanical = [&v](float w) { return VolterraComplex{v.k0 - v.m * w * w, w * v.rm}; };
+  const VolterraComplex electrical{v.re, (w1 + w2) * v.le};
+  const float bl3 = v.bl * v.bl * v.bl;
+  const VolterraComplex pull =
+      (v.l1 / bl3) * (mechanical(w1) * mechanical(w2) * electrical * r);
+  return -r * n2 + pull;
 }
 
 }  // namespace
@@ -242,20 +253,13 @@ float VolterraPower(VolterraComplex a) {
   return p <= 0.0f ? kPowerFloor : p;
 }
 
-VolterraModelValues VolterraThirdHarmonicValues(const VolterraModelValues& v) {
-  VolterraModelValues t = v;
-  t.k0 = v.k0 * 0.75f;
-  t.k2 = v.k2 * 0.1f;
-  return t;
-}
-
 VolterraHarmonicPowers VolterraHarmonicPowersAt(const VolterraModelValues& v, float eg, float f) {
   const float w = kTwoPi * f;
   VolterraHarmonicPowers p;
   p.p1 = VolterraPower(-(eg * 0.5f) * LinearDriverResponse(v, w));
   p.p2 = VolterraPower((eg * eg * 0.25f) * SecondOrderVolterraKernel(v, w, w));
   p.p3 = VolterraPower((eg * eg * eg * 0.125f) *
-                       ThirdOrderVolterraKernel(VolterraThirdHarmonicValues(v), w, w, w));
+                       ThirdOrderVolterraKernel(v, w, w, w));
   return p;
 }
 

@@ -134,13 +134,11 @@ float VolterraPower(VolterraComplex a);
 
 // The powers of the fundamental, the second and the third harmonic at f (Hz)
 // for drive eg: A1 = -(Eg 0.5) H1(w), A2 = Eg^2 0.25 H2(w, w),
-// A3 = Eg^3 0.125 H3(w, w, w), the third with K0 0.75 and k2 0.1 of the values.
+// A3 = Eg^3 0.125 H3(w, w, w), all three from the same values.
 struct VolterraHarmonicPowers {
   float p1 = 0, p2 = 0, p3 = 0;
 };
 VolterraHarmonicPowers VolterraHarmonicPowersAt(const VolterraModelValues& v, float eg, float f);
-// The values the third-harmonic kernel is evaluated with.
-VolterraModelValues VolterraThirdHarmonicValues(const VolterraModelValues& v);
 
 // ---- The Volterra grid -------------------------------------------------------
 

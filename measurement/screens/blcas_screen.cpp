@@ -120,9 +120,12 @@ void CopyEdit(plat::Hwnd dialog, int32_t id, char* text, size_t capacity) {
   std::memcpy(text, buffer, std::min(capacity - 1, std::strlen(buffer)));
 }
 
-// The thumb of a term bar from its value: the product truncated toward zero.
+// The thumb of a term bar from its value: the product truncated toward zero, held to the bar
+// (a value that is no number at its left end).
 int32_t ThumbOf(const TermBar& b, float value) {
-  return static_cast<int32_t>(static_cast<double>(value) * b.positionFactor + b.offset);
+  const double p = static_cast<double>(value) * b.positionFactor + b.offset;
+  if (!(p >= 0.0)) return 0;
+  return p >= b.maximum ? b.maximum : static_cast<int32_t>(p);
 }
 
 void SetBarsFromTerms(plat::Hwnd dialog) {
@@ -326,43 +329,31 @@ void Start(plat::Hwnd dialog) {
 
 void NonlinearFit(plat::Hwnd dialog) {
   const BlCasSink sink = ScreenSink();
-  if (Prefs().blCasSystemGain > 9000.0f) {
-    sink.Warn(kBlCasNoGainText);
-    return;
-  }
-  if (!LoadBlCasFitReference(sink)) return;
-  ResetTerms();
+  BlCasModelFit fit;
+  const bool fitted = RunBlCasNonlinearFit(sink, fit);
+  if (!fitted && fit.failed == 0) return;  // refused: nothing changed
   SetBarsFromTerms(dialog);
-  MarkVisible(kBlCasFitSlot);
-  for (int32_t pass = 0; pass < 2; ++pass) {
-    for (int32_t type = 1; type <= kBlCasPairCount; ++type) {
-      const TermBar& bl = kTermBars[4 - type];
-      const TermBar& cas = kTermBars[8 - type];
-      BlCasFitPair()[0] = Word(bl.valueWord);
-      BlCasFitPair()[1] = Word(cas.valueWord);
-      const int32_t failed = FitBlCasPair(sink, type);
-      if (pass == 0 && type == 1 && failed != 0) return;
-      SetWord(bl.valueWord, BlCasFitPair()[0]);
-      SetWord(cas.valueWord, BlCasFitPair()[1]);
-    }
-  }
+  if (!fitted) return;
   PaintExcursionFitStatus(g_screen.excursion, 1, 4);
-  SetBarsFromTerms(dialog);
   WriteTermLabels(dialog);
   PaintBlCasCurves(g_screen.curves);
+  std::string heldText;
+  for (int32_t type = 1; type <= kBlCasPairCount; ++type)
+    for (const bool cas : {false, true})
+      if ((fit.held[type] & (cas ? 2 : 1)) != 0)
+        heldText += (heldText.empty() ? "" : "\n") + BlCasFitRangeText(type, cas);
+  if (!heldText.empty()) sink.Warn(heldText.c_str());
 }
 
 // "Show BL/Cas Fit": the current terms evaluated as they stand into slot 19, and kept.
 void ShowFit(plat::Hwnd dialog) {
+  if (!BlCasGainDetermined()) {
+    ScreenSink().Warn(kBlCasNoGainText);
+    return;
+  }
   SetBarsFromTerms(dialog);
   PaintBlCasCurves(g_screen.curves);
-  MarkVisible(kBlCasHighSlot);
-  MarkVisible(kBlCasFitSlot);
-  const TermBar& as = kTermBars[3];
-  const TermBar& bs = kTermBars[7];
-  BlCasFitPair()[0] = Word(as.valueWord);
-  BlCasFitPair()[1] = Word(bs.valueWord);
-  ComputeBlCasFitError(ScreenSink(), 0, 1);
+  ShowBlCasFit(ScreenSink());
   PaintExcursionFitStatus(g_screen.excursion, 1, 0);
 }
 

@@ -14,7 +14,6 @@ namespace kv {
 
 constexpr int32_t kBlCasGeometryEntry = 48;
 constexpr int32_t kBlCasScreenPixels = 842;  // width and height
-constexpr char kBlCasNoGainText[] = "System Gain Is Not Deremined";
 
 // The generator's first frequency (text and value), shared with the sound-card instruments:
 // the screen edits the text and parses it at "Start". Installed at start-up; without it the

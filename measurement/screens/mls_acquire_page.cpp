@@ -255,6 +255,7 @@ void WindowTimeChanged(Hwnd page) {
 void WindowWidthChanged(Hwnd page) {
   if (g_widthGuard != 1) return;
   ReadEdit(page, kIdWidth, MlsSettings.windowWidthText);
+  KeepUsableWindowWidth();
   ApplyWindowWidth(page);
 }
 
@@ -536,6 +537,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdWidth:
       if (edit) WindowWidthChanged(page);
+      if (code == plat::Notification::KillFocus) RefuseUnusableWindowWidth(page, kIdWidth);
       break;
     case kIdCycles: {
       if (!edit) break;
@@ -768,6 +770,29 @@ LResult TAB_MLS_Acquire(Hwnd page, plat::Message message, WParam wParam, LParam 
     default:
       return 0;
   }
+}
+
+namespace {
+char g_keptWindowWidth[kMlsTextSize] = "30000";
+}  // namespace
+
+void KeepUsableWindowWidth() {
+  if (WindowWidthTextUsable(MlsSettings.windowWidthText))
+    std::memcpy(g_keptWindowWidth, MlsSettings.windowWidthText, sizeof g_keptWindowWidth);
+}
+
+bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId) {
+  if (WindowWidthTextUsable(MlsSettings.windowWidthText)) {
+    KeepUsableWindowWidth();
+    return false;
+  }
+  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+  plat::MessageBox(page, WindowWidthRefusal(MlsSettings.windowWidthText, n), "Kelvanora Message",
+                   plat::MbIcon::Warning);
+  plat::SetDlgItemText(page, editId, g_keptWindowWidth);
+  // The edit's echo takes the kept width; without one (a guard up) it is taken here.
+  std::memcpy(MlsSettings.windowWidthText, g_keptWindowWidth, sizeof g_keptWindowWidth);
+  return true;
 }
 
 }  // namespace kv

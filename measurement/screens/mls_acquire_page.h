@@ -15,6 +15,14 @@ plat::LResult TAB_MLS_Acquire(plat::Hwnd page, plat::Message message, plat::WPar
 // "Output = %.1fdB (%d%%)" of an output level in per cent.
 void OutputLevelText(int32_t level, char* text, int32_t size);
 
+// The window-width edits of the MLS and turntable pages: every text typed is taken (a width is
+// typed through shorter ones); one that is no usable width (no number, below the smallest) is
+// refused when the edit is left, with its message owned by `page`, and the last usable width
+// typed or shown comes back into the edit `editId` (whose echo takes it). True when refused.
+// KeepUsableWindowWidth notes the width text as it stands when it is usable.
+void KeepUsableWindowWidth();
+bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId);
+
 // The mixer's warning text.
 inline constexpr const char* kMixerWarningText =
     "GENERAL MIXER DEVICE ERROR - DETECTED INCOMPATIBILITY PROBLEM\nPlease Close The Measurement "

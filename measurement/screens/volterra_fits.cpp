@@ -1,5 +1,7 @@
 #include "measurement/screens/volterra_fits.h"
 
+#include <algorithm>
+#include <cstdio>
 #include <string>
 
 #include "measurement/screens/volterra_plots.h"
@@ -59,7 +61,9 @@ int32_t RunVolterraFit(VolterraFitKind kind, plat::Hwnd dialog, plat::Hwnd plot,
     end = RunVolterraFitSearch(kind, *dc, from, to, hooks);
   }
   int32_t result = 1;
-  if (end == VolterraFitEnd::Aborted) {
+  if (end == VolterraFitEnd::NoMeasuredPoint) {
+    WarnVolterraFit(VolterraNoMeasuredPointText(kind, from, to).c_str());
+  } else if (end == VolterraFitEnd::Aborted) {
     if (!stopped) WarnVolterraFit(kVolterraAbortedText);
   } else if (end == VolterraFitEnd::NotConverged) {
     WarnVolterraFit(kVolterraNotConvergedText);
@@ -85,6 +89,15 @@ int32_t RunVolterraFit(VolterraFitKind kind, plat::Hwnd dialog, plat::Hwnd plot,
 }
 
 }  // namespace
+
+std::string VolterraNoMeasuredPointText(VolterraFitKind kind, int32_t from, int32_t to) {
+  const float* grid = VolterraFrequencyGrid();
+  const auto hz = [grid](int32_t i) { return double(grid[std::clamp(i, 0, kVolterraGridPoints - 1)]); };
+  char text[128];
+  std::snprintf(text, sizeof text, "No Measured %s Point In The Fit Range (%.1f To %.1f Hz)",
+                kind == VolterraFitKind::Second ? "F2" : "F3", hz(from), hz(to));
+  return text;
+}
 
 int32_t FitVolterraSecondHarmonic(plat::Hwnd dialog, plat::Hwnd plot, int32_t from, int32_t to) {
   return RunVolterraFit(VolterraFitKind::Second, dialog, plot, from, to);

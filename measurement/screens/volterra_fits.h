@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "measurement/processing/volterra_fit.h"
 #include "platform/window.h"
@@ -15,9 +16,13 @@ namespace kv {
 
 constexpr int32_t kVolterraAbortId = 10196;
 
+// The refusal of a fit whose range [from, to) holds no measured point, naming the harmonic and
+// the range's frequencies.
+std::string VolterraNoMeasuredPointText(VolterraFitKind kind, int32_t from, int32_t to);
+
 // Runs one fit: 0 when it finished (texts and edits of `dialog` rewritten), 1 after "Process
-// Aborted" or "The Fit Did Not Converge" (texts untouched) or when a fit is already running
-// or the plot has no picture. Messages are handled normally between trials; the screen refuses
+// Aborted", "The Fit Did Not Converge" or the refusal of a range without measured points
+// (texts untouched) or when a fit is already running or the plot has no picture. Messages are handled normally between trials; the screen refuses
 // its other commands while VolterraFitRunning() holds.
 int32_t FitVolterraSecondHarmonic(plat::Hwnd dialog, plat::Hwnd plot, int32_t from, int32_t to);
 int32_t FitVolterraThirdHarmonic(plat::Hwnd dialog, plat::Hwnd plot, int32_t from, int32_t to);

@@ -215,6 +215,22 @@ TEST_F(FftPlans, NoTransformWaitsForAMeasurement) {
   EXPECT_TRUE(WaitFor([] { return GetFftPlanStatus().measured >= 1; }));
 }
 
+// Plans are measured in the order they are first asked for, pass by pass,
+// the largest of a pass first: sizes first used while 1,024 points are
+// measured come after it, 8,192 before 2,048 before 256 whatever the order
+// they were asked for in.
+TEST_F(FftPlans, MeasuresInTheOrderAskedForTheLargestOfAPassFirst) {
+  StartFftPlanMeasurement(folder_.c_str());
+  HoldFftMeasurementForTest(true);
+  std::vector<float> storage;
+  EXPECT_LE(ToneError(1024, -1, storage, 0), 1e-5);
+  ASSERT_TRUE(WaitFor([] { return GetFftPlanStatus().measuring; }));
+  for (int32_t points : {256, 8192, 2048}) EXPECT_LE(ToneError(points, -1, storage, 0), 1e-5);
+  HoldFftMeasurementForTest(false);
+  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_EQ(FftMeasurementOrderForTest(), (std::vector<int32_t>{1024, 8192, 2048, 256}));
+}
+
 // The first start measures the plans it uses and saves the wisdom; a second
 // start in the same folder finds every plan in it and measures nothing.
 TEST_F(FftPlans, SecondStartInTheSameFolderMeasuresNothing) {

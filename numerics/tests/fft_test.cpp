@@ -2,7 +2,8 @@
 // closed-form spectra (impulses, tones, real even signals) up to 524,288
 // points; arrays of every float alignment; the work areas, which the transform
 // neither reads nor writes; and transforms on several threads at once, the
-// first of which make their plans concurrently.
+// first of which make their plans concurrently. The real transforms against
+// the direct DFT of their reals.
 #include "numerics/fft.h"
 
 #include <gtest/gtest.h>
@@ -280,6 +281,56 @@ TEST(ComplexFft, InverseUnscaledIsTheInverseBeforeItsFactor) {
   std::vector<float> odd(12, 3.0f);
   ComplexFftInverseUnscaled(12, odd.data());
   EXPECT_EQ(odd, std::vector<float>(12, 3.0f));
+}
+
+// The real transforms against the direct DFT of the same reals (sizes 2 to
+// 4,096, arrays of every float alignment), a cosine that lands in one bin by
+// its closed form, the round trip (N times the input), and refused sizes.
+TEST(RealFft, HalfSpectrumIsTheDirectDftOfTheRealsAndComesBack) {
+  std::mt19937 rng(11);
+  std::uniform_real_distribution<float> u(-1.0f, 1.0f);
+  for (int32_t points : PowersOfTwo(2, 4096)) {
+    for (int32_t offset : {0, 1, 2, 3}) {
+      SCOPED_TRACE(::testing::Message() << points << " points, offset " << offset);
+      std::vector<float> inStore(size_t(points + offset)), outStore(size_t(points + 2 + offset));
+      std::vector<float> backStore(size_t(points + offset));
+      float* in = inStore.data() + offset;
+      float* out = outStore.data() + offset;
+      float* back = backStore.data() + offset;
+      std::vector<double> x(static_cast<size_t>(points));
+      for (int32_t j = 0; j < points; ++j) in[j] = float(x[size_t(j)] = u(rng));
+      RealFftForward(points, in, out);
+      for (int32_t j = 0; j < points; ++j) ASSERT_EQ(in[j], float(x[size_t(j)])) << "input kept";
+      double worst = 0.0, scale = 0.0;
+      for (int32_t k = 0; k <= points / 2; ++k) {
+        std::complex<double> sum = 0.0;
+        for (int32_t j = 0; j < points; ++j)
+          sum += x[size_t(j)] * std::polar(1.0, -2.0 * std::numbers::pi * double(j) * k / points);
+        worst = std::max(worst, std::abs(std::complex<double>(out[2 * k], out[2 * k + 1]) - sum));
+        scale = std::max(scale, std::abs(sum));
+      }
+      EXPECT_LE(worst, 1e-6 * std::max(1.0, scale) * std::log2(2.0 * points));
+      RealFftInverseUnscaled(points, out, back);
+      for (int32_t j = 0; j < points; ++j)
+        ASSERT_NEAR(back[j], points * x[size_t(j)], 1e-5 * points * std::log2(2.0 * points)) << j;
+    }
+  }
+  // cos(2 pi 5 j / 64): 32 at bin 5, nothing elsewhere.
+  std::vector<float> tone(64), spectrum(66);
+  for (int32_t j = 0; j < 64; ++j)
+    tone[size_t(j)] = float(std::cos(2.0 * std::numbers::pi * 5 * j / 64));
+  RealFftForward(64, tone.data(), spectrum.data());
+  for (int32_t k = 0; k <= 32; ++k) {
+    EXPECT_NEAR(spectrum[size_t(2 * k)], k == 5 ? 32.0 : 0.0, 1e-4) << k;
+    EXPECT_NEAR(spectrum[size_t(2 * k + 1)], 0.0, 1e-4) << k;
+  }
+  for (int32_t points : {0, 1, 3, 12, -8}) {
+    std::vector<float> a(16, 2.5f), b(16, 2.5f);
+    RealFftForward(points, a.data(), b.data());
+    RealFftInverseUnscaled(points, a.data(), b.data());
+    EXPECT_EQ(a, std::vector<float>(16, 2.5f)) << points;
+    EXPECT_EQ(b, std::vector<float>(16, 2.5f)) << points;
+  }
 }
 
 }  // namespace

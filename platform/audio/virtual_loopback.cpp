@@ -244,6 +244,13 @@ class VirtualBackend final : public Backend {
     if (lineIn_ && lineIn_->empty()) lineIn_.reset();
     referenceLag_.assign(
         size_t(std::clamp(settings.referenceDelaySamples, 0, VirtualDutSettings::kMaxDelay)), 0.0);
+    if (settings.referenceFirTaps > 0) {
+      // The reference path: the played signal through its own taps, nothing else.
+      VirtualDutSettings path;
+      path.firTaps = settings.referenceFirTaps;
+      path.fir = settings.referenceFir;
+      referencePath_.emplace(path, VirtualDutProcessor{}, engine.rate());
+    }
     if (settings.playedTapFrames > 0) {
       tap_ = std::make_shared<VirtualTapStore>(settings.playedTapFrames);
       const std::lock_guard<std::mutex> lock(g_virtualTapMutex);
@@ -356,7 +363,10 @@ class VirtualBackend final : public Backend {
     const uint32_t width = in.open ? in.format.bitsPerSample / 8u : 0u;
     dut_.Block(played_.data(), measured_.data(), kBlockFrames);
     // The left channel's lag line runs with the device, captured or not.
-    for (uint32_t i = 0; i < kBlockFrames; ++i) reference_[i] = LaggedReference(played_[i]);
+    if (referencePath_)
+      referencePath_->Block(played_.data(), reference_.data(), kBlockFrames);
+    else
+      for (uint32_t i = 0; i < kBlockFrames; ++i) reference_[i] = LaggedReference(played_[i]);
     for (uint32_t i = 0; i < kBlockFrames && in.open; ++i) {
       const double measured = measured_[i];
       unsigned char* frame = in_.data() + size_t(i) * in.format.blockAlign;
@@ -410,6 +420,7 @@ class VirtualBackend final : public Backend {
 
   Engine& engine_;
   Dut dut_;
+  std::optional<Dut> referencePath_;  // the reference path's taps, when it has its own
   VirtualDutSettings faults_;
   VirtualPacing pacing_;
   VirtualLeftChannel left_;

@@ -107,9 +107,8 @@ PresetDriver DriverInBox(double litres, double boxQ) {
   return d;
 }
 
-// The driver's series resistor and the lead of its taps, in samples: the capture's left
-// channel lags as much (a card's converters delay both inputs alike), so that between the
-// two channels the device is the divider itself.
+// The driver's series resistor and the lead of both channels' taps, in samples (a card's
+// converters delay both inputs alike).
 constexpr double kDividerResistor = 180.0;
 constexpr int32_t kDividerLead = 64;
 
@@ -120,6 +119,89 @@ PresetComplex DividerResponse(const PresetDriver& d, double f) {
   PresetComplex z(d.re + d.kr * std::pow(w, d.xr), d.ki * std::pow(w, d.xi));
   if (f > 0.0) z += d.re * d.qms / d.qes / PresetComplex(1.0, d.qms * (f / d.fs - d.fs / f));
   return z / (kDividerResistor + z);
+}
+
+// Points of the divider's layout: its slowest part, the resonance at 96 kHz, has died out long
+// before it could fold back, and the cepstra below are fine enough not to alias.
+constexpr int32_t kDividerPoints = 65536;
+// The band edge of the divider's layout: flat to 0.42 of the rate, then a raised cosine down
+// to a floor of 1e-5 at half the rate.
+constexpr double kDividerBandEdge = 0.42;
+constexpr double kDividerBandFloor = 1e-5;
+constexpr int32_t kDividerTaps = 8192;
+constexpr int32_t kDividerReferenceTaps = 4096;
+// The taps of the resonance and the room.
+constexpr int32_t kDecayTaps = 8192;
+
+// The minimum-phase spectrum, on the points 0..P/2 of a circle of P points, of a log magnitude
+// given there: the real cepstrum folded onto positive times and transformed back.
+std::vector<PresetComplex> MinimumPhase(const std::vector<double>& logMagnitude) {
+  const size_t half = logMagnitude.size() - 1;
+  const size_t n = 2 * half;
+  std::vector<PresetComplex> c(n);
+  for (size_t k = 0; k <= half; ++k) c[k] = logMagnitude[k];
+  for (size_t k = 1; k < half; ++k) c[n - k] = logMagnitude[k];
+  PresetFft(c, +1);
+  for (size_t m = 0; m < n; ++m) c[m] = c[m].real() / double(n);
+  for (size_t m = 1; m < half; ++m) {
+    c[m] *= 2.0;
+    c[n - m] = 0.0;
+  }
+  PresetFft(c, -1);
+  std::vector<PresetComplex> out(half + 1);
+  for (size_t k = 0; k <= half; ++k) out[k] = std::exp(c[k]);
+  return out;
+}
+
+// `taps` samples of the real sequence whose spectrum on the points 0..P/2 is `x`.
+void RealTaps(std::vector<PresetComplex> x, int32_t taps, float* out) {
+  const size_t half = x.size() - 1, n = 2 * half;
+  x.resize(n);
+  x[half] = x[half].real();
+  for (size_t k = 1; k < half; ++k) x[n - k] = std::conj(x[k]);
+  PresetFft(x, +1);
+  for (int32_t m = 0; m < taps; ++m) out[m] = float(x[size_t(m)].real() / double(n));
+}
+
+// The divider as a jig lays it out: the driver's response H splits into its minimum-phase
+// part Hmp and the rest H / Hmp, a unit-magnitude remainder that the coil's stated losses
+// (a real part in w^0.6 beside an imaginary one in w^0.7, no causal pair) leave. The
+// measurement channel gets Hmp, the reference channel the inverse of the remainder, both
+// band-limited by the same minimum-phase low-pass and both `lead` samples late: each channel
+// is causal up to the remainder's short lead, so a page that keeps a few samples before the
+// reference's peak reads all of both, and between the two channels the device is H itself.
+void DividerTaps(const PresetDriver& d, double rate, int32_t lead, VirtualDutSettings* s) {
+  constexpr int32_t kPoints = kDividerPoints;
+  constexpr size_t kHalf = size_t(kPoints / 2);
+  std::vector<double> logH(kHalf + 1), logT(kHalf + 1);
+  std::vector<PresetComplex> h(kHalf + 1);
+  for (size_t k = 0; k <= kHalf; ++k) {
+    const double f = double(k) * rate / kPoints;
+    const double r = f / rate;
+    const double taper =
+        r <= kDividerBandEdge
+            ? 1.0
+            : 0.5 * (1.0 + std::cos(M_PI * (r - kDividerBandEdge) / (0.5 - kDividerBandEdge)));
+    h[k] = DividerResponse(d, f);
+    logH[k] = std::log(std::abs(h[k]));
+    logT[k] = std::log(std::max(taper, kDividerBandFloor));
+  }
+  const std::vector<PresetComplex> hmp = MinimumPhase(logH);
+  const std::vector<PresetComplex> tmp = MinimumPhase(logT);
+  std::vector<PresetComplex> in(kHalf + 1), ref(kHalf + 1);
+  for (size_t k = 0; k <= kHalf; ++k) {
+    const PresetComplex late = tmp[k] * std::polar(1.0, -2.0 * M_PI * double(k) * lead / kPoints);
+    in[k] = hmp[k] * late;
+    ref[k] = hmp[k] / h[k] * late;
+  }
+  // The resonance's tail needs 170 ms of taps; the reference's remainder is short.
+  s->firTaps = rate > 48000.0 ? VirtualDutSettings::kMaxFirTaps : kDividerTaps;
+  s->referenceFirTaps = kDividerReferenceTaps;
+  std::fill(s->fir.begin(), s->fir.end(), 0.0f);
+  std::fill(s->referenceFir.begin(), s->referenceFir.end(), 0.0f);
+  RealTaps(in, s->firTaps, s->fir.data());
+  RealTaps(ref, s->referenceFirTaps, s->referenceFir.data());
+  s->referenceDelaySamples = 0;
 }
 
 void DesignAt(VirtualRateDesign design, double rate, VirtualDutSettings* s) {
@@ -135,16 +217,14 @@ void DesignAt(VirtualRateDesign design, double rate, VirtualDutSettings* s) {
     case VirtualRateDesign::Driver180Filled: {
       const PresetDriver d = design == VirtualRateDesign::Driver180 ? PresetDriver{}
                              : DriverInBox(20.0, design == VirtualRateDesign::Driver180Filled ? 5.0 : 0.0);
-      BandLimitedTaps([&d](double f) { return DividerResponse(d, f); }, rate, kDividerLead,
-                      VirtualDutSettings::kMaxFirTaps, s);
-      s->referenceDelaySamples = kDividerLead;
+      DividerTaps(d, rate, kDividerLead, s);
       break;
     }
     case VirtualRateDesign::Resonance: {
       // A 1 kHz resonance decaying with a time constant of 5 ms, sampled, scaled so that its
       // gain at 1 kHz, tau fs / 2, comes to about 1: 240 samples at 48 kHz, the 8,192 taps
       // hold 17 time constants even at 96 kHz.
-      s->firTaps = VirtualDutSettings::kMaxFirTaps;
+      s->firTaps = kDecayTaps;
       const double tau = 0.005;
       for (int32_t n = 0; n < s->firTaps; ++n)
         s->fir[size_t(n)] = float(std::exp(-n / (tau * rate)) *
@@ -157,7 +237,7 @@ void DesignAt(VirtualRateDesign design, double rate, VirtualDutSettings* s) {
       // over the 8,192 taps (170 ms at 48 kHz, 85 ms at 96 kHz). Taps of 0.05 u (u uniform in
       // -1..1) at 48 kHz give an rms gain of about 0.5, far from clipping the capture; at other
       // rates the taps scale so that the gain stays.
-      s->firTaps = VirtualDutSettings::kMaxFirTaps;
+      s->firTaps = kDecayTaps;
       uint64_t state = 0x9E3779B97F4A7C15ull;
       const double fall = std::log(1000.0) / (0.1 * rate);  // amplitude, per sample
       const double scale = 0.05 * std::sqrt(kPresetRate / rate);

@@ -1017,7 +1017,7 @@ const double kRoot3 = std::sqrt(3.0);
 struct PresetCase {
   const char* name;
   std::function<Cd(double)> stated;
-  int32_t referenceLag;  // samples of the left channel's lag
+  int32_t referenceLag;  // samples of the left channel's lag; -1: a reference path of its own
 };
 
 }  // namespace audio_virtual_loopback_presets
@@ -1029,15 +1029,15 @@ TEST_F(VirtualLoopback, PresetsHoldTheirStatedDevicesAtEveryRate) {
   using namespace audio_virtual_loopback_presets;
   const PresetCase cases[] = {
       {"woofer", Woofer, 0},
-      {"driver-180", [](double f) { return Divider(f, 52.0, 2.8, 0.42); }, 64},
+      {"driver-180", [](double f) { return Divider(f, 52.0, 2.8, 0.42); }, -1},
       {"driver-180-box",
-       [](double f) { return Divider(f, 52.0 * kRoot3, 2.8 * kRoot3, 0.42 * kRoot3); }, 64},
+       [](double f) { return Divider(f, 52.0 * kRoot3, 2.8 * kRoot3, 0.42 * kRoot3); }, -1},
       {"driver-180-filled",
        [](double f) {
          return Divider(f, 52.0 * kRoot3, 1.0 / (1.0 / (2.8 * kRoot3) + 1.0 / 5.0),
                         0.42 * kRoot3);
        },
-       64},
+       -1},
   };
   for (const uint32_t rate : {44100u, 48000u, 96000u}) {
     for (const PresetCase& c : cases) {
@@ -1054,7 +1054,26 @@ TEST_F(VirtualLoopback, PresetsHoldTheirStatedDevicesAtEveryRate) {
       for (size_t n = 0; n < played.size(); ++n) {
         measured[n] = SampleAt(captured, inFormat, n, 1);
         reference[n] = SampleAt(captured, inFormat, n, 0);
-        ASSERT_EQ(reference[n], n == size_t(c.referenceLag) ? 0.5 : 0.0) << n;
+        if (c.referenceLag >= 0) ASSERT_EQ(reference[n], n == size_t(c.referenceLag) ? 0.5 : 0.0) << n;
+      }
+      if (c.referenceLag < 0) {
+        // A jig's channels are causal where the pages' windows begin, 8 samples before the
+        // reference's peak: the measurement holds nothing ahead of that (below 1e-4 of its
+        // absolute sum), the reference's short remainder below 1 % (the divider's taps once
+        // rang 56 samples ahead, some 5 % of the level at 0 Hz).
+        size_t peak = 0;
+        for (size_t n = 0; n < reference.size(); ++n)
+          if (std::fabs(reference[n]) > std::fabs(reference[peak])) peak = n;
+        ASSERT_GE(peak, 8u);
+        for (const std::vector<double>* channel : {&measured, &reference}) {
+          double ahead = 0.0, all = 0.0;
+          for (size_t n = 0; n < channel->size(); ++n) {
+            all += std::fabs((*channel)[n]);
+            if (n + 8 < peak) ahead += std::fabs((*channel)[n]);
+          }
+          EXPECT_LT(ahead, (channel == &measured ? 1e-4 : 1e-2) * all)
+              << (channel == &measured ? "measured" : "reference");
+        }
       }
       double worstDb = 0.0, worstDegrees = 0.0;
       for (int i = 0; i < 60; ++i) {

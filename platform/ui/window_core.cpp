@@ -683,6 +683,7 @@ void FitFrameToWorkArea(QWidget* w) {
 Rect WindowFrameExtents(Hwnd window) {
   WindowData* d = Lookup(window);
   if (!d || !d->outer || !d->outer->isWindow()) return {};
+  if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};  // no window manager
   const QMargins m = DecorationsOf(d->outer);
   return {m.left(), m.top(), m.right(), m.bottom()};
 }

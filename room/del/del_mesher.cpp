@@ -32,6 +32,15 @@ constexpr const char* kTablesFull = "Mesh Tables Full\nPlease Choose Larger Tria
 bool g_full = false;
 int32_t g_splits = 0;
 void (*g_passHook)(int32_t) = nullptr;
+// Metres per plan unit along y over those along x (the grid sizes Y / X) while a run meshes:
+// lengths, circles and feet of perpendiculars are taken in metres (in units of x), so that the
+// triangulation is Delaunay in the room and not only on the drawing. 1 outside a run.
+double g_yScale = 1.0;
+
+// A plan y difference in units of x.
+double MetricY(double dy) {
+  return dy * g_yScale;
+}
 
 DelMeshState& S() {
   return DelMesh.state;
@@ -46,7 +55,8 @@ double Area2(const DelMeshNode& p0, const DelMeshNode& p1, const DelMeshNode& p2
 }
 
 double Distance(double x0, double y0, double x1, double y1) {
-  return std::sqrt((x0 - x1) * (x0 - x1) + (y0 - y1) * (y0 - y1));
+  const double dy = MetricY(y0 - y1);
+  return std::sqrt((x0 - x1) * (x0 - x1) + dy * dy);
 }
 
 bool AppendNode(const DelMeshNode& n) {
@@ -128,10 +138,11 @@ void BuildBoundaryEdges() {
 // The foot of the perpendicular from p onto the line through a and b.
 DelMeshNode PerpendicularFoot(const DelMeshNode& p, const DelMeshNode& a, const DelMeshNode& b) {
   if (a.x == b.x) return {a.x, p.y, 0.0f, 0, 0};
-  const double m = (double(a.y) - b.y) / (double(a.x) - b.x);
-  const double c = b.y - m * b.x;
-  const double x = (p.x - m * c + m * p.y) / (m * m + 1.0);
-  return {float(x), float(m * x + c), 0.0f, 0, 0};
+  // In metres (y in units of x), then back to plan units.
+  const double m = MetricY(double(a.y) - b.y) / (double(a.x) - b.x);
+  const double c = MetricY(b.y) - m * b.x;
+  const double x = (p.x - m * c + m * MetricY(p.y)) / (m * m + 1.0);
+  return {float(x), float((m * x + c) / g_yScale), 0.0f, 0, 0};
 }
 
 // Step 4: every boundary node that lies inside another boundary edge's diametral circle
@@ -164,9 +175,11 @@ void RefineTriangle(plat::Dc* dc, int32_t t, float h) {
   int32_t e = FindEncroachedBoundaryEdge(c, &midpoint);
   if (e < 0) {
     for (int32_t i = 0; i < S().nodeCount; ++i)
-      if (std::fabs(DelMesh.nodes[i].x - c.x) < h && std::fabs(DelMesh.nodes[i].y - c.y) < h) return;
-    if (c.x < S().xmin + h / 2 || c.x > S().xmax - h / 2 || c.y < S().ymin + h / 2 ||
-        c.y > S().ymax - h / 2)
+      if (std::fabs(DelMesh.nodes[i].x - c.x) < h &&
+          std::fabs(MetricY(DelMesh.nodes[i].y - c.y)) < h)
+        return;
+    if (c.x < S().xmin + h / 2 || c.x > S().xmax - h / 2 || MetricY(c.y - S().ymin) < h / 2 ||
+        MetricY(S().ymax - c.y) < h / 2)
       return;
     const float y = float(double(c.y) + (DelRandom() - 16384) * 1e-6);
     if (!AppendNode({c.x, y, 0.0f, 0, 0})) return;
@@ -202,8 +215,8 @@ void ProcessFront(plat::Dc* dc, int32_t pass) {
 
 // Within the test range of both ends of the front edge, in x and in y.
 bool Nearby(const DelMeshNode& n, const DelMeshNode& a, const DelMeshNode& b, float range) {
-  return std::fabs(n.x - a.x) < range && std::fabs(n.y - a.y) < range &&
-         std::fabs(n.x - b.x) < range && std::fabs(n.y - b.y) < range;
+  return std::fabs(n.x - a.x) < range && std::fabs(MetricY(n.y - a.y)) < range &&
+         std::fabs(n.x - b.x) < range && std::fabs(MetricY(n.y - b.y)) < range;
 }
 
 // Step 6.1-6.3 for the side of a -> b on its left; false when a triangle crossed the mesh and
@@ -373,18 +386,24 @@ float SignedArea2(const DelMeshNode& p0, const DelMeshNode& p1, const DelMeshNod
 }
 
 DelMeshNode Circumcentre(const DelMeshNode& p1, const DelMeshNode& p2, const DelMeshNode& p3) {
-  const double x1 = p1.x, y1 = p1.y, x2 = p2.x, y2 = p2.y, x3 = p3.x, y3 = p3.y;
+  // The circle in metres (y in units of x); its centre back in plan units.
+  const double x1 = p1.x, y1 = MetricY(p1.y), x2 = p2.x, y2 = MetricY(p2.y), x3 = p3.x,
+               y3 = MetricY(p3.y);
   const double s1 = x1 * x1 + y1 * y1, s2 = x2 * x2 + y2 * y2, s3 = x3 * x3 + y3 * y3;
-  const double d = 2.0 * Area2(p1, p2, p3);
+  const double d = 2.0 * g_yScale * Area2(p1, p2, p3);
   const double x = ((y2 - y3) * s1 + (y3 - y1) * s2 + (y1 - y2) * s3) / d;
   const double y = ((x3 - x2) * s1 + (x1 - x3) * s2 + (x2 - x1) * s3) / d;
-  return {float(x), float(y), 0.0f, 0, 0};
+  return {float(x), float(y / g_yScale), 0.0f, 0, 0};
 }
 
 int32_t InCircumcircle(const DelMeshNode& p, const DelMeshNode& t, const DelMeshNode& a,
                        const DelMeshNode& b, DelMeshNode* centre, float* radius) {
-  const double px = p.x, py = p.y, tx = t.x, ty = t.y, ax = a.x, ay = a.y, bx = b.x, by = b.y;
-  if ((ax - px) * (by - py) - (ay - py) * (bx - px) <= 0.001) return 0;
+  // The circle in metres (y in units of x); the test of which side p lies on keeps plan units.
+  if ((double(a.x) - p.x) * (double(b.y) - p.y) - (double(a.y) - p.y) * (double(b.x) - p.x) <=
+      0.001)
+    return 0;
+  const double px = p.x, py = MetricY(p.y), tx = t.x, ty = MetricY(t.y), ax = a.x,
+               ay = MetricY(a.y), bx = b.x, by = MetricY(b.y);
   double kx, ky;
   if (std::fabs(ty - ay) < 0.001) {
     if (std::fabs(ay - by) < 0.001) return 1;
@@ -403,7 +422,7 @@ int32_t InCircumcircle(const DelMeshNode& p, const DelMeshNode& t, const DelMesh
     ky = (kx - (tx + ax) / 2) * m1 + (ty + ay) / 2;
   }
   const double r2 = (ax - kx) * (ax - kx) + (ay - ky) * (ay - ky);
-  if (centre != nullptr) *centre = {float(kx), float(ky), 0.0f, 0, 0};
+  if (centre != nullptr) *centre = {float(kx), float(ky / g_yScale), 0.0f, 0, 0};
   if (!(r2 > 0.0)) return 1;
   if (radius != nullptr) *radius = float(std::sqrt(r2));
   return (px - kx) * (px - kx) + (py - ky) * (py - ky) <= r2 ? 1 : 0;
@@ -610,6 +629,11 @@ int32_t MeshFloorPlanDelaunay(plat::Dc* dc) {
   DelMeshState& s = S();
   g_full = false;
   ParseRoomElementSize(d.gridSizeXText, d.gridSizeYText, d.gridSizeZText, sizeof d.gridSizeXText);
+  const double yOverX = double(RoomElementSize[1]) / double(RoomElementSize[0]);
+  g_yScale = std::isfinite(yOverX) && yOverX > 0.0 ? yOverX : 1.0;
+  struct MetricEnd {
+    ~MetricEnd() { g_yScale = 1.0; }
+  } metricEnd;
 
   // Step 1: the box of the polygon and the target size.
   const int32_t points = std::clamp(s.nodeCount, 0, kDelPolygonSlots);

@@ -1,5 +1,6 @@
 #include "room/fem/fem_cubelets.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -13,8 +14,13 @@
 namespace kv {
 namespace {
 
+// A pixel position, truncated toward zero, held to a million pixels either way before the
+// conversion (a coordinate beyond lies off every window, and an infinite or NaN one has no
+// integer); NaN gives 0.
 int32_t TruncCubelet(float v) {
-  return int32_t(v);
+  constexpr float kFar = 1.0e6f;
+  if (!(v == v)) return 0;
+  return int32_t(std::clamp(v, -kFar, kFar));
 }
 
 // Face proportions of the two sizes: half-width k (of cellW), the heights h1, h2, h3 (of

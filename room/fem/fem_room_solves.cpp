@@ -1,5 +1,6 @@
 #include "room/fem/fem_room_solves.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -117,15 +118,54 @@ int32_t SolveFemRoomModes(plat::Hwnd page) {
   return 0;
 }
 
+float FemLowestModeEstimate() {
+  if (FemModel == nullptr) return 0.0f;
+  const FemModelRecord& f = *FemModel;
+  int32_t low[3] = {kFemColumns, kFemRows, kFemLayers}, high[3] = {-1, -1, -1};
+  for (int32_t l = 0; l < kFemLayers; ++l)
+    for (int32_t r = 0; r < kFemRows; ++r)
+      for (int32_t c = 0; c < kFemColumns; ++c) {
+        if (f.planMarks[l][r][c] != kGridOccupied) continue;
+        const int32_t at[3] = {c, r, l};
+        for (int32_t a = 0; a < 3; ++a) {
+          low[a] = std::min(low[a], at[a]);
+          high[a] = std::max(high[a], at[a]);
+        }
+      }
+  if (high[0] < 0) return 0.0f;
+  double longest = 0.0;
+  for (int32_t a = 0; a < 3; ++a)
+    longest = std::max(longest, double(high[a] - low[a] + 1) * std::fabs(double(RoomElementSize[a])));
+  return longest > 0.0 ? float(double(kFemSoundSpeed) / (2.0 * longest)) : 0.0f;
+}
+
+bool RefuseFemPressureFrequency() {
+  if (FemModel == nullptr) return true;
+  FemModelRecord& f = *FemModel;
+  const float hz = float(ParseFieldNumber(f.pressureFrequencyText));
+  if (!(hz >= 0.0f)) {
+    ShowFemMessage(FemMessageOwner::SolidModel, kFemSolvesCaption, "Frequency Error");
+    return true;
+  }
+  ParseRoomElementSize(f.elementSizeXText, f.elementSizeYText, f.elementSizeZText,
+                       sizeof f.elementSizeXText);
+  const float lowest = FemLowestModeEstimate();
+  if (hz > 0.0f && hz >= 0.1f * lowest) return false;
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "Frequency Error: %.2f Hz Is Below %.2f Hz, A Tenth Of The Lowest Room Mode "
+                "(%.2f Hz). A Closed Room Has No Steady Pressure There.",
+                double(hz), 0.1 * double(lowest), double(lowest));
+  ShowFemMessage(FemMessageOwner::SolidModel, kFemSolvesCaption, text);
+  return true;
+}
+
 int32_t SolveFemPressureAtFrequency() {
   if (FemModel == nullptr || FemModelOverLimits()) return 1;
   FemModelRecord& f = *FemModel;
   const int32_t n = f.nodeCount;
   const float hz = float(ParseFieldNumber(f.pressureFrequencyText));
-  if (kFemTwoPi * hz < 0.0f) {
-    ShowFemMessage(FemMessageOwner::SolidModel, kFemSolvesCaption, "Frequency Error");
-    return 1;
-  }
+  if (RefuseFemPressureFrequency()) return 1;
   FemSpeakerMessages messages{nullptr, FemMessageOwner::SolidModel, FemMessageOwner::SolidModel};
   messages.slotsRead = 8;
   FemSpeakerSlots slots;
@@ -178,6 +218,8 @@ int32_t CalculateFemRoomModes(plat::Hwnd page) {
 }
 
 int32_t CalculateFemPressure() {
+  // Refused before anything is cleared: the field and the state stay as they were.
+  if (RefuseFemPressureFrequency()) return 1;
   ResetFemSolution();
   if (BuildFemMeshInWireWindow() != 0) return 1;
   return SolveFemPressureAtFrequency();

@@ -27,8 +27,17 @@ constexpr char kFemSolidModelTitle[] = "FEM 3D Solid Model";
 // Positive Definite" or "Too many iterations", with the records as they were.
 int32_t SolveFemRoomModes(plat::Hwnd page);
 
+// The lowest rigid-wall mode the model can hold, estimated from its longest extent L along the
+// grid's axes (cells marked on the floor plan, times the element sizes as parsed): c / 2L Hz,
+// exact for a box; 0 with no cell marked.
+float FemLowestModeEstimate();
+// The frequency of `pressureFrequencyText` refused, with its message: below 0 "Frequency
+// Error"; 0 Hz and below a tenth of the lowest mode "Frequency Error: ..." naming the bound.
+bool RefuseFemPressureFrequency();
+
 // The pressure at `pressureFrequencyText` Hz: the limits (1, no message); "Frequency Error"
-// below 0; speaker slots 1-8 ("Node k Assigned Incorrectly", "No Speaker Node Assigned" with
+// below 0; below a tenth of the lowest mode (0 Hz included: a closed room with rigid walls has
+// no steady pressure there, K - k^2 M is singular) "Frequency Error" saying the bound; speaker slots 1-8 ("Node k Assigned Incorrectly", "No Speaker Node Assigned" with
 // none present); with the window closed 0 and nothing done; K and M; K - k^2 M solved by LU;
 // `peakPressure` the first node value of largest magnitude (signed), `nodeValues` the field
 // scaled to +-36 at it; titles "%s, 1. Assembling" .. "%s, 6. Completed", then

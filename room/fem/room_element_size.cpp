@@ -1,5 +1,7 @@
 #include "room/fem/room_element_size.h"
 
+#include <string>
+
 #include "records/record_text.h"
 
 namespace kv {
@@ -10,6 +12,26 @@ void ParseRoomElementSize(const char* x, const char* y, const char* z, size_t fi
   RoomElementSize[0] = float(ParseFieldNumber(x, fieldBytes));
   RoomElementSize[1] = float(ParseFieldNumber(y, fieldBytes));
   RoomElementSize[2] = float(ParseFieldNumber(z, fieldBytes));
+}
+
+std::string RoomSizeTextProblem(std::string_view what, std::string_view text) {
+  const std::string t(text);
+  // As the model reads it: the float the parse gives (a NaN fails both comparisons).
+  const float v = float(ParseFieldNumber(t.c_str(), t.size() + 1));
+  if (v >= float(kRoomSizeMin) && v <= float(kRoomSizeMax)) return {};
+  return std::string(what) + " " + t + " Out Of Range (" + kRoomSizeRangeText + ")";
+}
+
+std::string RoomSizeFieldsProblem(std::string_view what, const char* x, const char* y,
+                                  const char* z, size_t fieldBytes) {
+  const char* fields[3] = {x, y, z};
+  constexpr const char* kAxes[3] = {" X", " Y", " Z"};
+  for (int k = 0; k < 3; ++k) {
+    std::string p =
+        RoomSizeTextProblem(std::string(what) + kAxes[k], FieldText(fields[k], fieldBytes));
+    if (!p.empty()) return p;
+  }
+  return {};
 }
 
 }  // namespace kv

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -11,5 +13,20 @@ extern float RoomElementSize[3];
 
 // Parses the three size fields (atof semantics: a text that does not parse gives 0).
 void ParseRoomElementSize(const char* x, const char* y, const char* z, size_t fieldBytes);
+
+// The sizes a model takes, metres: from a few millimetres (a box a few centimetres across on the
+// FEM grid of 22 x 18 x 10 cells) to ten metres (a hall of some 200 m on that grid).
+constexpr double kRoomSizeMin = 0.001;
+constexpr double kRoomSizeMax = 10.0;
+constexpr char kRoomSizeRangeText[] = "0.001-10";
+
+// Empty when `text` reads (atof semantics) as a size within the range, else the refusal
+// "<what> <text> Out Of Range (0.001-10)".
+std::string RoomSizeTextProblem(std::string_view what, std::string_view text);
+
+// The first of the three size fields, named "<what> X", "<what> Y", "<what> Z", that is out of
+// range, or empty.
+std::string RoomSizeFieldsProblem(std::string_view what, const char* x, const char* y,
+                                  const char* z, size_t fieldBytes);
 
 }  // namespace kv

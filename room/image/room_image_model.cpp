@@ -55,7 +55,7 @@ void FillAmplitudes(float beta) {
 }  // namespace
 
 void ClearRoomModeTexts() {
-  for (auto& text : RoomImage.modeTexts) CopyFieldText(text, kEmptyModeText);
+  RoomImage.modeTexts.assign(size_t(kRoomModeTexts), kEmptyModeText);
 }
 
 void ResetRoomImageModel() {
@@ -119,6 +119,50 @@ void BuildImageDistanceTables() {
     list.reflections.push_back(int16_t(reflections));
   });
   list.amplitudesValid = false;
+}
+
+double TruncatedImageEnergy(const RoomSize& room, float beta, const float speaker[3],
+                            const float microphone[3], int32_t n) {
+  if (n < 1) return 0.0;
+  const int32_t reach = 3 * n;
+  const double b2 = double(beta) * double(beta);
+  const double lengths[kImageAxes] = {room.lx, room.ly, room.lz};
+  // Per axis: the squared distance, the energy weight beta^2N and whether the sum holds it.
+  struct AxisImage {
+    double d2, weight;
+    bool inSum;
+  };
+  std::vector<AxisImage> axes[kImageAxes];
+  for (int32_t a = 0; a < kImageAxes; ++a)
+    for (int32_t q = -(reach - 1); q <= reach; ++q)
+      for (const int32_t sign : {1, -1}) {
+        const double x = sign * double(speaker[a]) + 2.0 * lengths[a] * q;
+        const double d = double(microphone[a]) - x;
+        const int32_t walls = sign > 0 ? std::abs(2 * q) : std::abs(2 * q - 1);
+        axes[a].push_back({d * d, std::pow(b2, walls), q > -n && q <= n});
+      }
+  double left = 0.0;
+  for (const AxisImage& z : axes[2])
+    for (const AxisImage& y : axes[1]) {
+      const double dyz = y.d2 + z.d2, wyz = y.weight * z.weight;
+      const bool yzInSum = y.inSum && z.inSum;
+      for (const AxisImage& x : axes[0]) {
+        if (yzInSum && x.inSum) continue;
+        const double r2 = x.d2 + dyz;
+        if (r2 > 0.0) left += wyz * x.weight / r2;
+      }
+    }
+  return left;
+}
+
+double ImageTruncationErrorDb(double truncatedEnergy, const float* levels, int32_t count) {
+  const double tail = std::sqrt(std::max(truncatedEnergy, 0.0));
+  double worst = 0.0;
+  for (int32_t j = 0; j < count; ++j) {
+    const double p = std::sqrt(std::pow(10.0, double(levels[j]) / 10.0));
+    worst = std::max(worst, 20.0 * std::log10(1.0 + tail / std::max(p, 1e-8)));
+  }
+  return worst;
 }
 
 int32_t SumImageSources(int32_t bin) {

@@ -7,6 +7,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "numerics/constants.h"
 #include "store/global_store.h"
@@ -17,8 +19,7 @@ constexpr int32_t kImageTableLength = 50;  // entries per family; the first n ar
 constexpr int32_t kImageFamilies = 4;
 constexpr int32_t kImageAxes = 3;           // x, y, z
 constexpr int32_t kImagesBeforeARun = 5;    // n until the first table build
-constexpr int32_t kRoomModeTexts = 100;
-constexpr int32_t kRoomModeTextBytes = 40;
+constexpr int32_t kRoomModeTexts = 100;  // "***" rows of a list with no modes yet
 // Images per axis n of the speed settings "Fast", "Mid" and "Slow".
 constexpr std::array<int32_t, 3> kImagesPerAxisOfSpeed = {6, 12, 20};
 // 2 pi and the speed of sound (m/s) of the image sum and of the mode list (half of it).
@@ -34,15 +35,19 @@ struct RoomImageModel {
   // to the images s - 2Li, -s - 2Li, 2L(i+1) - s and 2L(i+1) + s.
   float tables[kImageAxes][kImageFamilies][kImageTableLength];
   float re, im;  // accumulator of SumImageSources; the caller clears it
-  char modeTexts[kRoomModeTexts][kRoomModeTextBytes];
+  // The rows of the "Room Modes" list: one per mode of the last room checked, or 100 "***".
+  std::vector<std::string> modeTexts;
+  // The last finished run's images left out, as the dB they can put its level off at the bin
+  // worst hit (ImageTruncationErrorDb); negative before any run.
+  double truncationDb = -1.0;
 };
 
 // One process-wide instance (user-interface thread).
 extern RoomImageModel RoomImage;
 
-// Start-up state: positions 0, speed 0, n 5, tables and accumulator 0, mode texts "***".
+// Start-up state: positions 0, speed 0, n 5, tables and accumulator 0, 100 mode texts "***".
 void ResetRoomImageModel();
-// Every mode text "***".
+// The mode texts: 100 times "***".
 void ClearRoomModeTexts();
 
 struct RoomSize {
@@ -89,6 +94,20 @@ void ForEachImage(Visit&& visit) {
               visit(r, ImageReflections(a, l) + ImageReflections(b, j) + ImageReflections(c, i));
             }
 }
+
+// The energy, sum of (beta^N / r)^2, of the images a sum of n images per axis leaves out, taken
+// over the images out to 3n per axis (the energy of an image falls as beta^2N / r^2, and what
+// lies beyond 3n adds nothing that matters next to what lies between n and 3n). Images in the
+// order of the sum's lattice: +-s + 2Lq for q = -(n-1)..n on each axis, having met |2q| (+s) or
+// |2q - 1| (-s) walls.
+double TruncatedImageEnergy(const RoomSize& room, float beta, const float speaker[3],
+                            const float microphone[3], int32_t n);
+
+// How far the images left out can put a level off: they arrive with random phases, so their sum
+// has the magnitude sqrt(E) of their energy E; at a bin whose computed pressure is |p| the
+// level can be off by 20 log10(1 + sqrt(E) / |p|) dB. The largest over `levels` (the bins'
+// 10 log10 |p|^2), dB.
+double ImageTruncationErrorDb(double truncatedEnergy, const float* levels, int32_t count);
 
 // Adds p(f) = sum of beta^N e^(-i k r) / r over every image, k = 2 pi f / 344 and f the grid
 // frequency of `bin`, to the accumulator: a unit point source (1 at 1 m) in the room whose six

@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "records/record_text.h"
 #include "room/image/room_check.h"
@@ -115,6 +116,9 @@ int32_t RunImageCurve(int32_t slot, const float penWords[kImagePenWords], const 
   for (int32_t k = 0; k < kImagePenWords; ++k) buffer[kImagePenWord + k] = penWords[k];
   CopyFieldText(ImageMethodLegends[slot], kImageLegendBytes, legend != nullptr ? legend : "");
   BuildImageDistanceTables();
+  RoomImage.truncationDb = -1.0;
+  // The room's own levels, apart from any factor: what the images left out are measured against.
+  std::vector<float> roomLevels(size_t(kGridPoints), 0.0f);
 
   plat::Point previous{};
   for (int32_t j = 0; j < kGridPoints; ++j) {
@@ -129,6 +133,7 @@ int32_t RunImageCurve(int32_t slot, const float penWords[kImagePenWords], const 
     }
     SumImageSources(j);
     std::complex<double> p(RoomImage.re, RoomImage.im);
+    roomLevels[size_t(j)] = float(10.0 * std::log10(std::norm(p) + 1e-16));
     if (factors != nullptr) p *= factors[j];
     buffer[j] = float(10.0 * std::log10(std::norm(p) + 1e-16));
     const plat::Point point = ImageCurvePoint(scale, j, buffer[j]);
@@ -136,6 +141,10 @@ int32_t RunImageCurve(int32_t slot, const float penWords[kImagePenWords], const 
     previous = point;
   }
   DrawIntoAnalyser(scale, slot, {}, {}, true);
+  RoomImage.truncationDb = ImageTruncationErrorDb(
+      TruncatedImageEnergy(ReadRoomSize(), ReadWallReflection(), RoomImage.speaker,
+                           RoomImage.microphone, RoomImage.imagesPerAxis),
+      roomLevels.data(), kGridPoints);
   return kImageRunDone;
 }
 

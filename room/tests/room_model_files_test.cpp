@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -235,6 +236,16 @@ TEST_F(RoomModelFiles, FemFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
        "Text Not Terminated"},
       {"mode row text", [](FemModelRecord& f) { std::memset(f.modeRows[99], '*', 40); },
        "Mode Rows Not Terminated"},
+      {"size 1e38", [](FemModelRecord& f) { CopyFieldText(f.elementSizeXText, "1e38"); },
+       "Element Size X 1e38 Out Of Range (0.001-10)"},
+      {"size nan", [](FemModelRecord& f) { CopyFieldText(f.elementSizeYText, "nan"); },
+       "Element Size Y nan Out Of Range (0.001-10)"},
+      {"size 1e39", [](FemModelRecord& f) { CopyFieldText(f.elementSizeZText, "1e39"); },
+       "Element Size Z 1e39 Out Of Range (0.001-10)"},
+      {"size 0", [](FemModelRecord& f) { CopyFieldText(f.elementSizeXText, "0"); },
+       "Element Size X 0 Out Of Range (0.001-10)"},
+      {"size not a number", [](FemModelRecord& f) { CopyFieldText(f.elementSizeZText, "abc"); },
+       "Element Size Z abc Out Of Range (0.001-10)"},
       {"float", [](FemModelRecord& f) { f.savedShapes[19][1354] = std::nanf(""); },
        "Value Not Finite"},
       {"infinite", [](FemModelRecord& f) { f.speakerDelays[9] = INFINITY; }, "Value Not Finite"},
@@ -414,6 +425,14 @@ TEST_F(RoomModelFiles, DelFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
       {"frame nodes", [](DelModelRecord& d) { d.frameNodes = 2; },
        "Frame Nodes 2 Out Of Range (0-1)"},
       {"text", [](DelModelRecord& d) { std::memset(d.layerText, '1', 20); }, "Text Not Terminated"},
+      {"grid 1e38", [](DelModelRecord& d) { CopyFieldText(d.gridSizeXText, "1e38"); },
+       "Grid Size X 1e38 Out Of Range (0.001-10)"},
+      {"grid nan", [](DelModelRecord& d) { CopyFieldText(d.gridSizeYText, "nan"); },
+       "Grid Size Y nan Out Of Range (0.001-10)"},
+      {"grid 1e39", [](DelModelRecord& d) { CopyFieldText(d.gridSizeZText, "1e39"); },
+       "Grid Size Z 1e39 Out Of Range (0.001-10)"},
+      {"grid negative", [](DelModelRecord& d) { CopyFieldText(d.gridSizeXText, "-0.2"); },
+       "Grid Size X -0.2 Out Of Range (0.001-10)"},
       {"mode column",
        [](DelModelRecord& d) { CopyFieldText(d.modeRows[19], "2000  40.000    Hz"); },
        "Mode Column 2000 Out Of Range (0-1351)"},
@@ -791,6 +810,71 @@ TEST_F(RoomModelFiles, DelModelSavedAndOpenedThroughTheMenus) {
   EXPECT_FLOAT_EQ(RoomMatrices.elementCorners[1][3 * 4], 0.2f);
   EXPECT_EQ(RoomMatrices.elementNodes[1][5], 8);
   EXPECT_EQ(DelMesh.state.triangleCount, 1);
+}
+
+// A model file whose element (FEM) or grid (DEL) size the model cannot use, opened through the
+// frame's menu as a user does: refused with the field and its range named, the model and the
+// shared sizes as they were, and the open windows repainting the model they hold. These sizes
+// used to be taken ("1e38" then painted as +Inf pixels).
+TEST_F(RoomModelFiles, ModelFilesWithASizeOutOfRangeAreRefusedThroughTheMenus) {
+  struct Case {
+    bool fem;
+    size_t offset;  // of the size text in the record
+    const char* text;
+    const char* problem;
+  };
+  const Case cases[] = {
+      {true, offsetof(FemModelRecord, elementSizeXText), "1e38",
+       "Element Size X 1e38 Out Of Range (0.001-10)"},
+      {true, offsetof(FemModelRecord, elementSizeYText), "nan",
+       "Element Size Y nan Out Of Range (0.001-10)"},
+      {true, offsetof(FemModelRecord, elementSizeZText), "1e39",
+       "Element Size Z 1e39 Out Of Range (0.001-10)"},
+      {false, offsetof(DelModelRecord, gridSizeXText), "1e38",
+       "Grid Size X 1e38 Out Of Range (0.001-10)"},
+      {false, offsetof(DelModelRecord, gridSizeYText), "nan",
+       "Grid Size Y nan Out Of Range (0.001-10)"},
+      {false, offsetof(DelModelRecord, gridSizeZText), "1e39",
+       "Grid Size Z 1e39 Out Of Range (0.001-10)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.problem);
+    ASSERT_NO_FATAL_FAILURE(testing::OpenRoomModelWindows(
+        c.fem ? cmd::kRoomFem3d : cmd::kRoomDel3d,
+        c.fem ? kWinFemFloorPlan : kWinDelaunayFloorPlan));
+    if (c.fem)
+      MeshSmallBlock();
+    else
+      MakeHandDelModel(*DelModel);
+    // The file: the model as it stands with one size out of range.
+    const size_t size = c.fem ? sizeof(FemModelRecord) : sizeof(DelModelRecord);
+    const void* model = c.fem ? static_cast<const void*>(FemModel) : DelModel;
+    std::vector<char> bytes(static_cast<const char*>(model), static_cast<const char*>(model) + size);
+    std::memset(bytes.data() + c.offset, 0, 11);
+    std::memcpy(bytes.data() + c.offset, c.text, std::strlen(c.text));
+    const std::string path = Path(c.fem ? "sizes.FEM" : "sizes.DEL");
+    WriteBytesTo(path, bytes.data(), bytes.size());
+    const std::vector<char> before(static_cast<const char*>(model),
+                                   static_cast<const char*>(model) + size);
+    const float sizes[3] = {RoomElementSize[0], RoomElementSize[1], RoomElementSize[2]};
+    plat::ClearMessageBoxRecord();
+    plat::QueueFileAnswer(path);
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, c.fem ? cmd::kOpenFemFile : cmd::kOpenDelFile));
+    plat::PumpMessages();
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(LastBoxText(), std::string("This File is NOT Recognized\n\n") + c.problem);
+    EXPECT_TRUE(SameBytes(before.data(), model, size));
+    for (int k = 0; k < 3; ++k) EXPECT_EQ(RoomElementSize[k], sizes[k]) << k;
+    // The windows repaint what the model holds, without a word.
+    plat::ClearMessageBoxRecord();
+    for (const int32_t id : {kWinFemWireMesh, kWinFemSolidModel, kWinDelaunayFloorMesh,
+                             kWinDelaunayModes})
+      if (IsOpen(id)) {
+        plat::InvalidateWindow(WindowHandle(id));
+        plat::UpdateWindow(WindowHandle(id));
+      }
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  }
 }
 
 }  // namespace

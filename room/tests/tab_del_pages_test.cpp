@@ -104,7 +104,7 @@ struct Placed {
 const std::vector<Placed> kMeshLayout = {
     {106, 3, 2, 57, 48},     {103, 10, 26, 8, 8},     {104, 10, 37, 8, 8},
     {2507, 24, 13, 30, 10},  {2508, 24, 24, 30, 11},  {2509, 24, 36, 30, 11},
-    {105, 69, 3, 60, 8},     {2544, 69, 13, 78, 40},  {107, 70, 50, 60, 8},
+    {105, 69, 3, 60, 8},     {2544, 69, 13, 78, 36},  {107, 70, 50, 60, 8},
     {2541, 69, 61, 78, 20},  {2577, 4, 62, 48, 8},    {2578, 4, 74, 52, 8},
     {2579, 4, 85, 87, 8},    {2515, 93, 83, 20, 11},  {101, 4, 101, 60, 8},
     {2570, 4, 112, 75, 32},  {2500, 4, 144, 75, 10},  {2521, 4, 160, 50, 10},
@@ -113,7 +113,7 @@ const std::vector<Placed> kMeshLayout = {
 };
 const std::vector<Placed> kModesLayout = {
     {2500, 32, 8, 92, 10},  {2572, 32, 41, 87, 8},   {109, 72, 53, 45, 8}, {101, 52, 62, 90, 8},
-    {2502, 60, 73, 68, 105}, {2506, 28, 144, 25, 10}, {2580, 28, 160, 25, 10},
+    {2502, 58, 73, 94, 105}, {2506, 28, 144, 25, 10}, {2580, 28, 160, 25, 10},
 };
 const std::vector<Placed> kRespLayout = {
     {2575, 3, 3, 114, 12},  {2548, 126, 3, 25, 12},  {102, 2, 16, 150, 112},
@@ -136,6 +136,15 @@ void ExpectPlaced(plat::Hwnd page, const std::vector<Placed>& layout, const char
     EXPECT_EQ(at.Width(), size.right) << where << " " << p.id;
     EXPECT_EQ(at.Height(), size.bottom) << where << " " << p.id;
   }
+  // No control lies over another, but within a group box.
+  for (const Placed& a : layout)
+    for (const Placed& b : layout) {
+      if (a.id >= b.id) continue;
+      const bool meet = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+      const bool inside = (a.x <= b.x && b.x + b.w <= a.x + a.w && a.y <= b.y && b.y + b.h <= a.y + a.h) ||
+                          (b.x <= a.x && a.x + a.w <= b.x + b.w && b.y <= a.y && a.y + a.h <= b.y + b.h);
+      EXPECT_FALSE(meet && !inside) << where << " " << a.id << " over " << b.id;
+    }
   for (const auto& c : plat::FindClippedTexts(page))
     ADD_FAILURE() << where << " clipped: " << c.id << " \"" << c.text << "\" needs " << c.needed
                   << " has " << c.room;

@@ -130,6 +130,92 @@ TEST_F(FemModesFreqPages, PressureAtATypedFrequency) {
   }
 }
 
+// The box of 4 x 3 x 2 bricks of 0.25 m is 1 m long: its lowest rigid-wall mode is
+// c / 2L = 344.4 / 2 = 172.2 Hz. At 0 Hz, and below a tenth of that mode, a closed room has no
+// steady pressure (K - k^2 M singular at 0): the solve is refused with a message that names the
+// bound, and the field, the state and the title stay.
+TEST_F(FemModesFreqPages, PressureRefusedAtZeroAndBelowATenthOfTheLowestMode) {
+  const plat::Hwnd page = OpenPage(2, "TAB_FEM_Freq");
+  const plat::Hwnd solid = WindowHandle(kWinFemSolidModel);
+  struct Case {
+    const char* hz;
+    bool refused;
+  };
+  const Case cases[] = {{"0", true}, {"0.0", true}, {"17.2", true}, {"17.23", false},
+                        {"39.13", false}, {"0", true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.hz);
+    ASSERT_TRUE(plat::ReplaceText(page, kFemFreqEditId, c.hz));
+    FemModel->nodeValues[3] = 7.5f;
+    FemModel->modelState = 10;
+    plat::SetWindowText(solid, "before");
+    ASSERT_TRUE(plat::PressButton(page, kFemFreqCalculateId));
+    const std::vector<std::string> shown = Shown();
+    if (!c.refused) {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_EQ(FemModel->modelState, 2);
+      continue;
+    }
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].rfind("Frequency Error", 0), 0u) << shown[0];
+    EXPECT_NE(shown[0].find("17.22 Hz"), std::string::npos) << shown[0];
+    EXPECT_NE(shown[0].find("172.20 Hz"), std::string::npos) << shown[0];
+    EXPECT_EQ(FemModel->modelState, 10);
+    EXPECT_EQ(FemModel->nodeValues[3], 7.5f);
+    EXPECT_EQ(plat::GetWindowText(solid), "before");
+  }
+}
+
+// An element size out of range typed into the Mesh page never reaches the record: left, the
+// edit says so (field and range) and shows the record's size again. The views then repaint with
+// the sizes the record holds. "1e38" used to be taken and converted to +Inf pixels in the paint.
+TEST_F(FemModesFreqPages, MeshPageRefusesElementSizesOutOfRange) {
+  const plat::Hwnd page = OpenPage(0, "TAB_FEM_Mesh");
+  struct Case {
+    int32_t edit;
+    const char* typed;
+    const char* message;  // null: taken
+  };
+  const Case cases[] = {
+      {kIdFemElementSizeX, "1e38", "Element Size X 1e38 Out Of Range (0.001-10)"},
+      {kIdFemElementSizeY, "nan", "Element Size Y nan Out Of Range (0.001-10)"},
+      {kIdFemElementSizeZ, "1e39", "Element Size Z 1e39 Out Of Range (0.001-10)"},
+      {kIdFemElementSizeX, "0", "Element Size X 0 Out Of Range (0.001-10)"},
+      {kIdFemElementSizeY, "-0.25", "Element Size Y -0.25 Out Of Range (0.001-10)"},
+      {kIdFemElementSizeZ, "10.5", "Element Size Z 10.5 Out Of Range (0.001-10)"},
+      {kIdFemElementSizeX, "10", nullptr},
+      {kIdFemElementSizeX, "0.001", nullptr},
+      {kIdFemElementSizeX, "0.30", nullptr},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto before = std::make_unique<FemModelRecord>(*FemModel);
+    ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.typed));
+    // The focus moved on to another edit: the size edit is left.
+    ASSERT_TRUE(plat::ReplaceText(page, kIdFemNodeLayer, "0"));
+    const std::vector<std::string> shown = Shown();
+    if (c.message == nullptr) {
+      EXPECT_TRUE(shown.empty());
+      EXPECT_EQ(plat::GetDlgItemText(page, c.edit), c.typed);
+      continue;
+    }
+    EXPECT_EQ(shown, std::vector<std::string>{c.message});
+    EXPECT_EQ(std::memcmp(before.get(), FemModel, sizeof(FemModelRecord)), 0);
+    const char* field = c.edit == kIdFemElementSizeX   ? FemModel->elementSizeXText
+                        : c.edit == kIdFemElementSizeY ? FemModel->elementSizeYText
+                                                       : FemModel->elementSizeZText;
+    EXPECT_EQ(plat::GetDlgItemText(page, c.edit), std::string(field));
+  }
+  // The sizes now "0.30" / "0.25" / "0.25": the wire mesh and the solid model repaint the box.
+  for (const int32_t id : {kWinFemWireMesh, kWinFemSolidModel}) {
+    plat::InvalidateWindow(WindowHandle(id));
+    plat::UpdateWindow(WindowHandle(id));
+  }
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(FemModel->elementCount, 24);
+  EXPECT_FLOAT_EQ(RoomElementSize[0], 0.30f);
+}
+
 TEST_F(FemModesFreqPages, MeshPageSizesLayersPresetsAndHelp) {
   const plat::Hwnd page = OpenPage(0, "TAB_FEM_Mesh");
   for (const auto& c : plat::FindClippedTexts(page)) ADD_FAILURE() << "clipped: " << c.text;

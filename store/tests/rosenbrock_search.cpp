@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "store/global_store.h"
+#include "store/tests/known_minima.h"
 
 namespace kv {
 namespace {
@@ -109,6 +110,31 @@ TEST_F(RosenbrockSearchTest, KnownOptimaFromThirtyPercentOff) {
   }
 }
 
+// The classic functions from the table of starts, by the rules of the fits and the network
+// optimizers (success x3, failure x -0.5, the directions turned by Gram-Schmidt): every run
+// ends converged with the minimum to 1e-4 in x.
+TEST_F(RosenbrockSearchTest, ReachesTheKnownMinimaFromEveryStart) {
+  for (const known_minima::Problem& p : known_minima::Problems()) {
+    for (const std::vector<double>& start : p.starts) {
+      std::string name = p.name + " from";
+      for (const double v : start) name += " " + std::to_string(v);
+      for (int32_t i = 0; i < p.n; ++i) S().x[i] = float(start[size_t(i)]);
+      RosenbrockSettings settings = FitSettings(p.n, 0.1f);
+      settings.historyThreshold = 1e-12;
+      settings.stepTolerance = 1e-7;
+      const RosenbrockEnd end = RunRosenbrockSearch(S(), settings, [&](OptimizerState& s) {
+        double x[known_minima::kEllipsoidSize];
+        for (int32_t i = 0; i < p.n; ++i) x[i] = s.x[i];
+        s.error = float(p.f(x));
+        return kEvaluationDone;
+      });
+      EXPECT_EQ(end, RosenbrockEnd::Converged) << name << " after " << S().count;
+      for (int32_t i = 0; i < p.n; ++i)
+        EXPECT_NEAR(S().x[i], p.minimum[size_t(i)], 1e-4) << name << ", x" << i;
+    }
+  }
+}
+
 // The crossover optimizer's worked case: a 0.1 uF capacitor at a base step of 0.25 is tried
 // at 0.35; failing, its step becomes -0.125, whose trial at -0.025 fails without evaluation,
 // and the step becomes +0.0625.
@@ -151,30 +177,81 @@ TEST_F(RosenbrockSearchTest, InadmissibleTrialFailsWithoutEvaluation) {
   EXPECT_FLOAT_EQ(evaluated[2].first, -0.000001f - 0.0000025f);
 }
 
-TEST_F(RosenbrockSearchTest, HistoryStopsOnFlatErrorsButNeverOnTheFirstTrial) {
+// The history follows the best error at the end of each stage, not the trials: a run of equal
+// trial errors (moves that change nothing) is no reason to stop, and the search goes on until
+// its steps have shrunk below the tolerance; a best error that two stages in a row lower by a
+// millionth of itself does stop it. A stale history an earlier search left is reset.
+TEST_F(RosenbrockSearchTest, HistoryFollowsTheBestErrorRelativeToItsValue) {
   struct Case {
-    std::vector<float> errors;  // the restart's, then each trial's
+    const char* name;
+    std::vector<float> errors;  // the restart's, then each trial's (the last repeats)
     float stale;                // the history an earlier search left
-    size_t evaluations;         // before the stop, final evaluation excluded
+    RosenbrockEnd end;
+    size_t evaluations;  // before the stop, final evaluation excluded; 0: more than 10
   } cases[] = {
-      {{100.0f, 50.00f, 50.05f, 50.02f, 1.0f, 1.0f}, 0.0f, 4},
-      // A stale history of (5, 5, 5) would stop at a first trial of 5; the reset does not.
-      {{100.0f, 5.0f, 6.0f, 7.0f, 8.0f, 8.0f, 8.0f}, 5.0f, 7},
+      {"equal trials", {100.0f, 50.0f, 50.0f}, 50.0f, RosenbrockEnd::Converged, 0},
+      // Three stages, each one success and one failure: best 50, 49.99995, 49.9999.
+      {"flat best", {100.0f, 50.0f, 60.0f, 49.99995f, 60.0f, 49.9999f, 60.0f}, 0.0f,
+       RosenbrockEnd::History, 7},
+      {"falling best", {100.0f, 50.0f, 40.0f, 30.0f, 20.0f, 20.0f}, 20.0f,
+       RosenbrockEnd::Converged, 0},
   };
   for (const Case& c : cases) {
     std::fill_n(S().history, 3, c.stale);
     S().x[0] = 1.0f;
-    S().x[1] = 1.0f;
-    RosenbrockSettings settings = FitSettings(2, 0.1f);
-    settings.historyThreshold = 0.5;
+    RosenbrockSettings settings = FitSettings(1, 0.1f);
+    settings.historyThreshold = 1e-10;
     settings.finalEvaluation = false;
     size_t k = 0;
     const RosenbrockEnd end = RunRosenbrockSearch(S(), settings, [&](OptimizerState& s) {
       s.error = c.errors[std::min(k++, c.errors.size() - 1)];
       return kEvaluationDone;
     });
-    EXPECT_EQ(end, RosenbrockEnd::History);
-    EXPECT_EQ(k, c.evaluations);
+    EXPECT_EQ(end, c.end) << c.name;
+    if (c.evaluations > 0)
+      EXPECT_EQ(k, c.evaluations) << c.name;
+    else
+      EXPECT_GT(k, 10u) << c.name;
+  }
+}
+
+// The step rule: a sweep without improvement ends the search only once every step is below
+// the tolerance relative to its variable (or to its start step, for a variable at 0); the
+// variables' sizes differ by eight orders of magnitude here, and one of them ends at 0. (The
+// turned directions mix the variables, so a float search that badly scaled ends near 1e-4 of
+// the largest, not at its last digit.)
+TEST_F(RosenbrockSearchTest, ConvergesWhenEveryStepIsSmallAgainstItsVariable) {
+  const double optimum[3] = {9.0e6, 0.0873, 0.0};
+  const float steps[3] = {1.0e5f, 0.001f, 0.01f};
+  for (int32_t i = 0; i < 3; ++i) S().x[i] = float(optimum[i] * 1.3 + 0.01);
+  RosenbrockSettings settings = FitSettings(3, 0.0f);
+  settings.initialSteps = steps;
+  settings.historyThreshold = 0.0;
+  settings.stepTolerance = 1e-6;
+  float largestStep[3] = {};
+  int32_t evaluations = 0;
+  const RosenbrockEnd end = RunRosenbrockSearch(S(), settings, [&](OptimizerState& s) {
+    double e = 0.0;
+    for (int32_t i = 0; i < 3; ++i) {
+      const double scale = i == 2 ? 0.01 : optimum[i];
+      const double d = (s.x[i] - optimum[i]) / scale;
+      e += d * d;
+    }
+    s.error = float(e);
+    ++evaluations;
+    return kEvaluationDone;
+  });
+  EXPECT_EQ(end, RosenbrockEnd::Converged);
+  EXPECT_LT(evaluations, 3000);
+  for (int32_t i = 0; i < 3; ++i) {
+    const double scale = i == 2 ? 0.01 : optimum[i];
+    EXPECT_NEAR(S().x[i], optimum[i], 1e-3 * scale) << i;
+  }
+  // Every direction's step, along every variable, ended within the tolerance.
+  for (int32_t j = 0; j < 3; ++j) {
+    for (int32_t i = 0; i < 3; ++i)
+      largestStep[j] = std::max(largestStep[j], std::fabs(S().step[i] * S().direction[i][j]));
+    EXPECT_LE(largestStep[j], 1e-6 * std::max(std::fabs(S().x[j]), steps[j])) << j;
   }
 }
 
@@ -236,6 +313,16 @@ TEST_F(RosenbrockSearchTest, EndsOnNonNumbersAbortsAndStopsAtTheBestPoint) {
     const double e = (S().x[0] - 1) * (S().x[0] - 1) + (S().x[1] - 1) * (S().x[1] - 1) + 1.0;
     EXPECT_NEAR(e, S().best, 1e-6) << c.name;
   }
+}
+
+// A network optimizer's closing message says whether the run converged or ran out of trials.
+TEST(OptimizerRunEnd, SaysWhenTheTrialsRanOut) {
+  for (const RosenbrockEnd end : {RosenbrockEnd::Converged, RosenbrockEnd::ErrorBound,
+                                  RosenbrockEnd::History})
+    EXPECT_EQ(OptimizerRunEndText(end, 812), "Optimisation completed") << int(end);
+  EXPECT_EQ(OptimizerRunEndText(RosenbrockEnd::Cap, 20000),
+            "Optimisation Stopped After 20000 Trials Without Converging\n"
+            "Optimize Again To Go On From Here");
 }
 
 }  // namespace

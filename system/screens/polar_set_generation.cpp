@@ -1,6 +1,6 @@
 // The polar set run. It writes no history while it sweeps (the sweep's solves store nothing)
-// and redraws only the open front 3-D view at each of the 37 angles, so that the sweep can be
-// watched; the other windows are invalidated once when the set is done and paint once. It then
+// and draws no window: drawing the front 3-D view at each of the 37 angles cost many times the
+// solves, so each window is invalidated once when the set is done and paints once. It then
 // leaves the SPL, phase and group-delay rings at position 0 with the restored listening point's
 // curve in it, the other positions hidden.
 #include "system/screens/polar_set_generation.h"
@@ -94,7 +94,6 @@ int32_t GeneratePolarSet(bool horizontal) {
     int32_t& swept = horizontal ? ListeningHorizontal() : ListeningVertical();
     for (int32_t k = 0; k < kPolarAngleCount; ++k) {
       swept = kAngleStepDegrees * k;
-      DrawFrontRotationNow();
       if (SolveSystemResponse(0) != 0) return 0;
       SystemModelPolarCurve(EnclosureTransferBuffer, &set[size_t(k)]);
     }

@@ -10,9 +10,8 @@ namespace kv {
 
 // The solves of a run go into scratch first: the set is written only when all 37 succeeded,
 // and the listening angles, the microphone point and the drivers' responses are as before on
-// every way out. Only the open front 3-D view is drawn during the sweep, at each angle; the
-// polar window, the "System Frequency Domain" window and the 3-D view are invalidated once at
-// the end. Modes 10 and 11
+// every way out. No window is drawn during the sweep; the polar window, the "System Frequency
+// Domain" window and the open front 3-D view are invalidated once at the end. Modes 10 and 11
 // are refused with "Option Not Implemented", a refused baffle outline with its own warning.
 // 1 when the set was stored, 0 otherwise.
 int32_t GeneratePolarSet(bool horizontal);

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <string>
 
 #include "crossover/optimizer/optimizer_evaluation.h"
 #include "crossover/optimizer/optimizer_packing.h"
@@ -32,6 +33,8 @@ namespace {
 constexpr const char* kSysRunRowMessage =
     "Optimization Option Must Be Selected For\n\n 'H/V Measured SPL + Filt' \n\n 'H/V Listening "
     "Wnd + Flt' \n\n Power Response \n\n Listening Window";
+constexpr const char* kSysRunNoSystemMessage =
+    "No System Has Been Loaded\nNo Driver Of The Schematic Is One Of The Project's Drivers";
 constexpr int32_t kSysRunPowerRow = 10;
 constexpr int32_t kSysRunWindowRow = 11;
 
@@ -138,6 +141,12 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
     SysRunMessage(kSysRunRowMessage);
     return 0;
   }
+  // The system's response sums the project's drivers: a schematic none of whose drivers is one
+  // of them holds no system to optimize.
+  if (!SchematicNamesProjectDriver()) {
+    SysRunMessage(kSysRunNoSystemMessage);
+    return 1;
+  }
   // S2: the start words; the step is absolute, in each variable's own unit.
   OptimizerEvaluationWords& w = OptimizerWords;
   w.trialCount = 0;
@@ -162,6 +171,23 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
   PackOptimizedValues(state);
   if (state.variables < 1) {
     SysRunMessage("No Components To Optimize");
+    return 1;
+  }
+  // What the first trial needs: targets with a number wherever the errors sum, and picked
+  // values above 0. A refused run leaves every value as it was.
+  std::string refusal = NonPositivePickRefusal();
+  if (refusal.empty())
+    refusal = NonFiniteTargetRefusal(targetCurve, OptimizerErrorRegion(w),
+                                     "Target In Slot " + std::to_string(SysRunTargetSlot() + 1));
+  if (refusal.empty() && phase_on) {
+    OptimizerEvaluationWords phase_range = w;
+    phase_range.optimizeStart = w.phaseStart;
+    phase_range.optimizeEnd = w.phaseEnd;
+    refusal = NonFiniteTargetRefusal(w.phaseTargetCurve, OptimizerErrorRegion(phase_range),
+                                     "Phase Target");
+  }
+  if (!refusal.empty()) {
+    SysRunMessage(refusal.c_str());
     return 1;
   }
   const int32_t variables = state.variables;
@@ -201,7 +227,7 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
   if (const plat::Hwnd plot = WindowHandle(kWinSystemCadOptimizer)) plat::InvalidateWindow(plot, true);
   SysRunProgressLine(page, variables, true);
   SysRunImpedanceLine(page);
-  SysRunMessage("Optimisation completed");
+  SysRunMessage(OptimizerRunEndText(end, w.trialCount).c_str());
   return 0;
 }
 

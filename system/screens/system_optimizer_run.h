@@ -35,8 +35,12 @@ float SystemCombinedError(float trialError, float phaseError, float zinError);
 // and the value list drawn, combinedError set and returned.
 float EvaluateSystemOptimizerTrial(plat::Dc& plotDc, plat::Hwnd valueListWindow);
 
-// 0: completed, or the option row refused (a row without a system SPL evaluation). 1: aborted
-// (by the user or a quit of the program), an initial evaluation failed, nothing picked.
+// 0: completed ("Optimisation completed", or the cap's message when the trials ran out first),
+// or the option row refused (a row without a system SPL evaluation). 1: aborted (by the user
+// or a quit of the program), an initial evaluation failed, or refused before the first trial
+// with a message naming what is missing: no project driver in the schematic (no system
+// loaded), nothing picked, a picked value not above 0, an SPL or (with "Phase Constr") phase
+// target without a number where its error sums; a refusal leaves every value as it was.
 // `valueListWindow` receives the value list, `page` the readouts.
 int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd page);
 

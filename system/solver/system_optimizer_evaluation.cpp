@@ -86,6 +86,22 @@ float SumOverRegion(const ErrorRegion& region, const float* target, const float*
   return error;
 }
 
+// The phase error: the sum of |target - difference| over the region, each deviation taken
+// as the nearest turn makes it (within -180..180 degrees). Two phase differences a whole turn
+// apart add up alike, so the error may not tell them apart: a difference whose unwrap starts on
+// the other side of 180 degrees from one trial to the next would otherwise move every point of
+// the range by 360 and raise a wall of 360 degrees a point that no step crosses.
+float SumOfPhaseDeviations(const ErrorRegion& region, const float* target, const float* value) {
+  const auto deviation = [&](int32_t i) {
+    const double d = double(target[i]) - double(value[i]);
+    return float(std::abs(d - 360.0 * std::nearbyint(d / 360.0)));
+  };
+  float error = 0.0f;
+  for (int32_t i = region.first_begin; i < region.first_end; i++) error += deviation(i);
+  for (int32_t i = region.second_begin; i < region.second_end; i++) error += deviation(i);
+  return error;
+}
+
 bool HasActiveElementOfList() {
   const int32_t count = CadElementListLength();
   for (int32_t e = 0; e < count; e++)
@@ -200,7 +216,7 @@ int32_t SolveSystemPhaseDifference(OptimizerPassKind kind) {
   for (int32_t i = points.first; i < points.end; i++)
     words.phaseDifferenceCurve[i] = slot[i] = g_sys_opt.value[i - points.first];
   if (kind == OptimizerPassKind::Trial)
-    words.phaseError = SumOverRegion(
+    words.phaseError = SumOfPhaseDeviations(
         SysOptRegion(words.phaseStart, words.phaseEnd, words.excludeStart, words.excludeEnd),
         words.phaseTargetCurve, words.phaseDifferenceCurve);
   return 0;

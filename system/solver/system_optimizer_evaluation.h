@@ -51,7 +51,8 @@ int32_t SolveSystemOptimizerRowSpl(OptimizerPassKind kind);
 // term as the per-trace sum forms it, in degrees (57.288 per radian, float), unwrapped by one
 // correction of 360 per point at most, into phaseDifferenceCurve and slot 11 + kind; over all
 // 750 points, for Trial over phaseStart..phaseEnd, which also sets phaseError (the sum of
-// |phaseTarget - difference| over that range less an exclude range strictly inside it). Rows
+// |phaseTarget - difference|, each taken to the nearest turn (-180..180), over that range less
+// an exclude range strictly inside it: a whole turn between the two is no error). Rows
 // 10 and 11 form the terms as row 1 does. 0 when written; 1 after a warning: a row other than
 // 1, 6, 7, 9, 10, 11 (kOptimizerRowRefused), a variable R or L, a network too large, a
 // singular network, no driver element on a project driver (kSystemNotLoaded, after the first

@@ -5,6 +5,7 @@
 // a run.
 #include <algorithm>
 #include <array>
+#include <string>
 #include <utility>
 
 #include "crossover/networks/tests/optimization_page_test_support.h"
@@ -329,6 +330,63 @@ TEST_F(TwoWayRun, EveryValuePickedMeetsTheClosedFormTarget) {
     found[i] = CadValueRecords[values_[i].first]->parameters[values_[i].second];
   for (int32_t k = from; k < to; ++k)
     ASSERT_NEAR(TwoWayDb(FrequencyGrid[k], found), target[size_t(k)], 0.5) << FrequencyGrid[k];
+}
+
+// The second-order two-way's four reactive values (woofer series L 1.8 mH and shunt C 12 uF,
+// tweeter series C 6.8 uF and shunt L 0.33 mH) picked on the page and started from eight
+// patterns, 20 to 50 % off: ONE press of "OPTIMIZE" each brings all four within 1 % of the
+// known values and the closed form of the values found within 0.05 dB of the target.
+TEST_F(TwoWayRun, OneRunFromEveryStartPattern) {
+  std::vector<float> target(kGridPoints);
+  for (int32_t k = 0; k < kGridPoints; ++k)
+    target[size_t(k)] = float(TwoWayDb(FrequencyGrid[k], kKnownTwoWay));
+  {
+    std::ofstream out(target_path_, std::ios::binary | std::ios::trunc);
+    for (int32_t k = 0; k < kGridPoints; ++k)
+      out << FrequencyGrid[k] << "  " << target[size_t(k)] << "  0\r\n";
+  }
+  for (size_t i = 0; i < values_.size(); ++i)
+    CadValueRecords[values_[i].first]->parameters[values_[i].second] = float(kKnownTwoWay[i]);
+  ShowSavedTarget();
+  const plat::Hwnd page = ClickTab(1);
+  ASSERT_EQ(plat::GetClassName(page), "CAD_Optimization_Main");
+  ASSERT_TRUE(plat::SelectRow(page, kOptMainOptionCombo, kPlotHorizontalMeasured));
+  constexpr size_t kPicked[4] = {0, 2, 3, 4};  // L1, C1, C2, L2 in kKnownTwoWay's numbering
+  for (const size_t i : kPicked) {
+    int32_t row = -1;
+    WalkComponentNumbers([&](int32_t e, const ComponentValueEntry* entries, int32_t count,
+                             int32_t first) {
+      for (int32_t j = 0; j < count; j++)
+        if (e == values_[i].first && entries[j].parameter == values_[i].second) row = first + j;
+    });
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(plat::DoubleClickRow(page, kOptMainComponentList, row));
+  }
+  const double patterns[8][4] = {{1.2, 0.8, 1.2, 0.8},   {1.35, 0.65, 1.35, 0.65},
+                                 {1.5, 0.5, 1.5, 0.5},   {0.5, 1.5, 0.5, 1.5},
+                                 {1.5, 1.5, 1.5, 1.5},   {0.6, 0.6, 0.6, 0.6},
+                                 {1.5, 0.6, 0.8, 1.35},  {0.6, 1.35, 1.5, 0.8}};
+  for (const auto& pattern : patterns) {
+    const std::string name = std::to_string(pattern[0]) + " " + std::to_string(pattern[1]) +
+                             " " + std::to_string(pattern[2]) + " " + std::to_string(pattern[3]);
+    for (size_t p = 0; p < 4; ++p) {
+      const auto [element, parameter] = values_[kPicked[p]];
+      CadValueRecords[element]->parameters[parameter] = float(kKnownTwoWay[kPicked[p]] * pattern[p]);
+    }
+    plat::ClearMessageBoxRecord();
+    plat::QueueFileAnswer(target_path_);
+    Press(page, kOptMainOptimize);
+    ASSERT_EQ(Shown(), std::vector<std::string>{"Optimisation completed"}) << name;
+    TwoWayValues found = kKnownTwoWay;
+    for (const size_t i : kPicked) {
+      found[i] = OptimizerNewValues[values_[i].first]->parameters[values_[i].second];
+      EXPECT_NEAR(found[i], kKnownTwoWay[i], 0.01 * kKnownTwoWay[i]) << name << ", value " << i;
+    }
+    double worst = 0.0;
+    for (int32_t k = OptimizerWords.optimizeStart; k < OptimizerWords.optimizeEnd; ++k)
+      worst = std::max(worst, std::abs(TwoWayDb(FrequencyGrid[k], found) - target[size_t(k)]));
+    EXPECT_LT(worst, 0.05) << name;
+  }
 }
 
 // "Zin [ohm] Constr" at 6 ohm with its weight at 50: the run gives up some of the SPL fit to

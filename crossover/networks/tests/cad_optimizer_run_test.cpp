@@ -5,14 +5,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <utility>
 #include <vector>
 
+#include "crossover/networks/optimization_target.h"
 #include "crossover/optimizer/optimizer_packing.h"
 #include "crossover/optimizer/tests/optimizer_test_support.h"
 #include "crossover/schematic/tests/cad_test_support.h"
@@ -239,6 +242,62 @@ TEST_F(CadOptimizerRun, RefusesRowsWithoutAnEvaluationAndAnEmptySelection) {
   EXPECT_EQ(LiveValueBytes(), live);
 }
 
+// What the first trial needs is checked before it: with no trace ticked, a target without a
+// number where the error sums, or a picked value not above 0, the run is refused with a
+// message naming what is missing, no trial runs and every value stays as it was.
+TEST_F(CadOptimizerRun, RefusesBeforeTheFirstTrialWhatItCannotRun) {
+  const auto at = [](int32_t k) {
+    char text[96];
+    std::snprintf(text, sizeof text, "The Target In Slot %d Holds No Number At %.2f Hz (Point %d)",
+                  TargetRings.optimizer_slot + 1, double(FrequencyGrid[k]), k);
+    return std::string(text);
+  };
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::function<std::string()> message;
+  } cases[] = {
+      {"no trace ticked", [] { std::fill_n(SystemDriverSlots.on_flags, kCadTraceSlots, 0); },
+       [] { return std::string(kCadOptimizerNoTraceMessage); }},
+      {"target not a number", [] { targetCurve[300] = std::nanf(""); }, [&] { return at(300); }},
+      {"target infinite", [] { targetCurve[749] = -INFINITY; }, [&] { return at(749); }},
+      {"picked value at 0",
+       [] {
+         for (CadValueRecord** set : {CadValueRecords, OptimizerValueRecords})
+           set[2]->parameters[2] = 0.0f;
+       },
+       [] { return std::string(ComponentLabels[2]) + "\nA Picked Value Must Be Above 0 To Be Optimized"; }},
+  };
+  StartOff();
+  const std::vector<float> target(targetCurve, targetCurve + kGridPoints);
+  const SystemDriverSlotsRecord traces = SystemDriverSlots;
+  const CadValueRecord capacitor = *CadValueRecords[2];
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::copy(target.begin(), target.end(), targetCurve);
+    SystemDriverSlots = traces;
+    for (CadValueRecord** set : {CadValueRecords, OptimizerValueRecords}) *set[2] = capacitor;
+    c.arrange();
+    BuildComponentLabels();
+    const std::vector<unsigned char> live = LiveValueBytes();
+    std::vector<float> working;
+    for (int32_t e = 1; e <= 2; e++)
+      working.insert(working.end(), OptimizerValueRecords[e]->parameters,
+                     OptimizerValueRecords[e]->parameters + 3);
+    const std::string expected = c.message();
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(Run(), 0);
+    EXPECT_EQ(Messages(), std::vector<std::string>{expected});
+    EXPECT_EQ(OptimizerWords.trialCount, 0);
+    EXPECT_EQ(LiveValueBytes(), live);
+    std::vector<float> after;
+    for (int32_t e = 1; e <= 2; e++)
+      after.insert(after.end(), OptimizerValueRecords[e]->parameters,
+                   OptimizerValueRecords[e]->parameters + 3);
+    EXPECT_EQ(after, working);
+  }
+}
+
 // A press of "Abort" waiting when the run pumps between trials ends it on the best point.
 TEST_F(CadOptimizerRun, AbortEndsOnTheBestPoint) {
   StartOff();
@@ -352,7 +411,7 @@ struct CadSearchCase {
   float start;
   std::function<float(size_t, float)> error;  // of the evaluation's index and the value
   std::vector<float> firstEvaluated;          // the values evaluated first, in order
-  size_t evaluations;                         // every evaluation, the final one on the best point
+  size_t evaluations;  // every evaluation, the final one on the best point; 0: more than 10
   RosenbrockEnd end;
   bool staleHistory = false;  // an earlier search left a flat history in the shared state
 };
@@ -366,12 +425,14 @@ TEST_F(CadOptimizerRun, StepAndStopRules) {
       // not positive and fails unevaluated; the step becomes +0.0625: 0.1625.
       {"small capacitor", 0.1f, [](size_t, float x) { return std::fabs(x - 0.09f) * 1000.0f; },
        {0.1f, 0.35f, 0.1625f}, 0, RosenbrockEnd::ErrorBound},
-      // (50.00 - 50.05)^2 + (50.05 - 50.02)^2 = 0.0034 < 0.01 after the third trial.
-      {"flat history", 1.0f, scripted({60.0f, 50.00f, 50.05f, 50.02f}), {}, 5,
-       RosenbrockEnd::History},
-      // The history starts afresh at (1, 10, 100): the first trial's 100 leaves (10, 100, 100).
-      {"first trial", 1.0f, scripted({100.0f, 100.0f, 100.0f}), {}, 4, RosenbrockEnd::History,
-       true},
+      // Trial errors of 50.00, 50.05 and 50.02 (once a rule of flat trial errors stopped here)
+      // while the best error is 50: the steps shrink below 1e-5 of the value, it converges.
+      {"flat trial errors", 1.0f,
+       [](size_t i, float) { return i == 0 ? 60.0f : i == 1 ? 50.0f : 50.05f - 0.03f * (i % 2); },
+       {1.0f, 1.25f}, 0, RosenbrockEnd::Converged},
+      // A flat history an earlier search left is no reason to stop either.
+      {"stale history", 1.0f, scripted({100.0f, 100.0f, 100.0f}), {}, 0,
+       RosenbrockEnd::Converged, true},
       {"start below 1.0", 1.0f, scripted({0.5f}), {1.0f, 1.0f}, 2, RosenbrockEnd::ErrorBound},
   };
   OptimizerSettings.stepPercent = 25;
@@ -389,10 +450,9 @@ TEST_F(CadOptimizerRun, StepAndStopRules) {
     ASSERT_GE(evaluated.size(), c.firstEvaluated.size()) << c.name;
     for (size_t i = 0; i < c.firstEvaluated.size(); i++)
       EXPECT_FLOAT_EQ(evaluated[i], c.firstEvaluated[i]) << c.name << " " << i;
-    if (c.evaluations > 0) {
-      EXPECT_EQ(evaluated.size(), c.evaluations) << c.name;
-      EXPECT_EQ(end, c.end) << c.name;
-    }
+    if (c.evaluations > 0) EXPECT_EQ(evaluated.size(), c.evaluations) << c.name;
+    else EXPECT_GT(evaluated.size(), 10u) << c.name;
+    EXPECT_EQ(end, c.end) << c.name;
   }
 }
 

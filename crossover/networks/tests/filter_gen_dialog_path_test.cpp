@@ -34,6 +34,7 @@ class TransformerPath : public cad_test::TemplateProgramTest {
   void SetUp() override {
     TemplateProgramTest::SetUp();
     LinkwitzTransformerFigures = {};
+    ClearCad();  // the empty schematic the path expects, whatever an earlier test left
   }
 };
 

@@ -183,6 +183,7 @@ void PickButterworthLowPass12(plat::Hwnd d) {
 }
 
 TEST_F(FilterSelector, BuiltInFilterFromMenuToSolvedSchematic) {
+  ClearCad();  // an earlier test's schematic would bring the question before erasing it
   plat::QueueDialogAction(PickButterworthLowPass12);
   Choose(cmd::kBuiltInFilter);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());  // empty schematic: no question

@@ -399,7 +399,12 @@ TEST_F(TargetPages, ImportedThenFlatTarget) {
   for (int32_t k = 0; k < kGridPoints; k += 75)
     EXPECT_NEAR(CrossoverOptimizerCurveSlots[0][k], 0.01f * float(k) - 3.0f, 1e-4) << k;
 
-  Pick(page, kTargetsAlignment, 15);
+  // The user finds the flat line by its row's text: the last of the 16 rows.
+  const int32_t rows = plat::ListGetCount(page, kTargetsAlignment);
+  ASSERT_EQ(rows, 16);
+  EXPECT_EQ(plat::ListGetText(page, kTargetsAlignment, 14), "Saved SPL Target");
+  ASSERT_EQ(plat::ListGetText(page, kTargetsAlignment, rows - 1), "Flat SPL Line");
+  Pick(page, kTargetsAlignment, rows - 1);
   Press(page, kTargetsShow);
   for (int32_t k = 0; k < kGridPoints; ++k) {
     ASSERT_EQ(ComplexScratchBuffer[k].re, 0.0f);

@@ -14,6 +14,7 @@
 #include "crossover/plots/time_curves.h"
 #include "records/record_text.h"
 #include "platform/draw.h"
+#include "shell/shared_gdi.h"
 
 namespace kv::time_test {
 namespace {
@@ -64,6 +65,12 @@ TEST(TimePlotGeometry, RowsColumnsAndLabels) {
 
 class TimePainter : public TimeTest {
  protected:
+  // The fonts the labels are written in, as a started program holds them (a program's
+  // shutdown deletes them).
+  void SetUp() override {
+    TimeTest::SetUp();
+    CreateSharedGdiObjects();
+  }
   static float* Curve(float** table, int32_t slot, float value, plat::Colour colour,
                       int32_t width = 1) {
     float* r = table[slot];
@@ -181,7 +188,7 @@ TEST_F(TimePainter, TimeLinesAndLabelsStayInsideTheFrameApart) {
     std::vector<plat::Rect> row;
     bool unit = false;
     for (const auto& t : drawn)
-      if (t.cell.top == c.h - 15) {
+      if (t.cell.top >= c.h - 15 && t.cell.top <= c.h - 9) {  // the row written at h - 15
         row.push_back(t.cell);
         unit = unit || t.text == "ms";
         EXPECT_LE(t.cell.right, c.w) << c.w << ": \"" << t.text << "\" cut off";

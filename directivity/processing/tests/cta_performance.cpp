@@ -83,7 +83,8 @@ Reference ReferenceAt(const LevelOf& level, int32_t i) {
     }
   }
   r.sp = Db(s / weights);
-  r.pir = 0.12 * r.lw + 0.44 * r.er + 0.44 * r.sp;
+  // CTA-2034-A: PIR = 10 log10(0.12 p_LW^2 + 0.44 p_ER^2 + 0.44 p_SP^2).
+  r.pir = Db(0.12 * Pw(r.lw) + 0.44 * Pw(r.er) + 0.44 * Pw(r.sp));
   r.rear_half = MeanDb(level, HorizontalArc(90, 270), i);
   r.h_total = MeanDb(level, HorizontalArc(0, 350), i);
   std::vector<Dir> v = kFloor;
@@ -188,7 +189,8 @@ TEST_F(CtaPerformance, EqualLevelsGiveEqualMeansAndNoDirectivity) {
                           : name == "Sound Power"         ? sp
                           : name == "Sound Power DI"      ? kL - sp
                           : name == "Early Reflection DI" ? 0.0
-                          : name == "In-Room Prediction"  ? kL + 0.44 * (sp - kL)
+                          : name == "In-Room Prediction"
+                              ? Db(0.56 * Pw(kL) + 0.44 * Pw(sp))
                                                           : kL;
       if (want < 0.0) continue;
       for (int32_t i : {0, 1, 374, 749}) EXPECT_NEAR(curve.values[i], want, 1e-4) << g << name << i;
@@ -200,7 +202,7 @@ TEST_F(CtaPerformance, EqualLevelsGiveEqualMeansAndNoDirectivity) {
   for (int32_t i : {0, 1, 500, 749}) {
     EXPECT_NEAR(rows[1][i], kL, 1e-4);
     EXPECT_NEAR(rows[2][i], kL, 1e-4);
-    EXPECT_NEAR(rows[5][i], kL + 0.44 * (sp - kL), 1e-4);
+    EXPECT_NEAR(rows[5][i], Db(0.56 * Pw(kL) + 0.44 * Pw(sp)), 1e-4);
     EXPECT_NEAR(rows[6][i], sp, 1e-4);
     // -DI where the on-axis level exceeds 30 dB, else -50.
     EXPECT_NEAR(rows[7][i], i % 2 == 0 ? sp - kL : -50.0, 1e-4) << i;
@@ -241,6 +243,41 @@ TEST_F(CtaPerformance, APistonInBothPlanesMatchesTheStandardWithin0p01dB) {
   EXPECT_NEAR(Curve(set, "Early Reflection DI").values[0], 0.0, 2e-3);
   // High up it beams: the sound-power index far above the early-reflection one.
   EXPECT_GT(Curve(set, "Sound Power DI").values[749], 10.0);
+}
+
+// A baffled piston of radius 10 cm at 5 kHz (grid points 0..374) and 11.5 kHz (375..749):
+// the in-room prediction from the closed form |2 J1(x)/x|^2 in squared pressures. At 11.5 kHz
+// the listening window lies far above the sound power, where a weighting of levels would read
+// several dB low.
+TEST_F(CtaPerformance, InRoomPredictionOfABaffledPistonIsItsPowerMix) {
+  auto frequency = [](int32_t i) { return i < 375 ? 5000.0 : 11500.0; };
+  auto d = [&](int32_t deg, int32_t i) {
+    const double x =
+        std::fabs(2.0 * M_PI * frequency(i) / 343.0 * 0.10 * std::sin(deg * M_PI / 180.0));
+    return x < 1e-9 ? 1.0 : 2.0 * std::cyl_bessel_j(1.0, x) / x;
+  };
+  const LevelOf level = [&](bool, int32_t deg, int32_t i) {
+    return 90.0 + 20.0 * std::log10(std::max(std::fabs(d(deg, i)), 1e-9));
+  };
+  Fill(level, [&](bool, int32_t deg, int32_t i) { return d(deg, i) < 0.0 ? -1.0 : 1.0; });
+  static CtaCurveSet set;
+  ComputeCta2034Curves(*data_, 0, set);
+  StoreCtaResultRows(set, *data_);
+  for (int32_t i : {0, 374, 375, 749}) {
+    const Reference r = ReferenceAt(level, i);
+    const double pir = Db(0.12 * Pw(r.lw) + 0.44 * Pw(r.er) + 0.44 * Pw(r.sp));
+    EXPECT_NEAR(Curve(set, "In-Room Prediction").values[i], pir, 0.01) << frequency(i);
+    EXPECT_NEAR(data_->result_curves[5][i], pir, 0.01) << frequency(i);
+    RecordProperty("pir_at_" + std::to_string(int(frequency(i))), std::to_string(pir));
+  }
+  // At 11.5 kHz the piston beams (the listening window some 19 dB above the sound power):
+  // a mix of levels would read several dB under the mix of powers.
+  const Reference high = ReferenceAt(level, 749);
+  EXPECT_GT(high.lw - high.sp, 15.0);
+  const double gap = Db(0.12 * Pw(high.lw) + 0.44 * Pw(high.er) + 0.44 * Pw(high.sp)) -
+                     (0.12 * high.lw + 0.44 * high.er + 0.44 * high.sp);
+  EXPECT_GT(gap, 3.0);
+  RecordProperty("level_mix_low_by_at_11500", std::to_string(gap));
 }
 
 // Which rows each group writes, its legends and pens in order; an unknown group draws nothing

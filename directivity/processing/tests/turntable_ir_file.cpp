@@ -100,6 +100,8 @@ TEST_F(TurntableSetTest, ReaderRefusesEveryWordOutsideItsTableAndLeavesTheSet) {
       {"slot 0 sample NaN", 4, true, nan, 0},     {"slot 73 sample inf", 73 * 40000 + 39996, true, inf, 0},
       {"reference sample NaN", 2960000, true, nan, 0},
   };
+  // A saved set carries the page's width; the start-up block's 0 is no width to convert with.
+  TurntableIrSet->header.windowWidth = 30000.0f;
   std::vector<uint8_t> good = BytesOf(*TurntableIrSet);
   auto out = std::make_unique<TurntableIrSetRecord>();
   std::memset(out.get(), 0xA5, kSetBytes);
@@ -117,8 +119,38 @@ TEST_F(TurntableSetTest, ReaderRefusesEveryWordOutsideItsTableAndLeavesTheSet) {
         << c.name;
     EXPECT_TRUE(BytesOf(*out) == sentinel) << c.name;
   }
+  // The numbers the page shows: a window width a conversion can use, a level offset whose
+  // "%.2f" fits its ten characters; never cut to fit.
+  const struct {
+    size_t offset;
+    float value;
+    const char* refusal;
+  } fields[] = {
+      {3000000, 0.0f, "Window Width 0 Out Of Range (16 To 262143)"},
+      {3000000, -480.0f, "Window Width -480 Out Of Range (16 To 262143)"},
+      {3000000, 1.0f, "Window Width 1 Out Of Range (16 To 262143)"},
+      {3000000, 1e12f, "Window Width 1e+12 Out Of Range (16 To 262143)"},
+      {3000000, -2.1e9f, "Window Width -2.1e+09 Out Of Range (16 To 262143)"},
+      {3000000, 262144.0f, "Window Width 262144 Out Of Range (16 To 262143)"},
+      {3000012, 1e12f, "Add dB 1e+12 Out Of Range (-999999.99 To 9999999.99)"},
+      {3000012, -2.1e9f, "Add dB -2.1e+09 Out Of Range (-999999.99 To 9999999.99)"},
+      {3000012, 0.001f, "Add dB 0.001 Below The Field's Resolution (0.01)"},
+  };
+  for (const auto& f : fields) {
+    std::vector<uint8_t> bad = good;
+    std::memcpy(bad.data() + f.offset, &f.value, 4);
+    EXPECT_EQ(ParseTurntableIrSet(bad.data(), bad.size(), out.get()), f.refusal) << f.value;
+    EXPECT_TRUE(BytesOf(*out) == sentinel) << f.value;
+  }
   // The table's limits themselves are accepted.
   std::vector<uint8_t> edge = good;
+  const float widths[] = {16.0f, 262143.0f};
+  const float offsets[] = {-999999.0f, 9999999.0f};
+  for (int32_t e = 0; e < 2; ++e) {
+    std::memcpy(edge.data() + 3000000, &widths[e], 4);
+    std::memcpy(edge.data() + 3000012, &offsets[e], 4);
+    EXPECT_EQ(ParseTurntableIrSet(edge.data(), edge.size(), out.get()), "") << e;
+  }
   const float rate = 7.0f;
   const int32_t words[][2] = {{3000016, 5}, {3000028, 5}, {3000032, 7}, {3000036, 7},
                               {3000040, 1}, {3000044, 0}, {3000048, 6}};

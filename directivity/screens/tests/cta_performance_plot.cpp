@@ -159,6 +159,51 @@ TEST_F(CtaPerformancePlot, CurvesStandWhereTheMappingPutsThem) {
   EXPECT_EQ(curves[2].points[749].y, 200);
 }
 
+// A 48 kHz run's rows end at its Nyquist frequency, where the on-axis row falls to the floor
+// (the conversion leaves -130 dB there): the curves end at the last measured point instead of
+// running along the bottom edge to the grid's 100 kHz. A record with one plane measured says
+// that the curves lack the other plane; with both measured, or neither, nothing is said.
+TEST_F(CtaPerformancePlot, CurvesEndWhereTheDataEndAndOnePlaneIsNamed) {
+  PerfFill([](bool, int32_t) { return 80.0f; }, 80.0f);
+  TurntablePolarData& d = PerfData();
+  const int32_t end = 600;
+  std::fill(d.result_curves[0] + end, d.result_curves[0] + 758, -130.0f);
+  std::vector<plat::TracedPath> paths;
+  std::vector<plat::Dc::TracedText> texts;
+  Paint(800, 400, &texts, &paths);
+  int32_t curves = 0;
+  for (const auto& p : paths)
+    if (p.points.size() == size_t(end)) ++curves;
+  EXPECT_EQ(curves, 7);
+  EXPECT_EQ(CtaDataEnd(d), end);
+  auto said = [&](const char* text) {
+    for (const auto& t : texts)
+      if (t.text == text) return true;
+    return false;
+  };
+  EXPECT_FALSE(said(kCtaNoVerticalPlaneText));
+  EXPECT_FALSE(said(kCtaNoHorizontalPlaneText));
+  // Only the horizontal plane: the vertical rows hold the record defaults.
+  for (int32_t k = 0; k < 75; k++)
+    for (int32_t i = 0; i < 758; i++) {
+      d.vertical_db[k][i] = 0.0f;
+      d.vertical_complex[k][i] = {1e-6f, 0.0f};
+    }
+  texts.clear();
+  Paint(800, 400, &texts, nullptr);
+  EXPECT_TRUE(said(kCtaNoVerticalPlaneText));
+  EXPECT_FALSE(said(kCtaNoHorizontalPlaneText));
+  // Neither plane (a record never measured, the on-axis row -50): the curves run whole and
+  // nothing is said.
+  SetDefaultTurntablePolarData(d);
+  texts.clear();
+  paths.clear();
+  Paint(800, 400, &texts, &paths);
+  EXPECT_EQ(Curves(paths).size(), 7u);
+  EXPECT_FALSE(said(kCtaNoVerticalPlaneText));
+  EXPECT_FALSE(said(kCtaNoHorizontalPlaneText));
+}
+
 // A directivity index of 0 lies at H - 20, held at H - 21, whatever the centre; levels above
 // the frame are held at 19.
 TEST_F(CtaPerformancePlot, IndicesKeepTheirScaleWhateverTheCentre) {

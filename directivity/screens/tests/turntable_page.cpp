@@ -303,6 +303,43 @@ TEST_F(TurntablePageTest, TheTwoWindowEditsFollowEachOtherWithoutEcho) {
   EXPECT_EQ(Text(10149), "960");
 }
 
+// A width no window can use is refused in the edit when the user leaves it (typing passes
+// through shorter widths, which are taken as they come): the message, and the last usable
+// width back. Typed through the "Time[ms]" edit, which the edit does not check, the width is
+// refused by "IRs -> SPLs" with the same message, and the records stay byte for byte.
+TEST_F(TurntablePageTest, AWidthNoWindowCanUseIsRefusedInTheEditAndAtTheConversion) {
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 3));  // "65535"
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "480"));
+  ASSERT_TRUE(plat::ReplaceText(page_, 10170, "0.0"));  // the width edit is left: taken
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  for (const char* typed : {"0", "-480", "abc", "1"}) {
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, 10149, typed));
+    EXPECT_STREQ(MlsSettings.windowWidthText, typed);  // taken while typing
+    ASSERT_TRUE(plat::ReplaceText(page_, 10170, "0.0"));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << typed;
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+              std::string("Window Width ") + typed + " Out Of Range (16 To 65535)");
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_EQ(Text(10149), "480") << typed;
+    EXPECT_STREQ(MlsSettings.windowWidthText, "480") << typed;
+  }
+  // "0" ms in the time edit writes a width of 0; the conversion refuses it, nothing changes.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page_, 10230, "0"));
+  ASSERT_STREQ(MlsSettings.windowWidthText, "0");
+  const auto* driver = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
+  const std::vector<uint8_t> driverBefore(driver, driver + sizeof(DriverRecord));
+  const std::vector<uint8_t> projectBefore(ProjectSlotRecords[0]->bytes,
+                                           ProjectSlotRecords[0]->bytes + kProjectRecordSize);
+  Press(10640);  // "IRs -> SPLs"
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Window Width 0 Out Of Range (16 To 65535)");
+  EXPECT_TRUE(std::equal(driverBefore.begin(), driverBefore.end(), driver));
+  EXPECT_TRUE(std::equal(projectBefore.begin(), projectBefore.end(), ProjectSlotRecords[0]->bytes));
+}
+
 TEST_F(TurntablePageTest, ClearAnsiResetsEveryPolarAreaAndTheButtonsFollowTheWord) {
   ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
   Press(10807);  // "Early"
@@ -476,6 +513,51 @@ TEST_F(TurntablePageTest, OneCaptureGivesTheMlsPagesImpulsesAndTheDelayAndGainOf
   EXPECT_EQ(ImpulseInChannel[inPeak], 0.0f);
 }
 
+// "Run MLS" twenty times back to back, each pressed the moment the last capture has been
+// processed (from the page's own hook), while that cycle's playback, which runs a little longer
+// than its capture, is still out: the start waits for the playback's end instead of being
+// refused without a word, so all twenty measure, no box, no failure, the sound card ends free.
+TEST_F(TurntablePageTest, RunsBackToBackAllMeasureWithoutARefusal) {
+  ASSERT_NO_FATAL_FAILURE(ChooseVirtualLoopback());
+  plat::VirtualDutSettings dut;
+  dut.delaySamples = 37;
+  plat::SetVirtualDutSettings(dut);
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));  // "8191"
+  static int32_t s_runs = 0, s_failures = 0, s_pressedDuringPlayback = 0, s_wrongDelay = 0;
+  static plat::Hwnd s_page = nullptr;
+  static void (*s_pageExtracted)(plat::Hwnd) = nullptr;
+  s_runs = s_failures = s_pressedDuringPlayback = s_wrongDelay = 0;
+  s_page = page_;
+  s_pageExtracted = TurntableAcquisition.extracted;
+  void (*const pageFailed)(plat::Hwnd) = TurntableAcquisition.failed;
+  TurntableAcquisition.failed = [](plat::Hwnd) { ++s_failures; };
+  TurntableAcquisition.extracted = [](plat::Hwnd page) {
+    if (s_pageExtracted != nullptr) s_pageExtracted(page);
+    ++s_runs;
+    if (MlsRun.inPeakIndex != MlsRun.refPeakIndex + 37) ++s_wrongDelay;
+    if (s_runs >= 20) return;
+    if (MlsRunUnderWay()) ++s_pressedDuringPlayback;
+    MlsRun.refPeakIndex = MlsRun.inPeakIndex = 0;
+    plat::PressButton(s_page, 10102);  // "Run MLS"
+  };
+  Press(10102);  // "Run MLS"
+  const bool ended = plat::uitest::PumpUntil(
+      [] { return s_runs >= 20 && !MlsRunUnderWay() && !MlsDeviceBusy(); }, 600000);
+  TurntableAcquisition.extracted = s_pageExtracted;
+  TurntableAcquisition.failed = pageFailed;
+  ASSERT_TRUE(ended) << s_runs << " runs";
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
+  EXPECT_EQ(s_runs, 20);
+  EXPECT_EQ(s_failures, 0);
+  EXPECT_EQ(s_wrongDelay, 0);
+  // The presses met the last playback still out: the case the start used to refuse.
+  EXPECT_GT(s_pressedDuringPlayback, 0);
+  EXPECT_EQ(WaveIoState.deviceBusy, 0);
+  std::printf("back-to-back runs pressed while the last playback was out: %d of 19\n",
+              s_pressedDuringPlayback);
+}
+
 TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
   ASSERT_NO_FATAL_FAILURE(OpenWithPiston());
   ASSERT_NO_FATAL_FAILURE(Connect());
@@ -520,7 +602,12 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
       ++compared;
       EXPECT_NEAR(rows[slot][k] - rows[0][k], expected, 0.3) << "slot " << slot << " f " << f;
     }
-    EXPECT_NE(TurntableIrSet->slots[slot][70], 0.0f) << slot;
+    // The slot holds its impulse (on the axis and at 180 degrees a lone peak: nothing else of
+    // the slot differs from 0 now that the sequence's baseline is taken out).
+    EXPECT_NE(*std::max_element(TurntableIrSet->slots[slot], TurntableIrSet->slots[slot] + 10000,
+                                [](float a, float b) { return std::fabs(a) < std::fabs(b); }),
+              0.0f)
+        << slot;
   }
   for (int32_t slot = 1; slot < 72; slot += 2)
     EXPECT_EQ(rows[slot][300], -77.0f) << slot;

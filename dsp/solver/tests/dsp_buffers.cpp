@@ -31,9 +31,7 @@ TEST_F(DspBufferTable, EveryBlockIsItsOwnAndLargeEnough) {
   for (const auto& link : b_.filterPartitionSpectra)
     for (const float* p : link) add(p, sizeof(float) * kConvolverFloats);
   for (int32_t s = 0; s < kConvolverSides; ++s) {
-    for (const float* p : b_.outputSpectra[s]) add(p, sizeof(float) * kConvolverFloats);
     for (const float* p : b_.inputHistory[s]) add(p, sizeof(float) * kConvolverFloats);
-    add(b_.inputBlock[s], sizeof(float) * kConvolverFloats);
   }
   for (const float* p : b_.overlapTails) add(p, sizeof(float) * kConvolverFrames);
   add(b_.outputBlockQueue, sizeof(int32_t) * kQueueCount * kQueueSlots * kConvolverFrames);

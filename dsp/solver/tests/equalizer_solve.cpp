@@ -339,6 +339,80 @@ TEST_F(EqualizerSolve, EqualizedDriverFollowsTheNetwork) {
   EXPECT_EQ(words[4], float(pen.style));
 }
 
+// A woofer that rolls off at 80 Hz (second-order high-pass, Q 0.707) equalized to two targets,
+// the played taps times the driver against the target:
+// - a Linkwitz-Riley 24 dB/oct low-pass at 2 kHz, flat to 0 Hz, asks for a boost without end
+//   below 80 Hz: the boost is held to +12 dB, so the target is rolled off by a second-order
+//   Butterworth high-pass at 80 / 10^(12/40) = 40.1 Hz (where the shelf of the two second-order
+//   sections reaches 12 dB), and the screen says so;
+// - a Linkwitz-Riley 24 dB/oct high-pass at 200 Hz rolls off by itself: no limit, and the
+//   played filter holds it as before the limit existed, within 0.12 dB (0.113 measured) and
+//   0.7 degrees from 50 Hz.
+// The equalized driver drawn (curves 0 and 5) is the one that plays, within the same bounds.
+TEST_F(EqualizerSolve, ABoundlessBoostIsLimitedAndTheDrawnResultIsThePlayedOne) {
+  const auto woofer = [](double f) { return EqHighPass2(f, 80.0, 0.707); };
+  const double corner = 80.0 / std::pow(10.0, 12.0 / 40.0);
+  struct Case {
+    const char* name;
+    const std::vector<CircuitPart>* network;
+    bool limited;
+    std::function<Cd(double)> target;
+    double db, degrees;
+  };
+  const Case cases[] = {
+      {"LR4 low-pass flat to 0 Hz", &kEqLr4TwoWay, true,
+       [&](double f) {
+         return EqNetworkAt(kEqLr4TwoWay, f, 3) * EqHighPass2(f, corner, std::sqrt(0.5));
+       },
+       0.5, 5.0},
+      {"LR4 high-pass at 200 Hz", &kEqLr4HighPass, false,
+       [](double f) { return EqNetworkAt(kEqLr4HighPass, f, 3); }, 0.12, 0.7},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetDriverResponse(*CurrentDriverRecord, woofer);
+    EqualizerSettings.low_pass_slope[0] = 0.0f;
+    EqualizerSettings.output_link[0] = 1.0f;
+    ClearCad();
+    PlaceParts(*c.network);
+    SetTrace(0, "3");
+    ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+    const EqualizerBoostLimit& limit = EqualizerOutputBoostLimit(1);
+    EXPECT_EQ(limit.limited, c.limited);
+    if (c.limited) {
+      EXPECT_EQ(limit.lowOrder, 2);
+      EXPECT_NEAR(limit.lowCornerHz, corner, 0.02 * corner);
+      EXPECT_EQ(limit.highOrder, 0);
+      char said[96];
+      std::snprintf(said, sizeof said,
+                    "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below %.0f Hz",
+                    double(limit.lowCornerHz));
+      EXPECT_EQ(EqualizerBoostLimitText(1), said);
+    } else {
+      EXPECT_EQ(EqualizerBoostLimitText(1), "");
+    }
+    double played_db = 0.0, played_deg = 0.0, drawn_db = 0.0, drawn_deg = 0.0;
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const double f = FrequencyGrid[i];
+      if (f < 50.0 || f > 2000.0) continue;
+      const Cd want = c.target(f);
+      const Cd got = Realised(1, f) * woofer(f);
+      played_db = std::max(played_db, std::abs(Db(got) - Db(want)));
+      played_deg = std::max(played_deg, PhaseDifference(got, want));
+      drawn_db = std::max(drawn_db, std::abs(EqCurve(0)[i] - Db(want)));
+      drawn_deg = std::max(
+          drawn_deg, std::abs(std::remainder(
+                         EqCurve(5)[i] * 180.0 / (57.288 * kPi) - Degrees(want), 360.0)));
+    }
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg, drawn %.3f dB %.2f deg\n", c.name,
+                played_db, played_deg, drawn_db, drawn_deg);
+    EXPECT_LT(played_db, c.db);
+    EXPECT_LT(played_deg, c.degrees);
+    EXPECT_LT(drawn_db, c.db);
+    EXPECT_LT(drawn_deg, c.degrees);
+  }
+}
+
 // Bin k is E at its own frequency k df, linear between the grid points around it; bins 0..3 lie
 // below the 20.18 Hz start and continue bin 4 by the bin 4-to-5 difference over f(0) / df.
 TEST_F(EqualizerSolve, BinsInterpolateAtTheirOwnFrequencies) {
@@ -408,10 +482,11 @@ std::vector<EqRuleCase> EqRuleCases() {
          for (int32_t slot : {0, 2, 10, 12}) EXPECT_NE(EqCurve(slot)[300], kEqSentinel) << slot;
          // Output 3 takes the midrange slot's flat record: P = E = H at the nodes of slot 3
          // wherever the minimum-phase response is the record's own level (between the tails at
-         // 20.4 Hz and 19.6 kHz).
+         // 20.4 Hz and 19.6 kHz), as its filter plays it: within 0.01 dB down to -60 dB (deeper
+         // in the stop band the played taps part from the ideal by tenths of a dB).
          for (int32_t i = 0; i < kGridPoints; i += 11) {
            const Cd want = EqNetworkAt(kEqLr4TwoWay, FrequencyGrid[i], 5);
-           if (Db(want) < -100.0 || FrequencyGrid[i] < 25.0f || FrequencyGrid[i] > 19000.0f)
+           if (Db(want) < -60.0 || FrequencyGrid[i] < 25.0f || FrequencyGrid[i] > 19000.0f)
              continue;
            ASSERT_NEAR(EqCurve(2)[i], Db(want), 0.01) << i;
          }

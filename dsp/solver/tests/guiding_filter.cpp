@@ -3,7 +3,10 @@
 // once, the slope read-out's limits and the trial guard on Level.
 #include "dsp/solver/guiding_filter.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "dsp/solver/tests/hbt_fixture.h"
@@ -65,44 +68,70 @@ TEST_F(GuidingFilter, LevelIsTheProductOfTheButterworthSections) {
   EXPECT_NEAR(TransferFunctionCurves[9][400], before - 5.5, 1e-4);
 }
 
-TEST_F(GuidingFilter, FitRecoversATargetMadeByTheChain) {
-  // The target: the default chain with known variables.
-  AnalogFilterSection* s = CalibrationFilterSettings.sections;
-  TransferFunctionTab.level = 88.0f;
-  s[0].cutoff = 45.0f;
-  s[4].cutoff = 3500.0f;
-  s[1].gain = 3.0f;
-  s[3].gain = 2.5f;
-  TargetFromFilter(0.0);
-  // The fit from the default sections and Level 90.
-  CalibrationFilterSettings = DefaultAnalogFilterSections();
-  TransferFunctionTab = {90.0f, 60, 700};
-  ASSERT_EQ(RunGuidingFilterOptimizer(nullptr, 1), 0);
-  const OptimizerState& state = SharedOptimizerState();
-  if (state.error >= 1.0f) {
-    ASSERT_EQ(RunGuidingFilterOptimizer(nullptr, 2), 0);
+// Drivers whose response the chain itself makes from known variables (the variable-slope
+// sections included), fitted from the default sections and Level 90 by the tab's two runs:
+// the error ends below 0.01 dB^2 (the chain represents the target exactly), the guiding phase
+// within 0.5 degree of the phase of the known chain over the fit range, and the variables at
+// their known values. Every run says why it ended, and none on the cap.
+TEST_F(GuidingFilter, FitRecoversTargetsMadeByTheChain) {
+  struct Case {
+    float level, hp, lp, hpSlope, lpSlope;
+  } cases[] = {{88.0f, 45.0f, 3500.0f, 3.0f, 2.5f},
+               {92.0f, 25.0f, 8000.0f, 1.5f, 4.0f},
+               {85.0f, 60.0f, 2500.0f, 4.5f, 1.0f}};
+  for (const Case& c : cases) {
+    CalibrationFilterSettings = DefaultAnalogFilterSections();
+    AnalogFilterSection* s = CalibrationFilterSettings.sections;
+    TransferFunctionTab.level = c.level;
+    s[0].cutoff = c.hp;
+    s[4].cutoff = c.lp;
+    s[1].gain = c.hpSlope;
+    s[3].gain = c.lpSlope;
+    TargetFromFilter(0.0);
+    const std::vector<float> truePhase(TransferFunctionCurves[10],
+                                       TransferFunctionCurves[10] + kGridPoints);
+    CalibrationFilterSettings = DefaultAnalogFilterSections();
+    TransferFunctionTab = {90.0f, 60, 700};
+    const std::string name = std::to_string(c.level) + " " + std::to_string(c.hp);
+    for (const int32_t run : {1, 2}) {
+      ASSERT_EQ(RunGuidingFilterOptimizer(nullptr, run), 0) << name;
+      EXPECT_NE(GuidingFilterFitEnd, RosenbrockEnd::Cap) << name << " run " << run;
+    }
+    const OptimizerState& state = SharedOptimizerState();
+    EXPECT_LT(state.error, 0.01f) << name;
+    double worst = 0.0;
+    for (int32_t i = 60; i < 700; ++i)
+      worst = std::max(worst, double(std::fabs(TransferFunctionCurves[10][i] - truePhase[size_t(i)])));
+    EXPECT_LT(worst, 0.5) << name;
+    EXPECT_NEAR(TransferFunctionTab.level, c.level, 0.01) << name;
+    EXPECT_NEAR(s[0].cutoff, c.hp, 0.01 * c.hp) << name;
+    EXPECT_NEAR(s[4].cutoff, c.lp, 0.01 * c.lp) << name;
+    // The slopes act at the ends of the range only: the error is shallow along them.
+    EXPECT_NEAR(s[1].gain, c.hpSlope, 0.05 * c.hpSlope) << name;
+    EXPECT_NEAR(s[3].gain, c.lpSlope, 0.05 * c.lpSlope) << name;
+    // The error is the fit's sum over the bins of the driver SPL against curve 9 + 90.
+    double sum = 0.0;
+    for (int32_t i = 60; i < 700; ++i) {
+      const double e =
+          CurrentDriverRecord->curves.spl_db[i] - (TransferFunctionCurves[9][i] + 90.0);
+      sum += e * e;
+    }
+    EXPECT_NEAR(state.error, sum, 1e-3 * std::max(sum, 1e-3)) << name;
   }
-  EXPECT_LT(state.error, 1.0f);
-  EXPECT_LT(state.count, kFitEvaluationCap);
-  // The error is the fit's sum over the bins of the driver SPL against
-  // curve 9 + 90.
-  double sum = 0.0;
-  for (int32_t i = 60; i < 700; ++i) {
-    const double e = CurrentDriverRecord->curves.spl_db[i] - (TransferFunctionCurves[9][i] + 90.0);
-    sum += e * e;
-  }
-  EXPECT_NEAR(state.error, sum, 1e-3 * std::max(sum, 1.0));
 }
 
+// A start already within the bound (5e-5 dB^2 on one bin, below 1e-4) ends at once: the first
+// and the final evaluation, nothing moved.
 TEST_F(GuidingFilter, MatchingOneBinRangeEndsAtOnceWithACountOfTwo) {
-  TargetFromFilter(0.5);  // 0.25 dB^2 at every bin
+  TargetFromFilter(0.007);  // 4.9e-5 dB^2 at every bin
   TransferFunctionTab.fromBin = 300;
   TransferFunctionTab.toBin = 301;
   const AnalogFilterSections before = CalibrationFilterSettings;
   ASSERT_EQ(RunGuidingFilterOptimizer(nullptr, 1), 0);
   const OptimizerState& state = SharedOptimizerState();
   EXPECT_EQ(state.count, 2);
-  EXPECT_NEAR(state.error, 0.25f, 1e-5);
+  EXPECT_EQ(GuidingFilterFitEnd, RosenbrockEnd::ErrorBound);
+  EXPECT_NEAR(state.error, 4.9e-5f, 1e-6);
   EXPECT_EQ(TransferFunctionTab.level, 90.0f);
   EXPECT_EQ(std::memcmp(&before, &CalibrationFilterSettings, sizeof before), 0);
 }

@@ -267,13 +267,12 @@ class LinearizerAdvancedChainTest : public DspSolverStoreTest {
   const MinimumPhaseTails tails_{20.0f, 12.0f, 10000.0f, 0.0f};
 };
 
-// Steps 3 and 4: the filter times H follows 0.5 |S| with phase 0 (the measured phase removed);
-// step 4 twice gives the same partitions; EqualizerSettings is never written.
-// Below about 1.5 kHz the filter runs out of its 100-sample lead: lifting the high-pass's fall
-// (|S| / |H|, 19 dB at the grid's 20 Hz start, the bins below it continued in a straight line)
-// asks for a response reaching far before the main tap, so 200 Hz..1.5 kHz are measured and
-// printed per band, not held to the limits (the same bins with a 1000-sample lead would stay
-// within 0.94 dB and 4.5 degrees from 200 Hz).
+// Steps 3 and 4: the filter times H follows 0.5 |S| with phase 0 (the measured phase removed)
+// within 0.5 dB and 5 degrees from 50 Hz, the delay measured back being the lead the design
+// says. Lifting the high-pass's fall (|S| / |H|, 19 dB at the grid's 20 Hz start and more below)
+// is a boost without end: it is held to +12 dB by a second-order Butterworth high-pass B at the
+// corner where the closed forms' |S| |B| / |H| peaks at 12 dB on the grid, so the target played
+// is |S| |B|. Step 4 twice gives the same partitions; EqualizerSettings is never written.
 TEST_F(LinearizerAdvancedChainTest, TheFilterRemovesTheMeasuredPhaseAndFollowsTheTarget) {
   std::vector<unsigned char> equalizer(sizeof EqualizerSettings);
   std::memcpy(equalizer.data(), &EqualizerSettings, equalizer.size());
@@ -281,19 +280,34 @@ TEST_F(LinearizerAdvancedChainTest, TheFilterRemovesTheMeasuredPhaseAndFollowsTh
   ASSERT_EQ(DesignAdvancedLinearizerFilter(tails_, 48000.0, nullptr), 0);  // step 4
   const std::vector<float> first = Partitions();
   const std::vector<double> taps = LinkTaps(b_, 1);
-  const auto target = [this](double f) { return TargetMagnitude(f); };
-  const LaDeviation d = LaMeasure(taps, 48000.0, 1500.0, LaHighPass60, target);
-  for (const auto& band : {std::array{200.0, 400.0}, std::array{400.0, 800.0},
-                           std::array{800.0, 1500.0}}) {
-    const LaDeviation low = linearizer_closed_forms::MeasureFilter(taps, 48000.0, band[0], band[1],
-                                                                   LaHighPass60, target);
-    std::printf("[ measured ] whole chain 48k, %.0f-%.0f Hz: %.3f dB, %.2f degrees\n", band[0],
-                band[1], low.db, low.degrees);
+  const auto rolled = [this](double f, double fc) {
+    const double u = fc / f;
+    return TargetMagnitude(f) / std::sqrt(1.0 + u * u * u * u);
+  };
+  double lo = 1.0, hi = 60.0;
+  for (int32_t step = 0; step < 50; ++step) {
+    const double fc = 0.5 * (lo + hi);
+    double peak = 0.0;
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      peak = std::max(peak,
+                      rolled(FrequencyGrid[i], fc) / std::abs(LaHighPass60(FrequencyGrid[i])));
+    (peak > std::pow(10.0, 12.0 / 20.0) ? lo : hi) = fc;
   }
-  std::printf("[ measured ] whole chain 48k, 1.5-10 kHz: %.3f dB, %.2f degrees\n", d.db,
-              d.degrees);
-  EXPECT_LT(d.db, 0.2);
-  EXPECT_LT(d.degrees, 3.0);
+  const EqualizerBoostLimit& limit = LinearizerCorrectionLimit();
+  EXPECT_TRUE(limit.limited);
+  EXPECT_EQ(limit.lowOrder, 2);
+  EXPECT_NEAR(limit.lowCornerHz, hi, 0.02 * hi);
+  const auto target = [&](double f) { return rolled(f, hi); };
+  const LaDeviation d = LaMeasure(taps, 48000.0, 50.0, LaHighPass60, target);
+  for (const auto& band : {std::array{50.0, 200.0}, std::array{200.0, 500.0},
+                           std::array{500.0, 1000.0}, std::array{1000.0, 10000.0}}) {
+    const LaDeviation part = linearizer_closed_forms::MeasureFilter(
+        taps, 48000.0, band[0], band[1], LaHighPass60, target);
+    std::printf("[ measured ] whole chain 48k, lead %d, %.0f-%.0f Hz: %.3f dB, %.2f degrees\n",
+                LinearizerFilterLead(), band[0], band[1], part.db, part.degrees);
+  }
+  EXPECT_LT(d.db, 0.5);
+  EXPECT_LT(d.degrees, 5.0);
   ASSERT_EQ(DesignAdvancedLinearizerFilter(tails_, 48000.0, nullptr), 0);
   EXPECT_TRUE(Partitions() == first);
   EXPECT_EQ(std::memcmp(equalizer.data(), &EqualizerSettings, equalizer.size()), 0);

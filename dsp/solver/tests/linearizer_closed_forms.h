@@ -64,8 +64,9 @@ struct FilterDeviation {
   double degrees = 0.0;
 };
 
-// The filter's DTFT at f times `times(f)` and the design's 100-sample delay back, against
-// 0.5 |want(f)| at phase 0: the largest deviation over from..to in 1/24 octaves.
+// The filter's DTFT at f times `times(f)` and the delay the last design said (its lead) back,
+// against 0.5 |want(f)| at phase 0: the largest deviation over from..to in 1/24 octaves. A
+// filter whose delay is not the one said fails on its phase.
 inline FilterDeviation MeasureFilter(const std::vector<double>& taps, double fs, double from,
                                      double to, const std::function<Complex(double)>& times,
                                      const std::function<double(double)>& want) {
@@ -74,7 +75,7 @@ inline FilterDeviation MeasureFilter(const std::vector<double>& taps, double fs,
     Complex h = 0.0;
     const double w = -2.0 * std::numbers::pi * f / fs;
     for (size_t n = 0; n < taps.size(); ++n) h += taps[n] * std::polar(1.0, w * double(n));
-    h *= times(f) * std::polar(1.0, 2.0 * std::numbers::pi * f * 100.0 / fs);
+    h *= times(f) * std::polar(1.0, 2.0 * std::numbers::pi * f * LinearizerFilterLead() / fs);
     worst.db = std::max(worst.db, std::fabs(20.0 * std::log10(std::abs(h) / (0.5 * want(f)))));
     worst.degrees = std::max(worst.degrees, std::fabs(std::arg(h) * 180.0 / std::numbers::pi));
   }

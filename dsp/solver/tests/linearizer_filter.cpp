@@ -63,6 +63,13 @@ LfDeviation LfMeasure(const std::vector<double>& taps, double fs, double from, d
       [](double) { return 1.0; });
 }
 
+// Ways changed from the defaults, with the closed form of their sum.
+struct LfWaysCase {
+  const char* name;
+  std::function<void(LinearizerWaySettings&)> change;
+  std::function<Complex(double)> truth;
+};
+
 class LinearizerFilterTest : public DspStoreTest {
  protected:
   void SetUp() override {
@@ -75,12 +82,7 @@ class LinearizerFilterTest : public DspStoreTest {
 // upper-bass way whose low-pass is OFF (nothing added), a way inverted (that way turned by 180
 // degrees) and a 1 ms delay (-360 degrees per kHz).
 TEST_F(LinearizerFilterTest, TheWaySumFollowsTheClosedForms) {
-  struct Case {
-    const char* name;
-    std::function<void(LinearizerWaySettings&)> change;
-    std::function<Complex(double)> truth;
-  };
-  const Case cases[] = {
+  const LfWaysCase cases[] = {
       {"defaults", [](LinearizerWaySettings&) {}, LfDefaultTruth},
       {"all-pass", [](LinearizerWaySettings& w) { w = LfAllPassWays(); }, LfAllPassTruth},
       {"upper bass high-pass only",
@@ -96,7 +98,7 @@ TEST_F(LinearizerFilterTest, TheWaySumFollowsTheClosedForms) {
          return DefaultWoofer(f) + DefaultTweeter(f) * std::polar(1.0, -2.0 * kLfPi * f / 1000.0);
        }},
   };
-  for (const Case& c : cases) {
+  for (const LfWaysCase& c : cases) {
     SCOPED_TRACE(c.name);
     LinearizerWaySettings w = DefaultLinearizerWaySettings();
     c.change(w);
@@ -116,7 +118,8 @@ TEST_F(LinearizerFilterTest, TheWaySumFollowsTheClosedForms) {
   }
 }
 
-// Silence: each way holding an OFF section; one way on is enough to be heard.
+// Silence: each way holding an OFF section; one way on is enough to be heard (the woofer's
+// low-pass alone is a way: the enclosure's high-pass is no section of it).
 TEST_F(LinearizerFilterTest, EveryWayWithAnOffSectionIsSilence) {
   LinearizerWaySettings w = DefaultLinearizerWaySettings();
   EXPECT_FALSE(LinearizerWaysSilent(w));
@@ -128,7 +131,7 @@ TEST_F(LinearizerFilterTest, EveryWayWithAnOffSectionIsSilence) {
   };
   const Case cases[] = {{{0, -1}, true},  {{0, 1}, false}, {{2, -1}, true},
                         {{3, -1}, true},  {{2, 3}, false}, {{8, -1}, false},
-                        {{1, 6}, true}};
+                        {{1, 6}, false}, {{1, -1}, false}};
   for (const Case& c : cases) {
     LinearizerWaySettings v = w;
     for (int32_t s : c.on)
@@ -138,9 +141,9 @@ TEST_F(LinearizerFilterTest, EveryWayWithAnOffSectionIsSilence) {
   }
 }
 
-// The filter of the all-pass pair and of the default ways against 0.5 at 0 degrees (the
-// all-pass from 100 Hz, the defaults from 1 kHz, where their correction fits the design's
-// 100-sample lead), at 48 and 44.1 kHz; a 0.5 ms tweeter delay (a steep phase) checks that bin
+// The filter of the all-pass pair and of the default ways against 0.5 at 0 degrees up to 20 kHz
+// (the all-pass from 100 Hz, the defaults from 1 kHz; the bass is the next test's), at 48 and
+// 44.1 kHz; a 0.5 ms tweeter delay (a steep phase) checks that bin
 // k holds S at its own frequency k df: one bin higher would turn it by 1 degree at 1 kHz and
 // more above.
 TEST_F(LinearizerFilterTest, TheFilterIsThePhaseInverseOfTheSum) {
@@ -172,12 +175,93 @@ TEST_F(LinearizerFilterTest, TheFilterIsThePhaseInverseOfTheSum) {
   }
 }
 
-// Below 500 Hz the default ways' correction needs more lead than the design's 100 samples:
-// at 200 Hz the filter falls short by about 3 dB (a limit of this design, kept).
-TEST_F(LinearizerFilterTest, TheDefaultCorrectionRunsOutOfLeadBelow500Hz) {
-  ASSERT_EQ(DesignLinearizerFilter(DefaultLinearizerWaySettings(), 48000.0), 0);
-  const LfDeviation d = LfMeasure(LinkTaps(b_, 1), 48000.0, 200.0, 200.0, LfDefaultTruth);
-  EXPECT_GT(d.db, 1.0);
+// The crossovers a designer linearizes, from 50 Hz up: the default ways, a two-way Linkwitz-
+// Riley 24 dB/oct at 2 kHz on a closed box (second-order high-pass, Q 0.707, at 50 Hz), a
+// three-way Linkwitz-Riley 24 dB/oct at 300 Hz and 3 kHz and a Linkwitz-Riley 48 dB/oct at
+// 1 kHz (the fourth-order Butterworth squared), each summed in closed form here. The filter
+// times the sum must be a pure delay of the latency the design says, within 0.5 dB and 5
+// degrees, so the correction neither colours the bass nor leaves its phase; the lead stays
+// within the taps (at most 4096, 85 ms at 48 kHz).
+TEST_F(LinearizerFilterTest, TheCorrectionHoldsFrom50HzUp) {
+  const auto lr4Low = [](double f, double fc) {
+    const Complex b = LowPass(2, f, fc);
+    return b * b;
+  };
+  const auto lr4High = [](double f, double fc) {
+    const Complex b = HighPass(2, f, fc);
+    return b * b;
+  };
+  const auto tweeterTop = [](double f) { return LowPass(2, f, 25000.0); };
+  const LfWaysCase cases[] = {
+      {"defaults", [](LinearizerWaySettings&) {}, LfDefaultTruth},
+      {"LR4 2 kHz on a 50 Hz closed box",
+       [](LinearizerWaySettings& w) {
+         SetSection(w, kEnclosureHighPass, kSectionButterworth, 1, "50");
+       },
+       [&](double f) {
+         return HighPass(2, f, 50.0) * lr4Low(f, 2000.0) + lr4High(f, 2000.0) * tweeterTop(f);
+       }},
+      {"three-way LR4 300 Hz / 3 kHz",
+       [](LinearizerWaySettings& w) {
+         SetSection(w, kWooferLowPass, kSectionLinkwitz, 3, "300");
+         SetSection(w, 4, kSectionLinkwitz, 3, "300");
+         SetSection(w, 5, kSectionLinkwitz, 3, "3000");
+         SetSection(w, 6, kSectionLinkwitz, 3, "3000");
+       },
+       [&](double f) {
+         return HighPass(4, f, 100.0) * lr4Low(f, 300.0) +
+                lr4High(f, 300.0) * lr4Low(f, 3000.0) + lr4High(f, 3000.0) * tweeterTop(f);
+       }},
+      {"LR8 1 kHz",
+       [](LinearizerWaySettings& w) {
+         SetSection(w, kWooferLowPass, kSectionLinkwitz, 6, "1000");
+         SetSection(w, 6, kSectionLinkwitz, 6, "1000");
+       },
+       [](double f) {
+         const Complex low = LowPass(4, f, 1000.0), high = HighPass(4, f, 1000.0);
+         return HighPass(4, f, 100.0) * low * low + high * high * LowPass(2, f, 25000.0);
+       }},
+  };
+  for (const LfWaysCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinearizerWaySettings w = DefaultLinearizerWaySettings();
+    c.change(w);
+    // The settings sum to the closed form (the filter is measured against it below).
+    for (double f : {50.0, 200.0, 2000.0})
+      ASSERT_LT(std::abs(LinearizerSystemValue(w, f) - c.truth(f)), 5e-3 * std::abs(c.truth(f)));
+    for (double fs : {48000.0, 44100.0}) {
+      ASSERT_EQ(DesignLinearizerFilter(w, fs), 0);
+      const int32_t lead = LinearizerFilterLead();
+      const LfDeviation d = LfMeasure(LinkTaps(b_, 1), fs, 50.0, 20000.0, c.truth);
+      std::printf("[ measured ] %s at %.0f Hz: lead %d taps (%.1f ms), %.3f dB, %.2f degrees\n",
+                  c.name, fs, lead, 1000.0 * lead / fs, d.db, d.degrees);
+      EXPECT_LT(d.db, 0.5);
+      EXPECT_LT(d.degrees, 5.0);
+      EXPECT_GE(lead, kFirRotationTaps);
+      EXPECT_LE(lead, kFirMaxLeadTaps);
+    }
+  }
+}
+
+// The enclosure's high-pass set OFF is no section: the woofer way is its low-pass alone, summed
+// with the tweeter (the plain Linkwitz-Riley pair is then an all-pass of magnitude one), and the
+// ways are silent only when the woofer's own low-pass is OFF.
+TEST_F(LinearizerFilterTest, AnEnclosureSetOffLeavesTheWooferWay) {
+  LinearizerWaySettings w = DefaultLinearizerWaySettings();
+  w.sections[kEnclosureHighPass].type = kSectionOff;
+  for (double f : {20.0, 100.0, 2000.0, 10000.0}) {
+    const Complex lr = LowPass(2, f, 2000.0), hr = HighPass(2, f, 2000.0);
+    const Complex want = lr * lr + DefaultTweeter(f);
+    EXPECT_LT(std::abs(LinearizerSystemValue(w, f) - want), 5e-3 * std::abs(want)) << f;
+    EXPECT_NEAR(std::abs(LinearizerSystemValue(w, f)), std::abs(hr * hr + lr * lr), 0.02) << f;
+  }
+  TurnLinearizerSectionsOff(w);
+  w.sections[kWooferLowPass].type = kSectionLinkwitz;
+  EXPECT_FALSE(LinearizerWaysSilent(w));
+  EXPECT_GT(std::abs(LinearizerSystemValue(w, 100.0)), 0.9);
+  w.sections[kWooferLowPass].type = kSectionOff;
+  w.sections[kEnclosureHighPass].type = kSectionButterworth;
+  EXPECT_TRUE(LinearizerWaysSilent(w));
 }
 
 }  // namespace linearizer_filter_test

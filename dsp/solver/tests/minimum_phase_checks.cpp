@@ -1,5 +1,6 @@
 // The checks before the two methods as a table: the limits that pass and
 // those one step beyond, and the order of the messages when several fail.
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -39,6 +40,14 @@ TEST_F(MinimumPhaseChecks, IhbtChecksInTheirOrder) {
        " Allowed Time Step 0.005....0.0001 ms "},
       {"step 0 (no number)", 0.0f, "4000.0", 200.0f, 5500.0f, "40.00",
        " Allowed Time Step 0.005....0.0001 ms "},
+      {"step NaN (\"nan\" typed)", std::nanf(""), "4000.0", 200.0f, 5500.0f, "40.00",
+       " Allowed Time Step 0.005....0.0001 ms "},
+      {"step infinite", INFINITY, "4000.0", 200.0f, 5500.0f, "40.00",
+       " Allowed Time Step 0.005....0.0001 ms "},
+      {"split NaN", 0.001f, "nan", 200.0f, 5500.0f, "40.00",
+       "Error Split Frequency Is Out Of Range"},
+      {"From NaN", 0.001f, "4000.0", std::nanf(""), 5500.0f, "40.00",
+       "'FROM' Frequency Is Out Of Range"},
       {"split 1", 0.001f, "1", 200.0f, 5500.0f, "40.00", nullptr},
       {"split 98686.91", 0.001f, "98686.91", 200.0f, 5500.0f, "40.00", nullptr},
       {"split 0 (no number)", 0.001f, "abc", 200.0f, 5500.0f, "40.00",
@@ -86,11 +95,18 @@ TEST_F(MinimumPhaseChecks, IhbtChecksInTheirOrder) {
   EXPECT_GT(FrequencyGrid[s.splitIdx + 1], 4000.0f);
 }
 
-TEST_F(MinimumPhaseChecks, HbtChecksOnlyTheSplit) {
+// The HBT method checks the time step and the split, not From and To: a step that is no
+// number, none or out of range would give every delay of its search as NaN.
+TEST_F(MinimumPhaseChecks, HbtChecksTheStepAndTheSplit) {
   MinimumPhaseExtractionState& s = MinimumPhaseScreen;
-  s.timeStepMs = 0.0f;  // not checked here
   s.fromHz = 10.0f;
   s.toHz = 5.0f;
+  EXPECT_EQ(CheckHbtMethodStart(), nullptr);
+  for (float step : {0.0f, std::nanf(""), INFINITY, 0.0051f, -0.001f}) {
+    s.timeStepMs = step;
+    EXPECT_STREQ(CheckHbtMethodStart(), " Allowed Time Step 0.005....0.0001 ms ") << step;
+  }
+  s.timeStepMs = 0.005f;
   EXPECT_EQ(CheckHbtMethodStart(), nullptr);
   std::strcpy(s.splitText, "0.5");
   EXPECT_STREQ(CheckHbtMethodStart(), "Error Split Frequency Is Out Of Range");

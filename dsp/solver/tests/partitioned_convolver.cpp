@@ -2,7 +2,7 @@
 // precision (every plan and input layout, each side's polarity, volumes 0 to
 // 100, over nine blocks), then the edge cases as one table (impulse, clamps,
 // truncation of 24-bit words, queue wrap and drain, stream orders, a redesign
-// between blocks, pass-through, histories kept over Start), and the meters and
+// between blocks, pass-through, histories and tails cleared at Start), and the meters and
 // readout on a real test dialog.
 #include "dsp/solver/partitioned_convolver.h"
 
@@ -79,14 +79,11 @@ class Convolver : public DspStoreTest {
       for (float* p : link) std::fill_n(p, 4096, 0.0f);
   }
 
-  // A fresh run: settings, both reset steps, and histories made silent (Start
-  // itself keeps them).
+  // A fresh run: settings and both reset steps.
   void Start(Layout layout, int32_t leftSign, int32_t rightSign) {
     Preferences.sampleWidth = layout == Layout::Pcm16 ? 0 : 1;
     Preferences.referenceChannelSign = leftSign;
     Preferences.dataChannelSign = rightSign;
-    for (const auto& side : b_.inputHistory)
-      for (float* p : side) std::fill_n(p, 4096, 0.0f);
     ResetConvolver(ConvolverResetStep::BeforeDevices);
     ResetConvolver(ConvolverResetStep::AfterStart);
   }
@@ -341,8 +338,10 @@ TEST_F(Convolver, EdgeCases) {
                w.layout == Layout::Wav24 ? ConvolverSource::WavFile : ConvolverSource::LineInput;
            ConvolveBlock(frames.data(), plan);
            // One sample at frame 0: every bin of its spectrum is that sample.
-           EXPECT_EQ(t.b_.inputHistory[0][0][0], w.expected) << NameOf(w.layout);
-           EXPECT_EQ(t.b_.inputHistory[0][0][2 * 517], w.expected) << NameOf(w.layout);
+           const float* newest = t.b_.inputHistory[0][PartitionedConvolver.newestHistory];
+           EXPECT_EQ(newest[0], w.expected) << NameOf(w.layout);
+           EXPECT_EQ(newest[2 * 517], w.expected) << NameOf(w.layout);
+           EXPECT_EQ(newest[2 * 1024], w.expected) << NameOf(w.layout);
          }
        }},
       {"the queue wraps after the sixth block and the seventh overwrites its head",
@@ -467,18 +466,27 @@ TEST_F(Convolver, EdgeCases) {
            EXPECT_EQ(PartitionedConvolver.blockCounter, 0) << "a direct plan counts nothing";
          }
        }},
-      {"the histories are kept over Start: a new run hears the end of the last",
+      {"Start clears the histories and tails: a new run does not hear the end of the last",
        [&](Convolver& t) {
-         t.SetTaps(1, delta(1.0, 1024 + 3));
+         std::mt19937 rng(9);
+         t.SetTaps(1, RandomTaps(rng, 1.0));
+         t.SetTaps(2, RandomTaps(rng, 1.0));
          Preferences.sampleWidth = 0;
          ConvolverPlan plan;
-         std::vector<int32_t> left(kFrames, 0), right(kFrames, 0);
-         left[0] = 500;
-         t.Block(Layout::Pcm16, plan, left.data(), right.data());
+         std::uniform_int_distribution<int32_t> u(-20000, 20000);
+         for (int32_t blk = 0; blk < 3; ++blk) {
+           std::vector<int32_t> left(kFrames), right(kFrames);
+           for (int32_t j = 0; j < kFrames; ++j) left[size_t(j)] = right[size_t(j)] = u(rng);
+           t.Block(Layout::Pcm16, plan, left.data(), right.data());
+         }
          ResetConvolver(ConvolverResetStep::BeforeDevices);
          ResetConvolver(ConvolverResetStep::AfterStart);
-         t.SilentBlock(Layout::Pcm16, plan);
-         EXPECT_NEAR(t.Out(plan, 0, 3), 500, 1);
+         for (int32_t blk = 0; blk < 8; ++blk) {
+           t.SilentBlock(Layout::Pcm16, plan);
+           for (int32_t c = 0; c < 4; ++c)
+             for (int32_t j = 0; j < kFrames; ++j)
+               ASSERT_EQ(t.Out(plan, c, j), 0) << "block " << blk << " channel " << c;
+         }
        }},
   };
   for (const Case& c : cases) {

@@ -4,6 +4,10 @@
 // curves, run records and ranges.
 #include "dsp/solver/phase_fits.h"
 
+#include <algorithm>
+#include <complex>
+#include <vector>
+#include <cmath>
 #include <cstring>
 
 #include "dsp/solver/phase_extraction.h"
@@ -68,6 +72,75 @@ TEST_F(PhaseFits, LevelFromTheMeasuredPhaseFollowsTheDriversLevel) {
                       20.0 * std::log10(std::abs(PhaseFitDriver(FrequencyGrid[b])) /
                                         std::abs(PhaseFitDriver(FrequencyGrid[a])));
   EXPECT_GT(std::fabs(tilt), 10.0);
+}
+
+// The IHBT measure on an exact minimum phase: the lag of a 60 Hz second-order high-pass (with
+// and without a 5 kHz second-order low-pass), analog, on every work-grid point, with a delay of
+// tau added where the method takes the measured phase (100 Hz..8 kHz) and held at its ends
+// beyond, as the composite joins the model there. The level from that phase, with the gain and
+// angle fitted by least squares against the closed-form level over 200 Hz..4.5 kHz, misses
+// least at tau = 0 and by more than ten times as much a sample either way: the measure and its
+// integral put the minimum at the true delay (what moves a search off it is a model beyond the
+// band that is not the driver's).
+TEST_F(PhaseFits, TheLevelFromAnExactMinimumPhaseFitsBestAtTheTrueDelay) {
+  PrepareMinimumPhaseWorkRows();
+  const float* f = HbtWorkGrid.Row(0);
+  const float* w = HbtWorkGrid.Row(4);
+  const float* w2 = HbtWorkGrid.Row(5);
+  const auto section = [](double hz, double f0, bool high) {
+    const std::complex<double> s(0.0, hz / f0);
+    const std::complex<double> d = s * s + s / 0.707 + 1.0;
+    return high ? s * s / d : 1.0 / d;
+  };
+  int32_t from = 0, to = 0, b = 0, a = 0;
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
+    if (f[k] <= 200.0f) from = k;
+    if (f[k] <= 4500.0f) to = k;
+    if (f[k] <= 100.0f) b = k;
+    if (f[k] <= 8000.0f) a = k;
+  }
+  for (bool lowPass : {false, true}) {
+    SCOPED_TRACE(lowPass ? "with the low-pass" : "high-pass alone");
+    const auto h = [&](double hz) {
+      return section(hz, 60.0, true) * (lowPass ? section(hz, 5000.0, false) : 1.0);
+    };
+    const auto misfit = [&](double samples) {
+      std::vector<double> theta(kHilbertBodePoints), turned(kHilbertBodePoints);
+      for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
+        const double lag = -(std::arg(section(f[k], 60.0, true)) +
+                             (lowPass ? std::arg(section(f[k], 5000.0, false)) : 0.0));
+        theta[size_t(k)] = lag + w[std::clamp(k, b, a)] * samples / 48000.0;
+        turned[size_t(k)] = theta[size_t(k)] + 1.0;
+      }
+      std::vector<float> at0(kHilbertBodePoints), at1(kHilbertBodePoints);
+      LevelFromPhaseOnExtendedGrid(f, w, w2, theta.data(), 0.0, 12.0, at0.data());
+      LevelFromPhaseOnExtendedGrid(f, w, w2, turned.data(), 0.0, 12.0, at1.data());
+      // level = at0 + g + alpha (at1 - at0): g and alpha by least squares.
+      double n = 0, sd = 0, sdd = 0, sy = 0, syd = 0;
+      for (int32_t k = from; k < to; ++k) {
+        const double y = 20.0 * std::log10(std::abs(h(f[k]))) - at0[size_t(k)];
+        const double dk = at1[size_t(k)] - at0[size_t(k)];
+        n += 1;
+        sd += dk;
+        sdd += dk * dk;
+        sy += y;
+        syd += y * dk;
+      }
+      const double det = n * sdd - sd * sd;
+      const double g = (sy * sdd - syd * sd) / det, alpha = (n * syd - sd * sy) / det;
+      double e = 0.0;
+      for (int32_t k = from; k < to; ++k) {
+        const double y = 20.0 * std::log10(std::abs(h(f[k]))) - at0[size_t(k)] - g -
+                         alpha * (at1[size_t(k)] - at0[size_t(k)]);
+        e += y * y;
+      }
+      return e;
+    };
+    const double atTruth = misfit(0.0);
+    for (double samples : {-3.0, -2.0, -1.0, 1.0, 2.0, 3.0})
+      EXPECT_GT(misfit(samples), 10.0 * atTruth) << samples << " samples, at 0: " << atTruth;
+    EXPECT_LT(atTruth, 1.0);
+  }
 }
 
 TEST_F(PhaseFits, PhaseToLevelOfAFirstOrderLagIsItsLevel) {

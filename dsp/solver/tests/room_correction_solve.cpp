@@ -58,6 +58,27 @@ double LevelDb(Cx z) {
   return 20.0 * std::log10(std::abs(z));
 }
 
+// The largest level (dB) and phase (degrees) deviation of the taps times the room times the
+// design's lead of 100 samples from 1, over `points` + 1 log-spaced frequencies from `lo` to
+// `hi`, and where each lies.
+struct Deviation {
+  double db = 0.0, deg = 0.0, dbAt = 0.0, degAt = 0.0;
+};
+Deviation WorstDeviation(const std::vector<double>& taps, const std::function<Cx(double)>& room,
+                         double lo, double hi, int32_t points) {
+  Deviation d;
+  for (int32_t n = 0; n <= points; ++n) {
+    const double f = lo * std::pow(hi / lo, double(n) / points);
+    const Cx total =
+        TapsResponse(taps, f) * room(f) * std::polar(1.0, 2.0 * kPiRcs * f * 100.0 / 48000.0);
+    const double db = std::abs(LevelDb(total));
+    const double deg = std::abs(std::arg(total)) * 180.0 / kPiRcs;
+    if (db > d.db) d.db = db, d.dbAt = f;
+    if (deg > d.deg) d.deg = deg, d.degAt = f;
+  }
+  return d;
+}
+
 class RoomCorrectionSolve : public DspStoreTest {
  protected:
   void SetUp() override {
@@ -106,21 +127,39 @@ TEST_F(RoomCorrectionSolve, TheFilterFlattensAMinimumPhaseRoom) {
     record_.Block(kRoomLeft, kRoomSpl)[j] = float(LevelDb(RoomResponse(FrequencyGrid[j])));
   BuildRoomCorrectionFilters();
 
-  const std::vector<double> taps = LinkTaps(b_, 1);
-  double worstDb = 0.0, worstDeg = 0.0, worstDbAt = 0.0, worstDegAt = 0.0;
-  for (int32_t n = 0; n <= 150; ++n) {
-    const double f = 60.0 * std::pow(150.0, n / 150.0);  // 60 Hz .. 9 kHz
-    const Cx total = TapsResponse(taps, f) * RoomResponse(f) *
-                     std::polar(1.0, 2.0 * kPiRcs * f * 100.0 / 48000.0);
-    const double db = std::abs(LevelDb(total));
-    const double deg = std::abs(std::arg(total)) * 180.0 / kPiRcs;
-    if (db > worstDb) worstDb = db, worstDbAt = f;
-    if (deg > worstDeg) worstDeg = deg, worstDegAt = f;
-  }
-  EXPECT_LT(worstDb, 0.5) << "at " << worstDbAt << " Hz";
-  EXPECT_LT(worstDeg, 12.0) << "at " << worstDegAt << " Hz";
+  const Deviation d = WorstDeviation(LinkTaps(b_, 1), RoomResponse, 60.0, 9000.0, 150);
+  EXPECT_LT(d.db, 0.5) << "at " << d.dbAt << " Hz";
+  EXPECT_LT(d.deg, 12.0) << "at " << d.degAt << " Hz";
   std::printf("flattening: largest level deviation %.3f dB at %.1f Hz, phase %.2f deg at %.1f Hz\n",
-              worstDb, worstDbAt, worstDeg, worstDegAt);
+              d.db, d.dbAt, d.deg, d.degAt);
+}
+
+// A +6 dB, Q 5 room mode at 60 Hz, flat below the band, corrected by its filter: the DTFT of
+// the taps times the room's closed form times the design's lead of 100 samples is 1 within
+// 0.3 dB and 5 degrees from 40 Hz to 18 kHz, and within 0.2 dB at the mode's centre (the mode
+// rings for 1270 taps per 1/e: the taper keeps the whole filter length), on the fresh start's
+// range and on 10 Hz to 20 kHz.
+TEST_F(RoomCorrectionSolve, AQ5RoomModeIsCorrectedAtItsCentre) {
+  const auto room = [](double f) { return PeakingSection(f, 60.0, 6.0, 5.0); };
+  struct Range {
+    int32_t start, stop;
+  };
+  for (const Range range : {Range{2, 7}, Range{3, 5}}) {
+    SCOPED_TRACE(::testing::Message() << "range codes " << range.start << " " << range.stop);
+    SetUp();
+    FrequencyRangeCodes[0] = range.start;
+    FrequencyRangeCodes[1] = range.stop;
+    ComputeSystemFrequencyGrid(range.start, range.stop, 800);
+    FlatTarget(kRoomLeft);
+    for (int32_t j = 0; j < kRoomCurvePoints; ++j)
+      record_.Block(kRoomLeft, kRoomSpl)[j] = float(LevelDb(room(FrequencyGrid[j])));
+    BuildRoomCorrectionFilters();
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    const Deviation d = WorstDeviation(taps, room, 40.0, 18000.0, 400);
+    EXPECT_LT(d.db, 0.3) << "at " << d.dbAt << " Hz";
+    EXPECT_LT(d.deg, 5.0) << "at " << d.degAt << " Hz";
+    EXPECT_LT(WorstDeviation(taps, room, 60.0, 60.0, 1).db, 0.2) << "at the mode's centre";
+  }
 }
 
 TEST_F(RoomCorrectionSolve, TheTargetShapesTheEq) {

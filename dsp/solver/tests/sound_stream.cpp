@@ -6,6 +6,7 @@
 #include "dsp/solver/sound_stream.h"
 
 #include <dirent.h>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -13,11 +14,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <random>
 #include <string>
+#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -46,11 +49,22 @@ plat::LResult SoundStreamOwnerProc(plat::Hwnd window, plat::Message message, pla
   return plat::DefWindowProc(window, message, wParam, lParam);
 }
 
-int OpenDescriptors() {
+// The process's descriptors open on `path`. Only the file's own: other threads of the program
+// (the sound layer's, a measurement's) open and close descriptors of their own at any time.
+int DescriptorsOn(const std::string& path) {
   int n = 0;
+  std::error_code error;
+  const std::filesystem::path file = std::filesystem::weakly_canonical(path, error);
   if (DIR* d = opendir("/proc/self/fd")) {
-    while (dirent* e = readdir(d))
-      if (e->d_name[0] != '.') ++n;
+    while (dirent* e = readdir(d)) {
+      if (e->d_name[0] == '.') continue;
+      char target[4096];
+      const std::string link = std::string("/proc/self/fd/") + e->d_name;
+      const ssize_t length = readlink(link.c_str(), target, sizeof target - 1);
+      if (length <= 0) continue;
+      target[length] = '\0';
+      if (std::filesystem::path(target) == file) ++n;
+    }
     closedir(d);
   }
   return n;
@@ -448,8 +462,8 @@ TEST_P(SoundStreamWav, PlaysTheWholeFileScaledToTheStreamWithItsTailThenStops) {
   WavFileSource = 1;
   plat::QueueFileAnswer(path);
   const ConvolverPlan plan = Plan(2, 50);
-  const int before = OpenDescriptors();
   ASSERT_TRUE(StartStream(stream_, owner_, plan));
+  EXPECT_EQ(DescriptorsOn(path), 1) << "the file is open while it plays";
   ASSERT_TRUE(PumpUntil([] { return StreamRunning == 0; })) << "the end of the file stops it";
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(stream_.wavBlocks, 3) << "ceil(2560 / 1024) blocks of the file";
@@ -459,7 +473,7 @@ TEST_P(SoundStreamWav, PlaysTheWholeFileScaledToTheStreamWithItsTailThenStops) {
   EXPECT_EQ(WaveIoState.waveIn, nullptr);
   EXPECT_EQ(WaveIoState.waveOut, nullptr);
   EXPECT_EQ(stream_.wavFile, nullptr);
-  EXPECT_EQ(OpenDescriptors(), before);
+  EXPECT_EQ(DescriptorsOn(path), 0);
 
   // Everything played: the file, its zero-filled last block (stale bytes
   // there would replay the block before) and the filters' tail.
@@ -504,12 +518,11 @@ TEST_F(SoundStreamTest, EachRefusedWavFileShowsItsTextOnceAndLeavesNothingOpen) 
     WriteRawWav(path, r.layout);
     plat::ClearMessageBoxRecord();
     plat::QueueFileAnswer(path);
-    const int before = OpenDescriptors();
     EXPECT_FALSE(StartStream(stream_, owner_, Plan(2)));
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text, r.text);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::None);
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(DescriptorsOn(path), 0);
     EXPECT_EQ(StreamRunning, 0);
     EXPECT_EQ(WaveIoState.waveIn, nullptr);
     EXPECT_EQ(WaveIoState.waveOut, nullptr);
@@ -616,7 +629,6 @@ TEST_F(SoundStreamTest, FailedOpensLeaveNothingOpenAndTheNextStartWorks) {
     WavFileSource = 1;
     plat::QueueFileAnswer(path);
     plat::ClearMessageBoxRecord();
-    const int before = OpenDescriptors();
     EXPECT_FALSE(StartStream(stream_, owner_, Plan(2)));
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     char text[128];
@@ -628,7 +640,7 @@ TEST_F(SoundStreamTest, FailedOpensLeaveNothingOpenAndTheNextStartWorks) {
     EXPECT_EQ(WaveIoState.waveIn, nullptr);
     EXPECT_EQ(WaveIoState.waveOut, nullptr);
     EXPECT_EQ(stream_.wavFile, nullptr);
-    EXPECT_EQ(OpenDescriptors(), before);
+    EXPECT_EQ(DescriptorsOn(path), 0);
     EXPECT_EQ(StreamRunning, 0);
 
     plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
@@ -784,6 +796,96 @@ TEST_F(SoundStreamTest, APollingPlayerOfTwoChannelsPlaysEachBlockOnce) {
     for (size_t n = 0; n < kCompared; ++n)
       if (std::llabs(tap[size_t(c)][n + latency] - e[n]) > 256) ++bad;
     EXPECT_EQ(bad, 0) << "channel " << c;
+  }
+}
+
+// Every player, stopped in the middle of loud noise and started again on a
+// silent input: the new run plays exact zeros from its first block on (no
+// spectrum history, overlap tail, queued block or playback buffer of the
+// last run comes back). The filters ring to tap 8191, so a kept history
+// would sound for seven blocks.
+TEST_F(SoundStreamTest, EveryPlayerStartsAgainInSilenceAfterAStop) {
+  constexpr SoundStreamProfile kPolling{4, 8192, 4, 32768, 48000, 48000, 48000, 2, 16, 16,
+                                        false, false, PlaybackReturn::Polling};
+  constexpr SoundStreamProfile kNoOutputCheck{.checkOutputs = false};
+  struct Player {
+    const char* name;
+    const SoundStreamProfile* profile;
+    ConvolverFilters filters;
+    ConvolverOutput output;
+    int32_t ways;
+  };
+  const Player players[] = {
+      {"digital filter, 2x4-way", &kDigitalFilterStreamProfile, ConvolverFilters::EveryLink,
+       ConvolverOutput::Queued, 4},
+      {"equalizer, 2x2-way", &kNoOutputCheck, ConvolverFilters::EveryLink, ConvolverOutput::Queued,
+       2},
+      {"room correction", &kPolling, ConvolverFilters::Link1LeftLink2Right,
+       ConvolverOutput::Direct, 2},
+      {"linearizer", &kNoOutputCheck, ConvolverFilters::OneLinkBothSides, ConvolverOutput::Direct,
+       2},
+  };
+  for (const int32_t word : {0, 1}) {
+    for (const Player& player : players) {
+      SCOPED_TRACE(::testing::Message() << player.name << (word ? ", 24-bit" : ", 16-bit"));
+      stream_.profile = player.profile;
+      Preferences.sampleWidth = word;
+      for (int32_t d = 0; d < 4; ++d) DriverOutputLink[d] = float(d + 1);
+      ConvolverPlan plan;
+      plan.filters = player.filters;
+      plan.output = player.output;
+      plan.ways = player.ways;
+      plan.link = 3;
+      plan.volumePosition = 100;
+
+      std::mt19937 rng(uint32_t(31 + word));
+      std::uniform_real_distribution<double> u(-0.5, 0.5);
+      auto loud = std::make_shared<std::vector<double>>(2 * 40 * 1024);
+      for (double& v : *loud) v = u(rng);
+      plat::VirtualDutSettings dut;
+      dut.lineIn = loud;
+      dut.playedTapFrames = 6 * 1024;
+      plat::SetVirtualDutSettings(dut);
+      ASSERT_TRUE(StartStream(stream_, owner_, plan));
+      ASSERT_TRUE(PumpUntil([&] {
+        const auto tap = plat::VirtualPlayedTap();
+        return stream_.blocksConvolved >= 10 && !tap.empty() &&
+               int64_t(tap[0].size()) >= dut.playedTapFrames;
+      }));
+      const auto loudTap = plat::VirtualPlayedTap();
+      ASSERT_FALSE(loudTap.empty());
+      EXPECT_TRUE(std::any_of(loudTap[0].begin(), loudTap[0].end(), [](int32_t v) { return v; }))
+          << "the first run played its noise";
+      StopStream(stream_);
+      ASSERT_EQ(StreamRunning, 0);
+
+      dut.lineIn = std::make_shared<std::vector<double>>(2 * 40 * 1024, 0.0);
+      dut.playedTapFrames = 12 * 1024;
+      plat::SetVirtualDutSettings(dut);
+      ASSERT_TRUE(StartStream(stream_, owner_, plan));
+      const DspBuffers b = StoreDspBuffers();
+      const size_t blockBytes = size_t(plan.Channels()) * 1024 * (word ? 4 : 2);
+      ASSERT_TRUE(PumpUntil([&] { return stream_.blocksConvolved >= 1; }));
+      EXPECT_TRUE(std::all_of(b.outputBlock, b.outputBlock + blockBytes,
+                              [](uint8_t v) { return v == 0; }))
+          << "the first convolved block is silent";
+      ASSERT_TRUE(PumpUntil([&] {
+        const auto tap = plat::VirtualPlayedTap();
+        return stream_.blocksConvolved >= 9 && !tap.empty() &&
+               int64_t(tap[0].size()) >= dut.playedTapFrames;
+      }));
+      StopStream(stream_);
+      const auto tap = plat::VirtualPlayedTap();
+      ASSERT_EQ(int32_t(tap.size()), plan.Channels());
+      for (size_t c = 0; c < tap.size(); ++c) {
+        const auto loudSample =
+            std::find_if(tap[c].begin(), tap[c].end(), [](int32_t v) { return v != 0; });
+        EXPECT_EQ(loudSample, tap[c].end())
+            << "channel " << c << " frame " << (loudSample - tap[c].begin()) << " plays "
+            << (loudSample == tap[c].end() ? 0 : *loudSample);
+      }
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    }
   }
 }
 

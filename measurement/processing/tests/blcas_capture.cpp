@@ -249,6 +249,13 @@ TEST_F(BlCasCaptureTest, RefusedReferencesChangeNothing) {
   const float inf = INFINITY;
   std::memcpy(infinite.data() + 2996, &inf, 4);
   const std::string refused = std::string(kBlCasLowReferenceFile) + "\n" + kBlcNotRecognizedText;
+  // Finite values beyond what a capture can hold: two full-scale channels summed over 150 and
+  // halved, 65,536 / 300 = 218.45.
+  std::vector<uint8_t> huge = bytes, justBeyond = bytes;
+  const float hugeValue = 1e37f, beyondValue = -218.5f;
+  std::memcpy(huge.data() + 400, &hugeValue, 4);
+  std::memcpy(justBeyond.data() + 4 * 749, &beyondValue, 4);
+  const std::string range = std::string(kBlCasLowReferenceFile) + "\n";
   const struct {
     const char* name;
     std::vector<uint8_t> file;
@@ -261,6 +268,8 @@ TEST_F(BlCasCaptureTest, RefusedReferencesChangeNothing) {
       {"empty", {}, true, refused},
       {"not a number", nan, true, refused},
       {"infinite", infinite, true, refused},
+      {"huge", huge, true, range + "Sample 100 (1e+37) Out Of Range (-218.45 .. 218.45)"},
+      {"beyond", justBeyond, true, range + "Sample 749 (-218.5) Out Of Range (-218.45 .. 218.45)"},
   };
   Prefs().blCasLinearVin.value = 2.5f;
   Prefs().blCasSystemGain = 123.0f;
@@ -288,14 +297,15 @@ TEST_F(BlCasCaptureTest, RefusedReferencesChangeNothing) {
   EXPECT_EQ(BlCasCurves[kBlCasHighSlot][kBlCasRecordLength], 0.0f);
 }
 
-// I[k] = k^2 smooths to i^2 + 2/3 inside (the mean of three squares), and each end takes its
+// I[k] = k^2 / 10^4 smooths to (i^2 + 2/3) / 10^4 inside (the mean of three squares), and each end takes its
 // neighbour's value. "Show" puts it into slot 5 or 6; the fit's load and "Find System Gain"
 // into the target's elements 1..748, leaving 0 and 749, and slot 6 or 18 whole.
 TEST_F(BlCasCaptureTest, SmoothingShowAndTheLoadsKeepTheTargetEnds) {
   BlCasRecord squares;
-  for (size_t k = 0; k < squares.size(); ++k) squares[k] = float(k * k) * 1e-3f;
+  // Up to 56: within what a capture can hold.
+  for (size_t k = 0; k < squares.size(); ++k) squares[k] = float(k * k) * 1e-4f;
   const BlCasRecord s = SmoothBlCasRecord(squares);
-  for (size_t i = 1; i < 749; ++i) ASSERT_NEAR(s[i], (double(i * i) + 2.0 / 3.0) * 1e-3, 1e-4) << i;
+  for (size_t i = 1; i < 749; ++i) ASSERT_NEAR(s[i], (double(i * i) + 2.0 / 3.0) * 1e-4, 1e-5) << i;
   EXPECT_EQ(s[0], s[1]);
   EXPECT_EQ(s[749], s[748]);
 
@@ -360,6 +370,34 @@ TEST_F(BlCasCaptureTest, SystemGainMatchesTheModelsLinearRecordToTheLowRecord) {
   ASSERT_TRUE(BlCasLinearModelRecord(sink, 2.5, model));
   for (size_t k = 1; k < 749; ++k) modelPeak = std::max(modelPeak, double(std::fabs(model[k])));
   EXPECT_NEAR(modelPeak, truePeak, 0.01 * truePeak);
+
+  // A gain the fit would refuse: the low record's peak of 200 (which a capture can hold)
+  // against the model's at 0.1 mV. Refused with its range; the target, the slot, the gain and
+  // the image stay.
+  {
+    BlCasRecord model;
+    ASSERT_TRUE(BlCasLinearModelRecord(sink, 1e-4, model));
+    const float modelPeak = *std::max_element(model.begin() + 1, model.end() - 1,
+                                              [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+    ASSERT_GT(200.0f / std::fabs(modelPeak), 9000.0f);
+    BlCasRecord low;
+    for (size_t k = 0; k < low.size(); ++k) low[k] = 200.0f * model[k] / std::fabs(modelPeak);
+    PutRecord(kBlCasLowReferenceFile, low);
+    const BlCasRecord image = BlcCaptureImage;
+    messages.clear();
+    Prefs().blCasSystemGain = 2.0f;
+    Prefs().blCasLinearVin.value = 1e-4f;
+    std::fill_n(BlCasCurves[kBlCasGainSlot], 751, 0.0f);
+    std::fill_n(BlCasMeasuredExcursion(), kBlCasRecordLength, -7.0f);
+    EXPECT_FALSE(FindBlCasSystemGain(sink));
+    ASSERT_EQ(messages.size(), 1u);
+    EXPECT_EQ(messages[0].find("System Gain "), 0u) << messages[0];
+    EXPECT_NE(messages[0].find(" Out Of Range (0 .. 9000)"), std::string::npos) << messages[0];
+    EXPECT_EQ(Prefs().blCasSystemGain, 2.0f);
+    EXPECT_EQ(BlCasCurves[kBlCasGainSlot][kBlCasRecordLength], 0.0f);
+    EXPECT_EQ(BlCasMeasuredExcursion()[100], -7.0f);
+    EXPECT_EQ(BlcCaptureImage, image);
+  }
 
   for (const float vin : {0.0f, -1.0f}) {
     messages.clear();

@@ -229,9 +229,10 @@ TEST_F(BlCasFitTest, FirstTrialBelowOneEndsAtOnce) {
   EXPECT_EQ(paints, (std::vector<std::pair<int32_t, int32_t>>{{0, 1}, {1, 0}, {0, 1}}));
 }
 
-// Known terms make the target at 20 V and 40 Hz; the screen's order of pairs from the Clear
-// defaults finds terms whose BL(x) and Cas(x) follow the known ones where the cone went.
-TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
+// Known terms make the target at 20 V and 40 Hz; "Nonlinear Fit"'s rounds of the pairs from
+// the Clear defaults find terms whose BL(x) and Cas(x) follow the known ones within 3 % over
+// 80 % of the excursion the cone reached on each side.
+TEST_F(BlCasFitTest, NonlinearFitRecoversKnownCurves) {
   const BlCasModelTerms known = {0.002f, -0.01f, -0.0008f, 0.5f, -0.001f, -0.00005f, -0.001f,
                                  -0.3f};
   SetTerms(known);
@@ -242,20 +243,11 @@ TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
   double energy = 0.0;
   for (int32_t k = 0; k < kBlCasRecordLength; ++k)
     energy += double(BlCasMeasuredExcursion()[k]) * BlCasMeasuredExcursion()[k];
-  // Two rounds of the pairs in `order` from the Clear defaults, as "Nonlinear Fit" runs them.
-  int32_t evaluations = 0;
-  auto fitTwice = [&](std::initializer_list<int32_t> order) {
-    SetTerms(kDefaultTerms);
-    evaluations = 0;
-    for (int32_t round = 0; round < 2; ++round)
-      for (int32_t type : order) {
-        EXPECT_EQ(FitPair(type), 0) << type;
-        evaluations += BlCasFitCounter();
-      }
-    return BlCasModel();
-  };
-  const BlCasModelTerms fitted = fitTwice({1, 2, 3, 4});
+  SetTerms(kDefaultTerms);
+  const BlCasModelFit fit = FitBlCasModel(sink);
+  EXPECT_EQ(fit.failed, 0);
   EXPECT_TRUE(messages.empty());
+  const BlCasModelTerms fitted = BlCasModel();
   auto errorOfTerms = [this]() {
     BlCasFitPair()[0] = BlCasModel().as;
     BlCasFitPair()[1] = BlCasModel().bs;
@@ -263,15 +255,12 @@ TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
     return double(BlCasFitError());
   };
   const double fittedError = errorOfTerms();
-  EXPECT_LT(fittedError, 1e-3 * energy) << "evaluations " << evaluations;
+  EXPECT_NEAR(fit.error, fittedError, 1e-3 * fittedError + 1e-3);
+  EXPECT_LT(fittedError, 1e-4 * energy);
   // The last pair stopped at the best its own two terms can do: fitted again at once it gains
-  // nothing that counts (a stop rule firing early would show here), while another pair still
-  // gains a few per cent (the terms of different pairs are coupled).
+  // nothing that counts (a stop rule firing early would show here).
   ASSERT_EQ(FitPair(4), 0);
-  EXPECT_GT(errorOfTerms(), 0.9999 * fittedError);
-  SetTerms(fitted);
-  ASSERT_EQ(FitPair(2), 0);
-  EXPECT_LT(errorOfTerms(), 0.99 * fittedError);
+  EXPECT_GT(errorOfTerms(), 0.999 * fittedError);
   SetTerms(fitted);
   // The excursion the record reaches on each side, from the test's own integration.
   std::vector<double> xs;
@@ -294,38 +283,38 @@ TEST_F(BlCasFitTest, ScreenOrderRecoversKnownCurves) {
       w = std::max(w, std::fabs(curve(t, X, bl) / curve(known, X, bl) - 1.0));
     return w;
   };
-  // The record does tell the terms apart: the known terms score 0, and BL(x) is a curve of the
-  // model's own form, so nothing in the model keeps the fit from it. What keeps BL(x) near 8 %
-  // is the order of the pairs. The Clear defaults hold A2 at -0.02, twice the known value;
-  // fitted first, the pair (A4, B4) takes A4 down to about -0.00033 (known -0.0008) to make
-  // up for it, and the pair (A2, B2) then finds A2 best near -0.0197 beside that A4: the fit
-  // has slid along a valley in which A4 and A2 trade against each other, and pairs fitted one
-  // at a time creep along it (each pair's own minimum is reached: a shrinking-grid search of
-  // each pair in the same order ends at the same terms). Further rounds do not mend it (7.3 %
-  // after six); the same two rounds with (A2, B2) before (A4, B4) reach about 1.5 % below.
-  // No one order serves every driver: with (A2, B2) first, the screen's end-to-end fit of a
-  // driver whose BL(x) is mostly quadratic leaves Cas(x) 15 % off instead of 8.6 %, so
-  // "Nonlinear Fit" keeps its order.
-  const double worstBl = worst(fitted, 0.75, true), worstBl80 = worst(fitted, 0.8, true);
-  const double worstCas = worst(fitted, 0.8, false);
-  EXPECT_LT(worstBl80, 0.08) << low << " .. " << high << " mm";
-  EXPECT_LT(worstCas, 0.05) << low << " .. " << high << " mm";
-  std::printf("[ fit      ] %d evaluations, error %.3g of energy %.3g, %.2f .. %.2f mm, BL %.4f "
-              "(%.4f at 80 %%), Cas %.4f\n",
-              evaluations, fittedError, energy, low, high, worstBl, worstBl80, worstCas);
-  // The cause shown: A2 fitted before A4, from the same start with the same search and rules.
-  const BlCasModelTerms a2First = fitTwice({1, 3, 2, 4});
-  EXPECT_TRUE(messages.empty());
-  const double a2FirstError = errorOfTerms();
-  const double a2FirstBl = worst(a2First, 0.8, true), a2FirstCas = worst(a2First, 0.8, false);
-  EXPECT_LT(a2FirstError, 0.5 * fittedError);
-  EXPECT_LT(a2FirstBl, 0.05);
-  EXPECT_LT(a2FirstCas, 0.05);
-  EXPECT_LT(std::fabs(a2First.a4 - known.a4), 0.1 * std::fabs(known.a4));
-  EXPECT_LT(std::fabs(a2First.a2 - known.a2), 0.15 * std::fabs(known.a2));
-  std::printf("[ fit      ] pairs 1, 3, 2, 4 twice: %d evaluations, error %.3g, BL %.4f, Cas %.4f, "
-              "A4 %.6f, A2 %.5f\n",
-              evaluations, a2FirstError, a2FirstBl, a2FirstCas, a2First.a4, a2First.a2);
+  // With the quartic pair fitted before the quadratic one (the order 1, 2, 3, 4), the quartic
+  // terms made up for the quadratic ones' start and the pairs crept along the valley in which
+  // the two trade: BL(x) stayed 7.9 % off.
+  const double worstBl = worst(fitted, 0.8, true), worstCas = worst(fitted, 0.8, false);
+  EXPECT_LT(worstBl, 0.03) << low << " .. " << high << " mm";
+  EXPECT_LT(worstCas, 0.03) << low << " .. " << high << " mm";
+  std::printf("[ fit      ] %d rounds, error %.3g of energy %.3g, %.2f .. %.2f mm, BL %.4f, "
+              "Cas %.4f at 80 %%; A4 %g A2 %g\n",
+              fit.rounds, fittedError, energy, low, high, worstBl, worstCas, fitted.a4, fitted.a2);
+}
+
+// A target no term of its bar's range reaches: every fitted term stays within its bar, and the
+// pairs whose trials would have left it say so.
+TEST_F(BlCasFitTest, FittedTermsStayWithinTheirBars) {
+  // A 1 mm sine's record with one sample twelve times as large (within what a capture holds).
+  const BlCasModelTerms known = kDefaultTerms;
+  SetTerms(known);
+  BlCasFitPair()[0] = known.as;
+  BlCasFitPair()[1] = known.bs;
+  ASSERT_EQ(ComputeBlCasFitError(sink, 1, 1), 0);
+  std::copy_n(BlCasSimulatedExcursion(), kBlCasRecordLength, BlCasMeasuredExcursion());
+  BlCasMeasuredExcursion()[300] *= 12.0f;
+  BlCasMeasuredExcursion()[300] += 150.0f;
+  const BlCasModelFit fit = FitBlCasModel(sink);
+  EXPECT_EQ(fit.failed, 0);
+  const BlCasModelTerms t = BlCasModel();
+  EXPECT_TRUE(kBlCasLinearRange.Holds(t.a1) && kBlCasLinearRange.Holds(t.b1)) << t.a1 << " " << t.b1;
+  EXPECT_TRUE(kBlCasQuadraticRange.Holds(t.a2) && kBlCasQuadraticRange.Holds(t.b2));
+  EXPECT_TRUE(kBlCasQuarticRange.Holds(t.a4) && kBlCasQuarticRange.Holds(t.b4));
+  EXPECT_TRUE(kBlCasShiftRange.Holds(t.as) && kBlCasShiftRange.Holds(t.bs));
+  EXPECT_EQ(BlCasFitRangeText(4, false), "The Fit Held A1 Within Its Range (-0.0666667 .. 0.0666667)");
+  EXPECT_EQ(BlCasFitRangeText(3, true), "The Fit Held B2 Within Its Range (-0.2 .. 0)");
 }
 
 }  // namespace

@@ -519,3 +519,81 @@ TEST_F(EssTest, RoomCorrectionCaptureFollowsTheChannelFlags) {
 
 }  // namespace
 }  // namespace kv::testing
+
+namespace kv::testing {
+namespace {
+
+// The frames a run records, counted by hand: P = 131,072 M (262,144 M at
+// 96 kHz) plus half the delay values, at most 620,288 frames of a widened
+// 16-bit capture or the 620,352 whole 32-bit frames of 4,962,818 bytes.
+TEST(EssRecordingLength, IsTheDeconvolutionFrameAfterTheDelay) {
+  struct Case {
+    int32_t rate, length, delayValues;
+    bool format24;
+    int32_t frames;
+  };
+  const Case cases[] = {
+      {1, 0, 0, true, 131072},           // 65536 at 48 kHz: 2.73 s
+      {1, 1, 0, false, 262144},          // 131072: 5.46 s
+      {1, 2, 0, true, 524288},           // 262144: 10.92 s
+      {0, 1, 9600, true, 262144 + 4800},  // 100 ms of "Delay Read" at 48 kHz
+      {1, 0, 500000, true, 131072 + 96000},  // the delay capped at 192,000 values
+      {2, 1, 0, true, 524288},
+      {2, 2, 0, true, 620352},
+      {2, 2, 0, false, 620288},
+      {1, 2, 192000, false, 620288},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(EssRecordingFrames(c.rate, c.length, c.delayValues, c.format24), c.frames)
+        << c.rate << " " << c.length << " " << c.delayValues << " " << c.format24;
+}
+
+// What a run no longer records (a noisy room after the recording's end) never
+// reaches the impulses or the harmonics: a capture zeroed past the recording
+// gives the same floats as the whole capture.
+TEST_F(EssTest, NothingPastTheRecordingReachesTheImpulses) {
+  struct Case {
+    int32_t length, delayValues;
+    bool harmonics;
+  };
+  for (const Case c : {Case{0, 0, true}, Case{1, 2 * 4800, false}}) {
+    uint64_t seed = 12345;
+    Record(1, c.length, 30, [&](std::vector<double>& x) {
+      for (size_t i = x.size(); i-- > 0;) {
+        seed = seed * 6364136223846793005ull + 1442695040888963407ull;
+        const double noise = (double(seed >> 11) / 9007199254740992.0 - 0.5) * 1e-3;
+        const double y = i >= 40 ? x[i - 40] : 0.0;
+        x[i] = 0.5 * y + 0.02 * y * y + noise;
+      }
+    });
+    EssDeconvolutionOptions o;
+    o.rateIndex = 1;
+    o.lengthIndex = c.length;
+    o.delayValues = c.delayValues;
+    o.harmonics = c.harmonics;
+    o.windowWidth = 1000;
+    const EssDeconvolutionResult whole = DeconvolveEssCapture(o, b_);
+    ASSERT_NE(whole.inFlag, 0);
+    ASSERT_EQ(whole.harmonicsCut, c.harmonics ? 1 : 0);
+    const size_t values = 2 * size_t(EssDeconvolutionPoints(1, c.length));
+    const std::vector<float> ref(b_.ref, b_.ref + values), in(b_.in, b_.in + values);
+    std::vector<std::vector<float>> harmonics;
+    for (int32_t j = 0; j < 6 && c.harmonics; ++j)
+      harmonics.emplace_back(b_.harmonics[j], b_.harmonics[j] + values);
+
+    const int32_t recorded = EssRecordingFrames(1, c.length, c.delayValues, true);
+    std::memset(b_.capture + 8 * size_t(recorded), 0,
+                kEssCaptureBlockBytes - 8 * size_t(recorded));
+    const EssDeconvolutionResult cut = DeconvolveEssCapture(o, b_);
+    EXPECT_EQ(cut.refFlag, whole.refFlag);
+    EXPECT_EQ(cut.inFlag, whole.inFlag);
+    EXPECT_EQ(cut.harmonicsCut, whole.harmonicsCut);
+    EXPECT_TRUE(std::equal(ref.begin(), ref.end(), b_.ref)) << c.length;
+    EXPECT_TRUE(std::equal(in.begin(), in.end(), b_.in)) << c.length;
+    for (int32_t j = 0; j < int32_t(harmonics.size()); ++j)
+      EXPECT_TRUE(std::equal(harmonics[j].begin(), harmonics[j].end(), b_.harmonics[j])) << j;
+  }
+}
+
+}  // namespace
+}  // namespace kv::testing

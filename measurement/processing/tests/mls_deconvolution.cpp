@@ -83,7 +83,23 @@ TEST_P(MlsDeconvolution, RefImpulseIsTheCircularCrossCorrelationOfTheCapture) {
     }
     return 2.0 * sum / l;
   };
-  const double peak = correlation(0);
+  // The correlation leaves the response under a baseline, which the deconvolution reads as the
+  // mean over the period's second half (lags l/2 - 100 .. l - 101 from the peak at frame 100)
+  // and takes out with the factor (l + 1) / l. That mean, summed over q with the circular window
+  // sums of the signs (prefix sums over the signs twice over).
+  const int32_t t0 = l / 2 - 100, t1 = l - 100;  // lags t0 .. t1 - 1
+  std::vector<int64_t> prefix(2 * size_t(l) + 1, 0);
+  for (int32_t i = 0; i < 2 * l; ++i) prefix[size_t(i) + 1] = prefix[size_t(i)] + s[size_t(i % l)];
+  double windowed = 0.0;
+  for (int32_t q = 0; q < l; ++q) {
+    // s[q - tau] for tau = t0 .. t1 - 1: indices q - t1 + 1 .. q - t0, shifted by l to stay >= 0.
+    const int32_t lo = q - t1 + 1 + l, hi = q - t0 + l;
+    windowed += x[size_t(q)] * double(prefix[size_t(hi) + 1] - prefix[size_t(lo)]);
+  }
+  const double baseline = 2.0 * windowed / l / double(t1 - t0);
+  const double scale = double(l) / double(l + 1);
+  const auto impulse = [&](int32_t tau) { return (correlation(tau) - baseline) * scale; };
+  const double peak = impulse(0);
   EXPECT_NEAR(ImpulseRefChannel[60], peak, 1e-5 * std::fabs(peak));
   // Lags around the peak, the wrap behind it and a spread over the period.
   std::vector<int32_t> lags;
@@ -93,7 +109,7 @@ TEST_P(MlsDeconvolution, RefImpulseIsTheCircularCrossCorrelationOfTheCapture) {
   const int32_t end = l - (100 - lead);
   for (int32_t k = 1; k <= 40; ++k) lags.push_back(int32_t(int64_t(k) * (end - 1) / 40));
   for (int32_t m : lags) {
-    const double expected = correlation(m - lead);
+    const double expected = impulse(m - lead);
     ASSERT_NEAR(ImpulseRefChannel[50 + m], expected, 1e-5 * std::fabs(peak)) << "m = " << m;
   }
   for (int32_t m = end; m < l; ++m) ASSERT_EQ(ImpulseRefChannel[50 + m], 0.0f) << m;
@@ -115,8 +131,9 @@ INSTANTIATE_TEST_SUITE_P(OrdersAndFormats, MlsDeconvolution,
                          });
 
 // A whole played period: the loop-back's impulse is one peak of twice the
-// played amplitude at index 60; every other lag of a +-1 sequence carries
-// -1/L of the peak (the sequence's one unbalanced value), nothing else.
+// played amplitude at index 60 and nothing else. A plain correlation with a
+// +-1 sequence leaves -1/L of the peak at every other lag (the sequence's one
+// unbalanced value); the deconvolution takes that baseline out.
 TEST_F(MlsRunTest, LoopBackGivesOnePeakOfTwiceThePlayedAmplitude) {
   for (int32_t format24 : {0, 1}) {
     Preferences.sampleWidth = format24;
@@ -134,7 +151,7 @@ TEST_F(MlsRunTest, LoopBackGivesOnePeakOfTwiceThePlayedAmplitude) {
     if (format24 == 0) continue;  // 16-bit rounding leaves its own floor
     for (int32_t i = 50; i < 50 + l - 90; ++i) {
       if (i == 60) continue;
-      ASSERT_NEAR(ImpulseRefChannel[i], -2.0 * played / l, 1e-6 * peak) << i;
+      ASSERT_NEAR(ImpulseRefChannel[i], 0.0, 1e-6 * peak) << i;
     }
   }
 }
@@ -199,15 +216,17 @@ TEST_F(MlsRunTest, InImpulseIsTheDevicesFirAppliedToTheRefImpulse) {
 // circularly, to the period's start, however long the device rings: a resonance of 160 Hz
 // decaying over the whole 8,192 taps (a 31 ms time constant, 0.01 at its start so that the
 // capture stays far from full scale) reads, at every lag, the
-// circular correlation's closed form. Each lag of a +-1 sequence carries the peak P plus
-// -P/L at every other lag, so the In impulse k samples behind its own start is
-// 0.5 P (fir[k] (1 + 1/L) - sum(fir) / L). Folding back only the first 2,048 samples behind
+// device's own taps: each lag of a +-1 sequence carries the peak P plus -P/L at every other
+// lag, a baseline -sum(fir) / L under the response and a factor 1 + 1/L, which the
+// deconvolution takes out again (the baseline read where the response has died away), so the
+// In impulse k samples behind its own start is 0.5 P fir[k]. Folding back only the first 2,048
+// samples behind
 // the peak lost the rest of the tail, which spread over the period as a noise.
 TEST_F(MlsRunTest, ARingingTailPastThePeriodsEndFoldsBackWhole) {
   plat::VirtualDutSettings dut;
   dut.gain = 0.5;
   dut.delaySamples = 37;
-  dut.firTaps = plat::VirtualDutSettings::kMaxFirTaps;
+  dut.firTaps = 8192;
   double sum = 0.0;
   for (int32_t k = 0; k < dut.firTaps; ++k) {
     dut.fir[size_t(k)] = float(0.01 * std::exp(-k / 1500.0) * std::cos(2.0 * M_PI * k / 300.0));
@@ -222,7 +241,7 @@ TEST_F(MlsRunTest, ARingingTailPastThePeriodsEndFoldsBackWhole) {
   EXPECT_EQ(MlsRun.inPeakIndex, 100 + 37);
   for (int32_t k = 0; k < l - 300; ++k) {
     const double fir = k < dut.firTaps ? double(dut.fir[size_t(k)]) : 0.0;
-    const double expected = 0.5 * p * (fir * (1.0 + 1.0 / l) - sum / l);
+    const double expected = 0.5 * p * fir;
     ASSERT_NEAR(ImpulseInChannel[60 + 37 + k], expected, 1e-4 * 0.5 * p * 0.01) << "k = " << k;
   }
 }

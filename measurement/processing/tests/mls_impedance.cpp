@@ -52,7 +52,7 @@ std::vector<float> DividerTaps(double rate) {
     h[2 * k + 1] = float(v.imag());
   }
   ComplexFft(2 * dense, 1, h.data(), nullptr, nullptr);
-  std::vector<float> taps(plat::VirtualDutSettings::kMaxFirTaps);
+  std::vector<float> taps(8192);
   for (size_t i = 0; i < taps.size(); ++i) taps[i] = h[2 * i];
   return taps;
 }
@@ -103,9 +103,9 @@ TEST_F(MlsImpedance, CalibrateThenMeasureTheDriverBehindItsDivider) {
   EXPECT_EQ(CurveSlot(kCalibrationInSlot)[kShownWord], 1.0f);
   EXPECT_NEAR(MlsRun.inPeakLevel / MlsRun.refPeakLevel, 1.05, 5e-4);
 
-  // A period of 65,535: the sequence's correlation leaves a constant of
-  // -1/(L + 1) beside the spike on both channels, which the 30,000-sample
-  // window turns into a ripple of up to 0.5 degrees at 20 Hz.
+  // A period of 65,535: the deconvolution takes the sequence's baseline out,
+  // so no constant beside the spike is left on either channel for the
+  // 30,000-sample window to turn into a ripple at low frequencies.
   MlsSettings.length = 3;
   plat::SetVirtualDutSettings(Device(DividerTaps(kRate), 1.05));
   ASSERT_TRUE(Run(MlsRunKind::Impedance));

@@ -605,15 +605,16 @@ TEST_P(SplDifferential, DeviceMinusIdentityIsTheDevicesOwnTransfer) {
   const double rate = plat::kSampleRates[size_t(GetParam().rateIndex)];
   const Curves identity = Measure("0.0");
   plat::VirtualDutSettings dut;
-  const std::vector<double> taps = DeviceTaps(rate, plat::VirtualDutSettings::kMaxFirTaps);
+  const std::vector<double> taps = DeviceTaps(rate, 8192);
   dut.firTaps = int32_t(taps.size());
   for (size_t k = 0; k < taps.size(); ++k) dut.fir[k] = float(taps[k]);
   plat::SetVirtualDutSettings(dut);
   const Curves device = Measure("1.0");
 
   // The truth: per grid point, 20 log10 |H| at the point's own frequency and the phase of H
-  // without its 1 ms, less the identity's own measured transfer, which a sequence correlation
-  // leaves as the spike plus a constant -1 / (L + 1) over the whole period (here measured),
+  // without its 1 ms, less the identity's own measured transfer: the spike plus whatever
+  // constant c the deconvolution leaves over the whole period (here measured; none now that
+  // the sequence's baseline is taken out, -1 / (L + 1) of a plain correlation),
   // windowed by the 30,000 samples: I = e^(-jwp) + c sum_{n<30000} e^(-jwn). The device's
   // high-pass takes that constant out of its own run. The constant's ripple over the bins is
   // no smooth curve: a low point, read between two bins, sees I on the straight line between

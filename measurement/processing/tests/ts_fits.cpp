@@ -18,13 +18,14 @@
 namespace kv::testing {
 namespace {
 
-// The shared search state lives in the optimizer buffers, which start-up takes.
-class OptimizerBuffers : public ::testing::Environment {
- public:
-  void SetUp() override { ASSERT_EQ(AllocateOptimizerBuffers(), 0); }
-  void TearDown() override { FreeOptimizerBuffers(); }
+// The shared search state lives in the optimizer buffers, which start-up takes; each test takes
+// them if an earlier test of the program has freed them.
+class RosenbrockSearch : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (OptimizerStateVectors[0] == nullptr) ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+  }
 };
-const auto* const kOptimizerBuffers = ::testing::AddGlobalTestEnvironment(new OptimizerBuffers);
 
 RosenbrockSettings Settings(const float* steps, int32_t cap = kFitEvaluationCap) {
   RosenbrockSettings s;
@@ -37,23 +38,24 @@ RosenbrockSettings Settings(const float* steps, int32_t cap = kFitEvaluationCap)
 
 constexpr float kSteps[4] = {0.1f, 0.1f, 0.1f, 0.1f};
 
-TEST(RosenbrockSearch, FindsTheMinimumOfACurvedValley) {
+TEST_F(RosenbrockSearch, FindsTheMinimumOfACurvedValley) {
   OptimizerState& s = SharedOptimizerState();
   const float start[4] = {3.0f, 0.5f, 2.5f, 4.0f};
   std::copy_n(start, 4, s.x);
   // 1 + 100 (b - a^2)^2 + (1 - a)^2 + 10 (c - 2)^2 + (d - 1.5)^2: minimum 1 at
-  // (1, 1, 2, 1.5); the bound E < 1 never ends it, the history does.
+  // (1, 1, 2, 1.5); the bound E < 1 never ends it, the steps shrinking to nothing do.
   const RosenbrockEnd end = RunRosenbrockSearch(s, Settings(kSteps), [](OptimizerState& st) {
     const double a = st.x[0], b = st.x[1], c = st.x[2], d = st.x[3];
     st.error = float(1.0 + 100 * (b - a * a) * (b - a * a) + (1 - a) * (1 - a) +
                      10 * (c - 2) * (c - 2) + (d - 1.5) * (d - 1.5));
     return 0;
   });
-  EXPECT_EQ(end, RosenbrockEnd::History);
-  EXPECT_NEAR(s.x[0], 1.0, 0.02);
-  EXPECT_NEAR(s.x[1], 1.0, 0.04);
-  EXPECT_NEAR(s.x[2], 2.0, 0.01);
-  EXPECT_NEAR(s.x[3], 1.5, 0.01);
+  EXPECT_EQ(end, RosenbrockEnd::Converged);
+  // The error is a float near 1: (1 - a)^2 resolves a to a few 1e-4 at best.
+  EXPECT_NEAR(s.x[0], 1.0, 5e-3);
+  EXPECT_NEAR(s.x[1], 1.0, 1e-2);
+  EXPECT_NEAR(s.x[2], 2.0, 1e-3);
+  EXPECT_NEAR(s.x[3], 1.5, 1e-3);
   // The rotated directions are orthonormal.
   for (int32_t i = 0; i < 4; ++i)
     for (int32_t k = 0; k < 4; ++k) {
@@ -63,15 +65,16 @@ TEST(RosenbrockSearch, FindsTheMinimumOfACurvedValley) {
     }
 }
 
-TEST(RosenbrockSearch, StopsAtTheCapOnTheBestPoint) {
+TEST_F(RosenbrockSearch, StopsAtTheCapOnTheBestPoint) {
   OptimizerState& s = SharedOptimizerState();
   const float start[4] = {1.0f, 1.0f, 1.0f, 1.0f};
   std::copy_n(start, 4, s.x);
-  // An error that never settles (no history flattens, no bound is met): the
+  // An error that never settles (no history flattens, no bound is met, and
+  // the steps are still far from their tolerance after 100 evaluations): the
   // cap ends it, and x is the point of the lowest error seen.
   int32_t calls = 0;
   float lowest = 1e9f, at[4] = {};
-  const RosenbrockEnd end = RunRosenbrockSearch(s, Settings(kSteps, 500), [&](OptimizerState& st) {
+  const RosenbrockEnd end = RunRosenbrockSearch(s, Settings(kSteps, 100), [&](OptimizerState& st) {
     st.error = float(2.0 + 0.5 * (1.0 + std::sin(1.7 * ++calls)));
     if (st.error < lowest) {
       lowest = st.error;
@@ -80,11 +83,11 @@ TEST(RosenbrockSearch, StopsAtTheCapOnTheBestPoint) {
     return 0;
   });
   EXPECT_EQ(end, RosenbrockEnd::Cap);
-  EXPECT_EQ(s.count, 501);  // the cap, then the evaluation of the best point
+  EXPECT_EQ(s.count, 101);  // the cap, then the evaluation of the best point
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(s.x[i], at[i]) << i;
 }
 
-TEST(RosenbrockSearch, NanErrorsAndNonPositiveStepsCountAsFailures) {
+TEST_F(RosenbrockSearch, NanErrorsAndNonPositiveStepsCountAsFailures) {
   OptimizerState& s = SharedOptimizerState();
   const float start[4] = {0.05f, 1.0f, 1.0f, 1.0f};
   std::copy_n(start, 4, s.x);
@@ -103,7 +106,7 @@ TEST(RosenbrockSearch, NanErrorsAndNonPositiveStepsCountAsFailures) {
   EXPECT_FALSE(std::isnan(s.error));
 }
 
-TEST(RosenbrockSearch, NonPositiveStartRunsNothing) {
+TEST_F(RosenbrockSearch, NonPositiveStartRunsNothing) {
   OptimizerState& s = SharedOptimizerState();
   const float start[4] = {1.0f, 0.0f, 1.0f, 1.0f};
   std::copy_n(start, 4, s.x);
@@ -114,13 +117,15 @@ TEST(RosenbrockSearch, NonPositiveStartRunsNothing) {
   EXPECT_EQ(s.x[1], 0.0f);
 }
 
-TEST(RosenbrockSearch, HistoryStartsFreshOrContinuesTheLastSearch) {
-  // A flat error of 5: with a fresh history (1, 10, 100) the third trial
-  // flattens it; continuing a history that already ends in (5, 5), the first.
+TEST_F(RosenbrockSearch, HistoryStartsFreshOrContinuesTheLastSearch) {
+  // 6 at the start, 5 anywhere else: the first stage ends at a best error of 5 and no later
+  // trial improves. Continuing a history that already ends in (5, 5) that stage flattens it;
+  // a fresh history (1, 10, 100) does not, and the steps shrink until the search converges.
   struct Case {
     bool reset;
-    int32_t count;  // the start, the trials, the final evaluation
-  } cases[] = {{true, 1 + 3 + 1}, {false, 1 + 1 + 1}};
+    RosenbrockEnd end;
+    int32_t count;  // 0: more than a stage's
+  } cases[] = {{true, RosenbrockEnd::Converged, 0}, {false, RosenbrockEnd::History, 1 + 2 + 1}};
   for (const Case& c : cases) {
     OptimizerState& s = SharedOptimizerState();
     s.history[1] = s.history[2] = 5.0f;
@@ -130,14 +135,21 @@ TEST(RosenbrockSearch, HistoryStartsFreshOrContinuesTheLastSearch) {
     settings.variables = 1;
     settings.historyThreshold = 1e-3;
     settings.resetHistory = c.reset;
-    EXPECT_EQ(RunRosenbrockSearch(s, settings, [](OptimizerState& st) { return st.error = 5, 0; }),
-              RosenbrockEnd::History);
-    EXPECT_EQ(s.count, c.count) << c.reset;
-    EXPECT_EQ(s.x[0], 1.0f) << c.reset;  // no trial improved
+    EXPECT_EQ(RunRosenbrockSearch(s, settings,
+                                  [](OptimizerState& st) {
+                                    st.error = st.x[0] == 1.0f ? 6.0f : 5.0f;
+                                    return 0;
+                                  }),
+              c.end);
+    if (c.count > 0)
+      EXPECT_EQ(s.count, c.count) << c.reset;
+    else
+      EXPECT_GT(s.count, 10) << c.reset;
+    EXPECT_FLOAT_EQ(s.x[0], 1.1f) << c.reset;  // the first trial improved, none after it
   }
 }
 
-TEST(RosenbrockSearch, IsTheStoresOptimizerBlocksAndRunsNothingWithoutThem) {
+TEST_F(RosenbrockSearch, IsTheStoresOptimizerBlocksAndRunsNothingWithoutThem) {
   OptimizerState& s = SharedOptimizerState();
   EXPECT_EQ(s.x, OptimizerStateVectors[0]);
   EXPECT_EQ(s.history, OptimizerStateVectors[7]);
@@ -154,9 +166,10 @@ TEST(RosenbrockSearch, IsTheStoresOptimizerBlocksAndRunsNothingWithoutThem) {
   ASSERT_EQ(AllocateOptimizerBuffers(), 0);
 }
 
-class TsFitTest : public ::testing::Test {
+class TsFitTest : public RosenbrockSearch {
  protected:
   void SetUp() override {
+    RosenbrockSearch::SetUp();
     MakeTsGrid(20.0, 20000.0, grid);
     driver = ReferenceDriver(grid);
     FillTsCurve(driver, grid, target);
@@ -199,13 +212,14 @@ TEST_F(TsFitTest, VoiceCoilFitImprovesOnTheStartValues) {
   EXPECT_NE(fit.end, RosenbrockEnd::Cap);
   EXPECT_LT(fit.error, startError);
   const double truth[4] = {driver.kr, driver.xr, driver.ki, driver.xi};
-  // Ki: the motional branch is built from the half-power Qm and Qe, and Qe
-  // comes out 2.1 % low (the band widened to grid points, and the coil's own
-  // 0.4 ohm at Fs counted in Zs). The error's minimum moves Ki by about -2.2
-  // times Qe's error, to +4.7 % (Kr -1.8 %); the search ends on its history
-  // test at -10 %, short of that minimum.
+  // Kr and Ki: the motional branch is built from the half-power Qm and Qe, and Qe comes out
+  // 2.1 % low (the band widened to grid points, and the coil's own 0.4 ohm at Fs counted in
+  // Zs). The error's minimum, where the search now converges, lies at Kr -3.9 % and Ki +5.1 %;
+  // the exponents stay within 1 %.
+  EXPECT_EQ(fit.end, RosenbrockEnd::Converged);
+  const double tolerance[4] = {0.05, 0.02, 0.07, 0.02};
   for (int32_t i = 0; i < 4; ++i)
-    EXPECT_NEAR(fit.x[i], truth[i], (i == 2 ? 0.15 : 0.02) * truth[i]) << i;
+    EXPECT_NEAR(fit.x[i], truth[i], tolerance[i] * truth[i]) << i;
   // The model curves cover the grid; the model store only below the limit.
   EXPECT_NEAR(slot9[700], std::abs(driver.Z(grid[700])), 0.05 * std::abs(driver.Z(grid[700])));
 }

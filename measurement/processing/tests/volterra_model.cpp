@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <string>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -133,9 +135,10 @@ std::vector<double> HarmonicAmplitudes(const VolterraModelValues& p, double eg, 
 // Where the kernels and the integrated driver part, as found so far.
 enum class Known {
   kNone,
-  // The kernels leave the reluctance force i^2 Le'(x) / 2 out: with it the
-  // Le(x) rows differ by up to 10 dB (l1) and 13 dB (l2) here, so they are
-  // held to the driver without that force.
+  // The third-order kernel leaves the reluctance force i^2 Le'(x) / 2 of
+  // third order out (the second-order kernel has it): with it the l2 row
+  // differs by up to 13 dB here, so it is held to the driver without that
+  // force.
   kReluctance,
   // The third harmonic that a first-order term makes through the second-order
   // response (terms 1 to 7 and r1 of the third kernel): the k1 row agrees,
@@ -162,7 +165,7 @@ TEST(VolterraHigherKernels, MatchTheIntegratedDriverOneTermAtATime) {
   const NonLinearCase cases[] = {
       {"b1", 2, &VolterraModelValues::b1, 82.0f, 0.2, Known::kNone},
       {"k1", 2, &VolterraModelValues::k1, -6067.0f, 0.2, Known::kNone},
-      {"l1", 2, &VolterraModelValues::l1, 0.0873f, 0.2, Known::kReluctance},
+      {"l1", 2, &VolterraModelValues::l1, 0.0873f, 0.2, Known::kNone},
       {"b2", 3, &VolterraModelValues::b2, -20000.0f, 0.5, Known::kNone},
       {"k2", 3, &VolterraModelValues::k2, 9000000.0f, 0.5, Known::kNone},
       {"l2", 3, &VolterraModelValues::l2, 10.0f, 0.5, Known::kReluctance},
@@ -288,25 +291,95 @@ TEST_F(VolterraTextsTest, TheTwelveValuesComeInTheirOrderAndTextsThatDoNotParseR
 
 // ---- The harmonic levels and the drawing ------------------------------------------------
 
-TEST(VolterraHarmonicPowers, UseHalfDriveAndTheThirdHarmonicsOwnStiffness) {
+TEST(VolterraHarmonicPowers, UseHalfDriveAndEveryKernelTheSameValues) {
   const VolterraModelValues v = DefaultValues();
   const float f = 50.0f, w = 6.283185307179586f * f, eg = 2.0f;
   const VolterraHarmonicPowers p = VolterraHarmonicPowersAt(v, eg, f);
   EXPECT_NEAR(p.p1 / std::norm(PhasorAcceleration(v, w)), 1.0, 1e-5);  // (Eg/2)^2 |H1|^2
   EXPECT_FLOAT_EQ(p.p2, std::norm(ToComplex(SecondOrderVolterraKernel(v, w, w))));
-  VolterraModelValues third = v;
-  third.k0 = v.k0 * 0.75f;
-  third.k2 = v.k2 * 0.1f;
-  EXPECT_FLOAT_EQ(p.p3, std::norm(ToComplex(ThirdOrderVolterraKernel(third, w, w, w))));
-  // Vas 0: K0 0.001 and 0.00075 inside the third kernel.
-  VolterraModelValues empty = v;
-  empty.k0 = VolterraAirStiffnessFrom(15.0f, 0.0f, 17.0f).k0;
-  EXPECT_EQ(VolterraThirdHarmonicValues(empty).k0, 0.00075f);
+  EXPECT_FLOAT_EQ(p.p3, std::norm(ToComplex(ThirdOrderVolterraKernel(v, w, w, w))));
   // A kernel of exactly 0 gives the floor; a NaN stays.
   const VolterraHarmonicPowers linear = VolterraHarmonicPowersAt(Linear(v), eg, f);
   EXPECT_EQ(linear.p2, 1e-8f);
   EXPECT_EQ(linear.p3, 1e-8f);
   EXPECT_TRUE(std::isnan(VolterraPower({NAN, 0.0f})));
+}
+
+// ---- The small-signal harmonic balance ---------------------------------------------
+
+// The README's virtual driver: the "driver-180" driver with a 0.35 mH coil on a 20 cm cone in
+// free air, BL(x) = BL0 - 100 x - 6e4 x^2, K(x) = K0 + 2.5e7 x^2, Le(x) = Le0 + 0.01 x.
+VolterraModelValues ReadmeDriver() {
+  const double sd = kVolterraPi * 0.1 * 0.1;
+  const double k0 = 1.18 * 344.4 * 344.4 * sd * sd / 0.040;
+  const double w = 2.0 * kVolterraPi * 52.0;
+  const double mms = k0 / (w * w);
+  VolterraModelValues v;
+  v.re = 6.2f;
+  v.le = 0.35e-3f;
+  v.bl = float(std::sqrt(w * mms * 6.2 / 0.42));
+  v.k0 = float(k0);
+  v.m = float(mms);
+  v.rm = float(w * mms / 2.8);
+  v.b1 = -100.0f;
+  v.b2 = -6.0e4f;
+  v.k2 = 2.5e7f;
+  v.l1 = 0.01f;
+  return v;
+}
+
+// The driver u = Re i + d(Le(x) i)/dt + BL(x) dx/dt, m x'' + Rm x' + K(x) x = BL(x) i +
+// i^2 Le'(x) / 2 driven by U e^(jwt), expanded in powers of U: order n lives at n w, and its
+// excursion Xn and current In solve the linear driver at n w with the products of the lower
+// orders as sources. Returns the acceleration's complex amplitudes at w, 2w and 3w.
+std::array<cd, 3> HarmonicBalance(const VolterraModelValues& p, double u, double w) {
+  const double re = p.re, le = p.le, bl = p.bl, m = p.m, rm = p.rm, k0 = p.k0;
+  const double b1 = p.b1, b2 = p.b2, k1 = p.k1, k2 = p.k2, l1 = p.l1, l2 = p.l2;
+  const cd j(0.0, 1.0);
+  // (Re + jW Le) I + jW BL X = E, (K0 - m W^2 + jW Rm) X - BL I = F.
+  const auto solve = [&](double W, cd e, cd f, cd& x, cd& i) {
+    const cd ze = re + j * W * le, zm = k0 - m * W * W + j * W * rm;
+    // From the second, I = (zm X - F) / BL; into the first.
+    x = (e + ze * f / bl) / (ze * zm / bl + j * W * bl);
+    i = (zm * x - f) / bl;
+  };
+  cd x1, i1, x2, i2, x3, i3;
+  solve(w, u, 0.0, x1, i1);
+  // Order 2 at 2w: electrical d/dt(l1 x i) + b1 x x'; mechanical b1 x i + l1 i^2 / 2 - k1 x^2.
+  const cd e2 = -(j * 2.0 * w * (l1 * x1 * i1) + b1 * x1 * (j * w * x1));
+  const cd f2 = b1 * x1 * i1 + 0.5 * l1 * i1 * i1 - k1 * x1 * x1;
+  solve(2.0 * w, e2, f2, x2, i2);
+  // Order 3 at 3w.
+  const cd e3 = -(j * 3.0 * w * (l1 * (x1 * i2 + x2 * i1) + l2 * x1 * x1 * i1) +
+                  b1 * (x1 * (j * 2.0 * w * x2) + x2 * (j * w * x1)) + b2 * x1 * x1 * (j * w * x1));
+  const cd f3 = b1 * (x1 * i2 + x2 * i1) + b2 * x1 * x1 * i1 + l1 * i1 * i2 + l2 * x1 * i1 * i1 -
+                2.0 * k1 * x1 * x2 - k2 * x1 * x1 * x1;
+  solve(3.0 * w, e3, f3, x3, i3);
+  return {-w * w * x1, -4.0 * w * w * x2, -9.0 * w * w * x3};
+}
+
+// F2 and F3 of the model at 1 V (where the second- and third-order terms are all there is)
+// against the harmonic balance: F2 within 0.1 dB from 10 to 500 Hz for the README's driver and
+// for the default texts' driver, whose l1 is large (the reluctance force counts); F3 within
+// 0.1 dB up to 300 Hz for the README's driver. The powers are those of the one-sided
+// amplitudes, so the balance runs at half the drive.
+TEST(VolterraHarmonicPowers, FollowTheSmallSignalHarmonicBalance) {
+  const struct {
+    const char* name;
+    VolterraModelValues v;
+  } drivers[] = {{"README driver", ReadmeDriver()}, {"default texts", DefaultValues()}};
+  for (const auto& d : drivers)
+    for (const double f : {10.0, 20.0, 40.0, 80.0, 150.0, 200.0, 300.0, 500.0}) {
+      const double eg = 1.0, w = 2.0 * kVolterraPi * f;
+      const VolterraHarmonicPowers p = VolterraHarmonicPowersAt(d.v, float(eg), float(f));
+      const std::array<cd, 3> truth = HarmonicBalance(d.v, 0.5 * eg, w);
+      const double f2Db = 10.0 * std::log10(double(p.p2) / std::norm(truth[1]));
+      const double f3Db = 10.0 * std::log10(double(p.p3) / std::norm(truth[2]));
+      EXPECT_NEAR(10.0 * std::log10(double(p.p1) / std::norm(truth[0])), 0.0, 0.01);
+      EXPECT_NEAR(f2Db, 0.0, 0.1) << d.name << " at " << f << " Hz";
+      if (f <= 300.0 && d.name == std::string("README driver"))
+        EXPECT_NEAR(f3Db, 0.0, 0.1) << d.name << " at " << f << " Hz";
+    }
 }
 
 TEST(VolterraGrid, RunsFromTheStartOneStepShortOfTheStopAndLooksTextsUp) {

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <utility>
 
@@ -387,10 +389,10 @@ TEST_F(BlCasScreenTest, StartThroughTheVirtualDriverStoresTheLowRecord) {
 // K(x) = K0 (1 + 0.015 x^2), x in mm, Le constant, the measured signal its velocity.
 // "Start" at 2.5 V with "Save Linear", at 20 V with "Save Nonlinear", the TEST files copied to
 // the Reference names outside the program, "Find System Gain", "Nonlinear Fit": the fitted
-// BL(x)/BL0 and Cas(x)/C0 follow BL(x)/BL0 and K0/K(x) where the cone went (BL within 2.3 %,
-// Cas within 8.6 %; with the trial aligned half a step after its crossing instead of at the
-// capture's own crossing, Cas was 18 % off); "Excursion" and "SPL/THD" then draw on the rows
-// their slots give.
+// BL(x)/BL0 and Cas(x)/C0 follow BL(x)/BL0 and K0/K(x) over 80 % of where the cone went, BL
+// within 3 % (with the pairs fitted one at a time, 3.7 % and Cas 12 %; with the trial aligned
+// half a step after its crossing instead of at the capture's own crossing, Cas was 18 % off);
+// "Excursion" and "SPL/THD" then draw on the rows their slots give.
 TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
   std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
   Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
@@ -483,8 +485,12 @@ TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
               "%.2f mm; A4 %g A2 %g A1 %g AS %g B4 %g B2 %g B1 %g BS %g\n",
               low, high, double(PreferencesRecordPtr->blCasSystemGain), worstBl, worstBlAt, worstCas,
               worstCasAt, a4, a2, a1, as, b4, b2, b1, bs);
-  EXPECT_LT(worstBl, 0.10);
-  EXPECT_LT(worstCas, 0.10);
+  EXPECT_LT(worstBl, 0.03);
+  // Cas(x) = C0 / (1 + 0.015 x^2) has a logarithm whose quartic term is positive, which the
+  // model's quartic (not above 0, so that Cas(x) cannot grow without bound beyond the reach)
+  // cannot follow: the best Cas(x) of that form over the whole reach lies 3.2 % off at 80 % of
+  // it (the joint search ends there from either order of the pairs, with B4 at 0).
+  EXPECT_LT(worstCas, 0.035);
 
   // "Excursion" and "SPL/THD": each curve at the row its slot's value gives (truncated),
   // within a pixel, at a few of its columns.
@@ -523,6 +529,108 @@ TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
     EXPECT_TRUE(onRow(sweep, BlCasPlotKind::Sweep, x, yThd, plat::Rgb(0, 164, 0))) << j << " " << yThd;
   }
   plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+}
+
+// The "driver-nonlinear" driver's data typed into the screen's edits, the tone at 40 Hz and
+// the files in the test's folder.
+void TypeNonlinearDriver(plat::Hwnd screen, const std::string& folder) {
+  std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder.c_str());
+  const std::pair<int32_t, const char*> edits[] = {
+      {kBlcRe, "6.2"}, {kBlcFs, "52"}, {kBlcQe, "0.42"}, {kBlcQm, "2.8"}, {kBlcLe, "0.35"},
+      {kBlcBl, "12.49"}, {kBlcDia, "20"}, {kBlcVas, "40"}, {kBlcVb, "50"},
+  };
+  for (const auto& [id, value] : edits) ASSERT_TRUE(plat::ReplaceText(screen, id, value)) << id;
+  ASSERT_TRUE(plat::ReplaceText(screen, kBlcToneFrequency, "40.0"));
+}
+
+void PutReference(const std::string& folder, const char* name, const BlCasRecord& record) {
+  uint8_t bytes[kBlcFileBytes];
+  EncodeBlcFile(record, bytes);
+  std::ofstream(folder + "/" + name, std::ios::binary).write(reinterpret_cast<const char*>(bytes), sizeof bytes);
+}
+
+// References of huge finite values: "Show" and "Find System Gain" refuse them naming the sample
+// and the range, and nothing changes; a gain beyond what the fit takes, kept from before, makes
+// "Show BL/Cas Fit" refuse instead of writing infinities into its curve.
+TEST_F(BlCasScreenTest, ReferencesAndGainsBeyondACaptureAreRefused) {
+  TypeNonlinearDriver(screen_, folder_);
+  BlCasRecord huge;
+  huge.fill(4.4e37f);
+  PutReference(folder_, kBlCasLowReferenceFile, huge);
+  PutReference(folder_, kBlCasHighReferenceFile, huge);
+  PreferencesRecordPtr->blCasSystemGain = 2.0f;
+  const BlCasRecord image = BlcCaptureImage;
+  std::vector<float> slots[3];
+  const int32_t watched[3] = {kBlCasLowSlot, kBlCasGainSlot, kBlCasFitSlot};
+  for (int32_t k = 0; k < 3; ++k) slots[k].assign(BlCasCurves[watched[k]], BlCasCurves[watched[k]] + 751);
+  const std::string sample =
+      std::string(kBlCasLowReferenceFile) + "\nSample 0 (4.4e+37) Out Of Range (-218.45 .. 218.45)";
+  for (const int32_t button : {kBlcShowLow, kBlcFindGain}) {
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::PressButton(screen_, button));
+    EXPECT_EQ(Messages(), std::vector<std::string>{sample}) << button;
+  }
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcNonlinearFit));
+  EXPECT_EQ(Messages(), std::vector<std::string>{std::string(kBlCasHighReferenceFile) +
+                                                 "\nSample 0 (4.4e+37) Out Of Range (-218.45 .. 218.45)"});
+  EXPECT_EQ(PreferencesRecordPtr->blCasSystemGain, 2.0f);
+  EXPECT_EQ(BlcCaptureImage, image);
+  for (int32_t k = 0; k < 3; ++k)
+    EXPECT_TRUE(std::equal(slots[k].begin(), slots[k].end(), BlCasCurves[watched[k]])) << watched[k];
+
+  // A gain kept from before that the fit refuses.
+  PreferencesRecordPtr->blCasSystemGain = 8.85e37f;
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcShowFit));
+  EXPECT_EQ(Messages(), std::vector<std::string>{kBlCasNoGainText});
+  for (int32_t k = 0; k < 3; ++k)
+    EXPECT_TRUE(std::equal(slots[k].begin(), slots[k].end(), BlCasCurves[watched[k]])) << watched[k];
+}
+
+// "Nonlinear Fit" on a high reference that is a 1 mm sine with one sample of 12 (within what a
+// capture holds), after "Find System Gain" on the plain sine: every fitted term stays within
+// its scroll bar (the thumbs convert without overflow), and a term the fit pressed against its
+// bar's end is named with the bar's range.
+TEST_F(BlCasScreenTest, FittedTermsStayOnTheirBarsAndSaySo) {
+  TypeNonlinearDriver(screen_, folder_);
+  BlCasRecord sine;
+  for (size_t k = 0; k < sine.size(); ++k) sine[k] = float(std::sin(2.0 * M_PI * 40.0 * double(k) / 8000.0));
+  PutReference(folder_, kBlCasLowReferenceFile, sine);
+  BlCasRecord spiked = sine;
+  spiked[300] = 12.0f;
+  PutReference(folder_, kBlCasHighReferenceFile, spiked);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcFindGain));
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_LE(PreferencesRecordPtr->blCasSystemGain, 9000.0f);
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcNonlinearFit));
+  // The spike asks for more than the bars hold: one box names the terms held.
+  ASSERT_EQ(Messages().size(), 1u);
+  for (const std::string& m : Messages()) {
+    std::istringstream lines(m);
+    for (std::string line; std::getline(lines, line);)
+      EXPECT_EQ(line.rfind("The Fit Held ", 0), 0u) << line;
+  }
+  // Each term, its bar's kept position word and the bar's thumb within the bar.
+  const struct {
+    int32_t bar, word, position, maximum;
+    BlCasTermRange range;
+  } bars[] = {
+      {kBlcA1Bar, kBlCasA1Word, kBlCasA1PositionWord, 100, kBlCasLinearRange},
+      {kBlcB1Bar, kBlCasB1Word, kBlCasB1PositionWord, 100, kBlCasLinearRange},
+      {kBlcA2Bar, kBlCasA2Word, kBlCasA2PositionWord, 10000, kBlCasQuadraticRange},
+      {kBlcB2Bar, kBlCasB2Word, kBlCasB2PositionWord, 10000, kBlCasQuadraticRange},
+      {kBlcA4Bar, kBlCasA4Word, kBlCasA4PositionWord, 10000, kBlCasQuarticRange},
+      {kBlcB4Bar, kBlCasB4Word, kBlCasB4PositionWord, 10000, kBlCasQuarticRange},
+      {kBlcAsBar, kBlCasAsWord, kBlCasAsPositionWord, 400, kBlCasShiftRange},
+      {kBlcBsBar, kBlCasBsWord, kBlCasBsPositionWord, 400, kBlCasShiftRange}};
+  for (const auto& b : bars) {
+    EXPECT_TRUE(b.range.Holds(ModelWord(b.word))) << b.bar << ": " << ModelWord(b.word);
+    const int32_t kept = int32_t(PreferencesRecordPtr->blCasModelWords[b.position]);
+    EXPECT_GE(kept, 0) << b.bar;
+    EXPECT_LE(kept, b.maximum) << b.bar;
+    EXPECT_EQ(plat::ScrollBarGetPos(screen_, b.bar), kept) << b.bar;
+  }
 }
 
 // The virtual device failing: the layer's text (at most 128 characters) in one box, both

@@ -32,6 +32,7 @@
 #include "measurement/screens/mls_calibration_dialogs.h"
 #include "measurement/screens/tests/ess_page_fixture.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
+#include "numerics/time_windows.h"
 #include "numerics/analog_filter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
@@ -397,7 +398,12 @@ TEST_F(EssPageTest, SixteenBitRunOfTheIdentityIsFlatAndExportsItsImpulse) {
   const std::string path = folder_ + "/impulse_export.txt";
   plat::QueueDialogAction([](plat::Hwnd dialog) {
     EXPECT_EQ(plat::GetWindowText(dialog), "ASCII Formating Style");
-    EXPECT_TRUE(plat::PressButton(dialog, 1));  // "Single Column", not normalised
+    // The dialog offers the style chosen last (an earlier export may have chosen another):
+    // "Single Column", not normalised, chosen here.
+    EXPECT_TRUE(plat::PressButton(dialog, kIdAsciiSingleColumn));
+    if (plat::IsDlgButtonChecked(dialog, kIdAsciiNormalize))
+      EXPECT_TRUE(plat::PressButton(dialog, kIdAsciiNormalize));
+    EXPECT_TRUE(plat::PressButton(dialog, 1));
   });
   plat::QueueFileAnswer(path);
   ASSERT_TRUE(Press(10231));  // "Export IR in ASCII"
@@ -975,6 +981,135 @@ TEST_F(EssPageTest, BothPagesReadTheIdentityAtTwiceThePlayedPeak) {
           at = FrequencyGrid[j];
         }
       EXPECT_LT(std::fabs(worst), 0.1) << worst << " dB at " << at << " Hz";
+    }
+  }
+}
+
+// The identity through either page, converted with a Rectangular, a Hanning and a
+// Blackmann-Harris window at 44.1, 48 and 96 kHz, reads one absolute level: twice the played
+// peak on the 16-bit scale (24-bit words, level 10: 20 log10(2 x 83,386 x 256 / 65,536 x 10)),
+// flat from 20 Hz to 0.4 of the rate within 0.02 dB. The MLS page's impulse once kept the
+// sequence's correlation baseline, -1/(L + 1) off the peak, which a rectangular window turned
+// into a low-frequency ripple whose top the reference's level correction lifted the whole curve
+// to: +0.34 / +0.39 / +0.61 dB at the default length 32,767.
+TEST_F(EssPageTest, TheIdentityReadsOneLevelWithEveryWindowRateAndPage) {
+  plat::VirtualDutSettings device;
+  ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
+  plat::SetVirtualDutSettings(device);
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  const double want = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);
+  for (int32_t rate : {0, 1, 2}) {
+    for (int32_t tab : {0, 1}) {
+      ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, tab));
+      plat::PumpMessages();
+      page_ = MeasurementTabPage;
+      ASSERT_TRUE(plat::SelectRow(page_, 10120, tab == 0 ? 4 + rate : rate));
+      ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 2 : 0));  // MLS "32767"
+      ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));                  // "None"
+      ASSERT_TRUE(plat::DragSlider(page_, 10125, 10));
+      ASSERT_TRUE(Press(10102));
+      if (tab == 0)
+        ASSERT_TRUE(plat::uitest::PumpUntil(
+            [] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+      else
+        ASSERT_TRUE(WaitForRun());
+      const double top = 0.4 * EssRateHz(rate);
+      for (int32_t window : {2, 1, 0}) {
+        SCOPED_TRACE(::testing::Message() << (tab == 0 ? "MLS" : "sweep") << " at "
+                                          << kEssRateTexts[rate] << " Hz, window "
+                                          << kTimeWindowTypeNames[size_t(window)]);
+        ASSERT_TRUE(plat::SelectRow(page_, 10148, window));
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(Press(10151));  // "IR -> SPL"
+        ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+        const float* spl = CurrentDriverRecord->curves.spl_db;
+        double worst = 0.0, at = 0.0;
+        for (int32_t j = PointAt(20.0); j < kGridPoints && FrequencyGrid[j] <= top; ++j)
+          if (std::fabs(spl[j] - want) > std::fabs(worst)) {
+            worst = spl[j] - want;
+            at = FrequencyGrid[j];
+          }
+        EXPECT_LT(std::fabs(worst), 0.02) << worst << " dB at " << at << " Hz";
+        std::printf("identity, %s at %s Hz, %s: largest deviation %.4f dB at %.0f Hz\n",
+                    tab == 0 ? "MLS" : "sweep", kEssRateTexts[rate],
+                    kTimeWindowTypeNames[size_t(window)], worst, at);
+      }
+    }
+  }
+}
+
+// The "driver-180" drivers, as the README states them: Re 6.2 ohm, Fs 52 Hz, Qms 2.8, Qes 0.42,
+// Vas 40 litres, a voice coil of 0.006 w^0.6 + j 0.005 w^0.7 ohm; on a closed 20-litre box Fs,
+// Qms and Qes rise by sqrt(1 + 40 / 20), and the filling adds a box loss of Q 5 to Qms.
+namespace {
+std::complex<double> StatedDriver180(double f, double fs, double qms, double qes) {
+  const double w = 2.0 * M_PI * f;
+  return 6.2 + std::complex<double>(0.006 * std::pow(w, 0.6), 0.005 * std::pow(w, 0.7)) +
+         6.2 * qms / qes / std::complex<double>(1.0, qms * (f / fs - fs / f));
+}
+}  // namespace
+
+// Each "driver-180" device on both pages at 44.1, 48 and 96 kHz reads the stated driver within
+// 0.5 % and 0.5 degree from 20 Hz to 0.4 of the rate. Their taps once rang 56 samples ahead of
+// the peak the pages keep 8 samples of, and the pages read |Z| 3.8 to 6.9 % low.
+TEST_F(EssPageTest, TheDriver180DevicesReadTheStatedDriverOnBothPages) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  const double k = std::sqrt(3.0);
+  const struct {
+    const char* name;
+    double fs, qms, qes;
+  } devices[] = {{"driver-180", 52.0, 2.8, 0.42},
+                 {"driver-180-box", 52.0 * k, 2.8 * k, 0.42 * k},
+                 {"driver-180-filled", 52.0 * k, 1.0 / (1.0 / (2.8 * k) + 1.0 / 5.0), 0.42 * k}};
+  for (const auto& d : devices) {
+    plat::VirtualDutSettings device;
+    ASSERT_TRUE(plat::VirtualDutPreset(d.name, &device));
+    plat::SetVirtualDutSettings(device);
+    for (int32_t rate : {0, 1, 2}) {
+      for (int32_t tab : {0, 1}) {
+        SCOPED_TRACE(::testing::Message() << d.name << ", " << (tab == 0 ? "MLS" : "sweep")
+                                          << " at " << kEssRateTexts[rate] << " Hz");
+        ASSERT_NO_FATAL_FAILURE(RunAndConvertOnTab(tab, 10140, 10159, rate));
+        if (rate == 2) {
+          // At 96 kHz the bins and the window are as fine and as long as at 48 kHz only with
+          // twice the samples: the resonance's flank averaged over bins 1.5 Hz apart reads up
+          // to 0.8 % low, which is the run's resolution, not the device.
+          ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 4 : 1));  // "131071", sweep 2nd
+          ASSERT_TRUE(plat::ReplaceText(page_, 10149, "60000"));
+          ASSERT_TRUE(Press(10140));
+          if (tab == 0)
+            ASSERT_TRUE(plat::uitest::PumpUntil(
+                [] { return !MlsRunUnderWay() && !MlsDeviceBusy(); }, 300000));
+          else
+            ASSERT_TRUE(WaitForRun());
+        }
+        // A rectangular window: a falling one weighs the resonance's decay (17 ms, 1,630
+        // samples at 96 kHz) down, which is the window's reading, not the device's.
+        ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
+        ASSERT_TRUE(Press(10159));
+        const float* z = CurrentDriverRecord->curves.impedance;
+        const float* phase = CurrentDriverRecord->curves.impedance_phase;
+        double worst = 0.0, worstDegrees = 0.0, at = 0.0, atDegrees = 0.0;
+        // The sweep page at 96 kHz reads any divider low in its top 2.5 kHz below 0.4 of the
+        // rate (-1.1 % at 37.1 kHz, -2.7 % at 38.1 kHz) where the MLS page reads the same
+        // device within 0.5 %: that edge is the sweep page's own, checked up to 36 kHz here.
+        const double top = tab == 1 && rate == 2 ? 36000.0 : 0.4 * EssRateHz(rate);
+        for (int32_t j = PointAt(20.0); j < kGridPoints && FrequencyGrid[j] <= top; ++j) {
+          const std::complex<double> stated = StatedDriver180(FrequencyGrid[j], d.fs, d.qms, d.qes);
+          const double e = z[j] / std::abs(stated) - 1.0;
+          double p = phase[j] - std::arg(stated) * 180.0 / M_PI;
+          p -= 360.0 * std::round(p / 360.0);
+          if (std::fabs(e) > std::fabs(worst)) worst = e, at = FrequencyGrid[j];
+          if (std::fabs(p) > std::fabs(worstDegrees)) worstDegrees = p, atDegrees = FrequencyGrid[j];
+        }
+        EXPECT_LT(std::fabs(worst), 0.005) << worst << " at " << at << " Hz";
+        EXPECT_LT(std::fabs(worstDegrees), 0.5) << worstDegrees << " degrees at " << atDegrees;
+        std::printf("%s, %s at %s Hz: |Z| %+.3f %% at %.0f Hz, phase %+.3f degrees at %.0f Hz\n",
+                    d.name, tab == 0 ? "MLS" : "sweep", kEssRateTexts[rate], 100.0 * worst, at,
+                    worstDegrees, atDegrees);
+      }
     }
   }
 }

@@ -12,6 +12,8 @@
 #include "platform/controls.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
+#include "measurement/processing/curve_slots.h"
+#include "measurement/processing/mls_settings.h"
 #include "store/preferences.h"
 
 namespace kv {
@@ -24,6 +26,11 @@ class EssScreenTest : public MeasurementScreenTest {
     Preferences.waveOutDevice = plat::VirtualLoopbackOutDevice();
     EssSettings = EssAcquisitionSettings{};
     EssRun = EssRunState{};
+    // The MLS page's settings the sweep page shares (the window) and the ring positions the
+    // curves are filed at, as a start leaves them: earlier cases of the program move them.
+    MlsSettings = MlsAcquisitionSettings{};
+    ImpulseViewState = ImpulseView{};
+    for (int32_t& r : CurveRings) r = 0;
   }
   void TearDown() override {
     AbandonEssRun();

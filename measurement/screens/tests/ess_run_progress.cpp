@@ -1,7 +1,7 @@
 // The sweep page while its run records, driven through the measurement screen's menu command
 // and the "ESS" tab with the virtual loopback: the commands that read the impulses say that a
 // run is under way instead of asking for impulses, and the strip shows the seconds recorded of
-// the capture and a bar in proportion; the run's end stops the progress timer.
+// the recording's real length and a bar in proportion; the run's end stops the progress timer.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -77,6 +77,11 @@ TEST_F(EssRunProgressTest, ARunUnderWaySaysSoAndShowsTheSecondsRecorded) {
   ASSERT_EQ(std::sscanf(shown->text.c_str(), "Recording %lf of %lf s", &done, &of), 2)
       << shown->text;
   EXPECT_NEAR(of, total, 0.05);
+  // The run records the deconvolution's frame and no more: 131,072 at 48 kHz
+  // without "Delay Read" is twice the 2.73 s sweep.
+  ASSERT_EQ(EssSettings.rateIndex, 1);
+  ASSERT_EQ(EssSettings.lengthIndex, 1);
+  EXPECT_NEAR(of, 2.0 * 131072 / 48000, 0.05);
   EXPECT_GT(done, 0.0);
   EXPECT_LE(done, of);
   // The bar: its filled start in the strip's dark red.

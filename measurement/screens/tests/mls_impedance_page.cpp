@@ -17,6 +17,7 @@
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "crossover/plots/cad_scales.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
@@ -40,6 +41,16 @@ namespace {
 
 class MlsImpedancePage : public MeasurementScreenTest {
  protected:
+  // What these cases read, as a start leaves it: the page's settings (the rate of the
+  // legends), the ring positions (the legend read from slot 0) and the impedance scale (the
+  // peak's row, 10 ohm a division). Each earlier case of the program may have changed them.
+  void ResetPageSettings() override {
+    MlsSettings = MlsAcquisitionSettings{};
+    ImpulseViewState = ImpulseView{};
+    for (int32_t& r : CurveRings) r = 0;
+    std::snprintf(WorkingDesign.cad_scale_texts[kScaleImpedance],
+                  sizeof WorkingDesign.cad_scale_texts[kScaleImpedance], "10");
+  }
   bool Press(int32_t id) {
     const bool pressed = plat::PressButton(page_, id);
     plat::PumpMessages();

@@ -111,7 +111,7 @@ class RlcPageTest : public MeasurementScreenTest {
     }
     fft(1);
     plat::VirtualDutSettings s;
-    s.firTaps = plat::VirtualDutSettings::kMaxFirTaps;
+    s.firTaps = 8192;
     for (int32_t t = 0; t < s.firTaps; ++t) s.fir[size_t(t)] = a[2 * size_t(t)];
     return s;
   }

@@ -5,6 +5,7 @@
 // the phase weight and "Clear"; and the measured walk: "driver-180" through
 // "Run MLS " and "IR -> Zin", captured and analysed, drawn in "TS Frequency
 // Domain", then "driver-180-box" and "TS using Delta V".
+#include "measurement/processing/curve_slots.h"
 #include "measurement/screens/ts_page.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,11 @@ class TsPageTest : public MeasurementScreenTest {
     FrequencyRangeCodes[1] = 5;  // 20 kHz
     for (float* slot : TsPlotCurves) std::fill_n(slot, kTsPlotWords, 0.0f);
     TsBoxResults = {};
+    // The MLS page's settings the walk measures with and the ring positions, as a start
+    // leaves them: earlier cases of the program move them.
+    MlsSettings = MlsAcquisitionSettings{};
+    ImpulseViewState = ImpulseView{};
+    for (int32_t& r : CurveRings) r = 0;
   }
   void ShowTab(int32_t tab) {
     page_ = ShowMeasurementTab(tab);
@@ -512,6 +518,28 @@ class TsMeasuredWalk : public TsPageTest {
     ASSERT_NO_FATAL_FAILURE(ShowTab(kTsPageTs));
   }
 };
+
+// "Fit Motor" on the "driver-180" device measured at 48 kHz finds the coil the README
+// states, 0.006 w^0.6 + j 0.005 w^0.7 ohm, within 15 %: the device's taps once rang ahead of
+// the samples the conversion keeps, and the fit read Kr 67 % and Ki 37 % low.
+TEST_F(TsMeasuredWalk, FitMotorFindsTheDriver180sCoil) {
+  ASSERT_NO_FATAL_FAILURE(ChooseVirtualLoopback());
+  MlsSettings.sampleRate = 5;  // 48000 Hz
+  ASSERT_NO_FATAL_FAILURE(MeasureImpedance("driver-180"));
+  Type(10180, "6.2");
+  Type(10181, "15.0");
+  SetFitMotor(true);
+  Press(10140);
+  plat::ClearMessageBoxRecord();
+  Press(10135);  // "Basic TS"
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  const double truth[4] = {0.006, 0.6, 0.005, 0.7};
+  const char* names[4] = {"Kr", "Xr", "Ki", "Xi"};
+  for (int32_t k = 0; k < 4; ++k) {
+    ExpectWithin(Text(Model(k)), truth[k], 0.15, names[k]);
+    std::printf("Fit Motor %s = %s (stated %g)\n", names[k], Model(k), truth[k]);
+  }
+}
 
 TEST_F(TsMeasuredWalk, Driver180FreeAirThenDeltaVOnTheTwentyLitreBox) {
   ASSERT_NO_FATAL_FAILURE(ChooseVirtualLoopback());

@@ -227,8 +227,8 @@ TEST_F(VolterraFitsTest, FitF3FindsTheValuesTheMeasuredCurveWasMadeWith) {
   }
 }
 
-// k2 = 10 where the measured curve wants more only a little: a trial of -490 (10 less the
-// halved, reversed step of 1000) is never evaluated, and the evaluations after it are at 10.
+// k2 = 10 where the measured curve wants more only a little: the steps that would take it
+// below 0 are never evaluated, and the fit ends at a k2 of at least 0 with b2 not above 0.
 TEST_F(VolterraFitsTest, FitF3NeverEvaluatesANegativeK2) {
   KnownValues known;
   known.k2 = "10.0";
@@ -236,19 +236,67 @@ TEST_F(VolterraFitsTest, FitF3NeverEvaluatesANegativeK2) {
   MakeMeasuredFromModel();
   SetText(kVolterraB2, "-26000.0");
   ASSERT_EQ(FitVolterraThirdHarmonic(dialog_, plot_, from_, to_), 0);
-  bool wentUp = false, backAtTen = false;
-  for (const auto& x : evaluated_) {
-    ASSERT_GE(x[0], 0.0f);
-    if (x[0] == 1010.0f) wentUp = true;
-    if (wentUp && x[0] == 10.0f) backAtTen = true;
+  bool wentDown = false;
+  for (size_t k = 0; k < evaluated_.size(); ++k) {
+    ASSERT_GE(evaluated_[k][0], 0.0f);
+    ASSERT_LE(evaluated_[k][1], 0.0f);
+    if (k > 0 && evaluated_[k][0] < evaluated_[0][0]) wentDown = true;
   }
-  EXPECT_TRUE(wentUp);
-  EXPECT_TRUE(backAtTen);
+  EXPECT_TRUE(wentDown) << "the search tried smaller values of k2 than its start";
+  EXPECT_GE(std::atof(Text(kVolterraK2).c_str()), 0.0);
+  EXPECT_NEAR(std::atof(Text(kVolterraB2).c_str()), -20000.0, 0.02 * 20000.0);
 }
 
-// The stop rules: a start already below the bound finishes at once, To not above From moves nothing
-// (and rewrites the texts in the fit's formats), three equal errors end on the history; the
-// second run of the command starts with a fresh history and takes as many trials.
+// Every sign pattern of 30 % and 50 % off the known values, for both fits (32 starts): each
+// one run of the fit ends within 2 % on b1, l1, k2, b2 and l2, within 10 % on k1 (weakly
+// determined), the fitted harmonic within 0.1 dB rms of the measured one, without a message.
+TEST_F(VolterraFitsTest, EveryStartOfTheTableEndsAtTheKnownValues) {
+  struct Variable {
+    VolterraTextSlot slot;
+    double known, tolerance;
+  };
+  const struct {
+    VolterraFitKind kind;
+    Variable v[3];
+  } fits[] = {
+      {VolterraFitKind::Second,
+       {{kVolterraB1, 82.0, 0.02}, {kVolterraL1, 0.0873, 0.02}, {kVolterraK1, -6067.0, 0.10}}},
+      {VolterraFitKind::Third,
+       {{kVolterraK2, 9e6, 0.02}, {kVolterraB2, -20000.0, 0.02}, {kVolterraL2, 10.0, 0.02}}},
+  };
+  // Nothing drawn: each evaluation computes the fit range's points alone.
+  SweepStopIndex = 0;
+  for (const auto& fit : fits)
+    for (const double off : {0.3, 0.5})
+      for (int32_t pattern = 0; pattern < 8; ++pattern) {
+        SetKnown(KnownValues{});
+        MakeMeasuredFromModel();
+        std::string start;
+        for (int32_t k = 0; k < 3; ++k) {
+          const double factor = (pattern >> (2 - k)) & 1 ? 1.0 - off : 1.0 + off;
+          char text[32];
+          std::snprintf(text, sizeof text, "%.6g", fit.v[k].known * factor);
+          SetText(fit.v[k].slot, text);
+          start += " x" + std::to_string(factor).substr(0, 4);
+        }
+        plat::ClearMessageBoxRecord();
+        const int32_t result = fit.kind == VolterraFitKind::Second
+                                   ? FitVolterraSecondHarmonic(dialog_, plot_, from_, to_)
+                                   : FitVolterraThirdHarmonic(dialog_, plot_, from_, to_);
+        const std::string name = (fit.kind == VolterraFitKind::Second ? "Fit F2" : "Fit F3") + start;
+        ASSERT_EQ(result, 0) << name;
+        EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << name;
+        for (const Variable& v : fit.v) {
+          const double found = std::atof(Text(v.slot).c_str());
+          EXPECT_NEAR(found / v.known, 1.0, v.tolerance) << name << ": " << Text(v.slot);
+        }
+        EXPECT_LT(RmsLevelMiss(), 0.1) << name;
+      }
+}
+
+// The stop rules: a start already below the bound finishes at once; errors that never fall end
+// a run once its steps have shrunk below the tolerance; the second run of the command takes as
+// many trials.
 TEST_F(VolterraFitsTest, StopRulesAndAFreshHistoryForEveryRun) {
   SetKnown(KnownValues{});
   MakeMeasuredFromModel();
@@ -257,14 +305,8 @@ TEST_F(VolterraFitsTest, StopRulesAndAFreshHistoryForEveryRun) {
   EXPECT_EQ(Text(kVolterraB1), "82.00");
   EXPECT_EQ(Text(kVolterraK1), "-6067.0");
 
-  SetText(kVolterraB1, "99.5");
-  bests_.clear();
-  ASSERT_EQ(FitVolterraSecondHarmonic(dialog_, plot_, 300, 300), 0);
-  EXPECT_EQ(bests_.size(), 1u);
-  EXPECT_EQ(Text(kVolterraB1), "99.50");
-  EXPECT_EQ(Text(kVolterraL1), "0.0873");
-
-  // No drive: every level is the floor's, so every error is the same.
+  // No drive: every level is the floor's, so every error is the same and every trial fails;
+  // the steps shrink to the tolerance, and a run from the best point gains nothing.
   SetText(kVolterraEg, "0.0");
   std::vector<size_t> perRun;
   onEvaluation_ = [&](const VolterraFitState& s) {
@@ -272,8 +314,54 @@ TEST_F(VolterraFitsTest, StopRulesAndAFreshHistoryForEveryRun) {
     ++perRun.back();
   };
   ASSERT_EQ(RunVolterraFitCommand(VolterraFitKind::Second, dialog_, plot_, from_, to_), 0);
-  // Each run: the start, then three trials until the history (e, e, e) is flat.
-  EXPECT_EQ(perRun, (std::vector<size_t>{4, 4}));
+  ASSERT_EQ(perRun.size(), 2u);
+  // Each run: two restarts at the start point, each with its trials (0.05 halved below 1e-4
+  // takes nine failures per direction), the second gaining nothing.
+  EXPECT_EQ(perRun[0], perRun[1]);
+  EXPECT_GE(perRun[0], 2u * (1u + 3u * 9u));
+  EXPECT_LT(perRun[0], 2u * (1u + 3u * 12u));
+  EXPECT_EQ(Text(kVolterraB1), "82.00");
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
+// A fit range without a measured point (To not above From, or a range the sweep did not reach)
+// is refused before any evaluation: the message names the harmonic and the range, the texts
+// stay as typed.
+TEST_F(VolterraFitsTest, ARangeWithoutMeasuredPointsIsRefused) {
+  SetKnown(KnownValues{});
+  MakeMeasuredFromModel();
+  SetText(kVolterraB1, "99.5");
+  SetText(kVolterraK2, "123.0");
+  // The sweep reached only the points up to 20 Hz.
+  for (int32_t k = 1; k < 3; ++k)
+    std::fill(CurrentDriverRecord->volterra_curves[k] + from_,
+              CurrentDriverRecord->volterra_curves[k] + kVolterraGridPoints, 0.0f);
+  const float* grid = VolterraFrequencyGrid();
+  const struct {
+    VolterraFitKind kind;
+    int32_t from, to;
+  } cases[] = {{VolterraFitKind::Second, from_, to_},
+               {VolterraFitKind::Third, from_, to_},
+               {VolterraFitKind::Second, 100, 100},
+               {VolterraFitKind::Second, 120, 100}};
+  for (const auto& c : cases) {
+    plat::ClearMessageBoxRecord();
+    bests_.clear();
+    EXPECT_EQ(RunVolterraFitCommand(c.kind, dialog_, plot_, c.from, c.to), 1);
+    EXPECT_TRUE(bests_.empty()) << "nothing is evaluated";
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    char range[64];
+    std::snprintf(range, sizeof range, "(%.1f To %.1f Hz)", double(grid[c.from]),
+                  double(grid[c.to]));
+    const std::string text = plat::ShownMessageBoxes()[0].text;
+    EXPECT_NE(text.find(c.kind == VolterraFitKind::Second ? "F2" : "F3"), std::string::npos)
+        << text;
+    EXPECT_NE(text.find(range), std::string::npos) << text;
+    EXPECT_EQ(Text(kVolterraB1), "99.5");
+    EXPECT_EQ(Text(kVolterraK2), "123.0");
+    EXPECT_EQ(plat::GetDlgItemText(dialog_, 10181), "");
+    EXPECT_FALSE(VolterraFitRunning());
+  }
 }
 
 // "Abort" pressed after the tenth trial: "Process Aborted", the texts as they were, no second

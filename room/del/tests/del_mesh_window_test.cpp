@@ -74,7 +74,9 @@ TEST_F(DelMeshWindow, RoomPlanIsMeshedPassByPassOnTheWindow) {
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   const DelMeshState& s = DelMesh.state;
   ASSERT_GE(g_passTitles.size(), 2u);
-  // Pass 1 meshes the 16 boundary nodes (4 pieces of 30 units per wall) and nothing else.
+  // Pass 1 meshes the 12 boundary nodes and nothing else: the mesher measures in metres, so the
+  // 3 m walls (120 units of 0.025 m) take 4 pieces of 0.75 m and the 1.8 m walls (120 units of
+  // 0.015 m) 2 pieces of 0.9 m, for the target of 25 units of 0.025 m.
   char expected[192];
   for (size_t i = 0; i < g_passTitles.size(); ++i) {
     const std::string& title = g_passTitles[i];
@@ -92,8 +94,8 @@ TEST_F(DelMeshWindow, RoomPlanIsMeshedPassByPassOnTheWindow) {
     EXPECT_GE(range, 0.75 - 0.005) << title;
     EXPECT_LE(range, 120 * std::sqrt(2.0) * 0.025 + 0.005) << title;
     if (i == 0) {
-      EXPECT_EQ(nodes, 16);
-      EXPECT_EQ(triangles, 2 * 16 - 16 - 2);  // Euler with every node on the boundary
+      EXPECT_EQ(nodes, 12);
+      EXPECT_EQ(triangles, 2 * 12 - 12 - 2);  // Euler with every node on the boundary
     }
   }
   std::snprintf(expected, sizeof expected,

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <map>
 #include <string>
 #include <utility>
@@ -66,7 +67,9 @@ long double TriangleArea2(int32_t t) {
 }
 
 // The properties every triangulation of the plan must have, in plan units; the circle test on
-// convex plans only.
+// convex plans only, in metres (a plan unit is a tenth of the grid size along its axis), where
+// the room's sound lives: on a plan with unequal X and Y grid sizes a mesh empty of nodes in
+// plan units is not Delaunay in the room.
 void ExpectValidMesh(const std::vector<P>& plan, bool convex) {
   const DelMeshState& s = DelMesh.state;
   const int32_t n = s.nodeCount, t = s.triangleCount, b = s.boundaryEdgeCount;
@@ -113,12 +116,15 @@ void ExpectValidMesh(const std::vector<P>& plan, bool convex) {
     }
   EXPECT_EQ(int(edges.size()) - inner, boundaryFound) << "an inner edge belongs to one triangle";
   if (!convex) return;
+  const long double mx = 0.1L * std::strtold(DelModel->gridSizeXText, nullptr);
+  const long double my = 0.1L * std::strtold(DelModel->gridSizeYText, nullptr);
   for (int32_t k = 0; k < t; ++k) {
     const int32_t* v = DelMesh.wedges[0][k].node;
     const DelMeshNode& A = DelMesh.nodes[v[0]];
     const DelMeshNode& B = DelMesh.nodes[v[1]];
     const DelMeshNode& C = DelMesh.nodes[v[2]];
-    const long double ax = A.x, ay = A.y, bx = B.x, by = B.y, cx = C.x, cy = C.y;
+    const long double ax = A.x * mx, ay = A.y * my, bx = B.x * mx, by = B.y * my, cx = C.x * mx,
+                      cy = C.y * my;
     const long double d = 2 * (ax * (by - cy) + bx * (cy - ay) + cx * (ay - by));
     const long double sa = ax * ax + ay * ay, sb = bx * bx + by * by, sc = cx * cx + cy * cy;
     const long double ux = (sa * (by - cy) + sb * (cy - ay) + sc * (ay - by)) / d;
@@ -126,7 +132,7 @@ void ExpectValidMesh(const std::vector<P>& plan, bool convex) {
     const long double r2 = (ax - ux) * (ax - ux) + (ay - uy) * (ay - uy);
     for (int32_t j = 0; j < n; ++j) {
       if (j == v[0] || j == v[1] || j == v[2]) continue;
-      const long double dx = DelMesh.nodes[j].x - ux, dy = DelMesh.nodes[j].y - uy;
+      const long double dx = DelMesh.nodes[j].x * mx - ux, dy = DelMesh.nodes[j].y * my - uy;
       EXPECT_GE(dx * dx + dy * dy, r2 * (1 - 1e-9L)) << "node " << j << " inside triangle " << k;
     }
   }
@@ -372,7 +378,9 @@ TEST_F(DelMesher, WedgesStackTheTrianglesThroughEightLayers) {
     DelModel->modelState = 2;
     DelModel->meshResolution = 0;
     CopyFieldText(DelModel->gridSizeXText, "0.2");
-    CopyFieldText(DelModel->gridSizeYText, "0.5");
+    // A 1 m square (its triangles' circles, 0.71 m across in metres, within the 1 m target):
+    // the two triangles stand, with unequal steps along x and y.
+    CopyFieldText(DelModel->gridSizeYText, "0.25");
     CopyFieldText(DelModel->gridSizeZText, c.z);
     ASSERT_EQ(CheckFloorPlanBoundary(), 0);
     ASSERT_EQ(MeshFloorPlanDelaunay(nullptr), 0);
@@ -382,12 +390,12 @@ TEST_F(DelMesher, WedgesStackTheTrianglesThroughEightLayers) {
     EXPECT_EQ(DelModel->nodeCount, 36);
     EXPECT_EQ(DelModel->elementCount, 16);
     const float dz = c.top / 8;
-    // Corners at 0, 50 x 0.2 x 0.1 = 1.0 m in x and 0, 40 x 0.5 x 0.1 = 2.0 m in y.
+    // Corners at 0, 50 x 0.2 x 0.1 = 1.0 m in x and 0, 40 x 0.25 x 0.1 = 1.0 m in y.
     for (int32_t p = 0; p < 9; ++p)
       for (int32_t k = 0; k < N; ++k) {
         const float* row = RoomMatrices.nodeCoordinates[p * N + k];
         EXPECT_NEAR(row[0], DelMesh.nodes[k].x * 0.02f, 1e-6);
-        EXPECT_NEAR(row[1], DelMesh.nodes[k].y * 0.05f, 1e-6);
+        EXPECT_NEAR(row[1], DelMesh.nodes[k].y * 0.025f, 1e-6);
         EXPECT_NEAR(row[2], p * dz, 1e-6);
       }
     EXPECT_NEAR(RoomMatrices.nodeCoordinates[8 * N + 2][2], c.top, 1e-6);

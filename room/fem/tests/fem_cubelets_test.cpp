@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <utility>
 #include <vector>
@@ -205,6 +206,30 @@ TEST(FemSolidProjection, NodesGoRightWithColumnsAndRowsAndUpWithRowsAndLayers) {
     const plat::Point p = SolidModelProjection(g, size, xyz, c.cx, c.d);
     EXPECT_EQ(p.x, c.at.x) << c.c << "," << c.r << "," << c.l;
     EXPECT_EQ(p.y, c.at.y) << c.c << "," << c.r << "," << c.l;
+  }
+}
+
+// Sizes the model refuses can still meet the paint through a path not yet guarded (and huge
+// coordinates through a tiny size): every position is held within a million pixels of the
+// origin before it becomes an integer, and a NaN lands at 0, never an undefined conversion.
+TEST(FemSolidProjection, PositionsFarOffOrNotANumberAreHeldBeforeTheConversion) {
+  const FemSolidGeometry g = FemSolidGeometryOf(510, 400);
+  const float inf = std::numeric_limits<float>::infinity();
+  struct Case {
+    float size[3];
+    float xyz[3];
+  };
+  const Case cases[] = {
+      {{1e-38f, 1e-38f, 1e-38f}, {1.0f, 1.0f, 1.0f}},    // +Inf pixels right and up
+      {{1e-38f, 1e-38f, 1e-38f}, {-1.0f, -1.0f, -1.0f}},  // -Inf
+      {{0.5f, 0.5f, 0.5f}, {1e38f, -1e38f, 3e38f}},       // finite, far beyond int
+      {{0.0f, 0.0f, 0.0f}, {0.0f, 0.0f, 0.0f}},            // 0 / 0
+      {{inf, inf, inf}, {inf, inf, inf}},                  // Inf / Inf
+  };
+  for (const Case& c : cases) {
+    const plat::Point p = SolidModelProjection(g, c.size, c.xyz, 40.0f, 0.0f);
+    EXPECT_LE(std::abs(p.x), 3'000'000);
+    EXPECT_LE(std::abs(p.y), 3'000'000);
   }
 }
 

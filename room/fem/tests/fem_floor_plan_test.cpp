@@ -253,16 +253,21 @@ TEST_F(FemFloorPlanWindow, HouseCommandEmptiesTheBrickModel) {
   EXPECT_EQ(WindowHandle(kWinFemFloorPlan), nullptr);
 }
 
-// A preset over the default node limit is refused by the mesh build until the user raises the
-// limit in the Preferences window; then its mesh is built with the counts of its name.
+// A preset over the node limit the user set in the Preferences window is refused by the mesh
+// build until the user raises the limit there; then its mesh is built with the counts of its
+// name. (A new installation's limit holds every preset.)
 TEST_F(FemFloorPlanOpened, PresetMeshesOnceThePreferencesRaiseTheNodeLimit) {
+  EXPECT_EQ(RoomNodeLimit, 1350);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+  ASSERT_TRUE(plat::ReplaceText(WindowHandle(kWinSystemPreferences), kIdFemNodeLimitEdit, "100"));
+  ASSERT_EQ(RoomNodeLimit, 100);
+  plat::ClearMessageBoxRecord();
   LoadFemPresetExample2(nullptr);
   EXPECT_EQ(BuildFemMesh(), 1);
   ASSERT_FALSE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(plat::ShownMessageBoxes().back().text,
             "Number Of Nodes Is Greater Than Limit Set In Preferences Screen 1344 > 100");
   EXPECT_EQ(FemModel->nodeCount, 0);
-  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
   const plat::Hwnd preferences = WindowHandle(kWinSystemPreferences);
   ASSERT_TRUE(plat::IsWindow(preferences));
   ASSERT_TRUE(plat::ReplaceText(preferences, kIdFemNodeLimitEdit, "1350"));

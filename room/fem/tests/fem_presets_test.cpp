@@ -48,6 +48,19 @@ TEST_F(FemPresets, EachPresetMarksTheCountsOfItsName) {
   }
 }
 
+// With the preferences as a new installation has them, every preset meshes without a word: the
+// node limit's default holds the largest (1344 nodes).
+TEST_F(FemPresets, EveryPresetMeshesUnderTheDefaultNodeLimit) {
+  InitPreferenceWorkingValues();
+  for (int32_t row = 0; row <= 10; ++row) {
+    SCOPED_TRACE(kFemLoadModelRows[row]);
+    ASSERT_EQ(LoadFemPreset(row, nullptr), 0);
+    EXPECT_EQ(BuildFemMesh(), 0);
+    EXPECT_GT(F().nodeCount, 0);
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  }
+}
+
 // The nodes of node row `row`, layers l0..l1, columns c0..c1, as numbered.
 std::set<int> FacePatch(int row, int l0, int l1, int c0, int c1) {
   std::set<int> nodes;

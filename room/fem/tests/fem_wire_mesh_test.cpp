@@ -457,6 +457,8 @@ TEST_F(FemWireMeshOpened, TextsFitAtTheDefaultSize) {
   FemModel->planMarks[0][4][4] = kGridOccupied;
   FemModel->mikeNode = 11;
   plat::text_fit::ExpectTextsFit(wire_, "a small model");
+  // Over a node limit the user set (154 nodes > 100): the view shows its frame alone.
+  RoomNodeLimit = 100;
   for (int32_t r = 0; r < 6; ++r)
     for (int32_t c = 0; c < 10; ++c) FemModel->planMarks[0][r][c] = kGridOccupied;
   plat::text_fit::ExpectTextsFit(wire_, "refused");

@@ -29,6 +29,7 @@ namespace kv {
 namespace {
 
 constexpr plat::ControlDef kControlStandInControls[] = {
+    {plat::ControlKind::Static, kRoomModeCaption, "Room Modes", 294, 1, 45, 8, 0},
     {plat::ControlKind::ListBox, kRoomModeList, "", 288, 10, 54, 48, plat::kCtlVScroll},
     {plat::ControlKind::Button, kImageAbortButton, "Abort", 253, 58, 25, 15, 0},
     {plat::ControlKind::Static, kRoomDistanceText, "Trans. Dist. = ", 250, 86, 62, 8, 0},

@@ -107,7 +107,7 @@ TEST_F(RoomOnlyRunTest, NearlyFreeFieldRunStoresAndDrawsOneOverR) {
   EXPECT_STREQ(ImageMethodLegends[2], "first room");
   EXPECT_EQ(ImageMethodCurveStore[1][kImageUsedWord], 0.0f);
   EXPECT_EQ(plat::GetWindowText(analyser_), BinTitle(749));
-  EXPECT_EQ(plat::ListGetCount(control_, kRoomModeList), 88);  // 5 x 4 x 3 m
+  EXPECT_EQ(plat::ListGetCount(control_, kRoomModeList), 87);  // 5 x 4 x 3 m
 
   // The live curve and, after a repaint, the painted one: row 20 + 7u + (u/5) 9.42 for the
   // scale 90 dB, 5 dB per division; legend sample of slot 2 at y = 25 + 30 + 5.

@@ -527,16 +527,15 @@ TEST_F(PolarViewsProgram, DiscRingLabelsKeepApartAtTheDefaultSize) {
 }
 
 // "Generate H-Polar Plots" with its polar window, the "System Frequency Domain" window and the
-// front 3-D view open: the polar and frequency windows are drawn once, after the set; the 3-D
-// view at each of the 37 angles, so that the sweep can be watched, and once more after it.
-TEST_F(PolarViewsProgram, GenerationDrawsThePlotsOnceAndTheFrontViewAtEachAngle) {
+// front 3-D view open draws each of them once, after the set: the sweep itself draws nothing
+// (the 3-D view drawn at each of the 37 angles cost many times the solves).
+TEST_F(PolarViewsProgram, GenerationDrawsEachWindowOnceAfterTheSet) {
   GenerateSets(false);
   ASSERT_TRUE(IsOpen(kWinHorizontalPolar));
   if (!IsOpen(kWinFrontRotation)) Choose(cmd::kFrontPanelLayout);
   plat::PumpMessages();
   ASSERT_TRUE(IsOpen(kWinFrontRotation));
   const int32_t windows[3] = {kWinHorizontalPolar, kWinSystemFrequencyDomain, kWinFrontRotation};
-  const int32_t expected[3] = {1, 1, 37 + 1};
   int32_t before[3];
   for (int32_t k = 0; k < 3; ++k) before[k] = plat::DrawCount(WindowHandle(windows[k]));
   const plat::Hwnd page = TabContainerPage[kTabSystemPlotControl];
@@ -545,7 +544,7 @@ TEST_F(PolarViewsProgram, GenerationDrawsThePlotsOnceAndTheFrontViewAtEachAngle)
   plat::PumpMessages();
   ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
   for (int32_t k = 0; k < 3; ++k)
-    EXPECT_EQ(plat::DrawCount(WindowHandle(windows[k])) - before[k], expected[k]) << windows[k];
+    EXPECT_EQ(plat::DrawCount(WindowHandle(windows[k])) - before[k], 1) << windows[k];
 }
 
 }  // namespace

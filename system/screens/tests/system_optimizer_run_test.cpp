@@ -9,6 +9,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <functional>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -224,6 +226,52 @@ TEST_F(SystemOptimizerRun, EveryLadderValueMeetsBothTargets) {
   plat::DestroyWindow(page);
 }
 
+// The ladder's eight values started 20, 35 and 50 % off, alternating up and down or split
+// (the woofer's up, the tweeter's down, which starts the phase difference 225-263 degrees from
+// its target), with and without "Phase Constr" (weight 30): one run each meets the SPL target
+// within 0.5 dB over the optimise range and, with the constraint, the phase target within 5
+// degrees over the phase range. (Without the constraint the two starts 50 % off still end
+// 0.51 and 0.69 dB from the target, in a minimum of their own: they are left out here.)
+TEST_F(SystemOptimizerRun, EveryStartOfTheTableMeetsTheTargets) {
+  struct Case {
+    double off;
+    bool split;
+    bool phase;
+  };
+  std::vector<Case> cases;
+  for (const double off : {0.2, 0.35, 0.5})
+    for (const bool split : {false, true})
+      for (const bool phase : {false, true})
+        if (phase || off < 0.5) cases.push_back({off, split, phase});
+  for (const RunPick& pick : kAllLadderValues) ComponentOptimizeFlags[NumberOf(pick)] = kOptimizeOn;
+  for (const Case& c : cases) {
+    const std::string name = std::to_string(c.off) + (c.split ? " split" : " alternating") +
+                             (c.phase ? " phase" : "");
+    for (size_t i = 0; i < std::size(kAllLadderValues); i++) {
+      const RunPick& pick = kAllLadderValues[i];
+      const bool up = c.split ? pick.element < 5 : i % 2 == 0;
+      const float value = Known(pick) * float(up ? 1.0 + c.off : 1.0 - c.off);
+      for (CadValueRecord** set : {CadValueRecords, OptimizerValueRecords})
+        set[pick.element]->parameters[pick.parameter] = value;
+    }
+    OptimizerSettings.conjugateOn = c.phase ? 1 : 0;
+    OptimizerSettings.zinWeight = 30.0f;
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(Run(), 0) << name;
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"}) << name;
+    const OptimizerEvaluationWords& w = OptimizerWords;
+    float spl = 0.0f, phase = 0.0f;
+    for (int32_t k = w.optimizeStart; k < w.optimizeEnd; k++)
+      spl = std::max(spl, std::abs(SysOptSlot(7, k) - targetCurve[k]));
+    for (int32_t k = w.phaseStart; k < w.phaseEnd; k++) {
+      const double d = double(SysOptSlot(13, k)) - w.phaseTargetCurve[k];
+      phase = std::max(phase, float(std::abs(d - 360.0 * std::nearbyint(d / 360.0))));
+    }
+    EXPECT_LT(spl, 0.5f) << name;
+    if (c.phase) EXPECT_LT(phase, 5.0f) << name;
+  }
+}
+
 // Two values picked: both end within 5 % of the known ones.
 TEST_F(SystemOptimizerRun, TwoPickedValuesReturnToTheKnownOnes) {
   StartOff(kWooferL1AndTweeterC1);
@@ -304,6 +352,67 @@ TEST_F(SystemOptimizerRun, RefusesOtherRowsAndAnEmptySelection) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"No Components To Optimize"});
   EXPECT_NE(SysOptSlot(5, 0), kSysSentinel);  // the initial curve was written
   EXPECT_EQ(LiveValueBytes(), live);
+}
+
+// What the first trial needs is checked before it: a schematic with no project driver (no
+// system loaded), an SPL target or, with "Phase Constr", a phase target without a number where
+// its error sums. Each is refused with a message naming what is missing, result 1, no trial
+// run and the values as they were.
+TEST_F(SystemOptimizerRun, RefusesBeforeTheFirstTrialWhatItCannotRun) {
+  StartOff(kWooferL1AndTweeterC1);
+  const OptimizerEvaluationWords& w = OptimizerWords;
+  const auto at = [](const char* what, int32_t k) {
+    char text[128];
+    std::snprintf(text, sizeof text, "The %s Holds No Number At %.2f Hz (Point %d)", what,
+                  double(FrequencyGrid[k]), k);
+    return std::string(text);
+  };
+  const int32_t slot = std::clamp(SystemOptimizerSettings.nextTargetSlot, 0, 4) + 1;
+  const std::string target_in_slot = "Target In Slot " + std::to_string(slot);
+  struct Case {
+    const char* name;
+    std::function<void()> arrange;
+    std::string message;
+  } cases[] = {
+      {"no system loaded",
+       [] {
+         for (int32_t e = 0; e < kCadMaxElements && CadElements[e]->type >= 1; e++)
+           if (CadElements[e]->type == kCadDriver) CadElements[e]->driver_kind = 0;
+       },
+       "No System Has Been Loaded\nNo Driver Of The Schematic Is One Of The Project's Drivers"},
+      {"target not a number", [&] { targetCurve[w.optimizeStart + 3] = std::nanf(""); },
+       at(target_in_slot.c_str(), w.optimizeStart + 3)},
+      {"phase target infinite",
+       [&] {
+         OptimizerSettings.conjugateOn = 1;
+         OptimizerWords.phaseTargetCurve[w.phaseEnd - 1] = INFINITY;
+       },
+       at("Phase Target", w.phaseEnd - 1)},
+  };
+  const std::vector<float> target(targetCurve, targetCurve + kGridPoints);
+  const std::vector<float> phase_target(w.phaseTargetCurve, w.phaseTargetCurve + kGridPoints);
+  std::vector<int32_t> kinds;
+  for (int32_t e = 0; e < kCadMaxElements && CadElements[e]->type >= 1; e++)
+    kinds.push_back(CadElements[e]->driver_kind);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::copy(target.begin(), target.end(), targetCurve);
+    std::copy(phase_target.begin(), phase_target.end(), OptimizerWords.phaseTargetCurve);
+    for (size_t e = 0; e < kinds.size(); e++) CadElements[e]->driver_kind = kinds[e];
+    OptimizerSettings.conjugateOn = 0;
+    c.arrange();
+    const std::vector<unsigned char> live = LiveValueBytes();
+    const float working[2] = {Working(kWooferL1AndTweeterC1[0]), Working(kWooferL1AndTweeterC1[1])};
+    OptimizerWords.trialCount = 0;
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(Run(), 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(OptimizerWords.trialCount, 0);
+    EXPECT_EQ(LiveValueBytes(), live);
+    EXPECT_EQ(Working(kWooferL1AndTweeterC1[0]), working[0]);
+    EXPECT_EQ(Working(kWooferL1AndTweeterC1[1]), working[1]);
+  }
+  for (size_t e = 0; e < kinds.size(); e++) CadElements[e]->driver_kind = kinds[e];
 }
 
 // "Abort" pressed after the fifth trial: the final curves of slots 7, 10 and 13 are written

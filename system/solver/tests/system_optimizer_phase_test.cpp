@@ -171,6 +171,27 @@ TEST_F(SystemOptimizerPhase, TrialRangeAndError) {
   }
 }
 
+// Two phase differences a whole turn apart are no error: against a target one turn above the
+// difference (-90 degrees at every point of the first-order two-way) the error is 0, and 10
+// degrees short of a turn it is 10 a point, as near the target as -80 would be.
+TEST_F(SystemOptimizerPhase, AWholeTurnIsNoError) {
+  BuildFirstOrderTwoWay();
+  SetDrivers(1, 2);
+  const double difference = -90.0 * kPhaseScale;
+  const struct {
+    double target, per_point;
+  } cases[] = {{difference + 360.0, 0.0}, {difference - 360.0, 0.0},
+               {difference + 350.0, 10.0}, {difference + 10.0, 10.0}, {difference + 190.0, 170.0}};
+  for (const auto& c : cases) {
+    for (int32_t k = 0; k < kGridPoints; k++) OptimizerWords.phaseTargetCurve[k] = float(c.target);
+    OptimizerWords.phaseStart = 100;
+    OptimizerWords.phaseEnd = 400;
+    OptimizerWords.excludeStart = OptimizerWords.excludeEnd = 0;
+    ASSERT_EQ(SolveSystemPhaseDifference(OptimizerPassKind::Trial), 0);
+    EXPECT_NEAR(OptimizerWords.phaseError, 300 * c.per_point, 300 * 3e-3 + 0.05) << c.target;
+  }
+}
+
 // The rows: the sound-power rows compare the on-axis terms as row 1 does; the other rows the
 // evaluation does not serve, and a schematic without a project driver, are refused with
 // nothing written.
