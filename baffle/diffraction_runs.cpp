@@ -306,8 +306,8 @@ int32_t RunDiffractionPolar(plat::Hwnd dialog, bool horizontal) {
   for (int32_t step = 0; step < kPolarRunSteps; ++step) {
     const int32_t angle = 5 * step;
     (horizontal ? g.listening_horizontal_angle : g.listening_vertical_angle) = angle;
-    const double h = (g.listening_horizontal_angle - 90) / kCurveDegreesPerRadian;
-    const double v = (g.listening_vertical_angle - 90) / kCurveDegreesPerRadian;
+    const double h = (g.listening_horizontal_angle - 90) * kExactRadiansPerDegree;
+    const double v = (g.listening_vertical_angle - 90) * kExactRadiansPerDegree;
     if (horizontal) {
       const double c = ListeningSphericalFlag == 1 ? std::cos(v) : 1.0;
       mic.x = float(std::sin(h) * distance * c + xo + 1e-7);

@@ -10,5 +10,7 @@ inline constexpr double kExactPi = std::numbers::pi;
 inline constexpr double kExactTwoPi = 2.0 * std::numbers::pi;
 inline constexpr float kExactPiF = std::numbers::pi_v<float>;
 inline constexpr float kExactTwoPiF = 2.0f * std::numbers::pi_v<float>;
+// A degree of a geometric angle (a microphone's direction, a polar angle) in radians.
+inline constexpr double kExactRadiansPerDegree = std::numbers::pi / 180.0;
 
 }  // namespace kv

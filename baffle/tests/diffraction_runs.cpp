@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -245,7 +246,7 @@ TEST_F(DiffractionRunTest, PolarSweepRestoresTheListeningPointAndMatchesThePlotA
   // Angle 160 (70 degrees up) was curve 32, in slot 2: the microphone 100 cm
   // away, 70 degrees above the axis through (13, 34).
   std::vector<float> polar(Buffer(2), Buffer(2) + 750);
-  const double up = 70.0 / 57.288;
+  const double up = 70.0 * std::numbers::pi / 180.0;
   BaffleRecord->points[kBaffleMicPoint] = {13.0f, float(34.0 + 100.0 * std::sin(up)), 0.0f, 1};
   CurrentDriverRecord->mic_distance = float(100.0 * std::cos(up));
   Press(kDcPlot);

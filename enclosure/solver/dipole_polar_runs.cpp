@@ -30,7 +30,6 @@ constexpr double kRho = 1.18;
 constexpr double kC = 344.0;
 constexpr double kPolarTwoPi = kExactTwoPi;
 constexpr double kPolarPi = kExactPi;
-constexpr double kPolarDegrees = 57.288;
 constexpr double kPolarScale = double(kHalfSpaceLevel);
 constexpr double kLevelFloor = 1e-16;
 constexpr int32_t kPolarPen = 0;  // the "SPL Curve" curve pen
@@ -221,7 +220,7 @@ int32_t RunPolar(DipoleFrame frame) {
   float* buffer = DipolePolarStore[DipolePolarBuffer(frame, run)];
   const plat::Hwnd window = WindowHandle(kWinDipolePolar);
   for (int32_t n = 0; n < kDipolePolarAngles; ++n) {
-    const DipolePaths paths = DipoleOpeningPaths(texts.length, double(n) / kPolarDegrees);
+    const DipolePaths paths = DipoleOpeningPaths(texts.length, double(n) * kPolarPi / 180.0);
     const cd q = ducts.front * PathDelay(air.c, f, paths.front) -
                  ducts.rear * PathDelay(air.c, f, paths.rear);
     const cd p = common * q;

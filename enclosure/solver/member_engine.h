@@ -675,7 +675,7 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
   float* const slotOut = CodeSlot(member, code);
   std::array<float, kGridPoints> held{};
   float* out = fem && slotOut != nullptr ? held.data() : slotOut;
-  const Cx<T> quarterTurn{std::cos(1.5707f), std::sin(1.5707f)};
+  const Cx<T> quarterTurn{T(0), T(1)};  // j, exactly a quarter turn
   const bool driverOnly = (code == 3 || code == 4) && code < member.codeCount;
   // The disc of the diffraction average: the cone, or the box's own opening where it has one.
   T discCm = d.aCm;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 #include <complex>
 
 #include "baffle/baffle_edges.h"
@@ -19,7 +20,7 @@
 namespace kv::solver_test {
 
 constexpr double kSoundSpeedCm = 34400.0;     // the factors' 344 m/s
-constexpr double kFrontPanelDegree = 57.288;  // the front panel's degrees per radian
+constexpr double kFrontPanelDegree = 180.0 / std::numbers::pi;  // degrees per radian
 
 // The wave number (per cm) with the factors' angular frequency 2 pi f.
 inline double WaveNumberCm(double f) {

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <complex>
 #include <cstring>
 #include <memory>
@@ -99,12 +100,13 @@ inline Voltages LadderVoltages(double f, double hc1_scale = 1.0, double rs = 1e-
 }
 
 // The listening point (cm) of the front panel's geometry, written out: angles about 90 with
-// 57.288 degrees per radian, on the sphere.
+// exact degrees, on the sphere.
 struct Point {
   double x, y, z;
 };
 inline Point ListeningPoint(int32_t v, int32_t h, int32_t d_mm, double px, double py) {
-  const double a = (h - 90) / 57.288, b = (v - 90) / 57.288, d = d_mm / 10.0;
+  const double a = (h - 90) * std::numbers::pi / 180.0, b = (v - 90) * std::numbers::pi / 180.0,
+               d = d_mm / 10.0;
   return {d * std::sin(a) * std::cos(b) + px, d * std::sin(b) + py, d * std::cos(b) * std::cos(a)};
 }
 
