@@ -49,7 +49,12 @@ TsFitOutcome Fit(const float (&start)[4], const float (&steps)[4], Evaluate eval
   RosenbrockSettings settings;
   settings.variables = 4;
   settings.initialSteps = steps;
-  settings.errorBound = 1.0f;
+  // A model that fits its target ends at an error of (nearly) 0, and only there: a bound such as
+  // 1 (ohm^2 and degree^2 summed over the points) stops the search with Kr several per cent off.
+  settings.errorBound = 1e-9f;
+  // Kr and Xr trade against each other along a long, flat valley (Kr w^Xr at the band's
+  // middle): a search that has converged starts afresh from its best point.
+  settings.freshStarts = 4;
   settings.evaluationCap = kFitEvaluationCap;
   settings.resetHistory = true;
   settings.afterEvaluation = after;
