@@ -256,7 +256,11 @@ void ShowFilterOrderReadouts(plat::Hwnd dialog, const OptimizerState& s, int32_t
 }
 
 // Both fits end when their best error has gone flat relative to its value (or their steps have
-// shrunk to nothing).
+// shrunk to nothing), never at an error bound: the methods choose the start and delay by
+// comparing the errors of fits made at each, and a fit that stopped as soon as its error fell
+// below some figure leaves an error anywhere below it (the level fits of the IHBT trials near
+// the true delay all end between 0.2 and 5 dB^2 over the band, so a bound of 1 made the choice
+// among them arbitrary).
 constexpr double kFitFlatness = 1e-6;
 
 // The search both fits run: two variables, step 1, steps x3 on success and
@@ -269,7 +273,7 @@ RosenbrockSettings TwoVariableFitSettings(float h1, float h2, float h3, double s
   RosenbrockSettings settings;
   settings.variables = 2;
   settings.baseStep = 1.0f;
-  settings.errorBound = 1.0f;
+  settings.errorBound = 0.0f;  // a sum of squares is never below it
   settings.historyThreshold = stallLimit;
   settings.evaluationCap = kFitEvaluationCap;
   settings.resetHistory = false;
@@ -298,10 +302,12 @@ int32_t ComputeHilbertBodeDriverSpl(int32_t mode) {
   if (!FitsStoreReady()) return 1;
   const DriverRecord& d = *CurrentDriverRecord;
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
-  const double constraint = std::atof(st.constraintText);
-  const double lpSlope = mode == 0   ? FitsTailText(d, 0)
-                         : mode == 1 ? constraint + 5.0 * st.constraintRun
-                                     : constraint;
+  double lpSlope = FitsTailText(d, 0);
+  if (mode != 0) {
+    const double constraint =
+        std::atof(st.constraintText) + (mode == 1 ? 5.0 * st.constraintRun : 0.0);
+    lpSlope = std::clamp(double{st.lpSlope}, 0.0, std::max(constraint, 0.0));
+  }
   return HilbertBodeOfDriverSpl(lpSlope, FitsTailText(d, 2), true);
 }
 

@@ -35,9 +35,15 @@ inline constexpr const char* kMpEfficiencyText = "Efficiency Error";
 void PrepareMinimumPhaseWorkRows();
 
 // The Hilbert-Bode level and phase of the driver's SPL into curves 2 and 3
-// and rows 8 and 9. The LP slope by mode: 0 the driver's text, 1 the
-// constraint + 5 x the constraint sweep's run, 2 the constraint. Result 0; 1
-// after "Efficiency Error" (50 dB or less), nothing written.
+// and rows 8 and 9. The LP slope by mode: 0 the driver's text; 1 and 2 the
+// slope the last tail-slope fit found, held within 0 .. the constraint (2) or
+// the constraint + 5 x the constraint sweep's run (1): the constraint is the
+// steepest roll-off the low-pass tail may take, not the roll-off itself. A
+// roll-off above the band that the driver does not have adds a phase lag
+// that, in the band, looks like a delay; continuing the phase with it puts
+// the IHBT's best delay early by that lag (3 to 4 samples at 40 dB/oct above
+// 5.5 kHz for a response flat up there). Result 0; 1 after "Efficiency
+// Error" (50 dB or less), nothing written.
 int32_t ComputeHilbertBodeDriverSpl(int32_t mode);
 
 // The same with the LP and HP slopes of the search's two variables, into

@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
+#include <utility>
 
 #include "dsp/solver/minimum_phase_state.h"
 #include "dsp/solver/phase_extraction.h"
@@ -183,9 +185,24 @@ bool HbtSearch(const MethodRun& run, FoundShift& found) {
   return ExtractAndFitOrders(run, found.bin, found.delay);
 }
 
-bool GainAngleTrial(const MethodRun& run, int32_t bin, float delay, int32_t mode) {
+// The low-pass roll-offs the tail-slope fit found at each start and delay of one IHBT method:
+// the fit does not depend on the constraint, so the runs of a sweep fit each point once.
+using TailSlopes = std::map<std::pair<int32_t, float>, float>;
+
+// One trial of the IHBT search: the measured phase is continued beyond the band by the
+// Hilbert-Bode phase of the SPL whose low-pass tail takes the roll-off the tail-slope fit finds
+// at this start and delay (within the constraint), and the level from that phase is fitted.
+bool GainAngleTrial(const MethodRun& run, int32_t bin, float delay, int32_t mode,
+                    TailSlopes& slopes) {
   MinimumPhaseExtractionState& st = MinimumPhaseScreen;
-  if (ExtractMeasuredAmplitudePhase(run.dialog, bin, delay) != 0) return false;
+  const auto point = std::make_pair(bin, delay);
+  if (const auto known = slopes.find(point); known != slopes.end()) {
+    if (ExtractMeasuredAmplitudePhase(run.dialog, bin, delay) != 0) return false;
+    st.lpSlope = known->second;
+  } else {
+    if (!ExtractAndFitOrders(run, bin, delay)) return false;
+    slopes.emplace(point, st.lpSlope);
+  }
   if (ComputeHilbertBodeDriverSpl(mode) != 0) return false;
   std::strcpy(st.gainText, "0.0");
   std::strcpy(st.angleText, "0.0");
@@ -198,11 +215,11 @@ bool GainAngleTrial(const MethodRun& run, int32_t bin, float delay, int32_t mode
   return true;
 }
 
-bool IhbtSearch(const MethodRun& run, int32_t mode, FoundShift& found) {
+bool IhbtSearch(const MethodRun& run, int32_t mode, TailSlopes& slopes, FoundShift& found) {
   MinimumPhaseExtractionState& st = MinimumPhaseScreen;
   for (int32_t i = 0; i < kStartRuns; ++i) {
     st.runCounter = i;
-    if (!GainAngleTrial(run, run.start + i, 0.0f, mode)) return false;
+    if (!GainAngleTrial(run, run.start + i, 0.0f, mode, slopes)) return false;
     run.Paint(PhaseStripPainter::GainAngleProgress, 0);
   }
   ShowMinimumPhaseCurve(0, true);
@@ -212,7 +229,7 @@ bool IhbtSearch(const MethodRun& run, int32_t mode, FoundShift& found) {
   run.Write({BestRunLine(true, iBest)}, true);
   for (int32_t k = 0; k < kDelayRuns; ++k) {
     st.runCounter = k;
-    if (!GainAngleTrial(run, run.start + iBest, run.Delay(k), mode)) return false;
+    if (!GainAngleTrial(run, run.start + iBest, run.Delay(k), mode, slopes)) return false;
     run.Paint(PhaseStripPainter::GainAngleSummary, 2);
   }
   ShowMinimumPhaseCurves(0, 35, false);
@@ -454,6 +471,7 @@ int32_t StartIhbtMethod(plat::Hwnd dialog) {
   const bool sweep = st.constraintSweep != 0;
   run.Readout(kMpBinsField, Format("Bins %d", st.lpIdx - st.hpIdx));
   bool ran[kSweepRuns] = {};
+  TailSlopes slopes;
   const int32_t runs = sweep ? kSweepRuns : 1;
   for (int32_t r = 0; r < runs; ++r) {
     int32_t mode = 2;
@@ -472,7 +490,7 @@ int32_t StartIhbtMethod(plat::Hwnd dialog) {
     }
     const float value = sweep ? float(constraint) : float(std::atof(st.constraintText));
     FoundShift found{};
-    if (!IhbtSearch(run, mode, found)) return 1;
+    if (!IhbtSearch(run, mode, slopes, found)) return 1;
     WriteSummaryRow(r, float(found.bin), found.delay, value, value - st.lpSlope);
     ran[r] = true;
     std::vector<PhaseStripLine> block = SingleRunReadoutLines(false, r);

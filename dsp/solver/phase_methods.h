@@ -3,8 +3,10 @@
 //   at 20 delays around the best one, the best start and delay being the time
 //   shift of the measurement (a sweep repeats it for 15 low-pass starts);
 // - "IHBT": the gain/angle fit of the level from the measured phase in the
-//   same search, the tail-slope fit at its best point (a sweep repeats it for
-//   15 low-pass slopes 5 dB/oct apart).
+//   same search, the phase continued above the band with the low-pass
+//   roll-off the tail-slope fit finds at each trial, no steeper than the
+//   constraint; the tail-slope fit again at its best point (a sweep repeats
+//   it for 15 constraints 5 dB/oct apart).
 // Both measure anew through the extraction for every trial and show their
 // progress in the screen's strip and plot through the display hooks; the
 // lines they show are formatted here.

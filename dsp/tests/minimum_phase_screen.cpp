@@ -464,6 +464,40 @@ TEST_F(MinimumPhaseMethodRunTest, BothMethodsAndTheSweepFromTheButtons) {
   EXPECT_EQ(st.lpStartHz, FrequencyGrid[743 + best]);
 }
 
+// "Start IHBT Method" over a measurement that is no minimum-phase system (the driver with two
+// all-pass sections in its band, at 1 and 2 kHz: the level unchanged, the phase turned twice
+// round): no tail and no delay makes the model's phase the measured one, and the screen says so
+// over its dialog, the run's figures and curves staying on show.
+TEST_F(MinimumPhaseMethodRunTest, AFitThatMissesTheMeasuredPhaseIsSaid) {
+  auto allPass = [](double f0) {
+    const PhaseFitBiquad lp = PhaseFitLowPass(f0, 2.0, kPhaseFitRate);
+    return PhaseFitBiquad{lp.a2, lp.a1, 1.0, lp.a1, lp.a2};
+  };
+  const std::vector<float> channel = PhaseFitImpulse(
+      {PhaseFitHighPass(100.0, 0.707, kPhaseFitRate), PhaseFitLowPass(3000.0, 0.707, kPhaseFitRate),
+       allPass(1000.0), allPass(2000.0)},
+      kPhaseFitPlace, kPhaseFitDelayMs, 2 * kPhaseFitPoints);
+  std::copy(channel.begin(), channel.end(), ImpulseInChannel);
+  plat::ClearMessageBoxRecord();
+  Press(kIhStartIhbt);
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  const double rms = std::sqrt(double(st.ordersError) / (st.lpIdx - st.hpIdx));
+  EXPECT_GT(rms, 30.0);
+  const std::vector<plat::ShownMessageBox> shown = plat::ShownMessageBoxes();
+  ASSERT_EQ(shown.size(), 1u);
+  char said[256];
+  std::snprintf(said, sizeof said, kMpPoorFitFormat, rms);
+  EXPECT_EQ(shown[0].text, said);
+  EXPECT_EQ(shown[0].owner, dialog_);
+  EXPECT_EQ(st.readout, PhaseReadoutMode::IhbtSingle);
+  char error[64];
+  std::snprintf(error, sizeof error, "Error %.3f,", double{st.ordersError});
+  const std::vector<PhaseStripLine> block = ReadoutModeLines();
+  ASSERT_EQ(block.size(), 7u);
+  EXPECT_EQ(block[1].text.rfind(error, 0), 0u) << block[1].text;
+  for (int32_t c : {0, 1, 2, 3, 36, 37}) EXPECT_TRUE(Shown(c)) << c;
+}
+
 
 // "Phase From HBT" and "Phase From Measurement" pressed on the screen over the
 // 100 Hz high-pass, a minimum-phase system: the Hilbert-Bode phase of its

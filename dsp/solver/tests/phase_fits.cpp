@@ -327,3 +327,39 @@ TEST_F(PhaseFits, AFitsCurvesAreTheDirectEvaluationsAtItsEnd) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// The IHBT's continuation above the band takes the low-pass roll-off the last tail-slope fit
+// found, never steeper than the constraint (raised by 5 dB/oct a run in the sweep) and never
+// rising: its phase is the one the driver's own LP slope text gives at that roll-off.
+TEST_F(PhaseFits, TheConstraintIsTheSteepestRollOffTheLowPassTailMayTake) {
+  struct Case {
+    float fitted;  // dB/oct
+    const char* constraint;
+    int32_t mode;
+    int32_t sweepRun;
+    const char* taken;  // the roll-off the continuation must take
+  };
+  const Case cases[] = {{12.0f, "40", 2, 0, "12.0"},  {12.0f, "5", 2, 0, "5.0"},
+                        {-3.0f, "40", 2, 0, "0.0"},   {25.0f, "20", 1, 2, "25.0"},
+                        {50.0f, "20", 1, 2, "30.0"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.taken);
+    CopyFieldText(CurrentDriverRecord->transfer_function_texts[0], c.taken);
+    ASSERT_EQ(ComputeHilbertBodeDriverSpl(0), 0);
+    const std::vector<float> expected(TransferFunctionCurves[kMpHbtPhaseCurve],
+                                      TransferFunctionCurves[kMpHbtPhaseCurve] + kGridPoints);
+    CopyFieldText(CurrentDriverRecord->transfer_function_texts[0], "12.0");
+    MinimumPhaseScreen.lpSlope = c.fitted;
+    std::strcpy(MinimumPhaseScreen.constraintText, c.constraint);
+    MinimumPhaseScreen.constraintRun = c.sweepRun;
+    ASSERT_EQ(ComputeHilbertBodeDriverSpl(c.mode), 0);
+    for (int32_t i = 0; i < kGridPoints; i += 7)
+      ASSERT_NEAR(TransferFunctionCurves[kMpHbtPhaseCurve][i], expected[size_t(i)], 1e-4) << i;
+  }
+}
+
+}  // namespace
+}  // namespace kv

@@ -21,15 +21,14 @@ TEST_F(PhaseIhbtMethod, FitsTheLevelFromThePhaseAtEveryTrialAndTheSlopesAtTheBes
   const float bin = st.summary[0][kSweepBin];
   const float delay = st.summary[0][kSweepDelay];
   const double shift = bin + delay * kPhaseFitRate / 1000.0;
-  // The level from the phase does not see a pure delay but at the joins of
-  // the measured phase with the model's beyond the band, so the search's
-  // shift is weakly held (it lands about two samples early here); it lies
-  // in the searched window, the delay on its steps.
+  // The driver lies 55 samples + 0.02 ms = 55.96 samples into the channel; at the constraint of
+  // 40 dB/oct the continuation above the band takes the 3 kHz low-pass's own roll-off (the
+  // tail-slope fit's), so the place is found, start sample plus delay, within half a sample.
+  EXPECT_NEAR(shift, kPhaseFitPlace + kPhaseFitDelayMs * kPhaseFitRate / 1000.0, 0.5);
   EXPECT_GE(bin, 52.0f);
   EXPECT_LE(bin, 61.0f);
   const double k = (delay + 10.0 * 0.005) / 0.005;
   EXPECT_NEAR(k, std::round(k), 1e-3);
-  EXPECT_GE(shift, 52.0 - 0.05 * kPhaseFitRate / 1000.0);
   // The run records of the delay stage: runs 0..18 the gain/angle trials at
   // that bin, each a copy of curve 12 shown; run 19 the final slope fit.
   for (int32_t r = 0; r < 19; ++r) {

@@ -74,84 +74,151 @@ TEST_F(PhaseMethods, HbtFindsTheDriversShift) {
   for (int32_t c : {12, 16, 35}) EXPECT_EQ(TransferFunctionCurves[c][750], 0.0f) << c;
 }
 
+namespace phase_methods_test {
+
+// The measurement channel: `sections` run as difference equations from sample `place` (whole
+// and fraction, the fraction a phase ramp).
+void WriteImpulse(const std::vector<PhaseFitBiquad>& sections, double place) {
+  const int32_t whole = int32_t(std::floor(place));
+  const std::vector<float> channel = PhaseFitImpulse(
+      sections, whole, (place - whole) * 1000.0 / kPhaseFitRate, 2 * kPhaseFitPoints);
+  std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
+  std::copy(channel.begin(), channel.end(), ImpulseInChannel);
+}
+
+// The screen and the driver's tails as a user first meets them (From 200 Hz, To 5500 Hz, a
+// 0.001 ms step, the constraint 40; HP stop 120 Hz at 12 dB/oct, LP start 5500 Hz at 50
+// dB/oct), with the HP stop at `hpStop`.
+void UserDefaults(const char* hpStop) {
+  MinimumPhaseScreen = MinimumPhaseExtractionState{};
+  DriverRecord& d = *CurrentDriverRecord;
+  CopyFieldText(d.transfer_function_texts[0], "50.0");
+  CopyFieldText(d.transfer_function_texts[1], "5500.0");
+  CopyFieldText(d.transfer_function_texts[2], "12.0");
+  CopyFieldText(d.transfer_function_texts[3], hpStop);
+  ReadMinimumPhaseIndexes();
+}
+
+// The place a method found: its start sample plus its delay.
+double FoundPlace() {
+  const float* row = MinimumPhaseScreen.summary[0];
+  return row[kSweepBin] + row[kSweepDelay] * kPhaseFitRate / 1000.0;
+}
+
+}  // namespace phase_methods_test
+
 // Minimum-phase impulses of known place (a 60 Hz second-order high-pass, with and without a
 // 5 kHz second-order low-pass, bilinear, delayed by whole and fractional samples through a phase
-// ramp) with the tails at the driver's own slopes (the IHBT constraint 12 dB/oct, the low-pass's
-// roll-off): both methods find the place, start sample plus delay, within 0.5 sample; the
-// IHBT method on the high-pass alone still lands 0.76 sample early (held within 1 sample here
-// until it is mended).
+// ramp), with the screen's and the driver's defaults: both methods find the place, start sample
+// plus delay, within 0.5 sample, the IHBT method at the default constraint of 40 dB/oct, at the
+// low-pass's own 12 and over the constraint sweep. Fractional places are taken with the
+// low-pass only: the high-pass alone is flat up to half the sample rate, and a fraction of a
+// sample of delay then rings before any start sample the window can take (cut off, it reads as
+// a roll-off near the top that no minimum-phase model holds).
 TEST_F(PhaseMethods, BothMethodsFindTheTrueDelay) {
+  using namespace phase_methods_test;
   struct Case {
     const char* name;
     bool lowPass;
-    double place;       // samples
-    double ihbtWithin;  // samples
+    double place;  // samples
+    const char* hpStop;
   };
-  const Case cases[] = {{"high-pass at 55", false, 55.0, 1.0},
-                        {"high-pass and low-pass at 55", true, 55.0, 0.5},
-                        {"high-pass and low-pass at 55.4", true, 55.4, 0.5},
-                        {"high-pass and low-pass at 56.3", true, 56.3, 0.5}};
+  const Case cases[] = {{"high-pass at 55", false, 55.0, "120.00"},
+                        {"high-pass at 57", false, 57.0, "120.00"},
+                        {"high-pass at 55, HP stop at its corner", false, 55.0, "60.0"},
+                        {"high-pass and low-pass at 55", true, 55.0, "120.00"},
+                        {"high-pass and low-pass at 55.4", true, 55.4, "120.00"},
+                        {"high-pass and low-pass at 56.3", true, 56.3, "120.00"},
+                        {"high-pass and low-pass at 56.3, HP stop at its corner", true, 56.3, "60.0"}};
+  struct Run {
+    const char* name;
+    bool ihbt;
+    const char* constraint;
+    int32_t sweep;
+  };
+  const Run runs[] = {{"HBT", false, "40", 0},
+                      {"IHBT, constraint 40", true, "40", 0},
+                      {"IHBT, constraint 12", true, "12", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<PhaseFitBiquad> sections = {PhaseFitHighPass(60.0, 0.707, kPhaseFitRate)};
     if (c.lowPass) sections.push_back(PhaseFitLowPass(5000.0, 0.707, kPhaseFitRate));
-    const int32_t whole = int32_t(std::floor(c.place));
-    const std::vector<float> channel = PhaseFitImpulse(
-        sections, whole, (c.place - whole) * 1000.0 / kPhaseFitRate, 2 * kPhaseFitPoints);
-    std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
-    std::copy(channel.begin(), channel.end(), ImpulseInChannel);
-    DriverRecord& d = *CurrentDriverRecord;
-    CopyFieldText(d.transfer_function_texts[3], "60.0");
-    CopyFieldText(d.transfer_function_texts[2], "12.0");
-    CopyFieldText(d.transfer_function_texts[1], c.lowPass ? "5000.0" : "15000.0");
-    CopyFieldText(d.transfer_function_texts[0], c.lowPass ? "12.0" : "6.0");
-    MinimumPhaseScreen.fromHz = 200.0f;
-    MinimumPhaseScreen.toHz = 4500.0f;
-    std::strcpy(MinimumPhaseScreen.constraintText, "12");
-    ReadMinimumPhaseIndexes();
-    for (bool ihbt : {false, true}) {
+    WriteImpulse(sections, c.place);
+    for (const Run& r : runs) {
+      SCOPED_TRACE(r.name);
+      UserDefaults(c.hpStop);
+      std::strcpy(MinimumPhaseScreen.constraintText, r.constraint);
+      MinimumPhaseScreen.constraintSweep = r.sweep;
       plat::ClearMessageBoxRecord();
-      ASSERT_EQ(ihbt ? StartIhbtMethod(nullptr) : StartHbtMethod(nullptr), 0);
-      const float* row = MinimumPhaseScreen.summary[0];
-      const double found = row[kSweepBin] + row[kSweepDelay] * kPhaseFitRate / 1000.0;
-      std::printf("[ measured ] %s, %s: %.3f samples (true %.2f)\n", c.name, ihbt ? "IHBT" : "HBT",
-                  found, c.place);
-      EXPECT_NEAR(found, c.place, ihbt ? c.ihbtWithin : 0.5) << (ihbt ? "IHBT" : "HBT");
+      ASSERT_EQ(r.ihbt ? StartIhbtMethod(nullptr) : StartHbtMethod(nullptr), 0);
+      std::printf("[ measured ] %s, %s: %.3f samples (true %.2f)\n", c.name, r.name, FoundPlace(),
+                  c.place);
+      EXPECT_NEAR(FoundPlace(), c.place, 0.5);
       EXPECT_TRUE(plat::ShownMessageBoxes().empty());
     }
   }
-}
-
-// The IHBT method says a result whose final tail-slope fit misses the measured phase by more
-// than 30 degrees rms per bin, and only such a result: a half-sample place on the high-pass
-// alone (which an earlier search left 0.1 / 29 dB/oct off) is now fitted and shown quietly.
-TEST_F(PhaseMethods, OnlyAResultThatMissesFarIsSaid) {
-  const std::vector<float> channel =
-      PhaseFitImpulse({PhaseFitHighPass(60.0, 0.707, kPhaseFitRate)}, 55,
-                      0.5 * 1000.0 / kPhaseFitRate, 2 * kPhaseFitPoints);
-  std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
-  std::copy(channel.begin(), channel.end(), ImpulseInChannel);
-  DriverRecord& d = *CurrentDriverRecord;
-  CopyFieldText(d.transfer_function_texts[3], "60.0");
-  CopyFieldText(d.transfer_function_texts[2], "12.0");
-  CopyFieldText(d.transfer_function_texts[1], "15000.0");
-  CopyFieldText(d.transfer_function_texts[0], "6.0");
-  MinimumPhaseScreen.fromHz = 200.0f;
-  MinimumPhaseScreen.toHz = 4500.0f;
-  std::strcpy(MinimumPhaseScreen.constraintText, "12");
-  ReadMinimumPhaseIndexes();
+  // The sweep raises the constraint from 40 in steps of 5: the tail it may take only widens, so
+  // every row finds the place, and the best row with it.
+  WriteImpulse({PhaseFitHighPass(60.0, 0.707, kPhaseFitRate),
+                PhaseFitLowPass(5000.0, 0.707, kPhaseFitRate)},
+               55.4);
+  UserDefaults("120.00");
+  MinimumPhaseScreen.constraintSweep = 1;
   ASSERT_EQ(StartIhbtMethod(nullptr), 0);
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
-  const double rms = std::sqrt(double(st.ordersError) / (st.lpIdx - st.hpIdx));
-  EXPECT_LT(rms, 30.0);
-  const auto shown = plat::ShownMessageBoxes();
-  if (rms <= 30.0) {
-    EXPECT_TRUE(shown.empty());
-  } else {
-    ASSERT_EQ(shown.size(), 1u);
-    char said[256];
-    std::snprintf(said, sizeof said, kMpPoorFitFormat, rms);
-    EXPECT_EQ(shown[0].text, said);
+  ASSERT_GE(st.sweepBest, 0);
+  for (int32_t r = 0; r < kSweepRuns; ++r) {
+    const float* row = st.summary[r];
+    EXPECT_EQ(row[kSweepValue], 40.0f + 5.0f * r);
+    EXPECT_NEAR(row[kSweepBin] + row[kSweepDelay] * kPhaseFitRate / 1000.0, 55.4, 0.5) << r;
+  }
+}
+
+// A method says a result whose final tail-slope fit misses the measured phase by more than 30
+// degrees rms per bin, and only such a result. An all-pass in the band (second order at 1 kHz:
+// its level flat, its phase turning a full circle) has a phase no minimum-phase model of its
+// level holds and no delay takes out; a minimum-phase impulse is fitted and shown quietly.
+TEST_F(PhaseMethods, OnlyAResultThatMissesFarIsSaid) {
+  using namespace phase_methods_test;
+  auto allPass = [](double f0, double q) {
+    const PhaseFitBiquad lp = PhaseFitLowPass(f0, q, kPhaseFitRate);
+    return PhaseFitBiquad{lp.a2, lp.a1, 1.0, lp.a1, lp.a2};
+  };
+  struct Case {
+    const char* name;
+    std::vector<PhaseFitBiquad> sections;
+    bool said;
+  };
+  const Case cases[] = {
+      {"all-pass", {PhaseFitHighPass(60.0, 0.707, kPhaseFitRate), allPass(1000.0, 2.0), allPass(3000.0, 2.0)}, true},
+      {"minimum phase",
+       {PhaseFitHighPass(60.0, 0.707, kPhaseFitRate), PhaseFitLowPass(5000.0, 0.707, kPhaseFitRate)},
+       false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteImpulse(c.sections, 55.0);
+    for (auto method : {StartHbtMethod, StartIhbtMethod}) {
+      UserDefaults("120.00");
+      plat::ClearMessageBoxRecord();
+      ASSERT_EQ(method(nullptr), 0);
+      const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+      const double rms = std::sqrt(double(st.ordersError) / (st.lpIdx - st.hpIdx));
+      std::printf("[ measured ] %s: %.1f degrees rms\n", c.name, rms);
+      const auto shown = plat::ShownMessageBoxes();
+      if (!c.said) {
+        EXPECT_LT(rms, 30.0);
+        EXPECT_TRUE(shown.empty());
+        continue;
+      }
+      EXPECT_GT(rms, 30.0);
+      ASSERT_EQ(shown.size(), 1u);
+      char said[256];
+      std::snprintf(said, sizeof said, kMpPoorFitFormat, rms);
+      EXPECT_EQ(shown[0].text, said);
+      // The figures of the run stay on show.
+      EXPECT_EQ(st.summary[0][kSweepError], st.ordersError);
+    }
   }
 }
 
