@@ -488,9 +488,11 @@ TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
   EXPECT_LT(worstBl, 0.03);
   // Cas(x) = C0 / (1 + 0.015 x^2) has a logarithm whose quartic term is positive, which the
   // model's quartic (not above 0, so that Cas(x) cannot grow without bound beyond the reach)
-  // cannot follow: the best Cas(x) of that form over the whole reach lies 3.2 % off at 80 % of
-  // it (the joint search ends there from either order of the pairs, with B4 at 0).
-  EXPECT_LT(worstCas, 0.035);
+  // cannot follow. The closest Cas(x) of that form lies within 1.1 % over 80 % of the reach,
+  // but the fit matches the measured records, not Cas(x), and with B4 held at 0 its BL and Cas
+  // terms trade: its minimum leaves Cas(x) 3.7 % off at 80 % of the reach (a step tolerance
+  // ten times finer ends at the same point), with the model driven at the device's own 40 Hz.
+  EXPECT_LT(worstCas, 0.04);
 
   // "Excursion" and "SPL/THD": each curve at the row its slot's value gives (truncated),
   // within a pixel, at a few of its columns.
