@@ -16,6 +16,7 @@
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 #include "numerics/frequency_ranges.h"
 #include "platform/controls.h"
@@ -225,7 +226,7 @@ double RoomGainTerm(double beta, double lambdaM, double xs, double ys, double zs
 }
 
 double InterferenceLevel(double hz, double distanceM) {
-  const double q = 6.284 * hz * distanceM / 344.0;
+  const double q = kExactTwoPi * hz * distanceM / 344.0;
   return 10.0 * std::log10(1.0 + std::sin(q) / q);
 }
 
@@ -305,8 +306,8 @@ int32_t RunDiffractionPolar(plat::Hwnd dialog, bool horizontal) {
   for (int32_t step = 0; step < kPolarRunSteps; ++step) {
     const int32_t angle = 5 * step;
     (horizontal ? g.listening_horizontal_angle : g.listening_vertical_angle) = angle;
-    const double h = (g.listening_horizontal_angle - 90) / kCurveDegreesPerRadian;
-    const double v = (g.listening_vertical_angle - 90) / kCurveDegreesPerRadian;
+    const double h = (g.listening_horizontal_angle - 90) * kExactRadiansPerDegree;
+    const double v = (g.listening_vertical_angle - 90) * kExactRadiansPerDegree;
     if (horizontal) {
       const double c = ListeningSphericalFlag == 1 ? std::cos(v) : 1.0;
       mic.x = float(std::sin(h) * distance * c + xo + 1e-7);

@@ -31,7 +31,7 @@ void FillDiffractionFrequencyTable();
 // their edges and the corner. Every distance must be above 0.
 double RoomGainTerm(double beta, double lambdaM, double xs, double ys, double zs);
 
-// `InterferenceCurve` value 10 log10(1 + sin(q)/q), q = 6.284 f d / 344 (d in m, above 0).
+// `InterferenceCurve` value 10 log10(1 + sin(q)/q), q = 2 pi f d / 344 (d in m, above 0).
 double InterferenceLevel(double hz, double distanceM);
 
 // Level (dB) and phase (degrees) of a complex mean, as the runs store them.

@@ -1,4 +1,4 @@
-// The diffraction sums. Distances in metres, c = 344 m/s, w = 6.284 f; each
+// The diffraction sums. Distances in metres, c = 344 m/s, w = 2 pi f; each
 // secondary source has a path along the baffle S, a path to the microphone M
 // (phase), an amplitude distance M', a spreading distance G and a weight W:
 // a = -(2/3) W / M' x length / (2 pi G), phase -w (S + M [- r0]) / c.
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "baffle/diffraction_options.h"
+#include "numerics/constants.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 
@@ -23,8 +24,7 @@ BafflePathEntry BafflePathCache[kBafflePathEntries];
 namespace {
 
 constexpr double kSoundSpeed = 344.0;    // m/s
-constexpr double kTwoPiWritten = 6.284;  // 2 pi of the angular frequency
-constexpr double kTwoPi = 6.283185307179586;
+constexpr double kTwoPi = kExactTwoPi;
 constexpr double kCmToM = 0.01;
 
 // Weights (normal, dipole) of the secondary sources.
@@ -33,8 +33,8 @@ constexpr double kBevelInnerWeight[2] = {0.36, 0.72};
 constexpr double kBevelOuterWeight[2] = {0.91, 1.82};
 constexpr double kArcStartWeight[2] = {0.5, 1.0};
 constexpr double kArcWeights[4][2] = {{0.3, 0.6}, {0.1, 0.24}, {0.06, 0.12}, {0.03, 0.06}};
-// Angles of the four arc points; the second is 0.7855 rad, not pi/4.
-constexpr double kArcAngles[4] = {0.39269908169872414, 0.7855, 1.1780972450961724,
+// Angles of the four arc points.
+constexpr double kArcAngles[4] = {0.39269908169872414, kExactPi / 4.0, 1.1780972450961724,
                                   1.5707963267948966};
 
 // One secondary source without its frequency: amplitude a and the path whose delay it takes.
@@ -229,7 +229,7 @@ void AddBaffleDiffraction(float x, float y, double frequencyHz, double depthCm) 
   const SumGeometry& g = GeometryOf(x, y, mic, depthCm, DiffractionOptions);
   std::copy(g.paths.begin(), g.paths.end(), BafflePathCache);
 
-  const double w = kTwoPiWritten * frequencyHz;
+  const double w = kTwoPi * frequencyHz;
   double re = 0.0, im = 0.0;
   for (const EdgeSource& source : g.sources) {
     const double p = -w * source.path / kSoundSpeed;

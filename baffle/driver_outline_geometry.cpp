@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "baffle/front_panel_state.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -116,7 +117,7 @@ struct Placement {
 
 float RingAngle(int32_t i) {
   const float degrees = 11.25f * float(i);
-  return degrees * 3.1416f / 180.0f;
+  return degrees * kExactPiF / 180.0f;
 }
 
 // Second ring of a band from its stored first ring.

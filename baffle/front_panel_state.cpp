@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "baffle/diffraction_options.h"
+#include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "data/project_file.h"
 #include "store/global_store.h"
@@ -47,7 +48,7 @@ SlotPlacement* SlotPlacementOf(int32_t slot) {
 namespace {
 
 // The sine and cosine of each listening angle word (0..180 degrees, 90 on axis) as the front
-// panel takes it: (word - 90) / 57.288 radians. The words are whole degrees, so a sweep over
+// panel takes it: (word - 90) degrees. The words are whole degrees, so a sweep over
 // directions reads them here instead of taking four functions per step.
 struct AngleTrig {
   double sin[181];
@@ -55,7 +56,7 @@ struct AngleTrig {
 };
 const AngleTrig& ListeningAngleTrig() {
   static const AngleTrig table = [] {
-    constexpr double k = 1.0 / 57.288;  // radians per degree as the front panel takes it
+    constexpr double k = kExactRadiansPerDegree;
     AngleTrig t;
     for (int32_t w = 0; w <= 180; w++) {
       t.sin[w] = std::sin((w - 90) * k);

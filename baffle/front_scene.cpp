@@ -9,6 +9,7 @@
 #include "baffle/baffle_edges.h"
 #include "baffle/driver_outline_geometry.h"
 #include "baffle/front_panel_state.h"
+#include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
@@ -59,7 +60,7 @@ void BuildMicrophoneModel(float px, float py, float pz, float m) {
     const float r = shape.radius * m;
     const bool disc = shape.kind == Disc;
     for (int32_t i = 0; i < 32; ++i) {
-      const float theta = float(11.25f * float(i)) * 3.1416f / 180.0f;
+      const float theta = float(11.25f * float(i)) * kExactPiF / 180.0f;
       const float x1 = px + r * std::cos(theta), y1 = py - r * std::sin(theta);
       seg.x[i] = x1;
       seg.y[i] = y1;

@@ -12,6 +12,7 @@
 
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "measurement/processing/blcas_model.h"
+#include "numerics/constants.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -54,7 +55,7 @@ struct Plain {
   template <class Record>
   void Run(int32_t steps, Record record) const {
     double x = 0, v = 0, i = 0;
-    const double w = 6.284 * f * dt;
+    const double w = kv::kExactTwoPi * f * dt;
     auto rhs = [&](double xx, double vv, double ii, double u, double& dv, double& di) {
       const double X = 1000.0 * xx, d = X - t.as, e = X - t.bs;
       const double d2 = d * d, e2 = e * e;

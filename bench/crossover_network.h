@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "records/record_text.h"
@@ -33,7 +34,8 @@ inline int32_t Add(int32_t type, int32_t a, int32_t b, float r = 0, float l = 0,
 inline void FillDriverImpedance(DriverRecord& d, double re, double le_mh) {
   for (int32_t i = 0; i < kGridPoints; i++) {
     d.curves.impedance_real[i] = static_cast<float>(re);
-    d.curves.impedance_imag[i] = static_cast<float>(6.284 * FrequencyGrid[i] * le_mh * 1e-3);
+    d.curves.impedance_imag[i] =
+        static_cast<float>(kv::kExactTwoPi * FrequencyGrid[i] * le_mh * 1e-3);
   }
 }
 

@@ -11,6 +11,7 @@
 #include "dsp/solver/guiding_filter.h"
 #include "measurement/processing/calibration_curves.h"
 #include "numerics/analog_filter.h"
+#include "numerics/constants.h"
 #include "numerics/minimum_phase.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
@@ -38,10 +39,10 @@ kv::HilbertBodeTables TestTables() {
 // kernel moves them; no tail terms.
 void PlainTrapezoid(const kv::HilbertBodeTables& t, std::array<float, kPoints>& phase) {
   for (int32_t i = 0; i < kPoints; ++i) {
-    const double wi = 6.284 * t.grid[size_t(i)], wi2 = wi * wi, li = t.level[size_t(i)];
+    const double wi = kv::kExactTwoPi * t.grid[size_t(i)], wi2 = wi * wi, li = t.level[size_t(i)];
     double sum = 0.0;
     for (int32_t j = 0; j < kPoints - 1; ++j) {
-      double wa = 6.284 * t.grid[size_t(j)], wb = 6.284 * t.grid[size_t(j) + 1];
+      double wa = kv::kExactTwoPi * t.grid[size_t(j)], wb = kv::kExactTwoPi * t.grid[size_t(j) + 1];
       double la = t.level[size_t(j)], lb = t.level[size_t(j) + 1];
       if (j == i) {
         wa = wi + 0.12 * (t.grid[size_t(i) + 1] - t.grid[size_t(i)]);

@@ -20,6 +20,7 @@
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "numerics/constants.h"
 #include "numerics/minimum_phase.h"
 #include "numerics/time_windows.h"
 #include "records/driver_record.h"
@@ -138,10 +139,10 @@ BENCHMARK(BM_ExtractMeasuredAmplitudePhase)->UseManualTime()->Unit(benchmark::kM
 float PlainBodeLoop(const float* grid, const float* level) {
   float sink = 0.0f;
   for (int32_t i = 0; i < kDspPhaseFitsPoints; ++i) {
-    const double wi = 6.284 * grid[i], wi2 = wi * wi, li = level[i];
+    const double wi = kv::kExactTwoPi * grid[i], wi2 = wi * wi, li = level[i];
     double sum = 0.0;
     for (int32_t j = 0; j < kDspPhaseFitsPoints - 1; ++j) {
-      double wa = 6.284 * grid[j], wb = 6.284 * grid[j + 1];
+      double wa = kv::kExactTwoPi * grid[j], wb = kv::kExactTwoPi * grid[j + 1];
       double la = level[j], lb = level[j + 1];
       if (j == i) {
         wa = wi + 0.12 * (grid[i + 1] - grid[i]);

@@ -38,6 +38,7 @@
 #include "bench/room_sweep_bench.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
+#include "numerics/constants.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "room/del/del_response_plot.h"
@@ -275,7 +276,8 @@ void BM_DelWedgeBoxBesideCgesv(benchmark::State& state) {
           for (int c = 0; c < calls; ++c) {
             // The same work by the libraries: assembly, the system formed, cgesv.
             kv::AssembleDelGlobalMatrices();
-            const float k = 6.284f * 20.0f * 0.0029036f, beta = 1.0f / (5000.0f + 0.001f) + 0.0001f;
+            const float k = kv::kExactTwoPiF * 20.0f * 0.0029036f,
+                        beta = 1.0f / (5000.0f + 0.001f) + 0.0001f;
             for (int32_t i = 0; i < n; ++i)
               for (int32_t j = 0; j < n; ++j) {
                 const float kij = kv::RoomMatrices.kMatrix[i][j], mij = kv::RoomMatrices.mMatrix[i][j];
@@ -589,8 +591,8 @@ void BM_DelSweepWhole36BesideBareCgesv(benchmark::State& state) {
     const auto bareStart = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < kv::kGridPoints; ++i) {
       const float f = job->frequency[size_t(i)];
-      job->formSystem(f, job->finishA, job->finishB / (6.284f * f), job->absorption.data(), n,
-                      kv::kDelSystemScale);
+      job->formSystem(f, job->finishA, job->finishB / (kv::kExactTwoPiF * f),
+                      job->absorption.data(), n, kv::kDelSystemScale);
       bareSolve();
     }
     bare = SecondsSince(bareStart);

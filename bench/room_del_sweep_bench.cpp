@@ -27,6 +27,7 @@
 #include "bench/program_main.h"
 #include "bench/room_sweep_bench.h"
 #include "enclosure/solver/enclosure_services.h"
+#include "numerics/constants.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
@@ -196,9 +197,9 @@ void BM_DelSweepWhole36InTheProgram(benchmark::State& state) {
     const auto bareStart = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < kv::kRoomGridPoints; ++i) {
       const float f = job.frequency[size_t(i)];
-      kv::SetFemComplexDrive(job.slots, kv::FemComplexDrive{6.284f * f, job.delaysMs}, n);
+      kv::SetFemComplexDrive(job.slots, kv::FemComplexDrive{kv::kExactTwoPiF * f, job.delaysMs}, n);
       // As the sweep forms them: from the kept wedge element matrices (K and M are not assembled).
-      job.formSystem(f, job.finishA, job.finishB / (6.284f * f), job.absorption.data(), n,
+      job.formSystem(f, job.finishA, job.finishB / (kv::kExactTwoPiF * f), job.absorption.data(), n,
                      kv::kDelSystemScale);
       bareSolve();
     }

@@ -36,6 +36,7 @@
 #include "bench/offscreen_main.h"
 #include "bench/pair_timing.h"
 #include "bench/room_sweep_bench.h"
+#include "numerics/constants.h"
 #include "platform/draw.h"
 #include "platform/draw_trace.h"
 #include "platform/window.h"
@@ -337,7 +338,7 @@ void BM_FemSweepWhole315BesideBareCgesv(benchmark::State& state) {
     const auto bareStart = std::chrono::steady_clock::now();
     for (int32_t i = 0; i < kv::kGridPoints; ++i) {
       kv::FormFemComplexSystem(job->frequency[size_t(i)], job->finishA,
-                               job->finishB / (6.284f * job->frequency[size_t(i)]),
+                               job->finishB / (kv::kExactTwoPiF * job->frequency[size_t(i)]),
                                job->absorption.data(), n);
       bareSolve();
     }

@@ -14,6 +14,7 @@
 #include "crossover/solver/super_elements.h"
 #include "data/import_resample.h"
 #include "data/project_file.h"
+#include "numerics/constants.h"
 #include "platform/app.h"
 #include "platform/draw.h"
 #include "records/project_record.h"
@@ -70,7 +71,7 @@ void BM_ImageSumBesidePlainLoop(benchmark::State& state) {
         },
         [&] {
           for (int32_t b = first; b < first + kBinsPerCall; ++b) {
-            const float k = float(-6.284 * double(grid[size_t(b)]) / 344.0);
+            const float k = float(-kv::kExactTwoPi * double(grid[size_t(b)]) / 344.0);
             float re = 0.0f, im = 0.0f;
             for (size_t t = 0; t < r.size(); ++t) {
               re += a[t] * std::cos(k * r[t]);

@@ -14,6 +14,7 @@
 #include "measurement/processing/ts_analysis.h"
 #include "measurement/processing/ts_fits.h"
 #include "measurement/screens/ts_plot.h"
+#include "numerics/constants.h"
 #include "platform/app.h"
 #include "platform/draw.h"
 #include "shell/child_window_rules.h"
@@ -80,7 +81,7 @@ void BM_SiModelWithFitMotor(benchmark::State& state) {
   // A curve of the semi-inductance model: Leb 0.1 mH, Ke 0.05, Le 2 mH, Rss 8 ohm.
   using C = std::complex<double>;
   for (int32_t i = 0; i < kv::kGridPoints; ++i) {
-    const double w = 6.284 * f.grid[i];
+    const double w = kv::kExactTwoPi * f.grid[i];
     const C j(0.0, 1.0);
     const C branch = 1.0 / (1.0 / (0.05 * std::sqrt(j * w)) + 1.0 / (j * w * 2e-3) + 1.0 / 8.0);
     const C zm = 1.0 / (1.0 / m.rp + j * w * m.cp + 1.0 / (j * w * m.lp));

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "data/import_parse.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -17,10 +18,10 @@ using Field = char (DriverParameterTexts::*)[11];
 
 enum class Store : int32_t {
   kText,            // the value text
-  kDiameterFromSd,  // 2 * sqrt(0.3182686 * 10 * Sd), "%.2f" (Sd in cm^2 -> cm)
+  kDiameterFromSd,  // 2 * sqrt(10 Sd / pi), "%.2f" (Sd in cm^2 -> cm)
   kThousandth,      // value * 0.001, "%.4f"
   kTenth,           // value * 0.1, "%.2f" (mm -> cm)
-  kZe10k,           // sqrt(Re^2 + (62840 * value * 0.001)^2), "%.2f"
+  kZe10k,           // sqrt(Re^2 + (2 pi 10000 * value * 0.001)^2), "%.2f"
 };
 
 // A destination: a parameter text, or an impedance model text (index >= 0).
@@ -110,7 +111,7 @@ bool Store1(ThieleSmallTexts& texts, const KeyRule& rule, std::string_view value
   const char* format = "%.2f";
   switch (rule.store) {
     case Store::kDiameterFromSd:
-      result = 2.0 * std::sqrt(0.3182686 * 10.0 * value);
+      result = 2.0 * std::sqrt(10.0 * value / kExactPi);
       break;
     case Store::kThousandth:
       result = value * 0.001;
@@ -122,7 +123,8 @@ bool Store1(ThieleSmallTexts& texts, const KeyRule& rule, std::string_view value
     case Store::kZe10k: {
       const double re = ParseFieldNumber(texts.parameters.re);
       const double inductance = value * 0.001;  // mH -> H
-      result = std::sqrt(re * re + (62840.0 * inductance) * (62840.0 * inductance));
+      result = std::sqrt(re * re + (kExactTwoPi * 10000.0 * inductance) *
+                                       (kExactTwoPi * 10000.0 * inductance));
       break;
     }
     case Store::kText:

@@ -1,15 +1,14 @@
 // Bode gain-phase integral on the extended grid, by the trapezoid rule in
 // angular frequency with the two singular neighbours displaced, plus
-// closed-form terms for the power-law asymptotes beyond both ends. The
-// constants (6.284 for 2 pi, 3.142 for pi in the tail terms) are the
-// measurement screens' own and are kept as they are; each caller gives the
-// displacement of the singular neighbours and the slopes of the tails.
+// closed-form terms for the power-law asymptotes beyond both ends. Each
+// caller gives the displacement of the singular neighbours and the slopes of the tails.
 #include "numerics/minimum_phase.h"
 
 #include <algorithm>
 #include <cmath>
 
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 #include "numerics/frequency_ranges.h"
 #include "numerics/signals.h"
 
@@ -21,7 +20,7 @@ HilbertBodeTables& SharedHilbertBodeTables = HbtWorkGrid.tables;
 namespace {
 
 constexpr double kDbToNeper = 1.0 / 8.686;
-constexpr double kPiInTails = 3.142;
+constexpr double kPiInTails = kExactPi;
 
 constexpr int32_t kLast = kHilbertBodePoints - 1;
 
@@ -104,7 +103,7 @@ void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegral
   std::array<double, kHilbertBodePoints> w, w2, l;
   std::array<double, kHilbertBodePoints - 1> dw;
   for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
-    w[size_t(k)] = kModelTwoPi * double{grid[size_t(k)]};
+    w[size_t(k)] = kExactTwoPi * double{grid[size_t(k)]};
     w2[size_t(k)] = w[size_t(k)] * w[size_t(k)];
     l[size_t(k)] = level[size_t(k)];
   }
@@ -152,7 +151,7 @@ void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegral
 void LevelFromPhaseOnExtendedGrid(const float* f, const float* w, const float* w2,
                                   const double* theta, double gain, double hpSlope,
                                   float* level) {
-  constexpr double kInversePi = 0.3182686187;  // 1 / 3.142
+  constexpr double kInversePi = 1.0 / kExactPi;
   constexpr double kNeperToDb = 8.686;
   constexpr double kSingularFactor = 1.01;
   constexpr double kSingularRise = 0.08;

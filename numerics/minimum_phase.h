@@ -104,9 +104,9 @@ struct BodeIntegralShape {
 
 // The Bode gain-phase integral over the extended grid: from tables.grid (Hz)
 // and tables.level (dB, already extended by the caller) the phase in radians
-// at every one of the 910 points, by the trapezoid rule in w = 6.284 f with
+// at every one of the 910 points, by the trapezoid rule in w = 2 pi f with
 // both singular neighbours moved, plus the closed-form power-law tails
-// through points 0/44 and 865/909 (3.142 for pi). The tables are single
+// through points 0/44 and 865/909. The tables are single
 // precision; the terms and their sum are double.
 void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegralShape& shape,
                              std::array<float, kHilbertBodePoints>& phase);
@@ -119,7 +119,7 @@ void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegral
 // (w_N^2 - w_H^2), the two intervals that touch H with their end at H moved
 // to 1.01 w (its value moved on by 0.08 of the interval's rise, its square
 // the moved end's), plus closed-form tails through points 0/44 and at 909
-// (3.142 for pi); the level is gain + 20 (hpSlope / 6) log10 f_H -
+// ; the level is gain + 20 (hpSlope / 6) log10 f_H -
 // 8.686 (tails - 2 w_H^2 S / pi) - 69.
 void LevelFromPhaseOnExtendedGrid(const float* f, const float* w, const float* w2,
                                   const double* theta, double gain, double hpSlope,

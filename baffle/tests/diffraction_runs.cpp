@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "data/curve_repair.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 #include "store/preferences.h"
 
@@ -94,7 +96,7 @@ TEST_F(DiffractionRunTest, TwoDriversAddTheInterferenceCurveOfTheirSpacing) {
   EXPECT_EQ(Buffer(10)[753], float(PenColourTable[6].blue));
   EXPECT_EQ(Buffer(10)[754], float(PenColourTable[2].thickness));
   for (int32_t i : {0, 200, 400, 749}) {
-    const double q = 6.284 * DiffractionFrequencyTable[i] * 0.4 / 344.0;
+    const double q = kv::kExactTwoPi * DiffractionFrequencyTable[i] * 0.4 / 344.0;
     EXPECT_NEAR(Buffer(10)[i], 10.0 * std::log10(1.0 + std::sin(q) / q), 1e-4) << i;
   }
   // Two drivers at 0.73 each, in phase on the axis between them, sum to 1.46
@@ -244,7 +246,7 @@ TEST_F(DiffractionRunTest, PolarSweepRestoresTheListeningPointAndMatchesThePlotA
   // Angle 160 (70 degrees up) was curve 32, in slot 2: the microphone 100 cm
   // away, 70 degrees above the axis through (13, 34).
   std::vector<float> polar(Buffer(2), Buffer(2) + 750);
-  const double up = 70.0 / 57.288;
+  const double up = 70.0 * std::numbers::pi / 180.0;
   BaffleRecord->points[kBaffleMicPoint] = {13.0f, float(34.0 + 100.0 * std::sin(up)), 0.0f, 1};
   CurrentDriverRecord->mic_distance = float(100.0 * std::cos(up));
   Press(kDcPlot);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "baffle/tests/baffle_test_fixture.h"
+#include "numerics/constants.h"
 #include "shell/child_window_rules.h"
 
 namespace kv {
@@ -46,7 +47,7 @@ TEST_F(DiffractionSumsTest, WithoutElementsOnlyTheDirectSoundIsAdded) {
   DiffractionOptions.directivity = 1;  // the direct sound then turns with w r0 / c
   const std::complex<double> p = Sum(25, 30, 1000.0, 100.0);
   EXPECT_NEAR(std::abs(p), 2.0 / r0, 1e-6);
-  EXPECT_NEAR(std::arg(p), std::remainder(-6.284 * 1000.0 * r0 / 344.0, 2 * kPi), 1e-4);
+  EXPECT_NEAR(std::arg(p), std::remainder(-kv::kExactTwoPi * 1000.0 * r0 / 344.0, 2 * kPi), 1e-4);
 }
 
 TEST_F(DiffractionSumsTest, SquareEdgeElementAddsTheHandComputedTerm) {
@@ -60,7 +61,7 @@ TEST_F(DiffractionSumsTest, SquareEdgeElementAddsTheHandComputedTerm) {
     const std::complex<double> edge = Sum(0, 0, hz, 102.0) - 2.0 / r0;
     EXPECT_NEAR(std::abs(edge), 0.0270459, 2e-6) << hz;
     // Relative to the direct sound: phase -w (r2 + r1 - r0) / c, and a negative amplitude.
-    const double phase = -6.284 * hz * (0.2 + 1.02 - r0) / 344.0;
+    const double phase = -kv::kExactTwoPi * hz * (0.2 + 1.02 - r0) / 344.0;
     EXPECT_NEAR(edge.real(), -0.0270459 * std::cos(phase), 2e-6) << hz;
     EXPECT_NEAR(edge.imag(), -0.0270459 * std::sin(phase), 2e-6) << hz;
   }
@@ -144,7 +145,7 @@ std::complex<double> HandEdgeTerm(const EdgeStep& c, double hz) {
   const double r0 = std::hypot(d, std::hypot(c.micX - c.sourceX, c.micY - c.sourceY) / 100.0);
   const double weight = c.dipole == 1 ? 2.6 : 1.3;
   const double a = -(2.0 / 3.0) * weight / r1 * (2.0 * c.halfLength / 100.0) / (2.0 * kPi * r2);
-  return std::polar(a, -6.284 * hz * (r2 + r1 - r0) / 344.0);
+  return std::polar(a, -kv::kExactTwoPi * hz * (r2 + r1 - r0) / 344.0);
 }
 
 TEST_F(DiffractionSumsTest, EachSumIsItsOwnGeometrysAfterAnyInputChanges) {
@@ -187,7 +188,7 @@ std::complex<double> RectangleSum(double w, double h, double lengthCm, double sx
     double x0, y0, x1, y1;
   };
   const Side sides[4] = {{0, 0, w, 0}, {w, 0, w, h}, {w, h, 0, h}, {0, h, 0, 0}};
-  const double d = depthCm / 100.0, k = 6.284 * hz / 344.0;
+  const double d = depthCm / 100.0, k = kv::kExactTwoPi * hz / 344.0;
   const double r0 = std::hypot(d, std::hypot(mx - sx, my - sy) / 100.0);
   std::complex<double> p = std::polar(2.0 / r0, absolute ? -k * r0 : 0.0);
   for (const Side& s : sides) {

@@ -1,7 +1,7 @@
 // The driver outline models against the coordinates worked out by hand from the ring
 // formulas: circles C(r, z) of radius r D at depth z D with the point order of each builder,
 // rounded rectangles for ribbons, second rings scaled about the slot centre; the bands a build
-// must leave alone; the ribbon test per kind. Tolerance 0.001 (the ring angles use 3.1416).
+// must leave alone; the ribbon test per kind. Tolerance 0.001.
 #include "baffle/driver_outline_geometry.h"
 
 #include <gtest/gtest.h>

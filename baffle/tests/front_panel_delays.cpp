@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "baffle/front_panel_drawing.h"
 #include "baffle/tests/front_panel_fixture.h"
@@ -45,7 +46,7 @@ TEST_F(DelayRowTest, OnAxisDefaultsGiveTheHandComputedRow) {
 }
 
 TEST_F(DelayRowTest, OffAxisMicrophoneAndSlotDepthAndOffset) {
-  // H = 120: the microphone turns 30 degrees (k = 1/57.288) about the pivot, 1000 mm away.
+  // H = 120: the microphone turns 30 degrees (k = pi / 180) about the pivot, 1000 mm away.
   ListeningHorizontal() = 120;
   ListeningDistanceMm() = 1000;
   SetDriverText(Driver(0).parameters.offset, "20");  // acoustic centre 20 mm behind
@@ -54,7 +55,7 @@ TEST_F(DelayRowTest, OffAxisMicrophoneAndSlotDepthAndOffset) {
   Placement(4).z = 50.0f;
   AcousticDelayMode() = 1;
   FillSlotDelayRow(0, 4);
-  const double k = 1.0 / 57.288;
+  const double k = std::numbers::pi / 180.0;
   const double mx = std::sin(30 * k) * 100.0 + 25.0, my = 55.0, mz = std::cos(30 * k) * 100.0;
   const double lateral = std::hypot(mx - 10.0, my - 30.0);
   const double depth = 2.0 + 5.0 + mz;

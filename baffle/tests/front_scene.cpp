@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
 #include "baffle/tests/front_panel_fixture.h"
 
@@ -81,8 +82,8 @@ TEST_F(FrontSceneTest, SphericalPlacementChangesOnlyXAndOnlyOffAxisVertically) {
   const float flat = MicrophonePosition.x;
   ListeningSphericalFlag = 1;
   ASSERT_EQ(BuildFront3DScene(), 1);
-  // sin(30 deg) x 100 cm, scaled by cos(-30 deg) on the sphere (angles at 57.288 per radian).
-  const double k = 1.0 / 57.288;
+  // sin(30 deg) x 100 cm, scaled by cos(-30 deg) on the sphere.
+  const double k = std::numbers::pi / 180.0;
   EXPECT_NEAR(flat - 25.0f, std::sin(30 * k) * 100.0, 1e-3);
   EXPECT_NEAR(MicrophonePosition.x - 25.0f, std::sin(30 * k) * 100.0 * std::cos(30 * k), 1e-3);
 }

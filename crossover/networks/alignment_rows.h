@@ -9,11 +9,12 @@
 #include <cstdint>
 
 #include "crossover/networks/alignment_tables.h"
+#include "numerics/constants.h"
 
 namespace kv::alignment {
 
-// 2 pi as the generators hold it.
-inline constexpr double kTwoPi = 6.284;
+// The generators' 2 pi.
+inline constexpr double kTwoPi = kExactTwoPi;
 
 // An inductor row: its series resistance, then L (mH).
 template <typename Real, typename Plan>

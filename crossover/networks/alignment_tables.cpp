@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "numerics/constants.h"
+
 namespace kv::alignment {
 
 namespace {
@@ -50,7 +52,7 @@ Coeffs BesselCoupled(int32_t order) {
 }
 
 Butterworth18Factors Butterworth18() {
-  const Ld m = std::fabs(2 * std::cos(static_cast<Ld>(3.142 / 3.0))) + 1;
+  const Ld m = std::fabs(2 * std::cos(static_cast<Ld>(kExactPi / 3.0))) + 1;
   const Ld d = 4 - 2 * m * m;
   const Ld a = (3 * m + 4) * m / d;
   const Ld b = -12 * m / d;

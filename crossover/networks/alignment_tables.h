@@ -35,9 +35,9 @@ inline constexpr std::array<double, 5> kButterworthHighPass5 = {1.029e5, 93.9, 1
                                                                 5.15e5};
 inline constexpr std::array<double, 6> kButterworthHighPass6 = {1.038e5, 90.5,    1.025e5,
                                                                 132.4,   2.099e5, 614.8};
-// The 42 dB/oct ladders: the low-pass element k is g / 6.284 for an inductor and
-// 1000 g / 6.284 for a capacitor; the high-pass is its dual, 1e9 / (6.284 g) for a capacitor
-// and 1e6 / (6.284 g) for an inductor.
+// The 42 dB/oct ladders: the low-pass element k is g / (2 pi) for an inductor and
+// 1000 g / (2 pi) for a capacitor; the high-pass is its dual, 1e9 / (2 pi g) for a capacitor
+// and 1e6 / (2 pi g) for an inductor.
 inline constexpr std::array<double, 7> kButterworth42 = {1558, 1799, 1659, 1397, 1055, 656, 223};
 // The 48 and 96 dB/oct ladders, normalised: inductors k x 125 R / f, capacitors
 // k x 8000 / (R f). The 96 dB/oct ladders are two sections of eight (rows 1..8, 15..22).
@@ -65,7 +65,7 @@ inline constexpr double kButterworthActive12 = 0.7071;
 inline constexpr double kButterworthActive24a = 0.92388;
 inline constexpr double kButterworthActive24b = 0.38268;
 // The 18 dB/oct single-amplifier section: the roots z, k1, k2 of the cubic whose m is
-// |2 cos(3.142 / 3)| + 1.
+// |2 cos(pi / 3)| + 1.
 struct Butterworth18Factors {
   long double z, k1, k2;
 };
@@ -134,8 +134,8 @@ inline constexpr std::array<double, 6> kLinkwitzHighPass6 = {8.841e4, 85.94,   1
 // The series resistance of the 24 dB/oct high-pass's last inductor in the filter generator.
 inline constexpr double kLinkwitzHighPass4LastSeriesR = 0.1;
 // Coupled band-passes: per resonator, series first, g and the factors of its inductor (kl)
-// and capacitor (kc). Series: L = g kl R / (6.284 B), C = kc B / (6.284 fc^2 g R); parallel:
-// L = kl B R / (6.284 fc^2 g), C = kc / (6.284 R B).
+// and capacitor (kc). Series: L = g kl R / (2 pi B), C = kc B / (2 pi fc^2 g R); parallel:
+// L = kl B R / (2 pi fc^2 g), C = kc / (2 pi R B).
 struct LinkwitzResonator {
   double g, kl, kc;
 };

@@ -7,12 +7,13 @@
 #include "crossover/networks/alignment_tables.h"
 #include "crossover/networks/crossover_generators.h"
 #include "crossover/networks/filter_inputs.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
 namespace {
 
-constexpr double kW = 6.284;
+constexpr double kW = kExactTwoPi;
 
 struct Edges {
   double lo, hi, x, y, fc;

@@ -5,12 +5,13 @@
 
 #include "crossover/networks/alignment_tables.h"
 #include "crossover/networks/crossover_generators.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
 namespace {
 
-constexpr double kCrossoverGenStandardW = 6.284;  // 2 pi as the tables hold it
+constexpr double kCrossoverGenStandardW = kExactTwoPi;
 
 // Element kinds of the tables.
 enum class Kind { kNone, kL, kC, kLw, kCw, kSeries, kShunt };

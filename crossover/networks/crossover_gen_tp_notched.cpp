@@ -6,12 +6,13 @@
 #include "crossover/networks/crossover_generators.h"
 #include "crossover/networks/filter_gen_blocks.h"
 #include "crossover/networks/filter_generators.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
 namespace {
 
-constexpr double kCrossoverGenTpNotchedW = 6.284;
+constexpr double kCrossoverGenTpNotchedW = kExactTwoPi;
 
 void InductorCrossoverGenTpNotched(CrossoverPlan& p, int32_t row, double l_mh) {
   p.R(row, 0.0001);
@@ -116,7 +117,7 @@ CrossoverPlan PlanNotchedCrossover(const CrossoverGenInputs& in) {
   const double c2 = (9 * 0.25 * d * s) / (f1 * kCrossoverGenTpNotchedW * R);
   const double l3 = (1.0 / 3) * 2 * R / (kCrossoverGenTpNotchedW * f1 * s);
   const double c4 = 0.5 * s / (f1 * kCrossoverGenTpNotchedW * R);
-  const double X = 1000 / (39.488656 * static_cast<double>(f1) * f1);
+  const double X = 1000 / (kExactTwoPi * kExactTwoPi * static_cast<double>(f1) * f1);
   plan.template_name = "NOTCH_2W_P24_12.CRS";
   InductorCrossoverGenTpNotched(plan, 1, 1000 * l1);
   InductorCrossoverGenTpNotched(plan, 2, 1000 * l2);

@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "crossover/networks/filter_gen_values.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
@@ -137,7 +138,7 @@ FilterPlan PlanNotchedFilter(int32_t type, FilterGenInputs& in) {
     p.template_name = "NOTCH_HP_P24_12.FLT";
     const Ld fh = in.f_high;
     const Ld f = kFilterGenBiquadW * fh;
-    const Ld pp = 1000 / (39.488656L * fh * fh);
+    const Ld pp = 1000 / (Ld(kExactTwoPi) * Ld(kExactTwoPi) * fh * fh);
     p.C(1, 1000 * pp / ((4 * r * (1.0L / 3)) / (f * s)));
     p.RL(2, 0.0001L, pp / ((9 * s * kk * 0.25L) / (f * r)));
     p.C(2, 1000 * pp / ((4 * k * k * r / (kk * 9)) / (f * s)));

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "crossover/networks/filter_gen_values.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
@@ -81,7 +82,7 @@ FilterPlan PlanButterworthQoFoFilter(int32_t type, FilterGenInputs& in) {
     }
     case 8:
       p.template_name = "BP_P6_12.FLT";
-      p.C(1, 159100 / (qo * r * in.f_low));
+      p.C(1, 1e6 / kExactTwoPi / (qo * r * in.f_low));
       p.RL(2, 0.0001L, 159.1L * r * qo / in.f_low);
       p.R(3, r);
       break;

@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <string_view>
 
+#include "numerics/constants.h"
+
 namespace kv {
 
 // Value fields of a row: 0 R in ohm (or an amplifier's gain), 1 L in mH (or Rin in Mohm),
@@ -70,7 +72,7 @@ struct FilterGenInputs {
 };
 
 // 2 pi as the generators hold it.
-constexpr double kGenTwoPi = 6.284;
+constexpr double kGenTwoPi = kExactTwoPi;
 // The active sections are refused when the feedback resistor ratio n falls below this.
 constexpr long double kGenMinFeedbackRatio = 0.025L;
 

@@ -9,6 +9,7 @@
 #include "crossover/networks/filter_inputs.h"
 #include "crossover/networks/filter_templates.h"
 #include "crossover/networks/selector_steps.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -154,7 +155,7 @@ std::string TimeConstantText(float ro, float co) {
 std::string HalfFrequencyText(float ro, float co) {
   if (!(ro > 0 && co > 0)) return "";
   char text[64];
-  std::snprintf(text, sizeof text, "F(T/2) = %.1f Hz", 1000000.0 / (6.284 * ro * co));
+  std::snprintf(text, sizeof text, "F(T/2) = %.1f Hz", 1000000.0 / (kExactTwoPi * ro * co));
   return text;
 }
 

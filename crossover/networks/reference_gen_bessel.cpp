@@ -3,6 +3,7 @@
 #include "crossover/networks/alignment_rows.h"
 #include "crossover/networks/reference_gen_shared.h"
 #include "crossover/solver/reference_network.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
@@ -22,8 +23,8 @@ ReferencePlan PlanBesselReference(ReferenceInputs& in, bool bessel_type) {
   // The active types, the passive ladders of 12 to 24 dB/oct and the Bessel-Type band-passes
   // built from them compute with the angular cut-offs, stored back into the inputs.
   if (IsActiveReferenceType(t) || (t >= 1 && t <= 7) || (bessel_type && t >= 9 && t <= 11)) {
-    in.f_low *= 6.284f;
-    in.f_high *= 6.284f;
+    in.f_low *= kExactTwoPiF;
+    in.f_high *= kExactTwoPiF;
   }
   const double fl = in.f_low, fh = in.f_high;
   // Every inductor 1e-7 ohm.

@@ -6,6 +6,7 @@
 #include "crossover/networks/alignment_tables.h"
 #include "crossover/networks/reference_gen_shared.h"
 #include "crossover/solver/reference_network.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
@@ -18,7 +19,7 @@ void CalcBullock(ReferencePlan& p, int32_t type, const ReferenceInputs& in) {
   const double r = in.load, fl = in.f_low, fh = in.f_high, fc = in.fc;
   const float b = static_cast<float>(std::sqrt(double(in.f_low) / double(in.f_high)));
   const float ib = 1.0f / b;
-  const double wl = 6.284 * fl, wh = 6.284 * fh, wc = 6.284 * fc;
+  const double wl = kExactTwoPi * fl, wh = kExactTwoPi * fh, wc = kExactTwoPi * fc;
   auto k2_of = [&]() {
     const double bd = b;
     return static_cast<float>(2.0 * (bd * bd - 1.0) / (bd * std::sqrt(bd * bd - 2.0)));

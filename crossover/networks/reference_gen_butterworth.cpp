@@ -4,6 +4,7 @@
 #include "crossover/networks/alignment_rows.h"
 #include "crossover/networks/reference_gen_shared.h"
 #include "crossover/solver/reference_network.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
@@ -16,11 +17,11 @@ const ReferenceGroups kButterworthGroups = {
     {4, 5, 6, 7, 15, 16, 17, 23, 24, 27, 41, 45},
     {8, 9, 10, 11, 18, 19, 20, 25, 26, 29, 30, 31, 32, 33, 34, 35, 36, 37, 38, 39, 40, 43, 44}};
 
-// The active types, with 6.284 times the cut-offs stored back into the inputs.
+// The active types, with 2 pi times the cut-offs stored back into the inputs.
 ReferencePlan PlanButterworthActive(ReferenceInputs& in) {
   ReferencePlan p;
-  in.f_low *= 6.284f;
-  in.f_high *= 6.284f;
+  in.f_low *= kExactTwoPiF;
+  in.f_high *= kExactTwoPiF;
   const al::ActiveInputs<double> a{in.f_low, in.f_high, in.ro, in.co, al::Butterworth18()};
   p.template_name = al::ButterworthActive(p, in.type, a);
   return p.template_name != nullptr ? p : NotImplemented();

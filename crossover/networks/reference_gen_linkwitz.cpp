@@ -6,6 +6,7 @@
 #include "crossover/networks/alignment_rows.h"
 #include "crossover/networks/reference_gen_shared.h"
 #include "crossover/solver/reference_network.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
@@ -28,8 +29,8 @@ ReferencePlan PlanLinkwitzReference(ReferenceInputs& in) {
   // This generator tests no divisor itself; a zero load, Ro or Co would give no finite value.
   if (const char* m = CheckDivisors(in)) return RefuseWith(m);
   if (IsActiveReferenceType(t)) {
-    in.f_low *= 6.284f;
-    in.f_high *= 6.284f;
+    in.f_low *= kExactTwoPiF;
+    in.f_high *= kExactTwoPiF;
     p.template_name = alignment::LinkwitzActive(
         p, t, alignment::ActiveInputs<double>{in.f_low, in.f_high, in.ro, in.co, {}});
   } else {

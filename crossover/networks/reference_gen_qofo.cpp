@@ -6,6 +6,7 @@
 #include "crossover/networks/filter_gen_blocks.h"
 #include "crossover/networks/reference_gen_shared.h"
 #include "crossover/solver/reference_network.h"
+#include "numerics/constants.h"
 #include "platform/dialog.h"
 #include "resources/dialog_filter_blocks.h"
 #include "shell/frame.h"
@@ -30,8 +31,8 @@ ReferencePlan PlanButterworthQoReference(ReferenceInputs& in) {
   if ((t == 1 || t == 5) && !(in.load > 0.0f)) return RefuseWith(kRefMsgLoad);
   ReferencePlan p;
   const double r = in.load, qo = in.qo;
-  if (t == 1 || t == 12) in.f_low *= 6.284f;
-  if (t == 5 || t == 15) in.f_high *= 6.284f;
+  if (t == 1 || t == 12) in.f_low *= kExactTwoPiF;
+  if (t == 5 || t == 15) in.f_high *= kExactTwoPiF;
   const double wl = in.f_low, wh = in.f_high;
   switch (t) {
     case 1: {
@@ -96,7 +97,7 @@ ReferencePlan PlanTpActiveReference(int32_t type, const TpReferenceFigures& f) {
   ReferencePlan p;
   p.template_name = "TP_2ND_12.FLT";
   // Equalizer: an amplifier of gain 1000, 500 ohm and the series R3, L, C resonator.
-  const double wc = 6.284 * f.crossover_hz;
+  const double wc = kExactTwoPi * f.crossover_hz;
   const double r3 = 500.0 / (double(f.eq_gain) - 1.0);
   const double x = f.eq_q * r3 / wc;  // henry
   p.Set(1, 0, 1000.0);
@@ -108,7 +109,7 @@ ReferencePlan PlanTpActiveReference(int32_t type, const TpReferenceFigures& f) {
   p.C(3, 1e6 / (wc * wc * x));
   const double qf = f.filter_q;
   // Low-pass branch.
-  const double w2 = 6.284 * f.lowpass_hz;
+  const double w2 = kExactTwoPi * f.lowpass_hz;
   const double cb = 2.5e5 / w2 / 10000.0;
   double k = 1.0 / (w2 * 10000.0 * 1e-6 * cb * qf) - 1.0;
   if (!(k >= 0.025)) {
@@ -122,7 +123,7 @@ ReferencePlan PlanTpActiveReference(int32_t type, const TpReferenceFigures& f) {
   p.C(7, cb * m);
   p.C(8, cb);
   // High-pass branch.
-  const double w1 = 6.284 * f.highpass_hz;
+  const double w1 = kExactTwoPi * f.highpass_hz;
   const double cy = 0.02;
   const double ry = 1.0 / (4e-6 * cy * w1);
   k = 1.0 / (w1 * ry * 1e-6 * cy * qf) - 1.0;

@@ -1,5 +1,5 @@
 // The minimum phase of a network target by the Hilbert-Bode trapezoid sum, kept as the target
-// pages have always computed it: 6.284 and 3.142 for 2 pi and pi, the two intervals beside the
+// pages have always computed it (with the exact 2 pi and pi): the two intervals beside the
 // evaluated point moved off it by 0.08 of the step in hertz added to a value in radians per
 // second, and straight-line tails in log frequency beyond the extended grid.
 #include "crossover/networks/target_min_phase.h"
@@ -11,6 +11,7 @@
 #include "crossover/networks/optimization_target.h"
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/reference_network.h"
+#include "numerics/constants.h"
 #include "numerics/frequency_ranges.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -65,32 +66,32 @@ void ComputeMinimumPhaseOfTarget(const float* level_db, TargetSlopeOrders orders
     std::copy(m.begin(), m.end(), work->level);
   }
   // Tail lines through the outer ends of the extended curve (levels in nepers).
-  const double wa = 6.284 * g[0], wb = 6.284 * g[44];
+  const double wa = kExactTwoPi * g[0], wb = kExactTwoPi * g[44];
   const double ya = m[0] / 8.686, yb = m[44] / 8.686;
   const double i_low = (ya * std::log(wb) - yb * std::log(wa)) / (std::log(wb) - std::log(wa));
   const double a_low = i_low + orders.high * (std::log(wa) - 1.0);
-  const double c_low = 2.0 * wa / 3.142;
-  const double wc = 6.284 * g[865], wd = 6.284 * g[909];
+  const double c_low = 2.0 * wa / kExactPi;
+  const double wc = kExactTwoPi * g[865], wd = kExactTwoPi * g[909];
   const double yc = m[865] / 8.686, yd = m[909] / 8.686;
   const double i_high = (yc * std::log(wd) - yd * std::log(wc)) / (std::log(wd) - std::log(wc));
   const double a_high = i_high - orders.low * (std::log(wd) + 1.0);
-  const double c_high = 2.0 / (3.142 * wd);
+  const double c_high = 2.0 / (kExactPi * wd);
 
   for (int32_t j = margin; j < margin + 750; ++j) {
-    const double w = 6.284 * g[j];
+    const double w = kExactTwoPi * g[j];
     const double mj = m[j];
     const double yj = mj / 8.686;
     const double e_low = -(c_low / w) * (a_low - yj);
     const double e_high = c_high * w * (a_high - yj);
     double s = 0.0;
     for (int32_t i = 0; i < n - 1; ++i) {
-      double w1 = 6.284 * g[i], m1 = m[i];
-      double w2 = 6.284 * g[i + 1], m2 = m[i + 1];
+      double w1 = kExactTwoPi * g[i], m1 = m[i];
+      double w2 = kExactTwoPi * g[i + 1], m2 = m[i + 1];
       if (i == j) {
-        w1 = 6.284 * g[i] + 0.08 * (double(g[i + 1]) - g[i]);
+        w1 = kExactTwoPi * g[i] + 0.08 * (double(g[i + 1]) - g[i]);
         m1 = m[i] + 0.02 * (double(m[i + 1]) - m[i]);
       } else if (i == j - 1) {
-        w2 = 6.284 * g[i + 1] + 0.08 * (double(g[i + 1]) - g[i]);
+        w2 = kExactTwoPi * g[i + 1] + 0.08 * (double(g[i + 1]) - g[i]);
         m2 = m[i + 1] + 0.02 * (double(m[i + 1]) - m[i]);
       }
       const double ta = (m1 - mj) / (w1 * w1 - w * w);

@@ -1,18 +1,19 @@
 // The five network calculators: a resistive L-pad, a Zobel network, an impedance-peak
 // equaliser ("notch"), an amplitude-peak equaliser ("bump", a parallel tank in series with the
 // load) and first- and second-order lattice all-pass networks. The closed-form designs are
-// pure functions (2 pi is 6.284 throughout); the modal dialogs read their figures into the
+// pure functions (2 pi exact throughout); the modal dialogs read their figures into the
 // program-wide CalculatorInputTexts, which keep them between openings and which the value
 // dialogs read after a calculator has closed.
 #pragma once
 
 #include <cstdint>
 
+#include "numerics/constants.h"
 #include "platform/window.h"
 
 namespace kv {
 
-constexpr double kCalculatorTwoPi = 6.284;
+constexpr double kCalculatorTwoPi = kExactTwoPi;
 
 // The design figures as typed, NUL-terminated decimal texts of 11 bytes, "0.00" at start-up
 // and never saved. One Re text serves all five calculators (the lattice's "Rload").

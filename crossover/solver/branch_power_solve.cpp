@@ -6,6 +6,7 @@
 #include <cmath>
 #include <complex>
 
+#include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/driver_spl_solve.h"
@@ -51,8 +52,8 @@ double BranchDissipationFigure(int32_t type, const float* p, double f_hz, double
   } else if (p[14] == kCadStateOpen) {
     power = q * kOpenFactor;
   } else {
-    const double x = 0.006284 * f_hz * l;
-    const double b = 6.284e-6 * f_hz * c;
+    const double x = kExactTwoPi * 1e-3 * f_hz * l;
+    const double b = kExactTwoPi * 1e-6 * f_hz * c;
     switch (type) {
       case kCadParallelRLH:
       case kCadParallelRLV:

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
@@ -29,7 +30,7 @@ namespace {
 using Cx = std::complex<double>;
 
 constexpr double kPolarRadiansPerDegree = 0.0174532863;    // the polar slots' phase scale
-constexpr double kGroupDelayScale = 0.1591343093570974;    // 1 / 6.284
+constexpr double kGroupDelayScale = 1.0 / kExactTwoPi;
 constexpr int32_t kOnAxisIndex = 37;                       // polar angle index "Standard"
 constexpr Cx kTraceOff{1e-13, 1e-13};
 

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <string>
 
+#include "numerics/constants.h"
 #include "records/circuit_image.h"
 #include "crossover/schematic/filter_module_transfer.h"
 #include "crossover/solver/network_model.h"
@@ -24,7 +25,7 @@ namespace {
 
 constexpr double kShortSiemens = 10000.0;
 constexpr double kOpenSiemens = 1e-10;
-constexpr double kTwoPi = 6.283185307179586;  // delays use the exact value
+constexpr double kTwoPi = kExactTwoPi;
 constexpr float kMegohm = 1000000.0f;
 
 // ---- Admittance table ---------------------------------------------------------------------
@@ -64,19 +65,19 @@ template <typename T>
 Y<T> EvalConductance(const Coeffs<T>& k, T, T, const DriverRecord*, int32_t) {
   return {k.r, T(0)};
 }
-// Capacitor: b = 6.284e-6 f C.
+// Capacitor: b = 2 pi 1e-6 f C.
 template <typename T>
 Coeffs<T> PrepCapacitor(const float* p) {
-  return {T(0), T(0), T(6.284e-6) * T(p[2])};
+  return {T(0), T(0), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
 Y<T> EvalCapacitor(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
   return {T(0), k.kc * f};
 }
-// R and L in series: X = 0.006284 f L, Y = (R - jX) / (R^2 + X^2).
+// R and L in series: X = 2 pi 1e-3 f L, Y = (R - jX) / (R^2 + X^2).
 template <typename T>
 Coeffs<T> PrepSeriesRL(const float* p) {
-  return {T(p[0]), T(0.006284) * T(p[1]), T(0)};
+  return {T(p[0]), T(kTwoPi * 1e-3) * T(p[1]), T(0)};
 }
 template <typename T>
 Y<T> EvalSeriesRL(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
@@ -84,10 +85,10 @@ Y<T> EvalSeriesRL(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
   const T inv = T(1) / (k.r * k.r + x * x);
   return {k.r * inv, -x * inv};
 }
-// R and C in series: b = 6.284e-6 f C, Y = (b^2 R + jb) / (b^2 R^2 + 1).
+// R and C in series: b = 2 pi 1e-6 f C, Y = (b^2 R + jb) / (b^2 R^2 + 1).
 template <typename T>
 Coeffs<T> PrepSeriesRC(const float* p) {
-  return {T(p[0]), T(0), T(6.284e-6) * T(p[2])};
+  return {T(p[0]), T(0), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
 Y<T> EvalSeriesRC(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
@@ -95,19 +96,19 @@ Y<T> EvalSeriesRC(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
   const T inv = T(1) / (b * b * k.r * k.r + T(1));
   return {b * b * k.r * inv, b * inv};
 }
-// R parallel to L: 1/R - j 1000 / (6.284 f L).
+// R parallel to L: 1/R - j 1000 / (2 pi f L).
 template <typename T>
 Coeffs<T> PrepParallelRL(const float* p) {
-  return {T(1) / T(p[0]), T(1000) / (T(6.284) * T(p[1])), T(0)};
+  return {T(1) / T(p[0]), T(1000) / (T(kTwoPi) * T(p[1])), T(0)};
 }
 template <typename T>
 Y<T> EvalParallelRL(const Coeffs<T>& k, T, T inv_f, const DriverRecord*, int32_t) {
   return {k.r, -k.kl * inv_f};
 }
-// R, L and C in series: h = 1 - 0.006284 f L b, Y = (b^2 R + j b h) / (h^2 + b^2 R^2).
+// R, L and C in series: h = 1 - 2 pi 1e-3 f L b, Y = (b^2 R + j b h) / (h^2 + b^2 R^2).
 template <typename T>
 Coeffs<T> PrepSeriesRLC(const float* p) {
-  return {T(p[0]), T(0.006284) * T(p[1]), T(6.284e-6) * T(p[2])};
+  return {T(p[0]), T(kTwoPi * 1e-3) * T(p[1]), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
 Y<T> EvalSeriesRLC(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
@@ -116,19 +117,19 @@ Y<T> EvalSeriesRLC(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
   const T inv = T(1) / (h * h + b * b * k.r * k.r);
   return {b * b * k.r * inv, b * h * inv};
 }
-// R parallel to C: 1/R + j 6.284e-6 f C.
+// R parallel to C: 1/R + j 2 pi 1e-6 f C.
 template <typename T>
 Coeffs<T> PrepParallelRC(const float* p) {
-  return {T(1) / T(p[0]), T(0), T(6.284e-6) * T(p[2])};
+  return {T(1) / T(p[0]), T(0), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
 Y<T> EvalParallelRC(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
   return {k.r, k.kc * f};
 }
-// R, L and C in parallel: 1/R + j (6.284e-6 f C - 1000 / (6.284 f L)).
+// R, L and C in parallel: 1/R + j (2 pi 1e-6 f C - 1000 / (2 pi f L)).
 template <typename T>
 Coeffs<T> PrepParallelRLC(const float* p) {
-  return {T(1) / T(p[0]), T(1000) / (T(6.284) * T(p[1])), T(6.284e-6) * T(p[2])};
+  return {T(1) / T(p[0]), T(1000) / (T(kTwoPi) * T(p[1])), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
 Y<T> EvalParallelRLC(const Coeffs<T>& k, T f, T inv_f, const DriverRecord*, int32_t) {
@@ -149,19 +150,19 @@ Y<T> EvalDriver(const Coeffs<T>&, T, T, const DriverRecord* d, int32_t bin) {
   const T inv = T(1) / m;
   return {r * inv, -x * inv};
 }
-// Variable R: Kr x (6.284 f)^Xr ohm.
+// Variable R: Kr x (2 pi f)^Xr ohm.
 template <typename T>
 Coeffs<T> PrepVariable(const float* p) {
   return {T(p[0]), T(p[1]), T(0)};
 }
 template <typename T>
 Y<T> EvalVariableR(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
-  return {T(1) / (k.r * std::pow(T(6.284) * f, k.kl)), T(0)};
+  return {T(1) / (k.r * std::pow(T(kTwoPi) * f, k.kl)), T(0)};
 }
-// Variable L: a reactance of Ki x (6.284 f)^Xi ohm.
+// Variable L: a reactance of Ki x (2 pi f)^Xi ohm.
 template <typename T>
 Y<T> EvalVariableL(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
-  const T w = T(6.284) * f;
+  const T w = T(kTwoPi) * f;
   return {T(0), T(-1) / (w * k.r * std::pow(w, k.kl - T(1)))};
 }
 // A fixed conductance: the Short and Open states, and types without a formula (open).

@@ -47,7 +47,7 @@ struct FilterDesignInputsRecord {
 };
 extern FilterDesignInputsRecord FilterDesignInputs;
 
-// The frequencies the last reference generator converted: the cut-offs in Hz, or 6.284 times
+// The frequencies the last reference generator converted: the cut-offs in Hz, or 2 pi times
 // them where the generator's formulas use angular frequency, and the band-pass centre.
 struct ReferenceFrequenciesRecord {
   float low_pass;

@@ -6,12 +6,13 @@
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/zoom_grid.h"
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
 namespace {
 
-constexpr double kGroupDelayScale = 0.1591343093570974;    // 1 / 6.284
+constexpr double kGroupDelayScale = 1.0 / kExactTwoPi;
 
 }  // namespace
 

@@ -15,6 +15,7 @@
 #include "data/driver_plot_curves.h"
 #include "data/driver_plot_mapping.h"
 #include "data/impedance_model_page.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/draw.h"
@@ -39,7 +40,7 @@ constexpr plat::Colour kImpedanceMagnitudePen = plat::Rgb(255, 0, 255);
 struct FreeAirDriver {
   double fs = 40.0, qms = 3.0, qes = 0.6, vas = 80.0, diameter = 25.0, re = 6.0;
   double Bl() const {
-    const double sd = 3.142 * diameter * diameter * 2.5e-5;
+    const double sd = kv::kExactPi * diameter * diameter * 2.5e-5;
     const double cas = vas * 0.001 / (1.18 * 344.8 * 344.8);
     const double ws = 2.0 * kImpedancePi * fs;
     const double mms = sd * sd / (ws * ws * cas);

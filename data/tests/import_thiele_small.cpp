@@ -41,7 +41,7 @@ TEST(LmsThieleSmall, KeysValuesAndDerivedTexts) {
   EXPECT_EQ(ReadLmsThieleSmall(Span(file), texts), 14);
   EXPECT_EQ(T(texts.parameters.re), "6.23");
   EXPECT_EQ(T(texts.parameters.fs), "35.1");
-  EXPECT_EQ(T(texts.parameters.diameter), "16.74");  // 2 sqrt(0.3182686 * 220) = 16.7356
+  EXPECT_EQ(T(texts.parameters.diameter), "16.74");  // 2 sqrt(220 / pi) = 16.7365
   EXPECT_EQ(T(texts.impedance_model_texts[kModelKr]), "0.0045");
   EXPECT_EQ(T(texts.impedance_model_texts[kModelXr]), "0.71");
   EXPECT_EQ(T(texts.impedance_model_texts[kModelKi]), "0.0120");
@@ -96,7 +96,7 @@ TEST(ClioThieleSmall, KeysSpellingsAndTheTenKilohertzImpedance) {
   EXPECT_EQ(T(texts.parameters.le), "0.42");
   EXPECT_EQ(T(texts.impedance_model_texts[kModelLe1k]), "0.42");
   EXPECT_EQ(T(texts.parameters.moving_mass), "14.1");
-  // sqrt(5.8^2 + (62840 * 0.00015)^2) = sqrt(33.64 + 88.853) = 11.068
+  // sqrt(5.8^2 + (2 pi 10000 * 0.00015)^2) = sqrt(33.64 + 88.826) = 11.066
   EXPECT_EQ(T(texts.impedance_model_texts[kModelZe10k]), "11.07");
   EXPECT_EQ(T(texts.parameters.eddy_r), "11.07");
 }

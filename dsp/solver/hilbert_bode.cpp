@@ -5,6 +5,7 @@
 #include <span>
 
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 #include "numerics/minimum_phase.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
@@ -101,7 +102,7 @@ int32_t RunOperation(Operation op) {
     double re = m * std::cos(double{phase[size_t(k)]});
     double im = m * std::sin(double{phase[size_t(k)]});
     if (delayed) {
-      const double u = distance / (kSoundSpeed / double{f[k]}) * kModelTwoPi;
+      const double u = distance / (kSoundSpeed / double{f[k]}) * kExactTwoPi;
       const double c = std::cos(u), s = std::sin(u);
       const double r2 = re * c + im * s;
       im = -re * s + im * c;

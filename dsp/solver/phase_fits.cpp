@@ -9,6 +9,7 @@
 
 #include "dsp/solver/minimum_phase_state.h"
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 #include "numerics/frequency_ranges.h"
 #include "numerics/minimum_phase.h"
 #include "numerics/phase_unwrap.h"
@@ -292,7 +293,7 @@ void PrepareMinimumPhaseWorkRows() {
   float* w = HbtWorkGrid.Row(4);
   float* w2 = HbtWorkGrid.Row(5);
   for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
-    w[k] = float(kModelTwoPi * double{f[k]});
+    w[k] = float(kExactTwoPi * double{f[k]});
     w2[k] = w[k] * w[k];
   }
 }

@@ -30,7 +30,7 @@ constexpr int32_t kMpAngleEdit = 5022;
 
 inline constexpr const char* kMpEfficiencyText = "Efficiency Error";
 
-// Rows 4 (w = 6.284 f) and 5 (w^2) of the work grid from its row 0, row 0
+// Rows 4 (w = 2 pi f) and 5 (w^2) of the work grid from its row 0, row 0
 // built for the range codes first.
 void PrepareMinimumPhaseWorkRows();
 

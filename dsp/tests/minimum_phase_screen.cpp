@@ -27,6 +27,7 @@
 #include "dsp/solver/phase_methods.h"
 #include "dsp/solver/tests/phase_fit_driver.h"
 #include "measurement/processing/mls_settings.h"
+#include "numerics/constants.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
@@ -130,11 +131,13 @@ TEST_F(MinimumPhaseScreenTest, OpensWithItsDefaultsAndTheDriversCurves) {
   EXPECT_TRUE(Shown(1));
   for (int32_t c = 2; c <= 8; ++c) EXPECT_FALSE(Shown(c)) << c;  // curve 3 too, though ticked
   EXPECT_EQ(SharedPlotKind, 1);
-  // Row 4 of the work grid is 6.284 f, row 5 its square.
+  // Row 4 of the work grid is 2 pi f, row 5 its square.
   float* grid = HbtWorkGrid.Row(0);
   for (int32_t n : {0, 80, 500, 909}) {
-    EXPECT_NEAR(HbtWorkGrid.Row(4)[n], 6.284 * grid[n], 1e-4 * 6.284 * grid[n]) << n;
-    EXPECT_NEAR(HbtWorkGrid.Row(5)[n], std::pow(6.284 * grid[n], 2), 1e-3 * std::pow(6.284 * grid[n], 2));
+    EXPECT_NEAR(HbtWorkGrid.Row(4)[n], kv::kExactTwoPi * grid[n], 1e-4 * kv::kExactTwoPi * grid[n])
+        << n;
+    EXPECT_NEAR(HbtWorkGrid.Row(5)[n], std::pow(kv::kExactTwoPi * grid[n], 2),
+                1e-3 * std::pow(kv::kExactTwoPi * grid[n], 2));
   }
   const int32_t i = 300;
   const std::complex<double> h = MpsHighPass100(FrequencyGrid[i]);

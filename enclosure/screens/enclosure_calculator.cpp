@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "crossover/schematic/calculator_sketches.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 #include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
@@ -38,7 +39,7 @@ constexpr int32_t kRatioText = 27670;
 constexpr int32_t kFlareType = 27684;  // int
 constexpr int32_t kCutoffText = 28080;
 
-constexpr double kPi = 3.142;
+constexpr double kPi = kExactPi;
 
 constexpr std::pair<int32_t, int32_t> kFields[] = {
     {kShapeVb1, kFieldRearVb}, {kShapeVb2, kVb2},  {kShape1W, kS1W},   {kShape1H, kS1H},
@@ -131,7 +132,7 @@ void Calculate(plat::Hwnd dialog) {
   }
   // 5: cylinder.
   if (CalculatorInputsPositive({V(kS5D), v1}))
-    Result(dialog, kShape5Result, "h = ", Two(1000.0 * v1 / (0.7855 * V(kS5D) * V(kS5D))));
+    Result(dialog, kShape5Result, "h = ", Two(1000.0 * v1 / (kExactPi / 4.0 * V(kS5D) * V(kS5D))));
   ShowHorn(dialog);
   DrawHornShape(SketchPanel);
 }
@@ -260,7 +261,7 @@ bool HornArea(int32_t flare, double st, double m, double fc, double x, double* a
       return true;
     case kFlareHyperbolic: {
       if (!(fc > 0.0)) return false;
-      const double x0 = 344.4 / (6.284 * fc);
+      const double x0 = 344.4 / (kExactTwoPi * fc);
       const double g = std::cosh(x / x0) + m * std::sinh(x / x0);
       *area = st * g * g;
       return true;

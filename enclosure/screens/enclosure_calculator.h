@@ -16,7 +16,7 @@ enum HornFlare : int32_t { kFlareConical = 0, kFlareExponential, kFlareTractrix,
 
 // The area (m^2) at x metres from a throat of St m^2 under the flare law: conical St (1 + x)^2,
 // exponential St e^(m x), hyperbolic St (cosh(x / x0) + m sinh(x / x0))^2 with x0 = 344.4 /
-// (6.284 fc). False for the tractrix and for a hyperbolic law without a cutoff fc > 0.
+// (2 pi fc). False for the tractrix and for a hyperbolic law without a cutoff fc > 0.
 bool HornArea(int32_t flare, double st, double m, double fc, double x, double* area);
 
 // Runs the dialog modally; returns 0.

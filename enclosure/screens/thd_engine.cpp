@@ -51,7 +51,7 @@ float Value(const DriverRecord& r, int32_t offset) {
   return float(DriverTextValue(r, offset));
 }
 
-// sin(n 2 3.142 / 64), n = 0..64.
+// sin(n 2 pi / 64), n = 0..64.
 struct SineTable {
   float s[kFftPoints + 1];
   SineTable() {

@@ -17,6 +17,7 @@
 #include <complex>
 #include <cstdint>
 
+#include "numerics/constants.h"
 #include "records/driver_record.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/line_model.h"
@@ -29,8 +30,8 @@ using Cf = std::complex<float>;
 
 constexpr float kRho = 1.18f;
 constexpr float kC = 344.0f;
-constexpr float kTwoPi = 6.284f;
-constexpr float kPi = 3.142f;
+constexpr float kTwoPi = kExactTwoPiF;
+constexpr float kPi = kExactPiF;
 constexpr int32_t kPasses = 100;
 constexpr int32_t kFftPoints = 64;
 constexpr float kBlCollapse = 0.01f;
@@ -43,7 +44,7 @@ struct ThdDriver {
   // its force factor (the hot values of one driver are scaled alike).
   float reFactor = 1.0f, blFactor = 1.0f;
   float sd{}, mas{}, cas0{}, c = kC;
-  float ws{};  // 6.284 Fs, the parsed resonance
+  float ws{};  // 2 pi Fs, the parsed resonance
 };
 
 // The driver values of one pass.

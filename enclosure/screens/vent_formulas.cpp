@@ -7,16 +7,14 @@
 #include <initializer_list>
 
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
 namespace {
 
-constexpr double kPi = 3.142;
-constexpr double kExactPi = 3.141592653589793;
-constexpr double kExactPiSquared = 9.869604401089358;
-constexpr double kExactTwoPi = 6.283185307179586;
-constexpr double kExactFourPi = 12.566370614359172;
+constexpr double kExactPiSquared = kExactPi * kExactPi;
+constexpr double kExactFourPi = 2.0 * kExactTwoPi;
 // Port impedance plot.
 constexpr double kPlotDensity = 1.18;
 constexpr double kPlotSpeed = 344.0;
@@ -35,7 +33,7 @@ double RoundVentLengthMm(double d, double vb, double fb) {
 }
 
 double RoundVentVolumeLitres(double length, double d) {
-  return 0.1 * length * kPi * (0.0025 * d * d) * 0.001;
+  return 0.1 * length * kExactPi * (0.0025 * d * d) * 0.001;
 }
 
 double SquareVentLengthMm(double x, double y, double vb, double fb) {
@@ -47,7 +45,7 @@ double SquareVentVolumeLitres(double length, double x, double y) {
 }
 
 double MinimumVentDiameterMm(double driver_cm) {
-  return 4.27 * std::sqrt(kPi * driver_cm * driver_cm * 0.25);
+  return 4.27 * std::sqrt(kExactPi * driver_cm * driver_cm * 0.25);
 }
 
 bool ComputeRadiatorMasses(double n, double fp, double vap, double dpr_cm, double vb, double fb,
@@ -56,8 +54,8 @@ bool ComputeRadiatorMasses(double n, double fp, double vap, double dpr_cm, doubl
   const double deq = std::sqrt(n) * 10.0 * dpr_cm;  // mm
   const double vap_total = n * 0.001 * vap;         // m^3
   const double rho_c2 = kVentAirDensity * c * c;
-  const double sd = kPi * std::pow(0.0005 * deq, 2.0);
-  const double wp = kModelTwoPi * fp;
+  const double sd = kExactPi * std::pow(0.0005 * deq, 2.0);
+  const double wp = kExactTwoPi * fp;
   const double cap = vap_total / rho_c2;
   const double cab = 0.001 * vb / rho_c2;
   const double map = 1.0 / (wp * wp * cap);
@@ -67,13 +65,13 @@ bool ComputeRadiatorMasses(double n, double fp, double vap, double dpr_cm, doubl
   const double r = din / 2.0;
   const double vft = vb / 28.32;
   const double lin = 14630000.0 * r * r / (fb * fb * 1728.0 * vft) - 1.463 * r;
-  m.mech = lin * kPi * r * r * 0.0198283656667883;
+  m.mech = lin * kExactPi * r * r * 0.0198283656667883;
   m.air_load = 1000.0 * sd * sd * 2.0 * 0.27 * kVentAirDensity / (din * 25.4 * 0.0005);
-  const double wb = kModelTwoPi * fb;
+  const double wb = kExactTwoPi * fb;
   m.compliance = 1000.0 * sd * sd / (wb * wb * cap);
   m.total = m.air_load + m.compliance + m.mech;
-  m.check_fp = sd / (kModelTwoPi * std::sqrt(0.001 * m.total * cap));
-  m.check_fb = sd / (kModelTwoPi * std::sqrt(0.001 * (m.air_load + m.mech) * cab));
+  m.check_fp = sd / (kExactTwoPi * std::sqrt(0.001 * m.total * cap));
+  m.check_fb = sd / (kExactTwoPi * std::sqrt(0.001 * (m.air_load + m.mech) * cab));
   *out = m;
   return true;
 }
@@ -104,9 +102,9 @@ bool ComputePortImpedance(double vb, double fb, double d_mm, double qp, PortImpe
   p.length_m = 0.001 * RoundVentLengthMm(d_mm, vb, fb);
   p.diameter_m = 0.001 * d_mm;
   const double r = p.diameter_m / 2.0;
-  p.area_m2 = kPi * r * r;
+  p.area_m2 = kExactPi * r * r;
   const double cab = 0.001 * vb / (kPlotDensity * kPlotSpeed * kPlotSpeed);
-  p.omega = 2.0 * kPi * fb;
+  p.omega = kExactTwoPi * fb;
   p.rq = 1.0 / (qp * p.omega * cab);
   p.rl = std::sqrt(8.0 * kKinematicViscosity * kPlotDensity * p.omega) *
          (p.length_m / p.diameter_m) / p.area_m2;

@@ -1,7 +1,7 @@
 // Closed-form sizing of box vents and passive radiators for one box volume Vb (litres) and
 // tuning Fb (Hz): round, square and flared vents, the passive radiator's moving mass with its
 // checks, and the velocity-dependent port impedance Z(v) = R(v) + j w M(v). Pure functions; the
-// constants are the calculator's own (pi written 3.142 in the vent and radiator formulas).
+// constants are the calculator's own.
 #pragma once
 
 #include <cstdint>

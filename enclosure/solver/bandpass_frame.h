@@ -297,7 +297,7 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
   const member_engine::RunCoil<T> runCoil = member_engine::ResolveRunCoil(d);
   CoilInPass<T> coil;
   coil.acts = d.includeLe;
-  const Cx<T> turn{std::cos(1.5707f), std::sin(1.5707f)};
+  const Cx<T> turn{T(0), T(1)};  // j, exactly a quarter turn
   // The radiated flow of the pair and of the drivers of the configuration.
   const int32_t drivers =
       d.configuration == 3 ? 4 : (d.configuration == 1 || d.configuration == 2 ? 2 : 1);

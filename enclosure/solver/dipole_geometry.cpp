@@ -2,6 +2,7 @@
 
 #include "baffle/diffraction_options.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "numerics/constants.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -17,7 +18,7 @@ constexpr double kRingPoints[16][2] = {
     {0.7, 0.7},    {-0.7, 0.7},    {0.7, -0.7},  {-0.7, -0.7},
 };
 constexpr double kRingWeight = 1.0 / 81.0;
-constexpr double kRingTwoPi = 6.284;
+constexpr double kRingTwoPi = kExactTwoPi;
 constexpr double kInverseSoundSpeed = 0.0029069767441860465;  // 1 / 344 s/m
 constexpr double kRingFloor = 1e-19;
 

@@ -12,6 +12,7 @@
 #include "crossover/solver/curve_history.h"
 #include "enclosure/solver/enclosure_scale_fields.h"
 #include "enclosure/solver/member_engine.h"
+#include "numerics/constants.h"
 #include "platform/window.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
@@ -27,9 +28,8 @@ using cd = std::complex<double>;
 
 constexpr double kRho = 1.18;
 constexpr double kC = 344.0;
-constexpr double kPolarTwoPi = 6.284;
-constexpr double kPolarPi = 3.142;
-constexpr double kPolarDegrees = 57.288;
+constexpr double kPolarTwoPi = kExactTwoPi;
+constexpr double kPolarPi = kExactPi;
 constexpr double kPolarScale = double(kHalfSpaceLevel);
 constexpr double kLevelFloor = 1e-16;
 constexpr int32_t kPolarPen = 0;  // the "SPL Curve" curve pen
@@ -220,7 +220,7 @@ int32_t RunPolar(DipoleFrame frame) {
   float* buffer = DipolePolarStore[DipolePolarBuffer(frame, run)];
   const plat::Hwnd window = WindowHandle(kWinDipolePolar);
   for (int32_t n = 0; n < kDipolePolarAngles; ++n) {
-    const DipolePaths paths = DipoleOpeningPaths(texts.length, double(n) / kPolarDegrees);
+    const DipolePaths paths = DipoleOpeningPaths(texts.length, double(n) * kPolarPi / 180.0);
     const cd q = ducts.front * PathDelay(air.c, f, paths.front) -
                  ducts.rear * PathDelay(air.c, f, paths.rear);
     const cd p = common * q;

@@ -8,6 +8,7 @@
 
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 
@@ -204,7 +205,7 @@ bool EvaluateOptimizerModel(int32_t box, int32_t mode) {
     if (!(x[i] > 0.0f)) return false;
   const OptimizerDriverValues dv = ReadOptimizerDriver();
   if (!(dv.fs > 0.0) || !(dv.qts > 0.0) || !(dv.vas > 0.0)) return false;
-  const double ts = 1.0 / (kModelTwoPi * dv.fs), qts = dv.qts, vas = dv.vas;
+  const double ts = 1.0 / (kExactTwoPi * dv.fs), qts = dv.qts, vas = dv.vas;
   const double offset = dv.sensitivity - 90.0;
   float* slot = Slot(mode == 0 ? OptimizerTrialSlot(box) : OptimizerFinalSlot(box));
 
@@ -219,7 +220,7 @@ bool EvaluateOptimizerModel(int32_t box, int32_t mode) {
     const double qtcv = qts * r;
     qt = qb * qtcv / (qb + qtcv);
   } else if (box == kOptVented) {
-    const double vb = x[0], ql = x[1], tb = 1.0 / (kModelTwoPi * x[2]);
+    const double vb = x[0], ql = x[1], tb = 1.0 / (kExactTwoPi * x[2]);
     a4 = ts * ts * tb * tb;
     n3 = ts * ts * tb / ql;
     a3 = n3 + tb * tb * ts / qts;
@@ -227,7 +228,7 @@ bool EvaluateOptimizerModel(int32_t box, int32_t mode) {
     a1 = ts / qts + tb / ql;
   } else {
     const double vb1 = x[0], qb1 = x[1], vb2 = x[3], qb2 = x[4];
-    const double t1 = 1.0 / (kModelTwoPi * x[2]), t2 = 1.0 / (kModelTwoPi * x[5]);
+    const double t1 = 1.0 / (kExactTwoPi * x[2]), t2 = 1.0 / (kExactTwoPi * x[5]);
     const double A1s = t1 * t1 * vas / vb1, A2s = t2 * t2 * vas / vb2;
     const double ts2 = ts * ts, t12 = t1 * t1, t22 = t2 * t2;
     c6 = ts2 * t12 * t22;
@@ -245,7 +246,7 @@ bool EvaluateOptimizerModel(int32_t box, int32_t mode) {
 
   double error = 0.0;
   for (int32_t i = 0; i < Points(); ++i) {
-    const double w = kModelTwoPi * double(FrequencyGrid[i]), w2 = w * w;
+    const double w = kExactTwoPi * double(FrequencyGrid[i]), w2 = w * w;
     double num = 0, den = 0;
     if (box == kOptSealed) {
       const double wt2 = w2 * tc * tc;

@@ -286,7 +286,7 @@ int32_t RunSmallSignalModel(bool tweeter) {
     d.bl *= kBl[n];
     // The driver alone with the speed of sound of its data sheet.
     const double cas = d.vas / (kRho * 344.8 * 344.8);
-    const double mas = 1.0 / (39.488656 * d.fs * d.fs * cas);
+    const double mas = 1.0 / (kModelTwoPi * kModelTwoPi * d.fs * d.fs * cas);
     cmes = mas * d.sd * d.sd / (d.bl * d.bl);
     lces = cas * d.bl * d.bl / (d.sd * d.sd);
   }

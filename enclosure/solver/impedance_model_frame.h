@@ -32,6 +32,7 @@
 #include <complex>
 #include <cstdint>
 
+#include "numerics/constants.h"
 #include "records/driver_record.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/line_model.h"
@@ -48,8 +49,8 @@ using cd = std::complex<double>;
 
 constexpr double kRho = double(kAirDensity);
 constexpr double kC = double(kSoundSpeed);
-constexpr double kModelPi = 3.142;
-constexpr double kModelTwoPi = 6.284;
+constexpr double kModelPi = kExactPi;
+constexpr double kModelTwoPi = kExactTwoPi;
 // rho c^2 of the boxes' compliances, with the speed of sound of free air.
 constexpr double kRhoC2 = kRho * kC * kC;
 constexpr int32_t kGoOn = 0;

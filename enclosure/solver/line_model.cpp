@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "enclosure/solver/member_skeleton.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
@@ -14,8 +15,8 @@ constexpr double kFibreRadius = 2e-5;             // m
 constexpr double kFlowSpeed = 0.03;               // m/s, reference flow of the drag law
 constexpr double kDragLogFactor = 7.3984;
 constexpr double kSpeedDropPerDensity = 2.4;  // m/s per kg/m^3
-// The pi of an opening's equivalent radius, as written.
-constexpr double kOpeningPi = 3.142;
+// The pi of an opening's equivalent radius.
+constexpr double kOpeningPi = kExactPi;
 
 // The baffled piston's radiation impedance in units of rho c / S, at x = 2 k a: the resistance
 // 1 - 2 J1(x) / x and the reactance 2 H1(x) / x (H1 Struve's). Their power series, summed term

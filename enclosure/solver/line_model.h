@@ -31,7 +31,7 @@ template <typename T>
 LineStuffing<T> StuffingConstants(T density, T c0 = T(kLineBaseSoundSpeed),
                                   T porosityDivisor = T(kLinePorosityDivisor));
 
-// The line at one frequency f (Hz), w = 6.284 f.
+// The line at one frequency f (Hz), w = 2 pi f.
 template <typename T>
 struct LineConstants {
   T f{};
@@ -93,7 +93,7 @@ template <typename T>
 DuctEnd<T> DuctFarEnd(const DuctSpan<T>& duct, std::complex<T> zload, std::complex<T> zin,
                       std::complex<T> uin);
 
-// The radius (m) of the circle of area S (m^2), pi written 3.142: the radius an open end of
+// The radius (m) of the circle of area S (m^2): the radius an open end of
 // that cross-section radiates with (a square duct, a tapered line, a horn's mouth).
 template <typename T>
 T OpeningRadius(T area);
@@ -114,7 +114,7 @@ OpenDuct<T> OpenDuctAt(const LineConstants<T>& line, std::complex<T> zload, T le
 template <typename T>
 std::complex<T> OpenDuctInputImpedance(const LineConstants<T>& line, T c, T length, T area);
 
-// The delay of a path d (m) at f (Hz) and speed c: cos(6.284 f d / c) - j sin(6.284 f d / c).
+// The delay of a path d (m) at f (Hz) and speed c: cos(2 pi f d / c) - j sin(2 pi f d / c).
 template <typename T>
 std::complex<T> PathDelay(T c, T f, T distance);
 

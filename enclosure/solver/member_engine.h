@@ -377,7 +377,7 @@ struct PassFactors {
   T invW{};       // 1 / w
   T invQms{};     // 1 / Qms
   T invMmsRt{};   // 1 / (Mms (Re + Rg))
-  T radiation{};  // rho / (6.284 c)
+  T radiation{};  // rho / (2 pi c)
 };
 
 template <typename T>
@@ -393,10 +393,10 @@ PassFactors<T> BinPassFactors(const DriverValues<T>& d, T re, T w) {
 }
 
 // [Top of pass]: the driver branch and the drive from the current BL and Cas. With
-// s = sqrt(Mas Cas): fs = 1 / (6.284 s) and ws = 6.284 fs = 1 / s, so
+// s = sqrt(Mas Cas): fs = 1 / (2 pi s) and ws = 2 pi fs = 1 / s, so
 // Qe' = ws Mms Re / BL^2 x (Re + Rg) / Re = Mms (Re + Rg) / (BL^2 s) and
-// Rat = 1/(ws Cas Qms) + 1/(ws Cas Qe') + 6.284 fs^2 rho / c
-//     = s / (Cas Qms) + s^2 BL^2 / (Cas Mms (Re + Rg)) + rho / (6.284 c s^2).
+// Rat = 1/(ws Cas Qms) + 1/(ws Cas Qe') + 2 pi fs^2 rho / c
+//     = s / (Cas Qms) + s^2 BL^2 / (Cas Mms (Re + Rg)) + rho / (2 pi c s^2).
 template <typename T>
 T PassRat(const DriverValues<T>& d, T cas, T bl, const PassFactors<T>& f) {
   const T s2 = d.mas * cas;
@@ -675,7 +675,7 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
   float* const slotOut = CodeSlot(member, code);
   std::array<float, kGridPoints> held{};
   float* out = fem && slotOut != nullptr ? held.data() : slotOut;
-  const Cx<T> quarterTurn{std::cos(1.5707f), std::sin(1.5707f)};
+  const Cx<T> quarterTurn{T(0), T(1)};  // j, exactly a quarter turn
   const bool driverOnly = (code == 3 || code == 4) && code < member.codeCount;
   // The disc of the diffraction average: the cone, or the box's own opening where it has one.
   T discCm = d.aCm;

@@ -9,16 +9,17 @@
 #include <cstdint>
 
 #include "enclosure/solver/enclosure_curve_store.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
-// Constants of the frame: these rounded values, not the exact ones, are the frame's.
+// Constants of the frame: the air's are rounded values, pi and 2 pi the exact ones.
 constexpr float kAirDensity = 1.18f;
 constexpr float kSoundSpeed = 344.0f;
 constexpr float kAirViscosity = 1.56e-5f;
-constexpr float kPi = 3.142f;
-constexpr float kTwoPi = 6.284f;
-constexpr double kInverseTwoPi = 0.1591343093570974;
+constexpr float kPi = kExactPiF;
+constexpr float kTwoPi = kExactTwoPiF;
+constexpr double kInverseTwoPi = 1.0 / kExactTwoPi;
 constexpr float kDegreesPerRadian = 57.288f;
 constexpr double kRadiansPerDegree = 0.01745566261695294;
 constexpr int32_t kDrivePasses = 100;

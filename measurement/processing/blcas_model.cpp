@@ -8,6 +8,7 @@
 
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "measurement/processing/sine_test_tone.h"
+#include "numerics/constants.h"
 #include "platform/audio.h"
 #include "records/record_text.h"
 #include "shell/program_messages.h"
@@ -43,14 +44,14 @@ int32_t DeriveBlCasDriver(const DriverRecord& record, double speedOfSound, BlCas
   out.re = re;
   out.le = le;
   out.bl = bl;
-  out.sd = 3.142 * r * r;
+  out.sd = kExactPi * r * r;
   const double stiffness = out.sd * out.sd * 1.18 * speedOfSound * speedOfSound;
   out.ct = (vas * vb / (vas + vb)) / stiffness;
   out.c0 = vas / stiffness;
-  out.mms = qe * bl * bl / (6.284 * fs * re);
+  out.mms = qe * bl * bl / (kExactTwoPi * fs * re);
   // Qm is the free-air figure, so the loss it stands for is formed with the free-air
   // compliance: the box adds stiffness, not damping.
-  out.rms = 1.0 / (qm * 6.284 * fs * out.c0);
+  out.rms = 1.0 / (qm * kExactTwoPi * fs * out.c0);
   return 0;
 }
 
@@ -92,7 +93,7 @@ BlCasIntegrator::BlCasIntegrator(const BlCasDriver& driver, const BlCasMotor& mo
       rmsOverM_(-driver.rms / driver.mms),
       invM_(1.0 / driver.mms),
       vin_(vin),
-      phasePerStep_(6.284 * f * dt),
+      phasePerStep_(kExactTwoPi * f * dt),
       substeps_(std::min(BlCasSubsteps(dt, driver.re, driver.le), kBlCasMaxSubsteps)) {
   m_ = substeps_;
   h_ = dt / m_;

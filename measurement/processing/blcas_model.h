@@ -83,7 +83,7 @@ struct BlCasState {
   double i = 0;  // coil current, A
 };
 
-// One run's integration: the drive vin sin(6.284 f t), step dt, and the number of equal
+// One run's integration: the drive vin sin(2 pi f t), step dt, and the number of equal
 // substeps each step takes (1 unless dt Re/Le exceeds kBlCasStableStep).
 class BlCasIntegrator {
  public:

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdlib>
+#include <numbers>
 
 #include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
@@ -19,7 +20,7 @@ namespace {
 
 using Ext = long double;
 
-constexpr Ext kTwoPiHbt = 6.284L;
+constexpr Ext kTwoPiHbt = 2.0L * std::numbers::pi_v<long double>;
 constexpr Ext kDegreesPerRadianHbt = 57.288L;
 constexpr float kHbtSingularShift = 0.08f;
 

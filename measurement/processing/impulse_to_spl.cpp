@@ -4,6 +4,7 @@
 #include <cmath>
 #include <complex>
 
+#include "numerics/constants.h"
 #include "numerics/fft.h"
 
 namespace kv {
@@ -151,7 +152,7 @@ void ComputeGroupDelayCurve(const float* phase, const float* grid, int32_t span,
   for (int32_t i = 1; i < kGridPoints; ++i) {
     const double dPhi = (double(unwrapped[i]) - unwrapped[i - 1]) / kCurveDegreesPerRadian;
     const double df = double(grid[i]) - double(grid[i - 1]);
-    raw[i] = df != 0.0 ? float(-1000.0 * dPhi / (kModelTwoPi * df)) : 0.0f;
+    raw[i] = df != 0.0 ? float(-1000.0 * dPhi / (kExactTwoPi * df)) : 0.0f;
   }
   raw[0] = raw[1];
   std::copy_n(raw, kGridPoints, gd);

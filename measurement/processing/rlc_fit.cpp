@@ -6,6 +6,7 @@
 
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
+#include "numerics/constants.h"
 #include "store/rosenbrock_search.h"
 
 namespace kv {
@@ -15,7 +16,7 @@ namespace {
 constexpr double kMlsLimits[8] = {5000, 5500, 10000, 11000, 19000, 20000, 40000, 90000};
 constexpr double kSweepLimits[3] = {19000, 20000, 40000};
 // The evaluation's angular frequency factor (the start values use the exact 2 pi).
-constexpr double kOmegaFactor = 6.284;
+constexpr double kOmegaFactor = kExactTwoPi;
 constexpr float kGoodEnough = 0.1f;
 constexpr double kFlatHistory = 1e-10;
 

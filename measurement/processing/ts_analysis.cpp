@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
@@ -40,7 +41,7 @@ int32_t FirstAbove(const float* grid, double f) {
 
 // Sd in m^2 from the diameter in cm, as the page has always computed it.
 double PistonArea(double diameterCm) {
-  return 3.142 * diameterCm * diameterCm * 2.5e-5;
+  return kExactPi * diameterCm * diameterCm * 2.5e-5;
 }
 
 // BL, efficiency and Le from Mms (kg), continuing `out` at step kTsBl.
@@ -146,7 +147,7 @@ TsVoiceCoilStart VoiceCoilStartValues(const TsCurve& c, const float* grid, doubl
 TsMotionalCircuit MotionalCircuit(double fs, double re, double qm, double qe) {
   TsMotionalCircuit out;
   if (fs <= 0.0 || re <= 0.0 || qm <= 0.0 || qe <= 0.0) return out;
-  const double t = 1.0 / (6.284 * fs);
+  const double t = 1.0 / (kExactTwoPi * fs);
   out.valid = true;
   out.cp = t * qe / re;
   out.lp = t * re / qe;
@@ -200,7 +201,7 @@ TsMethodResult TsDeltaM(const TsFreeAir& fa, double fsb, double mass, double re,
     return out;
   }
   out.reached = kTsFirstValue;
-  const double cms = 0.0253 / (fa.fs * fa.fs * out.mms);
+  const double cms = 1.0 / (kExactTwoPi * kExactTwoPi * fa.fs * fa.fs * out.mms);
   if (diameterCm <= 0.0 || c <= 0.0) return out;
   out.sd = PistonArea(diameterCm);
   out.vas = kAirDensity * c * c * out.sd * out.sd * cms * 1000.0;

@@ -98,7 +98,7 @@ struct TsVoiceCoilStart {
 TsVoiceCoilStart VoiceCoilStartValues(const TsCurve& curve, const float* grid, double re, double fl,
                                       double fh);
 
-// The motional branch as a parallel Cp, Lp, Rp; T = 1 / (6.284 Fs).
+// The motional branch as a parallel Cp, Lp, Rp; T = 1 / (2 pi Fs).
 struct TsMotionalCircuit {
   bool valid = false;  // Fs, Re, Qm and Qe positive
   double cp = 0, lp = 0, rp = 0;

@@ -5,6 +5,7 @@
 #include <complex>
 
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 
 namespace kv {
 
@@ -48,7 +49,12 @@ TsFitOutcome Fit(const float (&start)[4], const float (&steps)[4], Evaluate eval
   RosenbrockSettings settings;
   settings.variables = 4;
   settings.initialSteps = steps;
-  settings.errorBound = 1.0f;
+  // A model that fits its target ends at an error of (nearly) 0, and only there: a bound such as
+  // 1 (ohm^2 and degree^2 summed over the points) stops the search with Kr several per cent off.
+  settings.errorBound = 1e-9f;
+  // Kr and Xr trade against each other along a long, flat valley (Kr w^Xr at the band's
+  // middle): a search that has converged starts afresh from its best point.
+  settings.freshStarts = 4;
   settings.evaluationCap = kFitEvaluationCap;
   settings.resetHistory = true;
   settings.afterEvaluation = after;
@@ -67,7 +73,7 @@ int32_t EvaluateVoiceCoilModelError(const TsModelContext& c, OptimizerState& s) 
   const double kr = s.x[0], xr = s.x[1], ki = s.x[2], xi = s.x[3];
   double e = 0.0;
   for (int32_t i = 0; i < kGridPoints; ++i) {
-    const double w = 6.284 * c.grid[i];
+    const double w = kExactTwoPi * c.grid[i];
     const Cx zm = Motional(m, w);
     const double r = c.re + kr * std::pow(w, xr) + zm.real();
     const double x = zm.imag() + ki * w * std::pow(w, xi - 1.0);
@@ -85,7 +91,7 @@ int32_t EvaluateSemiInductanceModel(const TsModelContext& c, OptimizerState& s) 
   const double root2 = std::sqrt(2.0);
   double e = 0.0;
   for (int32_t i = 0; i < kGridPoints; ++i) {
-    const double w = 6.284 * c.grid[i];
+    const double w = kExactTwoPi * c.grid[i];
     const Cx zm = Motional(m, w);
     // Ke sqrt(j w) in parallel with j w Le.
     const double dn = root2 * ke * le * w * std::sqrt(w) + ke * ke * w + le * le * w * w;

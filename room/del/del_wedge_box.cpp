@@ -8,6 +8,7 @@
 #include "enclosure/screens/tab_enclosure_design_page.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
+#include "numerics/constants.h"
 #include "numerics/fem_kernel.h"
 #include "platform/window.h"
 #include "records/record_text.h"
@@ -33,7 +34,7 @@ float DelBoxVolume = 0.0f;
 namespace del_wedge_box {
 
 constexpr DelBoxLoad kRefused{-1.0f, 0.0f};
-constexpr float kTwoPi = 6.284f;
+constexpr float kTwoPi = kExactTwoPiF;
 constexpr float kAirDensity = 1.18f;
 // The element matrices are 2/9 of the exact integrals.
 constexpr float kWedgeScale = 4.5f;

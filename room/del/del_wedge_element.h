@@ -54,7 +54,7 @@ void ComputeWedgeElements(int32_t elements);
 // `elementNodes` (nodes outside 0 .. n-1 are skipped). The source is not touched.
 void ScatterWedgeElements(int32_t n);
 // The system matrix of a wedge solve at `frequency` from the kept element matrices, without K
-// and M: complexMatrix over n x n = s (K - k^2 M) + j s (a K + b M), k = 6.284 f / 344.4, s =
+// and M: complexMatrix over n x n = s (K - k^2 M) + j s (a K + b M), k = 2 pi f / 344.4, s =
 // `scale`, each element's share added at its nodes; absorption[i]^2 (not scaled) on the diagonal
 // when `absorption` is given. The twin of FormFemComplexSystem, which reads K and M.
 void FormWedgeComplexSystem(float frequency, float a, float b, const float* absorption, int32_t n,

@@ -9,10 +9,12 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "numerics/constants.h"
+
 namespace kv {
 
 // Constants of the solvers, as the model has always used them.
-constexpr float kFemTwoPi = 6.284f;         // omega = 6.284 f
+constexpr float kFemTwoPi = kExactTwoPiF;   // omega = 2 pi f
 constexpr float kFemSoundSpeed = 344.4f;    // k = omega / 344.4
 constexpr float kFemAirDensity = 1.18f;     // kg/m^3
 constexpr float kFemHalfLumping = 0.5f;     // share of the diagonally scaled mass
@@ -63,7 +65,7 @@ constexpr FemInteriorFinishRow kFemInteriorFinishes[5] = {{"Soft, Comfortable", 
                                                          {"Future Use", 0.0f, 0.0f}};
 extern int32_t FemInteriorFinish;  // 0..4
 
-// The system matrix of a solver at frequency f (omega = 6.284 f, k = omega / 344.4), over
+// The system matrix of a solver at frequency f (omega = 2 pi f, k = omega / 344.4), over
 // 0 .. n-1 from K and M:
 //   Real:      mMatrix = K - k^2 M (in place of M; the pressure solve at one frequency);
 //   Interior:  complexMatrix = (K - k^2 M) + j (a K + (b / omega) M + a_i^2 on the diagonal),

@@ -21,7 +21,7 @@ constexpr char kFemSolidModelTitle[] = "FEM 3D Solid Model";
 // done; K and M; the eigen-solve (titles "%s, 1. Assembling" .. "%s, 11. Done !", the
 // solve timed as "Processing = %.2f ms " at (23, 23)); `modeShapes` the vectors each scaled to
 // +1 at its largest entry, `nodeValues[1..n]` the eigenvalues; `modeRows` the lowest 100
-// distinct frequencies sqrt|lambda| x 344.4 / 6.284 above the previous row's (rows beyond the
+// distinct frequencies sqrt|lambda| x 344.4 / (2 pi) above the previous row's (rows beyond the
 // modes "***"), also into list 2502 of `page` when it is given; `savedShapes` of rows 0-19;
 // the view repainted; `modelState` 1. 1 after "Invert_J returned error", "Mass Matrix Is Not
 // Positive Definite" or "Too many iterations", with the records as they were.

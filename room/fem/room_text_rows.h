@@ -23,7 +23,7 @@ int32_t ModeRowIndex(const char (&row)[kModeRowBytes]);
 float ModeRowFrequency(const char (&row)[kModeRowBytes]);
 
 // The mode list of a solved model from its eigenvalues lambda[0 .. n-1]: row J holds the column
-// of the lowest frequency sqrt|lambda| x 344.4 / 6.284 strictly above row J-1's (the lowest
+// of the lowest frequency sqrt|lambda| x 344.4 / (2 pi) strictly above row J-1's (the lowest
 // column on ties), "***" once none is left; also inserted into list `listId` of `page` when
 // the page has it (the list emptied first).
 void ListRoomModes(char (*rows)[kModeRowBytes], int32_t rowCount, const float* lambda, int32_t n,

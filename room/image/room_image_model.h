@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/constants.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -22,7 +23,7 @@ constexpr int32_t kRoomModeTexts = 100;  // "***" rows of a list with no modes y
 // Images per axis n of the speed settings "Fast", "Mid" and "Slow".
 constexpr std::array<int32_t, 3> kImagesPerAxisOfSpeed = {6, 12, 20};
 // 2 pi and the speed of sound (m/s) of the image sum and of the mode list (half of it).
-constexpr double kImageTwoPi = 6.284;
+constexpr double kImageTwoPi = kExactTwoPi;
 constexpr double kImageSoundSpeed = 344.0;
 
 struct RoomImageModel {
@@ -108,7 +109,7 @@ double TruncatedImageEnergy(const RoomSize& room, float beta, const float speake
 // 10 log10 |p|^2), dB.
 double ImageTruncationErrorDb(double truncatedEnergy, const float* levels, int32_t count);
 
-// Adds p(f) = sum of beta^N e^(-i k r) / r over every image, k = 6.284 f / 344 and f the grid
+// Adds p(f) = sum of beta^N e^(-i k r) / r over every image, k = 2 pi f / 344 and f the grid
 // frequency of `bin`, to the accumulator: a unit point source (1 at 1 m) in the room whose six
 // walls reflect with the wall coefficient. Uses the tables as BuildImageDistanceTables left
 // them. A bin outside 0..749 adds nothing. Returns 0.

@@ -474,7 +474,7 @@ double ImageLevel(const double L[3], const double s[3], const double m[3], doubl
                   int j) {
   using LD = long double;
   const LD f = 10.0L + 4.0L * j / 15.0L;
-  const LD k = 6.284L * f / 344.0L;
+  const LD k = (2.0L * std::numbers::pi_v<long double>)*f / 344.0L;
   struct Axis {
     std::vector<LD> d2;
     std::vector<int> walls;

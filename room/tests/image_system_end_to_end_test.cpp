@@ -18,6 +18,7 @@
 #include "crossover/solver/circuit_file.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
+#include "numerics/constants.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
@@ -90,7 +91,8 @@ void DrawTwoWay() {
 // The pressure of the two-way at f for 1 V behind 0.001 ohm: both drivers flat 1 + 0j with gain
 // 1, the eight other slots off (1e-13 + 1e-13j each).
 Cd TwoWayAt(double f) {
-  const Cd zc100 = 1.0 / Cd(0.0, 6.284 * f * 100e-6), zc10 = 1.0 / Cd(0.0, 6.284 * f * 10e-6);
+  const Cd zc100 = 1.0 / Cd(0.0, kv::kExactTwoPi * f * 100e-6),
+           zc10 = 1.0 / Cd(0.0, kv::kExactTwoPi * f * 10e-6);
   const Cd zp = 8.0 * zc100 / (8.0 + zc100);
   const Cd low = 10.0 + zp, high = zc10 + 8.0;
   const Cd zin = low * high / (low + high);

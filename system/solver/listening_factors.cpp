@@ -13,6 +13,7 @@
 #include "baffle/baffle_edges.h"
 #include "baffle/diffraction_options.h"
 #include "baffle/diffraction_sums.h"
+#include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "records/record_text.h"
 #include "store/global_store.h"
@@ -21,7 +22,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kTwoPiWritten = 6.284;                  // 2 pi of the angular frequency
+constexpr double kTwoPiWritten = kExactTwoPi;            // 2 pi of the angular frequency
 constexpr double kSoundSpeed = 344.0;                    // m/s
 constexpr double kTiltRadiansPerDegree = 1.0 / 57.2895;  // the tilt angles' scale
 constexpr float kShortestPathCm = 0.001f;                // a path never counts shorter

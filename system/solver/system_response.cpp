@@ -14,6 +14,7 @@
 #include "crossover/solver/nodal_solve.h"
 #include "crossover/solver/super_elements.h"
 #include "numerics/angle_factors.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -28,7 +29,7 @@ namespace kv {
 
 namespace {
 
-constexpr double kGroupDelayTurn = 6.284;
+constexpr double kGroupDelayTurn = kExactTwoPi;
 
 int32_t WarnSystemResponse(const char* text) {
   plat::MessageBox(FrameWindow, text, "Kelvanora Message", plat::MbIcon::Warning);
@@ -46,7 +47,7 @@ Sweep g_sweep;
 
 // SPL, wrapped phase and group delay of H over the grid (group delay at point 0 = point 1).
 // `path_delay` (s) is a delay H is known to carry, the sound's path to the listening point:
-// the group delay is taken from the phase of H e^(+j w path_delay) (w = 6.284 f, the angular
+// the group delay is taken from the phase of H e^(+j w path_delay) (w = 2 pi f, the angular
 // frequency the path factors use), whose steps from one grid
 // point to the next stay well inside the unwrap's limit up to the top of the grid, and the
 // path delay is added back. Differencing the phase of H itself would alias wherever the path

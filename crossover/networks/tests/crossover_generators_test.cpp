@@ -22,6 +22,7 @@
 #include "crossover/schematic/cad_group_ops.h"
 #include "crossover/schematic/tests/solver_test_support.h"
 #include "crossover/solver/circuit_transfer.h"
+#include "numerics/constants.h"
 #include "platform/testing/param_names.h"
 
 namespace kv::solver_test {
@@ -497,12 +498,12 @@ TEST(CrossoverValues, HandComputedNetworks) {
     EXPECT_STREQ(p.template_name, "TP_2ND_12.CRS");
     ExpectValues(p, {{4, kFieldR, 90000, 1e-3}, {10, kFieldC, 0.18, 1e-3}, {2, kFieldR, 500, 0}});
   }
-  // Active Butterworth 2-way, Ro 20 k, Co 0.02 uF, 1000 Hz: C = 707100 / (6284 x 20000) uF.
+  // Active Butterworth 2-way, Ro 20 k, Co 0.02 uF, 1000 Hz: C = 707100 / (2 pi 1000 x 20000) uF.
   {
     CrossoverGenInputs in = InputsOf(16, {1000, 2000, 3000, 4000});
     const CrossoverPlan p = PlanStandardCrossover(CrossoverFamily::kButterworth, in);
-    ExpectValues(p, {{3, kFieldC, 707100.0 / 6284 / 20000, 1e-5},
-                     {9, kFieldR, 1414227.12 / 6284 / 0.02, 1e-5},
+    ExpectValues(p, {{3, kFieldC, 707100.0 / 6283.185307 / 20000, 1e-5},
+                     {9, kFieldR, 1414227.12 / 6283.185307 / 0.02, 1e-5},
                      {6, kFieldR, 1000, 0},
                      {12, kFieldR, 1000, 0},
                      {4, kFieldR, 1, 0}});
@@ -514,7 +515,8 @@ TEST(CrossoverValues, BullockEndSectionsDoNotDependOnTheFrequency) {
   for (float f1 : {50.0f, 1000.0f, 8000.0f}) {
     const CrossoverPlan p = PlanBullockCrossover(InputsOf(1, {f1, 2 * f1, 3 * f1, 4 * f1}));
     const double a = 2 * 999 / (std::sqrt(998.0) * std::sqrt(1000.0));
-    EXPECT_NEAR(p.Value(1, kFieldL), a * 1000 * 8 / (6.284 * f1), 1e-4 * p.Value(1, kFieldL));
+    EXPECT_NEAR(p.Value(1, kFieldL), a * 1000 * 8 / (kv::kExactTwoPi * f1),
+                1e-4 * p.Value(1, kFieldL));
   }
 }
 

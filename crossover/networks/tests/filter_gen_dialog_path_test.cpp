@@ -45,7 +45,7 @@ TEST_F(TransformerPath, FromTheMenuToTheSolvedSchematic) {
   });
   plat::QueueDialogAction([](plat::Hwnd d) {
     EXPECT_TRUE(plat::PressButton(d, kLrExample));
-    EXPECT_EQ(plat::GetDlgItemText(d, kLrR23), "12629.71");
+    EXPECT_EQ(plat::GetDlgItemText(d, kLrR23), "12631.34");
     EXPECT_TRUE(plat::PressButton(d, kLrLoadFilter));
   });
   Choose(cmd::kBuiltInFilter);
@@ -61,8 +61,8 @@ TEST_F(TransformerPath, FromTheMenuToTheSolvedSchematic) {
   ASSERT_EQ(CadElementCount, 14);
   EXPECT_EQ(CadElements[0]->type, kCadInput);
   EXPECT_EQ(CadElements[8]->type, kCadInvertingAmpRight);
-  EXPECT_NEAR(CadValueRecords[1]->parameters[0], 88407.95f, 0.05f);  // R0
-  EXPECT_NEAR(CadValueRecords[3]->parameters[0], 12629.71f, 0.01f);  // R2
+  EXPECT_NEAR(CadValueRecords[1]->parameters[0], 88419.41f, 0.05f);  // R0
+  EXPECT_NEAR(CadValueRecords[3]->parameters[0], 12631.34f, 0.01f);  // R2
   EXPECT_NEAR(CadValueRecords[5]->parameters[2], 3.24f, 1e-5f);      // C4
   EXPECT_NEAR(CadValueRecords[11]->parameters[2], 0.26449f, 1e-5f);  // C10
 

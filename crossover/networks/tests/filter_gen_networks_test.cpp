@@ -21,6 +21,7 @@
 #include "crossover/schematic/network_calculators.h"
 #include "crossover/schematic/tests/solver_test_support.h"
 #include "crossover/solver/circuit_transfer.h"
+#include "numerics/constants.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/testing/param_names.h"
@@ -29,7 +30,7 @@
 namespace kv::solver_test {
 namespace {
 
-constexpr double kW = 6.284;  // the solver's and the generators' 2 pi
+constexpr double kW = kv::kExactTwoPi;  // the solver's and the generators' 2 pi
 const Cd kJ(0, 1);
 
 // ---- Ideal responses, s normalised to the cut-off -----------------------------------------
@@ -488,9 +489,9 @@ TEST_F(SpecialPaths, LinkwitzDialogShowsResultsAndCancels) {
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Data Error");
     EXPECT_TRUE(plat::PressButton(d, kLrExample));
-    EXPECT_EQ(Text(d, kLrR05), "88407.95");
-    EXPECT_EQ(Text(d, kLrR23), "12629.71");
-    EXPECT_EQ(Text(d, kLrR89), "154713.91");
+    EXPECT_EQ(Text(d, kLrR05), "88419.41");
+    EXPECT_EQ(Text(d, kLrR23), "12631.34");
+    EXPECT_EQ(Text(d, kLrR89), "154733.97");
     EXPECT_EQ(Text(d, kLrC1Out), "0.010000");
     EXPECT_EQ(Text(d, kLrC4), "3.240000");
     EXPECT_EQ(Text(d, kLrC10), "0.264490");
@@ -499,7 +500,7 @@ TEST_F(SpecialPaths, LinkwitzDialogShowsResultsAndCancels) {
     EXPECT_TRUE(plat::ReplaceText(d, kLrQp, "4"));
     EXPECT_TRUE(plat::PressButton(d, kLrCalculate));
     EXPECT_EQ(plat::ShownMessageBoxes().size(), 2u);
-    EXPECT_EQ(Text(d, kLrR23), "12629.71");
+    EXPECT_EQ(Text(d, kLrR23), "12631.34");
   });
   EXPECT_EQ(ShowLinkwitzRiley(nullptr), 0);  // closed without "Load Filter": nothing built
   EXPECT_EQ(CadPasteBuffer.element_count, 0);

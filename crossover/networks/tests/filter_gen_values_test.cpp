@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "crossover/networks/alignment_tables.h"
+#include "numerics/constants.h"
 
 namespace kv {
 namespace {
@@ -20,7 +21,7 @@ namespace {
 using Cd = std::complex<double>;
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kTwoPi = 2 * kPi;
-constexpr double kGen = 6.284;  // the generators' 2 pi
+constexpr double kGen = kv::kExactTwoPi;  // the generators' 2 pi
 
 // ---- A ladder from an ideal source into a resistive load ---------------------------------
 // Each step is a series impedance or a shunt admittance, evaluated at angular frequency w.
@@ -379,8 +380,8 @@ TEST(BullockValues, WorkedExamples) {
     int32_t type;
     std::vector<Row> rows;
   } cases[] = {
-      {0, {{1, kFieldL, 0.254615, 1e-6}}},
-      {2, {{1, kFieldL, 0.3817, 1e-4}, {2, kFieldC, 5.304, 1e-3}, {3, kFieldL, 0.1274, 1e-4}}},
+      {0, {{1, kFieldL, 0.254648, 1e-6}}},
+      {2, {{1, kFieldL, 0.3817, 1e-4}, {2, kFieldC, 5.3047, 1e-3}, {3, kFieldL, 0.1274, 1e-4}}},
       {3,
        {{1, kFieldL, 0.4801, 1e-4},
         {2, kFieldC, 6.330, 1e-3},
@@ -691,8 +692,8 @@ TEST(TpBlockValues, RulesAndWorkedExample) {
   ASSERT_STREQ(plan.template_name, "TP_2ND_12.FLT");
   EXPECT_NEAR(Rv(plan, 4), 90000, 0.5);  // n = 9
   EXPECT_FLOAT_EQ(Rv(plan, 5), 10000.0f);
-  EXPECT_NEAR(Cv(plan, 8), 0.0019892, 1e-7);
-  EXPECT_NEAR(Cv(plan, 7), 0.0035363, 1e-7);  // m = 1.7778
+  EXPECT_NEAR(Cv(plan, 8), 0.0019894, 1e-7);
+  EXPECT_NEAR(Cv(plan, 7), 0.0035368, 1e-7);  // m = 1.7778
   // Equalizer: gain 1 + 500 / R1 = G, Q = w L / R1 = Qe at Fc.
   const double r1 = Rv(plan, 3), l = Lv(plan, 3) * 1e-3, c = Cv(plan, 3) * 1e-6;
   EXPECT_NEAR(1 + 500 / r1, p.gain, 1e-4);
@@ -711,9 +712,9 @@ TEST(LinkwitzTransformerValues, ExampleAndSingularK) {
   LinkwitzTransformerValues v{};
   ASSERT_TRUE(ComputeLinkwitzTransformer({70, 2, 20, 2, 0.01f}, v));
   EXPECT_NEAR(v.k, 3.5, 1e-6);
-  EXPECT_NEAR(v.r05, 88407.95, 0.01);
-  EXPECT_NEAR(v.r23, 12629.71, 0.01);
-  EXPECT_NEAR(v.r89, 154713.91, 0.01);
+  EXPECT_NEAR(v.r05, 88419.41, 0.01);
+  EXPECT_NEAR(v.r23, 12631.34, 0.01);
+  EXPECT_NEAR(v.r89, 154733.97, 0.01);
   EXPECT_NEAR(v.c4_f * 1e6, 3.24, 1e-6);
   EXPECT_NEAR(v.c10_f * 1e6, 0.264490, 1e-6);
   const FilterPlan p = PlanLinkwitzTransformer({70, 2, 20, 2, 0.01f});
@@ -731,16 +732,16 @@ TEST(LinkwitzTransformerValues, ExampleAndSingularK) {
 
 TEST(LatticeValues, CalculatorExamples) {
   const FilterPlan first = PlanPassiveLattice1(8, 1000);
-  EXPECT_NEAR(Lv(first, 1), 1.2731, 1e-4);
-  EXPECT_NEAR(Lv(first, 4), 1.2731, 1e-4);
-  EXPECT_NEAR(Cv(first, 2), 19.8918, 1e-4);
-  EXPECT_NEAR(Cv(first, 3), 19.8918, 1e-4);
+  EXPECT_NEAR(Lv(first, 1), 1.2732, 1e-4);
+  EXPECT_NEAR(Lv(first, 4), 1.2732, 1e-4);
+  EXPECT_NEAR(Cv(first, 2), 19.8944, 1e-4);
+  EXPECT_NEAR(Cv(first, 3), 19.8944, 1e-4);
   EXPECT_FLOAT_EQ(Rv(first, 5), 8.0f);
   const FilterPlan second = PlanPassiveLattice2(8, 1000, 0.708f);
-  EXPECT_NEAR(Cv(second, 1), 14.0834, 1e-4);
-  EXPECT_NEAR(Lv(second, 1), 1.7981, 1e-4);
-  EXPECT_NEAR(Cv(second, 2), 28.0957, 1e-4);
-  EXPECT_NEAR(Lv(second, 2), 0.9013, 1e-4);
+  EXPECT_NEAR(Cv(second, 1), 14.0852, 1e-4);
+  EXPECT_NEAR(Lv(second, 1), 1.7984, 1e-4);
+  EXPECT_NEAR(Cv(second, 2), 28.0994, 1e-4);
+  EXPECT_NEAR(Lv(second, 2), 0.9015, 1e-4);
   EXPECT_STREQ(PlanPassiveLattice1(8, 0).message, kMsgDataError);
   EXPECT_FALSE(PlanPassiveLattice1(8, 1000).Refused());  // Q is not looked at
   EXPECT_STREQ(PlanPassiveLattice2(8, 1000, 0).message, kMsgDataError);

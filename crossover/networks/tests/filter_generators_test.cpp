@@ -22,6 +22,7 @@
 #include "crossover/schematic/cad_group_ops.h"
 #include "crossover/schematic/tests/solver_test_support.h"
 #include "crossover/solver/circuit_transfer.h"
+#include "numerics/constants.h"
 #include "platform/testing/param_names.h"
 
 namespace kv::solver_test {
@@ -201,7 +202,7 @@ TEST_P(FilterHarness, SolvedTemplateMatchesTheIdealFilter) {
 }
 
 // Butterworth magnitude at the cut-off is -3.01 dB; the tolerances are what the tables'
-// rounded coefficients (4 digits, 2 pi as 6.284) and the 0.0001-ohm coil resistances allow.
+// rounded coefficients (4 digits) and the 0.0001-ohm coil resistances allow.
 const CaseInFilterGenerators kButterworthCases[] = {
     {"LP6", PlanButterworthFilter, 0, "LP_P6_12.FLT", Family::kButterworth, Shape::kLowPass, 0, 1,
      0.05},
@@ -388,12 +389,9 @@ TEST_P(BesselDelay, FlatGroupDelayOfTheIdealBessel) {
   const std::vector<Cd> h = Solve(c, probes);
   for (size_t i = 0; i < at.size(); ++i) {
     const double fa = probes[2 * i], fb = probes[2 * i + 1];
-    // The ideal response uses 2 pi; the circuit's reactances use 6.284, so its frequency
-    // axis is scaled by 6.284 / (2 pi) and its delay by the inverse.
-    const double scale = kOmegaPerHz / (2 * kPi);
     const double ideal =
         GroupDelay(BesselLowPass(n, fa / c.fl), BesselLowPass(n, fb / c.fl), fa / c.fl, fb / c.fl) /
-        c.fl * scale;
+        c.fl;
     EXPECT_NEAR(GroupDelay(h[2 * i], h[2 * i + 1], fa, fb) / ideal, 1.0, 0.03) << "at " << at[i];
   }
 }
@@ -452,18 +450,20 @@ const HandValue kHandValues[] = {
     {"ButterworthLp12Load", PlanButterworthFilter, 1, 3, kFieldR, 8},
     {"ButterworthLp18FirstCoilR", PlanButterworthFilter, 2, 1, kFieldR, 0.0001},
     {"ButterworthLp18LastCoilR", PlanButterworthFilter, 2, 3, kFieldR, 0.1},
-    {"ButterworthLpA24Feedback", PlanButterworthFilter, 14, 4, kFieldC, 0.0017225},
-    {"ButterworthLpA24Ground", PlanButterworthFilter, 14, 5, kFieldC, 0.0014702},
+    {"ButterworthLpA24Feedback", PlanButterworthFilter, 14, 4, kFieldC, 0.0017227},
+    {"ButterworthLpA24Ground", PlanButterworthFilter, 14, 5, kFieldC, 0.0014704},
     {"ButterworthHp48FirstCap", PlanButterworthFilter, 41, 1, kFieldC, 12.75 * 8000 / (8 * 500.0)},
-    {"BesselLp12Coil", PlanBesselFilter, 1, 1, kFieldL, 1362 * 8 / (6.284 * 5000)},  // 0.346785
-    {"BesselLp12Cap", PlanBesselFilter, 1, 2, kFieldC, 454000 / (8 * 31420.0)},      // 1.80617
+    {"BesselLp12Coil", PlanBesselFilter, 1, 1, kFieldL,
+     1362 * 8 / (kv::kExactTwoPi * 5000)},                                        // 0.346785
+    {"BesselLp12Cap", PlanBesselFilter, 1, 2, kFieldC, 454000 / (8 * 31415.93)},  // 1.80641
     {"BesselLp12Load", PlanBesselFilter, 1, 3, kFieldR, 8},
     {"BesselHp12CoilR", PlanBesselFilter, 5, 2, kFieldR, 1e-05},
     {"BesselLp12CoilR", PlanBesselFilter, 1, 1, kFieldR, 0.0001},
     {"BesselTypeBp12LowCoilR", PlanBesselTypeFilter, 9, 3, kFieldR, 0.001},
     {"BesselTypeBp12HighCoilR", PlanBesselTypeFilter, 9, 2, kFieldR, 1e-05},
     {"BesselBp6Cap", PlanBesselFilter, 8, 1, kFieldC, 1.591e5 / (8 * 500.0)},
-    {"BesselHpA12Ground", PlanBesselFilter, 15, 3, kFieldR, 1.4688e6 / (6.284 * 500 * 0.02)},
+    {"BesselHpA12Ground", PlanBesselFilter, 15, 3, kFieldR,
+     1.4688e6 / (kv::kExactTwoPi * 500 * 0.02)},
 };
 
 class ValueTable : public ::testing::TestWithParam<HandValue> {};
@@ -507,7 +507,7 @@ TEST(ValueTableRows, UnwrittenRowsAndFieldsStayTheTemplates) {
 // the Butterworth sections of 12 and 24 dB/oct have Q = 1 / (2 cos(theta)) at w0 = wL.
 TEST(ValueTableSections, ActiveSectionsHaveTheButterworthAndBesselPoles) {
   FilterGenInputs in = Inputs("500.0", "5000.0");
-  const double wl = 6.284 * 5000, ro = 20000;
+  const double wl = kv::kExactTwoPi * 5000, ro = 20000;
   auto section = [&](const FilterPlan& p, int32_t feedback, int32_t ground, double q,
                      double w_ratio, double tolerance) {
     const double cf = ValueOf(p, feedback, kFieldC) * 1e-6, cg = ValueOf(p, ground, kFieldC) * 1e-6;
@@ -535,9 +535,9 @@ TEST(ValueTableSections, EighteenDbFactorsGiveTheThirdOrderButterworth) {
   EXPECT_NEAR(c1 + 3 * c3, 2.0, 1e-3);
   EXPECT_NEAR(2 * c3 * (c1 + c2), 2.0, 1e-3);
   EXPECT_NEAR(c1 * c2 * c3, 1.0, 1e-3);
-  EXPECT_NEAR(c2, 3.5482, 1e-4);
-  EXPECT_NEAR(c1, 1.3927, 1e-4);
-  EXPECT_NEAR(c3, 0.20237, 1e-5);
+  EXPECT_NEAR(c2, 3.5468, 1e-4);
+  EXPECT_NEAR(c1, 1.3926, 1e-4);
+  EXPECT_NEAR(c3, 0.20245, 1e-5);
 }
 
 // ---- Validation messages --------------------------------------------------------------------

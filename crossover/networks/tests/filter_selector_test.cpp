@@ -17,6 +17,7 @@
 #include "crossover/networks/filter_inputs.h"
 #include "crossover/networks/tests/template_test_support.h"
 #include "crossover/schematic/cad_edit_ops.h"
+#include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/circuit_transfer.h"
@@ -67,9 +68,9 @@ TEST_F(FilterSelector, OpensWithTheKeptTextsAndSelections) {
     // "L-P Passive, -24dB/oct": the low-pass edit only.
     EXPECT_TRUE(Enabled(d, kEditFilterLowPass));
     EXPECT_FALSE(Enabled(d, kEditFilterHighPass));
-    // 2 x 20000 x 0.02 x 0.001 ms and 1e6 / (6.284 x 20000 x 0.02) Hz.
+    // 2 x 20000 x 0.02 x 0.001 ms and 1e6 / (2 pi x 20000 x 0.02) Hz.
     EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterTimeConstant), "T(0Hz) = 0.8000 ms");
-    EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterHalfFrequency), "F(T/2) = 397.8 Hz");
+    EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterHalfFrequency), "F(T/2) = 397.9 Hz");
     EXPECT_FALSE(PreviewOpen());
     plat::PressButton(d, kEditFilterCancel);
   });
@@ -117,11 +118,11 @@ TEST_F(FilterSelector, TimeConstantFollowsRoAndCo) {
   Open([&](plat::Hwnd d) {
     plat::ReplaceText(d, kEditFilterRo, "10000");
     EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterTimeConstant), "T(0Hz) = 0.4000 ms");
-    EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterHalfFrequency), "F(T/2) = 795.7 Hz");
+    EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterHalfFrequency), "F(T/2) = 795.8 Hz");
     // Ro = 0: the T line only; the F line keeps its last text.
     plat::ReplaceText(d, kEditFilterRo, "0");
     EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterTimeConstant), "T(0Hz) = 0.0000 ms");
-    EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterHalfFrequency), "F(T/2) = 795.7 Hz");
+    EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterHalfFrequency), "F(T/2) = 795.8 Hz");
     plat::ReplaceText(d, kEditFilterRo, "20000");
     plat::ReplaceText(d, kEditFilterCo, "0.01");
     EXPECT_EQ(plat::GetDlgItemText(d, kEditFilterTimeConstant), "T(0Hz) = 0.4000 ms");
@@ -372,7 +373,7 @@ TEST_F(FilterSelector, GroupEditorDispatch) {
   EXPECT_EQ(RunFilterAlignment(frame_, true), 0);
   EXPECT_EQ(CadPasteBuffer.element_count, 5);
   EXPECT_EQ(CadPasteBuffer.wire_count, 0);  // group editing loads rows and values only
-  EXPECT_NEAR(CadPasteBuffer.values[1].parameters[1], 1362 * 8 / (6.284f * 5000), 1e-6);
+  EXPECT_NEAR(CadPasteBuffer.values[1].parameters[1], 1362 * 8 / (kv::kExactTwoPiF * 5000), 1e-6);
 }
 
 }  // namespace

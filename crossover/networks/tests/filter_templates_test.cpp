@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <numbers>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -222,7 +223,7 @@ TEST_F(TemplateReader, UnwrittenFieldsKeepTheStoredValues) {
   FilterType = 28;
   ASSERT_EQ(BuildBesselFilter(), 0);
   EXPECT_FLOAT_EQ(CadPasteBuffer.values[7].parameters[0], 0.0001f);
-  EXPECT_NEAR(CadPasteBuffer.values[7].parameters[1], 16.709102f * 8 / 5000, 1e-6);
+  EXPECT_NEAR(CadPasteBuffer.values[7].parameters[1], 105.0 / (2.0 * std::numbers::pi) * 8 / 5000, 1e-6);
 }
 
 }  // namespace

@@ -20,6 +20,7 @@
 #include "crossover/networks/reference_gen_shared.h"
 #include "crossover/schematic/tests/solver_test_support.h"
 #include "crossover/solver/reference_network.h"
+#include "numerics/constants.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/testing/file_bytes.h"
@@ -70,7 +71,7 @@ struct Example {
 
 // Values worked by hand from the alignments' formulas (R = 8 ohm, Ro = 20000 ohm, Co = 0.02 uF).
 TEST(ReferencePlans, WorkedValues) {
-  const double wl = 6284.0;  // 6.284 x 1000 Hz
+  const double wl = 6283.185307;  // 2 pi x 1000 Hz
   const std::vector<Example> examples = {
       {"Butterworth LP12",
        kButterworth,
@@ -93,20 +94,22 @@ TEST(ReferencePlans, WorkedValues) {
       {"Butterworth active LP18 x",
        kButterworth,
        Inputs(13, "1000", ""),
-       {{6, 2, 1e6 * 3.54823 / (wl * 20000)},
+       {{6, 2, 1e6 * 3.546818 / (wl * 20000)},
         {2, 2, 1e6 * 1.39266 / (wl * 20000)},
-        {5, 2, 1e6 * 0.20237 / (wl * 20000)}}},
+        {5, 2, 1e6 * 0.202451 / (wl * 20000)}}},
       {"Butterworth BP +6/-12",
        kButterworth,
        Inputs(29, "2000", "500"),
-       {{1, 1, 1000 * 1.414 * 8 / (6.284 * 1500)}, {1, 2, 1.591e5 / (8 * 500)}, {3, 0, 8}}},
+       {{1, 1, 1000 * 1.414 * 8 / (kv::kExactTwoPi * 1500)},
+        {1, 2, 1.591e5 / (8 * 500)},
+        {3, 0, 8}}},
       {"Butterworth coupled BP12",
        kButterworth,
        Inputs(9, "2000", "500"),
-       {{1, 1, 1000 * 1.414 * 8 / (6.284 * 1500)},
-        {1, 2, 1e6 * 1500 / (1.414 * 6.284 * 1e6 * 8)},
+       {{1, 1, 1000 * 1.414 * 8 / (kv::kExactTwoPi * 1500)},
+        {1, 2, 1e6 * 1500 / (1.414 * kv::kExactTwoPi * 1e6 * 8)},
         {2, 0, 10000},
-        {2, 2, 1e6 * 0.707 / (6.284 * 8 * 1500)}}},
+        {2, 2, 1e6 * 0.707 / (kv::kExactTwoPi * 8 * 1500)}}},
       {"Bessel LP12", kBessel, Inputs(1, "1000", ""), {{1, 1, 1.7339}, {2, 2, 9.031}, {3, 0, 8.0}}},
       {"Bessel active LP18",
        kBessel,
@@ -115,7 +118,9 @@ TEST(ReferencePlans, WorkedValues) {
       {"Bessel-Type BP12 cascade",
        kBesselType,
        Inputs(9, "2000", "500"),
-       {{1, 2, 1e9 / (1362 * 8 * 6.284 * 500)}, {3, 1, 1362 * 8 / (6.284 * 2000)}, {5, 0, 8}}},
+       {{1, 2, 1e9 / (1362 * 8 * kv::kExactTwoPi * 500)},
+        {3, 1, 1362 * 8 / (kv::kExactTwoPi * 2000)},
+        {5, 0, 8}}},
       {"Butterworth-Type BP12",
        kButterworthType,
        Inputs(9, "2000", "500"),
@@ -138,8 +143,8 @@ TEST(ReferencePlans, WorkedValues) {
        Inputs(9, "2000", "500"),
        {{1, 0, 0.0001},
         {2, 0, 10000},
-        {1, 1, 1.414 * 1420 * 8 / (6.284 * 1500)},
-        {2, 2, 499505.95 / (6.284 * 8 * 1500)}}},
+        {1, 1, 1.414 * 1420 * 8 / (kv::kExactTwoPi * 1500)},
+        {2, 2, 499505.95 / (kv::kExactTwoPi * 8 * 1500)}}},
       {"Bullock LP6", kBullock, Inputs(0, "2000", ""), {{1, 1, 0.63654}, {3, 0, 8.0}}},
       {"Bullock LP12", kBullock, Inputs(1, "2000", ""), {{1, 1, 1.27307}, {2, 2, 4.97294}}},
       {"Bullock LP18",
@@ -182,7 +187,7 @@ TEST(ReferencePlans, WorkedValues) {
       {"Qo/Fo active LP12",
        kQoFo,
        Inputs(12, "1000", "", 8, 20000, 0.02f, 0.333f),
-       {{1, 0, 2.20240e5}, {5, 2, 2.89020e-3}, {3, 2, 1.98918e-3}}},
+       {{1, 0, 2.20240e5}, {5, 2, 2.89020e-3}, {3, 2, 1.98944e-3}}},
   };
   for (const Example& e : examples) {
     ReferenceInputs in = e.in;
@@ -205,19 +210,19 @@ TEST(ReferencePlans, WorkedValues) {
 
 TEST(ReferencePlans, ThirdOrderSectionAndQoInputs) {
   const alignment::Butterworth18Factors s = alignment::Butterworth18();
-  EXPECT_NEAR(static_cast<double>(s.z), 3.54823, 5e-5);
-  EXPECT_NEAR(static_cast<double>(s.k1), 1.39266, 5e-5);
-  EXPECT_NEAR(static_cast<double>(s.k2), 0.20237, 5e-5);
+  EXPECT_NEAR(static_cast<double>(s.z), 3.546818, 5e-5);
+  EXPECT_NEAR(static_cast<double>(s.k1), 1.392647, 5e-5);
+  EXPECT_NEAR(static_cast<double>(s.k2), 0.202451, 5e-5);
   // The Qo/Fo active low-pass replaces Co, the high-pass Ro; the cut-off becomes angular.
   ReferenceInputs lp = Inputs(12, "1000", "");
   PlanButterworthQoReference(lp);
-  EXPECT_NEAR(lp.co, 1.98918e-3, 1e-8);
-  EXPECT_NEAR(lp.f_low, 6284.0, 1e-2);
+  EXPECT_NEAR(lp.co, 1.98944e-3, 1e-8);
+  EXPECT_NEAR(lp.f_low, 6283.185, 1e-2);
   ReferenceInputs hp = Inputs(15, "", "1000");
   const ReferencePlan p = PlanButterworthQoReference(hp);
-  EXPECT_NEAR(hp.ro, 1.0 / (4e-6 * 0.02 * 6284.0), 0.01);
+  EXPECT_NEAR(hp.ro, 1.0 / (4e-6 * 0.02 * 6283.185307), 0.01);
   EXPECT_NEAR(p.Value(5, 0), hp.ro, 0.01);
-  // Passive types keep the frequency in hertz; active ones store 6.284 times it.
+  // Passive types keep the frequency in hertz; active ones store 2 pi times it.
   ReferenceInputs passive = Inputs(1, "1000", "");
   PlanButterworthReference(passive, false);
   EXPECT_FLOAT_EQ(passive.f_low, 1000.0f);
@@ -230,11 +235,11 @@ TEST(ReferencePlans, TwoWayBlockDefaults) {
     ASSERT_EQ(p.message, nullptr);
     EXPECT_STREQ(p.template_name, "TP_2ND_12.FLT");
     EXPECT_NEAR(p.Value(3, 0), 1199.04, 0.01);
-    EXPECT_NEAR(p.Value(3, 1), 63.539, 1e-3);
-    EXPECT_NEAR(p.Value(3, 2), 0.39855, 1e-5);
+    EXPECT_NEAR(p.Value(3, 1), 63.5472, 1e-3);
+    EXPECT_NEAR(p.Value(3, 2), 0.39860, 1e-5);
     EXPECT_NEAR(p.Value(4, 0), 9e4, 0.5);                       // k = 9
     EXPECT_NEAR(p.Value(7, 2) / p.Value(8, 2), 1.77778, 1e-5);  // m
-    EXPECT_NEAR(p.Value(12, 0), 3978.36, 0.01);
+    EXPECT_NEAR(p.Value(12, 0), 3978.87, 0.01);
     EXPECT_NEAR(p.Value(10, 2), 0.18, 1e-6);
     EXPECT_EQ(p.output_node, type == 12 ? 7 : 10);
   }
@@ -512,7 +517,7 @@ TEST_F(ReferenceGenerators, RunningTwiceGivesTheSameRows) {
     for (int32_t k = 0; k < 32; ++k)
       for (int32_t w = 0; w < 15; ++w)
         ASSERT_EQ(ReferenceNetworkValues[k][w], first[size_t(k * 15 + w)]) << type << " " << k;
-    EXPECT_FLOAT_EQ(ReferenceFrequencies.low_pass, 6.284f * 2000.0f) << type;
+    EXPECT_FLOAT_EQ(ReferenceFrequencies.low_pass, kv::kExactTwoPiF * 2000.0f) << type;
   }
 }
 
@@ -524,7 +529,7 @@ TEST_F(ReferenceGenerators, TwoWayBlockThroughItsDialog) {
   plat::QueueDialogAction([](plat::Hwnd d) { EXPECT_TRUE(plat::PressButton(d, kTpDone)); });
   ASSERT_EQ(GenerateTpActiveReference(), 0);
   EXPECT_EQ(ReferenceNetworkOutputNode, 10);
-  EXPECT_NEAR(ReferenceNetworkValues[12][0], 3978.36f, 0.05f);
+  EXPECT_NEAR(ReferenceNetworkValues[12][0], 3978.87f, 0.05f);
   EXPECT_EQ(ReferenceNetworkValues[20][0], 0.0f);
   EXPECT_GT(RowsWithType(), 10);
 

@@ -10,6 +10,7 @@
 #include "bench/crossover_network.h"
 #include "crossover/optimizer/tests/optimizer_test_support.h"
 #include "crossover/solver/input_impedance_solve.h"
+#include "numerics/constants.h"
 
 namespace kv::solver_test {
 namespace {
@@ -150,7 +151,7 @@ TEST_F(OptimizerImpedance, ConjugateModeAndRegion) {
       EXPECT_NEAR(OptimizerWords.conjugateError, 4.0 * c.size, 4.0 * c.size * 1e-3);
       double lowest = 1e9;
       for (int32_t k = 0; k < kGridPoints; k++) {
-        const double z = 8.0 / std::abs(Cd(1.0, 8.0 * 6.284 * FrequencyGrid[k] * 0.2e-6));
+        const double z = 8.0 / std::abs(Cd(1.0, 8.0 * kv::kExactTwoPi * FrequencyGrid[k] * 0.2e-6));
         ASSERT_NEAR(responseCurve[k], z, 1e-4 * z) << k;
         const bool in =
             k >= c.os && k < c.oe && !(c.es < c.ee && c.ee < c.oe && k >= c.es && k < c.ee);

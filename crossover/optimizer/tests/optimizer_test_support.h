@@ -13,7 +13,7 @@
 namespace kv::solver_test {
 
 // Re + j omega Le in series with a motional parallel R, L, C (ohm, mH, uF), as a moving-coil
-// driver's impedance: a peak of Re + Rms at 1 / (6.284 sqrt(Lm Cm)).
+// driver's impedance: a peak of Re + Rms at 1 / (2 pi sqrt(Lm Cm)).
 struct MotionalDriver {
   double re = 5.6;
   double le_mh = 0.6;

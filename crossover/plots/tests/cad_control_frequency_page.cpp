@@ -20,6 +20,7 @@
 #include "crossover/schematic/cad_edit_input.h"
 #include "crossover/schematic/cad_edit_ops.h"
 #include "crossover/schematic/cad_nets.h"
+#include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "crossover/schematic/cad_trace_nodes.h"
 #include "crossover/schematic/tests/cad_test_support.h"
@@ -47,7 +48,7 @@ constexpr int32_t kNodesTab = 0;
 constexpr int32_t kFrequencyTab = 1;
 constexpr int32_t kWords = 770;
 constexpr double kDegreesPerRadian = 57.288;  // the curves' phase scale
-constexpr double kOmegaPerHz = 6.284;         // the system's omega = 6.284 f
+constexpr double kOmegaPerHz = kv::kExactTwoPi;  // the system's omega = 2 pi f
 
 bool IsOpen(int32_t id) {
   const plat::Hwnd w = WindowHandle(id);
@@ -341,7 +342,7 @@ TEST_F(FrequencyPage, SelectScaleAndTheMenuCommandRunTheScaleDialog) {
 }
 
 // ---- The user's path ---------------------------------------------------------------------------
-// Second-order Butterworth sections for an 8 ohm load at 2 kHz (omega = 6.284 f):
+// Second-order Butterworth sections for an 8 ohm load at 2 kHz (omega = 2 pi f):
 // L = sqrt2 R / w0, C = 1 / (sqrt2 R w0), in both the low-pass (series L, shunt C) and the
 // high-pass (series C, shunt L). Inductors carry 0.1 milliohm.
 constexpr double kLoad = 8.0;

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "crossover/solver/tests/zoom_test_support.h"
+#include "numerics/constants.h"
 
 namespace kv::solver_test {
 namespace {
@@ -101,7 +102,7 @@ TEST_F(ZoomDriverCurves, TwoTracesOnWarnAndWriteNothing) {
 }
 
 // A phase step between points 399 and 400 of 149.99 degrees stays as it is; 150.01 degrees is
-// unwrapped by 360. The group delay is -(step in radians) / (6.284 df) in ms, point 0 repeats
+// unwrapped by 360. The group delay is -(step in radians) / (2 pi df) in ms, point 0 repeats
 // point 1.
 TEST_F(ZoomDriverCurves, PhaseStepsAbove150DegreesAreUnwrapped) {
   for (const double step : {149.99, 150.01}) {
@@ -115,8 +116,8 @@ TEST_F(ZoomDriverCurves, PhaseStepsAbove150DegreesAreUnwrapped) {
     const double unwrapped = step > 150.0 ? step - 360.0 : step;
     const double df = double(ZoomFrequencyGrid[400]) - double(ZoomFrequencyGrid[399]);
     EXPECT_NEAR(Slot(kZoomPhaseSlot, 400), step, 1e-3);
-    EXPECT_NEAR(Slot(kZoomGroupDelaySlot, 400), -(unwrapped / kZoomDegrees) * 1000.0 / (6.284 * df),
-                1e-3)
+    EXPECT_NEAR(Slot(kZoomGroupDelaySlot, 400),
+                -(unwrapped / kZoomDegrees) * 1000.0 / (kv::kExactTwoPi * df), 1e-3)
         << step;
     EXPECT_NEAR(Slot(kZoomGroupDelaySlot, 401), 0.0, 1e-6);
     EXPECT_EQ(Slot(kZoomGroupDelaySlot, 0), Slot(kZoomGroupDelaySlot, 1));

@@ -83,8 +83,8 @@ TEST(NotchDesign, CancelsTheResonancePeak) {
   NotchDesign d;
   ASSERT_EQ(DesignNotch(49.0, 4.5, 0.44, 8.0, &d), kCalcDesigned);
   EXPECT_NEAR(d.rs, 8.7822, 0.0001);
-  EXPECT_NEAR(d.ls_mh, 11.432, 0.001);
-  EXPECT_NEAR(d.cs_uf, 922.62, 0.01);
+  EXPECT_NEAR(d.ls_mh, 11.4332, 0.001);
+  EXPECT_NEAR(d.cs_uf, 922.744, 0.01);
   const double ws = kW * 49.0;
   const double res = 8.0 * 4.5 / 0.44;
   auto driver = [&](double w) {
@@ -104,8 +104,8 @@ TEST(BumpDesign, TankGivesItsLevelsAtFlFoFh) {
   BumpDesign d;
   ASSERT_EQ(DesignBump(8.0, 3.0, 1000.0, 4000.0, 1.0, &d), kCalcDesigned);
   EXPECT_NEAR(d.rp, 3.3003, 0.0001);
-  EXPECT_NEAR(d.lp_mh, 0.23358, 0.00001);
-  EXPECT_NEAR(d.cp_uf, 27.104, 0.001);
+  EXPECT_NEAR(d.lp_mh, 0.23361, 0.00001);
+  EXPECT_NEAR(d.cp_uf, 27.1075, 0.001);
   auto level = [&](double f) {
     const double w = kW * f;
     const Cd y = 1.0 / d.rp + 1.0 / Cd(0, w * d.lp_mh * 1e-3) + Cd(0, w * d.cp_uf * 1e-6);
@@ -128,11 +128,11 @@ TEST(BumpDesign, RefusesWhatItCannotDesign) {
 TEST(LatticeDesign, DelaysAndArmsOfTheExample) {
   LatticeDesign d;
   ASSERT_EQ(DesignLattice(8.0, 1000.0, 0.708, &d), kCalcDesigned);
-  const double want_first[] = {0.3183, 0.1591, 10.9484, 5.4742, 1.2731, 19.8918};
+  const double want_first[] = {0.3183, 0.1592, 10.9499, 5.4749, 1.2732, 19.8944};
   const double got_first[] = {d.delay0_ms[0],      d.delay_fo_ms[0], d.distance0_cm[0],
                               d.distance_fo_cm[0], d.l1_mh[0],       d.c1_uf[0]};
   for (int k = 0; k < 6; ++k) EXPECT_NEAR(got_first[k], want_first[k], 6e-5) << k;
-  const double want_second[] = {0.4495, 0.4507, 15.4639, 15.5030, 1.7981, 14.0834, 0.9013, 28.0957};
+  const double want_second[] = {0.4496, 0.4507, 15.4659, 15.5050, 1.7984, 14.0852, 0.9015, 28.0994};
   const double got_second[] = {
       d.delay0_ms[1], d.delay_fo_ms[1], d.distance0_cm[1], d.distance_fo_cm[1],
       d.l1_mh[1],     d.c1_uf[1],       d.l2_mh,           d.c2_uf};
@@ -202,24 +202,24 @@ TEST_F(CalculatorDialogs, ExamplesShowTheirResultsCutToSevenCharacters) {
        "Impedance Peak Equaliser",
        kNotchExample,
        {{kNotchRs, "Notch Rs = 8.78222 ohm"},
-        {kNotchLs, "Notch Ls = 11.4316 mH"},
-        {kNotchCs, "Notch Cs = 922.624 uF"}}},
+        {kNotchLs, "Notch Ls = 11.4331 mH"},
+        {kNotchCs, "Notch Cs = 922.744 uF"}}},
       {cmd::kBumpCompensation,
        "Amplitude Peak Equaliser",
        kBumpExample,
        {{kBumpRp, "Tank Rp = 3.30030 ohm"},
-        {kBumpLp, "Tank Lp = 0.23357 mH"},
-        {kBumpCp, "Tank Cp = 27.1044 uF"}}},
+        {kBumpLp, "Tank Lp = 0.23360 mH"},
+        {kBumpCp, "Tank Cp = 27.1079 uF"}}},
       {cmd::kLatticeNetwork,
        "Lattice Network Calculator",
        kLatticeExample,
        {{6007, "0.3183"},
-        {6013, "5.4742"},
-        {6017, "19.8918"},
+        {6013, "5.4749"},
+        {6017, "19.8944"},
         {6010, "0.4507"},
-        {6016, "1.7981"},
-        {6019, "0.9013"},
-        {6020, "28.0957"}}},
+        {6016, "1.7984"},
+        {6019, "0.9015"},
+        {6020, "28.0994"}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.caption);
@@ -256,7 +256,7 @@ TEST_F(CalculatorDialogs, RefusedInputsKeepTheOldResults) {
     plat::PressButton(d, kBumpExample);
     plat::TypeText(d, kBumpAlh, "3.5");
     plat::PressButton(d, plat::kIdOk);
-    EXPECT_EQ(plat::GetDlgItemText(d, kBumpLp), "Tank Lp = 0.23357 mH");
+    EXPECT_EQ(plat::GetDlgItemText(d, kBumpLp), "Tank Lp = 0.23360 mH");
     plat::PressButton(d, plat::kIdCancel);
   });
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Unable To Calculate For This Data"}));
@@ -398,7 +398,7 @@ TEST_F(CalculatorButtons, ZobelNotchAndBumpFillTheElement) {
   });
   EXPECT_NEAR(P(rlc, 0), 8.782f, 1e-3);
   EXPECT_NEAR(P(rlc, 1), 11.43f, 1e-2);
-  EXPECT_NEAR(P(rlc, 2), 922.6f, 0.1);
+  EXPECT_NEAR(P(rlc, 2), 922.74f, 0.1);
   Press(rlc, kValueBump, [](plat::Hwnd b) {
     plat::PressButton(b, kBumpExample);
     plat::PressButton(b, plat::kIdCancel);

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "records/circuit_image.h"
 #include "records/record_text.h"
@@ -27,8 +28,8 @@ namespace kv::solver_test {
 
 using Cd = std::complex<double>;
 
-// The system's angular-frequency convention for L and C: omega = 6.284 x f.
-constexpr double kOmegaPerHz = 6.284;
+// The system's angular-frequency convention for L and C: omega = 2 pi x f.
+constexpr double kOmegaPerHz = kv::kExactTwoPi;
 constexpr double kPi = 3.14159265358979323846;
 
 // ---- Schematic helpers --------------------------------------------------------------------

@@ -7,6 +7,7 @@
 
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
+#include "numerics/constants.h"
 
 namespace kv::solver_test {
 namespace {
@@ -89,7 +90,7 @@ TEST_F(BranchPower, FigureOfEachKind) {
        {8, 1, 0, {{0, 8}, {1, 1}}},
        i_rl,
        [&](double f) {
-         const double x = 6.284e-3 * f;
+         const double x = (kv::kExactTwoPi * 1e-3) * f;
          return kScale * std::norm(current(Parallel(8.0, Cd(0, x)))) * x / std::hypot(8.0, x);
        }},
       {"R, L and C in parallel at resonance",
@@ -97,7 +98,8 @@ TEST_F(BranchPower, FigureOfEachKind) {
        i_rlc,
        [&](double f) {
          const Cd z = Parallel(Parallel(8.0, ZL(f, 1)), ZC(f, 10));
-         const double x = 6.284e-3 * f, b = 6.284e-5 * f, h = 1.0 - x * b;
+         const double x = (kv::kExactTwoPi * 1e-3) * f, b = (kv::kExactTwoPi * 1e-5) * f,
+                      h = 1.0 - x * b;
          return kScale * std::norm(current(z)) * std::abs(Cd(x * x, x * 8.0 * h)) /
                 (64.0 * h * h + x * x);
        }},
@@ -105,7 +107,7 @@ TEST_F(BranchPower, FigureOfEachKind) {
        {10, 1, 0, {{0, 8}, {2, 10}}},
        600,
        [&](double f) {
-         const double b = 6.284e-5 * f;
+         const double b = (kv::kExactTwoPi * 1e-5) * f;
          return kScale * std::norm(current(Parallel(8.0, ZC(f, 10)))) / std::hypot(1.0, b * 8.0);
        }},
   };
@@ -128,7 +130,7 @@ TEST_F(BranchPower, ParallelFactorsAtTheirMarks) {
   PlaceParts({{15, -1, 1}, {8, 1, 0, {{0, 8}, {1, 1}}}, {18, 0, -1}});
   Select(0, "0");
   ASSERT_EQ(SolveCadBranchPower(), 0);
-  const double i2 = std::norm(2.83 / Parallel(8.0, Cd(0, 6.284e-3 * 1273.2)));
+  const double i2 = std::norm(2.83 / Parallel(8.0, Cd(0, (kv::kExactTwoPi * 1e-3) * 1273.2)));
   EXPECT_NEAR(Figure(0, 0) / (kScale * i2), std::sqrt(0.5), 2e-3);
   ClearCad();
   PlaceParts({{15, -1, 1}, {12, 1, 0, {{0, 8}, {1, 1}, {2, 10}}}, {18, 0, -1}});
@@ -174,7 +176,7 @@ TEST_F(BranchPower, EntriesAndBranchNumbers) {
   const Cd total = 2.83 / (z24 + Parallel(4.0, 12.0) + kSource);
   const Cd v2 = total * Parallel(4.0, 12.0);
   const double p4 = kScale * std::norm(v2 / 4.0) * 4.0, p12 = kScale * std::norm(v2 / 12.0) * 12.0;
-  const double x = 0.6284 * f;
+  const double x = 0.6283185 * f;
   const double p24 = kScale * std::norm(total) * x / std::hypot(100.0, x);
   EXPECT_NEAR(Figure(0, 300), p4, 1e-4 * p4);
   EXPECT_NEAR(Figure(1, 300), p12, 1e-4 * p12);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "crossover/solver/tests/driver_loaded_support.h"
+#include "numerics/constants.h"
 
 namespace kv::solver_test {
 namespace {
@@ -14,7 +15,7 @@ constexpr double kDriverSource = 1e-5;  // the driver solves' source resistance
 
 class DriverSpl : public DriverLoadedTest {};
 
-// A second-order high-pass acoustic response (fs, Q) in the system's omega = 6.284 f.
+// A second-order high-pass acoustic response (fs, Q) in the system's omega = 2 pi f.
 Cd SecondOrderHighPass(double f, double fs, double q) {
   const Cd s(0.0, f / fs);
   return s * s / (s * s + s / q + 1.0);
@@ -82,10 +83,10 @@ TEST_F(DriverSpl, GainOffsetAndCrossoverOnly) {
 }
 
 // The group delay of a second-order Butterworth low-pass (8 ohm load, fc 1 kHz) follows
-// tau = (sqrt2 / w0)(1 + x^2) / (1 + x^4), x = w / w0, w = 6.284 f, and its phase stays within
+// tau = (sqrt2 / w0)(1 + x^2) / (1 + x^4), x = w / w0, w = 2 pi f, and its phase stays within
 // +/- 180 degrees.
 TEST_F(DriverSpl, GroupDelayOfAButterworthSectionFollowsItsClosedForm) {
-  const double r = 8.0, w0 = 6.284 * 1000.0;
+  const double r = 8.0, w0 = kv::kExactTwoPi * 1000.0;
   const float l_mh = static_cast<float>(std::sqrt(2.0) * r / w0 * 1000.0);
   const float c_uf = static_cast<float>(1.0 / (std::sqrt(2.0) * r * w0) * 1e6);
   PlaceParts({{15, -1, 1},
@@ -97,7 +98,7 @@ TEST_F(DriverSpl, GroupDelayOfAButterworthSectionFollowsItsClosedForm) {
   ResponsePlotMode = kPlotCrossoverOnly;
   ASSERT_EQ(SolveCadSplResponse(1), 0);
   auto tau_ms = [&](double f) {
-    const double x = 6.284 * f / w0;
+    const double x = kv::kExactTwoPi * f / w0;
     return 1000.0 * std::sqrt(2.0) / w0 * (1.0 + x * x) / (1.0 + x * x * x * x);
   };
   for (int32_t i = 1; i < kGridPoints; i++) {
@@ -112,7 +113,7 @@ TEST_F(DriverSpl, GroupDelayOfAButterworthSectionFollowsItsClosedForm) {
 // A phase that steps through +/-180 degrees between two points (a fourth-order section) adds no
 // 358-degree jump: the group delay stays the finite difference of the unwrapped phase.
 TEST_F(DriverSpl, GroupDelayUnwrapsThePhase) {
-  const double r = 8.0, w0 = 6.284 * 1000.0;
+  const double r = 8.0, w0 = kv::kExactTwoPi * 1000.0;
   const float l_mh = static_cast<float>(std::sqrt(2.0) * r / w0 * 1000.0);
   const float c_uf = static_cast<float>(1.0 / (std::sqrt(2.0) * r * w0) * 1e6);
   // Two buffered sections: the amplifier (gain 1) isolates them.
@@ -132,7 +133,7 @@ TEST_F(DriverSpl, GroupDelayUnwrapsThePhase) {
   for (int32_t i = 1; i < kGridPoints; i++) {
     if (std::abs(Phase(i) - Phase(i - 1)) > 300.0f) wraps++;
     const double mid = std::sqrt(double(FrequencyGrid[i]) * FrequencyGrid[i - 1]);
-    const double x = 6.284 * mid / w0;
+    const double x = kv::kExactTwoPi * mid / w0;
     const double tau = 2.0 * 1000.0 * std::sqrt(2.0) / w0 * (1.0 + x * x) / (1.0 + x * x * x * x);
     ASSERT_NEAR(Delay(i), tau, 5e-3 * tau + 0.02) << FrequencyGrid[i];
   }

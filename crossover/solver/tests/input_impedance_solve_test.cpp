@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include "crossover/solver/tests/driver_loaded_support.h"
+#include "numerics/constants.h"
 
 namespace kv::solver_test {
 namespace {
@@ -89,8 +90,8 @@ TEST_F(InputImpedance, ElementCasesAtOneKilohertz) {
   };
   const Case cases[] = {
       {"short resistor", {1, 1, 0, {{0, 8}, {14, 1}}}, 0, Cd(0, 0)},  // exact: no 1e-4 ohm
-      {"variable L", {19, 1, 0, {{0, 0.01f}, {1, 0.5f}}}, 0, Cd(0, 0.01 * std::sqrt(6284.0))},
-      {"variable R", {16, 1, 0, {{0, 0.001f}, {1, 1.0f}}}, 0, Cd(6.284, 0)},
+      {"variable L", {19, 1, 0, {{0, 0.01f}, {1, 0.5f}}}, 0, Cd(0, 0.01 * std::sqrt(6283.185307))},
+      {"variable R", {16, 1, 0, {{0, 0.001f}, {1, 1.0f}}}, 0, Cd(kv::kExactTwoPi, 0)},
       {"driver of kind 3", {14, 1, 0}, 3, Cd(3.0, 0)},
   };
   for (const Case& c : cases) {

@@ -9,6 +9,7 @@
 #include "crossover/schematic/tests/reference_circuits.h"
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/super_elements.h"
+#include "numerics/constants.h"
 
 namespace kv::solver_test {
 namespace {
@@ -388,13 +389,13 @@ TEST_F(NodalSolve, AdmittanceOfEveryKindAndState) {
   p[0] = 10.0f;
   p[2] = 10.0f;
   Admittance y = PassiveAdmittance(kCadSeriesRCV, p, 1000.0, nullptr, 0);
-  EXPECT_NEAR(y.g, 0.028309, 1e-6);  // b = 0.06284, b^2 R / (b^2 R^2 + 1)
-  EXPECT_NEAR(y.b, 0.045050, 1e-6);
+  EXPECT_NEAR(y.g, 0.028304, 1e-6);  // b = 0.0628319, b^2 R / (b^2 R^2 + 1)
+  EXPECT_NEAR(y.b, 0.045048, 1e-6);
   p[0] = 0.5f;
   p[1] = 1.0f;
-  y = PassiveAdmittance(kCadSeriesLRV, p, 100.0, nullptr, 0);  // X = 0.6284 ohm
-  EXPECT_NEAR(y.g, 0.5 / (0.25 + 0.6284 * 0.6284), 1e-7);
-  EXPECT_NEAR(y.b, -0.6284 / (0.25 + 0.6284 * 0.6284), 1e-7);
+  y = PassiveAdmittance(kCadSeriesLRV, p, 100.0, nullptr, 0);  // X = 0.6283185 ohm
+  EXPECT_NEAR(y.g, 0.5 / (0.25 + 0.6283185 * 0.6283185), 1e-7);
+  EXPECT_NEAR(y.b, -0.6283185 / (0.25 + 0.6283185 * 0.6283185), 1e-7);
   p[14] = kCadStateShort;
   y = PassiveAdmittance(kCadResistorV, p, 100.0, nullptr, 0);
   EXPECT_EQ(y.g, 10000.0);
@@ -406,13 +407,14 @@ TEST_F(NodalSolve, AdmittanceOfEveryKindAndState) {
   p[14] = 7.0f;  // an unknown state counts as normal
   y = PassiveAdmittance(kCadResistorV, p, 100.0, nullptr, 0);
   EXPECT_NEAR(y.g, 2.0, 1e-7);
-  // Variable R: Kr x (6.284 f)^Xr = 0.001 x 6284 = 6.284 ohm; variable L: 0.01 x 6284^0.5 ohm.
+  // Variable R: Kr x (2 pi f)^Xr = 0.001 x 2000 pi = 2 pi ohm; variable L: 0.01 x (2000 pi)^0.5
+  // ohm.
   float v[15] = {0.001f, 1.0f};
   y = PassiveAdmittance(kCadVariableResistorH, v, 1000.0, nullptr, 0);
-  EXPECT_NEAR(1.0 / y.g, 6.284, 1e-5);
+  EXPECT_NEAR(1.0 / y.g, kv::kExactTwoPi, 1e-5);
   float l[15] = {0.01f, 0.5f};
   y = PassiveAdmittance(kCadVariableInductorH, l, 1000.0, nullptr, 0);
-  EXPECT_NEAR(-1.0 / y.b, 0.01 * std::sqrt(6284.0), 1e-5);
+  EXPECT_NEAR(-1.0 / y.b, 0.01 * std::sqrt(6283.185307), 1e-5);
 }
 
 // A driver element takes the impedance curves of the record its kind selects; an impedance of

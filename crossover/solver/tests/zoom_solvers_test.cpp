@@ -11,6 +11,7 @@
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/input_impedance_solve.h"
 #include "crossover/solver/tests/zoom_test_support.h"
+#include "numerics/constants.h"
 #include "store/preferences.h"
 
 namespace kv::solver_test {
@@ -51,7 +52,7 @@ class ZoomSolvers : public ZoomTest {
 };
 
 // RC low-pass, plot mode 0: level, phase and group delay at the zoom points. The group delay
-// of Zc / (Rs + R + Zc) is RC / (1 + (w RC)^2) with w = 6.284 f, read between two points.
+// of Zc / (Rs + R + Zc) is RC / (1 + (w RC)^2) with w = 2 pi f, read between two points.
 TEST_F(ZoomSolvers, RcLowPassMatchesItsClosedForm) {
   PlaceRcLowPass();
   ASSERT_EQ(SolveZoomCadSpl(1), 0);
@@ -63,7 +64,7 @@ TEST_F(ZoomSolvers, RcLowPassMatchesItsClosedForm) {
     ASSERT_NEAR(Slot(kZoomPhaseSlot, k), PhaseOf(h), 0.02) << k;
     if (k == 0) continue;
     const double fm = std::sqrt(f * LogZoomPoint(100.0, 10000.0, k - 1));
-    const double w = 6.284 * fm;
+    const double w = kv::kExactTwoPi * fm;
     const double tau_ms = 1000.0 * rc / (1.0 + w * w * rc * rc);
     ASSERT_NEAR(Slot(kZoomGroupDelaySlot, k), tau_ms, 0.01 * tau_ms + 1e-4) << k;
   }
@@ -171,7 +172,7 @@ TEST_F(ZoomSolvers, SeveralGroundsOnOneNetAndUnusedNetsSolveOnce) {
 }
 
 // A variable R is refused by the SPL solver and computed by the impedance solver as
-// R (6.284 f)^n.
+// R (2 pi f)^n.
 TEST_F(ZoomSolvers, VariableResistorRefusedForSplAndSolvedForImpedance) {
   AddInput(1);
   AddElement(kCadVariableResistorH, 1, 0, {{0, 2.0f}, {1, 0.5f}});
@@ -183,7 +184,7 @@ TEST_F(ZoomSolvers, VariableResistorRefusedForSplAndSolvedForImpedance) {
   EXPECT_EQ(Slot(kZoomSplSlot, 10), kSentinel);
   ASSERT_EQ(SolveZoomCadImpedance(1), 0);
   for (int32_t k = 0; k < kGridPoints; k += 100) {
-    const double r = 2.0 * std::sqrt(6.284 * LogZoomPoint(100.0, 10000.0, k));
+    const double r = 2.0 * std::sqrt(kv::kExactTwoPi * LogZoomPoint(100.0, 10000.0, k));
     ASSERT_NEAR(Slot(kZoomImpedanceSlot, k), r, 1e-3 * r) << k;
     ASSERT_NEAR(Slot(kZoomImpedancePhaseSlot, k), 0.0, 0.01) << k;
   }

@@ -71,8 +71,7 @@ TEST_F(ZoomSuperElements, SubNetworkIsSolvedAtTheZoomPoints) {
 }
 
 // A "Delay Element" of gain 2 and 1 ms: a flat row, and through the zoom solve a level of
-// 2 x 8 / 8.001 with a group delay of 2 pi / 6.284 ms (the delay's exact 2 pi over the curves'
-// 6.284).
+// 2 x 8 / 8.001 with a group delay of 1 ms.
 TEST_F(ZoomSuperElements, DelayElementThroughTheZoomSolve) {
   const int32_t e = PlaceSuperComponent(kSuperDelayElement, 2.0f, 1.0f);
   ASSERT_EQ(ResetZoomResults(), 0);
@@ -82,7 +81,7 @@ TEST_F(ZoomSuperElements, DelayElementThroughTheZoomSolve) {
   const double level = 20.0 * std::log10(2.0 * 8.0 / 8.001);
   for (int32_t k : {0, 1, 200, 749}) {
     EXPECT_NEAR(Slot(kZoomSplSlot, k), level, 1e-4) << k;
-    EXPECT_NEAR(Slot(kZoomGroupDelaySlot, k), 2.0 * kPi / 6.284, 2e-3) << k;
+    EXPECT_NEAR(Slot(kZoomGroupDelaySlot, k), 1.0, 2e-3) << k;
   }
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "dsp/solver/tests/hbt_fixture.h"
+#include "numerics/constants.h"
 #include "numerics/minimum_phase.h"
 
 namespace kv {
@@ -163,9 +164,9 @@ TEST_F(HilbertBodeOperations, DistanceOptions) {
                   1e-3)
           << f;
     }
-    const double shift = std::remainder(
-        std::arg(delayed[size_t(i)]) - std::arg(plain[size_t(i)]) + 6.284 * f * 2.0 / 344.0,
-        2.0 * kPi);
+    const double shift = std::remainder(std::arg(delayed[size_t(i)]) - std::arg(plain[size_t(i)]) +
+                                            kv::kExactTwoPi * f * 2.0 / 344.0,
+                                        2.0 * kPi);
     EXPECT_NEAR(shift, 0.0, 1e-4) << f;
   }
 }

@@ -17,6 +17,7 @@
 #include "enclosure/solver/dipole_polar_runs.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/screens/tests/enclosure_test_support.h"
+#include "numerics/constants.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -174,7 +175,7 @@ TEST_F(DipoleWindowTest, PlotAnHFrameAndSeeItsPolarRun) {
   auto source = [](int32_t n) {
     const double t = n * kPi / 180.0, x = 1.2 * std::cos(t), y = 1.2 * std::sin(t);
     const double d = std::hypot(x + 0.2, y) - std::hypot(x - 0.2, y);
-    return std::fabs(std::sin(6.284 * 100.0 / 344.0 * d / 2.0));
+    return std::fabs(std::sin(kv::kExactTwoPi * 100.0 / 344.0 * d / 2.0));
   };
   for (int32_t n : {30, 60, 120, 150, 180})
     EXPECT_NEAR(run[n] - run[0], 20.0 * std::log10(source(n) / source(0)), 0.02) << n;

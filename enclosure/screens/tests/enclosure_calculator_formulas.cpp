@@ -10,6 +10,7 @@
 #include "enclosure/screens/rectangular_box_layout.h"
 #include "enclosure/screens/vent_calculator.h"
 #include "enclosure/screens/vent_formulas.h"
+#include "numerics/constants.h"
 
 namespace kv {
 namespace {
@@ -80,9 +81,9 @@ TEST(VentFormulas, ExampleFiguresAsPrinted) {
 TEST(VentFormulas, RadiatorMassResonatesAtFp) {
   RadiatorMasses m;
   ASSERT_TRUE(ComputeRadiatorMasses(1, 20, 50, 25, 60, 35, 344, &m));
-  const double sd = 3.142 * 0.125 * 0.125;
+  const double sd = kv::kExactPi * 0.125 * 0.125;
   const double cap = 0.05 / (1.21 * 344.0 * 344.0);
-  const double w = 6.284 * 20;
+  const double w = kv::kExactTwoPi * 20;
   EXPECT_NEAR(m.pr_md, 1000.0 * sd * sd / (w * w * cap), 1e-9 * m.pr_md);
   // Two radiators are one of sqrt(2) times the diameter and twice the compliance volume.
   RadiatorMasses two, one;
@@ -131,10 +132,10 @@ TEST(VentFormulas, FlareVolumeIsTheSolidOfRevolution) {
 TEST(PortImpedance, ResistanceAndMassLaws) {
   PortImpedance p;
   ASSERT_TRUE(ComputePortImpedance(100, 40, 100, 30, &p));
-  const double rho = 1.18, c = 344.0, w = 2 * 3.142 * 40;
+  const double rho = 1.18, c = 344.0, w = 2 * kv::kExactPi * 40;
   const double cab = 0.1 / (rho * c * c);
   EXPECT_NEAR(p.rq, 1.0 / (30 * w * cab), 1e-9 * p.rq);
-  const double s = 3.142 * 0.05 * 0.05;
+  const double s = kv::kExactPi * 0.05 * 0.05;
   EXPECT_NEAR(p.mo, rho * (0.6 * 0.05 + 0.074015) / s, 1e-6 * p.mo);
   EXPECT_NEAR(PortResistance(p, 0.0), p.rl + p.rq, 1e-9 * p.rq);
   // Each m/s adds sqrt(8 nu rho w) / S.
@@ -169,7 +170,7 @@ TEST(HornArea, FlareLawsInClosedForm) {
   ASSERT_TRUE(HornArea(kFlareExponential, 0.0982, 1.0, 0, 4.875, &s));
   EXPECT_NEAR(s, 12.86, 0.005);  // the example's mouth
   // Hyperbolic with shape factor 1 is exponential with 2 / x0.
-  const double fc = 40.0, x0 = 344.4 / (6.284 * fc);
+  const double fc = 40.0, x0 = 344.4 / (kv::kExactTwoPi * fc);
   ASSERT_TRUE(HornArea(kFlareHyperbolic, 0.05, 1.0, fc, 1.5, &s));
   EXPECT_NEAR(s, 0.05 * std::exp(2.0 * 1.5 / x0), 1e-9);
   EXPECT_FALSE(HornArea(kFlareTractrix, 0.05, 1.0, fc, 1.5, &s));

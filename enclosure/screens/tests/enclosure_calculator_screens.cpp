@@ -10,6 +10,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "baffle/front_panel_state.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 #include "enclosure/screens/rectangular_box_calculator.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
@@ -106,7 +107,7 @@ TEST_F(EnclosureCalculatorScreens, VentExampleShowsItsFiguresAndPlotsThePort) {
                {kVentFlareRf, "30.0"}});
     // R(v) = sqrt(8 nu rho w) (Lv / d + v) / S + 1 / (Qp w Cab) at v = 1 m/s (x = 152.5), with
     // the record's Qp of 30, drawn at y = 270 - 53 log10 R.
-    const double w = 2 * 3.142 * 40, s = 3.142 * 0.05 * 0.05;
+    const double w = 2 * kv::kExactPi * 40, s = kv::kExactPi * 0.05 * 0.05;
     const double cab = 0.1 / (1.18 * 344.0 * 344.0);
     const double r =
         std::sqrt(8 * 1.56e-5 * 1.18 * w) * (0.074015 / 0.1 + 1.0) / s + 1.0 / (30 * w * cab);
@@ -202,10 +203,10 @@ TEST_F(EnclosureCalculatorScreens, FrontBoxUsesItsOwnFormats) {
     plat::ReplaceText(d, kVentVb2, "50");
     plat::ReplaceText(d, kVentFb2, "30");
     plat::PressButton(d, kVentCalculateVb2);
-    // 100 (2354 x 100 / (50 x 900) - 0.7311) = 450.0 mm.
+    // 100 (2354 x 100 / (50 x 900) - 0.7311) = 450.0 mm; pi 5^2 45 = 3534.3 cm^3.
     Expect(d, {{kVentSingleL, "L = 450.0 mm"},
-               {kVentSingleVol, "Vol=3.535 lt"},
-               {kVentSingleDmin, "dmin= 94.61 mm"},
+               {kVentSingleVol, "Vol=3.534 lt"},
+               {kVentSingleDmin, "dmin= 94.60 mm"},
                {kVentInSingleL, "L=2.91 in"}});
   });
   EXPECT_EQ(Text(27527), "50");

@@ -15,6 +15,7 @@
 #include "enclosure/screens/enclosure_optimizer_runs.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_optimizer_fit.h"
+#include "numerics/constants.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
@@ -133,9 +134,9 @@ TEST_F(OptimizerScreens, SealedPageProposesReferencesAndRunsASeries) {
   const double vb = EnclosureOptimizerResultRows[best][2],
                qb = EnclosureOptimizerResultRows[best][3];
   const double r = std::sqrt((100.0 + vb) / vb), qtc = 0.35 * r, qt = qb * qtc / (qb + qtc);
-  const double tc = 1.0 / (6.284 * 30.0) / r;
+  const double tc = 1.0 / (kv::kExactTwoPi * 30.0) / r;
   for (int32_t j : {200, 500}) {
-    const double w = 6.284 * FrequencyGrid[j], u = w * tc;
+    const double w = kv::kExactTwoPi * FrequencyGrid[j], u = w * tc;
     const double level =
         10.0 * std::log10(std::pow(u, 4) / (std::pow(1 - u * u, 2) + std::pow(u / qt, 2))) - 2.0;
     EXPECT_NEAR(final[j], level, 1e-3) << j;

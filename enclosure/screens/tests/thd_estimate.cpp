@@ -16,6 +16,7 @@
 #include "enclosure/solver/tests/piston_fixture.h"
 #include "enclosure/screens/tests/thd_estimate_support.h"
 #include "enclosure/screens/thd_engine.h"
+#include "numerics/constants.h"
 #include "platform/msgbox.h"
 #include "shell/shared_gdi.h"
 #include "store/preferences.h"
@@ -91,7 +92,6 @@ TEST_F(ThdEstimate, SealedExcursionAndThdFollowTheClosedForms) {
     const double f = FrequencyGrid[i];
     const double x = design_.Excursion(f);
     EXPECT_NEAR(ThdLastRun.excursion[i], x, 2e-3 * x) << f;
-    // The leakage of a period written with 3.142 stays below 0.03 %.
     const double thd = design_.Thd(x);
     EXPECT_NEAR(ThdLastRun.thd[i], thd, 0.03 + 2e-3 * thd) << f << " " << x;
   }
@@ -473,7 +473,7 @@ TEST_F(ThdEstimate, MechanicalMotorShapesTheWaveform) {
     for (int p = 1; p <= 100; ++p) {
       const double xp = x * p / 100.0;
       for (int n = 0; n <= 64; ++n) {
-        const double v = xp * std::sin(n * 2.0 * 3.142 / 64.0), a = std::fabs(v);
+        const double v = xp * std::sin(n * 2.0 * kv::kExactPi / 64.0), a = std::fabs(v);
         wave[n] += 0.2 * v * (1.0 - f1 * std::pow(a, p1)) / (1.0 + f2 * std::pow(a, p2)) *
                    (1.0 - f3 * std::pow(a, p3)) / (1.0 + f4 * std::pow(a, p4));
       }

@@ -7,6 +7,7 @@
 #include <complex>
 
 #include "enclosure/solver/tests/dipole_fixture.h"
+#include "numerics/constants.h"
 
 namespace kv::testing {
 namespace {
@@ -71,7 +72,7 @@ TEST_F(RingPathTest, ConeOfNoSizeIsTheCentresPhasor) {
   const double path = std::sqrt(12500.0);
   for (float f : {100.0f, 1234.0f, 8000.0f}) {
     const cd k = Sum(f, 0.0f, 0.0f, 30.0f, 40.0f);
-    const cd truth = std::polar(100.0 / path, 6.284 * f * path * 0.01 / 344.0);
+    const cd truth = std::polar(100.0 / path, kv::kExactTwoPi * f * path * 0.01 / 344.0);
     EXPECT_NEAR(k.real(), truth.real(), 1e-5);
     EXPECT_NEAR(k.imag(), truth.imag(), 1e-5);
   }

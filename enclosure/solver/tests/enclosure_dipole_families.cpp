@@ -18,6 +18,7 @@
 #include "enclosure/solver/dipole_families.h"
 #include "enclosure/solver/vented_family.h"
 #include "enclosure/solver/tests/dipole_fixture.h"
+#include "numerics/constants.h"
 
 namespace kv::testing {
 namespace {
@@ -52,7 +53,7 @@ cd Polar(float db, float degrees) {
 cd ConeAndDucts(const VentedDesign& v, const Members& m, const FrameDesign& frame, double f,
                 int32_t drivers) {
   const double sd = ModelSd(v), c = 344.0 - 2.4 * frame.stuffing;
-  const double w = kModelTwoPi * f;
+  const double w = kExactTwoPi * f;
   cd load = FrameDuct(frame, RearDuct(m.kind, frame), sd, c, w).zin;
   if (m.kind == DipoleFrame::H) load += FrameDuct(frame, FrontDuct(m.kind, frame), sd, c, w).zin;
   const double mas = v.Mms() / (sd * sd), cas = v.vasLitres * 0.001 / (kRho * c * c);
@@ -97,7 +98,7 @@ TEST_F(DipoleFamilyTest, SystemLessDriverIsTheTwoSourceDifference) {
     int32_t checked = 0;
     for (int32_t i = 0; i < kGridPoints; i += 3) {
       if (driver[i] < top - 40.0f) continue;
-      const double w = kModelTwoPi * FrequencyGrid[i];
+      const double w = kExactTwoPi * FrequencyGrid[i];
       const double front = FrontDuct(c.members->kind, c.frame);
       const double rear = RearDuct(c.members->kind, c.frame);
       const cd mf = FrameDuct(c.frame, front, sd, 344.0, w).share;
@@ -138,7 +139,7 @@ TEST_F(DipoleFamilyTest, SymmetricFrameRisesSixDbPerOctaveToItsPeakAndNull) {
   EXPECT_LT(diff(null), -25.0);
   // 2 sin(kd / 2) over one octave at 20 and 40 Hz: 6.02 dB less a few thousandths.
   const int32_t a = bin(20.0), b = bin(40.0);
-  const double kd = kModelTwoPi * 0.4 / 344.0;
+  const double kd = kExactTwoPi * 0.4 / 344.0;
   const double truth = 20.0 * std::log10(std::sin(kd * FrequencyGrid[b] / 2.0) /
                                          std::sin(kd * FrequencyGrid[a] / 2.0));
   EXPECT_NEAR(diff(b) - diff(a), truth, 0.01);
@@ -171,7 +172,7 @@ TEST_F(DipoleFamilyTest, TerminalIsTheRearOpeningsShareOfTheResponse) {
     for (int32_t i = 0; i < kGridPoints; i += 50) {
       const double v = 1.414 * Ratio(terminal[2][i]) * 2e-5 / (kRho * FrequencyGrid[i] * s);
       EXPECT_NEAR(terminal[1][i], v, 1e-3 * v);
-      EXPECT_NEAR(terminal[0][i], 1000.0 * v / (kModelTwoPi * FrequencyGrid[i]), 2e-3 * v * 1000.0);
+      EXPECT_NEAR(terminal[0][i], 1000.0 * v / (kExactTwoPi * FrequencyGrid[i]), 2e-3 * v * 1000.0);
     }
   }
 }
@@ -392,7 +393,7 @@ TEST_F(DipoleFamilyTest, EachResponseCallStartsOnePolarRunOfItsFrame) {
 }
 
 // The diffraction is averaged over a disc of the frame's opening, in centimetres: W = 0.3 m
-// is a circle of radius sqrt(0.09 / 3.142) = 16.92 cm round each driver.
+// is a circle of radius sqrt(0.09 / pi) = 16.92 cm round each driver.
 float DiscReach = 0.0f;
 int32_t DiscCalls = 0;
 int32_t RecordDiscPoint(float x, float y, int32_t) {
@@ -406,7 +407,7 @@ TEST_F(DipoleFamilyTest, DiffractionDiscIsTheFramesOpeningInCentimetres) {
   EnclosureServices.prepareBaffleEdges = [] { return 0; };
   EnclosureServices.sumBaffleDiffraction = RecordDiscPoint;
   SetDriverInt(Driver(), kFieldBoxDiffraction, 1);
-  const double radius = 100.0 * std::sqrt(0.09 / 3.142);
+  const double radius = 100.0 * std::sqrt(0.09 / kv::kExactPi);
   for (const Members* m : {&kU, &kH}) {
     DiscReach = 0.0f;
     DiscCalls = 0;

@@ -12,6 +12,7 @@
 
 #include "crossover/solver/circuit_transfer.h"
 #include "enclosure/solver/tests/dipole_fixture.h"
+#include "numerics/constants.h"
 #include "store/preferences.h"
 
 namespace kv::testing {
@@ -42,7 +43,7 @@ Paths ExactPaths(double length, int32_t degrees) {
 // pg from each driver's input power, Q the two openings' flows over their paths at angle n.
 double CircuitLevel(const VentedDesign& v, const FrameDesign& frame, double f, int32_t n,
                     int32_t drivers, double pinShare) {
-  const double sd = ModelSd(v), w = kModelTwoPi * f;
+  const double sd = ModelSd(v), w = kExactTwoPi * f;
   const LineCircuit rear = FrameDuct(frame, frame.rear, sd, 344.0, w);
   const LineCircuit front = FrameDuct(frame, frame.length - frame.rear, sd, 344.0, w);
   const cd u = 1.0 / (DriverBranch(v, 344.0, w) + double(drivers) * (rear.zin + front.zin));
@@ -79,7 +80,7 @@ TEST_F(DipolePolarTest, UFrameIsItsConeLessTheChannelsOpening) {
     SCOPED_TRACE(f);
     PolarFrequency(f);
     const std::vector<float> level = Run(DipoleFrame::U, 5 + DipolePolarRunIndex[0]);
-    const double w = kModelTwoPi * f;
+    const double w = kExactTwoPi * f;
     const cd m = FrameDuct(frame, frame.length, sd, 344.0, w).share;
     auto source = [&](int32_t n) {
       const Paths p = ExactPaths(frame.length, n);

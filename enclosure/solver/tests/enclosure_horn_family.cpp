@@ -17,15 +17,16 @@
 #include "enclosure/solver/horn_family.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
 #include "enclosure/solver/tests/piston_fixture.h"
+#include "numerics/constants.h"
 
 namespace kv::testing {
 namespace {
 
 using cx = std::complex<double>;
 
-// The members' wave number is 6.284 f / c: the closed forms below take the same, so that
+// The members' wave number is 2 pi f / c: the closed forms below take the same, so that
 // they test the horn and not the rounding of 2 pi.
-constexpr double kFrameTwoPi = 6.284;
+constexpr double kFrameTwoPi = kv::kExactTwoPi;
 
 // ---- Segment table ----------------------------------------------------------------------
 
@@ -45,10 +46,12 @@ TEST(HornSegmentTableTest, FlareLawsFollowTheirClosedFormsFromThroatToMouth) {
     EXPECT_NEAR(conical.area[j], st * (1.0 + x) * (1.0 + x), 1e-12) << "boundary " << j;
     EXPECT_NEAR(exponential.area[j], st * std::exp(2.0 * x / x0), 1e-12 * exponential.area[j]);
     EXPECT_NEAR(hyperbolic.area[j], exponential.area[j], 1e-10 * exponential.area[j]);
-    EXPECT_NEAR(conical.radius[j], std::sqrt(conical.area[j] / 3.142), 1e-7 * conical.radius[j]);
+    EXPECT_NEAR(conical.radius[j], std::sqrt(conical.area[j] / kv::kExactPi),
+                1e-7 * conical.radius[j]);
   }
   // The mouth is at L.
-  EXPECT_NEAR(exponential.Mouth(), std::sqrt(st * std::exp(2.0 * length / x0) / 3.142), 1e-7);
+  EXPECT_NEAR(exponential.Mouth(), std::sqrt(st * std::exp(2.0 * length / x0) / kv::kExactPi),
+              1e-7);
   HornSegmentTable<double> none;
   EXPECT_FALSE(BuildHornSegmentTable(int32_t(kHornTractrix), length, st, 1.0, 1.0, none));
   EXPECT_FALSE(BuildHornSegmentTable(7, length, st, 1.0, 1.0, none));
@@ -92,9 +95,10 @@ TEST(HornThroatTest, ConicalThroatIsTheSphericalWaveClosedForm) {
   for (double f = 10.0; f < 3000.0; f *= 1.07) {
     const double k = kFrameTwoPi * f / kC;
     // The horn's own mouth: the baffled piston of the mouth's area.
-    const cx zm = MouthLoad(k, table.Mouth(), 3.142);
+    const cx zm = MouthLoad(k, table.Mouth(), kv::kExactPi);
     const cx truth = ConicalThroat(st, length, k, zm);
-    ASSERT_LT(std::abs(SolveHorn(table, air, f).throat / truth - 1.0), 1e-6) << f << " Hz";
+    // 2e-6: the frame's single-precision 2 pi, 2.8e-8 off, near the sharp throat resonances.
+    ASSERT_LT(std::abs(SolveHorn(table, air, f).throat / truth - 1.0), 2e-6) << f << " Hz";
     // A mouth that takes the outgoing spherical wave as it comes leaves the infinite cone's
     // throat, (rho c / St) j k r1 / (1 + j k r1) at r1 = 1 m.
     const cx j(0.0, 1.0);
@@ -186,7 +190,7 @@ TEST(HornThroatTest, EveryLawFollowsWebstersEquationAtTheThroatAndTheMouth) {
     ASSERT_TRUE(BuildHornSegmentTable(row.law, length, 0.005, row.flare, row.x0, table));
     for (double f = 8.0; f < 1500.0; f *= 1.09) {
       const double w = kFrameTwoPi * f;
-      const cx zm = MouthLoad(w / kC, table.Mouth(), 3.142);
+      const cx zm = MouthLoad(w / kC, table.Mouth(), kv::kExactPi);
       const std::array<cx, 2> fine = WebsterThroat(row.area, length, w, zm, 4000);
       const HornAtFrequency<double> horn = SolveHorn(table, air, f);
       // Within the integration's own error (fourth order in 4000 steps).
@@ -298,18 +302,16 @@ struct HornCircuit {
 
 HornCircuit SolveTube(const HornDesign& h, double f, double le = 0.0) {
   const VentedDesign& v = h.driver;
-  // The frame's own 2 pi (6.284) and pi (3.142): the tube's quarter-wave resonance is sharp
-  // enough that the rounding would show.
-  const double w = 6.284 * f, k = w / kC;
+  const double w = kv::kExactTwoPi * f, k = w / kC;
   const cx j(0.0, 1.0);
   const double radius = v.diameterCm * 0.005;
-  const double sd = 3.142 * radius * radius, mas = v.Mms() / (sd * sd);
+  const double sd = kv::kExactPi * radius * radius, mas = v.Mms() / (sd * sd);
   const double cas = v.vasLitres * 0.001 / (kRho * kC * kC);
   const double ws = 1.0 / std::sqrt(mas * cas);
   const double ras = ws * v.Mms() / v.qms / (sd * sd);
   const double bl = v.Bl();
   const double st = h.throatRatio * sd;
-  const cx zm = MouthLoad(k, std::sqrt(st / 3.142), 3.142);
+  const cx zm = MouthLoad(k, std::sqrt(st / kv::kExactPi), kv::kExactPi);
   const double zs = kRho * kC / st;
   // Uniform tube: p0 = pL cos kL + j Zs UL sin kL, U0 = UL cos kL + j (pL / Zs) sin kL.
   const double ckl = std::cos(k * h.length), skl = std::sin(k * h.length);
@@ -321,7 +323,7 @@ HornCircuit SolveTube(const HornDesign& h, double f, double le = 0.0) {
   const double rab = h.qb / (wc * cab);
   const cx zb = rab / (1.0 + j * w * cab * rab);
   const cx zcone = ras + j * w * mas + 1.0 / (j * w * cas);
-  const double rad = kRho * ws * ws / (6.284 * kC);
+  const double rad = kRho * ws * ws / (kv::kExactTwoPi * kC);
   // The coil Re + j w Le: the drive sqrt(Pin Re) / Zvc and the electrical damping BL^2 / Zvc.
   const cx zvc(v.re, w * le);
   const cx pg = std::sqrt(v.pin * v.re) * bl / (zvc * sd);
@@ -357,7 +359,7 @@ TEST_F(HornTest, MembersFollowTheCircuitOfADriverOnAUniformTube) {
   const std::vector<float> x = LastCurve(kKindConeExcursion);
   const std::vector<float> box = LastCurve(kKindRearBoxPressure);
   const std::vector<float> z = LastCurve(kKindZin);
-  const double radius = h.driver.diameterCm * 0.005, sd = 3.142 * radius * radius;
+  const double radius = h.driver.diameterCm * 0.005, sd = kv::kExactPi * radius * radius;
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const double f = FrequencyGrid[i];
     const HornCircuit c = SolveTube(h, f);
@@ -368,11 +370,11 @@ TEST_F(HornTest, MembersFollowTheCircuitOfADriverOnAUniformTube) {
     // flow, the polarity of a direct radiator.
     const double turn = std::remainder(phase[i] - std::arg(cx(0.0, 1.0) * c.mouth) * 57.2958, 360.0);
     ASSERT_NEAR(turn, 0.0, 0.5) << "bin " << i;
-    const double ex = std::sqrt(2.0) * 1000.0 * std::abs(c.u) / (6.284 * f * sd);
+    const double ex = std::sqrt(2.0) * 1000.0 * std::abs(c.u) / (kv::kExactTwoPi * f * sd);
     ASSERT_NEAR(x[i], ex, 0.005 * ex) << "bin " << i;
     // The rear chamber (adiabatic compliance Vb / (rho c^2), its leak Qb / (wc Cab) across)
     // times the cone's peak flow w Sd X, in kPa.
-    const double w = 6.284 * f;
+    const double w = kv::kExactTwoPi * f;
     const double cab = h.vb * 0.001 / (kRho * kC * kC);
     const double wc = 2.0 * kTestPi * h.driver.fs * std::sqrt(1.0 + h.driver.vasLitres / h.vb);
     const double rab = h.qb / (wc * cab);

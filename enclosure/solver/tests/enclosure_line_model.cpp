@@ -11,6 +11,7 @@
 
 #include "enclosure/solver/line_model.h"
 #include "enclosure/solver/tests/line_fixture.h"
+#include "numerics/constants.h"
 
 namespace kv {
 namespace {
@@ -24,9 +25,9 @@ TEST(LineModel, StuffingConstantsOfThreeDensities) {
   const struct {
     double density, sigma, c, porosity;
   } rows[] = {
-      {10.0, 210.272, 320.0, 0.995},
-      {50.0, 1231.256, 224.0, 0.975},
-      {90.0, 2553.442, 128.0, 0.955},
+      {10.0, 210.2730, 320.0, 0.995},
+      {50.0, 1231.2805, 224.0, 0.975},
+      {90.0, 2553.5242, 128.0, 0.955},
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.density);
@@ -49,10 +50,10 @@ TEST(LineModel, EmptyLineIsLossless) {
   EXPECT_EQ(s.sigma, 0.0);
   EXPECT_EQ(s.porosity, 1.0);
   EXPECT_EQ(s.c, 344.0);
-  // The constants are the frame's single-precision ones (1.18, 6.284): 1e-7 relative.
+  // The constants are the frame's single-precision ones (1.18, 2 pi): 1e-7 relative.
   for (double f : {2.0, 57.3, 2000.0}) {
     const LineConstants<double> l = LineAtFrequency(s, f);
-    const double k = 6.284 * f / 344.0;
+    const double k = kv::kExactTwoPi * f / 344.0;
     EXPECT_NEAR(l.k, k, 1e-7 * k);
     EXPECT_EQ(l.alpha, 0.0);
     EXPECT_EQ(l.beta, l.k);
@@ -66,15 +67,15 @@ TEST(LineModel, EmptyLineIsLossless) {
 }
 
 TEST(LineModel, StuffedLineConstantsAtOneFrequency) {
-  // D = 50 at 100 Hz: q = 12.312556, q^0.75 = 6.572963, q^0.73 = 6.251068, q^0.59 = 4.398509,
-  // q^0.7 = 5.797541, worked by hand from the data model's formulas.
+  // D = 50 at 100 Hz: q = 12.312805, q^0.75 = 6.573062, q^0.73 = 6.251160, q^0.59 = 4.398561,
+  // q^0.7 = 5.797622, worked by hand from the data model's formulas.
   const LineConstants<double> l = LineAtFrequency(StuffingConstants(50.0), 100.0);
-  const double k = 6.284 * 100.0 / 224.0;
-  EXPECT_NEAR(l.q, 12.312556, 1e-5);
-  EXPECT_NEAR(l.zc.real(), kRho * 224.0 * (1.0 + 0.0511 * 6.572963), 1e-3);
-  EXPECT_NEAR(l.zc.imag(), -kRho * 224.0 * 0.0768 * 6.251068, 1e-3);
-  EXPECT_NEAR(l.alpha, k * 0.175 * 4.398509, 1e-5);
-  EXPECT_NEAR(l.beta, k * (1.0 + 0.0858 * 5.797541), 1e-5);
+  const double k = kv::kExactTwoPi * 100.0 / 224.0;
+  EXPECT_NEAR(l.q, 12.312805, 1e-5);
+  EXPECT_NEAR(l.zc.real(), kRho * 224.0 * (1.0 + 0.0511 * 6.573062), 1e-3);
+  EXPECT_NEAR(l.zc.imag(), -kRho * 224.0 * 0.0768 * 6.251160, 1e-3);
+  EXPECT_NEAR(l.alpha, k * 0.175 * 4.398561, 1e-5);
+  EXPECT_NEAR(l.beta, k * (1.0 + 0.0858 * 5.797622), 1e-5);
   // cosh^2 - sinh^2 = 1 for any complex argument.
   const LineCoshSinh<double> cs = LineFunctions(l, 2.0);
   EXPECT_NEAR(std::abs(cs.ch * cs.ch - cs.sh * cs.sh - 1.0), 0.0, 1e-9);
@@ -118,7 +119,7 @@ TEST(LineModel, UnstuffedDuctFollowsTheUniformLine) {
 std::vector<double> OpenLinePeaks(double density, double length, double area, double fTop,
                                   bool ideal = false) {
   const LineStuffing<double> s = StuffingConstants(density);
-  const double radius = std::sqrt(area / 3.142);
+  const double radius = std::sqrt(area / kv::kExactPi);
   std::vector<double> peaks;
   double before = 0.0, here = 0.0, fHere = 0.0;
   for (double f = 5.0; f < fTop; f *= 1.0005) {
@@ -147,6 +148,43 @@ TEST(LineModel, OpenLinePeaksAtOddQuarterWaves) {
   }
 }
 
+// The frequency, between lo and hi, where |Zin| of an empty line closed at its source end and
+// open into zero pressure at the other peaks: the minimum of |1 / Zin| by golden section.
+template <typename T>
+double ClosedLinePeak(double length, double lo, double hi) {
+  const LineStuffing<T> s = StuffingConstants(T(0));
+  auto admittance = [&](double f) {
+    const DuctSpan<T> duct = Duct(LineAtFrequency(s, T(f)), T(length), T(0.01));
+    return double(std::abs(T(1) / DuctInputImpedance(duct, std::complex<T>(0, 0))));
+  };
+  const double g = (std::sqrt(5.0) - 1.0) / 2.0;
+  double a = lo, b = hi;
+  while (b - a > 1e-9 * hi) {
+    const double x1 = b - g * (b - a), x2 = a + g * (b - a);
+    if (admittance(x1) < admittance(x2))
+      b = x2;
+    else
+      a = x1;
+  }
+  return 0.5 * (a + b);
+}
+
+TEST(LineModel, ClosedLinePeaksAtOddMultiplesOfTheQuarterWave) {
+  // kL = (2n + 1) pi / 2 with k = 2 pi f / c: f = (2n + 1) c / 4L, 344 m/s, no end correction.
+  // A 2 pi rounded to four digits would put every peak 0.013 % low.
+  for (double length : {0.6, 1.2, 2.9}) {
+    for (int n = 0; n < 4; ++n) {
+      SCOPED_TRACE(::testing::Message() << length << " m, n = " << n);
+      const double quarter = (2 * n + 1) * 344.0 / (4.0 * length);
+      const double band = 0.25 * 344.0 / (4.0 * length);
+      EXPECT_NEAR(ClosedLinePeak<double>(length, quarter - band, quarter + band), quarter,
+                  1e-4 * quarter);
+      EXPECT_NEAR(ClosedLinePeak<float>(length, quarter - band, quarter + band), quarter,
+                  1e-4 * quarter);
+    }
+  }
+}
+
 TEST(LineModel, StuffingMovesThePeakToTheSlowerSound) {
   // D = 10: c' = 320 m/s. An open 0.1 m line peaks near 320 / 4L = 800 Hz, not at the empty
   // line's 860 Hz; the phase constant's dispersion 1 + 0.0858 q^0.7 (q = sigma / f) lowers
@@ -155,7 +193,7 @@ TEST(LineModel, StuffingMovesThePeakToTheSlowerSound) {
   const std::vector<double> peaks = OpenLinePeaks(10.0, length, area, 1500.0, true);
   ASSERT_EQ(peaks.size(), 1u);
   auto betaL = [&](double f) {
-    return 2.0 * kPiExact * f / 320.0 * (1.0 + 0.0858 * std::pow(210.272 / f, 0.7)) * length;
+    return 2.0 * kPiExact * f / 320.0 * (1.0 + 0.0858 * std::pow(210.273 / f, 0.7)) * length;
   };
   double lo = 400.0, hi = 1200.0;
   for (int i = 0; i < 60; ++i)
@@ -179,14 +217,15 @@ TEST(LineModel, RadiationImpedanceIsTheBaffledPistonAtEveryKa) {
     // Every ka, the horn mouth's 8 among them, against J1 and Struve's integral.
     for (double ka : {0.1, 0.49, 1.0, 2.0, 4.0, 8.2, 12.0, 30.0}) {
       const double k = ka / a, c = 344.0;
-      const cd truth = kv::testing::PistonImpedance(c, k, 3.142 * a * a);
+      const cd truth = kv::testing::PistonImpedance(c, k, kv::kExactPi * a * a);
       const cd z = OpeningRadiationImpedance(c, k, a);
       EXPECT_NEAR(z.real(), truth.real(), 1e-4 * std::abs(truth)) << "ka " << ka;
       EXPECT_NEAR(z.imag(), truth.imag(), 1e-4 * std::abs(truth)) << "ka " << ka;
     }
     // High ka: the plane wave's rho c / S, and no mass left.
     const cd z = OpeningRadiationImpedance(344.0, 200.0 / a, a);
-    EXPECT_NEAR(z.real(), kRho * 344.0 / (3.142 * a * a), 0.01 * kRho * 344.0 / (3.142 * a * a));
+    EXPECT_NEAR(z.real(), kRho * 344.0 / (kv::kExactPi * a * a),
+                0.01 * kRho * 344.0 / (kv::kExactPi * a * a));
     EXPECT_LT(z.imag(), 0.01 * z.real());
   }
 }
@@ -216,7 +255,7 @@ TEST(LineModel, LongStuffedLineStaysFiniteInSinglePrecision) {
   // 10 m at 90 kg/m^3: alpha L reaches about 200 at 2 kHz, where cosh overflows a float.
   // The line is then matched (Zin = Zs) and nothing reaches the terminus.
   const LineStuffing<float> s = StuffingConstants(90.0f);
-  const float area = 0.05f, radius = std::sqrt(area / 3.142f);
+  const float area = 0.05f, radius = std::sqrt(area / kv::kExactPiF);
   for (float f : {2.0f, 200.0f, 2000.0f}) {
     const LineConstants<float> l = LineAtFrequency(s, f);
     const DuctSpan<float> duct = Duct(l, 10.0f, area);
@@ -239,10 +278,10 @@ TEST(LineModel, LongStuffedLineStaysFiniteInSinglePrecision) {
 }
 
 TEST(LineModel, PathDelayIsAPureLag) {
-  // 0.86 m at 100 Hz and 344 m/s: a quarter period (6.284 x 100 x 0.86 / 344 = 1.571 rad).
+  // 0.86 m at 100 Hz and 344 m/s: a quarter period (2 pi x 100 x 0.86 / 344 = pi / 2).
   const cd e = PathDelay(344.0, 100.0, 0.86);
   EXPECT_NEAR(std::abs(e), 1.0, 1e-12);
-  EXPECT_NEAR(std::arg(e), -6.284 * 100.0 * 0.86 / 344.0, 1e-7);
+  EXPECT_NEAR(std::arg(e), -kv::kExactTwoPi * 100.0 * 0.86 / 344.0, 1e-7);
   EXPECT_NEAR(e.real(), 0.0, 1e-3);
   EXPECT_NEAR(e.imag(), -1.0, 1e-6);
 }

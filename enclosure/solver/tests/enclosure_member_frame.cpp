@@ -14,6 +14,7 @@
 #include "enclosure/solver/tests/enclosure_fixture.h"
 #include "enclosure/solver/vented_family.h"
 #include "enclosure/solver/voice_coil_models.h"
+#include "numerics/constants.h"
 
 namespace kv::testing {
 namespace {
@@ -488,7 +489,7 @@ TEST_F(MemberFrameTest, VoiceCoilModelsActThroughTheDriversCircuit) {
     ASSERT_EQ(ComputeVentedResponseCurves(0), 0);
     const std::vector<float> spl = LastCurve(kKindSystemSpl);
     for (int32_t i : {100, 500, 700, 749}) {
-      const double w = 6.284 * FrequencyGrid[i];
+      const double w = kv::kExactTwoPi * FrequencyGrid[i];
       const std::complex<double> j(0.0, 1.0);
       std::complex<double> zvc;
       if (row.model == 0) {

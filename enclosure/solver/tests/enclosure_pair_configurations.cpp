@@ -23,6 +23,7 @@
 #include "enclosure/solver/tl_vented_family.h"
 #include "enclosure/solver/transmission_line_family.h"
 #include "enclosure/solver/vented_family.h"
+#include "numerics/constants.h"
 
 namespace kv::testing {
 namespace enclosure_pair_configurations {
@@ -238,7 +239,7 @@ TEST_F(PairConfigurationTest, EveryMemberOfEveryFamilyTakesTheImpedanceCurvesCoi
       ASSERT_EQ(family.impedance(0), 0);
       const double factor = configuration == 1 ? 0.5 : 1.0;
       for (int32_t i = 0; i < kGridPoints; i += 13) {
-        const double w = 6.284 * FrequencyGrid[i];
+        const double w = kv::kExactTwoPi * FrequencyGrid[i];
         const std::complex<double> zvc = re + 20.0 * (j * w * 0.5e-3) / (20.0 + j * w * 0.5e-3);
         const std::complex<double> zin(ImpedanceTransferBuffer[i].re, ImpedanceTransferBuffer[i].im);
         const std::complex<double> zm = bl2 / (zin / factor - zvc);

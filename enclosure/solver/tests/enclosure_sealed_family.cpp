@@ -9,6 +9,7 @@
 
 #include "enclosure/solver/sealed_family.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
+#include "numerics/constants.h"
 
 namespace kv::testing {
 namespace {
@@ -100,12 +101,12 @@ TEST_F(SealedFamilyTest, BoxPressureIsTheAdiabaticSpringOfTheSweptVolume) {
   ASSERT_EQ(ComputeSealedConeCurves(3), 0);
   const std::vector<float> p = LastCurve(kKindRearBoxPressure);
   // An adiabatic air spring: dp = rho c^2 Sd x / Vb (not the isothermal p0 Sd x / Vb, 27 %
-  // less), less the leak Qb / (wc Cab) across it lets by. The members use pi = 3.142.
-  const double sd = 3.142 * std::pow(v.diameterCm * 0.005, 2.0);
+  // less), less the leak Qb / (wc Cab) across it lets by.
+  const double sd = kv::kExactPi * std::pow(v.diameterCm * 0.005, 2.0);
   const double cab = v.VbLitres() * 0.001 / (kRho * kC * kC);
   const double rab = v.ql / (2.0 * kTestPi * v.fs * std::sqrt(1.0 + v.alpha) * cab);
   for (int32_t i : {100, 300, 500}) {
-    const double wcr = 6.284 * FrequencyGrid[i] * cab * rab;
+    const double wcr = kv::kExactTwoPi * FrequencyGrid[i] * cab * rab;
     const double truth = kRho * kC * kC * sd * x[i] * 1e-6 / (v.VbLitres() * 0.001) /
                          std::sqrt(1.0 + 1.0 / (wcr * wcr));
     EXPECT_NEAR(p[i], truth, 2e-4 * truth) << i;

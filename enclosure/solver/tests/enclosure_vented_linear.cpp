@@ -10,6 +10,7 @@
 
 #include "enclosure/solver/tests/enclosure_fixture.h"
 #include "enclosure/solver/vented_family.h"
+#include "numerics/constants.h"
 
 namespace kv::testing {
 namespace {
@@ -170,7 +171,7 @@ TEST_F(VentedLinearTest, ConeExcursionMatchesTheMechanicalCircuit) {
   // Velocity and back EMF of the same run follow from the excursion.
   ASSERT_EQ(ComputeVentedConeCurves(1), 0);
   const std::vector<float> u = LastCurve(kKindConeVelocity);
-  EXPECT_NEAR(u[400], 0.001 * 6.284 * FrequencyGrid[400] * x[400], 1e-6 * u[400] + 1e-9);
+  EXPECT_NEAR(u[400], 0.001 * kv::kExactTwoPi * FrequencyGrid[400] * x[400], 1e-6 * u[400] + 1e-9);
   ASSERT_EQ(ComputeVentedConeCurves(2), 0);
   EXPECT_NEAR(LastCurve(kKindBackEmf)[400], bl * u[400], 1e-3 * bl * u[400]);
 }

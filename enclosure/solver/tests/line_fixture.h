@@ -1,7 +1,6 @@
 // The two line boxes of the tests: the line and front chamber texts of the current driver,
 // and the analogous acoustic circuit of each box written here (double precision, with the
-// models' rounded pi 3.142 and 2 pi 6.284, so that the sharp resonances of an empty line
-// fall on the same frequencies):
+// exact pi and 2 pi):
 // the driver's branch from its small-signal values, the line as a uniform line's ABCD matrix
 // ending in a baffled opening (lossless, or for a stuffed line with the line model's
 // propagation, which its own tests check), the front chamber with its port and the port's
@@ -14,12 +13,13 @@
 #include "enclosure/solver/line_model.h"
 #include "enclosure/solver/tests/piston_fixture.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
+#include "numerics/constants.h"
 
 namespace kv::testing {
 
 using cd = std::complex<double>;
-constexpr double kModelPi = 3.142;
-constexpr double kModelTwoPi = 6.284;
+constexpr double kModelPi = kv::kExactPi;
+constexpr double kModelTwoPi = kv::kExactTwoPi;
 
 // The cone area as the models form it from the diameter.
 inline double ModelSd(const VentedDesign& v) {
@@ -58,7 +58,7 @@ class LineBoxTest : public EnclosureTest {
 };
 
 // The box seen by the cone, per unit of the drive pressure pg: the cone's volume velocity,
-// and what leaves through the line's terminus and the front port; w = 6.284 f.
+// and what leaves through the line's terminus and the front port; w = 2 pi f.
 struct CircuitFlows {
   cd cone, terminus, port;
 };

@@ -16,6 +16,7 @@
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/motor_nonlinearity.h"
 #include "measurement/processing/blcas_model.h"
+#include "numerics/constants.h"
 #include "platform/msgbox.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -30,7 +31,7 @@ struct BlCasTestDriver {
 
   double Sd() const {
     const double r = diameterCm * 0.005;
-    return 3.142 * r * r;
+    return kv::kExactPi * r * r;
   }
   double Stiffness(double c = 344.4) const { return Sd() * Sd() * 1.18 * c * c; }
   double C0(double c = 344.4) const { return vasLitres * 0.001 / Stiffness(c); }
@@ -38,9 +39,9 @@ struct BlCasTestDriver {
     const double vas = vasLitres * 0.001, vb = vbLitres * 0.001;
     return vas * vb / (vas + vb) / Stiffness();
   }
-  double Mms(double c = 344.4) const { return 1.0 / (std::pow(6.284 * fs, 2) * C0(c)); }
-  double Bl(double c = 344.4) const { return std::sqrt(Mms(c) * 6.284 * fs * re / qes); }
-  double Rms(double c = 344.4) const { return 1.0 / (qms * 6.284 * fs * C0(c)); }
+  double Mms(double c = 344.4) const { return 1.0 / (std::pow(kv::kExactTwoPi * fs, 2) * C0(c)); }
+  double Bl(double c = 344.4) const { return std::sqrt(Mms(c) * kv::kExactTwoPi * fs * re / qes); }
+  double Rms(double c = 344.4) const { return 1.0 / (qms * kv::kExactTwoPi * fs * C0(c)); }
 };
 
 inline void WriteText(DriverRecord& r, int32_t offset, double value) {
@@ -62,7 +63,7 @@ inline void WriteBlCasDriver(DriverRecord& r, const BlCasTestDriver& d, double c
 }
 
 // The model's equations written out by the test: the state (x, v, i) under the drive
-// vin sin(6.284 f t), BL and Cas at the excursion of every stage.
+// vin sin(2 pi f t), BL and Cas at the excursion of every stage.
 struct ReferenceModel {
   double re, le, bl, mms, rms, cas0;
   BlCasModelTerms terms{};
@@ -85,7 +86,7 @@ struct ReferenceModel {
   void Rhs(const double y[3], double t, double dy[3]) const {
     double b, c;
     Motor(y[0], b, c);
-    const double u = vin * std::sin(6.284 * f * t);
+    const double u = vin * std::sin(kv::kExactTwoPi * f * t);
     dy[0] = y[1];
     dy[1] = (b * y[2] - y[0] / c - rms * y[1]) / mms;
     dy[2] = (u - re * y[2] - b * y[1]) / le;
@@ -125,9 +126,9 @@ inline ReferenceModel FitFreeAirReference(const BlCasTestDriver& d) {
   m.re = d.re;
   m.le = d.leMh * 0.001;
   m.bl = d.Bl();
-  m.mms = d.qes * m.bl * m.bl / (6.284 * d.fs * d.re);
+  m.mms = d.qes * m.bl * m.bl / (kv::kExactTwoPi * d.fs * d.re);
   m.cas0 = d.C0(344.0);
-  m.rms = 1.0 / (d.qms * 6.284 * d.fs * m.cas0);
+  m.rms = 1.0 / (d.qms * kv::kExactTwoPi * d.fs * m.cas0);
   return m;
 }
 

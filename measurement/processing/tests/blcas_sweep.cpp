@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "measurement/processing/tests/blcas_fixture.h"
+#include "numerics/constants.h"
 #include "numerics/fft.h"
 #include "shell/child_window_rules.h"
 
@@ -183,7 +184,7 @@ double LeastSquaresThd(const std::vector<double>& v, double f) {
   constexpr int32_t kUnknowns = 21;  // a constant, then cos and sin of orders 1..10
   std::vector<double> a(kUnknowns * kUnknowns, 0.0), b(kUnknowns, 0.0), row(kUnknowns);
   for (int32_t n = first; n < kBlCasSweepSteps; ++n) {
-    const double w = 6.284 * f * (n + 1) / 4096.0;  // the velocity after step n
+    const double w = kv::kExactTwoPi * f * (n + 1) / 4096.0;  // the velocity after step n
     row[0] = 1.0;
     for (int32_t h = 1; h <= 10; ++h) {
       row[size_t(2 * h - 1)] = std::cos(h * w);

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "measurement/processing/tests/post_processing_fixture.h"
+#include "numerics/constants.h"
 #include "numerics/minimum_phase.h"
 
 namespace kv::testing {
@@ -92,12 +93,11 @@ TEST_F(HbtTest, DelayAddsALinearPhase) {
   ASSERT_EQ(ComputeHbtFromMeasuredSpl(), 0);
   for (int32_t i = 0; i < kGridPoints; i += 7) {
     // The delay is applied at the work point's own frequency, one table step
-    // below the grid point's, in w = 6.284 f: -0.36 f degrees (of 57.288
+    // below the grid point's, in w = 2 pi f: -0.36 f degrees (of 57.288
     // to the radian, as the slots store them).
     const double f = LogDisplayFrequencyTable[79 + i];
     const double turned = (MeasurementCurveSlots[60][i] - plain[size_t(i)]) / 57.288;
-    EXPECT_NEAR(std::remainder(turned + 6.284 * f * 0.001, 2 * kPi), 0.0, 1e-4)
-        << i;
+    EXPECT_NEAR(std::remainder(turned + kv::kExactTwoPi * f * 0.001, 2 * kPi), 0.0, 1e-4) << i;
   }
 }
 

@@ -261,8 +261,8 @@ TEST(SplGridStages, GroupDelayOfLinearPhases) {
     for (int32_t i = 0; i < 750; ++i)
       phase[size_t(i)] = MlsSplStoredPhase(-2.0 * kMlsSplPi * FrequencyGrid[i] * c.delayMs / 1000.0);
     ComputeGroupDelayCurve(phase.data(), FrequencyGrid, c.span, gd.data());
-    // The delay itself, but for the conversion's 6.284 for 2 pi.
-    const double expected = c.delayMs * 2.0 * kMlsSplPi / 6.284;
+    // The delay itself.
+    const double expected = c.delayMs;
     const int32_t g = 2 * c.span;
     for (int32_t i = std::max(1, g); i < 749 - g; ++i)
       ASSERT_NEAR(gd[size_t(i)], expected, expected * c.tolerance) << c.name << " at " << i;

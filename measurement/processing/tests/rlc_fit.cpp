@@ -10,6 +10,7 @@
 #include <numbers>
 #include <vector>
 
+#include "numerics/constants.h"
 #include "store/optimizer_state.h"
 #include "store/global_store.h"
 
@@ -74,7 +75,7 @@ TEST_F(RlcFitTest, FitsClosedFormCurves) {
     EXPECT_NEAR(got / c.expected, 1.0, c.tolerance) << "mode " << c.mode;
     EXPECT_GT(SharedOptimizerState().count, 0);
     // The model is drawn over the whole grid, also above the limit.
-    const double w = 6.284 * grid_[749];
+    const double w = kv::kExactTwoPi * grid_[749];
     const double top = c.mode == kRlcResistor   ? got
                        : c.mode == kRlcInductor ? std::hypot(double(v.r), w * got)
                                                 : 1.0 / (w * got);
@@ -131,7 +132,7 @@ TEST_F(RlcFitTest, NaNErrorAndUnreachableCurveStopAtTheCapWithTheBestValue) {
 
 TEST_F(RlcFitTest, ExactCapacitorCurveStopsAtTheFirstEvaluation) {
   for (int32_t i = 0; i < kGridPoints; ++i)
-    z_[size_t(i)] = float(1.0 / (6.284 * grid_[size_t(i)] * 4.7e-6));
+    z_[size_t(i)] = float(1.0 / (kv::kExactTwoPi * grid_[size_t(i)] * 4.7e-6));
   RlcFitValues v;
   v.c = 4.7e-6f;  // the start the measurement gives, to float rounding
   EXPECT_EQ(FitRlcComponent(kRlcCapacitor, v, in_), RlcFitOutcome::Done);

@@ -10,6 +10,7 @@
 #include <cmath>
 
 #include "measurement/processing/tests/ts_driver_fixture.h"
+#include "numerics/constants.h"
 
 namespace kv::testing {
 namespace {
@@ -98,7 +99,7 @@ TEST_F(TsAnalysisTest, StartValuesRefuseBadRangesAndCurves) {
 TEST_F(TsAnalysisTest, MotionalCircuitIsTheClosedForm) {
   const TsMotionalCircuit m = MotionalCircuit(45.0, 6.0, 3.2, 0.48);
   ASSERT_TRUE(m.valid);
-  const double t = 1.0 / (6.284 * 45.0);
+  const double t = 1.0 / (kv::kExactTwoPi * 45.0);
   EXPECT_DOUBLE_EQ(m.cp, t * 0.48 / 6.0);
   EXPECT_DOUBLE_EQ(m.lp, t * 6.0 / 0.48);
   EXPECT_DOUBLE_EQ(m.rp, 6.0 * 3.2 / 0.48);

@@ -9,6 +9,7 @@
 #include <cstdint>
 
 #include "measurement/processing/ts_analysis.h"
+#include "numerics/constants.h"
 
 namespace kv::testing {
 
@@ -19,7 +20,7 @@ struct TsDriver {
   double qes = 0.48;
   double kr = 0.012, xr = 0.62, ki = 0.0035, xi = 0.78;
   // Mechanical values for the box methods: Mms 15 g; Vas 40 litres through
-  // the piston area of the diameter below (Sd = 3.142 D^2 2.5e-5 m^2).
+  // the piston area of the diameter below (Sd = pi D^2 2.5e-5 m^2).
   double mms = 0.015;  // kg
   double vas = 40.0;   // litres
   double c = 344.0;
@@ -28,7 +29,7 @@ struct TsDriver {
   double DiameterCm() const {
     const double cms = 1.0 / (std::pow(2.0 * M_PI * fs, 2) * mms);
     const double sd = std::sqrt(vas * 0.001 / (kAirDensity * c * c * cms));
-    return std::sqrt(sd / (3.142 * 2.5e-5));
+    return std::sqrt(sd / (kv::kExactPi * 2.5e-5));
   }
   double Bl() const { return std::sqrt(2.0 * M_PI * fs * re * mms / qes); }
   // Textbook reference efficiency 4 pi^2 Fs^3 Vas / (c^3 Qes).

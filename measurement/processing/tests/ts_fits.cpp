@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <vector>
 
 #include "measurement/processing/tests/ts_driver_fixture.h"
+#include "numerics/constants.h"
 #include "store/global_store.h"
 
 namespace kv::testing {
@@ -225,8 +228,7 @@ TEST_F(TsFitTest, VoiceCoilFitImprovesOnTheStartValues) {
 
 // With the driver's own Fs, Qms and Qes the motional branch is the textbook
 // one, and the model at the true coefficients lies on the curve: only the
-// model's 6.284 for 2 pi (1.3e-4 in w), the 0.00001 under the root and float
-// rounding remain.
+// 0.00001 under the root and float rounding remain.
 TEST_F(TsFitTest, TheModelAtTheTrueDriverLiesOnTheCurve) {
   context.fs = driver.fs;
   context.qm = driver.qms;
@@ -240,6 +242,32 @@ TEST_F(TsFitTest, TheModelAtTheTrueDriverLiesOnTheCurve) {
   // A Ki 1 % off already costs more than the bound of 1.
   const float off[4] = {truth[0], truth[1], 1.01f * truth[2], truth[3]};
   EXPECT_GT(ErrorAt(context, off), 1.0);
+}
+
+// With the driver's own Fs, Qms and Qes the error's minimum is the true coil, 0.012 w^0.62 +
+// j 0.0035 w^0.78: the fit reaches it from the page's closed-form start and from starts with
+// Kr and Ki 30 % off in every sign pattern, and says it converged. (A search that ended at an
+// error below 1 stopped with Kr 4.4 % off, in the valley where Kr and Xr trade.)
+TEST_F(TsFitTest, VoiceCoilFitFindsTheTrueCoilFromEveryStart) {
+  context.fs = driver.fs;
+  context.qm = driver.qms;
+  context.qe = driver.qes;
+  const TsVoiceCoilStart st = VoiceCoilStartValues(target, grid, driver.re, 5000.0, 10000.0);
+  ASSERT_EQ(st.status, TsStartStatus::Done);
+  const double truth[4] = {driver.kr, driver.xr, driver.ki, driver.xi};
+  std::vector<std::array<float, 4>> starts = {
+      {float(st.kr), float(st.xr), float(st.ki), float(st.xi)}};
+  for (const double sr : {-1.0, 1.0})
+    for (const double si : {-1.0, 1.0})
+      starts.push_back({float(truth[0] * (1.0 + 0.3 * sr)), float(truth[1]),
+                        float(truth[2] * (1.0 + 0.3 * si)), float(truth[3])});
+  for (const auto& s : starts) {
+    SCOPED_TRACE(::testing::Message() << "start Kr " << s[0] << ", Ki " << s[2]);
+    const float start[4] = {s[0], s[1], s[2], s[3]};
+    const TsFitOutcome fit = FitVoiceCoilModel(context, start);
+    EXPECT_EQ(fit.end, RosenbrockEnd::Converged);
+    for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(fit.x[i], truth[i], 0.002 * truth[i]) << i;
+  }
 }
 
 TEST_F(TsFitTest, EvaluationsRefuseANonPositiveDriver) {
@@ -275,7 +303,7 @@ TEST_F(TsFitTest, SemiInductanceFitRecoversKnownCoefficients) {
   const double leb = 0.1e-3, ke = 0.05, le = 2.0e-3, rss = 8.0;
   const TsMotionalCircuit m = MotionalCircuit(context.fs, driver.re, context.qm, context.qe);
   for (int32_t i = 0; i < kGridPoints; ++i) {
-    const double w = 6.284 * grid[i];
+    const double w = kv::kExactTwoPi * grid[i];
     using C = std::complex<double>;
     const C j(0.0, 1.0);
     const C semi = ke * std::sqrt(j * w), coil = j * w * le;

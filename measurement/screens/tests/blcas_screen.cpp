@@ -22,6 +22,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/blcas_plots.h"
 #include "measurement/screens/blcas_screen.h"
+#include "numerics/constants.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
@@ -412,10 +413,10 @@ TEST_F(BlCasScreenTest, MeasuredAndFittedCurvesFollowTheVirtualDriver) {
   // The driver's data typed into the screen's edits: the texts that give the model this
   // driver (its mass from BL and Qe, its compliance from Vas, its loss from Qm).
   const double fs = std::sqrt(d.k0 / d.mms) / (2.0 * M_PI);
-  const double sd = 3.142 * 0.1 * 0.1;
+  const double sd = kv::kExactPi * 0.1 * 0.1;
   const double vas = 1000.0 * sd * sd * 1.18 * 344.0 * 344.0 / d.k0;
-  const double qe = d.mms * 6.284 * fs * d.re / (d.bl0 * d.bl0);
-  const double qm = d.k0 / (d.rms * 6.284 * fs);
+  const double qe = d.mms * kv::kExactTwoPi * fs * d.re / (d.bl0 * d.bl0);
+  const double qm = d.k0 / (d.rms * kv::kExactTwoPi * fs);
   auto text = [](double v) {
     char b[16];
     std::snprintf(b, sizeof b, "%.6g", v);

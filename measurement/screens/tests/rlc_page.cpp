@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "numerics/constants.h"
 #include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
@@ -157,8 +158,9 @@ TEST_F(RlcPageTest, FitsSyntheticCurvesOfTheDriverRecord) {
   EXPECT_EQ(pen, plat::Rgb(uint32_t(two.red), uint32_t(two.green), uint32_t(two.blue)));
   int32_t j = 0;
   while (FrequencyGrid[j] < 1000.0f) ++j;
-  // |Zm| = sqrt(R² + (6.284 f L)²) at that point, from the fitted values.
-  const double zm = std::hypot(double(RlcFit.r), 6.284 * FrequencyGrid[j] * double(RlcFit.l));
+  // |Zm| = sqrt(R² + (2 pi f L)²) at that point, from the fitted values.
+  const double zm =
+      std::hypot(double(RlcFit.r), kv::kExactTwoPi * FrequencyGrid[j] * double(RlcFit.l));
   EXPECT_NEAR(slot[j], zm, 1e-4 * zm);
   const int32_t x = MlsPointColumn(j, w);
   const int32_t y = MlsRow(MlsScale::Impedance, zm, CurrentMlsPlotScales(), h);

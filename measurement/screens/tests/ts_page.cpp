@@ -19,6 +19,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "data/driver_plot_mapping.h"
+#include "numerics/constants.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "measurement/processing/mls_cycle.h"
@@ -290,7 +291,7 @@ TEST_F(TsPageTest, SiModelCircuitAndCoefficientEdits) {
   Press(10136);  // "S-I Model"
   EXPECT_TRUE(Messages().empty());
   const double fs = Text(Texts().fs), re = 6.0, qm = Text(Texts().qm), qe = Text(Texts().qe);
-  const double t = 1.0 / (6.284 * fs);
+  const double t = 1.0 / (kv::kExactTwoPi * fs);
   const float* v = CurrentDriverRecord->voice_coil_model_values;
   EXPECT_EQ(v[4], float(t * qe / re));
   EXPECT_EQ(v[5], float(t * re / qe));

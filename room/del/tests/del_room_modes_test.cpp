@@ -21,6 +21,7 @@
 
 #include "app/testing/room_model_windows.h"
 #include "app/testing/startup_fixture.h"
+#include "numerics/constants.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -147,7 +148,8 @@ TEST_F(DelRoomModes, RoomPlanModesAgainstTheRigidRoomDrawnAndListed) {
     ASSERT_TRUE(ModeRowUsed(DelModel->modeRows[r])) << r;
     if (r > 0) EXPECT_GT(RowHz(r), RowHz(r - 1)) << r;
     const int32_t column = ModeRowIndex(DelModel->modeRows[r]);
-    const double hz = std::sqrt(std::fabs(double(DelModel->nodeValues[column + 1]))) * 344.4 / 6.284;
+    const double hz =
+        std::sqrt(std::fabs(double(DelModel->nodeValues[column + 1]))) * 344.4 / kv::kExactTwoPi;
     EXPECT_NEAR(RowHz(r), hz + 0.001, 0.002) << r;
   }
   // The saved shapes are the listed columns, each scaled to +1 at its largest entry.
@@ -338,7 +340,7 @@ TEST_F(DelRoomModes, RefusalsLeaveTheStateAndTheList) {
 // The list from eigenvalues: a small mesh's rows past its modes are "***"; 0 Hz is never
 // listed, a frequency within 0.001 Hz of the previous one once; the row layout.
 TEST(DelModeList, RowsFromEigenvalues) {
-  const auto lambdaOf = [](double hz) { return float(std::pow(hz * 6.284 / 344.4, 2)); };
+  const auto lambdaOf = [](double hz) { return float(std::pow(hz * kv::kExactTwoPi / 344.4, 2)); };
   float lambda[14];
   for (int32_t j = 0; j < 14; ++j) lambda[j] = lambdaOf(100.0 + 10.0 * j);
   lambda[3] = 0.0f;                 // exactly 0 Hz: never listed

@@ -17,6 +17,7 @@
 #include "app/testing/startup_fixture.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
+#include "numerics/constants.h"
 #include "platform/clipboard.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
@@ -58,7 +59,7 @@ namespace {
 
 constexpr int32_t kPlotW = 880, kPlotH = 440;
 constexpr double kDuctArea = 0.04, kDuctLength = 1.0;
-constexpr double kModelK = 6.284 * 0.0029036;  // k per Hz as the model takes it
+constexpr double kModelK = kv::kExactTwoPi * 0.0029036;  // k per Hz as the model takes it
 
 bool WaitForSweepEnd() {
   return plat::uitest::PumpUntil([] { return !RoomSweepActive(); }, 120000);
@@ -520,7 +521,7 @@ TEST_F(DelSweepScreens, RoomPresetSweptIntoThePlotAndAborted) {
   const RoomFrequencyGrid g = BuildRoomFrequencyGrid(5, 0, true, kPlotW, RoomRangeTable::Wedge);
   int checked = 0;
   for (int j = 10; j <= 150 && checked < 3; j += 45) {
-    const double f = g.frequency[size_t(j)], omega = 6.284 * f;
+    const double f = g.frequency[size_t(j)], omega = kv::kExactTwoPi * f;
     std::vector<std::complex<double>> source(size_t(n), 0.0);
     source[0] = 1.0;
     const auto p = del_sweep_support::SolveExact(exact, f, {0.03, 0.005 / omega, &absorption},

@@ -18,6 +18,7 @@
 #include <mutex>
 #include <vector>
 
+#include "numerics/constants.h"
 #include "records/room_store.h"
 #include "room/fem/room_sweep.h"
 #include "room/fem/tests/room_sweep_test_support.h"
@@ -85,13 +86,13 @@ struct Damping {
   const std::vector<double>* absorption = nullptr;
 };
 
-// The pressures at every node for the drives `source` at frequency f (Hz), omega = 6.284 f and
+// The pressures at every node for the drives `source` at frequency f (Hz), omega = 2 pi f and
 // k = omega x 0.0029036. Empty when LAPACK refuses.
 inline std::vector<std::complex<double>> SolveExact(const Matrices& mat, double f,
                                                     const Damping& damping,
                                                     std::vector<std::complex<double>> source) {
   const int32_t n = mat.n;
-  const double omega = 6.284 * f, k = omega * 0.0029036;
+  const double omega = kv::kExactTwoPi * f, k = omega * 0.0029036;
   std::vector<std::complex<double>> a(size_t(n) * n);
   for (int32_t i = 0; i < n; ++i)
     for (int32_t j = 0; j < n; ++j) {

@@ -15,6 +15,7 @@
 
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
+#include "numerics/constants.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
@@ -142,7 +143,7 @@ TEST_F(DelSweepPoint, EachConstantAgainstADoublePrecisionSolve) {
       RoomSweepPoint point;
       ASSERT_TRUE(SolveFemSweepPoint(job, 0, point));
 
-      const double omega = 6.284 * f;
+      const double omega = kv::kExactTwoPi * f;
       const bool box = c.mode == kFemSourceMyEnclosure;
       std::vector<cd> source(size_t(n), 0.0);
       Damping damping;
@@ -200,7 +201,7 @@ TEST_F(DelSweepPoint, EachConstantAgainstADoublePrecisionSolve) {
   }
 }
 
-// Slot 1 "0" with 1 ms at 250 Hz: the drive cos(1.571) - j sin(1.571), about -j; an antiphase
+// Slot 1 "0" with 1 ms at 250 Hz: the drive cos(pi / 2) - j sin(pi / 2), -j; an antiphase
 // slot the negative. Flat with no drive at all: p = 0 gives 10 log10(1e-10) = -100 dB.
 TEST_F(DelSweepPoint, DrivesAndTheFlatFloor) {
   Speakers({"0", "-7"});
@@ -210,9 +211,9 @@ TEST_F(DelSweepPoint, DrivesAndTheFlatFloor) {
   RoomSweepPoint point;
   ASSERT_TRUE(SolveFemSweepPoint(Job(250.0f), 0, point));
   const ComplexPair* s = RoomMatrices.complexSource;
-  EXPECT_NEAR(s[0].re, std::cos(1.571), 1e-5);
+  EXPECT_NEAR(s[0].re, 0.0, 1e-5);
   EXPECT_NEAR(s[0].im, -1.0, 1e-5);
-  EXPECT_NEAR(s[7].re, -std::cos(1.571), 1e-5);
+  EXPECT_NEAR(s[7].re, 0.0, 1e-5);
   EXPECT_NEAR(s[7].im, 1.0, 1e-5);
   EXPECT_EQ(s[3].re, 0.0f);
 

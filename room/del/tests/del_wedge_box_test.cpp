@@ -10,6 +10,7 @@
 
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
+#include "numerics/constants.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
@@ -86,7 +87,7 @@ TEST_F(DelWedgeBox, DuctDrivenAtItsFloorHasTheClosedDuctsReactance) {
   };
   for (const Case& c : {Case{0, 0.002}, Case{1, 0.002}, Case{2, 0.01}}) {
     const double f = FrequencyGrid[c.index];
-    const double k = 6.284 * f * 0.0029036, area = 0.04, length = 1.0;
+    const double k = kv::kExactTwoPi * f * 0.0029036, area = 0.04, length = 1.0;
     const double expected = kRho * kC / area / std::tan(k * length);
     const DelBoxLoad load = SolveWedgeFemResponse(c.index);
     ASSERT_NE(load.r, -1.0f) << f;
@@ -131,7 +132,7 @@ TEST_F(DelWedgeBox, NineSlotsSumEightAndAntiphaseDrivesMinusOne) {
   EXPECT_EQ(RoomMatrices.sourceVector[8], 1.0f);
   EXPECT_EQ(RoomMatrices.sourceVector[5], -1.0f);
   EXPECT_EQ(RoomMatrices.sourceVector[9], 0.0f);
-  const double omega = 6.284 * 20.0;
+  const double omega = kv::kExactTwoPi * 20.0;
   double re = 0.0, im = 0.0;
   for (int32_t node = 0; node < 8; ++node) {
     re += RoomMatrices.complexResult[node].re;

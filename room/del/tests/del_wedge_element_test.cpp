@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "numerics/constants.h"
 #include "numerics/solver_kernel.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
@@ -354,7 +355,8 @@ TEST_F(DelAssembly, SystemFormedFromTheKeptElementsIsTheExactOne) {
   std::vector<float> absorption(static_cast<size_t>(n));
   for (int32_t i = 0; i < n; ++i) absorption[size_t(i)] = 0.01f * float(i);
   ASSERT_EQ(AssembleDelElementMatrices(), 0);
-  const double f = 50.0, k = 6.284 * f / 344.4, a = 0.03, bOverOmega = 0.005 / (6.284 * f);
+  const double f = 50.0, k = kv::kExactTwoPi * f / 344.4, a = 0.03,
+               bOverOmega = 0.005 / (kv::kExactTwoPi * f);
   FormWedgeComplexSystem(float(f), float(a), float(bOverOmega), absorption.data(), n, 4.5f);
   int32_t strays = 0, touched = 0;
   for (int32_t i = 0; i < n; ++i)

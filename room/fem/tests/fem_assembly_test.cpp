@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <memory>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -233,7 +234,7 @@ TEST_F(FemSpeakers, SlotTextsDriveNodesOrRefuseWithTheSlotsMessage) {
     for (const Drive& d : row.drives) expected[size_t(d.node)] = d.value;
     for (int32_t i = 0; i < 20; ++i) EXPECT_EQ(RoomMatrices.sourceVector[i], expected[size_t(i)]) << i;
   }
-  // The complex drive: slot 1 "0", a delay of 1 ms at 250 Hz: omega tau = 1.571, a quarter
+  // The complex drive: slot 1 "0", a delay of 1 ms at 250 Hz: omega tau = pi / 2, a quarter
   // turn behind; slot 2 "-3" without delay: -1.
   CopyFieldText(F().speakerNodeTexts[0], "0");
   CopyFieldText(F().speakerNodeTexts[1], "-3");
@@ -249,7 +250,7 @@ TEST_F(FemSpeakers, SlotTextsDriveNodesOrRefuseWithTheSlotsMessage) {
   EXPECT_FLOAT_EQ(RoomMatrices.complexSource[1].re, 0.0f);
 }
 
-// The system matrices from K and M set by hand, at 100 Hz (omega = 628.4, k^2 = 3.32925...).
+// The system matrices from K and M set by hand, at 100 Hz (omega = 200 pi, k^2 = 3.32838...).
 TEST_F(FemSystem, EachSolversDampingAsItsTableGivesIt) {
   constexpr int32_t n = 3;
   F().nodeCount = n;
@@ -260,7 +261,7 @@ TEST_F(FemSystem, EachSolversDampingAsItsTableGivesIt) {
         RoomMatrices.mMatrix[i][j] = float(0.5 + 0.25 * (i + j));
       }
   };
-  const double omega = 628.4, k2 = (omega / 344.4) * (omega / 344.4);
+  const double omega = 200.0 * std::numbers::pi, k2 = (omega / 344.4) * (omega / 344.4);
   FormatAbsorptionRow(F().absorptionRows[0], 0, 0.0f);
   FormatAbsorptionRow(F().absorptionRows[1], 1, 0.2f);
   FormatAbsorptionRow(F().absorptionRows[2], 2, 0.0f);

@@ -11,6 +11,7 @@
 
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 #include "room/fem/fem_assembly.h"
 #include "room/fem/fem_enclosure_solve.h"
@@ -73,7 +74,7 @@ class FemBoxTest : public fem_test::FemModelTest {
 };
 
 double DuctReactance(double f, double area, double length) {
-  const double k = 6.284 * f / kC;
+  const double k = kv::kExactTwoPi * f / kC;
   return kRho * kC / area / std::tan(k * length);
 }
 
@@ -113,7 +114,7 @@ TEST_F(FemBoxTest, NineNodesSumEightWithWeightOneSeventySecond) {
   ASSERT_EQ(F().nodeCount, 99);
   ASSERT_EQ(front.size(), 9u);
   const double x10 = ReactanceAt(10.0f);
-  const double omega = 6.284 * 10.0;
+  const double omega = kv::kExactTwoPi * 10.0;
   const double duct = x10 / DuctReactance(10.0, 0.04, 1.0) - 1.0;
   const double lumped = x10 / (1.0 / (omega * 0.04 / (kRho * 344.0 * 344.0))) - 1.0;
   EXPECT_LT(std::fabs(duct), 0.005);
@@ -129,7 +130,7 @@ TEST_F(FemBoxTest, NineNodesSumEightWithWeightOneSeventySecond) {
     re += RoomMatrices.complexResult[front[size_t(k)]].re;
     im += RoomMatrices.complexResult[front[size_t(k)]].im;
   }
-  const double w = 6.284 * 60.0;
+  const double w = kv::kExactTwoPi * 60.0;
   EXPECT_NEAR(load.r, -w * kRho * im / 72, 1e-4 * std::fabs(load.r) + 1e-9);
   EXPECT_NEAR(1.0 / load.s, -w * kRho * re / 72, 1e-4 * std::fabs(1.0 / load.s));
   // The ninth node moved to the back face: the source changes, the sum still has eight terms.

@@ -20,6 +20,7 @@
 
 #include "app/testing/room_model_windows.h"
 #include "app/testing/startup_fixture.h"
+#include "numerics/constants.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
@@ -161,7 +162,8 @@ TEST_F(FemRoomSolves, ModesBesideDoublePrecisionAndTheirList) {
   for (int r : {0, 1, 5}) {
     const int32_t column = ModeRowIndex(FemModel->modeRows[r]);
     ASSERT_GE(column, 0);
-    const double hz = std::sqrt(std::fabs(double(FemModel->nodeValues[column + 1]))) * 344.4 / 6.284;
+    const double hz =
+        std::sqrt(std::fabs(double(FemModel->nodeValues[column + 1]))) * 344.4 / kv::kExactTwoPi;
     char expected[64];
     std::snprintf(expected, sizeof expected, "%-6d%.3f    Hz", column, hz + 0.001);
     EXPECT_EQ(std::string(FieldText(FemModel->modeRows[r])), expected);
@@ -218,7 +220,7 @@ TEST_F(FemRoomSolves, PressureFieldAgainstTheModalSum) {
   } rows[] = {{"30", 30, 0.005}, {"60", 60, 0.005}, {"100", 100, 0.02}, {"130", 130, 0.05}};
   for (const auto& row : rows) {
     SCOPED_TRACE(row.text);
-    const double truth = ModalSum(6.284 * row.hz / 344.4, mike, source);
+    const double truth = ModalSum(kv::kExactTwoPi * row.hz / 344.4, mike, source);
     double error[2] = {};
     for (int mesh = 1; mesh <= 2; ++mesh) {
       const Mesh& m = kMeshes[mesh];

@@ -26,6 +26,7 @@
 #include "app/testing/startup_fixture.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_services.h"
+#include "numerics/constants.h"
 #include "platform/clipboard.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -56,7 +57,7 @@ namespace kv::fem_sweep_test {
 namespace {
 
 constexpr double kDuctArea = 0.01, kDuctLength = 1.0;
-constexpr double kModelK = 6.284 / 344.4;  // k per Hz as the model takes it
+constexpr double kModelK = kv::kExactTwoPi / 344.4;  // k per Hz as the model takes it
 
 // Pumps until the sweep has been joined (its end is a posted message).
 bool WaitForSweepEnd() {
@@ -179,7 +180,7 @@ TEST_F(FemSweep, DuctAsABoxGivesItsImpedance) {
   int checked = 0;
   for (int i = 0; i < 750; ++i) {
     const double f = g.frequency[i];
-    const double k = kModelK * f, omega = 6.284 * f;
+    const double k = kModelK * f, omega = kv::kExactTwoPi * f;
     if (f < 10.0 || f > 160.0 || std::fabs(std::sin(k)) <= 0.2) continue;
     const double truth = 1.18 * 344.4 / kDuctArea * std::cos(k) / std::sin(k);
     EXPECT_NEAR(1000.0 * FemResponseCurves[6][i] / truth, 1.0, 0.0075) << f << " Hz";
@@ -222,9 +223,9 @@ TEST_F(FemSweep, DelayedAndAntiphaseDrives) {
   slots.sign[1] = -1.0f;
   slots.count = 2;
   const float delays[9] = {1.0f, 1.0f};
-  const float omega = 6.284f * 250.0f;
+  const float omega = kv::kExactTwoPiF * 250.0f;
   SetFemComplexDrive(slots, FemComplexDrive{omega, delays}, 8);
-  const double phase = 6.284 * 250.0 * 0.001;  // 1.571 rad
+  const double phase = kv::kExactTwoPi * 250.0 * 0.001;  // pi / 2
   EXPECT_NEAR(RoomMatrices.complexSource[0].re, std::cos(phase), 1e-5);
   EXPECT_NEAR(RoomMatrices.complexSource[0].im, -1.0, 1e-5);
   EXPECT_NEAR(RoomMatrices.complexSource[7].im, 1.0, 1e-5);
@@ -280,7 +281,7 @@ TEST_F(FemSweep, PointsMatchADoublePrecisionSolve) {
     job.driver.value.push_back({-1.5f, 2.0f});
   }
   job.frequency[0] = 97.0f;
-  const double f = 97.0, omega = 6.284 * f, k2 = std::pow(omega / 344.4, 2);
+  const double f = 97.0, omega = kv::kExactTwoPi * f, k2 = std::pow(omega / 344.4, 2);
   struct Case {
     int finish;
     int mode;

@@ -16,7 +16,7 @@ namespace kv {
 namespace {
 
 constexpr long double kC = 344.0L;
-constexpr long double kTwoPi = 6.284L;  // the method's own 2 pi
+constexpr long double kTwoPi = 2.0L * std::numbers::pi_v<long double>;
 
 using Cl = std::complex<long double>;
 

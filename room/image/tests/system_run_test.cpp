@@ -18,6 +18,7 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/driver_spl_solve.h"
 #include "data/import_resample.h"
+#include "numerics/constants.h"
 #include "room/image/tests/image_test_support.h"
 #include "shell/child_creators.h"
 #include "shell/window_handles.h"
@@ -61,7 +62,7 @@ int32_t BinAboveImageBin(int32_t j) {
 
 // The room factor as the image lattice defines it: on each axis the images 2nL + s and
 // 2nL - s, n = -(N-1) .. N, met |2n| and |2n - 1| walls, N = 6 ("Fast"); the sum of
-// beta^walls e^(-jkr)/r with k = 6.284 f / 344, in long double.
+// beta^walls e^(-jkr)/r with k = 2 pi f / 344, in long double.
 Cd LatticeRoomFactor(const RoomSetting& room, double f) {
   constexpr int32_t kN = 6;
   const long double lengths[3] = {std::stold(room.lx), std::stold(room.ly), std::stold(room.lz)};
@@ -81,7 +82,7 @@ Cd LatticeRoomFactor(const RoomSetting& room, double f) {
       axes[a].push_back({2.0L * n * lengths[a] - s - mic, std::abs(2 * n - 1)});
     }
   }
-  const long double k = 6.284L * f / 344.0L;
+  const long double k = (2.0L * std::numbers::pi_v<long double>)*f / 344.0L;
   std::complex<long double> sum = 0.0L;
   for (const Image& x : axes[0])
     for (const Image& y : axes[1])
@@ -181,7 +182,7 @@ class SystemRunTest : public ImageMethodProgram {
                     "90");
   }
   static Cd DividerAt(double f) {
-    const Cd zc = 1.0 / Cd(0.0, 6.284 * f * 100e-6);
+    const Cd zc = 1.0 / Cd(0.0, kv::kExactTwoPi * f * 100e-6);
     const Cd zp = 8.0 * zc / (8.0 + zc);
     return zp / (zp + 10.001);
   }

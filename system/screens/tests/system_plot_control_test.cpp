@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <complex>
 #include <cstring>
 #include <memory>
@@ -632,7 +633,7 @@ double NullAngle(double f, double x, double y1, double y2, int32_t sign) {
   double best = 0.0, lowest = 1e300;
   for (double a = 0.0; a <= 90.0; a += 0.01) {
     // Off axis by a degrees in the vertical plane, about the front panel's pivot.
-    const double b = sign * a / 57.288;
+    const double b = sign * a * std::numbers::pi / 180.0;
     const double d = ListeningDistanceMm() / 10.0;
     const Point p{WorkingDesign.pivot_cm[0], d * std::sin(b) + WorkingDesign.pivot_cm[1],
                   d * std::cos(b)};

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <memory>
 
+#include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "system/solver/system_network.h"
 #include "system/solver/tests/listening_fixture.h"
@@ -38,7 +39,8 @@ TEST_F(Factors, PointSourceOnAxisByDelayMode) {
       continue;
     }
     EXPECT_NEAR(std::abs(e), 100.0 / d_cm, 1e-4 * 100.0 / d_cm) << c.mode << " " << c.f;
-    const double phase = c.mode == 1 ? -6.284 * c.f * (c.distance_mm / 1000.0) / 344.0 : 0.0;
+    const double phase =
+        c.mode == 1 ? -kv::kExactTwoPi * c.f * (c.distance_mm / 1000.0) / 344.0 : 0.0;
     EXPECT_LT(PhaseDifference(e, std::polar(1.0, phase)), 0.01) << c.mode << " " << c.f;
   }
 }
@@ -150,7 +152,8 @@ TEST_F(Factors, PistonCircleFollowsTheBesselDirectivity) {
   }
   EXPECT_GT(checked, 100);
   const double theta = 30.0 / kFrontPanelDegree;
-  const double f2 = 2.0 / (a * std::sin(theta)) * kSoundSpeedCm / 6.284;  // x = 2 at 120 deg
+  const double f2 =
+      2.0 / (a * std::sin(theta)) * kSoundSpeedCm / kv::kExactTwoPi;  // x = 2 at 120 deg
   EXPECT_NEAR(20.0 * std::log10(2.0 * std::cyl_bessel_j(1.0, 2.0) / 2.0), -4.78, 0.01);
   EXPECT_NEAR(level(f2, 120), -4.71, 0.02);
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cmath>
+#include <numbers>
 #include <complex>
 
 #include "baffle/baffle_edges.h"
@@ -12,17 +13,18 @@
 #include "baffle/diffraction_sums.h"
 #include "baffle/front_panel_state.h"
 #include "crossover/schematic/tests/solver_test_support.h"
+#include "numerics/constants.h"
 #include "records/record_text.h"
 #include "system/solver/listening_factors.h"
 
 namespace kv::solver_test {
 
 constexpr double kSoundSpeedCm = 34400.0;     // the factors' 344 m/s
-constexpr double kFrontPanelDegree = 57.288;  // the front panel's degrees per radian
+constexpr double kFrontPanelDegree = 180.0 / std::numbers::pi;  // degrees per radian
 
-// The wave number (per cm) with the factors' angular frequency 6.284 f.
+// The wave number (per cm) with the factors' angular frequency 2 pi f.
 inline double WaveNumberCm(double f) {
-  return 6.284 * f / kSoundSpeedCm;
+  return kv::kExactTwoPi * f / kSoundSpeedCm;
 }
 
 // A point source r cm away, level relative to 1 m: (100 / r) e^(-jkr).

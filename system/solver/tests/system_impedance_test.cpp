@@ -78,7 +78,7 @@ TEST_F(SystemImpedance, DriverBehindASecondOrderNetwork) {
 }
 
 // One element across the input: a resistor gives R to 1e-5 relative; variable elements are
-// branches: L with p = 1 the reactance P0 x 6.284 f, R with p = 0 the plain P0.
+// branches: L with p = 1 the reactance P0 x 2 pi f, R with p = 0 the plain P0.
 TEST_F(SystemImpedance, SingleElements) {
   struct Case {
     const char* name;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "crossover/optimizer/tests/optimizer_test_support.h"
+#include "numerics/constants.h"
 #include "system/solver/system_optimizer_settings.h"
 #include "system/solver/system_history.h"
 #include "system/solver/tests/two_way_fixture.h"
@@ -14,7 +15,7 @@ namespace kv::solver_test {
 
 inline constexpr float kSysSentinel = 12345.0f;
 constexpr double kSysRs = 0.001;  // ohm, the evaluation's source
-constexpr double kSysOmega = 6.284;
+constexpr double kSysOmega = kv::kExactTwoPi;
 constexpr double kSysLoad = 8.0;
 constexpr double kSysFc = 1000.0;
 

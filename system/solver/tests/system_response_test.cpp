@@ -98,7 +98,7 @@ class SystemResponse : public DriverLoadedTest {
   }
 
   static constexpr float kDcr = 0.01f;  // ohm, each coil's series resistance
-  // Fourth-order Linkwitz-Riley ladders for 8 ohm at 2 kHz (omega0 = 6.284 x 2000): the
+  // Fourth-order Linkwitz-Riley ladders for 8 ohm at 2 kHz (omega0 = 2 pi x 2000): the
   // normalised low-pass L 1.8856, C 1.5910, L 0.9428, C 0.35355 and its high-pass dual.
   static constexpr float kL1 = 1.2003f, kC1 = 15.824f, kL2 = 0.6001f, kC2 = 3.5164f;  // mH, uF
   static constexpr float kC3 = 5.274f, kL3 = 0.4001f, kC4 = 10.549f, kL4 = 1.8004f;

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <complex>
 #include <cstring>
 #include <memory>
@@ -17,6 +18,7 @@
 #include <vector>
 
 #include "baffle/front_panel_state.h"
+#include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/schematic/tests/reference_circuits.h"
@@ -41,7 +43,7 @@ namespace kv::two_way {
 using Cd = std::complex<double>;
 using solver_test::Reference;
 
-constexpr double kOmega = 6.284;      // the system's 2 pi
+constexpr double kOmega = kv::kExactTwoPi;  // the system's 2 pi
 constexpr double kFc = 2000.0;        // crossover frequency, Hz
 constexpr double kLoad = 8.0;
 constexpr double kCoilR = 1e-4;  // ohm in series with each inductor
@@ -98,12 +100,13 @@ inline Voltages LadderVoltages(double f, double hc1_scale = 1.0, double rs = 1e-
 }
 
 // The listening point (cm) of the front panel's geometry, written out: angles about 90 with
-// 57.288 degrees per radian, on the sphere.
+// exact degrees, on the sphere.
 struct Point {
   double x, y, z;
 };
 inline Point ListeningPoint(int32_t v, int32_t h, int32_t d_mm, double px, double py) {
-  const double a = (h - 90) / 57.288, b = (v - 90) / 57.288, d = d_mm / 10.0;
+  const double a = (h - 90) * std::numbers::pi / 180.0, b = (v - 90) * std::numbers::pi / 180.0,
+               d = d_mm / 10.0;
   return {d * std::sin(a) * std::cos(b) + px, d * std::sin(b) + py, d * std::cos(b) * std::cos(a)};
 }
 
