@@ -218,6 +218,8 @@ void CrossoverOptimizer(plat::Hwnd) {
                 kWinCadFrequencyDomain, kWinZoom});
   RefreshWindow(kWinCadEditor);
   RefreshWindow(kWinCadOptimizer);
+  // The plot clear of the palette where it hides least of the schematic; the control beside it.
+  PlaceChildLeastOver(kWinCadOptimizer, {kWinComponentCadSelection}, {kWinCadEditor});
   OpenContainer(kTabOptimization);
 }
 
@@ -230,6 +232,7 @@ void DigitalFilterCommand(plat::Hwnd) {
                 kWinOptimization});
   RefreshWindow(kWinCadEditor);
   RefreshWindow(kWinDigitalFilterDesign);
+  PlaceChildLeastOver(kWinDigitalFilterDesign, {kWinComponentCadSelection}, {kWinCadEditor});
   BringToTop(kWinDigitalFilterDesign);
   OpenDigitalFilterScreen();
 }
@@ -242,6 +245,7 @@ void DigitalEqualizerCommand(plat::Hwnd) {
                 kWinCadFrequencyDomain, kWinZoom, kWinCadTimeDomain, kWinOptimization});
   EnsureWindow(kWinCadEditor);
   RefreshWindow(kWinDigitalEqualizerDesign);
+  PlaceChildLeastOver(kWinDigitalEqualizerDesign, {kWinComponentCadSelection}, {kWinCadEditor});
   BringToTop(kWinDigitalEqualizerDesign);
   OpenDigitalEqualizerScreen();
 }

@@ -2,6 +2,8 @@
 #include "shell/window_blocks.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <tuple>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -174,6 +176,10 @@ plat::Rect OpenWindowOnScreen(int32_t id) {
   return IsChildWindowId(id) ? ChildScreenRect(id) : plat::GetWindowRect(WindowHandle(id));
 }
 
+plat::Rect Shifted(const plat::Rect& r, int32_t dx, int32_t dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
 int64_t OverlapArea(const plat::Rect& a, const plat::Rect& b) {
   if (!Overlap(a, b)) return 0;
   return int64_t(std::min(a.right, b.right) - std::max(a.left, b.left)) *
@@ -181,6 +187,52 @@ int64_t OverlapArea(const plat::Rect& a, const plat::Rect& b) {
 }
 
 }  // namespace
+
+void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepClearIds,
+                         std::initializer_list<int32_t> inViewIds) {
+  if (!IsChildWindowId(childId) || !IsOpen(childId) || MdiClientWindow == nullptr) return;
+  const plat::Hwnd child = WindowHandle(childId);
+  // Everything in the MDI client's terms: a dialog lies on the screen.
+  const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
+  const auto inClient = [&](std::initializer_list<int32_t> ids) {
+    std::vector<plat::Rect> rects;
+    for (const int32_t id : ids) {
+      const plat::Rect w = id == childId ? plat::Rect{} : OpenWindowOnScreen(id);
+      if (w.Width() > 0 && w.Height() > 0) rects.push_back(Shifted(w, -origin.x, -origin.y));
+    }
+    return rects;
+  };
+  const std::vector<plat::Rect> hard = inClient(keepClearIds), soft = inClient(inViewIds);
+  const plat::Rect r = plat::GetWindowRect(child), area = plat::GetClientRect(MdiClientWindow);
+  const int32_t w = r.Width(), h = r.Height();
+  // The columns and rows where the window starts where it lies, at the room's edges, or beside
+  // an edge of a window to keep in view.
+  std::vector<int32_t> xs{r.left, area.left, area.right - w}, ys{r.top, area.top, area.bottom - h};
+  for (const std::vector<plat::Rect>* rects : {&hard, &soft})
+    for (const plat::Rect& o : *rects) {
+      xs.insert(xs.end(), {o.right, o.left - w});
+      ys.insert(ys.end(), {o.bottom, o.top - h});
+    }
+  const auto covered = [](const plat::Rect& at, const std::vector<plat::Rect>& rects) {
+    int64_t sum = 0;
+    for (const plat::Rect& o : rects) sum += OverlapArea(at, o);
+    return sum;
+  };
+  // Clear of the first ones, then covering least of the others, then nearest.
+  const auto cost = [&](const plat::Rect& at) {
+    return std::tuple(covered(at, hard), covered(at, soft),
+                      std::abs(at.left - r.left) + std::abs(at.top - r.top));
+  };
+  plat::Rect best = r;
+  for (int32_t x : xs)
+    for (int32_t y : ys) {
+      x = std::clamp(x, area.left, std::max(area.left, area.right - w));
+      y = std::clamp(y, area.top, std::max(area.top, area.bottom - h));
+      const plat::Rect at{x, y, x + w, y + h};
+      if (cost(at) < cost(best)) best = at;
+    }
+  if (best.left != r.left || best.top != r.top) plat::MoveWindow(child, best.left, best.top, w, h);
+}
 
 void MoveDialogClearOf(int32_t dialogId, std::initializer_list<int32_t> inViewIds) {
   if (!IsOpen(dialogId) || IsChildWindowId(dialogId)) return;
@@ -227,10 +279,6 @@ int32_t ServingControlOf(int32_t childId) {
 }
 
 namespace {
-
-plat::Rect Shifted(const plat::Rect& r, int32_t dx, int32_t dy) {
-  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
 
 // The open child windows other than `childId` that the control `controlId` serves, in the
 // MDI client's coordinates.

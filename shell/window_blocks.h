@@ -73,6 +73,12 @@ void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, in
 // nearest place beside the open child `servedId` that leaves it in view (plat::PlaceBeside);
 // it stays where it is when it covers nothing of it or no side has room.
 void PlaceChildBeside(int32_t childId, int32_t servedId);
+// Moves the open child window `childId` within the MDI client to a place clear of the open
+// windows of `keepClearIds` that covers least of the open windows of `inViewIds` (children or
+// top-level dialogs both), the nearest such place to where it lies; it stays where it is when
+// it covers none of them, and where no place is clear of the first ones it covers least of all.
+void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepClearIds,
+                         std::initializer_list<int32_t> inViewIds);
 // Moves the open top-level dialog `dialogId` off the open windows of `inViewIds` (children or
 // top-level dialogs): to the nearest place on the screen beside the one it covers most that
 // covers least of them all. It stays where it is when it covers none, or no place is better.
