@@ -196,6 +196,8 @@ static int32_t ServedChildOf(TabContainerId container) {
       return kWinEnclosureOptimizer;
     case kTabOptimization:
       return kWinCadOptimizer;
+    case kTabMlsControl:
+      return kWinMlsFrequencyDomain;
     default:
       return -1;
   }
@@ -214,6 +216,10 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
     // optimised.
     ShowWindowBeside(handle, at.x, at.y, def.width, h, ServedChildOf(container),
                      {kWinComponentCadSelection});
+  else if (container == kTabMlsControl)
+    // The first page's windows, the frequency plot and the impulse response, both in view.
+    ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinMlsFrequencyDomain,
+                     {kWinMlsImpulseResponse});
   else if (container == kTabEnclosureControl)
     // The time response stays in view beside the curves where the screen has room.
     ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinEnclosureDesign,

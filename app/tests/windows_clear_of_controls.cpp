@@ -95,6 +95,14 @@ TEST_F(WindowsClearOfControls, EnclosureControlsOpenBesideTheirPlots) {
   ExpectClear(kWinEnclosureOptimizationBox, {kWinEnclosureOptimizer}, "Enclosure Optimization");
 }
 
+// "Measurement Systems": the control opens beside the frequency window (wide enough for its
+// read-out title) and clear of the impulse response its first page opens with it.
+TEST_F(WindowsClearOfControls, MeasurementControlOpensBesideItsFirstPagesWindows) {
+  Choose(cmd::kMeasurementSystems);
+  ExpectClear(kWinTabMlsControl, {kWinMlsFrequencyDomain, kWinMlsImpulseResponse},
+              "Measurement Systems");
+}
+
 // The measurement control's "CSD" tab opens its four windows: each clear of the control (the
 // waterfall's title-bar buttons under it before) and of the others, all inside the frame.
 TEST_F(WindowsClearOfControls, CsdTabWindowsStandBesideTheControlAndEachOther) {
