@@ -188,25 +188,15 @@ int64_t OverlapArea(const plat::Rect& a, const plat::Rect& b) {
 
 }  // namespace
 
-void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepClearIds,
-                         std::initializer_list<int32_t> inViewIds) {
-  if (!IsChildWindowId(childId) || !IsOpen(childId) || MdiClientWindow == nullptr) return;
-  const plat::Hwnd child = WindowHandle(childId);
-  // Everything in the MDI client's terms: a dialog lies on the screen.
-  const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
-  const auto inClient = [&](std::initializer_list<int32_t> ids) {
-    std::vector<plat::Rect> rects;
-    for (const int32_t id : ids) {
-      const plat::Rect w = id == childId ? plat::Rect{} : OpenWindowOnScreen(id);
-      if (w.Width() > 0 && w.Height() > 0) rects.push_back(Shifted(w, -origin.x, -origin.y));
-    }
-    return rects;
-  };
-  const std::vector<plat::Rect> hard = inClient(keepClearIds), soft = inClient(inViewIds);
-  const plat::Rect r = plat::GetWindowRect(child), area = plat::GetClientRect(MdiClientWindow);
+namespace {
+
+// The place of a window `r` inside `area` clear of `hard` that covers least of `soft`, the
+// nearest such place to where it lies (where none is clear of `hard`, the one covering least of
+// it): of the places where it lies, at the room's edges, or beside an edge of one of them.
+plat::Point LeastCoveringPlace(const plat::Rect& r, const plat::Rect& area,
+                               const std::vector<plat::Rect>& hard,
+                               const std::vector<plat::Rect>& soft) {
   const int32_t w = r.Width(), h = r.Height();
-  // The columns and rows where the window starts where it lies, at the room's edges, or beside
-  // an edge of a window to keep in view.
   std::vector<int32_t> xs{r.left, area.left, area.right - w}, ys{r.top, area.top, area.bottom - h};
   for (const std::vector<plat::Rect>* rects : {&hard, &soft})
     for (const plat::Rect& o : *rects) {
@@ -218,7 +208,6 @@ void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepCle
     for (const plat::Rect& o : rects) sum += OverlapArea(at, o);
     return sum;
   };
-  // Clear of the first ones, then covering least of the others, then nearest.
   const auto cost = [&](const plat::Rect& at) {
     return std::tuple(covered(at, hard), covered(at, soft),
                       std::abs(at.left - r.left) + std::abs(at.top - r.top));
@@ -231,7 +220,44 @@ void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepCle
       const plat::Rect at{x, y, x + w, y + h};
       if (cost(at) < cost(best)) best = at;
     }
-  if (best.left != r.left || best.top != r.top) plat::MoveWindow(child, best.left, best.top, w, h);
+  return {best.left, best.top};
+}
+
+// The open windows of `ids` other than `self` on the screen, shifted by dx, dy.
+std::vector<plat::Rect> OpenRects(std::initializer_list<int32_t> ids, int32_t self, int32_t dx,
+                                  int32_t dy) {
+  std::vector<plat::Rect> rects;
+  for (const int32_t id : ids) {
+    const plat::Rect w = id == self ? plat::Rect{} : OpenWindowOnScreen(id);
+    if (w.Width() > 0 && w.Height() > 0) rects.push_back(Shifted(w, dx, dy));
+  }
+  return rects;
+}
+
+}  // namespace
+
+void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepClearIds,
+                         std::initializer_list<int32_t> inViewIds) {
+  if (!IsChildWindowId(childId) || !IsOpen(childId) || MdiClientWindow == nullptr) return;
+  const plat::Hwnd child = WindowHandle(childId);
+  // Everything in the MDI client's terms: a dialog lies on the screen.
+  const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
+  const plat::Rect r = plat::GetWindowRect(child);
+  const plat::Point at = LeastCoveringPlace(
+      r, plat::GetClientRect(MdiClientWindow), OpenRects(keepClearIds, childId, -origin.x, -origin.y),
+      OpenRects(inViewIds, childId, -origin.x, -origin.y));
+  if (at.x != r.left || at.y != r.top) plat::MoveWindow(child, at.x, at.y, r.Width(), r.Height());
+}
+
+void PlaceDialogLeastOver(int32_t dialogId, std::initializer_list<int32_t> keepClearIds,
+                          std::initializer_list<int32_t> inViewIds) {
+  if (!IsOpen(dialogId) || IsChildWindowId(dialogId)) return;
+  const plat::Hwnd dialog = WindowHandle(dialogId);
+  const plat::Rect r = plat::GetWindowRect(dialog);
+  const plat::Point at = LeastCoveringPlace(r, plat::VisibleArea(dialog),
+                                            OpenRects(keepClearIds, dialogId, 0, 0),
+                                            OpenRects(inViewIds, dialogId, 0, 0));
+  if (at.x != r.left || at.y != r.top) plat::MoveWindow(dialog, at.x, at.y, r.Width(), r.Height());
 }
 
 void MoveDialogClearOf(int32_t dialogId, std::initializer_list<int32_t> inViewIds) {

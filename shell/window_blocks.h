@@ -79,6 +79,9 @@ void PlaceChildBeside(int32_t childId, int32_t servedId);
 // it covers none of them, and where no place is clear of the first ones it covers least of all.
 void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepClearIds,
                          std::initializer_list<int32_t> inViewIds);
+// The same for the open top-level dialog `dialogId` on the screen below the frame's menu bar.
+void PlaceDialogLeastOver(int32_t dialogId, std::initializer_list<int32_t> keepClearIds,
+                          std::initializer_list<int32_t> inViewIds);
 // Moves the open top-level dialog `dialogId` off the open windows of `inViewIds` (children or
 // top-level dialogs): to the nearest place on the screen beside the one it covers most that
 // covers least of them all. It stays where it is when it covers none, or no place is better.
