@@ -295,6 +295,10 @@ int32_t ServingControlOf(int32_t childId) {
       return kWinTabEnclosureControl;
     case kWinEnclosureOptimizer:
       return kWinEnclosureOptimizationBox;
+    case kWinCadOptimizer:
+      return kWinOptimization;
+    case kWinImageMethodAnalyser:
+      return kWinCornerLocation;
     default:
       break;
   }

@@ -88,7 +88,8 @@ void PlaceDialogLeastOver(int32_t dialogId, std::initializer_list<int32_t> keepC
 void MoveDialogClearOf(int32_t dialogId, std::initializer_list<int32_t> inViewIds);
 // The control dialog (an entry of `WindowHandleTable`) whose pages draw into the child window
 // `childId`: the measurement control for the measurement windows, the enclosure containers for
-// their plots; -1 for a child no single control serves.
+// their plots, the crossover optimizer's and the image method's controls for theirs; -1 for a
+// child no single control serves.
 int32_t ServingControlOf(int32_t childId);
 // The one rule for a child window made while the control that serves it is open: it opens
 // clear of the control and of the other open windows that control serves, nearest its
