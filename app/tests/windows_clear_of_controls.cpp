@@ -101,6 +101,14 @@ TEST_F(WindowsClearOfControls, MeasurementControlOpensBesideItsFirstPagesWindows
   Choose(cmd::kMeasurementSystems);
   ExpectClear(kWinTabMlsControl, {kWinMlsFrequencyDomain, kWinMlsImpulseResponse},
               "Measurement Systems");
+  // The longest read-out the SPL page writes shows whole in its title bar.
+  const plat::Hwnd window = WindowHandle(kWinMlsFrequencyDomain);
+  plat::SetWindowText(window,
+                      "MLS Frequency Domain, Ampl = -100.00 dB, Phase = -179.99 deg, GD = -88.88 "
+                      "ms, Freq = 100000.0 Hz, Selected Curve = 10");
+  int32_t needed = 0, room = 0;
+  ASSERT_TRUE(plat::TitleTextRoom(window, &needed, &room));
+  EXPECT_LE(needed, room);
 }
 
 // The measurement control's "CSD" tab opens its four windows: each clear of the control (the
