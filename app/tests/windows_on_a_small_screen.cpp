@@ -20,7 +20,7 @@
 #include "shell/window_handles.h"
 
 namespace kv {
-namespace windows_on_a_small_screen_test {
+namespace {
 
 bool ThisFileIsRun() {
   std::ifstream in("/proc/self/cmdline", std::ios::binary);
@@ -82,5 +82,5 @@ TEST_F(SmallScreenCrossover, DigitalFilterCoversLittleOfItsDesignWindow) {
   EXPECT_LT(Covered(control, design) * 4, int64_t(design.Width()) * design.Height());
 }
 
-}  // namespace windows_on_a_small_screen_test
+}  // namespace
 }  // namespace kv
