@@ -218,6 +218,8 @@ void CrossoverOptimizer(plat::Hwnd) {
                 kWinCadFrequencyDomain, kWinZoom});
   RefreshWindow(kWinCadEditor);
   RefreshWindow(kWinCadOptimizer);
+  // The plot clear of the palette where it hides least of the schematic; the control beside it.
+  PlaceChildLeastOver(kWinCadOptimizer, {kWinComponentCadSelection}, {kWinCadEditor});
   OpenContainer(kTabOptimization);
 }
 
@@ -230,6 +232,7 @@ void DigitalFilterCommand(plat::Hwnd) {
                 kWinOptimization});
   RefreshWindow(kWinCadEditor);
   RefreshWindow(kWinDigitalFilterDesign);
+  PlaceChildLeastOver(kWinDigitalFilterDesign, {kWinComponentCadSelection}, {kWinCadEditor});
   BringToTop(kWinDigitalFilterDesign);
   OpenDigitalFilterScreen();
 }
@@ -242,6 +245,7 @@ void DigitalEqualizerCommand(plat::Hwnd) {
                 kWinCadFrequencyDomain, kWinZoom, kWinCadTimeDomain, kWinOptimization});
   EnsureWindow(kWinCadEditor);
   RefreshWindow(kWinDigitalEqualizerDesign);
+  PlaceChildLeastOver(kWinDigitalEqualizerDesign, {kWinComponentCadSelection}, {kWinCadEditor});
   BringToTop(kWinDigitalEqualizerDesign);
   OpenDigitalEqualizerScreen();
 }
@@ -368,16 +372,16 @@ bool RoomModelsAllocated() {
   return false;
 }
 
-// The process controls give way to the views their pages draw into (the floor plan first: it is
-// drawn on with the mouse), where the screen has a better place for them.
+// The process controls give way to the views their pages draw into: clear of the floor plan (it
+// is drawn on with the mouse) where the screen has room, over as little of the others as it can.
 void KeepFemViewsInView() {
-  MoveDialogClearOf(kWinTabFemControl, {kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel,
-                                        kWinFemFrequencyResponse});
+  PlaceDialogLeastOver(kWinTabFemControl, {kWinFemFloorPlan},
+                       {kWinFemWireMesh, kWinFemSolidModel, kWinFemFrequencyResponse});
 }
 
 void KeepDelViewsInView() {
-  MoveDialogClearOf(kWinTabDelControl, {kWinDelaunayFloorPlan, kWinDelaunayFloorMesh,
-                                        kWinDelaunayModes, kWinDelaunayFrequencyResponse});
+  PlaceDialogLeastOver(kWinTabDelControl, {kWinDelaunayFloorPlan},
+                       {kWinDelaunayFloorMesh, kWinDelaunayModes, kWinDelaunayFrequencyResponse});
 }
 
 // The title names the last DEL or room-correction file (empty before any). The two models

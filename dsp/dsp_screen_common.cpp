@@ -246,8 +246,11 @@ plat::Hwnd OpenDspScreen(const DspScreenPlace& place, const plat::DialogTemplate
   WindowHandleTable[place.dialogWindowId] = dialog;
   if (dialog == nullptr) return nullptr;
   const WindowRect at = WindowGeometryTable[place.geometryEntry];
-  // The design window it serves stays in view.
-  ShowWindowBeside(dialog, at.x, at.y, place.width, place.height, place.designWindowId);
+  // The design window it serves stays in view, and the schematic's palette where it is open.
+  ShowWindowBeside(dialog, at.x, at.y, place.width, place.height, place.designWindowId,
+                   {kWinComponentCadSelection});
+  // With no room beside the design window, it covers as little of it as it can.
+  PlaceDialogLeastOver(place.dialogWindowId, {kWinComponentCadSelection}, {place.designWindowId});
   return dialog;
 }
 

@@ -324,6 +324,11 @@ void BringWindowToTop(Hwnd window);
 void SetWindowText(Hwnd window, const std::string& text);
 std::string GetWindowText(Hwnd window);
 
+// For a child window of the frame: the pixels its current title needs in the title bar's font
+// (`needed`) and the room its title bar gives the text between the icon and the buttons
+// (`room`). False for any other window.
+bool TitleTextRoom(Hwnd window, int32_t* needed, int32_t* room);
+
 void EnableWindow(Hwnd window, bool enable);
 bool IsWindowEnabled(Hwnd window);
 void SetFocus(Hwnd window);

@@ -1,5 +1,5 @@
-// The minimum phase extraction screen at 500 x 342 units in 10-point Times New
-// Roman, placed at (200, 50).
+// The minimum phase extraction screen at 500 x 342 units in the program's dialog font, placed
+// at (200, 50).
 #include "resources/dialog_inverse_hbt.h"
 
 #include <array>
@@ -83,7 +83,7 @@ constexpr auto kIh = std::to_array<ControlDef>({
 
 const plat::DialogTemplate& InverseHbtTemplate() {
   static const plat::DialogTemplate t{"InverseHBT",      "Minimum Phase Extraction", 200, 50, 500, 342,
-                                      "Times New Roman", 10,
+                                      "",                8,
                                       plat::kDlgSysMenu, dialog_inverse_hbt::kIh};
   return t;
 }

@@ -347,6 +347,34 @@ plat::LResult ImageMethodControlProc(plat::Hwnd dialog, plat::Message message, p
   }
 }
 
+namespace {
+
+// Where the frame has room for the control neither right of the analyser's plot nor below it,
+// the plot is made shorter (down to kImagePlotMinHeight) so that the control fits below it.
+void MakeRoomBelowThePlot(plat::Hwnd control, int32_t controlWidth, int32_t controlHeight) {
+  // The frame's client area as far as the control can stand on the screen.
+  plat::Rect frame = FrameClientOnScreen();
+  const plat::Rect visible = plat::VisibleArea(control);
+  frame = {std::max(frame.left, visible.left), std::max(frame.top, visible.top),
+           std::min(frame.right, visible.right), std::min(frame.bottom, visible.bottom)};
+  const plat::Rect plot = ChildScreenRect(kWinImageMethodAnalyser);
+  if (frame.Width() <= 0 || plot.Width() <= 0) return;
+  if (frame.right - plot.right >= controlWidth || plot.left - frame.left >= controlWidth ||
+      frame.bottom - plot.bottom >= controlHeight)
+    return;
+  const int32_t height = frame.bottom - controlHeight - plot.top;
+  if (height < kImagePlotMinHeight) return;
+  WindowRect& slot = WindowGeometryTable[ChildRow(kWinImageMethodAnalyser).slot];
+  slot.height = height;
+  if (IsOpen(kWinImageMethodAnalyser)) {
+    const plat::Hwnd window = WindowHandle(kWinImageMethodAnalyser);
+    const plat::Rect r = plat::GetWindowRect(window);
+    plat::MoveWindow(window, r.left, r.top, r.Width(), height);
+  }
+}
+
+}  // namespace
+
 plat::Hwnd OpenImageMethodControl() {
   plat::Hwnd dialog = WindowHandle(kWinCornerLocation);
   if (dialog != nullptr && plat::IsWindow(dialog)) return dialog;
@@ -361,8 +389,10 @@ plat::Hwnd OpenImageMethodControl() {
   // it serves, where the remembered place would cover it.
   const plat::DialogTemplate& t = CornerLocationTemplate();
   const plat::Rect client = plat::MapDialogRect(dialog, {0, 0, t.width, t.height});
-  ShowWindowBeside(dialog, at.x, at.y, client.right + kImageControlFrameWidth,
-                   client.bottom + kImageControlFrameHeight, kWinImageMethodAnalyser);
+  const int32_t width = client.right + kImageControlFrameWidth;
+  const int32_t height = client.bottom + kImageControlFrameHeight;
+  MakeRoomBelowThePlot(dialog, width, height);
+  ShowWindowBeside(dialog, at.x, at.y, width, height, kWinImageMethodAnalyser);
   return dialog;
 }
 

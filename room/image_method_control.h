@@ -21,6 +21,8 @@ constexpr int32_t kImageControlGeometryEntry = 32;
 // What the frame adds to the template's client area (borders, caption).
 constexpr int32_t kImageControlFrameWidth = 8;
 constexpr int32_t kImageControlFrameHeight = 30;
+// The analyser's plot is made no shorter than this to give its control room below it.
+constexpr int32_t kImagePlotMinHeight = 300;
 // Below this the images a run leaves out are said to change its curve by too little to matter.
 constexpr double kImageTruncationShownDb = 1.0;
 

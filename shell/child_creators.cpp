@@ -119,6 +119,13 @@ int32_t CreateDigitalEqualizerDesignWindow() {
 }
 
 int32_t CreateMlsFrequencyDomainWindow() {
+  // Wide enough for its longest read-out title where the frame has room for it beside the
+  // measurement control.
+  constexpr int32_t kReadoutWidth = 850, kControlWidth = 300;
+  WindowRect& slot = WindowGeometryTable[ChildRow(kWinMlsFrequencyDomain).slot];
+  if (MdiClientWindow != nullptr && slot.width < kReadoutWidth &&
+      plat::GetClientRect(MdiClientWindow).Width() >= kReadoutWidth + kControlWidth)
+    slot.width = kReadoutWidth;
   CreateChildWindow(kWinMlsFrequencyDomain);
   return 0;
 }

@@ -194,6 +194,10 @@ static int32_t ServedChildOf(TabContainerId container) {
       return kWinEnclosureDesign;
     case kTabEnclosureOptimization:
       return kWinEnclosureOptimizer;
+    case kTabOptimization:
+      return kWinCadOptimizer;
+    case kTabMlsControl:
+      return kWinMlsFrequencyDomain;
     default:
       return -1;
   }
@@ -207,10 +211,15 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
   if (!IsLive(handle)) handle = plat::CreateDialog(def.containerTemplate(), FrameWindow, def.proc);
   if (handle == nullptr) return nullptr;
   const int32_t h = height > 0 ? height : def.height;
-  if (container == kTabCadPlotControl)
-    // The component palette stays open beside the schematic while the crossover is plotted.
-    ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinCadFrequencyDomain,
+  if (container == kTabCadPlotControl || container == kTabOptimization)
+    // The component palette stays open beside the schematic while the crossover is plotted or
+    // optimised.
+    ShowWindowBeside(handle, at.x, at.y, def.width, h, ServedChildOf(container),
                      {kWinComponentCadSelection});
+  else if (container == kTabMlsControl)
+    // The first page's windows, the frequency plot and the impulse response, both in view.
+    ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinMlsFrequencyDomain,
+                     {kWinMlsImpulseResponse});
   else if (container == kTabEnclosureControl)
     // The time response stays in view beside the curves where the screen has room.
     ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinEnclosureDesign,

@@ -2,6 +2,8 @@
 #include "shell/window_blocks.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <tuple>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -174,6 +176,10 @@ plat::Rect OpenWindowOnScreen(int32_t id) {
   return IsChildWindowId(id) ? ChildScreenRect(id) : plat::GetWindowRect(WindowHandle(id));
 }
 
+plat::Rect Shifted(const plat::Rect& r, int32_t dx, int32_t dy) {
+  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
 int64_t OverlapArea(const plat::Rect& a, const plat::Rect& b) {
   if (!Overlap(a, b)) return 0;
   return int64_t(std::min(a.right, b.right) - std::max(a.left, b.left)) *
@@ -181,6 +187,78 @@ int64_t OverlapArea(const plat::Rect& a, const plat::Rect& b) {
 }
 
 }  // namespace
+
+namespace {
+
+// The place of a window `r` inside `area` clear of `hard` that covers least of `soft`, the
+// nearest such place to where it lies (where none is clear of `hard`, the one covering least of
+// it): of the places where it lies, at the room's edges, or beside an edge of one of them.
+plat::Point LeastCoveringPlace(const plat::Rect& r, const plat::Rect& area,
+                               const std::vector<plat::Rect>& hard,
+                               const std::vector<plat::Rect>& soft) {
+  const int32_t w = r.Width(), h = r.Height();
+  std::vector<int32_t> xs{r.left, area.left, area.right - w}, ys{r.top, area.top, area.bottom - h};
+  for (const std::vector<plat::Rect>* rects : {&hard, &soft})
+    for (const plat::Rect& o : *rects) {
+      xs.insert(xs.end(), {o.right, o.left - w});
+      ys.insert(ys.end(), {o.bottom, o.top - h});
+    }
+  const auto covered = [](const plat::Rect& at, const std::vector<plat::Rect>& rects) {
+    int64_t sum = 0;
+    for (const plat::Rect& o : rects) sum += OverlapArea(at, o);
+    return sum;
+  };
+  const auto cost = [&](const plat::Rect& at) {
+    return std::tuple(covered(at, hard), covered(at, soft),
+                      std::abs(at.left - r.left) + std::abs(at.top - r.top));
+  };
+  plat::Rect best = r;
+  for (int32_t x : xs)
+    for (int32_t y : ys) {
+      x = std::clamp(x, area.left, std::max(area.left, area.right - w));
+      y = std::clamp(y, area.top, std::max(area.top, area.bottom - h));
+      const plat::Rect at{x, y, x + w, y + h};
+      if (cost(at) < cost(best)) best = at;
+    }
+  return {best.left, best.top};
+}
+
+// The open windows of `ids` other than `self` on the screen, shifted by dx, dy.
+std::vector<plat::Rect> OpenRects(std::initializer_list<int32_t> ids, int32_t self, int32_t dx,
+                                  int32_t dy) {
+  std::vector<plat::Rect> rects;
+  for (const int32_t id : ids) {
+    const plat::Rect w = id == self ? plat::Rect{} : OpenWindowOnScreen(id);
+    if (w.Width() > 0 && w.Height() > 0) rects.push_back(Shifted(w, dx, dy));
+  }
+  return rects;
+}
+
+}  // namespace
+
+void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepClearIds,
+                         std::initializer_list<int32_t> inViewIds) {
+  if (!IsChildWindowId(childId) || !IsOpen(childId) || MdiClientWindow == nullptr) return;
+  const plat::Hwnd child = WindowHandle(childId);
+  // Everything in the MDI client's terms: a dialog lies on the screen.
+  const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
+  const plat::Rect r = plat::GetWindowRect(child);
+  const plat::Point at = LeastCoveringPlace(
+      r, plat::GetClientRect(MdiClientWindow), OpenRects(keepClearIds, childId, -origin.x, -origin.y),
+      OpenRects(inViewIds, childId, -origin.x, -origin.y));
+  if (at.x != r.left || at.y != r.top) plat::MoveWindow(child, at.x, at.y, r.Width(), r.Height());
+}
+
+void PlaceDialogLeastOver(int32_t dialogId, std::initializer_list<int32_t> keepClearIds,
+                          std::initializer_list<int32_t> inViewIds) {
+  if (!IsOpen(dialogId) || IsChildWindowId(dialogId)) return;
+  const plat::Hwnd dialog = WindowHandle(dialogId);
+  const plat::Rect r = plat::GetWindowRect(dialog);
+  const plat::Point at = LeastCoveringPlace(r, plat::VisibleArea(dialog),
+                                            OpenRects(keepClearIds, dialogId, 0, 0),
+                                            OpenRects(inViewIds, dialogId, 0, 0));
+  if (at.x != r.left || at.y != r.top) plat::MoveWindow(dialog, at.x, at.y, r.Width(), r.Height());
+}
 
 void MoveDialogClearOf(int32_t dialogId, std::initializer_list<int32_t> inViewIds) {
   if (!IsOpen(dialogId) || IsChildWindowId(dialogId)) return;
@@ -217,6 +295,10 @@ int32_t ServingControlOf(int32_t childId) {
       return kWinTabEnclosureControl;
     case kWinEnclosureOptimizer:
       return kWinEnclosureOptimizationBox;
+    case kWinCadOptimizer:
+      return kWinOptimization;
+    case kWinImageMethodAnalyser:
+      return kWinCornerLocation;
     default:
       break;
   }
@@ -227,10 +309,6 @@ int32_t ServingControlOf(int32_t childId) {
 }
 
 namespace {
-
-plat::Rect Shifted(const plat::Rect& r, int32_t dx, int32_t dy) {
-  return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
-}
 
 // The open child windows other than `childId` that the control `controlId` serves, in the
 // MDI client's coordinates.

@@ -73,13 +73,23 @@ void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, in
 // nearest place beside the open child `servedId` that leaves it in view (plat::PlaceBeside);
 // it stays where it is when it covers nothing of it or no side has room.
 void PlaceChildBeside(int32_t childId, int32_t servedId);
+// Moves the open child window `childId` within the MDI client to a place clear of the open
+// windows of `keepClearIds` that covers least of the open windows of `inViewIds` (children or
+// top-level dialogs both), the nearest such place to where it lies; it stays where it is when
+// it covers none of them, and where no place is clear of the first ones it covers least of all.
+void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepClearIds,
+                         std::initializer_list<int32_t> inViewIds);
+// The same for the open top-level dialog `dialogId` on the screen below the frame's menu bar.
+void PlaceDialogLeastOver(int32_t dialogId, std::initializer_list<int32_t> keepClearIds,
+                          std::initializer_list<int32_t> inViewIds);
 // Moves the open top-level dialog `dialogId` off the open windows of `inViewIds` (children or
 // top-level dialogs): to the nearest place on the screen beside the one it covers most that
 // covers least of them all. It stays where it is when it covers none, or no place is better.
 void MoveDialogClearOf(int32_t dialogId, std::initializer_list<int32_t> inViewIds);
 // The control dialog (an entry of `WindowHandleTable`) whose pages draw into the child window
 // `childId`: the measurement control for the measurement windows, the enclosure containers for
-// their plots; -1 for a child no single control serves.
+// their plots, the crossover optimizer's and the image method's controls for theirs; -1 for a
+// child no single control serves.
 int32_t ServingControlOf(int32_t childId);
 // The one rule for a child window made while the control that serves it is open: it opens
 // clear of the control and of the other open windows that control serves, nearest its

@@ -294,8 +294,8 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
       EXPECT_LE(covered(r), covered(wanted));
       continue;
     }
-    EXPECT_EQ(r.left, at.x);
-    EXPECT_EQ(r.top, at.y);
+    EXPECT_EQ(r.left, at.x) << c.container.id;
+    EXPECT_EQ(r.top, at.y) << c.container.id;
   }
 }
 

@@ -3,6 +3,7 @@
 // the windows one page opens together stand side by side where the frame has room.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -94,6 +95,22 @@ TEST_F(WindowsClearOfControls, EnclosureControlsOpenBesideTheirPlots) {
   ExpectClear(kWinEnclosureOptimizationBox, {kWinEnclosureOptimizer}, "Enclosure Optimization");
 }
 
+// "Measurement Systems": the control opens beside the frequency window (wide enough for its
+// read-out title) and clear of the impulse response its first page opens with it.
+TEST_F(WindowsClearOfControls, MeasurementControlOpensBesideItsFirstPagesWindows) {
+  Choose(cmd::kMeasurementSystems);
+  ExpectClear(kWinTabMlsControl, {kWinMlsFrequencyDomain, kWinMlsImpulseResponse},
+              "Measurement Systems");
+  // The longest read-out the SPL page writes shows whole in its title bar.
+  const plat::Hwnd window = WindowHandle(kWinMlsFrequencyDomain);
+  plat::SetWindowText(window,
+                      "MLS Frequency Domain, Ampl = -100.00 dB, Phase = -179.99 deg, GD = -88.88 "
+                      "ms, Freq = 100000.0 Hz, Selected Curve = 10");
+  int32_t needed = 0, room = 0;
+  ASSERT_TRUE(plat::TitleTextRoom(window, &needed, &room));
+  EXPECT_LE(needed, room);
+}
+
 // The measurement control's "CSD" tab opens its four windows: each clear of the control (the
 // waterfall's title-bar buttons under it before) and of the others, all inside the frame.
 TEST_F(WindowsClearOfControls, CsdTabWindowsStandBesideTheControlAndEachOther) {
@@ -137,6 +154,45 @@ TEST_F(WindowsClearOfControls, FrontPanelDialogKeepsTheSystemControlAndPolarWind
   // leave no room on this screen for all of the front panel beside them.
   ExpectClear(kWinFrontPanelLayout, {kWinSystemPolarPlots, kWinHorizontalPolar},
               "Front Panel - Driver 0 after System Polar Plots");
+}
+
+int64_t AreaCovered(const plat::Rect& r, const plat::Rect& over) {
+  if (!Overlap(r, over)) return 0;
+  return int64_t(std::min(r.right, over.right) - std::max(r.left, over.left)) *
+         (std::min(r.bottom, over.bottom) - std::max(r.top, over.top));
+}
+
+// "Filter/Crossover Optimizer", "Digital Filter (DF)" and "Digital Equalizer (DE)" after "CAD
+// Schematic Editor": each plot keeps clear of the component palette and covers less of the
+// schematic than it would standing in the room below it (the frame has no room clear of both);
+// each control stands clear of the plot it serves and of the palette.
+TEST_F(WindowsClearOfControls, CrossoverPlotsAndControlsKeepTheSchematicAndPaletteInView) {
+  const struct {
+    int32_t command, plot, control;
+    const char* name;
+  } screens[] = {
+      {cmd::kCrossoverOptimizer, kWinCadOptimizer, kWinOptimization, "Optimizer"},
+      {cmd::kDigitalFilter, kWinDigitalFilterDesign, kWinDigiFilter, "Digital Filter"},
+      {cmd::kDigitalEqualizer, kWinDigitalEqualizerDesign, kWinDigiEqualizer, "Digital Equalizer"},
+  };
+  for (const auto& s : screens) {
+    Choose(cmd::kCadSchematicEditor);
+    ASSERT_TRUE(IsOpen(kWinComponentCadSelection)) << s.name;
+    Choose(s.command);
+    ASSERT_TRUE(IsOpen(s.plot)) << s.name;
+    const plat::Rect plot = OnScreen(s.plot), schematic = OnScreen(kWinCadEditor);
+    const plat::Rect palette = OnScreen(kWinComponentCadSelection);
+    const plat::Rect frame = FrameClientOnScreen();
+    EXPECT_TRUE(Inside(plot, frame)) << s.name << " plot at " << Describe(plot);
+    EXPECT_FALSE(Overlap(plot, palette))
+        << s.name << " plot at " << Describe(plot) << " over the palette at " << Describe(palette);
+    const plat::Rect below{frame.left, frame.bottom - plot.Height(), frame.left + plot.Width(),
+                           frame.bottom};
+    EXPECT_LE(AreaCovered(plot, schematic), AreaCovered(below, schematic))
+        << s.name << " plot at " << Describe(plot) << " over the schematic at "
+        << Describe(schematic);
+    ExpectClear(s.control, {s.plot, kWinComponentCadSelection}, s.name);
+  }
 }
 
 // "Rectangular Box" (500 x 450 dialog units, 1012 pixels tall) on a 1000-pixel screen: the

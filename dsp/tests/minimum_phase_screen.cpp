@@ -281,6 +281,31 @@ TEST_F(MinimumPhaseScreenTest, AReopenedScreenKeepsWhatWasTyped) {
   EXPECT_TRUE(plat::IsDlgButtonChecked(dialog_, kIhLpStartSweep));
 }
 
+// The screen is drawn in the program's dialog font, as the other dialogs are: its dialog units
+// come out at the default face's 6 x 13 base units (a serif face gives others), every text shows
+// whole, every control lies inside the client area, and the whole dialog stands on the screen.
+TEST_F(MinimumPhaseScreenTest, OpensInTheDialogFontWithEveryTextWhole) {
+  const plat::Rect units = plat::MapDialogRect(dialog_, {0, 0, 400, 800});
+  EXPECT_EQ(units.Width(), 400 * 6 / 4);
+  EXPECT_EQ(units.Height(), 800 * 13 / 8);
+  const plat::Rect client = plat::GetClientRect(dialog_);
+  for (const plat::ControlDef& c : InverseHbtTemplate().controls) {
+    if (c.id < 0) continue;
+    const plat::Hwnd control = plat::GetDlgItem(dialog_, c.id);
+    ASSERT_NE(control, nullptr) << c.id;
+    const plat::Rect at = plat::GetWindowRect(control);
+    EXPECT_TRUE(at.left >= 0 && at.top >= 0 && at.right <= client.right &&
+                at.bottom <= client.bottom)
+        << c.id << " at " << at.left << "," << at.top << " - " << at.right << "," << at.bottom;
+  }
+  for (const auto& clipped : plat::FindClippedTexts(dialog_))
+    ADD_FAILURE() << "cut: \"" << clipped.text << "\" needs " << clipped.needed << " px of "
+                  << clipped.room;
+  const plat::Rect outer = plat::GetWindowRect(dialog_), area = plat::VisibleArea(dialog_);
+  EXPECT_TRUE(outer.left >= area.left && outer.top >= area.top && outer.right <= area.right &&
+              outer.bottom <= area.bottom);
+}
+
 TEST_F(MinimumPhaseScreenTest, EssWithoutARunWarnsButIsChosen) {
   Press(kIhEss);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Please Generate ESS Impulse Response First"});

@@ -17,6 +17,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
@@ -893,6 +894,32 @@ void BringWindowToTop(Hwnd window) {
   }
   d->outer->raise();
   if (d->outer->isWindow()) d->outer->activateWindow();
+}
+
+bool TitleTextRoom(Hwnd window, int32_t* needed, int32_t* room) {
+  WindowData* d = Lookup(window);
+  auto* sub = d && d->kind == Kind::MdiChild ? qobject_cast<QMdiSubWindow*>(d->outer.data())
+                                             : nullptr;
+  if (sub == nullptr) return false;
+  // The title bar's options as the sub-window paints them: inside its 4-pixel border, the
+  // label between the icon and the buttons.
+  QStyleOptionTitleBar options;
+  options.initFrom(sub);
+  options.subControls = QStyle::SC_All;
+  options.titleBarFlags = sub->windowFlags();
+  options.titleBarState = sub->windowState();
+  options.icon = sub->windowIcon();
+  options.text = sub->windowTitle();
+  const QFont font = QApplication::font("QMdiSubWindowTitleBar");
+  options.fontMetrics = QFontMetrics(font);
+  QStyle* style = sub->style();
+  constexpr int kBorder = 4;
+  options.rect = QRect(kBorder, kBorder, sub->width() - 2 * kBorder,
+                       style->pixelMetric(QStyle::PM_TitleBarHeight, &options, sub) - kBorder);
+  *room = style->subControlRect(QStyle::CC_TitleBar, &options, QStyle::SC_TitleBarLabel, sub)
+              .width();
+  *needed = QFontMetrics(font).horizontalAdvance(sub->windowTitle());
+  return true;
 }
 
 void SetWindowText(Hwnd window, const std::string& text) {

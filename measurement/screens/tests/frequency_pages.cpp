@@ -40,6 +40,7 @@
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -241,6 +242,7 @@ class MlsPagesTable : public MlsFrequencyWindowTest {
     for (int32_t k = 0; k < 20; ++k) std::fill_n(CurveSlot(105 + k), kCurveSlotWords, 0.0f);
     CopiedCurveCount = 0;
     LastResultKind = 1;
+    std::fill(std::begin(MlsSelectedCurve), std::end(MlsSelectedCurve), 0);
     ShowTab(0);
     plat::UpdateWindow(TabHostPage[kWinMlsFrequencyDomain]);  // the grid for this size
   }
@@ -361,6 +363,39 @@ TEST_F(MlsPagesTable, TheLabelDialogShowsHidesAndLabelsEachBuffer) {
   EXPECT_EQ(plat::SendMessage(compare, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 100)), 1);
   EXPECT_EQ(CurveSlot(105)[kShownWord], 0.0f);
   EXPECT_EQ(CurveSlot(106)[kShownWord], 1.0f);
+}
+
+// Opened by "Measurement Systems" where the frame has room for it beside the control (1150
+// pixels), the window's title bar shows the
+// longest read-outs whole: five-character levels and phases of either sign, the top of the
+// grid and the tenth curve on the SPL page, the impedance page's likewise.
+TEST_F(MlsPagesTable, TheWidestReadOutFitsTheTitleWhereTheFrameHasRoom) {
+  CloseWindows({kWinTabMlsControl, kWinMlsFrequencyDomain, kWinMlsImpulseResponse});
+  WindowGeometryTable[34] = DefaultWindowRect(34);
+  OpenMeasurementScreen();
+  ASSERT_TRUE(IsOpen(kWinMlsFrequencyDomain));
+  const plat::Hwnd window = WindowHandle(kWinMlsFrequencyDomain);
+  if (plat::GetClientRect(MdiClientWindow).Width() < 1150)
+    GTEST_SKIP() << "the frame has no room for the window beside the control on this screen";
+  for (int32_t i = 0; i < 10; ++i) {
+    Flat(kGroupSpl, -190.0f);  // -100.00 dB read
+    Flat(kGroupPhase, -179.99f);
+    Flat(kGroupGroupDelay, -88.88f);
+    Flat(kGroupZin, 888.88f);
+    Flat(kGroupZinPhase, -179.99f);
+  }
+  MlsSelectedCurve[kMlsPageSplPhaseGd] = 9;
+  const int32_t top = kGridPoints - 1;
+  for (const int32_t page : {kMlsPageSplPhaseGd, kMlsPageZinPhase}) {
+    plat::Hwnd shown = ShowTab(page);
+    plat::SendMessage(shown, plat::Msg::MouseMove, 0,
+                      plat::MakeLParam(MlsPointColumn(top, W()), H() / 2));
+    EXPECT_NE(Title().find("Freq = "), std::string::npos) << Title();
+    int32_t needed = 0, room = 0;
+    ASSERT_TRUE(plat::TitleTextRoom(window, &needed, &room));
+    EXPECT_LE(needed, room) << "\"" << Title() << "\" in a window "
+                            << plat::GetWindowRect(window).Width() << " pixels wide";
+  }
 }
 
 TEST_F(MlsPagesTable, ReadOutOfEveryPage) {
