@@ -85,8 +85,10 @@ class DigitalEqualizerScreenTest : public testing::StartedProgram {
     }
     solver_test::SetTrace(0, "1");
     CopyFieldText(FilterLoadText, "8.0");
-    // The settings of a fresh program (the tests share one process).
+    // The settings of a fresh program (the tests share one process), with no equalizer solve
+    // since the start.
     ResetEqualizerSettings();
+    EqualizerResponseWritten = false;
     plat::ClearMessageBoxRecord();
   }
 
