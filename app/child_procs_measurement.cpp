@@ -6,7 +6,7 @@
 
 #include "app/child_procs.h"
 #include "records/driver_record.h"
-#include "dsp/room_correction_plot.h"
+#include "dsp/screens/room_correction_plot.h"
 #include "measurement/measurement_view_painter.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"

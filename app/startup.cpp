@@ -148,11 +148,6 @@ void SetRecordDefaults() {
     if (DriverSlotRecords[s] != nullptr) SetStartupDriverDiameter(*DriverSlotRecords[s], s);
 }
 
-// The curve labels of the crossover, system and measurement Compare pages
-// start empty. Those pages keep their labels themselves and are not built
-// yet, so there is nothing to clear here so far.
-void ClearCompareLabels() {}
-
 void ReadPreferences() {
   std::snprintf(PathBuffer, sizeof PathBuffer, "%s%s", BaseDirectory, kPreferencesFile);
   if (PreferencesRecordPtr == nullptr) {
@@ -203,7 +198,6 @@ plat::Hwnd StartKelvanora(plat::ShowCommand show) {
   InitPreferenceWorkingValues();
   if (PreferencesRecordPtr != nullptr) SetDefaultPreferences(*PreferencesRecordPtr);
   SetRecordDefaults();
-  ClearCompareLabels();
   InitRoomModelDefaults();
   ParseRoomAbsorption();
   ResetRoomImageModel();

@@ -21,7 +21,7 @@
 #include "bench/crossover_network.h"
 #include "bench/dsp_screen_bench.h"
 #include "bench/offscreen_main.h"
-#include "dsp/digital_equalizer_screen.h"
+#include "dsp/screens/digital_equalizer_screen.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/menu.h"

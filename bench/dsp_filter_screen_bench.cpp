@@ -22,7 +22,7 @@
 #include "bench/crossover_network.h"
 #include "bench/dsp_screen_bench.h"
 #include "bench/offscreen_main.h"
-#include "dsp/digital_filter_screen.h"
+#include "dsp/screens/digital_filter_screen.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/menu.h"

@@ -20,7 +20,7 @@
 
 #include "bench/offscreen_main.h"
 #include "bench/pair_timing.h"
-#include "dsp/linearizer_plot.h"
+#include "dsp/screens/linearizer_plot.h"
 #include "dsp/solver/fir_design.h"
 #include "dsp/solver/linearizer_filter.h"
 #include "dsp/solver/partitioned_convolver.h"

@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "app/shutdown.h"
-#include "dsp/dsp_screen_common.h"
+#include "dsp/screens/dsp_screen_common.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"

@@ -14,7 +14,7 @@
 #include "bench/spl_page_curves.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_plot_mapping.h"
-#include "dsp/transfer_function_plot.h"
+#include "dsp/screens/transfer_function_plot.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"

@@ -16,7 +16,7 @@
 #include "bench/pair_timing.h"
 #include "bench/spl_page_curves.h"
 #include "data/driver_plot_mapping.h"
-#include "dsp/minimum_phase_screen.h"
+#include "dsp/screens/minimum_phase_screen.h"
 #include "dsp/solver/minimum_phase_state.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"

@@ -16,7 +16,7 @@
 #include "platform/file_io.h"
 #include "records/room_store.h"
 #include "room/fem/fem_mesh.h"
-#include "room/room_model_files.h"
+#include "room/del/room_model_files.h"
 #include "store/preferences.h"
 
 namespace {

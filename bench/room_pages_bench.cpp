@@ -18,8 +18,8 @@
 #include "records/room_store.h"
 #include "resources/dialog_del_pages.h"
 #include "resources/dialog_fem_pages.h"
-#include "room/tab_del_mesh_page.h"
-#include "room/tab_fem_mesh_page.h"
+#include "room/screens/tab_del_mesh_page.h"
+#include "room/screens/tab_fem_mesh_page.h"
 #include "store/global_store.h"
 
 namespace {

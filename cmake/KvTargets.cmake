@@ -61,7 +61,7 @@ set(KV_TEST_UNITY_FOLDERS
     data
     directivity_processing
     directivity_screens
-    dsp
+    dsp_screens
     dsp_solver
     enclosure_screens
     enclosure_solver
@@ -73,10 +73,10 @@ set(KV_TEST_UNITY_FOLDERS
     platform
     records
     resources
-    room
     room_del
     room_fem
     room_image
+    room_screens
     store
     system_screens
     system_solver)

@@ -21,7 +21,7 @@
 #include "room/fem/fem_wire_mesh.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
-#include "room/room_model_files.h"
+#include "room/del/room_model_files.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"

@@ -27,7 +27,7 @@ find "${folders[@]}" -type f \( -name '*.h' -o -name '*.cpp' \) | sort |
                 "instruments/signal instruments/screens instruments " \
                 "system/solver system/screens system " \
                 "directivity/processing directivity/screens directivity " \
-                "dsp/solver dsp room/image room/fem room/del room app tools fuzz", layer, " ")
+                "dsp/solver dsp/screens dsp room/image room/fem room/del room/screens room app tools fuzz", layer, " ")
       for (i = 1; i <= n; ++i) rank[layer[i]] = i
       bad = 0
     }

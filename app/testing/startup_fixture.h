@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "platform/window.h"
 #include "shell/frame.h"
+#include "store/cad_store.h"
 
 namespace kv::testing {
 
@@ -34,6 +35,20 @@ class StartedProgram : public ::testing::Test {
     // A start in a new process: the design's working values (plot scales and modes, designer
     // and optimizer texts) as the program holds them before any file is read.
     WorkingDesign = DesignWorkingState{};
+    // The schematic's counts and edit state as a new process holds them: the start allocates
+    // its tables afresh, and a count an earlier test left would name elements that are not
+    // there (a driver file saved with them is refused when read back).
+    CadElementCount = 0;
+    CadWireCount = 0;
+    CadNodeCount = 0;
+    CadComponentCount = 0;
+    CadCircuitOrigin = kCadOriginCleared;
+    CadPlacingFlag = 0;
+    CadDraggingFlag = 0;
+    CadPlaceType = 0;
+    EditedElementIndex = 0;
+    CadUndoDepth = 0;
+    CadLastEditedElement = -1;
   }
 
   void TearDown() override {

@@ -52,6 +52,9 @@ class PrintReportTest : public testing::StartedProgram {
     plat::ClearPrintSetupRecord();
     plat::ClearMessageBoxRecord();
     ReportPrintout = ReportLayout{};
+    // The reports called directly print with the layout above; the menu commands put the
+    // "Printout Control" dialog in front of them, and an earlier test's command left it there.
+    SetReportPrintoutDialog(nullptr);
   }
   void TearDown() override {
     plat::SetPrintOutputFile("");

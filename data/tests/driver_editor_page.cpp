@@ -217,7 +217,7 @@ TEST_F(EditorPage, TypedDriverSurvivesSaveNewAndOpen) {
   plat::DestroyWindow(page_);
   page_ = nullptr;
 
-  ASSERT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1);
+  ASSERT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1) << ::testing::PrintToString(Shown());
   Open();
   for (const auto& [control, text] : typed) EXPECT_EQ(plat::GetDlgItemText(page_, control), text);
   EXPECT_EQ(plat::ListGetCurSel(page_, kDeType), 4);
@@ -389,7 +389,8 @@ TEST_F(EditorPage, NewAfterAnOpenedDriverResetsTheFrameTitle) {
   plat::QueueMessageBoxAnswer(plat::kAnswerYes);  // the last-chance question, if asked
   plat::QueueFileAnswer(path);
   plat::SendMessage(FrameWindow, plat::Msg::Command, plat::WParam(cmd::kOpenDriverFile), 0);
-  ASSERT_EQ(plat::GetWindowText(FrameWindow), "Kelvanora V31.0 - " + path);
+  ASSERT_EQ(plat::GetWindowText(FrameWindow), "Kelvanora V31.0 - " + path)
+      << ::testing::PrintToString(Shown());
 
   // The editor page of the "Driver Editor" command: its "New" leaves no file to name.
   plat::ClearMessageBoxRecord();

@@ -48,6 +48,9 @@ struct EssAcquisitionSettings {
   char referenceResistorText[kEssTextSize] = "180.0";
   char leadResistanceText[kEssTextSize] = "0.00";
   float zinCalibrationFactor = 1.0f;
+
+  // Field by field: the padding after the texts holds whatever the object's storage held.
+  bool operator==(const EssAcquisitionSettings&) const = default;
 };
 extern EssAcquisitionSettings EssSettings;
 

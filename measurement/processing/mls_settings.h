@@ -55,6 +55,9 @@ struct MlsAcquisitionSettings {
   int32_t matchedFilterMode = 0;  // 0 "Fwd Filter", 1 "Inv+SPL", 2 "Inv+Wind", 3 "Inv+Fwd+Wind"
   int32_t spareSetting = 0;
   int32_t carriedSetting = 0;
+
+  // Field by field: the padding after the texts holds whatever the object's storage held.
+  bool operator==(const MlsAcquisitionSettings&) const = default;
 };
 
 // The working settings (user-interface thread).

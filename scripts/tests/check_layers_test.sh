@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 # puts the file back as it was before the next case.
 mkdir -p "$work/tree"
 (cd "$root" && find platform numerics resources records store shell app data crossover baffle \
-    enclosure measurement system directivity dsp room tools fuzz -type f \( -name '*.h' -o -name '*.cpp' \) \
+    enclosure measurement instruments system directivity dsp room tools fuzz -type f \( -name '*.h' -o -name '*.cpp' \) \
     -print0 2>/dev/null | tar -cf - --null -T - | tar -xf - -C "$work/tree")
 
 plant() {  # plant FILE INCLUDE: appends the include, keeping the file's text to restore
@@ -36,10 +36,15 @@ cases=(
   "enclosure/solver/bandpass_frame.h|enclosure/screens/thd_engine.h"
   "system/solver/system_network.h|system/screens/polar_views.h"
   "dsp/solver/fir_design.h|dsp/dsp_view_painter.h"
+  "dsp/solver/fir_design.h|dsp/screens/digital_filter_plot.h"
+  "dsp/screens/equalizer_plot.cpp|room/screens/tab_fem_page_common.h"
   "room/image/room_check.cpp|room/room_view_painter.h"
   "room/fem/fem_mesh.cpp|room/room_view_painter.h"
   "room/fem/fem_mesh.cpp|room/del/del_floor_plan.h"
   "room/del/del_presets.cpp|room/room_view_painter.h"
+  "room/del/room_model_files.cpp|room/screens/tab_del_page_common.h"
+  "room/image/room_check.cpp|room/screens/image_method_control.h"
+  "room/screens/tab_fem_mesh_page.cpp|room/room_view_painter.h"
   "system/screens/polar_views.h|directivity/processing/turntable_link.h"
   "directivity/processing/turntable_link.cpp|directivity/screens/tab_mls_turntable_page.h"
 )

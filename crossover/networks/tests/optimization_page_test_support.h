@@ -50,6 +50,10 @@ class OptimizationPage : public cad_test::CadProgramTest {
     SetDefaultOptimizerTargetSettings();
     SetDefaultOptimizerWords();
     OptimizerSettings = OptimizerSettingsRecord{};
+    // No search since the start: the page's progress line reads the last search's words.
+    OptimizerState& search = SharedOptimizerState();
+    search.error = search.best = 0.0f;
+    search.variables = search.count = 0;
     ResponsePlotMode = kPlotHorizontalMeasured;
     // The impedance texts as a new design has them (the page takes them from the design).
     CopyFieldText(WorkingDesign.optimizer_target_texts[10], "4.0");

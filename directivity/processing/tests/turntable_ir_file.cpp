@@ -316,7 +316,7 @@ TEST_F(TurntableSetTest, RefusedLoadsChangeNothing) {
     plat::QueueFileAnswer(c.answer);
     EXPECT_EQ(LoadTurntableIrSet(page_), 0) << c.name;
     EXPECT_TRUE(BytesOf(*TurntableIrSet) == before) << c.name;
-    EXPECT_EQ(std::memcmp(&MlsSettings, &settings, sizeof settings), 0) << c.name;
+    EXPECT_TRUE(MlsSettings == settings) << c.name;
     EXPECT_EQ(Turntable.horizontalPlane, 1) << c.name;
     EXPECT_EQ(CurveSlot(kRefPreviewSlot)[kTimeShownWord], 0.0f) << c.name;
     if (c.message.empty()) {

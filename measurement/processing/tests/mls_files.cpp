@@ -543,7 +543,7 @@ TEST_F(MlsFiles, SettingsNumbersTheFieldsCannotShowAreRefusedNamingTheField) {
     plat::QueueFileAnswer(path);
     EXPECT_FALSE(LoadMlsSettingsFile());
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
-    EXPECT_EQ(std::memcmp(&MlsSettings, &settings, sizeof settings), 0);
+    EXPECT_TRUE(MlsSettings == settings);
     EXPECT_EQ(DelayReadMs(*PreferencesRecordPtr), delay);
   }
   // Inside the fields: each reads back as its whole text.

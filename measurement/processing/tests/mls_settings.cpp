@@ -55,7 +55,7 @@ TEST(MlsSettingsRecord, KeptSettingsRoundTripAndTheOthersStartFromDefaults) {
   expected.saveAsSystem = 1;
   expected.channelCalibrationMode = 0;
   std::strcpy(expected.frontWindowText, "6");
-  EXPECT_EQ(std::memcmp(&back, &expected, sizeof back), 0);
+  EXPECT_TRUE(back == expected);
 }
 
 TEST(MlsSettingsRecord, AFreshRecordGivesThePagesDefaults) {
@@ -65,7 +65,7 @@ TEST(MlsSettingsRecord, AFreshRecordGivesThePagesDefaults) {
   s.sampleRate = 0;
   UnpackMlsSettings(record, s);
   const MlsAcquisitionSettings defaults;
-  EXPECT_EQ(std::memcmp(&s, &defaults, sizeof s), 0);
+  EXPECT_TRUE(s == defaults);
   EXPECT_EQ(DelayReadOn(record), 0);
   EXPECT_EQ(DelayReadMs(record), 3.0f);
   // The places the record keeps them at.

@@ -530,7 +530,7 @@ TEST_F(EssPageTest, FilesThePageCannotTakeWholeAreRefused) {
   ASSERT_TRUE(Press(10102));
   EXPECT_EQ(LastMessage(), "Reference Resistor 1e+38 Out Of Range (-999999.99 To 9999999.99)");
   EXPECT_EQ(Text(10139), resistor);
-  EXPECT_EQ(std::memcmp(&EssSettings, &settings, sizeof settings), 0);
+  EXPECT_TRUE(EssSettings == settings);
 
   const std::string text = "1\n3e38\n2\n";
   const std::string impulse = folder_ + "/huge.txt";

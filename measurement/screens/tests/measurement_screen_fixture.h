@@ -7,10 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <iterator>
 
 #include "app/testing/startup_fixture.h"
+#include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
@@ -37,6 +40,9 @@ class MeasurementScreenTest : public testing::StartedProgram {
     plat::ClearMessageBoxRecord();
     plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
     plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    // The start allocates the curve slots afresh; their rings start at each group's first slot
+    // as in a new process (an earlier test's runs moved them on).
+    std::fill(std::begin(CurveRings), std::end(CurveRings), 0);
     ResetPageSettings();
     if (OpensScreenAtStart()) OpenMeasurementScreen();
   }

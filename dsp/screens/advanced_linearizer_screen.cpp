@@ -1,0 +1,317 @@
+// The advanced system phase linearizer screen: its opening, the way, gain, notch and tail
+// controls, the three design steps with the memory picture they leave, the monitor and the
+// closing.
+#include "dsp/screens/advanced_linearizer_screen.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "dsp/screens/dsp_screen_common.h"
+#include "dsp/screens/linearizer_plot.h"
+#include "dsp/screens/linearizer_screen_common.h"
+#include "dsp/solver/linearizer_filter.h"
+#include "numerics/analog_filter.h"
+#include "numerics/minimum_phase.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "records/record_text.h"
+#include "resources/dialog_system_linearizer.h"
+#include "shell/program_messages.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+#include "store/equalizer_settings.h"
+#include "store/global_store.h"
+#include "store/stream_settings.h"
+
+namespace kv {
+
+int32_t AdvancedLinearizerBypass = 0;
+MinimumPhaseTails AdvancedLinearizerTails;
+
+namespace advanced_linearizer_screen {
+
+// The way gains' edits, way by way.
+constexpr int32_t kSlaGainIds[kLinearizerWayCount] = {kSlaWooferGain, kSlaUpperBassGain,
+                                                      kSlaMidrangeGain, kSlaTweeterGain,
+                                                      kSlaSuperTweeterGain};
+
+struct SlaScreenState {
+  LinearizerScreenState base;
+  plat::Image picture;
+  bool pictureHeld = false;
+};
+SlaScreenState g_slaScreen;
+
+bool SlaStreaming() {
+  return StreamRunning == 1;
+}
+
+// ---- Plot ------------------------------------------------------------------------------------
+
+// A repaint: the frame, then what the last step drew. Nothing is computed.
+plat::LResult SlaPlotProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
+                          plat::LParam lParam) {
+  if (message == plat::Msg::Paint) {
+    if (plat::Dc* dc = plat::BeginPaint(window)) {
+      DrawLinearizerPlotFrame(*dc);
+      if (g_slaScreen.pictureHeld)
+        dc->BitBlt(kAdvancedLinearizerPictureX, kAdvancedLinearizerPictureY,
+                   g_slaScreen.picture.Width(), g_slaScreen.picture.Height(),
+                   g_slaScreen.picture, 0, 0, plat::Rop3::SrcCopy);
+    }
+    plat::EndPaint(window);
+    return 0;
+  }
+  plat::LResult passed = 0;
+  if (PassMouseToDialog(window, message, wParam, lParam, &passed)) return passed;
+  return plat::DefWindowProc(window, message, wParam, lParam);
+}
+
+// The kept part of the plot: 770 x 430 pixels from (40, 5), cut to the plot window's client
+// area, so that the picture holds only what the window shows.
+plat::Rect SlaPictureRect(plat::Hwnd plot) {
+  const plat::Rect client = plat::GetClientRect(plot);
+  return {kAdvancedLinearizerPictureX, kAdvancedLinearizerPictureY,
+          std::clamp(client.right, kAdvancedLinearizerPictureX,
+                     kAdvancedLinearizerPictureX + kAdvancedLinearizerPictureWidth),
+          std::clamp(client.bottom, kAdvancedLinearizerPictureY,
+                     kAdvancedLinearizerPictureY + kAdvancedLinearizerPictureHeight)};
+}
+
+// `draw` on the plot as it stands; then the plot area is kept in the memory picture.
+template <class Draw>
+void SlaDrawAndKeep(Draw draw) {
+  SlaScreenState& st = g_slaScreen;
+  if (st.base.plot == nullptr) return;
+  plat::Dc* dc = plat::GetDc(st.base.plot);
+  if (dc == nullptr) return;
+  draw(*dc);
+  dc->Flush();
+  st.picture = dc->CopyOut(SlaPictureRect(st.base.plot));
+  st.pictureHeld = true;
+  plat::ReleaseDc(st.base.plot, dc);
+}
+
+// ---- Controls --------------------------------------------------------------------------------
+
+void SlaSetText(plat::Hwnd dialog, int32_t id, const char* field) {
+  plat::SetDlgItemText(dialog, id, std::string(FieldText(field, kLinearizerTextBytes)));
+}
+
+void SlaSetNumber(plat::Hwnd dialog, int32_t id, const char* format, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, format, value);
+  plat::SetDlgItemText(dialog, id, text);
+}
+
+// Every control the settings show: sections, delays, polarities, gains, notch and tails.
+void SlaFillControls(plat::Hwnd dialog) {
+  SlaScreenState& st = g_slaScreen;
+  const LinearizerWaySettings& w = LinearizerWays;
+  FillLinearizerSections(dialog, st.base, kWooferLowPass);
+  st.base.filling = true;
+  for (int32_t way = 0; way < kLinearizerWayCount; ++way)
+    SlaSetText(dialog, kSlaGainIds[way], w.ways[way].gain);
+  SlaSetText(dialog, kSlaNotchFo, w.notch.fo);
+  SlaSetText(dialog, kSlaNotchGain, w.notch.gain);
+  SlaSetText(dialog, kSlaNotchQ, w.notch.q);
+  const MinimumPhaseTails& t = AdvancedLinearizerTails;
+  SlaSetNumber(dialog, kSlaTailTo, "%.1f", t.to);
+  SlaSetNumber(dialog, kSlaTailTo + 1, "%.2f", t.toSlope);
+  SlaSetNumber(dialog, kSlaTailTo + 2, "%.1f", t.from);
+  SlaSetNumber(dialog, kSlaTailTo + 3, "%.2f", t.fromSlope);
+  st.base.filling = false;
+}
+
+// The notch, gain and tail edits; false for another control.
+bool SlaEditCommand(plat::Hwnd dialog, int32_t id) {
+  SlaScreenState& st = g_slaScreen;
+  LinearizerWaySettings& w = LinearizerWays;
+  for (int32_t way = 0; way < kLinearizerWayCount; ++way) {
+    if (id != kSlaGainIds[way]) continue;
+    TakeLinearizerText(dialog, st.base, id, w.ways[way].gain);
+    return true;
+  }
+  char* notch = id == kSlaNotchFo     ? w.notch.fo
+                : id == kSlaNotchGain ? w.notch.gain
+                : id == kSlaNotchQ    ? w.notch.q
+                                      : nullptr;
+  if (notch != nullptr) {
+    TakeLinearizerText(dialog, st.base, id, notch);
+    return true;
+  }
+  if (id < kSlaTailTo || id > kSlaTailTo + 3) return false;
+  if (st.base.filling) return true;
+  char text[kLinearizerTextChars + 1] = "";
+  plat::GetDlgItemText(dialog, id, text, int32_t(sizeof text));
+  const float value = float(std::atof(text));
+  MinimumPhaseTails& t = AdvancedLinearizerTails;
+  float* fields[] = {&t.to, &t.toSlope, &t.from, &t.fromSlope};
+  *fields[id - kSlaTailTo] = value;
+  return true;
+}
+
+// ---- Opening ---------------------------------------------------------------------------------
+
+void SlaInitialise(plat::Hwnd dialog) {
+  SlaScreenState& st = g_slaScreen;
+  st.base.dsp.stream.profile = &kSystemLinearizerStreamProfile;
+  st.base.plot = MakeDrawingWindowOver(dialog, kSlPlot, "KvAdvancedLinearizerPlot", SlaPlotProc,
+                                       kLinearizerFrameFill);
+  ComputeLinearizerFrequencyGrid();
+  PrepareHbtWorkGridFrequencies(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
+  ResetHbtCorrectionCurve();
+  const plat::Rect kept = SlaPictureRect(st.base.plot);
+  st.picture = plat::Image(kept.Width(), kept.Height(), kLinearizerFrameFill);
+  st.pictureHeld = false;
+  // The equalizer's output-1 corners, both slopes flat; kept here from now on.
+  const MinimumPhaseTails output1 = EqualizerOutputTails(1);
+  AdvancedLinearizerTails = {output1.to, 0.0f, output1.from, 0.0f};
+  SlaFillControls(dialog);
+  plat::CheckDlgButton(dialog, kSlShowSystem, AdvancedLinearizerShowSystem == 1);
+  plat::CheckDlgButton(dialog, kSlBypass, AdvancedLinearizerBypass == 1);
+  const bool devices =
+      OpenDspScreenControls(dialog, st.base.dsp, "Advanced System Linearizer, In = %s, Out = %s");
+  ShowLinearizerVolume(dialog, "Volume = %d");
+  if (!devices) return;
+  plat::SetFocus(plat::GetDlgItem(dialog, kSlaNotchFo));
+}
+
+// ---- Steps -----------------------------------------------------------------------------------
+
+// Whether a design step may run: not while streaming, and not with a notch Q of 0 or below.
+bool SlaStepAllowed() {
+  if (SlaStreaming()) return false;
+  if (ParseLinearizerNotch(LinearizerWays.notch).valid) return true;
+  WarnFromFrame(kLinearizerQFactorText);
+  return false;
+}
+
+// "2. Show Crossover": the frame and the target.
+void SlaShowCrossover() {
+  if (!SlaStepAllowed()) return;
+  SlaDrawAndKeep([](plat::Dc& dc) {
+    DrawLinearizerPlotFrame(dc);
+    ComputeAdvancedLinearizerPhase(dc);
+  });
+}
+
+// "3. HBT Corrections": the target over the plot as it stands, then C = |S| / M and its curves.
+void SlaHbtCorrections() {
+  if (!SlaStepAllowed()) return;
+  SlaDrawAndKeep([](plat::Dc& dc) {
+    ComputeAdvancedLinearizerPhase(dc);
+    ComputeLinearizerCorrection(AdvancedLinearizerTails, HbtCorrectionCurve);
+    DrawLinearizerCorrection(dc, HbtCorrectionCurve);
+    DrawLinearizerBoostLimit(dc);
+  });
+}
+
+// "4. System Phase EQ": P = C D drawn, the filter designed for the rate of the list.
+void SlaPhaseEq() {
+  if (!SlaStepAllowed()) return;
+  const double fs = double(plat::SampleRateOfIndex(StreamSampleRateIndex()));
+  std::vector<ComplexPair> product(kGridPoints, ComplexPair{1.0f, 0.0f});
+  const bool designed =
+      DesignAdvancedLinearizerFilter(AdvancedLinearizerTails, fs, product.data()) == 0;
+  SlaDrawAndKeep([&product, designed, fs](plat::Dc& dc) {
+    DrawLinearizerProduct(dc, product.data());
+    if (designed) DrawLinearizerLatency(dc, fs);
+    DrawLinearizerBoostLimit(dc);
+  });
+}
+
+// "All Filters OFF": a two-way Linkwitz-Riley 48 dB/oct crossover at 1 kHz, the notch flat,
+// the tails 20 Hz and 10 kHz without slopes; shown, nothing computed.
+void SlaAllFiltersOff(plat::Hwnd dialog) {
+  if (SlaStreaming()) return;
+  LinearizerWaySettings& w = LinearizerWays;
+  TurnLinearizerSectionsOff(w);
+  constexpr int32_t kFortyEight = 6;
+  for (int32_t s : {int32_t(kWooferLowPass), int32_t(kSuperTweeterHighPass)}) {
+    w.sections[s].type = kSectionLinkwitz;
+    w.sections[s].slope = kFortyEight;
+    CopyFieldText(w.sections[s].corner, kLinearizerTextBytes, "1000.00");
+  }
+  CopyFieldText(w.ways[kSuperTweeterWay].gain, kLinearizerTextBytes, "0.0");
+  CopyFieldText(w.notch.fo, kLinearizerTextBytes, "1000.0");
+  CopyFieldText(w.notch.gain, kLinearizerTextBytes, "0.00");
+  CopyFieldText(w.notch.q, kLinearizerTextBytes, "1.00");
+  AdvancedLinearizerTails = {20.0f, 0.0f, 10000.0f, 0.0f};
+  SlaFillControls(dialog);
+}
+
+void SlaCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  SlaScreenState& st = g_slaScreen;
+  if (LinearizerCommonCommand(dialog, st.base, kWooferLowPass, id, code,
+                              AdvancedLinearizerShowSystem, AdvancedLinearizerBypass))
+    return;
+  if (SlaEditCommand(dialog, id)) return;
+  switch (id) {
+    case kSlaShowCrossover:
+      SlaShowCrossover();
+      return;
+    case kSlaHbtCorrections:
+      SlaHbtCorrections();
+      return;
+    case kSlaPhaseEq:
+      SlaPhaseEq();
+      return;
+    case kSlaAllFiltersOff:
+      SlaAllFiltersOff(dialog);
+      return;
+    case kSlStart:
+      // The filter the partitions hold (the last step 4's, or another screen's).
+      StartLinearizerMonitor(dialog, st.base, AdvancedLinearizerBypass);
+      return;
+    default:
+      return;
+  }
+}
+
+void SlaDestroyed(plat::Hwnd dialog) {
+  SlaScreenState& st = g_slaScreen;
+  ReleaseLinearizerScreen(dialog, st.base, kWinSystemLinearizerHbt);
+  st.picture = plat::Image();
+  st.pictureHeld = false;
+}
+
+}  // namespace advanced_linearizer_screen
+
+using namespace advanced_linearizer_screen;
+
+SoundStream& AdvancedLinearizerStream() {
+  return g_slaScreen.base.dsp.stream;
+}
+
+plat::Hwnd AdvancedLinearizerPlotWindow() {
+  return g_slaScreen.base.plot;
+}
+
+const plat::Image& AdvancedLinearizerPicture() {
+  return g_slaScreen.picture;
+}
+
+bool AdvancedLinearizerPictureHeld() {
+  return g_slaScreen.pictureHeld;
+}
+
+plat::LResult AdvancedLinearizerProc(plat::Hwnd dialog, plat::Message message,
+                                     plat::WParam wParam, plat::LParam lParam) {
+  static const LinearizerScreenSteps steps{&g_slaScreen.base, &AdvancedLinearizerBypass,
+                                           kAdvancedLinearizerGeometryEntry, SlaInitialise,
+                                           SlaCommand, SlaDestroyed};
+  return LinearizerScreenMessage(steps, dialog, message, wParam, lParam);
+}
+
+plat::Hwnd OpenAdvancedLinearizerScreen() {
+  return OpenLinearizerScreen(kWinSystemLinearizerHbt, SystemLinearizerHbtTemplate(),
+                              AdvancedLinearizerProc, kAdvancedLinearizerGeometryEntry,
+                              kAdvancedLinearizerWidth, kAdvancedLinearizerHeight);
+}
+
+}  // namespace kv

@@ -1,0 +1,519 @@
+// The "Digital Equalizer" screen in the running program, driven through menu 806 and its
+// controls: a driver with a 60 Hz high-pass behind a plain wire equalized to the wire, its
+// curves at the pixels of the plot mapping, the exported target file against the first
+// output's response, line-in noise played through the virtual loopback against the direct
+// convolution with the designed taps; the opening's texts, the curve choices of "Plot System"
+// and "Driver 1", the refusals and the bad inputs.
+#include "dsp/screens/digital_equalizer_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "crossover/networks/filter_inputs.h"
+#include "crossover/plots/cad_scales.h"
+#include "crossover/schematic/tests/reference_circuits.h"
+#include "crossover/solver/circuit_file.h"
+#include "data/project_file.h"
+#include "dsp/screens/digital_filter_plot.h"
+#include "dsp/solver/equalizer_solve.h"
+#include "dsp/solver/tests/store_blocks.h"
+#include "dsp/screens/tests/design_plot_test_support.h"
+#include "dsp/screens/tests/stream_screen_test_support.h"
+#include "numerics/soundcard/sound_card.h"
+#include "platform/audio.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/filedialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "records/record_text.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_cad_plots.h"
+#include "resources/dialog_digi_equalizer.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/window_handles.h"
+#include "store/cad_store.h"
+#include "store/digital_filter_settings.h"
+#include "store/equalizer_settings.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+#include "store/stream_settings.h"
+
+namespace kv {
+namespace digital_equalizer_screen_test {
+
+using Cd = std::complex<double>;
+
+// The driver: a 60 Hz second-order high-pass (Q 0.7), minimum phase by construction.
+Cd DeScreenHighPass(double f) {
+  const Cd s(0.0, f / 60.0);
+  return s * s / (s * s + s / 0.7 + 1.0);
+}
+
+class DigitalEqualizerScreenTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    ASSERT_NE(Start(), nullptr);
+    stream_screen_test::UseVirtualLoopbackStream();
+    CopyFieldText(ScaleText(kScaleSplCentre), 11, "90");
+    CopyFieldText(ScaleText(kScaleSplResolution), 11, "5");
+    FrequencyRangeCodes[0] = 4;  // 20 Hz
+    FrequencyRangeCodes[1] = 5;  // 20 kHz
+    // The schematic: a wire from the source to the driver on net 1, trace 0.
+    ClearCad();
+    CadNodeCount = 0;
+    solver_test::PlaceParts({{15, -1, 1, {}}, {14, 1, 0, {}}, {18, 0, -1, {}}});
+    for (int32_t t = 0; t < kCadTraceSlots; t++) {
+      SystemDriverSlots.on_flags[t] = 0;
+      SystemDriverSlots.driver_kinds[t] = 0;
+      solver_test::SetTrace(t, "*");
+    }
+    solver_test::SetTrace(0, "1");
+    CopyFieldText(FilterLoadText, "8.0");
+    // The settings of a fresh program (the tests share one process), with no equalizer solve
+    // since the start.
+    ResetEqualizerSettings();
+    EqualizerResponseWritten = false;
+    plat::ClearMessageBoxRecord();
+  }
+
+  void TearDown() override {
+    if (dialog_ != nullptr && plat::IsWindow(dialog_)) {
+      StopStream(DigitalEqualizerScreen.stream);
+      plat::DestroyWindow(dialog_);
+    }
+    plat::PumpMessages();
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    StreamRunning = 0;
+    StartedProgram::TearDown();
+  }
+
+  // The driver's SPL on the grid the window's painter uses.
+  void FillDriver() {
+    DriverRecord& driver = *CurrentDriverRecord;
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const Cd v = DeScreenHighPass(FrequencyGrid[i]);
+      driver.curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(v)));
+      driver.curves.spl_real[i] = float(v.real());
+      driver.curves.spl_imag[i] = float(v.imag());
+    }
+    CopyFieldText(driver.parameters.efficiency, "90.0");
+  }
+
+  void OpenScreen() {
+    // The schematic goes through a circuit file and "Load Circuit", as a user's would.
+    const std::string path = folder_ + "/wire.cir";
+    ASSERT_EQ(WriteCircuitFile(FrameWindow, path.c_str()), 1);
+    ClearCad();
+    plat::QueueFileAnswer(path);
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kLoadCircuit));
+    plat::PumpMessages();
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDigitalEqualizer));
+    plat::PumpMessages();
+    dialog_ = WindowHandle(kWinDigiEqualizer);
+    ASSERT_NE(dialog_, nullptr);
+    ASSERT_NE(WindowHandle(kWinDigitalEqualizerDesign), nullptr);
+    FillDriver();
+  }
+
+  void Press(int32_t id) { ASSERT_TRUE(plat::PressButton(dialog_, id)); }
+  void Type(int32_t edit, const std::string& text) {
+    ASSERT_TRUE(plat::ReplaceText(dialog_, edit, text));
+  }
+  std::string Text(int32_t id) const { return plat::GetDlgItemText(dialog_, id); }
+  bool Checked(int32_t id) const { return plat::IsDlgButtonChecked(dialog_, id); }
+  // "Dr n" pressed until it shows `on` (a loaded circuit switches its traces on).
+  void SwitchOn(int32_t n, bool on = true) {
+    if (Checked(kDspDriver1 + n - 1) != on) Press(kDspDriver1 + n - 1);
+    ASSERT_EQ(SystemDriverSlots.on_flags[n - 1], on ? 1 : 0);
+  }
+
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
+    return texts;
+  }
+
+  static std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream s;
+    s << in.rdbuf();
+    return s.str();
+  }
+
+  plat::Hwnd dialog_ = nullptr;
+};
+
+// ---- End to end ------------------------------------------------------------------------------
+
+// Menu 806 on a fresh program: the start texts; "Dr 1", link 1, Calculate: the equalized driver
+// lies on 0 dB and the EQ at -20 log10 |H| (its boost held to +12 dB, and said) at the rows
+// the mapping gives; the export writes
+// 750 lines of the first output's response; "2x2-way" and Start play line-in noise on L1 and R1
+// as the direct convolution with link 1's taps, links 2 silent; Stop closes every device.
+TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
+  OpenScreen();
+  EXPECT_EQ(plat::GetWindowText(dialog_), std::string("Digital EQ, In = ") +
+                                              plat::kVirtualLoopbackName +
+                                              ", Out = " + plat::kVirtualLoopbackName);
+  for (int32_t id = kDspWay2; id <= kDspWay5; ++id) EXPECT_FALSE(Checked(id)) << id;
+  EXPECT_TRUE(Checked(kDeSysSpl));
+  EXPECT_FALSE(Checked(kDeSysPhase));
+  EXPECT_FALSE(Checked(kDeSysEq));
+  for (int32_t d = 0; d < 4; ++d) {
+    EXPECT_EQ(Text(kDeTail1 + 4 * d), "10.0");
+    EXPECT_EQ(Text(kDeTail1 + 4 * d + 1), "12.00");
+    EXPECT_EQ(Text(kDeTail1 + 4 * d + 2), "50000.0");
+    EXPECT_EQ(Text(kDeTail1 + 4 * d + 3), "12.00");
+    EXPECT_EQ(Text(kDspDelay1 + d), "0.0000");
+    EXPECT_EQ(Text(kDspLink1 + d), "0");
+    EXPECT_EQ(Text(kDspDelayOffset1 + d), "0.0000");
+  }
+
+  // Before any solve the export refuses.
+  const std::string target = std::filesystem::current_path().string() + "/eq.trg";
+  Press(kDeExport);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("No Curve To Export", 0), 0u);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  plat::ClearMessageBoxRecord();
+
+  SwitchOn(1);
+  Press(kDeSysEq);
+  Type(kDeTail1 + 3, "0");  // no low-pass tail
+  Type(kDspLink1, "1");
+  Press(kDspCalculate);
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty());
+
+  const plat::Hwnd window = WindowHandle(kWinDigitalEqualizerDesign);
+  const plat::Image picture = plat::CaptureClientArea(window);
+  const int32_t w = ChildClientSize[kWinDigitalEqualizerDesign].width;
+  const int32_t h = ChildClientSize[kWinDigitalEqualizerDesign].height;
+  const float d = float(h - 40) / 18.0f;
+  const PenEntry& pen = CurvePenEntry(0);
+  const plat::Colour eqColour =
+      plat::Rgb(uint32_t(pen.red), uint32_t(pen.green), uint32_t(pen.blue));
+  auto nearRow = [&](int32_t x, int32_t y, plat::Colour c) {
+    for (int32_t dy = -1; dy <= 1; dy++)
+      if (picture.Pixel(x, y + dy) == c) return true;
+    return false;
+  };
+  for (int32_t i : {150, 300, 450, 600}) {
+    const int32_t x = design_plot_test::Column(i, w);
+    EXPECT_TRUE(nearRow(x, int32_t(20.0f + 7.0f * d), plat::Rgb(0, 0, 192))) << "point " << i;
+  }
+  // The EQ where it lifts the driver's low end clear of the 0 dB row: the inverse of the
+  // high-pass, whose boost without end is held to +12 dB by a second-order Butterworth
+  // high-pass at the corner where the closed forms' ratio |B(f)| / |H(f)| peaks at 12 dB on the
+  // grid (28.6 Hz: the Q of 0.7 lifts the ratio a little above its 0 Hz shelf), said on the plot.
+  const auto peakRatio = [](double fc) {
+    double peak = 0.0;
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const double f = FrequencyGrid[i], u = fc / f;
+      peak = std::max(peak, 1.0 / std::sqrt(1.0 + u * u * u * u) / std::abs(DeScreenHighPass(f)));
+    }
+    return peak;
+  };
+  double lo = 10.0, hi = 60.0;
+  for (int32_t step = 0; step < 50; ++step)
+    (peakRatio(0.5 * (lo + hi)) > std::pow(10.0, 12.0 / 20.0) ? lo : hi) = 0.5 * (lo + hi);
+  const double corner = hi;
+  EXPECT_NEAR(EqualizerOutputBoostLimit(1).lowCornerHz, corner, 0.02 * corner);
+  char said[96];
+  std::snprintf(said, sizeof said,
+                "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below %.0f Hz", corner);
+  EXPECT_EQ(EqualizerBoostLimitText(1), said);
+  for (int32_t i : {20, 60, 100}) {
+    const int32_t x = design_plot_test::Column(i, w);
+    const double f = FrequencyGrid[i], u = corner / f;
+    const double eq = -20.0 * std::log10(std::abs(DeScreenHighPass(f))) -
+                      10.0 * std::log10(1.0 + u * u * u * u);
+    EXPECT_TRUE(nearRow(x, int32_t(20.0f + 7.0f * d - float(eq) * d / 5.0f), eqColour))
+        << "point " << i << " EQ " << eq << " dB";
+  }
+
+  // The export: a cancel writes nothing; then 750 lines of E_1 by the file's formula, and E_1
+  // itself the inverse of the high-pass (the wire's 8 / 8.001 aside) where the tails do not
+  // reach.
+  plat::QueueFileAnswer(std::nullopt);
+  Press(kDeExport);
+  EXPECT_FALSE(std::filesystem::exists(target));
+  plat::QueueFileAnswer(target);
+  Press(kDeExport);
+  EXPECT_TRUE(Messages().empty());
+  const std::string written = ReadFile(target);
+  const ComplexPair* e1 = EqualizerOutputTransfers(1);
+  ASSERT_NE(e1, nullptr);
+  // Each line "%.4f    %.4f    %.4f  " CR LF; the numbers E_1's by the test's formula, to the
+  // printed precision (the writer keeps single precision).
+  std::vector<std::string> lines;
+  for (size_t at = 0, end; (end = written.find("\r\n", at)) != std::string::npos; at = end + 2)
+    lines.push_back(written.substr(at, end - at));
+  ASSERT_EQ(lines.size(), size_t(kEqualizerGridPoints));
+  EXPECT_EQ(written.size(), written.rfind("\r\n") + 2) << "nothing after the last line";
+  for (int32_t i = 0; i < kEqualizerGridPoints; ++i) {
+    const std::string& line = lines[size_t(i)];
+    double f = 0, level = 0, phase = 0;
+    ASSERT_EQ(std::sscanf(line.c_str(), "%lf    %lf    %lf", &f, &level, &phase), 3) << line;
+    EXPECT_EQ(line.substr(line.size() - 2), "  ");
+    const double re = e1[i].re, im = e1[i].im;
+    EXPECT_NEAR(f, FrequencyGrid[i], 6e-5 + 1e-7 * f) << i;
+    EXPECT_NEAR(level, 10.0 * std::log10(re * re + im * im), 2e-4) << i;
+    EXPECT_NEAR(phase, -std::atan2(-im, re) * 57.29577951308232, 2e-4) << i;
+  }
+  const std::string want = written;
+  for (int32_t i : {250, 400, 550}) {
+    const Cd inverse = 1.0 / DeScreenHighPass(FrequencyGrid[i]);
+    const Cd got(e1[i].re, e1[i].im);
+    EXPECT_NEAR(20.0 * std::log10(std::abs(got)), 20.0 * std::log10(std::abs(inverse)), 0.3)
+        << "point " << i;
+  }
+  // "Plot System" in between leaves the export's array as it was.
+  Press(kDspPlotSystem);
+  Press(kDeExport);
+  EXPECT_EQ(ReadFile(target), want);
+
+  // The stream.
+  const std::vector<double> taps = LinkTaps(StoreDspBuffers(), 1);
+  constexpr size_t kNoise = 30000;
+  std::mt19937 rng(119);
+  std::uniform_int_distribution<int32_t> u(-2000, 2000);
+  std::vector<int32_t> side[2];
+  auto lineIn = std::make_shared<std::vector<double>>();
+  for (size_t n = 0; n < kNoise; ++n) {
+    for (auto& s : side) s.push_back(u(rng));
+    lineIn->push_back(side[0].back() / 32768.0);
+    lineIn->push_back(side[1].back() / 32768.0);
+  }
+  plat::VirtualDutSettings dut;
+  dut.lineIn = lineIn;
+  dut.playedTapFrames = int64_t(kNoise + 12000);
+  plat::SetVirtualDutSettings(dut);
+  Press(kDspWay2);
+  Press(kDspStart);
+  ASSERT_EQ(StreamRunning, 1);
+  ASSERT_TRUE(stream_screen_test::PumpUntilPlayed(10 * 1024));
+  // While it plays: the refused commands, and a delay that redesigns.
+  Press(kDspWay2 + 1);
+  EXPECT_TRUE(Checked(kDspWay2));
+  EXPECT_EQ(EqualizerSettings.way_mode, 5);
+  Press(kDspDone);
+  EXPECT_TRUE(plat::IsWindow(dialog_));
+  const float shown = EqualizerDesignCurves(0)[300];
+  Press(kDspClear);
+  Press(kDspPlotSystem);
+  Press(kDeExport);  // no chooser is answered: none may open
+  EXPECT_EQ(EqualizerDesignCurves(0)[300], shown);
+  EXPECT_EQ(EqualizerDesignCurves(0)[kEqualizerVisibleWord], 1.0f);
+  Type(kDspDelay1, "1");
+  EXPECT_EQ(Text(kDspDelayOffset1), "34.4000");
+  const size_t playedAtChange = plat::VirtualPlayedTap()[0].size();
+  ASSERT_TRUE(stream_screen_test::PumpUntilPlayed(playedAtChange + 8 * 1024));
+  Press(kDspStop);
+  EXPECT_EQ(StreamRunning, 0);
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  EXPECT_TRUE(Messages().empty());
+
+  const auto tap = plat::VirtualPlayedTap();
+  ASSERT_EQ(tap.size(), 4u);
+  constexpr size_t kCompared = 1024;
+  const std::vector<int64_t> l1 =
+      stream_screen_test::PlayedConvolution(side[0], taps, 1.0, 0, 300 + kCompared);
+  int64_t latency = -1;
+  for (size_t lag = 0; lag + 400 < tap[0].size() && latency < 0; ++lag) {
+    bool agree = true;
+    for (size_t n = 300; n < 364 && agree; ++n) agree = std::llabs(tap[0][lag + n] - l1[n]) <= 2;
+    if (agree) latency = int64_t(lag);
+  }
+  ASSERT_GE(latency, 0) << "the equalized noise was not found on L1";
+  const std::vector<int64_t> r1 =
+      stream_screen_test::PlayedConvolution(side[1], taps, 1.0, 0, 300 + kCompared);
+  int32_t bad = 0;
+  for (size_t n = 300; n < 300 + kCompared; ++n) {
+    const size_t at = n + size_t(latency);
+    bad += std::llabs(tap[0][at] - l1[n]) > 2;
+    bad += std::llabs(tap[2][at] - r1[n]) > 2;
+    bad += tap[1][at] != 0;  // link 2 names no driver
+    bad += tap[3][at] != 0;
+  }
+  EXPECT_EQ(bad, 0);
+
+  // After the delay: L1 against the undelayed L1 peaks 48 samples later (1 ms at 48 kHz).
+  const size_t from = playedAtChange + 6 * 1024 - size_t(latency);
+  constexpr size_t kSpan = 1024;
+  constexpr size_t kLags = 100;
+  ASSERT_LT(from + kSpan, kNoise);
+  const std::vector<int64_t> undelayed =
+      stream_screen_test::PlayedConvolution(side[0], taps, 1.0, from - kLags, from + kSpan);
+  size_t best = 0;
+  double bestSum = -1e300;
+  for (size_t lag = 0; lag <= kLags; ++lag) {
+    double sum = 0.0;
+    for (size_t n = 0; n < kSpan; ++n)
+      sum += double(tap[0][from + n + size_t(latency)]) * double(undelayed[n + kLags - lag]);
+    if (sum > bestSum) {
+      bestSum = sum;
+      best = lag;
+    }
+  }
+  EXPECT_EQ(best, 48u);
+}
+
+// ---- Refusals and bad input ----------------------------------------------------------------
+
+// Start with no way chosen is refused with nothing opened; at 22050 Hz the rate message.
+TEST_F(DigitalEqualizerScreenTest, StartRefusesNoWayAndOtherRates) {
+  OpenScreen();
+  Press(kDspStart);
+  EXPECT_EQ(StreamRunning, 0);
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], kEqNoWayText);
+  plat::ClearMessageBoxRecord();
+  Press(kDspWay2 + 1);
+  EXPECT_EQ(EqualizerSettings.way_mode, 6);
+  SetStreamSampleRateIndex(2);
+  Press(kDspStart);
+  EXPECT_EQ(StreamRunning, 0);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0], kStreamRateText);
+
+  // Another command destroys the screen while it streams: the stream stops first.
+  SetStreamSampleRateIndex(5);
+  Press(kDspStart);
+  ASSERT_EQ(StreamRunning, 1);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDigitalFilter));
+  plat::PumpMessages();
+  EXPECT_FALSE(plat::IsWindow(dialog_));
+  EXPECT_EQ(WindowHandle(kWinDigiEqualizer), nullptr);
+  EXPECT_EQ(WindowHandle(kWinDigitalEqualizerDesign), nullptr);
+  EXPECT_EQ(StreamRunning, 0);
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
+}
+
+// What the edits store from what is typed.
+TEST_F(DigitalEqualizerScreenTest, EditsStoreWhatIsTyped) {
+  OpenScreen();
+  struct EditCase {
+    int32_t edit;
+    const char* text;
+    const float* field;
+    float want;
+  };
+  const EqualizerSettingsRecord& s = EqualizerSettings;
+  const EditCase cases[] = {
+      {kDspLink1, "1234", &s.output_link[0], 123.0f},
+      {kDspLink1 + 2, "two", &s.output_link[2], 0.0f},
+      {kDeTail1 + 4, "1234567891", &s.high_pass_corner[1], 123456789.0f},
+      {kDeTail1 + 7, "18", &s.low_pass_slope[1], 18.0f},
+      {kDspDelay1 + 3, "1", &s.delay_ms[3], 1.0f},
+  };
+  for (const EditCase& c : cases) {
+    Type(c.edit, c.text);
+    EXPECT_FLOAT_EQ(*c.field, c.want) << c.text;
+  }
+  EXPECT_EQ(Text(kDspDelayOffset1 + 3), "34.4000");
+}
+
+// "Plot System" with "Sys EQ" on and drivers 1 and 3 on shows slots 27 and 29 and gives slots
+// 0..14 their flags back; "Driver 1" with no driver kinds fills slots 15 and 20; "Clear" empties
+// every word of the 35 buffers.
+TEST_F(DigitalEqualizerScreenTest, CurveChoicesOfThePlots) {
+  OpenScreen();
+  SystemDriverSlots.on_flags[4] = 0;  // driver 5 has no box on this screen
+  for (int32_t n = 1; n <= 4; ++n) SwitchOn(n, n == 1 || n == 3);
+  Press(kDeSysEq);
+  float before[15];
+  for (int32_t slot = 0; slot < 15; ++slot)
+    before[slot] = EqualizerDesignCurves(slot)[kEqualizerVisibleWord];
+  EXPECT_EQ(before[0], 1.0f);
+  EXPECT_EQ(before[12], 1.0f);
+  Press(kDspPlotSystem);
+  EXPECT_TRUE(Messages().empty());
+  for (int32_t slot = 25; slot < kEqualizerCurveCount; ++slot)
+    EXPECT_EQ(EqualizerDesignCurves(slot)[kEqualizerVisibleWord],
+              slot == 25 || slot == 27 || slot == 29 ? 1.0f : 0.0f)
+        << slot;
+  for (int32_t slot = 0; slot < 15; ++slot)
+    EXPECT_EQ(EqualizerDesignCurves(slot)[kEqualizerVisibleWord], before[slot]) << slot;
+
+  Press(kDeDriverPlot1);
+  EXPECT_EQ(EqualizerDesignCurves(15)[kEqualizerVisibleWord], 1.0f);
+  EXPECT_EQ(EqualizerDesignCurves(20)[kEqualizerVisibleWord], 1.0f);
+  // The current driver's level at 1 kHz-ish: the high-pass is flat there.
+  EXPECT_NEAR(EqualizerDesignCurves(15)[500], 0.0f, 0.5f);
+
+  // A right click: the scale dialog, owned by the screen; its new resolution is the plot's.
+  plat::Hwnd owner = nullptr;
+  plat::QueueDialogAction([&](plat::Hwnd scales) {
+    owner = plat::GetParent(scales);
+    plat::ReplaceText(scales, kCadScalesSplResolution, "10");
+    plat::PressButton(scales, kCadScalesDone);
+  });
+  plat::SendMessage(dialog_, plat::Msg::RButtonDown, 0, plat::MakeLParam(20, 20));
+  plat::PumpMessages();
+  EXPECT_EQ(owner, dialog_);
+  EXPECT_EQ(std::string(ScaleText(kScaleSplResolution)), "10");
+  EXPECT_EQ(CurrentDigitalFilterScale().resolution, 10.0);
+
+  Press(kDspClear);
+  int32_t nonZero = 0;
+  for (int32_t slot = 0; slot < kEqualizerCurveCount; ++slot)
+    for (int32_t k = 0; k < kEqualizerCurveWords; ++k)
+      nonZero += k != kEqualizerVisibleWord && EqualizerDesignCurves(slot)[k] != 0.0f;
+  EXPECT_EQ(nonZero, 0);
+}
+
+// The project button of the active slot does nothing; another slot's loads its project with its
+// equalizer settings, which the edits and way boxes show; the way out packed the first.
+TEST_F(DigitalEqualizerScreenTest, ProjectButtonsLoadTheirEqualizerSettings) {
+  OpenScreen();
+  ProjectRecord* second = ProjectSlotRecord(1);
+  ASSERT_NE(second, nullptr);
+  EqualizerSettings.way_mode = 7;
+  EqualizerSettings.delay_ms[2] = 2.0f;
+  EqualizerSettings.high_pass_corner[1] = 45.0f;
+  PackProjectRecord(*second);
+  ResetEqualizerSettings();
+  Type(kDspDelay1, "0.25");
+
+  Press(kDspProject1);  // the active slot
+  EXPECT_EQ(ActiveProjectSlot, 0);
+  EXPECT_EQ(EqualizerSettings.delay_ms[0], 0.25f);
+
+  Press(kDspProject1 + 1);
+  EXPECT_EQ(ActiveProjectSlot, 1);
+  EXPECT_EQ(EqualizerSettings.way_mode, 7);
+  EXPECT_TRUE(Checked(kDspWay2 + 2));
+  EXPECT_EQ(Text(kDspDelay1 + 2), "2.0000");
+  EXPECT_EQ(Text(kDspDelayOffset1 + 2), "68.8000");
+  EXPECT_EQ(Text(kDeTail1 + 4), "45.0");
+  EXPECT_EQ(EqualizerSettings.delay_ms[2], 2.0f) << "the refresh's texts are not read back";
+
+  Press(kDspProject1);
+  EXPECT_EQ(ActiveProjectSlot, 0);
+  EXPECT_EQ(EqualizerSettings.delay_ms[0], 0.25f);
+  EXPECT_EQ(EqualizerSettings.way_mode, 1);
+}
+
+}  // namespace digital_equalizer_screen_test
+}  // namespace kv

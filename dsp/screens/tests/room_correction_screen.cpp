@@ -1,0 +1,509 @@
+// The "Room Correction" screen in the running program, opened from its menu command: a flat
+// room designed into a +20 dB correction seen on the plot and in the filters' taps, line-in
+// noise played through the virtual loopback against the direct convolution with the left and
+// right taps and, with "Run EQ" off, against the input times the volume; the ripple dialog
+// answered as a user clicks it while the player runs; the controls' bindings and refusals;
+// the room file commands and the WAV files the player refuses.
+#include "dsp/screens/room_correction_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <fstream>
+#include <memory>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "dsp/solver/room_correction_solve.h"
+#include "dsp/solver/tests/store_blocks.h"
+#include "dsp/screens/tests/design_plot_test_support.h"
+#include "dsp/screens/tests/stream_screen_test_support.h"
+#include "numerics/soundcard/sound_card.h"
+#include "platform/audio.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/filedialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/wav.h"
+#include "records/record_text.h"
+#include "records/room_store.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_cad_opt_targets.h"
+#include "resources/dialog_room_correction.h"
+#include "shell/child_creators.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+#include "store/preferences.h"
+#include "store/stream_settings.h"
+
+namespace kv {
+namespace room_correction_screen_test {
+
+constexpr plat::Colour kRcsGreen = plat::Rgb(0, 164, 0);
+// W = 830, H = 400: 4 pixels a dB, 0 dB at y = 160.
+constexpr int32_t kRcsPlotW = 830;
+constexpr int32_t kRcsPlotH = 400;
+
+// The level of the taps at `hz` (48 kHz), dB.
+double RcsTapsDb(const std::vector<double>& h, double hz) {
+  std::complex<double> sum = 0.0;
+  const double w = -2.0 * 3.14159265358979323846 * hz / 48000.0;
+  for (size_t k = 0; k < h.size(); ++k) sum += h[k] * std::polar(1.0, w * double(k));
+  return 20.0 * std::log10(std::abs(sum));
+}
+
+// One side's input through the taps, times the volume, truncated toward zero (16 bits), for
+// the frames [from, from + count).
+std::vector<int64_t> RcsConvolution(const std::vector<int32_t>& x, const std::vector<double>& h,
+                                    double volume, size_t from, size_t count) {
+  std::vector<int64_t> y(count, 0);
+  for (size_t n = from; n < from + count; ++n) {
+    double sum = 0.0;
+    for (size_t k = 0; k <= std::min(n, h.size() - 1); ++k) sum += h[k] * x[n - k];
+    y[n - from] = int64_t(std::trunc(std::clamp(sum * volume, -32767.0, 32767.0)));
+  }
+  return y;
+}
+
+class RoomCorrectionScreenTest : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_NE(RoomCorrection, nullptr);
+    stream_screen_test::UseVirtualLoopbackStream();
+    SetDspToolsVolume(50);
+    FrequencyRangeCodes[0] = 4;  // 20 Hz
+    FrequencyRangeCodes[1] = 5;  // 20 kHz
+    InitRoomModelDefaults(4, 5);
+    ResetRoomRipples();
+    plat::ClearMessageBoxRecord();
+  }
+
+  void TearDown() override {
+    if (dialog_ != nullptr && plat::IsWindow(dialog_)) {
+      StopStream(RoomCorrectionScreen.stream);
+      plat::DestroyWindow(dialog_);
+    }
+    plat::PumpMessages();
+    plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
+    StreamRunning = 0;
+    ResetRoomRipples();
+    StartedProgram::TearDown();
+  }
+
+  void OpenScreen() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDigitalRoomCorrection));
+    plat::PumpMessages();
+    dialog_ = WindowHandle(kWinRoomCorrection);
+    ASSERT_NE(dialog_, nullptr);
+    ASSERT_NE(WindowHandle(kWinRoomCorrectionPlot), nullptr);
+  }
+
+  // The plot's client area made w x h by moving its frame.
+  void ResizePlot(int32_t w, int32_t h) {
+    const plat::Hwnd window = WindowHandle(kWinRoomCorrectionPlot);
+    const plat::Rect outer = plat::GetWindowRect(window);
+    const plat::Rect inner = plat::GetClientRect(window);
+    plat::MoveWindow(window, 0, 0, w + outer.Width() - inner.Width(),
+                     h + outer.Height() - inner.Height());
+    plat::PumpMessages();
+    ASSERT_EQ(ChildClientSize[kWinRoomCorrectionPlot].width, w);
+  }
+
+  void Press(int32_t id) { ASSERT_TRUE(plat::PressButton(dialog_, id)); }
+  void Type(int32_t edit, const std::string& text) {
+    ASSERT_TRUE(plat::ReplaceText(dialog_, edit, text));
+  }
+  std::string Text(int32_t id) const { return plat::GetDlgItemText(dialog_, id); }
+  // A check box pressed until its flag is `on`.
+  void Tick(int32_t id, const int32_t& flag, int32_t on) {
+    if (flag != on) Press(id);
+    ASSERT_EQ(flag, on);
+  }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
+    return texts;
+  }
+
+  // Line-in noise (16-bit units) on the sides `left` and `right` select, with a played tap.
+  void PlayNoise(size_t frames, bool left, bool right, uint32_t seed) {
+    std::mt19937 rng(seed);
+    std::uniform_int_distribution<int32_t> u(-1500, 1500);
+    auto lineIn = std::make_shared<std::vector<double>>();
+    for (auto& s : side_) s.clear();
+    for (size_t n = 0; n < frames; ++n) {
+      side_[0].push_back(left ? u(rng) : 0);
+      side_[1].push_back(right ? u(rng) : 0);
+      lineIn->push_back(side_[0].back() / 32768.0);
+      lineIn->push_back(side_[1].back() / 32768.0);
+    }
+    plat::VirtualDutSettings dut;
+    dut.lineIn = lineIn;
+    dut.playedTapFrames = int64_t(frames);
+    plat::SetVirtualDutSettings(dut);
+  }
+
+  // Pumps until the tap holds `frames` frames per channel; a generous guard against a hang.
+  bool PumpUntilPlayed(size_t frames) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    for (;;) {
+      const auto tap = plat::VirtualPlayedTap();
+      if (!tap.empty() && tap[0].size() >= frames) return true;
+      if (std::chrono::steady_clock::now() > end) return false;
+      plat::PumpMessages();
+      std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
+  }
+
+  // A flat room at -20 dB with no roll-off and tails out of the way, typed as a user does.
+  void FlatRoom() {
+    for (int32_t side : {kRoomLeft, kRoomRight})
+      std::fill_n(RoomCorrection->Block(side, kRoomSpl), kRoomCurvePoints, -20.0f);
+    for (int32_t first : {kRcLeftHighPassHz, kRcRightHighPassHz}) {
+      Type(first, "0");
+      Type(first + 1, "0");
+      Type(first + 2, "1000000");
+      Type(first + 3, "0");
+    }
+    Type(kRcTargetRollOff, "0");
+    Type(kRcLeftDelay, "0");
+    Type(kRcRightDelay, "0");
+  }
+
+  plat::Hwnd dialog_ = nullptr;
+  std::vector<int32_t> side_[2];
+};
+
+// ---- End to end ------------------------------------------------------------------------------
+
+// Menu 1304, a flat room at -20 dB typed in, "Plot EQ For Selected Channel": both filters are
+// +20 dB (gain 10) and the plot shows the EQ at y = 80; noise on the left input alone plays as
+// its direct convolution with the left taps on the left and silence on the right, the mirror
+// for the right; with "Run EQ" off and the volume at 25 (factor 0.5) the outputs are the
+// inputs halved, within 1 LSB, at the same latency.
+TEST_F(RoomCorrectionScreenTest, AFlatRoomIsDesignedShownAndPlayedLive) {
+  OpenScreen();
+  EXPECT_EQ(plat::GetWindowText(dialog_), std::string("Digital EQ, In = ") +
+                                              plat::kVirtualLoopbackName +
+                                              ", Out = " + plat::kVirtualLoopbackName);
+  ASSERT_NO_FATAL_FAILURE(ResizePlot(kRcsPlotW, kRcsPlotH));
+  ASSERT_NO_FATAL_FAILURE(FlatRoom());
+  RoomCorrectionRecord& r = *RoomCorrection;
+  Tick(kRcPlotEq, r.plotEq, 1);
+  Tick(kRcPlotEqualized, r.plotEqualized, 0);
+  Tick(kRcPlotHbtPhase, r.plotHbtPhase, 0);
+  Tick(kRcRunEq, r.runEq, 1);
+  if (r.leftChannel != 1) Press(kRcLeftCh);
+  Press(kRcPlotEqButton);
+  EXPECT_TRUE(Messages().empty());
+  plat::PumpMessages();
+  const plat::Image picture = plat::CaptureClientArea(WindowHandle(kWinRoomCorrectionPlot));
+  EXPECT_EQ(picture.Pixel(design_plot_test::Column(400, kRcsPlotW), 80), kRcsGreen);
+
+  const std::vector<double> taps[2] = {LinkTaps(StoreDspBuffers(), 1),
+                                       LinkTaps(StoreDspBuffers(), 2)};
+  for (int32_t s = 0; s < 2; ++s)
+    for (double hz : {100.0, 1000.0, 10000.0})
+      EXPECT_NEAR(RcsTapsDb(taps[s], hz), 20.0, 0.2) << "side " << s << " at " << hz;
+
+  constexpr size_t kFrames = 24 * 1024;
+  constexpr size_t kCompared = 1024;
+  int64_t latency = -1;
+  for (int32_t s = 0; s < 2; ++s) {
+    SCOPED_TRACE(s == 0 ? "left input" : "right input");
+    PlayNoise(kFrames, s == 0, s == 1, 123u + uint32_t(s));
+    Press(kRcStart);
+    ASSERT_EQ(StreamRunning, 1);
+    ASSERT_TRUE(PumpUntilPlayed(kFrames));
+    Press(kRcStop);
+    ASSERT_EQ(StreamRunning, 0);
+    const auto tap = plat::VirtualPlayedTap();
+    ASSERT_EQ(tap.size(), 2u);
+    // The latency from the run's start; the comparison after eight blocks, when the
+    // convolver's history holds nothing of the run before.
+    latency = stream_screen_test::PlayedLatency(tap[size_t(s)], RcsConvolution(side_[s], taps[s], 1.0, 0, 300), 2);
+    ASSERT_GE(latency, 0) << "the filtered noise was not found";
+    constexpr size_t kFrom = 8 * 1024;
+    const std::vector<int64_t> want = RcsConvolution(side_[s], taps[s], 1.0, kFrom, kCompared);
+    int32_t bad = 0;
+    for (size_t n = 0; n < kCompared; ++n) {
+      const size_t at = kFrom + n + size_t(latency);
+      bad += std::llabs(tap[size_t(s)][at] - want[n]) > 2;
+      bad += std::llabs(tap[size_t(1 - s)][at]) > 1;
+    }
+    EXPECT_EQ(bad, 0);
+  }
+  EXPECT_TRUE(Messages().empty());
+
+  // "Run EQ" off and the volume bar at 25.
+  Press(kRcRunEq);
+  EXPECT_EQ(r.runEq, 0);
+  ASSERT_TRUE(plat::DragSlider(dialog_, kRcVolumeBar, 25));
+  EXPECT_EQ(Text(kRcVolumeText), "Volume = 25");
+  PlayNoise(kFrames, true, true, 7u);
+  Press(kRcStart);
+  ASSERT_TRUE(PumpUntilPlayed(kFrames));
+  Press(kRcStop);
+  const auto tap = plat::VirtualPlayedTap();
+  std::vector<int64_t> halved[2];
+  for (int32_t s = 0; s < 2; ++s)
+    for (size_t n = 0; n < kCompared; ++n) halved[s].push_back(int64_t(side_[s][n] / 2));
+  const int64_t direct = stream_screen_test::PlayedLatency(tap[0], halved[0], 1);
+  ASSERT_GE(direct, 0);
+  EXPECT_EQ(direct, latency) << "no added delay";
+  for (int32_t s = 0; s < 2; ++s)
+    for (size_t n = 0; n < kCompared; ++n)
+      ASSERT_LE(std::llabs(tap[size_t(s)][n + size_t(direct)] - halved[s][n]), 1) << s << " " << n;
+}
+
+// ---- Screen ----------------------------------------------------------------------------------
+
+TEST_F(RoomCorrectionScreenTest, EditsStoreAsTypedAndTheChannelBoxesToggle) {
+  OpenScreen();
+  RoomCorrectionRecord& r = *RoomCorrection;
+  // The opening shows the record in the control table's formats.
+  EXPECT_EQ(Text(kRcLeftHighPassHz + 1), [&] {
+    char t[32];
+    std::snprintf(t, sizeof t, "%.2f", double(r.tails[0].highPassSlope));
+    return std::string(t);
+  }());
+  struct Typed {
+    const char* text;
+    float stored;
+  };
+  const Typed typed[] = {{"1", 1.0f}, {"12", 12.0f}, {"12.", 12.0f}, {"12.5", 12.5f},
+                         {"abc", 0.0f}, {"12.5", 12.5f}};
+  for (const Typed& t : typed) {
+    Type(kRcLeftDelay, t.text);
+    EXPECT_FLOAT_EQ(r.delayMs[0], t.stored) << t.text;
+  }
+  EXPECT_EQ(Text(kRcLeftOffset), "430.0000") << "12.5 ms x 344 m/s";
+  Type(kRcRightHighPassHz + 3, "-4.5");
+  EXPECT_FLOAT_EQ(r.tails[1].lowPassSlope, -4.5f);
+  Type(kRcTargetTo, "8000");
+  EXPECT_FLOAT_EQ(r.rollOffToHz, 8000.0f);
+
+  struct Toggle {
+    int32_t pressed;
+    int32_t left, right;
+  };
+  r.leftChannel = 1;
+  r.rightChannel = 0;
+  const int32_t both = r.bothChannels;
+  const Toggle toggles[] = {{kRcLeftCh, 0, 1}, {kRcLeftCh, 1, 0}, {kRcRightCh, 0, 1},
+                            {kRcRightCh, 1, 0}, {kRcRightCh, 0, 1}};
+  for (const Toggle& t : toggles) {
+    Press(t.pressed);
+    EXPECT_EQ(r.leftChannel, t.left);
+    EXPECT_EQ(r.rightChannel, t.right);
+    EXPECT_EQ(plat::IsDlgButtonChecked(dialog_, kRcLeftCh), t.left == 1);
+    EXPECT_EQ(r.bothChannels, both) << "independent";
+  }
+  Press(kRcBothChannels);
+  EXPECT_EQ(r.bothChannels, both == 1 ? 0 : 1);
+}
+
+// "Plot EQ" refuses a target that boosts, left channel first, and leaves the filters as they
+// were; tails of any slope (the room beyond the band, where the correction returns to 0 dB)
+// design. A roll-off of -2 dB per decade from 9.5 kHz to 20 kHz boosts only inside the right
+// channel's band (its tails at 500 Hz and 15 kHz; the left one's end at 9 kHz).
+TEST_F(RoomCorrectionScreenTest, ATargetThatBoostsRefusesTheDesignLeftChannelFirst) {
+  OpenScreen();
+  struct Case {
+    const char* leftHp;
+    const char* leftLp;
+    const char* rightHp;
+    const char* rightLp;
+    const char* rollOff;
+    const char* from;
+    const char* to;
+    const char* message;  // nullptr: designed
+  };
+  const Case cases[] = {
+      {"0", "-3", "0", "-6", "2", "100", "10000", nullptr},
+      {"12", "24", "12", "24", "2", "100", "10000", nullptr},
+      {"-6", "0.5", "0.5", "-12", "0", "100", "10000", nullptr},
+      {"0", "-3", "0", "-6", "-2", "100", "10000", "Left Channel Will Boost Frequencies"},
+      {"12", "24", "12", "24", "-2", "9500", "20000", "Right Channel Will Boost Frequencies"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.leftHp + std::string(" ") + c.leftLp + " " + c.rightHp + " " + c.rightLp +
+                 " roll-off " + c.rollOff + " from " + c.from + " to " + c.to);
+    Type(kRcLeftHighPassHz + 1, c.leftHp);
+    Type(kRcLeftHighPassHz + 3, c.leftLp);
+    Type(kRcRightHighPassHz + 1, c.rightHp);
+    Type(kRcRightHighPassHz + 3, c.rightLp);
+    Type(kRcTargetRollOff, c.rollOff);
+    Type(kRcTargetFrom, c.from);
+    Type(kRcTargetTo, c.to);
+    for (int32_t part = 0; part < 8; ++part)
+      std::fill_n(StoreDspBuffers().filterPartitionSpectra[0][part], 4096, 0.0f);
+    plat::ClearMessageBoxRecord();
+    Press(kRcPlotEqButton);
+    const bool designed = LinkTaps(StoreDspBuffers(), 1) != std::vector<double>(8192, 0.0);
+    if (c.message == nullptr) {
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_TRUE(designed);
+    } else {
+      ASSERT_EQ(Messages().size(), 1u);
+      EXPECT_EQ(Messages()[0], c.message);
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+      EXPECT_FALSE(designed);
+    }
+  }
+}
+
+// While playing "Plot EQ" and "Clear Plots" do nothing and closing is refused; the ripple
+// dialog still redesigns: two "Peak" presses give Qp/Qz = (1.0125/0.9875)^2, which moves the
+// filters at 100 Hz by that ratio's level; after "Stop EQ" the screen closes.
+TEST_F(RoomCorrectionScreenTest, WhilePlayingOnlyTheRipplesRedesign) {
+  OpenScreen();
+  ASSERT_NO_FATAL_FAILURE(FlatRoom());
+  Press(kRcPlotEqButton);
+  const double before = RcsTapsDb(LinkTaps(StoreDspBuffers(), 1), 100.0);
+  PlayNoise(8 * 1024, true, true, 3u);
+  Press(kRcStart);
+  ASSERT_EQ(StreamRunning, 1);
+
+  const std::vector<float> spl(RoomCorrection->Block(0, kRoomSpl),
+                               RoomCorrection->Block(0, kRoomSpl) + kRoomCurvePoints);
+  Press(kRcClearPlots);
+  Type(kRcLeftHighPassHz + 1, "-12");
+  Press(kRcPlotEqButton);
+  EXPECT_TRUE(std::equal(spl.begin(), spl.end(), RoomCorrection->Block(0, kRoomSpl)));
+  EXPECT_NEAR(RcsTapsDb(LinkTaps(StoreDspBuffers(), 1), 100.0), before, 1e-9);
+
+  plat::QueueDialogAction([](plat::Hwnd ripples) {
+    EXPECT_EQ(plat::GetDlgItemText(ripples, kRippleFrequency1), "100.0");
+    plat::PressButton(ripples, kRipplePeak1);
+    plat::PressButton(ripples, kRipplePeak1);
+    plat::PressButton(ripples, kRippleDone);
+  });
+  Type(kRcLeftHighPassHz + 1, "0");
+  Press(kRcAddRipples);
+  const RoomRipple& p = RoomRippleSet.ripple[0];
+  const double ratio = std::pow(1.0125 / 0.9875, 2.0);
+  EXPECT_NEAR(double(p.qp) / double(p.qz), ratio, 1e-5);
+  const double after = RcsTapsDb(LinkTaps(StoreDspBuffers(), 1), 100.0);
+  EXPECT_NEAR(std::fabs(after - before), 20.0 * std::log10(ratio), 0.05);
+
+  Press(kRcDone);
+  plat::SendMessage(dialog_, plat::Msg::Close, 0, 0);
+  EXPECT_TRUE(plat::IsWindow(dialog_));
+  Press(kRcStart);  // a second Start does nothing
+  EXPECT_EQ(StreamRunning, 1);
+  Press(kRcStop);
+  EXPECT_EQ(StreamRunning, 0);
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  Press(kRcStop);  // and Stop while idle
+  Press(kRcDone);
+  EXPECT_FALSE(plat::IsWindow(dialog_));
+  EXPECT_EQ(WindowHandle(kWinRoomCorrection), nullptr);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// The menu command again while playing: the frame closes the room group, the player stops
+// before its dialog goes, and the new screen finds the devices free.
+TEST_F(RoomCorrectionScreenTest, ReopeningWhilePlayingStopsThePlayerFirst) {
+  OpenScreen();
+  PlayNoise(4096, true, true, 5u);
+  Press(kRcStart);
+  ASSERT_EQ(StreamRunning, 1);
+  const plat::Hwnd first = dialog_;
+  OpenScreen();
+  EXPECT_FALSE(plat::IsWindow(first));
+  EXPECT_NE(dialog_, first);
+  EXPECT_EQ(StreamRunning, 0);
+  EXPECT_EQ(WaveIoState.waveIn, nullptr);
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  Press(kRcStart);
+  EXPECT_EQ(StreamRunning, 1);
+  EXPECT_TRUE(Messages().empty());
+}
+
+// Without the plot window "Left HBT" and "Right HBT" compute nothing; with it they do.
+TEST_F(RoomCorrectionScreenTest, TheHbtButtonsNeedThePlotWindow) {
+  OpenScreen();
+  CloseWindows({kWinRoomCorrectionPlot});
+  ASSERT_EQ(WindowHandle(kWinRoomCorrectionPlot), nullptr);
+  for (int32_t side : {0, 1})
+    std::fill_n(RoomCorrection->Block(side, kRoomResponseRe), kRoomCurvePoints, 7.0f);
+  Press(kRcLeftHbt);
+  Press(kRcRightHbt);
+  for (int32_t side : {0, 1})
+    EXPECT_EQ(RoomCorrection->Block(side, kRoomResponseRe)[300], 7.0f) << side;
+  CreateRoomCorrectionWindow();
+  Press(kRcLeftHbt);
+  EXPECT_NE(RoomCorrection->Block(0, kRoomResponseRe)[300], 7.0f);
+  EXPECT_EQ(RoomCorrection->Block(1, kRoomResponseRe)[300], 7.0f);
+}
+
+// ---- Files -----------------------------------------------------------------------------------
+
+// A room file saved with 20 Hz .. 20 kHz opened under another range: the mismatch warning,
+// the screen made, the file's name in the frame title; an open screen keeps what it shows.
+TEST_F(RoomCorrectionScreenTest, OpeningARoomFileShowsTheScreen) {
+  const std::string path = folder_ + "/room.cor";
+  RoomCorrection->delayMs[0] = 2.5f;
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kSaveRoomFile));
+  FrequencyRangeCodes[1] = 6;
+  RoomCorrection->delayMs[0] = 0.0f;
+  plat::ClearMessageBoxRecord();
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kOpenRoomFile));
+  plat::PumpMessages();
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+  dialog_ = WindowHandle(kWinRoomCorrection);
+  ASSERT_NE(dialog_, nullptr);
+  EXPECT_NE(WindowHandle(kWinRoomCorrectionPlot), nullptr);
+  EXPECT_EQ(Text(kRcLeftDelay), "2.5000");
+  EXPECT_NE(plat::GetWindowText(FrameWindow).find("room.cor"), std::string::npos);
+
+  RoomCorrection->delayMs[0] = 9.0f;
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(RoomCorrection), sizeof(RoomCorrectionRecord));
+  RoomCorrection->delayMs[0] = 0.0f;
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kOpenRoomFile));
+  plat::PumpMessages();
+  EXPECT_EQ(WindowHandle(kWinRoomCorrection), dialog_) << "the open screen stays";
+  EXPECT_EQ(Text(kRcLeftDelay), "2.5000");
+  EXPECT_FLOAT_EQ(RoomCorrection->delayMs[0], 9.0f);
+}
+
+// WAV files other than 48000 Hz, 2 channels, 16 bits: the text in a plain box, nothing opened;
+// "Read WAV File" cannot change while playing.
+TEST_F(RoomCorrectionScreenTest, TheWavFilesOfOtherLayoutsAreRefused) {
+  OpenScreen();
+  Press(kRcReadWav);
+  ASSERT_EQ(WavFileSource, 1);
+  stream_screen_test::ExpectWavFilesRefused(dialog_, kRcStart, folder_,
+                                            {{44100, 2, 16, "Sampling = 44100"},
+                                             {48000, 2, 24, "Bits Per Channel = 24"},
+                                             {48000, 1, 16, "Channels = 1"}});
+  Press(kRcReadWav);
+  PlayNoise(4096, true, true, 1u);
+  Press(kRcStart);
+  ASSERT_EQ(StreamRunning, 1);
+  Press(kRcReadWav);
+  EXPECT_EQ(WavFileSource, 0) << "the running stream keeps its source";
+  EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kRcReadWav));
+}
+
+}  // namespace room_correction_screen_test
+}  // namespace kv

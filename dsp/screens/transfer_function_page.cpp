@@ -1,0 +1,426 @@
+// The "Hilbert-Bode Transform" page. Every notification of a text field
+// stores its text in the driver record (fields the page fills notify too, and
+// are stored the same way); the buttons show their curve, run their
+// computation and hand the picture to the plot window.
+#include "dsp/screens/transfer_function_page.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+
+#include "baffle/dialog_position.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "data/driver_plot_mapping.h"
+#include "dsp/solver/guiding_filter.h"
+#include "dsp/solver/hilbert_bode.h"
+#include "dsp/screens/transfer_function_plot.h"
+#include "measurement/screens/mls_calibration_dialogs.h"
+#include "numerics/minimum_phase.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/help.h"
+#include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
+#include "resources/dialog_mls_calibration.h"
+#include "resources/dialog_transfer_function.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/screen_copy.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+
+namespace {
+
+constexpr int32_t kTfTextChars = 9;    // characters a tail text or From, To, Level keeps
+constexpr int32_t kTfPowerChars = 19;  // characters "Pin" reads
+constexpr int32_t kTfBarMaximum = 10000;
+constexpr double kTfMetresPerStep = 0.001;
+constexpr float kTfSmallestDistance = 1e-6f;  // position 0: never a division by zero
+constexpr double kTfSoundSpeed = 344.0;
+constexpr double kTfDegreesPerRadian = 57.2958;
+constexpr double kTfRadiansPerDegree = 0.0174532863;
+constexpr float kTfLowestFrequency = 1.0f;
+constexpr float kTfHighestFrequency = 98686.91f;
+constexpr float kTfLowestLevel = 10.0f;
+constexpr float kTfHighestLevel = 120.0f;
+constexpr float kTfUnwrapJump = 260.0f;
+constexpr int32_t kTfVisible = 750;  // the visible word of a work curve
+constexpr int32_t kTfCurveCount = 38;
+constexpr const char* kTfHelpFile = "HILBERT.CHM";
+
+// The edit of each tail text and its row in the record's transfer-function texts.
+struct TfTailEdit {
+  int32_t id;
+  int32_t row;
+};
+constexpr TfTailEdit kTfTailEdits[] = {
+    {kTfSplLowPassSlope, 0},  {kTfSplLowPassStart, 1}, {kTfSplHighPassSlope, 2},
+    {kTfSplHighPassStop, 3},  {kTfZinLowPassSlope, 4}, {kTfZinLowPassStart, 5},
+    {kTfZinHighPassSlope, 6}, {kTfZinHighPassStop, 7}};
+
+// The SPL-side texts "New" writes: the four tails (rows 3, 2, 1, 0), then "Pin".
+struct TfDefaultText {
+  int32_t id;
+  const char* text;
+};
+constexpr TfDefaultText kTfDefaults[] = {{kTfSplHighPassStop, "40.00"},
+                                         {kTfSplHighPassSlope, "12.0"},
+                                         {kTfSplLowPassStart, "2000.0"},
+                                         {kTfSplLowPassSlope, "12.0"},
+                                         {kTfInputPower, "1.00"}};
+
+float* TfCurve(int32_t c) {
+  return TransferFunctionCurves[c];
+}
+
+void TfShowCurve(int32_t c, bool shown) {
+  TfCurve(c)[kTfVisible] = shown ? 1.0f : 0.0f;
+}
+
+plat::Hwnd TfPlotWindow() {
+  const plat::Hwnd w = WindowHandle(kWinTransferFunction);
+  return w != nullptr && plat::IsWindow(w) ? w : nullptr;
+}
+
+void TfRepaintPlotIfOpen() {
+  if (TfPlotWindow() != nullptr) RepaintChild(kWinTransferFunction);
+}
+
+// The picture after a curve command of plot kind `kind`: the window made
+// (its first paint draws everything), repainted on a change of kind, or the
+// curves drawn into it at once.
+void TfDisplayAsKind(int32_t kind) {
+  const plat::Hwnd w = TfPlotWindow();
+  if (w == nullptr) {
+    SharedPlotKind = kind;
+    OpenChildIfAbsent(kWinTransferFunction);
+    return;
+  }
+  if (SharedPlotKind != kind) {
+    SharedPlotKind = kind;
+    RepaintChild(kWinTransferFunction);
+    return;
+  }
+  if (plat::Dc* dc = plat::GetDc(w)) {
+    DrawTransferFunctionCurves(*dc);
+    plat::ReleaseDc(w, dc);
+  }
+}
+
+std::string TfReadControl(plat::Hwnd page, int32_t id, int32_t limit) {
+  char buffer[32] = {};
+  plat::GetDlgItemText(page, id, buffer, limit + 1);
+  return buffer;
+}
+
+double TfControlNumber(plat::Hwnd page, int32_t id) {
+  const std::string text = TfReadControl(page, id, kTfTextChars);
+  return ParseFieldNumber(text.c_str(), text.size() + 1);
+}
+
+void TfShowNumber(plat::Hwnd page, int32_t id, double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.1f", value);
+  plat::SetDlgItemText(page, id, text);
+}
+
+void TfShowDistance(plat::Hwnd page, double metres) {
+  char text[64];
+  FormatTransferFunctionDistance(text, sizeof text, metres);
+  plat::SetDlgItemText(page, kTfDistanceText, text);
+}
+
+void TfToggle(plat::Hwnd page, int32_t id, int32_t& flag) {
+  flag = flag == 1 ? 0 : 1;
+  plat::CheckDlgButton(page, id, flag == 1);
+}
+
+void TfInitDialog(plat::Hwnd page) {
+  DriverRecord& r = *CurrentDriverRecord;
+  PrepareHbtWorkGridFrequencies(FrequencyRangeCodes[0], FrequencyRangeCodes[1]);
+  for (const TfTailEdit& e : kTfTailEdits)
+    plat::SetDlgItemText(page, e.id, std::string(FieldText(r.transfer_function_texts[e.row])));
+  plat::SetDlgItemText(page, kTfInputPower, std::string(FieldText(r.parameters.pin)));
+  plat::CheckDlgButton(page, kTfDistanceInPhase, r.transform_switches[0] == 1);
+  plat::CheckDlgButton(page, kTfDistanceInAmplitude, r.transform_switches[1] == 1);
+  plat::CheckDlgButton(page, kTfShowGuidingFilter, TransferFunctionTab.guidingShown == 1);
+  plat::ScrollBarSetRange(page, kTfDistanceBar, 0, kTfBarMaximum);
+  const double metres = std::isfinite(r.transfer_factor) ? r.transfer_factor : 0.0;
+  plat::ScrollBarSetPos(page, kTfDistanceBar, int32_t(metres * 1000.0));
+  TfShowDistance(page, metres);
+  TfShowNumber(page, kTfFrom, TransferFunctionTab.fromHz);
+  TfShowNumber(page, kTfTo, TransferFunctionTab.toHz);
+  TfShowNumber(page, kTfLevel, TransferFunctionTab.level);
+  for (int32_t c = 16; c < kTfCurveCount; ++c) TfShowCurve(c, false);
+  LoadSplReferenceAmplitude();
+  LoadImpedanceReferenceModulus();
+  SharedPlotKind = r.driver_plot_mode != 0 ? 2 : 1;
+}
+
+void TfDistanceBar(plat::Hwnd page, plat::WParam wParam, plat::LParam lParam) {
+  const plat::Hwnd bar = plat::GetDlgItem(page, kTfDistanceBar);
+  if (bar == nullptr || plat::Hwnd(lParam) != bar) return;
+  const int32_t current = plat::ScrollBarGetPos(page, kTfDistanceBar);
+  const int32_t position = ScrollTargetWithin(current, wParam, 1, 10, 0, kTfBarMaximum);
+  float& distance = CurrentDriverRecord->transfer_factor;
+  distance = position == 0 ? kTfSmallestDistance : float(position * kTfMetresPerStep);
+  plat::ScrollBarSetPos(page, kTfDistanceBar, position);
+  TfShowDistance(page, distance);
+}
+
+// A curve command: the curve shown first, then its computation, then the picture.
+void TfShowComputeDisplay(int32_t curve, void (*compute)(), int32_t kind) {
+  TfShowCurve(curve, true);
+  compute();
+  TfDisplayAsKind(kind);
+}
+
+}  // namespace
+
+void OpenHilbertHelp() {
+  const std::string path =
+      std::string(FieldText(BaseDirectory, sizeof BaseDirectory)) + kTfHelpFile;
+  if (plat::HelpFileExists(path) && plat::OpenWithViewer(path)) return;
+  plat::MessageBox(FrameWindow, "Unable To Locate HILBERT.CHM File", kFrameMessageTitle,
+                   plat::MbIcon::None);
+}
+
+namespace {
+
+void TfCreateGuidingFilter(plat::Hwnd page) {
+  if (plat::DialogBox(EnterCreateCalibrationTemplate(), FrameWindow, EnterCreateCalibration) != 1)
+    return;
+  EvaluateGuidingFilterCurves();
+  TfShowCurve(kGuidingLevelCurve, true);
+  TfShowCurve(kGuidingPhaseCurve, true);
+  TfDisplayAsKind(1);
+  TransferFunctionTab.guidingShown = 1;
+  plat::CheckDlgButton(page, kTfShowGuidingFilter, true);
+}
+
+bool TfRefused(const char* text) {
+  plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Warning);
+  return true;
+}
+
+bool TfOutOfRange(float hz) {
+  return !(hz >= kTfLowestFrequency && hz <= kTfHighestFrequency);
+}
+
+void TfStartFilter(plat::Hwnd page) {
+  TransferFunctionTabState& tab = TransferFunctionTab;
+  tab.fromHz = float(TfControlNumber(page, kTfFrom));
+  tab.toHz = float(TfControlNumber(page, kTfTo));
+  tab.level = float(TfControlNumber(page, kTfLevel));
+  if (TfOutOfRange(tab.fromHz) && TfRefused("'FROM' Frequency Is Out Of Range")) return;
+  if (TfOutOfRange(tab.toHz) && TfRefused("'TO' Frequency Is Out Of Range")) return;
+  if (tab.toHz <= tab.fromHz && TfRefused("'TO' Frequency Should Be Higher Than 'FROM' Frequency"))
+    return;
+  if (!(tab.level >= kTfLowestLevel && tab.level <= kTfHighestLevel) &&
+      TfRefused("'LEVEL' Is Out Of Range (10-120dB)"))
+    return;
+  tab.fromBin = DriverPlotBinBeforeFrequency(FrequencyGrid, tab.fromHz);
+  tab.toBin = DriverPlotBinBeforeFrequency(FrequencyGrid, tab.toHz);
+  if (TfPlotWindow() == nullptr) return;
+  RunGuidingFilterOptimizer(page, 1);
+  RunGuidingFilterOptimizer(page, 2);
+  TfRepaintPlotIfOpen();
+}
+
+// Returns false for an id the page does not handle.
+bool TfCommand(plat::Hwnd page, int32_t id) {
+  DriverRecord& r = *CurrentDriverRecord;
+  for (const TfTailEdit& e : kTfTailEdits) {
+    if (e.id != id) continue;
+    CopyFieldText(r.transfer_function_texts[e.row], TfReadControl(page, id, kTfTextChars));
+    return true;
+  }
+  switch (id) {
+    case kTfNew:
+      SharedPlotKind = 1;
+      SetTransferFunctionDefaults(page);
+      TfRepaintPlotIfOpen();
+      return true;
+    case kTfClear:
+      SharedPlotKind = 1;
+      for (int32_t c = 0; c < kTfCurveCount; ++c) TfShowCurve(c, false);
+      for (int32_t c = 12; c <= 15; ++c) std::fill_n(TfCurve(c), kGridPoints, 0.0f);
+      TransferFunctionTab.guidingShown = 0;
+      plat::CheckDlgButton(page, kTfShowGuidingFilter, false);
+      TfRepaintPlotIfOpen();
+      return true;
+    case kTfInputPower:
+      CopyFieldText(r.parameters.pin, TfReadControl(page, id, kTfPowerChars));
+      return true;
+    case kTfSplHbtAmplitude:
+      TfShowComputeDisplay(kHbtSplLevelCurve, [] { ComputeHilbertBodeWithEfficiency(); }, 1);
+      return true;
+    case kTfSplHbtPhase:
+      TfShowComputeDisplay(kHbtSplPhaseCurve, [] { ComputeHilbertBodeWithEfficiencyAlt(); }, 1);
+      return true;
+    case kTfSplReferenceAmplitude:
+      TfShowComputeDisplay(0, LoadSplReferenceAmplitude, 1);
+      return true;
+    case kTfSplReferencePhase:
+      TfShowComputeDisplay(1, LoadSplReferencePhase, 1);
+      return true;
+    case kTfZinReferenceModulus:
+      TfShowComputeDisplay(4, LoadImpedanceReferenceModulus, 2);
+      return true;
+    case kTfZinReferencePhase:
+      TfShowComputeDisplay(5, LoadImpedanceReferencePhase, 2);
+      return true;
+    case kTfZinHbtModulus:
+      TfShowComputeDisplay(kHbtImpedanceCurve, [] { ComputeHilbertBodeWorkCurve(); }, 2);
+      return true;
+    case kTfZinHbtPhase:
+      TfShowComputeDisplay(kHbtImpedancePhaseCurve, [] { ComputeHilbertBodeImpedance(); }, 2);
+      return true;
+    case kTfDistanceInPhase:
+      TfToggle(page, id, r.transform_switches[0]);
+      return true;
+    case kTfDistanceInAmplitude:
+      TfToggle(page, id, r.transform_switches[1]);
+      return true;
+    case kTfHelp:
+      OpenHilbertHelp();
+      return true;
+    case kTfPhaseDifference:
+      TfShowComputeDisplay(8, UnwrapPhaseCurve, 1);
+      return true;
+    case kTfShowGuidingFilter:
+      TfToggle(page, id, TransferFunctionTab.guidingShown);
+      TfShowCurve(kGuidingLevelCurve, TransferFunctionTab.guidingShown == 1);
+      TfShowCurve(kGuidingPhaseCurve, TransferFunctionTab.guidingShown == 1);
+      SharedPlotKind = 1;
+      TfRepaintPlotIfOpen();
+      return true;
+    case kTfCreateGuidingFilter:
+      TfCreateGuidingFilter(page);
+      return true;
+    case kTfStartFilter:
+      TfStartFilter(page);
+      return true;
+    case kTfFrom:
+      TransferFunctionTab.fromHz = float(TfControlNumber(page, id));
+      return true;
+    case kTfTo:
+      TransferFunctionTab.toHz = float(TfControlNumber(page, id));
+      return true;
+    case kTfLevel:
+      TransferFunctionTab.level = float(TfControlNumber(page, id));
+      return true;
+    default:
+      return false;
+  }
+}
+
+// One curve unwrapped in place: a step of more than 260 degrees from the
+// previous (unwrapped) point is taken as the step less (or plus) a turn.
+void TfUnwrapInPlace(float* v) {
+  float offset = 0.0f;
+  float previous = v[0];
+  for (int32_t i = 1; i < kGridPoints; ++i) {
+    float t = v[i] + offset;
+    if (std::fabs(previous - t) > kTfUnwrapJump) {
+      if (previous < t) {
+        t -= 360.0f;
+        offset -= 360.0f;
+      } else {
+        t += 360.0f;
+        offset += 360.0f;
+      }
+    }
+    v[i] = t;
+    previous = t;
+  }
+  v[0] = v[1];
+}
+
+}  // namespace
+
+void FormatTransferFunctionDistance(char* text, size_t size, double metres) {
+  std::snprintf(text, size, "Dist = %.5f[m], Delay = %.5f[ms]", metres,
+                metres / kTfSoundSpeed * 1000.0);
+}
+
+void LoadSplReferenceAmplitude() {
+  if (CurrentDriverRecord == nullptr || TransferFunctionCurves == nullptr) return;
+  std::copy_n(CurrentDriverRecord->curves.spl_db, kGridPoints, TfCurve(0));
+}
+
+void LoadSplReferencePhase() {
+  if (CurrentDriverRecord == nullptr || TransferFunctionCurves == nullptr) return;
+  for (int32_t i = 0; i < kGridPoints; ++i) TfCurve(1)[i] = -CurrentDriverRecord->curves.spl_phase[i];
+}
+
+void LoadImpedanceReferenceModulus() {
+  if (CurrentDriverRecord == nullptr || TransferFunctionCurves == nullptr) return;
+  std::copy_n(CurrentDriverRecord->curves.impedance, kGridPoints, TfCurve(4));
+}
+
+void LoadImpedanceReferencePhase() {
+  if (CurrentDriverRecord == nullptr || TransferFunctionCurves == nullptr) return;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double p = CurrentDriverRecord->curves.impedance_phase[i] * kTfRadiansPerDegree;
+    TfCurve(5)[i] = float(-kTfDegreesPerRadian * std::atan2(std::sin(p), std::cos(p)));
+  }
+}
+
+void UnwrapPhaseCurve() {
+  if (TransferFunctionCurves == nullptr) return;
+  TfUnwrapInPlace(TfCurve(3));
+  TfUnwrapInPlace(TfCurve(1));
+  for (int32_t i = 0; i < kGridPoints; ++i) TfCurve(8)[i] = TfCurve(1)[i] - TfCurve(3)[i];
+}
+
+void SetTransferFunctionDefaults(plat::Hwnd page) {
+  DriverRecord* r = CurrentDriverRecord;
+  if (r == nullptr) return;
+  r->spl_complex_valid = 0;
+  r->transform_state = 0;
+  r->impedance_complex_valid = 0;
+  float* re = r->driver_plot_mode == 0 ? r->curves.spl_real : r->curves.impedance_real;
+  float* im = r->driver_plot_mode == 0 ? r->curves.spl_imag : r->curves.impedance_imag;
+  std::fill_n(re, kGridPoints, 1.0f);
+  std::fill_n(im, kGridPoints, 0.0f);
+  CopyFieldText(r->transfer_function_texts[3], kTfDefaults[0].text);
+  CopyFieldText(r->transfer_function_texts[2], kTfDefaults[1].text);
+  CopyFieldText(r->transfer_function_texts[1], kTfDefaults[2].text);
+  CopyFieldText(r->transfer_function_texts[0], kTfDefaults[3].text);
+  CopyFieldText(r->parameters.pin, kTfDefaults[4].text);
+  if (page != nullptr)
+    for (const TfDefaultText& d : kTfDefaults) plat::SetDlgItemText(page, d.id, d.text);
+  LoadSplReferenceAmplitude();
+}
+
+plat::LResult TransferFunction(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                               plat::LParam lParam) {
+  if (CurrentDriverRecord == nullptr || TransferFunctionCurves == nullptr) return 0;
+  switch (message) {
+    case plat::Msg::InitDialog:
+      TfInitDialog(page);
+      return 1;
+    case plat::Msg::HScroll:
+      TfDistanceBar(page, wParam, lParam);
+      return 1;
+    case plat::Msg::Move:
+      RememberDialogPosition(kTransferFunctionPageGeometryEntry, lParam);
+      return 0;
+    case plat::Msg::RButtonDown:
+      CopyScreenToClipboard(FrameWindow);
+      return 1;
+    case plat::Msg::Command:
+      return TfCommand(page, int32_t(plat::LowWord(wParam))) ? 1 : 0;
+    default:
+      return 0;
+  }
+}
+
+}  // namespace kv

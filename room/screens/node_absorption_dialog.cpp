@@ -1,0 +1,115 @@
+#include "room/screens/node_absorption_dialog.h"
+
+#include <string>
+
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "records/record_text.h"
+#include "records/room_store.h"
+#include "resources/dialog_fem_pages.h"
+#include "room/fem/room_absorption.h"
+#include "shell/frame.h"
+
+namespace kv {
+
+int32_t FemAbsorptionRow = 0;
+int32_t DelAbsorptionRow = 0;
+
+namespace node_absorption_dialog {
+
+// Characters "Done" reads of the edit.
+constexpr int32_t kEntryChars = 19;
+
+struct Target {
+  char (*rows)[kRoomAbsorptionRows][kRoomAbsorptionRowBytes];
+  float (*coefficients)[kRoomAbsorptionRows];
+  int32_t* row;
+};
+
+// Null rows while the model's record is not allocated.
+Target TargetOf(RoomModelKind model) {
+  if (model == RoomModelKind::Fem)
+    return {FemModel != nullptr ? &FemModel->absorptionRows : nullptr, &FemAbsorptionCoefficients,
+            &FemAbsorptionRow};
+  return {DelModel != nullptr ? &DelModel->absorptionRows : nullptr, &DelAbsorptionCoefficients,
+          &DelAbsorptionRow};
+}
+
+bool RowInTable(int32_t row) {
+  return row >= 0 && row < kRoomAbsorptionRows;
+}
+
+plat::LResult EnterNodeAbsorption(RoomModelKind model, plat::Hwnd dialog, plat::Message message,
+                                  plat::WParam wParam) {
+  const Target t = TargetOf(model);
+  switch (message) {
+    case plat::Msg::InitDialog: {
+      const plat::Hwnd edit = plat::GetDlgItem(dialog, kAbsorptionEditId);
+      if (t.rows != nullptr && RowInTable(*t.row)) {
+        const char(&row)[kRoomAbsorptionRowBytes] = (*t.rows)[*t.row];
+        plat::SetDlgItemText(dialog, kAbsorptionEditId,
+                             std::string(FieldText(row + 6, sizeof row - 6)));
+      }
+      if (edit != nullptr) plat::SetFocus(edit);
+      return 0;  // the focus is set here
+    }
+    case plat::Msg::Command: {
+      const int32_t id = int32_t(plat::LowWord(wParam));
+      if (id == kAbsorptionDoneId) {
+        std::string text = plat::GetDlgItemText(dialog, kAbsorptionEditId);
+        if (int32_t(text.size()) > kEntryChars) text.resize(size_t(kEntryChars));
+        if (t.rows != nullptr)
+          SetNodeAbsorption(*t.rows, *t.coefficients, *t.row, ClampAbsorptionEntry(text));
+        plat::EndDialog(dialog, 1);
+      } else if (id == plat::kIdCancel) {
+        plat::EndDialog(dialog, 0);
+      }
+      return 0;
+    }
+    default:
+      return 0;
+  }
+}
+
+}  // namespace node_absorption_dialog
+
+namespace nad = node_absorption_dialog;
+
+plat::LResult EnterFemNodeAbsorption(plat::Hwnd dialog, plat::Message message,
+                                     plat::WParam wParam, plat::LParam) {
+  return nad::EnterNodeAbsorption(RoomModelKind::Fem, dialog, message, wParam);
+}
+
+plat::LResult EnterDelNodeAbsorption(plat::Hwnd dialog, plat::Message message,
+                                     plat::WParam wParam, plat::LParam) {
+  return nad::EnterNodeAbsorption(RoomModelKind::Del, dialog, message, wParam);
+}
+
+void ShowNodeAbsorptionRows(plat::Hwnd page, int32_t listId, RoomModelKind model) {
+  const nad::Target t = nad::TargetOf(model);
+  plat::ListResetContent(page, listId);
+  if (t.rows == nullptr) return;
+  for (const auto& row : *t.rows) plat::ListAddString(page, listId, std::string(FieldText(row)));
+  ParseAbsorptionRows(*t.rows, *t.coefficients);
+}
+
+void EditNodeAbsorption(plat::Hwnd page, int32_t listId, RoomModelKind model) {
+  const nad::Target t = nad::TargetOf(model);
+  const int32_t row = plat::ListGetCaretIndex(page, listId);
+  if (t.rows == nullptr || !nad::RowInTable(row)) return;
+  *t.row = row;
+  plat::DialogBox(FemMatrixDumpingTemplate(), FrameWindow,
+                  model == RoomModelKind::Fem ? EnterFemNodeAbsorption : EnterDelNodeAbsorption);
+  plat::ListDeleteString(page, listId, row);
+  plat::ListInsertString(page, listId, row, std::string(FieldText((*t.rows)[row])));
+  plat::ListSetCurSel(page, listId, row);
+}
+
+void ResetNodeAbsorption(plat::Hwnd page, int32_t listId, RoomModelKind model) {
+  const nad::Target t = nad::TargetOf(model);
+  if (t.rows == nullptr) return;
+  ResetAbsorptionRows(*t.rows, *t.coefficients);
+  ShowNodeAbsorptionRows(page, listId, model);
+}
+
+}  // namespace kv

@@ -1,0 +1,82 @@
+#include "room/screens/tab_fem_modes_page.h"
+
+#include <string>
+
+#include "platform/controls.h"
+#include "platform/draw.h"
+#include "records/record_text.h"
+#include "records/room_store.h"
+#include "resources/dialog_fem_pages.h"
+#include "room/fem/fem_layer_maps.h"
+#include "room/fem/fem_room_solves.h"
+#include "room/fem/fem_solid_views.h"
+#include "room/fem/room_sweep.h"
+#include "room/fem/room_text_rows.h"
+#include "room/screens/tab_fem_page_common.h"
+#include "shell/frame.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+
+namespace kv {
+namespace {
+
+constexpr int32_t kFemModesLayerChars = 7;
+
+void FemModesInitialise(plat::Hwnd dialog) {
+  if (FemModel == nullptr) return;
+  FemModelRecord& f = *FemModel;
+  plat::ListResetContent(dialog, kFemModesListId);
+  for (const auto& row : f.modeRows) plat::ListAddString(dialog, kFemModesListId, std::string(FieldText(row)));
+  plat::SetDlgItemText(dialog, kFemModesLayerEditId, std::string(FieldText(f.modeLayerText)));
+  ShowFemEnhancedFlag(dialog);
+}
+
+// The mode of the caret row, drawn into the solid-model window now.
+void FemModesShowRow(plat::Hwnd dialog) {
+  const int32_t row = plat::ListGetCaretIndex(dialog, kFemModesListId);
+  if (row < 0 || row >= kRoomModeRows) return;
+  const char(&text)[kModeRowBytes] = FemModel->modeRows[row];
+  if (!ModeRowUsed(text)) return;
+  SelectedFemMode = ModeRowIndex(text);
+  if (!IsOpen(kWinFemSolidModel)) return;
+  const plat::Hwnd window = WindowHandle(kWinFemSolidModel);
+  plat::Dc* dc = plat::GetDc(window);
+  if (dc == nullptr) return;
+  DrawFemSolidModelModes(*dc, SelectedFemMode);
+  plat::ReleaseDc(window, dc);
+}
+
+void FemModesCommand(plat::Hwnd dialog, int32_t id) {
+  FemModelRecord& f = *FemModel;
+  switch (id) {
+    case kFemModesCalculateId:
+      CalculateFemRoomModes(dialog);
+      return;
+    case kFemModesListId:
+      FemModesShowRow(dialog);
+      return;
+    case kFemModesLayerEditId:
+      CopyFieldText(f.modeLayerText, RoomPageEditText(dialog, id, kFemModesLayerChars));
+      return;
+    case kFemModesLayerShowId:
+      CopyFieldText(f.modeLayerText, RoomPageEditText(dialog, kFemModesLayerEditId, kFemModesLayerChars));
+      ShowFemModeLayerMap();
+      return;
+    case kFemPageClearId:
+      ClearFemModelFromPage();
+      return;
+    default:
+      HandleFemPageCommon(dialog, id);
+      return;
+  }
+}
+
+}  // namespace
+
+plat::LResult TAB_FEM_Modes(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
+                            plat::LParam) {
+  return FemPageMessage(dialog, message, wParam, FemModesInitialise,
+                        [](plat::Hwnd page, int32_t id, uint32_t) { FemModesCommand(page, id); });
+}
+
+}  // namespace kv

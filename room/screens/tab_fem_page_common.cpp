@@ -1,0 +1,147 @@
+#include "room/screens/tab_fem_page_common.h"
+
+#include <cstring>
+
+#include "platform/controls.h"
+#include "records/record_text.h"
+#include "records/room_store.h"
+#include "resources/dialog_fem_pages.h"
+#include "room/fem/fem_assembly.h"
+#include "room/fem/fem_model_clear.h"
+#include "room/fem/fem_response_plot.h"
+#include "room/fem/room_element_size.h"
+#include "room/fem/room_frequency_grid.h"
+#include "room/fem/room_sweep.h"
+#include "shell/frame.h"
+#include "shell/print_capture.h"
+#include "shell/screen_copy.h"
+#include "shell/window_blocks.h"
+#include "store/global_store.h"
+
+namespace kv {
+
+void ShowFemEnhancedFlag(plat::Hwnd page) {
+  if (FemModel != nullptr)
+    plat::CheckDlgButton(page, kFemPageEnhancedId, FemModel->enhancedResolution != 0);
+}
+
+bool HandleFemPageCommon(plat::Hwnd page, int32_t id) {
+  if (id == kFemPageEnhancedId) {
+    if (FemModel == nullptr) return true;
+    FemModel->enhancedResolution = FemModel->enhancedResolution != 0 ? 0 : 1;
+    ShowFemEnhancedFlag(page);
+    InvalidateIfOpen(kWinFemSolidModel);
+    return true;
+  }
+  if (id == kFemPagePrintId) {
+    PrintRoomPage(page);
+    return true;
+  }
+  return false;
+}
+
+void PrintRoomPage(plat::Hwnd page) {
+  if (FrameWindow != nullptr && plat::IsWindow(FrameWindow)) PrintWindowCapture(FrameWindow, page);
+}
+
+void ToggleRoomLogScale(plat::Hwnd page, int32_t checkId, int32_t& logScale, float** curves,
+                        int32_t windowId) {
+  logScale = logScale != 0 ? 0 : 1;
+  plat::CheckDlgButton(page, checkId, logScale != 0);
+  const float axis = curves != nullptr ? curves[6][kFemCurveAxisWord] : -1.0f;
+  if (axis == 1.0f && logScale == 0)
+    ShowFemMessage(FemMessageOwner::Frame, kRoomPageCaption, kRoomWasLogText);
+  else if (axis == 0.0f && logScale == 1)
+    ShowFemMessage(FemMessageOwner::Frame, kRoomPageCaption, kRoomWasLinearText);
+  else
+    InvalidateIfOpen(windowId);
+}
+
+std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars) {
+  std::string text = plat::GetDlgItemText(page, id);
+  if (int32_t(text.size()) > chars) text.resize(size_t(chars));
+  return text;
+}
+
+void TakeRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, char* field, size_t bytes,
+                      RoomSizeEditState& state) {
+  if (!state.typing) {
+    state.before = std::string(FieldText(field, bytes));
+    state.typing = true;
+  }
+  const std::string text = RoomPageEditText(page, id, chars);
+  if (RoomSizeTextProblem("", text).empty()) CopyFieldText(field, bytes, text);
+}
+
+std::string LeaveRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, std::string_view what,
+                              char* field, size_t bytes, RoomSizeEditState& state) {
+  std::string problem = RoomSizeTextProblem(what, RoomPageEditText(page, id, chars));
+  if (!problem.empty()) {
+    if (state.typing) CopyFieldText(field, bytes, state.before);
+    state.typing = false;
+    plat::SetDlgItemText(page, id, std::string(FieldText(field, bytes)));
+  }
+  state.typing = false;
+  return problem;
+}
+
+void ClearFemResponseCurves() {
+  if (FemResponseCurves == nullptr) return;
+  for (int32_t k = 0; k <= 9; ++k) {
+    std::memset(FemResponseCurves[k], 0, sizeof(float) * kRoomGridPoints);
+    FemResponseCurves[k][kFemCurveAxisWord] = -1.0f;
+  }
+}
+
+void ClearFemModelFromPage() {
+  if (IsOpen(kWinFemSolidModel)) ClearFemModel();
+  ClearFemResponseCurves();
+  InvalidateIfOpen(kWinFemFrequencyResponse);
+  InvalidateIfOpen(kWinFemWireMesh);
+  InvalidateIfOpen(kWinFemFloorPlan);
+  InvalidateIfOpen(kWinFemSolidModel);
+}
+
+plat::LResult RoomPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                              bool modelReady, void (*initialise)(plat::Hwnd),
+                              const std::function<void(plat::Hwnd, int32_t, uint32_t)>& command,
+                              int32_t duringSweep, void (*left)(plat::Hwnd, int32_t)) {
+  // The notifications the page's own start-up raises as it fills its edits are not the user's.
+  static bool initialising = false;
+  switch (message) {
+    case plat::Msg::InitDialog:
+      initialising = true;
+      if (modelReady) initialise(page);
+      initialising = false;
+      return 1;
+    case plat::Msg::Command: {
+      const int32_t id = int32_t(plat::LowWord(wParam));
+      if (!modelReady || initialising) return 0;
+      // An edit losing the focus (a chooser opening, the page closing after a file read) has
+      // not changed: taking its text then would write what it showed over the record's.
+      // While a sweep runs its page's controls are disabled; what still arrives is dropped.
+      if (RoomSweepActive() && (duringSweep == 0 || id != duringSweep)) return 0;
+      if (plat::HighWord(wParam) == plat::Notification::KillFocus) {
+        // Only a page the user sees answers an edit left: a page closing says nothing.
+        if (left != nullptr && plat::IsWindowVisible(page)) left(page, id);
+        return 0;
+      }
+      command(page, id, plat::HighWord(wParam));
+      return 0;
+    }
+    case plat::Msg::RButtonDown:
+      if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
+      return 0;
+    default:
+      return 0;
+  }
+}
+
+plat::LResult FemPageMessage(plat::Hwnd page, plat::Message message, plat::WParam wParam,
+                             void (*initialise)(plat::Hwnd),
+                             void (*command)(plat::Hwnd, int32_t id, uint32_t code),
+                             void (*left)(plat::Hwnd, int32_t)) {
+  return RoomPageMessage(page, message, wParam, FemModel != nullptr, initialise, command, 0, left);
+}
+
+}  // namespace kv

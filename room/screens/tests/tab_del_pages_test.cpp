@@ -1,0 +1,627 @@
+// The Delaunay model's three pages as "Room/House DEL 3D" opens them, driven as a user does:
+// the controls where the layout puts them, the page's start-up from the record, the edit boxes,
+// the state machine of "Calculate Mesh", "Calculate Room Modes", the mode list and "Clear", the
+// source radios of both models, "Log Scale", the response "Clear", the absorption dialog and
+// "Reset"; then the whole walk from the menu to a drawn mode and a microphone's plane, and a
+// room drawn by hand.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/testing/room_model_windows.h"
+#include "app/testing/startup_fixture.h"
+#include "enclosure/solver/enclosure_services.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "platform/print.h"
+#include "platform/testing/ui_test_support.h"
+#include "records/record_text.h"
+#include "records/room_store.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_del_pages.h"
+#include "resources/dialog_enterscales.h"
+#include "resources/dialog_fem_pages.h"
+#include "resources/dialog_fem_response_page.h"
+#include "room/del/del_floor_plan.h"
+#include "room/del/del_mesh_tables.h"
+#include "room/del/del_sweep.h"
+#include "room/del/del_views.h"
+#include "room/del/del_wedge_element.h"
+#include "room/fem/fem_assembly.h"
+#include "room/fem/room_absorption.h"
+#include "room/fem/room_element_size.h"
+#include "room/fem/room_frequency_grid.h"
+#include "room/fem/room_sweep.h"
+#include "room/fem/room_text_rows.h"
+#include "room/screens/tab_del_mesh_page.h"
+#include "room/screens/tab_del_modes_page.h"
+#include "room/screens/tests/room_page_test_support.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv::tab_del_pages_test {
+namespace {
+
+constexpr int32_t kMeshTab = 0;
+constexpr int32_t kModesTab = 1;
+constexpr int32_t kRespTab = 2;
+constexpr int32_t kRoomRow = 3;  // "Room" in "Load Model"
+
+class DelPages : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    ASSERT_NO_FATAL_FAILURE(
+        testing::OpenRoomModelWindows(cmd::kRoomDel3d, kWinDelaunayFloorPlan));
+  }
+  void TearDown() override {
+    FemSourceMode[0] = 0;
+    FemSourceMode[1] = 0;
+    DelSelectedMode = 0;
+    StartedProgram::TearDown();
+  }
+  plat::Hwnd OpenPage(int32_t tab) {
+    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabDelControl).handleId];
+    EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+    static const char* const kNames[3] = {"TAB_DEL_Mesh", "TAB_DEL_Modes", "TAB_DEL_SPL_Resp"};
+    EXPECT_EQ(plat::GetClassName(CurrentTabPage), kNames[tab]);
+    plat::ClearMessageBoxRecord();
+    return CurrentTabPage;
+  }
+  static std::vector<std::string> Shown() {
+    std::vector<std::string> texts;
+    for (const auto& b : plat::ShownMessageBoxes()) texts.push_back(b.text);
+    plat::ClearMessageBoxRecord();
+    return texts;
+  }
+  // The "Room" plan picked in "Load Model" with "Large Triangles" (a quick mesh), state 2.
+  void LoadRoom(plat::Hwnd mesh) {
+    // A double click loads the row even when it is the one picked before.
+    ASSERT_TRUE(plat::DoubleClickRow(mesh, kDelMeshLoadModelListId, kRoomRow));
+    ASSERT_EQ(DelModel->modelState, 2);
+    ASSERT_TRUE(plat::SelectRow(mesh, kDelMeshResolutionListId, 0));
+    ASSERT_EQ(DelModel->meshResolution, 0);
+  }
+};
+
+// ---- Layout ----------------------------------------------------------------------------------
+
+struct Placed {
+  int32_t id;
+  int32_t x, y, w, h;
+};
+
+// The rectangles in dialog units each page's layout gives its controls (labels that share an
+// id with another control are left out: the id finds only the first).
+const std::vector<Placed> kMeshLayout = {
+    {106, 3, 2, 57, 48},     {103, 10, 26, 8, 8},     {104, 10, 37, 8, 8},
+    {2507, 24, 13, 30, 10},  {2508, 24, 24, 30, 11},  {2509, 24, 36, 30, 11},
+    {105, 69, 3, 60, 8},     {2544, 69, 13, 78, 36},  {107, 70, 50, 60, 8},
+    {2541, 69, 61, 78, 20},  {2577, 4, 62, 48, 8},    {2578, 4, 74, 52, 8},
+    {2579, 4, 85, 87, 8},    {2515, 93, 83, 20, 11},  {101, 4, 101, 60, 8},
+    {2570, 4, 112, 75, 32},  {2500, 4, 144, 75, 10},  {2521, 4, 160, 50, 10},
+    {2520, 55, 159, 26, 11}, {2506, 4, 173, 25, 10},  {2580, 32, 173, 22, 10},
+    {2555, 129, 99, 21, 10}, {2554, 84, 112, 68, 72},
+};
+const std::vector<Placed> kModesLayout = {
+    {2500, 32, 8, 92, 10},  {2572, 32, 41, 87, 8},   {109, 72, 53, 45, 8}, {101, 52, 62, 90, 8},
+    {2502, 58, 73, 94, 105}, {2506, 28, 144, 25, 10}, {2580, 28, 160, 25, 10},
+};
+const std::vector<Placed> kRespLayout = {
+    {2575, 3, 3, 114, 12},  {2548, 126, 3, 25, 12},  {102, 2, 16, 150, 112},
+    {105, 8, 28, 34, 8},    {111, 8, 115, 34, 8},    {2513, 44, 26, 20, 10},
+    {2585, 44, 114, 20, 10}, {2590, 70, 26, 40, 10}, {2598, 70, 114, 40, 10},
+    {2542, 119, 114, 26, 11}, {101, 2, 131, 122, 53}, {2552, 11, 140, 28, 8},
+    {2556, 11, 151, 46, 8}, {2557, 11, 161, 48, 8},  {2576, 64, 140, 48, 8},
+    {2543, 64, 151, 45, 8}, {2545, 64, 161, 55, 8},  {2580, 128, 136, 25, 10},
+    {2546, 128, 152, 25, 10},
+};
+
+void ExpectPlaced(plat::Hwnd page, const std::vector<Placed>& layout, const char* where) {
+  for (const Placed& p : layout) {
+    const plat::Hwnd control = plat::GetDlgItem(page, p.id);
+    ASSERT_NE(control, nullptr) << where << " " << p.id;
+    const plat::Rect size = plat::MapDialogRect(page, {p.x, p.y, p.w, p.h});
+    const plat::Rect at = plat::GetWindowRect(control);
+    EXPECT_EQ(at.left, size.left) << where << " " << p.id;
+    EXPECT_EQ(at.top, size.top) << where << " " << p.id;
+    EXPECT_EQ(at.Width(), size.right) << where << " " << p.id;
+    EXPECT_EQ(at.Height(), size.bottom) << where << " " << p.id;
+  }
+  // No control lies over another, but within a group box.
+  for (const Placed& a : layout)
+    for (const Placed& b : layout) {
+      if (a.id >= b.id) continue;
+      const bool meet = a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+      const bool inside = (a.x <= b.x && b.x + b.w <= a.x + a.w && a.y <= b.y && b.y + b.h <= a.y + a.h) ||
+                          (b.x <= a.x && a.x + a.w <= b.x + b.w && b.y <= a.y && a.y + a.h <= b.y + b.h);
+      EXPECT_FALSE(meet && !inside) << where << " " << a.id << " over " << b.id;
+    }
+  for (const auto& c : plat::FindClippedTexts(page))
+    ADD_FAILURE() << where << " clipped: " << c.id << " \"" << c.text << "\" needs " << c.needed
+                  << " has " << c.room;
+}
+
+TEST_F(DelPages, ControlsStandWhereTheLayoutPutsThemAndTheirTextsFit) {
+  ExpectPlaced(OpenPage(kMeshTab), kMeshLayout, "Mesh");
+  ExpectPlaced(OpenPage(kModesTab), kModesLayout, "Modes");
+  const plat::Hwnd resp = OpenPage(kRespTab);
+  ExpectPlaced(resp, kRespLayout, "Fr/Response");
+  EXPECT_EQ(plat::GetWindowText(plat::GetDlgItem(resp, 102)), "Mesh Nodes ----------- Delay [ms] ");
+  EXPECT_EQ(plat::GetWindowText(plat::GetDlgItem(resp, 105)), "Speaker 1 ");
+  EXPECT_EQ(plat::GetWindowText(plat::GetDlgItem(resp, 101)), "Simulate ");
+  // The absorption dialog, opened from the Mesh page.
+  const plat::Hwnd mesh = OpenPage(kMeshTab);
+  bool opened = false;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    opened = true;
+    ExpectPlaced(d, {{kAbsorptionEditId, 3, 3, 50, 12}, {kAbsorptionDoneId, 67, 2, 40, 14}},
+                 "FEMmatrixDumping");
+    const plat::Rect client = plat::GetClientRect(d);
+    const plat::Rect size = plat::MapDialogRect(d, {0, 0, 118, 18});
+    EXPECT_EQ(client.Width(), size.right);
+    EXPECT_EQ(client.Height(), size.bottom);
+  });
+  ASSERT_TRUE(plat::DoubleClickRow(mesh, kDelMeshAbsorptionListId, 0));
+  EXPECT_TRUE(opened);
+}
+
+// ---- Mesh page -------------------------------------------------------------------------------
+
+TEST_F(DelPages, MeshPageShowsTheRecordAndTheEditBoxesAreExclusive) {
+  DelModel->nodeEditMode = 2.0f;
+  DelModel->insertAfterNode = 12;
+  CopyFieldText(DelModel->layerText, "3");
+  FemInteriorFinish = 2;
+  OpenPage(kModesTab);  // the Mesh page made again from the record
+  const plat::Hwnd page = OpenPage(kMeshTab);
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshGridXId), "0.20");
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshGridZId), "0.55");
+  EXPECT_FLOAT_EQ(RoomElementSize[1], 0.25f);
+  const std::vector<std::string> resolutions = {"Large Triangles", "Typical Triangles",
+                                                "Small Triangles", "Fine Triangles"};
+  const std::vector<std::string> models = {"Sedan ", "House ", "Speaker Box", "Room"};
+  const std::vector<std::string> finishes = {"Soft, Comfortable", "Medium absorption",
+                                             "Hard finish", "Steel panels", "Future Use"};
+  struct ListCase {
+    int32_t id;
+    const std::vector<std::string>* rows;
+    int32_t selected;
+  };
+  for (const ListCase& l : {ListCase{kDelMeshResolutionListId, &resolutions, 0},
+                            ListCase{kDelMeshLoadModelListId, &models, 2},
+                            ListCase{kDelMeshFinishListId, &finishes, 2}}) {
+    ASSERT_EQ(plat::ListGetCount(page, l.id), int32_t(l.rows->size())) << l.id;
+    for (int32_t r = 0; r < int32_t(l.rows->size()); ++r)
+      EXPECT_EQ(plat::ListGetText(page, l.id, r), (*l.rows)[size_t(r)]) << l.id;
+    EXPECT_EQ(plat::ListGetCurSel(page, l.id), l.selected) << l.id;
+  }
+  EXPECT_EQ(plat::ListGetCount(page, kDelMeshAbsorptionListId), 1350);
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshInsertAfterId), "12");
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshNodeLayerId), "3");
+
+  // One box at a time, each with its editing mode.
+  struct Box {
+    int32_t id;
+    float mode;
+  };
+  const int32_t boxes[3] = {kDelMeshAddNodeId, kDelMeshDeleteNodeId, kDelMeshInsertNodeId};
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page, kDelMeshDeleteNodeId));
+  for (const Box& b : {Box{kDelMeshAddNodeId, 1.0f}, Box{kDelMeshInsertNodeId, 3.0f},
+                       Box{kDelMeshDeleteNodeId, 2.0f}, Box{kDelMeshAddNodeId, 1.0f}}) {
+    ASSERT_TRUE(plat::PressButton(page, b.id));
+    EXPECT_EQ(DelModel->nodeEditMode, b.mode);
+    for (int32_t id : boxes) EXPECT_EQ(plat::IsDlgButtonChecked(page, id), id == b.id) << b.id;
+  }
+
+  // Edits keep 7 characters; the sizes go into the shared floats at once.
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshGridXId, "0.123456789"));
+  EXPECT_EQ(std::string(FieldText(DelModel->gridSizeXText)), "0.12345");
+  EXPECT_FLOAT_EQ(RoomElementSize[0], 0.12345f);
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "7"));
+  EXPECT_EQ(DelModel->insertAfterNode, 7);
+  ASSERT_TRUE(plat::SelectRow(page, kDelMeshResolutionListId, 3));
+  EXPECT_EQ(DelModel->meshResolution, 3);
+  ASSERT_TRUE(plat::SelectRow(page, kDelMeshFinishListId, 4));
+  EXPECT_EQ(FemInteriorFinish, 4);
+
+  // "Nodes in Layer": planes 0..8; text that is no number is plane 0.
+  struct Layer {
+    const char* text;
+    bool refused;
+  };
+  for (const Layer& l : {Layer{"9", true}, Layer{"-1", true}, Layer{"x", false},
+                         Layer{"8", false}, Layer{"0", false}}) {
+    ASSERT_TRUE(plat::ReplaceText(page, kDelMeshNodeLayerId, l.text));
+    EXPECT_EQ(std::string(FieldText(DelModel->layerText)), l.text);
+    ASSERT_TRUE(plat::PressButton(page, kDelMeshNodeLayerShowId));
+    EXPECT_EQ(Shown(), l.refused ? std::vector<std::string>{kDelNodeLayerRangeText}
+                                 : std::vector<std::string>{})
+        << l.text;
+  }
+  for (const auto& b : plat::ShownMessageBoxes()) EXPECT_EQ(b.title, "Kelvanora Message");
+}
+
+// ---- The state machine -----------------------------------------------------------------------
+
+TEST_F(DelPages, CommandsFollowTheModelState) {
+  const plat::Hwnd mesh = OpenPage(kMeshTab);
+  // Bring the model to `state` through the pages (1 is no state of this model: forced).
+  auto reach = [&](int32_t state) {
+    const plat::Hwnd m = OpenPage(kMeshTab);
+    ASSERT_TRUE(plat::PressButton(m, kDelPageClearId));
+    ASSERT_EQ(DelModel->modelState, 0);
+    if (state == 0) return;
+    LoadRoom(m);
+    if (state == 1) DelModel->modelState = 1;
+    if (state <= 2) return;
+    ASSERT_TRUE(plat::PressButton(m, kDelMeshCalculateId));
+    ASSERT_EQ(DelModel->modelState, 3);
+    if (state == 3) return;
+    ASSERT_TRUE(plat::PressButton(OpenPage(kModesTab), kDelModesCalculateId));
+    ASSERT_EQ(DelModel->modelState, 4);
+  };
+  (void)mesh;
+  struct Row {
+    int32_t state;
+    int32_t tab;
+    int32_t button;
+    const char* message;  // null: acts
+    int32_t after;        // the state it leaves
+  };
+  const Row rows[] = {
+      {0, kMeshTab, kDelMeshCalculateId, kDelNotClosedText, 0},
+      {2, kMeshTab, kDelMeshCalculateId, nullptr, 3},
+      {3, kMeshTab, kDelMeshCalculateId, nullptr, 3},
+      {4, kMeshTab, kDelMeshCalculateId, kDelNotClosedText, 4},
+      {0, kModesTab, kDelModesCalculateId, kDelNoMeshText, 0},
+      {1, kModesTab, kDelModesCalculateId, kDelNoMeshText, 1},
+      {2, kModesTab, kDelModesCalculateId, kDelNoMeshText, 2},
+      {3, kModesTab, kDelModesCalculateId, nullptr, 4},
+      {4, kModesTab, kDelModesCalculateId, kDelNoMeshText, 4},
+      {2, kMeshTab, kDelPageClearId, nullptr, 0},
+      {3, kMeshTab, kDelPageClearId, nullptr, 0},
+      {4, kMeshTab, kDelPageClearId, nullptr, 0},
+      {4, kModesTab, kDelPageClearId, nullptr, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(::testing::Message() << "state " << r.state << " button " << r.button
+                                      << " tab " << r.tab);
+    ASSERT_NO_FATAL_FAILURE(reach(r.state));
+    const int32_t elements = DelModel->elementCount;
+    const plat::Hwnd page = OpenPage(r.tab);
+    ASSERT_TRUE(plat::PressButton(page, r.button));
+    EXPECT_EQ(Shown(), r.message != nullptr ? std::vector<std::string>{r.message}
+                                            : std::vector<std::string>{});
+    EXPECT_EQ(DelModel->modelState, r.after);
+    if (r.message != nullptr) EXPECT_EQ(DelModel->elementCount, elements);
+    if (r.button == kDelPageClearId) {
+      EXPECT_EQ(DelModel->elementCount, 0);
+      EXPECT_EQ(DelModel->floorPointCount, 0);
+      EXPECT_EQ(std::string(FieldText(DelModel->modeRows[0])), "***");
+      if (r.tab == kModesTab) EXPECT_EQ(plat::ListGetText(page, kDelModesListId, 0), "***");
+      else EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshGridXId), "0.20");
+    }
+    if (r.button == kDelMeshCalculateId && r.message == nullptr) {
+      EXPECT_GT(DelModel->elementCount, 0);
+      EXPECT_EQ(DelModel->nodeEditMode, 0.0f);
+    }
+  }
+
+  // A grid size of 0 stops the room modes before any state check.
+  ASSERT_NO_FATAL_FAILURE(reach(3));
+  CopyFieldText(DelModel->gridSizeYText, "0");
+  ASSERT_TRUE(plat::PressButton(OpenPage(kModesTab), kDelModesCalculateId));
+  EXPECT_EQ(Shown(), std::vector<std::string>{kDelGridInvalid});
+  EXPECT_EQ(DelModel->modelState, 3);
+
+  // Mode-list clicks outside state 4 choose nothing.
+  for (int32_t state : {0, 2, 3}) {
+    ASSERT_NO_FATAL_FAILURE(reach(state));
+    for (int32_t r = 0; r < 3; ++r) FormatModeRow(DelModel->modeRows[r], 40 + r, 50.0f + r);
+    const plat::Hwnd modes = OpenPage(kModesTab);
+    DelSelectedMode = 5;
+    ASSERT_TRUE(plat::SelectRow(modes, kDelModesListId, 2));
+    EXPECT_EQ(DelSelectedMode, 5) << state;
+  }
+}
+
+// ---- Fr/Response page ------------------------------------------------------------------------
+
+TEST_F(DelPages, ResponsePageStartsFromTheRecordAndStoresWhatIsTyped) {
+  DelModel->responseCurve[100] = 3.5f;
+  DelModel->responseCurve[757] = 1.0f;
+  DelModel->speakerDelays[1] = 0.25f;
+  DelModel->mikeNode = 17;
+  DelModel->logScale = 0;
+  FemSourceMode[1] = 3;
+  const plat::Hwnd page = OpenPage(kRespTab);
+  EXPECT_EQ(DelResponseCurves[0][100], 3.5f);
+  EXPECT_EQ(DelResponseCurves[0][757], 1.0f);
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelRespSpeakerIds[0]), "0");
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelRespSpeakerIds[8]), "*");
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelRespDelayIds[1]), "0.250000");
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelRespMikeId), "17");
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page, kDelRespLogScaleId));
+  for (int32_t k = 0; k < 5; ++k)
+    EXPECT_EQ(plat::IsDlgButtonChecked(page, kDelRespSourceIds[k]), k == 3) << k;
+
+  ASSERT_TRUE(plat::ReplaceText(page, kDelRespSpeakerIds[4], "123456789"));
+  EXPECT_EQ(std::string(FieldText(DelModel->speakerNodeTexts[4])), "12345678");
+  ASSERT_TRUE(plat::ReplaceText(page, kDelRespDelayIds[4], "1.23456789"));
+  EXPECT_FLOAT_EQ(DelModel->speakerDelays[4], 1.2345678f);
+  ASSERT_TRUE(plat::ReplaceText(page, kDelRespDelayIds[4], "abc"));
+  EXPECT_EQ(DelModel->speakerDelays[4], 0.0f);
+  ASSERT_TRUE(plat::ReplaceText(page, kDelRespMikeId, "42"));
+  EXPECT_EQ(DelModel->mikeNode, 42);
+
+  // Every radio: its mode, only its dot; "My Enclosure" hands the box to this model alone.
+  for (int32_t k : {0, 1, 3, 4, 2}) {
+    FemSourceMode[0] = 3;
+    ASSERT_TRUE(plat::PressButton(page, kDelRespSourceIds[k]));
+    EXPECT_EQ(FemSourceMode[1], k);
+    EXPECT_EQ(FemSourceMode[0], k == 2 ? 0 : 3) << k;
+    for (int32_t j = 0; j < 5; ++j)
+      EXPECT_EQ(plat::IsDlgButtonChecked(page, kDelRespSourceIds[j]), j == k) << k << " " << j;
+  }
+  // The reverse on the brick model's page.
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kRoomFem3d));
+  const plat::Hwnd fem = WindowHandleTable[TabContainer(kTabFemControl).handleId];
+  ASSERT_TRUE(plat::SelectRow(fem, kContainerTabControlId, 3));
+  ASSERT_TRUE(plat::PressButton(CurrentTabPage, kFemRespSourceIds[2]));
+  EXPECT_EQ(FemSourceMode[0], 2);
+  EXPECT_EQ(FemSourceMode[1], 0);
+}
+
+TEST_F(DelPages, LogScaleNamesTheAxisOfTheLastRunAndClearEmptiesEveryCurve) {
+  const plat::Hwnd page = OpenPage(kRespTab);
+  ASSERT_EQ(DelModel->logScale, 1);
+  // After a logarithmic run: switching warns and the box stays switched; back is silent.
+  DelResponseCurves[6][757] = 1.0f;
+  ASSERT_TRUE(plat::PressButton(page, kDelRespLogScaleId));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Original Plot Was LOGARITHMIC"});
+  EXPECT_EQ(DelModel->logScale, 0);
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page, kDelRespLogScaleId));
+  ASSERT_TRUE(plat::PressButton(page, kDelRespLogScaleId));
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(DelModel->logScale, 1);
+  // After a linear run the other way round.
+  DelResponseCurves[6][757] = 0.0f;
+  ASSERT_TRUE(plat::PressButton(page, kDelRespLogScaleId));
+  EXPECT_TRUE(Shown().empty());
+  ASSERT_TRUE(plat::PressButton(page, kDelRespLogScaleId));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Original Plot Was LINEAR"});
+
+  // "Clear": all thirteen buffers, speakers 7-9 too, tagged as never swept.
+  for (int32_t k = 0; k < 13; ++k)
+    for (int32_t i = 0; i < 758; ++i) DelResponseCurves[k][i] = 5.0f;
+  ASSERT_TRUE(plat::PressButton(page, kDelRespClearId));
+  for (int32_t k = 0; k < 13; ++k) {
+    EXPECT_EQ(DelResponseCurves[k][0], 0.0f) << k;
+    EXPECT_EQ(DelResponseCurves[k][749], 0.0f) << k;
+    EXPECT_EQ(DelResponseCurves[k][756], 0.0f) << k;
+    EXPECT_EQ(DelResponseCurves[k][757], -1.0f) << k;
+  }
+}
+
+// ---- Absorption ------------------------------------------------------------------------------
+
+TEST_F(DelPages, AbsorptionIsClampedAndResetForTheSweep) {
+  const plat::Hwnd page = OpenPage(kMeshTab);
+  struct Case {
+    int32_t row;
+    const char* typed;
+    float stored;
+    const char* rowText;
+  };
+  const Case cases[] = {
+      {2, "-0.5", 0.5f, "2     0.500"},
+      {3, "0", 0.001f, "3     0.001"},
+      {4, "2.7", 1.0f, "4     1.000"},
+      {5, "abc", 0.001f, "5     0.001"},
+      {1349, "0.0123456789012345678999", 0.0123456789f, "1349  0.012"},
+  };
+  for (const Case& c : cases) {
+    plat::QueueDialogAction([&](plat::Hwnd d) {
+      EXPECT_EQ(plat::GetDlgItemText(d, kAbsorptionEditId), "0.001");
+      plat::ReplaceText(d, kAbsorptionEditId, c.typed);
+      plat::PressButton(d, kAbsorptionDoneId);
+    });
+    ASSERT_TRUE(plat::DoubleClickRow(page, kDelMeshAbsorptionListId, c.row));
+    EXPECT_NEAR(DelAbsorptionCoefficients[c.row], c.stored, 1e-7f) << c.typed;
+    EXPECT_EQ(std::string(FieldText(DelModel->absorptionRows[c.row])), c.rowText);
+    EXPECT_EQ(plat::ListGetText(page, kDelMeshAbsorptionListId, c.row), c.rowText);
+  }
+  // The brick model's coefficients are not this model's; the sweep's job takes these.
+  EXPECT_EQ(FemAbsorptionCoefficients[2], 0.001f);
+  DelModel->nodeCount = kRoomAbsorptionRows;
+  const RoomFrequencyGrid grid = BuildRoomFrequencyGrid(0, 1, true, 600, RoomRangeTable::Wedge);
+  const FemSweepJob before = MakeDelSweepJob(grid, FemSpeakerSlots{});
+  ASSERT_EQ(before.absorption.size(), size_t(kRoomAbsorptionRows));
+  EXPECT_EQ(before.absorption[2], 0.5f);
+  EXPECT_EQ(before.absorption[4], 1.0f);
+  ASSERT_TRUE(plat::PressButton(page, kDelMeshAbsorptionResetId));
+  const FemSweepJob after = MakeDelSweepJob(grid, FemSpeakerSlots{});
+  ASSERT_EQ(after.absorption.size(), size_t(kRoomAbsorptionRows));
+  for (float a : after.absorption) ASSERT_EQ(a, 0.001f);
+  DelModel->nodeCount = 0;
+  for (int32_t k = 0; k < kRoomAbsorptionRows; ++k) {
+    char expected[24];
+    std::snprintf(expected, sizeof expected, "%-6d0.001", k);
+    ASSERT_EQ(std::string(FieldText(DelModel->absorptionRows[k])), expected) << k;
+    ASSERT_EQ(DelAbsorptionCoefficients[k], 0.001f) << k;
+  }
+  EXPECT_EQ(plat::ListGetText(page, kDelMeshAbsorptionListId, 4), "4     0.001");
+}
+
+// ---- End to end ------------------------------------------------------------------------------
+
+// Mean row of the pixels black in `after` and not in `before`.
+double MeanNewBlackRow(const plat::Image& before, const plat::Image& after) {
+  double sum = 0.0;
+  int64_t count = 0;
+  for (int32_t y = 0; y < after.Height(); ++y)
+    for (int32_t x = 0; x < after.Width(); ++x)
+      if (after.Pixel(x, y) == plat::Rgb(0, 0, 0) && before.Pixel(x, y) != plat::Rgb(0, 0, 0)) {
+        sum += y;
+        ++count;
+      }
+  return count > 0 ? sum / double(count) : -1.0;
+}
+
+TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
+  const plat::Hwnd mesh = OpenPage(kMeshTab);
+  ASSERT_TRUE(plat::SelectRow(mesh, kDelMeshLoadModelListId, kRoomRow));
+  EXPECT_EQ(DelModel->loadModel, kRoomRow);
+  EXPECT_EQ(DelModel->modelState, 2);
+  // The preset's grid and resolution are shown.
+  EXPECT_EQ(plat::GetDlgItemText(mesh, kDelMeshGridXId), std::string(FieldText(DelModel->gridSizeXText)));
+  EXPECT_EQ(plat::ListGetCurSel(mesh, kDelMeshResolutionListId), DelModel->meshResolution);
+  ASSERT_TRUE(plat::PressButton(mesh, kDelMeshCalculateId));
+  ASSERT_EQ(DelModel->modelState, 3);
+  const int32_t nodes = DelModel->nodeCount;
+  ASSERT_GT(nodes, 0);
+  ASSERT_EQ(nodes % 9, 0);
+
+  const plat::Hwnd modes = OpenPage(kModesTab);
+  ASSERT_TRUE(plat::PressButton(modes, kDelModesCalculateId));
+  ASSERT_EQ(DelModel->modelState, 4);
+  EXPECT_TRUE(Shown().empty());
+  // The row of the first axial mode, 172.2 / 3 m = 57.4 Hz (the mesh lies a little high).
+  int32_t row = -1;
+  for (int32_t r = 0; r < kRoomModeRows && row < 0; ++r)
+    if (ModeRowUsed(DelModel->modeRows[r]) &&
+        std::fabs(ModeRowFrequency(DelModel->modeRows[r]) - 57.4f) < 57.4f * 0.02f)
+      row = r;
+  ASSERT_GE(row, 0);
+  const plat::Hwnd view = WindowHandle(kWinDelaunayModes);
+  const plat::Image constant = plat::CaptureClientArea(view);
+  ASSERT_TRUE(plat::SelectRow(modes, kDelModesListId, row));
+  EXPECT_EQ(DelSelectedMode, ModeRowIndex(DelModel->modeRows[row]));
+  const plat::Image axial = plat::CaptureClientArea(view);
+  int64_t changed = 0;
+  for (int32_t y = 0; y < axial.Height(); ++y)
+    for (int32_t x = 0; x < axial.Width(); ++x) changed += axial.Pixel(x, y) != constant.Pixel(x, y);
+  EXPECT_GT(changed, 1000);
+
+  // A microphone at node 2 of plane 6, then of plane 2 (node j N + k of plane j): each plane is
+  // drawn black, 3 pixels a plan unit and 10 plan units a layer apart on the picture.
+  // Opening the response page leaves the mode's picture alone (its edits are filled, not typed).
+  const int32_t perPlane = nodes / 9;
+  const plat::Hwnd resp = OpenPage(kRespTab);
+  const plat::Image afterOpen = plat::CaptureClientArea(view);
+  int64_t redrawn = 0;
+  for (int32_t y = 0; y < axial.Height(); ++y)
+    for (int32_t x = 0; x < axial.Width(); ++x) redrawn += afterOpen.Pixel(x, y) != axial.Pixel(x, y);
+  EXPECT_EQ(redrawn, 0);
+  ASSERT_TRUE(plat::ReplaceText(resp, kDelRespMikeId, std::to_string(2 * perPlane + 2)));
+  const plat::Image plane2 = plat::CaptureClientArea(view);
+  ASSERT_TRUE(plat::ReplaceText(resp, kDelRespMikeId, std::to_string(6 * perPlane + 2)));
+  EXPECT_EQ(DelModel->mikeNode, 6 * perPlane + 2);
+  const plat::Image plane6 = plat::CaptureClientArea(view);
+  const double row6 = MeanNewBlackRow(plane2, plane6);
+  const double row2 = MeanNewBlackRow(plane6, plane2);
+  ASSERT_GT(row6, 0.0);
+  ASSERT_GT(row2, 0.0);
+  EXPECT_NEAR(row2 - row6, 4 * 30.0, 8.0);
+
+  // Flat, "Calculate Frequency Response", and "Abort" while the worker holds at point 20.
+  ASSERT_TRUE(plat::PressButton(resp, kDelRespSourceIds[0]));
+  std::fill_n(DelResponseCurves[0], 750, 999.0f);
+  ASSERT_NO_FATAL_FAILURE(room_page_testing::SweepAbortedAtPoint(
+      resp, kDelRespCalculateId, kDelRespAbortId, DelResponseCurves[0], 999.0f, 20, [&] {
+        EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespMikeId)));
+      }));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Process Aborted"});
+  EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespCalculateId)));
+  for (int i = 0; i <= 20; ++i) ASSERT_NE(DelResponseCurves[0][i], 999.0f) << i;
+  for (int i = 21; i < 750; ++i) ASSERT_EQ(DelResponseCurves[0][i], 999.0f) << i;
+  EXPECT_EQ(DelModel->modelState, 4);
+
+  // "Print": one page; a right click: the screen on the clipboard.
+  room_page_testing::ExpectPrintsOnePageAndCopies(resp, kDelPagePrintId, folder_ + "/del.pdf");
+}
+
+TEST_F(DelPages, AnLShapedRoomDrawnInAddModeIsMeshed) {
+  const plat::Hwnd page = OpenPage(kMeshTab);
+  ASSERT_TRUE(plat::PressButton(page, kDelMeshAddNodeId));
+  ASSERT_EQ(DelModel->nodeEditMode, 1.0f);
+  // Counter-clockwise, grid points; back to point 0 closes it.
+  struct GridPoint {
+    int32_t x, y;
+  };
+  const GridPoint corners[] = {{10, 10}, {40, 10}, {40, 20}, {25, 20}, {25, 40}, {10, 40}, {10, 10}};
+  const plat::Hwnd plan = WindowHandle(kWinDelaunayFloorPlan);
+  for (const GridPoint& g : corners) {
+    const plat::Point p = DelPlanPixel(g.x, g.y);
+    plat::SendMessage(plan, plat::Msg::LButtonDown, plat::kMouseLeft, plat::MakeLParam(p.x, p.y));
+  }
+  EXPECT_EQ(Shown(), std::vector<std::string>{"SLPG Closed"});
+  ASSERT_EQ(DelModel->modelState, 2);
+  ASSERT_EQ(DelModel->floorPointCount, 6);
+  ASSERT_TRUE(plat::PressButton(page, kDelMeshCalculateId));
+  EXPECT_TRUE(Shown().empty());
+  ASSERT_EQ(DelModel->modelState, 3);
+  EXPECT_EQ(DelModel->nodeEditMode, 0.0f);
+  EXPECT_FALSE(plat::IsDlgButtonChecked(page, kDelMeshAddNodeId));
+  // The floor triangles cover the L: 30 x 10 + 15 x 20 = 600 grid squares of 100 plan units^2.
+  const int32_t triangles = DelModel->elementCount / 8;
+  ASSERT_GT(triangles, 0);
+  double area = 0.0;
+  for (int32_t t = 0; t < triangles; ++t) {
+    const float* v = DelModel->floorTriangles[t];
+    area += std::fabs((v[2] - v[0]) * (v[5] - v[1]) - (v[4] - v[0]) * (v[3] - v[1])) / 2.0;
+  }
+  EXPECT_NEAR(area, 600.0 * 100.0, 600.0 * 100.0 * 1e-4);
+}
+
+TEST_F(DelPages, InsertionBeyondTheEndIsRefusedAndClosedWindowsStopTheButtons) {
+  const plat::Hwnd page = OpenPage(kMeshTab);
+  ASSERT_TRUE(plat::DoubleClickRow(page, kDelMeshLoadModelListId, kRoomRow));
+  ASSERT_EQ(DelModel->floorPointCount, 4);
+  ASSERT_TRUE(plat::PressButton(page, kDelMeshInsertNodeId));
+  const plat::Hwnd plan = WindowHandle(kWinDelaunayFloorPlan);
+  auto click = [&](int32_t gx, int32_t gy) {
+    const plat::Point p = DelPlanPixel(gx, gy);
+    plat::SendMessage(plan, plat::Msg::LButtonDown, plat::kMouseLeft, plat::MakeLParam(p.x, p.y));
+  };
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "9"));
+  click(5, 5);
+  EXPECT_EQ(Shown(), std::vector<std::string>{
+                         "Unable To Execute\nRequested Insertion Point\nIs Beyond The End-Point"});
+  EXPECT_EQ(DelModel->floorPointCount, 4);
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "1"));
+  const FloorPlanPoint second = DelModel->floorPoints[2];
+  click(5, 5);
+  EXPECT_TRUE(Shown().empty());
+  ASSERT_EQ(DelModel->floorPointCount, 5);
+  EXPECT_EQ(DelModel->floorPoints[2].gridX, 5);
+  EXPECT_EQ(DelModel->floorPoints[3].gridX, second.gridX);
+
+  // With their windows closed the buttons do nothing, without a message.
+  ASSERT_TRUE(plat::DoubleClickRow(page, kDelMeshLoadModelListId, kRoomRow));
+  plat::SendMessage(WindowHandle(kWinDelaunayFloorMesh), plat::Msg::Close, 0, 0);
+  plat::PumpMessages();
+  ASSERT_FALSE(IsOpen(kWinDelaunayFloorMesh));
+  ASSERT_TRUE(plat::PressButton(page, kDelMeshCalculateId));
+  EXPECT_EQ(DelModel->modelState, 2);
+  EXPECT_EQ(DelModel->elementCount, 0);
+  DelModel->modelState = 3;
+  plat::SendMessage(WindowHandle(kWinDelaunayModes), plat::Msg::Close, 0, 0);
+  plat::PumpMessages();
+  ASSERT_FALSE(IsOpen(kWinDelaunayModes));
+  ASSERT_TRUE(plat::PressButton(OpenPage(kModesTab), kDelModesCalculateId));
+  EXPECT_EQ(DelModel->modelState, 3);
+  EXPECT_TRUE(Shown().empty());
+}
+
+}  // namespace
+}  // namespace kv::tab_del_pages_test

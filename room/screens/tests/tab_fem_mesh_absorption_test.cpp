@@ -1,0 +1,129 @@
+// The brick model's Mesh page: the per-node absorption list as "Room/Car FEM 3D" opens it, a
+// double click into "Enter Absorption Coefficient" with what a user types, "Reset", the
+// coefficients the sweeps read after a file is read, and "Print" and the right-click copy.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/testing/room_model_windows.h"
+#include "app/testing/startup_fixture.h"
+#include "platform/clipboard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "platform/print.h"
+#include "records/record_text.h"
+#include "records/room_store.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_enterscales.h"
+#include "resources/dialog_fem_pages.h"
+#include "room/fem/room_absorption.h"
+#include "room/del/room_model_files.h"
+#include "room/screens/tests/room_page_test_support.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+
+namespace kv::tab_fem_mesh_absorption_test {
+namespace {
+
+class FemMeshAbsorption : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    ASSERT_NO_FATAL_FAILURE(testing::OpenRoomModelWindows(cmd::kRoomFem3d, kWinFemSolidModel));
+    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabFemControl).handleId];
+    ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, 0));
+    page_ = CurrentTabPage;
+    ASSERT_EQ(plat::GetClassName(page_), "TAB_FEM_Mesh");
+    plat::ClearMessageBoxRecord();
+  }
+  // A double click on row `row`, the dialog answered with `typed` and "Done"; what the edit
+  // showed when the dialog opened.
+  std::string Enter(int32_t row, const std::string& typed) {
+    std::string shown = "(no dialog)";
+    plat::QueueDialogAction([&](plat::Hwnd d) {
+      EXPECT_EQ(plat::GetWindowText(d), "Enter Absorption Coefficient");
+      shown = plat::GetDlgItemText(d, kAbsorptionEditId);
+      EXPECT_TRUE(plat::ReplaceText(d, kAbsorptionEditId, typed));
+      EXPECT_TRUE(plat::PressButton(d, kAbsorptionDoneId));
+    });
+    EXPECT_TRUE(plat::DoubleClickRow(page_, kFemMeshAbsorptionListId, row));
+    return shown;
+  }
+  plat::Hwnd page_ = nullptr;
+};
+
+TEST_F(FemMeshAbsorption, TheDialogClampsWhatIsTypedAndRewritesTheRow) {
+  ASSERT_EQ(plat::ListGetCount(page_, kFemMeshAbsorptionListId), 1350);
+  EXPECT_EQ(plat::ListGetText(page_, kFemMeshAbsorptionListId, 1349), "1349  0.001");
+  struct Case {
+    int32_t row;
+    const char* typed;
+    float stored;
+    const char* rowText;
+  };
+  const Case cases[] = {
+      {3, "-2", 1.0f, "3     1.000"},          {4, "0", 0.001f, "4     0.001"},
+      {5, "0.0002", 0.001f, "5     0.001"},     {6, "0.5", 0.5f, "6     0.500"},
+      {7, "2.7", 1.0f, "7     1.000"},         {8, "abc", 0.001f, "8     0.001"},
+      {1200, "-0.25", 0.25f, "1200  0.250"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(Enter(c.row, c.typed), "0.001") << c.typed;
+    EXPECT_FLOAT_EQ(FemAbsorptionCoefficients[c.row], c.stored) << c.typed;
+    EXPECT_EQ(std::string(FieldText(FemModel->absorptionRows[c.row])), c.rowText) << c.typed;
+    EXPECT_EQ(plat::ListGetText(page_, kFemMeshAbsorptionListId, c.row), c.rowText) << c.typed;
+  }
+  EXPECT_EQ(plat::ListGetCount(page_, kFemMeshAbsorptionListId), 1350);
+  // The dialog opens with the row's own value.
+  EXPECT_EQ(Enter(6, "0.75"), "0.500");
+  EXPECT_FLOAT_EQ(FemAbsorptionCoefficients[6], 0.75f);
+  // Escape leaves the node as it was.
+  plat::QueueDialogAction([](plat::Hwnd d) { plat::ReplaceText(d, kAbsorptionEditId, "0.9"); });
+  ASSERT_TRUE(plat::DoubleClickRow(page_, kFemMeshAbsorptionListId, 6));
+  EXPECT_FLOAT_EQ(FemAbsorptionCoefficients[6], 0.75f);
+  EXPECT_EQ(plat::ListGetText(page_, kFemMeshAbsorptionListId, 6), "6     0.750");
+
+  // "Reset": every row and coefficient back to 0.001.
+  ASSERT_TRUE(plat::PressButton(page_, kFemMeshAbsorptionResetId));
+  ASSERT_EQ(plat::ListGetCount(page_, kFemMeshAbsorptionListId), 1350);
+  for (int32_t k = 0; k < kRoomAbsorptionRows; ++k) {
+    char expected[24];
+    std::snprintf(expected, sizeof expected, "%-6d0.001", k);
+    ASSERT_EQ(std::string(FieldText(FemModel->absorptionRows[k])), expected) << k;
+    ASSERT_EQ(FemAbsorptionCoefficients[k], 0.001f) << k;
+  }
+  EXPECT_EQ(plat::ListGetText(page_, kFemMeshAbsorptionListId, 7), "7     0.001");
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
+TEST_F(FemMeshAbsorption, AFileReadGivesTheSweepTheFilesCoefficients) {
+  // A file whose rows say 0.4 at node 10 and 0.02 at node 1349, read with the page never
+  // reopened: the coefficients follow the file.
+  auto image = std::make_unique<FemModelRecord>();
+  std::memcpy(image.get(), FemModel, sizeof(FemModelRecord));
+  FormatAbsorptionRow(image->absorptionRows[10], 10, 0.4f);
+  FormatAbsorptionRow(image->absorptionRows[1349], 1349, 0.02f);
+  const std::string path = folder_ + "/rows.fem";
+  {
+    std::ofstream out(path, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(image.get()), sizeof(FemModelRecord));
+  }
+  ASSERT_EQ(ReadFemFile(FrameWindow, path.c_str()), 1);
+  EXPECT_FLOAT_EQ(FemAbsorptionCoefficients[10], 0.4f);
+  EXPECT_FLOAT_EQ(FemAbsorptionCoefficients[1349], 0.02f);
+  EXPECT_FLOAT_EQ(FemAbsorptionCoefficients[11], 0.001f);
+}
+
+TEST_F(FemMeshAbsorption, PrintGivesOnePageAndARightClickCopies) {
+  room_page_testing::ExpectPrintsOnePageAndCopies(page_, kFemPagePrintId, folder_ + "/mesh.pdf");
+}
+
+}  // namespace
+}  // namespace kv::tab_fem_mesh_absorption_test
