@@ -49,13 +49,4 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-# A test that failed runs once more, alone, its first output kept above: the
-# leak checker's thread tracer can crash at a program's exit on a loaded
-# machine ("Tracer caught signal 11") after every test of it has passed. A
-# test that fails twice fails the run.
-run_tests() {
-  ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@" && return 0
-  echo "Running the failed tests once more:"
-  ctest --test-dir "$build" --output-on-failure --rerun-failed
-}
-phase tests run_tests "$@"
+phase tests ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
