@@ -73,10 +73,19 @@ __attribute__((constructor(101))) void UseHugePages() {
 // clears the shadow of the bytes the user gets, then poisons it again at the
 // free, so pages handed back in between were only faulted in again (and a
 // block mapped later at the same address would fault them once more). Which
-// bytes are poisoned is the same either way. The environment's ASAN_OPTIONS
-// still override both.
+// bytes are poisoned is the same either way.
+//
+// The sanitiser's own record of dynamic thread-local storage cannot be
+// trusted here: its guess at the bounds of a block that a library loaded at
+// run time asks for can be garbage ("DTLS 13 at 0x1ff77-0x800021079"), and
+// the leak check at exit then crashes reading it ("Tracer caught signal 11")
+// after every test has passed. So it keeps no such record. Those blocks are
+// the C library's heap blocks, reached from each thread's vector of them,
+// which the leak check reads with the thread's static storage: it still sees
+// what they hold. The environment's ASAN_OPTIONS still override all three.
 extern "C" const char* __asan_default_options() {
-  return "allocator_release_to_os_interval_ms=-1:clear_shadow_mmap_threshold=1099511627776";
+  return "allocator_release_to_os_interval_ms=-1:clear_shadow_mmap_threshold=1099511627776:"
+         "intercept_tls_get_addr=0";
 }
 #endif
 
