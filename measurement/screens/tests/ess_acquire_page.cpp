@@ -169,11 +169,7 @@ TEST_F(EssPageTest, OpensWithItsOwnRateAndLengthAndSharesTheWindowSettings) {
 }
 
 TEST_F(EssPageTest, DistortionRunGivesTheClosedFormHarmonics) {
-  plat::VirtualDutSettings dut;
-  ASSERT_TRUE(plat::VirtualDutPreset("distortion", &dut));
-  plat::SetVirtualDutSettings(dut);
-  Preferences.sampleWidth = 1;
-  OpenEssPage();
+  OpenEssPageOn("distortion");
   ASSERT_TRUE(plat::SelectRow(page_, 10120, 1));
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 1));
   ASSERT_TRUE(plat::DragSlider(page_, 10125, 50));
@@ -275,11 +271,7 @@ TEST_F(EssPageTest, SixteenBitSettingAsksBeforeLoadingAndKeepsItsFormat) {
 }
 
 TEST_F(EssPageTest, CaptureFileSavesReloadsAndRefusesStrangers) {
-  plat::VirtualDutSettings dut;
-  ASSERT_TRUE(plat::VirtualDutPreset("woofer", &dut));
-  plat::SetVirtualDutSettings(dut);
-  Preferences.sampleWidth = 1;
-  OpenEssPage();
+  OpenEssPageOn("woofer");
   ASSERT_TRUE(plat::SelectRow(page_, 10120, 2));
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 2));
   ASSERT_TRUE(plat::ReplaceText(page_, 10129, "10.5"));
@@ -345,11 +337,7 @@ TEST_F(EssPageTest, CaptureFileSavesReloadsAndRefusesStrangers) {
 // is the stated high-pass, 60 Hz and Q 0.7, |s^2 / (s^2 + s / Q + 1)| with s = j f / 60 Hz,
 // from 100 Hz to 0.4 of the rate (20 kHz at most), within 0.1 dB at every rate.
 TEST_F(EssPageTest, WooferHoldsItsStatedHighPassAtEveryRate) {
-  plat::VirtualDutSettings dut;
-  ASSERT_TRUE(plat::VirtualDutPreset("woofer", &dut));
-  plat::SetVirtualDutSettings(dut);
-  Preferences.sampleWidth = 1;
-  OpenEssPage();
+  OpenEssPageOn("woofer");
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 1));  // "131072"
   ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
   ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
@@ -685,11 +673,7 @@ TEST_F(EssPageTest, CalibrateMeasuresTheChannelGainRatio) {
 }
 
 TEST_F(EssPageTest, ChannelDifferenceAndStepOfTheWoofer) {
-  plat::VirtualDutSettings dut;
-  ASSERT_TRUE(plat::VirtualDutPreset("woofer", &dut));
-  plat::SetVirtualDutSettings(dut);
-  Preferences.sampleWidth = 1;
-  OpenEssPage();
+  OpenEssPageOn("woofer");
   ASSERT_TRUE(Press(10102));
   ASSERT_TRUE(WaitForRun());
   ASSERT_TRUE(Press(10173));  // "In1 - In2"
@@ -993,11 +977,7 @@ TEST_F(EssPageTest, BothPagesReadTheIdentityAtTwiceThePlayedPeak) {
 // into a low-frequency ripple whose top the reference's level correction lifted the whole curve
 // to: +0.34 / +0.39 / +0.61 dB at the default length 32,767.
 TEST_F(EssPageTest, TheIdentityReadsOneLevelWithEveryWindowRateAndPage) {
-  plat::VirtualDutSettings device;
-  ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
-  plat::SetVirtualDutSettings(device);
-  Preferences.sampleWidth = 1;
-  OpenEssPage();
+  OpenEssPageOn("identity");
   const double want = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);
   for (int32_t rate : {0, 1, 2}) {
     for (int32_t tab : {0, 1}) {

@@ -49,6 +49,15 @@ class EssScreenTest : public MeasurementScreenTest {
     ASSERT_NE(page_, nullptr);
     ASSERT_EQ(plat::GetDlgItemText(page_, 10102), "Run ESS");
   }
+
+  // The page with the virtual device set to `preset`, recording 24-bit words.
+  void OpenEssPageOn(const char* preset) {
+    plat::VirtualDutSettings device;
+    ASSERT_TRUE(plat::VirtualDutPreset(preset, &device));
+    plat::SetVirtualDutSettings(device);
+    Preferences.sampleWidth = 1;
+    OpenEssPage();
+  }
 };
 
 }  // namespace kv
