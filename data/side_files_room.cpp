@@ -2,6 +2,7 @@
 // was read and its range codes checked.
 #include "data/side_files_room.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <iterator>
@@ -29,9 +30,14 @@ bool Finite(const float* values, size_t count) {
   return true;
 }
 
+bool TailsFinite(const RoomChannelTails& t) {
+  return std::isfinite(t.highPassSlope) && std::isfinite(t.highPassHz) &&
+         std::isfinite(t.lowPassHz) && std::isfinite(t.lowPassSlope);
+}
+
 // True when every float of the record (settings, delays, curves) is finite.
 bool ValuesFinite(const RoomCorrectionRecord& r) {
-  return Finite(&r.tails[0].highPassSlope, sizeof r.tails / sizeof(float)) &&
+  return std::all_of(std::begin(r.tails), std::end(r.tails), TailsFinite) &&
          Finite(r.delayMs, std::size(r.delayMs)) &&
          Finite(&r.curves[0][0], sizeof r.curves / sizeof(float)) && Finite(&r.rollOffFromHz, 1) &&
          Finite(&r.rollOffToHz, 1) && Finite(&r.rollOffDbPerDecade, 1);
