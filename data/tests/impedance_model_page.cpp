@@ -28,11 +28,6 @@
 namespace kv {
 namespace {
 
-std::vector<uint8_t> ImpedancePageBytes(const DriverRecord& r) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&r);
-  return std::vector<uint8_t>(p, p + sizeof r);
-}
-
 plat::Image LastClipboardImage;
 bool CaptureClipboard(const plat::Image& image) {
   LastClipboardImage = image;
