@@ -513,7 +513,7 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
   EXPECT_GT(changed, 1000);
 
   // A microphone at node 2 of plane 6, then of plane 2 (node j N + k of plane j): each plane is
-  // drawn black, 3 pixels a plan unit and 10 plan units a layer apart on the picture.
+  // drawn black, 3 layout rows a plan unit and 10 plan units a layer apart on the picture.
   // Opening the response page leaves the mode's picture alone (its edits are filled, not typed).
   const int32_t perPlane = nodes / 9;
   const plat::Hwnd resp = OpenPage(kRespTab);
@@ -531,7 +531,9 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
   const double row2 = MeanNewBlackRow(plane6, plane2);
   ASSERT_GT(row6, 0.0);
   ASSERT_GT(row2, 0.0);
-  EXPECT_NEAR(row2 - row6, 4 * 30.0, 8.0);
+  // On the window, the picture's 640 layout rows fill the client's height.
+  const double rowsPerLayoutRow = plat::GetClientRect(view).bottom / 640.0;
+  EXPECT_NEAR(row2 - row6, 4 * 30.0 * rowsPerLayoutRow, 8.0);
 
   // Flat, "Calculate Frequency Response", and "Abort" while the worker holds at point 20.
   ASSERT_TRUE(plat::PressButton(resp, kDelRespSourceIds[0]));
