@@ -373,15 +373,16 @@ bool RoomModelsAllocated() {
 }
 
 // The process controls give way to the views their pages draw into: clear of the floor plan (it
-// is drawn on with the mouse) where the screen has room, over as little of the others as it can.
+// is drawn on with the mouse) where the screen has room, over as little of the others as it can;
+// where it would still cover one, a view that can stand clear of it moves aside.
 void KeepFemViewsInView() {
-  PlaceDialogLeastOver(kWinTabFemControl, {kWinFemFloorPlan},
-                       {kWinFemWireMesh, kWinFemSolidModel, kWinFemFrequencyResponse});
+  PlaceControlAmongViews(kWinTabFemControl, {kWinFemFloorPlan},
+                         {kWinFemWireMesh, kWinFemSolidModel, kWinFemFrequencyResponse});
 }
 
 void KeepDelViewsInView() {
-  PlaceDialogLeastOver(kWinTabDelControl, {kWinDelaunayFloorPlan},
-                       {kWinDelaunayFloorMesh, kWinDelaunayModes, kWinDelaunayFrequencyResponse});
+  PlaceControlAmongViews(kWinTabDelControl, {kWinDelaunayFloorPlan},
+                         {kWinDelaunayFloorMesh, kWinDelaunayModes, kWinDelaunayFrequencyResponse});
 }
 
 // The title names the last DEL or room-correction file (empty before any). The two models

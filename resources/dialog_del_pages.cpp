@@ -8,6 +8,8 @@ namespace dialog_del_pages {
 using plat::ControlDef;
 using plat::ControlKind;
 
+// The list boxes hold whole rows of the dialog font (13 pixels a row inside one-pixel frames):
+// 33 units show 4 rows, 25 units 3, 65 units 8.
 constexpr std::array<ControlDef, 25> kMeshControls{{
     {ControlKind::GroupBox, 106, "Grid Size [m]", 3, 2, 57, 48},
     {ControlKind::Static, 102, "X", 10, 14, 8, 8},
@@ -17,15 +19,15 @@ constexpr std::array<ControlDef, 25> kMeshControls{{
     {ControlKind::Edit, kDelMeshGridYId, "", 24, 24, 30, 11},
     {ControlKind::Edit, kDelMeshGridZId, "", 24, 36, 30, 11},
     {ControlKind::Static, 105, "Interior Finish", 69, 3, 60, 8},
-    {ControlKind::ListBox, kDelMeshFinishListId, "", 69, 13, 78, 36, plat::kCtlVScroll},
+    {ControlKind::ListBox, kDelMeshFinishListId, "", 69, 13, 78, 33, plat::kCtlVScroll},
     {ControlKind::Static, 107, "Load Model", 70, 50, 60, 8},
-    {ControlKind::ListBox, kDelMeshLoadModelListId, "", 69, 61, 78, 20, plat::kCtlVScroll},
+    {ControlKind::ListBox, kDelMeshLoadModelListId, "", 69, 58, 78, 25, plat::kCtlVScroll},
     {ControlKind::CheckBox, kDelMeshAddNodeId, "Add Node", 4, 62, 48, 8},
     {ControlKind::CheckBox, kDelMeshDeleteNodeId, "Delete Node", 4, 74, 52, 8},
     {ControlKind::CheckBox, kDelMeshInsertNodeId, "Inset Node After Node:", 4, 85, 87, 8},
     {ControlKind::Edit, kDelMeshInsertAfterId, "", 93, 83, 20, 11},
     {ControlKind::Static, 101, "Mesh Resolution", 4, 101, 60, 8},
-    {ControlKind::ListBox, kDelMeshResolutionListId, "", 4, 112, 75, 32, plat::kCtlVScroll},
+    {ControlKind::ListBox, kDelMeshResolutionListId, "", 4, 111, 75, 33, plat::kCtlVScroll},
     {ControlKind::Button, kDelMeshCalculateId, "Calculate Mesh", 4, 144, 75, 10},
     {ControlKind::Button, kDelMeshNodeLayerShowId, "Nodes in Layer", 4, 160, 50, 10},
     {ControlKind::Edit, kDelMeshNodeLayerId, "", 55, 159, 26, 11},
@@ -33,7 +35,7 @@ constexpr std::array<ControlDef, 25> kMeshControls{{
     {ControlKind::Button, kDelPagePrintId, "Print", 32, 173, 22, 10},
     {ControlKind::Static, 102, "Absorption", 88, 100, 38, 8},
     {ControlKind::Button, kDelMeshAbsorptionResetId, "Reset", 129, 99, 21, 10},
-    {ControlKind::ListBox, kDelMeshAbsorptionListId, "", 84, 112, 68, 72, plat::kCtlVScroll},
+    {ControlKind::ListBox, kDelMeshAbsorptionListId, "", 84, 112, 68, 65, plat::kCtlVScroll},
 }};
 
 constexpr std::array<ControlDef, 7> kModesControls{{

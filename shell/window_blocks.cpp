@@ -260,6 +260,79 @@ void PlaceDialogLeastOver(int32_t dialogId, std::initializer_list<int32_t> keepC
   if (at.x != r.left || at.y != r.top) plat::MoveWindow(dialog, at.x, at.y, r.Width(), r.Height());
 }
 
+namespace {
+
+// What a control and the windows it serves hide of one another: the area the control covers of
+// each open window of `ids`, and the area each two of those windows share.
+int64_t HiddenArea(int32_t dialogId, const std::vector<int32_t>& ids) {
+  const plat::Rect control = OpenWindowOnScreen(dialogId);
+  int64_t hidden = 0;
+  for (size_t a = 0; a < ids.size(); ++a) {
+    const plat::Rect w = OpenWindowOnScreen(ids[a]);
+    hidden += OverlapArea(control, w);
+    for (size_t b = a + 1; b < ids.size(); ++b) hidden += OverlapArea(w, OpenWindowOnScreen(ids[b]));
+  }
+  return hidden;
+}
+
+// Moves an open entry back to the rectangle it had (a child's in the MDI client, a dialog's on
+// the screen).
+void MoveBack(int32_t id, const plat::Rect& r) {
+  const plat::Rect now = plat::GetWindowRect(WindowHandle(id));
+  if (now.left != r.left || now.top != r.top)
+    plat::MoveWindow(WindowHandle(id), r.left, r.top, r.Width(), r.Height());
+}
+
+}  // namespace
+
+void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> keepClearIds,
+                            std::initializer_list<int32_t> inViewIds) {
+  PlaceDialogLeastOver(dialogId, keepClearIds, inViewIds);
+  if (!IsOpen(dialogId) || IsChildWindowId(dialogId) || MdiClientWindow == nullptr) return;
+  std::vector<int32_t> views;
+  for (const int32_t id : keepClearIds)
+    if (IsChildWindowId(id) && IsOpen(id)) views.push_back(id);
+  for (const int32_t id : inViewIds)
+    if (IsChildWindowId(id) && IsOpen(id)) views.push_back(id);
+  const plat::Rect control = OpenWindowOnScreen(dialogId);
+  bool covers = false;
+  for (const int32_t id : views) covers = covers || Overlap(control, OpenWindowOnScreen(id));
+  if (!covers) return;
+  // No room clear of them all where they stand: the control where it covers least of them
+  // together, each window it then covers moved clear of it over as little of the others as it
+  // can; kept when that hides less, all put back otherwise.
+  const int64_t before = HiddenArea(dialogId, views);
+  std::vector<plat::Rect> was;
+  for (const int32_t id : views) was.push_back(plat::GetWindowRect(WindowHandle(id)));
+  const plat::Rect controlWas = plat::GetWindowRect(WindowHandle(dialogId));
+  const plat::Hwnd dialog = WindowHandle(dialogId);
+  std::vector<plat::Rect> all = OpenRects(keepClearIds, dialogId, 0, 0);
+  const std::vector<plat::Rect> more = OpenRects(inViewIds, dialogId, 0, 0);
+  all.insert(all.end(), more.begin(), more.end());
+  const plat::Point best = LeastCoveringPlace(controlWas, plat::VisibleArea(dialog), {}, all);
+  if (best.x != controlWas.left || best.y != controlWas.top)
+    plat::MoveWindow(dialog, best.x, best.y, controlWas.Width(), controlWas.Height());
+  const plat::Rect placed = OpenWindowOnScreen(dialogId);
+  for (const int32_t id : views) {
+    if (!Overlap(placed, OpenWindowOnScreen(id))) continue;
+    // The others stay in view, the windows to keep clear among them.
+    const plat::Hwnd child = WindowHandle(id);
+    const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
+    const plat::Rect r = plat::GetWindowRect(child);
+    std::vector<plat::Rect> others;
+    for (const int32_t o : views)
+      if (o != id) others.push_back(Shifted(OpenWindowOnScreen(o), -origin.x, -origin.y));
+    const plat::Point at = LeastCoveringPlace(r, plat::GetClientRect(MdiClientWindow),
+                                              {Shifted(placed, -origin.x, -origin.y)}, others);
+    if (at.x != r.left || at.y != r.top) plat::MoveWindow(child, at.x, at.y, r.Width(), r.Height());
+  }
+  bool clear = true;
+  for (const int32_t id : views) clear = clear && !Overlap(placed, OpenWindowOnScreen(id));
+  if (clear && HiddenArea(dialogId, views) < before) return;
+  for (size_t i = 0; i < views.size(); ++i) MoveBack(views[i], was[i]);
+  MoveBack(dialogId, controlWas);
+}
+
 void MoveDialogClearOf(int32_t dialogId, std::initializer_list<int32_t> inViewIds) {
   if (!IsOpen(dialogId) || IsChildWindowId(dialogId)) return;
   const plat::Hwnd dialog = WindowHandle(dialogId);

@@ -82,6 +82,14 @@ void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepCle
 // The same for the open top-level dialog `dialogId` on the screen below the frame's menu bar.
 void PlaceDialogLeastOver(int32_t dialogId, std::initializer_list<int32_t> keepClearIds,
                           std::initializer_list<int32_t> inViewIds);
+// A control dialog among the child windows it serves: placed as PlaceDialogLeastOver places it;
+// where it still covers one of the children of `keepClearIds` or `inViewIds`, it goes where it
+// covers least of them all and each child it then covers moves within the MDI client clear of
+// it, over as little of the others as it can (a view a few pixels over the room the control
+// needs gives way). That is kept when the control covers none of them and less of them is
+// hidden than before; else everything goes back to the first placement.
+void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> keepClearIds,
+                            std::initializer_list<int32_t> inViewIds);
 // Moves the open top-level dialog `dialogId` off the open windows of `inViewIds` (children or
 // top-level dialogs): to the nearest place on the screen beside the one it covers most that
 // covers least of them all. It stays where it is when it covers none, or no place is better.

@@ -258,5 +258,29 @@ TEST_F(WindowsClearOfControls, NonLinearParameterScreensStandOnTheScreenBelowThe
   }
 }
 
+// "Room/Car FEM 3D" and "Room/House DEL 3D": each process control stands clear of the floor
+// plan it edits and of the views its pages draw into (the DEL control, a few pixels wider than
+// the room right of the plan, stood over the 3-D modes view), and the views stay inside the
+// frame.
+TEST_F(WindowsClearOfControls, RoomProcessControlsLeaveThePlanAndTheViewsInView) {
+  const struct {
+    int32_t command, control, plan, views[3];
+    const char* name;
+  } screens[] = {
+      {cmd::kRoomFem3d, kWinTabFemControl, kWinFemFloorPlan,
+       {kWinFemWireMesh, kWinFemSolidModel, kWinFemFrequencyResponse}, "FEM"},
+      {cmd::kRoomDel3d, kWinTabDelControl, kWinDelaunayFloorPlan,
+       {kWinDelaunayFloorMesh, kWinDelaunayModes, kWinDelaunayFrequencyResponse}, "DEL"},
+  };
+  for (const auto& s : screens) {
+    Choose(s.command);
+    ExpectClear(s.control, {s.plan, s.views[0], s.views[1], s.views[2]}, s.name);
+    const plat::Rect frame = FrameClientOnScreen();
+    for (const int32_t id : {s.plan, s.views[0], s.views[1], s.views[2]})
+      EXPECT_TRUE(Inside(OnScreen(id), frame)) << s.name << " " << id << " at "
+                                               << Describe(OnScreen(id));
+  }
+}
+
 }  // namespace windows_clear_of_controls_test
 }  // namespace kv

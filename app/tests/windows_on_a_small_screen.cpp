@@ -82,5 +82,27 @@ TEST_F(SmallScreenCrossover, DigitalFilterCoversLittleOfItsDesignWindow) {
   EXPECT_LT(Covered(control, design) * 4, int64_t(design.Width()) * design.Height());
 }
 
+// "Room/Car FEM 3D": the process control has no room clear of all four windows where they
+// open (it stood over the response plot's right end and its title-bar buttons); the response
+// window moves aside into the room left of it, so that the control covers none of them.
+TEST_F(SmallScreenCrossover, FemControlLeavesThePlanAndTheViewsInView) {
+  Choose(cmd::kRoomFem3d);
+  ASSERT_TRUE(IsOpen(kWinTabFemControl));
+  const plat::Rect control = OnScreen(kWinTabFemControl);
+  const plat::Rect frame = FrameClientOnScreen();
+  const int32_t windows[] = {kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel,
+                             kWinFemFrequencyResponse};
+  for (const int32_t id : windows) {
+    const plat::Rect r = OnScreen(id);
+    EXPECT_EQ(Covered(control, r), 0) << id;
+    EXPECT_TRUE(r.left >= frame.left && r.top >= frame.top && r.right <= frame.right &&
+                r.bottom <= frame.bottom)
+        << id;
+  }
+  // The response window, moved, covers none of the others.
+  for (const int32_t id : {kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel})
+    EXPECT_EQ(Covered(OnScreen(kWinFemFrequencyResponse), OnScreen(id)), 0) << id;
+}
+
 }  // namespace
 }  // namespace kv

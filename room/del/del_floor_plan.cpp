@@ -196,10 +196,27 @@ plat::Point DelPlanPixel(int32_t gx, int32_t gy) {
 }
 
 void PaintFloorPlanFrame(plat::Dc& dc) {
-  dc.Rectangle(5, 5, 755, 635);
+  PaintFloorPlanFrame(dc, DelViewFit{});
+}
+
+void PaintFloorPlanFrame(plat::Dc& dc, const DelViewFit& fit) {
+  const plat::Point topLeft = fit.At(5, 5), bottomRight = fit.At(755, 635);
+  dc.Rectangle(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
   const plat::Pen pen = dc.SelectPen(SharedGdiObjects.PenGrey1);
-  for (int32_t x = 20; x <= 740; x += 10)
-    for (int32_t y = 20; y <= 620; y += 10) dc.Rectangle(x - 4, y - 4, x + 5, y + 5);
+  // Grid points 10 layout pixels apart: every k-th keeps its square, k the least for which
+  // 10 k layout pixels come out at least 10 pixels.
+  const auto stride = [](int32_t size, int32_t layout) {
+    int32_t k = 1;
+    while (k < 60 && int64_t(k) * size < layout) ++k;
+    return 10 * k;
+  };
+  const int32_t stepX = stride(fit.width, kDelViewWidth);
+  const int32_t stepY = stride(fit.height, kDelViewHeight);
+  for (int32_t x = 20; x <= 740; x += stepX)
+    for (int32_t y = 620; y >= 20; y -= stepY) {
+      const plat::Point p = fit.At(x, y);
+      dc.Rectangle(p.x - 4, p.y - 4, p.x + 5, p.y + 5);
+    }
   dc.SelectPen(pen);
 }
 

@@ -10,6 +10,7 @@
 #include "platform/draw.h"
 #include "platform/types.h"
 #include "platform/window.h"
+#include "room/del/del_view_fit.h"
 
 namespace kv {
 
@@ -28,6 +29,10 @@ plat::Point DelPlanPixel(int32_t gx, int32_t gy);
 // The frame (5, 5)-(755, 635) with the current pen and brush, and a grey square around every
 // grid point.
 void PaintFloorPlanFrame(plat::Dc& dc);
+// The same frame where `fit` puts it, its grey squares 9 pixels wide: where the fit brings grid
+// points closer than 10 pixels, only every second (third, ...) point along that axis keeps its
+// square, so that the squares stay apart.
+void PaintFloorPlanFrame(plat::Dc& dc, const DelViewFit& fit);
 // The polygon's edges (the closing one once it is closed) and its numbered yellow points.
 void PaintFloorPlanEdges(plat::Dc& dc);
 // The window's paint: frame, then polygon.

@@ -46,8 +46,10 @@ DelMeshState& S() {
   return DelMesh.state;
 }
 
-plat::Point WindowPoint(double x, double y) {
-  return {int32_t(x + 20.0), int32_t(620.0 - y)};
+// Plan point (x, y) on the floor mesh window `dc` draws on: layout point (x + 20, 620 - y) where
+// the window's fit puts it.
+plat::Point WindowPoint(const plat::Dc& dc, double x, double y) {
+  return DelViewFitOf(dc).At(int32_t(x + 20.0), int32_t(620.0 - y));
 }
 
 double Area2(const DelMeshNode& p0, const DelMeshNode& p1, const DelMeshNode& p2) {
@@ -68,16 +70,21 @@ bool AppendNode(const DelMeshNode& n) {
   return true;
 }
 
-// The empty frame of every pass: its 4,453 grid squares drawn once into a picture that each
-// pass copies, the same pixels at a fraction of the drawing.
+// The empty frame of every pass, fitted to the window: its grid squares (4,453 at the layout's
+// size) drawn once into a picture of the window's size that each pass copies, the same pixels at
+// a fraction of the drawing.
 void PaintMeshFrame(plat::Dc& dc) {
   static plat::Image frame;
-  if (frame.IsNull()) {
-    frame = plat::Image(760, 640);
+  const plat::Size size = dc.DeviceSize();
+  if (frame.IsNull() || frame.Width() != size.cx || frame.Height() != size.cy) {
+    frame = plat::Image(std::max(size.cx, 1), std::max(size.cy, 1));
     const std::unique_ptr<plat::Dc> image = plat::MakeImageDc(frame);
-    PaintFloorPlanFrame(*image);
+    PaintFloorPlanFrame(*image, DelViewFitOf(*image));
   }
-  dc.BitBlt(5, 5, 750, 630, frame, 5, 5, plat::Rop3::SrcCopy);
+  const DelViewFit fit = DelViewFitOf(dc);
+  const plat::Point from = fit.At(5, 5), to = fit.At(755, 635);
+  dc.BitBlt(from.x, from.y, to.x - from.x, to.y - from.y, frame, from.x, from.y,
+            plat::Rop3::SrcCopy);
 }
 
 void SetMeshTitle(const char* text) {
@@ -184,7 +191,7 @@ void RefineTriangle(plat::Dc* dc, int32_t t, float h) {
     const float y = float(double(c.y) + (DelRandom() - 16384) * 1e-6);
     if (!AppendNode({c.x, y, 0.0f, 0, 0})) return;
     if (dc != nullptr) {
-      const plat::Point p = WindowPoint(c.x, y);
+      const plat::Point p = WindowPoint(*dc, c.x, y);
       dc->Ellipse(p.x - 4, p.y - 4, p.x + 5, p.y + 5);
     }
     return;
@@ -513,9 +520,9 @@ void DrawMeshTriangle(int32_t t, plat::Dc* dc) {
   if (dc == nullptr || t < 0 || t >= S().triangleCount) return;
   const DelWedgeRecord& w = DelMesh.wedges[0][t];
   const plat::Pen pen = dc->SelectPen(SharedGdiObjects.PenBlack1);
-  const plat::Point p0 = WindowPoint(w.corner[0].x, w.corner[0].y);
-  const plat::Point p1 = WindowPoint(w.corner[1].x, w.corner[1].y);
-  const plat::Point p2 = WindowPoint(w.corner[2].x, w.corner[2].y);
+  const plat::Point p0 = WindowPoint(*dc, w.corner[0].x, w.corner[0].y);
+  const plat::Point p1 = WindowPoint(*dc, w.corner[1].x, w.corner[1].y);
+  const plat::Point p2 = WindowPoint(*dc, w.corner[2].x, w.corner[2].y);
   dc->MoveTo(p0.x, p0.y);
   dc->LineTo(p1.x, p1.y);
   dc->LineTo(p2.x, p2.y);
@@ -547,8 +554,8 @@ bool TriangleCrossesMesh(plat::Dc* dc, int32_t a, int32_t b, int32_t c) {
           double x = 0.0, y = 0.0;
           if (!Crosses(kind, cand, edge, &x, &y)) continue;
           if (dc != nullptr) {
-            const int32_t X = int32_t(x), Y = int32_t(y);
-            dc->Ellipse(X + 17, 617 - Y, X + 24, 624 - Y);
+            const plat::Point p = WindowPoint(*dc, double(int32_t(x)), double(int32_t(y)));
+            dc->Ellipse(p.x - 3, p.y - 3, p.x + 4, p.y + 4);
           }
           return true;
         }

@@ -36,10 +36,10 @@ int32_t Triangles() {
   return DelMesh.state.triangleCount;
 }
 
-// The projected corner i of a wedge at height z (plan units).
-plat::Point Corner(const DelWedgeRecord& w, int32_t i, float z) {
+// The projected corner i of a wedge at height z (plan units), where `fit` puts it.
+plat::Point Corner(const DelViewFit& fit, const DelWedgeRecord& w, int32_t i, float z) {
   const DelMeshNode& c = w.corner[i];
-  return ProjectDelPoint(c.x, c.y, z);
+  return fit.At(ProjectDelPoint(c.x, c.y, z));
 }
 
 // One triangle of three projected corners, numbered with `nodes` when `highlight`: the thin
@@ -73,8 +73,8 @@ float ColumnValue(int32_t node, int32_t column) {
 
 // The seven cubes of one triangle (plan corners c0..c2 at height z, values w0..w2) on base line
 // `base`: centroid, midpoint 2-0, corner 2, midpoint 1-2, corner 1, midpoint 0-1, corner 0.
-void PaintTrianglePatches(plat::Dc& dc, const DelMeshNode* c, float z, const float (&w)[3],
-                          int32_t base) {
+void PaintTrianglePatches(plat::Dc& dc, const DelViewFit& fit, const DelMeshNode* c, float z,
+                          const float (&w)[3], int32_t base) {
   struct Spot {
     float x, y, v;
   };
@@ -90,7 +90,7 @@ void PaintTrianglePatches(plat::Dc& dc, const DelMeshNode* c, float z, const flo
                          mid(0, 1),
                          {c[0].x, c[0].y, w[0]}};
   for (const Spot& s : spots) {
-    const plat::Point p = ProjectDelPoint(s.x, s.y, z, base);
+    const plat::Point p = fit.At(ProjectDelPoint(s.x, s.y, z, base));
     PaintModeValuePatch(dc, s.v, p.x, p.y);
   }
 }
@@ -241,7 +241,7 @@ int32_t DelLayerTextPlane() {
 }
 
 void PaintFloorMesh(plat::Dc& dc) {
-  PaintFloorPlanFrame(dc);
+  PaintFloorPlanFrame(dc, DelViewFitOf(dc));
   DrawFloorMeshLayer(dc);
 }
 
@@ -250,12 +250,14 @@ void DrawFloorMeshLayer(plat::Dc& dc) {
   const plat::Pen pen = dc.SelectPen(g.PenBlue1);
   const plat::Font font = dc.SelectFont(g.FontHelv);
   const int32_t plane = DelLayerTextPlane();
+  const DelViewFit fit = DelViewFitOf(dc);
   if (plane >= 0 && plane <= 8) {
     const int32_t triangles = std::min(Triangles(), kDelWedgeLayerRows);
     for (int32_t t = 0; t < triangles; ++t) {
       const DelMeshNode* c = DelMesh.wedges[0][t].corner;
       plat::Point p[3];
-      for (int32_t v = 0; v < 3; ++v) p[v] = {int32_t(c[v].x + 20.0f), int32_t(620.0f - c[v].y)};
+      for (int32_t v = 0; v < 3; ++v)
+        p[v] = fit.At(int32_t(c[v].x + 20.0f), int32_t(620.0f - c[v].y));
       dc.MoveTo(p[0].x, p[0].y);
       for (int32_t v = 1; v <= 3; ++v) dc.LineTo(p[v % 3].x, p[v % 3].y);
       const DelWedgeRecord& w = plane < 8 ? DelMesh.wedges[plane][t] : DelMesh.wedges[7][t];
@@ -273,28 +275,30 @@ void DrawFloorMeshLayer(plat::Dc& dc) {
 
 void PaintDel3dAxes(plat::Dc& dc) {
   const SharedGdiSet& g = SharedGdiObjects;
-  dc.Rectangle(5, 5, 760, 635);
+  const DelViewFit fit = DelViewFitOf(dc);
+  const auto line = [&](int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
+    const plat::Point a = fit.At(x0, y0), b = fit.At(x1, y1);
+    dc.MoveTo(a.x, a.y);
+    dc.LineTo(b.x, b.y);
+  };
+  const auto text = [&](int32_t x, int32_t y, const char* s) {
+    const plat::Point p = fit.At(x, y);
+    dc.TextOut(p.x, p.y, s);
+  };
+  const plat::Point topLeft = fit.At(5, 5), bottomRight = fit.At(760, 635);
+  dc.Rectangle(topLeft.x, topLeft.y, bottomRight.x, bottomRight.y);
   dc.SetBkMode(plat::BkMode::Transparent);
   const plat::Font font = dc.SelectFont(g.FontSystem);
   const plat::Pen pen = dc.SelectPen(g.PenGreenDotted);
-  dc.MoveTo(10, 607);
-  dc.LineTo(10, 140);
-  dc.MoveTo(10, 607);
-  dc.LineTo(680, 607);
-  dc.MoveTo(10, 607);
-  dc.LineTo(460, 155);
-  for (int32_t i = 0; i <= 30; ++i) {
-    dc.MoveTo(10 * i + 24, 597 - 10 * i);
-    dc.LineTo(10 * i + 456, 597 - 10 * i);
-  }
-  for (int32_t i = 1; i <= 29; ++i) {
-    dc.MoveTo(15 * i + 10, 607);
-    dc.LineTo(15 * i + 317, 299);
-  }
-  dc.TextOut(9, 120, "Z");
-  dc.TextOut(685, 597, "X");
-  dc.TextOut(460, 140, "Y");
-  dc.TextOut(10, 15, "3-D Perspective");
+  line(10, 607, 10, 140);
+  line(10, 607, 680, 607);
+  line(10, 607, 460, 155);
+  for (int32_t i = 0; i <= 30; ++i) line(10 * i + 24, 597 - 10 * i, 10 * i + 456, 597 - 10 * i);
+  for (int32_t i = 1; i <= 29; ++i) line(15 * i + 10, 607, 15 * i + 317, 299);
+  text(9, 120, "Z");
+  text(685, 597, "X");
+  text(460, 140, "Y");
+  text(10, 15, "3-D Perspective");
   dc.SetBkMode(plat::BkMode::Opaque);
   dc.SelectPen(pen);
   dc.SelectFont(font);
@@ -306,19 +310,20 @@ int32_t PaintRoomModes(plat::Dc& dc, int32_t plane) {
   const SharedGdiSet& g = SharedGdiObjects;
   const plat::Font font = dc.SelectFont(g.FontHelv);
   const plat::Pen pen = dc.SelectPen(g.PenGrey1);
+  const DelViewFit fit = DelViewFitOf(dc);
   const int32_t triangles = Triangles();
   for (int32_t layer = 0; layer < kDelLayers; ++layer)
     for (int32_t t = triangles - 1; t >= 0; --t) {
       const DelWedgeRecord& w = DelMesh.wedges[layer][t];
       const float z = kLayerHeight * float(layer);
-      const plat::Point p[3] = {Corner(w, 0, z), Corner(w, 1, z), Corner(w, 2, z)};
+      const plat::Point p[3] = {Corner(fit, w, 0, z), Corner(fit, w, 1, z), Corner(fit, w, 2, z)};
       const int32_t nodes[3] = {w.node[0], w.node[1], w.node[2]};
       OutlineTriangle(dc, p, nodes, layer == plane);
     }
   for (int32_t t = 0; t < triangles; ++t) {
     const DelWedgeRecord& w = DelMesh.wedges[7][t];
-    const plat::Point p[3] = {Corner(w, 3, kTopPlaneZ), Corner(w, 4, kTopPlaneZ),
-                              Corner(w, 5, kTopPlaneZ)};
+    const plat::Point p[3] = {Corner(fit, w, 3, kTopPlaneZ), Corner(fit, w, 4, kTopPlaneZ),
+                              Corner(fit, w, 5, kTopPlaneZ)};
     const int32_t nodes[3] = {w.node[3], w.node[4], w.node[5]};
     OutlineTriangle(dc, p, nodes, plane == 8);
   }
@@ -347,6 +352,7 @@ int32_t ProjectRoomMesh3d(plat::Dc& dc, int32_t column) {
   if (DelViewsOverLimits() || DelModel == nullptr) return 1;
   if (DelModel->modelState != kViewsSolvedState) return 1;
   if (column < 0 || column >= DelModel->nodeCount || RoomMatrices.modeShapes == nullptr) return 1;
+  const DelViewFit fit = DelViewFitOf(dc);
   const int32_t triangles = Triangles();
   for (int32_t layer = 0; layer < kDelLayers; ++layer)
     for (int32_t s = 0; s < 4; ++s)
@@ -359,13 +365,14 @@ int32_t ProjectRoomMesh3d(plat::Dc& dc, int32_t column) {
           const float middle = (b + top) / 2;
           w[k] = s == 0 ? b : s == 1 ? (middle + b) / 2 : s == 2 ? middle : (middle + top) / 2;
         }
-        PaintTrianglePatches(dc, wedge.corner, kLayerHeight * float(layer), w, kSubPlaneBase[s]);
+        PaintTrianglePatches(dc, fit, wedge.corner, kLayerHeight * float(layer), w,
+                             kSubPlaneBase[s]);
       }
   for (int32_t t = 0; t < triangles; ++t) {
     const DelWedgeRecord& wedge = DelMesh.wedges[7][t];
     const float w[3] = {ColumnValue(wedge.node[3], column), ColumnValue(wedge.node[4], column),
                         ColumnValue(wedge.node[5], column)};
-    PaintTrianglePatches(dc, wedge.corner + 3, kTopPlaneZ, w, kDelViewBaseLine);
+    PaintTrianglePatches(dc, fit, wedge.corner + 3, kTopPlaneZ, w, kDelViewBaseLine);
   }
   return 0;
 }

@@ -6,13 +6,15 @@
 //
 // Node plane p (0-7) is the set of bottom nodes of layer p's wedges; plane 8 the top nodes of
 // layer 7. Everything drawn comes from the mesher's tables, the DEL record and the shared
-// matrices: the views keep no state.
+// matrices: the views keep no state. Both are laid out on the picture of `del_view_fit.h` and
+// drawn fitted to what they draw on (a window's client area, an image), whatever its size.
 #pragma once
 
 #include <cstdint>
 
 #include "platform/draw.h"
 #include "platform/window.h"
+#include "room/del/del_view_fit.h"
 
 namespace kv {
 
@@ -24,7 +26,7 @@ extern int32_t DelSelectedMode;
 // The base line of the oblique projection unless another is given.
 constexpr int32_t kDelViewBaseLine = 600;
 
-// Plan point (x, y, z) in plan units to the 3-D window, each product truncated on its own:
+// Plan point (x, y, z) in plan units to the 3-D view's layout, each product truncated on its own:
 // X = trunc(x 10/17) + trunc(y 0.5) + 20, Y = base - trunc(y 0.5) - trunc(z 3).
 plat::Point ProjectDelPoint(float x, float y, float z, int32_t base = kDelViewBaseLine);
 
@@ -33,7 +35,7 @@ bool DelViewsOverLimits();
 
 // The 2-D window: the floor-plan frame, then the node plane of `layerText`.
 void PaintFloorMesh(plat::Dc& dc);
-// Every floor triangle at (x + 20, 620 - y) in dark blue with the node numbers of plane
+// Every floor triangle at layout point (x + 20, 620 - y) in dark blue with the node numbers of plane
 // `layerText` (0-8) at its corners; nothing for any other plane.
 void DrawFloorMeshLayer(plat::Dc& dc);
 

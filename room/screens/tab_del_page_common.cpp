@@ -38,11 +38,14 @@ void ParseDelGridSizes() {
 
 namespace {
 
-// The model reset, drawing the empty frame on window `windowId`'s picture while it is open.
+// The model reset, drawing the empty frame on window `windowId`'s picture while it is open: the
+// floor plan's at its own size, the floor mesh's fitted to the window.
 void ResetDelModelOn(int32_t windowId) {
   const plat::Hwnd window = IsOpen(windowId) ? WindowHandle(windowId) : nullptr;
   plat::Dc* dc = window != nullptr ? plat::GetDc(window) : nullptr;
-  ResetDelModel(dc);
+  const bool plan = windowId == kWinDelaunayFloorPlan;
+  ResetDelModel(plan ? dc : nullptr);
+  if (dc != nullptr && !plan) PaintFloorMesh(*dc);
   if (dc != nullptr) plat::ReleaseDc(window, dc);
 }
 

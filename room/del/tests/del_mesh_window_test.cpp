@@ -59,11 +59,22 @@ class DelMeshWindow : public testing::StartedProgram {
   int32_t savedLimit_ = 0;
 };
 
+// A black pixel within one of (x, y), inside the picture.
 bool DarkNear(const plat::Image& image, int32_t x, int32_t y) {
   for (int32_t dy = -1; dy <= 1; ++dy)
-    for (int32_t dx = -1; dx <= 1; ++dx)
-      if (image.Pixel(x + dx, y + dy) == plat::Rgb(0, 0, 0)) return true;
+    for (int32_t dx = -1; dx <= 1; ++dx) {
+      const int32_t px = x + dx, py = y + dy;
+      if (px < 0 || py < 0 || px >= image.Width() || py >= image.Height()) continue;
+      if (image.Pixel(px, py) == plat::Rgb(0, 0, 0)) return true;
+    }
   return false;
+}
+
+// Layout point (x, y) of the floor mesh's picture on the window's client area: scaled by its
+// width over 770 and its height over 640, truncated.
+plat::Point OnWindow(plat::Hwnd window, int32_t x, int32_t y) {
+  const plat::Rect client = plat::GetClientRect(window);
+  return {int32_t(int64_t(x) * client.right / 770), int32_t(int64_t(y) * client.bottom / 640)};
 }
 
 TEST_F(DelMeshWindow, RoomPlanIsMeshedPassByPassOnTheWindow) {
@@ -106,21 +117,25 @@ TEST_F(DelMeshWindow, RoomPlanIsMeshedPassByPassOnTheWindow) {
   EXPECT_EQ(plat::GetWindowText(mesh_), expected);
   EXPECT_EQ(DelModel->elementCount, 8 * s.triangleCount);
   EXPECT_EQ(DelModel->nodeCount, 9 * s.nodeCount);
-  // Every triangle of the final pass is drawn: each edge's middle at pixel (x + 20, 620 - y).
+  // Every triangle of the final pass is drawn: each edge's middle at layout point
+  // (x + 20, 620 - y) on the window.
   const plat::Image image = plat::CaptureClientArea(mesh_);
   for (int32_t t = 0; t < s.triangleCount; ++t) {
     const DelMeshNode* c = DelMesh.wedges[0][t].corner;
     for (int32_t v = 0; v < 3; ++v) {
       const DelMeshNode& a = c[v];
       const DelMeshNode& b = c[(v + 1) % 3];
-      const int32_t x = (int32_t(a.x + 20) + int32_t(b.x + 20)) / 2;
-      const int32_t y = (int32_t(620 - a.y) + int32_t(620 - b.y)) / 2;
+      const plat::Point pa = OnWindow(mesh_, int32_t(a.x + 20), int32_t(620 - a.y));
+      const plat::Point pb = OnWindow(mesh_, int32_t(b.x + 20), int32_t(620 - b.y));
+      const int32_t x = (pa.x + pb.x) / 2, y = (pa.y + pb.y) / 2;
       EXPECT_TRUE(DarkNear(image, x, y)) << "triangle " << t << " edge " << v << " at " << x << "," << y;
     }
   }
-  // Outside the plan only the frame's grid squares: white between them, grey on them.
-  EXPECT_EQ(image.Pixel(300, 300), plat::Rgb(255, 255, 255));
-  EXPECT_EQ(image.Pixel(296, 300), plat::Rgb(164, 164, 164));
+  // Outside the plan only the frame's grid squares: the square of the top right grid point,
+  // grey on its left side, white inside.
+  const plat::Point corner = OnWindow(mesh_, 740, 20);
+  EXPECT_EQ(image.Pixel(corner.x, corner.y), plat::Rgb(255, 255, 255));
+  EXPECT_EQ(image.Pixel(corner.x - 4, corner.y), plat::Rgb(164, 164, 164));
 }
 
 TEST_F(DelMeshWindow, AMeshOverTheLimitIsRefusedOnTheFrameAndStaysDrawn) {
@@ -143,7 +158,8 @@ TEST_F(DelMeshWindow, AMeshOverTheLimitIsRefusedOnTheFrameAndStaysDrawn) {
   // The last pass's title and drawing stay: the bottom wall's first piece is drawn.
   EXPECT_EQ(plat::GetWindowText(mesh_), g_passTitles.back());
   const plat::Image image = plat::CaptureClientArea(mesh_);
-  EXPECT_TRUE(DarkNear(image, 20 + 12, 620 - 180));
+  const plat::Point first = OnWindow(mesh_, 20 + 12, 620 - 180);
+  EXPECT_TRUE(DarkNear(image, first.x, first.y));
 }
 
 }  // namespace

@@ -101,6 +101,12 @@ class DelRoomModes : public testing::StartedProgram {
     return rows;
   }
   static float RowHz(int32_t r) { return ModeRowFrequency(DelModel->modeRows[r]); }
+  // Layout point `p` of the 3-D view on the window: scaled by its client's width over 770 and
+  // height over 640, truncated.
+  plat::Point OnModesWindow(plat::Point p) const {
+    const plat::Rect client = plat::GetClientRect(modes_);
+    return {int32_t(int64_t(p.x) * client.right / 770), int32_t(int64_t(p.y) * client.bottom / 640)};
+  }
   plat::Hwnd modes_ = nullptr;
   plat::Hwnd list_ = nullptr;
   std::vector<std::string> titles_;
@@ -176,7 +182,8 @@ TEST_F(DelRoomModes, TheWindowShowsTheConstantModeThenTheAxialModesEndWalls) {
     std::vector<plat::Colour> colours;
     for (int32_t k = 0; k < n; ++k)
       if (DelMesh.nodes[k].x == x) {
-        const plat::Point p = ProjectDelPoint(DelMesh.nodes[k].x, DelMesh.nodes[k].y, 80.0f);
+        const plat::Point p = OnModesWindow(
+            ProjectDelPoint(DelMesh.nodes[k].x, DelMesh.nodes[k].y, 80.0f));
         colours.push_back(image.Pixel(p.x, p.y));
       }
     return colours;
@@ -211,7 +218,7 @@ TEST_F(DelRoomModes, TheWindowShowsTheConstantModeThenTheAxialModesEndWalls) {
   int32_t middle = 0, greenish = 0;
   for (int32_t k = 0; k < n; ++k)
     if (DelMesh.nodes[k].x == 60.0f) {
-      const plat::Point p = ProjectDelPoint(60.0f, DelMesh.nodes[k].y, 80.0f);
+      const plat::Point p = OnModesWindow(ProjectDelPoint(60.0f, DelMesh.nodes[k].y, 80.0f));
       const plat::Colour c = image.Pixel(p.x, p.y);
       ++middle;
       greenish += c == plat::Rgb(0, 164, 0) || c == plat::Rgb(64, 164, 0);

@@ -425,13 +425,14 @@ TEST_F(DelValueField, CopiedCubesSetThePixelsOfTheirShapes) {
 }
 
 // The whole field against the axes and the expected cubes drawn as shapes at the anchors the
-// projection gives, in drawing order: the same picture, pixel for pixel, on the full view and
-// on one that cuts the field (cubes cut by its edges and wholly beyond them).
+// projection gives, in drawing order: the same picture, pixel for pixel, on the view of the
+// layout's size and on smaller ones, where each anchor's layout coordinates are scaled by the
+// view's width over 770 and height over 640 and truncated (the cubes keep their size).
 TEST_F(DelValueField, FieldPictureEqualsTheCubesDrawnAsShapes) {
   struct View {
     int32_t width, height;
   };
-  for (const View view : {View{770, 640}, View{170, 590}}) {
+  for (const View view : {View{770, 640}, View{490, 470}, View{300, 590}}) {
     for (const int32_t resolution : {0, 1}) {
       DelModel->meshResolution = resolution;
       image_ = plat::Image(view.width, view.height, kViewsWhite);
@@ -440,8 +441,11 @@ TEST_F(DelValueField, FieldPictureEqualsTheCubesDrawnAsShapes) {
       plat::Image expected(view.width, view.height, kViewsWhite);
       auto dc = plat::MakeImageDc(expected);
       PaintDel3dAxes(*dc);
-      for (const Patch& p : Expected())
-        PaintModeValuePatchShapes(*dc, float(p.value), p.at.x, p.at.y);
+      for (const Patch& p : Expected()) {
+        const int32_t x = int32_t(double(p.at.x) * view.width / 770.0);
+        const int32_t y = int32_t(double(p.at.y) * view.height / 640.0);
+        PaintModeValuePatchShapes(*dc, float(p.value), x, y);
+      }
       dc->Flush();
       EXPECT_TRUE(Drawn() == expected) << "resolution " << resolution << " width " << view.width;
     }

@@ -6,10 +6,12 @@
 
 #include <condition_variable>
 #include <functional>
+#include <initializer_list>
 #include <mutex>
 #include <string>
 
 #include "platform/clipboard.h"
+#include "platform/draw.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/print.h"
@@ -76,6 +78,36 @@ inline void ExpectPrintsOnePageAndCopies(plat::Hwnd page, int32_t print, const s
   ASSERT_TRUE(plat::CopyImageToClipboard(plat::Image(1, 1)));
   plat::SendMessage(page, plat::Msg::RButtonDown, plat::kMouseRight, plat::MakeLParam(20, 20));
   EXPECT_GT(plat::ClipboardImage().Width(), 1);
+}
+
+// Each list box `ids` of `page` shows whole rows: with its first row picked and shown at the
+// top, the highlight read down the list's left inner column gives the row's height in pixels;
+// the pixels between the list's one-pixel frame lines hold a whole number of rows (one pixel to
+// spare), none cut at the bottom. The pick the list had is put back.
+inline void ExpectListsShowWholeRows(plat::Hwnd page, std::initializer_list<int32_t> ids,
+                                     const std::string& where) {
+  for (const int32_t id : ids) {
+    const plat::Hwnd list = plat::GetDlgItem(page, id);
+    ASSERT_NE(list, nullptr) << where << " " << id;
+    ASSERT_GT(plat::ListGetCount(page, id), 1) << where << " " << id;
+    const int32_t picked = plat::ListGetCurSel(page, id);
+    plat::ListSetCurSel(page, id, 0);
+    plat::ListSetTopIndex(page, id, 0);
+    plat::PumpMessages();
+    const plat::Image image = plat::CaptureClientArea(list);
+    const plat::Colour frame = image.Pixel(1, 0), highlight = image.Pixel(1, 1);
+    ASSERT_NE(highlight, frame) << where << " " << id;
+    ASSERT_EQ(image.Pixel(1, image.Height() - 1), frame) << where << " " << id;
+    int32_t row = 0;
+    while (1 + row < image.Height() - 1 && image.Pixel(1, 1 + row) == highlight) ++row;
+    const int32_t inside = image.Height() - 2;
+    ASSERT_GT(row, 5) << where << " " << id;
+    ASSERT_LT(row, inside) << where << " " << id;
+    EXPECT_LE(inside % row, 1) << where << " list " << id << ": " << inside << " pixels hold "
+                               << inside / row << " rows of " << row << " and " << inside % row
+                               << " pixels of the next";
+    plat::ListSetCurSel(page, id, picked);
+  }
 }
 
 }  // namespace kv::room_page_testing

@@ -104,12 +104,12 @@ struct Placed {
 const std::vector<Placed> kMeshLayout = {
     {106, 3, 2, 57, 48},     {103, 10, 26, 8, 8},     {104, 10, 37, 8, 8},
     {2507, 24, 13, 30, 10},  {2508, 24, 24, 30, 11},  {2509, 24, 36, 30, 11},
-    {105, 69, 3, 60, 8},     {2544, 69, 13, 78, 36},  {107, 70, 50, 60, 8},
-    {2541, 69, 61, 78, 20},  {2577, 4, 62, 48, 8},    {2578, 4, 74, 52, 8},
+    {105, 69, 3, 60, 8},     {2544, 69, 13, 78, 33},  {107, 70, 50, 60, 8},
+    {2541, 69, 58, 78, 25},  {2577, 4, 62, 48, 8},    {2578, 4, 74, 52, 8},
     {2579, 4, 85, 87, 8},    {2515, 93, 83, 20, 11},  {101, 4, 101, 60, 8},
-    {2570, 4, 112, 75, 32},  {2500, 4, 144, 75, 10},  {2521, 4, 160, 50, 10},
+    {2570, 4, 111, 75, 33},  {2500, 4, 144, 75, 10},  {2521, 4, 160, 50, 10},
     {2520, 55, 159, 26, 11}, {2506, 4, 173, 25, 10},  {2580, 32, 173, 22, 10},
-    {2555, 129, 99, 21, 10}, {2554, 84, 112, 68, 72},
+    {2555, 129, 99, 21, 10}, {2554, 84, 112, 68, 65},
 };
 const std::vector<Placed> kModesLayout = {
     {2500, 32, 8, 92, 10},  {2572, 32, 41, 87, 8},   {109, 72, 53, 45, 8}, {101, 52, 62, 90, 8},
@@ -151,8 +151,17 @@ void ExpectPlaced(plat::Hwnd page, const std::vector<Placed>& layout, const char
 }
 
 TEST_F(DelPages, ControlsStandWhereTheLayoutPutsThemAndTheirTextsFit) {
-  ExpectPlaced(OpenPage(kMeshTab), kMeshLayout, "Mesh");
-  ExpectPlaced(OpenPage(kModesTab), kModesLayout, "Modes");
+  const plat::Hwnd meshPage = OpenPage(kMeshTab);
+  ExpectPlaced(meshPage, kMeshLayout, "Mesh");
+  // Every list shows whole rows ("Load Model" cut its third row in half).
+  room_page_testing::ExpectListsShowWholeRows(
+      meshPage,
+      {kDelMeshFinishListId, kDelMeshLoadModelListId, kDelMeshResolutionListId,
+       kDelMeshAbsorptionListId},
+      "Mesh");
+  const plat::Hwnd modesPage = OpenPage(kModesTab);
+  ExpectPlaced(modesPage, kModesLayout, "Modes");
+  room_page_testing::ExpectListsShowWholeRows(modesPage, {kDelModesListId}, "Modes");
   const plat::Hwnd resp = OpenPage(kRespTab);
   ExpectPlaced(resp, kRespLayout, "Fr/Response");
   EXPECT_EQ(plat::GetWindowText(plat::GetDlgItem(resp, 102)), "Mesh Nodes ----------- Delay [ms] ");
@@ -513,7 +522,7 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
   EXPECT_GT(changed, 1000);
 
   // A microphone at node 2 of plane 6, then of plane 2 (node j N + k of plane j): each plane is
-  // drawn black, 3 pixels a plan unit and 10 plan units a layer apart on the picture.
+  // drawn black, 3 layout rows a plan unit and 10 plan units a layer apart on the picture.
   // Opening the response page leaves the mode's picture alone (its edits are filled, not typed).
   const int32_t perPlane = nodes / 9;
   const plat::Hwnd resp = OpenPage(kRespTab);
@@ -531,7 +540,9 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
   const double row2 = MeanNewBlackRow(plane6, plane2);
   ASSERT_GT(row6, 0.0);
   ASSERT_GT(row2, 0.0);
-  EXPECT_NEAR(row2 - row6, 4 * 30.0, 8.0);
+  // On the window, the picture's 640 layout rows fill the client's height.
+  const double rowsPerLayoutRow = plat::GetClientRect(view).bottom / 640.0;
+  EXPECT_NEAR(row2 - row6, 4 * 30.0 * rowsPerLayoutRow, 8.0);
 
   // Flat, "Calculate Frequency Response", and "Abort" while the worker holds at point 20.
   ASSERT_TRUE(plat::PressButton(resp, kDelRespSourceIds[0]));

@@ -113,5 +113,14 @@ TEST_F(FemPagesWalk, TestBoxThroughTheFourPages) {
   room_page_testing::ExpectPrintsOnePageAndCopies(resp, kFemPagePrintId, folder_ + "/walk.pdf");
 }
 
+// The Mesh and Modes pages' lists show whole rows, none cut at the bottom ("Load Model" and
+// "Absorption" showed the top of a row below their last whole one).
+TEST_F(FemPagesWalk, ListsShowWholeRows) {
+  room_page_testing::ExpectListsShowWholeRows(
+      OpenPage(0), {kFemMeshLoadModelListId, kFemMeshFinishListId, kFemMeshAbsorptionListId},
+      "Mesh");
+  room_page_testing::ExpectListsShowWholeRows(OpenPage(1), {kFemModesListId}, "Modes");
+}
+
 }  // namespace
 }  // namespace kv::tab_fem_pages_walk_test
