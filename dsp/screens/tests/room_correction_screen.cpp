@@ -589,6 +589,38 @@ TEST_F(RoomCorrectionScreenTest, OpeningARoomFileShowsTheScreen) {
   EXPECT_FLOAT_EQ(RoomCorrection->delayMs[0], 9.0f);
 }
 
+// "Open Room File" while the screen and its plot are open: the plot shows the file's curves
+// at once, not the ones the record held before (the file's left SPL at -20 dB, y = 240; the
+// record's before at 0 dB, y = 160).
+TEST_F(RoomCorrectionScreenTest, OpeningARoomFileRedrawsTheOpenPlot) {
+  OpenScreen();
+  ASSERT_NO_FATAL_FAILURE(ResizePlot(kRcsPlotW, kRcsPlotH));
+  RoomCorrectionRecord& r = *RoomCorrection;
+  if (r.leftChannel != 1) Press(kRcLeftCh);
+  Tick(kRcPlotSpl, r.plotSpl, 1);
+  for (const int32_t other : {kRcPlotHbtSpl, kRcPlotHbtPhase, kRcPlotEq, kRcPlotEqualized})
+    if (plat::IsDlgButtonChecked(dialog_, other)) Press(other);
+  const std::string path = folder_ + "/minus20.cor";
+  std::fill_n(r.Block(kRoomLeft, kRoomSpl), kRoomCurvePoints, -20.0f);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(&r), sizeof(RoomCorrectionRecord));
+  std::fill_n(r.Block(kRoomLeft, kRoomSpl), kRoomCurvePoints, 0.0f);
+  Press(kRcLeftCh);
+  Press(kRcLeftCh);  // back on the left channel, the plot drawn again
+  const plat::Hwnd plot = WindowHandle(kWinRoomCorrectionPlot);
+  const int32_t x = design_plot_test::Column(400, kRcsPlotW);
+  const plat::Colour magenta = plat::Rgb(255, 0, 255);
+  ASSERT_EQ(plat::CaptureClientArea(plot).Pixel(x, 160), magenta);
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kOpenRoomFile));
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(WindowHandle(kWinRoomCorrectionPlot), plot);
+  const plat::Image picture = plat::CaptureClientArea(plot);
+  EXPECT_EQ(picture.Pixel(x, 240), magenta);
+  EXPECT_NE(picture.Pixel(x, 160), magenta);
+}
+
 // WAV files other than 48000 Hz, 2 channels, 16 bits: the text in a plain box, nothing opened;
 // "Read WAV File" cannot change while playing.
 TEST_F(RoomCorrectionScreenTest, TheWavFilesOfOtherLayoutsAreRefused) {
