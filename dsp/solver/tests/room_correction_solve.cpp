@@ -323,6 +323,21 @@ TEST_F(RoomCorrectionSolve, WithNoMeasurementTheCorrectionIsTheTarget) {
         << "link " << p.link << " at " << p.f << " Hz";
 }
 
+// On a range that stops at 5 kHz (10 Hz .. 5 kHz) the work grid ends at about 9.7 kHz; a flat
+// room at -20 dB with a flat target is corrected by +20 dB up to 24 kHz all the same, not by
+// 0 dB above the work grid's end.
+TEST_F(RoomCorrectionSolve, AShortRangeKeepsTheCorrectionUpTo24kHz) {
+  FrequencyRangeCodes[0] = 3;  // 10 Hz
+  FrequencyRangeCodes[1] = 3;  // 5 kHz
+  ComputeSystemFrequencyGrid(3, 3, 800);
+  FlatTarget(kRoomLeft);
+  std::fill_n(record_.Block(kRoomLeft, kRoomSpl), kRoomCurvePoints, -20.0f);
+  BuildRoomCorrectionFilters();
+  const std::vector<double> taps = LinkTaps(b_, 1);
+  for (const double f : {1000.0, 8000.0, 12000.0, 20000.0})
+    EXPECT_NEAR(LevelDb(TapsResponse(taps, f)), 20.0, 0.1) << f << " Hz";
+}
+
 TEST_F(RoomCorrectionSolve, RipplesFollowTheirSectionAndBadOnesAreFlat) {
   struct Case {
     const char* centre;
