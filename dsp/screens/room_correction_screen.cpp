@@ -525,6 +525,9 @@ void FitRoomPlotToItsLabels() {
 }
 
 plat::Hwnd OpenRoomCorrectionScreen() {
+  // The plot shows the record as it stands now: a room file read into it while the plot was
+  // open is drawn at once.
+  RepaintRoomPlot();
   const plat::Hwnd open = WindowHandle(kWinRoomCorrection);
   if (open != nullptr && plat::IsWindow(open)) return open;
   FitRoomPlotToItsLabels();

@@ -42,8 +42,9 @@ plat::LResult RoomCorrectionProc(plat::Hwnd dialog, plat::Message message, plat:
 plat::LResult AddRipplesRoomProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                  plat::LParam lParam);
 
-// The dialog part of the menu commands: the dialog is made when absent, kept in the window
-// table and shown at entry 61 with 680 x 320 pixels. Returns it.
+// The dialog part of the menu commands: the plot (when open) drawn again from the record, the
+// dialog made when absent, kept in the window table and shown at entry 61 with 680 x 320
+// pixels. Returns it.
 plat::Hwnd OpenRoomCorrectionScreen();
 
 }  // namespace kv

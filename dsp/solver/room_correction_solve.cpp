@@ -71,6 +71,31 @@ double RollOffDb(double f, double from, double to, double perDecade) {
   return 10.0 * std::log10(std::pow(10.0, exponent) + 1e-34);
 }
 
+// The target's shape, the same for both channels: the roll-off between From and To and the
+// three ripples, as the level formulas read them.
+struct TargetShape {
+  double from = 1.0;
+  double to = 2.0;
+  double perDecade = 0.0;
+  PreparedRipple ripples[kRoomRipples];
+};
+
+TargetShape PrepareShape(const RoomCorrectionRecord& r) {
+  TargetShape s;
+  s.from = r.rollOffFromHz >= 1.0f ? double(r.rollOffFromHz) : 1.0;
+  s.to = r.rollOffToHz >= 2.0f ? double(r.rollOffToHz) : 2.0;
+  s.perDecade = r.rollOffDbPerDecade;
+  for (int32_t n = 0; n < kRoomRipples; ++n) s.ripples[n] = Prepare(RoomRippleSet.ripple[n]);
+  return s;
+}
+
+// The level (dB) the shape adds to the room's curve at f.
+double ShapeDb(const TargetShape& s, double f) {
+  double level = RollOffDb(f, s.from, s.to, s.perDecade);
+  for (const PreparedRipple& ripple : s.ripples) level += RippleLevelDb(ripple, f);
+  return level;
+}
+
 // The channel's target on the whole work grid: its phase (radians) at every point, and the
 // band (work points) between its tails, where the measured curve stands.
 struct ExtendedTarget {
@@ -82,20 +107,11 @@ struct ExtendedTarget {
 int32_t BuildTarget(int32_t side, ExtendedTarget* out = nullptr) {
   RoomCorrectionRecord* r = RoomCorrection;
   if (r == nullptr) return 0;
-  const double from = r->rollOffFromHz >= 1.0f ? double(r->rollOffFromHz) : 1.0;
-  const double to = r->rollOffToHz >= 2.0f ? double(r->rollOffToHz) : 2.0;
-  const double perDecade = r->rollOffDbPerDecade;
+  const TargetShape shape = PrepareShape(*r);
   const float* spl = r->Block(side, kRoomSpl);
-
-  PreparedRipple ripples[kRoomRipples];
-  for (int32_t n = 0; n < kRoomRipples; ++n) ripples[n] = Prepare(RoomRippleSet.ripple[n]);
   std::array<float, kRoomCurvePoints> target;
-  for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
-    const double f = FrequencyGrid[j];
-    double level = RollOffDb(f, from, to, perDecade) + double(spl[j]);
-    for (const PreparedRipple& ripple : ripples) level += RippleLevelDb(ripple, f);
-    target[size_t(j)] = static_cast<float>(level);
-  }
+  for (int32_t j = 0; j < kRoomCurvePoints; ++j)
+    target[size_t(j)] = static_cast<float>(ShapeDb(shape, FrequencyGrid[j]) + double(spl[j]));
 
   const RoomChannelTails& tails = r->tails[side];
   HbtExtension ext;
@@ -160,28 +176,34 @@ void WorkPointFrequencies(std::array<double, kHilbertBodePoints>& f) {
 }
 
 // The correction at every work point: e^(-j theta) g / H, where H is the channel's extended
-// target (the room's curve, its tails, the roll-off and ripples) and g = (|H| / B)^(1 - weight)
-// a real gain, B the band's median level. In the band g = 1 and the correction inverts H;
-// beyond it the correction's level returns to 1 / B (0 dB for a room measured at 0 dB), so the
-// tails (the room beyond the band) never make it boost. The room times
-// the correction is g e^(-j theta): no phase but the delay's at any frequency, which the
-// design's lead makes causal.
+// target (the room's curve, its tails, the roll-off and ripples) and g = (|H| / (B S))^(1 -
+// weight) a real gain, B the room's median level in the band and S the target's shape at the
+// point. In the band g = 1 and the correction inverts H; beyond it the correction's level
+// returns to 1 / (B S): the target's shape on the room's own level (the shape alone for a room
+// measured at 0 dB), so the tails (the room beyond the band) never make it boost, and a
+// roll-off the band does not reach is still the target's. The room times the correction is
+// g e^(-j theta): no phase but the delay's at any frequency, which the design's lead makes
+// causal.
 void ComputeCorrection(const RoomCorrectionRecord& r, int32_t side, const ExtendedTarget& x,
                        const std::array<double, kHilbertBodePoints>& f,
                        std::array<ComplexPair, kHilbertBodePoints>& c) {
   const float* level = HbtWorkGrid.Row(1);
   const double tauMs = r.delayMs[side];
-  // The band's own level: the median of its points, which a roll-off at either end or a
-  // resonance does not move.
-  std::array<float, kHilbertBodePoints> band;
-  const int32_t first = std::clamp(x.bandFirst, 0, kHilbertBodePoints - 1);
-  const int32_t count = std::max(1, std::min(x.bandLast, kHilbertBodePoints - 1) - first + 1);
-  std::copy_n(level + first, count, band.begin());
+  // The room's own level: the median of its measured points in the band, which a roll-off at
+  // either end or a resonance does not move.
+  std::array<float, kRoomCurvePoints> band;
+  const float* spl = r.Block(side, kRoomSpl);
+  const int32_t first = std::clamp(x.bandFirst - kFirstWorkPoint, 0, kRoomCurvePoints - 1);
+  const int32_t last = std::clamp(x.bandLast - kFirstWorkPoint, first, kRoomCurvePoints - 1);
+  const int32_t count = last - first + 1;
+  std::copy_n(spl + first, count, band.begin());
   std::nth_element(band.begin(), band.begin() + count / 2, band.begin() + count);
-  const double bandDb = band[size_t(count / 2)];
+  const double roomDb = band[size_t(count / 2)];
+  const TargetShape shape = PrepareShape(r);
   for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
     const double weight = BandWeight(x, f, k);
-    const double db = -(weight * double(level[k]) + (1.0 - weight) * bandDb);
+    const double beyondDb = weight < 1.0 ? roomDb + ShapeDb(shape, f[size_t(k)]) : 0.0;
+    const double db = -(weight * double(level[k]) + (1.0 - weight) * beyondDb);
     const double m = std::pow(10.0, 0.05 * db);
     const double angle = -double(x.phase[size_t(k)]) - kTwoPi * f[size_t(k)] * tauMs * 0.001;
     c[size_t(k)] = {static_cast<float>(m * std::cos(angle)), static_cast<float>(m * std::sin(angle))};
@@ -190,8 +212,8 @@ void ComputeCorrection(const RoomCorrectionRecord& r, int32_t side, const Extend
 
 // The correction onto bins 0..kRoomDenseBins of kRoomDenseBinHz at their own frequencies, linear between the
 // work points around each; below the first work point the correction holds that point's value
-// (0 Hz its real part), above the last it keeps unit level and that point's phase, turned on
-// by the delay.
+// (0 Hz its real part), above the last it keeps that point's level and phase, turned on by
+// the delay (a range that stops below 10 kHz ends its work grid below 24 kHz).
 void CorrectionOntoBins(const RoomCorrectionRecord& r, int32_t side,
                         const std::array<double, kHilbertBodePoints>& f,
                         const std::array<ComplexPair, kHilbertBodePoints>& c, ComplexPair* bins) {
@@ -199,6 +221,7 @@ void CorrectionOntoBins(const RoomCorrectionRecord& r, int32_t side,
   const int32_t last = kHilbertBodePoints - 1;
   const double topAngle = std::atan2(double(c[size_t(last)].im), double(c[size_t(last)].re)) +
                           kTwoPi * f[size_t(last)] * tauMs * 0.001;
+  const double topLevel = std::hypot(double(c[size_t(last)].re), double(c[size_t(last)].im));
   int32_t i = 0;
   for (int32_t k = 0; k <= kRoomDenseBins; ++k) {
     const double fk = double(k) * kRoomDenseBinHz;
@@ -208,7 +231,8 @@ void CorrectionOntoBins(const RoomCorrectionRecord& r, int32_t side,
     }
     if (fk >= f[size_t(last)]) {
       const double angle = topAngle - kTwoPi * fk * tauMs * 0.001;
-      bins[k] = {static_cast<float>(std::cos(angle)), static_cast<float>(std::sin(angle))};
+      bins[k] = {static_cast<float>(topLevel * std::cos(angle)),
+                 static_cast<float>(topLevel * std::sin(angle))};
       continue;
     }
     while (i < last - 1 && f[size_t(i) + 1] <= fk) ++i;
@@ -259,22 +283,16 @@ int32_t RoomTargetBoosts(int32_t side) {
   if (r == nullptr || (side != kRoomLeft && side != kRoomRight)) return 0;
   const int32_t startCode = FrequencyRangeCodes[0], stopCode = FrequencyRangeCodes[1];
   if (startCode < 0 || startCode > 7 || stopCode < 0 || stopCode > 7) return 0;
-  const float fstart = float(kRangeStartHz[size_t(startCode)]);
-  const float fstop = float(kRangeStopHz[size_t(stopCode)]);
-  const RoomChannelTails& tails = r->tails[side];
-  const double low = HilbertBodeLimitToRange(tails.highPassHz, fstart, fstop);
-  const double high = HilbertBodeLimitToRange(tails.lowPassHz, fstart, fstop);
-  const double from = r->rollOffFromHz >= 1.0f ? double(r->rollOffFromHz) : 1.0;
-  const double to = r->rollOffToHz >= 2.0f ? double(r->rollOffToHz) : 2.0;
-  PreparedRipple ripples[kRoomRipples];
-  for (int32_t n = 0; n < kRoomRipples; ++n) ripples[n] = Prepare(RoomRippleSet.ripple[n]);
-  for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
-    const double f = FrequencyGrid[j];
-    if (f <= low || f >= high) continue;
-    double target = RollOffDb(f, from, to, r->rollOffDbPerDecade);
-    for (const PreparedRipple& ripple : ripples) target += RippleLevelDb(ripple, f);
-    // The correction's level from the target alone is minus the target's.
-    if (-target > kRoomTargetBoostDb) return 1;
+  // The channel's correction follows the shape at every frequency it covers: the range's
+  // points and the work grid's below the range and up to the top of the played band.
+  const TargetShape shape = PrepareShape(*r);
+  std::array<double, kHilbertBodePoints> f;
+  WorkPointFrequencies(f);
+  const int32_t lastRangePoint = kFirstWorkPoint + kRoomCurvePoints - 1;
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
+    if (k > lastRangePoint && f[size_t(k)] > 0.5 * kRoomSampleRateHz) break;
+    // The correction's level from the shape alone is minus the shape's.
+    if (-ShapeDb(shape, f[size_t(k)]) > kRoomTargetBoostDb) return 1;
   }
   return 0;
 }

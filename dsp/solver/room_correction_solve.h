@@ -55,10 +55,11 @@ int32_t BuildLeftRoomTarget();
 int32_t BuildRightRoomTarget();
 
 // Both targets, then per channel the correction on the whole work grid: in the band between
-// the channel's tails e^(-j 2 pi f tau) / H (the EQ), beyond it the level returning to 0 dB
-// over one octave (a raised cosine in log f) with the phase still -arg H - 2 pi f tau, so the
-// room times the correction has no phase but the delay's anywhere and the tails, which
-// describe the room beyond the band, never make the correction boost. The 750 range points go
+// the channel's tails e^(-j 2 pi f tau) / H (the EQ), beyond it the level returning over one
+// octave (a raised cosine in log f) to minus the target's shape (roll-off and ripples) on the
+// room's median level in the band, with the phase still -arg H - 2 pi f tau, so the room times
+// the correction has no phase but the delay's anywhere and the tails, which describe the room
+// beyond the band, never make the correction boost. The 750 range points go
 // into the EQ blocks; the bins 0..4095 of DriverTransferBins slot 1 (left) or 2 (right) take
 // the correction at their own frequencies. Both links are designed with the lead the
 // channels need (the larger of the two: see RoomCorrectionFilterLead), Hermitian completion,
@@ -66,10 +67,10 @@ int32_t BuildRightRoomTarget();
 void BuildRoomCorrectionFilters();
 
 // 1 when the channel's target alone (the roll-off and the ripples) asks the correction for a
-// boost, more than 0.01 dB above 0 dB at a range point inside the channel's band (between its
-// tails' corners, clamped as the extension clamps them); 0 otherwise. The tails are not the
-// target: they describe the room beyond the band, where the correction returns to 0 dB, so
-// whatever their slopes they never make the correction boost.
+// boost, more than 0.01 dB above 0 dB at a range point or at a work-grid point below the range
+// or up to 24 kHz (the correction follows the shape in the band and beyond it); 0 otherwise.
+// The shape is common to both channels. The tails are not the target: they describe the room
+// beyond the band, so whatever their slopes they never make the correction boost.
 int32_t RoomTargetBoosts(int32_t side);
 
 // The taps the last room correction design leads by (its delay, both channels): 100 when the

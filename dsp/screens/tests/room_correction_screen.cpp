@@ -269,6 +269,109 @@ TEST_F(RoomCorrectionScreenTest, AFlatRoomIsDesignedShownAndPlayedLive) {
       ASSERT_LE(std::llabs(tap[size_t(s)][n + size_t(direct)] - halved[s][n]), 1) << s << " " << n;
 }
 
+// "Plot EQ For Selected Channel" with no measurement ("Clear Plots") at the screen's defaults
+// designs the target alone, as the roll-off's words say: the corrected response 0 dB up to
+// "From:" 100 Hz, 2 dB less per decade up to "To:" 10 kHz, -4 dB above. By hand, at 4 pixels a
+// dB with 0 dB at y = 160: the EQ (green) 0 dB at 30 Hz, -2 dB at 1 kHz (y = 168) and -4 dB at
+// 19 kHz (y = 176), beyond the left channel's band (its low-pass tail at 9 kHz); the channel's
+// HBT SPL (dark blue), the curve the EQ inverts, +2 dB at 1 kHz (y = 152).
+TEST_F(RoomCorrectionScreenTest, WithNoMeasurementPlotEqDrawsTheTarget) {
+  OpenScreen();
+  ASSERT_NO_FATAL_FAILURE(ResizePlot(kRcsPlotW, kRcsPlotH));
+  RoomCorrectionRecord& r = *RoomCorrection;
+  if (r.leftChannel != 1) Press(kRcLeftCh);
+  Press(kRcClearPlots);
+  Tick(kRcPlotSpl, r.plotSpl, 1);
+  Tick(kRcPlotHbtSpl, r.plotHbtSpl, 1);
+  Tick(kRcPlotHbtPhase, r.plotHbtPhase, 0);
+  Tick(kRcPlotEq, r.plotEq, 1);
+  Tick(kRcPlotEqualized, r.plotEqualized, 0);
+  Press(kRcPlotEqButton);
+  EXPECT_TRUE(Messages().empty());
+  plat::PumpMessages();
+  const plat::Image picture = plat::CaptureClientArea(WindowHandle(kWinRoomCorrectionPlot));
+  // The curve point nearest to f, and whether `colour` is drawn within a pixel of level `db`.
+  const auto point = [](double f) {
+    int32_t best = 0;
+    for (int32_t j = 1; j < kRoomCurvePoints; ++j)
+      if (std::abs(std::log(FrequencyGrid[j] / f)) < std::abs(std::log(FrequencyGrid[best] / f)))
+        best = j;
+    return best;
+  };
+  const auto drawnAt = [&](int32_t j, double db, plat::Colour colour) {
+    const int32_t x = design_plot_test::Column(j, kRcsPlotW);
+    const int32_t y = int32_t(std::lround(160.0 - 4.0 * db));
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      if (picture.Pixel(x, y + dy) == colour) return true;
+    return false;
+  };
+  const auto target = [](double f) {
+    return -2.0 * std::log10(std::clamp(f, 100.0, 10000.0) / 100.0);
+  };
+  for (const double f : {30.0, 1000.0, 19000.0}) {
+    const int32_t j = point(f);
+    EXPECT_TRUE(drawnAt(j, target(FrequencyGrid[j]), kRcsGreen)) << "EQ at " << FrequencyGrid[j];
+  }
+  const int32_t j1k = point(1000.0);
+  EXPECT_TRUE(drawnAt(j1k, -target(FrequencyGrid[j1k]), plat::Rgb(0, 0, 164))) << "HBT SPL";
+}
+
+// A room that rolls off below the band (the left one: a second-order high-pass at 35 Hz, its
+// 12 dB per octave typed as the high-pass tail's slope) makes the correction lead by more than
+// the 100 taps of a flat one, and the right channel (flat) leads by as much, so the two stay in
+// time: both outputs are their inputs' direct convolutions with their taps at one latency, and
+// the right output is its input delayed by that latency plus the lead: the correction adds the
+// lead less 100 samples to the player's delay, on both channels alike.
+TEST_F(RoomCorrectionScreenTest, ARoomThatRollsOffDelaysBothChannelsAlike) {
+  OpenScreen();
+  ASSERT_NO_FATAL_FAILURE(FlatRoom());
+  RoomCorrectionRecord& r = *RoomCorrection;
+  for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
+    const std::complex<double> s{0.0, FrequencyGrid[j] / 35.0};
+    r.Block(kRoomLeft, kRoomSpl)[j] =
+        float(20.0 * std::log10(std::abs(s * s / (s * s + std::sqrt(2.0) * s + 1.0))));
+    r.Block(kRoomRight, kRoomSpl)[j] = 0.0f;
+  }
+  Type(kRcLeftHighPassHz + 1, "12");
+  Tick(kRcRunEq, r.runEq, 1);
+  Press(kRcPlotEqButton);
+  ASSERT_TRUE(Messages().empty());
+  const int32_t lead = RoomCorrectionFilterLead();
+  EXPECT_GT(lead, 1000);
+  const std::vector<double> taps[2] = {LinkTaps(StoreDspBuffers(), 1),
+                                       LinkTaps(StoreDspBuffers(), 2)};
+
+  constexpr size_t kFrames = 24 * 1024;
+  constexpr size_t kFrom = 8 * 1024;
+  constexpr size_t kCompared = 1024;
+  PlayNoise(kFrames, true, true, 11u);
+  Press(kRcStart);
+  ASSERT_TRUE(PumpUntilPlayed(kFrames));
+  Press(kRcStop);
+  const auto tap = plat::VirtualPlayedTap();
+  ASSERT_EQ(tap.size(), 2u);
+  const std::vector<int64_t> want[2] = {RcsConvolution(side_[0], taps[0], 1.0, kFrom, kCompared),
+                                        RcsConvolution(side_[1], taps[1], 1.0, kFrom, kCompared)};
+  // The delay of the left output behind its convolution, found on 64 frames.
+  int64_t latency = -1;
+  for (size_t d = 0; latency < 0 && kFrom + d + kCompared <= tap[0].size(); ++d) {
+    bool agree = true;
+    for (size_t n = 0; n < 64 && agree; ++n) agree = std::llabs(tap[0][kFrom + d + n] - want[0][n]) <= 2;
+    if (agree) latency = int64_t(d);
+  }
+  ASSERT_GE(latency, 0) << "the filtered noise was not found";
+  int32_t bad[2] = {0, 0}, late = 0;
+  for (size_t n = 0; n < kCompared; ++n) {
+    const size_t at = kFrom + n + size_t(latency);
+    for (int32_t s = 0; s < 2; ++s) bad[s] += std::llabs(tap[size_t(s)][at] - want[s][n]) > 2;
+    late += std::llabs(tap[1][at] - side_[1][kFrom + n - size_t(lead)]) > 3;
+  }
+  EXPECT_EQ(bad[0], 0);
+  EXPECT_EQ(bad[1], 0) << "the right channel at the left one's latency";
+  EXPECT_EQ(late, 0) << "the right output is its input " << latency << " + " << lead
+                     << " frames late";
+}
+
 // ---- Screen ----------------------------------------------------------------------------------
 
 TEST_F(RoomCorrectionScreenTest, EditsStoreAsTypedAndTheChannelBoxesToggle) {
@@ -317,9 +420,9 @@ TEST_F(RoomCorrectionScreenTest, EditsStoreAsTypedAndTheChannelBoxesToggle) {
 }
 
 // "Plot EQ" refuses a target that boosts, left channel first, and leaves the filters as they
-// were; tails of any slope (the room beyond the band, where the correction returns to 0 dB)
-// design. A roll-off of -2 dB per decade from 9.5 kHz to 20 kHz boosts only inside the right
-// channel's band (its tails at 500 Hz and 15 kHz; the left one's end at 9 kHz).
+// were; tails of any slope (the room beyond the band) design. The correction follows the
+// target beyond the band too: a roll-off of -2 dB per decade from 9.5 kHz to 20 kHz, above the
+// left channel's band (its low-pass tail at 9 kHz), boosts the left channel all the same.
 TEST_F(RoomCorrectionScreenTest, ATargetThatBoostsRefusesTheDesignLeftChannelFirst) {
   OpenScreen();
   struct Case {
@@ -337,7 +440,7 @@ TEST_F(RoomCorrectionScreenTest, ATargetThatBoostsRefusesTheDesignLeftChannelFir
       {"12", "24", "12", "24", "2", "100", "10000", nullptr},
       {"-6", "0.5", "0.5", "-12", "0", "100", "10000", nullptr},
       {"0", "-3", "0", "-6", "-2", "100", "10000", "Left Channel Will Boost Frequencies"},
-      {"12", "24", "12", "24", "-2", "9500", "20000", "Right Channel Will Boost Frequencies"},
+      {"12", "24", "12", "24", "-2", "9500", "20000", "Left Channel Will Boost Frequencies"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.leftHp + std::string(" ") + c.leftLp + " " + c.rightHp + " " + c.rightLp +
@@ -484,6 +587,38 @@ TEST_F(RoomCorrectionScreenTest, OpeningARoomFileShowsTheScreen) {
   EXPECT_EQ(WindowHandle(kWinRoomCorrection), dialog_) << "the open screen stays";
   EXPECT_EQ(Text(kRcLeftDelay), "2.5000");
   EXPECT_FLOAT_EQ(RoomCorrection->delayMs[0], 9.0f);
+}
+
+// "Open Room File" while the screen and its plot are open: the plot shows the file's curves
+// at once, not the ones the record held before (the file's left SPL at -20 dB, y = 240; the
+// record's before at 0 dB, y = 160).
+TEST_F(RoomCorrectionScreenTest, OpeningARoomFileRedrawsTheOpenPlot) {
+  OpenScreen();
+  ASSERT_NO_FATAL_FAILURE(ResizePlot(kRcsPlotW, kRcsPlotH));
+  RoomCorrectionRecord& r = *RoomCorrection;
+  if (r.leftChannel != 1) Press(kRcLeftCh);
+  Tick(kRcPlotSpl, r.plotSpl, 1);
+  for (const int32_t other : {kRcPlotHbtSpl, kRcPlotHbtPhase, kRcPlotEq, kRcPlotEqualized})
+    if (plat::IsDlgButtonChecked(dialog_, other)) Press(other);
+  const std::string path = folder_ + "/minus20.cor";
+  std::fill_n(r.Block(kRoomLeft, kRoomSpl), kRoomCurvePoints, -20.0f);
+  std::ofstream(path, std::ios::binary)
+      .write(reinterpret_cast<const char*>(&r), sizeof(RoomCorrectionRecord));
+  std::fill_n(r.Block(kRoomLeft, kRoomSpl), kRoomCurvePoints, 0.0f);
+  Press(kRcLeftCh);
+  Press(kRcLeftCh);  // back on the left channel, the plot drawn again
+  const plat::Hwnd plot = WindowHandle(kWinRoomCorrectionPlot);
+  const int32_t x = design_plot_test::Column(400, kRcsPlotW);
+  const plat::Colour magenta = plat::Rgb(255, 0, 255);
+  ASSERT_EQ(plat::CaptureClientArea(plot).Pixel(x, 160), magenta);
+  plat::QueueFileAnswer(path);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kOpenRoomFile));
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(WindowHandle(kWinRoomCorrectionPlot), plot);
+  const plat::Image picture = plat::CaptureClientArea(plot);
+  EXPECT_EQ(picture.Pixel(x, 240), magenta);
+  EXPECT_NE(picture.Pixel(x, 160), magenta);
 }
 
 // WAV files other than 48000 Hz, 2 channels, 16 bits: the text in a plain box, nothing opened;

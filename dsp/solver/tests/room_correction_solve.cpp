@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <cstring>
@@ -281,6 +282,62 @@ TEST_F(RoomCorrectionSolve, TheTargetShapesTheEq) {
   EXPECT_NEAR(LevelDb(Eq(kRoomLeft, NearestGridPoint(1000.0))), -2.0, 3e-3);
 }
 
+// No measurement (both SPL blocks 0 dB) at the record's defaults: the correction is the
+// target the roll-off's words name, 0 dB up to 100 Hz, 2 dB less per decade up to 10 kHz and
+// -4 dB above, by hand: -2 dB at 1 kHz, -1 dB at 316 Hz. It holds in each channel's band (left
+// 50 Hz .. 9 kHz, right 500 Hz .. 15 kHz) and an octave or more beyond it, where the tails
+// (the room beyond the band) no longer enter: the left EQ at 20 Hz is 0 dB and above 18 kHz
+// -4 dB, the right one 0 dB at 60 Hz and -0.6 dB at 200 Hz (not the -2.9 dB of the band's
+// middle, 2.7 kHz), and so do the played filters.
+TEST_F(RoomCorrectionSolve, WithNoMeasurementTheCorrectionIsTheTarget) {
+  for (int32_t side : {kRoomLeft, kRoomRight})
+    std::fill_n(record_.Block(side, kRoomSpl), kRoomCurvePoints, 0.0f);
+  BuildRoomCorrectionFilters();
+  const auto target = [](double f) {
+    return -2.0 * std::log10(std::clamp(f, 100.0, 10000.0) / 100.0);
+  };
+  struct Band {
+    int32_t side;
+    double low, high;  // the tails' corners
+  };
+  for (const Band b : {Band{kRoomLeft, 50.0, 9000.0}, Band{kRoomRight, 500.0, 15000.0}}) {
+    int32_t checked = 0;
+    for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
+      const double f = FrequencyGrid[j];
+      const bool inside = f > 1.03 * b.low && f < 0.97 * b.high;
+      const bool beyond = f < 0.5 * b.low || f > 2.0 * b.high;
+      if (!inside && !beyond) continue;
+      ++checked;
+      ASSERT_NEAR(LevelDb(Eq(b.side, j)), target(f), 0.01) << b.side << " at " << f << " Hz";
+    }
+    EXPECT_GT(checked, 400) << b.side;
+  }
+  struct Played {
+    int32_t link;
+    double f;
+  };
+  const std::vector<double> taps[2] = {LinkTaps(b_, 1), LinkTaps(b_, 2)};
+  for (const Played p : {Played{1, 20.0}, Played{1, 1000.0}, Played{1, 18500.0},
+                         Played{2, 60.0}, Played{2, 200.0}, Played{2, 1000.0}})
+    EXPECT_NEAR(LevelDb(TapsResponse(taps[p.link - 1], p.f)), target(p.f), 0.1)
+        << "link " << p.link << " at " << p.f << " Hz";
+}
+
+// On a range that stops at 5 kHz (10 Hz .. 5 kHz) the work grid ends at about 9.7 kHz; a flat
+// room at -20 dB with a flat target is corrected by +20 dB up to 24 kHz all the same, not by
+// 0 dB above the work grid's end.
+TEST_F(RoomCorrectionSolve, AShortRangeKeepsTheCorrectionUpTo24kHz) {
+  FrequencyRangeCodes[0] = 3;  // 10 Hz
+  FrequencyRangeCodes[1] = 3;  // 5 kHz
+  ComputeSystemFrequencyGrid(3, 3, 800);
+  FlatTarget(kRoomLeft);
+  std::fill_n(record_.Block(kRoomLeft, kRoomSpl), kRoomCurvePoints, -20.0f);
+  BuildRoomCorrectionFilters();
+  const std::vector<double> taps = LinkTaps(b_, 1);
+  for (const double f : {1000.0, 8000.0, 12000.0, 20000.0})
+    EXPECT_NEAR(LevelDb(TapsResponse(taps, f)), 20.0, 0.1) << f << " Hz";
+}
+
 TEST_F(RoomCorrectionSolve, RipplesFollowTheirSectionAndBadOnesAreFlat) {
   struct Case {
     const char* centre;
@@ -351,15 +408,11 @@ TEST_F(RoomCorrectionSolve, BinsAndLinks) {
   const std::vector<double> right = LinkTaps(b_, 2);
   for (int32_t side : {0, 1}) {
     const ComplexPair* bins = b_.driverTransferBins[side];
-    // One octave above the low-pass tail's corner (left 9 kHz, right 15 kHz) and up to
-    // 24 kHz the correction is back at minus the band's median level: the default target
-    // (0 dB to 100 Hz, 2 dB per decade to 10 kHz) at the band's middle in log f, sqrt(50 x
-    // 9000) = 671 Hz on the left (-1.65 dB), sqrt(500 x 15000) = 2739 Hz on the right; above
-    // the dense bins nothing is written.
-    const double back = side == 0 ? 18000.0 : 30000.0;
-    const double middle = side == 0 ? std::sqrt(50.0 * 9000.0) : std::sqrt(500.0 * 15000.0);
-    const double beyond = std::pow(10.0, -2.0 * std::log10(middle / 100.0) / 20.0);
-    for (int32_t k = int32_t(back / kRoomDenseBinHz) + 1; k <= kRoomDenseBins; ++k)
+    // One octave above the left low-pass tail's corner (9 kHz) and up to 24 kHz the
+    // correction is the default target there: the roll-off of 2 dB per decade from 100 Hz
+    // held above 10 kHz, -4 dB; above the dense bins nothing is written.
+    const double beyond = std::pow(10.0, -4.0 / 20.0);
+    for (int32_t k = int32_t(18000.0 / kRoomDenseBinHz) + 1; side == 0 && k <= kRoomDenseBins; ++k)
       ASSERT_NEAR(std::hypot(bins[k].re, bins[k].im), beyond, 2e-3) << side << " " << k;
     for (int32_t k = kRoomDenseBins + 1; k < kRoomSpectrumBins; ++k)
       ASSERT_TRUE(bins[k].re == 0.0f && bins[k].im == 0.0f) << side << " " << k;
