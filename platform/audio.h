@@ -110,7 +110,8 @@ int32_t VirtualLoopbackInDevice();
 int32_t VirtualLoopbackOutDevice();
 // Scans the machine's devices again (a sound server started later shows up).
 // Does nothing and returns false while any stream is open, and for the rest
-// of the run once a device was lost (its sound server may be gone).
+// of the run once a stream on a lost device had to be left running (a device
+// lost with its JACK server is closed, and a new server is found).
 bool RefreshWaveDevices();
 // Stops the machine's sound system (the program's teardown; a test before it
 // stops a sound server it started). The lists are scanned again at their

@@ -19,8 +19,10 @@ struct HostDeviceInfo {
 // Starts the host sound system when needed and lists its capture and playback
 // devices. Without a working sound system both lists are empty.
 void ScanHostDevices(std::vector<HostDeviceInfo>* inputs, std::vector<HostDeviceInfo>* outputs);
-// Stops the host sound system (so a later scan sees new servers).
-void ShutdownHost();
+// Stops the host sound system (so a later scan sees new servers). False, and
+// nothing done, once a stream on a lost device had to be left running (its
+// host could wait for the device forever).
+bool ShutdownHost();
 // Ok, or BadFormat when the device cannot stream the format.
 WaveResult HostFormatSupported(int32_t hostIndex, Dir d, const WaveFormat& format);
 // A clock on a host device; opens its stream with the directions open at Start.

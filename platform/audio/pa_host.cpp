@@ -3,9 +3,12 @@
 // The stream callback hands every block to the engine and reports the host's
 // underflow and overflow flags; a stream that ends on its own is a lost device.
 #include <alsa/asoundlib.h>
+#include <dlfcn.h>
 #include <jack/jack.h>
 #include <portaudio.h>
 
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdarg>
 #include <cstdio>
@@ -15,11 +18,136 @@
 
 #include "platform/audio/host.h"
 
+// ---- A JACK server that went away ------------------------------------------
+// PortAudio's JACK host API asserts that each call it makes to the JACK client
+// library succeeds, also the calls that take its client down (unregistering a
+// stream's ports, deactivating and closing the client); once the server has
+// gone those calls fail ("Server is not running") and the assertion ends the
+// program. Stopping a stream also waits for the client's process thread, which
+// never runs again. So the library's calls at those points are wrapped here:
+// every client that registers a shutdown callback is noted, its server's
+// departure is marked before the callback runs, and a call that fails on a
+// client whose server is gone has nothing left to undo (the server side went
+// with the server; the library freed its own side and stopped the process
+// thread before it failed) and returns success.
+namespace {
+
+struct JackClientNote {
+  std::atomic<jack_client_t*> client{nullptr};
+  std::atomic<JackShutdownCallback> callback{nullptr};
+  std::atomic<void*> arg{nullptr};
+  std::atomic<bool> serverGone{false};
+};
+
+std::array<JackClientNote, 8> g_jackClients;
+
+template <typename F>
+F RealJack(const char* name) {
+  return reinterpret_cast<F>(::dlsym(RTLD_NEXT, name));
+}
+
+JackClientNote* NoteOf(jack_client_t* client) {
+  for (JackClientNote& n : g_jackClients) {
+    if (client != nullptr && n.client.load() == client) return &n;
+  }
+  return nullptr;
+}
+
+bool ServerGone(jack_client_t* client) {
+  const JackClientNote* n = NoteOf(client);
+  return n != nullptr && n->serverGone.load();
+}
+
+// A call's result, success when it failed on a client whose server is gone.
+// The library marks the server gone before it calls the shutdown callback, so
+// a call that fails just after the server went waits a moment for that news.
+int Settled(jack_client_t* client, int result) {
+  if (result == 0 || NoteOf(client) == nullptr) return result;
+  for (int i = 0; i < 100 && !ServerGone(client); ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return ServerGone(client) ? 0 : result;
+}
+
+void NoteServerGone(void* note) {
+  auto* n = static_cast<JackClientNote*>(note);
+  n->serverGone.store(true);
+  if (JackShutdownCallback callback = n->callback.load()) callback(n->arg.load());
+}
+
+}  // namespace
+
+extern "C" {
+
+__attribute__((visibility("default"))) void jack_on_shutdown(jack_client_t* client,
+                                                             JackShutdownCallback callback,
+                                                             void* arg) {
+  static const auto real =
+      RealJack<void (*)(jack_client_t*, JackShutdownCallback, void*)>("jack_on_shutdown");
+  JackClientNote* note = NoteOf(client);
+  for (JackClientNote& n : g_jackClients) {
+    if (note != nullptr) break;
+    jack_client_t* expected = nullptr;
+    if (n.client.compare_exchange_strong(expected, client)) note = &n;
+  }
+  if (note == nullptr) {  // more clients than notes: unwatched
+    real(client, callback, arg);
+    return;
+  }
+  note->serverGone.store(false);
+  note->arg.store(arg);
+  note->callback.store(callback);
+  real(client, &NoteServerGone, note);
+}
+
+__attribute__((visibility("default"))) int jack_deactivate(jack_client_t* client) {
+  static const auto real = RealJack<int (*)(jack_client_t*)>("jack_deactivate");
+  return Settled(client, real(client));
+}
+
+__attribute__((visibility("default"))) int jack_port_unregister(jack_client_t* client,
+                                                                jack_port_t* port) {
+  static const auto real = RealJack<int (*)(jack_client_t*, jack_port_t*)>("jack_port_unregister");
+  return Settled(client, real(client, port));
+}
+
+__attribute__((visibility("default"))) int jack_client_close(jack_client_t* client) {
+  static const auto real = RealJack<int (*)(jack_client_t*)>("jack_client_close");
+  // Closing stops the thread that brings the news of the server's going, so
+  // it must have come before (deactivating, which comes first, waits for it).
+  const bool gone = ServerGone(client);
+  int result = real(client);
+  if (result != 0 && (gone || ServerGone(client))) result = 0;
+  // The library has stopped the client's threads: its note is free again.
+  if (JackClientNote* n = NoteOf(client)) {
+    n->callback.store(nullptr);
+    n->serverGone.store(false);
+    n->client.store(nullptr);
+  }
+  return result;
+}
+
+}  // extern "C"
+
 namespace plat::audio {
 
 namespace {
 
 bool g_initialised = false;
+// A stream was left running on a device lost for another reason than its
+// JACK server going away (its host might wait for it forever): the sound
+// system is never stopped again in this run.
+bool g_streamAbandoned = false;
+// A stream of a JACK client whose server went away was closed since the sound
+// system started (see CloseStreamOfLostJack).
+bool g_lostJackStreamClosed = false;
+
+// Whether a JACK client of this process has lost its server.
+bool AnyJackServerGone() {
+  for (const JackClientNote& n : g_jackClients) {
+    if (n.client.load() != nullptr && n.serverGone.load()) return true;
+  }
+  return false;
+}
 
 // ALSA prints its probing failures to stderr; the program reports through its
 // own messages instead.
@@ -34,6 +162,37 @@ void JackMessageToStderr(const char* message) {
   std::fprintf(stderr, "%s\n", message);
 }
 
+// Closes a stream of a JACK client whose server is gone. Stopping it waits for
+// the client's process thread, which never runs again; the client's own
+// shutdown callback releases that wait, and is repeated every few
+// milliseconds until the stop returns. The callback walks the client's open
+// streams, and a stream closed without its server stays on that list (the
+// library could not take it off): so this is done for one stream per start
+// of the sound system, and false (the stream left open) for any later one.
+bool CloseStreamOfLostJack(PaStream* stream) {
+  if (g_lostJackStreamClosed) return false;
+  g_lostJackStreamClosed = true;
+  // The failing calls of a client without its server each print a line; the
+  // loss was reported already.
+  jack_set_error_function(SilentJackMessage);
+  std::atomic<bool> stopped{false};
+  std::thread waker([&] {
+    while (!stopped.load()) {
+      for (JackClientNote& n : g_jackClients) {
+        if (n.client.load() == nullptr || !n.serverGone.load()) continue;
+        if (JackShutdownCallback callback = n.callback.load()) callback(n.arg.load());
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+  });
+  Pa_AbortStream(stream);
+  stopped.store(true);
+  waker.join();
+  Pa_CloseStream(stream);
+  jack_set_error_function(JackMessageToStderr);
+  return true;
+}
+
 bool EnsureInitialised() {
   if (g_initialised) return true;
   snd_lib_error_set_handler(SilentAlsaError);
@@ -45,6 +204,12 @@ bool EnsureInitialised() {
   jack_set_error_function(JackMessageToStderr);
   jack_set_info_function(SilentJackMessage);
   return g_initialised;
+}
+
+bool OnJack(int32_t hostIndex) {
+  const PaDeviceInfo* info = Pa_GetDeviceInfo(hostIndex);
+  const PaHostApiInfo* api = info ? Pa_GetHostApiInfo(info->hostApi) : nullptr;
+  return api != nullptr && api->type == paJACK;
 }
 
 PaSampleFormat SampleFormatOf(const WaveFormat& f) {
@@ -127,8 +292,15 @@ class PaBackend final : public Backend {
   void Stop() override {
     if (!stream_) return;
     stopping_.store(true);
-    if (engine_.Lost()) {
+    // A JACK server may go away shortly before the silent clock would tell.
+    const bool jackGone = OnJack(engine_.hostDevice()) && AnyJackServerGone();
+    if (jackGone && CloseStreamOfLostJack(stream_)) {
+      // The JACK server went away: its client's process thread never calls
+      // back again, and the stream was closed without it.
+      delete link_;
+    } else if (engine_.Lost() || jackGone) {
       // Abandon the stream: no callback reaches this backend afterwards.
+      g_streamAbandoned = true;
       link_->backend.store(nullptr);
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(1);
       while (link_->busy.load() > 0 && std::chrono::steady_clock::now() < deadline) {
@@ -211,10 +383,17 @@ void ScanHostDevices(std::vector<HostDeviceInfo>* inputs, std::vector<HostDevice
   }
 }
 
-void ShutdownHost() {
-  if (!g_initialised) return;
+bool ShutdownHost() {
+  if (g_streamAbandoned) return false;
+  if (!g_initialised) return true;
+  // A JACK client whose server has gone fails its last calls, each with a line.
+  const bool quiet = AnyJackServerGone();
+  if (quiet) jack_set_error_function(SilentJackMessage);
   Pa_Terminate();
+  jack_set_error_function(JackMessageToStderr);
   g_initialised = false;
+  g_lostJackStreamClosed = false;
+  return true;
 }
 
 WaveResult HostFormatSupported(int32_t hostIndex, Dir d, const WaveFormat& f) {

@@ -41,9 +41,6 @@ struct Registry {
   VirtualDutSettings dut;
   VirtualDutProcessor processor;
   VirtualPacing pacing = VirtualPacing::RealTime;
-  // A host device was lost: the sound system's clients may be dead, and
-  // stopping it could abort the program, so it is never restarted.
-  bool hostLost = false;
 };
 
 Registry* MakeRegistry() {
@@ -90,7 +87,6 @@ WaveResult GetCaps(Dir d, int32_t device, WaveDeviceCaps* caps) {
 
 void DestroyEngineIfIdle(Engine* e) {
   if (e->AnyOpenForUi()) return;
-  if (e->kind() == Engine::Kind::PortAudio && e->Lost()) Reg().hostLost = true;
   auto& engines = Reg().engines;
   engines.erase(std::remove_if(engines.begin(), engines.end(),
                                [e](const std::unique_ptr<Engine>& p) { return p.get() == e; }),
@@ -333,8 +329,7 @@ int32_t VirtualLoopbackOutDevice() {
 
 bool ReleaseWaveDevices() {
   Registry& r = Reg();
-  if (!r.engines.empty() || r.hostLost) return false;
-  audio::ShutdownHost();
+  if (!r.engines.empty() || !audio::ShutdownHost()) return false;
   r.scanned = false;
   return true;
 }

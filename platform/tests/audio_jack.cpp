@@ -87,7 +87,7 @@ class JackLoopback : public ::testing::Test {
       WaveOutClose(wo_);
     }
     if (window_) DestroyWindow(window_);
-    ReleaseWaveDevices();  // leaves the server before it goes (not after a lost device)
+    ReleaseWaveDevices();  // leaves the server before it goes
     server_.reset();
     fs::remove_all(dir_);
   }
@@ -284,20 +284,59 @@ class JackLoopback : public ::testing::Test {
       MeasureDelays(inDevice, outDevice, capture24, lead, first, second, &played, &lost);
       if (HasFatalFailure()) return false;
       if (played + kInFlight > lead) {
-        std::printf("[ attempt  ] %d of %d: the loop-back connection was made after %llu of the "
-                    "%zu lead frames had played; measuring again\n",
-                    attempt, kAttempts, static_cast<unsigned long long>(played), lead);
+        std::printf(
+            "[ attempt  ] %d of %d: the loop-back connection was made after %llu of the "
+            "%zu lead frames had played; measuring again\n",
+            attempt, kAttempts, static_cast<unsigned long long>(played), lead);
         if (lead < (kLead << kLongestLeadDoublings)) lead *= 2;
       } else if (lost != 0 && (*first != kLoopDelay || *second != kLoopDelay)) {
-        std::printf("[ attempt  ] %d of %d: %u frames lost, delays %ld and %ld; measuring "
-                    "again\n",
-                    attempt, kAttempts, lost, *first, *second);
+        std::printf(
+            "[ attempt  ] %d of %d: %u frames lost, delays %ld and %ld; measuring "
+            "again\n",
+            attempt, kAttempts, lost, *first, *second);
       } else {
         return true;
       }
       std::fflush(stdout);
     }
     return false;
+  }
+
+  // After the server went away: the sound system stops with nothing of the
+  // old server left behind (the JACK client's real-time thread gone with it),
+  // and a server started again is found and streams.
+  void ExpectANewServerStreams() {
+    ASSERT_TRUE(ReleaseWaveDevices());
+    EXPECT_EQ(plat::testing::RealTimeThreads(getpid()), 0);
+    server_.reset();
+    server_ = std::make_unique<plat::testing::PrivateJackServer>(
+        dir_, plat::testing::PrivateJackServer::Options{.periodFrames = 1024});
+    ASSERT_TRUE(server_->Running()) << "the JACK server did not come up again:\n"
+                                    << server_->Said();
+    ASSERT_TRUE(RefreshWaveDevices());
+    const int32_t in = FindJackDevice(true);
+    ASSERT_GE(in, 0) << "the new server's capture device is not listed";
+    constexpr uint32_t kFrames = 4096;
+    std::vector<int16_t> capture(kFrames * 2, 0);
+    WaveHeader header;
+    header.data = reinterpret_cast<char*>(capture.data());
+    header.bufferLength = uint32_t(capture.size() * 2);
+    const WaveFormat f = MakePcm16Format(2, kRate);
+    ASSERT_EQ(WaveInOpen(&wi_, in, &f, window_), WaveError::Ok);
+    ASSERT_EQ(WaveInPrepareHeader(wi_, &header), WaveError::Ok);
+    ASSERT_EQ(WaveInAddBuffer(wi_, &header), WaveError::Ok);
+    ASSERT_EQ(WaveInStart(wi_), WaveError::Ok);
+    const bool delivered =
+        PumpUntil([&] { return (header.flags.load() & kWaveHeaderDone) != 0; }, 15000);
+    WaveStreamStatus st;
+    EXPECT_EQ(WaveInGetStatus(wi_, &st), WaveError::Ok);
+    EXPECT_EQ(WaveInReset(wi_), WaveError::Ok);
+    EXPECT_EQ(WaveInClose(wi_), WaveError::Ok);
+    wi_ = nullptr;
+    ASSERT_TRUE(delivered) << "the stream on the new server delivered nothing";
+    EXPECT_FALSE(st.deviceLost);
+    EXPECT_EQ(st.framesDone, kFrames);
+    EXPECT_EQ(header.bytesRecorded, header.bufferLength);
   }
 
   fs::path dir_;
@@ -382,6 +421,17 @@ TEST_F(JackLoopback, ServerGoingAwayIsALostDevice) {
   wi_ = nullptr;
   EXPECT_EQ(WaveOutClose(wo_), WaveError::Ok);
   wo_ = nullptr;
+
+  ExpectANewServerStreams();
+}
+
+// The server goes away while the program has no stream open (its JACK client
+// still joined): the sound system stops all the same, and a new server is
+// found.
+TEST_F(JackLoopback, ServerGoingAwayBetweenStreamsLeavesNothingBehind) {
+  ASSERT_GE(FindJackDevice(true), 0);
+  server_->Stop();
+  ExpectANewServerStreams();
 }
 
 }  // namespace
