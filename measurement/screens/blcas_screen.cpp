@@ -63,8 +63,10 @@ constexpr TermBar kTermBars[8] = {
      100, 0.0f, "B1 = %f", "B1 = %f"},
     {kBlcB2Bar, kBlcA1Label + 5, kBlCasB2Word, kBlCasB2PositionWord, 10000, 0, -0.00002, -50000.0, 1,
      10000, -0.00002f, "B2 = %f", "B2 = %f"},
-    {kBlcB4Bar, kBlcA1Label + 6, kBlCasB4Word, kBlCasB4PositionWord, 10000, 0, -0.000001, -1000000.0,
-     1, 10000, -0.0015f, "B4 = %f", "B4 = %f"},
+    // B4 may be positive as well (a suspension that stiffens): the bar spans -0.01 .. +0.01,
+    // 0 at its middle, the thumb moving right as B4 falls like the other terms' bars.
+    {kBlcB4Bar, kBlcA1Label + 6, kBlCasB4Word, kBlCasB4PositionWord, 10000, 5000, -0.000002, -500000.0,
+     0, 10000, -0.0015f, "B4 = %f", "B4 = %f"},
     {kBlcBsBar, kBlcA1Label + 7, kBlCasBsWord, kBlCasBsPositionWord, 400, 200, 0.05, 20.0, 0, 400,
      0.0f, "BS = %f", "Bs = %f"},
 };
@@ -211,8 +213,12 @@ void InitDialog(plat::Hwnd dialog) {
   g_screen.curves = MakeBlCasPlotWindow(dialog, kBlcCurvePlot, BlCasPlotKind::Curves);
   g_screen.sweep = MakeBlCasPlotWindow(dialog, kBlcSweepPlot, BlCasPlotKind::Sweep);
   g_screen.excursion = MakeBlCasPlotWindow(dialog, kBlcExcursionPlot, BlCasPlotKind::Excursion);
+  // Each bar at its kept thumb, unless that lies more than a position away from where the
+  // term's value puts it (a thumb kept under another table of the bar): then at the value's.
   for (const TermBar& b : kTermBars) {
     plat::ScrollBarSetRange(dialog, b.id, 0, b.maximum);
+    const int32_t fromValue = ThumbOf(b, Word(b.valueWord));
+    if (std::abs(IntWord(b.positionWord) - fromValue) > 1) SetIntWord(b.positionWord, fromValue);
     plat::ScrollBarSetPos(dialog, b.id, IntWord(b.positionWord));
   }
   plat::ScrollBarSetRange(dialog, kBlcVinBar, 0, 1000);
@@ -274,7 +280,7 @@ void OnHScroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
     // The thumbs of SB_LEFT and SB_RIGHT move alone; the unclamped position counts until the
     // end of the scroll reads the clamped thumb back.
     if (code != plat::kScrollTop && code != plat::kScrollBottom)
-      SetWord(b.valueWord, static_cast<float>((p - b.offset) * b.scale));
+      SetWord(b.valueWord, static_cast<float>((p - b.offset) * b.scale + 0.0));  // no -0
     if (code == plat::kScrollEnd)
       plat::SetDlgItemText(dialog, b.label, Format(b.scrollFormat, Word(b.valueWord)));
   }

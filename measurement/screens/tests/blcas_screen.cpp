@@ -158,8 +158,17 @@ TEST_F(BlCasScreenTest, ScrollBarsSetTermsThumbsAndLabelsByTheirTables) {
        "AS = 2.000000"},
       {"BS line right", kBlcBsBar, 200, plat::kScrollLineDown, 22, 0.05, 0.05, 201, kBlcA1Label + 7,
        "Bs = 0.050000"},
-      {"B4 page left", kBlcB4Bar, 1500, plat::kScrollPageUp, 20, -0.00149, -0.00149, 1490,
-       kBlcA1Label + 6, "B4 = -0.001490"},
+      // B4's bar spans its whole range, +0.01 at the left end to -0.01 at the right, 0 at 5000.
+      {"B4 page left", kBlcB4Bar, 1500, plat::kScrollPageUp, 20, 0.00702, 0.00702, 1490,
+       kBlcA1Label + 6, "B4 = 0.007020"},
+      {"B4 line left at 0", kBlcB4Bar, 0, plat::kScrollLineUp, 20, 0.010002, 0.01, 0,
+       kBlcA1Label + 6, "B4 = 0.010000"},
+      {"B4 thumb 240", kBlcB4Bar, 1500, plat::kScrollThumbPosition, 20, 0.00952, 0.00952, 240,
+       kBlcA1Label + 6, "B4 = 0.009520"},
+      {"B4 line right to the middle", kBlcB4Bar, 4999, plat::kScrollLineDown, 20, 0.0, 0.0, 5000,
+       kBlcA1Label + 6, "B4 = 0.000000"},
+      {"B4 page right to 10000", kBlcB4Bar, 9995, plat::kScrollPageDown, 20, -0.01001, -0.01,
+       10000, kBlcA1Label + 6, "B4 = -0.010000"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -589,9 +598,9 @@ TEST_F(BlCasScreenTest, ReferencesAndGainsBeyondACaptureAreRefused) {
 
 // "Nonlinear Fit" on a high reference that is a 1 mm sine with one sample of 12 (within what a
 // capture holds), after "Find System Gain" on the plain sine: every fitted term stays within
-// its range, which is its scroll bar's but for B4's positive side (a positive B4 keeps its
-// thumb at the bar's end), the thumbs convert without overflow, and a term the fit pressed
-// against its range's end is named with the range.
+// its range, which is its scroll bar's (B4's positive side included), each thumb sits where
+// its term lies between the bar's end values, and a term the fit pressed against its range's
+// end is named with the range.
 TEST_F(BlCasScreenTest, FittedTermsStayOnTheirBarsAndSaySo) {
   TypeNonlinearDriver(screen_, folder_);
   BlCasRecord sine;
@@ -611,26 +620,60 @@ TEST_F(BlCasScreenTest, FittedTermsStayOnTheirBarsAndSaySo) {
     for (std::string line; std::getline(lines, line);)
       EXPECT_EQ(line.rfind("The Fit Held ", 0), 0u) << line;
   }
-  // Each term, its bar's kept position word and the bar's thumb within the bar.
+  // Each term, its bar's kept position word and the bar's thumb: where the term lies between
+  // the values at the bar's two ends (to the truncation of a position).
   const struct {
     int32_t bar, word, position, maximum;
     BlCasTermRange range;
+    double atLeft, atRight;
   } bars[] = {
-      {kBlcA1Bar, kBlCasA1Word, kBlCasA1PositionWord, 100, kBlCasLinearRange},
-      {kBlcB1Bar, kBlCasB1Word, kBlCasB1PositionWord, 100, kBlCasLinearRange},
-      {kBlcA2Bar, kBlCasA2Word, kBlCasA2PositionWord, 10000, kBlCasQuadraticRange},
-      {kBlcB2Bar, kBlCasB2Word, kBlCasB2PositionWord, 10000, kBlCasQuadraticRange},
-      {kBlcA4Bar, kBlCasA4Word, kBlCasA4PositionWord, 10000, kBlCasQuarticRange},
-      {kBlcB4Bar, kBlCasB4Word, kBlCasB4PositionWord, 10000, kBlCasCasQuarticRange},
-      {kBlcAsBar, kBlCasAsWord, kBlCasAsPositionWord, 400, kBlCasShiftRange},
-      {kBlcBsBar, kBlCasBsWord, kBlCasBsPositionWord, 400, kBlCasShiftRange}};
+      {kBlcA1Bar, kBlCasA1Word, kBlCasA1PositionWord, 100, kBlCasLinearRange, -50.0 / 750, 50.0 / 750},
+      {kBlcB1Bar, kBlCasB1Word, kBlCasB1PositionWord, 100, kBlCasLinearRange, -50.0 / 750, 50.0 / 750},
+      {kBlcA2Bar, kBlCasA2Word, kBlCasA2PositionWord, 10000, kBlCasQuadraticRange, 0.0, -0.2},
+      {kBlcB2Bar, kBlCasB2Word, kBlCasB2PositionWord, 10000, kBlCasQuadraticRange, 0.0, -0.2},
+      {kBlcA4Bar, kBlCasA4Word, kBlCasA4PositionWord, 10000, kBlCasQuarticRange, 0.0, -0.01},
+      {kBlcB4Bar, kBlCasB4Word, kBlCasB4PositionWord, 10000, kBlCasCasQuarticRange, 0.01, -0.01},
+      {kBlcAsBar, kBlCasAsWord, kBlCasAsPositionWord, 400, kBlCasShiftRange, -10.0, 10.0},
+      {kBlcBsBar, kBlCasBsWord, kBlCasBsPositionWord, 400, kBlCasShiftRange, -10.0, 10.0}};
   for (const auto& b : bars) {
-    EXPECT_TRUE(b.range.Holds(ModelWord(b.word))) << b.bar << ": " << ModelWord(b.word);
+    const double v = ModelWord(b.word);
+    EXPECT_TRUE(b.range.Holds(float(v))) << b.bar << ": " << v;
     const int32_t kept = int32_t(PreferencesRecordPtr->blCasModelWords[b.position]);
     EXPECT_GE(kept, 0) << b.bar;
     EXPECT_LE(kept, b.maximum) << b.bar;
     EXPECT_EQ(plat::ScrollBarGetPos(screen_, b.bar), kept) << b.bar;
+    EXPECT_NEAR(kept, (v - b.atLeft) / (b.atRight - b.atLeft) * b.maximum, 1.0) << b.bar << ": " << v;
   }
+}
+
+// A positive B4 on the screen: a term kept with a thumb of the bar's earlier table (which had
+// no room for it: 1500 stood for -0.0015) opens with its thumb at its own place and its label,
+// and "Clear" puts -0.0015 at 7.5 % of the bar right of its middle.
+TEST_F(BlCasScreenTest, APositiveB4IsShownAtItsPlaceOnTheBar) {
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcDone));
+  plat::PumpMessages();
+  const float b4 = 0.00390625f;  // 2^-8, exact in a float
+  std::memcpy(&PreferencesRecordPtr->blCasModelWords[kBlCasB4Word], &b4, sizeof b4);
+  PreferencesRecordPtr->blCasModelWords[kBlCasB4PositionWord] = 1500;
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kNonLinearParameters2));
+  plat::PumpMessages();
+  screen_ = WindowHandle(kWinBlCasParameters);
+  ASSERT_NE(screen_, nullptr);
+  // (0.01 - b4) / 0.02 of the bar's 10000 positions: 3046.875, truncated.
+  EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcB4Bar), 3046);
+  EXPECT_EQ(int32_t(PreferencesRecordPtr->blCasModelWords[kBlCasB4PositionWord]), 3046);
+  EXPECT_EQ(Text(kBlcA1Label + 6), "B4 = 0.003906");
+  EXPECT_EQ(ModelWord(kBlCasB4Word), b4);
+  // The other bars keep their kept thumbs (A2's 1000 for -0.02, whose product truncates to 999).
+  EXPECT_EQ(plat::ScrollBarGetPos(screen_, kBlcA2Bar), 1000);
+  // A line step right: 3047, B4 = (5000 - 3047) x 0.000002.
+  Scroll(kBlcB4Bar, plat::kScrollLineDown);
+  Scroll(kBlcB4Bar, plat::kScrollEnd);
+  EXPECT_NEAR(ModelWord(kBlCasB4Word), 0.003906, 1e-9);
+  EXPECT_EQ(Text(kBlcA1Label + 6), "B4 = 0.003906");
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcClear));
+  EXPECT_NEAR(plat::ScrollBarGetPos(screen_, kBlcB4Bar), 5000 + 0.0015 / 0.02 * 10000, 1.0);
+  EXPECT_FLOAT_EQ(ModelWord(kBlCasB4Word), -0.0015f);
 }
 
 // The virtual device failing: the layer's text (at most 128 characters) in one box, both
