@@ -165,7 +165,7 @@ constexpr ModelWord kBlCasModelDefaults[24] = {
     {true, -0.02f},   {false, 1000},     {false, 0},    {false, 0},    {true, -0.0005f},
     {false, 500},     {true, 0.0f},      {false, 200},  {true, 10.0f}, {true, 0.0f},
     {false, 50},      {true, -0.00002f}, {false, 1},    {false, 0},    {false, 0},
-    {true, -0.0015f}, {false, 1500},     {true, 0.0f},  {false, 200},
+    {true, -0.0015f}, {false, 5750},     {true, 0.0f},  {false, 200},
 };
 
 // Largest float that converts to int32 without overflow is just below 2^31.

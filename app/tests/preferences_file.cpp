@@ -216,7 +216,7 @@ TEST_F(PreferencesTest, FreshRecordHoldsTheDefaultsAtTheirOffsets) {
       {15904, 200},
       {15916, 50},
       {15924, 1},
-      {15940, 1500},
+      {15940, 5750},  // B4 -0.0015 on a bar from +0.01 to -0.01
       {15948, 200},
   };
   for (const IntField& f : ints) EXPECT_EQ(IntAt(r, f.offset), f.value) << "offset " << f.offset;

@@ -14,8 +14,8 @@
 
 namespace kv {
 
-// The values a term may take: those of its scroll bar on the screen (position 0 .. maximum),
-// except that Cas(x)'s quartic term may also be positive by as much: the logarithm of a
+// The values a term may take: those of its scroll bar on the screen (position 0 .. maximum).
+// Cas(x)'s quartic term, alone of the even terms, may be positive: the logarithm of a
 // suspension that stiffens as K0 (1 + k x^2) has a positive quartic term (-k x^2 + k^2 x^4 / 2
 // - ...), which a fit held at or below 0 cannot follow (beyond where such a term turns the
 // curve back up, the model holds it at its least).
