@@ -25,6 +25,9 @@ class DelModelTest : public ::testing::Test {
   static void TearDownTestSuite() { FreeRoomModels(kRoomElementCapacity, 1350); }
   void SetUp() override {
     InitRoomModelDefaults(0, 0);
+    // The defaults leave Frame Nodes as it stands (0 in the fresh store of a start): the tests
+    // start with the cubes in their own outlines, whatever an earlier test chose.
+    DelModel->frameNodes = 0;
     ClearDelMeshCounts();
     plat::ClearMessageBoxRecord();
   }
