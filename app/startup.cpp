@@ -28,6 +28,7 @@
 #include "records/room_store.h"
 #include "room/fem/room_absorption.h"
 #include "room/image/room_image_model.h"
+#include "shell/child_window_rules.h"
 #include "shell/fem_warnings.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
@@ -203,6 +204,9 @@ plat::Hwnd StartKelvanora(plat::ShowCommand show) {
   ResetRoomImageModel();
   DataStateFlag = 3;
   ReadPreferences();
+  // The frequencies of the system's curves follow the range the preferences file gave (the
+  // window classes computed them from the range held before it was read).
+  ComputeDefaultSystemFrequencyGrid();
   if (PreferencesRecordPtr != nullptr) LoadKeptMeasurementSettings(*PreferencesRecordPtr);
   if (PreferencesRecordPtr != nullptr) UnpackInstrumentSettings(*PreferencesRecordPtr);
   SetLastFileMenuTexts();

@@ -558,6 +558,10 @@ void ComputeSystemFrequencyGrid(int32_t startCode, int32_t stopCode, int32_t wid
   }
 }
 
+void ComputeDefaultSystemFrequencyGrid() {
+  ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], kDefaultPlotWidth);
+}
+
 void RepaintChild(int32_t id) {
   if (plat::Hwnd w = WindowHandle(id)) plat::InvalidateWindow(w, true);
 }
@@ -610,7 +614,7 @@ void ResetChildWindowState() {
   SystemPolarShowFlags[0] = 1;
   SystemPolarShowFlags[1] = SystemPolarShowFlags[2] = 0;
   SelectedAreaArmed = 0;
-  ComputeSystemFrequencyGrid(FrequencyRangeCodes[0], FrequencyRangeCodes[1], kDefaultPlotWidth);
+  ComputeDefaultSystemFrequencyGrid();
 }
 
 }  // namespace kv

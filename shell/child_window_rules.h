@@ -177,6 +177,10 @@ int32_t ScrollTargetWithin(int32_t current, plat::WParam wParam, int32_t line, i
 // (0..7 each), with the pixel columns of a plot `width` pixels wide.
 void ComputeSystemFrequencyGrid(int32_t startCode, int32_t stopCode, int32_t width);
 
+// The same for the system range of FrequencyRangeCodes, with the columns of a plot of the
+// default width (before any window has sized one).
+void ComputeDefaultSystemFrequencyGrid();
+
 // Invalidates the window of a child id, with erase, when it is open.
 void RepaintChild(int32_t id);
 

@@ -4,6 +4,7 @@
 // reported with their numbers while start-up goes on.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "shell/child_window_rules.h"
 #include "records/driver_record.h"
 #include "platform/app.h"
 #include "platform/menu.h"
@@ -149,6 +151,12 @@ TEST_F(StartupTest, SecondStartReadsWhatTheFirstExitWrote) {
   EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << ShownTexts().front();
   const int32_t codes[4] = {3, 6, 1, 4};
   EXPECT_EQ(std::memcmp(FrequencyRangeCodes, codes, sizeof codes), 0);
+  // The system's frequencies follow the range read, 10 Hz to 50 kHz in 750 log steps (not the
+  // default 5 Hz to 100 kHz held before the file was read): 50 kHz at the last point, the
+  // geometric mean of the ends, 707.1 Hz, half way.
+  EXPECT_NEAR(FrequencyGrid[749], 50000.0, 0.5);
+  EXPECT_NEAR(FrequencyGrid[374], 707.107, 0.01);
+  EXPECT_NEAR(FrequencyGrid[0], 10.0 * std::pow(5000.0, 1.0 / 750.0), 1e-4);
   EXPECT_STREQ(Preferences.generalTexts[kSpeedOfSoundText], "343.50");
   EXPECT_EQ(WindowGeometryTable[4].x, 12);
   EXPECT_EQ(WindowGeometryTable[4].y, 34);

@@ -5,7 +5,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <vector>
 
 #include "platform/msgbox.h"
@@ -25,6 +27,11 @@ class DelModelTest : public ::testing::Test {
   static void TearDownTestSuite() { FreeRoomModels(kRoomElementCapacity, 1350); }
   void SetUp() override {
     InitRoomModelDefaults(0, 0);
+    // The defaults leave Frame Nodes and the speakers' delays as they stand (0 in the fresh
+    // store of a start): the tests start with the cubes in their own outlines and no delays,
+    // whatever an earlier test chose.
+    DelModel->frameNodes = 0;
+    std::fill(std::begin(DelModel->speakerDelays), std::end(DelModel->speakerDelays), 0.0f);
     ClearDelMeshCounts();
     plat::ClearMessageBoxRecord();
   }
