@@ -36,6 +36,22 @@ struct Search {
     return settings.initialSteps != nullptr ? settings.initialSteps[i] : settings.baseStep;
   }
 
+  // The directions are unit vectors in units of the variables' start steps (each start step
+  // over the largest one; 1 for a variable whose start step is 0), so that turning them mixes
+  // variables of different sizes by their steps rather than by their raw values: a move of one
+  // step along a variable measured in millions weighs as much as one along a variable measured
+  // in thousandths. With one start step for every variable the units are all exactly 1.
+  float unit[kOptimizerMaxVariables];
+
+  void SetUnits() {
+    float largest = 0.0f;
+    for (int32_t j = 0; j < n; ++j) largest = std::max(largest, std::fabs(StartStep(j)));
+    for (int32_t j = 0; j < n; ++j) {
+      const float u = largest > 0.0f ? std::fabs(StartStep(j)) / largest : 0.0f;
+      unit[j] = u > 0.0f ? u : 1.0f;
+    }
+  }
+
   // The history of the best error: shifted at the end of every stage, flat when the last two
   // stages together lowered it by less than the threshold relative to its value. Trial errors
   // never enter it, so a run of equal trial errors is no reason to stop.
@@ -49,17 +65,48 @@ struct Search {
     return d1 * d1 + d2 * d2 < settings.historyThreshold * h * h;
   }
 
-  // Every step, along every variable, below the step tolerance relative to that variable (or
-  // to the variable's start step, for a variable at or near 0).
-  bool StepsBelowTolerance() const {
+  // Direction i's step, along every variable, below the step tolerance relative to that
+  // variable (or to the variable's start step, for a variable at or near 0).
+  bool StepBelowTolerance(int32_t i) const {
     if (!(settings.stepTolerance > 0.0)) return false;
     for (int32_t j = 0; j < n; ++j) {
       const double limit =
           settings.stepTolerance * std::max(std::fabs(double(s.x[j])), std::fabs(double(StartStep(j))));
-      for (int32_t i = 0; i < n; ++i)
-        if (std::fabs(double(s.step[i]) * s.direction[i][j]) > limit) return false;
+      if (std::fabs(double(s.step[i] * s.direction[i][j] * unit[j])) > limit) return false;
     }
     return true;
+  }
+
+  bool StepsBelowTolerance() const {
+    for (int32_t i = 0; i < n; ++i)
+      if (!StepBelowTolerance(i)) return false;
+    return true;
+  }
+
+  // A direction has done its part in the stage once it failed after a success. With stages
+  // begun at steps sized by the last move, also when its step shrank below the tolerance
+  // without one (a variable held at a limit, or a direction the error no longer changes along
+  // at any step the variables resolve): stages that begin near the tolerance meet such
+  // directions all the time, and one of them would keep a stage going for as long as any
+  // other direction still finds a rounding's gain.
+  bool DirectionSpent(int32_t i) const {
+    if (s.failure[i] == 1) return true;
+    return settings.stepsFromLastMove && s.success[i] == 0 && StepBelowTolerance(i);
+  }
+
+  // The next stage's start steps, as a fraction of the start steps: 0.35 of the stage's
+  // largest move along any variable (relative to that variable's start step), no more than the
+  // start steps and no less than 0.001 of them. Steps that begin near the length the search is
+  // moving at save the halvings from the full start step down to it at every stage once the
+  // search closes in on a minimum; a stage begun short that finds nothing is run again with
+  // the full steps before the search may end.
+  float StageStepFactor(float scale) const {
+    double largest = 0.0;
+    for (int32_t j = 0; j < n; ++j) {
+      const double start = std::fabs(double(scale) * StartStep(j));
+      if (start > 0.0) largest = std::max(largest, std::fabs(double(s.x[j]) - s.x0[j]) / start);
+    }
+    return float(std::clamp(0.35 * largest, 0.001, 1.0));
   }
 
   bool Orthonormal() const {
@@ -84,7 +131,7 @@ struct Search {
   // False when any length is exactly 0.
   bool RotatePreviousOnly() {
     for (int32_t j = 0; j < n; ++j)
-      for (int32_t k = 0; k < n; ++k) s.move[j][k] = k >= j ? s.x[k] - s.x0[k] : 0.0f;
+      for (int32_t k = 0; k < n; ++k) s.move[j][k] = k >= j ? (s.x[k] - s.x0[k]) / unit[k] : 0.0f;
     static double fresh[kOptimizerMaxVariables][kOptimizerMaxVariables];
     for (int32_t j = 0; j < n; ++j) {
       double v[kOptimizerMaxVariables];
@@ -182,15 +229,19 @@ struct Search {
       if (s.error < restartBound) return RosenbrockEnd::ErrorBound;
       s.best = std::isfinite(s.error) ? s.error : FLT_MAX;
       const float startBest = s.best;
+      // The stage's start steps relative to the start steps: 1 after a restart, then sized by
+      // the last stage's move (StageStepFactor).
+      float stageFactor = 1.0f;
       for (;;) {  // stage
         for (int32_t i = 0; i < n; ++i) {
           s.x0[i] = s.x[i];
-          s.step[i] = scale * StartStep(i);
+          s.step[i] = scale * stageFactor * StartStep(i) / unit[i];
           s.work1[i] = 0.0f;
         }
         bool allFailed = false;
         bool stageSucceeded = false;
         bool backToTheAxes = false;
+        bool fullSteps = false;
         while (!allFailed) {  // sweep
           bool sweepSucceeded = false;
           for (int32_t i = 0; i < n; ++i) {
@@ -199,7 +250,7 @@ struct Search {
             // The point before the trial, so that a failed trial is taken
             // back exactly rather than to the rounding of x + s - s.
             std::copy_n(s.x, n, s.work2);
-            for (int32_t j = 0; j < n; ++j) s.x[j] += s.step[i] * s.direction[i][j];
+            for (int32_t j = 0; j < n; ++j) s.x[j] += s.step[i] * s.direction[i][j] * unit[j];
             float e = s.best;
             if (Allowed()) {
               const int32_t r = Evaluate();
@@ -250,13 +301,26 @@ struct Search {
             if (stageSucceeded) break;
             // Not one error was a number: nothing converged.
             if (s.best == FLT_MAX) return RosenbrockEnd::NonFinite;
+            // Only a stage that began with the full start steps proves anything.
+            if (stageFactor < 1.0f) {
+              fullSteps = true;
+              break;
+            }
             if (Orthonormal() && settled(startBest)) return RosenbrockEnd::Converged;
             backToTheAxes = true;
             break;
           }
-          allFailed = std::all_of(s.failure, s.failure + n, [](int32_t f) { return f == 1; });
+          allFailed = true;
+          for (int32_t i = 0; i < n && allFailed; ++i) allFailed = DirectionSpent(i);
         }
         if (backToTheAxes) break;
+        if (fullSteps) {
+          // A stage begun with shortened steps found nothing: the same directions again with
+          // the full start steps before the search may say it has converged.
+          stageFactor = 1.0f;
+          for (int32_t i = 0; i < n; ++i) s.success[i] = s.failure[i] = 0;
+          continue;
+        }
         if (BestErrorFlat()) {
           if (settled(startBest)) return RosenbrockEnd::History;
           break;
@@ -271,6 +335,7 @@ struct Search {
           break;
         }
         for (int32_t i = 0; i < n; ++i) s.success[i] = s.failure[i] = 0;
+        stageFactor = settings.stepsFromLastMove ? StageStepFactor(scale) : 1.0f;
       }
     }
   }
@@ -290,6 +355,7 @@ RosenbrockEnd RunRosenbrockSearch(OptimizerState& state, const RosenbrockSetting
     state.history[2] = 100.0f;
   }
   Search search{state, settings, evaluate, n};
+  search.SetUnits();
   if (settings.startMustBeAllowed && !search.Allowed()) return RosenbrockEnd::NotPositive;
   const RosenbrockEnd end = search.Run();
   // The best point is in x: a failed step is always taken back.

@@ -1,15 +1,17 @@
 // The program's one rotating-coordinate search over the shared OptimizerState, used by every
-// fit and optimizer: it steps along n orthonormal directions, growing a step that lowers the
-// error (by the caller's success factor) and reversing and shrinking one that does not (the
-// failure factor); once every direction has failed after a success, or every step has
-// shrunk below a tolerance relative to its variable, the directions turn towards the stage's
-// move (by the caller's rotation). A stage that did not move at all restarts the search from
-// its point with doubled steps. The search has converged when a whole stage (one set of
-// directions) brought no improvement and every step has shrunk below that tolerance. It
-// also ends when an error falls below the caller's bound, when the best error stops falling
-// from stage to stage (relative to its value), at an evaluation cap,
-// after a run of errors that are not numbers, on an abort or when an evaluation says stop;
-// it always leaves the best point found in x and says why it ended.
+// fit and optimizer: it steps along n orthonormal directions (in units of the variables'
+// start steps), growing a step that lowers the error (by the caller's success factor) and
+// reversing and shrinking one that does not (the failure factor); once every direction has
+// failed after a success, or every step has shrunk below a tolerance relative to its
+// variable, the directions turn towards the stage's move (by the caller's rotation), and the
+// next stage's steps begin at the start steps or sized by that move. A stage that did not
+// move at all restarts the search from its point with doubled steps. The search has
+// converged when a whole stage (one set of directions, begun with the start steps) brought
+// no improvement and every step has shrunk below that tolerance. It also ends when an error
+// falls below the caller's bound, when the best error stops falling from stage to stage
+// (relative to its value), at an evaluation cap, after a run of errors that are not numbers,
+// on an abort or when an evaluation says stop; it always leaves the best point found in x
+// and says why it ended.
 #pragma once
 
 #include <cstdint>
@@ -54,6 +56,13 @@ struct RosenbrockSettings {
   // lowers the best error (by more than 1e-5 of it): a long valley the turned directions
   // left behind is searched again from where the first search ended.
   int32_t freshStarts = 0;
+  // True: a stage after the first begins with steps sized by the last stage's move (0.35 of
+  // its largest move along any variable, relative to that variable's start step, between 0.001
+  // and 1 of the start steps), one that begins short and finds nothing is run again with the
+  // start steps before the search may end, and a direction whose step shrank below the step
+  // tolerance without a success has done its part in the stage. False: every stage begins
+  // with the start steps, and ends only when every direction has failed after a success.
+  bool stepsFromLastMove = true;
   int32_t evaluationCap = 20000;
   // This many trial errors in a row that are not numbers end the search; 0: no limit.
   int32_t nonFiniteLimit = 0;

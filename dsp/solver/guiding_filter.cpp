@@ -169,6 +169,10 @@ int32_t RunGuidingFilterOptimizer(plat::Hwnd page, int32_t run) {
   settings.evaluationCap = kFitEvaluationCap;
   settings.resetHistory = true;
   settings.stepGrowth = 3.0f;
+  // The fit starts from the default sections, far from most drivers, over an error with
+  // several basins: every stage begins with the full start steps, which carry it across them
+  // (steps sized by the last move leave it in the nearest one).
+  settings.stepsFromLastMove = false;
   // Directions turned by Gram-Schmidt: the simple turn (each new direction freed of the one
   // before it only) leaves the five directions nearly dependent along the fit's long valleys.
   settings.rotation = RosenbrockRotation::GramSchmidt;

@@ -217,9 +217,10 @@ TEST_F(RosenbrockSearchTest, HistoryFollowsTheBestErrorRelativeToItsValue) {
 
 // The step rule: a sweep without improvement ends the search only once every step is below
 // the tolerance relative to its variable (or to its start step, for a variable at 0); the
-// variables' sizes differ by eight orders of magnitude here, and one of them ends at 0. (The
-// turned directions mix the variables, so a float search that badly scaled ends near 1e-4 of
-// the largest, not at its last digit.)
+// variables' sizes differ by eight orders of magnitude here, and one of them ends at 0. The
+// directions turn in units of the start steps, so they mix the variables by their steps and
+// the search ends within 1e-5 of every variable's scale (turned in raw units, a direction
+// mostly along the largest variable carried enough of the smallest to stall it 2.7 % short).
 TEST_F(RosenbrockSearchTest, ConvergesWhenEveryStepIsSmallAgainstItsVariable) {
   const double optimum[3] = {9.0e6, 0.0873, 0.0};
   const float steps[3] = {1.0e5f, 0.001f, 0.01f};
@@ -245,12 +246,14 @@ TEST_F(RosenbrockSearchTest, ConvergesWhenEveryStepIsSmallAgainstItsVariable) {
   EXPECT_LT(evaluations, 3000);
   for (int32_t i = 0; i < 3; ++i) {
     const double scale = i == 2 ? 0.01 : optimum[i];
-    EXPECT_NEAR(S().x[i], optimum[i], 1e-3 * scale) << i;
+    EXPECT_NEAR(S().x[i], optimum[i], 1e-5 * scale) << i;
   }
-  // Every direction's step, along every variable, ended within the tolerance.
+  // Every direction's step, along every variable, ended within the tolerance: a direction's
+  // component j is in units of steps[j] over the largest start step.
   for (int32_t j = 0; j < 3; ++j) {
     for (int32_t i = 0; i < 3; ++i)
-      largestStep[j] = std::max(largestStep[j], std::fabs(S().step[i] * S().direction[i][j]));
+      largestStep[j] = std::max(largestStep[j],
+                                std::fabs(S().step[i] * S().direction[i][j] * steps[j] / steps[0]));
     EXPECT_LE(largestStep[j], 1e-6 * std::max(std::fabs(S().x[j]), steps[j])) << j;
   }
 }

@@ -422,9 +422,15 @@ TEST_F(CadOptimizerRun, StepAndStopRules) {
   };
   const CadSearchCase cases[] = {
       // 0.1 uF: +0.25 tried at 0.35 and worse; the step becomes -0.125, its trial at -0.025 is
-      // not positive and fails unevaluated; the step becomes +0.0625: 0.1625.
+      // not positive and fails unevaluated; the step becomes +0.0625: 0.1625, then 0.06875,
+      // 0.115625 and 0.0921875 (error 2.19, a success); its tripled step back to 0.06875 fails
+      // and ends the stage. The direction turns along the move (-0.0078125), and the next
+      // stage's step is 0.35 of it: 0.0921875 - 0.002734375 = 0.089453 has an error of 0.55,
+      // below the bound. Nine evaluations with the final one.
       {"small capacitor", 0.1f, [](size_t, float x) { return std::fabs(x - 0.09f) * 1000.0f; },
-       {0.1f, 0.35f, 0.1625f}, 0, RosenbrockEnd::ErrorBound},
+       {0.1f, 0.35f, 0.1625f, 0.06875f, 0.115625f, 0.0921875f, 0.06875f, 0.089453125f,
+        0.089453125f},
+       9, RosenbrockEnd::ErrorBound},
       // Trial errors of 50.00, 50.05 and 50.02 (once a rule of flat trial errors stopped here)
       // while the best error is 50: the steps shrink below 1e-5 of the value, it converges.
       {"flat trial errors", 1.0f,
