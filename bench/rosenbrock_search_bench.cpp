@@ -5,7 +5,7 @@
 // evaluations until the best point lies within 1e-4 of the minimum in every coordinate, and the
 // evaluations until each method ends by its own rule (counters *_to_1e-4, *_total). The search
 // runs by the rules of the fits (success x3, failure x -0.5, Gram-Schmidt turns, steps of 0.1,
-// converged below 1e-7 of each variable). Then one whole run of the crossover optimizer in the
+// each stage's steps sized by the last stage's move, converged below 1e-7 of each variable). Then one whole run of the crossover optimizer in the
 // started program: the second-order two-way (woofer L 1.8 mH, C 12 uF; tweeter C 6.8 uF, L 0.33
 // mH) made to match its own response, its four values started 50 % off (1.5, 0.5, 1.5, 0.5).
 #include <benchmark/benchmark.h>

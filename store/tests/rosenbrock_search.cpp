@@ -258,6 +258,40 @@ TEST_F(RosenbrockSearchTest, ConvergesWhenEveryStepIsSmallAgainstItsVariable) {
   }
 }
 
+// A stage's steps: after the first stage (1.0 -> 1.1, then 1.4 fails), the next begins at
+// 0.35 of that move (1.135) or, by the classic rule, at the start step (1.2). The deeper
+// point 1.2 lies one start step on: a stage begun short never tries it, finds nothing, and is
+// run again with the start step before the search may say it converged; both rules end there.
+TEST_F(RosenbrockSearchTest, AStageBegunShortIsRunAgainWithTheStartSteps) {
+  struct Case {
+    bool fromLastMove;
+    float secondStageFirstTrial;
+  } cases[] = {{true, 1.135f}, {false, 1.2f}};
+  for (const Case& c : cases) {
+    S().x[0] = 1.0f;
+    RosenbrockSettings settings = FitSettings(1, 0.1f);
+    settings.historyThreshold = 0.0;
+    settings.stepsFromLastMove = c.fromLastMove;
+    settings.finalEvaluation = false;
+    std::vector<float> evaluated;
+    const RosenbrockEnd end = RunRosenbrockSearch(S(), settings, [&](OptimizerState& s) {
+      const float x = s.x[0];
+      evaluated.push_back(x);
+      s.error = std::fabs(x - 1.0f) < 1e-6f   ? 100.0f
+                : std::fabs(x - 1.1f) < 1e-6f ? 50.0f
+                : std::fabs(x - 1.2f) < 1e-6f ? 40.0f
+                                              : 60.0f;
+      return kEvaluationDone;
+    });
+    ASSERT_GE(evaluated.size(), 4u);
+    EXPECT_NEAR(evaluated[1], 1.1f, 1e-6f);
+    EXPECT_NEAR(evaluated[2], 1.4f, 1e-6f);
+    EXPECT_NEAR(evaluated[3], c.secondStageFirstTrial, 1e-6f) << c.fromLastMove;
+    EXPECT_EQ(end, RosenbrockEnd::Converged) << c.fromLastMove;
+    EXPECT_NEAR(S().x[0], 1.2f, 1e-6f) << c.fromLastMove;
+  }
+}
+
 TEST_F(RosenbrockSearchTest, BoundsAtTheRestartAndAtATrialDiffer) {
   struct Case {
     float restartError, trialError;
