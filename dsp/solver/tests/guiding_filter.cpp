@@ -100,8 +100,13 @@ TEST_F(GuidingFilter, FitRecoversTargetsMadeByTheChain) {
     const OptimizerState& state = SharedOptimizerState();
     EXPECT_LT(state.error, 0.01f) << name;
     double worst = 0.0;
-    for (int32_t i = 60; i < 700; ++i)
-      worst = std::max(worst, double(std::fabs(TransferFunctionCurves[10][i] - truePhase[size_t(i)])));
+    // The phase curves lie within +-180 degrees: a difference is taken modulo a turn, so a fit a
+    // hundredth of a degree off where the true phase crosses 180 does not read as 360 off.
+    for (int32_t i = 60; i < 700; ++i) {
+      const double d =
+          std::fmod(std::fabs(double(TransferFunctionCurves[10][i]) - truePhase[size_t(i)]), 360.0);
+      worst = std::max(worst, std::min(d, 360.0 - d));
+    }
     EXPECT_LT(worst, 0.5) << name;
     EXPECT_NEAR(TransferFunctionTab.level, c.level, 0.01) << name;
     EXPECT_NEAR(s[0].cutoff, c.hp, 0.01 * c.hp) << name;
