@@ -3,6 +3,7 @@
 // capture stretched onto a page.
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <filesystem>
@@ -19,8 +20,11 @@ class PrintToPdf : public ::testing::Test {
   void SetUp() override {
     SetTestMode(true);
     ClearPrintSetupRecord();
+    // Named by the process as well: two runs of these tests at once (a whole program beside
+    // its files run one by one) must not write, count or remove each other's document.
     path =
-        (QDir::tempPath() + "/kv_print_test_" +
+        (QDir::tempPath() + "/kv_print_test_" + QString::number(QCoreApplication::applicationPid()) +
+         "_" +
          QString::fromStdString(::testing::UnitTest::GetInstance()->current_test_info()->name()) +
          ".pdf")
             .toStdString();
