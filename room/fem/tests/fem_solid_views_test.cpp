@@ -15,6 +15,7 @@
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/testing/text_fit.h"
+#include "platform/testing/traced_paint.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/command_ids.h"
@@ -38,9 +39,7 @@ constexpr plat::Colour kDarkRed = plat::Rgb(128, 0, 0);
 constexpr plat::Colour kDarkBlue = plat::Rgb(0, 0, 128);
 constexpr plat::Colour kBandGreen = plat::Rgb(0, 164, 0);
 
-struct SolidPaint {
-  std::vector<plat::TracedShape> shapes;
-  std::vector<plat::Dc::TracedText> texts;
+struct SolidPaint : plat::uitest::TracedPaint {
   std::vector<plat::TracedShape> Of(plat::ShapeKind kind) const {
     std::vector<plat::TracedShape> out;
     for (const auto& s : shapes)
@@ -83,16 +82,7 @@ class FemSolidModelWindow : public FemSolidModelOpened {
     ASSERT_EQ(FemModel->nodeCount, 8);
   }
 
-  SolidPaint Paint() {
-    SolidPaint p;
-    plat::TraceShapes(&p.shapes);
-    plat::Dc::TraceTexts(&p.texts);
-    plat::InvalidateWindow(solid_);
-    plat::UpdateWindow(solid_);
-    plat::TraceShapes(nullptr);
-    plat::Dc::TraceTexts(nullptr);
-    return p;
-  }
+  SolidPaint Paint() { return {plat::uitest::TraceRepaint(solid_)}; }
 };
 
 using Corners = std::vector<std::pair<int32_t, int32_t>>;

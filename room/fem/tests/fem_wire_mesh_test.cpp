@@ -21,6 +21,7 @@
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/testing/text_fit.h"
+#include "platform/testing/traced_paint.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/command_ids.h"
@@ -114,10 +115,7 @@ bool ColourNear(const plat::Image& image, int32_t x, int32_t y, plat::Colour col
   return false;
 }
 
-struct WirePaint {
-  std::vector<plat::TracedPath> paths;
-  std::vector<plat::TracedShape> shapes;
-  std::vector<plat::Dc::TracedText> texts;
+struct WirePaint : plat::uitest::TracedPaint {
   std::string Joined() const {
     std::string s;
     for (const auto& t : texts) s += (s.empty() ? "" : " ") + t.text;
@@ -134,18 +132,7 @@ class FemWireMeshOpened : public fem_test::FemWorkspaceOpened {
     ASSERT_NE(wire_, nullptr);
   }
 
-  WirePaint Paint() {
-    WirePaint p;
-    plat::TracePaths(&p.paths);
-    plat::TraceShapes(&p.shapes);
-    plat::Dc::TraceTexts(&p.texts);
-    plat::InvalidateWindow(wire_);
-    plat::UpdateWindow(wire_);
-    plat::TracePaths(nullptr);
-    plat::TraceShapes(nullptr);
-    plat::Dc::TraceTexts(nullptr);
-    return p;
-  }
+  WirePaint Paint() { return {plat::uitest::TraceRepaint(wire_)}; }
 
   plat::Hwnd wire_ = nullptr;
 };

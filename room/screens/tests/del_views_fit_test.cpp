@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/draw.h"
 #include "platform/draw_trace.h"
+#include "platform/testing/traced_paint.h"
 #include "platform/window.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
@@ -31,25 +32,7 @@ constexpr plat::Colour kFitBlack = plat::Rgb(0, 0, 0);
 constexpr plat::Colour kFitWhite = plat::Rgb(255, 255, 255);
 constexpr plat::Colour kFitMeshBlue = plat::Rgb(0, 0, 192);
 
-struct Drawing {
-  std::vector<plat::TracedPath> paths;
-  std::vector<plat::TracedShape> shapes;
-  std::vector<plat::Dc::TracedText> texts;
-};
-
-// What the window's next paint draws.
-Drawing Repaint(plat::Hwnd window) {
-  Drawing d;
-  plat::TracePaths(&d.paths);
-  plat::TraceShapes(&d.shapes);
-  plat::Dc::TraceTexts(&d.texts);
-  plat::InvalidateWindow(window);
-  plat::UpdateWindow(window);
-  plat::TracePaths(nullptr);
-  plat::TraceShapes(nullptr);
-  plat::Dc::TraceTexts(nullptr);
-  return d;
-}
+using plat::uitest::TraceRepaint;
 
 bool Within(const plat::Point& p, const plat::Rect& client) {
   return p.x >= 0 && p.y >= 0 && p.x <= client.right && p.y <= client.bottom;
@@ -59,7 +42,7 @@ std::string At(const plat::Point& p) {
   return std::to_string(p.x) + "," + std::to_string(p.y);
 }
 
-void ExpectInside(const Drawing& d, const plat::Rect& client, const std::string& what) {
+void ExpectInside(const plat::uitest::TracedPaint& d, const plat::Rect& client, const std::string& what) {
   ASSERT_FALSE(d.paths.empty()) << what;
   for (const auto& path : d.paths)
     for (const plat::Point& p : path.points)
@@ -132,7 +115,7 @@ TEST_F(DelViewsFit, MeshAndModesViewsDrawInsideAndAcrossTheirWindowsAtAnySize) {
     // The floor mesh: its frame at the right and bottom edges; the plan's lowest wall (grid row
     // 18, 180 plan units up) on layout row 620 - 180 = 440 of 640.
     const plat::Rect meshClient = plat::GetClientRect(meshView);
-    ExpectInside(Repaint(meshView), meshClient, "floor mesh " + at);
+    ExpectInside(TraceRepaint(meshView), meshClient, "floor mesh " + at);
     const plat::Image meshPicture = plat::CaptureClientArea(meshView);
     const plat::Point frame = FarthestPixel(meshPicture, [](plat::Colour c) { return c == kFitBlack; });
     EXPECT_GE(frame.x, meshClient.right * 96 / 100) << at;
@@ -145,9 +128,9 @@ TEST_F(DelViewsFit, MeshAndModesViewsDrawInsideAndAcrossTheirWindowsAtAnySize) {
     // The 3-D view: the wireframe (state 3) and the field of the constant mode (state 4).
     const plat::Rect modesClient = plat::GetClientRect(modesView);
     DelModel->modelState = 3;
-    ExpectInside(Repaint(modesView), modesClient, "wireframe " + at);
+    ExpectInside(TraceRepaint(modesView), modesClient, "wireframe " + at);
     DelModel->modelState = 4;
-    ExpectInside(Repaint(modesView), modesClient, "mode field " + at);
+    ExpectInside(TraceRepaint(modesView), modesClient, "mode field " + at);
     const plat::Image field = plat::CaptureClientArea(modesView);
     const plat::Point box = FarthestPixel(field, [](plat::Colour c) { return c == kFitBlack; });
     EXPECT_GE(box.x, modesClient.right * 96 / 100) << at;

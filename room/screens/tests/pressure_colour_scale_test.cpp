@@ -12,6 +12,7 @@
 #include "platform/draw_trace.h"
 #include "platform/menu.h"
 #include "platform/testing/text_fit.h"
+#include "platform/testing/traced_paint.h"
 #include "resources/command_ids.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
@@ -41,16 +42,10 @@ TEST_F(FemContainerLegend, CellsRunFromDarkRedThroughGreenToDarkBlue) {
   ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kRoomFem3d));
   const plat::Hwnd container = WindowHandle(kWinTabFemControl);
   ASSERT_NE(container, nullptr);
-  std::vector<plat::TracedShape> shapes;
-  std::vector<plat::Dc::TracedText> texts;
-  plat::TraceShapes(&shapes);
-  plat::Dc::TraceTexts(&texts);
-  plat::InvalidateWindow(container);
-  plat::UpdateWindow(container);
-  plat::TraceShapes(nullptr);
-  plat::Dc::TraceTexts(nullptr);
+  const plat::uitest::TracedPaint paint = plat::uitest::TraceRepaint(container);
+  const auto& texts = paint.texts;
   std::vector<plat::TracedShape> cells;
-  for (const auto& s : shapes)
+  for (const auto& s : paint.shapes)
     if (s.kind == plat::ShapeKind::Rectangle && s.points[0].x == 10 && s.points[1].x == 30)
       cells.push_back(s);
   ASSERT_EQ(cells.size(), 36u);
