@@ -141,9 +141,10 @@ void AccumulateOctaveSums(const float* power, double binHz, const float* f, doub
 double OctaveCurveHeight(double powerSum, double averages, int32_t dbIndex);
 
 // The half-width, in bins of the linear transform, over which a tone is read under window
-// `index`: the window's main lobe (3, 2, 1 and 3.5 block bins, a block bin being two of the
-// transform's), for "Semi-Rectangular" its main lobe and the first side lobes (2 block bins), whose
-// share of the power changes with the tone's offset from a bin.
+// `index`: the window's main lobe ("Blackmann-Harris" 3, "Hanning" 2, "Rectangular" 1 and
+// "Kaiser-Bessel" 3.5 block bins, a block bin being two of the transform's); for
+// "Semi-Rectangular" its main lobe and the first side lobes (2 block bins), whose share of the
+// power changes with the tone's offset from a bin.
 double SpectrumLobeBins(int32_t index);
 
 // THD in percent of the tone at the peak point p, from the bin powers 0..16,384 (bin k at k O
