@@ -62,7 +62,7 @@ void BM_SpectrumLinearBesideFft(benchmark::State& state) {
           const int32_t p = kv::AnalyseSpectrumBands(power.data(), binHz, f.data(), 2, band.data(),
                                                      levels.data(), hold.data());
           kv::AccumulateOctaveSums(power.data(), binHz, f.data(), 1.25991, 3.45, octave.data());
-          benchmark::DoNotOptimize(kv::SpectrumThdPercent(band.data(), f.data(), p, kRate));
+          benchmark::DoNotOptimize(kv::SpectrumThdPercent(power.data(), binHz, f.data(), p, kRate, 0));
         },
         [&] {
           kv::ComplexFft(int32_t(fftOnly.size()), -1, fftOnly.data(), fft.ip, fft.w);

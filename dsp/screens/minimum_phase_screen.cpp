@@ -17,6 +17,7 @@
 #include "data/driver_plot_curves.h"
 #include "data/driver_plot_mapping.h"
 #include "dsp/screens/phase_fit_strip.h"
+#include "shell/child_window_rules.h"
 #include "dsp/solver/guiding_filter.h"
 #include "dsp/solver/minimum_phase_state.h"
 #include "dsp/solver/phase_extraction.h"

@@ -273,7 +273,8 @@ void SpectrumLinearAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool 
   }
   dc.SelectPen(old);
 
-  st.thdPercent = SpectrumThdPercent(a.bandPower.data(), f, st.peakPoint, SpectrumRate());
+  st.thdPercent = SpectrumThdPercent(a.power.data(), st.binHz, f, st.peakPoint, SpectrumRate(),
+                                     SpectrumSettings.windowIndex);
   char text[48];
   if (st.thdPercent >= 0.0)
     std::snprintf(text, sizeof text, "THD: %.3f %%", st.thdPercent);

@@ -7,6 +7,7 @@
 #include "crossover/plots/cad_scales.h"
 #include "instruments/screens/instrument_controls.h"
 #include "instruments/signal/spectrum_analysis.h"
+#include "instruments/signal/thd_analysis.h"
 #include "instruments/signal/thd_plot_geometry.h"
 #include "measurement/processing/volterra_model.h"
 #include "numerics/frequency_ranges.h"
@@ -243,7 +244,10 @@ int32_t DrawThdImdPlot(plat::Hwnd window, int32_t full) {
   const double reference = ScaleNumber(kScaleSplCentre), step = ScaleNumber(kScaleSplResolution);
   const int32_t k = std::clamp(SweepCurrentIndex, 0, kThdAxisPoints - 1);
   const double f1 = ThdF1();
-  char text[64];
+  // Two IMD tones closer than the block resolves: no figure, the smallest spacing instead.
+  const double rate = plat::SampleRateOfIndex(SpectrumSettings.rateIndex);
+  const bool unresolved = s.imdMode != 0 && !ThdImdResolved(f1, ThdSecondFrequency(s, ThdTonesAt(f1)), rate);
+  char text[96];
   dc->SelectFont(ThdSmallFont());
   dc->SetBkMode(plat::BkMode::Opaque);
   dc->SetBkColour(kThdFace);
@@ -266,7 +270,10 @@ int32_t DrawThdImdPlot(plat::Hwnd window, int32_t full) {
         ThdCurve(*dc, rows[j], false, n, reference, step);
       dc->SelectPen(plat::SolidPen(1, kThdBlack));
     }
-    std::snprintf(text, sizeof text, "%s=%.2f %%, F1=%.1f Hz  ", s.imdMode != 0 ? "IMD" : "THD", double(rows[10][k]), f1);
+    if (unresolved)
+      ThdUnresolvedText(rate, f1, text, sizeof text);
+    else
+      std::snprintf(text, sizeof text, "%s=%.2f %%, F1=%.1f Hz  ", s.imdMode != 0 ? "IMD" : "THD", double(rows[10][k]), f1);
     dc->TextOut(550, 5, text);
     const double f2 = ThdSecondFrequency(s, ThdTonesAt(f1));
     ThdComponentText c[9];
@@ -286,7 +293,7 @@ int32_t DrawThdImdPlot(plat::Hwnd window, int32_t full) {
       for (int32_t h = 0; h < 9; ++h) c[h] = {kNames[h], (h + 1) * f1};
     }
     for (int32_t h = 1; h <= 9; ++h) {
-      if (rows[h][750] != 1.0f) continue;
+      if (unresolved || rows[h][750] != 1.0f) continue;
       std::snprintf(text, sizeof text, "%s %.1fHz = %.1f dB", c[h - 1].name, c[h - 1].hz,
                     double(rows[12][h - 1]) - 110.0 - n);
       dc->TextOut(5, 5 + 15 * (h - 1), text);
@@ -302,7 +309,10 @@ int32_t DrawThdImdPlot(plat::Hwnd window, int32_t full) {
       ThdCurve(*dc, rows[1], false, 0.0, reference, step);
       dc->SelectPen(plat::SolidPen(1, kThdBlack));
     }
-    std::snprintf(text, sizeof text, "F1 %.1fHz = %.1f dB", f1, double(rows[12][0]) - 110.0);
+    if (unresolved)
+      ThdUnresolvedText(rate, f1, text, sizeof text);
+    else
+      std::snprintf(text, sizeof text, "F1 %.1fHz = %.1f dB", f1, double(rows[12][0]) - 110.0);
     dc->TextOut(5, 5, text);
   }
   dc->SetBkMode(plat::BkMode::Opaque);

@@ -7,6 +7,7 @@
 #include <numbers>
 
 #include "data/driver_plot_mapping.h"
+#include "instruments/signal/lobe_power.h"
 
 namespace kv {
 
@@ -307,21 +308,34 @@ double OctaveCurveHeight(double powerSum, double averages, int32_t dbIndex) {
   return std::min(y, double(kSpectrumTop));
 }
 
-double SpectrumThdPercent(const float* bandPower, const float* f, int32_t p, double fs) {
-  if (p < 0 || p >= kSpectrumPoints) return -1.0;
-  const double fpk = f[p];
+double SpectrumLobeBins(int32_t index) {
+  static constexpr double kLobeBins[kSpectrumWindowCount] = {6.0, 4.0, 2.0, 7.0, 4.0};
+  return kLobeBins[std::clamp(index, 0, kSpectrumWindowCount - 1)];
+}
+
+double SpectrumThdPercent(const float* power, double binHz, const float* f, int32_t p, double fs,
+                          int32_t windowIndex) {
+  if (p < 0 || p >= kSpectrumPoints - 1) return -1.0;
+  const auto bin = [&](int32_t k) { return double(power[k]); };
+  const int32_t last = kSpectrumHighestBin;
+  const double lobe = SpectrumLobeBins(windowIndex);
+  // The strongest bin of the peak point's band, then the tone's own frequency in bins.
+  const int32_t k0 = std::clamp(Bin(f[p], binHz), 0, last);
+  const int32_t k1 = std::clamp(Bin(f[p + 1], binHz), k0, last);
+  int32_t peak = k0;
+  for (int32_t k = k0; k <= k1; ++k)
+    if (power[k] > power[peak]) peak = k;
+  const double centre = LobeCentre(bin, peak, lobe, last);
   const double nyquist = fs / 2.0;
-  double fundamental = 0.0, harmonics = 0.0;
-  for (int32_t m = 1; m <= kSpectrumPoints - 2; ++m) {
-    const double mx =
-        std::max({double(bandPower[m - 1]), double(bandPower[m]), double(bandPower[m + 1]), 0.0});
-    if (f[m - 1] < fpk && fpk <= f[m] && fpk < nyquist) fundamental = mx;
-    for (int32_t h = 2; h <= 50; ++h) {
-      const double fh = h * fpk;
-      if (f[m - 1] < fh && fh <= f[m] && fh < nyquist) harmonics += mx;
-    }
+  if (!(centre > 2.0 * lobe) || !(centre * binHz < nyquist)) return -1.0;
+  const double fundamental = MainLobeSum(bin, centre, lobe, last);
+  double harmonics = 0.0;
+  for (int32_t h = 2; h <= 50; ++h) {
+    const double fh = h * centre * binHz;
+    if (!(fh < nyquist) || !(fh <= f[kSpectrumPoints - 2])) break;
+    harmonics += MainLobeSum(bin, h * centre, lobe, last);
   }
-  if (fundamental <= 0.0 || harmonics <= 0.0) return -1.0;
+  if (!(fundamental > 0.0) || !(harmonics > 0.0)) return -1.0;
   return std::sqrt(harmonics / (fundamental + harmonics)) * 100.0;
 }
 

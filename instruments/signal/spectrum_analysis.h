@@ -140,10 +140,22 @@ void AccumulateOctaveSums(const float* power, double binHz, const float* f, doub
 // band powers summed over `averages` buffers, divided by their count.
 double OctaveCurveHeight(double powerSum, double averages, int32_t dbIndex);
 
-// THD in percent from the band powers around the peak point p: the fundamental
-// at f[p], harmonics 2..50 below fs / 2, each the largest of three neighbouring
-// band powers. Negative when p < 0 or no fundamental or no harmonic was found.
-double SpectrumThdPercent(const float* bandPower, const float* f, int32_t p, double fs);
+// The half-width, in bins of the linear transform, over which a tone is read under window
+// `index`: the window's main lobe ("Blackmann-Harris" 3, "Hanning" 2, "Rectangular" 1 and
+// "Kaiser-Bessel" 3.5 block bins, a block bin being two of the transform's); for
+// "Semi-Rectangular" its main lobe and the first side lobes (2 block bins), whose share of the
+// power changes with the tone's offset from a bin.
+double SpectrumLobeBins(int32_t index);
+
+// THD in percent of the tone at the peak point p, from the bin powers 0..16,384 (bin k at k O
+// Hz) under window `index`: the tone's frequency F0 the power-weighted mean bin of its lobe
+// around the strongest bin of p's band; the fundamental and harmonics 2..50 below fs / 2 and
+// at or below f[748], each the powers summed over the lobe (SpectrumLobeBins) around h F0, so
+// that a tone reads the same wherever it lies between bins. THD = sqrt(H / (F + H)). Negative
+// when p < 0, when no fundamental or no harmonic was found, or when F0 lies within two lobe
+// half-widths of 0 Hz (its harmonics' lobes would overlap its own).
+double SpectrumThdPercent(const float* power, double binHz, const float* f, int32_t p, double fs,
+                          int32_t windowIndex);
 
 // ---- Plot grid --------------------------------------------------------------------------
 

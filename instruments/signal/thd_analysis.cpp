@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "instruments/signal/instrument_settings.h"
+#include "instruments/signal/lobe_power.h"
 #include "numerics/fft.h"
 
 namespace kv {
@@ -146,18 +147,29 @@ void ThdBlockArrays::BuildWindow() {
 }
 
 double ThdComponentPower(const ThdBlockArrays& a, double f, double df) {
-  // The Blackman window's main lobe is 3 block bins each side, 6 bins of the transform that
-  // pads the block to twice its length; past it the side lobes are 58 dB down and falling.
-  constexpr double kLobeBins = 6.0;
-  const double centre = std::fabs(f) / df;
-  const int32_t lo = std::max(int32_t(std::ceil(centre - kLobeBins)), 0);
-  const int32_t hi = std::min(int32_t(std::floor(centre + kLobeBins)), kThdFftPoints / 2);
-  double sum = 0.0;
-  for (int32_t b = lo; b <= hi; ++b) {
+  // The lobe in bins of the transform that pads the block to twice its length; past it the
+  // Blackman window's side lobes are 58 dB down and falling.
+  constexpr double kLobeBins = 2.0 * kThdLobeBlockBins;
+  const auto power = [&](int32_t b) {
     const double re = a.transform[size_t(2 * b)], im = a.transform[size_t(2 * b + 1)];
-    sum += re * re + im * im;
-  }
-  return sum * a.lobeToPeak;
+    return re * re + im * im;
+  };
+  return MainLobeSum(power, std::fabs(f) / df, kLobeBins, kThdFftPoints / 2) * a.lobeToPeak;
+}
+
+double ThdResolvedSpacing(double rate) {
+  const double blockBin = rate / kThdBlockFrames;
+  const double lobeWidth = 2.0 * kThdLobeBlockBins * blockBin;
+  return 2.0 * lobeWidth;
+}
+
+bool ThdImdResolved(double f1, double f2, double rate) {
+  return std::fabs(f2 - f1) >= ThdResolvedSpacing(rate);
+}
+
+void ThdUnresolvedText(double rate, double f1, char* text, int32_t size) {
+  std::snprintf(text, size_t(size), "IMD: Tones Closer Than %.1f Hz Are Not Resolved, F1=%.1f Hz  ",
+                ThdResolvedSpacing(rate), f1);
 }
 
 void AnalyseThdBlock(std::span<const std::byte> block, const ThdBlockInput& in, ThdBlockArrays& a,
@@ -202,6 +214,14 @@ void AnalyseThdBlock(std::span<const std::byte> block, const ThdBlockInput& in, 
   std::fill(row12, row12 + 9, 0.0f);
   double p1 = 0.0, d = 0.0;
   const int32_t k = std::clamp(in.currentIndex, 0, kThdAxisPoints - 1);
+  // Products inside a carrier's lobe would be read as the carrier's power: nothing is read.
+  out.resolved = !in.imd || ThdImdResolved(in.f1, in.f2, in.rate);
+  if (!out.resolved) {
+    for (int32_t r = 1; r <= 9; ++r) out.rows[r][k] = kThdUnmeasured;
+    out.percent = 0.0;
+    out.rows[10][k] = 0.0f;
+    return;
+  }
   // The component in slot c (rows c + 1) read at its own frequency, wherever the plot's axis
   // ends; returns its power, 0 when it lies at 0 Hz or at or above half the rate.
   auto component = [&](int32_t c, double f) {

@@ -100,6 +100,20 @@ struct ThdBlockArrays {
 // the same wherever f falls between bins, and nothing of a tone more than the lobe away.
 double ThdComponentPower(const ThdBlockArrays& a, double f, double df);
 
+// The Blackman window's main lobe reaches this many block bins (rate / 32,768 Hz) each side of a
+// tone; a component is read over it (twice as many bins of the padded transform).
+constexpr double kThdLobeBlockBins = 3.0;
+// The smallest spacing F2 - F1 of two IMD tones whose products the block resolves at `rate`:
+// two main-lobe widths, 4 x 3 block bins (17.6 Hz at 48 kHz). A product lies |F2 - F1| from a
+// carrier (and F2 - F1 from 0 Hz); read over its own lobe, it then keeps clear of the carrier's
+// main lobe and of its first side lobes (down 80 dB and more), which a closer product would read
+// as its own power.
+double ThdResolvedSpacing(double rate);
+// Whether the products of F1 and F2 are resolved at `rate`.
+bool ThdImdResolved(double f1, double f2, double rate);
+// The read-out in the place of the IMD figure for a pair closer than the block resolves.
+void ThdUnresolvedText(double rate, double f1, char* text, int32_t size);
+
 // The outputs of a block.
 struct ThdBlockOutput {
   float* rows[kThdRows] = {};  // 756 words each
@@ -107,14 +121,17 @@ struct ThdBlockOutput {
   float* trace2 = nullptr;     // row 21
   float peak1 = 0.0f, peak2 = 0.0f;
   double percent = 0.0;
+  bool resolved = true;  // false: IMD tones closer than ThdResolvedSpacing, nothing read
 };
 
 // One captured block (32,768 stereo frames of the format): peaks, traces, row 0's spectrum on
 // the axis intervals (for drawing), the component levels into rows 1..9 at the current index
 // and row 12, each read at its own frequency (ThdComponentPower; a product m F1 + n F2 below
 // 0 Hz at its magnitude), and the percentage into row 10 at the current index (0 when nothing
-// was found). A component counts while it lies above 0 Hz and below half the rate, also beyond
-// the ends of the axis, which serves the drawing.
+// was found). In IMD mode two tones closer than ThdResolvedSpacing are not read: rows 1..9 hold
+// kThdUnmeasured at the current index, the words of row 12 and the percentage are 0 and
+// `resolved` is false. A component counts while it lies above 0 Hz and below half the rate, also
+// beyond the ends of the axis, which serves the drawing.
 void AnalyseThdBlock(std::span<const std::byte> block, const ThdBlockInput& in, ThdBlockArrays& a,
                      ThdBlockOutput& out);
 

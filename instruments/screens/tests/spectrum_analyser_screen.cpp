@@ -166,6 +166,38 @@ TEST_F(SpectrumAnalyserTest, HarmonicsDeviceThdReadsTheClosedForm) {
   std::printf("harmonics: largest relative deviation of the THD: %.4f\n", worst);
 }
 
+// The tone between bins: 1001.2 Hz typed into F1 on the harmonics device at level 20,
+// each window chosen from its list while the analyser runs. The read-out follows the closed form
+// within 1 % in the tapered windows; "Rectangular" leaks the fundamental into the harmonics'
+// lobes, by an amount that turns with the tone's phase in the buffer (+1 % to +8.3 % seen).
+TEST_F(SpectrumAnalyserTest, HarmonicsDeviceBetweenBinsReadsTheClosedFormInEveryWindow) {
+  Device("harmonics:stereo");
+  OpenAnalyser();
+  TypeF1("1001.2");
+  PlayAndRun(20);
+  const double a = 20 * 320.0 / 32767.0;
+  const double h2 = 0.05 * a * a / 2, h3 = 0.03 * a * a * a / 4, f = a + 0.0225 * a * a * a;
+  const double expected = std::sqrt((h2 * h2 + h3 * h3) / (f * f + h2 * h2 + h3 * h3)) * 100;  // 0.4887 %
+  ASSERT_TRUE(WaitBuffers(6));  // past the tone's onset in the first captured buffers
+  for (int32_t index = 0; index < kSpectrumWindowCount; ++index) {
+    SCOPED_TRACE(kSpectrumWindowTexts[index]);
+    ASSERT_TRUE(plat::SelectRow(dialog_, kAnalyserWindowList, index));
+    ASSERT_EQ(SpectrumSettings.windowIndex, index);
+    ASSERT_TRUE(WaitBuffers(3));
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    ASSERT_TRUE(WaitBuffers(1));
+    plat::Dc::TraceTexts(nullptr);
+    EXPECT_NEAR(SpectrumScreen.thdPercent / expected, 1.0, index == 2 ? 0.15 : 0.01);
+    char text[32];
+    std::snprintf(text, sizeof text, "THD: %.3f %%", SpectrumScreen.thdPercent);
+    EXPECT_TRUE(HasText(texts, text)) << text;
+    std::printf("%s at 1001.2 Hz: THD %.4f %% against %.4f %%\n", kSpectrumWindowTexts[index],
+                SpectrumScreen.thdPercent, expected);
+  }
+  StopBoth();
+}
+
 TEST_F(SpectrumAnalyserTest, SilenceShowsTheFirstPointAndThdError) {
   Device("identity:stereo");
   OpenAnalyser();

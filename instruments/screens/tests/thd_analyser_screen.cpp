@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crossover/plots/cad_scales.h"
@@ -345,6 +346,63 @@ TEST_F(ThdAnalyserTest, ImdOfThePolynomialDeviceReadsTheClosedForms) {
   }
   for (const int32_t row : {5, 6, 7}) EXPECT_LT(ThdImdCurves[row][k], level(0.75 * q3 * a1 * a1 * a2) - 30) << row;
   std::printf("IMD products against the closed forms: largest deviation %.3f dB\n", worst);
+}
+
+// IMD with F2 locked 5 Hz above F1: the block resolves no products of tones closer than two
+// Blackman lobes (12 bins of rate / 32,768 Hz, 17.6 Hz at 48 kHz), so the read-out says so in
+// the figure's place and no row is written. F2 locked 30 Hz above: the IMD figure of the
+// two-tone expansion (F2 -+ F1 at a A1 A2, 2F1 -+ F2 and 2F2 -+ F1 at 3/4 b A1^2 A2 and
+// 3/4 b A1 A2^2, F1 at A1 + b (3/4 A1^3 + 3/2 A1 A2^2)).
+TEST_F(ThdAnalyserTest, ImdOfTonesCloserThanTheBlockResolvesShowsNoFigure) {
+  Device("harmonics:stereo");
+  OpenThd();
+  ThdSettings.master = 50;
+  ThdSettings.volume[0] = 50;
+  ThdSettings.volume[1] = 50;
+  Press(kThdF2LockOffset);
+  Press(kThdImd);
+  ASSERT_EQ(ThdSettings.imdMode, 1);
+  const double a1 = 50.0 * 4 * 50 / 32768, a2 = a1, qa = 0.05, qb = 0.03;
+  const double second = qa * a1 * a2, third = 0.75 * qb * a1 * a1 * a2;
+  const double f1Out = a1 + qb * (0.75 * a1 * a1 * a1 + 1.5 * a1 * a2 * a2);
+  const double d = 2 * second * second + 2 * third * third;
+  const double imd = 100 * std::sqrt(d / (f1Out * f1Out + d));
+  for (const auto& [offset, resolved] : {std::pair{"5.0", false}, std::pair{"30.0", true}}) {
+    SCOPED_TRACE(offset);
+    Type(kThdF2Offset, offset);
+    std::vector<plat::Dc::TracedText> texts = TextsDrawnBy([&] {
+      Run("1000", "2000", false);
+      ASSERT_TRUE(plat::uitest::PumpUntil([] { return ThdScreen.blocksAnalysed > 0; }, 60000));
+      const uint64_t first = ThdScreen.blocksAnalysed;
+      ASSERT_TRUE(plat::uitest::PumpUntil([&] { return ThdScreen.blocksAnalysed >= first + 3; }, 60000));
+    });
+    Press(kThdStop);
+    const int32_t k = SweepStartIndex;
+    char unresolved[96];
+    std::snprintf(unresolved, sizeof unresolved, "IMD: Tones Closer Than 17.6 Hz Are Not Resolved, F1=%.1f Hz  ",
+                  double(ThdGrid[size_t(k)]));
+    const auto drawn = [&](const std::string& t) {
+      return std::any_of(texts.begin(), texts.end(), [&](const plat::Dc::TracedText& x) { return x.text == t; });
+    };
+    const auto drawnStarting = [&](const std::string& t) {
+      return std::any_of(texts.begin(), texts.end(),
+                         [&](const plat::Dc::TracedText& x) { return x.text.rfind(t, 0) == 0; });
+    };
+    if (!resolved) {
+      EXPECT_TRUE(drawn(unresolved));
+      EXPECT_FALSE(drawnStarting("IMD="));
+      EXPECT_FALSE(drawnStarting("2F1-F2 "));
+      for (int32_t row = 1; row <= 9; ++row) EXPECT_EQ(ThdImdCurves[row][k], kThdUnmeasured) << row;
+      EXPECT_EQ(ThdImdCurves[10][k], 0.0f);
+    } else {
+      EXPECT_FALSE(drawn(unresolved));
+      EXPECT_NEAR(ThdImdCurves[10][k] / imd, 1.0, 0.01) << ThdImdCurves[10][k] << " % against " << imd << " %";
+      char text[64];
+      std::snprintf(text, sizeof text, "IMD=%.2f %%, F1=%.1f Hz  ", double(ThdImdCurves[10][k]),
+                    double(ThdGrid[size_t(k)]));
+      EXPECT_TRUE(drawn(text)) << text;
+    }
+  }
 }
 
 // F1 and the two offsets are the generator words of the other instruments: what the analyser

@@ -8,9 +8,11 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "numerics/fft.h"
@@ -395,30 +397,111 @@ TEST(SpectrumWindows, AFullScaleSineReadsZeroDbInEveryWindow) {
 
 // ---- THD -----------------------------------------------------------------------------
 
-TEST(SpectrumThd, HarmonicPowersAgainstTheFundamental) {
-  Spectrum s;
-  std::fill(s.band.begin(), s.band.end(), 1e-10f);
-  const int32_t p = 300;
-  const double f0 = s.f[p];
-  auto pointOf = [&](double fh) {
-    for (int32_t m = 1; m < 749; ++m)
-      if (s.f[size_t(m - 1)] < fh && fh <= s.f[size_t(m)]) return m;
-    return -1;
+// y = x + a x^2 + b x^3 of x = A sin(2 pi F t): expanding x^2 = A^2 (1 - cos 2wt) / 2 and
+// x^3 = A^3 (3 sin wt - sin 3wt) / 4, the second harmonic has the amplitude a A^2 / 2, the third
+// b A^3 / 4 and the fundamental A + 3 b A^3 / 4. THD = sqrt(H / (F + H)) of their powers.
+double PolynomialThdPercent(double amplitude, double a, double b) {
+  const double h2 = a * amplitude * amplitude / 2, h3 = b * amplitude * amplitude * amplitude / 4;
+  const double f = amplitude + 0.75 * b * amplitude * amplitude * amplitude;
+  return 100 * std::sqrt((h2 * h2 + h3 * h3) / (f * f + h2 * h2 + h3 * h3));
+}
+
+// The analyser's linear path on a 16-bit capture of y(n) (full scale 1) in both channels,
+// window `index`, at 48 kHz; returns the THD read-out.
+double ThdOfCapture(const std::function<double(int32_t)>& y, int32_t index, Spectrum& s) {
+  std::vector<float> window(kSpectrumFrames), transform(2 * kSpectrumFftPoints, 0.0f);
+  std::vector<std::byte> capture(size_t(kSpectrumFrames) * 4);
+  for (int32_t n = 0; n < kSpectrumFrames; ++n) {
+    const int16_t v = int16_t(std::lround(32767 * y(n)));
+    const int16_t frame[2] = {v, v};
+    std::memcpy(capture.data() + 4 * n, frame, 4);
+  }
+  FillSpectrumWindow(index, kSpectrumFrames, window.data());
+  float p1 = 0, p2 = 0;
+  SumSpectrumCapture(capture.data(), kSpectrumFrames, false, window.data(), transform.data(), 2, &p1, &p2);
+  ComplexFft(2 * kSpectrumFftPoints, -1, transform.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  SpectrumBinPowers(transform.data(), kSpectrumHighestBin + 1, s.power.data(), SpectrumWindowPowerScale(index));
+  const int32_t p = s.Analyse();
+  return SpectrumThdPercent(s.power.data(), s.binHz, s.f.data(), p, 48000.0, index);
+}
+
+std::function<double(int32_t)> PolynomialOfSine(double hz, double amplitude, double a, double b) {
+  return [=](int32_t n) {
+    const double x = amplitude * std::sin(2 * kAnalysisTestPi * hz * n / 48000.0);
+    return x + a * x * x + b * x * x * x;
   };
-  s.band[size_t(p)] = 1e16f;
-  const double h2 = 1e13, h3 = 4e12;
-  s.band[size_t(pointOf(2 * f0))] = float(h2);
-  s.band[size_t(pointOf(3 * f0))] = float(h3);
-  const double expected = std::sqrt((h2 + h3) / (1e16 + h2 + h3)) * 100;
-  EXPECT_NEAR(SpectrumThdPercent(s.band.data(), s.f.data(), p, 48000.0), expected, expected * 1e-3);
-  // Harmonics at or above fs / 2 are not counted: at fs = 5 f0 only H2 remains, at 3.5 f0 none.
-  const double onlyH2 = std::sqrt(h2 / (1e16 + h2)) * 100;
-  EXPECT_NEAR(SpectrumThdPercent(s.band.data(), s.f.data(), p, 5 * f0), onlyH2, onlyH2 * 1e-3);
-  EXPECT_LT(SpectrumThdPercent(s.band.data(), s.f.data(), p, 3.5 * f0), 0.0);
-  EXPECT_LT(SpectrumThdPercent(s.band.data(), s.f.data(), -1, 48000.0), 0.0);
-  std::fill(s.band.begin(), s.band.end(), 0.0f);
-  s.band[size_t(p)] = 1e16f;
-  EXPECT_LT(SpectrumThdPercent(s.band.data(), s.f.data(), p, 48000.0), 0.0);
+}
+
+// Tones on a bin of the 16,384 frames (1.4648 Hz apart at 48 kHz), a quarter and half a bin off
+// it and 1001.2 Hz (0.49 of a bin off), through the harmonics device's polynomial at level 20 and
+// at a larger amplitude, read in every window: within 1 % (relative) of the closed form in the
+// tapered windows. "Rectangular" reads a tone on a bin within 1 % too; off a bin its side lobes,
+// falling only 6 dB an octave, carry the fundamental into the harmonics' lobes, more the nearer
+// the harmonics (a low tone) and the weaker they are (a low level): the last column is what it
+// reaches, measured (+8.4 % at 1001.2 Hz and level 20, +46 % at 150 Hz).
+TEST(SpectrumThd, TonesBetweenBinsReadTheClosedFormInEveryWindow) {
+  const double blockBin = 48000.0 / kSpectrumFrames;
+  const double a = 0.05, b = 0.03;
+  struct Tone {
+    const char* name;
+    double hz;
+    double rectangular;  // the relative error "Rectangular" stays within
+  };
+  const Tone tones[] = {{"on bin 683", 683 * blockBin, 0.01},
+                        {"a quarter bin", 683.25 * blockBin, 0.03},
+                        {"half a bin", 683.5 * blockBin, 0.05},
+                        {"1001.2 Hz", 1001.2, 0.10},
+                        {"half a bin at 2.5 kHz", 1707.5 * blockBin, 0.02},
+                        {"three quarters at 150 Hz", 102.75 * blockBin, 0.50}};
+  double worst[kSpectrumWindowCount] = {};
+  for (int32_t index = 0; index < kSpectrumWindowCount; ++index)
+    for (const Tone& tone : tones)
+      for (const double amplitude : {20 * 320.0 / 32767, 0.5}) {
+        SCOPED_TRACE(::testing::Message() << kSpectrumWindowTexts[index] << ", " << tone.name << ", A = " << amplitude);
+        Spectrum s;
+        const double thd = ThdOfCapture(PolynomialOfSine(tone.hz, amplitude, a, b), index, s);
+        const double truth = PolynomialThdPercent(amplitude, a, b);
+        const double error = thd / truth - 1;
+        worst[index] = std::max(worst[index], std::fabs(error));
+        if (index == 2) std::printf("Rectangular, %s, A = %.3f: %+.4f\n", tone.name, amplitude, error);
+        EXPECT_NEAR(error, 0.0, index == 2 ? tone.rectangular : 0.01) << thd << " % against " << truth << " %";
+      }
+  for (int32_t index = 0; index < kSpectrumWindowCount; ++index)
+    std::printf("%s: largest relative THD error %.4f\n", kSpectrumWindowTexts[index], worst[index]);
+}
+
+// Harmonics count below half the rate and up to the axis's last point: a 9 kHz tone keeps its
+// second harmonic (18 kHz) alone, a 13 kHz tone none (THD: ERROR); no peak, silence and a tone
+// too near 0 Hz for its harmonics' lobes to clear its own read nothing.
+TEST(SpectrumThd, HarmonicsPastHalfTheRateAndTonesWithoutAReading) {
+  const double a = 0.05, b = 0.03, amplitude = 0.5;
+  const double h2 = a * amplitude * amplitude / 2, f = amplitude + 0.75 * b * amplitude * amplitude * amplitude;
+  {
+    Spectrum s;
+    const double thd = ThdOfCapture(PolynomialOfSine(9000.3, amplitude, a, b), 0, s);
+    const double onlyH2 = 100 * std::sqrt(h2 * h2 / (f * f + h2 * h2));
+    EXPECT_NEAR(thd / onlyH2, 1.0, 0.01);
+  }
+  {
+    Spectrum s;
+    EXPECT_LT(ThdOfCapture(PolynomialOfSine(13000.3, amplitude, a, b), 0, s), 0.0);
+  }
+  {
+    Spectrum s;
+    EXPECT_LT(ThdOfCapture([](int32_t) { return 0.0; }, 0, s), 0.0);
+    EXPECT_LT(SpectrumThdPercent(s.power.data(), s.binHz, s.f.data(), -1, 48000.0, 0), 0.0);
+  }
+  // The Blackman-Harris lobe is 6 bins each side: a tone 10 bins (14.6 Hz) up is refused, one
+  // 14 bins up is read.
+  for (const auto& [bins, read] : {std::pair{10.0, false}, std::pair{14.0, true}}) {
+    SCOPED_TRACE(bins);
+    Spectrum s(2.0, 500.0);
+    const double thd = ThdOfCapture(PolynomialOfSine(bins * s.binHz, amplitude, a, b), 0, s);
+    if (read)
+      EXPECT_NEAR(thd / PolynomialThdPercent(amplitude, a, b), 1.0, 0.01);
+    else
+      EXPECT_LT(thd, 0.0);
+  }
 }
 
 // ---- Plot grid -----------------------------------------------------------------------

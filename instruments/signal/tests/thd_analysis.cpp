@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -336,6 +337,80 @@ TEST_F(ThdBlock, TwoToneProductsReadTheClosedFormAtTheirOwnFrequencies) {
     }
     const double imd = 100 * std::sqrt(d / (f1Out * f1Out + d));
     EXPECT_NEAR(At(10) / imd, 1.0, 0.02) << At(10) << " % against " << imd << " %";
+  }
+}
+
+// The Blackman window's transform first falls to zero 3 bins of the 32,768-frame block (rate /
+// 32,768 Hz) from a tone: a main lobe 6 bins wide. A product lies F2 - F1 from a carrier; the
+// block resolves it when it lies two lobe widths (12 bins) away, clear of the carrier's lobe and
+// of its first side lobes: 17.58 Hz at 48 kHz, 16.15 Hz at 44.1 kHz, 35.16 Hz at 96 kHz. A closer
+// pair reads no row and no percentage and says so; a pair just resolved reads the closed form
+// of the two-tone expansion (as above) within 0.05 dB a row and 0.2 % of the IMD figure (measured:
+// 0.01 dB and 0.02 %).
+TEST_F(ThdBlock, TonePairsCloserThanTheBlockResolvesAreNotRead) {
+  struct Case {
+    double rate, f1, f2;
+    bool resolved;
+    const char* text;  // the read-out in the figure's place
+  };
+  const Case cases[] = {
+      {48000, 1000, 1005, false, "IMD: Tones Closer Than 17.6 Hz Are Not Resolved, F1=1000.0 Hz  "},
+      {48000, 1000, 1010, false, "IMD: Tones Closer Than 17.6 Hz Are Not Resolved, F1=1000.0 Hz  "},
+      {48000, 1000, 1017.5, false, "IMD: Tones Closer Than 17.6 Hz Are Not Resolved, F1=1000.0 Hz  "},
+      {48000, 1000, 982.5, false, "IMD: Tones Closer Than 17.6 Hz Are Not Resolved, F1=1000.0 Hz  "},
+      {96000, 1000, 1035, false, "IMD: Tones Closer Than 35.2 Hz Are Not Resolved, F1=1000.0 Hz  "},
+      {48000, 1000, 1017.7, true, nullptr},
+      {48000, 1000, 1020, true, nullptr},
+      {44100, 1000, 1016.2, true, nullptr},
+      {96000, 1000, 1036, true, nullptr},
+  };
+  const double qa = 0.05, qb = 0.03, a1 = 0.4, a2 = 0.4;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.f1 << " + " << c.f2 << " Hz at " << c.rate);
+    const double blockBin = c.rate / 32768;
+    EXPECT_EQ(ThdImdResolved(c.f1, c.f2, c.rate), std::fabs(c.f2 - c.f1) >= 2 * 6 * blockBin);
+    in_.imd = true;
+    in_.rate = c.rate;
+    in_.f1 = c.f1;
+    in_.f2 = c.f2;
+    for (auto& r : rows_) std::fill(r.begin(), r.end(), 1.0f);  // earlier readings at the index
+    const auto y = [&](int32_t n) {
+      const double t = n / c.rate;
+      const double x = a1 * std::sin(2 * kThdTestPi * c.f1 * t) + a2 * std::sin(2 * kThdTestPi * c.f2 * t);
+      return 16384 * (x + qa * x * x + qb * x * x * x);
+    };
+    Analyse(Block16(y, y));
+    EXPECT_EQ(out_.resolved, c.resolved);
+    if (!c.resolved) {
+      for (int32_t row = 1; row <= 9; ++row) EXPECT_EQ(At(row), kThdUnmeasured) << row;
+      for (int32_t w = 0; w < 9; ++w) EXPECT_EQ(rows_[12][size_t(w)], 0.0f) << w;
+      EXPECT_EQ(At(10), 0.0f);
+      char text[96];
+      ThdUnresolvedText(c.rate, c.f1, text, sizeof text);
+      EXPECT_STREQ(text, c.text);
+      continue;
+    }
+    const double second = qa * a1 * a2;
+    const double third1 = 0.75 * qb * a1 * a1 * a2, third2 = 0.75 * qb * a1 * a2 * a2;
+    const double f1Out = a1 + qb * (0.75 * a1 * a1 * a1 + 1.5 * a1 * a2 * a2);
+    const double truth[7] = {third1, third2, 0, 0, 0, second, second};
+    const auto level = [](double amp) { return 20 * std::log10(amp * 16384 * 0.42 * 32768) - 152; };
+    EXPECT_NEAR(At(1), level(f1Out), 0.05);
+    double d = 0, worst = 0;
+    for (int32_t i = 0; i < 7; ++i) {
+      SCOPED_TRACE(i + 3);
+      if (truth[i] == 0) {
+        EXPECT_LT(At(i + 3), level(third2) - 40);
+        continue;
+      }
+      EXPECT_NEAR(At(i + 3), level(truth[i]), 0.05);
+      worst = std::max(worst, std::fabs(At(i + 3) - level(truth[i])));
+      d += truth[i] * truth[i];
+    }
+    const double imd = 100 * std::sqrt(d / (f1Out * f1Out + d));
+    EXPECT_NEAR(At(10) / imd, 1.0, 0.002) << At(10) << " % against " << imd << " %";
+    std::printf("%.1f + %.1f Hz at %.0f Hz: rows within %.3f dB, IMD %.4f %% against %.4f %%\n", c.f1, c.f2,
+                c.rate, worst, At(10), imd);
   }
 }
 
