@@ -39,8 +39,8 @@ inline constexpr const char* kMpPoorFitFormat =
 // lag they add in the band stands in for delay (a crossover's phase turn is fitted so). The
 // figure is the delay that lag amounts to.
 inline constexpr const char* kMpDelayUncertainFormat =
-    "The Delay May Be Out By More Than Half A Sample: The Fit's Tails Are Not In The Measured "
-    "Level And Stand For %.1f Samples Of It:\nCheck The 'Low-Pass' Start, The 'High-Pass' Stop "
+    "The Fit's Tails Fall Faster Than The Measured Level, A Lag Of %.1f Samples:\nThe Delay "
+    "May Be Out By More Than Half A Sample; Check The 'Low-Pass' Start, The 'High-Pass' Stop "
     "And The Delay Before Using This Result";
 
 enum class PhaseStripFont : int32_t { Helv, Arial, System, BoldTimes };
