@@ -152,22 +152,29 @@ EqComplex ButterworthValue(int32_t n, double f, double fc, bool highPass) {
   return highPass ? std::conj(1.0 / d) : 1.0 / d;
 }
 
-// The boost limit at one end of the grid (`low`: the bass): where |E| exceeds the largest
-// boost, E (and so the target) is rolled off by a Butterworth section of the order of E's
-// steepest rise per octave towards that end, at the lowest (highest) corner that holds |E|
-// within the limit.
-EqualizerBoostLimit LimitAtEnd(ComplexPair* e, bool low) {
-  const double bound = std::pow(10.0, kEqualizerMaxBoostDb / 20.0);
-  EqualizerBoostLimit limit;
-  const auto mag = [e](int32_t i) { return std::hypot(double(e[i].re), double(e[i].im)); };
-  // The half of the grid at this end: the excess must lie there.
-  bool over = false;
-  for (int32_t j = 0; j < kEqualizerGridPoints / 2 && !over; j++)
-    over = mag(low ? j : kEqualizerGridPoints - 1 - j) > bound;
-  if (!over) return limit;
-  const int32_t end = low ? 0 : kEqualizerGridPoints - 1;
-  const double fEnd = FrequencyGrid[end];
-  // The order: E's steepest rise towards this end over any octave of the end's half.
+double MagnitudeAt(const ComplexPair* e, int32_t i) {
+  return std::hypot(double(e[i].re), double(e[i].im));
+}
+
+double BoostBound() {
+  return std::pow(10.0, kEqualizerMaxBoostDb / 20.0);
+}
+
+// The point of the half of the grid at one end (`low`: the bass) nearest the middle where |E|
+// exceeds the largest boost; -1 when it nowhere does.
+int32_t InnermostExcess(const ComplexPair* e, bool low) {
+  const double bound = BoostBound();
+  int32_t found = -1;
+  for (int32_t j = 0; j < kEqualizerGridPoints / 2; j++) {
+    const int32_t i = low ? j : kEqualizerGridPoints - 1 - j;
+    if (MagnitudeAt(e, i) > bound) found = i;
+  }
+  return found;
+}
+
+// The order of the roll-off at one end: E's steepest rise per octave towards that end over any
+// octave of the end's half, in 6 dB steps (1..8).
+int32_t RollOffOrder(const ComplexPair* e, bool low) {
   double riseDb = 0.0;
   for (int32_t j = 0; j < kEqualizerGridPoints / 2; j++) {
     const int32_t i = low ? j : kEqualizerGridPoints - 1 - j;
@@ -176,35 +183,61 @@ EqualizerBoostLimit LimitAtEnd(ComplexPair* e, bool low) {
            std::fabs(std::log2(double(FrequencyGrid[k]) / double(FrequencyGrid[i]))) < 1.0)
       k += low ? 1 : -1;
     if (std::fabs(std::log2(double(FrequencyGrid[k]) / double(FrequencyGrid[i]))) < 1.0) break;
-    riseDb = std::max(riseDb, 20.0 * std::log10(mag(i) / std::max(mag(k), 1e-30)));
+    riseDb = std::max(riseDb, 20.0 * std::log10(MagnitudeAt(e, i) /
+                                                std::max(MagnitudeAt(e, k), 1e-30)));
   }
-  const int32_t order = std::clamp(int32_t(std::ceil(riseDb / 6.0206 - 0.25)), 1, 8);
-  const auto holds = [&](double fc) {
-    for (int32_t i = 0; i < kEqualizerGridPoints; i++)
-      if (mag(i) * ButterworthGain(order, FrequencyGrid[i], fc, low) > bound * 1.0001) return false;
-    return true;
-  };
-  // The corner by bisection in log f between one that holds and one that does not.
-  double lo = low ? fEnd * 1e-3 : double(FrequencyGrid[0]);
-  double hi = low ? double(FrequencyGrid[kEqualizerGridPoints - 1]) : fEnd * 1e3;
-  if (!holds(low ? hi : lo)) return limit;
+  return std::clamp(int32_t(std::ceil(riseDb / 6.0206 - 0.25)), 1, 8);
+}
+
+// One end's roll-off: a Butterworth high-pass at the bass end (`low`), a low-pass at the treble
+// end; order 0 is none.
+struct RollOff {
+  bool low = true;
+  int32_t order = 0;
+  double cornerHz = 0.0;
+  double GainAt(double f) const {
+    return order > 0 ? ButterworthGain(order, f, cornerHz, low) : 1.0;
+  }
+};
+
+// Whether |E| times both roll-offs stays within the largest boost on points first..last.
+bool HoldsOn(const ComplexPair* e, const RollOff& a, const RollOff& b, int32_t first,
+             int32_t last) {
+  const double bound = BoostBound() * 1.0001;
+  for (int32_t i = first; i <= last; i++) {
+    const double f = FrequencyGrid[i];
+    if (MagnitudeAt(e, i) * a.GainAt(f) * b.GainAt(f) > bound) return false;
+  }
+  return true;
+}
+
+// The corner of `r` furthest towards its end that holds points first..last with `other` in
+// place, by bisection in log f between `from` (which must hold) and the far end of the corners
+// a roll-off may take; false when `from` does not hold.
+bool PlaceCorner(const ComplexPair* e, RollOff& r, const RollOff& other, double from,
+                 int32_t first, int32_t last) {
+  const double gridLow = FrequencyGrid[0];
+  const double gridHigh = FrequencyGrid[kEqualizerGridPoints - 1];
+  // Holding is towards the middle: a bass corner holds above the one found, a treble one below.
+  double holding = from;
+  double failing = r.low ? gridLow * 1e-3 : gridHigh * 1e3;
+  r.cornerHz = holding;
+  if (!HoldsOn(e, r, other, first, last)) return false;
   for (int32_t step = 0; step < 60; step++) {
-    const double mid = std::sqrt(lo * hi);
-    if (holds(mid) == low)
-      hi = mid;
-    else
-      lo = mid;
+    r.cornerHz = std::sqrt(holding * failing);
+    (HoldsOn(e, r, other, first, last) ? holding : failing) = r.cornerHz;
   }
-  const double fc = low ? hi : lo;
+  r.cornerHz = holding;
+  return true;
+}
+
+void ApplyRollOff(ComplexPair* e, const RollOff& r) {
+  if (r.order == 0) return;
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
-    const EqComplex v =
-        EqComplex(e[i].re, e[i].im) * ButterworthValue(order, FrequencyGrid[i], fc, low);
+    const EqComplex v = EqComplex(e[i].re, e[i].im) *
+                        ButterworthValue(r.order, FrequencyGrid[i], r.cornerHz, r.low);
     e[i] = {static_cast<float>(v.real()), static_cast<float>(v.imag())};
   }
-  limit.limited = true;
-  (low ? limit.lowOrder : limit.highOrder) = order;
-  (low ? limit.lowCornerHz : limit.highCornerHz) = float(fc);
-  return limit;
 }
 
 // The boost limit of output d's equalizer at both ends, said in g_eq_limits.
@@ -260,15 +293,46 @@ EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
 
 }  // namespace
 
+// Where |E| exceeds the largest boost in the half of the grid at an end, E (and so the target) is
+// rolled off at that end. With one end over, its corner is the one furthest out that holds the
+// whole band. With both ends over, neither end alone can hold the band: the band is split at
+// the least |E| between the two excesses, each corner is placed to hold its own side (a
+// Butterworth section never gains, so together they hold the whole band), and then each is
+// moved out again as far as the whole band allows with the other in place.
 EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e) {
-  const EqualizerBoostLimit low = LimitAtEnd(e, true);
-  const EqualizerBoostLimit high = LimitAtEnd(e, false);
+  const int32_t lowExcess = InnermostExcess(e, true);
+  const int32_t highExcess = InnermostExcess(e, false);
   EqualizerBoostLimit limit;
-  limit.limited = low.limited || high.limited;
-  limit.lowCornerHz = low.lowCornerHz;
-  limit.lowOrder = low.lowOrder;
-  limit.highCornerHz = high.highCornerHz;
-  limit.highOrder = high.highOrder;
+  if (lowExcess < 0 && highExcess < 0) return limit;
+  constexpr int32_t kLast = kEqualizerGridPoints - 1;
+  const double gridLow = FrequencyGrid[0];
+  const double gridHigh = FrequencyGrid[kLast];
+  RollOff bass{true, lowExcess >= 0 ? RollOffOrder(e, true) : 0, 0.0};
+  RollOff treble{false, highExcess >= 0 ? RollOffOrder(e, false) : 0, 0.0};
+  if (bass.order > 0 && treble.order > 0) {
+    int32_t split = lowExcess;
+    for (int32_t i = lowExcess; i <= highExcess; i++)
+      if (MagnitudeAt(e, i) < MagnitudeAt(e, split)) split = i;
+    const RollOff none;
+    if (!PlaceCorner(e, bass, none, gridHigh * 1e3, 0, split) ||
+        !PlaceCorner(e, treble, none, gridLow * 1e-3, split, kLast))
+      return limit;
+    for (int32_t round = 0; round < 2; round++) {
+      PlaceCorner(e, bass, treble, bass.cornerHz, 0, kLast);
+      PlaceCorner(e, treble, bass, treble.cornerHz, 0, kLast);
+    }
+  } else {
+    RollOff& r = bass.order > 0 ? bass : treble;
+    const RollOff none;
+    if (!PlaceCorner(e, r, none, r.low ? gridHigh : gridLow, 0, kLast)) return limit;
+  }
+  ApplyRollOff(e, bass);
+  ApplyRollOff(e, treble);
+  limit.limited = true;
+  limit.lowOrder = bass.order;
+  limit.lowCornerHz = float(bass.cornerHz);
+  limit.highOrder = treble.order;
+  limit.highCornerHz = float(treble.cornerHz);
   return limit;
 }
 

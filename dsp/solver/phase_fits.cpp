@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
+#include <numbers>
 #include <span>
 
 #include "dsp/solver/minimum_phase_state.h"
@@ -17,6 +19,7 @@
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
+#include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/optimizer_state.h"
@@ -464,6 +467,32 @@ int32_t RunFilterOrderFit(plat::Hwnd dialog, int32_t start, float delayMs) {
     return EvaluateFilterOrderError(state) == 0 ? kEvaluationDone : kEvaluationStop;
   });
   return end == RosenbrockEnd::NoState || end == RosenbrockEnd::Stopped ? 1 : 0;
+}
+
+double TailDelaySamples(double fs) {
+  if (!FitsStoreReady() || !(fs > 0.0)) return 0.0;
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  HbtExtension fitted;
+  if (!DriverSplExtension(st.lpSlope, st.hpSlope, false, fitted)) return 0.0;
+  // The measured level over the whole grid (the transform holds the corners within it).
+  HbtExtension measured = fitted;
+  measured.lpStartHz = FrequencyGrid[kGridPoints - 1];
+  measured.hpStopHz = FrequencyGrid[0];
+  const auto tables = std::make_unique<HilbertBodeTables>();
+  std::array<float, kHilbertBodePoints> withTail, withLevel;
+  const std::span<const float> spl(CurrentDriverRecord->curves.spl_db, kGridPoints);
+  if (ExtendAndTransformHbt(fitted, spl, withTail, *tables) != 0 ||
+      ExtendAndTransformHbt(measured, spl, withLevel, *tables) != 0)
+    return 0.0;
+  double lagTimesF = 0.0, fSquared = 0.0;
+  for (int32_t i = std::max(st.hpIdx, 0); i < std::min(st.lpIdx, kGridPoints); ++i) {
+    const double f = FrequencyGrid[i];
+    const size_t k = size_t(i + kFitsFirstGridPoint);
+    lagTimesF += (double{withTail[k]} - withLevel[k]) * f;
+    fSquared += f * f;
+  }
+  if (!(fSquared > 0.0)) return 0.0;
+  return (lagTimesF / fSquared) / (2.0 * std::numbers::pi) * fs;
 }
 
 }  // namespace kv

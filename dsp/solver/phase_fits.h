@@ -65,6 +65,13 @@ int32_t ComputeSplFromSelectedPhase();
 int32_t OptimizeGainAngle(plat::Hwnd dialog, int32_t start, float delayMs);
 int32_t OptimizeFilterOrders(plat::Hwnd dialog, int32_t start, float delayMs);
 
+// The delay (samples at `fs`; negative for a lag) that the last tail-slope fit's tails stand
+// for: tails steeper or shallower than the level measured beyond the high-pass stop and the
+// low-pass start add a phase in the band that the fit can trade for delay. The in-band phase of the fitted
+// model less that of the same model with the measured level kept over the whole grid, as the
+// delay that fits it best (least squares over the fit's bins); 0 without a driver or store.
+double TailDelaySamples(double fs);
+
 // One search each from the gain and angle texts, or from the driver's LP and
 // HP slope texts; it ends on its best point, evaluated once more. Result 0;
 // 1 when an evaluation met "Efficiency Error" (the search stops there) or

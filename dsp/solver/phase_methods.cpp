@@ -13,6 +13,7 @@
 #include "dsp/solver/minimum_phase_state.h"
 #include "dsp/solver/phase_extraction.h"
 #include "dsp/solver/phase_fits.h"
+#include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -246,11 +247,30 @@ bool IhbtSearch(const MethodRun& run, int32_t mode, TailSlopes& slopes, FoundShi
 // its bins) is no result: it is said, the run's figures staying on show.
 constexpr double kPoorFitRmsDegrees = 30.0;
 
+// A delay that the fit's tails may have taken the place of by more than half a sample is said
+// as well (a fit that misses far says that alone): tails steeper than the level measured beyond
+// them add a lag in the band that the fit takes in place of delay (a crossover's phase turn,
+// flat in level, is fitted so). The tails' share is a sign, not a bound: the crossovers tried
+// show 0.7 to 5.4 samples of it with misses of 2 to 7 samples.
+constexpr double kDelayShareSamples = 0.5;
+
+double MeasurementRateHz() {
+  return MinimumPhaseScreen.source == kMpSourceEss ? double(EssRateHz(EssSettings.rateIndex))
+                                                   : double(MlsRateHz(MlsSettings));
+}
+
 bool SayPoorFit(const MethodRun& run) {
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
   const int32_t bins = st.lpIdx - st.hpIdx;
   const double rms = bins > 0 ? std::sqrt(double(st.ordersError) / bins) : 0.0;
-  if (std::isfinite(rms) && rms <= kPoorFitRmsDegrees) return false;
+  if (std::isfinite(rms) && rms <= kPoorFitRmsDegrees) {
+    const double out = -TailDelaySamples(MeasurementRateHz());
+    if (!(out > kDelayShareSamples)) return false;
+    plat::MessageBox(run.dialog,
+                     Format(kMpDelayUncertainFormat, out),
+                     "Kelvanora Message", plat::MbIcon::Warning);
+    return true;
+  }
   plat::MessageBox(run.dialog, Format(kMpPoorFitFormat, rms), "Kelvanora Message",
                    plat::MbIcon::Warning);
   return true;

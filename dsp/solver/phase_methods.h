@@ -34,6 +34,15 @@ inline constexpr const char* kMpPoorFitFormat =
     "The Fit Misses The Measured Phase By %.1f Degrees RMS:\nCheck The Delay Range, The Tails "
     "And The 'FROM' / 'TO' Band Before Using This Result";
 
+// Said after a method whose fit holds the measured phase but whose delay may be out by more
+// than half a sample: the fitted tails are steeper than the level measured beyond them, and the
+// lag they add in the band stands in for delay (a crossover's phase turn is fitted so). The
+// figure is the delay that lag amounts to.
+inline constexpr const char* kMpDelayUncertainFormat =
+    "The Fit's Tails Fall Faster Than The Measured Level, A Lag Of %.1f Samples:\nThe Delay "
+    "May Be Out By More Than Half A Sample; Check The 'Low-Pass' Start, The 'High-Pass' Stop "
+    "And The Delay Before Using This Result";
+
 enum class PhaseStripFont : int32_t { Helv, Arial, System, BoldTimes };
 
 // One line of the progress strip at (x, y).

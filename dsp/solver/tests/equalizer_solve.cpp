@@ -413,6 +413,121 @@ TEST_F(EqualizerSolve, ABoundlessBoostIsLimitedAndTheDrawnResultIsThePlayedOne) 
   }
 }
 
+// Butterworth sections of order n at fc, from their poles.
+Cd EqButterworthDenominator(int32_t n, Cd s) {
+  Cd d = 1.0;
+  for (int32_t k = 0; k < n; k++) d *= s - std::polar(1.0, kPi / 2.0 + kPi * (2 * k + 1) / (2.0 * n));
+  return d;
+}
+Cd EqButterworthLowPass(int32_t n, double f, double fc) {
+  return 1.0 / EqButterworthDenominator(n, Cd(0.0, f / fc));
+}
+Cd EqButterworthHighPass(int32_t n, double f, double fc) {
+  return std::pow(Cd(0.0, f / fc), n) / EqButterworthDenominator(n, Cd(0.0, f / fc));
+}
+
+// The corner of an n-th order Butterworth roll-off that holds the boost 1 / |H| of a driver H
+// that is itself an n-th order Butterworth section at f0 to +12 dB at the grid's end point fe:
+// |E B| = sqrt(1 + (f0 / fe)^2n) / sqrt(1 + (fc / fe)^2n) at the bass end (the ratios turned
+// over at the treble end) is greatest at fe and is 10^(12/20) there.
+double EqHeldCorner(int32_t n, double f0, double fe, bool bass) {
+  const double u = std::pow(bass ? f0 / fe : fe / f0, 2.0 * n);
+  const double v = std::pow((1.0 + u) / std::pow(10.0, 1.2) - 1.0, 1.0 / (2.0 * n));
+  return bass ? fe * v : fe / v;
+}
+
+// A flat target (the loudspeaker straight across the input) for drivers that roll off at one end
+// or at both: the boost 1 / |H| grows without end towards each end that rolls off. Each such end
+// is rolled off by a Butterworth section of the driver's order at the corner that holds +12 dB at
+// the grid's end (EqHeldCorner, within 2 %: the other end's sections reach a little across the
+// band), the screen says every corner placed, and the taps played times the driver follow the
+// target times the stated roll-offs (closed forms here) within 0.5 dB / 5 degrees from 50 Hz to
+// 10 kHz; the drawn equalized driver is the played one.
+TEST_F(EqualizerSolve, TheBoostIsLimitedAtOneEndOrAtBoth) {
+  struct Case {
+    const char* name;
+    int32_t lowOrder;  // the driver's high-pass (0: none)
+    double lowHz;
+    int32_t highOrder;  // the driver's low-pass (0: none)
+    double highHz;
+  };
+  const Case cases[] = {
+      {"sealed woofer: 80 Hz high-pass", 2, 80.0, 0, 0.0},
+      {"3 kHz low-pass", 0, 0.0, 2, 3000.0},
+      {"80 Hz high-pass and 3 kHz low-pass", 2, 80.0, 2, 3000.0},
+      {"vented: 50 Hz fourth-order high-pass and 4 kHz low-pass", 4, 50.0, 2, 4000.0},
+      {"60 Hz high-pass and 2 kHz third-order low-pass", 2, 60.0, 3, 2000.0},
+  };
+  const double bound = std::pow(10.0, 12.0 / 20.0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto driver = [&c](double f) {
+      Cd h = 1.0;
+      if (c.lowOrder > 0) h *= EqButterworthHighPass(c.lowOrder, f, c.lowHz);
+      if (c.highOrder > 0) h *= EqButterworthLowPass(c.highOrder, f, c.highHz);
+      return h;
+    };
+    SetDriverResponse(*CurrentDriverRecord, driver);
+    // The tails beyond the grid fall as the driver does.
+    EqualizerSettings.high_pass_slope[0] = 6.0f * float(c.lowOrder);
+    EqualizerSettings.low_pass_slope[0] = 6.0f * float(c.highOrder);
+    EqualizerSettings.output_link[0] = 1.0f;
+    ClearCad();
+    PlaceParts(kEqWire);
+    SetTrace(0, "1");
+    ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+    const EqualizerBoostLimit& limit = EqualizerOutputBoostLimit(1);
+    ASSERT_TRUE(limit.limited);
+    EXPECT_EQ(limit.lowOrder, c.lowOrder);
+    EXPECT_EQ(limit.highOrder, c.highOrder);
+    std::string said = "Driver 1: EQ Boost Limited To +12 dB";
+    char part[64];
+    if (c.lowOrder > 0) {
+      const double want = EqHeldCorner(c.lowOrder, c.lowHz, FrequencyGrid[0], true);
+      EXPECT_NEAR(limit.lowCornerHz, want, 0.02 * want);
+      std::snprintf(part, sizeof part, ", Target Rolled Off Below %.0f Hz", double(limit.lowCornerHz));
+      said += part;
+    }
+    if (c.highOrder > 0) {
+      const double want =
+          EqHeldCorner(c.highOrder, c.highHz, FrequencyGrid[kEqualizerGridPoints - 1], false);
+      EXPECT_NEAR(limit.highCornerHz, want, 0.02 * want);
+      std::snprintf(part, sizeof part, ", Target Rolled Off Above %.0f Hz", double(limit.highCornerHz));
+      said += part;
+    }
+    EXPECT_EQ(EqualizerBoostLimitText(1), said);
+    const auto target = [&](double f) {
+      Cd t = EqNetworkAt(kEqWire, f, 1);
+      if (limit.lowOrder > 0) t *= EqButterworthHighPass(limit.lowOrder, f, limit.lowCornerHz);
+      if (limit.highOrder > 0) t *= EqButterworthLowPass(limit.highOrder, f, limit.highCornerHz);
+      return t;
+    };
+    double boost = 0.0, played_db = 0.0, played_deg = 0.0, drawn_db = 0.0, drawn_deg = 0.0;
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const double f = FrequencyGrid[i];
+      boost = std::max(boost, std::abs(EqTransfer(1, i)));
+      if (f < 50.0 || f > 10000.0) continue;
+      const Cd want = target(f);
+      const Cd got = Realised(1, f) * driver(f);
+      played_db = std::max(played_db, std::abs(Db(got) - Db(want)));
+      played_deg = std::max(played_deg, PhaseDifference(got, want));
+      drawn_db = std::max(drawn_db, std::abs(EqCurve(0)[i] - Db(want)));
+      drawn_deg = std::max(
+          drawn_deg, std::abs(std::remainder(
+                         EqCurve(5)[i] * 180.0 / (57.288 * kPi) - Degrees(want), 360.0)));
+    }
+    std::printf("[ measured ] %s: corners %.1f / %.1f Hz, boost %.2f dB, played %.3f dB %.2f deg, "
+                "drawn %.3f dB %.2f deg\n",
+                c.name, double(limit.lowCornerHz), double(limit.highCornerHz),
+                20.0 * std::log10(boost), played_db, played_deg, drawn_db, drawn_deg);
+    EXPECT_LE(boost, bound * 1.001);
+    EXPECT_LT(played_db, 0.5);
+    EXPECT_LT(played_deg, 5.0);
+    EXPECT_LT(drawn_db, 0.5);
+    EXPECT_LT(drawn_deg, 5.0);
+  }
+}
+
 // Bin k is E at its own frequency k df, linear between the grid points around it; bins 0..3 lie
 // below the 20.18 Hz start and continue bin 4 by the bin 4-to-5 difference over f(0) / df.
 TEST_F(EqualizerSolve, BinsInterpolateAtTheirOwnFrequencies) {

@@ -313,6 +313,98 @@ TEST_F(LinearizerAdvancedChainTest, TheFilterRemovesTheMeasuredPhaseAndFollowsTh
   EXPECT_EQ(std::memcmp(equalizer.data(), &EqualizerSettings, equalizer.size()), 0);
 }
 
+// Drivers that roll off at one end or at both under the two-way target with its 6 dB peak: the
+// correction |S| / |H| grows without end towards each end the driver rolls off (the issue's
+// 80 Hz high-pass with a 3 kHz low-pass asked +23.9 dB at 20 Hz and +16.4 dB at 20 kHz). Each
+// such end is rolled off by a Butterworth section of the driver's order, placed so that the
+// correction peaks at +12 dB in that end's half of the grid (within 0.05 dB: no further in than
+// the limit needs), and the filter times H follows the target times the stated roll-offs
+// (closed forms here) within 0.5 dB / 5 degrees from 50 Hz (or the case's start) to 10 kHz;
+// the screen's text names
+// every corner.
+TEST_F(LinearizerAdvancedChainTest, TheCorrectionIsLimitedAtOneEndOrAtBoth) {
+  struct Case {
+    const char* name;
+    int32_t lowOrder;  // the driver's high-pass (0: none)
+    double lowHz;
+    int32_t highOrder;  // the driver's low-pass (0: none)
+    double highHz;
+    double fromHz;  // where the played result is held from
+  };
+  // The vented box's fourth-order phase turns a full circle about 50 Hz: the filter's taps hold
+  // its correction only from 100 Hz (0.64 dB / 4.2 degrees off at 50 Hz).
+  const Case cases[] = {
+      {"80 Hz high-pass", 2, 80.0, 0, 0.0, 50.0},
+      {"3 kHz low-pass", 0, 0.0, 2, 3000.0, 50.0},
+      {"80 Hz high-pass and 3 kHz low-pass", 2, 80.0, 2, 3000.0, 50.0},
+      {"vented: 50 Hz fourth-order high-pass and 4 kHz low-pass", 4, 50.0, 2, 4000.0, 100.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto h = [&c](double f) {
+      Complex v = 1.0;
+      if (c.lowOrder > 0) v *= HighPass(c.lowOrder, f, c.lowHz);
+      if (c.highOrder > 0) v *= LowPass(c.highOrder, f, c.highHz);
+      return v;
+    };
+    DriverRecord& record = *CurrentDriverRecord;
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const Complex v = h(FrequencyGrid[i]);
+      record.curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(v)));
+      record.curves.spl_phase[i] = float(std::arg(v) * 57.288);
+    }
+    // The tails beyond the grid fall as the driver does.
+    const MinimumPhaseTails tails{20.0f, 6.0f * float(c.lowOrder), 19000.0f,
+                                  6.0f * float(c.highOrder)};
+    ResetHbtCorrectionCurve();
+    ComputeLinearizerCorrection(tails, HbtCorrectionCurve);
+    ASSERT_EQ(DesignAdvancedLinearizerFilter(tails, 48000.0, nullptr), 0);
+    const EqualizerBoostLimit& limit = LinearizerCorrectionLimit();
+    ASSERT_TRUE(limit.limited);
+    EXPECT_EQ(limit.lowOrder, c.lowOrder);
+    EXPECT_EQ(limit.highOrder, c.highOrder);
+    const auto rollOffs = [&limit](double f) {
+      double g = 1.0;
+      if (limit.lowOrder > 0) g *= std::abs(HighPass(limit.lowOrder, f, limit.lowCornerHz));
+      if (limit.highOrder > 0) g *= std::abs(LowPass(limit.highOrder, f, limit.highCornerHz));
+      return g;
+    };
+    // The correction's peak in each half of the grid, from the closed forms.
+    double peakDb[2] = {-1e9, -1e9};
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const double f = FrequencyGrid[i];
+      const double c_db = 20.0 * std::log10(TargetMagnitude(f) * rollOffs(f) / std::abs(h(f)));
+      double& peak = peakDb[i < kGridPoints / 2 ? 0 : 1];
+      peak = std::max(peak, c_db);
+    }
+    if (c.lowOrder > 0) EXPECT_NEAR(peakDb[0], 12.0, 0.05);
+    if (c.highOrder > 0) EXPECT_NEAR(peakDb[1], 12.0, 0.05);
+    EXPECT_LT(std::max(peakDb[0], peakDb[1]), 12.05);
+    std::string said = "EQ Boost Limited To +12 dB";
+    char part[64];
+    if (c.lowOrder > 0) {
+      std::snprintf(part, sizeof part, ", Target Rolled Off Below %.0f Hz",
+                    double(limit.lowCornerHz));
+      said += part;
+    }
+    if (c.highOrder > 0) {
+      std::snprintf(part, sizeof part, ", Target Rolled Off Above %.0f Hz",
+                    double(limit.highCornerHz));
+      said += part;
+    }
+    EXPECT_EQ(DescribeBoostLimit(limit), said);
+    const LaDeviation d = LaMeasure(LinkTaps(b_, 1), 48000.0, c.fromHz, h, [&](double f) {
+      return TargetMagnitude(f) * rollOffs(f);
+    });
+    std::printf("[ measured ] %s: corners %.1f / %.1f Hz, peaks %.2f / %.2f dB, played %.3f dB "
+                "%.2f degrees\n",
+                c.name, double(limit.lowCornerHz), double(limit.highCornerHz), peakDb[0],
+                peakDb[1], d.db, d.degrees);
+    EXPECT_LT(d.db, 0.5);
+    EXPECT_LT(d.degrees, 5.0);
+  }
+}
+
 // Without step 3, C = 1: the filter's phase is -arg(M D) = -2 arg H.
 TEST_F(LinearizerAdvancedChainTest, WithoutTheCorrectionThePhaseIsMinusMinimumAndMeasured) {
   ASSERT_EQ(DesignAdvancedLinearizerFilter(tails_, 48000.0, nullptr), 0);

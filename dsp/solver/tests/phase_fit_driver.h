@@ -52,10 +52,11 @@ inline std::complex<double> PhaseFitDriver(double f) {
          PhaseFitLowPass(3000.0, 0.707, kPhaseFitRate).At(f, kPhaseFitRate);
 }
 
-// The impulse response of `sections` run as difference equations, placed at
-// `place` and delayed by `delayMs` by a phase ramp over 4N points.
+// The impulse response of `sections` run as difference equations at `rate`,
+// placed at `place` and delayed by `delayMs` by a phase ramp over 4N points.
 inline std::vector<float> PhaseFitImpulse(const std::vector<PhaseFitBiquad>& sections,
-                                          int32_t place, double delayMs, int32_t length) {
+                                          int32_t place, double delayMs, int32_t length,
+                                          double rate = kPhaseFitRate) {
   const int32_t n = 4 * kPhaseFitPoints;
   std::vector<double> x(size_t(n), 0.0);
   x[0] = 1.0;
@@ -73,10 +74,10 @@ inline std::vector<float> PhaseFitImpulse(const std::vector<PhaseFitBiquad>& sec
   std::vector<float> c(2 * size_t(n), 0.0f);
   for (int32_t k = 0; k < n; ++k) c[2 * size_t(k)] = float(x[size_t(k)]);
   ComplexFft(2 * n, -1, c.data(), nullptr, nullptr);
-  const double tau = delayMs / 1000.0 + place / kPhaseFitRate;
+  const double tau = delayMs / 1000.0 + place / rate;
   for (int32_t k = 0; k < n; ++k) {
     const int32_t signedK = k <= n / 2 ? k : k - n;
-    const double f = signedK * kPhaseFitRate / n;
+    const double f = signedK * rate / n;
     std::complex<double> v(c[2 * size_t(k)], c[2 * size_t(k) + 1]);
     if (k == n / 2)
       v *= std::cos(2.0 * std::numbers::pi * f * tau);
