@@ -1,5 +1,6 @@
 // The parts the digital filter and digital equalizer screens share.
 #include "dsp/screens/dsp_screen_common.h"
+#include "data/file_commands.h"
 
 #include <algorithm>
 #include <array>

@@ -4,6 +4,7 @@
 // run their computations and repaint the plot; the two methods run inside the
 // command and paint the strip and the plot as they go.
 #include "dsp/screens/minimum_phase_screen.h"
+#include "shell/child_window_rules.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,5 @@
 #include "dsp/solver/minimum_phase_state.h"
+#include "shell/child_window_rules.h"
 
 #include <cstdlib>
 
