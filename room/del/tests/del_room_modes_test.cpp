@@ -344,30 +344,48 @@ TEST_F(DelRoomModes, RefusalsLeaveTheStateAndTheList) {
   }
 }
 
-// The list from eigenvalues: a small mesh's rows past its modes are "***"; 0 Hz is never
-// listed, a frequency within 0.001 Hz of the previous one once; the row layout.
+// The list from eigenvalues and shapes: every vibrating mode on its own row, lowest first,
+// modes of one frequency in column order; the room's static pressure (0 Hz exactly, or a
+// one-signed shape that rounding left at 0.08 Hz) on none; "***" after the last mode.
 TEST(DelModeList, RowsFromEigenvalues) {
   const auto lambdaOf = [](double hz) { return float(std::pow(hz * kv::kExactTwoPi / 344.4, 2)); };
-  float lambda[14];
-  for (int32_t j = 0; j < 14; ++j) lambda[j] = lambdaOf(100.0 + 10.0 * j);
+  constexpr int32_t kN = 14;
+  float lambda[kN];
+  for (int32_t j = 0; j < kN; ++j) lambda[j] = lambdaOf(100.0 + 10.0 * j);
   lambda[3] = 0.0f;                 // exactly 0 Hz: never listed
-  lambda[12] = lambdaOf(43.5);      // the lowest
-  lambda[5] = lambdaOf(43.5);       // the same frequency in a lower column: it wins
-  lambda[7] = -lambdaOf(120.0005);  // |lambda|; within 0.001 Hz of column 2's 120 Hz
+  lambda[12] = lambdaOf(43.5);      // the lowest, twice: column 5 first
+  lambda[5] = lambdaOf(43.5);
+  lambda[7] = -lambdaOf(120.0005);  // |lambda|; 0.5 mHz above column 2's 120 Hz
+  lambda[9] = lambdaOf(0.08);       // the static pressure as rounding leaves it
+  // Shapes [node][column]: a vibrating mode takes both signs, even when one sign is faint;
+  // column 9 is uniform but for the rounding.
+  float storage[kN][kN];
+  float* shapes[kN];
+  for (int32_t i = 0; i < kN; ++i) {
+    shapes[i] = storage[i];
+    for (int32_t j = 0; j < kN; ++j) storage[i][j] = std::cos(3.14159f * (i + 0.5f) * (j % 4 + 1) / kN);
+    storage[i][9] = 0.267f + 1e-6f * float(i % 3);
+    storage[i][0] = i == 5 ? -0.05f : 0.3f;
+  }
   char rows[20][kModeRowBytes];
-  ListRoomModes(rows, 20, lambda, 14, nullptr, kDelModeList);
+  ListRoomModes(rows, 20, lambda, kN, shapes, nullptr, kDelModeList);
+  // Column 5 at 43.5 Hz in the row layout: "5", blanks up to column 6, then the frequency.
   EXPECT_STREQ(rows[0], "5     43.501    Hz");
-  // Column 12 at 43.5 Hz in the row layout: "12", blanks up to column 6, then the frequency.
-  char row12[kModeRowBytes];
-  FormatModeRow(row12, 12, 43.5f + 0.001f);
-  EXPECT_STREQ(row12, "12    43.501    Hz");
-  // 100, 110, 120 (column 2, not 7), 140, 160 .. 210, 230 Hz: 10 more rows, then "***".
+  const int32_t want[] = {5, 12, 0, 1, 2, 7, 4, 6, 8, 10, 11, 13};
+  const double hz[] = {43.5, 43.5, 100, 110, 120, 120.0005, 140, 160, 180, 200, 210, 230};
   int32_t used = 0;
   while (used < 20 && ModeRowUsed(rows[used])) ++used;
-  EXPECT_EQ(used, 11);
+  ASSERT_EQ(used, int32_t(std::size(want)));
+  for (int32_t r = 0; r < used; ++r) {
+    EXPECT_EQ(ModeRowIndex(rows[r]), want[r]) << r;
+    EXPECT_NEAR(ModeRowFrequency(rows[r]), hz[r], 0.003) << r;
+  }
   for (int32_t r = used; r < 20; ++r) EXPECT_STREQ(rows[r], "***") << r;
-  EXPECT_EQ(ModeRowIndex(rows[3]), 2);
-  for (int32_t r = 1; r < used; ++r) EXPECT_NE(ModeRowIndex(rows[r]), 3) << r;
+
+  // Without shapes only the exact 0 Hz is known to be static.
+  ListRoomModes(rows, 20, lambda, kN, nullptr, nullptr, kDelModeList);
+  EXPECT_EQ(ModeRowIndex(rows[0]), 9);
+  EXPECT_EQ(ModeRowIndex(rows[1]), 5);
 }
 
 }  // namespace del_room_modes_test
