@@ -518,13 +518,15 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
       row = r;
   ASSERT_GE(row, 0);
   const plat::Hwnd view = WindowHandle(kWinDelaunayModes);
-  const plat::Image constant = plat::CaptureClientArea(view);
+  // The next mode drawn first, then the axial one clicked.
+  ASSERT_TRUE(plat::SelectRow(modes, kDelModesListId, row + 1));
+  const plat::Image other = plat::CaptureClientArea(view);
   ASSERT_TRUE(plat::SelectRow(modes, kDelModesListId, row));
   EXPECT_EQ(DelSelectedMode, ModeRowIndex(DelModel->modeRows[row]));
   const plat::Image axial = plat::CaptureClientArea(view);
   int64_t changed = 0;
   for (int32_t y = 0; y < axial.Height(); ++y)
-    for (int32_t x = 0; x < axial.Width(); ++x) changed += axial.Pixel(x, y) != constant.Pixel(x, y);
+    for (int32_t x = 0; x < axial.Width(); ++x) changed += axial.Pixel(x, y) != other.Pixel(x, y);
   EXPECT_GT(changed, 1000);
 
   // A microphone at node 2 of plane 6, then of plane 2 (node j N + k of plane j): each plane is
