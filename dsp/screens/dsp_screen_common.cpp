@@ -1,12 +1,12 @@
 // The parts the digital filter and digital equalizer screens share.
 #include "dsp/screens/dsp_screen_common.h"
-#include "data/file_commands.h"
 
 #include <algorithm>
 #include <array>
 #include <cstdio>
 
 #include "baffle/dialog_position.h"
+#include "data/file_commands.h"
 #include "dsp/solver/digital_filter_solve.h"
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/partitioned_convolver.h"

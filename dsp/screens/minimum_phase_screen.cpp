@@ -4,7 +4,6 @@
 // run their computations and repaint the plot; the two methods run inside the
 // command and paint the strip and the plot as they go.
 #include "dsp/screens/minimum_phase_screen.h"
-#include "shell/child_window_rules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -34,6 +33,7 @@
 #include "records/record_text.h"
 #include "resources/dialog_inverse_hbt.h"
 #include "resources/dialog_mls_calibration.h"
+#include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
 #include "shell/window_blocks.h"

@@ -1,11 +1,11 @@
 #include "dsp/solver/minimum_phase_state.h"
-#include "shell/child_window_rules.h"
 
 #include <cstdlib>
 
 #include "data/driver_plot_mapping.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
+#include "shell/child_window_rules.h"
 #include "store/global_store.h"
 
 namespace kv {
