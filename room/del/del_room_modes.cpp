@@ -75,7 +75,7 @@ int32_t ComputeDelRoomModes(plat::Hwnd page) {
   if (result != kFemEigenDone) return 1;
   NormalizeEigenvectorColumns(s.modeShapes, n, 0, n);
 
-  ListRoomModes(d.modeRows, kRoomModeRows, lambda, n, page, kDelModeList);
+  ListRoomModes(d.modeRows, kRoomModeRows, lambda, n, s.modeShapes, page, kDelModeList);
   for (int32_t k = 0; k < kRoomSavedShapes; ++k) {
     if (!ModeRowUsed(d.modeRows[k])) continue;
     const int32_t column = ModeRowIndex(d.modeRows[k]);

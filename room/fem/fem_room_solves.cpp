@@ -105,7 +105,7 @@ int32_t SolveFemRoomModes(plat::Hwnd page) {
   DrawFemProcessingTime(ms);
   NormalizeEigenvectorColumns(s.modeShapes, n, 0, n);
 
-  ListRoomModes(f.modeRows, kRoomModeRows, lambda, n, page, kFemModeList);
+  ListRoomModes(f.modeRows, kRoomModeRows, lambda, n, s.modeShapes, page, kFemModeList);
   for (int32_t k = 0; k < kRoomSavedShapes; ++k) {
     if (!ModeRowUsed(f.modeRows[k])) continue;
     const int32_t column = ModeRowIndex(f.modeRows[k]);

@@ -4,8 +4,10 @@
 #include <cstdlib>
 #include <cstring>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "platform/controls.h"
 #include "records/record_text.h"
@@ -43,29 +45,43 @@ float ModeRowFrequency(const char (&row)[kModeRowBytes]) {
   return float(ParseFieldNumber(row + 6, sizeof row - 6));
 }
 
+bool StaticPressureShape(const float* const* shapes, int32_t n, int32_t column) {
+  float low = 0.0f, high = 0.0f;
+  for (int32_t i = 0; i < n; ++i) {
+    low = std::min(low, shapes[i][column]);
+    high = std::max(high, shapes[i][column]);
+  }
+  const float largest = std::max(-low, high);
+  if (!(largest > 0.0f)) return false;
+  // A vibrating mode is mass-orthogonal to the uniform pressure, so it takes both signs.
+  constexpr float kOneSigned = 1e-3f;
+  return -low <= kOneSigned * largest || high <= kOneSigned * largest;
+}
+
 void ListRoomModes(char (*rows)[kModeRowBytes], int32_t rowCount, const float* lambda, int32_t n,
-                   plat::Hwnd page, int32_t listId) {
-  constexpr float kNoMode = 100000.0f;  // above every listed frequency
+                   const float* const* shapes, plat::Hwnd page, int32_t listId) {
   const bool list = page != nullptr && plat::GetDlgItem(page, listId) != nullptr;
   if (list) plat::ListResetContent(page, listId);
-  bool more = true;
+  struct Mode {
+    float hz;
+    int32_t column;
+  };
+  std::vector<Mode> modes;
+  for (int32_t j = 0; j < n; ++j) {
+    const float hz = std::sqrt(std::fabs(lambda[j])) * kFemSoundSpeed * (1.0f / kFemTwoPi);
+    if (!(hz > 0.0f)) continue;  // the room's static pressure, exactly
+    if (shapes != nullptr && StaticPressureShape(shapes, n, j)) continue;
+    modes.push_back({hz, j});
+  }
+  // Lowest first; modes of one frequency (a cube's) each on its own row, lowest column first.
+  std::stable_sort(modes.begin(), modes.end(),
+                   [](const Mode& x, const Mode& y) { return x.hz < y.hz; });
   for (int32_t row = 0; row < rowCount; ++row) {
     char(&text)[kModeRowBytes] = rows[row];
-    if (more) {
-      const float threshold = row == 0 ? 0.0f : ModeRowFrequency(rows[row - 1]);
-      float best = kNoMode;
-      int32_t column = -1;
-      for (int32_t j = 0; j < n; ++j) {
-        const float fj = std::sqrt(std::fabs(lambda[j])) * kFemSoundSpeed * (1.0f / kFemTwoPi);
-        if (fj < best && fj > threshold) {
-          best = fj;
-          column = j;
-        }
-      }
-      more = column >= 0;
-      if (more) FormatModeRow(text, column, best + 0.001f);
-    }
-    if (!more) CopyFieldText(text, "***");
+    if (size_t(row) < modes.size())
+      FormatModeRow(text, modes[size_t(row)].column, modes[size_t(row)].hz + 0.001f);
+    else
+      CopyFieldText(text, "***");
     if (list) plat::ListInsertString(page, listId, row, std::string(FieldText(text)));
   }
 }

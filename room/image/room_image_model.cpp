@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 #include "data/project_file.h"
@@ -121,13 +122,14 @@ void BuildImageDistanceTables() {
   list.amplitudesValid = false;
 }
 
-double TruncatedImageEnergy(const RoomSize& room, float beta, const float speaker[3],
-                            const float microphone[3], int32_t n) {
+double TruncatedImageMagnitude(const RoomSize& room, float beta, const float speaker[3],
+                               const float microphone[3], int32_t n) {
   if (n < 1) return 0.0;
+  const double b = double(beta);
+  if (!(b < 1.0)) return std::numeric_limits<double>::infinity();
   const int32_t reach = 3 * n;
-  const double b2 = double(beta) * double(beta);
   const double lengths[kImageAxes] = {room.lx, room.ly, room.lz};
-  // Per axis: the squared distance, the energy weight beta^2N and whether the sum holds it.
+  // Per axis: the squared distance, the weight beta^N and whether the sum holds the image.
   struct AxisImage {
     double d2, weight;
     bool inSum;
@@ -139,7 +141,7 @@ double TruncatedImageEnergy(const RoomSize& room, float beta, const float speake
         const double x = sign * double(speaker[a]) + 2.0 * lengths[a] * q;
         const double d = double(microphone[a]) - x;
         const int32_t walls = sign > 0 ? std::abs(2 * q) : std::abs(2 * q - 1);
-        axes[a].push_back({d * d, std::pow(b2, walls), q > -n && q <= n});
+        axes[a].push_back({d * d, std::pow(b, walls), q > -n && q <= n});
       }
   double left = 0.0;
   for (const AxisImage& z : axes[2])
@@ -149,18 +151,30 @@ double TruncatedImageEnergy(const RoomSize& room, float beta, const float speake
       for (const AxisImage& x : axes[0]) {
         if (yzInSum && x.inSum) continue;
         const double r2 = x.d2 + dyz;
-        if (r2 > 0.0) left += wyz * x.weight / r2;
+        if (!(r2 > 0.0)) return std::numeric_limits<double>::infinity();  // on the microphone
+        left += wyz * x.weight / std::sqrt(r2);
       }
     }
+  // Beyond the reach on some axis: each such image counted on one axis it lies beyond, at no
+  // less than that axis' distance. The positions may stand a rounding outside their walls.
+  const double all = (1.0 + b) / (1.0 - b);
+  const double beyond = std::pow(b, 2.0 * reach) * all;
+  for (int32_t a = 0; a < kImageAxes; ++a) {
+    const double nearest = (2.0 * reach - 1.0) * lengths[a] - 1e-3;
+    if (!(nearest > 0.0)) return std::numeric_limits<double>::infinity();
+    left += beyond / nearest * all * all;
+  }
   return left;
 }
 
-double ImageTruncationErrorDb(double truncatedEnergy, const float* levels, int32_t count) {
-  const double tail = std::sqrt(std::max(truncatedEnergy, 0.0));
+double ImageTruncationErrorDb(double bound, const float* levels, int32_t count) {
+  const double tail = std::max(bound, 0.0);
   double worst = 0.0;
   for (int32_t j = 0; j < count; ++j) {
-    const double p = std::sqrt(std::pow(10.0, double(levels[j]) / 10.0));
-    worst = std::max(worst, 20.0 * std::log10(1.0 + tail / std::max(p, 1e-8)));
+    const double p = std::pow(10.0, double(levels[j]) / 20.0);
+    if (!(tail < p)) return std::numeric_limits<double>::infinity();
+    // The lower side is the larger: -20 log10(1 - x) >= 20 log10(1 + x).
+    worst = std::max(worst, -20.0 * std::log10(1.0 - tail / p));
   }
   return worst;
 }

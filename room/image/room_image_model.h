@@ -37,8 +37,9 @@ struct RoomImageModel {
   float re, im;  // accumulator of SumImageSources; the caller clears it
   // The rows of the "Room Modes" list: one per mode of the last room checked, or 100 "***".
   std::vector<std::string> modeTexts;
-  // The last finished run's images left out, as the dB they can put its level off at the bin
-  // worst hit (ImageTruncationErrorDb); negative before any run.
+  // The last finished run's images left out, as the dB they can at most put its level off at
+  // the bin worst hit (ImageTruncationErrorDb; infinite when they may outweigh a dip);
+  // negative before any run.
   double truncationDb = -1.0;
 };
 
@@ -95,19 +96,22 @@ void ForEachImage(Visit&& visit) {
             }
 }
 
-// The energy, sum of (beta^N / r)^2, of the images a sum of n images per axis leaves out, taken
-// over the images out to 3n per axis (the energy of an image falls as beta^2N / r^2, and what
-// lies beyond 3n adds nothing that matters next to what lies between n and 3n). Images in the
-// order of the sum's lattice: +-s + 2Lq for q = -(n-1)..n on each axis, having met |2q| (+s) or
-// |2q - 1| (-s) walls.
-double TruncatedImageEnergy(const RoomSize& room, float beta, const float speaker[3],
-                            const float microphone[3], int32_t n);
+// A bound on what the images a sum of n images per axis leaves out can add to the pressure at
+// any frequency: the sum of their magnitudes beta^N / r. Images in the order of the sum's
+// lattice: +-s + 2Lq for q = -(n-1)..n on each axis, having met |2q| (+s) or |2q - 1| (-s)
+// walls. Those out to 3n per axis are summed one by one; beyond, each axis' images weigh
+// beta^2Q (1 + beta) / (1 - beta) in all (Q = 3n) and lie at least (2Q - 1) L from the
+// microphone along it, while the other two axes' images weigh (1 + beta) / (1 - beta) each.
+// Infinite for a coefficient of 1 or more.
+double TruncatedImageMagnitude(const RoomSize& room, float beta, const float speaker[3],
+                               const float microphone[3], int32_t n);
 
-// How far the images left out can put a level off: they arrive with random phases, so their sum
-// has the magnitude sqrt(E) of their energy E; at a bin whose computed pressure is |p| the
-// level can be off by 20 log10(1 + sqrt(E) / |p|) dB. The largest over `levels` (the bins'
-// 10 log10 |p|^2), dB.
-double ImageTruncationErrorDb(double truncatedEnergy, const float* levels, int32_t count);
+// How far the images left out can put a level off, both ways: at a bin whose computed pressure
+// is |p|, the converged |p'| lies within |p| -+ `bound`, so its level within
+// 20 log10(1 - bound / |p|) .. 20 log10(1 + bound / |p|) dB of the curve. The largest over
+// `levels` (the bins' 10 log10 |p|^2), dB; infinite when the bound reaches |p| at some bin (a
+// dip the images left out may fill or deepen without limit).
+double ImageTruncationErrorDb(double bound, const float* levels, int32_t count);
 
 // Adds p(f) = sum of beta^N e^(-i k r) / r over every image, k = 2 pi f / 344 and f the grid
 // frequency of `bin`, to the accumulator: a unit point source (1 at 1 m) in the room whose six

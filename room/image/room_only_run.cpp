@@ -142,8 +142,8 @@ int32_t RunImageCurve(int32_t slot, const float penWords[kImagePenWords], const 
   }
   DrawIntoAnalyser(scale, slot, {}, {}, true);
   RoomImage.truncationDb = ImageTruncationErrorDb(
-      TruncatedImageEnergy(ReadRoomSize(), ReadWallReflection(), RoomImage.speaker,
-                           RoomImage.microphone, RoomImage.imagesPerAxis),
+      TruncatedImageMagnitude(ReadRoomSize(), ReadWallReflection(), RoomImage.speaker,
+                              RoomImage.microphone, RoomImage.imagesPerAxis),
       roomLevels.data(), kGridPoints);
   return kImageRunDone;
 }

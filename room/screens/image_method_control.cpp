@@ -6,6 +6,7 @@
 #include "room/screens/image_method_control.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <memory>
 #include <string>
@@ -176,23 +177,27 @@ void PositionLegend(char (&legend)[kImageLegendBytes]) {
                 double(m[0]), double(m[1]), double(m[2]), double(s[0]), double(s[1]), double(s[2]));
 }
 
-// What the images the speed leaves out can put the last run's curve off, and what to do about
-// it: a live room needs more images than "Fast" (or "Mid") sums before its curve converges.
+// What the images the speed leaves out can at most put the last run's curve off, and what to do
+// about it: a live room needs more images than "Fast" (or "Mid") sums before its curve
+// converges. Where they may outweigh the curve at a dip, no figure bounds the dip.
 void ShowTruncation(plat::Hwnd dialog) {
   const double db = RoomImage.truncationDb;
   const int32_t speed = std::clamp(RoomImage.speed, 0, 2);
-  char text[160];
+  char advice[32] = "";
+  if (speed < 2) std::snprintf(advice, sizeof advice, "; choose %s", kSpeedNames[2]);
+  char text[200];
   if (db < kImageTruncationShownDb)
     std::snprintf(text, sizeof text, "%s: the images left out change the curve by under %.1f dB",
                   kSpeedNames[speed], kImageTruncationShownDb);
-  else if (speed < 2)
+  else if (std::isinf(db))
     std::snprintf(text, sizeof text,
-                  "%s cannot converge for these walls: the curve may be up to %.1f dB off; choose %s",
-                  kSpeedNames[speed], db, kSpeedNames[2]);
+                  "%s cannot converge for these walls: at a dip the curve may be off without "
+                  "limit%s",
+                  kSpeedNames[speed], advice);
   else
     std::snprintf(text, sizeof text,
-                  "%s cannot converge for these walls: the curve may be up to %.1f dB off",
-                  kSpeedNames[speed], db);
+                  "%s cannot converge for these walls: the curve may be up to %.1f dB off%s",
+                  kSpeedNames[speed], db, advice);
   plat::SetDlgItemText(dialog, kClTruncationText, text);
 }
 

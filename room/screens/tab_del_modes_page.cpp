@@ -57,25 +57,40 @@ void CalculateModes(plat::Hwnd dialog) {
   d.nodeEditMode = 0.0f;
 }
 
-// The mode of the caret row drawn, once modes exist.
-void ShowRowMode(plat::Hwnd dialog) {
+// The list's own code for "select the last mode": posted, so that it comes after the list has
+// finished moving its selection for the key or click that asked for it.
+constexpr uint32_t kSelectLastMode = 0x7E01;
+
+// The mode of the caret row drawn, once modes exist. The rows past the last mode hold none: a
+// key or click that lands there (End, PageDown, Down off the last mode) selects the last mode,
+// so the list and the view always name the same mode.
+void ShowRowMode(plat::Hwnd dialog, uint32_t code) {
   const DelModelRecord& d = *DelModel;
   if (d.modelState != 4) return;
-  const int32_t row = plat::ListGetCaretIndex(dialog, kDelModesListId);
-  if (row < 0 || row >= kRoomModeRows || !ModeRowUsed(d.modeRows[row])) return;
+  int32_t row = plat::ListGetCaretIndex(dialog, kDelModesListId);
+  if (row < 0 || row >= kRoomModeRows) return;
+  if (!ModeRowUsed(d.modeRows[row])) {
+    while (row > 0 && !ModeRowUsed(d.modeRows[row])) --row;
+    if (!ModeRowUsed(d.modeRows[row])) return;
+    if (code != kSelectLastMode) {
+      plat::PostMessage(dialog, plat::Msg::Command, plat::MakeWParam(kDelModesListId, kSelectLastMode));
+      return;
+    }
+    plat::ListSetCurSel(dialog, kDelModesListId, row);
+  }
   DelSelectedMode = ModeRowIndex(d.modeRows[row]);
   DrawIntoDelWindow(kWinDelaunayModes,
                     [](plat::Dc& dc) { ProjectRoomMesh3d(dc, DelSelectedMode); });
 }
 
-void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
+void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   DelModelRecord& d = *DelModel;
   switch (id) {
     case kDelModesCalculateId:
       CalculateModes(dialog);
       return;
     case kDelModesListId:
-      ShowRowMode(dialog);
+      ShowRowMode(dialog, code);
       return;
     case kDelModesFrameNodesId:
       d.frameNodes = d.frameNodes == 1 ? 0 : 1;

@@ -129,14 +129,12 @@ TEST_F(DelRoomModes, RoomPlanModesAgainstTheRigidRoomDrawnAndListed) {
   EXPECT_EQ(plat::GetWindowText(modes_), "Delaunay 3D Modes  10. Eigenvectors");
   EXPECT_EQ(DelModel->modelState, 4);
 
-  // Row 0 the constant mode just above 0 Hz; then the rigid room's modes.
-  EXPECT_GT(RowHz(0), 0.0f);
-  EXPECT_LT(RowHz(0), 1.0f);
+  // The rigid room's modes from row 0: the room's static pressure has no row.
   const std::vector<double> exact = RigidRoomModes();
-  for (int32_t r = 1; r <= 6; ++r) {
-    const double tolerance = r <= 3 ? 0.005 : 0.02;
-    EXPECT_NEAR(RowHz(r) / exact[size_t(r - 1)], 1.0, tolerance)
-        << "row " << r << " " << RowHz(r) << " Hz against " << exact[size_t(r - 1)];
+  for (int32_t r = 0; r < 6; ++r) {
+    const double tolerance = r < 3 ? 0.005 : 0.02;
+    EXPECT_NEAR(RowHz(r) / exact[size_t(r)], 1.0, tolerance)
+        << "row " << r << " " << RowHz(r) << " Hz against " << exact[size_t(r)];
   }
   EXPECT_NEAR(exact[0], 57.4, 0.01);
   EXPECT_NEAR(exact[1], 86.1, 0.01);
@@ -149,10 +147,10 @@ TEST_F(DelRoomModes, RoomPlanModesAgainstTheRigidRoomDrawnAndListed) {
     EXPECT_EQ(plat::ListGetText(FrameWindow, kDelModeList, r), rows[size_t(r)]) << r;
   EXPECT_EQ(plat::ListGetCurSel(FrameWindow, kDelModeList), 0);
   EXPECT_EQ(DelSelectedMode, ModeRowIndex(DelModel->modeRows[0]));
-  // Frequencies rise strictly; the eigenvalue of each row's column gives its frequency.
+  // Frequencies rise; the eigenvalue of each row's column gives its frequency.
   for (int32_t r = 0; r < kRoomModeRows; ++r) {
     ASSERT_TRUE(ModeRowUsed(DelModel->modeRows[r])) << r;
-    if (r > 0) EXPECT_GT(RowHz(r), RowHz(r - 1)) << r;
+    if (r > 0) EXPECT_GE(RowHz(r), RowHz(r - 1)) << r;
     const int32_t column = ModeRowIndex(DelModel->modeRows[r]);
     const double hz =
         std::sqrt(std::fabs(double(DelModel->nodeValues[column + 1]))) * 344.4 / kv::kExactTwoPi;
@@ -170,9 +168,9 @@ TEST_F(DelRoomModes, RoomPlanModesAgainstTheRigidRoomDrawnAndListed) {
   }
 }
 
-// The window's picture: the constant mode in one colour at once, then the axial mode along x
-// with the outermost red and blue at the two end walls.
-TEST_F(DelRoomModes, TheWindowShowsTheConstantModeThenTheAxialModesEndWalls) {
+// The window's picture: the first axial mode along x, drawn at once, with the outermost red and
+// blue at the two end walls.
+TEST_F(DelRoomModes, TheWindowShowsTheFirstAxialModesEndWalls) {
   MeshRoom();
   ASSERT_EQ(SolveRoomModes(FrameWindow), 0);
   const int32_t n = DelMesh.state.nodeCount;
@@ -188,14 +186,11 @@ TEST_F(DelRoomModes, TheWindowShowsTheConstantModeThenTheAxialModesEndWalls) {
       }
     return colours;
   };
-  const std::vector<plat::Colour> near = wallColours(0.0f), far = wallColours(120.0f);
-  ASSERT_GE(near.size(), 3u);
-  ASSERT_GE(far.size(), 3u);
-  for (plat::Colour c : near) EXPECT_EQ(c, kModesRed);
-  for (plat::Colour c : far) EXPECT_EQ(c, kModesRed);
+  ASSERT_GE(wallColours(0.0f).size(), 3u);
+  ASSERT_GE(wallColours(120.0f).size(), 3u);
 
-  // Row 1 at 57.4 Hz picked and the window repainted from its stored state.
-  DelSelectedMode = ModeRowIndex(DelModel->modeRows[1]);
+  // Row 0 at 57.4 Hz, as the solve picked it, and the window repainted from its stored state.
+  ASSERT_EQ(DelSelectedMode, ModeRowIndex(DelModel->modeRows[0]));
   plat::InvalidateWindow(modes_);
   plat::UpdateWindow(modes_);
   const std::vector<plat::Colour> first = wallColours(0.0f), second = wallColours(120.0f);
@@ -344,30 +339,48 @@ TEST_F(DelRoomModes, RefusalsLeaveTheStateAndTheList) {
   }
 }
 
-// The list from eigenvalues: a small mesh's rows past its modes are "***"; 0 Hz is never
-// listed, a frequency within 0.001 Hz of the previous one once; the row layout.
+// The list from eigenvalues and shapes: every vibrating mode on its own row, lowest first,
+// modes of one frequency in column order; the room's static pressure (0 Hz exactly, or a
+// one-signed shape that rounding left at 0.08 Hz) on none; "***" after the last mode.
 TEST(DelModeList, RowsFromEigenvalues) {
   const auto lambdaOf = [](double hz) { return float(std::pow(hz * kv::kExactTwoPi / 344.4, 2)); };
-  float lambda[14];
-  for (int32_t j = 0; j < 14; ++j) lambda[j] = lambdaOf(100.0 + 10.0 * j);
+  constexpr int32_t kN = 14;
+  float lambda[kN];
+  for (int32_t j = 0; j < kN; ++j) lambda[j] = lambdaOf(100.0 + 10.0 * j);
   lambda[3] = 0.0f;                 // exactly 0 Hz: never listed
-  lambda[12] = lambdaOf(43.5);      // the lowest
-  lambda[5] = lambdaOf(43.5);       // the same frequency in a lower column: it wins
-  lambda[7] = -lambdaOf(120.0005);  // |lambda|; within 0.001 Hz of column 2's 120 Hz
+  lambda[12] = lambdaOf(43.5);      // the lowest, twice: column 5 first
+  lambda[5] = lambdaOf(43.5);
+  lambda[7] = -lambdaOf(120.0005);  // |lambda|; 0.5 mHz above column 2's 120 Hz
+  lambda[9] = lambdaOf(0.08);       // the static pressure as rounding leaves it
+  // Shapes [node][column]: a vibrating mode takes both signs, even when one sign is faint;
+  // column 9 is uniform but for the rounding.
+  float storage[kN][kN];
+  float* shapes[kN];
+  for (int32_t i = 0; i < kN; ++i) {
+    shapes[i] = storage[i];
+    for (int32_t j = 0; j < kN; ++j) storage[i][j] = std::cos(3.14159f * (i + 0.5f) * (j % 4 + 1) / kN);
+    storage[i][9] = 0.267f + 1e-6f * float(i % 3);
+    storage[i][0] = i == 5 ? -0.05f : 0.3f;
+  }
   char rows[20][kModeRowBytes];
-  ListRoomModes(rows, 20, lambda, 14, nullptr, kDelModeList);
+  ListRoomModes(rows, 20, lambda, kN, shapes, nullptr, kDelModeList);
+  // Column 5 at 43.5 Hz in the row layout: "5", blanks up to column 6, then the frequency.
   EXPECT_STREQ(rows[0], "5     43.501    Hz");
-  // Column 12 at 43.5 Hz in the row layout: "12", blanks up to column 6, then the frequency.
-  char row12[kModeRowBytes];
-  FormatModeRow(row12, 12, 43.5f + 0.001f);
-  EXPECT_STREQ(row12, "12    43.501    Hz");
-  // 100, 110, 120 (column 2, not 7), 140, 160 .. 210, 230 Hz: 10 more rows, then "***".
+  const int32_t want[] = {5, 12, 0, 1, 2, 7, 4, 6, 8, 10, 11, 13};
+  const double hz[] = {43.5, 43.5, 100, 110, 120, 120.0005, 140, 160, 180, 200, 210, 230};
   int32_t used = 0;
   while (used < 20 && ModeRowUsed(rows[used])) ++used;
-  EXPECT_EQ(used, 11);
+  ASSERT_EQ(used, int32_t(std::size(want)));
+  for (int32_t r = 0; r < used; ++r) {
+    EXPECT_EQ(ModeRowIndex(rows[r]), want[r]) << r;
+    EXPECT_NEAR(ModeRowFrequency(rows[r]), hz[r], 0.003) << r;
+  }
   for (int32_t r = used; r < 20; ++r) EXPECT_STREQ(rows[r], "***") << r;
-  EXPECT_EQ(ModeRowIndex(rows[3]), 2);
-  for (int32_t r = 1; r < used; ++r) EXPECT_NE(ModeRowIndex(rows[r]), 3) << r;
+
+  // Without shapes only the exact 0 Hz is known to be static.
+  ListRoomModes(rows, 20, lambda, kN, nullptr, nullptr, kDelModeList);
+  EXPECT_EQ(ModeRowIndex(rows[0]), 9);
+  EXPECT_EQ(ModeRowIndex(rows[1]), 5);
 }
 
 }  // namespace del_room_modes_test

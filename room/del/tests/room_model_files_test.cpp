@@ -22,6 +22,7 @@
 
 #include "app/testing/room_model_windows.h"
 #include "app/testing/startup_fixture.h"
+#include "platform/clipboard.h"
 #include "platform/file_io.h"
 #include "platform/controls.h"
 #include "platform/filedialog.h"

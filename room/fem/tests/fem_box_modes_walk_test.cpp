@@ -2,7 +2,7 @@
 // limit typed into Preferences, "Room/Car FEM 3D", on the "Mesh" page the element sizes of
 // 0.5 m typed and a box of 4 x 3 x 2 elements (2.0 x 1.5 x 1.0 m) marked by clicks on the floor
 // plan, layer by layer; "Calculate Room Modes" on the "Modes" page with its title steps and
-// list; row 1, the (1,0,0) mode at 344.4 / (2 x 2.0) = 86.1 Hz, clicked: the solid view shows
+// list; row 0, the (1,0,0) mode at 344.4 / (2 x 2.0) = 86.1 Hz, clicked: the solid view shows
 // the outermost colours, opposite, on the two end walls; then "SPL @ Fo" just below that mode,
 // where the field is the mode's cos(pi x / 2), positive on the speaker's wall.
 #include <gtest/gtest.h>
@@ -112,14 +112,16 @@ TEST_F(FemBoxModesWalk, BoxMarkedByClicksGivesItsModesAndTheFieldNearTheFirst) {
     ASSERT_EQ(plat::ListGetText(modes, kFemModesListId, row),
               std::string(FieldText(FemModel->modeRows[row])))
         << row;
-  // Row 0 the constant mode, row 1 (1,0,0): axial modes are within 0.1 % on 0.5 m elements.
-  EXPECT_LT(ModeRowFrequency(FemModel->modeRows[0]), 1.0);
-  const double first = ModeRowFrequency(FemModel->modeRows[1]);
+  // Row 0 (1,0,0), the room's static pressure listed nowhere: axial modes are within 0.1 % on
+  // 0.5 m elements.
+  for (int32_t row = 0; row < kRoomModeRows; ++row)
+    if (ModeRowUsed(FemModel->modeRows[row])) ASSERT_GT(ModeRowFrequency(FemModel->modeRows[row]), 80.0f) << row;
+  const double first = ModeRowFrequency(FemModel->modeRows[0]);
   EXPECT_NEAR(first, 344.4 / (2 * 2.0), 86.1 * 1e-3);
-  const int32_t column = ModeRowIndex(FemModel->modeRows[1]);
+  const int32_t column = ModeRowIndex(FemModel->modeRows[0]);
 
-  // Row 1 clicked: the view of its column, the two end walls in the outermost colours.
-  ASSERT_TRUE(plat::SelectRow(modes, kFemModesListId, 1));
+  // Row 0 clicked: the view of its column, the two end walls in the outermost colours.
+  ASSERT_TRUE(plat::SelectRow(modes, kFemModesListId, 0));
   EXPECT_EQ(SelectedFemMode, column);
   plat::Image image = plat::CaptureClientArea(solid);
   const plat::Colour wall0 = image.Pixel(kBoxModesWallX0, kBoxModesFaceY);

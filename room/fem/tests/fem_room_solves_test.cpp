@@ -146,18 +146,15 @@ TEST_F(FemRoomSolves, ModesBesideDoublePrecisionAndTheirList) {
   for (int32_t j = 1; j <= 20; ++j)
     EXPECT_NEAR(FemModel->nodeValues[j + 1] / w[size_t(j)], 1.0, 2e-5) << j;
 
-  // The constant mode first, just above 0 Hz; then 86.1 Hz; 172.2 Hz once although two modes
-  // share it.
+  // No row for the static pressure: 86.1 Hz first; 172.2 Hz on two rows, as two modes share it.
   const auto rowHz = [](int r) { return ModeRowFrequency(FemModel->modeRows[r]); };
-  EXPECT_GT(rowHz(0), 0.0f);
-  EXPECT_LT(rowHz(0), 1.0f);
-  EXPECT_NEAR(rowHz(1), 86.1, 0.2);
+  EXPECT_NEAR(rowHz(0), 86.1, 0.2);
   int at172 = 0;
   for (int r = 0; r < 100 && ModeRowUsed(FemModel->modeRows[r]); ++r) {
     at172 += std::fabs(rowHz(r) - 172.2) < 1.0;
-    if (r > 0) EXPECT_GT(rowHz(r), rowHz(r - 1)) << r;
+    if (r > 0) EXPECT_GE(rowHz(r), rowHz(r - 1)) << r;
   }
-  EXPECT_EQ(at172, 1);
+  EXPECT_EQ(at172, 2);
   // The text: the column, blanks to column 6, the frequency + 0.001 with three decimals.
   for (int r : {0, 1, 5}) {
     const int32_t column = ModeRowIndex(FemModel->modeRows[r]);
@@ -306,8 +303,8 @@ TEST_F(FemRoomSolves, ModesOfABoxMarkedOnTheFloorPlan) {
   EXPECT_EQ(timing->text.substr(timing->text.size() - 4), " ms ");
   EXPECT_EQ(FemModel->modelState, 1);
   EXPECT_EQ(plat::GetWindowText(WindowHandle(kWinFemSolidModel)), "FEM 3D Solid Model, 11. Done !");
-  EXPECT_NEAR(ModeRowFrequency(FemModel->modeRows[1]), 86.1, 0.1);
-  const int32_t column = ModeRowIndex(FemModel->modeRows[1]);
+  EXPECT_NEAR(ModeRowFrequency(FemModel->modeRows[0]), 86.1, 0.1);
+  const int32_t column = ModeRowIndex(FemModel->modeRows[0]);
   float wall0 = 0, wall2 = 0;
   for (int32_t i = 0; i < 60; ++i) {
     const float x = RoomMatrices.nodeCoordinates[i][0];
@@ -318,7 +315,7 @@ TEST_F(FemRoomSolves, ModesOfABoxMarkedOnTheFloorPlan) {
   }
   EXPECT_NEAR(std::fabs(wall0), 1.0, 1e-5);
   EXPECT_NEAR(wall2, -wall0, 2e-3);
-  for (int32_t k = 0; k < 60; ++k) EXPECT_EQ(FemModel->savedShapes[1][k], RoomMatrices.modeShapes[k][column]);
+  for (int32_t k = 0; k < 60; ++k) EXPECT_EQ(FemModel->savedShapes[0][k], RoomMatrices.modeShapes[k][column]);
 
   // With a page holding the mode list, its rows are the record's rows.
   static constexpr plat::ControlDef kListOnly[] = {

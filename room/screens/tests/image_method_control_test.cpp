@@ -499,8 +499,9 @@ double ImageLevel(const double L[3], const double s[3], const double m[3], doubl
 
 // After a run the screen says what the images the speed leaves out can do to the curve. The
 // truth: the same image sum with the run's n images per axis and with 20, bin by bin on every
-// 50th bin. In a live room (walls 0.9) "Fast" is far off and the screen says so; with walls of
-// 0.5 the images beyond converge at once and the screen says that.
+// 50th bin. In a live room (walls 0.9) "Fast" is far off, and the images it leaves out weigh
+// more than the curve at its dips: the screen says no figure bounds those. With walls of 0.5
+// the images beyond converge at once and the screen says that.
 TEST_F(ImageControlScreen, TheScreenSaysWhenTheSpeedCannotConvergeForTheWalls) {
   const plat::Hwnd d = Open();
   ASSERT_NE(d, nullptr);
@@ -518,20 +519,16 @@ TEST_F(ImageControlScreen, TheScreenSaysWhenTheSpeedCannotConvergeForTheWalls) {
     for (int j = 0; j < kGridPoints; j += 50)
       worst = std::max(worst, std::fabs(ImageLevel(L, s, m, std::atof(c.beta), 6, j) -
                                         ImageLevel(L, s, m, std::atof(c.beta), 20, j)));
+    for (const auto& clipped : plat::FindClippedTexts(d)) ADD_FAILURE() << "cut: " << clipped.text;
     if (c.converges) {
       EXPECT_LT(worst, 0.1);
       EXPECT_EQ(said, "Fast: the images left out change the curve by under 1.0 dB");
       continue;
     }
     EXPECT_GT(worst, 3.0);
-    double db = 0.0;
-    ASSERT_EQ(std::sscanf(said.c_str(),
-                          "Fast cannot converge for these walls: the curve may be up to %lf dB off",
-                          &db),
-              1)
-        << said;
-    EXPECT_GE(db, worst);
-    EXPECT_NE(said.find("; choose Slow"), std::string::npos) << said;
+    EXPECT_EQ(said,
+              "Fast cannot converge for these walls: at a dip the curve may be off without limit; "
+              "choose Slow");
   }
 }
 

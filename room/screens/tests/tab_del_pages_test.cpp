@@ -46,6 +46,12 @@
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
+// Qt last and without its keywords: the records name fields "slots".
+#define QT_NO_KEYWORDS
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
 namespace kv::tab_del_pages_test {
 namespace {
 
@@ -512,13 +518,15 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
       row = r;
   ASSERT_GE(row, 0);
   const plat::Hwnd view = WindowHandle(kWinDelaunayModes);
-  const plat::Image constant = plat::CaptureClientArea(view);
+  // The next mode drawn first, then the axial one clicked.
+  ASSERT_TRUE(plat::SelectRow(modes, kDelModesListId, row + 1));
+  const plat::Image other = plat::CaptureClientArea(view);
   ASSERT_TRUE(plat::SelectRow(modes, kDelModesListId, row));
   EXPECT_EQ(DelSelectedMode, ModeRowIndex(DelModel->modeRows[row]));
   const plat::Image axial = plat::CaptureClientArea(view);
   int64_t changed = 0;
   for (int32_t y = 0; y < axial.Height(); ++y)
-    for (int32_t x = 0; x < axial.Width(); ++x) changed += axial.Pixel(x, y) != constant.Pixel(x, y);
+    for (int32_t x = 0; x < axial.Width(); ++x) changed += axial.Pixel(x, y) != other.Pixel(x, y);
   EXPECT_GT(changed, 1000);
 
   // A microphone at node 2 of plane 6, then of plane 2 (node j N + k of plane j): each plane is
@@ -559,6 +567,74 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
 
   // "Print": one page; a right click: the screen on the clipboard.
   room_page_testing::ExpectPrintsOnePageAndCopies(resp, kDelPagePrintId, folder_ + "/del.pdf");
+}
+
+// The key pressed into the widget that has the focus, as the keyboard delivers it.
+void PressKeyIntoFocus(Qt::Key key) {
+  QWidget* focused = QApplication::focusWidget();
+  ASSERT_NE(focused, nullptr);
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(focused, &press);
+  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
+  QCoreApplication::sendEvent(focused, &release);
+  plat::PumpMessages();
+}
+
+bool SamePicture(const plat::Image& a, const plat::Image& b) {
+  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
+  for (int32_t y = 0; y < a.Height(); ++y)
+    for (int32_t x = 0; x < a.Width(); ++x)
+      if (a.Pixel(x, y) != b.Pixel(x, y)) return false;
+  return true;
+}
+
+// However the keys move the mode list's selection, the 3-D view shows the mode of the row
+// selected: the same picture a click on that row draws.
+TEST_F(DelPages, TheModesViewFollowsTheListThroughEveryKey) {
+  const plat::Hwnd mesh = OpenPage(kMeshTab);
+  ASSERT_NO_FATAL_FAILURE(LoadRoom(mesh));
+  ASSERT_TRUE(plat::PressButton(mesh, kDelMeshCalculateId));
+  ASSERT_EQ(DelModel->modelState, 3);
+  const plat::Hwnd modes = OpenPage(kModesTab);
+  ASSERT_TRUE(plat::PressButton(modes, kDelModesCalculateId));
+  ASSERT_EQ(DelModel->modelState, 4);
+  int32_t used = 0;
+  while (used < kRoomModeRows && ModeRowUsed(DelModel->modeRows[used])) ++used;
+  ASSERT_GT(used, 20);
+  const plat::Hwnd view = WindowHandle(kWinDelaunayModes);
+  const plat::Hwnd list = plat::GetDlgItem(modes, kDelModesListId);
+  // The picture a click on `row` draws (a click on another row first, so the click changes it).
+  const auto clicked = [&](int32_t row) {
+    EXPECT_TRUE(plat::SelectRow(modes, kDelModesListId, row == 1 ? 2 : 1));
+    EXPECT_TRUE(plat::SelectRow(modes, kDelModesListId, row));
+    return plat::CaptureClientArea(view);
+  };
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    int32_t from;
+    int32_t to;  // the row the key selects; -1: some row below (PageDown) or above (PageUp)
+  };
+  // End goes to the last mode, not to the "***" rows past it.
+  const Case cases[] = {{"End", Qt::Key_End, 3, used - 1},  {"Home", Qt::Key_Home, 12, 0},
+                        {"PageDown", Qt::Key_PageDown, 4, -1}, {"PageUp", Qt::Key_PageUp, 15, -1},
+                        {"Down", Qt::Key_Down, 6, 7},         {"Up", Qt::Key_Up, 6, 5}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const plat::Image before = clicked(c.from);
+    plat::SetFocus(list);
+    ASSERT_NO_FATAL_FAILURE(PressKeyIntoFocus(c.key));
+    const int32_t row = plat::ListGetCurSel(modes, kDelModesListId);
+    ASSERT_GE(row, 0);
+    if (c.to >= 0) EXPECT_EQ(row, c.to);
+    if (c.key == Qt::Key_PageDown) EXPECT_GT(row, c.from);
+    if (c.key == Qt::Key_PageUp) EXPECT_LT(row, c.from);
+    ASSERT_TRUE(ModeRowUsed(DelModel->modeRows[row])) << "row " << row;
+    EXPECT_EQ(DelSelectedMode, ModeRowIndex(DelModel->modeRows[row])) << "row " << row;
+    const plat::Image after = plat::CaptureClientArea(view);
+    EXPECT_FALSE(SamePicture(after, before)) << "row " << row;
+    EXPECT_TRUE(SamePicture(after, clicked(row))) << "row " << row;
+  }
 }
 
 TEST_F(DelPages, AnLShapedRoomDrawnInAddModeIsMeshed) {

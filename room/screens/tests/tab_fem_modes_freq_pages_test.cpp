@@ -4,6 +4,9 @@
 // sizes, the layer checks, the copy, a preset by double click, the finish and "Help".
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "room/fem/fem_presets.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/fem_solid_views.h"
+#include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
 #include "room/screens/tab_fem_mesh_page.h"
 #include "platform/help.h"
@@ -104,6 +108,81 @@ TEST_F(FemModesFreqPages, ModesAreListedAndARowDrawsItsMode) {
   EXPECT_EQ(FemModel->elementCount, 0);
   EXPECT_EQ(FemResponseCurves[3][10], 0.0f);
   EXPECT_EQ(FemResponseCurves[3][kFemCurveAxisWord], -1.0f);
+}
+
+// The list against the rigid-walled room's own modes, f = c/2 sqrt((nx/Lx)^2 + (ny/Ly)^2 +
+// (nz/Lz)^2): a box of 1.0 x 0.75 x 0.5 m (eight, six and four bricks of 0.125 m) and a cube
+// of 1.5 m (six bricks of 0.25 m each way), whose (1,0,0), (0,1,0) and (0,0,1) modes share one
+// frequency, as do its three (1,1,0) modes. No row for the room's static pressure; each mode
+// of a shared frequency on its own row, the rows of one shared frequency equal; the lowest
+// modes within 3.5 % of the room's (the bricks' own error, some 3 % on the cube's (1,1,1)).
+TEST_F(FemModesFreqPages, ModesListedAsTheRoomsOwnEachDegenerateModeOnItsOwnRow) {
+  struct Room {
+    int columns, rows, layers;
+    const char* size;
+    int checked;  // rows held to the room's modes
+    bool cube;    // equal modes alike on the mesh too
+  };
+  RoomNodeLimit = 400;
+  constexpr double kC = 344.4;
+  for (const Room& room : {Room{8, 6, 4, "0.125", 5, false}, Room{6, 6, 6, "0.25", 10, true}}) {
+    SCOPED_TRACE(std::to_string(room.columns) + " x " + std::to_string(room.rows) + " x " +
+                 std::to_string(room.layers) + " bricks of " + room.size + " m");
+    InitRoomModelDefaults(0, 0);
+    for (auto& layer : FemModel->planMarks)
+      for (auto& row : layer)
+        for (auto& mark : row) mark = 0;
+    for (int l = 0; l < room.layers; ++l)
+      for (int r = 0; r < room.rows; ++r)
+        for (int c = 0; c < room.columns; ++c) FemModel->planMarks[l][r][c] = kGridOccupied;
+    for (auto* t : {FemModel->elementSizeXText, FemModel->elementSizeYText,
+                    FemModel->elementSizeZText})
+      CopyFieldText(t, 11, room.size);
+    FemModel->modelState = 10;
+    const plat::Hwnd page = OpenPage(1, "TAB_FEM_Modes");
+    ASSERT_TRUE(plat::PressButton(page, kFemModesCalculateId));
+    EXPECT_TRUE(Shown().empty());
+    const int nodes = (room.columns + 1) * (room.rows + 1) * (room.layers + 1);
+    ASSERT_EQ(FemModel->nodeCount, nodes);
+
+    // The room's modes, lowest first.
+    const double h = std::atof(room.size);
+    const double L[3] = {room.columns * h, room.rows * h, room.layers * h};
+    std::vector<double> modes;
+    for (int nx = 0; nx <= 4; ++nx)
+      for (int ny = 0; ny <= 4; ++ny)
+        for (int nz = 0; nz <= 4; ++nz) {
+          if (nx + ny + nz == 0) continue;
+          modes.push_back(kC / 2 * std::hypot(nx / L[0], ny / L[1], nz / L[2]));
+        }
+    std::sort(modes.begin(), modes.end());
+
+    // One row per vibrating mode (every column but the static pressure's), "***" after.
+    int used = 0;
+    while (used < kRoomModeRows && ModeRowUsed(FemModel->modeRows[used])) ++used;
+    EXPECT_EQ(used, std::min(nodes - 1, kRoomModeRows));
+    std::vector<int> columns;
+    for (int row = 0; row < kRoomModeRows; ++row) {
+      ASSERT_EQ(plat::ListGetText(page, kFemModesListId, row),
+                std::string(FieldText(FemModel->modeRows[row])))
+          << row;
+      if (row >= used) continue;
+      EXPECT_GE(ModeRowFrequency(FemModel->modeRows[row]), row == 0 ? 0.0f : ModeRowFrequency(FemModel->modeRows[row - 1]));
+      columns.push_back(ModeRowIndex(FemModel->modeRows[row]));
+    }
+    std::sort(columns.begin(), columns.end());
+    EXPECT_EQ(std::adjacent_find(columns.begin(), columns.end()), columns.end());
+    for (int row = 0; row < room.checked; ++row)
+      EXPECT_NEAR(ModeRowFrequency(FemModel->modeRows[row]), modes[size_t(row)],
+                  0.035 * modes[size_t(row)])
+          << "row " << row;
+    // The room's shared frequencies: the modes of one are listed as one frequency, row by row.
+    for (int row = 1; room.cube && row < room.checked; ++row)
+      if (modes[size_t(row)] - modes[size_t(row - 1)] < 1e-9 * modes[size_t(row)])
+        EXPECT_NEAR(ModeRowFrequency(FemModel->modeRows[row]),
+                    ModeRowFrequency(FemModel->modeRows[row - 1]), 1e-3 * modes[size_t(row)])
+            << "row " << row;
+  }
 }
 
 TEST_F(FemModesFreqPages, PressureAtATypedFrequency) {
