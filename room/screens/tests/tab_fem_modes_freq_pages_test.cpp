@@ -32,7 +32,6 @@
 #include <cstdio>
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
-#include "store/global_store.h"
 #include "store/preferences.h"
 
 namespace kv::tab_fem_modes_freq_pages_test {
