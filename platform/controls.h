@@ -146,6 +146,10 @@ bool TypeText(Hwnd dialog, int32_t id, const std::string& text);
 // types `text` as TypeText does: what a user does to replace a value in the edit that already
 // has the focus.
 bool ReplaceText(Hwnd dialog, int32_t id, const std::string& text);
+// Presses and releases a key (a Key:: code, a letter or a digit) in the control that has the
+// keyboard focus, as the keyboard delivers it, then handles what the press posted. False when
+// nothing has the focus or the code has no key.
+bool PressKey(uint32_t key);
 // Clicks a button, check box or radio button (auto kinds change their state first).
 bool PressButton(Hwnd dialog, int32_t id);
 // Selects a list, combo or list-view row, or a tab, as a click would (notifying).

@@ -6,6 +6,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QApplication>
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QGroupBox>
@@ -717,6 +718,25 @@ bool ReplaceText(Hwnd dialog, int32_t id, const std::string& text) {
     edit->selectAll();
   }
   return TypeText(dialog, id, text);
+}
+
+bool PressKey(uint32_t key) {
+  QWidget* focused = QApplication::focusWidget();
+  if (!focused) return false;
+  int qtKey = 0;
+  if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) qtKey = int(key);
+  if (key >= Key::F1 && key < Key::F1 + 24) qtKey = Qt::Key_F1 + int(key - Key::F1);
+  for (int k : {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space,
+                Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left, Qt::Key_Up,
+                Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete})
+    if (qtKey == 0 && KeyCodeOf(k) == key) qtKey = k;
+  if (qtKey == 0) return false;
+  QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+  QCoreApplication::sendEvent(focused, &press);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+  QCoreApplication::sendEvent(focused, &release);
+  PumpMessages();
+  return true;
 }
 
 bool PressButton(Hwnd dialog, int32_t id) {

@@ -11,6 +11,7 @@
 #include "room/del/del_wedge_element.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
+#include "room/screens/mode_list_caret.h"
 #include "room/screens/tab_del_page_common.h"
 #include "shell/window_blocks.h"
 
@@ -57,27 +58,12 @@ void CalculateModes(plat::Hwnd dialog) {
   d.nodeEditMode = 0.0f;
 }
 
-// The list's own code for "select the last mode": posted, so that it comes after the list has
-// finished moving its selection for the key or click that asked for it.
-constexpr uint32_t kSelectLastMode = 0x7E01;
-
-// The mode of the caret row drawn, once modes exist. The rows past the last mode hold none: a
-// key or click that lands there (End, PageDown, Down off the last mode) selects the last mode,
-// so the list and the view always name the same mode.
+// The mode of the caret row drawn, once modes exist.
 void ShowRowMode(plat::Hwnd dialog, uint32_t code) {
   const DelModelRecord& d = *DelModel;
   if (d.modelState != 4) return;
-  int32_t row = plat::ListGetCaretIndex(dialog, kDelModesListId);
-  if (row < 0 || row >= kRoomModeRows) return;
-  if (!ModeRowUsed(d.modeRows[row])) {
-    while (row > 0 && !ModeRowUsed(d.modeRows[row])) --row;
-    if (!ModeRowUsed(d.modeRows[row])) return;
-    if (code != kSelectLastMode) {
-      plat::PostMessage(dialog, plat::Msg::Command, plat::MakeWParam(kDelModesListId, kSelectLastMode));
-      return;
-    }
-    plat::ListSetCurSel(dialog, kDelModesListId, row);
-  }
+  const int32_t row = ModeListCaretRow(dialog, kDelModesListId, d.modeRows, kRoomModeRows, code);
+  if (row < 0) return;
   DelSelectedMode = ModeRowIndex(d.modeRows[row]);
   DrawIntoDelWindow(kWinDelaunayModes,
                     [](plat::Dc& dc) { ProjectRoomMesh3d(dc, DelSelectedMode); });

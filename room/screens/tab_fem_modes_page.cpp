@@ -12,6 +12,7 @@
 #include "room/fem/fem_solid_views.h"
 #include "room/fem/room_sweep.h"
 #include "room/fem/room_text_rows.h"
+#include "room/screens/mode_list_caret.h"
 #include "room/screens/tab_fem_page_common.h"
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
@@ -32,12 +33,10 @@ void FemModesInitialise(plat::Hwnd dialog) {
 }
 
 // The mode of the caret row, drawn into the solid-model window now.
-void FemModesShowRow(plat::Hwnd dialog) {
-  const int32_t row = plat::ListGetCaretIndex(dialog, kFemModesListId);
-  if (row < 0 || row >= kRoomModeRows) return;
-  const char(&text)[kModeRowBytes] = FemModel->modeRows[row];
-  if (!ModeRowUsed(text)) return;
-  SelectedFemMode = ModeRowIndex(text);
+void FemModesShowRow(plat::Hwnd dialog, uint32_t code) {
+  const int32_t row = ModeListCaretRow(dialog, kFemModesListId, FemModel->modeRows, kRoomModeRows, code);
+  if (row < 0) return;
+  SelectedFemMode = ModeRowIndex(FemModel->modeRows[row]);
   if (!IsOpen(kWinFemSolidModel)) return;
   const plat::Hwnd window = WindowHandle(kWinFemSolidModel);
   plat::Dc* dc = plat::GetDc(window);
@@ -46,14 +45,14 @@ void FemModesShowRow(plat::Hwnd dialog) {
   plat::ReleaseDc(window, dc);
 }
 
-void FemModesCommand(plat::Hwnd dialog, int32_t id) {
+void FemModesCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   FemModelRecord& f = *FemModel;
   switch (id) {
     case kFemModesCalculateId:
       CalculateFemRoomModes(dialog);
       return;
     case kFemModesListId:
-      FemModesShowRow(dialog);
+      FemModesShowRow(dialog, code);
       return;
     case kFemModesLayerEditId:
       CopyFieldText(f.modeLayerText, RoomPageEditText(dialog, id, kFemModesLayerChars));
@@ -76,7 +75,7 @@ void FemModesCommand(plat::Hwnd dialog, int32_t id) {
 plat::LResult TAB_FEM_Modes(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                             plat::LParam) {
   return FemPageMessage(dialog, message, wParam, FemModesInitialise,
-                        [](plat::Hwnd page, int32_t id, uint32_t) { FemModesCommand(page, id); });
+                        [](plat::Hwnd page, int32_t id, uint32_t code) { FemModesCommand(page, id, code); });
 }
 
 }  // namespace kv

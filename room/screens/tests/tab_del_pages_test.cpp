@@ -46,12 +46,6 @@
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
-// Qt last and without its keywords: the records name fields "slots".
-#define QT_NO_KEYWORDS
-#include <QApplication>
-#include <QKeyEvent>
-#include <QWidget>
-
 namespace kv::tab_del_pages_test {
 namespace {
 
@@ -569,17 +563,6 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
   room_page_testing::ExpectPrintsOnePageAndCopies(resp, kDelPagePrintId, folder_ + "/del.pdf");
 }
 
-// The key pressed into the widget that has the focus, as the keyboard delivers it.
-void PressKeyIntoFocus(Qt::Key key) {
-  QWidget* focused = QApplication::focusWidget();
-  ASSERT_NE(focused, nullptr);
-  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
-  QCoreApplication::sendEvent(focused, &press);
-  QKeyEvent release(QEvent::KeyRelease, key, Qt::NoModifier);
-  QCoreApplication::sendEvent(focused, &release);
-  plat::PumpMessages();
-}
-
 bool SamePicture(const plat::Image& a, const plat::Image& b) {
   if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
   for (int32_t y = 0; y < a.Height(); ++y)
@@ -611,24 +594,24 @@ TEST_F(DelPages, TheModesViewFollowsTheListThroughEveryKey) {
   };
   struct Case {
     const char* name;
-    Qt::Key key;
+    uint32_t key;
     int32_t from;
     int32_t to;  // the row the key selects; -1: some row below (PageDown) or above (PageUp)
   };
   // End goes to the last mode, not to the "***" rows past it.
-  const Case cases[] = {{"End", Qt::Key_End, 3, used - 1},  {"Home", Qt::Key_Home, 12, 0},
-                        {"PageDown", Qt::Key_PageDown, 4, -1}, {"PageUp", Qt::Key_PageUp, 15, -1},
-                        {"Down", Qt::Key_Down, 6, 7},         {"Up", Qt::Key_Up, 6, 5}};
+  const Case cases[] = {{"End", plat::Key::End, 3, used - 1},  {"Home", plat::Key::Home, 12, 0},
+                        {"PageDown", plat::Key::PageDown, 4, -1}, {"PageUp", plat::Key::PageUp, 15, -1},
+                        {"Down", plat::Key::Down, 6, 7},         {"Up", plat::Key::Up, 6, 5}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const plat::Image before = clicked(c.from);
     plat::SetFocus(list);
-    ASSERT_NO_FATAL_FAILURE(PressKeyIntoFocus(c.key));
+    ASSERT_TRUE(plat::PressKey(c.key));
     const int32_t row = plat::ListGetCurSel(modes, kDelModesListId);
     ASSERT_GE(row, 0);
     if (c.to >= 0) EXPECT_EQ(row, c.to);
-    if (c.key == Qt::Key_PageDown) EXPECT_GT(row, c.from);
-    if (c.key == Qt::Key_PageUp) EXPECT_LT(row, c.from);
+    if (c.key == plat::Key::PageDown) EXPECT_GT(row, c.from);
+    if (c.key == plat::Key::PageUp) EXPECT_LT(row, c.from);
     ASSERT_TRUE(ModeRowUsed(DelModel->modeRows[row])) << "row " << row;
     EXPECT_EQ(DelSelectedMode, ModeRowIndex(DelModel->modeRows[row])) << "row " << row;
     const plat::Image after = plat::CaptureClientArea(view);

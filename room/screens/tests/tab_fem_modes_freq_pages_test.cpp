@@ -93,6 +93,18 @@ TEST_F(FemModesFreqPages, ModesAreListedAndARowDrawsItsMode) {
   ASSERT_TRUE(ModeRowUsed(FemModel->modeRows[3]));
   ASSERT_TRUE(plat::SelectRow(page, kFemModesListId, 3));
   EXPECT_EQ(SelectedFemMode, ModeRowIndex(FemModel->modeRows[3]));
+  // End into the focused list lands past the last mode: the list and the drawn mode move to the
+  // last mode, not to a row that names none.
+  int32_t last = 0;
+  while (last + 1 < kRoomModeRows && ModeRowUsed(FemModel->modeRows[last + 1])) ++last;
+  ASSERT_LT(last + 1, kRoomModeRows);
+  plat::SetFocus(plat::GetDlgItem(page, kFemModesListId));
+  ASSERT_TRUE(plat::PressKey(plat::Key::End));
+  EXPECT_EQ(plat::ListGetCurSel(page, kFemModesListId), last);
+  EXPECT_EQ(SelectedFemMode, ModeRowIndex(FemModel->modeRows[last]));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Home));
+  EXPECT_EQ(SelectedFemMode, ModeRowIndex(FemModel->modeRows[0]));
+  ASSERT_TRUE(plat::SelectRow(page, kFemModesListId, 3));
   ASSERT_TRUE(plat::PressButton(page, kFemModesLayerShowId));
   EXPECT_TRUE(Shown().empty());
 
