@@ -48,6 +48,20 @@ std::string Refusal(int32_t n) {
   return std::string();
 }
 
+// The first sample of the measurement window on the In channel.
+int64_t MeasurementWindowFirst() {
+  return int64_t(ImpulseViewState.windowStart) -
+         (IsSymmetricWindow(MlsSettings.windowType) ? std::atoi(MlsSettings.windowWidthText) + 1
+                                                    : 0);
+}
+
+// The window check of an impulse with the time windows as they stand (the matched filter
+// reads its own copy of the capture).
+std::string PeakRefusal(const float* in, int32_t inValues, int32_t n) {
+  if (MlsSettings.matchedFilterActive == 1) return {};
+  return WindowPeakRefusal(in, inValues, MeasurementWindowFirst(), TimeWindowB, n);
+}
+
 // Level and phase of G, the phase unwrapped at 260 degrees, into `level` and `phase`.
 void GridLevelAndUnwrappedPhase(float* level, float* phase) {
   for (int32_t k = 0; k < kGridCount; ++k) {
@@ -106,10 +120,7 @@ void MeasurementSpectrum(const MeasuredImpulse& m, int32_t n, double rate, float
     ApplyMatchedFilter(run, FrequencyGrid, buffers, fft);
     return;
   }
-  const int64_t first =
-      int64_t(ImpulseViewState.windowStart) -
-      (IsSymmetricWindow(MlsSettings.windowType) ? std::atoi(MlsSettings.windowWidthText) + 1 : 0);
-  WindowedHalfSpectrum(m.in, m.inValues, first, TimeWindowB, n, fft);
+  WindowedHalfSpectrum(m.in, m.inValues, MeasurementWindowFirst(), TimeWindowB, n, fft);
   RotateSpectrum(fft, n / 2 + 1, rate / n, delayMs / 1000.0);
 }
 
@@ -176,14 +187,17 @@ struct ConversionRules {
 // refusal (its warning owned by `page`).
 int32_t ConvertMeasuredImpulse(plat::Hwnd page, const ConversionRules& rules) {
   const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
-  const std::string refusal = Refusal(n);
+  std::string refusal = Refusal(n);
+  if (refusal.empty()) {
+    GenerateMlsTimeWindows();
+    refusal = PeakRefusal(rules.impulse.in, rules.impulse.inValues, n);
+  }
   if (!refusal.empty()) {
     plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
     return 1;
   }
   if (rules.waitCursor) plat::SetCursor(page, plat::Cursor::Wait);
   LastResultKind = 1;
-  GenerateMlsTimeWindows();
   const double rate = double(MlsRateHz(MlsSettings));
   const int32_t e = GridSmoothingHalfWidth(MlsSettings.smoothing);
   float* fft = ImpulseWorkArray;
@@ -261,6 +275,20 @@ void AverageTurntableGrid(const float* spectrum, int32_t n, double rate, const f
   g[2 * 749 + 1] = g[2 * 748 + 1];
   g[0] = g[2];
   g[1] = g[3];
+}
+
+int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride) {
+  if (!BuffersPresent() || stride < 1) return 1;
+  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+  std::string refusal = Refusal(n);
+  if (refusal.empty()) {
+    GenerateMlsTimeWindows();
+    for (int32_t slot = 0; slot <= 72 && refusal.empty(); slot += stride)
+      refusal = PeakRefusal(TurntableIrSet->slots[slot], kTurntableIrSamples, n);
+  }
+  if (refusal.empty()) return 0;
+  plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
+  return 1;
 }
 
 int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot) {

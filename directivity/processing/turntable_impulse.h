@@ -37,9 +37,16 @@ enum class TurntableAboveNyquist : uint8_t { KeepValue, ReferenceAt1kHz };
 void AverageTurntableGrid(const float* spectrum, int32_t n, double rate, const float* grid,
                           TurntableAboveNyquist rule, float* g);
 
+// The checks of "IRs -> SPLs" before any slot is converted: the window width and position
+// texts, the matched filter's texts, then the measurement window on every slot 0, stride,
+// 2 stride, ... 72 that holds an impulse (WindowPeakRefusal). 0 when the set may be converted; 1
+// when refused (missing buffers silently, else the first refusal's warning owned by `page`).
+int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride);
+
 // 0 when slot `slot` was processed and stored; 1 when refused (a slot outside 0..73, an
-// automatic run, missing buffers: silently; the window width, the window position and the
-// matched filter's texts: a warning owned by `page`).
+// automatic run, missing buffers: silently; the window width, the window position, the matched
+// filter's texts and a measurement window that misses the slot's impulse peak: a warning owned
+// by `page`).
 int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot);
 
 // "IR -> SPL" of the turntable page and each angle of an automatic run: the measured impulse

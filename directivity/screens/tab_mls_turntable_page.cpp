@@ -621,9 +621,11 @@ void OnSaveAtAngle() {
 }
 
 void OnIrsToSpls(Hwnd page) {
+  const int32_t stride = Turntable.tenDegreeStride == 1 ? 2 : 1;
+  // Every slot's window is checked before the first is converted.
+  if (CheckTurntableSetWindow(page, stride) != 0) return;
   CurveRings[kGroupSpl] = CurveRings[kGroupPhase] = CurveRings[kGroupGroupDelay] = 0;
   plat::SetCursor(page, plat::Cursor::Wait);
-  const int32_t stride = Turntable.tenDegreeStride == 1 ? 2 : 1;
   for (int32_t slot = 0; slot <= 72; slot += stride)
     if (ProcessTurntableImpulse(page, slot) == 1) break;
   plat::SetCursor(page, plat::Cursor::Arrow);

@@ -35,6 +35,7 @@
 #include "resources/dialog_inverse_hbt.h"
 #include "resources/dialog_mls_calibration.h"
 #include "shell/frame.h"
+#include "shell/child_window_rules.h"
 #include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"

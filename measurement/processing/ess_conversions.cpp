@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
+#include <utility>
 
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_settings.h"
@@ -70,11 +72,22 @@ void ClearGrid(GridPairs& g, float a, float b) {
   }
 }
 
-// The common refusals of the conversions, in the order of the checks.
+// A refusal composed for the call, held until the next one.
+std::string g_refusal;
+const char* Held(std::string text) {
+  g_refusal = std::move(text);
+  return g_refusal.c_str();
+}
+
+// The common refusals of the conversions, in the order of the checks. The width text is
+// checked as the MLS page checks its own: a text that is no whole number of at least 16
+// samples is named in the range message.
 const char* CheckWindows(const EssConversionSettings& s) {
   if (std::atoi(s.frontWindowText) > 64) return kEssFrontWindowText;
-  if (std::atoi(s.windowWidthText) > EssAnalysisPoints(s.lengthIndex) - 1)
-    return kEssRearWindowText;
+  std::string width =
+      WindowWidthRefusal(s.windowWidthText, EssAnalysisPoints(s.lengthIndex), kEssRearWindowText);
+  if (width == kEssRearWindowText) return kEssRearWindowText;
+  if (!width.empty()) return Held(std::move(width));
   return nullptr;
 }
 
@@ -125,12 +138,16 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
 
   const int32_t n = EssAnalysisPoints(s.lengthIndex);
   const double fs = EssRateHz(s.rateIndex);
+  const int64_t inStart = symmetric ? s.windowStart - width - 1 : s.windowStart;
+  BuildEssTimeWindows(s);
+  if (std::string miss = WindowPeakRefusal(ImpulseInChannel, kWindowFloats, inStart, TimeWindowB, n);
+      !miss.empty())
+    return Held(std::move(miss));
   LastResultKind = 1;  // the frequency window labels SPL and phase
   std::fill_n(d->curves.spl_db, kGridPoints, 1.0f);
   std::fill_n(d->curves.spl_phase, kGridPoints, 0.0f);
   if (EssCurveSlots != nullptr)
     for (int32_t b = 0; b < 6; ++b) std::fill_n(EssCurveSlots[b], kGridPoints, -210.0f);
-  BuildEssTimeWindows(s);
 
   SplPassSettings p;
   p.n = n;
@@ -143,7 +160,7 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   p.symmetric = symmetric;
   p.in = ImpulseInChannel;
   p.inValues = kWindowFloats;
-  p.inStart = symmetric ? s.windowStart - width - 1 : s.windowStart;
+  p.inStart = inStart;
   p.inWindow = TimeWindowB;
   p.pulseDelaySeconds = s.pulseDelayMs / 1000.0;
   p.offsetDb = s.addDb + s.splOffset;

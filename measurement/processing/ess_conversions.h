@@ -48,9 +48,13 @@ void ClearMeasuredSystemRows();
 // Builds the time windows of the conversions (N = 65,536 M samples).
 void BuildEssTimeWindows(const EssConversionSettings& s);
 
-// "IR -> SPL": null on success, else the refusal's message (nothing changed).
+// "IR -> SPL": null on success, else the refusal's message (nothing changed; a message composed
+// for the call lasts until the next conversion). Besides the checks both conversions make, a
+// measurement window that does not hold the impulse's peak is refused (WindowPeakRefusal).
 const char* EssImpulseToSpl(const EssConversionSettings& s);
-// "IR -> Zin": null on success, else the refusal's message (nothing changed).
+// "IR -> Zin": null on success, else the refusal's message (nothing changed). The window width
+// text is checked as for "IR -> SPL"; the window's place is not: both channels are read
+// through the same window, and their quotient does not depend on its weight.
 const char* EssImpulseToZin(const EssConversionSettings& s);
 // The harmonic blocks 0..13 of EssCurveSlots: 0..5 levels of harmonics 2..7
 // (dB - 90, against the fundamental's frequency), 6 THD in per cent, 7..12

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 
 #include "numerics/constants.h"
 #include "numerics/fft.h"
@@ -57,6 +58,40 @@ SplComplex PolarDbDegrees(double db, double degrees) {
 }
 
 }  // namespace
+
+std::string WindowPeakRefusal(const float* channel, int64_t values, int64_t first,
+                              const float* window, int32_t n) {
+  if (channel == nullptr || window == nullptr || n <= 0) return {};
+  int32_t begin = 0;
+  while (begin < n && window[begin] == 0.0f) ++begin;
+  int32_t end = n;
+  while (end > begin && window[end - 1] == 0.0f) --end;
+  const int64_t last = std::min(values, std::max(int64_t(n), first + n));
+  int64_t peak = -1;
+  float top = 0.0f;
+  for (int64_t i = 0; i < last; ++i)
+    if (std::fabs(channel[i]) > top) {
+      top = std::fabs(channel[i]);
+      peak = i;
+    }
+  if (peak < 0) return {};
+  const int64_t at = peak - first;
+  const double weight = at >= begin && at < end ? std::fabs(double(window[at])) : 0.0;
+  if (weight >= kLeastPeakWeight) return {};
+  char text[256];
+  const long long from = first + begin, to = first + end - 1;
+  if (weight == 0.0)
+    std::snprintf(text, sizeof text,
+                  "The Impulse Peak At Sample %lld Lies Outside The Time Window (Samples %lld To "
+                  "%lld)\nPlease Re-position OR Widen The Time Window",
+                  static_cast<long long>(peak), from, to);
+  else
+    std::snprintf(text, sizeof text,
+                  "The Time Window (Samples %lld To %lld) Keeps %.0f%% Of The Energy Of The "
+                  "Impulse Peak At Sample %lld\nPlease Re-position OR Widen The Time Window",
+                  from, to, 100.0 * weight * weight, static_cast<long long>(peak));
+  return text;
+}
 
 void WindowedHalfSpectrum(const float* channel, int64_t values, int64_t first, const float* window,
                           int32_t n, float* fft) {

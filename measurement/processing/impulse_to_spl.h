@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "measurement/processing/grid_spectrum.h"
 
@@ -64,6 +65,19 @@ constexpr int32_t kHalfSpectrumRealsOffset = 16;
 // fft[n + kHalfSpectrumRealsOffset ..], n floats.
 void WindowedHalfSpectrum(const float* channel, int64_t values, int64_t first, const float* window,
                           int32_t n, float* fft);
+
+// The check of a measurement window before a conversion, one for every page: the window's `n`
+// weights laid on `channel` from sample `first` must hold the impulse's peak (the largest
+// |value| of the channel's first max(n, first + n) samples, at most `values`) with a weight of
+// at least 1/sqrt(2), keeping at least half the peak's energy. A lower weight reads the whole
+// response low by its decibels (a 16-sample one-sided Hanning window, whose weight 8 samples
+// in is 0.47, reads 6.5 dB low); outside the window's span the response is the noise or
+// whatever tail the span holds. "" when the window holds it, or when the channel holds no
+// impulse; else the message, naming the peak's sample and the samples the window spans.
+std::string WindowPeakRefusal(const float* channel, int64_t values, int64_t first,
+                              const float* window, int32_t n);
+// The least weight a window may give the impulse's peak.
+constexpr double kLeastPeakWeight = 0.70710678118654752;
 
 // Level 10 log10(re^2 + im^2 + 1e-13) and phase atan2(im, re) x 57.288
 // (re = 0 taken as 1e-9) of a complex value.

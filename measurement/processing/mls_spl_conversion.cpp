@@ -107,7 +107,7 @@ std::string WindowWidthRangeFault(double width, int32_t largest) {
   return text;
 }
 
-std::string WindowWidthRefusal(const char* text, int32_t n) {
+std::string WindowWidthRefusal(const char* text, int32_t n, const char* tooLongText) {
   const double width = WholeWidthNumber(text);
   if (!(width >= kSmallestWindowWidth)) {
     char shown[kMlsTextSize] = {};
@@ -115,7 +115,7 @@ std::string WindowWidthRefusal(const char* text, int32_t n) {
     return std::string("Window Width ") + shown + " Out Of Range (" +
            std::to_string(kSmallestWindowWidth) + " To " + std::to_string(n - 1) + ")";
   }
-  if (width > n - 1) return kWidthTooLongText;
+  if (width > n - 1) return tooLongText;
   return {};
 }
 
@@ -152,15 +152,27 @@ void GenerateMlsTimeWindows() {
                        std::span<float>(TimeWindowB, kMlsChannelValues));
 }
 
+std::string MeasurementWindowRefusal() {
+  // The matched filter reads its own copy of the capture.
+  if (MlsSettings.matchedFilterActive == 1) return {};
+  const int64_t first =
+      int64_t(ImpulseViewState.windowStart) -
+      (IsSymmetric(MlsSettings.windowType) ? std::atoi(MlsSettings.windowWidthText) + 1 : 0);
+  return WindowPeakRefusal(ImpulseInChannel, kMlsChannelValues, first, TimeWindowB, FftPoints());
+}
+
 bool ConvertImpulseToSpl(plat::Hwnd owner) {
-  const std::string refusal = SplConversionRefusal();
+  std::string refusal = SplConversionRefusal();
+  if (refusal.empty()) {
+    GenerateMlsTimeWindows();
+    refusal = MeasurementWindowRefusal();
+  }
   if (!refusal.empty()) {
     WarnMlsSplConversion(owner, refusal.c_str());
     return false;
   }
   plat::SetWaitCursor(true);
   LastResultKind = 1;
-  GenerateMlsTimeWindows();
   RunSplConversionPasses(false);
   StoreMeasuredResponse();
   for (int32_t b = 0; b < 3; ++b)

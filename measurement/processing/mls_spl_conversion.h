@@ -41,10 +41,11 @@ constexpr int32_t kLargestWindowWidth = (1 << 18) - 1;
 // "" when `width` lies in kSmallestWindowWidth..`largest`; else "Window Width <width> Out Of
 // Range (16 To <largest>)". Not a number is out of range.
 std::string WindowWidthRangeFault(double width, int32_t largest = kLargestWindowWidth);
-// The check of a width text for a conversion of `n` points, one for both pages: a text that
+// The check of a width text for a conversion of `n` points, one for every page: a text that
 // is no number (the whole text read, blanks around it aside) or below the smallest width gets
-// the range fault (named by the text), a width above n - 1 kWidthTooLongText; else "".
-std::string WindowWidthRefusal(const char* text, int32_t n);
+// the range fault (named by the text), a width above n - 1 `tooLongText`; else "".
+std::string WindowWidthRefusal(const char* text, int32_t n,
+                               const char* tooLongText = kWidthTooLongText);
 // True when `text` is a number of at least the smallest width (what the width edits keep).
 bool WindowWidthTextUsable(const char* text);
 inline constexpr const char* kSymmetricStartText =
@@ -63,6 +64,10 @@ void GenerateMlsTimeWindows();
 // The refusal of a conversion with the settings and run as they stand, or ""
 // when it may run.
 std::string SplConversionRefusal();
+
+// The check of the measurement window with the time windows as they stand: "" when the In
+// channel's window holds the impulse's peak (WindowPeakRefusal), or the matched filter is on.
+std::string MeasurementWindowRefusal();
 
 // "IR -> SPL": checks first (a refusal shows its warning owned by `owner` and
 // changes nothing), then both passes, the driver record's curves and the

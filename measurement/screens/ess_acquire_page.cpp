@@ -511,6 +511,7 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   g_widthGuard = 0;
   plat::SetDlgItemText(page, kEssAcquirePageIdWidth, MlsSettings.windowWidthText);
   g_widthGuard = 1;
+  KeepUsableWindowWidth();
   plat::SetDlgItemText(page, kIdFrontText, MlsSettings.frontWindowText);
   plat::SetDlgItemText(page, kIdPulseDelay, MlsSettings.pulseDelayText);
   plat::SetDlgItemText(page, kIdAddDb, MlsSettings.addDbText);
@@ -648,10 +649,14 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       RefreshImpulseWindow();
       break;
     case kEssAcquirePageIdWidth:
-      if (!edit || g_widthGuard != 1) break;
-      ReadEditEssAcquirePage(page, kEssAcquirePageIdWidth, m.windowWidthText);
-      ShowWindowTime(page);
-      ApplyWindow();
+      if (edit && g_widthGuard == 1) {
+        ReadEditEssAcquirePage(page, kEssAcquirePageIdWidth, m.windowWidthText);
+        KeepUsableWindowWidth();
+        ShowWindowTime(page);
+        ApplyWindow();
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnusableWindowWidth(page, kEssAcquirePageIdWidth, EssAnalysisPoints(e.lengthIndex));
       break;
     case kIdTime:
       if (edit) WindowTimeChanged(page);

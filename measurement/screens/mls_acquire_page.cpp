@@ -781,12 +781,13 @@ void KeepUsableWindowWidth() {
     std::memcpy(g_keptWindowWidth, MlsSettings.windowWidthText, sizeof g_keptWindowWidth);
 }
 
-bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId) {
+bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId, int32_t points) {
   if (WindowWidthTextUsable(MlsSettings.windowWidthText)) {
     KeepUsableWindowWidth();
     return false;
   }
-  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+  const int32_t n =
+      points > 0 ? points : int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
   plat::MessageBox(page, WindowWidthRefusal(MlsSettings.windowWidthText, n), "Kelvanora Message",
                    plat::MbIcon::Warning);
   plat::SetDlgItemText(page, editId, g_keptWindowWidth);

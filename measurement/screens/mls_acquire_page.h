@@ -15,13 +15,15 @@ plat::LResult TAB_MLS_Acquire(plat::Hwnd page, plat::Message message, plat::WPar
 // "Output = %.1fdB (%d%%)" of an output level in per cent.
 void OutputLevelText(int32_t level, char* text, int32_t size);
 
-// The window-width edits of the MLS and turntable pages: every text typed is taken (a width is
+// The window-width edits of the MLS, sweep and turntable pages: every text typed is taken (a width is
 // typed through shorter ones); one that is no usable width (no number, below the smallest) is
 // refused when the edit is left, with its message owned by `page`, and the last usable width
 // typed or shown comes back into the edit `editId` (whose echo takes it). True when refused.
-// KeepUsableWindowWidth notes the width text as it stands when it is usable.
+// KeepUsableWindowWidth notes the width text as it stands when it is usable. The sweep page's
+// width edit is checked the same way, against its own transform length `points` (0: the MLS
+// length's).
 void KeepUsableWindowWidth();
-bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId);
+bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId, int32_t points = 0);
 
 // The mixer's warning text.
 inline constexpr const char* kMixerWarningText =

@@ -553,9 +553,20 @@ void ShowDataLimit(Hwnd page) {
       i = k;
       break;
     }
-  Show(page, kIdDataLimit, "Data Till F = %.2f Hz, Zin = %.2f Ohm ", double(FrequencyGrid[i]),
-       double(CurrentDriverRecord->curves.impedance[i]));
   const float* z = CurrentDriverRecord->curves.impedance;
+  // The curve a new driver starts with (8 ohm, 0 degrees at every point) is no measurement:
+  // its values keep the readouts' template marks.
+  const float* phase = CurrentDriverRecord->curves.impedance_phase;
+  bool measured = false;
+  for (int32_t k = 0; k < kGridPoints && !measured; ++k)
+    measured = z[k] != 8.0f || phase[k] != 0.0f;
+  if (!measured) {
+    Show(page, kIdDataLimit, "Data Till F = %.2f Hz, Zin = XX.XX Ohm ", double(FrequencyGrid[i]));
+    plat::SetDlgItemText(page, kIdReMeasured, "Re(measured) = XX.XX Ohm");
+    return;
+  }
+  Show(page, kIdDataLimit, "Data Till F = %.2f Hz, Zin = %.2f Ohm ", double(FrequencyGrid[i]),
+       double(z[i]));
   Show(page, kIdReMeasured, "Re(measured) = %.2f Ohm ", (double(z[0]) + z[1]) / 2.0);
 }
 

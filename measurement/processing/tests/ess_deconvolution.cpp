@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "measurement/processing/tests/ess_fixture.h"
 #include "numerics/fft.h"
@@ -258,20 +259,48 @@ TEST_F(EssTest, SilenceAndLevelZeroSetNoFlag) {
   EXPECT_EQ(r.inFlag, 0);
 }
 
+// Every refusal of "IR -> SPL" leaves the driver record byte for byte. A width text that is no
+// whole number of at least 16 samples is refused with the range the MLS page names (16 to
+// N - 1, N = 65,536 here); "1e9" is read whole (atoi would take 1); "IR -> Zin" refuses the
+// same texts. The device delays the sweep by 30 samples: its impulse peak lies 30 samples after
+// the reference's (at 60), at 90, and a window from sample 100, or one of 20 samples from 52,
+// leaves it out.
 TEST_F(EssTest, ConversionRefusalsChangeNothing) {
-  Record(1, 0, 30, [](std::vector<double>&) {});
+  Record(1, 0, 30, [](std::vector<double>& x) { DelayAndScale(x, 30, 1.0); });
   const EssDeconvolutionResult r = Deconvolve(1, 0);
+  ASSERT_EQ(LargestAt(ImpulseRefChannel, 65536), 60);
+  ASSERT_EQ(LargestAt(ImpulseInChannel, 65536), 90);
   std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 77.0f);
+  const auto* record = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
+  const std::vector<uint8_t> before(record, record + sizeof(DriverRecord));
   struct Case {
     int32_t type;
     const char* width;
     const char* front;
     int32_t start;
     const char* message;
+    bool zinToo = true;
   } cases[] = {
       {1, "30000", "65", 52, kEssFrontWindowText},
       {1, "65536", "6", 52, kEssRearWindowText},
-      {6, "3000", "6", 2000, kEssSymmetricStartText},
+      {1, "1e9", "6", 52, kEssRearWindowText},
+      {6, "3000", "6", 2000, kEssSymmetricStartText, false},
+      {1, "0", "6", 52, "Window Width 0 Out Of Range (16 To 65535)"},
+      {1, "-480", "6", 52, "Window Width -480 Out Of Range (16 To 65535)"},
+      {1, "abc", "6", 52, "Window Width abc Out Of Range (16 To 65535)"},
+      {1, "1", "6", 52, "Window Width 1 Out Of Range (16 To 65535)"},
+      {1, "15.9", "6", 52, "Window Width 15.9 Out Of Range (16 To 65535)"},
+      {1, "480abc", "6", 52, "Window Width 480abc Out Of Range (16 To 65535)"},
+      {1, "nan", "6", 52, "Window Width nan Out Of Range (16 To 65535)"},
+      {1, "", "6", 52, "Window Width  Out Of Range (16 To 65535)"},
+      {2, "30000", "6", 100,
+       "The Impulse Peak At Sample 90 Lies Outside The Time Window (Samples 100 To 30099)\n"
+       "Please Re-position OR Widen The Time Window",
+       false},
+      {2, "20", "6", 52,
+       "The Impulse Peak At Sample 90 Lies Outside The Time Window (Samples 52 To 71)\n"
+       "Please Re-position OR Widen The Time Window",
+       false},
   };
   for (const Case& c : cases) {
     EssConversionSettings s = Conversion(1, 0, r);
@@ -279,8 +308,9 @@ TEST_F(EssTest, ConversionRefusalsChangeNothing) {
     s.windowWidthText = c.width;
     s.frontWindowText = c.front;
     s.windowStart = c.start;
-    EXPECT_STREQ(EssImpulseToSpl(s), c.message);
-    EXPECT_EQ(CurrentDriverRecord->curves.spl_db[100], 77.0f);
+    EXPECT_STREQ(EssImpulseToSpl(s), c.message) << '"' << c.width << '"';
+    EXPECT_TRUE(std::equal(before.begin(), before.end(), record)) << '"' << c.width << '"';
+    if (c.zinToo) EXPECT_STREQ(EssImpulseToZin(s), c.message) << '"' << c.width << '"';
   }
   EssConversionSettings s = Conversion(1, 0, r);
   s.frontWindowText = "64";

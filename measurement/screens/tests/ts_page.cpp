@@ -421,6 +421,27 @@ TEST_F(TsPageTest, DeltaMRefusesATestMassThatGivesNoMovingMass) {
   }
 }
 
+// A new driver's impedance curve (8 ohm and 0 degrees at every point) is no measurement: the
+// T/S tab of a fresh start shows the readouts' marks, where it once showed "Re(measured) =
+// 8.00 Ohm". A measured curve, the tab shown again, shows its values.
+TEST_F(TsPageTest, ANewDriversImpedanceIsNotShownAsMeasured) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  EXPECT_EQ(Readout(158), "Re(measured) = XX.XX Ohm");
+  const std::string limit = Readout(111);
+  EXPECT_EQ(limit.rfind("Data Till F = ", 0), 0u) << limit;
+  EXPECT_NE(limit.find(" Hz, Zin = XX.XX Ohm"), std::string::npos) << limit;
+  TsCurve c;
+  FillTsCurve(testing::ReferenceDriver(FrequencyGrid), FrequencyGrid, c);
+  Measure(testing::ReferenceDriver(FrequencyGrid));
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTsPageEss));
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTsPageTs));
+  char text[64];
+  std::snprintf(text, sizeof text, "Re(measured) = %.2f Ohm ",
+                (double(c[0].magnitude) + c[1].magnitude) / 2.0);
+  EXPECT_EQ(Readout(158), text);
+  EXPECT_EQ(Readout(111).find("XX.XX"), std::string::npos) << Readout(111);
+}
+
 TEST_F(TsPageTest, CapturesSurviveOtherTabsAndClearKeepsThePens) {
   ASSERT_NO_FATAL_FAILURE(OpenTsPage());
   const TsDriver d = FreeAirDriver();

@@ -1,0 +1,120 @@
+// The turntable page's time window against the piston on the virtual loopback: the piston's
+// filter delays its impulse by 1,023 samples, so the measured peak lies at 60 + 1,023 = 1,083
+// (the page puts the reference's peak at 60). A window from sample 52 that ends before it is
+// refused, by "IR -> SPL" and by "IRs -> SPLs", with a message naming the peak and the window's
+// samples, and the driver record and the project's polar rows stay byte for byte; a window that
+// holds it converts.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "directivity/processing/turntable_link.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/screens/tests/measurement_screen_fixture.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "records/project_record.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace {
+
+constexpr int32_t kTurntableTab = 9;
+
+class TurntableWindowTest : public MeasurementScreenTest {
+ protected:
+  // The table at 0 degrees, as a start leaves it: the piston turns with it.
+  void SetUp() override {
+    ResetTurntableState();
+    MeasurementScreenTest::SetUp();
+  }
+  void TearDown() override {
+    MeasurementScreenTest::TearDown();
+    ResetTurntableState();
+  }
+  void ResetPageSettings() override {
+    MlsSettings = MlsAcquisitionSettings{};
+    ImpulseViewState = ImpulseView{};
+  }
+  void Press(int32_t id) {
+    ASSERT_TRUE(plat::PressButton(page_, id));
+    plat::PumpMessages();
+  }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  // The driver record and project record 1 as bytes.
+  static std::vector<uint8_t> RecordBytes() {
+    const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
+    std::vector<uint8_t> bytes(d, d + sizeof(DriverRecord));
+    bytes.insert(bytes.end(), ProjectSlotRecords[0]->bytes,
+                 ProjectSlotRecords[0]->bytes + kProjectRecordSize);
+    return bytes;
+  }
+  static const ProjectRecord& Project() {
+    return *reinterpret_cast<const ProjectRecord*>(ProjectSlotRecords[0]->bytes);
+  }
+};
+
+TEST_F(TurntableWindowTest, AWindowThatMissesThePistonsPeakIsRefusedAndTheRowsStay) {
+  ASSERT_NO_FATAL_FAILURE(ChooseDevice("piston"));
+  Preferences.sampleWidth = 1;  // after the preferences' dialog, which sets it from its own
+  page_ = ShowMeasurementTab(kTurntableTab);
+  ASSERT_EQ(plat::GetClassName(page_), "TAB_MLS_Turntable");
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 3));  // "65535"
+  ASSERT_TRUE(plat::SelectRow(page_, 10120, 5));  // "48000"
+  ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
+  ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
+  Press(10184);                                   // "Horizontal"
+  ASSERT_EQ(Turntable.horizontalPlane, 1);
+  Press(10102);                                   // "Run MLS"
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_EQ(InPeak(), 60 + plat::kPistonFirDelay);
+  Press(10636);  // "Save At Angle": the capture is the set's 0-degree slot
+  const char* retry = "\nPlease Re-position OR Widen The Time Window";
+  struct Case {
+    const char* width;
+    std::string message;
+  };
+  const Case cases[] = {
+      {"16", std::string("The Impulse Peak At Sample 1083 Lies Outside The Time Window (Samples "
+                         "52 To 67)") + retry},
+      {"500", std::string("The Impulse Peak At Sample 1083 Lies Outside The Time Window (Samples "
+                          "52 To 551)") + retry},
+      {"1031", std::string("The Impulse Peak At Sample 1083 Lies Outside The Time Window (Samples "
+                           "52 To 1082)") + retry},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("width ") + c.width);
+    ASSERT_TRUE(plat::ReplaceText(page_, 10149, c.width));
+    const std::vector<uint8_t> before = RecordBytes();
+    for (int32_t button : {10151, 10640}) {  // "IR -> SPL", "IRs -> SPLs"
+      plat::ClearMessageBoxRecord();
+      Press(button);
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.message}) << button;
+      EXPECT_TRUE(RecordBytes() == before) << button;
+    }
+  }
+  // One sample more holds the peak: the set converts, and row 0 is written.
+  const std::vector<uint8_t> before = RecordBytes();
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "1032"));
+  plat::ClearMessageBoxRecord();
+  Press(10640);
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_FALSE(RecordBytes() == before);
+  // Not the windows' old 200 dB low: the level of a capture of the piston at 10 % output.
+  EXPECT_GT(Project().turntable.horizontal_db[0][PointAt(1000.0)], 60.0f);
+}
+
+}  // namespace
+}  // namespace kv

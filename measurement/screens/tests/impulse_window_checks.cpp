@@ -1,0 +1,190 @@
+// The time window of "IR -> SPL" on the MLS and sweep pages, checked as the user sets it: a
+// width text no window can use, and a window that leaves out the impulse's peak (or keeps less
+// than half its energy), are refused with their message before anything is written; a window
+// that holds the peak converts. The identity device on the virtual loopback gives an impulse
+// whose peak and level are known: the pages put the reference's peak 60 samples in and the
+// measured one the device's delay later, at twice the played peak (24-bit words, level 10:
+// 20 log10(2 x 83,386 x 256 / 65,536 x 10) = 76.28 dB).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "measurement/processing/ess_run.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/screens/tests/ess_page_fixture.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv {
+namespace {
+
+constexpr int32_t kTabMls = 0;
+constexpr int32_t kTabSweep = 1;
+
+class ImpulseWindowTest : public EssScreenTest {
+ protected:
+  bool Press(int32_t id) {
+    const bool pressed = plat::PressButton(page_, id);
+    plat::PumpMessages();
+    return pressed;
+  }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  static std::vector<uint8_t> DriverBytes() {
+    const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
+    return std::vector<uint8_t>(d, d + sizeof(DriverRecord));
+  }
+  // Tab `tab` of the measurement container at 48 kHz and 65,536 points (the MLS page's
+  // "65535"), no smoothing, output level 10 %.
+  void ShowTab(int32_t tab) {
+    ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, tab));
+    plat::PumpMessages();
+    page_ = MeasurementTabPage;
+    ASSERT_TRUE(plat::SelectRow(page_, 10120, tab == kTabMls ? 5 : 1));  // 48000 Hz
+    ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == kTabMls ? 3 : 0));
+    ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
+    ASSERT_TRUE(plat::DragSlider(page_, 10125, 10));
+  }
+  // The page's run of the identity delayed by `delay` samples, waited for.
+  void RunIdentity(int32_t tab, int32_t delay) {
+    plat::VirtualDutSettings device;
+    ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
+    device.delaySamples = delay;
+    plat::SetVirtualDutSettings(device);
+    ASSERT_NO_FATAL_FAILURE(ShowTab(tab));
+    ASSERT_TRUE(Press(10102));
+    if (tab == kTabMls)
+      ASSERT_TRUE(WaitForRun());
+    else
+      ASSERT_TRUE(plat::uitest::PumpUntil([] { return EssRun.busy == 0 && !EssRunUnderWay(); },
+                                          120000));
+  }
+};
+
+// Typed key by key into the sweep page's width edit, a width no window can use is refused by
+// "IR -> SPL" with the MLS page's range message (16 to N - 1, N = 65,536 points) and the driver
+// record stays byte for byte; leaving the edit refuses it again and brings back the last usable
+// width. The sweep page once took them all and wrote the identity about 200 dB low.
+TEST_F(ImpulseWindowTest, TheSweepPageRefusesWidthsNoWindowCanUse) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_NO_FATAL_FAILURE(RunIdentity(kTabSweep, 0));
+  ASSERT_NE(EssRun.inImpulseFlag, 0);
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "480"));
+  ASSERT_TRUE(plat::ReplaceText(page_, 10170, "0.0"));  // the width edit is left: taken
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  const std::vector<uint8_t> before = DriverBytes();
+  for (const char* typed : {"0", "-480", "abc", "1", "nan", "15", "480abc", ""}) {
+    SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, 10149, typed));
+    ASSERT_STREQ(MlsSettings.windowWidthText, typed);  // taken while typing
+    ASSERT_TRUE(Press(10151));                         // "IR -> SPL"
+    const std::string want = std::string("Window Width ") + typed + " Out Of Range (16 To 65535)";
+    ASSERT_EQ(Messages(), std::vector<std::string>{want});
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_TRUE(DriverBytes() == before);
+    ASSERT_TRUE(plat::ReplaceText(page_, 10170, "0.0"));  // leaving the edit
+    EXPECT_EQ(Messages(), (std::vector<std::string>{want, want}));
+    EXPECT_EQ(plat::GetDlgItemText(page_, 10149), "480");
+    EXPECT_STREQ(MlsSettings.windowWidthText, "480");
+  }
+  // The width given back converts: the identity at its level.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
+  ASSERT_TRUE(Press(10151));
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[PointAt(1000.0)],
+              20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0), 0.05);
+}
+
+// A table of windows on the identity through both pages. The measured peak lies at 60 + delay;
+// the window from sample 52 spans the width. A one-sided Hanning window of W samples weighs
+// sample k by 0.5 + 0.5 cos(2 pi k / (2W - 1)): 8 samples in, 0.475 for W = 16 (-6.5 dB, 23 %
+// of the peak's energy), 0.639 for W = 20 (41 %): refused; 0.740 for W = 24 (55 %) converts and
+// reads 20 log10(0.740) = -2.61 dB low, as the window weighs it. A rectangular window holds the
+// peak whole from 16 samples on; 1,000 samples from 52 end at 1,051, before a peak at 1,060.
+// The delayed impulse reads up to 0.15 dB low besides: the grid takes the mean of the complex
+// bins near each point, and a delay of 1,060 samples turns each bin 2 pi 1,060 / 65,536 = 0.10
+// rad from the last (five bins: sin(5 x 0.05) / (5 sin 0.05) = 0.990, -0.09 dB).
+TEST_F(ImpulseWindowTest, WindowsThatMissTheIdentitysPeakAreRefusedOnBothPages) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  const double level = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);
+  const double pi = 3.14159265358979324;
+  const auto hann = [pi](int32_t k, int32_t w) {
+    return 0.5 + 0.5 * std::cos(2.0 * pi * k / (2.0 * w - 1.0));
+  };
+  const char* retry = "\nPlease Re-position OR Widen The Time Window";
+  struct Case {
+    int32_t delay;
+    int32_t type;  // 1 "Hanning", 2 "Rectangular"
+    const char* width;
+    std::string message;  // "": converts
+    double weight;        // of the peak, when it converts
+  };
+  const std::vector<Case> cases = {
+      {0, 1, "16",
+       std::string("The Time Window (Samples 52 To 67) Keeps 23% Of The Energy Of The Impulse "
+                   "Peak At Sample 60") + retry,
+       0.0},
+      {0, 1, "20",
+       std::string("The Time Window (Samples 52 To 71) Keeps 41% Of The Energy Of The Impulse "
+                   "Peak At Sample 60") + retry,
+       0.0},
+      {0, 1, "24", "", hann(8, 24)},
+      {0, 2, "16", "", 1.0},
+      {0, 1, "30000", "", hann(8, 30000)},
+      {1000, 2, "1000",
+       std::string("The Impulse Peak At Sample 1060 Lies Outside The Time Window (Samples 52 To "
+                   "1051)") + retry,
+       0.0},
+      {1000, 1, "1000",
+       std::string("The Impulse Peak At Sample 1060 Lies Outside The Time Window (Samples 52 To "
+                   "1051)") + retry,
+       0.0},
+      {1000, 2, "1100", "", 1.0},
+      {1000, 1, "30000", "", hann(1008, 30000)},
+  };
+  for (int32_t tab : {kTabMls, kTabSweep}) {
+    int32_t ranDelay = -1;
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << (tab == kTabMls ? "MLS" : "sweep") << ", delay "
+                                        << c.delay << ", " << (c.type == 1 ? "Hanning" : "Rectangular")
+                                        << " " << c.width);
+      if (c.delay != ranDelay) {
+        ASSERT_NO_FATAL_FAILURE(RunIdentity(tab, c.delay));
+        ranDelay = c.delay;
+        ASSERT_EQ(InPeak(), 60 + c.delay);
+      }
+      ASSERT_TRUE(plat::SelectRow(page_, 10148, c.type));
+      ASSERT_TRUE(plat::ReplaceText(page_, 10149, c.width));
+      std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 1.0f);
+      const std::vector<uint8_t> before = DriverBytes();
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(Press(10151));  // "IR -> SPL"
+      if (!c.message.empty()) {
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+        EXPECT_TRUE(DriverBytes() == before);
+        continue;
+      }
+      ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[PointAt(1000.0)],
+                  level + 20.0 * std::log10(c.weight), c.delay == 0 ? 0.05 : 0.15);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv
