@@ -35,7 +35,6 @@
 #include "resources/dialog_inverse_hbt.h"
 #include "resources/dialog_mls_calibration.h"
 #include "shell/frame.h"
-#include "shell/child_window_rules.h"
 #include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"

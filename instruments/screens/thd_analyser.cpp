@@ -17,7 +17,6 @@
 #include "instruments/signal/thd_plot_geometry.h"
 #include "measurement/processing/sweep_range.h"
 #include "measurement/processing/volterra_model.h"
-#include "numerics/signals.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
