@@ -101,6 +101,9 @@ const char* SlotOf(const DriverParameterTexts& texts, const FieldRow& f) {
 void WriteControl(void* context, int32_t control, const char* text) {
   plat::SetDlgItemText(static_cast<plat::Hwnd>(context), control, text);
 }
+void WriteWizardNote(void* context, const char* text) {
+  plat::SetDlgItemText(static_cast<plat::Hwnd>(context), kDeWizardNote, text);
+}
 
 void ShowImperialReadout(plat::Hwnd page, const FieldRow& f, const DriverParameterTexts& texts) {
   std::string text;
@@ -119,7 +122,7 @@ void HandleField(plat::Hwnd page, const FieldRow& f) {
   char typed[kModelReadLimit + 1] = {};
   plat::GetDlgItemText(page, f.control, typed, f.read_limit + 1);
   CopyFieldText(SlotOf(texts, f), f.capacity, typed);
-  RunTsWizardStep(f.control, texts, TsFieldWriter{WriteControl, page});
+  RunTsWizardStep(f.control, texts, TsFieldWriter{WriteControl, page, WriteWizardNote});
   if (f.efficiency) ShowEfficiency(page, *CurrentDriverRecord);
   if (f.readout != 0) ShowImperialReadout(page, f, texts);
 }
@@ -132,13 +135,13 @@ void FillFields(plat::Hwnd page) {
     const std::string text(FieldText(SlotOf(CurrentDriverRecord->parameters, f), f.capacity));
     plat::SetDlgItemText(page, f.control, text);
   }
+  // The page shows a driver's values as stored: none typed yet, none changed.
+  ForgetTypedTsValues();
+  plat::SetDlgItemText(page, kDeWizardNote, "");
 }
 
 void OnInitDialogDriverEditorPage(plat::Hwnd page) {
   FillFields(page);
-  // The page shows a driver's values as stored: none typed yet.
-  TsWizardFsTyped = 0;
-  TsWizardQeTyped = 0;
   plat::ListResetContent(page, kDeType);
   for (const char* name : kDriverTypeNames) plat::ListAddString(page, kDeType, name);
   if (CurrentDriverRecord != nullptr) {

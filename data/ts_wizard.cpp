@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "records/record_text.h"
 #include "resources/dialog_drivereditor.h"
@@ -18,6 +19,9 @@ namespace {
 
 // Above 0 while the wizard itself writes a field: the field handling it runs is not the user's.
 int32_t WizardWriting = 0;
+
+// The step of one field, the wizard on.
+void StepOf(int32_t control, const DriverParameterTexts& texts, const TsFieldWriter& writer);
 
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSmallestDimension = 0.01;  // cm or cm2; below it the result is written as 0
@@ -103,13 +107,80 @@ void StepFsAndQe(const DriverParameterTexts& texts, const TsFieldWriter& writer,
     WriteHolding(writer, qe_permit, kDeQe, "%.4f", QeOf(fs, now.mms, now.bl, now.re));
 }
 
+// The two values the wizard keeps as typed until another field takes over: what the user typed
+// last into each, and, once a later field made the wizard change it, that typed text.
+struct TypedValue {
+  int32_t control;
+  const char* name;
+  std::string typed;     // the user's text, "" when not typed since the page opened
+  std::string replaced;  // the typed text the wizard has changed since, "" when none
+};
+TypedValue TypedValues[2] = {{kDeQe, "Qe", {}, {}}, {kDeFs, "Fs", {}, {}}};
+
+const char* FieldName(int32_t control) {
+  switch (control) {
+    case kDeRe: return "Re";
+    case kDeQe: return "Qe";
+    case kDeQm: return "Qm";
+    case kDeBl: return "BL";
+    case kDeVas: return "Vas";
+    case kDeDiameter: return "The Diameter";
+    case kDeArea: return "The Area";
+    case kDeMass: return "The Mass";
+    case kDeFs: return "Fs";
+    default: return "Another Field";
+  }
+}
+
+std::string FieldTextOf(const DriverParameterTexts& texts, int32_t control) {
+  if (control == kDeQe) return std::string(FieldText(texts.qe, sizeof texts.qe));
+  return std::string(FieldText(texts.fs, sizeof texts.fs));
+}
+
+void Note(const TsFieldWriter& writer, const std::string& text) {
+  if (writer.note != nullptr) writer.note(writer.context, text.c_str());
+}
+
+// Before the step of a field the user typed: that field's own typed value is new (its note
+// goes), and a typed Qe or Fs the step may change is kept as the one to watch.
+void BeforeUserStep(int32_t control, const DriverParameterTexts& texts, const TsFieldWriter& writer) {
+  for (TypedValue& t : TypedValues) {
+    if (control != t.control) continue;
+    const bool noted = !t.replaced.empty();
+    t.typed = FieldTextOf(texts, control);
+    t.replaced.clear();
+    if (noted) Note(writer, "");
+  }
+  // BL after Qe and the mass after Fs take over: the typed value may change from now on.
+  if (control == kDeBl && TsWizardQeTyped != 0 && !TypedValues[0].typed.empty())
+    TypedValues[0].replaced = TypedValues[0].typed;
+  if (control == kDeMass && TsWizardFsTyped != 0 && !TypedValues[1].typed.empty())
+    TypedValues[1].replaced = TypedValues[1].typed;
+}
+
+// After it: a watched value that now differs from what the user typed is said.
+void AfterUserStep(int32_t control, const DriverParameterTexts& texts, const TsFieldWriter& writer) {
+  for (const TypedValue& t : TypedValues) {
+    if (t.replaced.empty()) continue;
+    const std::string now = FieldTextOf(texts, t.control);
+    if (now == t.replaced) continue;
+    Note(writer, std::string("Typed ") + t.name + " " + t.replaced + " Changed\nTo " + now +
+                     " From " + FieldName(control));
+  }
+}
+
 }  // namespace
 
 void ResetTsWizardState() {
   TsWizardEnabled = 1;
   TsWizardGuards = {1, 1, 1, 1, 1, 1};
+  ForgetTypedTsValues();
+}
+
+void ForgetTypedTsValues() {
   TsWizardFsTyped = 0;
   TsWizardQeTyped = 0;
+  for (TypedValue& t : TypedValues) t = TypedValue{t.control, t.name, {}, {}};
 }
 
 TsQuantities ReadTsQuantities(const DriverParameterTexts& t) {
@@ -136,9 +207,18 @@ double ResonanceOmega(double mms_kg, double vas_m3, double sd_m2) {
 void RunTsWizardStep(int32_t control, const DriverParameterTexts& texts,
                      const TsFieldWriter& writer) {
   if (TsWizardEnabled != 1) return;
+  const bool typed = WizardWriting == 0;
+  if (typed) BeforeUserStep(control, texts, writer);
   // The value the user typed last of Qe and BL stands; the other follows from it.
-  if (WizardWriting == 0 && control == kDeQe) TsWizardQeTyped = 1;
-  if (WizardWriting == 0 && control == kDeBl) TsWizardQeTyped = 0;
+  if (typed && control == kDeQe) TsWizardQeTyped = 1;
+  if (typed && control == kDeBl) TsWizardQeTyped = 0;
+  StepOf(control, texts, writer);
+  if (typed) AfterUserStep(control, texts, writer);
+}
+
+namespace {
+
+void StepOf(int32_t control, const DriverParameterTexts& texts, const TsFieldWriter& writer) {
   switch (control) {
     case kDeRe:
       StepBlFromQe(texts, writer);
@@ -195,5 +275,7 @@ void RunTsWizardStep(int32_t control, const DriverParameterTexts& texts,
       break;
   }
 }
+
+}  // namespace
 
 }  // namespace kv

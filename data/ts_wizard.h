@@ -33,8 +33,10 @@ extern int32_t TsWizardFsTyped;
 // a new Qe from BL.
 extern int32_t TsWizardQeTyped;
 
-// Back to the start state (wizard on, every permit set).
+// Back to the start state (wizard on, every permit set, nothing typed).
 void ResetTsWizardState();
+// The page shows a driver's values as stored: no Qe or Fs typed, no typed value changed.
+void ForgetTypedTsValues();
 
 // Physical terms of the page (air 1.18 kg/m3, sound 344 m/s).
 constexpr double kInverseRhoCSquared = 7.161452365456363e-6;  // 1/(rho c^2), per m3
@@ -66,6 +68,11 @@ double ResonanceOmega(double mms_kg, double vas_m3, double sd_m2);
 struct TsFieldWriter {
   void (*write)(void* context, int32_t control, const char* text);
   void* context;
+  // The wizard's note on the values the user typed: when a field typed later makes it change
+  // the Qe or the Fs the user typed (BL after Qe, the mass after Fs: the value typed last
+  // stands), "Typed Qe 0.42 Changed\nTo 0.5106 From BL", kept up to date while the changes go
+  // on; "" once the user types that field again. Null: no note.
+  void (*note)(void* context, const char* text) = nullptr;
 };
 
 // The wizard step of a typed field (a control id of the page). Does nothing while the

@@ -1,6 +1,6 @@
 // The page "DriverEditor", 466 x 120 dialog units: three columns of fields (label, edit, unit
-// label, imperial read-out), the Type list and the wizard switch, the efficiency read-out and
-// two rows of buttons along the bottom.
+// label, imperial read-out), the Type list and the wizard switch with its note below, the
+// efficiency read-out and two rows of buttons along the bottom.
 #include "resources/dialog_drivereditor.h"
 
 #include <array>
@@ -141,6 +141,7 @@ constexpr auto kControls = std::to_array<ControlDef>({
     Label(kCol3, 4, "Type"),
     {ControlKind::ListBox, kDeType, "", EditX(kCol3), RowY(4), 70, 42, plat::kCtlBorder},
     {ControlKind::CheckBox, kDeWizard, "Use TS Wizard", int16_t(kCol3.x + 10), RowY(6), 66, 10, 0},
+    {ControlKind::Static, kDeWizardNote, "", kCol3.x, int16_t(RowY(7) + 2), 78, 18, 0},
     // Buttons: the curve tools, then the driver's.
     Button(kDeEditAmplitude, "Edit Amplitude", 2, kButtonRow1, 64),
     Button(kDeEditImpedance, "Edit Impedance", 68, kButtonRow1, 64),

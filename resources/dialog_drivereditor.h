@@ -45,6 +45,7 @@ enum DriverEditorControl : int32_t {
   kDeHelp = 4521,
   kDePrint = 1825,
   kDeEfficiencyReadout = 146,
+  kDeWizardNote = 147,  // the wizard's word on a typed value it changed
   // Imperial read-outs.
   kDeVasImperial = 152,
   kDeDiameterImperial = 153,

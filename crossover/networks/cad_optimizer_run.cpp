@@ -1,6 +1,7 @@
 // The crossover optimizer's run on the shared search and the value-set commands.
 #include "crossover/networks/cad_optimizer_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -8,6 +9,7 @@
 
 #include "crossover/networks/optimization_target.h"
 #include "crossover/optimizer/optimizer_evaluation.h"
+#include "crossover/optimizer/optimizer_miss.h"
 #include "crossover/optimizer/optimizer_packing.h"
 #include "crossover/optimizer/optimizer_validation.h"
 #include "crossover/plots/cad_optimizer_plot.h"
@@ -26,6 +28,7 @@ namespace kv {
 
 bool CadOptimizerRunning = false;
 bool CadOptimizerAbortRequested = false;
+CadOptimizerRunRecord CadOptimizerLastRun;
 
 namespace {
 
@@ -92,6 +95,18 @@ float CombinedError() {
 
 // Quit asked for during the run: it ends without a message.
 bool CadOptimizerQuit = false;
+
+// Escape `number`'s move of the values: each multiplied by 1 + kCadOptimizerEscapeHop r, r from
+// a fixed pseudo-random sequence in [-1, 1) (one sequence per escape), so that every run from
+// the same point makes the same escapes.
+void MoveForEscape(OptimizerState& state, int32_t variables, int32_t number) {
+  uint32_t seed = 2654435761u * uint32_t(number + 1);
+  for (int32_t j = 0; j < variables; ++j) {
+    seed = seed * 1664525u + 1013904223u;
+    const double r = double(seed >> 8) / double(1u << 24) * 2.0 - 1.0;
+    state.x[j] = float(double(state.x[j]) * (1.0 + kCadOptimizerEscapeHop * r));
+  }
+}
 
 }  // namespace
 
@@ -169,9 +184,41 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
     WriteImpedanceLine(page);
   };
   settings.afterRestart = [&](const OptimizerState& s) { w.bestError = s.error; };
-  const RosenbrockEnd end = RunPumpedSearch(
-      {&CadOptimizerRunning, &CadOptimizerAbortRequested, &CadOptimizerQuit}, state, settings,
-      evaluate);
+  const OptimizerRunFlags flags{&CadOptimizerRunning, &CadOptimizerAbortRequested,
+                                &CadOptimizerQuit};
+  RosenbrockEnd end = RunPumpedSearch(flags, state, settings, evaluate);
+  CadOptimizerLastRun = {end, state.count, 0};
+  // The error sums |dB| over the region and has minima of its own besides the one a designer
+  // aims at: a three-way started 50 % low ends with values 35-50 % off and its response 0.8 dB
+  // from the target, where neither a fresh start on the axes nor other directions from that
+  // point find anything lower. A run that ends with its response more than the tolerance off
+  // escapes: every picked value moved by up to half its value (MoveForEscape), the search run
+  // again from there with the start steps, its end kept when its error is lower, else the
+  // best point restored; while the response is off, the escapes last and the cap allows, and
+  // only after a search that converged or went flat. (The final evaluation of a search leaves
+  // its best point's response in responseCurve.)
+  while (!conjugate && (end == RosenbrockEnd::Converged || end == RosenbrockEnd::History) &&
+         CadOptimizerLastRun.escapes < kCadOptimizerEscapes &&
+         OptimizerResponseMiss(responseCurve).Off()) {
+    const int32_t left = kFitEvaluationCap - CadOptimizerLastRun.evaluations;
+    if (left < 2 * variables + 2) break;
+    float kept[kOptimizerMaxVariables];
+    std::copy_n(state.x, variables, kept);
+    const float keptError = state.error;
+    MoveForEscape(state, variables, CadOptimizerLastRun.escapes);
+    RosenbrockSettings escape = settings;
+    escape.evaluationCap = left;
+    end = RunPumpedSearch(flags, state, escape, evaluate);
+    CadOptimizerLastRun.evaluations += state.count;
+    ++CadOptimizerLastRun.escapes;
+    if (CadOptimizerQuit) break;
+    if (!(state.error < keptError)) {
+      std::copy_n(kept, variables, state.x);
+      evaluate(state);
+      ++CadOptimizerLastRun.evaluations;
+    }
+    CadOptimizerLastRun.end = end;
+  }
   if (end == RosenbrockEnd::Aborted) {
     if (CadOptimizerQuit) return 1;
     CadOptimizerMessage("Process Aborted");
@@ -181,6 +228,9 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   ShowOnly({7});
   if (conjugate) ShowSlot(CurrentTargetSlot(), false);
   SolveCadOptimizerRowSpl(OptimizerPassKind::Alternative);
+  // How far the optimised response lies from the target (in conjugate mode the response is
+  // |Zin| and the target no SPL: nothing to say).
+  const std::string miss = conjugate ? std::string() : OptimizerMissLine(responseCurve);
   ShowSlot(11, true);
   SolveCadOptimizerImpedance(OptimizerPassKind::Alternative);
   if (!conjugate) {
@@ -189,7 +239,7 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   }
   if (const plat::Hwnd plot = WindowHandle(kWinCadOptimizer)) plat::InvalidateWindow(plot, true);
   WriteImpedanceLine(page);
-  CadOptimizerMessage(OptimizerRunEndText(end, w.trialCount).c_str());
+  CadOptimizerMessage((OptimizerRunEndText(end, w.trialCount) + miss).c_str());
   return 0;
 }
 

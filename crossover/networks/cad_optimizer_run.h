@@ -33,7 +33,25 @@ inline constexpr const char* kCadOptimizerNoTraceMessage =
 // below 1.0 or converged steps end it, and it ends on the best point.
 RosenbrockSettings CadOptimizerSearchSettings(int32_t variables);
 
-// 0: completed ("Optimisation completed", or the cap's message when the trials ran out first),
+// How the last run ended: the search's end, its evaluations (the searches of its escapes
+// included) and the escapes it made. A run whose response still lies more than
+// kOptimizerMissTolerance from the target over the error region after a search that converged
+// or went flat escapes: every picked value moved by a fixed pseudo-random factor between
+// 1 - kCadOptimizerEscapeHop and 1 + kCadOptimizerEscapeHop, the search run again from there,
+// its end kept only when its error is lower; up to kCadOptimizerEscapes times, never in
+// conjugate mode, within the evaluation cap of the whole run.
+constexpr int32_t kCadOptimizerEscapes = 6;
+constexpr double kCadOptimizerEscapeHop = 0.5;
+struct CadOptimizerRunRecord {
+  RosenbrockEnd end = RosenbrockEnd::Converged;
+  int32_t evaluations = 0;
+  int32_t escapes = 0;
+};
+extern CadOptimizerRunRecord CadOptimizerLastRun;
+
+// 0: completed ("Optimisation completed", or the cap's message when the trials ran out first;
+// either followed by "The Response Still Lies Up To X dB From The Target (At F Hz)" when the
+// optimised response ends more than kOptimizerMissTolerance off over the error region),
 // refused with a message (an option row without an SPL evaluation, no trace ticked, nothing
 // picked, a picked value not above 0, a target without a number where the error sums) or ended
 // by a program quit... 1: aborted by the user, or an initial evaluation failed. Every refusal

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -199,6 +200,56 @@ TEST_F(WizardPage, QeTypedBeforeFsStandsAndBlFollowsFromIt) {
   ASSERT_TRUE(plat::ReplaceText(page_, kDeBl, "10"));
   EXPECT_EQ(Stored(kDeBl), "10");
   EXPECT_NEAR(std::stod(Stored(kDeQe)), wd * mms * 6.0 / 100.0, 1e-4);
+}
+
+// A value the user typed that a field typed after it changes (BL after Qe, the mass after Fs:
+// the value typed last stands) is said in the note under the wizard's switch, kept up to date
+// key by key, and gone once the user types that value again. Qe = w Mms Re / BL^2 with w the
+// resonance on the diameter's piston; Fs = 1 / (2 pi sqrt(Mms Cms)) on the area's piston.
+TEST_F(WizardPage, AChangedTypedValueIsSaid) {
+  constexpr double kPi = 3.14159265358979, kRhoC2 = 1.18 * 344.0 * 344.0;
+  const auto omega = [&](double mms, double vas, double sd) {
+    return 1.0 / std::sqrt(mms / (sd * sd) * vas / kRhoC2);
+  };
+  struct Case {
+    const char* name;
+    WizardText first, then;
+    int32_t watched;
+    const char* what;
+    double expected;  // the watched field's value after `then`
+    double tolerance;
+  };
+  const double sdDiameter = kPi * 0.2 * 0.2 / 4.0;
+  const Case cases[] = {
+      {"BL after Qe", {kDeQe, "0.42"}, {kDeBl, "10"}, kDeQe, "Typed Qe 0.42 Changed\nTo %s From BL",
+       omega(0.030, 0.05, sdDiameter) * 0.030 * 6.0 / 100.0, 1e-4},
+      {"the mass after Fs", {kDeFs, "52"}, {kDeMass, "35"}, kDeFs,
+       "Typed Fs 52 Changed\nTo %s From The Mass", omega(0.035, 0.05, 0.03) / (2.0 * kPi), 1e-3},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetTsWizardState();
+    ASSERT_TRUE(plat::TypeText(page_, c.first.control, c.first.text));
+    EXPECT_EQ(Stored(c.first.control), c.first.text);
+    EXPECT_EQ(plat::GetDlgItemText(page_, kDeWizardNote), "");
+    ASSERT_TRUE(plat::TypeText(page_, c.then.control, c.then.text));
+    EXPECT_EQ(Stored(c.then.control), c.then.text);
+    const std::string now = Stored(c.watched);
+    EXPECT_NEAR(std::stod(now), c.expected, c.tolerance);
+    char said[128];
+    std::snprintf(said, sizeof said, c.what, now.c_str());
+    EXPECT_EQ(plat::GetDlgItemText(page_, kDeWizardNote), said);
+    // Typed again, the value is the user's once more: the note goes.
+    ASSERT_TRUE(plat::TypeText(page_, c.first.control, c.first.text));
+    EXPECT_EQ(Stored(c.first.control), c.first.text);
+    EXPECT_EQ(plat::GetDlgItemText(page_, kDeWizardNote), "");
+  }
+  // A typed Qe that a later field leaves as typed (Fs after Qe: BL follows) says nothing.
+  ResetTsWizardState();
+  ASSERT_TRUE(plat::TypeText(page_, kDeQe, "0.38"));
+  ASSERT_TRUE(plat::TypeText(page_, kDeFs, "45"));
+  EXPECT_EQ(Stored(kDeQe), "0.38");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kDeWizardNote), "");
 }
 
 TEST_F(WizardPage, TypingCharacterByCharacterEndsOnTheValuesOfTheWholeText) {

@@ -453,8 +453,9 @@ int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
     }
     Cx<T> z = 0.01 * zsum;
 
-    // The coil of the run, one driver's; the configuration's factor on the whole.
-    zin[i] = factor * (z + runCoil.Z(p.w, re));
+    // The coil of the run, one driver's (Re alone without "Include Le", as in the response
+    // and the cone); the configuration's factor on the whole.
+    zin[i] = factor * (z + (d.includeLe ? runCoil.Z(p.w, re) : Cx<T>{re, T(0)}));
   }
 
   for (int32_t i = 0; i < kGridPoints; ++i) {

@@ -439,8 +439,9 @@ inline Cx<double> ExpandedCoilSections(double w) {
   return z;
 }
 
-// The voice coil of a run, one for every member of it (response, cone, vent, impedance): the
-// model the impedance curve shows. The "Expanded L-R Model" is the series resistance R5 (a share
+// The voice coil of a run with "Include Le", one for every member of it (response, cone, vent,
+// impedance; without the switch every member takes Re alone): the model the impedance curve
+// shows. The "Expanded L-R Model" is the series resistance R5 (a share
 // of Re) and the four L-R sections; the "Motor Impedance Model" Re and its two power laws; the
 // "Semi-Inductance Model" Re, Leb and the semi-inductance across Rss. Where the chosen model's
 // entries are incomplete (its impedance curve is refused), the coil is Re + j w Le with the
@@ -917,8 +918,10 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
     }
     Cx<T> zin = 0.01 * zsum;
 
-    // The coil of the run, one driver's; the configuration's factor on the whole.
-    zin = zin + coil.Z(p.w, re);
+    // The coil of the run, one driver's; the configuration's factor on the whole. Without
+    // "Include Le" the run's coil is Re alone, here as in the response and the cone: the curve
+    // shows the impedance of the circuit whose level and excursion the other members show.
+    zin = zin + (d.includeLe ? coil.Z(p.w, re) : Cx<T>{re, T(0)});
     if (d.configuration == 1) zin = 0.5 * zin;
     if (d.configuration == 2) zin = 2.0 * zin;
     carriedBl = bl;

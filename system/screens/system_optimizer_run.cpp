@@ -8,6 +8,7 @@
 #include <string>
 
 #include "crossover/optimizer/optimizer_evaluation.h"
+#include "crossover/optimizer/optimizer_miss.h"
 #include "crossover/optimizer/optimizer_packing.h"
 #include "crossover/optimizer/optimizer_validation.h"
 #include "crossover/schematic/component_value_list.h"
@@ -111,32 +112,6 @@ void SysRunFinalEvaluations(bool phase_first) {
 
 // A quit of the program asked for during the run: it ends without a message.
 bool SystemOptimizerQuit = false;
-
-// The SPL error sums |dB| over the error region and has minima of its own besides the one a
-// designer aims at (without "Phase Constr" other networks match the summed level nearly as
-// well: the split ladder started 35-50 % off ends with the tweeter's first shunt coil 17 times
-// its value and the response 0.5-0.7 dB off). A run that ends further from the target than
-// this says how far and where.
-constexpr float kSysRunMissTolerance = 0.5f;
-
-// After the final evaluations: "" when the response lies within the tolerance of the target
-// over the error region, else the line that says by how much at most and where.
-std::string SysRunMissLine() {
-  if (targetCurve == nullptr || responseCurve == nullptr) return {};
-  const ErrorRegion region = OptimizerErrorRegion(OptimizerWords);
-  float worst = 0.0f;
-  int32_t at = -1;
-  for (int32_t k = 0; k < kGridPoints; k++) {
-    if (!region.Contains(k)) continue;
-    const float miss = std::abs(targetCurve[k] - responseCurve[k]);
-    if (miss > worst) worst = miss, at = k;
-  }
-  if (!(worst > kSysRunMissTolerance) || at < 0) return {};
-  char text[160];
-  std::snprintf(text, sizeof text, "\nThe Response Still Lies Up To %.2f dB From The Target (At %.0f Hz)",
-                double(worst), double(FrequencyGrid[at]));
-  return text;
-}
 
 }  // namespace
 
@@ -255,7 +230,7 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
   if (const plat::Hwnd plot = WindowHandle(kWinSystemCadOptimizer)) plat::InvalidateWindow(plot, true);
   SysRunProgressLine(page, variables, true);
   SysRunImpedanceLine(page);
-  SysRunMessage((OptimizerRunEndText(end, w.trialCount) + SysRunMissLine()).c_str());
+  SysRunMessage((OptimizerRunEndText(end, w.trialCount) + OptimizerMissLine(responseCurve)).c_str());
   return 0;
 }
 

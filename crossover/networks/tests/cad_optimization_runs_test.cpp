@@ -5,6 +5,8 @@
 // a run.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <utility>
 
@@ -387,6 +389,54 @@ TEST_F(TwoWayRun, OneRunFromEveryStartPattern) {
       worst = std::max(worst, std::abs(TwoWayDb(FrequencyGrid[k], found) - target[size_t(k)]));
     EXPECT_LT(worst, 0.05) << name;
   }
+}
+
+// A target no values of the network can meet: the known response with a 3 dB bump an octave
+// wide around 3 kHz. The run from the page ends where it can, and its message says how far the
+// response still lies from the target and where: the figure is the largest distance of the
+// closed form of the values it found ("New Val") from the target over the optimise range (to
+// 0.05 dB), the frequency one where the closed form lies that far; the plot shows that response.
+TEST_F(TwoWayRun, AMissedTargetIsSaidWithHowFarAndWhere) {
+  std::vector<float> target(kGridPoints);
+  for (int32_t k = 0; k < kGridPoints; ++k) {
+    const double octaves = std::log2(FrequencyGrid[k] / 3000.0);
+    target[size_t(k)] =
+        float(TwoWayDb(FrequencyGrid[k], kKnownTwoWay) + 3.0 * std::exp(-8.0 * octaves * octaves));
+  }
+  {
+    std::ofstream out(target_path_, std::ios::binary | std::ios::trunc);
+    for (int32_t k = 0; k < kGridPoints; ++k)
+      out << FrequencyGrid[k] << "  " << target[size_t(k)] << "  0\r\n";
+  }
+  ShowSavedTarget();
+  const plat::Hwnd page = PickOneValuePerWay();
+  plat::QueueFileAnswer(target_path_);
+  Press(page, kOptMainOptimize);
+  const std::vector<std::string> said = Shown();
+  ASSERT_EQ(said.size(), 1u);
+  const std::string head = "Optimisation completed\nThe Response Still Lies Up To ";
+  ASSERT_EQ(said[0].rfind(head, 0), 0u) << said[0];
+  double figure = 0.0, hertz = 0.0;
+  ASSERT_EQ(std::sscanf(said[0].c_str() + head.size(), "%lf dB From The Target (At %lf Hz)",
+                        &figure, &hertz),
+            2)
+      << said[0];
+  TwoWayValues found = kKnownTwoWay;
+  found[0] = OptimizerNewValues[woofer_l_]->parameters[1];
+  found[3] = OptimizerNewValues[tweeter_c_]->parameters[2];
+  double worst = 0.0, at_said = -1.0;
+  std::vector<float> optimised(kGridPoints);
+  for (int32_t k = 0; k < kGridPoints; ++k) {
+    optimised[size_t(k)] = float(TwoWayDb(FrequencyGrid[k], found));
+    if (k < OptimizerWords.optimizeStart || k >= OptimizerWords.optimizeEnd) continue;
+    const double off = std::abs(optimised[size_t(k)] - target[size_t(k)]);
+    worst = std::max(worst, off);
+    if (std::abs(FrequencyGrid[k] - hertz) <= 0.5) at_said = off;
+  }
+  EXPECT_GT(worst, 0.5);
+  EXPECT_NEAR(figure, worst, 0.05);
+  EXPECT_NEAR(at_said, worst, 0.05) << hertz << " Hz";
+  ExpectOptimisedCurveAt(optimised);
 }
 
 // "Zin [ohm] Constr" at 6 ohm with its weight at 50: the run gives up some of the SPL fit to

@@ -551,6 +551,7 @@ TEST_F(BandpassTest, TwoDriversInParallelHaveHalfTheImpedanceOfOneInHalfTheVolum
         Text(r, kFieldModelR1 + 22 * n, 40.0 + 10.0 * n);
         Text(r, kFieldModelL1 + 22 * n, 25.0);
       }
+      SetDriverInt(r, kFieldIncludeLe, 1);  // the coil in the run, so in its impedance
       SetDriverInt(r, kFieldConfiguration, configuration);
       EXPECT_EQ(row.member(0), 0);
       std::vector<cx> z(kGridPoints);
@@ -595,6 +596,7 @@ TEST_F(BandpassTest, VoiceCoilModelsAddTheirClosedForms) {
     const double motor[4] = {kr, xr, ki, xi};
     for (int32_t n = 0; n < 4; ++n) Text(r, kFieldModelKr + 11 * n, motor[n]);
     SetDriverInt(r, kFieldVoiceCoilModel, row.model);
+    SetDriverInt(r, kFieldIncludeLe, 1);  // the coil in the run, so in its impedance
     ASSERT_EQ(ComputeBP2ImpedanceCurves(0), 0);
     for (int32_t i = 0; i < kGridPoints; i += 3) {
       const double f = FrequencyGrid[i], w = 2.0 * kTestPi * f;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "crossover/solver/circuit_transfer.h"
+#include "enclosure/solver/dipole_families.h"
 #include "enclosure/solver/tests/dipole_fixture.h"
 #include "numerics/constants.h"
 #include "store/preferences.h"

@@ -361,6 +361,7 @@ TEST_F(MemberFrameTest, PairsInTwiceTheBoxScaleTheWholeImpedanceOnce) {
       Text(r, kFieldModelR1 + 22 * n, 40.0 + 10.0 * n);
       Text(r, kFieldModelL1 + 22 * n, 25.0);
     }
+    SetDriverInt(r, kFieldIncludeLe, 1);  // the coil in the run, so in its impedance
     SetDriverInt(r, kFieldConfiguration, configuration);
     Text(r, kFieldRearVb, boxFactor * design_.VbLitres());
     EXPECT_EQ(ComputeVentedImpedanceCurves(0), 0);

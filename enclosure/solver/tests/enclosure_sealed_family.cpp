@@ -89,6 +89,39 @@ TEST_F(SealedFamilyTest, ImpedancePeaksAtFcWithTheHeightOfTheQRatio) {
   EXPECT_EQ(LastLegend(kKindZin), "Sealed Zin  Rear V=66.7Lt, Rear Q=1000.0");
 }
 
+// One coil per run: the impedance curve is the circuit's whose level and excursion the other
+// members show. Closed form: Zin = Zvc + BL^2 / Zm, Zm = Rms + j w Mms + 1 / (j w Cms) +
+// Sd^2 (Rab || 1 / (j w Cab)), the box's leak Rab = Qb / (wc Cab); Zvc = Re with "Include Le"
+// off, and with it on the coil of the impedance model, here one L-R section: Re + Ze || j w Le.
+TEST_F(SealedFamilyTest, ImpedanceTakesTheCoilTheSwitchGivesTheRun) {
+  VentedDesign v;
+  v.qms = 5.0;
+  v.qes = 0.45;
+  v.alpha = 2.0;
+  const std::complex<double> j(0.0, 1.0);
+  const double sd = v.Sd(), mms = v.Mms(), cms = v.Cms(), bl = v.Bl();
+  const double rms = 2.0 * kTestPi * v.fs * mms / v.qms;
+  const double cab = v.VbLitres() * 0.001 / (kRho * kC * kC);
+  const double rab = v.ql / (2.0 * kTestPi * v.fs * std::sqrt(1.0 + v.alpha) * cab);
+  constexpr double kLe = 1.5e-3, kZe = 40.0;  // H, ohm
+  for (const int32_t includeLe : {0, 1}) {
+    SCOPED_TRACE(includeLe ? "Include Le on" : "Include Le off");
+    SetVented(v);
+    WriteOneSectionCoil(Driver(), kLe * 1000.0, kZe);
+    SetDriverInt(Driver(), kFieldIncludeLe, includeLe);
+    ASSERT_EQ(ComputeSealedImpedanceCurves(0), 0);
+    const std::vector<float> z = LastCurve(kKindZin);
+    for (int32_t i = 0; i < kGridPoints; i += 25) {
+      const double w = 2.0 * kTestPi * FrequencyGrid[i];
+      const std::complex<double> box = 1.0 / (1.0 / rab + j * w * cab);
+      const std::complex<double> zm = rms + j * w * mms + 1.0 / (j * w * cms) + sd * sd * box;
+      const std::complex<double> coil = kZe * j * w * kLe / (kZe + j * w * kLe);
+      const double truth = std::abs(v.re + (includeLe ? coil : 0.0) + bl * bl / zm);
+      ASSERT_NEAR(z[i], truth, 0.01 * truth) << FrequencyGrid[i] << " Hz";
+    }
+  }
+}
+
 TEST_F(SealedFamilyTest, BoxPressureIsTheAdiabaticSpringOfTheSweptVolume) {
   VentedDesign v;
   v.qms = 5.0;

@@ -1,0 +1,234 @@
+// The crossover optimizer on a three-way whose optimum is known: second-order low-pass to the
+// woofer, a second-order band-pass to the midrange, second-order high-pass to the tweeter, each
+// driver a coil Re + j omega Le with its own acoustic roll-off and level. The target is the
+// response of the known values; all eight reactive values are picked and started 30 to 50 % off
+// in several sign patterns. Every run says why it ended, and says how far it is whenever its
+// response ends more than 0.5 dB from the target; the test checks that claim against the closed
+// form of the values it found (voltage dividers of the ladder), and that most starts end at the
+// target.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "crossover/networks/cad_optimizer_run.h"
+#include "crossover/optimizer/optimizer_miss.h"
+#include "crossover/optimizer/tests/optimizer_test_support.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
+#include "store/optimizer_state.h"
+
+namespace kv::solver_test {
+namespace {
+
+// L1 (mH) and C1 (uF) to the woofer; C2, L2 the band-pass's high-pass half and L3, C3 its
+// low-pass half to the midrange; C4, L4 to the tweeter.
+using ThreeWayValues = std::array<double, 8>;
+constexpr ThreeWayValues kKnown = {2.7, 22.0, 33.0, 1.8, 0.6, 6.8, 6.8, 0.25};
+constexpr double kCoilR = 0.3;   // ohm, of each series coil (L1, L3): not picked
+constexpr double kShuntR = 0.1;  // ohm, of each shunt coil (L2, L4): not picked
+
+const DriverModel kWooferCoil{6.0, 0.5};
+const DriverModel kMidCoil{6.0, 0.2};
+const DriverModel kTweeterCoil{5.5, 0.05};
+
+// A driver's acoustic roll-off: second-order high-pass at fc, Q 0.707.
+Cd HighPass(double f, double fc) {
+  const Cd s(0.0, f / fc);
+  return s * s / (s * s + s / 0.707 + 1.0);
+}
+constexpr double kWooferFs = 40.0, kMidFs = 250.0, kTweeterFs = 1200.0;
+constexpr double kMidDb = 1.0, kTweeterDb = 2.0;  // levels over the woofer's 90 dB
+
+// The mode-1 level by the ladder's voltage dividers: a 1 V source of 0.001 ohm, each way's driver
+// voltage times its roll-off and level gain, the three summed.
+double ThreeWayDb(double f, const ThreeWayValues& v) {
+  const Cd zw = kWooferCoil.Z(f), zm = kMidCoil.Z(f), zt = kTweeterCoil.Z(f);
+  const Cd woofer_shunt = Parallel(ZC(f, v[1]), zw);
+  const Cd woofer_way = kCoilR + ZL(f, v[0]) + woofer_shunt;
+  const Cd mid_shunt = Parallel(ZC(f, v[5]), zm);
+  const Cd mid_tail = kCoilR + ZL(f, v[4]) + mid_shunt;
+  const Cd mid_node = Parallel(kShuntR + ZL(f, v[3]), mid_tail);
+  const Cd mid_way = ZC(f, v[2]) + mid_node;
+  const Cd tweeter_shunt = Parallel(kShuntR + ZL(f, v[7]), zt);
+  const Cd tweeter_way = ZC(f, v[6]) + tweeter_shunt;
+  const Cd input = Parallel(Parallel(woofer_way, mid_way), tweeter_way);
+  const Cd v1 = input / (input + 0.001);
+  const Cd woofer = v1 * woofer_shunt / woofer_way;
+  const Cd mid = v1 * mid_node / mid_way * mid_shunt / mid_tail;
+  const Cd tweeter = v1 * tweeter_shunt / tweeter_way;
+  const Cd h = woofer * HighPass(f, kWooferFs) +
+               std::pow(10.0, kMidDb / 20.0) * mid * HighPass(f, kMidFs) +
+               std::pow(10.0, kTweeterDb / 20.0) * tweeter * HighPass(f, kTweeterFs);
+  return Db(h);
+}
+
+class ThreeWayRun : public OptimizerTest {
+ protected:
+  void SetUp() override {
+    OptimizerTest::SetUp();
+    OptimizerSettings = OptimizerSettingsRecord{};
+    ClearCad();
+    const ThreeWayValues& v = kKnown;
+    AddInput(1);
+    AddGround(0);
+    values_[0] = {AddRL(1, 2, float(kCoilR), float(v[0])), 1};
+    values_[1] = {AddC(2, 0, float(v[1])), 2};
+    CadElements[AddElement(kCadDriver, 2, 0)]->driver_kind = 1;
+    values_[2] = {AddElement(kCadCapacitorH, 1, 3, {{2, float(v[2])}}), 2};
+    values_[3] = {AddRL(3, 0, float(kShuntR), float(v[3])), 1};
+    values_[4] = {AddElement(kCadSeriesLRH, 3, 4, {{0, float(kCoilR)}, {1, float(v[4])}}), 1};
+    values_[5] = {AddC(4, 0, float(v[5])), 2};
+    CadElements[AddElement(kCadDriver, 4, 0)]->driver_kind = 3;
+    values_[6] = {AddElement(kCadCapacitorH, 1, 5, {{2, float(v[6])}}), 2};
+    values_[7] = {AddRL(5, 0, float(kShuntR), float(v[7])), 1};
+    CadElements[AddElement(kCadDriver, 5, 0)]->driver_kind = 4;
+    const char* nodes[3] = {"2", "4", "5"};
+    const int32_t kinds[3] = {1, 3, 4};
+    for (int32_t t = 0; t < 3; ++t) {
+      SetTrace(t, nodes[t]);
+      SystemDriverSlots.driver_kinds[t] = kinds[t];
+      SystemDriverSlots.polar_angle_indexes[t] = 37;
+    }
+    SetDriver(1, [](double f) { return HighPass(f, kWooferFs); }, "90.0", kWooferCoil);
+    SetDriver(3, [](double f) { return HighPass(f, kMidFs); }, "91.0", kMidCoil);
+    SetDriver(4, [](double f) { return HighPass(f, kTweeterFs); }, "92.0", kTweeterCoil);
+    for (const int32_t kind : {1, 3, 4}) RecordOfKind(kind).impedance_complex_valid = 1;
+    // The error region: 60 Hz to 15 kHz.
+    int32_t from = 0, to = kGridPoints - 1;
+    while (from < kGridPoints - 1 && FrequencyGrid[from] < 60.0f) ++from;
+    while (to > 0 && FrequencyGrid[to] > 15000.0f) --to;
+    SetErrorRanges(from, to, 0, 0);
+    // The target: the ladder's closed form of the known values, which the program's own
+    // evaluation of those values meets.
+    CopyLiveToWorkingCopy();
+    ASSERT_EQ(SolveCadOptimizerSpl(OptimizerPassKind::Initial), 0);
+    for (int32_t k = 0; k < kGridPoints; ++k) {
+      targetCurve[k] = float(ThreeWayDb(FrequencyGrid[k], kKnown));
+      ASSERT_NEAR(responseCurve[k], targetCurve[k], 0.01) << FrequencyGrid[k];
+    }
+    BuildComponentLabels();
+    for (int32_t s = 0; s < kComponentLabelCount; ++s)
+      if (ComponentOptimizeFlags[s] != kOptimizeFixed) ComponentOptimizeFlags[s] = 0;
+    for (const auto& [element, parameter] : values_) {
+      int32_t number = -1;
+      WalkComponentNumbers(
+          [&](int32_t e, const ComponentValueEntry* entries, int32_t count, int32_t first) {
+            for (int32_t j = 0; j < count; ++j)
+              if (e == element && entries[j].parameter == parameter) number = first + j;
+          });
+      ASSERT_GE(number, 0);
+      ComponentOptimizeFlags[number] = kOptimizeOn;
+    }
+    plat::ClearMessageBoxRecord();
+  }
+
+  void Start(const std::array<double, 8>& factors) {
+    for (size_t i = 0; i < values_.size(); ++i)
+      for (CadValueRecord** set : {CadValueRecords, OptimizerValueRecords})
+        set[values_[i].first]->parameters[values_[i].second] = float(kKnown[i] * factors[i]);
+  }
+  ThreeWayValues Found() const {
+    ThreeWayValues found{};
+    for (size_t i = 0; i < values_.size(); ++i)
+      found[i] = OptimizerValueRecords[values_[i].first]->parameters[values_[i].second];
+    return found;
+  }
+  static int32_t Run() {
+    plat::Image image(600, 400);
+    auto dc = plat::MakeImageDc(image);
+    return RunCadOptimizer(*dc, nullptr, nullptr);
+  }
+
+  std::array<std::pair<int32_t, int32_t>, 8> values_{};
+};
+
+struct ThreeWayStart {
+  const char* name;
+  std::array<double, 8> factors;
+};
+
+// Twelve starts, 30 to 50 % off: every value up, every value down, alternating both ways, the
+// ways against each other, and mixed patterns of 30, 40 and 50 %.
+const ThreeWayStart kStarts[] = {
+    {"all +30 %", {1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3, 1.3}},
+    {"all -30 %", {0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7, 0.7}},
+    {"all +50 %", {1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5, 1.5}},
+    {"all -50 %", {0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5, 0.5}},
+    {"+-40 %", {1.4, 0.6, 1.4, 0.6, 1.4, 0.6, 1.4, 0.6}},
+    {"-+40 %", {0.6, 1.4, 0.6, 1.4, 0.6, 1.4, 0.6, 1.4}},
+    {"woofer up, tweeter down", {1.5, 1.5, 1.3, 0.7, 1.3, 0.7, 0.5, 0.5}},
+    {"woofer down, tweeter up", {0.5, 0.5, 0.7, 1.3, 0.7, 1.3, 1.5, 1.5}},
+    {"mixed 1", {1.35, 0.65, 0.55, 1.45, 1.3, 1.5, 0.6, 1.4}},
+    {"mixed 2", {0.65, 1.45, 1.35, 0.55, 0.5, 1.3, 1.4, 0.7}},
+    {"mixed 3", {1.45, 1.35, 0.6, 0.7, 1.5, 0.55, 1.3, 0.65}},
+    {"mixed 4", {0.7, 0.55, 1.5, 1.4, 0.65, 0.6, 0.5, 1.35}},
+};
+
+// Every start: the run ends "Optimisation completed" (no cap, no refusal), followed by the miss
+// line exactly when the closed form of the values it found lies more than 0.5 dB from the
+// target somewhere in the region, and then with that figure (to 0.05 dB) and that point's
+// frequency. Every start ends within 0.5 dB of the target (without the escapes "all -50 %"
+// ended 0.81 dB off, its values 35-50 % wrong), most within 0.05 dB.
+TEST_F(ThreeWayRun, EveryStartSaysWhetherItReachedTheTarget) {
+  int32_t within = 0, reached = 0, evaluations = 0, escapes = 0;
+  std::string report;
+  for (const ThreeWayStart& start : kStarts) {
+    SCOPED_TRACE(start.name);
+    Start(start.factors);
+    plat::ClearMessageBoxRecord();
+    ASSERT_EQ(Run(), 0);
+    const ThreeWayValues found = Found();
+    double worst = 0.0;
+    int32_t at = -1;
+    for (int32_t k = OptimizerWords.optimizeStart; k < OptimizerWords.optimizeEnd; ++k) {
+      const double off = std::abs(ThreeWayDb(FrequencyGrid[k], found) - targetCurve[k]);
+      if (off > worst) worst = off, at = k;
+    }
+    ASSERT_GE(at, 0);
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 1u);
+    // Within 0.05 dB of the 0.5 dB tolerance the single-precision solve and the closed form
+    // may fall on either side of it; elsewhere the message must say which side the run is on.
+    const std::string head = "Optimisation completed\nThe Response Still Lies Up To ";
+    if (worst > 0.55) {
+      ASSERT_EQ(said[0].rfind(head, 0), 0u) << said[0];
+      double figure = 0.0, hertz = 0.0;
+      ASSERT_EQ(std::sscanf(said[0].c_str() + head.size(), "%lf dB From The Target (At %lf Hz)",
+                            &figure, &hertz),
+                2)
+          << said[0];
+      EXPECT_NEAR(figure, worst, 0.05) << said[0];
+      int32_t k = OptimizerWords.optimizeStart;
+      while (k + 1 < OptimizerWords.optimizeEnd && FrequencyGrid[k] < hertz - 0.5) ++k;
+      EXPECT_NEAR(std::abs(ThreeWayDb(FrequencyGrid[k], found) - targetCurve[k]), worst, 0.05)
+          << hertz << " Hz";
+    } else if (worst < 0.45) {
+      EXPECT_EQ(said[0], "Optimisation completed");
+    }
+    if (worst < 0.5) ++within;
+    if (worst < 0.05) ++reached;
+    EXPECT_TRUE(CadOptimizerLastRun.end == RosenbrockEnd::Converged ||
+                CadOptimizerLastRun.end == RosenbrockEnd::History ||
+                CadOptimizerLastRun.end == RosenbrockEnd::ErrorBound);
+    evaluations += CadOptimizerLastRun.evaluations;
+    escapes += CadOptimizerLastRun.escapes;
+    char row[200];
+    std::snprintf(row, sizeof row, "%-26s %5.2f dB  %5d evaluations  %d escapes\n", start.name,
+                  worst, CadOptimizerLastRun.evaluations, CadOptimizerLastRun.escapes);
+    report += row;
+  }
+  std::printf("%s%d of 12 within 0.5 dB of the target, %d within 0.05 dB; %d evaluations, %d "
+              "escapes\n",
+              report.c_str(), within, reached, evaluations, escapes);
+  EXPECT_EQ(within, 12);
+  EXPECT_GE(reached, 9);
+}
+
+}  // namespace
+}  // namespace kv::solver_test
