@@ -87,10 +87,22 @@ void RefreshWindow(int32_t childId) {
 }
 
 void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height) {
+  // A window taller (wider) than the room below the frame's menu bar starts at the room's top
+  // (left): a dialog made too large for the room scrolls inside a frame the room holds, and
+  // shows from its first row down; any other shows as much of itself as the room allows.
+  const plat::Rect area = plat::VisibleArea(window);
+  if (area.Height() > 0 && height > area.Height()) y = area.top;
+  if (area.Width() > 0 && width > area.Width()) x = area.left;
   plat::MoveWindow(window, x, y, width, height);
   plat::ShowWindow(window, plat::kShowNormal);
   if (plat::ClientToScreen(window, {0, 0}).y > plat::GetWindowRect(window).top)
     plat::MoveWindow(window, x, y, width, height);
+  // The frame as shown (a scrolled one has its bars besides) is kept inside the room it fits.
+  const plat::Rect shown = plat::GetWindowRect(window);
+  if (area.Width() <= 0 || shown.Width() > area.Width() || shown.Height() > area.Height()) return;
+  const int32_t left = std::clamp(shown.left, area.left, area.right - shown.Width());
+  const int32_t top = std::clamp(shown.top, area.top, area.bottom - shown.Height());
+  if (left != shown.left || top != shown.top) plat::MoveWindow(window, left, top, width, height);
 }
 
 plat::Rect ChildScreenRect(int32_t childId) {
@@ -331,6 +343,28 @@ void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> kee
   if (clear && HiddenArea(dialogId, views) < before) return;
   for (size_t i = 0; i < views.size(); ++i) MoveBack(views[i], was[i]);
   MoveBack(dialogId, controlWas);
+}
+
+void KeepControlOffItsViews(int32_t dialogId) {
+  switch (dialogId) {
+    case kWinOptimization:
+      PlaceControlAmongViews(dialogId, {kWinCadOptimizer, kWinComponentCadSelection},
+                             {kWinCadEditor});
+      break;
+    case kWinDigiFilter:
+      PlaceControlAmongViews(dialogId, {kWinDigitalFilterDesign, kWinComponentCadSelection},
+                             {kWinCadEditor});
+      break;
+    case kWinDigiEqualizer:
+      PlaceControlAmongViews(dialogId, {kWinDigitalEqualizerDesign, kWinComponentCadSelection},
+                             {kWinCadEditor});
+      break;
+    case kWinTabEditorControl:
+      PlaceControlAmongViews(dialogId, {}, {kWinDriverEditor});
+      break;
+    default:
+      break;
+  }
 }
 
 void MoveDialogClearOf(int32_t dialogId, std::initializer_list<int32_t> inViewIds) {

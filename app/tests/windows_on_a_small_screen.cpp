@@ -1,7 +1,10 @@
-// The crossover screens on a 1280 x 800 screen, opened through the menus after "CAD Schematic
-// Editor": the optimizer's plot and control both clear of the component palette and of each
-// other; the digital filter's control clear of the palette and, with no room beside its design
-// window, over as little of it as the screen allows.
+// The screens on a 1280 x 800 screen, opened through the menus: every window the menus open
+// inside the screen; the crossover optimizer's plot and control both clear of the component
+// palette and of each other, the control over as little of the schematic as the screen allows;
+// the digital filter's control clear of the palette and, with no room beside its design window,
+// over as little of it as the screen allows; the screens taller than the room below the menu bar
+// inside it, with every plot and control in reach; the driver parameter editor and the CSD
+// windows over as little of the windows they serve as the screen allows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,13 +12,18 @@
 #include <iterator>
 #include <string>
 
+#include "app/testing/every_window_walk.h"
 #include "app/testing/startup_fixture.h"
 #include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/testing/offscreen_screen.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_blcas_parameters.h"
 #include "shell/frame.h"
+#include "shell/tab_pages.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 
@@ -102,6 +110,106 @@ TEST_F(SmallScreenCrossover, FemControlLeavesThePlanAndTheViewsInView) {
   // The response window, moved, covers none of the others.
   for (const int32_t id : {kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel})
     EXPECT_EQ(Covered(OnScreen(kWinFemFrequencyResponse), OnScreen(id)), 0) << id;
+}
+
+// Every window and dialog the menus open, each in turn, lies inside the screen's work area
+// below the menu bar (a child inside the frame's client area).
+TEST_F(SmallScreenCrossover, EveryWindowTheMenusOpenLiesInsideTheScreen) {
+  testing::ExpectEveryWindowInside("1280 x 800");
+}
+
+// "Non-linear Parameters II" (taller than the room below the menu bar) and "Measurement
+// Systems" (the MLS / ESS control, 800 pixels tall): each stands at the top of the room, whole
+// inside it, its client at its template's size inside scroll bars, with every plot of it (the
+// BL/Cas screen's three, the "Excursion vs. Time" plot along its bottom) and the control's pages
+// inside that client.
+TEST_F(SmallScreenCrossover, TallScreensStandInsideTheRoomWithEveryPlotInReach) {
+  Choose(cmd::kNonLinearParameters2);
+  ASSERT_TRUE(IsOpen(kWinBlCasParameters));
+  const plat::Hwnd blcas = WindowHandle(kWinBlCasParameters);
+  const plat::Rect area = plat::VisibleArea(blcas);
+  EXPECT_GE(area.top, plat::ClientToScreen(FrameWindow, {0, 0}).y);
+  const plat::Rect frame = OnScreen(kWinBlCasParameters);
+  EXPECT_TRUE(testing::LiesInside(frame, area))
+      << testing::RectText(frame) << " in " << testing::RectText(area);
+  EXPECT_EQ(frame.top, area.top);
+  const plat::Rect client = plat::GetClientRect(blcas);
+  EXPECT_GE(client.Height(), plat::MapDialogRect(blcas, {0, 0, 480, 438}).Height());
+  EXPECT_GT(client.Height(), frame.Height()) << "the client scrolls inside the frame";
+  for (const int32_t plot : {kBlcCurvePlot, kBlcSweepPlot, kBlcExcursionPlot}) {
+    const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(blcas, plot));
+    EXPECT_TRUE(testing::LiesInside(r, client)) << plot << " " << testing::RectText(r);
+  }
+
+  Choose(cmd::kMeasurementSystems);
+  ASSERT_TRUE(IsOpen(kWinTabMlsControl));
+  const plat::Hwnd control = WindowHandle(kWinTabMlsControl);
+  const plat::Rect room = plat::VisibleArea(control);
+  const plat::Rect c = OnScreen(kWinTabMlsControl);
+  EXPECT_TRUE(testing::LiesInside(c, room))
+      << testing::RectText(c) << " in " << testing::RectText(room);
+  EXPECT_EQ(c.top, room.top);
+  const plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
+  ASSERT_NE(tabs, nullptr);
+  const plat::Rect t = plat::GetWindowRect(tabs);
+  EXPECT_TRUE(testing::LiesInside(t, plat::GetClientRect(control))) << testing::RectText(t);
+}
+
+// The crossover optimizer's control covers as little of the schematic as any place on the
+// screen clear of the palette and the optimizer's plot; the driver parameter editor as little of
+// the driver editor's plot as any place on the screen.
+TEST_F(SmallScreenCrossover, ControlsCoverTheLeastTheScreenAllowsOfWhatTheyServe) {
+  Choose(cmd::kCadSchematicEditor);
+  Choose(cmd::kCrossoverOptimizer);
+  ASSERT_TRUE(IsOpen(kWinOptimization));
+  const plat::Rect control = OnScreen(kWinOptimization);
+  const plat::Rect schematic = OnScreen(kWinCadEditor);
+  const int64_t least = testing::LeastCoverPossible(
+      control.Width(), control.Height(), plat::VisibleArea(WindowHandle(kWinOptimization)),
+      {OnScreen(kWinComponentCadSelection), OnScreen(kWinCadOptimizer)}, {schematic});
+  ASSERT_GE(least, 0);
+  EXPECT_EQ(testing::CoveredArea(control, schematic), least)
+      << "the control at " << testing::RectText(control) << " over the schematic at "
+      << testing::RectText(schematic);
+
+  Choose(cmd::kDriverEditor);
+  ASSERT_TRUE(IsOpen(kWinTabEditorControl));
+  ASSERT_TRUE(IsOpen(kWinDriverEditor));
+  const plat::Rect editor = OnScreen(kWinTabEditorControl);
+  const plat::Rect plot = OnScreen(kWinDriverEditor);
+  const int64_t fewest = testing::LeastCoverPossible(
+      editor.Width(), editor.Height(), plat::VisibleArea(WindowHandle(kWinTabEditorControl)), {},
+      {plot});
+  EXPECT_EQ(testing::CoveredArea(editor, plot), fewest)
+      << "the editor at " << testing::RectText(editor) << " over the plot at "
+      << testing::RectText(plot);
+}
+
+// The measurement control's "CSD" tab opens its four windows: where the frame has no room for
+// them side by side, they cover as little of one another as their places allow; none covers
+// another's title bar, and the control covers none of them.
+TEST_F(SmallScreenCrossover, CsdWindowsCoverLittleOfOneAnother) {
+  Choose(cmd::kMeasurementSystems);
+  const plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
+  ASSERT_NE(tabs, nullptr);
+  ASSERT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), 4));  // "CSD"
+  plat::PumpMessages();
+  const int32_t windows[] = {kWinCsdFrequencyDomain, kWinCsdToneBurst, kWinSpectrogram,
+                             kWinWaveletSpectrogram};
+  const plat::Rect control = OnScreen(kWinTabMlsControl);
+  int64_t shared = 0, total = 0;
+  for (const int32_t a : windows) {
+    ASSERT_TRUE(IsOpen(a)) << a;
+    const plat::Rect r = OnScreen(a);
+    total += int64_t(r.Width()) * r.Height();
+    std::printf("CSD window %d: %s\n", a, testing::RectText(r).c_str());
+    EXPECT_EQ(Covered(control, r), 0) << a << " " << testing::RectText(r);
+    for (const int32_t b : windows)
+      if (a < b) shared += Covered(r, OnScreen(b));
+  }
+  std::printf("CSD windows share %lld px^2 of %lld\n", static_cast<long long>(shared),
+              static_cast<long long>(total));
+  EXPECT_LT(shared * 10, total);
 }
 
 }  // namespace

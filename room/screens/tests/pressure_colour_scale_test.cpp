@@ -11,11 +11,13 @@
 #include "platform/clipboard.h"
 #include "platform/draw_trace.h"
 #include "platform/menu.h"
+#include "platform/window.h"
 #include "platform/testing/text_fit.h"
 #include "platform/testing/traced_paint.h"
 #include "resources/command_ids.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
+#include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -70,6 +72,43 @@ TEST_F(FemContainerLegend, CellsRunFromDarkRedThroughGreenToDarkBlue) {
   // And on the screen: the middle of the top, the two middle and the bottom cells.
   const plat::Image image = plat::CaptureClientArea(container);
   for (int32_t k : {0, 17, 18, 35}) EXPECT_EQ(image.Pixel(20, 15 + 10 * k), kLegendCells[k]) << k;
+}
+
+// Both finite-element containers ("Room/Car FEM 3D", "Room/House DEL 3D"): each label of the
+// legend stands whole in the strip between the cells and the tab control, its ink inside its
+// cell, clear of the control by the gap two texts keep.
+TEST_F(FemContainerLegend, LabelsStandWholeBetweenTheCellsAndTheTabs) {
+  Start();
+  const struct {
+    int32_t command, id;
+    TabContainerId tabs;
+  } containers[] = {{cmd::kRoomFem3d, kWinTabFemControl, kTabFemControl},
+                    {cmd::kRoomDel3d, kWinTabDelControl, kTabDelControl}};
+  for (const auto& [command, id, tabs] : containers) {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, command));
+    plat::PumpMessages();
+    const plat::Hwnd container = WindowHandle(id);
+    ASSERT_NE(container, nullptr);
+    const plat::uitest::TracedPaint paint = plat::uitest::TraceRepaint(container);
+    ASSERT_NE(TabContainerControl[tabs], nullptr);
+    const int32_t tabsLeft = plat::GetWindowRect(TabContainerControl[tabs]).left;
+    const plat::Image image = plat::CaptureClientArea(container);
+    for (const char* label : {"1.0", "0.0", "-1.0"}) {
+      const auto t = std::find_if(paint.texts.begin(), paint.texts.end(),
+                                  [&](const auto& x) { return x.text == label; });
+      ASSERT_NE(t, paint.texts.end()) << label;
+      const plat::Rect& cell = t->cell;
+      EXPECT_GE(cell.left, 31) << label;
+      EXPECT_LE(cell.right + plat::text_fit::kTextGap, tabsLeft)
+          << label << " ends at " << cell.right << ", the tabs begin at " << tabsLeft;
+      EXPECT_LE(cell.bottom, plat::GetClientRect(container).bottom) << label;
+      // No ink of the label right of its cell up to the tabs.
+      const plat::Colour back = image.Pixel(cell.right + 1, cell.bottom + 2);
+      for (int32_t x = cell.right; x < tabsLeft; ++x)
+        for (int32_t y = cell.top; y < cell.bottom; ++y)
+          EXPECT_EQ(image.Pixel(x, y), back) << label << " at " << x << "," << y;
+    }
+  }
 }
 
 }  // namespace pressure_colour_scale_test
