@@ -348,19 +348,18 @@ void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> kee
 void KeepControlOffItsViews(int32_t dialogId) {
   switch (dialogId) {
     case kWinOptimization:
-      PlaceControlAmongViews(dialogId, {kWinCadOptimizer, kWinComponentCadSelection},
-                             {kWinCadEditor});
+      PlaceDialogLeastOver(dialogId, {kWinCadOptimizer, kWinComponentCadSelection}, {kWinCadEditor});
       break;
     case kWinDigiFilter:
-      PlaceControlAmongViews(dialogId, {kWinDigitalFilterDesign, kWinComponentCadSelection},
-                             {kWinCadEditor});
+      PlaceDialogLeastOver(dialogId, {kWinDigitalFilterDesign, kWinComponentCadSelection},
+                           {kWinCadEditor});
       break;
     case kWinDigiEqualizer:
-      PlaceControlAmongViews(dialogId, {kWinDigitalEqualizerDesign, kWinComponentCadSelection},
-                             {kWinCadEditor});
+      PlaceDialogLeastOver(dialogId, {kWinDigitalEqualizerDesign, kWinComponentCadSelection},
+                           {kWinCadEditor});
       break;
     case kWinTabEditorControl:
-      PlaceControlAmongViews(dialogId, {}, {kWinDriverEditor});
+      PlaceDialogLeastOver(dialogId, {}, {kWinDriverEditor});
       break;
     default:
       break;

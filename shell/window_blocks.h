@@ -94,7 +94,7 @@ void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> kee
 // crossover optimizer's and the digital filter's and equalizer's controls, the driver parameter
 // editor. Each stands clear of the plot it draws into and of the component palette, and covers
 // as little as it can of the schematic (the driver editor's plot) it edits, by
-// PlaceControlAmongViews. Nothing for other windows.
+// PlaceDialogLeastOver. Nothing for other windows.
 void KeepControlOffItsViews(int32_t dialogId);
 // Moves the open top-level dialog `dialogId` off the open windows of `inViewIds` (children or
 // top-level dialogs): to the nearest place on the screen beside the one it covers most that
