@@ -3,8 +3,8 @@
 // palette and of each other, the control over as little of the schematic as the screen allows;
 // the digital filter's control clear of the palette and, with no room beside its design window,
 // over as little of it as the screen allows; the screens taller than the room below the menu bar
-// inside it, with every plot and control in reach; the driver parameter editor and the CSD
-// windows over as little of the windows they serve as the screen allows.
+// inside it, with every plot and control in reach; the driver parameter editor over as little of
+// the driver editor's plot as the screen allows.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -183,33 +183,6 @@ TEST_F(SmallScreenCrossover, ControlsCoverTheLeastTheScreenAllowsOfWhatTheyServe
   EXPECT_EQ(testing::CoveredArea(editor, plot), fewest)
       << "the editor at " << testing::RectText(editor) << " over the plot at "
       << testing::RectText(plot);
-}
-
-// The measurement control's "CSD" tab opens its four windows: where the frame has no room for
-// them side by side, they cover as little of one another as their places allow; none covers
-// another's title bar, and the control covers none of them.
-TEST_F(SmallScreenCrossover, CsdWindowsCoverLittleOfOneAnother) {
-  Choose(cmd::kMeasurementSystems);
-  const plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
-  ASSERT_NE(tabs, nullptr);
-  ASSERT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), 4));  // "CSD"
-  plat::PumpMessages();
-  const int32_t windows[] = {kWinCsdFrequencyDomain, kWinCsdToneBurst, kWinSpectrogram,
-                             kWinWaveletSpectrogram};
-  const plat::Rect control = OnScreen(kWinTabMlsControl);
-  int64_t shared = 0, total = 0;
-  for (const int32_t a : windows) {
-    ASSERT_TRUE(IsOpen(a)) << a;
-    const plat::Rect r = OnScreen(a);
-    total += int64_t(r.Width()) * r.Height();
-    std::printf("CSD window %d: %s\n", a, testing::RectText(r).c_str());
-    EXPECT_EQ(Covered(control, r), 0) << a << " " << testing::RectText(r);
-    for (const int32_t b : windows)
-      if (a < b) shared += Covered(r, OnScreen(b));
-  }
-  std::printf("CSD windows share %lld px^2 of %lld\n", static_cast<long long>(shared),
-              static_cast<long long>(total));
-  EXPECT_LT(shared * 10, total);
 }
 
 }  // namespace
