@@ -94,15 +94,25 @@ void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_
   if (area.Height() > 0 && height > area.Height()) y = area.top;
   if (area.Width() > 0 && width > area.Width()) x = area.left;
   plat::MoveWindow(window, x, y, width, height);
+  // The frame as sized (a scrolled one has its bars besides) is kept inside the room it fits,
+  // before it is shown.
+  const plat::Rect sized = plat::GetWindowRect(window);
+  if (area.Width() > 0 && sized.Width() <= area.Width() && sized.Height() <= area.Height()) {
+    const int32_t left = std::clamp(sized.left, area.left, area.right - sized.Width());
+    const int32_t top = std::clamp(sized.top, area.top, area.bottom - sized.Height());
+    if (left != sized.left || top != sized.top) {
+      x = left;
+      y = top;
+      plat::MoveWindow(window, x, y, width, height);
+    }
+  }
   plat::ShowWindow(window, plat::kShowNormal);
   if (plat::ClientToScreen(window, {0, 0}).y > plat::GetWindowRect(window).top)
     plat::MoveWindow(window, x, y, width, height);
-  // The frame as shown (a scrolled one has its bars besides) is kept inside the room it fits.
+  // Shown, a scrolled frame may have grown by its bar: its right edge is kept on the screen.
   const plat::Rect shown = plat::GetWindowRect(window);
-  if (area.Width() <= 0 || shown.Width() > area.Width() || shown.Height() > area.Height()) return;
-  const int32_t left = std::clamp(shown.left, area.left, area.right - shown.Width());
-  const int32_t top = std::clamp(shown.top, area.top, area.bottom - shown.Height());
-  if (left != shown.left || top != shown.top) plat::MoveWindow(window, left, top, width, height);
+  if (area.Width() > 0 && shown.Width() <= area.Width() && shown.right > area.right)
+    plat::MoveWindow(window, area.right - shown.Width(), y, width, height);
 }
 
 plat::Rect ChildScreenRect(int32_t childId) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/clipboard.h"
 #include "platform/draw.h"
 #include "platform/window.h"
 #include "store/preferences.h"

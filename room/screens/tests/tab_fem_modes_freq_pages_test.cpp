@@ -21,6 +21,7 @@
 #include "room/fem/fem_presets.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/fem_solid_views.h"
+#include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
 #include "room/screens/tab_fem_mesh_page.h"
 #include "platform/help.h"
