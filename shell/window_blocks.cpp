@@ -368,9 +368,6 @@ void KeepControlOffItsViews(int32_t dialogId) {
       PlaceDialogLeastOver(dialogId, {kWinDigitalEqualizerDesign, kWinComponentCadSelection},
                            {kWinCadEditor});
       break;
-    case kWinTabEditorControl:
-      PlaceDialogLeastOver(dialogId, {}, {kWinDriverEditor});
-      break;
     default:
       break;
   }

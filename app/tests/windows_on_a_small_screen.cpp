@@ -3,8 +3,7 @@
 // palette and of each other, the control over as little of the schematic as the screen allows;
 // the digital filter's control clear of the palette and, with no room beside its design window,
 // over as little of it as the screen allows; the screens taller than the room below the menu bar
-// inside it, with every plot and control in reach; the driver parameter editor over as little of
-// the driver editor's plot as the screen allows.
+// inside it, with every plot and control in reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -156,8 +155,7 @@ TEST_F(SmallScreenCrossover, TallScreensStandInsideTheRoomWithEveryPlotInReach) 
 }
 
 // The crossover optimizer's control covers as little of the schematic as any place on the
-// screen clear of the palette and the optimizer's plot; the driver parameter editor as little of
-// the driver editor's plot as any place on the screen.
+// screen clear of the palette and the optimizer's plot.
 TEST_F(SmallScreenCrossover, ControlsCoverTheLeastTheScreenAllowsOfWhatTheyServe) {
   Choose(cmd::kCadSchematicEditor);
   Choose(cmd::kCrossoverOptimizer);
@@ -171,18 +169,6 @@ TEST_F(SmallScreenCrossover, ControlsCoverTheLeastTheScreenAllowsOfWhatTheyServe
   EXPECT_EQ(testing::CoveredArea(control, schematic), least)
       << "the control at " << testing::RectText(control) << " over the schematic at "
       << testing::RectText(schematic);
-
-  Choose(cmd::kDriverEditor);
-  ASSERT_TRUE(IsOpen(kWinTabEditorControl));
-  ASSERT_TRUE(IsOpen(kWinDriverEditor));
-  const plat::Rect editor = OnScreen(kWinTabEditorControl);
-  const plat::Rect plot = OnScreen(kWinDriverEditor);
-  const int64_t fewest = testing::LeastCoverPossible(
-      editor.Width(), editor.Height(), plat::VisibleArea(WindowHandle(kWinTabEditorControl)), {},
-      {plot});
-  EXPECT_EQ(testing::CoveredArea(editor, plot), fewest)
-      << "the editor at " << testing::RectText(editor) << " over the plot at "
-      << testing::RectText(plot);
 }
 
 }  // namespace
