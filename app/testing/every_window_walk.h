@@ -73,6 +73,24 @@ inline std::string RectText(const plat::Rect& r) {
   return s.str();
 }
 
+// A top-level window opened at the outer size width x height: where the room below the frame's
+// menu bar holds that, its frame has that size; where not, its frame lies inside the room and its
+// client keeps its size (the frame's border aside) and scrolls.
+inline void ExpectOpenedAtSize(plat::Hwnd window, int32_t width, int32_t height,
+                               const std::string& what) {
+  const plat::Rect frame = plat::GetWindowRect(window), room = plat::VisibleArea(window);
+  if (width <= room.Width() && height <= room.Height()) {
+    EXPECT_EQ(frame.Width(), width) << what;
+    EXPECT_EQ(frame.Height(), height) << what;
+    return;
+  }
+  EXPECT_TRUE(LiesInside(frame, room)) << what << ": " << RectText(frame) << " in " << RectText(room);
+  const plat::Rect client = plat::GetClientRect(window);
+  constexpr int32_t kBorders = 8;
+  EXPECT_GE(client.Width(), width - kBorders) << what;
+  EXPECT_GE(client.Height(), height - kBorders) << what;
+}
+
 // Closes every window of the handle table, dialogs first, then the children.
 inline void CloseEveryWindow() {
   for (int32_t id = kWindowHandleCount - 1; id >= 0; --id) CloseWindows({id});

@@ -18,6 +18,7 @@
 #include "app/commands.h"
 #include "app/data_sheet.h"
 #include "app/startup.h"
+#include "app/testing/every_window_walk.h"
 #include "app/testing/startup_fixture.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
@@ -255,8 +256,8 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
     }
     if (c.container.id < 0) continue;
     const plat::Rect r = plat::GetWindowRect(WindowHandle(c.container.id));
-    EXPECT_EQ(r.Width(), c.container.width);
-    EXPECT_EQ(r.Height(), c.container.height);
+    testing::ExpectOpenedAtSize(WindowHandle(c.container.id), c.container.width,
+                                c.container.height, c.name);
     // A container whose entry would cover the plot it serves opens beside it where the
     // screen has room (the optimizer's box below its plot); else at its entry.
     const plat::Rect wanted{at.x, at.y, at.x + r.Width(), at.y + r.Height()};
