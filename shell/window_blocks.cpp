@@ -109,10 +109,13 @@ void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_
   plat::ShowWindow(window, plat::kShowNormal);
   if (plat::ClientToScreen(window, {0, 0}).y > plat::GetWindowRect(window).top)
     plat::MoveWindow(window, x, y, width, height);
-  // Shown, a scrolled frame may have grown by its bar: its right edge is kept on the screen.
+  // Shown, a scrolled frame may have grown by its bars: its right and bottom edges are kept on
+  // the screen.
   const plat::Rect shown = plat::GetWindowRect(window);
-  if (area.Width() > 0 && shown.Width() <= area.Width() && shown.right > area.right)
-    plat::MoveWindow(window, area.right - shown.Width(), y, width, height);
+  if (area.Width() <= 0 || shown.Width() > area.Width() || shown.Height() > area.Height()) return;
+  const int32_t left = std::min(shown.left, area.right - shown.Width());
+  const int32_t top = std::min(y, area.bottom - shown.Height());
+  if (left != shown.left || top != y) plat::MoveWindow(window, left, top, width, height);
 }
 
 plat::Rect ChildScreenRect(int32_t childId) {

@@ -295,8 +295,13 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
       EXPECT_LE(covered(r), covered(wanted));
       continue;
     }
-    EXPECT_EQ(r.left, at.x) << c.container.id;
-    EXPECT_EQ(r.top, at.y) << c.container.id;
+    // The crossover optimizer's control stands clear of its plot and the palette over the least
+    // of the schematic (its own tests); a container wider or taller than the room below the menu
+    // bar starts at the room's left or top.
+    if (c.container.id == kWinOptimization) continue;
+    const plat::Rect room = plat::VisibleArea(WindowHandle(c.container.id));
+    EXPECT_EQ(r.left, c.container.width > room.Width() ? room.left : at.x) << c.container.id;
+    EXPECT_EQ(r.top, c.container.height > room.Height() ? room.top : at.y) << c.container.id;
   }
 }
 
@@ -442,9 +447,8 @@ TEST_F(CommandScreenTest, FileCommandScreensAfterNewAndDriverLoad) {
   EXPECT_FALSE(OpenScreen(kWinCadEditor));
   EXPECT_FALSE(OpenScreen(kWinCadPlotControl));
   ASSERT_TRUE(OpenScreen(kWinTabEditorControl));
-  const plat::Rect r = plat::GetWindowRect(WindowHandle(kWinTabEditorControl));
-  EXPECT_EQ(r.Width(), 833);
-  EXPECT_EQ(r.Height(), 289);
+  testing::ExpectOpenedAtSize(WindowHandle(kWinTabEditorControl), 833, 289,
+                              "Driver Parameter Editor");
 
   // A driver loaded beside the schematic keeps the crossover screen and
   // opens no driver editor.
