@@ -87,12 +87,10 @@ void RefreshWindow(int32_t childId) {
 }
 
 void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height) {
-  // A window taller (wider) than the room below the frame's menu bar starts at the room's top
-  // (left): a dialog made too large for the room scrolls inside a frame the room holds, and
-  // shows from its first row down; any other shows as much of itself as the room allows.
+  // A dialog made too large for the room below the frame's menu bar scrolls inside a frame the
+  // room holds: that frame is moved as far up (left) as it takes to stand inside the room, to
+  // the room's top (left) where it fills it.
   const plat::Rect area = plat::VisibleArea(window);
-  if (area.Height() > 0 && height > area.Height()) y = area.top;
-  if (area.Width() > 0 && width > area.Width()) x = area.left;
   plat::MoveWindow(window, x, y, width, height);
   // The frame as sized (a scrolled one has its bars besides) is kept inside the room it fits,
   // before it is shown.

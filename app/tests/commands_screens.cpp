@@ -268,7 +268,12 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
       const auto overlap = [&](const plat::Rect& a) {
         return a.left < w.right && w.left < a.right && a.top < w.bottom && w.top < a.bottom;
       };
-      if (!overlap(wanted) || overlap(r)) continue;
+      const auto covered = [&](const plat::Rect& a) {
+        return overlap(a) ? int64_t(std::min(a.right, w.right) - std::max(a.left, w.left)) *
+                                (std::min(a.bottom, w.bottom) - std::max(a.top, w.top))
+                          : int64_t(0);
+      };
+      if (!overlap(wanted) || covered(r) >= covered(wanted)) continue;
       beside = true;
     }
     if (beside) continue;
@@ -296,12 +301,12 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
       continue;
     }
     // The crossover optimizer's control stands clear of its plot and the palette over the least
-    // of the schematic (its own tests); a container wider or taller than the room below the menu
-    // bar starts at the room's left or top.
+    // of the schematic (its own tests); a container larger than the room below the menu bar
+    // moves as far left or up as it takes to stand inside it.
     if (c.container.id == kWinOptimization) continue;
     const plat::Rect room = plat::VisibleArea(WindowHandle(c.container.id));
-    EXPECT_EQ(r.left, c.container.width > room.Width() ? room.left : at.x) << c.container.id;
-    EXPECT_EQ(r.top, c.container.height > room.Height() ? room.top : at.y) << c.container.id;
+    EXPECT_EQ(r.left, std::min(at.x, room.right - r.Width())) << c.container.id;
+    EXPECT_EQ(r.top, std::min(at.y, room.bottom - r.Height())) << c.container.id;
   }
 }
 

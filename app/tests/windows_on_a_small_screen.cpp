@@ -118,10 +118,9 @@ TEST_F(SmallScreenCrossover, EveryWindowTheMenusOpenLiesInsideTheScreen) {
 }
 
 // "Non-linear Parameters II" (taller than the room below the menu bar) and "Measurement
-// Systems" (the MLS / ESS control, 800 pixels tall): each stands at the top of the room, whole
-// inside it, its client at its template's size inside scroll bars, with every plot of it (the
-// BL/Cas screen's three, the "Excursion vs. Time" plot along its bottom) and the control's pages
-// inside that client.
+// Systems" (the MLS / ESS control, 800 pixels tall): each stands whole inside the room, its
+// client at its full size inside scroll bars, with every plot of it (the BL/Cas screen's three,
+// the "Excursion vs. Time" plot along its bottom) and the control's pages inside that client.
 TEST_F(SmallScreenCrossover, TallScreensStandInsideTheRoomWithEveryPlotInReach) {
   Choose(cmd::kNonLinearParameters2);
   ASSERT_TRUE(IsOpen(kWinBlCasParameters));
@@ -131,7 +130,6 @@ TEST_F(SmallScreenCrossover, TallScreensStandInsideTheRoomWithEveryPlotInReach) 
   const plat::Rect frame = OnScreen(kWinBlCasParameters);
   EXPECT_TRUE(testing::LiesInside(frame, area))
       << testing::RectText(frame) << " in " << testing::RectText(area);
-  EXPECT_EQ(frame.top, area.top);
   const plat::Rect client = plat::GetClientRect(blcas);
   EXPECT_GE(client.Height(), plat::MapDialogRect(blcas, {0, 0, 480, 438}).Height());
   EXPECT_GT(client.Height(), frame.Height()) << "the client scrolls inside the frame";
@@ -147,7 +145,6 @@ TEST_F(SmallScreenCrossover, TallScreensStandInsideTheRoomWithEveryPlotInReach) 
   const plat::Rect c = OnScreen(kWinTabMlsControl);
   EXPECT_TRUE(testing::LiesInside(c, room))
       << testing::RectText(c) << " in " << testing::RectText(room);
-  EXPECT_EQ(c.top, room.top);
   const plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
   ASSERT_NE(tabs, nullptr);
   const plat::Rect t = plat::GetWindowRect(tabs);
