@@ -88,9 +88,11 @@ void RefreshWindow(int32_t childId) {
 
 void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height) {
   // A dialog made too large for the room below the frame's menu bar scrolls inside a frame the
-  // room holds: that frame is moved as far up (left) as it takes to stand inside the room, to
-  // the room's top (left) where it fills it.
+  // room holds: one taller than the room starts at the room's top (its title bar below the menu
+  // bar, whatever frame the desktop gives it); one wider moves as far left as it takes to stand
+  // inside the room.
   const plat::Rect area = plat::VisibleArea(window);
+  if (area.Height() > 0 && height > area.Height()) y = area.top;
   plat::MoveWindow(window, x, y, width, height);
   // The frame as sized (a scrolled one has its bars besides) is kept inside the room it fits,
   // before it is shown.

@@ -301,12 +301,14 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
       continue;
     }
     // The crossover optimizer's control stands clear of its plot and the palette over the least
-    // of the schematic (its own tests); a container larger than the room below the menu bar
-    // moves as far left or up as it takes to stand inside it.
+    // of the schematic (its own tests); a container taller than the room below the menu bar
+    // starts at its top, one wider moves as far left as it takes to stand inside it.
     if (c.container.id == kWinOptimization) continue;
     const plat::Rect room = plat::VisibleArea(WindowHandle(c.container.id));
     EXPECT_EQ(r.left, std::min(at.x, room.right - r.Width())) << c.container.id;
-    EXPECT_EQ(r.top, std::min(at.y, room.bottom - r.Height())) << c.container.id;
+    EXPECT_EQ(r.top, c.container.height > room.Height() ? room.top
+                                                         : std::min(at.y, room.bottom - r.Height()))
+        << c.container.id;
   }
 }
 

@@ -95,10 +95,11 @@ TEST_F(DialogReopenPlace, ADialogClosedAndOpenedAgainComesBackWhereItWasMoved) {
     // scrolling inside) has no room to move that way.
     const plat::Rect area = plat::VisibleArea(dialog);
     const bool wide = opened.Width() > area.Width(), tall = opened.Height() > area.Height();
-    const int32_t dx = opened.Width() == area.Width()                    ? 0
+    const plat::Rect client = plat::GetClientRect(dialog);
+    const int32_t dx = client.Width() > opened.Width()                 ? 0
                        : wide || opened.right + c.dx <= area.right ? c.dx
                                                                    : -c.dx;
-    const int32_t dy = opened.Height() == area.Height()                     ? 0
+    const int32_t dy = client.Height() > opened.Height()                 ? 0
                        : tall || opened.bottom + c.dy <= area.bottom ? c.dy
                                                                      : -c.dy;
     plat::MoveWindow(dialog, opened.left + dx, opened.top + dy, opened.Width(), opened.Height());

@@ -309,7 +309,7 @@ TEST_F(TabContainerTest, PositionsSurviveARestartThroughThePreferencesFile) {
   plat::Hwnd again = WindowHandle(kWinTabEditorControl);
   ASSERT_NE(again, nullptr);
   // Each where it was moved, within the room the screen gives it: the 800-row MLS control
-  // (taller than the room below the menu bar) scrolling in a frame moved up into the room.
+  // (taller than the room below the menu bar) scrolling in a frame at the room's top.
   const plat::Rect r = plat::GetWindowRect(again);
   EXPECT_EQ(r.left, std::min(64, plat::VisibleArea(again).right - r.Width()));
   EXPECT_EQ(r.top, 48);
@@ -317,7 +317,7 @@ TEST_F(TabContainerTest, PositionsSurviveARestartThroughThePreferencesFile) {
   const plat::Hwnd mlsAgain = OpenTabContainer(kTabMlsControl);
   const plat::Rect m = plat::GetWindowRect(mlsAgain);
   EXPECT_EQ(m.left, 210);
-  EXPECT_EQ(m.top, std::min(32, plat::VisibleArea(mlsAgain).bottom - m.Height()));
+  EXPECT_EQ(m.top, plat::VisibleArea(mlsAgain).top);
   testing::ExpectOpenedAtSize(mlsAgain, 300, 800, "MLS / ESS Measurements Control");
 }
 
