@@ -197,7 +197,7 @@ bool HandleMoveAndClose(const TabContainerDef& def, plat::Hwnd dialog, plat::Mes
 // ---- Finite-element containers -----------------------------------------------
 void PaintPressureLegend(plat::Hwnd dialog) {
   plat::Dc* dc = plat::BeginPaint(dialog);
-  if (dc != nullptr) DrawPressureColourScale(*dc, 0);
+  if (dc != nullptr) DrawPressureColourScale(*dc, 0, plat::GetClientRect(dialog).Height());
   plat::EndPaint(dialog);
 }
 

@@ -1,6 +1,6 @@
-// The BL/Cas screen at 480 x 438 units in 10-point Times New Roman: the driver data, meter and
-// model columns at the top left, the three groups of the measurement down the left side, the
-// BL/Cas and sweep plots on the right and the excursion plot along the bottom.
+// The BL/Cas screen at 480 x 438 units in the program's dialog font at 10 points: the driver
+// data, meter and model columns at the top left, the three groups of the measurement down the
+// left side, the BL/Cas and sweep plots on the right and the excursion plot along the bottom.
 #include "resources/dialog_blcas_parameters.h"
 
 #include <array>
@@ -119,7 +119,7 @@ const plat::DialogTemplate& BlCasParametersTemplate() {
                                       0,
                                       480,
                                       438,
-                                      "Times New Roman",
+                                      "",
                                       10,
                                       plat::kDlgSysMenu,
                                       dialog_blcas_parameters::kBlc};

@@ -28,7 +28,7 @@ constexpr ControlDef kControls[] = {
     {K::Static, kClMikeYLabel, "Ym", 262, 36, 55, 8},
     {K::ScrollBar, kClMikeYBar, "", 262, 46, 52, 6},
     {K::Static, kClModeCaption, "Room Modes", 318, 1, 74, 8},
-    {K::ListBox, kClModeList, "", 318, 10, 74, 44, kCtlVScroll},
+    {K::ListBox, kClModeList, "", 318, 10, 74, 41, kCtlVScroll},
     {K::GroupBox, 101, "Room Dimensions [m]", 202, 55, 76, 48},
     {K::Static, 104, "X", 210, 65, 8, 8},
     {K::Static, 105, "Y", 210, 78, 8, 8},

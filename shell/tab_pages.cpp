@@ -228,6 +228,7 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
     ShowWindowBeside(handle, at.x, at.y, def.width, h, served);
   else
     ShowWindowAt(handle, at.x, at.y, def.width, h);
+  KeepControlOffItsViews(def.handleId);
   return handle;
 }
 

@@ -87,10 +87,35 @@ void RefreshWindow(int32_t childId) {
 }
 
 void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height) {
+  // A dialog made too large for the room below the frame's menu bar scrolls inside a frame the
+  // room holds: one taller than the room starts at the room's top (its title bar below the menu
+  // bar, whatever frame the desktop gives it); one wider moves as far left as it takes to stand
+  // inside the room.
+  const plat::Rect area = plat::VisibleArea(window);
+  if (area.Height() > 0 && height > area.Height()) y = area.top;
   plat::MoveWindow(window, x, y, width, height);
+  // The frame as sized (a scrolled one has its bars besides) is kept inside the room it fits,
+  // before it is shown.
+  const plat::Rect sized = plat::GetWindowRect(window);
+  if (area.Width() > 0 && sized.Width() <= area.Width() && sized.Height() <= area.Height()) {
+    const int32_t left = std::clamp(sized.left, area.left, area.right - sized.Width());
+    const int32_t top = std::clamp(sized.top, area.top, area.bottom - sized.Height());
+    if (left != sized.left || top != sized.top) {
+      x = left;
+      y = top;
+      plat::MoveWindow(window, x, y, width, height);
+    }
+  }
   plat::ShowWindow(window, plat::kShowNormal);
   if (plat::ClientToScreen(window, {0, 0}).y > plat::GetWindowRect(window).top)
     plat::MoveWindow(window, x, y, width, height);
+  // Shown, a scrolled frame may have grown by its bars: its right and bottom edges are kept on
+  // the screen.
+  const plat::Rect shown = plat::GetWindowRect(window);
+  if (area.Width() <= 0 || shown.Width() > area.Width() || shown.Height() > area.Height()) return;
+  const int32_t left = std::min(shown.left, area.right - shown.Width());
+  const int32_t top = std::min(y, area.bottom - shown.Height());
+  if (left != shown.left || top != y) plat::MoveWindow(window, left, top, width, height);
 }
 
 plat::Rect ChildScreenRect(int32_t childId) {
@@ -331,6 +356,24 @@ void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> kee
   if (clear && HiddenArea(dialogId, views) < before) return;
   for (size_t i = 0; i < views.size(); ++i) MoveBack(views[i], was[i]);
   MoveBack(dialogId, controlWas);
+}
+
+void KeepControlOffItsViews(int32_t dialogId) {
+  switch (dialogId) {
+    case kWinOptimization:
+      PlaceDialogLeastOver(dialogId, {kWinCadOptimizer, kWinComponentCadSelection}, {kWinCadEditor});
+      break;
+    case kWinDigiFilter:
+      PlaceDialogLeastOver(dialogId, {kWinDigitalFilterDesign, kWinComponentCadSelection},
+                           {kWinCadEditor});
+      break;
+    case kWinDigiEqualizer:
+      PlaceDialogLeastOver(dialogId, {kWinDigitalEqualizerDesign, kWinComponentCadSelection},
+                           {kWinCadEditor});
+      break;
+    default:
+      break;
+  }
 }
 
 void MoveDialogClearOf(int32_t dialogId, std::initializer_list<int32_t> inViewIds) {

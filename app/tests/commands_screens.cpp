@@ -18,6 +18,7 @@
 #include "app/commands.h"
 #include "app/data_sheet.h"
 #include "app/startup.h"
+#include "app/testing/every_window_walk.h"
 #include "app/testing/startup_fixture.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
@@ -255,8 +256,8 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
     }
     if (c.container.id < 0) continue;
     const plat::Rect r = plat::GetWindowRect(WindowHandle(c.container.id));
-    EXPECT_EQ(r.Width(), c.container.width);
-    EXPECT_EQ(r.Height(), c.container.height);
+    testing::ExpectOpenedAtSize(WindowHandle(c.container.id), c.container.width,
+                                c.container.height, c.name);
     // A container whose entry would cover the plot it serves opens beside it where the
     // screen has room (the optimizer's box below its plot); else at its entry.
     const plat::Rect wanted{at.x, at.y, at.x + r.Width(), at.y + r.Height()};
@@ -267,7 +268,12 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
       const auto overlap = [&](const plat::Rect& a) {
         return a.left < w.right && w.left < a.right && a.top < w.bottom && w.top < a.bottom;
       };
-      if (!overlap(wanted) || overlap(r)) continue;
+      const auto covered = [&](const plat::Rect& a) {
+        return overlap(a) ? int64_t(std::min(a.right, w.right) - std::max(a.left, w.left)) *
+                                (std::min(a.bottom, w.bottom) - std::max(a.top, w.top))
+                          : int64_t(0);
+      };
+      if (!overlap(wanted) || covered(r) >= covered(wanted)) continue;
       beside = true;
     }
     if (beside) continue;
@@ -294,8 +300,15 @@ TEST_F(CommandScreenTest, CommandsOpenTheirScreenAndCloseTheOthers) {
       EXPECT_LE(covered(r), covered(wanted));
       continue;
     }
-    EXPECT_EQ(r.left, at.x) << c.container.id;
-    EXPECT_EQ(r.top, at.y) << c.container.id;
+    // The crossover optimizer's control stands clear of its plot and the palette over the least
+    // of the schematic (its own tests); a container taller than the room below the menu bar
+    // starts at its top, one wider moves as far left as it takes to stand inside it.
+    if (c.container.id == kWinOptimization) continue;
+    const plat::Rect room = plat::VisibleArea(WindowHandle(c.container.id));
+    EXPECT_EQ(r.left, std::min(at.x, room.right - r.Width())) << c.container.id;
+    EXPECT_EQ(r.top, c.container.height > room.Height() ? room.top
+                                                         : std::min(at.y, room.bottom - r.Height()))
+        << c.container.id;
   }
 }
 
@@ -441,9 +454,8 @@ TEST_F(CommandScreenTest, FileCommandScreensAfterNewAndDriverLoad) {
   EXPECT_FALSE(OpenScreen(kWinCadEditor));
   EXPECT_FALSE(OpenScreen(kWinCadPlotControl));
   ASSERT_TRUE(OpenScreen(kWinTabEditorControl));
-  const plat::Rect r = plat::GetWindowRect(WindowHandle(kWinTabEditorControl));
-  EXPECT_EQ(r.Width(), 833);
-  EXPECT_EQ(r.Height(), 289);
+  testing::ExpectOpenedAtSize(WindowHandle(kWinTabEditorControl), 833, 289,
+                              "Driver Parameter Editor");
 
   // A driver loaded beside the schematic keeps the crossover screen and
   // opens no driver editor.

@@ -71,12 +71,13 @@ TEST_F(ContainerPlacement, AControlDialogSitsAtItsEntryWhereItFitsAndComesOnScre
     const char* what;
   };
   const Case cases[] = {
-      // 800 rows never fit a 600-row screen: the title bar at row 50 is on it, so the
-      // row is kept; 300 columns at 700 would put two thirds past the right edge.
-      {cmd::kMeasurementSystems, kWinTabMlsControl, kMeasurementEntry, 700, 50, 300, 800,
-       right - 300, 50, "the default place, past the right edge"},
-      {cmd::kMeasurementSystems, kWinTabMlsControl, kMeasurementEntry, 120, 30, 300, 800, 120, 30,
-       "on the screen below the menu bar: kept"},
+      // 800 rows never fit the test screen: the control scrolls in a frame at the top of the
+      // room below the menu bar, 314 columns wide (300 and the scroll bar's 14); at 700 two
+      // thirds of it would lie past the right edge.
+      {cmd::kMeasurementSystems, kWinTabMlsControl, kMeasurementEntry, 700, 50, 314, 800,
+       right - 314, menuBar, "the default place, past the right edge"},
+      {cmd::kMeasurementSystems, kWinTabMlsControl, kMeasurementEntry, 120, 30, 314, 800, 120,
+       menuBar, "on the screen below the menu bar: its column kept"},
       {cmd::kSystemFrequencyTimeDomain, kWinSystemPlotControl, kSystemPlotEntry, 100, 0, 375, 408,
        100, menuBar, "over the menu bar"},
       {cmd::kSystemFrequencyTimeDomain, kWinSystemPlotControl, kSystemPlotEntry, 60, 120, 375, 408,

@@ -91,11 +91,17 @@ TEST_F(DialogReopenPlace, ADialogClosedAndOpenedAgainComesBackWhereItWasMoved) {
     ASSERT_NE(dialog, nullptr) << c.what;
     const plat::Rect opened = SettledRect(dialog);
     // The move goes the way the screen has room; a window larger than the screen keeps its
-    // title bar on it, so it goes right and down.
+    // title bar on it, so it goes right and down; one whose frame fills the room (its client
+    // scrolling inside) has no room to move that way.
     const plat::Rect area = plat::VisibleArea(dialog);
     const bool wide = opened.Width() > area.Width(), tall = opened.Height() > area.Height();
-    const int32_t dx = wide || opened.right + c.dx <= area.right ? c.dx : -c.dx;
-    const int32_t dy = tall || opened.bottom + c.dy <= area.bottom ? c.dy : -c.dy;
+    const plat::Rect client = plat::GetClientRect(dialog);
+    const int32_t dx = client.Width() > opened.Width()                 ? 0
+                       : wide || opened.right + c.dx <= area.right ? c.dx
+                                                                   : -c.dx;
+    const int32_t dy = client.Height() > opened.Height()                 ? 0
+                       : tall || opened.bottom + c.dy <= area.bottom ? c.dy
+                                                                     : -c.dy;
     plat::MoveWindow(dialog, opened.left + dx, opened.top + dy, opened.Width(), opened.Height());
     const plat::Rect moved = SettledRect(dialog);
     EXPECT_EQ(moved.left, opened.left + dx) << c.what << ": the move fits the screen";

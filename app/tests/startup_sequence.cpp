@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/window.h"
+#include "shell/window_handles.h"
 #include "app/testing/startup_fixture.h"
 #include "shell/child_window_rules.h"
 #include "records/driver_record.h"
@@ -107,7 +109,12 @@ TEST_F(StartupTest, FirstStartWithoutPreferencesFileIsQuietAndKeepsTheDefaults) 
     const WindowRect d = DefaultWindowRect(i);
     EXPECT_EQ(std::memcmp(&WindowGeometryTable[i], &d, sizeof d), 0) << "entry " << i;
   }
-  EXPECT_EQ(WindowGeometryTable[1].x, DefaultWindowRect(1).x);
+  // The container stands at its place where the screen holds its width; wider than the
+  // screen (833 pixels on the 800-pixel test screen), it starts at the screen's left.
+  const plat::Hwnd editor = WindowHandle(kWinTabEditorControl);
+  ASSERT_NE(editor, nullptr);
+  const plat::Rect room = plat::VisibleArea(editor);
+  EXPECT_EQ(WindowGeometryTable[1].x, 833 > room.Width() ? room.left : DefaultWindowRect(1).x);
   EXPECT_EQ(WindowGeometryTable[1].y, DefaultWindowRect(1).y);
   EXPECT_EQ(DataStateFlag, 3);                               // the first load asks no question
   EXPECT_FALSE(std::filesystem::exists(PreferencesPath()));  // nothing written yet

@@ -5,10 +5,13 @@
 // closes, requests from other screens, and the move rule.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 
 #include "app/startup.h"
 #include "app/tab_containers.h"
+#include "app/testing/every_window_walk.h"
 #include "app/testing/startup_fixture.h"
 #include "records/driver_record.h"
 #include "platform/app.h"
@@ -48,8 +51,7 @@ TEST_F(TabContainerTest, DriverEditorContainerOpensAtStartWithItsFirstPageAndPlo
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(plat::GetWindowText(editor), "Driver Parameter Editor");
   const plat::Rect r = plat::GetWindowRect(editor);
-  EXPECT_EQ(r.Width(), 833);
-  EXPECT_EQ(r.Height(), 289);
+  testing::ExpectOpenedAtSize(editor, 833, 289, "Driver Parameter Editor");
   EXPECT_EQ(r.left, WindowGeometryTable[1].x);
   EXPECT_EQ(r.top, WindowGeometryTable[1].y);
 
@@ -306,16 +308,17 @@ TEST_F(TabContainerTest, PositionsSurviveARestartThroughThePreferencesFile) {
   Start();
   plat::Hwnd again = WindowHandle(kWinTabEditorControl);
   ASSERT_NE(again, nullptr);
+  // Each where it was moved, within the room the screen gives it: the 800-row MLS control
+  // (taller than the room below the menu bar) scrolling in a frame at the room's top.
   const plat::Rect r = plat::GetWindowRect(again);
-  EXPECT_EQ(r.left, 64);
+  EXPECT_EQ(r.left, std::min(64, plat::VisibleArea(again).right - r.Width()));
   EXPECT_EQ(r.top, 48);
-  EXPECT_EQ(r.Width(), 833);
-  EXPECT_EQ(r.Height(), 289);
-  const plat::Rect m = plat::GetWindowRect(OpenTabContainer(kTabMlsControl));
+  testing::ExpectOpenedAtSize(again, 833, 289, "Driver Parameter Editor");
+  const plat::Hwnd mlsAgain = OpenTabContainer(kTabMlsControl);
+  const plat::Rect m = plat::GetWindowRect(mlsAgain);
   EXPECT_EQ(m.left, 210);
-  EXPECT_EQ(m.top, 32);
-  EXPECT_EQ(m.Width(), 300);
-  EXPECT_EQ(m.Height(), 800);
+  EXPECT_EQ(m.top, plat::VisibleArea(mlsAgain).top);
+  testing::ExpectOpenedAtSize(mlsAgain, 300, 800, "MLS / ESS Measurements Control");
 }
 
 }  // namespace

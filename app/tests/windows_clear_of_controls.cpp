@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/every_window_walk.h"
 #include "app/testing/startup_fixture.h"
 #include "platform/app.h"
 #include "platform/controls.h"
@@ -279,6 +280,39 @@ TEST_F(WindowsClearOfControls, RoomProcessControlsLeaveThePlanAndTheViewsInView)
     for (const int32_t id : {s.plan, s.views[0], s.views[1], s.views[2]})
       EXPECT_TRUE(Inside(OnScreen(id), frame)) << s.name << " " << id << " at "
                                                << Describe(OnScreen(id));
+  }
+}
+
+// Every window and dialog the menus open, each in turn, lies inside the screen's work area
+// below the menu bar (a child inside the frame's client area).
+TEST_F(WindowsClearOfControls, EveryWindowTheMenusOpenLiesInsideTheScreen) {
+  testing::ExpectEveryWindowInside("1600 x 1000");
+}
+
+// "Digital Filter (DF)" and "Digital Equalizer (DE)" after "CAD Schematic Editor": each control
+// covers as little of the schematic (the elements placed on it) as any place on the screen clear
+// of its design window and the palette; the crossover optimizer's control likewise.
+TEST_F(WindowsClearOfControls, DspControlsCoverTheLeastOfTheSchematic) {
+  const struct {
+    int32_t command, plot, control;
+    const char* name;
+  } screens[] = {
+      {cmd::kDigitalFilter, kWinDigitalFilterDesign, kWinDigiFilter, "Digital Filter"},
+      {cmd::kDigitalEqualizer, kWinDigitalEqualizerDesign, kWinDigiEqualizer, "Digital Equalizer"},
+      {cmd::kCrossoverOptimizer, kWinCadOptimizer, kWinOptimization, "Optimizer"},
+  };
+  for (const auto& s : screens) {
+    Choose(cmd::kCadSchematicEditor);
+    Choose(s.command);
+    ASSERT_TRUE(IsOpen(s.control)) << s.name;
+    const plat::Rect control = OnScreen(s.control), schematic = OnScreen(kWinCadEditor);
+    const int64_t least = testing::LeastCoverPossible(
+        control.Width(), control.Height(), plat::VisibleArea(WindowHandle(s.control)),
+        {OnScreen(kWinComponentCadSelection), OnScreen(s.plot)}, {schematic});
+    ASSERT_GE(least, 0) << s.name;
+    EXPECT_EQ(testing::CoveredArea(control, schematic), least)
+        << s.name << " at " << Describe(control) << " over the schematic at "
+        << Describe(schematic);
   }
 }
 

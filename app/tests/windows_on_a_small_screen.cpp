@@ -1,7 +1,9 @@
-// The crossover screens on a 1280 x 800 screen, opened through the menus after "CAD Schematic
-// Editor": the optimizer's plot and control both clear of the component palette and of each
-// other; the digital filter's control clear of the palette and, with no room beside its design
-// window, over as little of it as the screen allows.
+// The screens on a 1280 x 800 screen, opened through the menus: every window the menus open
+// inside the screen; the crossover optimizer's plot and control both clear of the component
+// palette and of each other, the control over as little of the schematic as the screen allows;
+// the digital filter's control clear of the palette and, with no room beside its design window,
+// over as little of it as the screen allows; the screens taller than the room below the menu bar
+// inside it, with every plot and control in reach.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,13 +11,18 @@
 #include <iterator>
 #include <string>
 
+#include "app/testing/every_window_walk.h"
 #include "app/testing/startup_fixture.h"
 #include "platform/app.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/testing/offscreen_screen.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_blcas_parameters.h"
 #include "shell/frame.h"
+#include "shell/tab_pages.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 
@@ -102,6 +109,63 @@ TEST_F(SmallScreenCrossover, FemControlLeavesThePlanAndTheViewsInView) {
   // The response window, moved, covers none of the others.
   for (const int32_t id : {kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel})
     EXPECT_EQ(Covered(OnScreen(kWinFemFrequencyResponse), OnScreen(id)), 0) << id;
+}
+
+// Every window and dialog the menus open, each in turn, lies inside the screen's work area
+// below the menu bar (a child inside the frame's client area).
+TEST_F(SmallScreenCrossover, EveryWindowTheMenusOpenLiesInsideTheScreen) {
+  testing::ExpectEveryWindowInside("1280 x 800");
+}
+
+// "Non-linear Parameters II" (taller than the room below the menu bar) and "Measurement
+// Systems" (the MLS / ESS control, 800 pixels tall): each stands whole inside the room, its
+// client at its full size inside scroll bars, with every plot of it (the BL/Cas screen's three,
+// the "Excursion vs. Time" plot along its bottom) and the control's pages inside that client.
+TEST_F(SmallScreenCrossover, TallScreensStandInsideTheRoomWithEveryPlotInReach) {
+  Choose(cmd::kNonLinearParameters2);
+  ASSERT_TRUE(IsOpen(kWinBlCasParameters));
+  const plat::Hwnd blcas = WindowHandle(kWinBlCasParameters);
+  const plat::Rect area = plat::VisibleArea(blcas);
+  EXPECT_GE(area.top, plat::ClientToScreen(FrameWindow, {0, 0}).y);
+  const plat::Rect frame = OnScreen(kWinBlCasParameters);
+  EXPECT_TRUE(testing::LiesInside(frame, area))
+      << testing::RectText(frame) << " in " << testing::RectText(area);
+  const plat::Rect client = plat::GetClientRect(blcas);
+  EXPECT_GE(client.Height(), plat::MapDialogRect(blcas, {0, 0, 480, 438}).Height());
+  EXPECT_GT(client.Height(), frame.Height()) << "the client scrolls inside the frame";
+  for (const int32_t plot : {kBlcCurvePlot, kBlcSweepPlot, kBlcExcursionPlot}) {
+    const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(blcas, plot));
+    EXPECT_TRUE(testing::LiesInside(r, client)) << plot << " " << testing::RectText(r);
+  }
+
+  Choose(cmd::kMeasurementSystems);
+  ASSERT_TRUE(IsOpen(kWinTabMlsControl));
+  const plat::Hwnd control = WindowHandle(kWinTabMlsControl);
+  const plat::Rect room = plat::VisibleArea(control);
+  const plat::Rect c = OnScreen(kWinTabMlsControl);
+  EXPECT_TRUE(testing::LiesInside(c, room))
+      << testing::RectText(c) << " in " << testing::RectText(room);
+  const plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
+  ASSERT_NE(tabs, nullptr);
+  const plat::Rect t = plat::GetWindowRect(tabs);
+  EXPECT_TRUE(testing::LiesInside(t, plat::GetClientRect(control))) << testing::RectText(t);
+}
+
+// The crossover optimizer's control covers as little of the schematic as any place on the
+// screen clear of the palette and the optimizer's plot.
+TEST_F(SmallScreenCrossover, ControlsCoverTheLeastTheScreenAllowsOfWhatTheyServe) {
+  Choose(cmd::kCadSchematicEditor);
+  Choose(cmd::kCrossoverOptimizer);
+  ASSERT_TRUE(IsOpen(kWinOptimization));
+  const plat::Rect control = OnScreen(kWinOptimization);
+  const plat::Rect schematic = OnScreen(kWinCadEditor);
+  const int64_t least = testing::LeastCoverPossible(
+      control.Width(), control.Height(), plat::VisibleArea(WindowHandle(kWinOptimization)),
+      {OnScreen(kWinComponentCadSelection), OnScreen(kWinCadOptimizer)}, {schematic});
+  ASSERT_GE(least, 0);
+  EXPECT_EQ(testing::CoveredArea(control, schematic), least)
+      << "the control at " << testing::RectText(control) << " over the schematic at "
+      << testing::RectText(schematic);
 }
 
 }  // namespace

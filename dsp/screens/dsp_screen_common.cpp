@@ -250,8 +250,9 @@ plat::Hwnd OpenDspScreen(const DspScreenPlace& place, const plat::DialogTemplate
   // The design window it serves stays in view, and the schematic's palette where it is open.
   ShowWindowBeside(dialog, at.x, at.y, place.width, place.height, place.designWindowId,
                    {kWinComponentCadSelection});
-  // With no room beside the design window, it covers as little of it as it can.
-  PlaceDialogLeastOver(place.dialogWindowId, {kWinComponentCadSelection}, {place.designWindowId});
+  // With no room beside the design window, it covers as little of it and of the schematic as
+  // it can.
+  KeepControlOffItsViews(place.dialogWindowId);
   return dialog;
 }
 

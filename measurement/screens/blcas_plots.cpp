@@ -92,7 +92,10 @@ class PlotDc {
     dc_->SelectFont(Arial());
     dc_->SetTextColour(plat::Rgb(0, 0, 0));
   }
+  // The yellow box from l to r at least, wide enough that the title ends as far inside its
+  // right edge as it begins inside its left one.
   void TitleBox(int32_t l, int32_t t, int32_t r, int32_t b, int32_t tx, const char* title) {
+    r = std::max(r, tx + dc_->TextExtent(title).cx + (tx - l));
     const plat::Pen oldPen = dc_->SelectPen(plat::SolidPen(1, plat::Rgb(0, 0, 0)));
     const plat::Brush oldBrush = dc_->SelectBrush(plat::SolidBrush(plat::Rgb(255, 255, 64)));
     dc_->Rectangle(l + ox_, t, r + ox_, b);

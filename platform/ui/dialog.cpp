@@ -409,9 +409,9 @@ static void FocusFirstEdit(QWidget* dialog) {
   if (auto* edit = qobject_cast<QLineEdit*>(focused)) edit->selectAll();
 }
 
-// A modal dialog larger than the room the screen leaves it keeps its client at the size of its
-// template inside a frame that fits the room, with scroll bars: every control stays within
-// reach, and the frame never covers the program's menu bar or runs off the screen.
+// A top-level dialog, modal or not, larger than the room the screen leaves it keeps its client
+// at the size of its template inside a frame that fits the room, with scroll bars: every control
+// stays within reach, and the frame never covers the program's menu bar or runs off the screen.
 // SetDialogClientSize sizes the two.
 QWidget* ScrolledDialogFrame(QWidget* host, DialogWidget* client, QSize room) {
   auto* frame = new QWidget(host, Qt::Dialog);
@@ -471,7 +471,7 @@ static Hwnd BuildDialog(const DialogTemplate& tmpl, Hwnd parent, WndProc proc, L
   // The client room of a frame that fits the area.
   const QSize frameOnly = FramedSize(QSize(0, 0));
   const QSize room(area.width() - frameOnly.width(), area.height() - frameOnly.height());
-  const bool scrolled = !child && modal != nullptr && !area.isEmpty() &&
+  const bool scrolled = !child && !area.isEmpty() &&
                         (client.width() > room.width() || client.height() > room.height());
   auto* w = new DialogWidget(scrolled ? nullptr : host, h, child, !scrolled);
   QWidget* outer = scrolled ? ScrolledDialogFrame(host, w, room) : w;

@@ -35,6 +35,7 @@
 #include "room/image/room_check.h"
 #include "room/image/room_image_model.h"
 #include "room/image/room_only_run.h"
+#include "room/screens/tests/room_page_test_support.h"
 #include "room/screens/tests/analyser_picture.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -438,6 +439,14 @@ TEST_F(ImageControlScreen, OpensBesideThePlotWithEveryControlWhole) {
     EXPECT_FALSE(Meet(at, sketch)) << c.id;
   }
   for (const auto& clipped : plat::FindClippedTexts(d)) ADD_FAILURE() << "cut: " << clipped.text;
+}
+
+// The mode list (100 rows), read off the screen: whole rows, none cut at the bottom.
+TEST_F(ImageControlScreen, ListsShowWholeRows) {
+  const plat::Hwnd d = Open();
+  ASSERT_NE(d, nullptr);
+  plat::PumpMessages();
+  room_page_testing::ExpectListsShowWholeRows(d, {kClModeList}, "Image Method Control");
 }
 
 TEST_F(ImageControlScreen, ClearEmptiesEveryBufferAndTheModeList) {

@@ -13,9 +13,11 @@
 #include "platform/menu.h"
 #include "platform/testing/text_fit.h"
 #include "platform/testing/traced_paint.h"
+#include "platform/window.h"
 #include "resources/command_ids.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
+#include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -70,6 +72,63 @@ TEST_F(FemContainerLegend, CellsRunFromDarkRedThroughGreenToDarkBlue) {
   // And on the screen: the middle of the top, the two middle and the bottom cells.
   const plat::Image image = plat::CaptureClientArea(container);
   for (int32_t k : {0, 17, 18, 35}) EXPECT_EQ(image.Pixel(20, 15 + 10 * k), kLegendCells[k]) << k;
+}
+
+// Both finite-element containers ("Room/Car FEM 3D", "Room/House DEL 3D"), as they open and
+// with the client 363 rows high that a desktop's frame leaves of the 413-row container: the
+// cells and each label of the legend stand whole inside the client, the labels in the strip
+// between the cells and the tab control, their ink inside their cells, clear of the control by
+// the gap two texts keep.
+TEST_F(FemContainerLegend, LabelsStandWholeBetweenTheCellsAndTheTabs) {
+  Start();
+  const struct {
+    int32_t command, id;
+    TabContainerId tabs;
+  } containers[] = {{cmd::kRoomFem3d, kWinTabFemControl, kTabFemControl},
+                    {cmd::kRoomDel3d, kWinTabDelControl, kTabDelControl}};
+  for (const auto& [command, id, tabs] : containers) {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, command));
+    plat::PumpMessages();
+    const plat::Hwnd container = WindowHandle(id);
+    ASSERT_NE(container, nullptr);
+    for (const int32_t clientHeight : {0, 363}) {
+      if (clientHeight > 0) {
+        const plat::Rect r = plat::GetWindowRect(container);
+        const plat::Rect c = plat::GetClientRect(container);
+        plat::MoveWindow(container, r.left, r.top, r.Width(),
+                         r.Height() - (c.Height() - clientHeight));
+        plat::PumpMessages();
+        ASSERT_EQ(plat::GetClientRect(container).Height(), clientHeight);
+      }
+      const plat::uitest::TracedPaint paint = plat::uitest::TraceRepaint(container);
+      int32_t cells = 0;
+      for (const auto& shape : paint.shapes)
+        if (shape.kind == plat::ShapeKind::Rectangle && shape.points[0].x == 10 &&
+            shape.points[1].x == 30) {
+          ++cells;
+          EXPECT_LE(shape.points[1].y, plat::GetClientRect(container).bottom) << clientHeight;
+        }
+      EXPECT_EQ(cells, 36) << clientHeight;
+      ASSERT_NE(TabContainerControl[tabs], nullptr);
+      const int32_t tabsLeft = plat::GetWindowRect(TabContainerControl[tabs]).left;
+      const plat::Image image = plat::CaptureClientArea(container);
+      for (const char* label : {"1.0", "0.0", "-1.0"}) {
+        const auto t = std::find_if(paint.texts.begin(), paint.texts.end(),
+                                    [&](const auto& x) { return x.text == label; });
+        ASSERT_NE(t, paint.texts.end()) << label;
+        const plat::Rect& cell = t->cell;
+        EXPECT_GE(cell.left, 31) << label;
+        EXPECT_LE(cell.right + plat::text_fit::kTextGap, tabsLeft)
+            << label << " ends at " << cell.right << ", the tabs begin at " << tabsLeft;
+        EXPECT_LE(cell.bottom, plat::GetClientRect(container).bottom) << label;
+        // No ink of the label right of its cell up to the tabs.
+        const plat::Colour back = image.Pixel(cell.right + 1, cell.bottom + 2);
+        for (int32_t x = cell.right; x < tabsLeft; ++x)
+          for (int32_t y = cell.top; y < cell.bottom; ++y)
+            EXPECT_EQ(image.Pixel(x, y), back) << label << " at " << x << "," << y;
+      }
+    }
+  }
 }
 
 }  // namespace pressure_colour_scale_test
