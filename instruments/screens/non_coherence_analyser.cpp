@@ -19,7 +19,6 @@
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/channel_difference.h"
 #include "numerics/frequency_ranges.h"
-#include "numerics/signals.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"

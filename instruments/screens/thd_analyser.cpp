@@ -18,7 +18,6 @@
 #include "measurement/processing/sweep_range.h"
 #include "measurement/processing/volterra_model.h"
 #include "numerics/soundcard/level_meter.h"
-#include "numerics/signals.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
