@@ -366,18 +366,23 @@ void ExpectPictureInside(plat::Hwnd preview, const std::filesystem::path& file, 
     file_right = std::max({file_right, w[0], w[2]});
     file_bottom = std::max({file_bottom, w[1], w[3]});
   }
-  // The wires come first: the first path is the first wire, across at y1, then to (x2, y2).
+  // At its own coordinates the first wire is drawn where the file puts it: a path from (x1, y1)
+  // across at y1, then to (x2, y2).
   int32_t first[4];
   std::memcpy(first, bytes.data() + wires_at, sizeof first);
   const bool own_coordinates =
-      paths[0].points.front().x == first[0] && paths[0].points.front().y == first[1] &&
-      paths[0].points.back().x == first[2] && paths[0].points.back().y == first[3];
+      std::any_of(paths.begin(), paths.end(), [&first](const plat::TracedPath& path) {
+        return path.points.front().x == first[0] && path.points.front().y == first[1] &&
+               path.points.back().x == first[2] && path.points.back().y == first[3];
+      });
   if (own_coordinates)
     EXPECT_TRUE(file_right < client.right && file_bottom < client.bottom) << name;
   else
     EXPECT_TRUE(right >= 0.9 * client.right || bottom >= 0.9 * client.bottom)
         << name << ": shrunk to " << right << " x " << bottom << " in " << client.right << " x "
-        << client.bottom;
+        << client.bottom << ", first path from " << paths[0].points.front().x << ","
+        << paths[0].points.front().y << " to " << paths[0].points.back().x << ","
+        << paths[0].points.back().y;
 }
 
 // The fourteen networks drawn as a designer draws them, each in its preview window as the
