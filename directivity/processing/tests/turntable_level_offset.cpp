@@ -135,7 +135,8 @@ TEST_F(TurntableLevelOffsetTest, IrsToSplsRefusesAnOffsetBeyondTheRangeAndTakesT
   for (int32_t k = 1; k < 748; ++k)
     ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[k] - plain[size_t(k)], 200.0, 1e-3) << k;
   const ProjectRecord& p = *reinterpret_cast<const ProjectRecord*>(ProjectSlotRecords[0]->bytes);
-  for (const TurntablePolarData* t : {&CurrentDriverRecord->turntable, &p.turntable})
+  for (const TurntablePolarData* t :
+       {static_cast<const TurntablePolarData*>(&CurrentDriverRecord->turntable), &p.turntable})
     for (int32_t k = 0; k < 750; ++k) {
       const bool h = Turntable.horizontalPlane == 1;
       const float level = h ? t->horizontal_db[0][k] : t->vertical_db[0][k];
