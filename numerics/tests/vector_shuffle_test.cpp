@@ -13,6 +13,7 @@
 
 #include "numerics/vector_clones.h"
 
+namespace vector_shuffle_test {
 namespace {
 
 using Lane8 = float __attribute__((vector_size(32)));
@@ -130,4 +131,7 @@ TEST(VectorShuffleTest, ShuffledButterflyMatchesThePlainOne) {
   }
 }
 
+#undef SHUFFLE_CASE
+
 }  // namespace
+}  // namespace vector_shuffle_test

@@ -20,6 +20,7 @@
 #include "records/project_record.h"
 
 namespace kv {
+namespace turntable_level_offset_test {
 namespace {
 
 using testing::TurntableSetTest;
@@ -146,4 +147,5 @@ TEST_F(TurntableLevelOffsetTest, IrsToSplsRefusesAnOffsetBeyondTheRangeAndTakesT
 }
 
 }  // namespace
+}  // namespace turntable_level_offset_test
 }  // namespace kv

@@ -16,6 +16,7 @@
 #include "shell/pixel_coordinate.h"
 
 namespace kv {
+namespace polar_levels_beyond_float_test {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -86,4 +87,5 @@ TEST_F(PolarLevelsBeyondFloat, RepaintsPlaceEveryLevelWithinTheHeldRange) {
 }
 
 }  // namespace
+}  // namespace polar_levels_beyond_float_test
 }  // namespace kv

@@ -21,6 +21,7 @@
 #include "store/global_store.h"
 
 namespace kv {
+namespace turntable_add_db_edit_test {
 namespace {
 
 constexpr int32_t kTurntableTab = 9;
@@ -117,4 +118,5 @@ TEST_F(TurntableAddDbEditTest, LoadIrsRefusesASetWithAnOffsetBeyondTheRange) {
 }
 
 }  // namespace
+}  // namespace turntable_add_db_edit_test
 }  // namespace kv

@@ -14,6 +14,7 @@
 #include "store/global_store.h"
 
 namespace kv {
+namespace blcas_silent_reference_test {
 namespace {
 
 using testing::BlCasCaptureTest;
@@ -114,4 +115,5 @@ TEST_F(BlCasSilentReferenceTest, AStoredGainOfZeroIsNotDetermined) {
 }
 
 }  // namespace
+}  // namespace blcas_silent_reference_test
 }  // namespace kv
