@@ -81,6 +81,7 @@ TEST_F(TurntableLevelOffsetTest, TheReaderRefusesAnOffsetBeyondAMeasurementsRang
   for (const auto& c : cases) {
     SCOPED_TRACE(c.db);
     SetDefaultTurntableIrSet(*TurntableIrSet);
+    TurntableIrSet->header.windowWidth = 30000.0f;  // as "Save IRs" writes the page's width
     MlsSettings = MlsAcquisitionSettings{};
     const std::string path = SetWithOffset(c.db);
     const std::vector<uint8_t> set = Bytes(TurntableIrSet, kSetBytes);
@@ -133,7 +134,8 @@ TEST_F(TurntableLevelOffsetTest, IrsToSplsRefusesAnOffsetBeyondTheRangeAndTakesT
   plat::ClearMessageBoxRecord();
   ASSERT_EQ(ProcessTurntableImpulse(page_, 0), 0);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
-  for (int32_t k = 1; k < 748; ++k)
+  // Below the highest analysed frequency (above it a point keeps the last analysed value).
+  for (int32_t k = 1; k < 748 && FrequencyGrid[k + 1] <= 18000.0f; ++k)
     ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[k] - plain[size_t(k)], 200.0, 1e-3) << k;
   const ProjectRecord& p = *reinterpret_cast<const ProjectRecord*>(ProjectSlotRecords[0]->bytes);
   for (const TurntablePolarData* t :

@@ -98,8 +98,9 @@ TEST_F(TurntableAddDbEditTest, LoadIrsRefusesASetWithAnOffsetBeyondTheRange) {
   std::vector<uint8_t> bytes(reinterpret_cast<const uint8_t*>(TurntableIrSet),
                              reinterpret_cast<const uint8_t*>(TurntableIrSet) +
                                  sizeof(TurntableIrSetRecord));
-  const float offset = 700.0f;
+  const float offset = 700.0f, width = 30000.0f;  // the width as "Save IRs" writes it
   std::memcpy(bytes.data() + 3000012, &offset, sizeof offset);
+  std::memcpy(bytes.data() + 3000000, &width, sizeof width);
   const std::string path = folder + "/loud.ans";
   std::ofstream(path, std::ios::binary)
       .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
