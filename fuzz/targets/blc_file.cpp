@@ -46,6 +46,10 @@ KV_FUZZ_TARGET(blc_file) {
     for (const auto& [field, text] : texts) SetDriverText(*CurrentDriverRecord, field, text);
     return r;
   }();
+  // Linear Vin and a gain found before, for this input; the values before are put back at
+  // the end for the targets that run next.
+  const float keptVin = PreferencesRecordPtr->blCasLinearVin.value;
+  const float keptGain = PreferencesRecordPtr->blCasSystemGain;
   PreferencesRecordPtr->blCasLinearVin.value = 2.5f;  // Linear Vin
   PreferencesRecordPtr->blCasSystemGain = 1.0f;       // a gain found before
   regions->TakeBaseline();
@@ -108,5 +112,7 @@ KV_FUZZ_TARGET(blc_file) {
     }
   }
   regions->RestoreBaseline();
+  PreferencesRecordPtr->blCasLinearVin.value = keptVin;
+  PreferencesRecordPtr->blCasSystemGain = keptGain;
   return problem;
 }

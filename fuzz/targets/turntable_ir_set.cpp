@@ -26,6 +26,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "records/driver_record.h"
+#include "records/project_record.h"
 #include "platform/draw.h"
 #include "platform/filedialog.h"
 #include "store/global_store.h"
@@ -92,6 +93,17 @@ KV_FUZZ_TARGET(turntable_ir_set) {
     regions.TakeBaseline();
     ready = true;
   }
+  // The conversion writes the current driver record and project record 1; both are put back
+  // at the end, so that the targets run after this one find them as they were.
+  const std::vector<uint8_t> keptDriver(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
+                                        reinterpret_cast<const uint8_t*>(CurrentDriverRecord) +
+                                            sizeof(DriverRecord));
+  const std::vector<uint8_t> keptProject(ProjectSlotRecords[0]->bytes,
+                                         ProjectSlotRecords[0]->bytes + kProjectRecordSize);
+  const auto putBack = [&] {
+    std::memcpy(CurrentDriverRecord, keptDriver.data(), keptDriver.size());
+    std::memcpy(ProjectSlotRecords[0]->bytes, keptProject.data(), keptProject.size());
+  };
   const fuzz::ImageInput in = fuzz::SplitImageInput(data, size);
   const size_t sizes[3] = {startImage.size(), startImage.size() - 1, startImage.size() + 1};
   const std::vector<uint8_t> file =
@@ -104,7 +116,9 @@ KV_FUZZ_TARGET(turntable_ir_set) {
     if (const char* changed = regions.FirstChanged())
       return std::string("a refused set changed ") + changed;
     PaintPolarViews();
-    return NonFinitePolarRow();
+    std::string problem = NonFinitePolarRow();
+    putBack();
+    return problem;
   }
   const TurntableIrSetHeader& h = TurntableIrSet->header;
   std::string problem;
@@ -141,5 +155,6 @@ KV_FUZZ_TARGET(turntable_ir_set) {
   // The next input starts from the start-up state again.
   std::memcpy(TurntableIrSet, startImage.data(), startImage.size());
   regions.RestoreBaseline();
+  putBack();
   return problem;
 }
