@@ -29,6 +29,9 @@ phase() {
 
 phase layers ./scripts/check-layers.sh
 phase deps ./scripts/install-deps.sh
+# The sources that use a compiler's own extensions through clang's front end: the tree builds
+# with clang too (scripts/fuzz.sh), and this fails in seconds when it stops to.
+phase clang ./scripts/check-clang.sh
 
 build=${KV_TEST_BUILD_DIR:-build-test}
 phase config cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_BENCH=ON >/dev/null

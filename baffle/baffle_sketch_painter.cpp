@@ -16,6 +16,7 @@
 #include "baffle/driver_outline_painter.h"
 #include "records/record_text.h"
 #include "platform/dialog.h"
+#include "shell/pixel_coordinate.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -60,7 +61,7 @@ void Text(plat::Dc& dc, int32_t x, int32_t y, const char* text) {
 }
 
 int32_t Trunc(double v) {
-  return int32_t(v);
+  return PixelCoordinate(v);
 }
 
 // A pointer to the drawing painters by area.

@@ -205,9 +205,11 @@ CircuitSession& DividerCircuitSession() {
     auto* s = new CircuitSession;
     s->image = DividerCircuitImage();
     AddWorkingStateRegions(s->regions);
-    s->regions.TakeBaseline();
     return s;
   }();
+  // The working state as this input finds it: the targets run between two inputs may have
+  // changed it, which is no fault of the circuit readers.
+  session->regions.TakeBaseline();
   return *session;
 }
 

@@ -133,8 +133,9 @@ std::string WorkingSchematicFault();
 // The file image of a small circuit (input terminal on net 1, 4.7 ohm from net 1 to net 2,
 // 8 ohm to ground, ground; two wires), the base image of the circuit readers' targets.
 std::vector<uint8_t> DividerCircuitImage();
-// The divider's image and the regions of the working state, their baseline taken once: what
-// the circuit readers' targets start from and compare a refusal against.
+// The divider's image and the regions of the working state, their baseline taken at each call
+// (a target calls it as an input starts): what the circuit readers' targets start from and
+// compare a refusal against.
 struct CircuitSession {
   Regions regions;
   std::vector<uint8_t> image;

@@ -20,7 +20,6 @@ Regions& ImportRegions() {
     auto* r = new Regions;
     r->Add("current driver record", CurrentDriverRecord, sizeof(DriverRecord));
     r->Add("preferences record", PreferencesRecordPtr, sizeof(PreferencesRecord));
-    r->TakeBaseline();
     return r;
   }();
   return *regions;
@@ -51,6 +50,9 @@ void PutBack(const Kept& k) {
 std::string RunImportSession(const ImportSession& s) {
   StartProgramStores();
   Regions& regions = ImportRegions();
+  // The records as this run finds them: other targets run between two imports and may have
+  // changed them, which is no fault of the import.
+  regions.TakeBaseline();
   const Kept kept = KeptFields();
   for (int32_t i = 0; i < 5; ++i)
     PreferencesRecordPtr->importSettings[i] = (s.include_bits >> i) & 1;

@@ -268,7 +268,6 @@ namespace {
 // The transform works on eight floats at a time; both clones do the same additions and
 // subtractions in the same order, so they give the same bits as the plain stage-by-stage loop.
 using HadamardLane = float __attribute__((vector_size(32)));
-using HadamardPick = int32_t __attribute__((vector_size(32)));
 
 // The stages of spans 1, 2 and 4 on each group of eight values.
 inline void HadamardFirstStages(float* d, int32_t n) {
@@ -279,12 +278,9 @@ inline void HadamardFirstStages(float* d, int32_t n) {
     HadamardLane v;
     std::memcpy(&v, d + b, sizeof v);
     // x + (-y) is x - y to the bit.
-    v = __builtin_shuffle(v, HadamardPick{0, 0, 2, 2, 4, 4, 6, 6}) +
-        __builtin_shuffle(v, HadamardPick{1, 1, 3, 3, 5, 5, 7, 7}) * kSign1;
-    v = __builtin_shuffle(v, HadamardPick{0, 1, 0, 1, 4, 5, 4, 5}) +
-        __builtin_shuffle(v, HadamardPick{2, 3, 2, 3, 6, 7, 6, 7}) * kSign2;
-    v = __builtin_shuffle(v, HadamardPick{0, 1, 2, 3, 0, 1, 2, 3}) +
-        __builtin_shuffle(v, HadamardPick{4, 5, 6, 7, 4, 5, 6, 7}) * kSign4;
+    v = KV_SHUFFLE(v, 0, 0, 2, 2, 4, 4, 6, 6) + KV_SHUFFLE(v, 1, 1, 3, 3, 5, 5, 7, 7) * kSign1;
+    v = KV_SHUFFLE(v, 0, 1, 0, 1, 4, 5, 4, 5) + KV_SHUFFLE(v, 2, 3, 2, 3, 6, 7, 6, 7) * kSign2;
+    v = KV_SHUFFLE(v, 0, 1, 2, 3, 0, 1, 2, 3) + KV_SHUFFLE(v, 4, 5, 6, 7, 4, 5, 6, 7) * kSign4;
     std::memcpy(d + b, &v, sizeof v);
   }
 }

@@ -5,6 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config mold
+  clang
   qt6-base-dev libgl-dev
   portaudio19-dev libasound2-dev libsndfile1-dev
   libfftw3-dev libfftw3-bin liblapacke-dev libopenblas-dev

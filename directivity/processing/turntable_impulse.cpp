@@ -41,6 +41,8 @@ bool IsSymmetricWindow(int32_t type) {
 std::string Refusal(int32_t n) {
   if (std::string width = WindowWidthRefusal(MlsSettings.windowWidthText, n); !width.empty())
     return width;
+  if (std::string offset = LevelOffsetTextFault(MlsSettings.addDbText); !offset.empty())
+    return offset;
   if (MlsSettings.matchedFilterActive == 1) return MatchedFilterRefusal();
   if (IsSymmetricWindow(MlsSettings.windowType) &&
       std::atoi(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)
@@ -241,6 +243,16 @@ int32_t ConvertMeasuredImpulse(plat::Hwnd page, const ConversionRules& rules) {
 }
 
 }  // namespace
+
+std::string LevelOffsetFault(double db) {
+  if (std::fabs(db) <= kLevelOffsetLimitDb) return std::string();  // false for a NaN
+  char text[96];
+  std::snprintf(text, sizeof text, "Add dB %g Out Of Range (%g-%g dB)", db, -kLevelOffsetLimitDb,
+                kLevelOffsetLimitDb);
+  return text;
+}
+
+std::string LevelOffsetTextFault(const char* text) { return LevelOffsetFault(std::atof(text)); }
 
 void AverageTurntableGrid(const float* spectrum, int32_t n, double rate, const float* grid,
                           TurntableAboveNyquist rule, float* g) {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "platform/window.h"
 
@@ -17,6 +18,17 @@ constexpr int32_t kTurntableRefFirstSample = 52;
 constexpr double kTurntableSymmetricRefAdvance = 9.5;  // samples
 constexpr float kTurntableUnwrapThreshold = 260.0f;
 constexpr float kTurntableRefLevelFloor = 0.0001f;  // dB
+
+// What the level offset ("Add dB") can be: a measurement's levels lie within +-200 dB. Far
+// beyond, the polar rows' pressures 10^(L / 20) leave what a float holds (from about 680 dB),
+// and the polar views would draw infinities.
+constexpr double kLevelOffsetLimitDb = 200.0;
+// "" when `db` lies within +-kLevelOffsetLimitDb; else the refusal naming the field and the
+// range, as "Add dB 700 Out Of Range (-200-200 dB)". Not a number is out of range.
+std::string LevelOffsetFault(double db);
+// The same for the text of the field as the conversion reads it (atof: a text that is no
+// number counts as 0).
+std::string LevelOffsetTextFault(const char* text);
 
 // The grid work values of the last call, for the tests and the page's views.
 struct TurntableGridCurves {
@@ -45,8 +57,8 @@ int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride);
 
 // 0 when slot `slot` was processed and stored; 1 when refused (a slot outside 0..73, an
 // automatic run, missing buffers: silently; the window width, the window position, the matched
-// filter's texts and a measurement window that misses the slot's impulse peak: a warning owned
-// by `page`).
+// filter's texts, the level offset and a measurement window that misses the slot's impulse peak:
+// a warning owned by `page`).
 int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot);
 
 // "IR -> SPL" of the turntable page and each angle of an automatic run: the measured impulse

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "directivity/processing/turntable_impulse.h"
 #include "directivity/processing/turntable_link.h"
 #include "measurement/processing/field_numbers.h"
 #include "measurement/processing/mls_buffers.h"
@@ -72,6 +73,9 @@ std::string ParseTurntableIrSet(const uint8_t* data, size_t size, TurntableIrSet
   // width only one that a conversion can use.
   if (std::string fault = WindowWidthRangeFault(double(h.windowWidth)); !fault.empty())
     return fault;
+  // A level offset beyond a measurement's range first: its levels may be more than a float
+  // holds, and the set would turn into infinite polar rows.
+  if (std::string fault = LevelOffsetFault(double(h.levelOffsetDb)); !fault.empty()) return fault;
   if (std::string fault = FieldNumberFault("Add dB", "%.2f", double(h.levelOffsetDb));
       !fault.empty())
     return fault;

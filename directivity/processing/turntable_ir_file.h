@@ -37,7 +37,8 @@ plat::FileRequest AnsiIrFileRequest(bool save);
 // "" and the checked set in `out` when `data` is an impulse set; else the refusal text and
 // `out` untouched. Every header word is checked against its table, every sample must be
 // finite, the window width must be one a conversion can use ("Window Width ... Out Of Range
-// (...)") and the level offset must fit its field whole ("Add dB ... Out Of Range (...)").
+// (...)") and the level offset must lie within a measurement's +-200 dB ("Add dB 700 Out Of
+// Range (-200-200 dB)") and fit its field whole.
 std::string ParseTurntableIrSet(const uint8_t* data, size_t size, TurntableIrSetRecord* out);
 
 // The open chooser, then the file read and checked into the program-wide set. 1 when read;

@@ -12,6 +12,7 @@
 #include "directivity/processing/cta_performance.h"
 #include "platform/dc_selections.h"
 #include "shell/child_window_rules.h"
+#include "shell/pixel_coordinate.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "system/screens/polar_axis.h"
@@ -24,7 +25,7 @@ namespace {
 using plat::Dc;
 
 int32_t PerfTrunc(double v) {
-  return int32_t(v);
+  return PixelCoordinate(v);
 }
 
 void PerfLabelColumn(Dc& dc, int32_t x, float dy, int32_t top, long first, long step,

@@ -16,6 +16,7 @@
 #include "records/driver_record.h"
 #include "records/project_record.h"
 #include "shell/child_window_rules.h"
+#include "shell/pixel_coordinate.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
 #include "store/side_files_state.h"
@@ -34,7 +35,7 @@ using plat::Dc;
 constexpr int32_t kCtaGridPoints = 750;
 
 int32_t CtaTrunc(double v) {
-  return int32_t(v);
+  return PixelCoordinate(v);
 }
 
 // The row height of both views: (H - 40) / 18 as a 32-bit float.

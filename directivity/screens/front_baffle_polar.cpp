@@ -15,6 +15,7 @@
 #include "platform/dc_selections.h"
 #include "records/project_record.h"
 #include "shell/child_window_rules.h"
+#include "shell/pixel_coordinate.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/side_files_state.h"
@@ -38,7 +39,7 @@ constexpr int32_t kFbpRings = 13;
 constexpr int32_t kFbpTextGap = 2;
 
 int32_t FbpTrunc(double v) {
-  return int32_t(v);
+  return PixelCoordinate(v);
 }
 
 // Labels that would run into one already written are left out: the caller offers the ones it

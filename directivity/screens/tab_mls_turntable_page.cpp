@@ -446,6 +446,28 @@ void WindowTimeChanged(Hwnd page) {
   ApplyTimeWindow();
 }
 
+// The "Add dB" edit: every text typed is taken (an offset is typed through others); one whose
+// offset lies beyond a measurement's range is refused when the edit is left, with its message,
+// and the last offset within the range that was left or shown comes back into the edit (whose
+// echo takes it).
+char g_keptAddDb[kMlsTextSize] = "0.0";
+
+void KeepUsableAddDb() {
+  if (LevelOffsetTextFault(MlsSettings.addDbText).empty())
+    std::memcpy(g_keptAddDb, MlsSettings.addDbText, sizeof g_keptAddDb);
+}
+
+void RefuseUnusableAddDb(Hwnd page) {
+  const std::string fault = LevelOffsetTextFault(MlsSettings.addDbText);
+  if (fault.empty()) {
+    KeepUsableAddDb();
+    return;
+  }
+  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  plat::SetDlgItemText(page, kIdAddDb, g_keptAddDb);
+  std::memcpy(MlsSettings.addDbText, g_keptAddDb, sizeof g_keptAddDb);
+}
+
 // The settings a load or a saved capture changed, back into their controls.
 void ShowSettings(Hwnd page) {
   const MlsAcquisitionSettings& s = MlsSettings;
@@ -454,6 +476,7 @@ void ShowSettings(Hwnd page) {
   plat::ComboSetCurSel(page, kIdSmoothing, s.smoothing);
   plat::ComboSetCurSel(page, kIdWindowType, s.windowType);
   plat::SetDlgItemText(page, kIdAddDb, s.addDbText);
+  KeepUsableAddDb();
   ShowWidth(page);
   ShowWindowTime(page);
   ShowRadios(page);
@@ -785,6 +808,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdAddDb:
       if (edit) ReadEdit(page, id, s.addDbText);
+      if (code == plat::Notification::KillFocus) RefuseUnusableAddDb(page);
       break;
     case kIdSmoothing:
       if (!selChange) break;

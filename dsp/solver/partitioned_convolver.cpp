@@ -121,7 +121,6 @@ void Deinterleave(const uint8_t* frames, bool wide, ConvolverSource source) {
 // over the partitions; both clones do the same products and sums in the same order (no fused
 // multiply-add), so they give the same floats as the plain loop over partitions.
 using ProductLane = float __attribute__((vector_size(32)));
-using ProductPick = int32_t __attribute__((vector_size(32)));
 
 // Y = sum over p of X[n - p] H[p] over the half spectrum (bins 0..1024; the
 // other half is their mirror, since input and taps are real), the sum taken
@@ -137,9 +136,6 @@ KV_AVX2_CLONES void ProductSum(float* const* history, float* const* partitions,
   }
   // x hr + swap(x) hi x (-1, +1): (xr hr - xi hi, xi hr + xr hi) per bin.
   constexpr ProductLane kSigns = {-1, 1, -1, 1, -1, 1, -1, 1};
-  constexpr ProductPick kReals = {0, 0, 2, 2, 4, 4, 6, 6};
-  constexpr ProductPick kImags = {1, 1, 3, 3, 5, 5, 7, 7};
-  constexpr ProductPick kSwap = {1, 0, 3, 2, 5, 4, 7, 6};
   constexpr int32_t kLaneFloats = 8;
   constexpr int32_t kLaneEnd = kHalfSpectrumFloats / kLaneFloats * kLaneFloats;
   for (int32_t i = 0; i < kLaneEnd; i += kLaneFloats) {
@@ -148,8 +144,9 @@ KV_AVX2_CLONES void ProductSum(float* const* history, float* const* partitions,
       ProductLane a, b;
       std::memcpy(&a, x[p] + i, sizeof a);
       std::memcpy(&b, h[p] + i, sizeof b);
-      const ProductLane product = a * __builtin_shuffle(b, kReals) +
-                                  __builtin_shuffle(a, kSwap) * __builtin_shuffle(b, kImags) * kSigns;
+      const ProductLane product = a * KV_SHUFFLE(b, 0, 0, 2, 2, 4, 4, 6, 6) +
+                                  KV_SHUFFLE(a, 1, 0, 3, 2, 5, 4, 7, 6) *
+                                      KV_SHUFFLE(b, 1, 1, 3, 3, 5, 5, 7, 7) * kSigns;
       sum = p == 0 ? product : sum + product;
     }
     std::memcpy(y + i, &sum, sizeof sum);

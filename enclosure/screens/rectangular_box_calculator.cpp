@@ -22,6 +22,7 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_enclosure_calculators.h"
 #include "shell/frame.h"
+#include "shell/pixel_coordinate.h"
 #include "shell/print_capture.h"
 #include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
@@ -234,7 +235,7 @@ void Line(plat::Dc& dc, int32_t x0, int32_t y0, int32_t x1, int32_t y1) {
 }
 
 int32_t Px(double v) {
-  return int32_t(v);
+  return PixelCoordinate(v);
 }
 
 void Circle(plat::Dc& dc, double cx, double cy, double r) {

@@ -5,7 +5,9 @@
 // the record image, the slots, the fit's target, the terms and the system gain as they were; a
 // taken one becomes the image exactly and leaves only finite values in the slots and the
 // target, a gain that is finite and not above what the fit takes (a refused gain leaves the
-// one before), and after the fit terms within their bars.
+// one before), and after the fit terms within their bars. A taken file whose smoothed record
+// (the mean of each value and its neighbours) is 0 over elements 1..748 is silent: "Show"
+// shows it, but the gain search and the fit's load refuse it and the gain stays.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -44,6 +46,10 @@ KV_FUZZ_TARGET(blc_file) {
     for (const auto& [field, text] : texts) SetDriverText(*CurrentDriverRecord, field, text);
     return r;
   }();
+  // Linear Vin and a gain found before, for this input; the values before are put back at
+  // the end for the targets that run next.
+  const float keptVin = PreferencesRecordPtr->blCasLinearVin.value;
+  const float keptGain = PreferencesRecordPtr->blCasSystemGain;
   PreferencesRecordPtr->blCasLinearVin.value = 2.5f;  // Linear Vin
   PreferencesRecordPtr->blCasSystemGain = 1.0f;       // a gain found before
   regions->TakeBaseline();
@@ -53,6 +59,9 @@ KV_FUZZ_TARGET(blc_file) {
   const BlCasSink sink;  // messages to the recorded boxes
   BlCasRecord decoded;
   const bool taken = DecodeBlcFile(data, size, decoded) && BlcSampleOutOfRange(decoded) < 0;
+  bool silent = taken;
+  for (size_t i = 1; i + 1 < decoded.size() && silent; ++i)
+    silent = double(decoded[i - 1]) + decoded[i] + decoded[i + 1] == 0.0;
   const bool shown = ShowBlCasReference(false, sink) && ShowBlCasReference(true, sink);
   FindBlCasSystemGain(sink);
   const bool loaded = LoadBlCasFitReference(sink);
@@ -70,6 +79,11 @@ KV_FUZZ_TARGET(blc_file) {
     else if (const BlCasModelTerms after = BlCasModel();
              std::memcmp(&termsBefore, &after, sizeof after) != 0)
       problem = "\"Nonlinear Fit\" on a refused capture file changed the terms";
+  } else if (silent) {
+    if (!shown) problem = "a silent capture file was not shown";
+    else if (loaded || fitted) problem = "a silent capture file was taken for the fit";
+    else if (PreferencesRecordPtr->blCasSystemGain != 1.0f)
+      problem = "a silent capture file changed the system gain";
   } else if (!shown || !loaded) {
     problem = "a capture file of 3,000 bytes of values a capture can hold was refused";
   } else if (BlcCaptureImage != decoded) {
@@ -98,5 +112,7 @@ KV_FUZZ_TARGET(blc_file) {
     }
   }
   regions->RestoreBaseline();
+  PreferencesRecordPtr->blCasLinearVin.value = keptVin;
+  PreferencesRecordPtr->blCasSystemGain = keptGain;
   return problem;
 }

@@ -5,22 +5,74 @@
 // odd: the raw rest as the file. A refused file must leave the set and the settings untouched;
 // a loaded one must hold header words within their tables and finite samples only, its window
 // width and level offset as the whole texts of the page's fields (never cut), a width a
-// conversion can use, and the conversion must leave finite curves.
+// conversion can use, and the conversion must leave finite curves. Then, refused or loaded,
+// the polar views paint what the records hold: the rows they read (both planes of the current
+// driver and of project record 1) must be finite, and no painter may meet a level it cannot
+// place (the sanitizer stops on a float-to-integer conversion out of range).
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "directivity/processing/cta_display_state.h"
 #include "directivity/processing/turntable_impulse.h"
 #include "directivity/processing/turntable_ir_file.h"
 #include "directivity/processing/turntable_link.h"
+#include "directivity/screens/cta_performance_plot.h"
+#include "directivity/screens/cta_windows.h"
+#include "directivity/screens/front_baffle_polar.h"
 #include "fuzz/harness.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "records/driver_record.h"
+#include "records/project_record.h"
+#include "platform/draw.h"
 #include "platform/filedialog.h"
 #include "store/global_store.h"
+#include "system/screens/system_polar_dialog.h"
+
+namespace {
+
+// The level rows the polar views read, both planes of the current driver (source 0) and of
+// project record 1 (source 6): a non-finite level, or "".
+std::string NonFinitePolarRow() {
+  using namespace kv;
+  for (const int32_t source : {0, 6})
+    for (const bool horizontal : {true, false}) {
+      const auto* rows = CtaLevelRows(horizontal, source);
+      if (rows == nullptr) continue;
+      std::string problem = fuzz::NonFiniteIn(horizontal ? "horizontal polar level"
+                                                         : "vertical polar level",
+                                              &rows[0][0], size_t(kTurntableAngleSlots) * 758);
+      if (!problem.empty()) return problem + " of source " + std::to_string(source);
+    }
+  return std::string();
+}
+
+// The front-baffle polar window, the two CTA-2034 windows in both views and the performance
+// window, each on an image of its usual size, from each source.
+void PaintPolarViews() {
+  using namespace kv;
+  plat::Image image(1020, 620, plat::Rgb(255, 255, 255));
+  auto dc = plat::MakeImageDc(image);
+  const int32_t source = PolarDataSource, style = CtaMapStyle();
+  for (const int32_t s : {0, 6}) {
+    PolarDataSource = s;
+    PaintFrontBafflePolarPlots(*dc, 1020, 620);
+    for (const int32_t view : {0, 1}) {
+      CtaMapStyle() = view;
+      PaintCta2034Plot(*dc, 1020, 620, true);
+      PaintCta2034Plot(*dc, 1020, 620, false);
+    }
+    PaintCta2034PerformancePlot(*dc, 1020, 620);
+  }
+  PolarDataSource = source;
+  CtaMapStyle() = style;
+  dc->Flush();
+}
+
+}  // namespace
 
 KV_FUZZ_TARGET(turntable_ir_set) {
   using namespace kv;
@@ -41,6 +93,17 @@ KV_FUZZ_TARGET(turntable_ir_set) {
     regions.TakeBaseline();
     ready = true;
   }
+  // The conversion writes the current driver record and project record 1; both are put back
+  // at the end, so that the targets run after this one find them as they were.
+  const std::vector<uint8_t> keptDriver(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
+                                        reinterpret_cast<const uint8_t*>(CurrentDriverRecord) +
+                                            sizeof(DriverRecord));
+  const std::vector<uint8_t> keptProject(ProjectSlotRecords[0]->bytes,
+                                         ProjectSlotRecords[0]->bytes + kProjectRecordSize);
+  const auto putBack = [&] {
+    std::memcpy(CurrentDriverRecord, keptDriver.data(), keptDriver.size());
+    std::memcpy(ProjectSlotRecords[0]->bytes, keptProject.data(), keptProject.size());
+  };
   const fuzz::ImageInput in = fuzz::SplitImageInput(data, size);
   const size_t sizes[3] = {startImage.size(), startImage.size() - 1, startImage.size() + 1};
   const std::vector<uint8_t> file =
@@ -52,7 +115,10 @@ KV_FUZZ_TARGET(turntable_ir_set) {
   if (LoadTurntableIrSet(nullptr) != 1) {
     if (const char* changed = regions.FirstChanged())
       return std::string("a refused set changed ") + changed;
-    return std::string();
+    PaintPolarViews();
+    std::string problem = NonFinitePolarRow();
+    putBack();
+    return problem;
   }
   const TurntableIrSetHeader& h = TurntableIrSet->header;
   std::string problem;
@@ -84,8 +150,11 @@ KV_FUZZ_TARGET(turntable_ir_set) {
     if (problem.empty())
       problem = fuzz::NonFiniteIn("converted phase", CurrentDriverRecord->curves.spl_phase, 750);
   }
+  if (problem.empty()) problem = NonFinitePolarRow();
+  PaintPolarViews();
   // The next input starts from the start-up state again.
   std::memcpy(TurntableIrSet, startImage.data(), startImage.size());
   regions.RestoreBaseline();
+  putBack();
   return problem;
 }

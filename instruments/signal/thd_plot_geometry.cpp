@@ -1,4 +1,5 @@
 #include "instruments/signal/thd_plot_geometry.h"
+#include "shell/pixel_coordinate.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,7 +13,7 @@ namespace {
 constexpr int32_t kThdAxisCount = 750;
 
 int32_t ThdHeld(double y) {
-  return int32_t(std::clamp(y, 0.0, double(kThdPlotHeight)));
+  return PixelCoordinate(std::clamp(y, 0.0, double(kThdPlotHeight)));  // NaN: 0
 }
 
 // A label cut to four characters.

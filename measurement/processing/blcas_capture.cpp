@@ -73,6 +73,17 @@ float BlCasInteriorPeak(const BlCasRecord& s) {
   return peak;
 }
 
+// A reference whose smoothed record `s` is 0 over the elements the gain and the fit read holds
+// no signal: the image read from it goes back to `before`, and its name and
+// kBlcSilentReferenceText are shown. True when refused.
+bool RefusedSilentReference(const char* name, const BlCasRecord& s, const BlCasRecord& before,
+                            const BlCasSink& sink) {
+  if (BlCasInteriorPeak(s) > 0.0f) return false;
+  BlcCaptureImage = before;
+  sink.Warn((std::string(name) + "\n" + kBlcSilentReferenceText).c_str());
+  return true;
+}
+
 }  // namespace
 
 BlCasCaptureSettings CurrentBlCasCaptureSettings() {
@@ -301,6 +312,7 @@ bool FindBlCasSystemGain(const BlCasSink& sink) {
   const BlCasRecord before = BlcCaptureImage;
   if (!ReadBlcReference(kBlCasLowReferenceFile, sink)) return false;
   const BlCasRecord s = SmoothBlCasRecord(BlcCaptureImage);
+  if (RefusedSilentReference(kBlCasLowReferenceFile, s, before, sink)) return false;
   BlCasRecord model;
   const bool modelled = BlCasLinearModelRecord(sink, settings.linearVin, model);
   const float modelPeak = modelled ? BlCasInteriorPeak(model) : 0.0f;
@@ -315,19 +327,22 @@ bool FindBlCasSystemGain(const BlCasSink& sink) {
   FillBlCasSlot(kBlCasGainSlot, s);
   SetBlCasGain(std::isfinite(gain) ? gain : kBlCasGainUndetermined);
   if (sink.fitStatus) sink.fitStatus(1, 0);
-  return BlCasGainOr(kBlCasGainUndetermined) <= kBlCasGainLimit;
+  return BlCasGainDetermined();
 }
 
 bool LoadBlCasFitReference(const BlCasSink& sink) {
+  const BlCasRecord before = BlcCaptureImage;
   if (!ReadBlcReference(kBlCasHighReferenceFile, sink)) return false;
   const BlCasRecord s = SmoothBlCasRecord(BlcCaptureImage);
+  if (RefusedSilentReference(kBlCasHighReferenceFile, s, before, sink)) return false;
   SetBlCasMeasuredInterior(s);
   FillBlCasSlot(kBlCasHighSlot, s);
   return true;
 }
 
 bool BlCasGainDetermined() {
-  return BlCasGainOr(kBlCasGainUndetermined) <= kBlCasGainLimit;
+  const float gain = BlCasGainOr(kBlCasGainUndetermined);
+  return gain > 0.0f && gain <= kBlCasGainLimit;
 }
 
 bool RunBlCasNonlinearFit(const BlCasSink& sink, BlCasModelFit& fit) {

@@ -38,6 +38,9 @@ constexpr char kBlCasHighReferenceFile[] = "BL_CAS_HIGH_Reference.blc";
 constexpr char kBlCasNoStartText[] =
     "No Rising Zero Crossing Found In The Capture\nCheck The Connections And The Volume";
 constexpr char kBlcNotRecognizedText[] = "This File is NOT Recognized";
+// Under the file's name when a reference holds no signal (its smoothed record is 0 over
+// elements 1..748): no gain and no fit can be taken from it.
+constexpr char kBlcSilentReferenceText[] = "The Reference Is Silent";
 constexpr char kBlCasLinearVinText[] = "Linear Vin Must Be Above 0";
 constexpr char kBlCasRateText[] = "Invalid Sampling Rate ( 48 / 96 kHz)";
 
@@ -122,7 +125,8 @@ bool ShowBlCasReference(bool high, const BlCasSink& sink);
 // 0: "Linear Vin Must Be Above 0" and the gain undetermined, nothing else. A driver the model
 // refuses: its message and the gain undetermined. A gain above kBlCasGainLimit (which the fit
 // would refuse) or not finite: its range text, and nothing changed (the image, the target,
-// the slot and the gain as they were). False when no gain was set.
+// the slot and the gain as they were). A silent reference: its name with
+// kBlcSilentReferenceText under it, and nothing changed. False when no gain was set.
 bool FindBlCasSystemGain(const BlCasSink& sink);
 
 // The fit model's linear record at `vin` volts (gain 1: 17.5 x velocity), aligned; false
@@ -130,14 +134,16 @@ bool FindBlCasSystemGain(const BlCasSink& sink);
 bool BlCasLinearModelRecord(const BlCasSink& sink, double vin, BlCasRecord& out);
 
 // The load of "Nonlinear Fit": the high reference smoothed into BlCasMeasuredExcursion
-// 1..748 and slot 6 (flag 1.0). False, nothing changed, when the file was refused.
+// 1..748 and slot 6 (flag 1.0). False, nothing changed, when the file was refused or is
+// silent (its name with kBlcSilentReferenceText under it).
 bool LoadBlCasFitReference(const BlCasSink& sink);
 
 constexpr char kBlCasNoGainText[] = "System Gain Is Not Deremined";
 // The terms of the screen's "Clear", from which "Nonlinear Fit" starts.
 inline constexpr BlCasModelTerms kBlCasClearTerms = {0.0f, -0.02f, -0.0005f, 0.0f,
                                                      0.0f, -0.00002f, -0.0015f, 0.0f};
-// Whether the system gain is one the fit takes (not above kBlCasGainLimit, a number).
+// Whether the system gain is one the fit takes: above 0 (a gain of 0 scales the model to
+// nothing) and not above kBlCasGainLimit.
 bool BlCasGainDetermined();
 
 // "Nonlinear Fit": refused with kBlCasNoGainText while the gain is not determined, and when

@@ -8,6 +8,7 @@
 #include "room/fem/fem_mesh.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/pixel_coordinate.h"
 #include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_blocks.h"
@@ -19,7 +20,7 @@ namespace {
 constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
 
 int32_t Trunc(float v) {
-  return int32_t(v);
+  return PixelCoordinate(v);
 }
 
 // Title box and its text; `layerText` the field shown.

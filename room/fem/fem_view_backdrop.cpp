@@ -5,6 +5,7 @@
 #include <limits>
 #include <string>
 
+#include "shell/pixel_coordinate.h"
 #include "shell/shared_gdi.h"
 
 namespace kv {
@@ -15,7 +16,7 @@ constexpr plat::Colour kFemGridDotGreen = plat::Rgb(0, 128, 0);
 constexpr int32_t kFemGridNumberGap = 2;
 
 int32_t TruncBackdrop(float v) {
-  return int32_t(v);
+  return PixelCoordinate(v);
 }
 
 }  // namespace

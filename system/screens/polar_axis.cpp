@@ -10,6 +10,7 @@
 #include "crossover/plots/cad_plot_painter.h"
 #include "numerics/frequency_ranges.h"
 #include "shell/child_window_rules.h"
+#include "shell/pixel_coordinate.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
 
@@ -20,7 +21,7 @@ namespace {
 constexpr int32_t kPolarAxisPoints = 750;
 
 int32_t PolarAxisTrunc(double v) {
-  return int32_t(v);
+  return PixelCoordinate(v);
 }
 
 }  // namespace

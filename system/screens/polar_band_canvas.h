@@ -10,12 +10,13 @@
 #include <vector>
 
 #include "platform/draw.h"
+#include "shell/pixel_coordinate.h"
 #include "system/screens/polar_bands.h"
 
 namespace kv {
 
 class PolarBandCanvas {
-  static int32_t CanvasTrunc(float v) { return int32_t(v); }
+  static int32_t CanvasTrunc(float v) { return PixelCoordinate(v); }
 
  public:
   PolarBandCanvas(int32_t width, int32_t height)

@@ -18,6 +18,7 @@
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/pixel_coordinate.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
 #include "store/preferences.h"
@@ -49,7 +50,7 @@ bool g_scale_message_armed = true;
 char g_refused_texts[2][11] = {};
 
 int32_t Trunc(double v) {
-  return int32_t(v);
+  return PixelCoordinate(v);
 }
 
 plat::Pen RampPen(int32_t entry) {

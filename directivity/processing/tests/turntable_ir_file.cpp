@@ -119,8 +119,8 @@ TEST_F(TurntableSetTest, ReaderRefusesEveryWordOutsideItsTableAndLeavesTheSet) {
         << c.name;
     EXPECT_TRUE(BytesOf(*out) == sentinel) << c.name;
   }
-  // The numbers the page shows: a window width a conversion can use, a level offset whose
-  // "%.2f" fits its ten characters; never cut to fit.
+  // The numbers the page shows: a window width a conversion can use, a level offset within a
+  // measurement's +-200 dB whose "%.2f" reads back whole; never cut to fit.
   const struct {
     size_t offset;
     float value;
@@ -132,8 +132,8 @@ TEST_F(TurntableSetTest, ReaderRefusesEveryWordOutsideItsTableAndLeavesTheSet) {
       {3000000, 1e12f, "Window Width 1e+12 Out Of Range (16 To 262143)"},
       {3000000, -2.1e9f, "Window Width -2.1e+09 Out Of Range (16 To 262143)"},
       {3000000, 262144.0f, "Window Width 262144 Out Of Range (16 To 262143)"},
-      {3000012, 1e12f, "Add dB 1e+12 Out Of Range (-999999.99 To 9999999.99)"},
-      {3000012, -2.1e9f, "Add dB -2.1e+09 Out Of Range (-999999.99 To 9999999.99)"},
+      {3000012, 1e12f, "Add dB 1e+12 Out Of Range (-200-200 dB)"},
+      {3000012, -2.1e9f, "Add dB -2.1e+09 Out Of Range (-200-200 dB)"},
       {3000012, 0.001f, "Add dB 0.001 Below The Field's Resolution (0.01)"},
   };
   for (const auto& f : fields) {
@@ -145,7 +145,7 @@ TEST_F(TurntableSetTest, ReaderRefusesEveryWordOutsideItsTableAndLeavesTheSet) {
   // The table's limits themselves are accepted.
   std::vector<uint8_t> edge = good;
   const float widths[] = {16.0f, 262143.0f};
-  const float offsets[] = {-999999.0f, 9999999.0f};
+  const float offsets[] = {-200.0f, 200.0f};
   for (int32_t e = 0; e < 2; ++e) {
     std::memcpy(edge.data() + 3000000, &widths[e], 4);
     std::memcpy(edge.data() + 3000012, &offsets[e], 4);
