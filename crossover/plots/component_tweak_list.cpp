@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "crossover/plots/live_resolve.h"
+#include "crossover/solver/cad_plot_settings.h"
 #include "store/cad_labels.h"
 #include "crossover/schematic/cad_painter.h"
 #include "store/cad_store.h"

@@ -5,6 +5,7 @@
 #include "data/driver_plot_mapping.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
+#include "shell/child_window_rules.h"
 #include "store/global_store.h"
 
 namespace kv {

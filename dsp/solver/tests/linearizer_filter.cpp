@@ -15,6 +15,7 @@
 #include <numbers>
 #include <vector>
 
+#include "dsp/solver/fir_design.h"
 #include "dsp/solver/tests/linearizer_closed_forms.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "numerics/analog_filter.h"
