@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -705,6 +706,38 @@ TEST_F(VirtualLoopback, RefusedCallsAndTheirTexts) {
   char tiny[8];
   WaveOutGetErrorText(WaveError::Allocated, tiny, sizeof tiny);
   EXPECT_STREQ(tiny, "The spe");
+}
+
+// A closed stream's buffer messages may still wait in the owner's queue when the next stream
+// opens; the handle they carry must not be the new stream's, however the memory is reused.
+TEST_F(VirtualLoopback, AClosedStreamsHandleIsNeverGivenAgain) {
+  const WaveFormat f16 = MakePcm16Format(2, 48000);
+  std::set<const void*> seen;
+  HWaveIn& wi = wi_;
+  HWaveOut& wo = wo_;
+  HWaveIn firstIn = nullptr;
+  HWaveOut firstOut = nullptr;
+  for (int run = 0; run < 200; ++run) {
+    ASSERT_EQ(WaveInOpen(&wi, inDevice_, &f16, window_), WaveError::Ok);
+    ASSERT_EQ(WaveOutOpen(&wo, outDevice_, &f16, window_), WaveError::Ok);
+    EXPECT_TRUE(seen.insert(wi).second) << "capture handle given again at open " << run;
+    EXPECT_TRUE(seen.insert(wo).second) << "playback handle given again at open " << run;
+    if (run == 0) {
+      firstIn = wi;
+      firstOut = wo;
+    } else {
+      // The first run's handles name nothing now, with streams open on the same device.
+      EXPECT_EQ(WaveInStart(firstIn), WaveError::InvalidHandle);
+      EXPECT_EQ(WaveOutReset(firstOut), WaveError::InvalidHandle);
+    }
+    // A capture handle is no playback handle, nor the other way.
+    EXPECT_EQ(WaveOutReset(reinterpret_cast<HWaveOut>(wi)), WaveError::InvalidHandle);
+    EXPECT_EQ(WaveInReset(reinterpret_cast<HWaveIn>(wo)), WaveError::InvalidHandle);
+    ASSERT_EQ(WaveInClose(wi), WaveError::Ok);
+    ASSERT_EQ(WaveOutClose(wo), WaveError::Ok);
+  }
+  wi = nullptr;
+  wo = nullptr;
 }
 
 // Past 180 degrees the table shows the piston's other side of the same plane: its response at
