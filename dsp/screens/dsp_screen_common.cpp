@@ -6,6 +6,7 @@
 #include <cstdio>
 
 #include "baffle/dialog_position.h"
+#include "data/file_commands.h"
 #include "dsp/solver/digital_filter_solve.h"
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/partitioned_convolver.h"

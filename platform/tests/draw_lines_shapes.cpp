@@ -711,12 +711,12 @@ TEST_F(Canvas, TracesKeepEachLineAndShapeWithItsPenAndBrush) {
   std::vector<TracedShape> shapes;
   TracePaths(&paths);
   TraceShapes(&shapes);
-  dc->SelectPen(SolidPen(2, kRed));
+  dc->SelectPen(SolidPen(2, kShapesRed));
   dc->MoveTo(1, 1);
   dc->LineTo(9, 1);
   dc->LineTo(9, 7);
-  dc->SelectPen(SolidPen(1, kBlue));
-  dc->SelectBrush(SolidBrush(kRed));
+  dc->SelectPen(SolidPen(1, kShapesBlue));
+  dc->SelectBrush(SolidBrush(kShapesRed));
   dc->Rectangle(10, 30, 20, 20);  // upside down, as given
   const Point triangle[3] = {{30, 30}, {40, 30}, {35, 20}};
   dc->Polygon(triangle, 3);
@@ -728,21 +728,21 @@ TEST_F(Canvas, TracesKeepEachLineAndShapeWithItsPenAndBrush) {
   ASSERT_EQ(paths.size(), 1u);
   EXPECT_EQ(paths[0].points.size(), 3u);
   EXPECT_EQ(paths[0].width, 2);
-  EXPECT_EQ(paths[0].colour, kRed);
+  EXPECT_EQ(paths[0].colour, kShapesRed);
   ASSERT_EQ(shapes.size(), 3u);
   EXPECT_EQ(shapes[0].kind, ShapeKind::Rectangle);
   EXPECT_EQ(shapes[0].points[0].y, 30);
   EXPECT_EQ(shapes[0].points[1].y, 20);
-  EXPECT_EQ(shapes[0].brush, SolidBrush(kRed));
-  EXPECT_EQ(shapes[0].pen, SolidPen(1, kBlue));
+  EXPECT_EQ(shapes[0].brush, SolidBrush(kShapesRed));
+  EXPECT_EQ(shapes[0].pen, SolidPen(1, kShapesBlue));
   EXPECT_EQ(shapes[1].kind, ShapeKind::Polygon);
   EXPECT_EQ(shapes[1].points.size(), 3u);
   EXPECT_EQ(shapes[1].points[2].x, 35);
   EXPECT_EQ(shapes[2].kind, ShapeKind::Ellipse);
   EXPECT_EQ(shapes[2].brush, HollowBrush());
   // The rectangle traced upside down is drawn as the same box.
-  EXPECT_EQ(At(15, 25), kRed);
-  EXPECT_EQ(At(10, 20), kBlue);
+  EXPECT_EQ(At(15, 25), kShapesRed);
+  EXPECT_EQ(At(10, 20), kShapesBlue);
 }
 
 }  // namespace
