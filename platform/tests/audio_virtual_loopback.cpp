@@ -470,6 +470,10 @@ TEST_F(VirtualLoopback, RealTimeCaptureAndPlaybackStartTogether) {
   for (size_t i = 0; i < played.size(); ++i) std::memcpy(out.bytes.data() + i * 4, &played[i], 2);
   HWaveOut& wo = wo_;
   HWaveIn& wi = wi_;
+  // Before the device's clock starts (at the first open): the clock never runs ahead of the
+  // wall clock from its start, though a clock that fell behind catches up block by block, so
+  // the time from the write alone may be shorter on a loaded machine.
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(WaveOutOpen(&wo, outDevice_, &f, window_), WaveError::Ok);
   ASSERT_EQ(WaveOutPrepareHeader(wo, &out.header), WaveError::Ok);
   ASSERT_EQ(WaveInOpen(&wi, inDevice_, &f, window_), WaveError::Ok);
@@ -477,11 +481,11 @@ TEST_F(VirtualLoopback, RealTimeCaptureAndPlaybackStartTogether) {
   ASSERT_EQ(WaveInAddBuffer(wi, &in.header), WaveError::Ok);
   ASSERT_EQ(WaveInStart(wi), WaveError::Ok);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the capture waits for playback
-  const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(WaveOutWrite(wo, &out.header), WaveError::Ok);
   ASSERT_TRUE(
       PumpUntil([&] { return CountOf(Msg::WaveInData) == 1 && CountOf(Msg::WaveOutDone) == 1; }));
-  // The device keeps the wall clock: 4800 frames at 48 kHz take a tenth of a second.
+  // The device keeps the wall clock: 4800 frames at 48 kHz take a tenth of a second, less
+  // one of its blocks.
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(90));
   for (size_t n = 0; n < played.size(); ++n) {
     int16_t s;
