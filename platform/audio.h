@@ -122,6 +122,9 @@ bool ReleaseWaveDevices();
 
 struct WaveInTag;
 struct WaveOutTag;
+// Opaque: a handle names an open stream and is never given to another stream in
+// the same run, so a message a closed stream posted never passes for one of a
+// stream opened after it.
 using HWaveIn = WaveInTag*;
 using HWaveOut = WaveOutTag*;
 

@@ -134,6 +134,14 @@ int32_t HeaderIndex(const plat::WaveHeader* h, const plat::WaveHeader* headers, 
   return -1;
 }
 
+// One of the stream's headers, come back: the device clears the queued bit before it posts
+// the buffer's message, and the buffer is queued again only once that message is handled.
+// A message for a header that is queued is one left over from an earlier run.
+bool ReturnedHeader(const plat::WaveHeader* h, const plat::WaveHeader* headers, int32_t count) {
+  return HeaderIndex(h, headers, count) >= 0 &&
+         (h->flags.load() & plat::kWaveHeaderInQueue) == 0;
+}
+
 void PutStreamDeviceName(char** rows, int32_t id, const char* name) {
   if (rows == nullptr || id < 0 || id >= kSoundStreamDeviceRows || rows[id] == nullptr) return;
   std::snprintf(rows[id], kSoundStreamNameBytes, "%s", name);
@@ -546,14 +554,14 @@ bool SoundStreamMessage(SoundStream& s, plat::Hwnd dialog, plat::Message message
   WaveIoStateRecord& w = WaveIoState;
   if (message == plat::Msg::WaveInData) {
     if (ours && reinterpret_cast<plat::HWaveIn>(wParam) == w.waveIn &&
-        HeaderIndex(header, g_soundStreamCaptureHeaders, CaptureHeaderCount(*s.profile)) >= 0)
+        ReturnedHeader(header, g_soundStreamCaptureHeaders, CaptureHeaderCount(*s.profile)))
       TakeSourceBlock(s, *header);
     return true;
   }
   if (message == plat::Msg::WaveOutDone) {
     if (ours && s.profile->playbackReturn == PlaybackReturn::Message &&
         reinterpret_cast<plat::HWaveOut>(wParam) == w.waveOut &&
-        HeaderIndex(header, g_soundStreamPlaybackHeaders, PlaybackHeaderCount(*s.profile)) >= 0)
+        ReturnedHeader(header, g_soundStreamPlaybackHeaders, PlaybackHeaderCount(*s.profile)))
       ReturnPlaybackBuffer(s, *header);
     return true;
   }

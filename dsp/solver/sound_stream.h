@@ -194,7 +194,8 @@ void ReleaseSoundStream(SoundStream& s);
 
 // A dialog's messages for its stream: Msg::WaveInData, Msg::WaveOutDone and
 // plat::kMsgWaveProblem. Returns true when the message was one of those (also
-// when it was ignored: not running, or a buffer not of this stream).
+// when it was ignored: not running, a buffer not of this stream, or one the device still
+// holds, whose message is left over from an earlier run).
 bool SoundStreamMessage(SoundStream& s, plat::Hwnd dialog, plat::Message message,
                         plat::WParam wParam, plat::LParam lParam);
 

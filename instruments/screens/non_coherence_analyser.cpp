@@ -1,4 +1,5 @@
 #include "instruments/screens/non_coherence_analyser.h"
+#include "numerics/signals.h"
 
 #include <algorithm>
 #include <array>

@@ -1,4 +1,5 @@
 #include "instruments/screens/thd_analyser.h"
+#include "numerics/signals.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -9,6 +9,7 @@ namespace kv {
 
 WaveletWorkerControl WaveletWorkers;
 bool (*WaveletThreadStartHook)(int32_t worker) = nullptr;
+void (*WaveletColumnHook)(int32_t worker, int32_t column) = nullptr;
 
 namespace {
 
@@ -99,6 +100,7 @@ void RunWorker(int32_t n, const WaveletJob* job, float* const* map) {
   int32_t count = 1;
   for (int32_t i = n; i < 750; i += kWaveletWorkers) {
     if (n == kWaveletWorkers - 1) control.progress.store(i, std::memory_order_relaxed);
+    if (WaveletColumnHook != nullptr) WaveletColumnHook(n, i);
     if (!ComputeWaveletColumn(*job, i, map, control.running[size_t(n)], count)) return;
   }
   control.running[size_t(n)].store(0);

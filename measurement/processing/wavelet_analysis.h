@@ -59,6 +59,8 @@ extern WaveletWorkerControl WaveletWorkers;
 // Test hook: when set and returning false for worker n, that worker's thread
 // is treated as failing to start.
 extern bool (*WaveletThreadStartHook)(int32_t worker);
+// Test hook: when set, called by worker n on its own thread before each of its columns.
+extern void (*WaveletColumnHook)(int32_t worker, int32_t column);
 
 // Sets the flags and starts the four workers on `job` (which must outlive
 // them) and `map`. A worker whose thread cannot be started has its flag

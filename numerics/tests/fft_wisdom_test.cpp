@@ -18,7 +18,7 @@ namespace {
 
 TEST(FftWisdom, DamagedFileInTheWorkingFolderIsIgnored) {
   const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / "kv_fft_wisdom_test";
+      std::filesystem::path(::testing::TempDir()) / "kv_fft_wisdom_test";
   std::filesystem::create_directories(folder);
   const std::filesystem::path previous = std::filesystem::current_path();
   std::filesystem::current_path(folder);

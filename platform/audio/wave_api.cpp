@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <mutex>
-#include <set>
 #include <vector>
 
 #include "platform/audio.h"
@@ -16,13 +16,6 @@
 #include "platform/serial/virtual_turntable.h"
 
 namespace plat {
-
-struct WaveInTag {
-  audio::Engine* engine = nullptr;
-};
-struct WaveOutTag {
-  audio::Engine* engine = nullptr;
-};
 
 namespace {
 
@@ -37,7 +30,11 @@ struct Registry {
   std::vector<audio::HostDeviceInfo> inputs;
   std::vector<audio::HostDeviceInfo> outputs;
   std::vector<std::unique_ptr<Engine>> engines;
-  std::set<const void*> handles;
+  // The open streams' handles and their engines. A handle is a number counted up from one
+  // open to the next and never given again, so that a message posted by a stream closed
+  // since cannot pass for one of a stream opened later in its place.
+  std::map<const void*, Engine*> handles;
+  uintptr_t lastHandle = 0;
   VirtualDutSettings dut;
   VirtualDutProcessor processor;
   VirtualPacing pacing = VirtualPacing::RealTime;
@@ -143,8 +140,9 @@ WaveResult Open(Dir d, void** handleOut, int32_t device, const WaveFormat* forma
     r.engines.push_back(std::move(created));
   }
 
-  void* handle = d == kIn ? static_cast<void*>(new WaveInTag{engine})
-                          : static_cast<void*>(new WaveOutTag{engine});
+  // Aligned like a pointer, as a handle in a message's word may be taken for one.
+  r.lastHandle += 16;
+  void* handle = reinterpret_cast<void*>(r.lastHandle);
   audio::Direction& x = engine->dir(d);
   x.format = *format;
   if (x.format.formatTag == kWaveFormatPcm) x.format.validBitsPerSample = x.format.bitsPerSample;
@@ -157,15 +155,18 @@ WaveResult Open(Dir d, void** handleOut, int32_t device, const WaveFormat* forma
   x.queued.store(0);
   x.openForUi.store(true);
   engine->Submit(Command{Command::Open, d, nullptr, 0});
-  r.handles.insert(handle);
+  r.handles.emplace(handle, engine);
   *handleOut = handle;
   return WaveError::Ok;
 }
 
 Engine* EngineOf(const void* handle, Dir d) {
-  if (!handle || !Reg().handles.count(handle)) return nullptr;
-  return d == kIn ? static_cast<const WaveInTag*>(handle)->engine
-                  : static_cast<const WaveOutTag*>(handle)->engine;
+  if (!handle) return nullptr;
+  const auto found = Reg().handles.find(handle);
+  if (found == Reg().handles.end()) return nullptr;
+  Engine* e = found->second;
+  // A capture handle passed as a playback one (or the other way) names no stream.
+  return e->dir(d).handle.load() == handle ? e : nullptr;
 }
 
 WaveResult Prepare(const void* handle, Dir d, WaveHeader* h) {
@@ -223,11 +224,6 @@ WaveResult Close(void* handle, Dir d) {
   x.owner.store(nullptr);
   x.handle.store(nullptr);
   Reg().handles.erase(handle);
-  if (d == kIn) {
-    delete static_cast<WaveInTag*>(handle);
-  } else {
-    delete static_cast<WaveOutTag*>(handle);
-  }
   DestroyEngineIfIdle(e);
   return WaveError::Ok;
 }

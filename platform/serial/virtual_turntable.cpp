@@ -272,6 +272,14 @@ bool VirtualTurntable::WaitForLines(size_t count, int32_t timeoutMs) const {
                            [&] { return lines_.size() >= count; });
 }
 
+bool VirtualTurntable::WaitForDelivery(int32_t timeoutMs) const {
+  VirtualTurntableDelivery& d = TurntableDelivery();
+  std::unique_lock<std::mutex> lock(d.mutex);
+  return d.taken.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+    return d.publisher != this || d.takenBytes >= d.sentBytes;
+  }) && d.publisher == this;
+}
+
 void NoteSerialPortOpened(int port) {
   struct stat opened {};
   if (port < 0 || ::fstat(port, &opened) != 0 || !S_ISCHR(opened.st_mode)) return;

@@ -63,6 +63,11 @@ class VirtualTurntable {
   // Waits until at least `count` complete lines arrived, or `timeoutMs` passed; true when they
   // did. A guard for tests against a thread that is starved, not a pacing.
   bool WaitForLines(size_t count, int32_t timeoutMs = 10000) const;
+  // Waits until this controller has taken (and obeyed) every byte the serial layer wrote to
+  // its terminal so far, or `timeoutMs` passed; true when it has. Lines() read afterwards
+  // holds everything the program sent before the call. False for a controller that is not
+  // the most recently started one (its bytes are not counted).
+  bool WaitForDelivery(int32_t timeoutMs = 10000) const;
 
   // The far end goes away: the thread stops and the master end is closed, so that every write
   // on the terminal end fails from now on. Safe to call twice.

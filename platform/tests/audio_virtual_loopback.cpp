@@ -13,6 +13,7 @@
 #include <iostream>
 #include <memory>
 #include <ostream>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -469,6 +470,10 @@ TEST_F(VirtualLoopback, RealTimeCaptureAndPlaybackStartTogether) {
   for (size_t i = 0; i < played.size(); ++i) std::memcpy(out.bytes.data() + i * 4, &played[i], 2);
   HWaveOut& wo = wo_;
   HWaveIn& wi = wi_;
+  // Before the device's clock starts (at the first open): the clock never runs ahead of the
+  // wall clock from its start, though a clock that fell behind catches up block by block, so
+  // the time from the write alone may be shorter on a loaded machine.
+  const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(WaveOutOpen(&wo, outDevice_, &f, window_), WaveError::Ok);
   ASSERT_EQ(WaveOutPrepareHeader(wo, &out.header), WaveError::Ok);
   ASSERT_EQ(WaveInOpen(&wi, inDevice_, &f, window_), WaveError::Ok);
@@ -476,11 +481,11 @@ TEST_F(VirtualLoopback, RealTimeCaptureAndPlaybackStartTogether) {
   ASSERT_EQ(WaveInAddBuffer(wi, &in.header), WaveError::Ok);
   ASSERT_EQ(WaveInStart(wi), WaveError::Ok);
   std::this_thread::sleep_for(std::chrono::milliseconds(30));  // the capture waits for playback
-  const auto started = std::chrono::steady_clock::now();
   ASSERT_EQ(WaveOutWrite(wo, &out.header), WaveError::Ok);
   ASSERT_TRUE(
       PumpUntil([&] { return CountOf(Msg::WaveInData) == 1 && CountOf(Msg::WaveOutDone) == 1; }));
-  // The device keeps the wall clock: 4800 frames at 48 kHz take a tenth of a second.
+  // The device keeps the wall clock: 4800 frames at 48 kHz take a tenth of a second, less
+  // one of its blocks.
   EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(90));
   for (size_t n = 0; n < played.size(); ++n) {
     int16_t s;
@@ -705,6 +710,38 @@ TEST_F(VirtualLoopback, RefusedCallsAndTheirTexts) {
   char tiny[8];
   WaveOutGetErrorText(WaveError::Allocated, tiny, sizeof tiny);
   EXPECT_STREQ(tiny, "The spe");
+}
+
+// A closed stream's buffer messages may still wait in the owner's queue when the next stream
+// opens; the handle they carry must not be the new stream's, however the memory is reused.
+TEST_F(VirtualLoopback, AClosedStreamsHandleIsNeverGivenAgain) {
+  const WaveFormat f16 = MakePcm16Format(2, 48000);
+  std::set<const void*> seen;
+  HWaveIn& wi = wi_;
+  HWaveOut& wo = wo_;
+  HWaveIn firstIn = nullptr;
+  HWaveOut firstOut = nullptr;
+  for (int run = 0; run < 200; ++run) {
+    ASSERT_EQ(WaveInOpen(&wi, inDevice_, &f16, window_), WaveError::Ok);
+    ASSERT_EQ(WaveOutOpen(&wo, outDevice_, &f16, window_), WaveError::Ok);
+    EXPECT_TRUE(seen.insert(wi).second) << "capture handle given again at open " << run;
+    EXPECT_TRUE(seen.insert(wo).second) << "playback handle given again at open " << run;
+    if (run == 0) {
+      firstIn = wi;
+      firstOut = wo;
+    } else {
+      // The first run's handles name nothing now, with streams open on the same device.
+      EXPECT_EQ(WaveInStart(firstIn), WaveError::InvalidHandle);
+      EXPECT_EQ(WaveOutReset(firstOut), WaveError::InvalidHandle);
+    }
+    // A capture handle is no playback handle, nor the other way.
+    EXPECT_EQ(WaveOutReset(reinterpret_cast<HWaveOut>(wi)), WaveError::InvalidHandle);
+    EXPECT_EQ(WaveInReset(reinterpret_cast<HWaveIn>(wo)), WaveError::InvalidHandle);
+    ASSERT_EQ(WaveInClose(wi), WaveError::Ok);
+    ASSERT_EQ(WaveOutClose(wo), WaveError::Ok);
+  }
+  wi = nullptr;
+  wo = nullptr;
 }
 
 // Past 180 degrees the table shows the piston's other side of the same plane: its response at

@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <filesystem>
+#include <string>
 
 #include "platform/app.h"
 #include "platform/print.h"
@@ -204,10 +205,14 @@ TEST_F(PrintToPdf, PrintSetupTellsACancelFromAPrinterWithoutDevice) {
 
 TEST_F(PrintToPdf, WithoutAnOutputFileTheDocumentNamesTheFile) {
   SetPrintOutputFile("");
-  const std::string named = (QDir::tempPath() + "/Kelvanora Test Report.pdf").toStdString();
+  // The document named by the process too: the folder is the machine's, and another run of
+  // this test at the same time must not write or remove this one's file.
+  const std::string document =
+      "Kelvanora Test Report " + std::to_string(QCoreApplication::applicationPid());
+  const std::string named = (QDir::tempPath() + "/").toStdString() + document + ".pdf";
   std::filesystem::remove(named);
   auto printer = DefaultPrinter();
-  ASSERT_TRUE(printer->StartDoc("Kelvanora Test Report"));
+  ASSERT_TRUE(printer->StartDoc(document));
   ASSERT_TRUE(printer->StartPage());
   ASSERT_TRUE(printer->EndPage());
   ASSERT_TRUE(printer->EndDoc());

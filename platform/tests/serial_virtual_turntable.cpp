@@ -117,6 +117,26 @@ TEST(VirtualTurntable, AnAngleReadRightAfterAMoveCountsThatMove) {
   EXPECT_TRUE(CloseSerialPort(port));
 }
 
+// A test counts the lines the program sent by waiting for the reader to take every byte
+// written, not for a number of lines it guesses: each wait lets through exactly what was
+// written before it, the last line in pieces included.
+TEST(VirtualTurntable, WaitingForDeliveryCountsEveryLineWrittenBefore) {
+  VirtualTurntable controller;
+  const SerialPort port = OpenControllerPort(controller);
+  ASSERT_NE(port, kNoSerialPort);
+  for (size_t round = 1; round <= 20; ++round) {
+    ASSERT_TRUE(SendText(port, "(.1\r\nP.1=13890\r\n"));
+    for (char c : std::string("^.1\r\n")) ASSERT_TRUE(SendSerialByte(port, uint8_t(c)));
+    ASSERT_TRUE(controller.WaitForDelivery()) << round;
+    EXPECT_EQ(controller.Lines().size(), 3 * round);
+  }
+  EXPECT_EQ(controller.PositionCounts(), 20 * 13890);
+  // Bytes written to an older controller are not counted: it says so rather than wait.
+  VirtualTurntable newer;
+  EXPECT_FALSE(controller.WaitForDelivery(0));
+  EXPECT_TRUE(CloseSerialPort(port));
+}
+
 TEST(VirtualTurntable, HangingUpMakesEveryLaterWriteFail) {
   VirtualTurntable controller;
   const SerialPort port = OpenControllerPort(controller);

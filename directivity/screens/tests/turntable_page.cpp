@@ -80,6 +80,9 @@ class TurntablePageTest : public MeasurementScreenTest {
     ASSERT_EQ(Turntable.connected, 1);
     ASSERT_TRUE(controller_->WaitForLines(5));
   }
+  // The controller's reader has taken every byte the page wrote so far: Lines() then holds
+  // all the page sent, however late the reader's thread ran.
+  void Drain() { ASSERT_TRUE(controller_->WaitForDelivery()); }
   std::vector<std::string> LinesFrom(size_t first) const {
     std::vector<std::string> out;
     const auto lines = controller_->Lines();
@@ -210,6 +213,7 @@ TEST_F(TurntablePageTest, HandModeTurnsTheCounterWithinOneTurnAndIgnoresTheSmall
       {"+10 at 355 gives 360", 10196, 355, 360}, {"-180 at 90 gives 0", 10222, 90, 0},
       {"+5 at 20 gives 25", 10231, 20, 25},
   };
+  ASSERT_NO_FATAL_FAILURE(Drain());
   const size_t linesBefore = controller_->Lines().size();
   for (const HandCase& c : cases) {
     Turntable.currentAngle = c.start;
@@ -218,6 +222,7 @@ TEST_F(TurntablePageTest, HandModeTurnsTheCounterWithinOneTurnAndIgnoresTheSmall
     EXPECT_EQ(Turntable.moving, 0) << c.name;
     EXPECT_EQ(TurntablePanelState(CurrentTurntablePanels().angle), 0) << c.name;
   }
+  ASSERT_NO_FATAL_FAILURE(Drain());
   EXPECT_EQ(controller_->Lines().size(), linesBefore);  // nothing sent by hand
 }
 
@@ -577,6 +582,7 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
   EXPECT_EQ(TurntableTimerInterval(TurntableDwellTimer), 0u);
 
   // The controller heard 36 moves of 10 degrees, each ended by the stop pair.
+  ASSERT_NO_FATAL_FAILURE(Drain());
   const std::vector<std::string> lines = LinesFrom(first);
   ASSERT_EQ(lines.size(), 36u * 5u);
   for (size_t m = 0; m < 36; ++m)
@@ -762,6 +768,8 @@ TEST_F(TurntablePageTest, AbortAndExecuteMidRunStopTheTableAndLeaveTheSoundCardF
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return Turntable.runAngle >= 20; }, 300000));
   // "Execute" mid-run: the stop pair first, then a new run from 0.
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return WaveIoState.deviceBusy == 0; }, 300000));
+  // The moves sent so far counted before the press, whenever the reader takes them.
+  ASSERT_NO_FATAL_FAILURE(Drain());
   size_t before = controller_->Lines().size();
   Press(10379);
   EXPECT_EQ(Turntable.autoRunActive, 1);
@@ -771,6 +779,7 @@ TEST_F(TurntablePageTest, AbortAndExecuteMidRunStopTheTableAndLeaveTheSoundCardF
   EXPECT_EQ(LinesFrom(before).at(1), ").1");
   // "Abort": both timers killed, the stop pair, "Aborted", the sound card free.
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return Turntable.runAngle >= 10; }, 300000));
+  ASSERT_NO_FATAL_FAILURE(Drain());
   before = controller_->Lines().size();
   Press(10138);
   EXPECT_EQ(Turntable.autoRunActive, 0);
@@ -781,10 +790,11 @@ TEST_F(TurntablePageTest, AbortAndExecuteMidRunStopTheTableAndLeaveTheSoundCardF
   EXPECT_EQ(TurntableTimerInterval(TurntableDwellTimer), 0u);
   EXPECT_EQ(TurntableTimerInterval(TurntableMoveTimer), 0u);
   EXPECT_EQ(TurntablePanelState(CurrentTurntablePanels().runStatus), 4);  // "Aborted"
-  ASSERT_TRUE(controller_->WaitForLines(before + 2));
+  ASSERT_NO_FATAL_FAILURE(Drain());
   EXPECT_EQ(LinesFrom(before), (std::vector<std::string>{"|2.1", ").1"}));
   const size_t afterAbort = controller_->Lines().size();
   plat::uitest::PumpUntil([] { return false; }, 300);
+  ASSERT_NO_FATAL_FAILURE(Drain());
   EXPECT_EQ(controller_->Lines().size(), afterAbort);  // no timer moved it again
 }
 
@@ -802,8 +812,10 @@ TEST_F(TurntablePageTest, ATabChangeMidRunStopsTimersAndDevices) {
   EXPECT_EQ(WaveIoState.deviceBusy, 0);
   EXPECT_EQ(WaveIoState.waveIn, nullptr);
   EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  ASSERT_NO_FATAL_FAILURE(Drain());
   const size_t lines = controller_->Lines().size();
   plat::uitest::PumpUntil([] { return false; }, 300);
+  ASSERT_NO_FATAL_FAILURE(Drain());
   EXPECT_EQ(controller_->Lines().size(), lines);
   EXPECT_EQ(MlsCycle.singleCycle, 0);
 }

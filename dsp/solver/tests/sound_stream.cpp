@@ -38,14 +38,18 @@ namespace kv {
 namespace sound_stream_test {
 
 SoundStream* g_soundStreamUnderTest = nullptr;
+// Called after each stream message the owner handled: a test's stop at an exact moment.
+std::function<void()> g_afterStreamMessage;
 
 plat::LResult SoundStreamOwnerProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                                    plat::LParam lParam) {
   if (g_soundStreamUnderTest != nullptr && message == plat::Msg::Destroy)
     ReleaseSoundStream(*g_soundStreamUnderTest);
   if (g_soundStreamUnderTest != nullptr &&
-      SoundStreamMessage(*g_soundStreamUnderTest, window, message, wParam, lParam))
+      SoundStreamMessage(*g_soundStreamUnderTest, window, message, wParam, lParam)) {
+    if (g_afterStreamMessage) g_afterStreamMessage();
     return 0;
+  }
   return plat::DefWindowProc(window, message, wParam, lParam);
 }
 
@@ -206,6 +210,7 @@ class SoundStreamTest : public DspStoreTest {
     for (int32_t l = 1; l <= 4; ++l) SetTaps(l, StreamTestTaps(l));
   }
   void TearDown() override {
+    g_afterStreamMessage = nullptr;
     StopStream(stream_);
     plat::PumpMessages();
     plat::DestroyWindow(owner_);
@@ -908,6 +913,119 @@ TEST_F(SoundStreamTest, DeviceQueriesFillTheNameRowsAndTheCaptionNames) {
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text, r.text);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+  }
+}
+
+}  // namespace sound_stream_test
+}  // namespace kv
+
+namespace kv {
+namespace sound_stream_test {
+
+// A stop at each moment of a stream, the way a user's "Stop" or the end of a file meets it:
+// buffers of both directions still out, returned ones not yet handled, the file's last
+// buffers still playing. Each stop says nothing, leaves nothing open, and the next run,
+// started while the stopped run's messages still wait in the queue, takes none of them.
+struct StopMoment {
+  const char* name;
+  bool wavSource;
+  // Stops inside the owner's procedure once this holds after a handled message; null: the
+  // test stops from outside, as described by `afterDeviceReturnedAll`.
+  std::function<bool(const SoundStream&)> stopWhen;
+  // Without `stopWhen`: false stops right after Start, before any buffer came back; true
+  // waits (without handling a message) until the device has returned every capture buffer.
+  bool afterDeviceReturnedAll;
+};
+
+TEST_F(SoundStreamTest, AStopAtAnyMomentSaysNothingLeavesNothingOpenAndTheNextRunStartsClean) {
+  const std::string path = TempPath("stop-moments.wav");
+  RawWavLayout layout;
+  layout.data.assign(4 * 4096, 0);  // four blocks of 16-bit stereo
+  for (size_t i = 0; i < layout.data.size(); i += 2) layout.data[i] = uint8_t(i / 4 + 1);
+  WriteRawWav(path, layout);
+  const StopMoment moments[] = {
+      {"before the first block returns", false, nullptr, false},
+      {"returned buffers not yet handled", false, nullptr, true},
+      {"after the first block, the others out",
+       false, [](const SoundStream& s) { return s.blocksConvolved >= 1; }, false},
+      {"mid-stream", false, [](const SoundStream& s) { return s.blocksConvolved >= 6; }, false},
+      {"the file read, its tail still convolving", true,
+       [](const SoundStream& s) { return s.wavEnded && s.wavTailBlocks > 0; }, false},
+      {"while the last buffers are out", true,
+       [](const SoundStream& s) { return s.wavEnded && s.wavPlayedOut >= 1; }, false},
+  };
+  for (const StopMoment& m : moments) {
+    SCOPED_TRACE(m.name);
+    plat::ClearMessageBoxRecord();
+    WavFileSource = m.wavSource ? 1 : 0;
+    if (m.wavSource) plat::QueueFileAnswer(path);
+    bool stopped = false;
+    if (m.stopWhen) {
+      g_afterStreamMessage = [&] {
+        if (!stopped && stream_.running && m.stopWhen(stream_)) {
+          stopped = true;
+          StopStream(stream_);
+        }
+      };
+    }
+    ASSERT_TRUE(StartStream(stream_, owner_, Plan(2)));
+    if (m.stopWhen) {
+      ASSERT_TRUE(PumpUntil([&] { return stopped; }));
+      EXPECT_EQ(stream_.running, false);
+      g_afterStreamMessage = nullptr;
+    } else {
+      if (m.afterDeviceReturnedAll) {
+        // The device runs while every direction has a buffer: with no message handled, the
+        // capture buffers all come back and wait in the queue.
+        const auto guard = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+        auto allBack = [] {
+          for (int32_t i = 0; i < kDigitalFilterStreamProfile.captureHeaders; ++i)
+            if (StreamCaptureHeader(i).flags.load() & plat::kWaveHeaderInQueue) return false;
+          return true;
+        };
+        while (!allBack() && std::chrono::steady_clock::now() < guard)
+          std::this_thread::sleep_for(std::chrono::microseconds(200));
+        ASSERT_TRUE(allBack());
+        EXPECT_EQ(stream_.blocksConvolved, 0);
+      }
+      StopStream(stream_);
+    }
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty())
+        << plat::ShownMessageBoxes().front().text;
+    EXPECT_EQ(StreamRunning, 0);
+    EXPECT_EQ(WaveIoState.waveIn, nullptr);
+    EXPECT_EQ(WaveIoState.waveOut, nullptr);
+    EXPECT_EQ(stream_.wavFile, nullptr);
+    EXPECT_EQ(DescriptorsOn(path), 0);
+    for (int32_t i = 0; i < kMaxStreamHeaders; ++i) {
+      EXPECT_EQ(StreamCaptureHeader(i).flags.load() &
+                    (plat::kWaveHeaderPrepared | plat::kWaveHeaderInQueue), 0u) << i;
+      EXPECT_EQ(StreamPlaybackHeader(i).flags.load() &
+                    (plat::kWaveHeaderPrepared | plat::kWaveHeaderInQueue), 0u) << i;
+    }
+
+    // The next run, with the stopped run's buffer messages still queued for the owner.
+    WavFileSource = 0;
+    ASSERT_TRUE(StartStream(stream_, owner_, Plan(2)));
+    ASSERT_TRUE(PumpUntil([&] { return stream_.blocksConvolved >= 3; }));
+    // A message naming this run's handle and a buffer the device still holds (what a handle
+    // given again would bring) is left alone.
+    plat::WaveHeader* queued = nullptr;
+    for (int32_t i = 0; i < kDigitalFilterStreamProfile.captureHeaders && !queued; ++i)
+      if (StreamCaptureHeader(i).flags.load() & plat::kWaveHeaderInQueue)
+        queued = &StreamCaptureHeader(i);
+    // (The device may return it meanwhile; then it is a buffer come back like any other.)
+    if (queued != nullptr)
+      EXPECT_TRUE(SoundStreamMessage(stream_, owner_, plat::Msg::WaveInData,
+                                     reinterpret_cast<plat::WParam>(WaveIoState.waveIn),
+                                     reinterpret_cast<plat::LParam>(queued)));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
+    StopStream(stream_);
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty())
+        << plat::ShownMessageBoxes().front().text;
+    EXPECT_EQ(StreamRunning, 0);
+    EXPECT_EQ(WaveIoState.waveIn, nullptr);
+    EXPECT_EQ(WaveIoState.waveOut, nullptr);
   }
 }
 

@@ -183,7 +183,7 @@ TEST_F(BassProcessingTest, ABlockDrawsItsCurvesAndBandMarkersAtThePredictedPixel
 
 TEST_F(BassProcessingTest, AWavSourceEndsItsLastBlockInSilenceAndThenEnds) {
   const std::string path =
-      (std::filesystem::temp_directory_path() / "kv_bass_processing_source.wav").string();
+      ::testing::TempDir() + "kv_bass_processing_source.wav";
   const int32_t frames = 4096;
   const std::vector<int16_t> input = bass_processing_test::Sines({{441.0, 9000.0}}, frames + frames / 2, 44100.0);
   plat::WavFile* file = nullptr;
@@ -269,7 +269,7 @@ TEST_F(BassProcessingTest, TheTakeIsWrittenBlockByBlockInItsOwnLengths) {
       {"a full take", std::vector<int32_t>(3000, 16384), 44100, 12288000},
   };
   const std::string path =
-      (std::filesystem::temp_directory_path() / "kv_bass_processing_take.wav").string();
+      ::testing::TempDir() + "kv_bass_processing_take.wav";
   for (const Case& c : cases) {
     plat::ClearMessageBoxRecord();
     RecordedBlockList take = bass_processing_test::RecorderTake(c.lengths);

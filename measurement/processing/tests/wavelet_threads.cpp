@@ -76,11 +76,20 @@ TEST(WaveletThreadsTest, AWorkerThatCannotStartIsReportedAndClearsItsFlag) {
 
 TEST(WaveletThreadsTest, StoppedWorkersLeaveThePartialMapAndEnd) {
   // Long constant-Q wavelets: the run takes long enough to stop it midway.
+  // The stop comes when the last worker reaches its column 43, from that worker's own thread:
+  // at the same point of the run however the threads are scheduled (a stop from the test's
+  // thread once it saw the progress could come after the run's end on a loaded machine).
   const WaveletJob job = ThreadsJob(Impulse(), 0, 1, true, 1.0);
   ThreadsMap map;
+  struct HookScope {
+    HookScope() {
+      WaveletColumnHook = [](int32_t worker, int32_t column) {
+        if (worker == kWaveletWorkers - 1 && column >= 43) StopWaveletWorkers();
+      };
+    }
+    ~HookScope() { WaveletColumnHook = nullptr; }
+  } hook;
   ASSERT_EQ(StartWaveletWorkers(job, map.rows()), 0);
-  while (WaveletWorkers.progress.load() < 40) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  StopWaveletWorkers();
   JoinWaveletWorkers();
   EXPECT_FALSE(WaveletWorkersRunning());
   EXPECT_GT(map.rows()[288][3], 0.0f);    // done before the stop
