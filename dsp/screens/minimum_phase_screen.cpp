@@ -34,7 +34,6 @@
 #include "records/record_text.h"
 #include "resources/dialog_inverse_hbt.h"
 #include "resources/dialog_mls_calibration.h"
-#include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
 #include "shell/window_blocks.h"

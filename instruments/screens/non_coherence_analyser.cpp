@@ -12,7 +12,6 @@
 #include <new>
 #include <string>
 
-#include "numerics/signals.h"
 #include "instruments/screens/instrument_controls.h"
 #include "instruments/screens/ncd_plot.h"
 #include "instruments/screens/spectrum_analyser.h"

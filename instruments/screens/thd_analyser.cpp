@@ -8,7 +8,6 @@
 #include <memory>
 #include <string>
 
-#include "numerics/signals.h"
 #include "baffle/dialog_position.h"
 #include "crossover/plots/cad_scales.h"
 #include "instruments/screens/instrument_controls.h"
