@@ -31,14 +31,13 @@
 #include "records/record_text.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_volterra.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
 namespace kv {
 namespace {
-
-bool IsOpen(int32_t id) { return WindowHandle(id) != nullptr && plat::IsWindow(WindowHandle(id)); }
 
 bool Overlap(const plat::Rect& a, const plat::Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;

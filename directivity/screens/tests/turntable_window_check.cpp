@@ -3,7 +3,7 @@
 // (the page puts the reference's peak at 60). A window from sample 52 that ends before it is
 // refused, by "IR -> SPL" and by "IRs -> SPLs", with a message naming the peak and the window's
 // samples, and the driver record and the project's polar rows stay byte for byte; a window that
-// holds it converts.
+// holds it converts and reads the piston's level on axis.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -23,7 +23,7 @@
 #include "store/global_store.h"
 #include "store/preferences.h"
 
-namespace kv {
+namespace kv::turntable_window_check_test {
 namespace {
 
 constexpr int32_t kTurntableTab = 9;
@@ -112,9 +112,14 @@ TEST_F(TurntableWindowTest, AWindowThatMissesThePistonsPeakIsRefusedAndTheRowsSt
   Press(10640);
   ASSERT_TRUE(Messages().empty()) << Messages()[0];
   EXPECT_FALSE(RecordBytes() == before);
-  // Not the windows' old 200 dB low: the level of a capture of the piston at 10 % output.
-  EXPECT_GT(Project().turntable.horizontal_db[0][PointAt(1000.0)], 60.0f);
+  // On axis the piston reads the identity's level, twice the played peak (24-bit words, level
+  // 10: 20 log10(2 x 83,386 x 256 / 65,536 x 10) = 76.28 dB), less up to 0.15 dB that the grid's
+  // mean of complex bins loses on an impulse 1,083 samples late (each bin turned
+  // 2 pi 1,083 / 65,536 = 0.10 rad from the last).
+  const double level = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);
+  for (double f : {200.0, 1000.0, 5000.0})
+    EXPECT_NEAR(Project().turntable.horizontal_db[0][PointAt(f)], level, 0.15) << f;
 }
 
 }  // namespace
-}  // namespace kv
+}  // namespace kv::turntable_window_check_test

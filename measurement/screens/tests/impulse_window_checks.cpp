@@ -23,7 +23,7 @@
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
-namespace kv {
+namespace kv::impulse_window_checks_test {
 namespace {
 
 constexpr int32_t kTabMls = 0;
@@ -187,4 +187,4 @@ TEST_F(ImpulseWindowTest, WindowsThatMissTheIdentitysPeakAreRefusedOnBothPages) 
 }
 
 }  // namespace
-}  // namespace kv
+}  // namespace kv::impulse_window_checks_test

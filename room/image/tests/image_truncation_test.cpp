@@ -13,7 +13,7 @@
 
 #include "room/image/tests/image_test_support.h"
 
-namespace kv {
+namespace kv::image_truncation_test {
 namespace {
 
 using Cd = std::complex<double>;
@@ -197,4 +197,4 @@ TEST_F(ImageTruncationTest, TheBoundCoversTheConvergedSum) {
 }
 
 }  // namespace
-}  // namespace kv
+}  // namespace kv::image_truncation_test
