@@ -80,19 +80,8 @@ TEST_F(VolterraScreenTest, MenuOpensTheScreenInPlaceOfTheOtherMeasurementScreens
     ASSERT_TRUE(IsOpen(kWinVolterra));
     EXPECT_FALSE(IsOpen(c.closed));
     EXPECT_EQ(plat::GetWindowText(dialog), "Non-linear Parameters Extraction");
-    // At its size where the room below the menu bar holds it; else inside the room, its client
-    // (the frame's border aside) at its size scrolling inside.
-    const plat::Rect r = plat::GetWindowRect(dialog), room = plat::VisibleArea(dialog);
-    if (kVolterraScreenWidth <= room.Width() && kVolterraScreenHeight <= room.Height()) {
-      EXPECT_EQ(r.Width(), kVolterraScreenWidth);
-      EXPECT_EQ(r.Height(), kVolterraScreenHeight);
-    } else {
-      EXPECT_TRUE(r.left >= room.left && r.top >= room.top && r.right <= room.right &&
-                  r.bottom <= room.bottom);
-      const plat::Rect client = plat::GetClientRect(dialog);
-      EXPECT_GE(client.Width(), kVolterraScreenWidth - 8);
-      EXPECT_GE(client.Height(), kVolterraScreenHeight - 8);
-    }
+    plat::uitest::ExpectAtSizeOrScrollingInsideTheRoom(dialog, kVolterraScreenWidth,
+                                                       kVolterraScreenHeight);
     // Chosen again, the open screen stays.
     EXPECT_EQ(OpenScreen(), dialog);
     ASSERT_TRUE(plat::PressButton(dialog, kVolterraDone));

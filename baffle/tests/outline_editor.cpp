@@ -10,6 +10,7 @@
 
 #include "baffle/baffle_examples.h"
 #include "baffle/tests/calculator_fixture.h"
+#include "platform/testing/ui_test_support.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -48,9 +49,7 @@ TEST_F(CalculatorTest, MenuCommandOpensThePlotWindowAndTheCalculator) {
   EXPECT_TRUE(plat::IsWindow(plot));
   EXPECT_EQ(plat::GetWindowText(dialog_), "Enclosure Diffraction Calculator");
   EXPECT_TRUE(plat::IsWindowVisible(dialog_));
-  const plat::Rect r = plat::GetWindowRect(dialog_);
-  EXPECT_EQ(r.Width(), kCalculatorWidth);
-  EXPECT_EQ(r.Height(), kCalculatorHeight);
+  plat::uitest::ExpectAtSizeOrScrollingInsideTheRoom(dialog_, kCalculatorWidth, kCalculatorHeight);
   // "Done" closes it and empties its entry; the command opens it again.
   Press(kDcDone);
   EXPECT_EQ(WindowHandle(kWinDiffractionCalculator), nullptr);

@@ -23,6 +23,24 @@ inline void ResetUiRecords() {
   ClearOpenedDocuments();
 }
 
+// A window of width x height (frame) where the room below the menu bar holds it; else its frame
+// lies inside that room and its client (the frame's border aside) keeps its full size, scrolling
+// inside the frame.
+inline void ExpectAtSizeOrScrollingInsideTheRoom(Hwnd window, int32_t width, int32_t height) {
+  const Rect r = GetWindowRect(window), room = VisibleArea(window);
+  if (width <= room.Width() && height <= room.Height()) {
+    EXPECT_EQ(r.Width(), width);
+    EXPECT_EQ(r.Height(), height);
+    return;
+  }
+  EXPECT_TRUE(r.left >= room.left && r.top >= room.top && r.right <= room.right &&
+              r.bottom <= room.bottom)
+      << r.left << "," << r.top << " to " << r.right << "," << r.bottom;
+  const Rect client = GetClientRect(window);
+  EXPECT_GE(client.Width(), width - 8);
+  EXPECT_GE(client.Height(), height - 8);
+}
+
 // Pumps messages until `done()` holds or `timeoutMs` passed; returns done(). The default
 // patience is long: a loaded machine may take seconds over what a quiet one does at once.
 template <typename Predicate>

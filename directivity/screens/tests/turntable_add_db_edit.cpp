@@ -13,8 +13,8 @@
 
 #include "directivity/processing/turntable_ir_file.h"
 #include "directivity/processing/turntable_link.h"
+#include "directivity/screens/tests/turntable_tab_fixture.h"
 #include "measurement/processing/mls_settings.h"
-#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "platform/controls.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -24,28 +24,13 @@ namespace kv {
 namespace turntable_add_db_edit_test {
 namespace {
 
-constexpr int32_t kTurntableTab = 9;
 constexpr int32_t kAddDb = 10170, kWidth = 10149, kLoadIrs = 10639;
 
-class TurntableAddDbEditTest : public MeasurementScreenTest {
+class TurntableAddDbEditTest : public TurntableTabTest {
  protected:
   void SetUp() override {
-    ResetTurntableState();
-    MeasurementScreenTest::SetUp();
+    TurntableTabTest::SetUp();
     plat::ClearFileDialogRecord();
-  }
-  void TearDown() override {
-    MeasurementScreenTest::TearDown();
-    ResetTurntableState();
-  }
-  void ResetPageSettings() override {
-    MlsSettings = MlsAcquisitionSettings{};
-    ImpulseViewState = ImpulseView{};
-  }
-  void OpenTurntablePage() {
-    page_ = ShowMeasurementTab(kTurntableTab);
-    ASSERT_NE(page_, nullptr);
-    ASSERT_EQ(plat::GetClassName(page_), "TAB_MLS_Turntable");
   }
   std::string Text(int32_t id) { return plat::GetDlgItemText(page_, id); }
   // Types into "Add dB", then leaves it for the width edit.
@@ -54,7 +39,6 @@ class TurntableAddDbEditTest : public MeasurementScreenTest {
     EXPECT_STREQ(MlsSettings.addDbText, typed);  // taken while typing
     ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "480"));
   }
-  plat::Hwnd page_ = nullptr;
 };
 
 TEST_F(TurntableAddDbEditTest, AnOffsetBeyondTheRangeIsRefusedWhenTheEditIsLeft) {

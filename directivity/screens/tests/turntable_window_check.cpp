@@ -13,8 +13,8 @@
 #include <vector>
 
 #include "directivity/processing/turntable_link.h"
+#include "directivity/screens/tests/turntable_tab_fixture.h"
 #include "measurement/processing/mls_settings.h"
-#include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
@@ -26,23 +26,8 @@
 namespace kv::turntable_window_check_test {
 namespace {
 
-constexpr int32_t kTurntableTab = 9;
-
-class TurntableWindowTest : public MeasurementScreenTest {
+class TurntableWindowTest : public TurntableTabTest {
  protected:
-  // The table at 0 degrees, as a start leaves it: the piston turns with it.
-  void SetUp() override {
-    ResetTurntableState();
-    MeasurementScreenTest::SetUp();
-  }
-  void TearDown() override {
-    MeasurementScreenTest::TearDown();
-    ResetTurntableState();
-  }
-  void ResetPageSettings() override {
-    MlsSettings = MlsAcquisitionSettings{};
-    ImpulseViewState = ImpulseView{};
-  }
   void Press(int32_t id) {
     ASSERT_TRUE(plat::PressButton(page_, id));
     plat::PumpMessages();
@@ -68,8 +53,7 @@ class TurntableWindowTest : public MeasurementScreenTest {
 TEST_F(TurntableWindowTest, AWindowThatMissesThePistonsPeakIsRefusedAndTheRowsStay) {
   ASSERT_NO_FATAL_FAILURE(ChooseDevice("piston"));
   Preferences.sampleWidth = 1;  // after the preferences' dialog, which sets it from its own
-  page_ = ShowMeasurementTab(kTurntableTab);
-  ASSERT_EQ(plat::GetClassName(page_), "TAB_MLS_Turntable");
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 3));  // "65535"
   ASSERT_TRUE(plat::SelectRow(page_, 10120, 5));  // "48000"
   ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"

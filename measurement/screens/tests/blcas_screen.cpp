@@ -101,9 +101,7 @@ class BlCasScreenTest : public testing::StartedProgram {
 
 TEST_F(BlCasScreenTest, OpensThroughItsMenuCommandWithTheKeptSettings) {
   EXPECT_EQ(plat::GetWindowText(screen_), "Non-linear Parameters Modeling / Extraction");
-  const plat::Rect r = plat::GetWindowRect(screen_);
-  EXPECT_EQ(r.Width(), kBlCasScreenPixels);
-  EXPECT_EQ(r.Height(), kBlCasScreenPixels);
+  plat::uitest::ExpectAtSizeOrScrollingInsideTheRoom(screen_, kBlCasScreenPixels, kBlCasScreenPixels);
   // The tone opens at the simulation frequency.
   EXPECT_EQ(Text(kBlcAt), "40.0");
   EXPECT_EQ(Text(kBlcToneFrequency), "40.0");
