@@ -139,6 +139,29 @@ class EqualizerSolve : public DspSolverStoreTest {
     return solver_test::RealisedWithoutDesignDelay(LinkTaps(b_, link), f, kEqRate);
   }
 
+  // The largest level and phase misses, from `fromHz` to `toHz` on the grid, of link 1's taps
+  // played through `driver` and of the drawn equalized driver (curves 0 and 5) against `want`.
+  struct Miss {
+    double played_db = 0.0, played_deg = 0.0, drawn_db = 0.0, drawn_deg = 0.0;
+  };
+  template <typename Driver, typename Want>
+  Miss PlayedAndDrawnMiss(Driver driver, Want want, double fromHz, double toHz) const {
+    Miss m;
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const double f = FrequencyGrid[i];
+      if (f < fromHz || f > toHz) continue;
+      const Cd w = want(f);
+      const Cd got = Realised(1, f) * driver(f);
+      m.played_db = std::max(m.played_db, std::abs(Db(got) - Db(w)));
+      m.played_deg = std::max(m.played_deg, PhaseDifference(got, w));
+      m.drawn_db = std::max(m.drawn_db, std::abs(EqCurve(0)[i] - Db(w)));
+      m.drawn_deg = std::max(
+          m.drawn_deg,
+          std::abs(std::remainder(EqCurve(5)[i] * 180.0 / (57.288 * kPi) - Degrees(w), 360.0)));
+    }
+    return m;
+  }
+
   // Everything a solve may write, for byte comparison.
   std::vector<float> Snapshot() const {
     std::vector<float> all;
@@ -391,19 +414,8 @@ TEST_F(EqualizerSolve, ABoundlessBoostIsLimitedAndTheDrawnResultIsThePlayedOne) 
     } else {
       EXPECT_EQ(EqualizerBoostLimitText(1), "");
     }
-    double played_db = 0.0, played_deg = 0.0, drawn_db = 0.0, drawn_deg = 0.0;
-    for (int32_t i = 0; i < kGridPoints; i++) {
-      const double f = FrequencyGrid[i];
-      if (f < 50.0 || f > 2000.0) continue;
-      const Cd want = c.target(f);
-      const Cd got = Realised(1, f) * woofer(f);
-      played_db = std::max(played_db, std::abs(Db(got) - Db(want)));
-      played_deg = std::max(played_deg, PhaseDifference(got, want));
-      drawn_db = std::max(drawn_db, std::abs(EqCurve(0)[i] - Db(want)));
-      drawn_deg = std::max(
-          drawn_deg, std::abs(std::remainder(
-                         EqCurve(5)[i] * 180.0 / (57.288 * kPi) - Degrees(want), 360.0)));
-    }
+    const auto [played_db, played_deg, drawn_db, drawn_deg] =
+        PlayedAndDrawnMiss(woofer, c.target, 50.0, 2000.0);
     std::printf("[ measured ] %s: played %.3f dB %.2f deg, drawn %.3f dB %.2f deg\n", c.name,
                 played_db, played_deg, drawn_db, drawn_deg);
     EXPECT_LT(played_db, c.db);
@@ -502,20 +514,10 @@ TEST_F(EqualizerSolve, TheBoostIsLimitedAtOneEndOrAtBoth) {
       if (limit.highOrder > 0) t *= EqButterworthLowPass(limit.highOrder, f, limit.highCornerHz);
       return t;
     };
-    double boost = 0.0, played_db = 0.0, played_deg = 0.0, drawn_db = 0.0, drawn_deg = 0.0;
-    for (int32_t i = 0; i < kGridPoints; i++) {
-      const double f = FrequencyGrid[i];
-      boost = std::max(boost, std::abs(EqTransfer(1, i)));
-      if (f < 50.0 || f > 10000.0) continue;
-      const Cd want = target(f);
-      const Cd got = Realised(1, f) * driver(f);
-      played_db = std::max(played_db, std::abs(Db(got) - Db(want)));
-      played_deg = std::max(played_deg, PhaseDifference(got, want));
-      drawn_db = std::max(drawn_db, std::abs(EqCurve(0)[i] - Db(want)));
-      drawn_deg = std::max(
-          drawn_deg, std::abs(std::remainder(
-                         EqCurve(5)[i] * 180.0 / (57.288 * kPi) - Degrees(want), 360.0)));
-    }
+    double boost = 0.0;
+    for (int32_t i = 0; i < kGridPoints; i++) boost = std::max(boost, std::abs(EqTransfer(1, i)));
+    const auto [played_db, played_deg, drawn_db, drawn_deg] =
+        PlayedAndDrawnMiss(driver, target, 50.0, 10000.0);
     std::printf("[ measured ] %s: corners %.1f / %.1f Hz, boost %.2f dB, played %.3f dB %.2f deg, "
                 "drawn %.3f dB %.2f deg\n",
                 c.name, double(limit.lowCornerHz), double(limit.highCornerHz),
