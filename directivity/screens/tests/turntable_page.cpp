@@ -19,6 +19,7 @@
 #include "directivity/processing/turntable_acquisition.h"
 #include "directivity/processing/turntable_ir_file.h"
 #include "directivity/processing/turntable_link.h"
+#include "directivity/screens/tests/turntable_tab_fixture.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
@@ -38,36 +39,22 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kTurntableTab = 9;
-
 ProjectRecord& Project() { return *reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes); }
 
-class TurntablePageTest : public MeasurementScreenTest {
+class TurntablePageTest : public TurntableTabTest {
  protected:
   void SetUp() override {
-    ResetTurntableState();
     controller_ = std::make_unique<plat::VirtualTurntable>();
     ASSERT_TRUE(controller_->Running());
     ::setenv("KELVANORA_SERIAL_COM3", controller_->DevicePath().c_str(), 1);
-    MeasurementScreenTest::SetUp();
+    TurntableTabTest::SetUp();
     plat::ClearFileDialogRecord();
   }
   void TearDown() override {
     TurntableTimerScale = 1.0;
-    MeasurementScreenTest::TearDown();
-    ResetTurntableState();
+    TurntableTabTest::TearDown();
     ::unsetenv("KELVANORA_SERIAL_COM3");
     controller_.reset();
-  }
-  void ResetPageSettings() override {
-    MlsSettings = MlsAcquisitionSettings{};
-    ImpulseViewState = ImpulseView{};
-  }
-  // The turntable tab of the measurement screen.
-  void OpenTurntablePage() {
-    page_ = ShowMeasurementTab(kTurntableTab);
-    ASSERT_NE(page_, nullptr);
-    ASSERT_EQ(plat::GetClassName(page_), "TAB_MLS_Turntable");
   }
   // The piston on the virtual loopback, then the turntable page.
   void OpenWithPiston() {
