@@ -165,10 +165,18 @@ void LinearizerMinimumPhase(const MinimumPhaseTails& tails) {
 int32_t g_lastLead = kFirRotationTaps;
 EqualizerBoostLimit g_correctionLimit;
 
-// The one-sided spectrum designed into link 1 with the lead it needs.
+// The one-sided spectrum designed into link 1 with the lead it needs. Only the real parts of
+// the transform become taps, so every bin plays at half its value, but bin 0 (which has no
+// mirror) would play at its full value: a constant of half bin 0 over all 8192 taps, which the
+// windows shape into a ripple across the bass (0.6 dB / 4 degrees between 50 and 100 Hz under a
+// +12 dB bass shelf). Bin 0 therefore goes in at half its value, and 0 Hz plays at one half like
+// the rest.
 int32_t DesignWithLead(const ComplexPair* x) {
-  g_lastLead = FirLeadFor(x);
-  return DesignLeadLinkPartitions(x, SpectrumCompletion::OneSided, g_lastLead, 1);
+  g_lastLead = FirLeadFor(x);  // it weighs bin 0 by one half itself
+  std::vector<ComplexPair> spectrum(x, x + kFirBins);
+  spectrum[0].re *= 0.5f;
+  spectrum[0].im *= 0.5f;
+  return DesignLeadLinkPartitions(spectrum.data(), SpectrumCompletion::OneSided, g_lastLead, 1);
 }
 
 }  // namespace linearizer_filter

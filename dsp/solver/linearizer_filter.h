@@ -109,9 +109,10 @@ void ComputeLinearizerResponse(const LinearizerWaySettings& settings);
 int32_t LinearizerFilterLead();
 
 // The filter for rate `fs`: bin k of 8192 (k = 0..4095, df = fs / 8192) takes S at k df (bin 0
-// at 0.001 df), X[k] = e^(-j arg S) with the phase rounded to float, no mirror (gain one half),
-// the causal onset and the taper's fall from the lead it needs, into output link 1; the bins
-// are built in DriverTransferBins' first array. Returns DesignLeadLinkPartitions' result (1
+// at 0.001 df), X[k] = e^(-j arg S) with the phase rounded to float, no mirror (gain one half;
+// bin 0, which has no mirror, goes in at half its value, so 0 Hz plays at one half too), the
+// causal onset and the taper's fall from the lead it needs, into output link 1; the bins are
+// built in DriverTransferBins' first array. Returns DesignLeadLinkPartitions' result (1
 // without the store's blocks).
 int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs);
 
@@ -171,7 +172,8 @@ std::complex<double> LinearizerMeasuredValue(int32_t i);
 int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs,
                                        ComplexPair* product);
 
-// The filter from the bins T and K into output link 1 (one-sided, causal windows). Returns
+// The filter from the bins T and K into output link 1 (one-sided, bin 0 at half its value as
+// in DesignLinearizerFilter, causal windows from the lead it needs). Returns
 // DesignLinkPartitions' result (1 without the store's blocks).
 int32_t BuildLinearizerFirFilter();
 

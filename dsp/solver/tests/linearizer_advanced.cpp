@@ -319,9 +319,11 @@ TEST_F(LinearizerAdvancedChainTest, TheFilterRemovesTheMeasuredPhaseAndFollowsTh
 // such end is rolled off by a Butterworth section of the driver's order, placed so that the
 // correction peaks at +12 dB in that end's half of the grid (within 0.05 dB: no further in than
 // the limit needs), and the filter times H follows the target times the stated roll-offs
-// (closed forms here) within 0.5 dB / 5 degrees from 50 Hz (or the case's start) to 10 kHz;
-// the screen's text names
-// every corner.
+// (closed forms here) within 0.5 dB / 5 degrees from 50 Hz to 10 kHz; the screen's text names
+// every corner. The vented box's fourth-order phase turns a full circle about 50 Hz under a
+// +12 dB shelf below it: its correction reaches 70 ms before its centre, and the bass is where a
+// fault of the design shows first (0 Hz played at twice the gain of the band put 0.64 dB /
+// 4.2 degrees of ripple between 50 and 100 Hz).
 TEST_F(LinearizerAdvancedChainTest, TheCorrectionIsLimitedAtOneEndOrAtBoth) {
   struct Case {
     const char* name;
@@ -329,15 +331,16 @@ TEST_F(LinearizerAdvancedChainTest, TheCorrectionIsLimitedAtOneEndOrAtBoth) {
     double lowHz;
     int32_t highOrder;  // the driver's low-pass (0: none)
     double highHz;
-    double fromHz;  // where the played result is held from
+    double fs;
   };
-  // The vented box's fourth-order phase turns a full circle about 50 Hz: the filter's taps hold
-  // its correction only from 100 Hz (0.64 dB / 4.2 degrees off at 50 Hz).
   const Case cases[] = {
-      {"80 Hz high-pass", 2, 80.0, 0, 0.0, 50.0},
-      {"3 kHz low-pass", 0, 0.0, 2, 3000.0, 50.0},
-      {"80 Hz high-pass and 3 kHz low-pass", 2, 80.0, 2, 3000.0, 50.0},
-      {"vented: 50 Hz fourth-order high-pass and 4 kHz low-pass", 4, 50.0, 2, 4000.0, 100.0},
+      {"80 Hz high-pass", 2, 80.0, 0, 0.0, 48000.0},
+      {"3 kHz low-pass", 0, 0.0, 2, 3000.0, 48000.0},
+      {"80 Hz high-pass and 3 kHz low-pass", 2, 80.0, 2, 3000.0, 48000.0},
+      {"vented: 50 Hz fourth-order high-pass and 4 kHz low-pass", 4, 50.0, 2, 4000.0, 48000.0},
+      // At 44.1 kHz the taps span longer; at 96 kHz the lead is at its 4096 taps (43 ms).
+      {"vented at 44.1 kHz", 4, 50.0, 2, 4000.0, 44100.0},
+      {"vented at 96 kHz", 4, 50.0, 2, 4000.0, 96000.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -358,7 +361,7 @@ TEST_F(LinearizerAdvancedChainTest, TheCorrectionIsLimitedAtOneEndOrAtBoth) {
                                   6.0f * float(c.highOrder)};
     ResetHbtCorrectionCurve();
     ComputeLinearizerCorrection(tails, HbtCorrectionCurve);
-    ASSERT_EQ(DesignAdvancedLinearizerFilter(tails, 48000.0, nullptr), 0);
+    ASSERT_EQ(DesignAdvancedLinearizerFilter(tails, c.fs, nullptr), 0);
     const EqualizerBoostLimit& limit = LinearizerCorrectionLimit();
     ASSERT_TRUE(limit.limited);
     EXPECT_EQ(limit.lowOrder, c.lowOrder);
@@ -393,13 +396,13 @@ TEST_F(LinearizerAdvancedChainTest, TheCorrectionIsLimitedAtOneEndOrAtBoth) {
       said += part;
     }
     EXPECT_EQ(DescribeBoostLimit(limit), said);
-    const LaDeviation d = LaMeasure(LinkTaps(b_, 1), 48000.0, c.fromHz, h, [&](double f) {
+    const LaDeviation d = LaMeasure(LinkTaps(b_, 1), c.fs, 50.0, h, [&](double f) {
       return TargetMagnitude(f) * rollOffs(f);
     });
-    std::printf("[ measured ] %s: corners %.1f / %.1f Hz, peaks %.2f / %.2f dB, played %.3f dB "
-                "%.2f degrees\n",
+    std::printf("[ measured ] %s: corners %.1f / %.1f Hz, peaks %.2f / %.2f dB, lead %d, played "
+                "%.3f dB %.2f degrees\n",
                 c.name, double(limit.lowCornerHz), double(limit.highCornerHz), peakDb[0],
-                peakDb[1], d.db, d.degrees);
+                peakDb[1], LinearizerFilterLead(), d.db, d.degrees);
     EXPECT_LT(d.db, 0.5);
     EXPECT_LT(d.degrees, 5.0);
   }

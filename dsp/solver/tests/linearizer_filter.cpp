@@ -244,6 +244,29 @@ TEST_F(LinearizerFilterTest, TheCorrectionHoldsFrom50HzUp) {
   }
 }
 
+// Below the band the filter still plays one half: only the real parts of the one-sided
+// transform become taps, so bin 0, which has no mirror, must go in at half its value like every
+// other bin. At its full value it would add a constant of half bin 0 to all 8192 taps: 0 Hz
+// played near 0.85 in place of 0.5 and, shaped by the windows, a ripple across the bass. From 0
+// to 50 Hz in quarter bins, against |S / S| = 1 and the phase of S (the woofer's fourth-order
+// high-pass at 100 Hz turns a full circle towards 0 Hz, so 0 Hz itself is at 0 degrees).
+TEST_F(LinearizerFilterTest, ZeroHertzAndTheBinsAbovePlayAtOneHalf) {
+  for (double fs : {48000.0, 44100.0}) {
+    SCOPED_TRACE(fs);
+    ASSERT_EQ(DesignLinearizerFilter(DefaultLinearizerWaySettings(), fs), 0);
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    double sum = 0.0;
+    for (double t : taps) sum += t;
+    EXPECT_NEAR(sum, 0.5, 0.005);  // the gain at 0 Hz
+    const double quarter = fs / 8192.0 / 4.0;
+    const LfDeviation d = LfMeasure(taps, fs, quarter, 50.0, LfDefaultTruth);
+    std::printf("[ measured ] %.0f Hz: 0 Hz plays %.4f, %.3f dB / %.2f degrees from %.2f Hz\n",
+                fs, sum, d.db, d.degrees, quarter);
+    EXPECT_LT(d.db, 0.1);
+    EXPECT_LT(d.degrees, 1.0);
+  }
+}
+
 // The enclosure's high-pass set OFF is no section: the woofer way is its low-pass alone, summed
 // with the tweeter (the plain Linkwitz-Riley pair is then an all-pass of magnitude one), and the
 // ways are silent only when the woofer's own low-pass is OFF.
