@@ -97,8 +97,9 @@ struct MethodRun {
   plat::Hwnd strip;
   int32_t start;  // the impulse window's first sample
   float step;     // ms
+  float centre = 0.0f;  // ms: where the delay stage is centred (set after the start stage)
 
-  float Delay(int32_t k) const { return float(k) * step - 10.0f * step; }
+  float Delay(int32_t k) const { return centre + float(k) * step - 10.0f * step; }
 
   void Readout(int32_t id, const std::string& text) const {
     if (dialog != nullptr) plat::SetDlgItemText(dialog, id, text);
@@ -152,6 +153,27 @@ void WriteSummaryRow(int32_t r, float bin, float delay, float value, float last)
   row[kSweepLast] = last;
 }
 
+double MeasurementRateHz() {
+  return MinimumPhaseScreen.source == kMpSourceEss ? double(EssRateHz(EssSettings.rateIndex))
+                                                   : double(MlsRateHz(MlsSettings));
+}
+
+// The start stage tries whole samples, but the criterion's minimum may lie anywhere between
+// them, and the delay stage reaches only about half a sample either way at 44.1 and 48 kHz: a
+// place half a sample from two starts was reached from neither when the nearer-looking start
+// lay on the wrong side (up to 0.5 sample out, at 55.9 samples from start 55). The delay stage
+// is therefore centred on the vertex of the parabola through the best start's error and its
+// two neighbours' (at most half a sample from the best start, towards the lower neighbour);
+// at the first or last start it stays on the start. The centre is in ms.
+float StartStageCentreMs(const double* errors, int32_t count, int32_t best) {
+  if (best <= 0 || best >= count - 1) return 0.0f;
+  const double below = errors[best - 1], at = errors[best], above = errors[best + 1];
+  const double curvature = below + above - 2.0 * at;
+  if (!(curvature > 0.0) || !std::isfinite(curvature)) return 0.0f;
+  const double vertex = std::clamp(0.5 * (below - above) / curvature, -0.5, 0.5);
+  return float(vertex * 1000.0 / MeasurementRateHz());
+}
+
 // The tail-slope search of one run: 10 start samples, 20 delays at the best
 // one, the final fit there. The start and delay found are returned.
 struct FoundShift {
@@ -164,14 +186,17 @@ bool ExtractAndFitOrders(const MethodRun& run, int32_t bin, float delay) {
   return RunFilterOrderFit(run.dialog, bin, delay) == 0;
 }
 
-bool HbtSearch(const MethodRun& run, FoundShift& found) {
+bool HbtSearch(MethodRun& run, FoundShift& found) {
   MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  double errors[kStartRuns];
   for (int32_t i = 0; i < kStartRuns; ++i) {
     st.runCounter = i;
     if (!ExtractAndFitOrders(run, run.start + i, 0.0f)) return false;
+    errors[i] = st.ordersError;
     run.Paint(PhaseStripPainter::FilterOrderProgress, 0);
   }
   const int32_t iBest = std::max(BestRunRecord(kStartRuns, kHbtBestBound), 0);
+  run.centre = StartStageCentreMs(errors, kStartRuns, iBest);
   run.Write({BestRunLine(false, iBest)}, true);
   for (int32_t k = 0; k < kDelayRuns; ++k) {
     st.runCounter = k;
@@ -186,9 +211,13 @@ bool HbtSearch(const MethodRun& run, FoundShift& found) {
   return ExtractAndFitOrders(run, found.bin, found.delay);
 }
 
-// The low-pass roll-offs the tail-slope fit found at each start and delay of one IHBT method:
-// the fit does not depend on the constraint, so the runs of a sweep fit each point once.
-using TailSlopes = std::map<std::pair<int32_t, float>, float>;
+// The low-pass roll-offs and errors of the tail-slope fits at each start and delay of one IHBT
+// method: the fit does not depend on the constraint, so the runs of a sweep fit each point once.
+struct TailFit {
+  float lpSlope;
+  double error;
+};
+using TailSlopes = std::map<std::pair<int32_t, float>, TailFit>;
 
 // One trial of the IHBT search: the measured phase is continued beyond the band by the
 // Hilbert-Bode phase of the SPL whose low-pass tail takes the roll-off the tail-slope fit finds
@@ -199,10 +228,10 @@ bool GainAngleTrial(const MethodRun& run, int32_t bin, float delay, int32_t mode
   const auto point = std::make_pair(bin, delay);
   if (const auto known = slopes.find(point); known != slopes.end()) {
     if (ExtractMeasuredAmplitudePhase(run.dialog, bin, delay) != 0) return false;
-    st.lpSlope = known->second;
+    st.lpSlope = known->second.lpSlope;
   } else {
     if (!ExtractAndFitOrders(run, bin, delay)) return false;
-    slopes.emplace(point, st.lpSlope);
+    slopes.emplace(point, TailFit{st.lpSlope, double{st.ordersError}});
   }
   if (ComputeHilbertBodeDriverSpl(mode) != 0) return false;
   std::strcpy(st.gainText, "0.0");
@@ -216,17 +245,26 @@ bool GainAngleTrial(const MethodRun& run, int32_t bin, float delay, int32_t mode
   return true;
 }
 
-bool IhbtSearch(const MethodRun& run, int32_t mode, TailSlopes& slopes, FoundShift& found) {
+// The start is chosen by the tail-slope fit that each trial runs first, not by the level fit:
+// over whole samples the level fit's error can be least far from the place (a sealed box at
+// 55.5 samples, 48 kHz: 1.87 and 3.37 at starts 55 and 56, but 1.50 at start 58, the window
+// cutting the impulse's first samples), where the phase fit's error is four times its least.
+// The delays are then searched by the level fit, centred as the HBT method centres them.
+bool IhbtSearch(MethodRun& run, int32_t mode, TailSlopes& slopes, FoundShift& found) {
   MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  double errors[kStartRuns];
+  int32_t iBest = 0;
   for (int32_t i = 0; i < kStartRuns; ++i) {
     st.runCounter = i;
     if (!GainAngleTrial(run, run.start + i, 0.0f, mode, slopes)) return false;
+    errors[i] = slopes.at(std::make_pair(run.start + i, 0.0f)).error;
+    if (std::isfinite(errors[i]) && !(errors[i] >= errors[iBest])) iBest = i;
     run.Paint(PhaseStripPainter::GainAngleProgress, 0);
   }
   ShowMinimumPhaseCurve(0, true);
   for (int32_t c : {1, 2, 3, 12}) ShowMinimumPhaseCurve(c, false);
   run.RepaintPlot();
-  const int32_t iBest = std::max(BestRunRecord(kStartRuns, kIhbtBestBound), 0);
+  run.centre = StartStageCentreMs(errors, kStartRuns, iBest);
   run.Write({BestRunLine(true, iBest)}, true);
   for (int32_t k = 0; k < kDelayRuns; ++k) {
     st.runCounter = k;
@@ -253,11 +291,6 @@ constexpr double kPoorFitRmsDegrees = 30.0;
 // flat in level, is fitted so). The tails' share is a sign, not a bound: the crossovers tried
 // show 0.7 to 5.4 samples of it with misses of 2 to 7 samples.
 constexpr double kDelayShareSamples = 0.5;
-
-double MeasurementRateHz() {
-  return MinimumPhaseScreen.source == kMpSourceEss ? double(EssRateHz(EssSettings.rateIndex))
-                                                   : double(MlsRateHz(MlsSettings));
-}
 
 bool SayPoorFit(const MethodRun& run) {
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
@@ -417,7 +450,7 @@ int32_t StartHbtMethod(plat::Hwnd dialog) {
   if (!MethodMayStart(dialog)) return 1;
   MinimumPhaseExtractionState& st = MinimumPhaseScreen;
   MethodRestore restore;
-  const MethodRun run = BeginRun(dialog);
+  MethodRun run = BeginRun(dialog);
   const bool sweep = st.lpStartSweep != 0;
   const int32_t baseLp = st.lpIdx;
   bool inGrid[kSweepRuns] = {};
@@ -487,7 +520,7 @@ int32_t StartIhbtMethod(plat::Hwnd dialog) {
   if (!MethodMayStart(dialog)) return 1;
   MinimumPhaseExtractionState& st = MinimumPhaseScreen;
   MethodRestore restore;
-  const MethodRun run = BeginRun(dialog);
+  MethodRun run = BeginRun(dialog);
   const bool sweep = st.constraintSweep != 0;
   run.Readout(kMpBinsField, Format("Bins %d", st.lpIdx - st.hpIdx));
   bool ran[kSweepRuns] = {};

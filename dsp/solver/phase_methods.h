@@ -1,12 +1,16 @@
 // The two methods of the minimum-phase extraction screen:
 // - "HBT": the tail-slope fit at 10 start samples of the measurement and then
-//   at 20 delays around the best one, the best start and delay being the time
-//   shift of the measurement (a sweep repeats it for 15 low-pass starts);
+//   at 20 delays at the best one, the best start and delay being the time
+//   shift of the measurement (a sweep repeats it for 15 low-pass starts); the
+//   delays are centred on the vertex of the parabola through the best start's
+//   error and its neighbours' (within half a sample), so that they reach the
+//   place between two starts on either side;
 // - "IHBT": the gain/angle fit of the level from the measured phase in the
 //   same search, the phase continued above the band with the low-pass
 //   roll-off the tail-slope fit finds at each trial, no steeper than the
-//   constraint; the tail-slope fit again at its best point (a sweep repeats
-//   it for 15 constraints 5 dB/oct apart).
+//   constraint; the start chosen and the delays centred by that tail-slope
+//   fit, the delay by the level; the tail-slope fit again at its best point
+//   (a sweep repeats it for 15 constraints 5 dB/oct apart).
 // Both measure anew through the extraction for every trial and show their
 // progress in the screen's strip and plot through the display hooks; the
 // lines they show are formatted here.

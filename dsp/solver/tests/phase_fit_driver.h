@@ -92,6 +92,48 @@ inline std::vector<float> PhaseFitImpulse(const std::vector<PhaseFitBiquad>& sec
   return out;
 }
 
+// One second-order section of an analog system, in x = j f / f0: x^2 / (x^2 + x/Q + 1) as a
+// high-pass, 1 / (x^2 + x/Q + 1) as a low-pass.
+struct PhaseFitAnalogSection {
+  double f0, q;
+  bool highPass;
+};
+
+inline std::complex<double> PhaseFitAnalogAt(const std::vector<PhaseFitAnalogSection>& sections,
+                                             double f) {
+  std::complex<double> h = 1.0;
+  for (const PhaseFitAnalogSection& s : sections) {
+    const std::complex<double> x(0.0, f / s.f0);
+    h *= (s.highPass ? x * x : 1.0) / (x * x + x / s.q + 1.0);
+  }
+  return h;
+}
+
+// The impulse response a sound card records of an analog system at `rate`: the system's
+// transfer function on the bins of a 4N-point transform up to half the rate (what an ideal
+// anti-alias filter passes), placed at `place` samples (whole and fraction) by a phase ramp.
+inline std::vector<float> PhaseFitAnalogImpulse(const std::vector<PhaseFitAnalogSection>& sections,
+                                                double place, int32_t length, double rate) {
+  const int32_t n = 4 * kPhaseFitPoints;
+  std::vector<float> c(2 * size_t(n), 0.0f);
+  for (int32_t k = 0; k <= n / 2; ++k) {
+    const double f = k * rate / n;
+    std::complex<double> v =
+        PhaseFitAnalogAt(sections, f) * std::polar(1.0, -2.0 * std::numbers::pi * f * place / rate);
+    if (k == n / 2) v = v.real();
+    c[2 * size_t(k)] = float(v.real());
+    c[2 * size_t(k) + 1] = float(v.imag());
+    if (k > 0 && k < n / 2) {
+      c[2 * size_t(n - k)] = float(v.real());
+      c[2 * size_t(n - k) + 1] = float(-v.imag());
+    }
+  }
+  ComplexFft(2 * n, 1, c.data(), nullptr, nullptr);
+  std::vector<float> out(size_t(length), 0.0f);
+  for (int32_t k = 0; k < length && k < n; ++k) out[size_t(k)] = c[2 * size_t(k)];
+  return out;
+}
+
 // The measurement channel of the synthetic driver (two MLS lengths of it),
 // computed once.
 inline const std::vector<float>& PhaseFitDriverChannel() {

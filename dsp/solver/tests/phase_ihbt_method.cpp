@@ -1,6 +1,7 @@
 // The IHBT method on the synthetic driver: its start-sample and delay
 // search with the gain/angle fit per trial, the slope fit at the best point,
 // the summary, the readout lines and the curves it leaves shown.
+#include <cmath>
 #include <cstring>
 
 #include "dsp/solver/phase_extraction.h"
@@ -27,15 +28,18 @@ TEST_F(PhaseIhbtMethod, FitsTheLevelFromThePhaseAtEveryTrialAndTheSlopesAtTheBes
   EXPECT_NEAR(shift, kPhaseFitPlace + kPhaseFitDelayMs * kPhaseFitRate / 1000.0, 0.5);
   EXPECT_GE(bin, 52.0f);
   EXPECT_LE(bin, 61.0f);
-  const double k = (delay + 10.0 * 0.005) / 0.005;
-  EXPECT_NEAR(k, std::round(k), 1e-3);
   // The run records of the delay stage: runs 0..18 the gain/angle trials at
-  // that bin, each a copy of curve 12 shown; run 19 the final slope fit.
+  // that bin, each a copy of curve 12 shown, at c + r x step - 10 x step with
+  // the centre c within half a sample of the bin; run 19 the final slope fit.
+  const double centre = TransferFunctionCurves[16][759 + 5] + 0.05;
+  EXPECT_LE(std::fabs(centre), 0.5 * 1000.0 / kPhaseFitRate + 1e-6);
+  const double k = (delay - centre + 10.0 * 0.005) / 0.005;
+  EXPECT_NEAR(k, std::round(k), 1e-3);
   for (int32_t r = 0; r < 19; ++r) {
     const float* rec = TransferFunctionCurves[16 + r] + 759;
     ASSERT_EQ(rec[0], float(r));
     ASSERT_EQ(rec[1], bin);
-    ASSERT_NEAR(rec[5], r * 0.005 - 0.05, 1e-6);
+    ASSERT_NEAR(rec[5], centre + r * 0.005 - 0.05, 1e-6);
   }
   EXPECT_EQ(TransferFunctionCurves[16 + 19][759 + 3], st.lpSlope);
   EXPECT_EQ(st.summary[0][kSweepError], st.ordersError);

@@ -4,10 +4,12 @@
 // was.
 #include "dsp/solver/phase_methods.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <numbers>
 #include <vector>
 
 #include "dsp/solver/phase_extraction.h"
@@ -51,8 +53,15 @@ TEST_F(PhaseMethods, HbtFindsTheDriversShift) {
   const double shift = bin + delay * kPhaseFitRate / 1000.0;
   EXPECT_NEAR(shift, kPhaseFitPlace + kPhaseFitDelayMs * kPhaseFitRate / 1000.0,
               2.0 * 0.005 * kPhaseFitRate / 1000.0);
-  // The delays tried are k x step - 10 x step.
-  const double k = (delay + 10.0 * 0.005) / 0.005;
+  // The delays tried are c + k x step - 10 x step, k = 0..19, the centre c within half a sample
+  // of the best start (the run records of k = 0..18; the final fit writes over run 19), and the
+  // delay found is one of them.
+  const auto triedDelay = [](int32_t k) {
+    return double{TransferFunctionCurves[kMpFirstRunCurve + k][kMpRunRecordWord + 5]};
+  };
+  for (int32_t k = 1; k < 19; ++k) EXPECT_NEAR(triedDelay(k) - triedDelay(k - 1), 0.005, 1e-6) << k;
+  EXPECT_LE(std::fabs(triedDelay(10)), 0.5 * 1000.0 / kPhaseFitRate + 1e-6);
+  const double k = (delay - triedDelay(0)) / 0.005;
   EXPECT_NEAR(k, std::round(k), 1e-3);
   EXPECT_EQ(st.readout, PhaseReadoutMode::HbtSingle);
   EXPECT_EQ(st.hbtErrorFlag, 1);
@@ -191,16 +200,67 @@ void WriteWays(const std::vector<std::vector<PhaseFitBiquad>>& ways, double plac
 
 }  // namespace phase_methods_test
 
-// A table of drivers whose place the test sets, each from bilinear sections run as difference
-// equations and placed by a phase ramp (sealed: a 50 Hz high-pass, Q 0.9, and a 4 kHz low-pass,
-// Q 0.6; vented: a fourth-order Butterworth high-pass at 40 Hz and the same low-pass; two-ways:
-// the sealed woofer and a tweeter under Linkwitz-Riley 24 dB/oct at 1, 2 or 3 kHz), at 44.1, 48
-// and 96 kHz, with the screen's and the driver's defaults. The two-ways are no minimum-phase
-// system: their crossover turns the phase a full circle where the level stays flat, the fit
-// takes that turn for delay (2 to 7 samples out, its tails lagging 0.7 to 5.4 samples more than
-// the level shows) and must say so. The boxes are found within 0.5 sample, but for two rows that
-// still miss by 0.50 and 0.54 sample without a word (knownMiss): their tails lag no more than the
-// level shows, so the check does not see them.
+namespace phase_methods_test {
+
+// An analog driver's impulse at `rate`, as a sound card records it, placed at `place` samples.
+void WriteAnalog(const std::vector<PhaseFitAnalogSection>& sections, double place, double rate) {
+  const std::vector<float> channel =
+      PhaseFitAnalogImpulse(sections, place, 2 * kPhaseFitPoints, rate);
+  std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
+  std::copy(channel.begin(), channel.end(), ImpulseInChannel);
+}
+
+// Sealed: a 50 Hz high-pass, Q 0.9, and a 4 kHz low-pass, Q 0.6; vented: a fourth-order
+// Butterworth high-pass at 40 Hz and the same low-pass.
+const std::vector<PhaseFitAnalogSection> kSealedBox = {{50.0, 0.9, true}, {4000.0, 0.6, false}};
+const std::vector<PhaseFitAnalogSection> kVentedBox = {
+    {40.0, 0.5412, true}, {40.0, 1.3066, true}, {4000.0, 0.6, false}};
+
+}  // namespace phase_methods_test
+
+// The boxes' impulses sit where the table places them: extracted at that place, their phase is
+// the analog system's own, arg H(j 2 pi f), within 0.5 degrees over the band the methods fit
+// (120 Hz to 5.5 kHz; a delay of 0.1 sample is 3.75 degrees at 5 kHz and 48 kHz).
+TEST_F(PhaseMethods, TheAnalogBoxesSitWhereTheyArePlaced) {
+  using namespace phase_methods_test;
+  struct Case {
+    const char* name;
+    const std::vector<PhaseFitAnalogSection>* box;
+    int32_t rateIndex;
+    double rate, place;
+  };
+  const Case cases[] = {{"sealed, 44.1 kHz", &kSealedBox, 4, 44100.0, 55.6},
+                        {"vented, 48 kHz", &kVentedBox, 5, 48000.0, 55.5},
+                        {"sealed, 96 kHz", &kSealedBox, 6, 96000.0, 57.7}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    MlsSettings.sampleRate = c.rateIndex;
+    WriteAnalog(*c.box, c.place, c.rate);
+    const int32_t bin = int32_t(std::floor(c.place));
+    ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, bin, float((c.place - bin) * 1000.0 / c.rate)), 0);
+    const float* lag = TransferFunctionCurves[kMpUnwrappedPhaseCurve];  // degrees, lag positive
+    double worst = 0.0;
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const double f = FrequencyGrid[i];
+      if (f < 120.0 || f > 5500.0) continue;
+      const double truth = -std::arg(PhaseFitAnalogAt(*c.box, f)) * 180.0 / std::numbers::pi;
+      const double d = lag[i] - truth;
+      worst = std::max(worst, std::fabs(d - 360.0 * std::round(d / 360.0)));
+    }
+    EXPECT_LT(worst, 0.5);
+  }
+}
+
+// A table of drivers whose place the test sets: the boxes above as a sound card records them, at
+// 44.1, 48 and 96 kHz and at fractions of a sample the methods once missed by 0.5 to 2.3
+// samples (the best start on the wrong side of the place, or a level fit best at a start that
+// cuts the impulse); two-ways of bilinear sections run as difference equations, as a digital
+// crossover plays them (the sealed woofer and a tweeter under Linkwitz-Riley 24 dB/oct at 1, 2
+// or 3 kHz), placed by a phase ramp; all with the screen's and the driver's defaults. The boxes
+// are found within 0.5 sample and quietly. The two-ways are no minimum-phase system: their
+// crossover turns the phase a full circle where the level stays flat, the fit takes that turn
+// for delay (2 to 7 samples out, its tails lagging 0.7 to 5.4 samples more than the level
+// shows) and must say so.
 TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
   using namespace phase_methods_test;
   struct Case {
@@ -208,43 +268,36 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
     int32_t rateIndex;
     double rate;
     double place;
-    std::function<std::vector<std::vector<PhaseFitBiquad>>(double fs)> ways;
-    bool minimumPhase;
-    double knownMiss;  // samples, 0: none
-  };
-  const auto sealed = [](double fs) {
-    return std::vector<std::vector<PhaseFitBiquad>>{
-        {PhaseFitHighPass(50.0, 0.9, fs), PhaseFitLowPass(4000.0, 0.6, fs)}};
-  };
-  const auto vented = [](double fs) {
-    return std::vector<std::vector<PhaseFitBiquad>>{
-        {PhaseFitHighPass(40.0, 0.5412, fs), PhaseFitHighPass(40.0, 1.3066, fs),
-         PhaseFitLowPass(4000.0, 0.6, fs)}};
+    const std::vector<PhaseFitAnalogSection>* box;  // null: a two-way
+    double crossover;                                // Hz, two-ways
   };
   // Linkwitz-Riley 24 dB/oct at fc: the woofer a sealed one, the tweeter rolling off at 20 kHz.
-  const auto twoWay = [](double fc) {
-    return [fc](double fs) {
-      return std::vector<std::vector<PhaseFitBiquad>>{
-          {PhaseFitHighPass(50.0, 0.9, fs), PhaseFitLowPass(fc, 0.7071, fs),
-           PhaseFitLowPass(fc, 0.7071, fs)},
-          {PhaseFitHighPass(fc, 0.7071, fs), PhaseFitHighPass(fc, 0.7071, fs),
-           PhaseFitLowPass(std::min(20000.0, 0.45 * fs), 0.7071, fs)}};
-    };
+  const auto twoWay = [](double fc, double fs) {
+    return std::vector<std::vector<PhaseFitBiquad>>{
+        {PhaseFitHighPass(50.0, 0.9, fs), PhaseFitLowPass(fc, 0.7071, fs),
+         PhaseFitLowPass(fc, 0.7071, fs)},
+        {PhaseFitHighPass(fc, 0.7071, fs), PhaseFitHighPass(fc, 0.7071, fs),
+         PhaseFitLowPass(std::min(20000.0, 0.45 * fs), 0.7071, fs)}};
   };
   const Case cases[] = {
-      {"sealed, 48 kHz", 5, 48000.0, 55.3, sealed, true, 0.56},
-      {"sealed, 44.1 kHz", 4, 44100.0, 56.0, sealed, true, 0.0},
-      {"sealed, 96 kHz", 6, 96000.0, 57.7, sealed, true, 0.0},
-      {"vented, 48 kHz", 5, 48000.0, 55.6, vented, true, 0.52},
-      {"vented, 96 kHz", 6, 96000.0, 56.2, vented, true, 0.0},
-      {"two-way at 1 kHz, 48 kHz", 5, 48000.0, 55.3, twoWay(1000.0), false, 0.0},
-      {"two-way at 2 kHz, 44.1 kHz", 4, 44100.0, 56.5, twoWay(2000.0), false, 0.0},
-      {"two-way at 3 kHz, 96 kHz", 6, 96000.0, 55.8, twoWay(3000.0), false, 0.0},
+      {"sealed, 44.1 kHz", 4, 44100.0, 55.6, &kSealedBox, 0.0},
+      {"sealed, 48 kHz", 5, 48000.0, 55.5, &kSealedBox, 0.0},
+      {"sealed, 96 kHz", 6, 96000.0, 57.7, &kSealedBox, 0.0},
+      {"vented, 44.1 kHz, at 55.4", 4, 44100.0, 55.4, &kVentedBox, 0.0},
+      {"vented, 44.1 kHz, at 55.9", 4, 44100.0, 55.9, &kVentedBox, 0.0},
+      {"vented, 48 kHz", 5, 48000.0, 55.6, &kVentedBox, 0.0},
+      {"vented, 96 kHz", 6, 96000.0, 56.2, &kVentedBox, 0.0},
+      {"two-way at 1 kHz, 48 kHz", 5, 48000.0, 55.3, nullptr, 1000.0},
+      {"two-way at 2 kHz, 44.1 kHz", 4, 44100.0, 56.5, nullptr, 2000.0},
+      {"two-way at 3 kHz, 96 kHz", 6, 96000.0, 55.8, nullptr, 3000.0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MlsSettings.sampleRate = c.rateIndex;
-    WriteWays(c.ways(c.rate), c.place, c.rate);
+    if (c.box != nullptr)
+      WriteAnalog(*c.box, c.place, c.rate);
+    else
+      WriteWays(twoWay(c.crossover, c.rate), c.place, c.rate);
     for (bool ihbt : {false, true}) {
       SCOPED_TRACE(ihbt ? "IHBT" : "HBT");
       UserDefaults("120.00");
@@ -257,10 +310,9 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
                   ihbt ? "IHBT" : "HBT", found, c.place, shown.size(),
                   shown.empty() ? "" : ": ", shown.empty() ? "" : shown[0].text.c_str());
       const double miss = std::fabs(found - c.place);
-      if (c.minimumPhase) {
-        // No phase turn the level does not show: the delay holds (the two rows of knownMiss
-        // miss by up to that without a word).
-        EXPECT_LT(miss, c.knownMiss > 0.0 ? c.knownMiss : 0.5);
+      if (c.box != nullptr) {
+        EXPECT_LT(miss, 0.5);
+        EXPECT_TRUE(shown.empty());
         continue;
       }
       // A crossover's phase turn is traded for delay: the method says so.
