@@ -70,14 +70,15 @@ bool IsUsersPlace(int32_t entry, int32_t width, int32_t height, const plat::Rect
 plat::Point PlaceClearOfAxis(const plat::Rect& asked, const plat::Rect& area,
                              const plat::Rect& keep, const plat::Rect& cover) {
   const int32_t w = asked.Width(), h = asked.Height();
-  // The cover of a rectangle is least at the room's edges or where an edge of the window meets
-  // an edge of one of the two: every such column and row is tried.
+  // The cover of a rectangle is least, and the nearest of the least covering places lies, at
+  // the place asked, at the room's edges or where an edge of the window meets an edge of one of
+  // the two: every such column and row is tried.
   std::vector<int32_t> xs{asked.left, area.left, area.right - w};
   std::vector<int32_t> ys{asked.top, area.top, area.bottom - h};
   for (const plat::Rect& r : {keep, cover}) {
     if (r.Width() <= 0 || r.Height() <= 0) continue;
-    xs.insert(xs.end(), {r.left - w, r.right});
-    ys.insert(ys.end(), {r.top - h, r.bottom});
+    xs.insert(xs.end(), {r.left - w, r.right, r.left, r.right - w});
+    ys.insert(ys.end(), {r.top - h, r.bottom, r.top, r.bottom - h});
   }
   const auto inside = [&](int32_t x, int32_t y) {
     x = std::clamp(x, area.left, std::max(area.left, area.right - w));

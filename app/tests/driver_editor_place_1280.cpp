@@ -30,7 +30,7 @@ class EditorPlace1280 : public testing::DriverEditorPlace {
 };
 
 // The plot (900 x 500 at 2,21) ends 279 rows above the screen's bottom, its axis (the plot
-// area's bottom edge from row 496, the labels under it to row 517) 283 rows: the 833 x 289
+// area's bottom edge from row 496, the labels under it to row 511) 288 rows: the 833 x 289
 // editor has no room below either, so it stands above the axis. Every one of its rows then lies
 // over the plot, and it covers fewest columns at the screen's right edge, x = 1280 - 833 = 447:
 // the plot's 902 - 447 = 455 columns, 455 x 289 = 131,495 px^2.
