@@ -51,19 +51,18 @@ plat::Rect PlotAxisOnScreen(int32_t childId) {
           origin.y + client.Height()};
 }
 
-bool IsUsersPlace(int32_t entry, int32_t width, int32_t height, const plat::Rect& area) {
+bool IsUsersPlace(int32_t entry, const plat::Rect& place, const plat::Rect& area) {
   if (!ValidEntry(entry)) return false;
-  const WindowRect at = WindowGeometryTable[entry];
   if (entry < kDefaultWindowRectCount) {
     const WindowRect d = DefaultWindowRect(entry);
-    if (at.x == d.x && at.y == d.y) return false;
+    if (place.left == d.x && place.top == d.y) return false;
   }
   // A window larger than the room, one way or both, lies as far inside as it can with its
   // corner in the room.
-  const bool acrossInside = at.x >= area.left && at.x < area.right &&
-                            (at.x + width <= area.right || width > area.Width());
-  const bool downInside = at.y >= area.top && at.y < area.bottom &&
-                          (at.y + height <= area.bottom || height > area.Height());
+  const bool acrossInside = place.left >= area.left && place.left < area.right &&
+                            (place.right <= area.right || place.Width() > area.Width());
+  const bool downInside = place.top >= area.top && place.top < area.bottom &&
+                          (place.bottom <= area.bottom || place.Height() > area.Height());
   return acrossInside && downInside;
 }
 
@@ -98,27 +97,25 @@ plat::Point PlaceClearOfAxis(const plat::Rect& asked, const plat::Rect& area,
   return {best.left, best.top};
 }
 
-void ShowWindowOffPlotAxis(plat::Hwnd window, int32_t entry, int32_t width, int32_t height,
-                           int32_t servedId) {
+void ShowWindowOffPlotAxis(plat::Hwnd window, int32_t entry, int32_t x, int32_t y, int32_t width,
+                           int32_t height, int32_t servedId) {
   if (!ValidEntry(entry)) return;
-  const WindowRect remembered = WindowGeometryTable[entry];
+  const plat::Rect asked{x, y, x + width, y + height};
   const plat::Rect area = plat::VisibleArea(window);
-  if (IsUsersPlace(entry, width, height, area)) {
+  if (IsUsersPlace(entry, asked, area)) {
     g_programPlaces[size_t(entry)].reset();
-    ShowWindowAt(window, remembered.x, remembered.y, width, height);
+    ShowWindowAt(window, x, y, width, height);
     return;
   }
-  const plat::Rect asked{remembered.x, remembered.y, remembered.x + width,
-                         remembered.y + height};
   const plat::Point at =
       PlaceClearOfAxis(asked, area, PlotAxisOnScreen(servedId), ChildScreenRect(servedId));
   // Noted before the window goes there: the moves it reports on the way are the program's.
-  g_programPlaces[size_t(entry)] = ProgramPlace{at, remembered.x, remembered.y};
+  g_programPlaces[size_t(entry)] = ProgramPlace{at, x, y};
   ShowWindowAt(window, at.x, at.y, width, height);
   const plat::Rect shown = plat::GetWindowRect(window);
   g_programPlaces[size_t(entry)]->corner = {shown.left, shown.top};
-  WindowGeometryTable[entry].x = remembered.x;
-  WindowGeometryTable[entry].y = remembered.y;
+  WindowGeometryTable[entry].x = x;
+  WindowGeometryTable[entry].y = y;
 }
 
 bool IsProgramsOwnPlace(int32_t entry, plat::Point corner) {

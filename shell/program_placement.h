@@ -19,11 +19,11 @@ void InstallPlotAxisRows(int32_t childId, int32_t rows);
 // or has no axis rows installed.
 plat::Rect PlotAxisOnScreen(int32_t childId);
 
-// True when the geometry entry `entry` holds a place the user gave a top-level window of the
-// outer size width x height: one other than the program's default for the entry, where the
-// window lies whole inside `area` (one larger than the area with its corner in it and its far
-// edges inside where it fits).
-bool IsUsersPlace(int32_t entry, int32_t width, int32_t height, const plat::Rect& area);
+// True when `place`, remembered in the geometry entry `entry` for a top-level window of its
+// outer size, is one the user gave it: one other than the program's default for the entry, where
+// the window lies whole inside `area` (one larger than the area with its corner in it and its
+// far edges inside where it fits).
+bool IsUsersPlace(int32_t entry, const plat::Rect& place, const plat::Rect& area);
 
 // Where a window of `size` goes inside `area` (all on the screen) clear of `keep` and over as
 // little of `cover` as it can, the nearest such place to `asked`; where no place is clear of
@@ -31,12 +31,13 @@ bool IsUsersPlace(int32_t entry, int32_t width, int32_t height, const plat::Rect
 plat::Point PlaceClearOfAxis(const plat::Rect& asked, const plat::Rect& area,
                              const plat::Rect& keep, const plat::Rect& cover);
 
-// Shows a top-level window that remembers its place in the geometry entry `entry` and serves
-// the plot child `servedId`: at its remembered place when that is the user's own
-// (IsUsersPlace); else by PlaceClearOfAxis, clear of the plot's axis and over the least of the
-// plot, nearest the remembered place, which stays as it was.
-void ShowWindowOffPlotAxis(plat::Hwnd window, int32_t entry, int32_t width, int32_t height,
-                           int32_t servedId);
+// Shows a top-level window of the outer size width x height that remembers its place in the
+// geometry entry `entry` (x, y as read before the window was made) and serves the plot child
+// `servedId`: at x, y when that is the user's own place (IsUsersPlace); else by
+// PlaceClearOfAxis, clear of the plot's axis and over the least of the plot, nearest x, y, which
+// the entry keeps.
+void ShowWindowOffPlotAxis(plat::Hwnd window, int32_t entry, int32_t x, int32_t y, int32_t width,
+                           int32_t height, int32_t servedId);
 
 // For the handler of a window's Move message: true when the window at the geometry entry
 // `entry` has come to the place the program last chose for it (`corner`, its outer corner), and

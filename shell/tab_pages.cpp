@@ -225,7 +225,7 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
                      {kWinMlsImpulseResponse});
   else if (container == kTabEditorControl)
     // The driver plot's frequency axis stays in view; a place the user gave the editor stays.
-    ShowWindowOffPlotAxis(handle, def.geometryEntry, def.width, h, kWinDriverEditor);
+    ShowWindowOffPlotAxis(handle, def.geometryEntry, at.x, at.y, def.width, h, kWinDriverEditor);
   else if (container == kTabEnclosureControl)
     // The time response stays in view beside the curves where the screen has room.
     ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinEnclosureDesign,

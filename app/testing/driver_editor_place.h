@@ -59,8 +59,9 @@ inline EditorOverPlot ReadEditorOverPlot() {
   plat::Rect area{};
   for (const plat::TracedShape& s : paint.shapes) {
     if (s.kind != plat::ShapeKind::Rectangle || s.points.size() != 2) continue;
-    const plat::Rect q{std::min(s.points[0].x, s.points[1].x), std::min(s.points[0].y, s.points[1].y),
-                       std::max(s.points[0].x, s.points[1].x), std::max(s.points[0].y, s.points[1].y)};
+    const plat::Rect q{
+        std::min(s.points[0].x, s.points[1].x), std::min(s.points[0].y, s.points[1].y),
+        std::max(s.points[0].x, s.points[1].x), std::max(s.points[0].y, s.points[1].y)};
     if (int64_t(q.Width()) * q.Height() > int64_t(area.Width()) * area.Height()) area = q;
   }
   if (area.Width() <= 0) return r;
@@ -177,8 +178,7 @@ class DriverEditorPlace : public StartedProgram {
     for (int k = 1; k <= 2; ++k) {
       ExitProgram();
       StartAgain();
-      EXPECT_EQ(RectText(plat::GetWindowRect(WindowHandle(kWinTabEditorControl))),
-                RectText(placed))
+      EXPECT_EQ(RectText(plat::GetWindowRect(WindowHandle(kWinTabEditorControl))), RectText(placed))
           << "start " << k;
       EXPECT_EQ(WindowGeometryTable[1].x, moved.x) << "start " << k;
       EXPECT_EQ(WindowGeometryTable[1].y, moved.y) << "start " << k;

@@ -19,7 +19,8 @@ bool ThisFileIsRun() {
   return line.find("--kv_source=driver_editor_place_1600.cpp") != std::string::npos;
 }
 
-const bool kScreen = ThisFileIsRun() && plat::testing::UseOffscreenScreen(1600, 1000, "editor-1600");
+const bool kScreen =
+    ThisFileIsRun() && plat::testing::UseOffscreenScreen(1600, 1000, "editor-1600");
 
 class EditorPlace1600 : public testing::DriverEditorPlace {
  protected:

@@ -60,16 +60,16 @@ TEST(PlaceClearOfAxis, FindsTheBestPlaceFromEveryStart) {
       {"plot with no axis", {40, 40, 240, 180}, {}, 150, 80},
   };
   // Near and far, on each side of the plot and in each corner, inside the room and outside it.
-  const plat::Point starts[] = {{0, 20},    {150, 100}, {10, 130},  {300, 20},  {300, 230},
-                                {0, 230},   {170, 200}, {-200, -90}, {500, 400}, {-40, 600},
-                                {700, -50}, {160, 130}};
+  const plat::Point starts[] = {{0, 20},    {150, 100}, {10, 130},  {300, 20},
+                                {300, 230}, {0, 230},   {170, 200}, {-200, -90},
+                                {500, 400}, {-40, 600}, {700, -50}, {160, 130}};
   for (const auto& l : layouts)
     for (const plat::Point s : starts) {
       const plat::Rect asked{s.x, s.y, s.x + l.width, s.y + l.height};
       const plat::Point at = PlaceClearOfAxis(asked, room, l.axis, l.plot);
       const plat::Rect placed{at.x, at.y, at.x + l.width, at.y + l.height};
-      const std::string where = std::string(l.what) + ", asked at " + Text(asked) + ": " +
-                                Text(placed);
+      const std::string where =
+          std::string(l.what) + ", asked at " + Text(asked) + ": " + Text(placed);
       const auto [axis, plot, distance] = BestOfEveryPlace(asked, room, l.axis, l.plot);
       EXPECT_EQ(Covered(placed, l.axis), axis) << where;
       EXPECT_EQ(Covered(placed, l.plot), plot) << where;
