@@ -29,6 +29,7 @@
 #include "dsp/screens/digital_filter_screen.h"
 #include "dsp/screens/phase_fit_strip.h"
 #include "data/file_commands.h"
+#include "data/driver_plot_mapping.h"
 #include "data/impedance_model_page.h"
 #include "enclosure/screens/dipole_polar_painter.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
@@ -54,6 +55,7 @@
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/program_placement.h"
 #include "shell/tab_pages.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -111,6 +113,8 @@ void EndOffAxisPlot() {
 void InstallProgramHooks() {
   InstallChildClassRows(ChildClassRows());
   InstallTabContainers(TabContainerTable());
+  // The driver parameter editor opens clear of the driver plot's frequency axis.
+  InstallPlotAxisRows(kWinDriverEditor, kDriverPlotAxisRows);
   InstallRightClickDialogs(RunCadScalesDialog, RunVerticalResolutionDialog);
   InstallChildCreator(kWinSystemPreferences, CreateSystemPreferencesWindow);
   InstallChildCreator(kWinPenColours, CreatePenColoursWindow);

@@ -17,6 +17,9 @@ constexpr int32_t kDriverPlotTop = 20;      // top row of the plot area
 constexpr int32_t kDriverPlotRightMargin = 20;
 constexpr int32_t kDriverPlotBottomMargin = 20;
 constexpr int32_t kDriverPlotDivisions = 18;
+// Rows of the frequency axis along the client's bottom, H - 22 .. H - 1: the plot area's bottom
+// edge (row H - 20, drawn 2 pixels wide) and the frequency labels under it (from row H - 15).
+constexpr int32_t kDriverPlotAxisRows = 22;
 constexpr int32_t kDriverPlotReferenceLine = 7;  // grid line of the reference level
 constexpr int32_t kDriverPlotZeroPhaseLine = 9;  // grid line of 0 degrees
 

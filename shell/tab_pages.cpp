@@ -12,6 +12,7 @@
 #include "platform/window_placement.h"
 #include "shell/child_creators.h"
 #include "shell/frame.h"
+#include "shell/program_placement.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -145,6 +146,8 @@ int32_t SwitchSharedSlotPage(const TabContainerDef& def, plat::WParam wParam, pl
 void RememberContainerPosition(const TabContainerDef& def, plat::Hwnd container,
                                plat::LParam lParam) {
   const plat::Point corner = plat::MovedOuterCorner(lParam);
+  // The place the program chose for a container with none of the user's is not the user's.
+  if (IsProgramsOwnPlace(def.geometryEntry, corner)) return;
   int32_t x = corner.x;
   int32_t y = corner.y;
   if (x > UsableWidth || x < 0) x = 0;
@@ -220,6 +223,9 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
     // The first page's windows, the frequency plot and the impulse response, both in view.
     ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinMlsFrequencyDomain,
                      {kWinMlsImpulseResponse});
+  else if (container == kTabEditorControl)
+    // The driver plot's frequency axis stays in view; a place the user gave the editor stays.
+    ShowWindowOffPlotAxis(handle, def.geometryEntry, at.x, at.y, def.width, h, kWinDriverEditor);
   else if (container == kTabEnclosureControl)
     // The time response stays in view beside the curves where the screen has room.
     ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinEnclosureDesign,

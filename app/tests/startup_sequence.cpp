@@ -101,20 +101,15 @@ TEST_F(StartupTest, FirstStartWithoutPreferencesFileIsQuietAndKeepsTheDefaults) 
   EXPECT_EQ(RoomNodeLimit, 1350);  // every FEM preset fits
   EXPECT_EQ(RoomPlotRangeCodes[0], 0);
   EXPECT_EQ(RoomPlotRangeCodes[1], 0);
-  // The default window rectangles are in force. Entries 0 and 1 belong to the
-  // two windows start-up opens (the driver plot and the driver-editor
-  // container), which write back the rectangle they really got: the container
-  // keeps its remembered place at its fixed size.
+  // The default window rectangles are in force. Entry 0 belongs to the driver plot that
+  // start-up opens, which writes back the rectangle it really got; the driver-editor container
+  // of entry 1, placed by the program where the user gave it no place, keeps its default place.
   for (int32_t i = 2; i < kWindowGeometryCount; ++i) {
     const WindowRect d = DefaultWindowRect(i);
     EXPECT_EQ(std::memcmp(&WindowGeometryTable[i], &d, sizeof d), 0) << "entry " << i;
   }
-  // The container stands at its place where the screen holds its width; wider than the
-  // screen (833 pixels on the 800-pixel test screen), it starts at the screen's left.
-  const plat::Hwnd editor = WindowHandle(kWinTabEditorControl);
-  ASSERT_NE(editor, nullptr);
-  const plat::Rect room = plat::VisibleArea(editor);
-  EXPECT_EQ(WindowGeometryTable[1].x, 833 > room.Width() ? room.left : DefaultWindowRect(1).x);
+  ASSERT_NE(WindowHandle(kWinTabEditorControl), nullptr);
+  EXPECT_EQ(WindowGeometryTable[1].x, DefaultWindowRect(1).x);
   EXPECT_EQ(WindowGeometryTable[1].y, DefaultWindowRect(1).y);
   EXPECT_EQ(DataStateFlag, 3);                               // the first load asks no question
   EXPECT_FALSE(std::filesystem::exists(PreferencesPath()));  // nothing written yet

@@ -50,10 +50,11 @@ TEST_F(TabContainerTest, DriverEditorContainerOpensAtStartWithItsFirstPageAndPlo
   plat::Hwnd editor = WindowHandle(kWinTabEditorControl);
   ASSERT_NE(editor, nullptr);
   EXPECT_EQ(plat::GetWindowText(editor), "Driver Parameter Editor");
-  const plat::Rect r = plat::GetWindowRect(editor);
   testing::ExpectOpenedAtSize(editor, 833, 289, "Driver Parameter Editor");
-  EXPECT_EQ(r.left, WindowGeometryTable[1].x);
-  EXPECT_EQ(r.top, WindowGeometryTable[1].y);
+  // A first start: the program places it (clear of the plot's axis), and its entry keeps the
+  // default, no place of the user's.
+  EXPECT_EQ(WindowGeometryTable[1].x, DefaultWindowRect(1).x);
+  EXPECT_EQ(WindowGeometryTable[1].y, DefaultWindowRect(1).y);
 
   EXPECT_EQ(plat::TabGetCount(editor, kContainerTabControlId), 4);
   EXPECT_EQ(plat::TabGetItemText(editor, kContainerTabControlId, 3), "Hilbert-Bode Transform");
