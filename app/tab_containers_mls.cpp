@@ -11,6 +11,7 @@
 #include "shell/child_window_rules.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
+#include "shell/window_tiling.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -20,6 +21,7 @@ namespace {
 constexpr int32_t kKindKept = -1;  // MeasurementPageKind left as it is
 constexpr int32_t kNoPage = -1;
 constexpr int32_t kMaxWindows = 14;
+constexpr int32_t kCsdTab = 4;
 
 // One tab: the method it sets, whether its page is an acquisition page, the
 // windows closed and opened (class numbers of "Child_N", in order) and the
@@ -86,6 +88,12 @@ void ChangeWindowsFor(int32_t index) {
   for (int8_t number : tab.open)
     if (number != 0) OpenChildIfAbsent(ChildWindowIdOfNumber(number));
   if (tab.frequencyPage != kNoPage) SelectFrequencyWindowPage(tab.frequencyPage);
+  // The decay page works on five windows, more than a small screen holds beside the control at
+  // their sizes: they share the room side by side rather than cover one another.
+  if (index == kCsdTab)
+    TileServedWindows(kWinTabMlsControl, {kWinMlsImpulseResponse, kWinCsdFrequencyDomain,
+                                          kWinCsdToneBurst, kWinSpectrogram,
+                                          kWinWaveletSpectrogram});
 }
 
 void OnInitDialog(plat::Hwnd dialog) {
