@@ -10,6 +10,7 @@
 #include "platform/dialog.h"
 #include "shell/child_window_rules.h"
 #include "shell/tab_pages.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "shell/window_tiling.h"
 #include "store/global_store.h"
@@ -85,6 +86,12 @@ void ChangeWindowsFor(int32_t index) {
   const MlsTabWindows& tab = kMlsTabs[size_t(index)];
   for (int8_t number : tab.close)
     if (number != 0) CloseChildIfOpen(ChildWindowIdOfNumber(number));
+  // The impulse response stays open from the decay page: at its own size again, clear of the
+  // control.
+  if (index != kCsdTab && IsOpen(kWinMlsImpulseResponse)) {
+    ReturnToRememberedSize(kWinMlsImpulseResponse);
+    KeepServedWindowClear(kWinMlsImpulseResponse);
+  }
   for (int8_t number : tab.open)
     if (number != 0) OpenChildIfAbsent(ChildWindowIdOfNumber(number));
   if (tab.frequencyPage != kNoPage) SelectFrequencyWindowPage(tab.frequencyPage);

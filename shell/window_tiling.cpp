@@ -8,6 +8,7 @@
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
+#include "store/preferences.h"
 
 namespace kv {
 
@@ -91,6 +92,12 @@ TiledLayout BestColumns(const std::vector<plat::Point>& sizes, const plat::Rect&
   return best;
 }
 
+// The remembered rectangle of a child window; null for one that has none.
+WindowRect* RememberedRect(int32_t childId) {
+  const int32_t slot = ChildRow(childId).slot;
+  return slot >= 0 && slot < kWindowGeometryCount ? &WindowGeometryTable[slot] : nullptr;
+}
+
 bool Overlap(const plat::Rect& a, const plat::Rect& b) {
   return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
 }
@@ -167,7 +174,22 @@ void TileServedWindows(int32_t controlId, std::initializer_list<int32_t> childId
     const plat::Rect& r = best.rects[i];
     plat::MoveWindow(WindowHandle(ids[i]), r.left - origin.x, r.top - origin.y, r.Width(),
                      r.Height());
+    // The size is the screen's, not the user's: the window keeps its own size remembered.
+    if (WindowRect* remembered = RememberedRect(ids[i])) {
+      remembered->width = sizes[i].x;
+      remembered->height = sizes[i].y;
+    }
   }
+}
+
+void ReturnToRememberedSize(int32_t childId) {
+  if (!IsChildWindowId(childId) || !IsOpen(childId)) return;
+  const WindowRect* remembered = RememberedRect(childId);
+  if (remembered == nullptr || remembered->width <= 0 || remembered->height <= 0) return;
+  const plat::Hwnd child = WindowHandle(childId);
+  const plat::Rect r = plat::GetWindowRect(child);
+  if (r.Width() == remembered->width && r.Height() == remembered->height) return;
+  plat::MoveWindow(child, r.left, r.top, remembered->width, remembered->height);
 }
 
 }  // namespace kv

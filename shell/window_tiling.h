@@ -34,7 +34,12 @@ TiledLayout TileInRoom(const std::vector<plat::Point>& sizes, const plat::Rect& 
 // of them covers another or the control, or leaves the frame's client area on the screen: laid
 // out by TileInRoom in the largest room of the frame's client area beside the control (left of,
 // right of, above or below it) that keeps the most of them. Nothing moves when they stand clear
-// already or no room holds them.
+// already or no room holds them. A window made smaller keeps its own size remembered: it opens
+// at it again, and ReturnToRememberedSize gives it back while it stays open.
 void TileServedWindows(int32_t controlId, std::initializer_list<int32_t> childIds);
+
+// The open child window `childId` back at the size its geometry entry remembers, its top-left
+// corner where it is (as far as the frame's client area allows); nothing when it has that size.
+void ReturnToRememberedSize(int32_t childId);
 
 }  // namespace kv

@@ -70,15 +70,24 @@ TEST_F(CsdWindowsSmallScreen, WindowsShareTheRoomBesideTheControl) {
   testing::ExpectCsdPlotsReadable("1280 x 800");
 }
 
-// Back to the "MLS" tab and to "CSD" again: the windows come back where they were shared out,
-// still clear of one another and of the control.
-TEST_F(CsdWindowsSmallScreen, WindowsComeBackToTheirSharedPlaces) {
+// The narrowing is the screen's: the windows keep their own sizes remembered. Back on the "MLS"
+// tab the impulse response, still open, has its own 650 x 350 again, clear of the control; on
+// "CSD" again the windows come back where they were shared out.
+TEST_F(CsdWindowsSmallScreen, WindowsKeepTheirOwnSizesAndComeBackToTheirSharedPlaces) {
   testing::OpenCsdPage();
   std::vector<plat::Rect> first;
   for (const testing::CsdPageWindow& w : testing::kCsdPageWindows)
     first.push_back(testing::OnScreen(w.id));
+  for (const int32_t slot : {33, 40})
+    EXPECT_EQ(WindowGeometryTable[slot].width, DefaultWindowRect(slot).width) << slot;
+
   testing::ClickMeasurementTab(testing::kMlsTab);
   ASSERT_FALSE(IsOpen(kWinCsdFrequencyDomain));
+  const plat::Rect impulse = testing::OnScreen(kWinMlsImpulseResponse);
+  EXPECT_EQ(impulse.Width(), 650);
+  EXPECT_EQ(impulse.Height(), 350);
+  EXPECT_EQ(testing::CoveredArea(impulse, testing::OnScreen(kWinTabMlsControl)), 0);
+
   testing::ClickMeasurementTab(testing::kCsdTab);
   for (size_t i = 0; i < first.size(); ++i) {
     const plat::Rect r = testing::OnScreen(testing::kCsdPageWindows[i].id);
