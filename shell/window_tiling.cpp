@@ -76,7 +76,8 @@ void WeighColumns(const std::vector<plat::Point>& sizes, const plat::Rect& room,
                   std::vector<int32_t>& column, size_t next, int32_t columns, TiledLayout* best) {
   if (next == sizes.size()) {
     TiledLayout layout = ColumnLayout(sizes, column, columns, room);
-    if (layout.found && (!best->found || layout.keptArea > best->keptArea)) *best = std::move(layout);
+    if (layout.found && (!best->found || layout.keptArea > best->keptArea))
+      *best = std::move(layout);
     return;
   }
   for (int32_t k = 0; k <= columns; ++k) {

@@ -115,8 +115,9 @@ inline void ExpectCsdPlotsReadable(const char* screen) {
     plat::text_fit::ExpectTextsFit(window, where);
     const std::vector<plat::Dc::TracedText> texts = plat::text_fit::TextsOfPaint(window);
     for (const char* text : {w.plotTitle, w.axisUnit}) {
-      const bool written = std::any_of(texts.begin(), texts.end(),
-                                       [&](const plat::Dc::TracedText& t) { return t.text == text; });
+      const bool written =
+          std::any_of(texts.begin(), texts.end(),
+                      [&](const plat::Dc::TracedText& t) { return t.text == text; });
       EXPECT_TRUE(written) << where << ": \"" << text << "\" not written";
     }
   }

@@ -43,8 +43,10 @@ TEST_F(CsdWindowsWideScreen, WindowsStandClearAtTheirOwnSizes) {
   const struct {
     int32_t id;
     int32_t slot;
-  } windows[] = {{kWinMlsImpulseResponse, 33}, {kWinCsdFrequencyDomain, 40},
-                 {kWinCsdToneBurst, 54},       {kWinSpectrogram, 77},
+  } windows[] = {{kWinMlsImpulseResponse, 33},
+                 {kWinCsdFrequencyDomain, 40},
+                 {kWinCsdToneBurst, 54},
+                 {kWinSpectrogram, 77},
                  {kWinWaveletSpectrogram, 78}};
   for (const auto& w : windows) {
     const plat::Rect r = testing::OnScreen(w.id);

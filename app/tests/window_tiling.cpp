@@ -59,7 +59,11 @@ TEST(WindowTiling, LayoutsKeepTheMostAreaTheRoomAllows) {
         {550, 250, 850, 500},
         {550, 500, 850, 750}}},
       // A window is never made larger than it is.
-      {"one small window in a large room", {{100, 80}}, {0, 0, 1000, 1000}, 8000, {{0, 0, 100, 80}}},
+      {"one small window in a large room",
+       {{100, 80}},
+       {0, 0, 1000, 1000},
+       8000,
+       {{0, 0, 100, 80}}},
   };
   for (const TilingCase& c : cases) {
     const TiledLayout layout = TileInRoom(c.sizes, c.room);
