@@ -10,7 +10,9 @@
 #include "platform/dialog.h"
 #include "shell/child_window_rules.h"
 #include "shell/tab_pages.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
+#include "shell/window_tiling.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -20,6 +22,7 @@ namespace {
 constexpr int32_t kKindKept = -1;  // MeasurementPageKind left as it is
 constexpr int32_t kNoPage = -1;
 constexpr int32_t kMaxWindows = 14;
+constexpr int32_t kCsdTab = 4;
 
 // One tab: the method it sets, whether its page is an acquisition page, the
 // windows closed and opened (class numbers of "Child_N", in order) and the
@@ -83,9 +86,21 @@ void ChangeWindowsFor(int32_t index) {
   const MlsTabWindows& tab = kMlsTabs[size_t(index)];
   for (int8_t number : tab.close)
     if (number != 0) CloseChildIfOpen(ChildWindowIdOfNumber(number));
+  // The impulse response stays open from the decay page: at its own size again, clear of the
+  // control.
+  if (index != kCsdTab && IsOpen(kWinMlsImpulseResponse)) {
+    ReturnToRememberedSize(kWinMlsImpulseResponse);
+    KeepServedWindowClear(kWinMlsImpulseResponse);
+  }
   for (int8_t number : tab.open)
     if (number != 0) OpenChildIfAbsent(ChildWindowIdOfNumber(number));
   if (tab.frequencyPage != kNoPage) SelectFrequencyWindowPage(tab.frequencyPage);
+  // The decay page works on five windows, more than a small screen holds beside the control at
+  // their sizes: they share the room side by side rather than cover one another.
+  if (index == kCsdTab)
+    TileServedWindows(kWinTabMlsControl, {kWinMlsImpulseResponse, kWinCsdFrequencyDomain,
+                                          kWinCsdToneBurst, kWinSpectrogram,
+                                          kWinWaveletSpectrogram});
 }
 
 void OnInitDialog(plat::Hwnd dialog) {

@@ -10,6 +10,7 @@
 #include "crossover/plots/cad_scales.h"
 #include "measurement/processing/csd_decay.h"
 #include "numerics/frequency_ranges.h"
+#include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -151,11 +152,20 @@ void PaintWaterfallFrame(plat::Dc& dc, const CsdWaterfallView& v, bool toneBurst
   dc.SetBkMode(plat::BkMode::Transparent);
   const plat::Font oldFont = dc.SelectFont(g.FontHelv);
   dc.SelectPen(g.PenBlack1);
-  for (double f : ticks) {
-    const std::string label = TickLabel(f, start);
-    if (!label.empty()) TextCsdWaterfall(dc, p.XOf(f) - 77 - 1, H - 15, label);
-  }
-  TextCsdWaterfall(dc, p.XOf(100000.0) - 75, H - 15, "Hz");
+  // The unit and the decades first: in a window too narrow for every label, the labels between
+  // them give way rather than run into one another.
+  AxisLabelRow row(dc, Px(H - 15));
+  row.Write(Px(p.XOf(100000.0) - 75), "Hz");
+  const auto isDecade = [](double f) {
+    const double d = std::log10(f);
+    return std::abs(d - std::round(d)) < 1e-9;
+  };
+  for (const bool decades : {true, false})
+    for (double f : ticks) {
+      const std::string label = TickLabel(f, start);
+      if (!label.empty() && isDecade(f) == decades)
+        row.Write(Px(p.XOf(f) - 77 - 1), label.c_str());
+    }
 
   const double fs = CsdRateHz(v.rateIndex);
   const double P = CsdTimeStepSamples(v.timeStepIndex);
