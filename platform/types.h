@@ -21,6 +21,24 @@ struct Rect {
   constexpr int32_t Height() const { return bottom - top; }
 };
 
+constexpr bool Overlaps(const Rect& a, const Rect& b) {
+  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+constexpr bool Contains(const Rect& outer, const Rect& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.right <= outer.right &&
+         inner.bottom <= outer.bottom;
+}
+// Empty (or inverted) where the two do not overlap.
+constexpr Rect Intersection(const Rect& a, const Rect& b) {
+  return {a.left > b.left ? a.left : b.left, a.top > b.top ? a.top : b.top,
+          a.right < b.right ? a.right : b.right, a.bottom < b.bottom ? a.bottom : b.bottom};
+}
+// The pixels the two have in common.
+constexpr int64_t OverlapArea(const Rect& a, const Rect& b) {
+  const Rect c = Intersection(a, b);
+  return c.Width() > 0 && c.Height() > 0 ? int64_t(c.Width()) * c.Height() : 0;
+}
+
 using Colour = uint32_t;  // 0x00BBGGRR
 
 constexpr Colour Rgb(uint32_t r, uint32_t g, uint32_t b) {

@@ -29,12 +29,6 @@ bool ValidEntry(int32_t entry) {
   return entry >= 0 && entry < kWindowGeometryCount;
 }
 
-int64_t CoveredArea(const plat::Rect& a, const plat::Rect& b) {
-  const int32_t w = std::min(a.right, b.right) - std::max(a.left, b.left);
-  const int32_t h = std::min(a.bottom, b.bottom) - std::max(a.top, b.top);
-  return w > 0 && h > 0 ? int64_t(w) * h : 0;
-}
-
 }  // namespace
 
 void InstallPlotAxisRows(int32_t childId, int32_t rows) {
@@ -85,7 +79,7 @@ plat::Point PlaceClearOfAxis(const plat::Rect& asked, const plat::Rect& area,
     return plat::Rect{x, y, x + w, y + h};
   };
   const auto cost = [&](const plat::Rect& at) {
-    return std::tuple(CoveredArea(at, keep), CoveredArea(at, cover),
+    return std::tuple(plat::OverlapArea(at, keep), plat::OverlapArea(at, cover),
                       std::abs(at.left - asked.left) + std::abs(at.top - asked.top));
   };
   plat::Rect best = inside(asked.left, asked.top);

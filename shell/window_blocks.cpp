@@ -3,12 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <tuple>
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
-#include "store/cad_labels.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/window_placement.h"
@@ -17,6 +16,7 @@
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
+#include "store/cad_labels.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -140,20 +140,12 @@ plat::Rect FrameClientOnScreen() {
   return {origin.x, origin.y, origin.x + client.Width(), origin.y + client.Height()};
 }
 
-namespace {
-
-bool Overlap(const plat::Rect& a, const plat::Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-}  // namespace
-
 bool PlaceClearOf(const plat::Rect& wanted, const plat::Rect& keep, const plat::Rect& area,
                   plat::Point* at) {
   *at = {wanted.left, wanted.top};
-  if (!Overlap(wanted, keep)) return true;
+  if (!plat::Overlaps(wanted, keep)) return true;
   *at = plat::PlaceBeside(wanted, keep, area);
-  return !Overlap({at->x, at->y, at->x + wanted.Width(), at->y + wanted.Height()}, keep);
+  return !plat::Overlaps({at->x, at->y, at->x + wanted.Width(), at->y + wanted.Height()}, keep);
 }
 
 void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
@@ -205,12 +197,6 @@ plat::Rect Shifted(const plat::Rect& r, int32_t dx, int32_t dy) {
   return {r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
 }
 
-int64_t OverlapArea(const plat::Rect& a, const plat::Rect& b) {
-  if (!Overlap(a, b)) return 0;
-  return int64_t(std::min(a.right, b.right) - std::max(a.left, b.left)) *
-         (std::min(a.bottom, b.bottom) - std::max(a.top, b.top));
-}
-
 }  // namespace
 
 namespace {
@@ -230,7 +216,7 @@ plat::Point LeastCoveringPlace(const plat::Rect& r, const plat::Rect& area,
     }
   const auto covered = [](const plat::Rect& at, const std::vector<plat::Rect>& rects) {
     int64_t sum = 0;
-    for (const plat::Rect& o : rects) sum += OverlapArea(at, o);
+    for (const plat::Rect& o : rects) sum += plat::OverlapArea(at, o);
     return sum;
   };
   const auto cost = [&](const plat::Rect& at) {
@@ -268,9 +254,9 @@ void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepCle
   // Everything in the MDI client's terms: a dialog lies on the screen.
   const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
   const plat::Rect r = plat::GetWindowRect(child);
-  const plat::Point at = LeastCoveringPlace(
-      r, plat::GetClientRect(MdiClientWindow), OpenRects(keepClearIds, childId, -origin.x, -origin.y),
-      OpenRects(inViewIds, childId, -origin.x, -origin.y));
+  const plat::Point at = LeastCoveringPlace(r, plat::GetClientRect(MdiClientWindow),
+                                            OpenRects(keepClearIds, childId, -origin.x, -origin.y),
+                                            OpenRects(inViewIds, childId, -origin.x, -origin.y));
   if (at.x != r.left || at.y != r.top) plat::MoveWindow(child, at.x, at.y, r.Width(), r.Height());
 }
 
@@ -279,9 +265,9 @@ void PlaceDialogLeastOver(int32_t dialogId, std::initializer_list<int32_t> keepC
   if (!IsOpen(dialogId) || IsChildWindowId(dialogId)) return;
   const plat::Hwnd dialog = WindowHandle(dialogId);
   const plat::Rect r = plat::GetWindowRect(dialog);
-  const plat::Point at = LeastCoveringPlace(r, plat::VisibleArea(dialog),
-                                            OpenRects(keepClearIds, dialogId, 0, 0),
-                                            OpenRects(inViewIds, dialogId, 0, 0));
+  const plat::Point at =
+      LeastCoveringPlace(r, plat::VisibleArea(dialog), OpenRects(keepClearIds, dialogId, 0, 0),
+                         OpenRects(inViewIds, dialogId, 0, 0));
   if (at.x != r.left || at.y != r.top) plat::MoveWindow(dialog, at.x, at.y, r.Width(), r.Height());
 }
 
@@ -294,8 +280,9 @@ int64_t HiddenArea(int32_t dialogId, const std::vector<int32_t>& ids) {
   int64_t hidden = 0;
   for (size_t a = 0; a < ids.size(); ++a) {
     const plat::Rect w = OpenWindowOnScreen(ids[a]);
-    hidden += OverlapArea(control, w);
-    for (size_t b = a + 1; b < ids.size(); ++b) hidden += OverlapArea(w, OpenWindowOnScreen(ids[b]));
+    hidden += plat::OverlapArea(control, w);
+    for (size_t b = a + 1; b < ids.size(); ++b)
+      hidden += plat::OverlapArea(w, OpenWindowOnScreen(ids[b]));
   }
   return hidden;
 }
@@ -321,7 +308,7 @@ void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> kee
     if (IsChildWindowId(id) && IsOpen(id)) views.push_back(id);
   const plat::Rect control = OpenWindowOnScreen(dialogId);
   bool covers = false;
-  for (const int32_t id : views) covers = covers || Overlap(control, OpenWindowOnScreen(id));
+  for (const int32_t id : views) covers = covers || plat::Overlaps(control, OpenWindowOnScreen(id));
   if (!covers) return;
   // No room clear of them all where they stand: the control where it covers least of them
   // together, each window it then covers moved clear of it over as little of the others as it
@@ -339,7 +326,7 @@ void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> kee
     plat::MoveWindow(dialog, best.x, best.y, controlWas.Width(), controlWas.Height());
   const plat::Rect placed = OpenWindowOnScreen(dialogId);
   for (const int32_t id : views) {
-    if (!Overlap(placed, OpenWindowOnScreen(id))) continue;
+    if (!plat::Overlaps(placed, OpenWindowOnScreen(id))) continue;
     // The others stay in view, the windows to keep clear among them.
     const plat::Hwnd child = WindowHandle(id);
     const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
@@ -352,7 +339,7 @@ void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> kee
     if (at.x != r.left || at.y != r.top) plat::MoveWindow(child, at.x, at.y, r.Width(), r.Height());
   }
   bool clear = true;
-  for (const int32_t id : views) clear = clear && !Overlap(placed, OpenWindowOnScreen(id));
+  for (const int32_t id : views) clear = clear && !plat::Overlaps(placed, OpenWindowOnScreen(id));
   if (clear && HiddenArea(dialogId, views) < before) return;
   for (size_t i = 0; i < views.size(); ++i) MoveBack(views[i], was[i]);
   MoveBack(dialogId, controlWas);
@@ -361,7 +348,8 @@ void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> kee
 void KeepControlOffItsViews(int32_t dialogId) {
   switch (dialogId) {
     case kWinOptimization:
-      PlaceDialogLeastOver(dialogId, {kWinCadOptimizer, kWinComponentCadSelection}, {kWinCadEditor});
+      PlaceDialogLeastOver(dialogId, {kWinCadOptimizer, kWinComponentCadSelection},
+                           {kWinCadEditor});
       break;
     case kWinDigiFilter:
       PlaceDialogLeastOver(dialogId, {kWinDigitalFilterDesign, kWinComponentCadSelection},
@@ -388,7 +376,7 @@ void MoveDialogClearOf(int32_t dialogId, std::initializer_list<int32_t> inViewId
     const plat::Rect w = OpenWindowOnScreen(id);
     if (w.Width() <= 0 || w.Height() <= 0) continue;
     inView.push_back(w);
-    if (const int64_t a = OverlapArea(r, w); a > mostArea) {
+    if (const int64_t a = plat::OverlapArea(r, w); a > mostArea) {
       mostArea = a;
       most = w;
     }
@@ -398,8 +386,8 @@ void MoveDialogClearOf(int32_t dialogId, std::initializer_list<int32_t> inViewId
   int64_t before = 0, after = 0;
   const plat::Rect moved{at.x, at.y, at.x + r.Width(), at.y + r.Height()};
   for (const plat::Rect& w : inView) {
-    before += OverlapArea(r, w);
-    after += OverlapArea(moved, w);
+    before += plat::OverlapArea(r, w);
+    after += plat::OverlapArea(moved, w);
   }
   if (after < before) plat::MoveWindow(dialog, at.x, at.y, r.Width(), r.Height());
 }
@@ -441,8 +429,7 @@ std::vector<plat::Rect> OtherServedWindows(int32_t controlId, int32_t childId) {
 
 void KeepServedWindowClear(int32_t childId) {
   const int32_t controlId = ServingControlOf(childId);
-  if (controlId < 0 || !IsOpen(controlId) || !IsOpen(childId) || MdiClientWindow == nullptr)
-    return;
+  if (controlId < 0 || !IsOpen(controlId) || !IsOpen(childId) || MdiClientWindow == nullptr) return;
   const plat::Hwnd control = WindowHandle(controlId), child = WindowHandle(childId);
   // The control lies on the screen, the child in the MDI client: all in the client's terms.
   const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {0, 0});
@@ -450,13 +437,13 @@ void KeepServedWindowClear(int32_t childId) {
   const plat::Rect keep = Shifted(controlOnScreen, -origin.x, -origin.y);
   const plat::Rect r = plat::GetWindowRect(child);
   const std::vector<plat::Rect> others = OtherServedWindows(controlId, childId);
-  bool covers = Overlap(r, keep);
-  for (const plat::Rect& o : others) covers = covers || Overlap(r, o);
+  bool covers = plat::Overlaps(r, keep);
+  for (const plat::Rect& o : others) covers = covers || plat::Overlaps(r, o);
   if (!covers) return;
   const plat::Point at = plat::PlaceBeside(r, keep, plat::GetClientRect(MdiClientWindow), others);
   const plat::Rect placed{at.x, at.y, at.x + r.Width(), at.y + r.Height()};
   if (at.x != r.left || at.y != r.top) plat::MoveWindow(child, at.x, at.y, r.Width(), r.Height());
-  if (!Overlap(placed, keep)) return;
+  if (!plat::Overlaps(placed, keep)) return;
   // No room beside the control in the frame: the control gives way.
   std::vector<plat::Rect> inView;
   for (const plat::Rect& o : others) inView.push_back(Shifted(o, origin.x, origin.y));

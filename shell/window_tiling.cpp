@@ -99,20 +99,6 @@ WindowRect* RememberedRect(int32_t childId) {
   return slot >= 0 && slot < kWindowGeometryCount ? &WindowGeometryTable[slot] : nullptr;
 }
 
-bool Overlap(const plat::Rect& a, const plat::Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool Inside(const plat::Rect& r, const plat::Rect& area) {
-  return r.left >= area.left && r.top >= area.top && r.right <= area.right &&
-         r.bottom <= area.bottom;
-}
-
-plat::Rect Intersection(const plat::Rect& a, const plat::Rect& b) {
-  return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-          std::min(a.bottom, b.bottom)};
-}
-
 }  // namespace
 
 TiledLayout TileInRoom(const std::vector<plat::Point>& sizes, const plat::Rect& room) {
@@ -137,7 +123,8 @@ void TileServedWindows(int32_t controlId, std::initializer_list<int32_t> childId
   const plat::Hwnd controlWindow = WindowHandle(controlId);
   const plat::Rect control = plat::GetWindowRect(controlWindow);
   // The frame's client area as far as the screen shows it.
-  const plat::Rect client = Intersection(FrameClientOnScreen(), plat::VisibleArea(controlWindow));
+  const plat::Rect client =
+      plat::Intersection(FrameClientOnScreen(), plat::VisibleArea(controlWindow));
   std::vector<int32_t> ids;
   std::vector<plat::Rect> now;
   for (const int32_t id : childIds) {
@@ -148,13 +135,13 @@ void TileServedWindows(int32_t controlId, std::initializer_list<int32_t> childId
   if (ids.empty()) return;
   bool clear = true;
   for (size_t a = 0; a < now.size(); ++a) {
-    clear = clear && Inside(now[a], client) && !Overlap(now[a], control);
-    for (size_t b = a + 1; b < now.size(); ++b) clear = clear && !Overlap(now[a], now[b]);
+    clear = clear && plat::Contains(client, now[a]) && !plat::Overlaps(now[a], control);
+    for (size_t b = a + 1; b < now.size(); ++b) clear = clear && !plat::Overlaps(now[a], now[b]);
   }
   if (clear) return;
 
   std::vector<plat::Rect> rooms;
-  if (!Overlap(control, client)) {
+  if (!plat::Overlaps(control, client)) {
     rooms.push_back(client);
   } else {
     rooms.push_back({client.left, client.top, control.left, client.bottom});

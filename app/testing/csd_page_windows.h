@@ -66,12 +66,6 @@ inline plat::Rect OnScreen(int32_t id) {
   return IsChildWindowId(id) ? ChildScreenRect(id) : plat::GetWindowRect(WindowHandle(id));
 }
 
-inline int64_t CoveredArea(const plat::Rect& a, const plat::Rect& b) {
-  if (a.left >= b.right || b.left >= a.right || a.top >= b.bottom || b.top >= a.bottom) return 0;
-  return int64_t(std::min(a.right, b.right) - std::max(a.left, b.left)) *
-         (std::min(a.bottom, b.bottom) - std::max(a.top, b.top));
-}
-
 inline std::string Describe(const plat::Rect& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) +
          "," + std::to_string(r.bottom);
@@ -83,9 +77,9 @@ inline int64_t CsdWindowsHidden() {
   int64_t hidden = 0;
   for (size_t a = 0; a < kCsdPageWindows.size(); ++a) {
     const plat::Rect r = OnScreen(kCsdPageWindows[a].id);
-    hidden += CoveredArea(r, control);
+    hidden += plat::OverlapArea(r, control);
     for (size_t b = a + 1; b < kCsdPageWindows.size(); ++b)
-      hidden += CoveredArea(r, OnScreen(kCsdPageWindows[b].id));
+      hidden += plat::OverlapArea(r, OnScreen(kCsdPageWindows[b].id));
   }
   return hidden;
 }

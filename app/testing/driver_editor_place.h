@@ -91,12 +91,12 @@ inline std::string Describe(const EditorOverPlot& r) {
 inline void ExpectPlacedOffTheAxis(const EditorOverPlot& r, int64_t least, const char* when) {
   ASSERT_GT(r.axis.Width(), 0) << when << ": the plot drew no axis";
   EXPECT_NE(std::find(r.labels.begin(), r.labels.end(), "Hz"), r.labels.end()) << when;
-  EXPECT_TRUE(LiesInside(r.editor, r.room)) << when << ": " << Describe(r);
-  EXPECT_EQ(CoveredArea(r.editor, r.axis), 0) << when << ": " << Describe(r);
+  EXPECT_TRUE(plat::Contains(r.room, r.editor)) << when << ": " << Describe(r);
+  EXPECT_EQ(plat::OverlapArea(r.editor, r.axis), 0) << when << ": " << Describe(r);
   const int64_t searched =
       LeastCoverPossible(r.editor.Width(), r.editor.Height(), r.room, {r.axis}, {r.plot});
   EXPECT_EQ(searched, least) << when << ": the exhaustive search against the hand figure";
-  EXPECT_EQ(CoveredArea(r.editor, r.plot), least) << when << ": " << Describe(r);
+  EXPECT_EQ(plat::OverlapArea(r.editor, r.plot), least) << when << ": " << Describe(r);
 }
 
 // Offsets of the driver parameter editor's remembered place (geometry entry 1: x, then y) in
@@ -144,7 +144,7 @@ class DriverEditorPlace : public StartedProgram {
     StartAgain();
     const EditorOverPlot first = ReadEditorOverPlot();
     std::printf("First start: %s; covers %lld px^2 of the plot\n", Describe(first).c_str(),
-                static_cast<long long>(CoveredArea(first.editor, first.plot)));
+                static_cast<long long>(plat::OverlapArea(first.editor, first.plot)));
     ExpectPlacedOffTheAxis(first, least, "first start");
     // The program's choice is not remembered as the user's: the entry keeps its default.
     EXPECT_EQ(WindowGeometryTable[1].x, DefaultWindowRect(1).x);
@@ -174,7 +174,7 @@ class DriverEditorPlace : public StartedProgram {
     ASSERT_EQ(placed.left, moved.x) << "the move fits the screen";
     ASSERT_EQ(placed.top, moved.y);
     const EditorOverPlot r = ReadEditorOverPlot();
-    ASSERT_GT(CoveredArea(r.editor, r.axis), 0) << "the user's place covers the axis";
+    ASSERT_GT(plat::OverlapArea(r.editor, r.axis), 0) << "the user's place covers the axis";
     for (int k = 1; k <= 2; ++k) {
       ExitProgram();
       StartAgain();

@@ -62,11 +62,6 @@ struct WalkedWindow {
   plat::Rect room;
 };
 
-inline bool LiesInside(const plat::Rect& r, const plat::Rect& room) {
-  return r.left >= room.left && r.top >= room.top && r.right <= room.right &&
-         r.bottom <= room.bottom;
-}
-
 inline std::string RectText(const plat::Rect& r) {
   std::ostringstream s;
   s << r.Width() << " x " << r.Height() << " at " << r.left << "," << r.top;
@@ -84,7 +79,7 @@ inline void ExpectOpenedAtSize(plat::Hwnd window, int32_t width, int32_t height,
     EXPECT_EQ(frame.Height(), height) << what;
     return;
   }
-  EXPECT_TRUE(LiesInside(frame, room)) << what << ": " << RectText(frame) << " in " << RectText(room);
+  EXPECT_TRUE(plat::Contains(room, frame)) << what << ": " << RectText(frame) << " in " << RectText(room);
   const plat::Rect client = plat::GetClientRect(window);
   constexpr int32_t kBorders = 8;
   EXPECT_GE(client.Width(), width - kBorders) << what;
@@ -150,12 +145,6 @@ inline std::vector<WalkedWindow> WalkEveryWindow() {
 }
 
 // The area (px^2) one rectangle covers of another.
-inline int64_t CoveredArea(const plat::Rect& a, const plat::Rect& b) {
-  if (a.left >= b.right || b.left >= a.right || a.top >= b.bottom || b.top >= a.bottom) return 0;
-  return int64_t(std::min(a.right, b.right) - std::max(a.left, b.left)) *
-         (std::min(a.bottom, b.bottom) - std::max(a.top, b.top));
-}
-
 // The least a window of `size` can cover of `inView` (px^2, summed) anywhere in `room` at whole
 // pixels while covering none of `keepClear`; -1 when every place covers one of those. Every
 // place is tried.
@@ -167,10 +156,10 @@ inline int64_t LeastCoverPossible(int32_t width, int32_t height, const plat::Rec
     for (int32_t x = room.left; x + width <= room.right; ++x) {
       const plat::Rect r{x, y, x + width, y + height};
       bool clear = true;
-      for (const plat::Rect& k : keepClear) clear = clear && CoveredArea(r, k) == 0;
+      for (const plat::Rect& k : keepClear) clear = clear && plat::OverlapArea(r, k) == 0;
       if (!clear) continue;
       int64_t covered = 0;
-      for (const plat::Rect& v : inView) covered += CoveredArea(r, v);
+      for (const plat::Rect& v : inView) covered += plat::OverlapArea(r, v);
       if (least < 0 || covered < least) least = covered;
     }
   return least;
@@ -184,7 +173,7 @@ inline void ExpectEveryWindowInside(const char* screen) {
   for (const WalkedWindow& w : seen) {
     list << "  " << w.item << ": \"" << w.caption << "\" (" << w.id << ") " << RectText(w.frame)
          << "\n";
-    EXPECT_TRUE(LiesInside(w.frame, w.room))
+    EXPECT_TRUE(plat::Contains(w.room, w.frame))
         << screen << ", \"" << w.item << "\": \"" << w.caption << "\" (" << w.id << ") "
         << RectText(w.frame) << " leaves its room " << RectText(w.room);
   }

@@ -13,17 +13,10 @@
 #include "platform/testing/offscreen_screen.h"
 #include "store/preferences.h"
 
-namespace kv {
-namespace {
+namespace kv::csd_windows_small_screen_test {
 
-bool ThisFileIsRun() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return line.find("--kv_source=csd_windows_small_screen.cpp") != std::string::npos;
-}
-
-const bool kSmallScreen =
-    ThisFileIsRun() && plat::testing::UseOffscreenScreen(1280, 800, "small-csd");
+const bool kSmallScreen = plat::testing::RunsSource("csd_windows_small_screen.cpp") &&
+                          plat::testing::UseOffscreenScreen(1280, 800, "small-csd");
 
 class CsdWindowsSmallScreen : public testing::StartedProgram {
  protected:
@@ -86,7 +79,7 @@ TEST_F(CsdWindowsSmallScreen, WindowsKeepTheirOwnSizesAndComeBackToTheirSharedPl
   const plat::Rect impulse = testing::OnScreen(kWinMlsImpulseResponse);
   EXPECT_EQ(impulse.Width(), 650);
   EXPECT_EQ(impulse.Height(), 350);
-  EXPECT_EQ(testing::CoveredArea(impulse, testing::OnScreen(kWinTabMlsControl)), 0);
+  EXPECT_EQ(plat::OverlapArea(impulse, testing::OnScreen(kWinTabMlsControl)), 0);
 
   testing::ClickMeasurementTab(testing::kCsdTab);
   for (size_t i = 0; i < first.size(); ++i) {
@@ -97,5 +90,4 @@ TEST_F(CsdWindowsSmallScreen, WindowsKeepTheirOwnSizesAndComeBackToTheirSharedPl
   EXPECT_EQ(testing::CsdWindowsHidden(), 0);
 }
 
-}  // namespace
-}  // namespace kv
+}  // namespace kv::csd_windows_small_screen_test

@@ -12,17 +12,10 @@
 #include "platform/testing/offscreen_screen.h"
 #include "store/preferences.h"
 
-namespace kv {
-namespace {
+namespace kv::csd_windows_wide_screen_test {
 
-bool ThisFileIsRun() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return line.find("--kv_source=csd_windows_wide_screen.cpp") != std::string::npos;
-}
-
-const bool kWideScreen =
-    ThisFileIsRun() && plat::testing::UseOffscreenScreen(1600, 1000, "wide-csd");
+const bool kWideScreen = plat::testing::RunsSource("csd_windows_wide_screen.cpp") &&
+                         plat::testing::UseOffscreenScreen(1600, 1000, "wide-csd");
 
 class CsdWindowsWideScreen : public testing::StartedProgram {
  protected:
@@ -56,5 +49,4 @@ TEST_F(CsdWindowsWideScreen, WindowsStandClearAtTheirOwnSizes) {
   testing::ExpectCsdPlotsReadable("1600 x 1000");
 }
 
-}  // namespace
-}  // namespace kv
+}  // namespace kv::csd_windows_wide_screen_test

@@ -10,16 +10,10 @@
 #include "app/testing/driver_editor_place.h"
 #include "platform/testing/offscreen_screen.h"
 
-namespace kv {
-namespace {
+namespace kv::driver_editor_place_1280_test {
 
-bool ThisFileIsRun() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return line.find("--kv_source=driver_editor_place_1280.cpp") != std::string::npos;
-}
-
-const bool kScreen = ThisFileIsRun() && plat::testing::UseOffscreenScreen(1280, 800, "editor-1280");
+const bool kScreen = plat::testing::RunsSource("driver_editor_place_1280.cpp") &&
+                     plat::testing::UseOffscreenScreen(1280, 800, "editor-1280");
 
 class EditorPlace1280 : public testing::DriverEditorPlace {
  protected:
@@ -52,5 +46,4 @@ TEST_F(EditorPlace1280, APlaceTheScreenNoLongerHoldsIsPlacedAsAtAFirstStart) {
   PlaceOffTheScreenIsNotKept({700, 650}, kLeastCover);
 }
 
-}  // namespace
-}  // namespace kv
+}  // namespace kv::driver_editor_place_1280_test

@@ -10,17 +10,10 @@
 #include "app/testing/driver_editor_place.h"
 #include "platform/testing/offscreen_screen.h"
 
-namespace kv {
-namespace {
+namespace kv::driver_editor_place_1600_test {
 
-bool ThisFileIsRun() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return line.find("--kv_source=driver_editor_place_1600.cpp") != std::string::npos;
-}
-
-const bool kScreen =
-    ThisFileIsRun() && plat::testing::UseOffscreenScreen(1600, 1000, "editor-1600");
+const bool kScreen = plat::testing::RunsSource("driver_editor_place_1600.cpp") &&
+                     plat::testing::UseOffscreenScreen(1600, 1000, "editor-1600");
 
 class EditorPlace1600 : public testing::DriverEditorPlace {
  protected:
@@ -48,5 +41,4 @@ TEST_F(EditorPlace1600, APlaceTheScreenNoLongerHoldsIsPlacedAsAtAFirstStart) {
   PlaceOffTheScreenIsNotKept({1000, 800}, kLeastCover);
 }
 
-}  // namespace
-}  // namespace kv
+}  // namespace kv::driver_editor_place_1600_test

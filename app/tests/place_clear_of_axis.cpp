@@ -12,8 +12,7 @@
 
 #include "shell/program_placement.h"
 
-namespace kv {
-namespace {
+namespace kv::place_clear_of_axis_test {
 
 int64_t Covered(const plat::Rect& a, const plat::Rect& b) {
   const int32_t w = std::min(a.right, b.right) - std::max(a.left, b.left);
@@ -81,5 +80,4 @@ TEST(PlaceClearOfAxis, FindsTheBestPlaceFromEveryStart) {
     }
 }
 
-}  // namespace
-}  // namespace kv
+}  // namespace kv::place_clear_of_axis_test

@@ -39,10 +39,6 @@
 namespace kv {
 namespace {
 
-bool Overlap(const plat::Rect& a, const plat::Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
 class VolterraScreenTest : public testing::StartedProgram {
  protected:
   void SetUp() override {
@@ -129,8 +125,8 @@ TEST_F(VolterraScreenTest, ControlsStandWhereThePictureLeavesRoom) {
     EXPECT_LE(r.bottom, client.bottom);
     EXPECT_LE(r.right, client.right);
     if (std::find(edits.begin(), edits.end(), c.id) != edits.end()) continue;
-    EXPECT_FALSE(Overlap(r, plotArea));
-    EXPECT_FALSE(Overlap(r, frames));
+    EXPECT_FALSE(plat::Overlaps(r, plotArea));
+    EXPECT_FALSE(plat::Overlaps(r, frames));
   }
 }
 

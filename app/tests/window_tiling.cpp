@@ -7,8 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace kv {
-namespace {
+namespace kv::window_tiling_test {
 
 std::string Describe(const plat::Rect& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
@@ -99,5 +98,4 @@ TEST(WindowTiling, RefusesWhereAWindowWouldKeepTooLittleOfItself) {
   }
 }
 
-}  // namespace
-}  // namespace kv
+}  // namespace kv::window_tiling_test

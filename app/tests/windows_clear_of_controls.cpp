@@ -29,22 +29,8 @@ namespace windows_clear_of_controls_test {
 
 // The headless screen made 1600 x 1000 before the program starts, when this file's tests are
 // the ones run (the folder's other files keep the default screen their checks are made for).
-bool ThisFileIsRun() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return line.find("--kv_source=windows_clear_of_controls.cpp") != std::string::npos;
-}
-
-const bool kWideScreen = ThisFileIsRun() && plat::testing::UseOffscreenScreen(1600, 1000, "wide");
-
-bool Overlap(const plat::Rect& a, const plat::Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-bool Inside(const plat::Rect& r, const plat::Rect& area) {
-  return r.left >= area.left && r.top >= area.top && r.right <= area.right &&
-         r.bottom <= area.bottom;
-}
+const bool kWideScreen = plat::testing::RunsSource("windows_clear_of_controls.cpp") &&
+                         plat::testing::UseOffscreenScreen(1600, 1000, "wide");
 
 std::string Describe(const plat::Rect& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + " - " + std::to_string(r.right) +
@@ -75,13 +61,14 @@ class WindowsClearOfControls : public testing::StartedProgram {
     ASSERT_TRUE(IsOpen(controlId)) << what;
     const plat::Rect c = OnScreen(controlId);
     const plat::Rect area = plat::VisibleArea(WindowHandle(controlId));
-    EXPECT_TRUE(Inside(c, area)) << what << ": the control at " << Describe(c)
-                                 << " leaves the screen below the menu bar " << Describe(area);
+    EXPECT_TRUE(plat::Contains(area, c))
+        << what << ": the control at " << Describe(c) << " leaves the screen below the menu bar "
+        << Describe(area);
     for (const int32_t id : windows) {
       ASSERT_TRUE(IsOpen(id)) << what << " " << id;
       const plat::Rect w = OnScreen(id);
-      EXPECT_FALSE(Overlap(c, w)) << what << ": the control at " << Describe(c)
-                                  << " covers window " << id << " at " << Describe(w);
+      EXPECT_FALSE(plat::Overlaps(c, w)) << what << ": the control at " << Describe(c)
+                                         << " covers window " << id << " at " << Describe(w);
     }
   }
 };
@@ -127,10 +114,10 @@ TEST_F(WindowsClearOfControls, CsdTabWindowsStandBesideTheControlAndEachOther) {
               "CSD tab");
   const plat::Rect frame = FrameClientOnScreen();
   for (const int32_t a : windows) {
-    EXPECT_TRUE(Inside(OnScreen(a), frame)) << a << " at " << Describe(OnScreen(a));
+    EXPECT_TRUE(plat::Contains(frame, OnScreen(a))) << a << " at " << Describe(OnScreen(a));
     for (const int32_t b : windows)
       if (a < b)
-        EXPECT_FALSE(Overlap(OnScreen(a), OnScreen(b)))
+        EXPECT_FALSE(plat::Overlaps(OnScreen(a), OnScreen(b)))
             << a << " at " << Describe(OnScreen(a)) << " over " << b << " at "
             << Describe(OnScreen(b));
   }
@@ -158,7 +145,7 @@ TEST_F(WindowsClearOfControls, FrontPanelDialogKeepsTheSystemControlAndPolarWind
 }
 
 int64_t AreaCovered(const plat::Rect& r, const plat::Rect& over) {
-  if (!Overlap(r, over)) return 0;
+  if (!plat::Overlaps(r, over)) return 0;
   return int64_t(std::min(r.right, over.right) - std::max(r.left, over.left)) *
          (std::min(r.bottom, over.bottom) - std::max(r.top, over.top));
 }
@@ -184,8 +171,8 @@ TEST_F(WindowsClearOfControls, CrossoverPlotsAndControlsKeepTheSchematicAndPalet
     const plat::Rect plot = OnScreen(s.plot), schematic = OnScreen(kWinCadEditor);
     const plat::Rect palette = OnScreen(kWinComponentCadSelection);
     const plat::Rect frame = FrameClientOnScreen();
-    EXPECT_TRUE(Inside(plot, frame)) << s.name << " plot at " << Describe(plot);
-    EXPECT_FALSE(Overlap(plot, palette))
+    EXPECT_TRUE(plat::Contains(frame, plot)) << s.name << " plot at " << Describe(plot);
+    EXPECT_FALSE(plat::Overlaps(plot, palette))
         << s.name << " plot at " << Describe(plot) << " over the palette at " << Describe(palette);
     const plat::Rect below{frame.left, frame.bottom - plot.Height(), frame.left + plot.Width(),
                            frame.bottom};
@@ -206,8 +193,9 @@ TEST_F(WindowsClearOfControls, RectangularBoxFitsTheScreenWithItsButtonsInReach)
     const plat::Rect outer = plat::GetWindowRect(dialog);
     const plat::Rect area = plat::VisibleArea(dialog);
     EXPECT_GE(area.top, plat::ClientToScreen(FrameWindow, {0, 0}).y);
-    EXPECT_TRUE(Inside(outer, area)) << "the dialog at " << Describe(outer)
-                                     << " leaves the screen below the menu bar " << Describe(area);
+    EXPECT_TRUE(plat::Contains(area, outer))
+        << "the dialog at " << Describe(outer) << " leaves the screen below the menu bar "
+        << Describe(area);
     const plat::Rect client = plat::GetClientRect(dialog);
     const plat::Rect units = plat::MapDialogRect(dialog, {0, 0, 500, 450});
     EXPECT_EQ(client.Width(), units.Width());
@@ -219,7 +207,7 @@ TEST_F(WindowsClearOfControls, RectangularBoxFitsTheScreenWithItsButtonsInReach)
     const plat::Rect d = plat::GetWindowRect(done);  // in the dialog's client
     const plat::Point at = plat::ClientToScreen(dialog, {d.left, d.top});
     const plat::Rect shown{at.x, at.y, at.x + d.Width(), at.y + d.Height()};
-    EXPECT_TRUE(Inside(shown, outer)) << "\"Done\" at " << Describe(shown);
+    EXPECT_TRUE(plat::Contains(outer, shown)) << "\"Done\" at " << Describe(shown);
     EXPECT_TRUE(plat::PressButton(dialog, plat::kIdCancel));
   });
   Choose(cmd::kRectangularBox);
@@ -251,8 +239,9 @@ TEST_F(WindowsClearOfControls, NonLinearParameterScreensStandOnTheScreenBelowThe
       const plat::Rect area = plat::VisibleArea(window);
       EXPECT_GE(area.top, plat::ClientToScreen(FrameWindow, {0, 0}).y) << what;
       EXPECT_EQ(area.bottom, 1000) << what;
-      EXPECT_TRUE(Inside(r, area)) << what << " at " << Describe(r)
-                                   << " leaves the screen below the menu bar " << Describe(area);
+      EXPECT_TRUE(plat::Contains(area, r))
+          << what << " at " << Describe(r) << " leaves the screen below the menu bar "
+          << Describe(area);
       EXPECT_EQ(r.Width(), s.width) << what;
       EXPECT_EQ(r.Height(), s.height) << what;
     }
@@ -268,18 +257,24 @@ TEST_F(WindowsClearOfControls, RoomProcessControlsLeaveThePlanAndTheViewsInView)
     int32_t command, control, plan, views[3];
     const char* name;
   } screens[] = {
-      {cmd::kRoomFem3d, kWinTabFemControl, kWinFemFloorPlan,
-       {kWinFemWireMesh, kWinFemSolidModel, kWinFemFrequencyResponse}, "FEM"},
-      {cmd::kRoomDel3d, kWinTabDelControl, kWinDelaunayFloorPlan,
-       {kWinDelaunayFloorMesh, kWinDelaunayModes, kWinDelaunayFrequencyResponse}, "DEL"},
+      {cmd::kRoomFem3d,
+       kWinTabFemControl,
+       kWinFemFloorPlan,
+       {kWinFemWireMesh, kWinFemSolidModel, kWinFemFrequencyResponse},
+       "FEM"},
+      {cmd::kRoomDel3d,
+       kWinTabDelControl,
+       kWinDelaunayFloorPlan,
+       {kWinDelaunayFloorMesh, kWinDelaunayModes, kWinDelaunayFrequencyResponse},
+       "DEL"},
   };
   for (const auto& s : screens) {
     Choose(s.command);
     ExpectClear(s.control, {s.plan, s.views[0], s.views[1], s.views[2]}, s.name);
     const plat::Rect frame = FrameClientOnScreen();
     for (const int32_t id : {s.plan, s.views[0], s.views[1], s.views[2]})
-      EXPECT_TRUE(Inside(OnScreen(id), frame)) << s.name << " " << id << " at "
-                                               << Describe(OnScreen(id));
+      EXPECT_TRUE(plat::Contains(frame, OnScreen(id)))
+          << s.name << " " << id << " at " << Describe(OnScreen(id));
   }
 }
 
@@ -310,7 +305,7 @@ TEST_F(WindowsClearOfControls, DspControlsCoverTheLeastOfTheSchematic) {
         control.Width(), control.Height(), plat::VisibleArea(WindowHandle(s.control)),
         {OnScreen(kWinComponentCadSelection), OnScreen(s.plot)}, {schematic});
     ASSERT_GE(least, 0) << s.name;
-    EXPECT_EQ(testing::CoveredArea(control, schematic), least)
+    EXPECT_EQ(plat::OverlapArea(control, schematic), least)
         << s.name << " at " << Describe(control) << " over the schematic at "
         << Describe(schematic);
   }

@@ -29,14 +29,8 @@
 namespace kv {
 namespace {
 
-bool ThisFileIsRun() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return line.find("--kv_source=windows_on_a_small_screen.cpp") != std::string::npos;
-}
-
-const bool kSmallScreen =
-    ThisFileIsRun() && plat::testing::UseOffscreenScreen(1280, 800, "small-crossover");
+const bool kSmallScreen = plat::testing::RunsSource("windows_on_a_small_screen.cpp") &&
+                          plat::testing::UseOffscreenScreen(1280, 800, "small-crossover");
 
 int64_t Covered(const plat::Rect& a, const plat::Rect& b) {
   if (a.left >= b.right || b.left >= a.right || a.top >= b.bottom || b.top >= a.bottom) return 0;
@@ -128,14 +122,14 @@ TEST_F(SmallScreenCrossover, TallScreensStandInsideTheRoomWithEveryPlotInReach) 
   const plat::Rect area = plat::VisibleArea(blcas);
   EXPECT_GE(area.top, plat::ClientToScreen(FrameWindow, {0, 0}).y);
   const plat::Rect frame = OnScreen(kWinBlCasParameters);
-  EXPECT_TRUE(testing::LiesInside(frame, area))
+  EXPECT_TRUE(plat::Contains(area, frame))
       << testing::RectText(frame) << " in " << testing::RectText(area);
   const plat::Rect client = plat::GetClientRect(blcas);
   EXPECT_GE(client.Height(), plat::MapDialogRect(blcas, {0, 0, 480, 438}).Height());
   EXPECT_GT(client.Height(), frame.Height()) << "the client scrolls inside the frame";
   for (const int32_t plot : {kBlcCurvePlot, kBlcSweepPlot, kBlcExcursionPlot}) {
     const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(blcas, plot));
-    EXPECT_TRUE(testing::LiesInside(r, client)) << plot << " " << testing::RectText(r);
+    EXPECT_TRUE(plat::Contains(client, r)) << plot << " " << testing::RectText(r);
   }
 
   Choose(cmd::kMeasurementSystems);
@@ -143,12 +137,11 @@ TEST_F(SmallScreenCrossover, TallScreensStandInsideTheRoomWithEveryPlotInReach) 
   const plat::Hwnd control = WindowHandle(kWinTabMlsControl);
   const plat::Rect room = plat::VisibleArea(control);
   const plat::Rect c = OnScreen(kWinTabMlsControl);
-  EXPECT_TRUE(testing::LiesInside(c, room))
-      << testing::RectText(c) << " in " << testing::RectText(room);
+  EXPECT_TRUE(plat::Contains(room, c)) << testing::RectText(c) << " in " << testing::RectText(room);
   const plat::Hwnd tabs = TabContainerControl[kTabMlsControl];
   ASSERT_NE(tabs, nullptr);
   const plat::Rect t = plat::GetWindowRect(tabs);
-  EXPECT_TRUE(testing::LiesInside(t, plat::GetClientRect(control))) << testing::RectText(t);
+  EXPECT_TRUE(plat::Contains(plat::GetClientRect(control), t)) << testing::RectText(t);
 }
 
 // The crossover optimizer's control covers as little of the schematic as any place on the
@@ -163,7 +156,7 @@ TEST_F(SmallScreenCrossover, ControlsCoverTheLeastTheScreenAllowsOfWhatTheyServe
       control.Width(), control.Height(), plat::VisibleArea(WindowHandle(kWinOptimization)),
       {OnScreen(kWinComponentCadSelection), OnScreen(kWinCadOptimizer)}, {schematic});
   ASSERT_GE(least, 0);
-  EXPECT_EQ(testing::CoveredArea(control, schematic), least)
+  EXPECT_EQ(plat::OverlapArea(control, schematic), least)
       << "the control at " << testing::RectText(control) << " over the schematic at "
       << testing::RectText(schematic);
 }

@@ -8,9 +8,19 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace plat::testing {
+
+// True when this process was started to run the one test file `source` (--kv_source=NAME.cpp):
+// a file that needs a screen of its own size asks for it only then.
+inline bool RunsSource(const char* source) {
+  std::ifstream in("/proc/self/cmdline", std::ios::binary);
+  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  return line.find(std::string("--kv_source=") + source) != std::string::npos;
+}
 
 // False, changing nothing, when a platform other than the offscreen one was asked for.
 inline bool UseOffscreenScreen(int width, int height, const char* tag) {

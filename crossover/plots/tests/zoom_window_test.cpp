@@ -255,16 +255,6 @@ TEST_F(ZoomWindow, ShownAndPlottedTheZoomWindowIsInFrontOfTheFrequencyWindow) {
   EXPECT_EQ(active(), plat::GetWindowText(zoom)) << "after Plot";
 }
 
-bool Overlap(const plat::Rect& a, const plat::Rect& b) {
-  return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
-}
-
-int64_t OverlapArea(const plat::Rect& a, const plat::Rect& b) {
-  if (!Overlap(a, b)) return 0;
-  return int64_t(std::min(a.right, b.right) - std::max(a.left, b.left)) *
-         (std::min(a.bottom, b.bottom) - std::max(a.top, b.top));
-}
-
 // "Show" ticked with the zoom window's remembered place on the frequency window's title bar:
 // the zoom window opens beside the frequency window inside the frame's client area, its plot
 // and title in view; remembered clear of it, it opens exactly there.
@@ -302,7 +292,7 @@ TEST_F(ZoomWindow, ShownTheZoomWindowLeavesTheFrequencyWindowInView) {
     const plat::Hwnd zoom = WindowHandle(kWinZoom);
     ASSERT_NE(zoom, nullptr) << c.what;
     const plat::Rect r = plat::GetWindowRect(zoom);
-    EXPECT_FALSE(Overlap(r, plot)) << c.what << ": zoom " << r.left << "," << r.top;
+    EXPECT_FALSE(plat::Overlaps(r, plot)) << c.what << ": zoom " << r.left << "," << r.top;
     EXPECT_TRUE(r.left >= room.left && r.top >= room.top && r.right <= room.right &&
                 r.bottom <= room.bottom)
         << c.what;
@@ -345,7 +335,7 @@ TEST_F(ZoomWindow, PlotMovesTheZoomWindowClearOfTheFrequencyWindowItRaises) {
   plat::BringWindowToTop(frequency);
   plat::PumpMessages();
   const plat::Rect plot = plat::GetWindowRect(frequency);
-  ASSERT_TRUE(Overlap(plat::GetWindowRect(zoom), plot));
+  ASSERT_TRUE(plat::Overlaps(plat::GetWindowRect(zoom), plot));
   const bool room_beside =
       room.right - plot.right >= shown.Width() || plot.left - room.left >= shown.Width() ||
       room.bottom - plot.bottom >= shown.Height() || plot.top - room.top >= shown.Height();
@@ -357,7 +347,7 @@ TEST_F(ZoomWindow, PlotMovesTheZoomWindowClearOfTheFrequencyWindowItRaises) {
   plat::PumpMessages();
   for (const auto& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
   const plat::Rect r = plat::GetWindowRect(zoom);
-  EXPECT_FALSE(Overlap(r, plot)) << "zoom " << r.left << "," << r.top << " to " << r.right << ","
+  EXPECT_FALSE(plat::Overlaps(r, plot)) << "zoom " << r.left << "," << r.top << " to " << r.right << ","
                                  << r.bottom;
   EXPECT_TRUE(r.left >= room.left && r.top >= room.top && r.right <= room.right &&
               r.bottom <= room.bottom);
@@ -405,17 +395,17 @@ TEST_F(ZoomWindow, ThePlotControlLeavesTheFrequencyWindowAndThePaletteInView) {
   const plat::Point at = plat::ClientToScreen(MdiClientWindow, {inClient.left, inClient.top});
   const plat::Rect plot{at.x, at.y, at.x + inClient.Width(), at.y + inClient.Height()};
   const plat::Rect pal = plat::GetWindowRect(palette);
-  EXPECT_FALSE(Overlap(r, plot)) << "control " << r.left << "," << r.top << " plot " << plot.left
+  EXPECT_FALSE(plat::Overlaps(r, plot)) << "control " << r.left << "," << r.top << " plot " << plot.left
                                  << "," << plot.top << " palette " << pal.left << "," << pal.top;
   // Every place on the screen that leaves the frequency window free covers at least as much
   // of the palette (searched on a grid of 5 pixels and along both windows' edges).
-  const int64_t covered = OverlapArea(r, pal);
+  const int64_t covered = plat::OverlapArea(r, pal);
   int64_t least = covered;
   const auto tryAt = [&](int32_t x, int32_t y) {
     const plat::Rect t{x, y, x + r.Width(), y + r.Height()};
     if (t.left < area.left || t.top < area.top || t.right > area.right || t.bottom > area.bottom)
       return;
-    if (!Overlap(t, plot)) least = std::min(least, OverlapArea(t, pal));
+    if (!plat::Overlaps(t, plot)) least = std::min(least, plat::OverlapArea(t, pal));
   };
   for (int32_t x = area.left; x <= area.right; x += 5)
     for (int32_t y = area.top; y <= area.bottom; y += 5) tryAt(x, y);

@@ -24,14 +24,8 @@ namespace {
 
 // The headless screen made 1280 x 800 before the program starts, when this file's tests are
 // the ones run (the folder's other files keep the default screen their checks are made for).
-bool SmallScreenFileIsRun() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return line.find("--kv_source=image_control_small_screen_test.cpp") != std::string::npos;
-}
-
-const bool kSmallScreen =
-    SmallScreenFileIsRun() && plat::testing::UseOffscreenScreen(1280, 800, "small");
+const bool kSmallScreen = plat::testing::RunsSource("image_control_small_screen_test.cpp") &&
+                          plat::testing::UseOffscreenScreen(1280, 800, "small");
 
 class ImageControlSmallScreen : public testing::StartedProgram {
  protected:
