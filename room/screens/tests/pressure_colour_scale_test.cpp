@@ -75,10 +75,10 @@ TEST_F(FemContainerLegend, CellsRunFromDarkRedThroughGreenToDarkBlue) {
 }
 
 // Both finite-element containers ("Room/Car FEM 3D", "Room/House DEL 3D"), as they open and
-// with the client 363 rows high that a desktop's frame leaves of the 413-row container: the
-// cells and each label of the legend stand whole inside the client, the labels in the strip
-// between the cells and the tab control, their ink inside their cells, clear of the control by
-// the gap two texts keep.
+// given the outer size that leaves 363 client rows (a desktop's taller frame; the container then
+// grows to hold its tabs): the cells and each label of the legend stand whole inside the client,
+// the labels in the strip between the cells and the tab control, their ink inside their cells,
+// clear of the control by the gap two texts keep.
 TEST_F(FemContainerLegend, LabelsStandWholeBetweenTheCellsAndTheTabs) {
   Start();
   const struct {
@@ -98,7 +98,7 @@ TEST_F(FemContainerLegend, LabelsStandWholeBetweenTheCellsAndTheTabs) {
         plat::MoveWindow(container, r.left, r.top, r.Width(),
                          r.Height() - (c.Height() - clientHeight));
         plat::PumpMessages();
-        ASSERT_EQ(plat::GetClientRect(container).Height(), clientHeight);
+        ASSERT_GE(plat::GetClientRect(container).Height(), clientHeight);
       }
       const plat::uitest::TracedPaint paint = plat::uitest::TraceRepaint(container);
       int32_t cells = 0;
