@@ -409,6 +409,9 @@ void RoomFem3d(plat::Hwnd) {
   EnsureWindow(kWinFemWireMesh);
   EnsureWindow(kWinFemSolidModel);
   EnsureWindow(kWinFemFrequencyResponse);
+  // The plan is drawn on: it stands above the views it overlaps (the control, where the screen
+  // has no room for it below the plan, moves the plan aside over the wire-mesh view).
+  BringToTop(kWinFemFloorPlan);
   OpenContainer(kTabFemControl);
   KeepFemViewsInView();
 }
