@@ -65,12 +65,12 @@ TEST_F(FemControlLaptopScreen, TheControlStandsWholeAndThePlanShowsWholeAboveThe
   EXPECT_LE(plat::GetWindowRect(TabContainerControl[kTabFemControl]).bottom,
             plat::GetClientRect(container).bottom);
   const plat::Rect area = plat::VisibleArea(container);
-  EXPECT_TRUE(control.left >= area.left && control.top >= area.top &&
-              control.right <= area.right && control.bottom <= area.bottom)
+  EXPECT_TRUE(control.left >= area.left && control.top >= area.top && control.right <= area.right &&
+              control.bottom <= area.bottom)
       << "the control at " << Describe(control) << ", the room " << Describe(area);
   const plat::Rect plan = ChildScreenRect(kWinFemFloorPlan);
-  for (const int32_t id : {kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel,
-                           kWinFemFrequencyResponse})
+  for (const int32_t id :
+       {kWinFemFloorPlan, kWinFemWireMesh, kWinFemSolidModel, kWinFemFrequencyResponse})
     EXPECT_EQ(Covered(control, ChildScreenRect(id)), 0)
         << id << " at " << Describe(ChildScreenRect(id)) << ", the control at "
         << Describe(control);
@@ -95,7 +95,7 @@ TEST_F(FemControlLaptopScreen, TheControlStandsWholeAndThePlanShowsWholeAboveThe
       ++compared;
       if (shown.Pixel(x, y) != own.Pixel(x, y)) ++differ;
     }
-  EXPECT_GT(compared, 0); printf("DBG compared %d differ %d plan %s mesh %s\n", compared, differ, Describe(plan).c_str(), Describe(mesh).c_str());
+  EXPECT_GT(compared, 0);
   EXPECT_EQ(differ, 0) << "pixels of the plan hidden by the wire-mesh view, of " << compared;
 }
 

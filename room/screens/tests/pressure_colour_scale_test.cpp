@@ -134,7 +134,6 @@ TEST_F(FemContainerLegend, LabelsStandWholeBetweenTheCellsAndTheTabs) {
   }
 }
 
-
 // The legend drawn for clients of fewer rows than its 36 cells of 10 and its labels take (a
 // screen with no room to grow the container to its tabs): on a picture taller than the client,
 // the 36 colours in order down the cells' middle column, each cell at least 3 rows inside its
@@ -144,8 +143,8 @@ TEST(PressureLegendInAShortClient, EverythingStandsInsideTheRowsGiven) {
   constexpr plat::Colour kWhite = Rgb(255, 255, 255), kBlack = Rgb(0, 0, 0);
   for (const int32_t mode : {0, 1})
     for (const int32_t height : {413, 380, 363, 300, 220}) {
-      const std::string what = "mode " + std::to_string(mode) + ", " + std::to_string(height) +
-                               " rows";
+      const std::string what =
+          "mode " + std::to_string(mode) + ", " + std::to_string(height) + " rows";
       plat::Image image(120, height + 60, kWhite);
       {
         const std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
@@ -185,7 +184,8 @@ TEST(PressureLegendInAShortClient, EverythingStandsInsideTheRowsGiven) {
         --bottomCellTop;
       bool labelInk = false;
       for (int32_t y = bottomCellTop; y < height; ++y)
-        for (int32_t x = 35; x < image.Width(); ++x) labelInk = labelInk || image.Pixel(x, y) != kWhite;
+        for (int32_t x = 35; x < image.Width(); ++x)
+          labelInk = labelInk || image.Pixel(x, y) != kWhite;
       EXPECT_TRUE(labelInk) << what;
     }
 }

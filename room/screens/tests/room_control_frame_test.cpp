@@ -53,8 +53,8 @@ class RoomControlFrame : public testing::StartedProgram {
     ASSERT_NE(control, nullptr) << where;
     const plat::Rect tabRect = plat::GetWindowRect(control);
     EXPECT_TRUE(Inside(tabRect, client))
-        << where << ": the tab control at " << Show(tabRect) << " in a client of "
-        << client.Width() << " x " << client.Height();
+        << where << ": the tab control at " << Show(tabRect) << " in a client of " << client.Width()
+        << " x " << client.Height();
     for (size_t i = 0; i < def.pages.size(); ++i) {
       const std::string page = where + ", \"" + def.pages[i].tab + "\"";
       ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, int32_t(i))) << page;
@@ -81,8 +81,8 @@ class RoomControlFrame : public testing::StartedProgram {
         EXPECT_TRUE(Inside(inTabs, plat::GetClientRect(control)))
             << what << " at " << Show(inTabs) << " in the tab control";
         const plat::Rect inClient = Into(shown, container, at);
-        EXPECT_TRUE(Inside(inClient, client)) << what << " at " << Show(inClient)
-                                              << " in a client of " << client.Height() << " rows";
+        EXPECT_TRUE(Inside(inClient, client))
+            << what << " at " << Show(inClient) << " in a client of " << client.Height() << " rows";
         ++checked;
       }
       EXPECT_GT(checked, 5) << page;
