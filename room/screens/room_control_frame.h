@@ -11,7 +11,8 @@ namespace kv {
 // `container`) would be cut. Called on each resize: where the client does not hold the tab
 // control with one pixel to spare below and right of it (as above it), the frame grows by what
 // is missing, as far as the room below the frame's menu bar allows, and stays inside that room.
-// Does nothing where the client holds it, or while it is growing the frame.
+// Does nothing where the client holds it; a resize while it grows the frame is looked at by its
+// next pass (at most three).
 void GrowFrameToHoldTabs(plat::Hwnd container, plat::Hwnd tabs);
 
 }  // namespace kv
