@@ -409,6 +409,11 @@ void RoomFem3d(plat::Hwnd) {
   EnsureWindow(kWinFemWireMesh);
   EnsureWindow(kWinFemSolidModel);
   EnsureWindow(kWinFemFrequencyResponse);
+  // The plan is drawn on: it stands above the two 3-D views (the control, where the screen has
+  // no room for it below the plan, moves the plan aside over the wire-mesh view). The response
+  // window keeps its title bar above the plan's bottom edge, as they open.
+  BringToTop(kWinFemFloorPlan);
+  BringToTop(kWinFemFrequencyResponse);
   OpenContainer(kTabFemControl);
   KeepFemViewsInView();
 }

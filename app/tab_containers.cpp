@@ -43,6 +43,7 @@
 #include "platform/dialog.h"
 #include "resources/dialog_tab_containers.h"
 #include "room/screens/pressure_colour_scale.h"
+#include "room/screens/room_control_frame.h"
 #include "room/screens/tab_del_mesh_page.h"
 #include "room/screens/tab_del_modes_page.h"
 #include "room/screens/tab_del_spl_resp_page.h"
@@ -215,6 +216,9 @@ plat::LResult FiniteElementContainer(const TabContainerDef& def, plat::Hwnd dial
       if (def.container == kTabFemControl) SelectedTabIndex = index;
       break;
     }
+    case plat::Msg::Size:
+      GrowFrameToHoldTabs(dialog, TabContainerControl[def.container]);
+      break;
     case plat::Msg::Paint:
       PaintPressureLegend(dialog);
       break;

@@ -363,6 +363,38 @@ TEST_F(MdiFrame, DialogsHaveTheFixedSizeTheProgramGivesThem) {
   EXPECT_NE(MainOf(frame_)->minimumSize(), MainOf(frame_)->maximumSize()) << "the frame";
 }
 
+// A dialog sized before the desktop frames it (its frame is guessed from the frame window's)
+// reports the outer rectangle it was given: moved to where it stands, as the placement rules move
+// a control among its views, it keeps its size, and once shown it stands at that size (each move
+// took the frame off the client again: a 413-row control came out 75 rows short under a desktop
+// with a 25-row frame).
+TEST_F(MdiFrame, ADialogMovedToWhereItStandsBeforeItIsFramedKeepsItsSize) {
+  SetMenu(frame_, menu_);
+  MainOf(frame_)->show();
+  Settle();
+  QWidget* main = MainOf(frame_);
+  ASSERT_NE(main->frameGeometry().size(), main->geometry().size()) << "no frame to guess";
+  auto proc = [](Hwnd h, Message m, WParam w, LParam l) -> LResult {
+    return m == Msg::InitDialog ? 1 : DefWindowProc(h, m, w, l);
+  };
+  const DialogTemplate tmpl{"GuessedBox", "Guessed", 10, 10, 100, 50, "", 8, kDlgSysMenu, {}};
+  Hwnd dialog = CreateDialog(tmpl, frame_, proc);
+  ASSERT_NE(dialog, nullptr);
+  MoveWindow(dialog, 40, 120, 353, 413);
+  for (int32_t move = 0; move < 3; ++move) {
+    const Rect r = GetWindowRect(dialog);
+    EXPECT_EQ(r.Width(), 353) << "before move " << move;
+    EXPECT_EQ(r.Height(), 413) << "before move " << move;
+    MoveWindow(dialog, r.left, r.top, r.Width(), r.Height());
+  }
+  ShowWindow(dialog, kShowNormal);
+  Settle();
+  const Rect shown = GetWindowRect(dialog);
+  EXPECT_EQ(shown.Width(), 353);
+  EXPECT_EQ(shown.Height(), 413);
+  DestroyWindow(dialog);
+}
+
 // MDI children, made and moved, inside the client area of a shown frame: kept where they fit,
 // moved no more than they must otherwise; a child larger than the area keeps its title bar
 // in it.

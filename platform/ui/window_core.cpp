@@ -765,7 +765,12 @@ void MoveWindow(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height
 Rect GetWindowRect(Hwnd window) {
   WindowData* d = Lookup(window);
   if (!d || !d->outer) return {};
-  const QRect r = d->outer->isWindow() ? d->outer->frameGeometry() : d->outer->geometry();
+  QRect r = d->outer->isWindow() ? d->outer->frameGeometry() : d->outer->geometry();
+  // Sized by MoveWindow before the desktop has framed it, its client is the outer size less the
+  // frame guessed then: the outer rectangle is that client with the same frame round it, so that
+  // a window moved to where it stands keeps its size (each such move took the frame off again).
+  if (d->outer->isWindow() && d->outerOnceFramed && r == d->outer->geometry())
+    r.setSize(r.size() + DesktopFrameSize(window));
   return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
 }
 

@@ -4,17 +4,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
 #include "platform/clipboard.h"
+#include "platform/draw.h"
 #include "platform/draw_trace.h"
 #include "platform/menu.h"
 #include "platform/testing/text_fit.h"
 #include "platform/testing/traced_paint.h"
 #include "platform/window.h"
 #include "resources/command_ids.h"
+#include "room/screens/pressure_colour_scale.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
 #include "shell/tab_pages.h"
@@ -75,10 +78,10 @@ TEST_F(FemContainerLegend, CellsRunFromDarkRedThroughGreenToDarkBlue) {
 }
 
 // Both finite-element containers ("Room/Car FEM 3D", "Room/House DEL 3D"), as they open and
-// with the client 363 rows high that a desktop's frame leaves of the 413-row container: the
-// cells and each label of the legend stand whole inside the client, the labels in the strip
-// between the cells and the tab control, their ink inside their cells, clear of the control by
-// the gap two texts keep.
+// given the outer size that leaves 363 client rows (a desktop's taller frame; the container then
+// grows to hold its tabs): the cells and each label of the legend stand whole inside the client,
+// the labels in the strip between the cells and the tab control, their ink inside their cells,
+// clear of the control by the gap two texts keep.
 TEST_F(FemContainerLegend, LabelsStandWholeBetweenTheCellsAndTheTabs) {
   Start();
   const struct {
@@ -98,7 +101,7 @@ TEST_F(FemContainerLegend, LabelsStandWholeBetweenTheCellsAndTheTabs) {
         plat::MoveWindow(container, r.left, r.top, r.Width(),
                          r.Height() - (c.Height() - clientHeight));
         plat::PumpMessages();
-        ASSERT_EQ(plat::GetClientRect(container).Height(), clientHeight);
+        ASSERT_GE(plat::GetClientRect(container).Height(), clientHeight);
       }
       const plat::uitest::TracedPaint paint = plat::uitest::TraceRepaint(container);
       int32_t cells = 0;
@@ -129,6 +132,62 @@ TEST_F(FemContainerLegend, LabelsStandWholeBetweenTheCellsAndTheTabs) {
       }
     }
   }
+}
+
+// The legend drawn for clients of fewer rows than its 36 cells of 10 and its labels take (a
+// screen with no room to grow the container to its tabs): on a picture taller than the client,
+// the 36 colours in order down the cells' middle column, each cell at least 3 rows inside its
+// border, and nothing drawn below the client's last row; the bottom label's ink beside the bottom
+// cell.
+TEST(PressureLegendInAShortClient, EverythingStandsInsideTheRowsGiven) {
+  constexpr plat::Colour kWhite = Rgb(255, 255, 255), kBlack = Rgb(0, 0, 0);
+  for (const int32_t mode : {0, 1})
+    for (const int32_t height : {413, 380, 363, 300, 220}) {
+      const std::string what =
+          "mode " + std::to_string(mode) + ", " + std::to_string(height) + " rows";
+      plat::Image image(120, height + 60, kWhite);
+      {
+        const std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
+        ASSERT_NE(dc, nullptr);
+        DrawPressureColourScale(*dc, mode, height);
+      }
+      std::vector<plat::Colour> colours;
+      std::vector<int32_t> rows;
+      for (int32_t y = 0; y < image.Height(); ++y) {
+        const plat::Colour c = image.Pixel(20, y);
+        if (c == kWhite || c == kBlack) continue;
+        if (colours.empty() || colours.back() != c || rows.back() == 0) {
+          colours.push_back(c);
+          rows.push_back(0);
+        }
+        ++rows.back();
+        if (y + 1 < image.Height() && image.Pixel(20, y + 1) == kBlack) rows.push_back(0);
+      }
+      std::vector<int32_t> cellRows;
+      for (const int32_t r : rows)
+        if (r > 0) cellRows.push_back(r);
+      ASSERT_EQ(colours.size(), 36u) << what;
+      for (size_t k = 0; k < 36; ++k) {
+        EXPECT_EQ(colours[k], kLegendCells[k]) << what << ", cell " << k;
+        EXPECT_GE(cellRows[k], 3) << what << ", cell " << k;
+      }
+      int32_t lowestInk = -1;
+      for (int32_t y = 0; y < image.Height(); ++y)
+        for (int32_t x = 0; x < image.Width(); ++x)
+          if (image.Pixel(x, y) != kWhite) lowestInk = y;
+      EXPECT_LT(lowestInk, height) << what;
+      // The bottom label beside the bottom cell: ink right of the cells from its top row on.
+      int32_t bottomCellTop = image.Height();
+      while (bottomCellTop > 0 && image.Pixel(20, bottomCellTop - 1) != kLegendCells[35])
+        --bottomCellTop;
+      while (bottomCellTop > 0 && image.Pixel(20, bottomCellTop - 1) == kLegendCells[35])
+        --bottomCellTop;
+      bool labelInk = false;
+      for (int32_t y = bottomCellTop; y < height; ++y)
+        for (int32_t x = 35; x < image.Width(); ++x)
+          labelInk = labelInk || image.Pixel(x, y) != kWhite;
+      EXPECT_TRUE(labelInk) << what;
+    }
 }
 
 }  // namespace pressure_colour_scale_test
