@@ -21,19 +21,12 @@
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 
-namespace kv {
-namespace {
+namespace kv::fem_control_laptop_screen_test {
 
 // The headless screen made 1366 x 768 before the program starts, when this file's tests are the
 // ones run (the folder's other files keep the default screen their checks are made for).
-bool LaptopScreenFileIsRun() {
-  std::ifstream in("/proc/self/cmdline", std::ios::binary);
-  const std::string line((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  return line.find("--kv_source=fem_control_laptop_screen_test.cpp") != std::string::npos;
-}
-
-const bool kLaptopScreen =
-    LaptopScreenFileIsRun() && plat::testing::UseOffscreenScreen(1366, 768, "laptop");
+const bool kLaptopScreen = plat::testing::RunsSource("fem_control_laptop_screen_test.cpp") &&
+                           plat::testing::UseOffscreenScreen(1366, 768, "laptop");
 
 class FemControlLaptopScreen : public testing::StartedProgram {
  protected:
@@ -99,5 +92,4 @@ TEST_F(FemControlLaptopScreen, TheControlStandsWholeAndThePlanShowsWholeAboveThe
   EXPECT_EQ(differ, 0) << "pixels of the plan hidden by the wire-mesh view, of " << compared;
 }
 
-}  // namespace
-}  // namespace kv
+}  // namespace kv::fem_control_laptop_screen_test
