@@ -14,6 +14,7 @@
 #include "store/preferences.h"
 
 namespace kv::csd_windows_small_screen_test {
+namespace {
 
 const bool kSmallScreen = plat::testing::RunsSource("csd_windows_small_screen.cpp") &&
                           plat::testing::UseOffscreenScreen(1280, 800, "small-csd");
@@ -90,4 +91,5 @@ TEST_F(CsdWindowsSmallScreen, WindowsKeepTheirOwnSizesAndComeBackToTheirSharedPl
   EXPECT_EQ(testing::CsdWindowsHidden(), 0);
 }
 
+}  // namespace
 }  // namespace kv::csd_windows_small_screen_test

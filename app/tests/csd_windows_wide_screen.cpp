@@ -13,6 +13,7 @@
 #include "store/preferences.h"
 
 namespace kv::csd_windows_wide_screen_test {
+namespace {
 
 const bool kWideScreen = plat::testing::RunsSource("csd_windows_wide_screen.cpp") &&
                          plat::testing::UseOffscreenScreen(1600, 1000, "wide-csd");
@@ -49,4 +50,5 @@ TEST_F(CsdWindowsWideScreen, WindowsStandClearAtTheirOwnSizes) {
   testing::ExpectCsdPlotsReadable("1600 x 1000");
 }
 
+}  // namespace
 }  // namespace kv::csd_windows_wide_screen_test

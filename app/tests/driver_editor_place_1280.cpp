@@ -11,6 +11,7 @@
 #include "platform/testing/offscreen_screen.h"
 
 namespace kv::driver_editor_place_1280_test {
+namespace {
 
 const bool kScreen = plat::testing::RunsSource("driver_editor_place_1280.cpp") &&
                      plat::testing::UseOffscreenScreen(1280, 800, "editor-1280");
@@ -46,4 +47,5 @@ TEST_F(EditorPlace1280, APlaceTheScreenNoLongerHoldsIsPlacedAsAtAFirstStart) {
   PlaceOffTheScreenIsNotKept({700, 650}, kLeastCover);
 }
 
+}  // namespace
 }  // namespace kv::driver_editor_place_1280_test

@@ -11,6 +11,7 @@
 #include "platform/testing/offscreen_screen.h"
 
 namespace kv::driver_editor_place_1600_test {
+namespace {
 
 const bool kScreen = plat::testing::RunsSource("driver_editor_place_1600.cpp") &&
                      plat::testing::UseOffscreenScreen(1600, 1000, "editor-1600");
@@ -41,4 +42,5 @@ TEST_F(EditorPlace1600, APlaceTheScreenNoLongerHoldsIsPlacedAsAtAFirstStart) {
   PlaceOffTheScreenIsNotKept({1000, 800}, kLeastCover);
 }
 
+}  // namespace
 }  // namespace kv::driver_editor_place_1600_test

@@ -13,6 +13,7 @@
 #include "shell/program_placement.h"
 
 namespace kv::place_clear_of_axis_test {
+namespace {
 
 int64_t Covered(const plat::Rect& a, const plat::Rect& b) {
   const int32_t w = std::min(a.right, b.right) - std::max(a.left, b.left);
@@ -80,4 +81,5 @@ TEST(PlaceClearOfAxis, FindsTheBestPlaceFromEveryStart) {
     }
 }
 
+}  // namespace
 }  // namespace kv::place_clear_of_axis_test

@@ -8,6 +8,7 @@
 #include <vector>
 
 namespace kv::window_tiling_test {
+namespace {
 
 std::string Describe(const plat::Rect& r) {
   return std::to_string(r.left) + "," + std::to_string(r.top) + "-" + std::to_string(r.right) +
@@ -98,4 +99,5 @@ TEST(WindowTiling, RefusesWhereAWindowWouldKeepTooLittleOfItself) {
   }
 }
 
+}  // namespace
 }  // namespace kv::window_tiling_test

@@ -22,6 +22,7 @@
 #include "shell/window_handles.h"
 
 namespace kv::fem_control_laptop_screen_test {
+namespace {
 
 // The headless screen made 1366 x 768 before the program starts, when this file's tests are the
 // ones run (the folder's other files keep the default screen their checks are made for).
@@ -92,4 +93,5 @@ TEST_F(FemControlLaptopScreen, TheControlStandsWholeAndThePlanShowsWholeAboveThe
   EXPECT_EQ(differ, 0) << "pixels of the plan hidden by the wire-mesh view, of " << compared;
 }
 
+}  // namespace
 }  // namespace kv::fem_control_laptop_screen_test
