@@ -154,12 +154,13 @@ double SpectrumLobeBins(int32_t index);
 // that a tone reads the same wherever it lies between bins. THD = sqrt(H / (F + H)).
 // kSpectrumThdNoReading when p < 0, when no fundamental or no harmonic was found, or when F0
 // lies within two lobe half-widths of 0 Hz (its harmonics' lobes would overlap its own).
-// Under "Rectangular" a tone off a bin leaks into its harmonics: the window's kernel
-// sin(pi x) / (M sin(pi x / M)) of M frames, x = (h - 1) F0 in block bins, is the fundamental's
-// amplitude, relative to its own, at harmonic h. It falls only as 1/x, and vanishes only when
-// F0 lies on a block bin. Leaked amplitudes of root-sum-square L move the harmonics' root-sum-
-// square amplitude, and so the reading, by at most L; when L exceeds 1 % of the harmonics' own
-// (sqrt(H / F)) the result is kSpectrumThdWindowLeaks.
+// Under "Rectangular" the fundamental leaks into its harmonics' lobes through the window's
+// kernel sin(pi x) / (M sin(pi x / M)) of M frames, x block bins from the tone, which falls only
+// as 1/x and vanishes only at whole x (a tone off a bin leaks at its harmonics themselves, and the
+// transform's half-bins hold 1 / (pi x) of it whatever the tone). From the kernel over each
+// harmonic's lobe bins, the read-out bounds how far the leak may move the harmonics' power
+// whatever the phases; when the THD may lie more than 1 % off, the result is
+// kSpectrumThdWindowLeaks.
 constexpr double kSpectrumThdNoReading = -1.0;
 constexpr double kSpectrumThdWindowLeaks = -2.0;
 double SpectrumThdPercent(const float* power, double binHz, const float* f, int32_t p, double fs,

@@ -33,7 +33,13 @@ std::string LevelTextFault(const char* name, const char* text) {
   const char* rest = end;
   while (*rest == ' ' || *rest == '\t') ++rest;
   if (end == text || *rest != '\0') return RangeFault(name, text);
-  return NumberFault(name, db);
+  std::string fault = NumberFault(name, db);
+  if (fault.empty()) return fault;
+  // A number just past the limit that %g would show within it is named as typed.
+  char shown[40];
+  std::snprintf(shown, sizeof shown, "%g", db);
+  if (std::fabs(std::atof(shown)) <= kLevelOffsetLimitDb) return RangeFault(name, text);
+  return fault;
 }
 
 std::string LevelOffsetTextFault(const char* text) { return LevelTextFault("Add dB", text); }
