@@ -9,6 +9,7 @@
 #include "app/pen_rules.h"
 #include "app/startup.h"
 #include "data/project_file.h"
+#include "measurement/processing/level_offset.h"
 #include "records/record_text.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
@@ -33,6 +34,9 @@ constexpr int32_t kTypedTextLimit = 9;  // characters taken from an edit
 
 // The FEM node limit as last typed (or shown at creation).
 char NodeLimitText[11] = "100";
+
+// The calibration offset as the edit was last left with a usable text, or shown at creation.
+char KeptCalibrationText[11] = "0.00";
 
 bool IsListRuleId(int32_t id) {
   switch (id) {
@@ -167,6 +171,26 @@ char* EditText(int32_t id) {
     default:
       return nullptr;
   }
+}
+
+// The calibration offset in dB, added to every measured SPL point: a text typed is stored when
+// it is a number within a measurement's +-200 dB (an offset is typed through others) and left
+// unstored otherwise. Leaving the edit with such a text refuses it with its message; the edit
+// and the setting get back the offset they held before it was typed.
+void ApplyCalibrationEdit(plat::Hwnd window, uint32_t code) {
+  char typed[kTypedTextLimit + 1];
+  plat::GetDlgItemText(window, kIdCalibrationEdit, typed, sizeof typed);
+  char* setting = Preferences.generalTexts[kCalibrationDbText];
+  const std::string fault = LevelTextFault("Calibration", typed);
+  if (fault.empty()) {
+    CopyFieldText(setting, 11, typed);
+    if (code == plat::Notification::KillFocus) CopyFieldText(KeptCalibrationText, setting);
+    return;
+  }
+  if (code != plat::Notification::KillFocus) return;
+  plat::MessageBox(window, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  CopyFieldText(setting, 11, KeptCalibrationText);
+  plat::SetDlgItemText(window, kIdCalibrationEdit, KeptCalibrationText);
 }
 
 // The typed node limit is stored only when it is one the room matrices hold;
@@ -324,6 +348,7 @@ plat::LResult SystemPreferencesWindowProc(plat::Hwnd window, plat::Message messa
 void CreatePreferencesControls(plat::Hwnd window) {
   LoadWorkingPenFromSelection();
   std::snprintf(NodeLimitText, sizeof NodeLimitText, "%d", RoomNodeLimit);
+  CopyFieldText(KeptCalibrationText, Preferences.generalTexts[kCalibrationDbText]);
   for (const plat::ControlDef& c : PreferencesControls()) {
     const char* text = c.text;
     if (char* t = EditText(c.id)) text = t;
@@ -468,6 +493,8 @@ void HandlePreferencesControl(plat::Hwnd window, plat::Dc* dc, plat::Message mes
       const int32_t next = *value == 1 ? 0 : 1;
       *value = next;
       plat::CheckDlgButton(window, id, next == 1);
+    } else if (id == kIdCalibrationEdit) {
+      ApplyCalibrationEdit(window, plat::HighWord(wParam));
     } else if (char* text = EditText(id)) {
       char typed[kTypedTextLimit + 1];
       plat::GetDlgItemText(window, id, typed, sizeof typed);

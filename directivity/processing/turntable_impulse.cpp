@@ -244,16 +244,6 @@ int32_t ConvertMeasuredImpulse(plat::Hwnd page, const ConversionRules& rules) {
 
 }  // namespace
 
-std::string LevelOffsetFault(double db) {
-  if (std::fabs(db) <= kLevelOffsetLimitDb) return std::string();  // false for a NaN
-  char text[96];
-  std::snprintf(text, sizeof text, "Add dB %g Out Of Range (%g-%g dB)", db, -kLevelOffsetLimitDb,
-                kLevelOffsetLimitDb);
-  return text;
-}
-
-std::string LevelOffsetTextFault(const char* text) { return LevelOffsetFault(std::atof(text)); }
-
 void AverageTurntableGrid(const float* spectrum, int32_t n, double rate, const float* grid,
                           TurntableAboveNyquist rule, float* g) {
   const double df = rate / n;

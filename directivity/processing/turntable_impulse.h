@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <string>
 
+#include "measurement/processing/level_offset.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -18,17 +19,6 @@ constexpr int32_t kTurntableRefFirstSample = 52;
 constexpr double kTurntableSymmetricRefAdvance = 9.5;  // samples
 constexpr float kTurntableUnwrapThreshold = 260.0f;
 constexpr float kTurntableRefLevelFloor = 0.0001f;  // dB
-
-// What the level offset ("Add dB") can be: a measurement's levels lie within +-200 dB. Far
-// beyond, the polar rows' pressures 10^(L / 20) leave what a float holds (from about 680 dB),
-// and the polar views would draw infinities.
-constexpr double kLevelOffsetLimitDb = 200.0;
-// "" when `db` lies within +-kLevelOffsetLimitDb; else the refusal naming the field and the
-// range, as "Add dB 700 Out Of Range (-200-200 dB)". Not a number is out of range.
-std::string LevelOffsetFault(double db);
-// The same for the text of the field as the conversion reads it (atof: a text that is no
-// number counts as 0).
-std::string LevelOffsetTextFault(const char* text);
 
 // The grid work values of the last call, for the tests and the page's views.
 struct TurntableGridCurves {

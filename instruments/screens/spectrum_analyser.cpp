@@ -275,11 +275,8 @@ void SpectrumLinearAnalysis(plat::Dc& dc, std::span<const std::byte> data, bool 
 
   st.thdPercent = SpectrumThdPercent(a.power.data(), st.binHz, f, st.peakPoint, SpectrumRate(),
                                      SpectrumSettings.windowIndex);
-  char text[48];
-  if (st.thdPercent >= 0.0)
-    std::snprintf(text, sizeof text, "THD: %.3f %%", st.thdPercent);
-  else
-    std::snprintf(text, sizeof text, "THD: ERROR");
+  char text[64];
+  SpectrumThdText(st.thdPercent, text, int32_t(sizeof text));
   dc.TextOut(60, 25, text);
   const double peakPower = st.peakPoint >= 0 ? a.bandPower[size_t(st.peakPoint)] : 1e-10;
   st.peakDb = 10.0 * std::log10(peakPower) - 167.0;

@@ -30,6 +30,55 @@ int32_t Bin(double f, double binHz) {
   return int32_t(f / binHz);
 }
 
+constexpr int32_t kRectangularWindow = 2;
+// The largest change of the THD reading, relative, that the fundamental's leakage may cause.
+constexpr double kLeakageShare = 0.01;
+
+// The rectangular window's kernel of kSpectrumFrames frames at x block bins from a tone, its
+// amplitude there relative to the tone's: sin(pi x) / (M sin(pi x / M)).
+double RectangularKernel(double x) {
+  const double m = kSpectrumFrames;
+  const double d = m * std::sin(kSpectrumPi * x / m);
+  return d == 0.0 ? 1.0 : std::sin(kSpectrumPi * x) / d;
+}
+
+// The bound of the fundamental's leakage into the harmonics' lobes under the rectangular
+// window, as a share of the harmonic power H read there. With the window's linear phase taken
+// out, the bins b of harmonic h's lobe hold r g_b e^ia + p_b e^ib + q_b e^ic: its own kernel
+// g_b = K(b - h F0) at r = sqrt(P_h / F) of the fundamental's amplitude, and the fundamental's
+// two images p_b = K(b - F0) and q_b = K(b + F0), at phases the power spectrum does not tell.
+// Whatever the phases, the lobe's power moves from r^2 |g|^2 by at most
+// 2 r (|g.p| + |g.q|) + (|p| + |q|)^2; summed over the harmonics, over A sum r^2 (A = |g|^2,
+// the lobe's sum of a unit tone, the same for every tone). `centre` is F0 in transform bins,
+// two to a block bin; `parts` the harmonics' lobe sums P_h over the fundamental's F.
+double RectangularLeakageShare(double centre, double lobe, const double* parts, int32_t count) {
+  const double toBlock = double(kSpectrumFrames) / kSpectrumFftPoints;
+  double unit = 0.0;  // A
+  for (int32_t b = int32_t(std::ceil(centre - lobe)); b <= int32_t(std::floor(centre + lobe)); ++b) {
+    const double k = RectangularKernel((b - centre) * toBlock);
+    unit += k * k;
+  }
+  double moved = 0.0, read = 0.0;
+  for (int32_t i = 0; i < count; ++i) {
+    const double at = (i + 2) * centre;
+    const double r = std::sqrt(parts[i]);
+    double gp = 0.0, gq = 0.0, pp = 0.0, qq = 0.0;
+    for (int32_t b = int32_t(std::ceil(at - lobe)); b <= int32_t(std::floor(at + lobe)); ++b) {
+      const double g = RectangularKernel((b - at) * toBlock);
+      const double p = RectangularKernel((b - centre) * toBlock);
+      const double q = RectangularKernel((b + centre) * toBlock);
+      gp += g * p;
+      gq += g * q;
+      pp += p * p;
+      qq += q * q;
+    }
+    const double images = std::sqrt(pp) + std::sqrt(qq);
+    moved += 2.0 * r * (std::fabs(gp) + std::fabs(gq)) + images * images;
+    read += unit * parts[i];
+  }
+  return read > 0.0 ? moved / read : HUGE_VAL;
+}
+
 }  // namespace
 
 void BuildSpectrumGrid(double startHz, double stopHz, float* f) {
@@ -315,7 +364,7 @@ double SpectrumLobeBins(int32_t index) {
 
 double SpectrumThdPercent(const float* power, double binHz, const float* f, int32_t p, double fs,
                           int32_t windowIndex) {
-  if (p < 0 || p >= kSpectrumPoints - 1) return -1.0;
+  if (p < 0 || p >= kSpectrumPoints - 1) return kSpectrumThdNoReading;
   const auto bin = [&](int32_t k) { return double(power[k]); };
   const int32_t last = kSpectrumHighestBin;
   const double lobe = SpectrumLobeBins(windowIndex);
@@ -327,16 +376,35 @@ double SpectrumThdPercent(const float* power, double binHz, const float* f, int3
     if (power[k] > power[peak]) peak = k;
   const double centre = LobeCentre(bin, peak, lobe, last);
   const double nyquist = fs / 2.0;
-  if (!(centre > 2.0 * lobe) || !(centre * binHz < nyquist)) return -1.0;
+  if (!(centre > 2.0 * lobe) || !(centre * binHz < nyquist)) return kSpectrumThdNoReading;
   const double fundamental = MainLobeSum(bin, centre, lobe, last);
   double harmonics = 0.0;
+  double parts[49];  // each harmonic's lobe sum over the fundamental's
+  int32_t harmonicCount = 0;
   for (int32_t h = 2; h <= 50; ++h) {
     const double fh = h * centre * binHz;
     if (!(fh < nyquist) || !(fh <= f[kSpectrumPoints - 2])) break;
-    harmonics += MainLobeSum(bin, h * centre, lobe, last);
+    const double part = MainLobeSum(bin, h * centre, lobe, last);
+    harmonics += part;
+    parts[harmonicCount++] = fundamental > 0.0 ? part / fundamental : 0.0;
   }
-  if (!(fundamental > 0.0) || !(harmonics > 0.0)) return -1.0;
+  if (!(fundamental > 0.0) || !(harmonics > 0.0)) return kSpectrumThdNoReading;
+  // A reading that may lie more than 1 % off: the power H may move by 1 - 0.99^2 of itself.
+  if (windowIndex == kRectangularWindow &&
+      !(RectangularLeakageShare(centre, lobe, parts, harmonicCount) <=
+        1.0 - (1.0 - kLeakageShare) * (1.0 - kLeakageShare))) {
+    return kSpectrumThdWindowLeaks;
+  }
   return std::sqrt(harmonics / (fundamental + harmonics)) * 100.0;
+}
+
+void SpectrumThdText(double thdPercent, char* text, int32_t size) {
+  if (thdPercent >= 0.0)
+    std::snprintf(text, size_t(size), "THD: %.3f %%", thdPercent);
+  else if (thdPercent == kSpectrumThdWindowLeaks)
+    std::snprintf(text, size_t(size), "THD: NOT WITH RECTANGULAR - USE HANNING");
+  else
+    std::snprintf(text, size_t(size), "THD: ERROR");
 }
 
 int32_t SpectrumGridSteps(double fmin, double fmax, float* steps, int32_t max) {

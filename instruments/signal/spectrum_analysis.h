@@ -151,11 +151,23 @@ double SpectrumLobeBins(int32_t index);
 // Hz) under window `index`: the tone's frequency F0 the power-weighted mean bin of its lobe
 // around the strongest bin of p's band; the fundamental and harmonics 2..50 below fs / 2 and
 // at or below f[748], each the powers summed over the lobe (SpectrumLobeBins) around h F0, so
-// that a tone reads the same wherever it lies between bins. THD = sqrt(H / (F + H)). Negative
-// when p < 0, when no fundamental or no harmonic was found, or when F0 lies within two lobe
-// half-widths of 0 Hz (its harmonics' lobes would overlap its own).
+// that a tone reads the same wherever it lies between bins. THD = sqrt(H / (F + H)).
+// kSpectrumThdNoReading when p < 0, when no fundamental or no harmonic was found, or when F0
+// lies within two lobe half-widths of 0 Hz (its harmonics' lobes would overlap its own).
+// Under "Rectangular" the fundamental leaks into its harmonics' lobes through the window's
+// kernel sin(pi x) / (M sin(pi x / M)) of M frames, x block bins from the tone, which falls only
+// as 1/x and vanishes only at whole x (a tone off a bin leaks at its harmonics themselves, and the
+// transform's half-bins hold 1 / (pi x) of it whatever the tone). From the kernel over each
+// harmonic's lobe bins, the read-out bounds how far the leak may move the harmonics' power
+// whatever the phases; when the THD may lie more than 1 % off, the result is
+// kSpectrumThdWindowLeaks.
+constexpr double kSpectrumThdNoReading = -1.0;
+constexpr double kSpectrumThdWindowLeaks = -2.0;
 double SpectrumThdPercent(const float* power, double binHz, const float* f, int32_t p, double fs,
                           int32_t windowIndex);
+// The read-out of a SpectrumThdPercent result: "THD: 0.123 %", "THD: ERROR", or for a tone the
+// rectangular window cannot read "THD: NOT WITH RECTANGULAR - USE HANNING".
+void SpectrumThdText(double thdPercent, char* text, int32_t size);
 
 // ---- Plot grid --------------------------------------------------------------------------
 

@@ -11,6 +11,7 @@
 
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_settings.h"
+#include "measurement/processing/level_offset.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/room_capture.h"
@@ -132,6 +133,8 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   if (d == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr) return nullptr;
   if (s.refFlag == 0 || s.inFlag == 0) return kEssGenerateFirstText;
   if (const char* refusal = CheckWindows(s)) return refusal;
+  if (std::string offset = LevelOffsetTextFault(s.addDbText); !offset.empty())
+    return Held(std::move(offset));
   const int32_t width = std::atoi(s.windowWidthText);
   const bool symmetric = s.windowType >= 5;
   if (symmetric && s.windowStart < width + 1) return kEssSymmetricStartText;
@@ -163,7 +166,7 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   p.inStart = inStart;
   p.inWindow = TimeWindowB;
   p.pulseDelaySeconds = s.pulseDelayMs / 1000.0;
-  p.offsetDb = s.addDb + s.splOffset;
+  p.offsetDb = std::atof(s.addDbText) + s.splOffset;
   if (s.mikeOn) p.mike = s.mike;
   if (s.preampOn) p.preamp = s.preamp;
   RunSplPasses(p, g_essSplPasses, d->curves.spl_db, d->curves.spl_phase);
@@ -254,6 +257,7 @@ int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s) {
   const double fs = EssRateHz(s.rateIndex);
   const double fTop = fs / 2.0;
   const int32_t h = GridSmoothingHalfWidth(s.smoothing);
+  const double addDb = std::atof(s.addDbText);
   for (int32_t j = 0; j < 6; ++j) {
     const int32_t k = j + 2;
     int32_t ik = 9999;
@@ -320,7 +324,7 @@ int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s) {
   float* thd = EssCurveSlots[kEssThdBlock];
   const float* spl = CurrentDriverRecord->curves.spl_db;
   for (int32_t m = 0; m < kGridPoints; ++m) {
-    const double f = std::pow(10.0, (spl[m] - s.addDb + s.splOffset - 90.0) * 0.1);
+    const double f = std::pow(10.0, (spl[m] - addDb + s.splOffset - 90.0) * 0.1);
     double sum = 0.0;
     for (int32_t j = 0; j < 6; ++j)
       sum += std::pow(10.0, (EssCurveSlots[j][m] - s.harmonicsAddDb + s.splOffset) * 0.1);

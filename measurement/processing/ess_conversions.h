@@ -21,7 +21,7 @@ struct EssConversionSettings {
   int32_t frontWindowOn = 0;
   double pulseDelayMs = 0.0;
   int32_t smoothing = 2;  // SmoothingIndex
-  double addDb = 0.0;
+  const char* addDbText = "0.0";  // "Add dB": checked whole (LevelOffsetTextFault)
   double splOffset = 0.0;
   double harmonicsAddDb = 20.0;
   bool harmonics = false;
@@ -49,8 +49,9 @@ void ClearMeasuredSystemRows();
 void BuildEssTimeWindows(const EssConversionSettings& s);
 
 // "IR -> SPL": null on success, else the refusal's message (nothing changed; a message composed
-// for the call lasts until the next conversion). Besides the checks both conversions make, a
-// measurement window that does not hold the impulse's peak is refused (WindowPeakRefusal).
+// for the call lasts until the next conversion). Besides the checks both conversions make, an
+// "Add dB" text beyond a measurement's range (LevelOffsetTextFault) and a measurement window
+// that does not hold the impulse's peak (WindowPeakRefusal) are refused.
 const char* EssImpulseToSpl(const EssConversionSettings& s);
 // "IR -> Zin": null on success, else the refusal's message (nothing changed). The window width
 // text is checked as for "IR -> SPL"; the window's place is not: both channels are read

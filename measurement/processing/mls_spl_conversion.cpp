@@ -10,6 +10,7 @@
 #include "records/driver_record.h"
 #include "records/project_record.h"
 #include "measurement/processing/curve_slots.h"
+#include "measurement/processing/level_offset.h"
 #include "measurement/processing/matched_filter.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
@@ -128,6 +129,8 @@ std::string SplConversionRefusal() {
   if (std::string width = WindowWidthRefusal(MlsSettings.windowWidthText, FftPoints());
       !width.empty())
     return width;
+  if (std::string offset = LevelOffsetTextFault(MlsSettings.addDbText); !offset.empty())
+    return offset;
   if (MlsSettings.matchedFilterActive == 1) {
     std::string refusal = MatchedFilterRefusal();
     if (!refusal.empty()) return refusal;

@@ -233,7 +233,7 @@ EssConversionSettings ConversionSettings() {
   s.frontWindowOn = MlsSettings.frontWindowOn;
   s.pulseDelayMs = std::atof(MlsSettings.pulseDelayText);
   s.smoothing = MlsSettings.smoothing;
-  s.addDb = std::atof(MlsSettings.addDbText);
+  s.addDbText = MlsSettings.addDbText;
   // The preferences' calibration offset, added to every measured SPL point as on the MLS page.
   s.splOffset = std::atof(Preferences.generalTexts[kCalibrationDbText]);
   s.harmonicsAddDb = std::atof(EssSettings.harmonicsAddDbText);
@@ -515,6 +515,7 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   plat::SetDlgItemText(page, kIdFrontText, MlsSettings.frontWindowText);
   plat::SetDlgItemText(page, kIdPulseDelay, MlsSettings.pulseDelayText);
   plat::SetDlgItemText(page, kIdAddDb, MlsSettings.addDbText);
+  KeepUsableAddDb();
   plat::SetDlgItemText(page, kIdHarmonicsAddDb, EssSettings.harmonicsAddDbText);
   ShowWindowTime(page);
   const int32_t delayOn = PreferencesRecordPtr != nullptr ? DelayReadOn(*PreferencesRecordPtr) : 0;
@@ -682,6 +683,7 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       break;
     case kIdAddDb:
       if (edit) ReadEditEssAcquirePage(page, kIdAddDb, m.addDbText);
+      if (code == plat::Notification::KillFocus) RefuseUnusableAddDb(page, kIdAddDb);
       break;
     case kIdHarmonicsAddDb:
       if (edit) ReadEditEssAcquirePage(page, kIdHarmonicsAddDb, e.harmonicsAddDbText);

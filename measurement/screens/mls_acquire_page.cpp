@@ -14,6 +14,7 @@
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_conversions.h"
 #include "measurement/processing/last_measurement_flags.h"
+#include "measurement/processing/level_offset.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_files.h"
@@ -362,6 +363,7 @@ void ShowSettings(Hwnd page) {
   plat::SetDlgItemText(page, kIdPreEmphasis, s.preEmphasisText);
   ShowPreEmphasisState(page);
   plat::SetDlgItemText(page, kIdAddDb, s.addDbText);
+  KeepUsableAddDb();
   plat::ScrollBarSetPos(page, kIdOutputLevel, s.outputLevel);
   ShowOutputLevel(page);
   SmoothingSpan = SmoothingSpanOf(s.smoothing);
@@ -483,6 +485,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdAddDb:
       if (edit) ReadEdit(page, kIdAddDb, s.addDbText);
+      if (code == plat::Notification::KillFocus) RefuseUnusableAddDb(page, kIdAddDb);
       break;
     case kIdCalMode:
       Toggle(page, id, s.channelCalibrationMode);
@@ -774,7 +777,25 @@ LResult TAB_MLS_Acquire(Hwnd page, plat::Message message, WParam wParam, LParam 
 
 namespace {
 char g_keptWindowWidth[kMlsTextSize] = "30000";
+char g_keptAddDb[kMlsTextSize] = "0.0";
 }  // namespace
+
+void KeepUsableAddDb() {
+  if (LevelOffsetTextFault(MlsSettings.addDbText).empty())
+    std::memcpy(g_keptAddDb, MlsSettings.addDbText, sizeof g_keptAddDb);
+}
+
+bool RefuseUnusableAddDb(plat::Hwnd page, int32_t editId) {
+  const std::string fault = LevelOffsetTextFault(MlsSettings.addDbText);
+  if (fault.empty()) {
+    KeepUsableAddDb();
+    return false;
+  }
+  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  plat::SetDlgItemText(page, editId, g_keptAddDb);
+  std::memcpy(MlsSettings.addDbText, g_keptAddDb, sizeof g_keptAddDb);
+  return true;
+}
 
 void KeepUsableWindowWidth() {
   if (WindowWidthTextUsable(MlsSettings.windowWidthText))

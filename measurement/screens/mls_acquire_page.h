@@ -25,6 +25,15 @@ void OutputLevelText(int32_t level, char* text, int32_t size);
 void KeepUsableWindowWidth();
 bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId, int32_t points = 0);
 
+// The "Add dB" edits of the MLS and sweep pages, which share the text: every text typed is taken
+// (an offset is typed through others); one that is no number or lies beyond a measurement's
+// +-200 dB (LevelOffsetTextFault) is refused when the edit is left, with its message owned by
+// `page`, and the last offset within the range that was left or shown comes back into the edit
+// `editId` and the text. True when refused. KeepUsableAddDb notes the text as it stands when it
+// is within the range (after the edit is shown).
+void KeepUsableAddDb();
+bool RefuseUnusableAddDb(plat::Hwnd page, int32_t editId);
+
 // The mixer's warning text.
 inline constexpr const char* kMixerWarningText =
     "GENERAL MIXER DEVICE ERROR - DETECTED INCOMPATIBILITY PROBLEM\nPlease Close The Measurement "

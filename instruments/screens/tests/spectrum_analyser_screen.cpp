@@ -169,7 +169,8 @@ TEST_F(SpectrumAnalyserTest, HarmonicsDeviceThdReadsTheClosedForm) {
 // The tone between bins: 1001.2 Hz typed into F1 on the harmonics device at level 20,
 // each window chosen from its list while the analyser runs. The read-out follows the closed form
 // within 1 % in the tapered windows; "Rectangular" leaks the fundamental into the harmonics'
-// lobes, by an amount that turns with the tone's phase in the buffer (+1 % to +8.3 % seen).
+// lobes, by an amount that turns with the tone's phase in the buffer (it read +1 % to +8.3 %),
+// and the read-out says so and names a tapered window instead of a figure.
 TEST_F(SpectrumAnalyserTest, HarmonicsDeviceBetweenBinsReadsTheClosedFormInEveryWindow) {
   Device("harmonics:stereo");
   OpenAnalyser();
@@ -188,7 +189,12 @@ TEST_F(SpectrumAnalyserTest, HarmonicsDeviceBetweenBinsReadsTheClosedFormInEvery
     plat::Dc::TraceTexts(&texts);
     ASSERT_TRUE(WaitBuffers(1));
     plat::Dc::TraceTexts(nullptr);
-    EXPECT_NEAR(SpectrumScreen.thdPercent / expected, 1.0, index == 2 ? 0.15 : 0.01);
+    if (index == 2) {
+      EXPECT_EQ(SpectrumScreen.thdPercent, kSpectrumThdWindowLeaks);
+      EXPECT_TRUE(HasText(texts, "THD: NOT WITH RECTANGULAR - USE HANNING"));
+      continue;
+    }
+    EXPECT_NEAR(SpectrumScreen.thdPercent / expected, 1.0, 0.01);
     char text[32];
     std::snprintf(text, sizeof text, "THD: %.3f %%", SpectrumScreen.thdPercent);
     EXPECT_TRUE(HasText(texts, text)) << text;

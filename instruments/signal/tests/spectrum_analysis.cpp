@@ -432,27 +432,26 @@ std::function<double(int32_t)> PolynomialOfSine(double hz, double amplitude, dou
   };
 }
 
-// Tones on a bin of the 16,384 frames (1.4648 Hz apart at 48 kHz), a quarter and half a bin off
-// it and 1001.2 Hz (0.49 of a bin off), through the harmonics device's polynomial at level 20 and
+// Tones on a bin of the 16,384 frames (2.93 Hz apart at 48 kHz), a quarter and half a bin off
+// it and 1001.2 Hz (0.26 of a bin off), through the harmonics device's polynomial at level 20 and
 // at a larger amplitude, read in every window: within 1 % (relative) of the closed form in the
-// tapered windows. "Rectangular" reads a tone on a bin within 1 % too; off a bin its side lobes,
+// tapered windows. "Rectangular" either reads within 1 % or says it cannot: its side lobes,
 // falling only 6 dB an octave, carry the fundamental into the harmonics' lobes, more the nearer
-// the harmonics (a low tone) and the weaker they are (a low level): the last column is what it
-// reaches, measured (+8.4 % at 1001.2 Hz and level 20, +46 % at 150 Hz).
+// the harmonics (a low tone) and the weaker they are (a low level); it once read +8.4 % at
+// 1001.2 Hz and level 20, +46 % at 150 Hz.
 TEST(SpectrumThd, TonesBetweenBinsReadTheClosedFormInEveryWindow) {
   const double blockBin = 48000.0 / kSpectrumFrames;
   const double a = 0.05, b = 0.03;
   struct Tone {
     const char* name;
     double hz;
-    double rectangular;  // the relative error "Rectangular" stays within
   };
-  const Tone tones[] = {{"on bin 683", 683 * blockBin, 0.01},
-                        {"a quarter bin", 683.25 * blockBin, 0.03},
-                        {"half a bin", 683.5 * blockBin, 0.05},
-                        {"1001.2 Hz", 1001.2, 0.10},
-                        {"half a bin at 2.5 kHz", 1707.5 * blockBin, 0.02},
-                        {"three quarters at 150 Hz", 102.75 * blockBin, 0.50}};
+  const Tone tones[] = {{"on bin 683", 683 * blockBin},
+                        {"a quarter bin", 683.25 * blockBin},
+                        {"half a bin", 683.5 * blockBin},
+                        {"1001.2 Hz", 1001.2},
+                        {"half a bin at 5 kHz", 1707.5 * blockBin},
+                        {"three quarters at 150 Hz", 102.75 * blockBin}};
   double worst[kSpectrumWindowCount] = {};
   for (int32_t index = 0; index < kSpectrumWindowCount; ++index)
     for (const Tone& tone : tones)
@@ -461,10 +460,14 @@ TEST(SpectrumThd, TonesBetweenBinsReadTheClosedFormInEveryWindow) {
         Spectrum s;
         const double thd = ThdOfCapture(PolynomialOfSine(tone.hz, amplitude, a, b), index, s);
         const double truth = PolynomialThdPercent(amplitude, a, b);
+        if (index == 2 && thd == kSpectrumThdWindowLeaks) {
+          std::printf("Rectangular, %s, A = %.3f: refused\n", tone.name, amplitude);
+          continue;
+        }
         const double error = thd / truth - 1;
         worst[index] = std::max(worst[index], std::fabs(error));
         if (index == 2) std::printf("Rectangular, %s, A = %.3f: %+.4f\n", tone.name, amplitude, error);
-        EXPECT_NEAR(error, 0.0, index == 2 ? tone.rectangular : 0.01) << thd << " % against " << truth << " %";
+        EXPECT_NEAR(error, 0.0, 0.01) << thd << " % against " << truth << " %";
       }
   for (int32_t index = 0; index < kSpectrumWindowCount; ++index)
     std::printf("%s: largest relative THD error %.4f\n", kSpectrumWindowTexts[index], worst[index]);

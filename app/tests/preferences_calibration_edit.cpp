@@ -1,0 +1,96 @@
+// The "Calibration" edit of the "System-Wide Preferences" window, typed into as a user does: the
+// offset in dB that every measured SPL point gets. A text that is no number, or a level beyond a
+// measurement's +-200 dB, is refused when the edit is left, with the range message, and the
+// preferences are as they were before it was typed; an offset within the range is stored.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_preferences.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/window_handles.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace preferences_calibration_edit_test {
+namespace {
+
+class PreferencesCalibrationTest : public testing::StartedProgram {
+ protected:
+  // The window through its menu command, the frame and the window active (as the user's click
+  // leaves them: an edit of an inactive window gets no focus, and is never left).
+  plat::Hwnd Open() {
+    Start();
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+    plat::PumpMessages();
+    plat::BringWindowToTop(FrameWindow);
+    plat::PumpMessages();
+    plat::BringWindowToTop(WindowHandle(kWinSystemPreferences));
+    plat::PumpMessages();
+    return WindowHandle(kWinSystemPreferences);
+  }
+  static std::vector<uint8_t> PreferenceBytes() {
+    const auto* p = reinterpret_cast<const uint8_t*>(&Preferences);
+    return std::vector<uint8_t>(p, p + sizeof Preferences);
+  }
+  static std::string Calibration() { return Preferences.generalTexts[kCalibrationDbText]; }
+};
+
+TEST_F(PreferencesCalibrationTest, OffsetsBeyondTheRangeAreRefusedAndTheOthersStored) {
+  plat::Hwnd w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(plat::GetDlgItemText(w, kIdCalibrationEdit), Calibration());
+  const std::string delay = plat::GetDlgItemText(w, kIdOutputDelayEdit);
+  struct Step {
+    const char* typed;
+    const char* message;  // null: stored
+  };
+  const Step steps[] = {
+      {"700", "Calibration 700 Out Of Range (-200-200 dB)"},
+      {"-1.25", nullptr},
+      {"abc", "Calibration abc Out Of Range (-200-200 dB)"},
+      {"nan", "Calibration nan Out Of Range (-200-200 dB)"},
+      {"inf", "Calibration inf Out Of Range (-200-200 dB)"},
+      {"1e30", "Calibration 1e+30 Out Of Range (-200-200 dB)"},
+      {"-200.01", "Calibration -200.01 Out Of Range (-200-200 dB)"},
+      {"2,5", "Calibration 2,5 Out Of Range (-200-200 dB)"},
+      {"200", nullptr},
+      {"-3dB", "Calibration -3dB Out Of Range (-200-200 dB)"},
+      {"-200", nullptr},
+      {"0.5", nullptr},
+  };
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string("typed \"") + s.typed + "\"");
+    const std::vector<uint8_t> before = PreferenceBytes();
+    const std::string shown = plat::GetDlgItemText(w, kIdCalibrationEdit);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(w, kIdCalibrationEdit, s.typed));
+    ASSERT_TRUE(plat::ShownMessageBoxes().empty());  // nothing said while typing
+    ASSERT_TRUE(plat::ReplaceText(w, kIdOutputDelayEdit, delay));  // leaving the edit
+    if (s.message == nullptr) {
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes()[0].text;
+      EXPECT_EQ(Calibration(), s.typed);
+      EXPECT_EQ(plat::GetDlgItemText(w, kIdCalibrationEdit), s.typed);
+      continue;
+    }
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, s.message);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_TRUE(PreferenceBytes() == before);
+    EXPECT_EQ(plat::GetDlgItemText(w, kIdCalibrationEdit), shown);
+  }
+}
+
+}  // namespace
+}  // namespace preferences_calibration_edit_test
+}  // namespace kv

@@ -1,0 +1,23 @@
+// What a level added to measured SPL can be: the pages' "Add dB" offset and the preferences'
+// "Calibration". A measurement's levels lie within +-200 dB; far beyond, pressures 10^(L / 20)
+// leave what a float holds (from about 680 dB) and the views would draw infinities.
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+constexpr double kLevelOffsetLimitDb = 200.0;
+
+// "" when `db` lies within +-kLevelOffsetLimitDb; else the refusal naming the field and the
+// range, as "Add dB 700 Out Of Range (-200-200 dB)". Not a number is out of range.
+std::string LevelOffsetFault(double db);
+// The check of a level text named `name` ("Add dB", "Calibration"): "" when the whole text
+// (blanks around it aside) is a number within the range; else "<name> <value> Out Of Range
+// (-200-200 dB)", the value as %g of the number, or the text itself when it is no number
+// ("Add dB abc Out Of Range (-200-200 dB)") or %g would show it within the range.
+std::string LevelTextFault(const char* name, const char* text);
+// LevelTextFault of the "Add dB" field.
+std::string LevelOffsetTextFault(const char* text);
+
+}  // namespace kv

@@ -1,0 +1,147 @@
+// The "Add dB" edit of the MLS and sweep pages (one text, shared with the turntable page), set
+// as the user sets it: a text that is no number, or an offset beyond a measurement's +-200 dB,
+// is refused by "IR -> SPL" with its message before anything is written, and again when the
+// edit is left, which brings back the last offset within the range; an offset within the range
+// is added to every level. The identity device on the virtual loopback gives an impulse of
+// known level: twice the played peak, 24-bit words at level 10, 20 log10(2 x 83,386 x 256 /
+// 65,536 x 10) = 76.28 dB, read whole by a rectangular window.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "measurement/processing/ess_run.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/screens/tests/ess_page_fixture.h"
+#include "platform/audio.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv::add_db_checks_test {
+namespace {
+
+constexpr int32_t kTabMls = 0;
+constexpr int32_t kTabSweep = 1;
+constexpr int32_t kAddDb = 10170, kWidth = 10149, kIrToSpl = 10151, kRun = 10102;
+
+class AddDbTest : public EssScreenTest {
+ protected:
+  bool Press(int32_t id) {
+    const bool pressed = plat::PressButton(page_, id);
+    plat::PumpMessages();
+    return pressed;
+  }
+  std::vector<std::string> Messages() const {
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  static std::vector<uint8_t> DriverBytes() {
+    const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
+    return std::vector<uint8_t>(d, d + sizeof(DriverRecord));
+  }
+  // Tab `tab` at 48 kHz and 65,536 points, no smoothing, output level 10 %, the identity run
+  // and waited for, a rectangular window of 480 samples.
+  void RunIdentity(int32_t tab) {
+    plat::VirtualDutSettings device;
+    ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
+    plat::SetVirtualDutSettings(device);
+    ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, tab));
+    plat::PumpMessages();
+    page_ = MeasurementTabPage;
+    ASSERT_TRUE(plat::SelectRow(page_, 10120, tab == kTabMls ? 5 : 1));  // 48000 Hz
+    ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == kTabMls ? 3 : 0));
+    ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
+    ASSERT_TRUE(plat::DragSlider(page_, 10125, 10));
+    ASSERT_TRUE(Press(kRun));
+    if (tab == kTabMls)
+      ASSERT_TRUE(WaitForRun());
+    else
+      ASSERT_TRUE(plat::uitest::PumpUntil([] { return EssRun.busy == 0 && !EssRunUnderWay(); },
+                                          120000));
+    ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
+    ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "480"));
+  }
+};
+
+// Typed key by key into the focused edit, each refused text is taken while typed, refused by
+// "IR -> SPL" (the driver record byte for byte as it was) and refused again when the edit is
+// left for the width edit, the last accepted offset back in the edit and the text. Each
+// accepted text converts to the plain level plus its offset, written here as a number.
+TEST_F(AddDbTest, BothPagesRefuseOffsetsBeyondTheRangeAndAddTheOthers) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  const double plain = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);  // 76.28 dB
+  struct Step {
+    const char* typed;
+    const char* message;  // null: accepted
+    double offset;        // dB, when accepted
+  };
+  const Step steps[] = {
+      {"0.0", nullptr, 0.0},
+      {"abc", "Add dB abc Out Of Range (-200-200 dB)", 0.0},
+      {"12.5", nullptr, 12.5},
+      {"1e30", "Add dB 1e+30 Out Of Range (-200-200 dB)", 0.0},
+      {"nan", "Add dB nan Out Of Range (-200-200 dB)", 0.0},
+      {"700", "Add dB 700 Out Of Range (-200-200 dB)", 0.0},
+      {"-3.5", nullptr, -3.5},
+      {"-200.5", "Add dB -200.5 Out Of Range (-200-200 dB)", 0.0},
+      {"3dB", "Add dB 3dB Out Of Range (-200-200 dB)", 0.0},
+      {"2,5", "Add dB 2,5 Out Of Range (-200-200 dB)", 0.0},
+      {"-150", nullptr, -150.0},
+      {"-200", nullptr, -200.0},
+      {"200", nullptr, 200.0},
+      {"6 ", nullptr, 6.0},
+  };
+  for (const int32_t tab : {kTabMls, kTabSweep}) {
+    ASSERT_NO_FATAL_FAILURE(RunIdentity(tab));
+    std::vector<float> level0;
+    std::string kept = plat::GetDlgItemText(page_, kAddDb);
+    for (const Step& s : steps) {
+      SCOPED_TRACE(::testing::Message() << (tab == kTabMls ? "MLS" : "sweep") << ", typed \""
+                                        << s.typed << "\"");
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, s.typed));
+      ASSERT_STREQ(MlsSettings.addDbText, s.typed);  // taken while typing
+      std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 1.0f);
+      const std::vector<uint8_t> before = DriverBytes();
+      ASSERT_TRUE(Press(kIrToSpl));
+      if (s.message != nullptr) {
+        ASSERT_EQ(Messages(), std::vector<std::string>{s.message});
+        EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+        EXPECT_TRUE(DriverBytes() == before);
+        ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "480"));  // leaving the edit
+        EXPECT_EQ(Messages(), (std::vector<std::string>{s.message, s.message}));
+        EXPECT_EQ(plat::GetDlgItemText(page_, kAddDb), kept);
+        EXPECT_EQ(std::string(MlsSettings.addDbText), kept);
+        continue;
+      }
+      ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      const float* spl = CurrentDriverRecord->curves.spl_db;
+      // The calibration curves, in use by default, take every level through 10 log10(p +
+      // 1e-13): a level near -130 dB reads high (-123.72 dB read -122.05). The identity at
+      // -200 dB lies there, and is checked for a level below -120 dB only.
+      if (plain + s.offset < -100.0) {
+        EXPECT_LT(spl[PointAt(1000.0)], -120.0f);
+      } else {
+        EXPECT_NEAR(spl[PointAt(1000.0)], plain + s.offset, 0.05);
+        if (level0.empty()) level0.assign(spl, spl + kGridPoints);
+        // Every point of the band moves by the offset.
+        for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
+          ASSERT_NEAR(spl[j] - level0[size_t(j)], s.offset, 1e-3) << j;
+      }
+      ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "480"));  // leaving the edit: kept
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+      EXPECT_STREQ(MlsSettings.addDbText, s.typed);
+      kept = s.typed;
+    }
+  }
+}
+
+}  // namespace
+}  // namespace kv::add_db_checks_test
