@@ -44,17 +44,12 @@ ProjectRecord& Project() { return *reinterpret_cast<ProjectRecord*>(ProjectSlotR
 class TurntablePageTest : public TurntableTabTest {
  protected:
   void SetUp() override {
-    controller_ = std::make_unique<plat::VirtualTurntable>();
-    ASSERT_TRUE(controller_->Running());
-    ::setenv("KELVANORA_SERIAL_COM3", controller_->DevicePath().c_str(), 1);
     TurntableTabTest::SetUp();
     plat::ClearFileDialogRecord();
   }
   void TearDown() override {
     TurntableTimerScale = 1.0;
     TurntableTabTest::TearDown();
-    ::unsetenv("KELVANORA_SERIAL_COM3");
-    controller_.reset();
   }
   // The piston on the virtual loopback, then the turntable page.
   void OpenWithPiston() {
@@ -94,8 +89,6 @@ class TurntablePageTest : public TurntableTabTest {
   static bool WaitForRunEnd(int32_t timeoutMs = 600000) {
     return plat::uitest::PumpUntil([] { return Turntable.autoRunActive == 0; }, timeoutMs);
   }
-
-  std::unique_ptr<plat::VirtualTurntable> controller_;
 };
 
 // The far-field level of the piston relative to its axis: 20 log10 |2 J1(x) / x|,

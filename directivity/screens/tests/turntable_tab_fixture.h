@@ -1,16 +1,21 @@
 // The turntable tab of the measurement screen in the running program: the page's settings at
 // their defaults and the table at 0 degrees before and after each test (the piston device turns
-// with it).
+// with it). Each test has a controller of its own on "COM3", started at 0 degrees: the piston
+// reads the angle of the most recently started controller, so a table an earlier test left
+// turned would otherwise turn this test's piston off axis.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 
 #include "directivity/processing/turntable_link.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "platform/controls.h"
+#include "platform/serial/virtual_turntable.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -20,12 +25,17 @@ class TurntableTabTest : public MeasurementScreenTest {
   static constexpr int32_t kTurntableTab = 9;
 
   void SetUp() override {
+    controller_ = std::make_unique<plat::VirtualTurntable>();
+    ASSERT_TRUE(controller_->Running());
+    ::setenv("KELVANORA_SERIAL_COM3", controller_->DevicePath().c_str(), 1);
     ResetTurntableState();
     MeasurementScreenTest::SetUp();
   }
   void TearDown() override {
     MeasurementScreenTest::TearDown();
     ResetTurntableState();
+    ::unsetenv("KELVANORA_SERIAL_COM3");
+    controller_.reset();
   }
   void ResetPageSettings() override {
     MlsSettings = MlsAcquisitionSettings{};
@@ -37,6 +47,7 @@ class TurntableTabTest : public MeasurementScreenTest {
     ASSERT_EQ(plat::GetClassName(page_), "TAB_MLS_Turntable");
   }
 
+  std::unique_ptr<plat::VirtualTurntable> controller_;
 };
 
 }  // namespace kv
