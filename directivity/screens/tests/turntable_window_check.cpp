@@ -32,11 +32,6 @@ class TurntableWindowTest : public TurntableTabTest {
     ASSERT_TRUE(plat::PressButton(page_, id));
     plat::PumpMessages();
   }
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
-  }
   // The driver record and project record 1 as bytes.
   static std::vector<uint8_t> RecordBytes() {
     const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);

@@ -31,20 +31,6 @@ constexpr int32_t kAddDb = 10170, kWidth = 10149, kIrToSpl = 10151, kRun = 10102
 
 class AddDbTest : public EssScreenTest {
  protected:
-  bool Press(int32_t id) {
-    const bool pressed = plat::PressButton(page_, id);
-    plat::PumpMessages();
-    return pressed;
-  }
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
-  }
-  static std::vector<uint8_t> DriverBytes() {
-    const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
-    return std::vector<uint8_t>(d, d + sizeof(DriverRecord));
-  }
   // Tab `tab` at 48 kHz and 65,536 points, no smoothing, output level 10 %, the identity run
   // and waited for, a rectangular window of 480 samples.
   void RunIdentity(int32_t tab) {

@@ -31,20 +31,6 @@ constexpr int32_t kTabSweep = 1;
 
 class ImpulseWindowTest : public EssScreenTest {
  protected:
-  bool Press(int32_t id) {
-    const bool pressed = plat::PressButton(page_, id);
-    plat::PumpMessages();
-    return pressed;
-  }
-  std::vector<std::string> Messages() const {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
-  }
-  static std::vector<uint8_t> DriverBytes() {
-    const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
-    return std::vector<uint8_t>(d, d + sizeof(DriverRecord));
-  }
   // Tab `tab` of the measurement container at 48 kHz and 65,536 points (the MLS page's
   // "65535"), no smoothing, output level 10 %.
   void ShowTab(int32_t tab) {

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <cstdint>
 #include <iterator>
+#include <string>
+#include <vector>
 
 #include "app/testing/startup_fixture.h"
 #include "measurement/processing/curve_slots.h"
@@ -22,6 +24,7 @@
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/testing/ui_test_support.h"
+#include "records/driver_record.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_preferences.h"
 #include "shell/child_window_rules.h"
@@ -111,6 +114,24 @@ class MeasurementScreenTest : public testing::StartedProgram {
     int32_t j = 0;
     while (j < 749 && FrequencyGrid[j] < hz) ++j;
     return j;
+  }
+  // A button of the page pressed and what it posted handled; false when the page has no such
+  // button.
+  bool Press(int32_t id) {
+    const bool pressed = plat::PressButton(page_, id);
+    plat::PumpMessages();
+    return pressed;
+  }
+  // The texts of the message boxes shown since the record was last cleared.
+  static std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  // The current driver record as bytes, to compare a record before and after.
+  static std::vector<uint8_t> DriverBytes() {
+    const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
+    return std::vector<uint8_t>(d, d + sizeof(DriverRecord));
   }
   static plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
     plat::Dc* dc = plat::GetDc(w);
