@@ -27,29 +27,14 @@ namespace {
 
 constexpr int32_t kTabMls = 0;
 constexpr int32_t kTabSweep = 1;
-constexpr int32_t kAddDb = 10170, kWidth = 10149, kIrToSpl = 10151, kRun = 10102;
+constexpr int32_t kAddDb = 10170, kWidth = 10149, kIrToSpl = 10151;
 
 class AddDbTest : public EssScreenTest {
  protected:
   // Tab `tab` at 48 kHz and 65,536 points, no smoothing, output level 10 %, the identity run
   // and waited for, a rectangular window of 480 samples.
-  void RunIdentity(int32_t tab) {
-    plat::VirtualDutSettings device;
-    ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
-    plat::SetVirtualDutSettings(device);
-    ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, tab));
-    plat::PumpMessages();
-    page_ = MeasurementTabPage;
-    ASSERT_TRUE(plat::SelectRow(page_, 10120, tab == kTabMls ? 5 : 1));  // 48000 Hz
-    ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == kTabMls ? 3 : 0));
-    ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
-    ASSERT_TRUE(plat::DragSlider(page_, 10125, 10));
-    ASSERT_TRUE(Press(kRun));
-    if (tab == kTabMls)
-      ASSERT_TRUE(WaitForRun());
-    else
-      ASSERT_TRUE(plat::uitest::PumpUntil([] { return EssRun.busy == 0 && !EssRunUnderWay(); },
-                                          120000));
+  void RunRectangularIdentity(int32_t tab) {
+    ASSERT_NO_FATAL_FAILURE(RunIdentity(tab));
     ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
     ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "480"));
   }
@@ -85,7 +70,7 @@ TEST_F(AddDbTest, BothPagesRefuseOffsetsBeyondTheRangeAndAddTheOthers) {
       {"6 ", nullptr, 6.0},
   };
   for (const int32_t tab : {kTabMls, kTabSweep}) {
-    ASSERT_NO_FATAL_FAILURE(RunIdentity(tab));
+    ASSERT_NO_FATAL_FAILURE(RunRectangularIdentity(tab));
     std::vector<float> level0;
     std::string kept = plat::GetDlgItemText(page_, kAddDb);
     for (const Step& s : steps) {

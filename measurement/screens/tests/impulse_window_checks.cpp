@@ -29,34 +29,7 @@ namespace {
 constexpr int32_t kTabMls = 0;
 constexpr int32_t kTabSweep = 1;
 
-class ImpulseWindowTest : public EssScreenTest {
- protected:
-  // Tab `tab` of the measurement container at 48 kHz and 65,536 points (the MLS page's
-  // "65535"), no smoothing, output level 10 %.
-  void ShowTab(int32_t tab) {
-    ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, tab));
-    plat::PumpMessages();
-    page_ = MeasurementTabPage;
-    ASSERT_TRUE(plat::SelectRow(page_, 10120, tab == kTabMls ? 5 : 1));  // 48000 Hz
-    ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == kTabMls ? 3 : 0));
-    ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
-    ASSERT_TRUE(plat::DragSlider(page_, 10125, 10));
-  }
-  // The page's run of the identity delayed by `delay` samples, waited for.
-  void RunIdentity(int32_t tab, int32_t delay) {
-    plat::VirtualDutSettings device;
-    ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
-    device.delaySamples = delay;
-    plat::SetVirtualDutSettings(device);
-    ASSERT_NO_FATAL_FAILURE(ShowTab(tab));
-    ASSERT_TRUE(Press(10102));
-    if (tab == kTabMls)
-      ASSERT_TRUE(WaitForRun());
-    else
-      ASSERT_TRUE(plat::uitest::PumpUntil([] { return EssRun.busy == 0 && !EssRunUnderWay(); },
-                                          120000));
-  }
-};
+using ImpulseWindowTest = EssScreenTest;
 
 // Typed key by key into the sweep page's width edit, a width no window can use is refused by
 // "IR -> SPL" with the MLS page's range message (16 to N - 1, N = 65,536 points) and the driver
