@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdio>
 #include <cstring>
 #include <functional>
@@ -216,6 +217,59 @@ const std::vector<PhaseFitAnalogSection> kSealedBox = {{50.0, 0.9, true}, {4000.
 const std::vector<PhaseFitAnalogSection> kVentedBox = {
     {40.0, 0.5412, true}, {40.0, 1.3066, true}, {4000.0, 0.6, false}};
 
+// A converter's anti-alias filter as the recordings below pass through it: a linear-phase
+// low-pass of 2 x 47 + 1 taps (a sinc cut at 0.475 fs under a Kaiser window, beta 5.65), flat to
+// about 0.45 fs and 60 dB down from 0.5 fs; its own delay is its 47 half-length taps. Its level
+// (zero phase) at f.
+constexpr int32_t kAntiAliasHalf = 47;
+double AntiAliasLevel(double f, double rate) {
+  static const std::vector<double> taps = [] {
+    std::vector<double> h(kAntiAliasHalf + 1);
+    const double beta = 5.65, cut = 0.475;
+    double sum = 0.0;
+    for (int32_t n = 0; n <= kAntiAliasHalf; ++n) {
+      const double r = double(n) / kAntiAliasHalf;
+      const double window =
+          std::cyl_bessel_i(0.0, beta * std::sqrt(1.0 - r * r)) / std::cyl_bessel_i(0.0, beta);
+      const double x = std::numbers::pi * 2.0 * cut * n;
+      h[size_t(n)] = 2.0 * cut * (n == 0 ? 1.0 : std::sin(x) / x) * window;
+      sum += n == 0 ? h[0] : 2.0 * h[size_t(n)];
+    }
+    for (double& v : h) v /= sum;
+    return h;
+  }();
+  double a = taps[0];
+  for (int32_t n = 1; n <= kAntiAliasHalf; ++n)
+    a += 2.0 * taps[size_t(n)] * std::cos(2.0 * std::numbers::pi * f * n / rate);
+  return a;
+}
+
+// An analog driver as a sound card records it through that filter, the whole at `place`
+// samples: the driver itself sits 47 samples earlier, the filter's delay making up the rest.
+void WriteThroughConverter(const std::vector<PhaseFitAnalogSection>& sections, double place,
+                           double rate) {
+  const int32_t n = 4 * kPhaseFitPoints;
+  std::vector<float> c(2 * size_t(n), 0.0f);
+  for (int32_t k = 0; k <= n / 2; ++k) {
+    const double f = k * rate / n;
+    const double driverPlace = place - kAntiAliasHalf;
+    std::complex<double> v = PhaseFitAnalogAt(sections, f) *
+                             std::polar(1.0, -2.0 * std::numbers::pi * f * driverPlace / rate) *
+                             AntiAliasLevel(f, rate) *
+                             std::polar(1.0, -2.0 * std::numbers::pi * f * kAntiAliasHalf / rate);
+    if (k == n / 2) v = v.real();
+    c[2 * size_t(k)] = float(v.real());
+    c[2 * size_t(k) + 1] = float(v.imag());
+    if (k > 0 && k < n / 2) {
+      c[2 * size_t(n - k)] = float(v.real());
+      c[2 * size_t(n - k) + 1] = float(-v.imag());
+    }
+  }
+  ComplexFft(2 * n, 1, c.data(), nullptr, nullptr);
+  std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
+  for (int32_t k = 0; k < 2 * kPhaseFitPoints; ++k) ImpulseInChannel[k] = c[2 * size_t(k)];
+}
+
 }  // namespace phase_methods_test
 
 // The boxes' impulses sit where the table places them: extracted at that place, their phase is
@@ -251,10 +305,29 @@ TEST_F(PhaseMethods, TheAnalogBoxesSitWhereTheyArePlaced) {
   }
 }
 
+// The converter's filter is what the recordings below claim: within 0.1 dB up to 0.45 fs, half
+// its level (-6 dB) near 0.475 fs, and at least 55 dB down at half the rate.
+TEST_F(PhaseMethods, TheConvertersFilterPassesToNearHalfTheRateAndStopsThere) {
+  using namespace phase_methods_test;
+  const auto db = [](double share) {
+    return 20.0 * std::log10(std::fabs(AntiAliasLevel(share, 1.0)) + 1e-30);
+  };
+  double passWorst = 0.0;
+  for (double share = 0.0; share <= 0.45; share += 0.001)
+    passWorst = std::max(passWorst, std::fabs(db(share)));
+  std::printf("[ measured ] pass band within %.3f dB, %.1f dB at 0.475 fs, %.1f dB at 0.5 fs\n",
+              passWorst, db(0.475), db(0.5));
+  EXPECT_LT(passWorst, 0.1);
+  EXPECT_NEAR(db(0.475), -6.02, 0.5);
+  EXPECT_LT(db(0.5), -55.0);
+}
+
 // A table of drivers whose place the test sets: the boxes above as a sound card records them, at
 // 44.1, 48 and 96 kHz and at fractions of a sample the methods once missed by 0.5 to 2.3
 // samples (the best start on the wrong side of the place, or a level fit best at a start that
-// cuts the impulse); two-ways of bilinear sections run as difference equations, as a digital
+// cuts the impulse); the boxes recorded through a converter's anti-alias filter, whose steep fall
+// from 0.45 fs lies at or above the top of the grid (20 kHz), its delay counted in the place;
+// two-ways of bilinear sections run as difference equations, as a digital
 // crossover plays them (the sealed woofer and a tweeter under Linkwitz-Riley 24 dB/oct at 1, 2
 // or 3 kHz), placed by a phase ramp; all with the screen's and the driver's defaults. The boxes
 // are found within 0.5 sample and quietly. The two-ways are no minimum-phase system: their
@@ -270,6 +343,7 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
     double place;
     const std::vector<PhaseFitAnalogSection>* box;  // null: a two-way
     double crossover;                                // Hz, two-ways
+    bool throughConverter = false;  // a box recorded through the converter's filter
   };
   // Linkwitz-Riley 24 dB/oct at fc: the woofer a sealed one, the tweeter rolling off at 20 kHz.
   const auto twoWay = [](double fc, double fs) {
@@ -287,6 +361,9 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
       {"vented, 44.1 kHz, at 55.9", 4, 44100.0, 55.9, &kVentedBox, 0.0},
       {"vented, 48 kHz", 5, 48000.0, 55.6, &kVentedBox, 0.0},
       {"vented, 96 kHz", 6, 96000.0, 56.2, &kVentedBox, 0.0},
+      {"sealed through a converter, 44.1 kHz", 4, 44100.0, 55.6, &kSealedBox, 0.0, true},
+      {"vented through a converter, 48 kHz", 5, 48000.0, 55.6, &kVentedBox, 0.0, true},
+      {"vented through a converter, 96 kHz", 6, 96000.0, 56.2, &kVentedBox, 0.0, true},
       {"two-way at 1 kHz, 48 kHz", 5, 48000.0, 55.3, nullptr, 1000.0},
       {"two-way at 2 kHz, 44.1 kHz", 4, 44100.0, 56.5, nullptr, 2000.0},
       {"two-way at 3 kHz, 96 kHz", 6, 96000.0, 55.8, nullptr, 3000.0},
@@ -294,7 +371,9 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     MlsSettings.sampleRate = c.rateIndex;
-    if (c.box != nullptr)
+    if (c.throughConverter)
+      WriteThroughConverter(*c.box, c.place, c.rate);
+    else if (c.box != nullptr)
       WriteAnalog(*c.box, c.place, c.rate);
     else
       WriteWays(twoWay(c.crossover, c.rate), c.place, c.rate);
