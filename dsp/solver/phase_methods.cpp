@@ -291,18 +291,28 @@ constexpr double kPoorFitRmsDegrees = 30.0;
 // flat in level, is fitted so). The tails' share is a sign, not a bound: the crossovers tried
 // show 0.7 to 5.4 samples of it with misses of 2 to 7 samples.
 constexpr double kDelayShareSamples = 0.5;
+// Tails that fall more slowly than the level beyond them leave out a lag the fit then takes as
+// delay; the lag left out reads short of the delay missed (0.50 to 1.14 samples for boxes whose
+// delay came out 0.52 to 1.40 samples late), so it is said from 0.45.
+constexpr double kDelayLateSamples = 0.45;
 
 bool SayPoorFit(const MethodRun& run) {
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
   const int32_t bins = st.lpIdx - st.hpIdx;
   const double rms = bins > 0 ? std::sqrt(double(st.ordersError) / bins) : 0.0;
   if (std::isfinite(rms) && rms <= kPoorFitRmsDegrees) {
-    const double out = -TailDelaySamples(MeasurementRateHz());
-    if (!(out > kDelayShareSamples)) return false;
-    plat::MessageBox(run.dialog,
-                     Format(kMpDelayUncertainFormat, out),
-                     "Kelvanora Message", plat::MbIcon::Warning);
-    return true;
+    const double lag = TailDelaySamples(MeasurementRateHz());
+    if (-lag > kDelayShareSamples) {
+      plat::MessageBox(run.dialog, Format(kMpDelayUncertainFormat, -lag), "Kelvanora Message",
+                       plat::MbIcon::Warning);
+      return true;
+    }
+    if (lag > kDelayLateSamples) {
+      plat::MessageBox(run.dialog, Format(kMpDelayLateFormat, lag), "Kelvanora Message",
+                       plat::MbIcon::Warning);
+      return true;
+    }
+    return false;
   }
   plat::MessageBox(run.dialog, Format(kMpPoorFitFormat, rms), "Kelvanora Message",
                    plat::MbIcon::Warning);

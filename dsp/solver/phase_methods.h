@@ -47,6 +47,14 @@ inline constexpr const char* kMpDelayUncertainFormat =
     "May Be Out By More Than Half A Sample; Check The 'Low-Pass' Start, The 'High-Pass' Stop "
     "And The Delay Before Using This Result";
 
+// Said as well when the fitted tails fall more slowly than the level measured beyond them: the
+// lag they leave out in the band is taken as delay, the delay found then late. The figure is the
+// delay that missing lag amounts to.
+inline constexpr const char* kMpDelayLateFormat =
+    "The Fit's Tails Fall Slower Than The Measured Level, A Lag Of %.1f Samples Missing:\nThe "
+    "Delay May Be Out By More Than Half A Sample; Check The 'Low-Pass' Start, The 'High-Pass' "
+    "Stop And The Delay Before Using This Result";
+
 enum class PhaseStripFont : int32_t { Helv, Arial, System, BoldTimes };
 
 // One line of the progress strip at (x, y).

@@ -361,7 +361,7 @@ class MinimumPhaseMethodRunTest : public MinimumPhaseScreenTest {
     MinimumPhaseScreenTest::SetUp();
     SetPhaseFitMlsRun();
     ImpulseViewState.windowStart = 52;
-    WritePhaseFitChannels();
+    WritePhaseFitChannels(1.0, true);
     // The tails at the driver's own corners and roll-offs.
     Type(kIhHighPassStop, "100.0");
     Type(kIhHighPassSlope, "12.0");
@@ -422,8 +422,18 @@ TEST_F(MinimumPhaseMethodRunTest, BothMethodsAndTheSweepFromTheButtons) {
 
   // "Start IHBT Method": the block gains the constraint line, the plot the
   // level error 37.
+  // The IHBT fit's tails fall more slowly than the level beyond the 3 kHz start (the low-pass's
+  // own corner) and the delay comes out late, by more than half a sample: that is said.
   Press(kIhStartIhbt);
-  EXPECT_TRUE(Messages().empty());
+  {
+    const float* row = MinimumPhaseScreen.summary[0];
+    const double place = kPhaseFitPlace + kPhaseFitDelayMs * kPhaseFitRate / 1000.0;
+    EXPECT_GT(row[kSweepBin] + row[kSweepDelay] * kPhaseFitRate / 1000.0 - place, 0.5);
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("The Fit's Tails Fall Slower Than The Measured Level, A Lag Of ", 0), 0u)
+        << said[0];
+  }
   EXPECT_EQ(MinimumPhaseScreen.readout, PhaseReadoutMode::IhbtSingle);
   const std::vector<PhaseStripLine> ihbt = ReadoutModeLines();
   ASSERT_EQ(ihbt.size(), 7u);
@@ -464,8 +474,17 @@ TEST_F(MinimumPhaseMethodRunTest, BothMethodsAndTheSweepFromTheButtons) {
   Press(kIhLpStartSweep);
   ASSERT_TRUE(plat::IsDlgButtonChecked(dialog_, kIhLpStartSweep));
   Press(kIhStartHbt);
-  EXPECT_TRUE(Messages().empty());
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  {
+    // A band of one or two points holds no delay: the best row's is samples out, and said.
+    const float* row = st.summary[std::max(st.sweepBest, 0)];
+    const double place = kPhaseFitPlace + kPhaseFitDelayMs * kPhaseFitRate / 1000.0;
+    EXPECT_GT(std::fabs(row[kSweepBin] + row[kSweepDelay] * kPhaseFitRate / 1000.0 - place), 0.5);
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind("The Fit's Tails Fall Slower Than The Measured Level, A Lag Of ", 0), 0u)
+        << said[0];
+  }
   EXPECT_EQ(st.readout, PhaseReadoutMode::HbtSweep);
   for (int32_t row = 0; row < kSweepRuns; ++row)
     EXPECT_EQ(st.summary[row][kSweepBin] != 0.0f, row == 5 || row == 6) << row;

@@ -144,6 +144,16 @@ inline const std::vector<float>& PhaseFitDriverChannel() {
   return measured;
 }
 
+// The same driver analog, as a sound card records it (the same corners and Qs, 55.96 samples
+// in): what the delay search of the methods is run on.
+inline const std::vector<float>& PhaseFitAnalogDriverChannel() {
+  static const std::vector<float> measured = PhaseFitAnalogImpulse(
+      {{100.0, 0.707, true}, {3000.0, 0.707, false}},
+      kPhaseFitPlace + kPhaseFitDelayMs * kPhaseFitRate / 1000.0, 2 * kPhaseFitPoints,
+      kPhaseFitRate);
+  return measured;
+}
+
 // The last MLS run as the synthetic driver's: 48 kHz, order 16, rectangular
 // windows, no calibration or smoothing, the peaks at 52 and 55.
 inline void SetPhaseFitMlsRun() {
@@ -160,12 +170,13 @@ inline void SetPhaseFitMlsRun() {
   MlsRun.inPeakIndex = 55;
 }
 
-// The two channels of the synthetic driver (reference gain `refGain`).
-inline void WritePhaseFitChannels(double refGain = 1.0) {
+// The two channels of the synthetic driver (reference gain `refGain`), bilinear or analog.
+inline void WritePhaseFitChannels(double refGain = 1.0, bool analog = false) {
   std::fill_n(ImpulseRefChannel, kMlsChannelValues, 0.0f);
   std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
   ImpulseRefChannel[52] = float(refGain);
-  const std::vector<float>& measured = PhaseFitDriverChannel();
+  const std::vector<float>& measured =
+      analog ? PhaseFitAnalogDriverChannel() : PhaseFitDriverChannel();
   std::copy(measured.begin(), measured.end(), ImpulseInChannel);
 }
 

@@ -13,7 +13,14 @@
 namespace kv {
 namespace {
 
-using PhaseIhbtMethod = PhaseMethodTest;
+// The synthetic driver analog, as a sound card records it.
+class PhaseIhbtMethod : public PhaseMethodTest {
+ protected:
+  void SetUp() override {
+    PhaseMethodTest::SetUp();
+    WritePhaseFitChannels(1.0, true);
+  }
+};
 
 TEST_F(PhaseIhbtMethod, FitsTheLevelFromThePhaseAtEveryTrialAndTheSlopesAtTheBest) {
   ASSERT_EQ(StartIhbtMethod(nullptr), 0);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <numbers>
+#include <string_view>
 #include <vector>
 
 #include "dsp/solver/phase_extraction.h"
@@ -38,7 +39,14 @@ struct DriverImage {
 
 }  // namespace phase_methods_test
 
-using PhaseMethods = PhaseMethodTest;
+// The synthetic driver analog, as a sound card records it.
+class PhaseMethods : public PhaseMethodTest {
+ protected:
+  void SetUp() override {
+    PhaseMethodTest::SetUp();
+    WritePhaseFitChannels(1.0, true);
+  }
+};
 
 TEST_F(PhaseMethods, HbtFindsTheDriversShift) {
   ASSERT_EQ(StartHbtMethod(nullptr), 0);
@@ -97,14 +105,22 @@ void WriteImpulse(const std::vector<PhaseFitBiquad>& sections, double place) {
   std::copy(channel.begin(), channel.end(), ImpulseInChannel);
 }
 
+// An analog driver's impulse at `rate`, as a sound card records it, placed at `place` samples.
+void WriteAnalog(const std::vector<PhaseFitAnalogSection>& sections, double place, double rate) {
+  const std::vector<float> channel =
+      PhaseFitAnalogImpulse(sections, place, 2 * kPhaseFitPoints, rate);
+  std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
+  std::copy(channel.begin(), channel.end(), ImpulseInChannel);
+}
+
 // The screen and the driver's tails as a user first meets them (From 200 Hz, To 5500 Hz, a
 // 0.001 ms step, the constraint 40; HP stop 120 Hz at 12 dB/oct, LP start 5500 Hz at 50
 // dB/oct), with the HP stop at `hpStop`.
-void UserDefaults(const char* hpStop) {
+void UserDefaults(const char* hpStop, const char* lpStart = "5500.0") {
   MinimumPhaseScreen = MinimumPhaseExtractionState{};
   DriverRecord& d = *CurrentDriverRecord;
   CopyFieldText(d.transfer_function_texts[0], "50.0");
-  CopyFieldText(d.transfer_function_texts[1], "5500.0");
+  CopyFieldText(d.transfer_function_texts[1], lpStart);
   CopyFieldText(d.transfer_function_texts[2], "12.0");
   CopyFieldText(d.transfer_function_texts[3], hpStop);
   ReadMinimumPhaseIndexes();
@@ -119,8 +135,8 @@ double FoundPlace() {
 }  // namespace phase_methods_test
 
 // Minimum-phase impulses of known place (a 60 Hz second-order high-pass, with and without a
-// 5 kHz second-order low-pass, bilinear, delayed by whole and fractional samples through a phase
-// ramp), with the screen's and the driver's defaults: both methods find the place, start sample
+// 5 kHz second-order low-pass, analog as a sound card records them, at whole and fractional
+// samples), with the screen's and the driver's defaults: both methods find the place, start sample
 // plus delay, within 0.5 sample, the IHBT method at the default constraint of 40 dB/oct, at the
 // low-pass's own 12 and over the constraint sweep. Fractional places are taken with the
 // low-pass only: the high-pass alone is flat up to half the sample rate, and a fraction of a
@@ -152,9 +168,9 @@ TEST_F(PhaseMethods, BothMethodsFindTheTrueDelay) {
                       {"IHBT, constraint 12", true, "12", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<PhaseFitBiquad> sections = {PhaseFitHighPass(60.0, 0.707, kPhaseFitRate)};
-    if (c.lowPass) sections.push_back(PhaseFitLowPass(5000.0, 0.707, kPhaseFitRate));
-    WriteImpulse(sections, c.place);
+    std::vector<PhaseFitAnalogSection> sections = {{60.0, 0.707, true}};
+    if (c.lowPass) sections.push_back({5000.0, 0.707, false});
+    WriteAnalog(sections, c.place, kPhaseFitRate);
     for (const Run& r : runs) {
       SCOPED_TRACE(r.name);
       UserDefaults(c.hpStop);
@@ -170,9 +186,7 @@ TEST_F(PhaseMethods, BothMethodsFindTheTrueDelay) {
   }
   // The sweep raises the constraint from 40 in steps of 5: the tail it may take only widens, so
   // every row finds the place, and the best row with it.
-  WriteImpulse({PhaseFitHighPass(60.0, 0.707, kPhaseFitRate),
-                PhaseFitLowPass(5000.0, 0.707, kPhaseFitRate)},
-               55.4);
+  WriteAnalog({{60.0, 0.707, true}, {5000.0, 0.707, false}}, 55.4, kPhaseFitRate);
   UserDefaults("120.00");
   MinimumPhaseScreen.constraintSweep = 1;
   ASSERT_EQ(StartIhbtMethod(nullptr), 0);
@@ -202,14 +216,6 @@ void WriteWays(const std::vector<std::vector<PhaseFitBiquad>>& ways, double plac
 }  // namespace phase_methods_test
 
 namespace phase_methods_test {
-
-// An analog driver's impulse at `rate`, as a sound card records it, placed at `place` samples.
-void WriteAnalog(const std::vector<PhaseFitAnalogSection>& sections, double place, double rate) {
-  const std::vector<float> channel =
-      PhaseFitAnalogImpulse(sections, place, 2 * kPhaseFitPoints, rate);
-  std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
-  std::copy(channel.begin(), channel.end(), ImpulseInChannel);
-}
 
 // Sealed: a 50 Hz high-pass, Q 0.9, and a 4 kHz low-pass, Q 0.6; vented: a fourth-order
 // Butterworth high-pass at 40 Hz and the same low-pass.
@@ -344,6 +350,7 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
     const std::vector<PhaseFitAnalogSection>* box;  // null: a two-way
     double crossover;                                // Hz, two-ways
     bool throughConverter = false;  // a box recorded through the converter's filter
+    const char* lpStart = "5500.0";  // the user's 'Low-Pass' start, Hz
   };
   // Linkwitz-Riley 24 dB/oct at fc: the woofer a sealed one, the tweeter rolling off at 20 kHz.
   const auto twoWay = [](double fc, double fs) {
@@ -364,6 +371,14 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
       {"sealed through a converter, 44.1 kHz", 4, 44100.0, 55.6, &kSealedBox, 0.0, true},
       {"vented through a converter, 48 kHz", 5, 48000.0, 55.6, &kVentedBox, 0.0, true},
       {"vented through a converter, 96 kHz", 6, 96000.0, 56.2, &kVentedBox, 0.0, true},
+      {"sealed, low-pass from 3 kHz, 44.1 kHz", 4, 44100.0, 55.6, &kSealedBox, 0.0, false, "3000.0"},
+      {"sealed, low-pass from 3 kHz, 48 kHz", 5, 48000.0, 55.5, &kSealedBox, 0.0, false, "3000.0"},
+      {"sealed, low-pass from 3 kHz, 96 kHz", 6, 96000.0, 57.7, &kSealedBox, 0.0, false, "3000.0"},
+      {"vented, low-pass from 3 kHz, 44.1 kHz", 4, 44100.0, 55.9, &kVentedBox, 0.0, false, "3000.0"},
+      {"vented, low-pass from 3 kHz, 48 kHz", 5, 48000.0, 55.6, &kVentedBox, 0.0, false, "3000.0"},
+      {"vented, low-pass from 3 kHz, 96 kHz", 6, 96000.0, 56.2, &kVentedBox, 0.0, false, "3000.0"},
+      {"sealed through a converter, low-pass from 3 kHz, 44.1 kHz", 4, 44100.0, 55.6, &kSealedBox, 0.0, true, "3000.0"},
+      {"vented through a converter, low-pass from 3 kHz, 96 kHz", 6, 96000.0, 56.2, &kVentedBox, 0.0, true, "3000.0"},
       {"two-way at 1 kHz, 48 kHz", 5, 48000.0, 55.3, nullptr, 1000.0},
       {"two-way at 2 kHz, 44.1 kHz", 4, 44100.0, 56.5, nullptr, 2000.0},
       {"two-way at 3 kHz, 96 kHz", 6, 96000.0, 55.8, nullptr, 3000.0},
@@ -379,27 +394,40 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
       WriteWays(twoWay(c.crossover, c.rate), c.place, c.rate);
     for (bool ihbt : {false, true}) {
       SCOPED_TRACE(ihbt ? "IHBT" : "HBT");
-      UserDefaults("120.00");
+      UserDefaults("120.00", c.lpStart);
       plat::ClearMessageBoxRecord();
       ASSERT_EQ(ihbt ? StartIhbtMethod(nullptr) : StartHbtMethod(nullptr), 0);
       const float* row = MinimumPhaseScreen.summary[0];
       const double found = row[kSweepBin] + row[kSweepDelay] * c.rate / 1000.0;
       const auto shown = plat::ShownMessageBoxes();
-      std::printf("[ measured ] %s, %s: %.3f samples (true %.2f), %zu message(s)%s%s\n", c.name,
-                  ihbt ? "IHBT" : "HBT", found, c.place, shown.size(),
+      const double tails = TailDelaySamples(c.rate);
+      std::printf("[ measured ] %s, %s: %.3f samples (true %.2f), tails %+.3f, %zu message(s)%s%s\n",
+                  c.name, ihbt ? "IHBT" : "HBT", found, c.place, tails, shown.size(),
                   shown.empty() ? "" : ": ", shown.empty() ? "" : shown[0].text.c_str());
       const double miss = std::fabs(found - c.place);
-      if (c.box != nullptr) {
+      char said[320];
+      if (c.box != nullptr && std::string_view(c.lpStart) == "5500.0") {
         EXPECT_LT(miss, 0.5);
         EXPECT_TRUE(shown.empty());
+        continue;
+      }
+      if (c.box != nullptr) {
+        // A low-pass start below the box's own corner: the fit's tails fall more slowly than
+        // the level beyond them; the delay holds or the lag left out is said.
+        if (shown.empty()) {
+          EXPECT_LT(miss, 0.5);
+          continue;
+        }
+        ASSERT_EQ(shown.size(), 1u);
+        std::snprintf(said, sizeof said, kMpDelayLateFormat, tails);
+        EXPECT_EQ(shown[0].text, said);
         continue;
       }
       // A crossover's phase turn is traded for delay: the method says so.
       EXPECT_GT(miss, 0.5);
       ASSERT_EQ(shown.size(), 1u);
       if (shown[0].text.rfind("The Fit Misses", 0) == 0) continue;  // the poor fit said instead
-      char said[320];
-      std::snprintf(said, sizeof said, kMpDelayUncertainFormat, -TailDelaySamples(c.rate));
+      std::snprintf(said, sizeof said, kMpDelayUncertainFormat, -tails);
       EXPECT_EQ(shown[0].text, said);
     }
   }
@@ -408,7 +436,8 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
 // A method says a result whose final tail-slope fit misses the measured phase by more than 30
 // degrees rms per bin, and only such a result. An all-pass in the band (second order at 1 kHz:
 // its level flat, its phase turning a full circle) has a phase no minimum-phase model of its
-// level holds and no delay takes out; a minimum-phase impulse is fitted and shown quietly.
+// level holds and no delay takes out; a minimum-phase impulse (analog, as a sound card records
+// it) is fitted and shown quietly.
 TEST_F(PhaseMethods, OnlyAResultThatMissesFarIsSaid) {
   using namespace phase_methods_test;
   auto allPass = [](double f0, double q) {
@@ -417,18 +446,20 @@ TEST_F(PhaseMethods, OnlyAResultThatMissesFarIsSaid) {
   };
   struct Case {
     const char* name;
-    std::vector<PhaseFitBiquad> sections;
+    std::vector<PhaseFitBiquad> sections;  // empty: the analog system below
+    std::vector<PhaseFitAnalogSection> analog;
     bool said;
   };
   const Case cases[] = {
-      {"all-pass", {PhaseFitHighPass(60.0, 0.707, kPhaseFitRate), allPass(1000.0, 2.0), allPass(3000.0, 2.0)}, true},
-      {"minimum phase",
-       {PhaseFitHighPass(60.0, 0.707, kPhaseFitRate), PhaseFitLowPass(5000.0, 0.707, kPhaseFitRate)},
-       false},
+      {"all-pass", {PhaseFitHighPass(60.0, 0.707, kPhaseFitRate), allPass(1000.0, 2.0), allPass(3000.0, 2.0)}, {}, true},
+      {"minimum phase", {}, {{60.0, 0.707, true}, {5000.0, 0.707, false}}, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    WriteImpulse(c.sections, 55.0);
+    if (c.sections.empty())
+      WriteAnalog(c.analog, 55.0, kPhaseFitRate);
+    else
+      WriteImpulse(c.sections, 55.0);
     for (auto method : {StartHbtMethod, StartIhbtMethod}) {
       UserDefaults("120.00");
       plat::ClearMessageBoxRecord();
