@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <numbers>
 #include <vector>
 
@@ -112,14 +113,18 @@ inline std::complex<double> PhaseFitAnalogAt(const std::vector<PhaseFitAnalogSec
 // The impulse response a sound card records of an analog system at `rate`: the system's
 // transfer function on the bins of a 4N-point transform up to half the rate (what an ideal
 // anti-alias filter passes), placed at `place` samples (whole and fraction) by a phase ramp.
-inline std::vector<float> PhaseFitAnalogImpulse(const std::vector<PhaseFitAnalogSection>& sections,
-                                                double place, int32_t length, double rate) {
+// `level`, when given, is a zero-phase gain at each frequency (a converter's linear-phase
+// filter, whose delay is then part of `place`).
+inline std::vector<float> PhaseFitAnalogImpulse(
+    const std::vector<PhaseFitAnalogSection>& sections, double place, int32_t length, double rate,
+    const std::function<double(double)>& level = nullptr) {
   const int32_t n = 4 * kPhaseFitPoints;
   std::vector<float> c(2 * size_t(n), 0.0f);
   for (int32_t k = 0; k <= n / 2; ++k) {
     const double f = k * rate / n;
     std::complex<double> v =
         PhaseFitAnalogAt(sections, f) * std::polar(1.0, -2.0 * std::numbers::pi * f * place / rate);
+    if (level) v *= level(f);
     if (k == n / 2) v = v.real();
     c[2 * size_t(k)] = float(v.real());
     c[2 * size_t(k) + 1] = float(v.imag());
@@ -147,10 +152,10 @@ inline const std::vector<float>& PhaseFitDriverChannel() {
 // The same driver analog, as a sound card records it (the same corners and Qs, 55.96 samples
 // in): what the delay search of the methods is run on.
 inline const std::vector<float>& PhaseFitAnalogDriverChannel() {
-  static const std::vector<float> measured = PhaseFitAnalogImpulse(
-      {{100.0, 0.707, true}, {3000.0, 0.707, false}},
-      kPhaseFitPlace + kPhaseFitDelayMs * kPhaseFitRate / 1000.0, 2 * kPhaseFitPoints,
-      kPhaseFitRate);
+  static const std::vector<float> measured =
+      PhaseFitAnalogImpulse({{100.0, 0.707, true}, {3000.0, 0.707, false}},
+                            kPhaseFitPlace + kPhaseFitDelayMs * kPhaseFitRate / 1000.0,
+                            2 * kPhaseFitPoints, kPhaseFitRate);
   return measured;
 }
 

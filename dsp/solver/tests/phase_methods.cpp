@@ -150,13 +150,14 @@ TEST_F(PhaseMethods, BothMethodsFindTheTrueDelay) {
     double place;  // samples
     const char* hpStop;
   };
-  const Case cases[] = {{"high-pass at 55", false, 55.0, "120.00"},
-                        {"high-pass at 57", false, 57.0, "120.00"},
-                        {"high-pass at 55, HP stop at its corner", false, 55.0, "60.0"},
-                        {"high-pass and low-pass at 55", true, 55.0, "120.00"},
-                        {"high-pass and low-pass at 55.4", true, 55.4, "120.00"},
-                        {"high-pass and low-pass at 56.3", true, 56.3, "120.00"},
-                        {"high-pass and low-pass at 56.3, HP stop at its corner", true, 56.3, "60.0"}};
+  const Case cases[] = {
+      {"high-pass at 55", false, 55.0, "120.00"},
+      {"high-pass at 57", false, 57.0, "120.00"},
+      {"high-pass at 55, HP stop at its corner", false, 55.0, "60.0"},
+      {"high-pass and low-pass at 55", true, 55.0, "120.00"},
+      {"high-pass and low-pass at 55.4", true, 55.4, "120.00"},
+      {"high-pass and low-pass at 56.3", true, 56.3, "120.00"},
+      {"high-pass and low-pass at 56.3, HP stop at its corner", true, 56.3, "60.0"}};
   struct Run {
     const char* name;
     bool ihbt;
@@ -254,26 +255,11 @@ double AntiAliasLevel(double f, double rate) {
 // samples: the driver itself sits 47 samples earlier, the filter's delay making up the rest.
 void WriteThroughConverter(const std::vector<PhaseFitAnalogSection>& sections, double place,
                            double rate) {
-  const int32_t n = 4 * kPhaseFitPoints;
-  std::vector<float> c(2 * size_t(n), 0.0f);
-  for (int32_t k = 0; k <= n / 2; ++k) {
-    const double f = k * rate / n;
-    const double driverPlace = place - kAntiAliasHalf;
-    std::complex<double> v = PhaseFitAnalogAt(sections, f) *
-                             std::polar(1.0, -2.0 * std::numbers::pi * f * driverPlace / rate) *
-                             AntiAliasLevel(f, rate) *
-                             std::polar(1.0, -2.0 * std::numbers::pi * f * kAntiAliasHalf / rate);
-    if (k == n / 2) v = v.real();
-    c[2 * size_t(k)] = float(v.real());
-    c[2 * size_t(k) + 1] = float(v.imag());
-    if (k > 0 && k < n / 2) {
-      c[2 * size_t(n - k)] = float(v.real());
-      c[2 * size_t(n - k) + 1] = float(-v.imag());
-    }
-  }
-  ComplexFft(2 * n, 1, c.data(), nullptr, nullptr);
+  const std::vector<float> channel =
+      PhaseFitAnalogImpulse(sections, place, 2 * kPhaseFitPoints, rate,
+                            [rate](double f) { return AntiAliasLevel(f, rate); });
   std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
-  for (int32_t k = 0; k < 2 * kPhaseFitPoints; ++k) ImpulseInChannel[k] = c[2 * size_t(k)];
+  std::copy(channel.begin(), channel.end(), ImpulseInChannel);
 }
 
 }  // namespace phase_methods_test
@@ -297,7 +283,8 @@ TEST_F(PhaseMethods, TheAnalogBoxesSitWhereTheyArePlaced) {
     MlsSettings.sampleRate = c.rateIndex;
     WriteAnalog(*c.box, c.place, c.rate);
     const int32_t bin = int32_t(std::floor(c.place));
-    ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, bin, float((c.place - bin) * 1000.0 / c.rate)), 0);
+    ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, bin, float((c.place - bin) * 1000.0 / c.rate)),
+              0);
     const float* lag = TransferFunctionCurves[kMpUnwrappedPhaseCurve];  // degrees, lag positive
     double worst = 0.0;
     for (int32_t i = 0; i < kGridPoints; ++i) {
@@ -348,9 +335,9 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
     double rate;
     double place;
     const std::vector<PhaseFitAnalogSection>* box;  // null: a two-way
-    double crossover;                                // Hz, two-ways
-    bool throughConverter = false;  // a box recorded through the converter's filter
-    const char* lpStart = "5500.0";  // the user's 'Low-Pass' start, Hz
+    double crossover;                               // Hz, two-ways
+    bool throughConverter = false;                  // a box recorded through the converter's filter
+    const char* lpStart = "5500.0";                 // the user's 'Low-Pass' start, Hz
   };
   // Linkwitz-Riley 24 dB/oct at fc: the woofer a sealed one, the tweeter rolling off at 20 kHz.
   const auto twoWay = [](double fc, double fs) {
@@ -371,14 +358,18 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
       {"sealed through a converter, 44.1 kHz", 4, 44100.0, 55.6, &kSealedBox, 0.0, true},
       {"vented through a converter, 48 kHz", 5, 48000.0, 55.6, &kVentedBox, 0.0, true},
       {"vented through a converter, 96 kHz", 6, 96000.0, 56.2, &kVentedBox, 0.0, true},
-      {"sealed, low-pass from 3 kHz, 44.1 kHz", 4, 44100.0, 55.6, &kSealedBox, 0.0, false, "3000.0"},
+      {"sealed, low-pass from 3 kHz, 44.1 kHz", 4, 44100.0, 55.6, &kSealedBox, 0.0, false,
+       "3000.0"},
       {"sealed, low-pass from 3 kHz, 48 kHz", 5, 48000.0, 55.5, &kSealedBox, 0.0, false, "3000.0"},
       {"sealed, low-pass from 3 kHz, 96 kHz", 6, 96000.0, 57.7, &kSealedBox, 0.0, false, "3000.0"},
-      {"vented, low-pass from 3 kHz, 44.1 kHz", 4, 44100.0, 55.9, &kVentedBox, 0.0, false, "3000.0"},
+      {"vented, low-pass from 3 kHz, 44.1 kHz", 4, 44100.0, 55.9, &kVentedBox, 0.0, false,
+       "3000.0"},
       {"vented, low-pass from 3 kHz, 48 kHz", 5, 48000.0, 55.6, &kVentedBox, 0.0, false, "3000.0"},
       {"vented, low-pass from 3 kHz, 96 kHz", 6, 96000.0, 56.2, &kVentedBox, 0.0, false, "3000.0"},
-      {"sealed through a converter, low-pass from 3 kHz, 44.1 kHz", 4, 44100.0, 55.6, &kSealedBox, 0.0, true, "3000.0"},
-      {"vented through a converter, low-pass from 3 kHz, 96 kHz", 6, 96000.0, 56.2, &kVentedBox, 0.0, true, "3000.0"},
+      {"sealed through a converter, low-pass from 3 kHz, 44.1 kHz", 4, 44100.0, 55.6, &kSealedBox,
+       0.0, true, "3000.0"},
+      {"vented through a converter, low-pass from 3 kHz, 96 kHz", 6, 96000.0, 56.2, &kVentedBox,
+       0.0, true, "3000.0"},
       {"two-way at 1 kHz, 48 kHz", 5, 48000.0, 55.3, nullptr, 1000.0},
       {"two-way at 2 kHz, 44.1 kHz", 4, 44100.0, 56.5, nullptr, 2000.0},
       {"two-way at 3 kHz, 96 kHz", 6, 96000.0, 55.8, nullptr, 3000.0},
@@ -401,9 +392,10 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
       const double found = row[kSweepBin] + row[kSweepDelay] * c.rate / 1000.0;
       const auto shown = plat::ShownMessageBoxes();
       const double tails = TailDelaySamples(c.rate);
-      std::printf("[ measured ] %s, %s: %.3f samples (true %.2f), tails %+.3f, %zu message(s)%s%s\n",
-                  c.name, ihbt ? "IHBT" : "HBT", found, c.place, tails, shown.size(),
-                  shown.empty() ? "" : ": ", shown.empty() ? "" : shown[0].text.c_str());
+      std::printf(
+          "[ measured ] %s, %s: %.3f samples (true %.2f), tails %+.3f, %zu message(s)%s%s\n",
+          c.name, ihbt ? "IHBT" : "HBT", found, c.place, tails, shown.size(),
+          shown.empty() ? "" : ": ", shown.empty() ? "" : shown[0].text.c_str());
       const double miss = std::fabs(found - c.place);
       char said[320];
       if (c.box != nullptr && std::string_view(c.lpStart) == "5500.0") {
@@ -451,7 +443,10 @@ TEST_F(PhaseMethods, OnlyAResultThatMissesFarIsSaid) {
     bool said;
   };
   const Case cases[] = {
-      {"all-pass", {PhaseFitHighPass(60.0, 0.707, kPhaseFitRate), allPass(1000.0, 2.0), allPass(3000.0, 2.0)}, {}, true},
+      {"all-pass",
+       {PhaseFitHighPass(60.0, 0.707, kPhaseFitRate), allPass(1000.0, 2.0), allPass(3000.0, 2.0)},
+       {},
+       true},
       {"minimum phase", {}, {{60.0, 0.707, true}, {5000.0, 0.707, false}}, false},
   };
   for (const Case& c : cases) {
@@ -536,10 +531,10 @@ TEST_F(PhaseMethods, BestRunsAndRows) {
     int32_t best;
   };
   const RunCase runCases[] = {
-      {{{3, 5.0f}, {7, 5.0f}}, 10, 1e11f, 3},  // a tie keeps the first
+      {{{3, 5.0f}, {7, 5.0f}}, 10, 1e11f, 3},   // a tie keeps the first
       {{{3, 5.0f}, {12, 4.0f}}, 10, 1e11f, 3},  // run 12 is beyond the count
       {{{12, 4.0f}}, 20, 1e11f, 12},
-      {{}, 10, 50.0f, -1},                      // nothing below the bound
+      {{}, 10, 50.0f, -1},  // nothing below the bound
   };
   for (const RunCase& c : runCases) {
     for (int32_t i = 0; i < kMpRunCurves; ++i) *e[i] = 100.0f + i;
