@@ -1,6 +1,7 @@
 // Bounded text fields of the records.
 #include "records/record_text.h"
 
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,43 @@ std::string OutOfRange(std::string_view what, int32_t value, int32_t low, int32_
   char text[160];
   std::snprintf(text, sizeof text, " %d Out Of Range (%d-%d)", value, low, high);
   return std::string(what) + text;
+}
+
+namespace {
+
+std::string ValueRangeFault(const char* name, const char* value, double low, double high,
+                            const char* unit) {
+  char text[256];
+  std::snprintf(text, sizeof text, "%s %s Out Of Range (%g-%g%s%s)", name, value, low, high,
+                *unit ? " " : "", unit);
+  return text;
+}
+
+}  // namespace
+
+std::string ValueTextFault(const char* name, const char* text, double low, double high,
+                           const char* unit, double* value) {
+  if (text == nullptr) text = "";
+  if (unit == nullptr) unit = "";
+  const char* start = text;
+  while (*start == ' ' || *start == '\t') ++start;
+  char* end = nullptr;
+  const double number = std::strtod(start, &end);
+  const char* rest = end;
+  while (*rest == ' ' || *rest == '\t') ++rest;
+  if (end == start || *rest != '\0' || !std::isfinite(number)) {
+    return ValueRangeFault(name, text, low, high, unit);
+  }
+  if (number >= low && number <= high) {
+    if (value != nullptr) *value = number;
+    return std::string();
+  }
+  // A number just past a limit that %g would show within the range is named as typed.
+  char shown[40];
+  std::snprintf(shown, sizeof shown, "%g", number);
+  const double shown_number = std::strtod(shown, nullptr);
+  if (shown_number >= low && shown_number <= high) return ValueRangeFault(name, text, low, high, unit);
+  return ValueRangeFault(name, shown, low, high, unit);
 }
 
 }  // namespace kv
