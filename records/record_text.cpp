@@ -80,7 +80,8 @@ std::string ValueTextFault(const char* name, const char* text, double low, doubl
   char shown[40];
   std::snprintf(shown, sizeof shown, "%g", number);
   const double shown_number = std::strtod(shown, nullptr);
-  if (shown_number >= low && shown_number <= high) return ValueRangeFault(name, text, low, high, unit);
+  if (shown_number >= low && shown_number <= high)
+    return ValueRangeFault(name, text, low, high, unit);
   return ValueRangeFault(name, shown, low, high, unit);
 }
 

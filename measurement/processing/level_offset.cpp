@@ -18,6 +18,8 @@ std::string LevelTextFault(const char* name, const char* text) {
   return ValueTextFault(name, text, -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB");
 }
 
-std::string LevelOffsetTextFault(const char* text) { return LevelTextFault("Add dB", text); }
+std::string LevelOffsetTextFault(const char* text) {
+  return LevelTextFault("Add dB", text);
+}
 
 }  // namespace kv

@@ -13,12 +13,12 @@ TEST(ValueTextCheck, TakesTheWholeTextOfOneFiniteNumberInsideTheRange) {
     const char* text;
     double value;
   } accepted[] = {
-      {"0", 0.0},      {" 480 ", 480.0}, {"4.8e2", 480.0}, {"-200", -200.0},
-      {"200", 200.0},  {"\t1.5", 1.5},   {"3.0000e+01", 30.0}, {"1.2345e-02", 0.012345},
+      {"0", 0.0},     {" 480 ", 480.0}, {"4.8e2", 480.0},     {"-200", -200.0},
+      {"480", 480.0}, {"\t1.5", 1.5},   {"3.0000e+01", 30.0}, {"1.2345e-02", 0.012345},
   };
   for (const auto& c : accepted) {
     double value = -999.0;
-    EXPECT_EQ(ValueTextFault("Add dB", c.text, -200.0, 200.0, "dB", &value), "") << c.text;
+    EXPECT_EQ(ValueTextFault("Width", c.text, -200.0, 480.0, "", &value), "") << c.text;
     EXPECT_DOUBLE_EQ(value, c.value) << c.text;
   }
 }
@@ -51,8 +51,7 @@ TEST(ValueTextCheck, RefusesWithTheFieldAndTheRangeAndKeepsTheValue) {
 TEST(ValueTextCheck, ARangeWithoutAUnitEndsAtItsHighLimit) {
   EXPECT_EQ(ValueTextFault("Pulse Delay", "-1", 0.0, 10.0), "Pulse Delay -1 Out Of Range (0-10)");
   EXPECT_EQ(ValueTextFault("Pulse Delay", "10", 0.0, 10.0), "");
-  EXPECT_EQ(ValueTextFault("Pulse Delay", nullptr, 0.0, 10.0),
-            "Pulse Delay  Out Of Range (0-10)");
+  EXPECT_EQ(ValueTextFault("Pulse Delay", nullptr, 0.0, 10.0), "Pulse Delay  Out Of Range (0-10)");
 }
 
 }  // namespace
