@@ -123,6 +123,7 @@ TEST(SpectrumThdRectangular, TheReadOutSaysWhatTheResultIs) {
   EXPECT_EQ(ReadOut(0.0), "THD: 0.000 %");
   EXPECT_EQ(ReadOut(kSpectrumThdNoReading), "THD: ERROR");
   EXPECT_EQ(ReadOut(kSpectrumThdWindowLeaks), "THD: NOT WITH RECTANGULAR - USE HANNING");
+  EXPECT_EQ(ReadOut(kSpectrumThdSemiRectangularLeaks), "THD: NOT WITH SEMI-RECTANGULAR - USE HANNING");
 }
 
 }  // namespace
