@@ -93,10 +93,25 @@ bool ThdTransformWithoutTones(const std::byte* data, int32_t frames, bool is24In
   if (fitted == 0) return false;
   const int32_t n = 2 * fitted;
   double g[kMaxUnknowns * kMaxUnknowns] = {}, b[kMaxUnknowns] = {}, basis[kMaxUnknowns];
+  // cos and sin of w k turned on by one step each frame, set exactly every 256 frames (the
+  // turning's rounding stays near 1e-14 in between).
+  double step[kMaxUnknowns];
+  for (int32_t t = 0; t < fitted; ++t) {
+    step[2 * t] = std::cos(w[t]);
+    step[2 * t + 1] = std::sin(w[t]);
+  }
   const auto fill = [&](int32_t k) {
     for (int32_t t = 0; t < fitted; ++t) {
-      basis[2 * t] = std::cos(w[t] * k);
-      basis[2 * t + 1] = std::sin(w[t] * k);
+      double& c = basis[2 * t];
+      double& s = basis[2 * t + 1];
+      if (k % 256 == 0) {
+        c = std::cos(w[t] * k);
+        s = std::sin(w[t] * k);
+      } else {
+        const double turned = c * step[2 * t] - s * step[2 * t + 1];
+        s = s * step[2 * t] + c * step[2 * t + 1];
+        c = turned;
+      }
     }
   };
   for (int32_t k = 0; k < frames; ++k) {
