@@ -31,8 +31,11 @@ int32_t Bin(double f, double binHz) {
 }
 
 constexpr int32_t kRectangularWindow = 2;
-// The largest change of the THD reading, relative, that the fundamental's leakage may cause.
-constexpr double kLeakageShare = 0.01;
+constexpr int32_t kSemiRectangularWindow = 4;
+// The largest change of the THD reading, relative, that the fundamental's leakage may cause: half
+// the 1 % the read-out is held to, the rest left to what the bound does not see (the 16-bit
+// steps, the lobe sums of tones at different offsets from the bins).
+constexpr double kLeakageShare = 0.005;
 
 // The rectangular window's kernel of kSpectrumFrames frames at x block bins from a tone, its
 // amplitude there relative to the tone's: sin(pi x) / (M sin(pi x / M)).
@@ -42,20 +45,57 @@ double RectangularKernel(double x) {
   return d == 0.0 ? 1.0 : std::sin(kSpectrumPi * x) / d;
 }
 
-// The bound of the fundamental's leakage into the harmonics' lobes under the rectangular
-// window, as a share of the harmonic power H read there. With the window's linear phase taken
-// out, the bins b of harmonic h's lobe hold r g_b e^ia + p_b e^ib + q_b e^ic: its own kernel
-// g_b = K(b - h F0) at r = sqrt(P_h / F) of the fundamental's amplitude, and the fundamental's
-// two images p_b = K(b - F0) and q_b = K(b + F0), at phases the power spectrum does not tell.
+// sum of cos(t (k - M/2)) over k = a..b: the real part of the geometric sum, t in radians a frame.
+double CentredCosineSum(double t, int32_t a, int32_t b) {
+  const double n = b - a + 1;
+  const double half = std::sin(t / 2.0);
+  // sin(n t / 2) / sin(t / 2), its limit where t is a whole number of turns.
+  const double ratio =
+      std::fabs(half) < 1e-300 ? n * std::cos(n * t / 2.0) / std::cos(t / 2.0) : std::sin(n * t / 2.0) / half;
+  // The sum's middle frame (a + b) / 2 lies (a + b) / 2 - M/2 from the centre.
+  return std::cos(t * ((a + b) / 2.0 - kSpectrumFrames / 2.0)) * ratio;
+}
+
+// The "Semi-Rectangular" window's kernel at x block bins, relative to its value at the tone. The
+// window, symmetric about frame M/2, is 1.2 less 0.6 (1 + cos(8 pi k / M)) over the tapers
+// k < M/8 and k >= 7M/8, so its transform with the linear phase taken out is the sum of
+// cos(t (k - M/2)) w[k] over those ranges in closed form (t = 2 pi x / M).
+double SemiRectangularKernelSum(double x) {
+  constexpr int32_t m = kSpectrumFrames;
+  const double t = 2.0 * kSpectrumPi * x / m, turn = 8.0 * kSpectrumPi / m;
+  const auto tapers = [&](double u) {
+    return CentredCosineSum(u, 0, m / 8 - 1) + CentredCosineSum(u, 7 * m / 8, m - 1);
+  };
+  return 1.2 * CentredCosineSum(t, 0, m - 1) -
+         0.6 * (tapers(t) + 0.5 * (tapers(t - turn) + tapers(t + turn)));
+}
+
+double SemiRectangularKernel(double x) {
+  static const double atTone = SemiRectangularKernelSum(0.0);
+  return SemiRectangularKernelSum(x) / atTone;
+}
+
+// The kernel of the windows whose side lobes may carry the fundamental into its harmonics' lobes.
+double LeakingKernel(int32_t windowIndex, double x) {
+  return windowIndex == kRectangularWindow ? RectangularKernel(x) : SemiRectangularKernel(x);
+}
+
+// The bound of the fundamental's leakage into the harmonics' lobes under the rectangular or
+// semi-rectangular window, as a share of the harmonic power H read there. With the window's
+// linear phase taken out (both are symmetric), the bins b of harmonic h's lobe hold
+// r g_b e^ia + p_b e^ib + q_b e^ic: its own kernel g_b = K(b - h F0) at r = sqrt(P_h / F) of the
+// fundamental's amplitude, and the fundamental's two images p_b = K(b - F0) and q_b = K(b + F0),
+// at phases the power spectrum does not tell.
 // Whatever the phases, the lobe's power moves from r^2 |g|^2 by at most
 // 2 r (|g.p| + |g.q|) + (|p| + |q|)^2; summed over the harmonics, over A sum r^2 (A = |g|^2,
-// the lobe's sum of a unit tone, the same for every tone). `centre` is F0 in transform bins,
+// the lobe's sum of a unit tone at the fundamental's offset). `centre` is F0 in transform bins,
 // two to a block bin; `parts` the harmonics' lobe sums P_h over the fundamental's F.
-double RectangularLeakageShare(double centre, double lobe, const double* parts, int32_t count) {
+double LeakageShare(int32_t windowIndex, double centre, double lobe, const double* parts, int32_t count) {
   const double toBlock = double(kSpectrumFrames) / kSpectrumFftPoints;
+  const auto kernel = [&](double x) { return LeakingKernel(windowIndex, x); };
   double unit = 0.0;  // A
   for (int32_t b = int32_t(std::ceil(centre - lobe)); b <= int32_t(std::floor(centre + lobe)); ++b) {
-    const double k = RectangularKernel((b - centre) * toBlock);
+    const double k = kernel((b - centre) * toBlock);
     unit += k * k;
   }
   double moved = 0.0, read = 0.0;
@@ -64,9 +104,9 @@ double RectangularLeakageShare(double centre, double lobe, const double* parts, 
     const double r = std::sqrt(parts[i]);
     double gp = 0.0, gq = 0.0, pp = 0.0, qq = 0.0;
     for (int32_t b = int32_t(std::ceil(at - lobe)); b <= int32_t(std::floor(at + lobe)); ++b) {
-      const double g = RectangularKernel((b - at) * toBlock);
-      const double p = RectangularKernel((b - centre) * toBlock);
-      const double q = RectangularKernel((b + centre) * toBlock);
+      const double g = kernel((b - at) * toBlock);
+      const double p = kernel((b - centre) * toBlock);
+      const double q = kernel((b + centre) * toBlock);
       gp += g * p;
       gq += g * q;
       pp += p * p;
@@ -389,11 +429,12 @@ double SpectrumThdPercent(const float* power, double binHz, const float* f, int3
     parts[harmonicCount++] = fundamental > 0.0 ? part / fundamental : 0.0;
   }
   if (!(fundamental > 0.0) || !(harmonics > 0.0)) return kSpectrumThdNoReading;
-  // A reading that may lie more than 1 % off: the power H may move by 1 - 0.99^2 of itself.
-  if (windowIndex == kRectangularWindow &&
-      !(RectangularLeakageShare(centre, lobe, parts, harmonicCount) <=
+  // A reading that may lie more than kLeakageShare off: the power H may move by
+  // 1 - (1 - share)^2 of itself.
+  if ((windowIndex == kRectangularWindow || windowIndex == kSemiRectangularWindow) &&
+      !(LeakageShare(windowIndex, centre, lobe, parts, harmonicCount) <=
         1.0 - (1.0 - kLeakageShare) * (1.0 - kLeakageShare))) {
-    return kSpectrumThdWindowLeaks;
+    return windowIndex == kRectangularWindow ? kSpectrumThdWindowLeaks : kSpectrumThdSemiRectangularLeaks;
   }
   return std::sqrt(harmonics / (fundamental + harmonics)) * 100.0;
 }
@@ -403,6 +444,8 @@ void SpectrumThdText(double thdPercent, char* text, int32_t size) {
     std::snprintf(text, size_t(size), "THD: %.3f %%", thdPercent);
   else if (thdPercent == kSpectrumThdWindowLeaks)
     std::snprintf(text, size_t(size), "THD: NOT WITH RECTANGULAR - USE HANNING");
+  else if (thdPercent == kSpectrumThdSemiRectangularLeaks)
+    std::snprintf(text, size_t(size), "THD: NOT WITH SEMI-RECTANGULAR - USE HANNING");
   else
     std::snprintf(text, size_t(size), "THD: ERROR");
 }

@@ -157,16 +157,21 @@ double SpectrumLobeBins(int32_t index);
 // Under "Rectangular" the fundamental leaks into its harmonics' lobes through the window's
 // kernel sin(pi x) / (M sin(pi x / M)) of M frames, x block bins from the tone, which falls only
 // as 1/x and vanishes only at whole x (a tone off a bin leaks at its harmonics themselves, and the
-// transform's half-bins hold 1 / (pi x) of it whatever the tone). From the kernel over each
-// harmonic's lobe bins, the read-out bounds how far the leak may move the harmonics' power
-// whatever the phases; when the THD may lie more than 1 % off, the result is
-// kSpectrumThdWindowLeaks.
+// transform's half-bins hold 1 / (pi x) of it whatever the tone); under "Semi-Rectangular", whose
+// flat middle has the same kernel until its tapers (an eighth of the frames each side) turn it
+// down some four block bins out, a low tone leaks as much into its near harmonics. From the
+// window's kernel over each harmonic's lobe bins, the read-out bounds how far the leak may move
+// the harmonics' power whatever the phases; when it may move the THD by more than 0.5 % (half
+// the 1 % the reading is held to), the result is kSpectrumThdWindowLeaks or
+// kSpectrumThdSemiRectangularLeaks.
 constexpr double kSpectrumThdNoReading = -1.0;
 constexpr double kSpectrumThdWindowLeaks = -2.0;
+constexpr double kSpectrumThdSemiRectangularLeaks = -3.0;
 double SpectrumThdPercent(const float* power, double binHz, const float* f, int32_t p, double fs,
                           int32_t windowIndex);
 // The read-out of a SpectrumThdPercent result: "THD: 0.123 %", "THD: ERROR", or for a tone the
-// rectangular window cannot read "THD: NOT WITH RECTANGULAR - USE HANNING".
+// window cannot read "THD: NOT WITH RECTANGULAR - USE HANNING" or
+// "THD: NOT WITH SEMI-RECTANGULAR - USE HANNING".
 void SpectrumThdText(double thdPercent, char* text, int32_t size);
 
 // ---- Plot grid --------------------------------------------------------------------------

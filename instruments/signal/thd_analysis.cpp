@@ -44,6 +44,102 @@ int32_t ThdFrameSample(const std::byte* data, int32_t n, int32_t c, bool is24In3
   return v;
 }
 
+// The samples of the block on the analysis's scale: L + R in 16-bit, the left channel in 24-in-32.
+double ThdAnalysedSample(const std::byte* data, int32_t n, bool is24In32) {
+  const int32_t l = ThdFrameSample(data, n, 0, is24In32);
+  return is24In32 ? l : l + ThdFrameSample(data, n, 1, is24In32);
+}
+
+// Solves the symmetric system g x = b of `n` unknowns (g row-major, n x n) in place by
+// elimination with partial pivoting; false when a pivot is not above `tiny`.
+bool ThdSolve(double* g, double* b, int32_t n, double tiny) {
+  for (int32_t c = 0; c < n; ++c) {
+    int32_t pivot = c;
+    for (int32_t r = c + 1; r < n; ++r)
+      if (std::fabs(g[r * n + c]) > std::fabs(g[pivot * n + c])) pivot = r;
+    if (!(std::fabs(g[pivot * n + c]) > tiny)) return false;
+    if (pivot != c) {
+      for (int32_t k = 0; k < n; ++k) std::swap(g[c * n + k], g[pivot * n + k]);
+      std::swap(b[c], b[pivot]);
+    }
+    for (int32_t r = c + 1; r < n; ++r) {
+      const double m = g[r * n + c] / g[c * n + c];
+      for (int32_t k = c; k < n; ++k) g[r * n + k] -= m * g[c * n + k];
+      b[r] -= m * b[c];
+    }
+  }
+  for (int32_t c = n - 1; c >= 0; --c) {
+    double v = b[c];
+    for (int32_t k = c + 1; k < n; ++k) v -= g[c * n + k] * b[k];
+    b[c] = v / g[c * n + c];
+  }
+  return true;
+}
+
+// Writes into the transform the windowed block with the played tones taken out, and transforms
+// it. Each tone (0 < f < rate / 2) is fitted at its own frequency as a cos wn + b sin wn, the
+// sum of the squared differences weighted by the window's square: the fit then looks at the
+// tone's own lobe, and a component a few lobes away barely moves it. A weak product beside a
+// strong tone is read there without the tone's side lobes, which at two lobe widths lie only
+// 80 dB down and would otherwise add to (or take from) a product 60 dB down by 0.2 dB. Returns
+// false, the transform untouched, when no tone is fitted.
+bool ThdTransformWithoutTones(const std::byte* data, int32_t frames, bool is24In32, double rate,
+                              const double* tones, int32_t toneCount, ThdBlockArrays& a) {
+  constexpr int32_t kMaxUnknowns = 4;
+  double w[kMaxUnknowns / 2] = {};
+  int32_t fitted = 0;
+  for (int32_t t = 0; t < toneCount && fitted < kMaxUnknowns / 2; ++t)
+    if (tones[t] > 0.0 && tones[t] < rate / 2.0) w[fitted++] = kThdTwoPi * tones[t] / rate;
+  if (fitted == 0) return false;
+  const int32_t n = 2 * fitted;
+  double g[kMaxUnknowns * kMaxUnknowns] = {}, b[kMaxUnknowns] = {}, basis[kMaxUnknowns];
+  // cos and sin of w k turned on by one step each frame, set exactly every 256 frames (the
+  // turning's rounding stays near 1e-14 in between).
+  double step[kMaxUnknowns];
+  for (int32_t t = 0; t < fitted; ++t) {
+    step[2 * t] = std::cos(w[t]);
+    step[2 * t + 1] = std::sin(w[t]);
+  }
+  const auto fill = [&](int32_t k) {
+    for (int32_t t = 0; t < fitted; ++t) {
+      double& c = basis[2 * t];
+      double& s = basis[2 * t + 1];
+      if (k % 256 == 0) {
+        c = std::cos(w[t] * k);
+        s = std::sin(w[t] * k);
+      } else {
+        const double turned = c * step[2 * t] - s * step[2 * t + 1];
+        s = s * step[2 * t] + c * step[2 * t + 1];
+        c = turned;
+      }
+    }
+  };
+  for (int32_t k = 0; k < frames; ++k) {
+    fill(k);
+    const double weight = double(a.window[size_t(k)]) * a.window[size_t(k)];
+    const double v = ThdAnalysedSample(data, k, is24In32);
+    for (int32_t i = 0; i < n; ++i) {
+      b[i] += weight * basis[i] * v;
+      for (int32_t j = i; j < n; ++j) g[i * n + j] += weight * basis[i] * basis[j];
+    }
+  }
+  for (int32_t i = 0; i < n; ++i)
+    for (int32_t j = 0; j < i; ++j) g[i * n + j] = g[j * n + i];
+  double trace = 0.0;
+  for (int32_t i = 0; i < n; ++i) trace += g[i * n + i];
+  if (!ThdSolve(g, b, n, 1e-9 * trace)) return false;
+  float* x = a.transform.data();
+  std::fill(a.transform.begin(), a.transform.end(), 0.0f);
+  for (int32_t k = 0; k < frames; ++k) {
+    fill(k);
+    double fit = 0.0;
+    for (int32_t i = 0; i < n; ++i) fit += b[i] * basis[i];
+    x[2 * k] = float((ThdAnalysedSample(data, k, is24In32) - fit) * a.window[size_t(k)]);
+  }
+  ComplexFft(2 * kThdFftPoints, -1, x, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  return true;
+}
+
 }  // namespace
 
 float ThdF1() {
@@ -160,11 +256,16 @@ double ThdComponentPower(const ThdBlockArrays& a, double f, double df) {
 double ThdResolvedSpacing(double rate) {
   const double blockBin = rate / kThdBlockFrames;
   const double lobeWidth = 2.0 * kThdLobeBlockBins * blockBin;
-  return 2.0 * lobeWidth;
+  // Up to the tenth of a hertz the read-out states, so that the spacing stated is the one applied.
+  return std::ceil(2.0 * lobeWidth * 10.0) / 10.0;
 }
 
 bool ThdImdResolved(double f1, double f2, double rate) {
-  return std::fabs(f2 - f1) >= ThdResolvedSpacing(rate);
+  // Typed frequencies reach here as float words: 3016.2 less 3000 is 16.19995. A thousandth of a
+  // hertz below the stated spacing still lies above the two lobe widths at every rate of the list
+  // (rounding up leaves at least 0.005 Hz).
+  constexpr double kWordSlack = 1e-3;
+  return std::fabs(f2 - f1) >= ThdResolvedSpacing(rate) - kWordSlack;
 }
 
 void ThdUnresolvedText(double rate, double f1, char* text, int32_t size) {
@@ -234,11 +335,14 @@ void AnalyseThdBlock(std::span<const std::byte> block, const ThdBlockInput& in, 
   };
   if (!in.imd) {
     p1 = component(0, in.f1);
+    ThdTransformWithoutTones(data, frames, in.is24In32, in.rate, &in.f1, 1, a);
     for (int32_t h = 2; h <= 9; ++h) d += component(h - 1, h * in.f1);
   } else {
     const double f1 = in.f1, f2 = in.f2;
     p1 = component(0, f1);
     component(1, f2);
+    const double tones[2] = {f1, f2};
+    ThdTransformWithoutTones(data, frames, in.is24In32, in.rate, tones, 2, a);
     const double products[7] = {2 * f1 - f2, 2 * f2 - f1,     3 * f2 - 2 * f1, 3 * f1 - 2 * f2,
                                 2 * f2 - 2 * f1, f2 - f1, f2 + f1};
     for (int32_t i = 0; i < 7; ++i) d += component(i + 2, products[i]);

@@ -104,12 +104,14 @@ double ThdComponentPower(const ThdBlockArrays& a, double f, double df);
 // tone; a component is read over it (twice as many bins of the padded transform).
 constexpr double kThdLobeBlockBins = 3.0;
 // The smallest spacing F2 - F1 of two IMD tones whose products the block resolves at `rate`:
-// two main-lobe widths, 4 x 3 block bins (17.6 Hz at 48 kHz). A product lies |F2 - F1| from a
-// carrier (and F2 - F1 from 0 Hz); read over its own lobe, it then keeps clear of the carrier's
-// main lobe and of its first side lobes (down 80 dB and more), which a closer product would read
-// as its own power.
+// two main-lobe widths, 4 x 3 block bins, rounded up to the tenth of a hertz the read-out states
+// (17.6 Hz at 48 kHz, 16.2 Hz at 44.1 kHz, 35.2 Hz at 96 kHz). Products lie |F2 - F1| from a
+// carrier and from each other (and F2 - F1 from 0 Hz); read over its own lobe, each then keeps
+// clear of the others' main lobes and first side lobes. The carriers' farther side lobes are
+// taken out with the carriers themselves (AnalyseThdBlock).
 double ThdResolvedSpacing(double rate);
-// Whether the products of F1 and F2 are resolved at `rate`.
+// Whether the products of F1 and F2 are resolved at `rate`: |F2 - F1| at least the stated
+// spacing, less a thousandth of a hertz for frequencies that arrive as float words.
 bool ThdImdResolved(double f1, double f2, double rate);
 // The read-out in the place of the IMD figure for a pair closer than the block resolves.
 void ThdUnresolvedText(double rate, double f1, char* text, int32_t size);
@@ -127,7 +129,10 @@ struct ThdBlockOutput {
 // One captured block (32,768 stereo frames of the format): peaks, traces, row 0's spectrum on
 // the axis intervals (for drawing), the component levels into rows 1..9 at the current index
 // and row 12, each read at its own frequency (ThdComponentPower; a product m F1 + n F2 below
-// 0 Hz at its magnitude), and the percentage into row 10 at the current index (0 when nothing
+// 0 Hz at its magnitude). The tones played (F1, and F2 in IMD mode) are read from the block's
+// transform; the harmonics and products from the transform of the block with those tones fitted
+// at their own frequencies and taken out, so that no tone's side lobes add to a weak component
+// beside it. Then the percentage into row 10 at the current index (0 when nothing
 // was found). In IMD mode two tones closer than ThdResolvedSpacing are not read: rows 1..9 hold
 // kThdUnmeasured at the current index, the words of row 12 and the percentage are 0 and
 // `resolved` is false. A component counts while it lies above 0 Hz and below half the rate, also

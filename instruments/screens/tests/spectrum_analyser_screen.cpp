@@ -166,7 +166,7 @@ TEST_F(SpectrumAnalyserTest, HarmonicsDeviceThdReadsTheClosedForm) {
   std::printf("harmonics: largest relative deviation of the THD: %.4f\n", worst);
 }
 
-// The tone between bins: 1001.2 Hz typed into F1 on the harmonics device at level 20,
+// A tone between bins: 1001.2 Hz typed into F1 on the harmonics device at level 20,
 // each window chosen from its list while the analyser runs. The read-out follows the closed form
 // within 1 % in the tapered windows; "Rectangular" leaks the fundamental into the harmonics'
 // lobes, by an amount that turns with the tone's phase in the buffer (it read +1 % to +8.3 %),
@@ -202,6 +202,56 @@ TEST_F(SpectrumAnalyserTest, HarmonicsDeviceBetweenBinsReadsTheClosedFormInEvery
                 SpectrumScreen.thdPercent, expected);
   }
   StopBoth();
+}
+
+// The harmonics device at level 20 under the two windows whose side lobes leak: 60.4 Hz under
+// "Semi-Rectangular" (its harmonics 20.6 block bins apart, where the window's kernel still holds
+// the fundamental at a few hundredths of the second harmonic, once read up to 4 % off) and 3000.0 Hz
+// on bin 1024 under "Rectangular" (the padded transform's half-bins hold 1 / (pi 1024) of the
+// fundamental beside each harmonic, once read 1.6 % high). Each is chosen from the list as a user
+// does, and the read-out names the window it cannot read with; "Hanning", the window it names,
+// then reads the closed form within 1 %.
+TEST_F(SpectrumAnalyserTest, LeakingWindowsRefuseTonesTheyCannotReadAndHanningReadsThem) {
+  Device("harmonics:stereo");
+  OpenAnalyser();
+  const double a = 20 * 320.0 / 32767.0;
+  const double h2 = 0.05 * a * a / 2, h3 = 0.03 * a * a * a / 4, f = a + 0.0225 * a * a * a;
+  const double expected = std::sqrt((h2 * h2 + h3 * h3) / (f * f + h2 * h2 + h3 * h3)) * 100;  // 0.4887 %
+  struct Case {
+    const char* f1;
+    int32_t window;
+    double code;
+    const char* text;
+  };
+  const Case cases[] = {{"60.4", 4, kSpectrumThdSemiRectangularLeaks, "THD: NOT WITH SEMI-RECTANGULAR - USE HANNING"},
+                        {"3000.0", 2, kSpectrumThdWindowLeaks, "THD: NOT WITH RECTANGULAR - USE HANNING"}};
+  const auto textsOfOneBuffer = [&] {
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    EXPECT_TRUE(WaitBuffers(1));
+    plat::Dc::TraceTexts(nullptr);
+    return texts;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.f1);
+    TypeF1(c.f1);
+    PlayAndRun(20);
+    ASSERT_TRUE(WaitBuffers(6));  // past the tone's onset
+    ASSERT_TRUE(plat::SelectRow(dialog_, kAnalyserWindowList, c.window));
+    ASSERT_TRUE(WaitBuffers(3));
+    std::vector<plat::Dc::TracedText> texts = textsOfOneBuffer();
+    EXPECT_EQ(SpectrumScreen.thdPercent, c.code);
+    EXPECT_TRUE(HasText(texts, c.text)) << c.text;
+    ASSERT_TRUE(plat::SelectRow(dialog_, kAnalyserWindowList, 1));  // "Hanning"
+    ASSERT_TRUE(WaitBuffers(3));
+    texts = textsOfOneBuffer();
+    EXPECT_NEAR(SpectrumScreen.thdPercent / expected, 1.0, 0.01) << SpectrumScreen.thdPercent << " % against " << expected;
+    char text[32];
+    std::snprintf(text, sizeof text, "THD: %.3f %%", SpectrumScreen.thdPercent);
+    EXPECT_TRUE(HasText(texts, text)) << text;
+    EXPECT_FALSE(HasText(texts, c.text));
+    StopBoth();
+  }
 }
 
 TEST_F(SpectrumAnalyserTest, SilenceShowsTheFirstPointAndThdError) {

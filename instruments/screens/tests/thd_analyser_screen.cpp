@@ -349,10 +349,12 @@ TEST_F(ThdAnalyserTest, ImdOfThePolynomialDeviceReadsTheClosedForms) {
 }
 
 // IMD with F2 locked 5 Hz above F1: the block resolves no products of tones closer than two
-// Blackman lobes (12 bins of rate / 32,768 Hz, 17.6 Hz at 48 kHz), so the read-out says so in
-// the figure's place and no row is written. F2 locked 30 Hz above: the IMD figure of the
-// two-tone expansion (F2 -+ F1 at a A1 A2, 2F1 -+ F2 and 2F2 -+ F1 at 3/4 b A1^2 A2 and
-// 3/4 b A1 A2^2, F1 at A1 + b (3/4 A1^3 + 3/2 A1 A2^2)).
+// Blackman lobes (12 bins of rate / 32,768 Hz, 17.58 Hz at 48 kHz, 16.15 Hz at 44.1 kHz, stated
+// rounded up to 17.6 and 16.2 Hz), so the read-out says so in the figure's place and no row is
+// written. F2 locked 30 Hz above, or at 44.1 kHz just at the spacing the read-out names: the IMD
+// figure of the two-tone expansion (F2 -+ F1 at a A1 A2, 2F1 -+ F2 and 2F2 -+ F1 at 3/4 b A1^2 A2
+// and 3/4 b A1 A2^2, F1 at A1 + b (3/4 A1^3 + 3/2 A1 A2^2)); 16.1 Hz, which the read-out once
+// named while refusing 16.13 Hz, is refused.
 TEST_F(ThdAnalyserTest, ImdOfTonesCloserThanTheBlockResolvesShowsNoFigure) {
   Device("harmonics:stereo");
   OpenThd();
@@ -367,9 +369,19 @@ TEST_F(ThdAnalyserTest, ImdOfTonesCloserThanTheBlockResolvesShowsNoFigure) {
   const double f1Out = a1 + qb * (0.75 * a1 * a1 * a1 + 1.5 * a1 * a2 * a2);
   const double d = 2 * second * second + 2 * third * third;
   const double imd = 100 * std::sqrt(d / (f1Out * f1Out + d));
-  for (const auto& [offset, resolved] : {std::pair{"5.0", false}, std::pair{"30.0", true}}) {
-    SCOPED_TRACE(offset);
-    Type(kThdF2Offset, offset);
+  struct Case {
+    int32_t rateRow;  // "44100" or "48000"
+    const char* offset;
+    bool resolved;
+    const char* spacing;
+  };
+  for (const Case& c : {Case{5, "5.0", false, "17.6"}, Case{5, "30.0", true, "17.6"}, Case{4, "16.1", false, "16.2"},
+                        Case{4, "16.2", true, "16.2"}}) {
+    SCOPED_TRACE(::testing::Message() << c.offset << " Hz at rate row " << c.rateRow);
+    const bool resolved = c.resolved;
+    ASSERT_TRUE(plat::SelectRow(dialog_, kThdRateList, c.rateRow));
+    ASSERT_EQ(SpectrumSettings.rateIndex, c.rateRow);
+    Type(kThdF2Offset, c.offset);
     std::vector<plat::Dc::TracedText> texts = TextsDrawnBy([&] {
       Run("1000", "2000", false);
       ASSERT_TRUE(plat::uitest::PumpUntil([] { return ThdScreen.blocksAnalysed > 0; }, 60000));
@@ -379,8 +391,8 @@ TEST_F(ThdAnalyserTest, ImdOfTonesCloserThanTheBlockResolvesShowsNoFigure) {
     Press(kThdStop);
     const int32_t k = SweepStartIndex;
     char unresolved[96];
-    std::snprintf(unresolved, sizeof unresolved, "IMD: Tones Closer Than 17.6 Hz Are Not Resolved, F1=%.1f Hz  ",
-                  double(ThdGrid[size_t(k)]));
+    std::snprintf(unresolved, sizeof unresolved, "IMD: Tones Closer Than %s Hz Are Not Resolved, F1=%.1f Hz  ",
+                  c.spacing, double(ThdGrid[size_t(k)]));
     const auto drawn = [&](const std::string& t) {
       return std::any_of(texts.begin(), texts.end(), [&](const plat::Dc::TracedText& x) { return x.text == t; });
     };

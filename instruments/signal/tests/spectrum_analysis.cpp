@@ -425,52 +425,79 @@ double ThdOfCapture(const std::function<double(int32_t)>& y, int32_t index, Spec
   return SpectrumThdPercent(s.power.data(), s.binHz, s.f.data(), p, 48000.0, index);
 }
 
-std::function<double(int32_t)> PolynomialOfSine(double hz, double amplitude, double a, double b) {
+std::function<double(int32_t)> PolynomialOfSine(double hz, double amplitude, double a, double b, double phase = 0.0) {
   return [=](int32_t n) {
-    const double x = amplitude * std::sin(2 * kAnalysisTestPi * hz * n / 48000.0);
+    const double x = amplitude * std::sin(2 * kAnalysisTestPi * hz * n / 48000.0 + phase);
     return x + a * x * x + b * x * x * x;
   };
 }
 
-// Tones on a bin of the 16,384 frames (2.93 Hz apart at 48 kHz), a quarter and half a bin off
-// it and 1001.2 Hz (0.26 of a bin off), through the harmonics device's polynomial at level 20 and
-// at a larger amplitude, read in every window: within 1 % (relative) of the closed form in the
-// tapered windows. "Rectangular" either reads within 1 % or says it cannot: its side lobes,
-// falling only 6 dB an octave, carry the fundamental into the harmonics' lobes, more the nearer
-// the harmonics (a low tone) and the weaker they are (a low level); it once read +8.4 % at
-// 1001.2 Hz and level 20, +46 % at 150 Hz.
+// Tones on a bin of the 16,384 frames (2.93 Hz apart at 48 kHz: bin 683 and 3000 Hz, bin 1024),
+// a quarter and half a bin off it, and tones between bins (1001.2, 437.3, 2999.7, 60.4 and
+// 7013.5 Hz), through the harmonics device's polynomial at levels 20 and 70 and at a larger
+// amplitude, read on an axis to 24 kHz (every harmonic below half the rate counts: 7013.5 Hz
+// keeps its third at 21,040 Hz) in every window: within 1 % (relative) of the closed form in the
+// tapered windows. "Rectangular" and "Semi-Rectangular" either read within 1 % or say they
+// cannot: their side lobes carry the fundamental into the harmonics' lobes, more the nearer the
+// harmonics (a low tone) and the weaker they are (a low level), by an amount that turns with the
+// tone's phase in the buffer, so those two read each tone at six phases 0.6 rad apart.
+// "Rectangular" once read +8.4 % at 1001.2 Hz and level 20, +46 % at 150 Hz, and +1.6 % on the
+// bin at 3000 Hz, level 20, phase 1.8 (where the 16-bit steps of a tone of exactly 16 samples a
+// period, themselves periodic, add +0.8 % in every window); "Semi-Rectangular" +4.1 % and -3.2 %
+// at 60.4 Hz, level 20, +1.1 % at level 70; none of them refused.
+// Neither may refuse every tone: each reads the ones whose harmonics stand well clear of its side
+// lobes (Rectangular 3000 Hz at level 70, Semi-Rectangular 437.3 and 2999.7 Hz at level 20).
 TEST(SpectrumThd, TonesBetweenBinsReadTheClosedFormInEveryWindow) {
   const double blockBin = 48000.0 / kSpectrumFrames;
   const double a = 0.05, b = 0.03;
+  const double level20 = 20 * 320.0 / 32767, level70 = 70 * 320.0 / 32767;
+  constexpr int32_t kRectangular = 2, kSemiRectangular = 4;
   struct Tone {
     const char* name;
     double hz;
+    int32_t mustRead = -1;   // a leaking window that reads this tone at level `readLevel`
+    double readLevel = 0.0;
   };
   const Tone tones[] = {{"on bin 683", 683 * blockBin},
                         {"a quarter bin", 683.25 * blockBin},
                         {"half a bin", 683.5 * blockBin},
                         {"1001.2 Hz", 1001.2},
                         {"half a bin at 5 kHz", 1707.5 * blockBin},
-                        {"three quarters at 150 Hz", 102.75 * blockBin}};
+                        {"three quarters at 150 Hz", 102.75 * blockBin},
+                        {"3000 Hz on bin 1024", 3000.0, kRectangular, level70},
+                        {"437.3 Hz", 437.3, kSemiRectangular, level20},
+                        {"2999.7 Hz", 2999.7, kSemiRectangular, level20},
+                        {"60.4 Hz", 60.4},
+                        {"7013.5 Hz", 7013.5}};
   double worst[kSpectrumWindowCount] = {};
-  for (int32_t index = 0; index < kSpectrumWindowCount; ++index)
+  int32_t refused[kSpectrumWindowCount] = {};
+  for (int32_t index = 0; index < kSpectrumWindowCount; ++index) {
+    const bool leaks = index == kRectangular || index == kSemiRectangular;
+    const double leakCode = index == kRectangular ? kSpectrumThdWindowLeaks : kSpectrumThdSemiRectangularLeaks;
     for (const Tone& tone : tones)
-      for (const double amplitude : {20 * 320.0 / 32767, 0.5}) {
-        SCOPED_TRACE(::testing::Message() << kSpectrumWindowTexts[index] << ", " << tone.name << ", A = " << amplitude);
-        Spectrum s;
-        const double thd = ThdOfCapture(PolynomialOfSine(tone.hz, amplitude, a, b), index, s);
-        const double truth = PolynomialThdPercent(amplitude, a, b);
-        if (index == 2 && thd == kSpectrumThdWindowLeaks) {
-          std::printf("Rectangular, %s, A = %.3f: refused\n", tone.name, amplitude);
-          continue;
+      for (const double amplitude : {level20, level70, 0.5})
+        for (int32_t turn = 0; turn < (leaks ? 6 : 1); ++turn) {
+          const double phase = 0.6 * turn;  // radians
+          SCOPED_TRACE(::testing::Message() << kSpectrumWindowTexts[index] << ", " << tone.name << ", A = " << amplitude
+                                            << ", phase " << phase);
+          Spectrum s(20.0, 24000.0);
+          const double thd = ThdOfCapture(PolynomialOfSine(tone.hz, amplitude, a, b, phase), index, s);
+          const double truth = PolynomialThdPercent(amplitude, a, b);
+          if (leaks && thd == leakCode) {
+            EXPECT_FALSE(tone.mustRead == index && amplitude == tone.readLevel) << "refused";
+            ++refused[index];
+            continue;
+          }
+          const double error = thd / truth - 1;
+          worst[index] = std::max(worst[index], std::fabs(error));
+          EXPECT_NEAR(error, 0.0, 0.01) << thd << " % against " << truth << " %";
         }
-        const double error = thd / truth - 1;
-        worst[index] = std::max(worst[index], std::fabs(error));
-        if (index == 2) std::printf("Rectangular, %s, A = %.3f: %+.4f\n", tone.name, amplitude, error);
-        EXPECT_NEAR(error, 0.0, 0.01) << thd << " % against " << truth << " %";
-      }
-  for (int32_t index = 0; index < kSpectrumWindowCount; ++index)
-    std::printf("%s: largest relative THD error %.4f\n", kSpectrumWindowTexts[index], worst[index]);
+  }
+  for (int32_t index = 0; index < kSpectrumWindowCount; ++index) {
+    std::printf("%s: largest relative THD error %.4f, %d readings refused\n", kSpectrumWindowTexts[index],
+                worst[index], refused[index]);
+    if (index != kRectangular && index != kSemiRectangular) EXPECT_EQ(refused[index], 0);
+  }
 }
 
 // Harmonics count below half the rate and up to the axis's last point: a 9 kHz tone keeps its

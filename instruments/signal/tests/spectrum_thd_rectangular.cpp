@@ -2,8 +2,9 @@
 // M)) of M = 16,384 frames carries the fundamental into its harmonics' lobes, falling only as
 // 1/x: at 1 kHz a quarter of a bin off, x = 341.25 block bins, the leak at the second harmonic
 // is 0.707 / (pi 341.25) = 6.6e-4 of the fundamental, a seventh of a second harmonic of 4.9e-3
-// (a = 0.05 at level 20). A tone whose reading the leak may move by more than 1 % is refused
-// and the read-out names a tapered window; the others read the closed form.
+// (a = 0.05 at level 20). A tone whose reading the leak may move by more than 0.5 % (half the
+// 1 % a reading is held to, the rest left to the 16-bit steps) is refused and the read-out names
+// a tapered window; the others read the closed form.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -123,6 +124,7 @@ TEST(SpectrumThdRectangular, TheReadOutSaysWhatTheResultIs) {
   EXPECT_EQ(ReadOut(0.0), "THD: 0.000 %");
   EXPECT_EQ(ReadOut(kSpectrumThdNoReading), "THD: ERROR");
   EXPECT_EQ(ReadOut(kSpectrumThdWindowLeaks), "THD: NOT WITH RECTANGULAR - USE HANNING");
+  EXPECT_EQ(ReadOut(kSpectrumThdSemiRectangularLeaks), "THD: NOT WITH SEMI-RECTANGULAR - USE HANNING");
 }
 
 }  // namespace

@@ -341,77 +341,105 @@ TEST_F(ThdBlock, TwoToneProductsReadTheClosedFormAtTheirOwnFrequencies) {
 }
 
 // The Blackman window's transform first falls to zero 3 bins of the 32,768-frame block (rate /
-// 32,768 Hz) from a tone: a main lobe 6 bins wide. A product lies F2 - F1 from a carrier; the
-// block resolves it when it lies two lobe widths (12 bins) away, clear of the carrier's lobe and
-// of its first side lobes: 17.58 Hz at 48 kHz, 16.15 Hz at 44.1 kHz, 35.16 Hz at 96 kHz. A closer
-// pair reads no row and no percentage and says so; a pair just resolved reads the closed form
-// of the two-tone expansion (as above) within 0.05 dB a row and 0.2 % of the IMD figure (measured:
-// 0.01 dB and 0.02 %).
+// 32,768 Hz) from a tone: a main lobe 6 bins wide. A product lies F2 - F1 from a carrier and from
+// the next product; the block resolves it when it lies two lobe widths (12 bins) away: 16.15 Hz at
+// 44.1 kHz, 17.58 Hz at 48 kHz, 35.16 Hz at 96 kHz, stated and applied as 16.2, 17.6 and 35.2 Hz.
+// A closer pair reads no row and no percentage and says so, the spacing it names being the one
+// that refuses it; a pair at that spacing or just past it reads the closed form of the two-tone
+// expansion (y = x + qa x^2 + qb x^3: F2 -+ F1 at qa A1 A2, 2F1 -+ F2 at 3/4 qb A1^2 A2, 2F2 -+ F1
+// at 3/4 qb A1 A2^2, F1 at A1 + qb (3/4 A1^3 + 3/2 A1 A2^2)) within 0.05 dB a row and 0.2 % of
+// the IMD figure, in equal pairs and in 4:1 pairs either way round. In a 4:1 pair the product
+// beside the weak tone stands 60 dB under it; the strong tone's side lobes at two lobe widths lie
+// only about 80 dB under it and read that product up to 0.2 dB high unless the tones are taken
+// out first. The products stand 10 LSB and more above the 16-bit steps, whose error in a lobe
+// is about 0.016 LSB: 0.015 dB on the weakest.
 TEST_F(ThdBlock, TonePairsCloserThanTheBlockResolvesAreNotRead) {
-  struct Case {
-    double rate, f1, f2;
+  struct Rate {
+    double rate, spacing;  // two lobe widths rounded up to the tenth of a hertz, by hand
+    const char* text;
+  };
+  const Rate rates[] = {
+      {44100, 16.2, "IMD: Tones Closer Than 16.2 Hz Are Not Resolved, F1=%.1f Hz  "},
+      {48000, 17.6, "IMD: Tones Closer Than 17.6 Hz Are Not Resolved, F1=%.1f Hz  "},
+      {96000, 35.2, "IMD: Tones Closer Than 35.2 Hz Are Not Resolved, F1=%.1f Hz  "},
+  };
+  struct Pair {
+    const char* name;
+    double a1, a2;
+  };
+  const Pair pairs[] = {{"equal", 0.5, 0.5}, {"4:1", 0.8, 0.2}, {"1:4", 0.2, 0.8}};
+  struct Spacing {
+    const char* name;
+    double below;  // Hz from the stated spacing
     bool resolved;
-    const char* text;  // the read-out in the figure's place
   };
-  const Case cases[] = {
-      {48000, 1000, 1005, false, "IMD: Tones Closer Than 17.6 Hz Are Not Resolved, F1=1000.0 Hz  "},
-      {48000, 1000, 1010, false, "IMD: Tones Closer Than 17.6 Hz Are Not Resolved, F1=1000.0 Hz  "},
-      {48000, 1000, 1017.5, false, "IMD: Tones Closer Than 17.6 Hz Are Not Resolved, F1=1000.0 Hz  "},
-      {48000, 1000, 982.5, false, "IMD: Tones Closer Than 17.6 Hz Are Not Resolved, F1=1000.0 Hz  "},
-      {96000, 1000, 1035, false, "IMD: Tones Closer Than 35.2 Hz Are Not Resolved, F1=1000.0 Hz  "},
-      {48000, 1000, 1017.7, true, nullptr},
-      {48000, 1000, 1020, true, nullptr},
-      {44100, 1000, 1016.2, true, nullptr},
-      {96000, 1000, 1036, true, nullptr},
-  };
-  const double qa = 0.05, qb = 0.03, a1 = 0.4, a2 = 0.4;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(::testing::Message() << c.f1 << " + " << c.f2 << " Hz at " << c.rate);
-    const double blockBin = c.rate / 32768;
-    EXPECT_EQ(ThdImdResolved(c.f1, c.f2, c.rate), std::fabs(c.f2 - c.f1) >= 2 * 6 * blockBin);
-    in_.imd = true;
-    in_.rate = c.rate;
-    in_.f1 = c.f1;
-    in_.f2 = c.f2;
-    for (auto& r : rows_) std::fill(r.begin(), r.end(), 1.0f);  // earlier readings at the index
-    const auto y = [&](int32_t n) {
-      const double t = n / c.rate;
-      const double x = a1 * std::sin(2 * kThdTestPi * c.f1 * t) + a2 * std::sin(2 * kThdTestPi * c.f2 * t);
-      return 16384 * (x + qa * x * x + qb * x * x * x);
-    };
-    Analyse(Block16(y, y));
-    EXPECT_EQ(out_.resolved, c.resolved);
-    if (!c.resolved) {
-      for (int32_t row = 1; row <= 9; ++row) EXPECT_EQ(At(row), kThdUnmeasured) << row;
-      for (int32_t w = 0; w < 9; ++w) EXPECT_EQ(rows_[12][size_t(w)], 0.0f) << w;
-      EXPECT_EQ(At(10), 0.0f);
-      char text[96];
-      ThdUnresolvedText(c.rate, c.f1, text, sizeof text);
-      EXPECT_STREQ(text, c.text);
-      continue;
-    }
-    const double second = qa * a1 * a2;
-    const double third1 = 0.75 * qb * a1 * a1 * a2, third2 = 0.75 * qb * a1 * a2 * a2;
-    const double f1Out = a1 + qb * (0.75 * a1 * a1 * a1 + 1.5 * a1 * a2 * a2);
-    const double truth[7] = {third1, third2, 0, 0, 0, second, second};
-    const auto level = [](double amp) { return 20 * std::log10(amp * 16384 * 0.42 * 32768) - 152; };
-    EXPECT_NEAR(At(1), level(f1Out), 0.05);
-    double d = 0, worst = 0;
-    for (int32_t i = 0; i < 7; ++i) {
-      SCOPED_TRACE(i + 3);
-      if (truth[i] == 0) {
-        EXPECT_LT(At(i + 3), level(third2) - 40);
-        continue;
-      }
-      EXPECT_NEAR(At(i + 3), level(truth[i]), 0.05);
-      worst = std::max(worst, std::fabs(At(i + 3) - level(truth[i])));
-      d += truth[i] * truth[i];
-    }
-    const double imd = 100 * std::sqrt(d / (f1Out * f1Out + d));
-    EXPECT_NEAR(At(10) / imd, 1.0, 0.002) << At(10) << " % against " << imd << " %";
-    std::printf("%.1f + %.1f Hz at %.0f Hz: rows within %.3f dB, IMD %.4f %% against %.4f %%\n", c.f1, c.f2,
-                c.rate, worst, At(10), imd);
-  }
+  // The rule's own figure (16.15 Hz at 44.1 kHz) lies under the stated spacing and is refused.
+  const Spacing spacings[] = {{"well inside", -12.0, false}, {"the rule's figure", -0.05, false},
+                              {"a tenth under", -0.1, false}, {"at the spacing", 0.0, true},
+                              {"a tenth past", 0.1, true},    {"twice the spacing", -1.0, true}};
+  const double qa = 0.005, qb = 0.0075, scale = 30000;  // L + R = 60,000 at full scale
+  double worst = 0, worstImd = 0;
+  for (const Rate& r : rates)
+    for (const Pair& pair : pairs)
+      for (const double f1 : {1000.0, 2999.7})
+        for (const Spacing& sp : spacings) {
+          // As typed: F1 and F2 are float words, F2 above F1.
+          const double gap = sp.below == -1.0 ? 2 * r.spacing : r.spacing + sp.below;
+          const double f2 = double(float(f1 + gap));
+          SCOPED_TRACE(::testing::Message() << r.rate << " Hz, " << pair.name << ", F1 " << f1 << ", F2 " << f2
+                                            << " (" << sp.name << ")");
+          EXPECT_EQ(ThdImdResolved(f1, f2, r.rate), sp.resolved);
+          EXPECT_EQ(ThdImdResolved(f2, f1, r.rate), sp.resolved);
+          in_.imd = true;
+          in_.rate = r.rate;
+          in_.f1 = f1;
+          in_.f2 = f2;
+          for (auto& row : rows_) std::fill(row.begin(), row.end(), 1.0f);  // earlier readings at the index
+          const auto y = [&](int32_t n) {
+            const double t = n / r.rate;
+            const double x = pair.a1 * std::sin(2 * kThdTestPi * f1 * t) + pair.a2 * std::sin(2 * kThdTestPi * f2 * t + 1);
+            return scale * (x + qa * x * x + qb * x * x * x);
+          };
+          Analyse(Block16(y, y));
+          EXPECT_EQ(out_.resolved, sp.resolved);
+          if (!sp.resolved) {
+            for (int32_t row = 1; row <= 9; ++row) EXPECT_EQ(At(row), kThdUnmeasured) << row;
+            for (int32_t w = 0; w < 9; ++w) EXPECT_EQ(rows_[12][size_t(w)], 0.0f) << w;
+            EXPECT_EQ(At(10), 0.0f);
+            char text[96], expected[96];
+            ThdUnresolvedText(r.rate, f1, text, sizeof text);
+            std::snprintf(expected, sizeof expected, r.text, f1);
+            EXPECT_STREQ(text, expected);
+            continue;
+          }
+          const double a1 = pair.a1, a2 = pair.a2;
+          const double second = qa * a1 * a2;
+          const double third1 = 0.75 * qb * a1 * a1 * a2, third2 = 0.75 * qb * a1 * a2 * a2;
+          const double f1Out = a1 + qb * (0.75 * a1 * a1 * a1 + 1.5 * a1 * a2 * a2);
+          const double f2Out = a2 + qb * (0.75 * a2 * a2 * a2 + 1.5 * a2 * a1 * a1);
+          // Rows 3..9: 2F1-F2, 2F2-F1, 3F2-2F1, 3F1-2F2, 2F2-2F1, F2-F1, F2+F1 (0: empty).
+          const double truth[7] = {third1, third2, 0, 0, 0, second, second};
+          // A component of amplitude c in both channels: its peak bin 2 c scale x 0.42 x 32,768 / 2.
+          const auto level = [&](double c) { return 20 * std::log10(c * scale * 0.42 * 32768) - 152; };
+          EXPECT_NEAR(At(1), level(f1Out), 0.05);
+          EXPECT_NEAR(At(2), level(f2Out), 0.05);
+          double d = 0;
+          for (int32_t i = 0; i < 7; ++i) {
+            SCOPED_TRACE(i + 3);
+            if (truth[i] == 0) {
+              EXPECT_LT(At(i + 3), level(std::min(third1, third2)) - 40);
+              continue;
+            }
+            EXPECT_NEAR(At(i + 3), level(truth[i]), 0.05);
+            worst = std::max(worst, double(std::fabs(At(i + 3) - level(truth[i]))));
+            d += truth[i] * truth[i];
+          }
+          const double imd = 100 * std::sqrt(d / (f1Out * f1Out + d));
+          EXPECT_NEAR(At(10) / imd, 1.0, 0.002) << At(10) << " % against " << imd << " %";
+          worstImd = std::max(worstImd, std::fabs(At(10) / imd - 1));
+        }
+  std::printf("Resolved pairs: rows within %.3f dB of the closed form, the IMD figure within %.4f (relative)\n", worst,
+              worstImd);
 }
 
 }  // namespace
