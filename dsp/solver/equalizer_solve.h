@@ -11,6 +11,7 @@
 // kind is a port has no driver to equalize and refuses the solve.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <string>
 
@@ -65,14 +66,36 @@ struct EqualizerBoostLimit {
   float highCornerHz = 0.0f;  // the treble roll-off's corner (order highOrder, 0: none)
   int32_t highOrder = 0;
 };
+
+// Where the limit must hold beyond the grid. A filter plays down to 0 Hz: below the grid's
+// first point |E| rises as f^-bassRise (the driver's high-pass tail over the network's own
+// slope there; 0 flat, negative falling), so a rise without end there is rolled off too, by a
+// section of at least that order, and the limit holds down to 0 Hz. No treble corner is
+// placed above `nyquistHz`.
+// The roll-offs hold |E| `marginDb` below the largest boost, room for what the played filter's
+// ripple adds.
+// A treble roll-off is at least of the order `trebleFall` of the driver's low-pass tail.
+// `belowGrid` holds |E| at f0 2^(-k/4), k = 1..kBelowGridSteps, below the grid's first point f0
+// (null: the limit holds on the grid only).
+constexpr int32_t kBelowGridSteps = 80;
+struct BoostLimitReach {
+  double bassRise = 0.0;
+  const double* belowGrid = nullptr;
+  double trebleFall = 0.0;
+  double nyquistHz = 0.0;  // 0: no cap
+  double marginDb = 0.0;
+};
 // The limit applied to a transfer on the 750 points of FrequencyGrid (in place); what it did.
-EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e);
-// "EQ Boost Limited To +12 dB, Target Rolled Off Below 40 Hz"; empty when not limited.
+EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reach = {});
+// The Butterworth roll-offs of `limit` at f (1 where it has none).
+std::complex<double> BoostLimitRollOff(const EqualizerBoostLimit& limit, double f);
+// "EQ Boost Limited To +12 dB, Target Rolled Off Below 40 Hz At 12 dB/Oct"; empty when not
+// limited. Each roll-off is named with its corner and its slope, 6 dB/Oct per order.
 std::string DescribeBoostLimit(const EqualizerBoostLimit& limit);
 // Output d's limit as the last solve of it left it (none for another d).
 const EqualizerBoostLimit& EqualizerOutputBoostLimit(int32_t d);
 // What the screen says of it: "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below
-// 40 Hz"; empty when output d is not limited.
+// 40 Hz At 12 dB/Oct"; empty when output d is not limited.
 std::string EqualizerBoostLimitText(int32_t d);
 
 // The design solve: E_d of the processed outputs into their transfers, their EQ levels into
