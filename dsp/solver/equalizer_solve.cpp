@@ -372,6 +372,26 @@ bool PlayedOnGrid(const ComplexPair* bins, double fs, EqComplex* played) {
 }
 
 BassContinuation g_eq_below[kEqualizerOutputs];  // each output's at its last solve
+double g_eq_played_miss[kEqualizerOutputs];      // dB, each output's at its last design
+
+constexpr double kEqPlayedFromHz = 50.0;
+constexpr double kEqPlayedToHz = 10000.0;
+constexpr double kEqPlayedMissDb = 0.5;
+
+// The largest level miss of `played` against E from 50 Hz to 10 kHz, where |E| lies within 60 dB
+// of its largest there.
+double PlayedMissDb(const ComplexPair* e, const EqComplex* played) {
+  double top = 0.0;
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) top = std::max(top, MagnitudeAt(e, i));
+  double miss = 0.0;
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const double f = FrequencyGrid[i], m = MagnitudeAt(e, i);
+    if (f < kEqPlayedFromHz || f > kEqPlayedToHz || !(m > 1e-3 * top)) continue;
+    const double p = std::abs(played[i]);
+    miss = std::max(miss, p > 0.0 ? std::fabs(20.0 * std::log10(p / m)) : 999.0);
+  }
+  return miss;
+}
 
 // E_d = H_d / M e^(-j theta) in place of H_d, its level into curve `level_slot`; the boost
 // limited up to half the stream's rate and down to 0 Hz.
@@ -500,6 +520,19 @@ std::string EqualizerBoostLimitText(int32_t d) {
   return said.empty() ? said : "Driver " + std::to_string(d) + ": " + said;
 }
 
+double EqualizerPlayedMissDb(int32_t d) {
+  return d >= 1 && d <= kEqualizerOutputs ? g_eq_played_miss[d - 1] : 0.0;
+}
+
+std::string EqualizerPlayedMissText(int32_t d) {
+  const double miss = EqualizerPlayedMissDb(d);
+  if (!(miss > kEqPlayedMissDb)) return {};
+  char text[112];
+  std::snprintf(text, sizeof text, "Driver %d: Filter Misses The Design By %.1f dB From %.0f Hz To %.0f kHz",
+                d, miss, kEqPlayedFromHz, kEqPlayedToHz / 1000.0);
+  return text;
+}
+
 ComplexPair* EqualizerOutputTransfers(int32_t d) {
   if (d == 1) return EqualizerResponseBuffer;
   if (d < 2 || d > kEqualizerOutputs) return nullptr;
@@ -576,6 +609,7 @@ int32_t SolveEqualizerNetwork() {
     // where they make none).
     std::vector<EqComplex> played(kEqualizerGridPoints);
     const bool taps = PlayedOnGrid(bins, 8192.0 * double(df), played.data());
+    g_eq_played_miss[out.d - 1] = taps ? PlayedMissDb(e, played.data()) : 0.0;
     float* level = EqualizerDesignCurves(EqDriverLevelSlot(out.d));
     float* phase = EqualizerDesignCurves(EqDriverPhaseSlot(out.d));
     for (int32_t i = 0; i < kEqualizerGridPoints; i++) {

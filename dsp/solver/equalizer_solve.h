@@ -98,6 +98,14 @@ const EqualizerBoostLimit& EqualizerOutputBoostLimit(int32_t d);
 // 40 Hz At 12 dB/Oct"; empty when output d is not limited.
 std::string EqualizerBoostLimitText(int32_t d);
 
+// How far output d's taps, as the last design solve made them, play from its equalizer E_d at
+// the grid points from 50 Hz to 10 kHz (where |E_d| is within 60 dB of its largest), in dB; 0
+// when none was designed.
+double EqualizerPlayedMissDb(int32_t d);
+// What the screen says when the taps cannot play the design (a miss beyond 0.5 dB): "Driver 1:
+// Filter Misses The Design By 3.2 dB From 50 Hz To 10 kHz"; empty otherwise.
+std::string EqualizerPlayedMissText(int32_t d);
+
 // The design solve: E_d of the processed outputs into their transfers, their EQ levels into
 // curves 9 + d (with pens from the pen table's entry d - 1), the equalized drivers P = D E_d
 // into curves d - 1 (dB) and d + 4 (degrees) as they play (the driver times the DTFT of the

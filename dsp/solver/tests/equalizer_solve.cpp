@@ -565,11 +565,52 @@ TEST_F(EqualizerSolve, TheBoostIsLimitedAtOneEndOrAtBoth) {
                   c.name, rate, double(limit.lowCornerHz), double(limit.highCornerHz), boost,
                   played_db, played_deg, drawn_db, drawn_deg);
       EXPECT_LE(boost, 12.0);
+      EXPECT_EQ(EqualizerPlayedMissText(1), "") << "a design the taps play says nothing more";
       EXPECT_LT(played_db, 0.5);
       EXPECT_LT(played_deg, 5.0);
       EXPECT_LT(drawn_db, 0.5);
       EXPECT_LT(drawn_deg, 5.0);
     }
+  }
+}
+
+// A design the taps cannot play is said with its figure: a delay of 250 ms on a flat driver and
+// network is longer than the 8192 taps hold at 48 kHz (171 ms), and its phase turns too fast to
+// be drawn between the grid points, so the filter plays the design far off; the screen names
+// the largest level miss from 50 Hz to 10 kHz, the one the taps' own transform shows against E
+// at the grid points (within 5 %). 0.3 ms plays and says nothing.
+TEST_F(EqualizerSolve, ADesignTheTapsCannotPlayIsSaidWithItsFigure) {
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  EqualizerSettings.high_pass_slope[0] = 0.0f;
+  EqualizerSettings.low_pass_slope[0] = 0.0f;
+  EqualizerSettings.output_link[0] = 1.0f;
+  for (const float delay : {0.3f, 250.0f}) {
+    SCOPED_TRACE(delay);
+    EqualizerSettings.delay_ms[0] = delay;
+    ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    double miss = 0.0;
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const double f = FrequencyGrid[i];
+      if (f < 50.0 || f > 10000.0) continue;
+      const Cd got = solver_test::RealisedWithoutDesignDelay(taps, f, kEqRate);
+      miss = std::max(miss, std::abs(Db(got) - Db(EqTransfer(1, i))));
+    }
+    std::printf("[ measured ] delay %.1f ms: taps miss the design by %.2f dB, said %.2f dB\n",
+                double(delay), miss, EqualizerPlayedMissDb(1));
+    if (delay < 171.0f) {
+      EXPECT_LT(miss, 0.5);
+      EXPECT_EQ(EqualizerPlayedMissText(1), "");
+      continue;
+    }
+    ASSERT_GT(miss, 0.5);
+    EXPECT_NEAR(EqualizerPlayedMissDb(1), miss, 0.05 * miss);
+    char said[112];
+    std::snprintf(said, sizeof said,
+                  "Driver 1: Filter Misses The Design By %.1f dB From 50 Hz To 10 kHz",
+                  EqualizerPlayedMissDb(1));
+    EXPECT_EQ(EqualizerPlayedMissText(1), said);
   }
 }
 
