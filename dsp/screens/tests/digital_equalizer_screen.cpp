@@ -238,6 +238,13 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
                 "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below %.0f Hz At 12 dB/Oct",
                 corner);
   EXPECT_EQ(EqualizerBoostLimitText(1), said);
+  EXPECT_EQ(EqualizerPlayedMissText(1), "") << "the taps play the design";
+  // The line is on the picture, in dark red under the plot's top edge.
+  int32_t lineInk = 0;
+  for (int32_t y = 24; y < 37; ++y)
+    for (int32_t x = 66; x < std::min(w, 460); ++x)
+      if (picture.Pixel(x, y) == plat::Rgb(164, 0, 0)) ++lineInk;
+  EXPECT_GT(lineInk, 100);
   for (int32_t i : {20, 60, 100}) {
     const int32_t x = design_plot_test::Column(i, w);
     const double f = FrequencyGrid[i], u = corner / f;
