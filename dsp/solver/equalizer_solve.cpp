@@ -41,7 +41,7 @@ using EqComplex = std::complex<double>;
 
 constexpr double kEqTwoPi = 6.283185307179586;  // the delays use the exact value
 constexpr double kEqPi = 3.141592653589793;
-constexpr int32_t kEqFirstWorkPoint = 79;       // work-grid point of grid point 0
+constexpr int32_t kEqFirstWorkPoint = 79;  // work-grid point of grid point 0
 constexpr float kEqSingularShift = 0.08f;
 constexpr int32_t kEqPortKind = 6;
 constexpr int32_t kEqNodalSuffix = 2;  // "Please reconnect network differently 2"
@@ -54,7 +54,7 @@ constexpr double kEqPlayedRippleDb = 0.3;
 
 ComplexPair g_eq_transfers[kEqualizerOutputs - 1][kEqualizerGridPoints];  // outputs 2..5
 EqualizerBoostLimit g_eq_limits[kEqualizerOutputs];
-ComplexPair g_eq_network[kEqualizerOutputs][kEqualizerGridPoints];        // a solve's H_d
+ComplexPair g_eq_network[kEqualizerOutputs][kEqualizerGridPoints];  // a solve's H_d
 
 // The record selector t draws on: 0 the current driver, 1..5 the one slot t's kind names.
 const DriverRecord* SelectorRecord(int32_t t) {
@@ -188,8 +188,8 @@ int32_t RollOffOrder(const ComplexPair* e, bool low) {
            std::fabs(std::log2(double(FrequencyGrid[k]) / double(FrequencyGrid[i]))) < 1.0)
       k += low ? 1 : -1;
     if (std::fabs(std::log2(double(FrequencyGrid[k]) / double(FrequencyGrid[i]))) < 1.0) break;
-    riseDb = std::max(riseDb, 20.0 * std::log10(MagnitudeAt(e, i) /
-                                                std::max(MagnitudeAt(e, k), 1e-30)));
+    riseDb =
+        std::max(riseDb, 20.0 * std::log10(MagnitudeAt(e, i) / std::max(MagnitudeAt(e, k), 1e-30)));
   }
   return std::clamp(int32_t(std::ceil(riseDb / 6.0206 - 0.25)), 1, 8);
 }
@@ -205,11 +205,10 @@ struct RollOff {
   }
 };
 
-
 // Whether |E| times both roll-offs stays within the largest boost on points first..last, and,
 // when point 0 is among them, below the grid as the reach continues |E|.
-bool HoldsOn(const ComplexPair* e, const BoostLimitReach& reach, const RollOff& a,
-             const RollOff& b, int32_t first, int32_t last) {
+bool HoldsOn(const ComplexPair* e, const BoostLimitReach& reach, const RollOff& a, const RollOff& b,
+             int32_t first, int32_t last) {
   const double bound = BoostBound() * std::pow(10.0, -reach.marginDb / 20.0) * 1.0001;
   for (int32_t i = first; i <= last; i++) {
     const double f = FrequencyGrid[i];
@@ -271,8 +270,8 @@ double BassRiseBelowGrid(const EqOutput& out, const ComplexPair* h) {
   const double h0 = MagnitudeAt(h, 0), h1 = MagnitudeAt(h, kSlopePoint);
   double networkOrder = 0.0;
   if (h0 > 0.0 && h1 > 0.0)
-    networkOrder = std::log(h1 / h0) / std::log(double(FrequencyGrid[kSlopePoint]) /
-                                                 double(FrequencyGrid[0]));
+    networkOrder =
+        std::log(h1 / h0) / std::log(double(FrequencyGrid[kSlopePoint]) / double(FrequencyGrid[0]));
   return driverOrder - networkOrder;
 }
 
@@ -415,11 +414,11 @@ void Equalize(const EqOutput& out, int32_t level_slot) {
     transfer[i] = {static_cast<float>(e.real()), static_cast<float>(e.imag())};
   }
   BassContinuation& below = g_eq_below[out.d - 1];
-  below = ContinueBelowGrid(transfer, rise,
-                            double(EqualizerOutputTails(std::max(out.t, 1)).to));
+  below = ContinueBelowGrid(transfer, rise, double(EqualizerOutputTails(std::max(out.t, 1)).to));
   std::array<double, kBelowGridSteps> belowLevels{};
   for (int32_t k = 1; k <= kBelowGridSteps; k++)
-    belowLevels[size_t(k - 1)] = std::abs(below.At(double(FrequencyGrid[0]) * std::exp2(-0.25 * k)));
+    belowLevels[size_t(k - 1)] =
+        std::abs(below.At(double(FrequencyGrid[0]) * std::exp2(-0.25 * k)));
   reach.bassRise = below.valid ? rise : 0.0;
   reach.belowGrid = belowLevels.data();
   g_eq_limits[out.d - 1] = LimitBoostOnGrid(transfer, reach);
@@ -502,11 +501,12 @@ std::string DescribeBoostLimit(const EqualizerBoostLimit& limit) {
       std::snprintf(text, sizeof text, "EQ Boost Limited To +%.0f dB", kEqualizerMaxBoostDb);
   if (limit.lowOrder > 0)
     n += std::snprintf(text + n, sizeof text - size_t(n),
-                       ", Target Rolled Off Below %.0f Hz At %d dB/Oct",
-                       double(limit.lowCornerHz), 6 * limit.lowOrder);
+                       ", Target Rolled Off Below %.0f Hz At %d dB/Oct", double(limit.lowCornerHz),
+                       6 * limit.lowOrder);
   if (limit.highOrder > 0)
-    std::snprintf(text + n, sizeof text - size_t(n), ", Target Rolled Off Above %.0f Hz At %d dB/Oct",
-                  double(limit.highCornerHz), 6 * limit.highOrder);
+    std::snprintf(text + n, sizeof text - size_t(n),
+                  ", Target Rolled Off Above %.0f Hz At %d dB/Oct", double(limit.highCornerHz),
+                  6 * limit.highOrder);
   return text;
 }
 
@@ -528,8 +528,9 @@ std::string EqualizerPlayedMissText(int32_t d) {
   const double miss = EqualizerPlayedMissDb(d);
   if (!(miss > kEqPlayedMissDb)) return {};
   char text[112];
-  std::snprintf(text, sizeof text, "Driver %d: Filter Misses The Design By %.1f dB From %.0f Hz To %.0f kHz",
-                d, miss, kEqPlayedFromHz, kEqPlayedToHz / 1000.0);
+  std::snprintf(text, sizeof text,
+                "Driver %d: Filter Misses The Design By %.1f dB From %.0f Hz To %.0f kHz", d, miss,
+                kEqPlayedFromHz, kEqPlayedToHz / 1000.0);
   return text;
 }
 

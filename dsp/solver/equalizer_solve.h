@@ -111,8 +111,11 @@ std::string EqualizerPlayedMissText(int32_t d);
 // into curves d - 1 (dB) and d + 4 (degrees) as they play (the driver times the DTFT of the
 // taps the output's bins make, the design's delay taken out), E_d interpolated onto the linear
 // bins of DriverTransferBins[d] (at df = fs / 8192; bins at or above the grid's last point are not
-// written, those below its first continue the first bins), then the FIR design of the four
-// links of EqualizerSettings (causal window set). Returns 0, or 1 after its message with no
+// written, those below its first, down to 0 Hz, hold E_d continued as a real response of its
+// rise does there, times the limit's roll-offs), then the FIR design of the four links of
+// EqualizerSettings (the causal window set falling over all 8192 taps: a bass correction rings
+// for tens of milliseconds). How far the taps play from E_d is kept for
+// EqualizerPlayedMissDb. Returns 0, or 1 after its message with no
 // curve, bin, filter or transfer changed (a filter design that met a value that is no number
 // returns 1 with that link silent).
 int32_t SolveEqualizerNetwork();

@@ -410,9 +410,10 @@ TEST_F(EqualizerSolve, ABoundlessBoostIsLimitedAndTheDrawnResultIsThePlayedOne) 
       EXPECT_NEAR(limit.lowCornerHz, corner, 0.02 * corner);
       EXPECT_EQ(limit.highOrder, 0);
       char said[96];
-      std::snprintf(said, sizeof said,
-                    "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below %.0f Hz At 12 dB/Oct",
-                    double(limit.lowCornerHz));
+      std::snprintf(
+          said, sizeof said,
+          "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below %.0f Hz At 12 dB/Oct",
+          double(limit.lowCornerHz));
       EXPECT_EQ(EqualizerBoostLimitText(1), said);
     } else {
       EXPECT_EQ(EqualizerBoostLimitText(1), "");
@@ -431,7 +432,8 @@ TEST_F(EqualizerSolve, ABoundlessBoostIsLimitedAndTheDrawnResultIsThePlayedOne) 
 // Butterworth sections of order n at fc, from their poles.
 Cd EqButterworthDenominator(int32_t n, Cd s) {
   Cd d = 1.0;
-  for (int32_t k = 0; k < n; k++) d *= s - std::polar(1.0, kPi / 2.0 + kPi * (2 * k + 1) / (2.0 * n));
+  for (int32_t k = 0; k < n; k++)
+    d *= s - std::polar(1.0, kPi / 2.0 + kPi * (2 * k + 1) / (2.0 * n));
   return d;
 }
 Cd EqButterworthLowPass(int32_t n, double f, double fc) {
@@ -456,7 +458,8 @@ double EqHeldBoostDb(const EqualizerBoostLimit& limit, Driver driver, bool bass)
   for (int32_t i = 0; i < kGridPoints; i++)
     if ((i < kGridPoints / 2) == bass) peak = std::max(peak, stated(FrequencyGrid[i]));
   if (bass)
-    for (int32_t k = 1; k <= 80; k++) peak = std::max(peak, stated(FrequencyGrid[0] * std::exp2(-0.25 * k)));
+    for (int32_t k = 1; k <= 80; k++)
+      peak = std::max(peak, stated(FrequencyGrid[0] * std::exp2(-0.25 * k)));
   return 20.0 * std::log10(peak);
 }
 
@@ -521,7 +524,8 @@ TEST_F(EqualizerSolve, TheBoostIsLimitedAtOneEndOrAtBoth) {
       const EqualizerBoostLimit& limit = EqualizerOutputBoostLimit(1);
       // The treble needs a roll-off where the driver's inverse passes +12 dB at the grid's top.
       const bool trebleOver =
-          c.highOrder > 0 && 10.0 * std::log10(1.0 + std::pow(fe / c.highHz, 2.0 * c.highOrder)) > 12.0;
+          c.highOrder > 0 &&
+          10.0 * std::log10(1.0 + std::pow(fe / c.highHz, 2.0 * c.highOrder)) > 12.0;
       ASSERT_TRUE(limit.limited);
       EXPECT_EQ(limit.lowOrder, c.lowOrder);
       EXPECT_EQ(limit.highOrder, trebleOver ? c.highOrder : 0);
@@ -560,10 +564,11 @@ TEST_F(EqualizerSolve, TheBoostIsLimitedAtOneEndOrAtBoth) {
         const double f = std::pow(rate / 2.0, n / 240.0);
         boost = std::max(boost, Db(solver_test::RealisedWithoutDesignDelay(taps, f, rate)));
       }
-      std::printf("[ measured ] %s at %.0f Hz: corners %.1f / %.1f Hz, played boost %.2f dB, "
-                  "played %.3f dB %.2f deg, drawn %.3f dB %.2f deg\n",
-                  c.name, rate, double(limit.lowCornerHz), double(limit.highCornerHz), boost,
-                  played_db, played_deg, drawn_db, drawn_deg);
+      std::printf(
+          "[ measured ] %s at %.0f Hz: corners %.1f / %.1f Hz, played boost %.2f dB, "
+          "played %.3f dB %.2f deg, drawn %.3f dB %.2f deg\n",
+          c.name, rate, double(limit.lowCornerHz), double(limit.highCornerHz), boost, played_db,
+          played_deg, drawn_db, drawn_deg);
       EXPECT_LE(boost, 12.0);
       EXPECT_EQ(EqualizerPlayedMissText(1), "") << "a design the taps play says nothing more";
       EXPECT_LT(played_db, 0.5);
@@ -827,7 +832,6 @@ INSTANTIATE_TEST_SUITE_P(
                       },
                       "Please reconnect network differently 2"}),
     [](const auto& info) { return std::string(info.param.name); });
-
 
 }  // namespace
 }  // namespace kv::equalizer_solve_test
