@@ -50,19 +50,20 @@ DesignPlotGeometry EqualizerPlotGeometry() {
   return MakeDesignPlotGeometry(size.width, size.height);
 }
 
-// The outputs whose boost the last solve limited, one line each under the plot's top edge in
-// dark red: the target they follow is rolled off where the limit holds.
+// The outputs whose boost the last solve limited, and those whose taps cannot play their
+// design, one line each under the plot's top edge in dark red: the target they follow is rolled
+// off where the limit holds; the miss says how far the filter plays from the design.
 void DrawEqBoostLimits(plat::Dc& dc) {
   const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
   const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Transparent);
   const plat::Colour oldColour = dc.SetTextColour(plat::Rgb(164, 0, 0));
   int32_t y = 24;
-  for (int32_t d = 1; d <= kEqualizerOutputs; d++) {
-    const std::string text = EqualizerBoostLimitText(d);
-    if (text.empty()) continue;
-    dc.TextOut(66, y, text.c_str());
-    y += 13;
-  }
+  for (int32_t d = 1; d <= kEqualizerOutputs; d++)
+    for (const std::string& text : {EqualizerBoostLimitText(d), EqualizerPlayedMissText(d)}) {
+      if (text.empty()) continue;
+      dc.TextOut(66, y, text.c_str());
+      y += 13;
+    }
   dc.SetTextColour(oldColour);
   dc.SetBkMode(oldMode);
   dc.SelectFont(oldFont);

@@ -41,15 +41,20 @@ using EqComplex = std::complex<double>;
 
 constexpr double kEqTwoPi = 6.283185307179586;  // the delays use the exact value
 constexpr double kEqPi = 3.141592653589793;
-constexpr int32_t kEqFirstWorkPoint = 79;       // work-grid point of grid point 0
+constexpr int32_t kEqFirstWorkPoint = 79;  // work-grid point of grid point 0
 constexpr float kEqSingularShift = 0.08f;
 constexpr int32_t kEqPortKind = 6;
 constexpr int32_t kEqNodalSuffix = 2;  // "Please reconnect network differently 2"
 constexpr float kEqOpenSiemens = 1e-8f;
+// A bass correction rings for tens of milliseconds: its taps fall over the whole span.
+constexpr FirWindowSet kEqWindows = FirWindowSet::CausalFull;
+// What the filter's ripple may add to the boost where it plays: the roll-offs hold this much
+// below the largest boost.
+constexpr double kEqPlayedRippleDb = 0.3;
 
 ComplexPair g_eq_transfers[kEqualizerOutputs - 1][kEqualizerGridPoints];  // outputs 2..5
 EqualizerBoostLimit g_eq_limits[kEqualizerOutputs];
-ComplexPair g_eq_network[kEqualizerOutputs][kEqualizerGridPoints];        // a solve's H_d
+ComplexPair g_eq_network[kEqualizerOutputs][kEqualizerGridPoints];  // a solve's H_d
 
 // The record selector t draws on: 0 the current driver, 1..5 the one slot t's kind names.
 const DriverRecord* SelectorRecord(int32_t t) {
@@ -183,8 +188,8 @@ int32_t RollOffOrder(const ComplexPair* e, bool low) {
            std::fabs(std::log2(double(FrequencyGrid[k]) / double(FrequencyGrid[i]))) < 1.0)
       k += low ? 1 : -1;
     if (std::fabs(std::log2(double(FrequencyGrid[k]) / double(FrequencyGrid[i]))) < 1.0) break;
-    riseDb = std::max(riseDb, 20.0 * std::log10(MagnitudeAt(e, i) /
-                                                std::max(MagnitudeAt(e, k), 1e-30)));
+    riseDb =
+        std::max(riseDb, 20.0 * std::log10(MagnitudeAt(e, i) / std::max(MagnitudeAt(e, k), 1e-30)));
   }
   return std::clamp(int32_t(std::ceil(riseDb / 6.0206 - 0.25)), 1, 8);
 }
@@ -200,13 +205,20 @@ struct RollOff {
   }
 };
 
-// Whether |E| times both roll-offs stays within the largest boost on points first..last.
-bool HoldsOn(const ComplexPair* e, const RollOff& a, const RollOff& b, int32_t first,
-             int32_t last) {
-  const double bound = BoostBound() * 1.0001;
+// Whether |E| times both roll-offs stays within the largest boost on points first..last, and,
+// when point 0 is among them, below the grid as the reach continues |E|.
+bool HoldsOn(const ComplexPair* e, const BoostLimitReach& reach, const RollOff& a, const RollOff& b,
+             int32_t first, int32_t last) {
+  const double bound = BoostBound() * std::pow(10.0, -reach.marginDb / 20.0) * 1.0001;
   for (int32_t i = first; i <= last; i++) {
     const double f = FrequencyGrid[i];
     if (MagnitudeAt(e, i) * a.GainAt(f) * b.GainAt(f) > bound) return false;
+  }
+  if (first > 0 || !(reach.bassRise > 0.0) || reach.belowGrid == nullptr) return true;
+  const double f0 = FrequencyGrid[0];
+  for (int32_t k = 1; k <= kBelowGridSteps; k++) {
+    const double f = f0 * std::exp2(-0.25 * k);
+    if (reach.belowGrid[k - 1] * a.GainAt(f) * b.GainAt(f) > bound) return false;
   }
   return true;
 }
@@ -214,18 +226,26 @@ bool HoldsOn(const ComplexPair* e, const RollOff& a, const RollOff& b, int32_t f
 // The corner of `r` furthest towards its end that holds points first..last with `other` in
 // place, by bisection in log f between `from` (which must hold) and the far end of the corners
 // a roll-off may take; false when `from` does not hold.
-bool PlaceCorner(const ComplexPair* e, RollOff& r, const RollOff& other, double from,
-                 int32_t first, int32_t last) {
+// A treble corner goes no further than the reach's cap: when the cap itself holds, the corner is
+// the cap.
+bool PlaceCorner(const ComplexPair* e, const BoostLimitReach& reach, RollOff& r,
+                 const RollOff& other, double from, int32_t first, int32_t last) {
   const double gridLow = FrequencyGrid[0];
   const double gridHigh = FrequencyGrid[kEqualizerGridPoints - 1];
   // Holding is towards the middle: a bass corner holds above the one found, a treble one below.
   double holding = from;
   double failing = r.low ? gridLow * 1e-3 : gridHigh * 1e3;
+  if (!r.low && reach.nyquistHz > 0.0) {
+    failing = std::min(failing, reach.nyquistHz);
+    holding = std::min(holding, reach.nyquistHz);
+  }
   r.cornerHz = holding;
-  if (!HoldsOn(e, r, other, first, last)) return false;
+  if (!HoldsOn(e, reach, r, other, first, last)) return false;
+  r.cornerHz = failing;
+  if (HoldsOn(e, reach, r, other, first, last)) return true;
   for (int32_t step = 0; step < 60; step++) {
     r.cornerHz = std::sqrt(holding * failing);
-    (HoldsOn(e, r, other, first, last) ? holding : failing) = r.cornerHz;
+    (HoldsOn(e, reach, r, other, first, last) ? holding : failing) = r.cornerHz;
   }
   r.cornerHz = holding;
   return true;
@@ -240,9 +260,91 @@ void ApplyRollOff(ComplexPair* e, const RollOff& r) {
   }
 }
 
-// The boost limit of output d's equalizer at both ends, said in g_eq_limits.
-void LimitBoost(int32_t d, ComplexPair* e) {
-  g_eq_limits[d - 1] = LimitBoostOnGrid(e);
+// How |E| goes on below the grid for output `out`: the driver's minimum-phase response falls
+// there along its high-pass tail, as f^(slope / 6) (the order the Bode integral's tail takes),
+// and the network along its own slope over the grid's first points.
+double BassRiseBelowGrid(const EqOutput& out, const ComplexPair* h) {
+  const MinimumPhaseTails tails = EqualizerOutputTails(std::max(out.t, 1));
+  const double driverOrder = std::isfinite(tails.toSlope) ? double(tails.toSlope) / 6.0 : 0.0;
+  constexpr int32_t kSlopePoint = 10;
+  const double h0 = MagnitudeAt(h, 0), h1 = MagnitudeAt(h, kSlopePoint);
+  double networkOrder = 0.0;
+  if (h0 > 0.0 && h1 > 0.0)
+    networkOrder =
+        std::log(h1 / h0) / std::log(double(FrequencyGrid[kSlopePoint]) / double(FrequencyGrid[0]));
+  return driverOrder - networkOrder;
+}
+
+// The equalizer before its roll-offs, C, continued below the grid's first point f0 down to 0 Hz
+// as a real response of its rise does there. A whole rise is the inverse of a driver's high-pass
+// of that order: C(f) = C(f0) S(f0) / S(f) with S a Butterworth high-pass of that order whose
+// corner gives C's level slope just above the tail's corner (below it the response is the
+// tail's straight line). Otherwise |C| goes on as |C(f0)| (f0 / f)^rise times a correction even
+// in f, its phase as a quadratic in f; both meet C's value and slope at f0, and the phase
+// reaches at 0 Hz the value such a response takes there (-rise quarter turns plus whole half
+// turns, the one nearest where C's phase is heading).
+struct BassContinuation {
+  double rise = 0.0;
+  double f0 = 0.0;
+  EqComplex c0;
+  int32_t order = 0;
+  double driverCorner = 0.0;  // 0: the power law
+  double m = 0.0, a = 0.0, b = 0.0, c = 0.0;
+  bool valid = false;
+
+  EqComplex At(double f) const {
+    if (!valid) return 0.0;
+    if (driverCorner > 0.0)
+      return c0 * ButterworthValue(order, f0, driverCorner, true) /
+             ButterworthValue(order, f, driverCorner, true);
+    const double u = f / f0;
+    return std::polar(std::abs(c0) * std::pow(1.0 / u, rise) * std::exp(0.5 * m * (u * u - 1.0)),
+                      a + b * f + c * f * f);
+  }
+};
+
+BassContinuation ContinueBelowGrid(const ComplexPair* e, double rise, double tailCornerHz) {
+  BassContinuation k;
+  k.rise = rise;
+  k.f0 = FrequencyGrid[0];
+  const double f1 = FrequencyGrid[1];
+  k.c0 = EqComplex(e[0].re, e[0].im);
+  const EqComplex c1(e[1].re, e[1].im);
+  if (std::abs(k.c0) == 0.0 || std::abs(c1) == 0.0 || !std::isfinite(std::abs(k.c0)) ||
+      !std::isfinite(std::abs(c1)))
+    return k;
+  k.valid = true;
+  k.m = std::log(std::abs(c1) / std::abs(k.c0)) / std::log(f1 / k.f0) + rise;
+  const double slope = std::arg(c1 / k.c0) / (f1 - k.f0);
+  const double phase0 = std::arg(k.c0);
+  const double quarter = -rise * kEqPi / 2.0;
+  k.a = quarter + kEqPi * std::round((phase0 - k.f0 * slope - quarter) / kEqPi);
+  k.c = (slope * k.f0 - (phase0 - k.a)) / (k.f0 * k.f0);
+  k.b = slope - 2.0 * k.c * k.f0;
+  k.order = static_cast<int32_t>(std::lround(rise));
+  int32_t fit = 0;
+  while (fit < kEqualizerGridPoints / 4 && FrequencyGrid[fit] < 1.1 * tailCornerHz) fit++;
+  const double fitHz = FrequencyGrid[fit];
+  const double ratio = MagnitudeAt(e, fit + 8) / MagnitudeAt(e, fit);
+  const double levelSlope = std::log(ratio) / std::log(double(FrequencyGrid[fit + 8]) / fitHz);
+  if (k.order >= 1 && std::fabs(rise - k.order) < 0.05 && levelSlope < 0.0 && levelSlope > -rise) {
+    const double x = -levelSlope / (rise + levelSlope);  // (corner / f)^(2 order) at the fit
+    k.driverCorner = fitHz * std::pow(x, 0.5 / k.order);
+  }
+  return k;
+}
+
+// The bins below the grid's first point: the continuation times the limit's roll-offs (0 Hz as
+// the limit the response reaches there).
+void FillBinsBelowGrid(const BassContinuation& k, const EqualizerBoostLimit& limit, double df,
+                       ComplexPair* bins) {
+  const int32_t first = static_cast<int32_t>(std::ceil(double(FrequencyGrid[0]) / df));
+  for (int32_t n = 0; n < first; n++) {
+    const double f = n == 0 ? double(FrequencyGrid[0]) * 1e-9 : double(n) * df;
+    const EqComplex v = k.At(f) * BoostLimitRollOff(limit, f);
+    const bool finite = std::isfinite(v.real()) && std::isfinite(v.imag());
+    bins[n] = finite ? ComplexPair{float(v.real()), float(v.imag())} : ComplexPair{0.0f, 0.0f};
+  }
 }
 
 // What the filter of bins `bins` plays at the grid points, its design delay taken out: the
@@ -251,7 +353,7 @@ void LimitBoost(int32_t d, ComplexPair* e) {
 bool PlayedOnGrid(const ComplexPair* bins, double fs, EqComplex* played) {
   constexpr int32_t kPoints = 65536;
   std::vector<float> taps(kFirTaps);
-  if (DesignFirTaps(bins, SpectrumCompletion::Hermitian, FirWindowSet::Causal, taps.data()) != 0)
+  if (DesignFirTaps(bins, SpectrumCompletion::Hermitian, kEqWindows, taps.data()) != 0)
     return false;
   std::vector<float> x(2 * size_t(kPoints), 0.0f);
   for (int32_t n = 0; n < kFirTaps; n++)
@@ -268,10 +370,39 @@ bool PlayedOnGrid(const ComplexPair* bins, double fs, EqComplex* played) {
   return true;
 }
 
-// E_d = H_d / M e^(-j theta) in place of H_d, its level into curve `level_slot`.
+BassContinuation g_eq_below[kEqualizerOutputs];  // each output's at its last solve
+double g_eq_played_miss[kEqualizerOutputs];      // dB, each output's at its last design
+
+constexpr double kEqPlayedFromHz = 50.0;
+constexpr double kEqPlayedToHz = 10000.0;
+constexpr double kEqPlayedMissDb = 0.5;
+
+// The largest level miss of `played` against E from 50 Hz to 10 kHz, where |E| lies within 60 dB
+// of its largest there.
+double PlayedMissDb(const ComplexPair* e, const EqComplex* played) {
+  double top = 0.0;
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) top = std::max(top, MagnitudeAt(e, i));
+  double miss = 0.0;
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const double f = FrequencyGrid[i], m = MagnitudeAt(e, i);
+    if (f < kEqPlayedFromHz || f > kEqPlayedToHz || !(m > 1e-3 * top)) continue;
+    const double p = std::abs(played[i]);
+    miss = std::max(miss, p > 0.0 ? std::fabs(20.0 * std::log10(p / m)) : 999.0);
+  }
+  return miss;
+}
+
+// E_d = H_d / M e^(-j theta) in place of H_d, its level into curve `level_slot`; the boost
+// limited up to half the stream's rate and down to 0 Hz.
 void Equalize(const EqOutput& out, int32_t level_slot) {
   ComputeDriverMinimumPhaseResponse(out.t);
   ComplexPair* transfer = EqualizerOutputTransfers(out.d);
+  BoostLimitReach reach;
+  const double rise = BassRiseBelowGrid(out, transfer);
+  const float fall = EqualizerOutputTails(std::max(out.t, 1)).fromSlope;
+  reach.trebleFall = std::isfinite(fall) ? double(fall) / 6.0 : 0.0;
+  reach.nyquistHz = 0.5 * double(StreamSampleRateHz());
+  reach.marginDb = kEqPlayedRippleDb;
   float* level = EqualizerDesignCurves(level_slot);
   const double tau_ms = static_cast<double>(EqualizerSettings.delay_ms[out.d - 1]);
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
@@ -282,7 +413,15 @@ void Equalize(const EqOutput& out, int32_t level_slot) {
     const EqComplex e = q * EqComplex(std::cos(theta), -std::sin(theta));
     transfer[i] = {static_cast<float>(e.real()), static_cast<float>(e.imag())};
   }
-  LimitBoost(out.d, transfer);
+  BassContinuation& below = g_eq_below[out.d - 1];
+  below = ContinueBelowGrid(transfer, rise, double(EqualizerOutputTails(std::max(out.t, 1)).to));
+  std::array<double, kBelowGridSteps> belowLevels{};
+  for (int32_t k = 1; k <= kBelowGridSteps; k++)
+    belowLevels[size_t(k - 1)] =
+        std::abs(below.At(double(FrequencyGrid[0]) * std::exp2(-0.25 * k)));
+  reach.bassRise = below.valid ? rise : 0.0;
+  reach.belowGrid = belowLevels.data();
+  g_eq_limits[out.d - 1] = LimitBoostOnGrid(transfer, reach);
   for (int32_t i = 0; i < kEqualizerGridPoints; i++)
     level[i] = LevelOf(transfer[i].re, transfer[i].im);
 }
@@ -299,32 +438,44 @@ EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
 // the least |E| between the two excesses, each corner is placed to hold its own side (a
 // Butterworth section never gains, so together they hold the whole band), and then each is
 // moved out again as far as the whole band allows with the other in place.
-EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e) {
-  const int32_t lowExcess = InnermostExcess(e, true);
+// A rise without end below the grid (bassRise above 0) is a bass excess as well; its roll-off is
+// at least of that order, so that |E| times it comes to an end at 0 Hz.
+EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reach) {
+  const bool riseBelow = reach.bassRise > 0.0 && MagnitudeAt(e, 0) > 0.0;
+  int32_t lowExcess = InnermostExcess(e, true);
   const int32_t highExcess = InnermostExcess(e, false);
   EqualizerBoostLimit limit;
-  if (lowExcess < 0 && highExcess < 0) return limit;
+  if (lowExcess < 0 && highExcess < 0 && !riseBelow) return limit;
   constexpr int32_t kLast = kEqualizerGridPoints - 1;
   const double gridLow = FrequencyGrid[0];
   const double gridHigh = FrequencyGrid[kLast];
-  RollOff bass{true, lowExcess >= 0 ? RollOffOrder(e, true) : 0, 0.0};
-  RollOff treble{false, highExcess >= 0 ? RollOffOrder(e, false) : 0, 0.0};
+  int32_t bassOrder = lowExcess >= 0 ? RollOffOrder(e, true) : 0;
+  if (riseBelow) {
+    bassOrder = std::max(bassOrder, std::clamp(int32_t(std::ceil(reach.bassRise - 0.05)), 1, 8));
+    lowExcess = std::max(lowExcess, 0);
+  }
+  RollOff bass{true, bassOrder, 0.0};
+  int32_t trebleOrder = 0;
+  if (highExcess >= 0)
+    trebleOrder = std::max(RollOffOrder(e, false),
+                           std::clamp(int32_t(std::ceil(reach.trebleFall - 0.05)), 1, 8));
+  RollOff treble{false, trebleOrder, 0.0};
   if (bass.order > 0 && treble.order > 0) {
     int32_t split = lowExcess;
     for (int32_t i = lowExcess; i <= highExcess; i++)
       if (MagnitudeAt(e, i) < MagnitudeAt(e, split)) split = i;
     const RollOff none;
-    if (!PlaceCorner(e, bass, none, gridHigh * 1e3, 0, split) ||
-        !PlaceCorner(e, treble, none, gridLow * 1e-3, split, kLast))
+    if (!PlaceCorner(e, reach, bass, none, gridHigh * 1e3, 0, split) ||
+        !PlaceCorner(e, reach, treble, none, gridLow * 1e-3, split, kLast))
       return limit;
     for (int32_t round = 0; round < 2; round++) {
-      PlaceCorner(e, bass, treble, bass.cornerHz, 0, kLast);
-      PlaceCorner(e, treble, bass, treble.cornerHz, 0, kLast);
+      PlaceCorner(e, reach, bass, treble, bass.cornerHz, 0, kLast);
+      PlaceCorner(e, reach, treble, bass, treble.cornerHz, 0, kLast);
     }
   } else {
     RollOff& r = bass.order > 0 ? bass : treble;
     const RollOff none;
-    if (!PlaceCorner(e, r, none, r.low ? gridHigh : gridLow, 0, kLast)) return limit;
+    if (!PlaceCorner(e, reach, r, none, r.low ? gridHigh : gridLow, 0, kLast)) return limit;
   }
   ApplyRollOff(e, bass);
   ApplyRollOff(e, treble);
@@ -336,17 +487,26 @@ EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e) {
   return limit;
 }
 
+std::complex<double> BoostLimitRollOff(const EqualizerBoostLimit& limit, double f) {
+  EqComplex r = 1.0;
+  if (limit.lowOrder > 0) r *= ButterworthValue(limit.lowOrder, f, limit.lowCornerHz, true);
+  if (limit.highOrder > 0) r *= ButterworthValue(limit.highOrder, f, limit.highCornerHz, false);
+  return r;
+}
+
 std::string DescribeBoostLimit(const EqualizerBoostLimit& limit) {
   if (!limit.limited) return {};
   char text[160];
   int32_t n =
       std::snprintf(text, sizeof text, "EQ Boost Limited To +%.0f dB", kEqualizerMaxBoostDb);
   if (limit.lowOrder > 0)
-    n += std::snprintf(text + n, sizeof text - size_t(n), ", Target Rolled Off Below %.0f Hz",
-                       double(limit.lowCornerHz));
+    n += std::snprintf(text + n, sizeof text - size_t(n),
+                       ", Target Rolled Off Below %.0f Hz At %d dB/Oct", double(limit.lowCornerHz),
+                       6 * limit.lowOrder);
   if (limit.highOrder > 0)
-    std::snprintf(text + n, sizeof text - size_t(n), ", Target Rolled Off Above %.0f Hz",
-                  double(limit.highCornerHz));
+    std::snprintf(text + n, sizeof text - size_t(n),
+                  ", Target Rolled Off Above %.0f Hz At %d dB/Oct", double(limit.highCornerHz),
+                  6 * limit.highOrder);
   return text;
 }
 
@@ -358,6 +518,20 @@ const EqualizerBoostLimit& EqualizerOutputBoostLimit(int32_t d) {
 std::string EqualizerBoostLimitText(int32_t d) {
   const std::string said = DescribeBoostLimit(EqualizerOutputBoostLimit(d));
   return said.empty() ? said : "Driver " + std::to_string(d) + ": " + said;
+}
+
+double EqualizerPlayedMissDb(int32_t d) {
+  return d >= 1 && d <= kEqualizerOutputs ? g_eq_played_miss[d - 1] : 0.0;
+}
+
+std::string EqualizerPlayedMissText(int32_t d) {
+  const double miss = EqualizerPlayedMissDb(d);
+  if (!(miss > kEqPlayedMissDb)) return {};
+  char text[112];
+  std::snprintf(text, sizeof text,
+                "Driver %d: Filter Misses The Design By %.1f dB From %.0f Hz To %.0f kHz", d, miss,
+                kEqPlayedFromHz, kEqPlayedToHz / 1000.0);
+  return text;
 }
 
 ComplexPair* EqualizerOutputTransfers(int32_t d) {
@@ -431,10 +605,12 @@ int32_t SolveEqualizerNetwork() {
     if (choice.all_default) std::fill_n(bins, kEqualizerBinLimit, ComplexPair{0.0f, 0.0f});
     const ComplexPair* e = EqualizerOutputTransfers(out.d);
     InterpolateGridOntoFirBins(e, FrequencyGrid, df, bins, kEqualizerBinLimit);
+    FillBinsBelowGrid(g_eq_below[out.d - 1], g_eq_limits[out.d - 1], df, bins);
     // The equalized driver as it plays: the driver times the filter its bins make (the design
     // where they make none).
     std::vector<EqComplex> played(kEqualizerGridPoints);
     const bool taps = PlayedOnGrid(bins, 8192.0 * double(df), played.data());
+    g_eq_played_miss[out.d - 1] = taps ? PlayedMissDb(e, played.data()) : 0.0;
     float* level = EqualizerDesignCurves(EqDriverLevelSlot(out.d));
     float* phase = EqualizerDesignCurves(EqDriverPhaseSlot(out.d));
     for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
@@ -445,7 +621,7 @@ int32_t SolveEqualizerNetwork() {
         phase[i] = static_cast<float>(std::atan2(p.imag(), p.real()) * kCurveDegreesPerRadian);
     }
   }
-  return BuildPartitionedFirFilters(nullptr, 0, EqualizerSettings.output_link);
+  return BuildPartitionedFirFiltersWith(kEqWindows, EqualizerSettings.output_link);
 }
 
 int32_t SolveEqualizerNetworkAlt() {

@@ -11,6 +11,7 @@
 // kind is a port has no driver to equalize and refuses the solve.
 #pragma once
 
+#include <complex>
 #include <cstdint>
 #include <string>
 
@@ -65,23 +66,56 @@ struct EqualizerBoostLimit {
   float highCornerHz = 0.0f;  // the treble roll-off's corner (order highOrder, 0: none)
   int32_t highOrder = 0;
 };
+
+// Where the limit must hold beyond the grid. A filter plays down to 0 Hz: below the grid's
+// first point |E| rises as f^-bassRise (the driver's high-pass tail over the network's own
+// slope there; 0 flat, negative falling), so a rise without end there is rolled off too, by a
+// section of at least that order, and the limit holds down to 0 Hz. No treble corner is
+// placed above `nyquistHz`.
+// The roll-offs hold |E| `marginDb` below the largest boost, room for what the played filter's
+// ripple adds.
+// A treble roll-off is at least of the order `trebleFall` of the driver's low-pass tail.
+// `belowGrid` holds |E| at f0 2^(-k/4), k = 1..kBelowGridSteps, below the grid's first point f0
+// (null: the limit holds on the grid only).
+constexpr int32_t kBelowGridSteps = 80;
+struct BoostLimitReach {
+  double bassRise = 0.0;
+  const double* belowGrid = nullptr;
+  double trebleFall = 0.0;
+  double nyquistHz = 0.0;  // 0: no cap
+  double marginDb = 0.0;
+};
 // The limit applied to a transfer on the 750 points of FrequencyGrid (in place); what it did.
-EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e);
-// "EQ Boost Limited To +12 dB, Target Rolled Off Below 40 Hz"; empty when not limited.
+EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reach = {});
+// The Butterworth roll-offs of `limit` at f (1 where it has none).
+std::complex<double> BoostLimitRollOff(const EqualizerBoostLimit& limit, double f);
+// "EQ Boost Limited To +12 dB, Target Rolled Off Below 40 Hz At 12 dB/Oct"; empty when not
+// limited. Each roll-off is named with its corner and its slope, 6 dB/Oct per order.
 std::string DescribeBoostLimit(const EqualizerBoostLimit& limit);
 // Output d's limit as the last solve of it left it (none for another d).
 const EqualizerBoostLimit& EqualizerOutputBoostLimit(int32_t d);
 // What the screen says of it: "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below
-// 40 Hz"; empty when output d is not limited.
+// 40 Hz At 12 dB/Oct"; empty when output d is not limited.
 std::string EqualizerBoostLimitText(int32_t d);
+
+// How far output d's taps, as the last design solve made them, play from its equalizer E_d at
+// the grid points from 50 Hz to 10 kHz (where |E_d| is within 60 dB of its largest), in dB; 0
+// when none was designed.
+double EqualizerPlayedMissDb(int32_t d);
+// What the screen says when the taps cannot play the design (a miss beyond 0.5 dB): "Driver 1:
+// Filter Misses The Design By 3.2 dB From 50 Hz To 10 kHz"; empty otherwise.
+std::string EqualizerPlayedMissText(int32_t d);
 
 // The design solve: E_d of the processed outputs into their transfers, their EQ levels into
 // curves 9 + d (with pens from the pen table's entry d - 1), the equalized drivers P = D E_d
 // into curves d - 1 (dB) and d + 4 (degrees) as they play (the driver times the DTFT of the
 // taps the output's bins make, the design's delay taken out), E_d interpolated onto the linear
 // bins of DriverTransferBins[d] (at df = fs / 8192; bins at or above the grid's last point are not
-// written, those below its first continue the first bins), then the FIR design of the four
-// links of EqualizerSettings (causal window set). Returns 0, or 1 after its message with no
+// written, those below its first, down to 0 Hz, hold E_d continued as a real response of its
+// rise does there, times the limit's roll-offs), then the FIR design of the four links of
+// EqualizerSettings (the causal window set falling over all 8192 taps: a bass correction rings
+// for tens of milliseconds). How far the taps play from E_d is kept for
+// EqualizerPlayedMissDb. Returns 0, or 1 after its message with no
 // curve, bin, filter or transfer changed (a filter design that met a value that is no number
 // returns 1 with that link silent).
 int32_t SolveEqualizerNetwork();

@@ -57,7 +57,9 @@ WindowPair MakeCentred() {
 const WindowPair& Windows(FirWindowSet set) {
   static const WindowPair causal = MakeCausal(kFirBins);
   static const WindowPair centred = MakeCentred();
+  static const WindowPair causalFull = MakeCausal(kFirTaps);
   if (set == FirWindowSet::Centred) return centred;
+  if (set == FirWindowSet::CausalFull) return causalFull;
   return causal;
 }
 
@@ -252,9 +254,13 @@ int32_t FirLeadForImpulse(const float* x, int32_t points, double share) {
 
 int32_t BuildPartitionedFirFilters(plat::Hwnd /*context*/, int32_t centred,
                                    const float links[kFirLinks]) {
+  return BuildPartitionedFirFiltersWith(centred != 0 ? FirWindowSet::Centred : FirWindowSet::Causal,
+                                        links);
+}
+
+int32_t BuildPartitionedFirFiltersWith(FirWindowSet set, const float links[kFirLinks]) {
   const DspBuffers b = StoreDspBuffers();
   if (!b.Complete()) return 1;
-  const FirWindowSet set = centred != 0 ? FirWindowSet::Centred : FirWindowSet::Causal;
   int32_t result = 0;
   for (int32_t link = 1; link <= kFirLinks; ++link) {
     int32_t driver = 0;

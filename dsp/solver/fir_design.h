@@ -33,6 +33,9 @@ enum class FirWindowSet : int32_t {
   // tap 8191, symmetric about tap 4095; window B is 1. For linear-phase
   // (magnitude-only) transfers delayed into the middle of the span.
   Centred = 1,
+  // As Causal with window A's fall over all 8192 taps (0 at tap 8192): for transfers whose
+  // impulse rings long, as a bass correction's does.
+  CausalFull = 2,
 };
 
 enum class SpectrumCompletion : int32_t {
@@ -117,5 +120,7 @@ int32_t DesignLeadFullLinkFromImpulse(const float* impulse, int32_t points, int3
 // link's transfer held a value that is not finite (that link is silent).
 int32_t BuildPartitionedFirFilters(plat::Hwnd context, int32_t centred,
                                    const float links[kFirLinks]);
+// As above with the window set named.
+int32_t BuildPartitionedFirFiltersWith(FirWindowSet windows, const float links[kFirLinks]);
 
 }  // namespace kv

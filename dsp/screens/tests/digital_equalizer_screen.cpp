@@ -219,26 +219,32 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
     EXPECT_TRUE(nearRow(x, int32_t(20.0f + 7.0f * d), plat::Rgb(0, 0, 192))) << "point " << i;
   }
   // The EQ where it lifts the driver's low end clear of the 0 dB row: the inverse of the
-  // high-pass, whose boost without end is held to +12 dB by a second-order Butterworth
-  // high-pass at the corner where the closed forms' ratio |B(f)| / |H(f)| peaks at 12 dB on the
-  // grid (28.6 Hz: the Q of 0.7 lifts the ratio a little above its 0 Hz shelf), said on the plot.
-  const auto peakRatio = [](double fc) {
-    double peak = 0.0;
-    for (int32_t i = 0; i < kGridPoints; ++i) {
-      const double f = FrequencyGrid[i], u = fc / f;
-      peak = std::max(peak, 1.0 / std::sqrt(1.0 + u * u * u * u) / std::abs(DeScreenHighPass(f)));
-    }
-    return peak;
-  };
-  double lo = 10.0, hi = 60.0;
-  for (int32_t step = 0; step < 50; ++step)
-    (peakRatio(0.5 * (lo + hi)) > std::pow(10.0, 12.0 / 20.0) ? lo : hi) = 0.5 * (lo + hi);
-  const double corner = hi;
-  EXPECT_NEAR(EqualizerOutputBoostLimit(1).lowCornerHz, corner, 0.02 * corner);
-  char said[96];
+  // high-pass, whose boost without end (the filter plays down to 0 Hz) is held to +12 dB by a
+  // second-order Butterworth high-pass, said on the plot with its corner and slope. The closed
+  // forms' ratio |B(f)| / |H(f)| with the stated corner peaks between 11 and 12 dB over the grid
+  // and below it down to 0 Hz (its shelf there is (60 / corner)^2).
+  const double corner = EqualizerOutputBoostLimit(1).lowCornerHz;
+  EXPECT_EQ(EqualizerOutputBoostLimit(1).lowOrder, 2);
+  double peak = 0.0;
+  for (int32_t k = -80; k < kGridPoints; ++k) {
+    const double f = k < 0 ? FrequencyGrid[0] * std::exp2(0.25 * k) : FrequencyGrid[k];
+    const double u = corner / f;
+    peak = std::max(peak, 1.0 / std::sqrt(1.0 + u * u * u * u) / std::abs(DeScreenHighPass(f)));
+  }
+  EXPECT_GT(20.0 * std::log10(peak), 11.0);
+  EXPECT_LE(20.0 * std::log10(peak), 12.0);
+  char said[112];
   std::snprintf(said, sizeof said,
-                "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below %.0f Hz", corner);
+                "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below %.0f Hz At 12 dB/Oct",
+                corner);
   EXPECT_EQ(EqualizerBoostLimitText(1), said);
+  EXPECT_EQ(EqualizerPlayedMissText(1), "") << "the taps play the design";
+  // The line is on the picture, in dark red under the plot's top edge.
+  int32_t lineInk = 0;
+  for (int32_t y = 24; y < 37; ++y)
+    for (int32_t x = 66; x < std::min(w, 460); ++x)
+      if (picture.Pixel(x, y) == plat::Rgb(164, 0, 0)) ++lineInk;
+  EXPECT_GT(lineInk, 100);
   for (int32_t i : {20, 60, 100}) {
     const int32_t x = design_plot_test::Column(i, w);
     const double f = FrequencyGrid[i], u = corner / f;

@@ -134,9 +134,10 @@ class EqualizerSolve : public DspSolverStoreTest {
     return {p.re, p.im};
   }
 
-  // The DTFT of link `link`'s taps at f with the design's 100 samples taken out.
+  // The DTFT of link `link`'s taps at f with the design's 100 samples taken out, at the rate
+  // the stream is set to.
   Cd Realised(int32_t link, double f) const {
-    return solver_test::RealisedWithoutDesignDelay(LinkTaps(b_, link), f, kEqRate);
+    return solver_test::RealisedWithoutDesignDelay(LinkTaps(b_, link), f, StreamSampleRateHz());
   }
 
   // The largest level and phase misses, from `fromHz` to `toHz` on the grid, of link 1's taps
@@ -147,11 +148,13 @@ class EqualizerSolve : public DspSolverStoreTest {
   template <typename Driver, typename Want>
   Miss PlayedAndDrawnMiss(Driver driver, Want want, double fromHz, double toHz) const {
     Miss m;
+    const std::vector<double> taps = LinkTaps(b_, 1);
     for (int32_t i = 0; i < kGridPoints; i++) {
       const double f = FrequencyGrid[i];
       if (f < fromHz || f > toHz) continue;
       const Cd w = want(f);
-      const Cd got = Realised(1, f) * driver(f);
+      const Cd got =
+          solver_test::RealisedWithoutDesignDelay(taps, f, StreamSampleRateHz()) * driver(f);
       m.played_db = std::max(m.played_db, std::abs(Db(got) - Db(w)));
       m.played_deg = std::max(m.played_deg, PhaseDifference(got, w));
       m.drawn_db = std::max(m.drawn_db, std::abs(EqCurve(0)[i] - Db(w)));
@@ -407,9 +410,10 @@ TEST_F(EqualizerSolve, ABoundlessBoostIsLimitedAndTheDrawnResultIsThePlayedOne) 
       EXPECT_NEAR(limit.lowCornerHz, corner, 0.02 * corner);
       EXPECT_EQ(limit.highOrder, 0);
       char said[96];
-      std::snprintf(said, sizeof said,
-                    "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below %.0f Hz",
-                    double(limit.lowCornerHz));
+      std::snprintf(
+          said, sizeof said,
+          "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below %.0f Hz At 12 dB/Oct",
+          double(limit.lowCornerHz));
       EXPECT_EQ(EqualizerBoostLimitText(1), said);
     } else {
       EXPECT_EQ(EqualizerBoostLimitText(1), "");
@@ -428,7 +432,8 @@ TEST_F(EqualizerSolve, ABoundlessBoostIsLimitedAndTheDrawnResultIsThePlayedOne) 
 // Butterworth sections of order n at fc, from their poles.
 Cd EqButterworthDenominator(int32_t n, Cd s) {
   Cd d = 1.0;
-  for (int32_t k = 0; k < n; k++) d *= s - std::polar(1.0, kPi / 2.0 + kPi * (2 * k + 1) / (2.0 * n));
+  for (int32_t k = 0; k < n; k++)
+    d *= s - std::polar(1.0, kPi / 2.0 + kPi * (2 * k + 1) / (2.0 * n));
   return d;
 }
 Cd EqButterworthLowPass(int32_t n, double f, double fc) {
@@ -438,23 +443,38 @@ Cd EqButterworthHighPass(int32_t n, double f, double fc) {
   return std::pow(Cd(0.0, f / fc), n) / EqButterworthDenominator(n, Cd(0.0, f / fc));
 }
 
-// The corner of an n-th order Butterworth roll-off that holds the boost 1 / |H| of a driver H
-// that is itself an n-th order Butterworth section at f0 to +12 dB at the grid's end point fe:
-// |E B| = sqrt(1 + (f0 / fe)^2n) / sqrt(1 + (fc / fe)^2n) at the bass end (the ratios turned
-// over at the treble end) is greatest at fe and is 10^(12/20) there.
-double EqHeldCorner(int32_t n, double f0, double fe, bool bass) {
-  const double u = std::pow(bass ? f0 / fe : fe / f0, 2.0 * n);
-  const double v = std::pow((1.0 + u) / std::pow(10.0, 1.2) - 1.0, 1.0 / (2.0 * n));
-  return bass ? fe * v : fe / v;
+// The largest boost, in dB, of the roll-offs `limit` states over a driver H, flat target, from
+// the closed forms: over the lower half of the grid and below it down to 0 Hz (`bass`), or over
+// the upper half of the grid.
+template <typename Driver>
+double EqHeldBoostDb(const EqualizerBoostLimit& limit, Driver driver, bool bass) {
+  const auto stated = [&](double f) {
+    Cd r = 1.0;
+    if (limit.lowOrder > 0) r *= EqButterworthHighPass(limit.lowOrder, f, limit.lowCornerHz);
+    if (limit.highOrder > 0) r *= EqButterworthLowPass(limit.highOrder, f, limit.highCornerHz);
+    return std::abs(r / driver(f));
+  };
+  double peak = 0.0;
+  for (int32_t i = 0; i < kGridPoints; i++)
+    if ((i < kGridPoints / 2) == bass) peak = std::max(peak, stated(FrequencyGrid[i]));
+  if (bass)
+    for (int32_t k = 1; k <= 80; k++)
+      peak = std::max(peak, stated(FrequencyGrid[0] * std::exp2(-0.25 * k)));
+  return 20.0 * std::log10(peak);
 }
 
-// A flat target (the loudspeaker straight across the input) for drivers that roll off at one end
-// or at both: the boost 1 / |H| grows without end towards each end that rolls off. Each such end
-// is rolled off by a Butterworth section of the driver's order at the corner that holds +12 dB at
-// the grid's end (EqHeldCorner, within 2 %: the other end's sections reach a little across the
-// band), the screen says every corner placed, and the taps played times the driver follow the
-// target times the stated roll-offs (closed forms here) within 0.5 dB / 5 degrees from 50 Hz to
-// 10 kHz; the drawn equalized driver is the played one.
+// A flat target (the loudspeaker straight across the input) for Butterworth drivers that roll
+// off at one end or at both, the tails beyond the grid falling as the driver does, at 44.1, 48
+// and 96 kHz. The boost 1 / |H| grows without end below the grid (the filter plays down to
+// 0 Hz) and may pass +12 dB at the grid's top. Each such end is rolled off by a Butterworth
+// section of the driver's own order there, at a corner that holds the boost of the stated
+// roll-offs over the driver (closed forms) at most 12 dB and not needlessly low (above 11.5 dB
+// in the treble; above 11 dB in the bass, held down to 0 Hz on the driver continued below the
+// grid from its tail, an estimate where its corner lies near the grid's start); no
+// corner lies above half the rate; the screen names every corner and order. The taps played
+// times the driver follow the target times the stated roll-offs (closed forms) within
+// 0.5 dB / 5 degrees from 50 Hz to 10 kHz, the drawn equalized driver is the played one, and
+// the taps never play past +12 dB from 1 Hz to half the rate.
 TEST_F(EqualizerSolve, TheBoostIsLimitedAtOneEndOrAtBoth) {
   struct Case {
     const char* name;
@@ -469,69 +489,140 @@ TEST_F(EqualizerSolve, TheBoostIsLimitedAtOneEndOrAtBoth) {
       {"80 Hz high-pass and 3 kHz low-pass", 2, 80.0, 2, 3000.0},
       {"vented: 50 Hz fourth-order high-pass and 4 kHz low-pass", 4, 50.0, 2, 4000.0},
       {"60 Hz high-pass and 2 kHz third-order low-pass", 2, 60.0, 3, 2000.0},
+      {"HP2 25 Hz", 2, 25.0, 0, 0.0},
+      {"HP2 28 Hz", 2, 28.0, 0, 0.0},
+      {"HP2 40 Hz", 2, 40.0, 0, 0.0},
+      {"HP2 35 Hz x LP2 14 kHz", 2, 35.0, 2, 14000.0},
+      {"HP2 50 Hz x LP2 14 kHz", 2, 50.0, 2, 14000.0},
+      {"HP3 25 Hz", 3, 25.0, 0, 0.0},
+      {"HP3 45 Hz x LP3 12 kHz", 3, 45.0, 3, 12000.0},
+      {"HP4 35 Hz x LP4 14 kHz", 4, 35.0, 4, 14000.0},
+      {"HP4 25 Hz x LP2 16 kHz", 4, 25.0, 2, 16000.0},
+      {"HP4 60 Hz", 4, 60.0, 0, 0.0},
   };
-  const double bound = std::pow(10.0, 12.0 / 20.0);
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    const auto driver = [&c](double f) {
-      Cd h = 1.0;
-      if (c.lowOrder > 0) h *= EqButterworthHighPass(c.lowOrder, f, c.lowHz);
-      if (c.highOrder > 0) h *= EqButterworthLowPass(c.highOrder, f, c.highHz);
-      return h;
-    };
-    SetDriverResponse(*CurrentDriverRecord, driver);
-    // The tails beyond the grid fall as the driver does.
-    EqualizerSettings.high_pass_slope[0] = 6.0f * float(c.lowOrder);
-    EqualizerSettings.low_pass_slope[0] = 6.0f * float(c.highOrder);
-    EqualizerSettings.output_link[0] = 1.0f;
-    ClearCad();
-    PlaceParts(kEqWire);
-    SetTrace(0, "1");
-    ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
-    const EqualizerBoostLimit& limit = EqualizerOutputBoostLimit(1);
-    ASSERT_TRUE(limit.limited);
-    EXPECT_EQ(limit.lowOrder, c.lowOrder);
-    EXPECT_EQ(limit.highOrder, c.highOrder);
-    std::string said = "Driver 1: EQ Boost Limited To +12 dB";
-    char part[64];
-    if (c.lowOrder > 0) {
-      const double want = EqHeldCorner(c.lowOrder, c.lowHz, FrequencyGrid[0], true);
-      EXPECT_NEAR(limit.lowCornerHz, want, 0.02 * want);
-      std::snprintf(part, sizeof part, ", Target Rolled Off Below %.0f Hz", double(limit.lowCornerHz));
-      said += part;
+  const double fe = FrequencyGrid[kEqualizerGridPoints - 1];
+  for (const int32_t rateIndex : {4, 5, 6}) {
+    SetStreamSampleRateIndex(rateIndex);
+    const double rate = StreamSampleRateHz();
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + " at " + std::to_string(int32_t(rate)) + " Hz");
+      const auto driver = [&c](double f) {
+        Cd h = 1.0;
+        if (c.lowOrder > 0) h *= EqButterworthHighPass(c.lowOrder, f, c.lowHz);
+        if (c.highOrder > 0) h *= EqButterworthLowPass(c.highOrder, f, c.highHz);
+        return h;
+      };
+      SetDriverResponse(*CurrentDriverRecord, driver);
+      // The tails beyond the grid fall as the driver does.
+      EqualizerSettings.high_pass_slope[0] = 6.0f * float(c.lowOrder);
+      EqualizerSettings.low_pass_slope[0] = 6.0f * float(c.highOrder);
+      EqualizerSettings.output_link[0] = 1.0f;
+      ClearCad();
+      PlaceParts(kEqWire);
+      SetTrace(0, "1");
+      ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+      const EqualizerBoostLimit& limit = EqualizerOutputBoostLimit(1);
+      // The treble needs a roll-off where the driver's inverse passes +12 dB at the grid's top.
+      const bool trebleOver =
+          c.highOrder > 0 &&
+          10.0 * std::log10(1.0 + std::pow(fe / c.highHz, 2.0 * c.highOrder)) > 12.0;
+      ASSERT_TRUE(limit.limited);
+      EXPECT_EQ(limit.lowOrder, c.lowOrder);
+      EXPECT_EQ(limit.highOrder, trebleOver ? c.highOrder : 0);
+      std::string said = "Driver 1: EQ Boost Limited To +12 dB";
+      char part[80];
+      if (limit.lowOrder > 0) {
+        const double held = EqHeldBoostDb(limit, driver, true);
+        EXPECT_GT(held, 11.0);
+        EXPECT_LE(held, 12.0);
+        std::snprintf(part, sizeof part, ", Target Rolled Off Below %.0f Hz At %d dB/Oct",
+                      double(limit.lowCornerHz), 6 * c.lowOrder);
+        said += part;
+      }
+      if (limit.highOrder > 0) {
+        const double held = EqHeldBoostDb(limit, driver, false);
+        EXPECT_LE(held, 12.0);
+        EXPECT_LE(limit.highCornerHz, rate / 2.0);
+        // Held close to the limit unless the corner stopped at half the rate.
+        if (limit.highCornerHz < 0.999 * rate / 2.0) EXPECT_GT(held, 11.5);
+        std::snprintf(part, sizeof part, ", Target Rolled Off Above %.0f Hz At %d dB/Oct",
+                      double(limit.highCornerHz), 6 * c.highOrder);
+        said += part;
+      }
+      EXPECT_EQ(EqualizerBoostLimitText(1), said);
+      const auto target = [&](double f) {
+        Cd t = EqNetworkAt(kEqWire, f, 1);
+        if (limit.lowOrder > 0) t *= EqButterworthHighPass(limit.lowOrder, f, limit.lowCornerHz);
+        if (limit.highOrder > 0) t *= EqButterworthLowPass(limit.highOrder, f, limit.highCornerHz);
+        return t;
+      };
+      const auto [played_db, played_deg, drawn_db, drawn_deg] =
+          PlayedAndDrawnMiss(driver, target, 50.0, 10000.0);
+      const std::vector<double> taps = LinkTaps(b_, 1);
+      double boost = 0.0;
+      for (int32_t n = 0; n <= 240; n++) {
+        const double f = std::pow(rate / 2.0, n / 240.0);
+        boost = std::max(boost, Db(solver_test::RealisedWithoutDesignDelay(taps, f, rate)));
+      }
+      std::printf(
+          "[ measured ] %s at %.0f Hz: corners %.1f / %.1f Hz, played boost %.2f dB, "
+          "played %.3f dB %.2f deg, drawn %.3f dB %.2f deg\n",
+          c.name, rate, double(limit.lowCornerHz), double(limit.highCornerHz), boost, played_db,
+          played_deg, drawn_db, drawn_deg);
+      EXPECT_LE(boost, 12.0);
+      EXPECT_EQ(EqualizerPlayedMissText(1), "") << "a design the taps play says nothing more";
+      EXPECT_LT(played_db, 0.5);
+      EXPECT_LT(played_deg, 5.0);
+      EXPECT_LT(drawn_db, 0.5);
+      EXPECT_LT(drawn_deg, 5.0);
     }
-    if (c.highOrder > 0) {
-      const double want =
-          EqHeldCorner(c.highOrder, c.highHz, FrequencyGrid[kEqualizerGridPoints - 1], false);
-      EXPECT_NEAR(limit.highCornerHz, want, 0.02 * want);
-      std::snprintf(part, sizeof part, ", Target Rolled Off Above %.0f Hz", double(limit.highCornerHz));
-      said += part;
-    }
-    EXPECT_EQ(EqualizerBoostLimitText(1), said);
-    const auto target = [&](double f) {
-      Cd t = EqNetworkAt(kEqWire, f, 1);
-      if (limit.lowOrder > 0) t *= EqButterworthHighPass(limit.lowOrder, f, limit.lowCornerHz);
-      if (limit.highOrder > 0) t *= EqButterworthLowPass(limit.highOrder, f, limit.highCornerHz);
-      return t;
-    };
-    double boost = 0.0;
-    for (int32_t i = 0; i < kGridPoints; i++) boost = std::max(boost, std::abs(EqTransfer(1, i)));
-    const auto [played_db, played_deg, drawn_db, drawn_deg] =
-        PlayedAndDrawnMiss(driver, target, 50.0, 10000.0);
-    std::printf("[ measured ] %s: corners %.1f / %.1f Hz, boost %.2f dB, played %.3f dB %.2f deg, "
-                "drawn %.3f dB %.2f deg\n",
-                c.name, double(limit.lowCornerHz), double(limit.highCornerHz),
-                20.0 * std::log10(boost), played_db, played_deg, drawn_db, drawn_deg);
-    EXPECT_LE(boost, bound * 1.001);
-    EXPECT_LT(played_db, 0.5);
-    EXPECT_LT(played_deg, 5.0);
-    EXPECT_LT(drawn_db, 0.5);
-    EXPECT_LT(drawn_deg, 5.0);
   }
 }
 
-// Bin k is E at its own frequency k df, linear between the grid points around it; bins 0..3 lie
-// below the 20.18 Hz start and continue bin 4 by the bin 4-to-5 difference over f(0) / df.
+// A design the taps cannot play is said with its figure: a delay of 250 ms on a flat driver and
+// network is longer than the 8192 taps hold at 48 kHz (171 ms), and its phase turns too fast to
+// be drawn between the grid points, so the filter plays the design far off; the screen names
+// the largest level miss from 50 Hz to 10 kHz, the one the taps' own transform shows against E
+// at the grid points (within 5 %). 0.3 ms plays and says nothing.
+TEST_F(EqualizerSolve, ADesignTheTapsCannotPlayIsSaidWithItsFigure) {
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  EqualizerSettings.high_pass_slope[0] = 0.0f;
+  EqualizerSettings.low_pass_slope[0] = 0.0f;
+  EqualizerSettings.output_link[0] = 1.0f;
+  for (const float delay : {0.3f, 250.0f}) {
+    SCOPED_TRACE(delay);
+    EqualizerSettings.delay_ms[0] = delay;
+    ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    double miss = 0.0;
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const double f = FrequencyGrid[i];
+      if (f < 50.0 || f > 10000.0) continue;
+      const Cd got = solver_test::RealisedWithoutDesignDelay(taps, f, kEqRate);
+      miss = std::max(miss, std::abs(Db(got) - Db(EqTransfer(1, i))));
+    }
+    std::printf("[ measured ] delay %.1f ms: taps miss the design by %.2f dB, said %.2f dB\n",
+                double(delay), miss, EqualizerPlayedMissDb(1));
+    if (delay < 171.0f) {
+      EXPECT_LT(miss, 0.5);
+      EXPECT_EQ(EqualizerPlayedMissText(1), "");
+      continue;
+    }
+    ASSERT_GT(miss, 0.5);
+    EXPECT_NEAR(EqualizerPlayedMissDb(1), miss, 0.05 * miss);
+    char said[112];
+    std::snprintf(said, sizeof said,
+                  "Driver 1: Filter Misses The Design By %.1f dB From 50 Hz To 10 kHz",
+                  EqualizerPlayedMissDb(1));
+    EXPECT_EQ(EqualizerPlayedMissText(1), said);
+  }
+}
+
+// Bin k is E at its own frequency k df, linear between the grid points around it. Bins 0..3 lie
+// below the 20.18 Hz start: they hold the equalizer a real filter plays there, the closed form
+// of the flat target times the stated roll-off over the driver (within 0.5 dB and 5 degrees;
+// 0 Hz real, as a real filter's is), never a straight line that runs on to a boost without end.
 TEST_F(EqualizerSolve, BinsInterpolateAtTheirOwnFrequencies) {
   SetDriverResponse(*CurrentDriverRecord, EqHighPass60);
   PlaceParts(kEqWire);
@@ -546,11 +637,19 @@ TEST_F(EqualizerSolve, BinsInterpolateAtTheirOwnFrequencies) {
     const Cd want = EqTransfer(1, i) + u * (EqTransfer(1, i + 1) - EqTransfer(1, i));
     EXPECT_LT(std::abs(Bin(1, k) - want), 1e-5 * std::abs(want)) << k;
   }
-  const double w = FrequencyGrid[0] / kEqDf;  // 3.44
-  for (int32_t k = 0; k <= 3; k++) {
-    const Cd want = Bin(1, 4) - double(4 - k) * (Bin(1, 5) - Bin(1, 4)) / w;
-    EXPECT_LT(std::abs(Bin(1, k) - want), 1e-5 * std::abs(want)) << k;
+  const EqualizerBoostLimit& limit = EqualizerOutputBoostLimit(1);
+  ASSERT_EQ(limit.lowOrder, 2);
+  const auto want = [&](double f) {
+    return EqNetworkAt(kEqWire, f, 1) * EqButterworthHighPass(2, f, limit.lowCornerHz) /
+           EqHighPass60(f);
+  };
+  for (int32_t k = 1; k <= 3; k++) {
+    EXPECT_NEAR(Db(Bin(1, k)), Db(want(k * kEqDf)), 0.5) << k;
+    EXPECT_LT(PhaseDifference(Bin(1, k), want(k * kEqDf)), 5.0) << k;
   }
+  // At 0 Hz the shelf of the two second-order sections: (60 / corner)^2, real and positive.
+  EXPECT_NEAR(Db(Cd(Bin(1, 0).real())), 40.0 * std::log10(60.0 / limit.lowCornerHz), 0.5);
+  EXPECT_GT(Bin(1, 0).real(), 0.0);
   EXPECT_EQ(Bin(1, kEqLastBin + 1), Cd(0.0));
 }
 

@@ -386,13 +386,13 @@ TEST_F(LinearizerAdvancedChainTest, TheCorrectionIsLimitedAtOneEndOrAtBoth) {
     std::string said = "EQ Boost Limited To +12 dB";
     char part[64];
     if (c.lowOrder > 0) {
-      std::snprintf(part, sizeof part, ", Target Rolled Off Below %.0f Hz",
-                    double(limit.lowCornerHz));
+      std::snprintf(part, sizeof part, ", Target Rolled Off Below %.0f Hz At %d dB/Oct",
+                    double(limit.lowCornerHz), 6 * limit.lowOrder);
       said += part;
     }
     if (c.highOrder > 0) {
-      std::snprintf(part, sizeof part, ", Target Rolled Off Above %.0f Hz",
-                    double(limit.highCornerHz));
+      std::snprintf(part, sizeof part, ", Target Rolled Off Above %.0f Hz At %d dB/Oct",
+                    double(limit.highCornerHz), 6 * limit.highOrder);
       said += part;
     }
     EXPECT_EQ(DescribeBoostLimit(limit), said);
