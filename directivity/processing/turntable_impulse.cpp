@@ -307,7 +307,8 @@ int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride) {
   bool anyImpulse = false;
   for (int32_t slot = 0; slot <= 72; slot += stride)
     anyImpulse = anyImpulse || TurntableSlotHoldsImpulse(slot);
-  std::string refusal = anyImpulse ? Refusal(n) : std::string(kNoSavedImpulseText);
+  std::string refusal = Refusal(n);
+  if (refusal.empty() && !anyImpulse) refusal = kNoSavedImpulseText;
   if (refusal.empty()) {
     GenerateMlsTimeWindows();
     for (int32_t slot = 0; slot <= 72 && refusal.empty(); slot += stride)

@@ -51,9 +51,9 @@ std::string TurntableLeftOutAnglesText(int32_t stride);
 inline constexpr const char* kNoSavedImpulseText =
     "No Impulse Saved At Any Angle\nPlease Save At Angle OR Load IRs First";
 
-// The checks of "IRs -> SPLs" before any slot is converted: at least one of the slots 0,
-// stride, 2 stride, ... 72 holding an impulse, the window width and position texts, the matched
-// filter's texts, then the measurement window on every such slot that holds one
+// The checks of "IRs -> SPLs" before any slot is converted: the window width and position
+// texts, the matched filter's texts, at least one of the slots 0, stride, 2 stride, ... 72
+// holding an impulse, then the measurement window on every such slot that holds one
 // (WindowPeakRefusal). 0 when the set may be converted; 1 when refused (missing buffers
 // silently, else the first refusal's warning owned by `page`).
 int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride);
