@@ -96,8 +96,9 @@ TEST_F(TurntableSavedSlotsTest, OnlySavedAnglesAreConvertedAndTheOthersAreNamed)
   {
     const std::vector<uint8_t> before = RecordBytes();
     Press(10640);  // "IRs -> SPLs"
-    EXPECT_EQ(Messages(), std::vector<std::string>{
-                              "No Impulse Saved At Any Angle\nPlease Save At Angle OR Load IRs First"});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{
+                  "No Impulse Saved At Any Angle\nPlease Save At Angle OR Load IRs First"});
     EXPECT_TRUE(RecordBytes() == before);
   }
 
@@ -229,8 +230,9 @@ TEST_F(TurntableSavedSlotsTest, EveryWindowTypeReadsTheIdentityAtItsWeight) {
     EXPECT_NEAR(set[type], want, 0.02);
   }
   for (int32_t type = 0; type < 10; ++type) {
-    EXPECT_NEAR(single[type], single[kWindowRectangular], 0.05) << kTimeWindowTypeNames[size_t(type)];
-    EXPECT_NEAR(set[type], set[kWindowRectangular], 0.05) << kTimeWindowTypeNames[size_t(type)];
+    SCOPED_TRACE(kTimeWindowTypeNames[size_t(type)]);
+    EXPECT_NEAR(single[type], single[kWindowRectangular], 0.05);
+    EXPECT_NEAR(set[type], set[kWindowRectangular], 0.05);
   }
 }
 

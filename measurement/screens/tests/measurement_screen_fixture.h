@@ -82,7 +82,8 @@ inline std::vector<testing::FreshValue> MeasurementFreshValues() {
           Fresh(VolterraRecordCounter), Fresh(BlCasFitRangeHits), Fresh(BlCasTonePhase),
           Fresh(BlcCaptureImage),   Fresh(VolterraFit)};
 }
-inline testing::FreshValues* const MeasurementFresh = testing::KeepFreshValues(&MeasurementFreshValues);
+inline testing::FreshValues* const MeasurementFresh =
+    testing::KeepFreshValues(&MeasurementFreshValues);
 
 class MeasurementScreenTest : public testing::StartedProgram {
  protected:
