@@ -29,6 +29,10 @@ class MlsPagesWideScreen : public MlsPagesTable {
     MlsPagesTable::SetUp();
     ASSERT_EQ(plat::GetScreenMetrics().workArea.Width(), 1600);
   }
+  // Skipped, the program was never started and there is nothing to end.
+  void TearDown() override {
+    if (kWideScreen) MlsPagesTable::TearDown();
+  }
 };
 
 // Opened by "Measurement Systems", the window's title bar shows the longest read-outs whole:
