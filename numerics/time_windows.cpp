@@ -27,8 +27,13 @@ double RisingRamp(double x) {
 double FallingHann(double x) {
   return 0.5 * (1.0 - std::cos(x + kPi));
 }
+// Falling Kaiser-Bessel, scaled to 1 at 0: the sum 0.5 (1 + 1.24 + 0.244) of its terms there
+// is 1.242, and a window that weighs the impulse it starts on by more than 1 reads the level
+// that much high.
+constexpr double kKaiserBesselPeak = 1.242;
 double FallingKaiserBessel(double x) {
-  return 0.5 * (1.0 - 1.24 * std::cos(x + kPi) - 0.244 * std::cos(2.0 * x + kPi));
+  return 0.5 * (1.0 - 1.24 * std::cos(x + kPi) - 0.244 * std::cos(2.0 * x + kPi)) /
+         kKaiserBesselPeak;
 }
 double CosineTaper(double x) {
   return 0.5 * (1.0 - std::cos(x));
@@ -65,10 +70,9 @@ struct Geometry {
 };
 
 // One-sided tapered window, optionally preceded by the rising ramp.
-void OneSided(WindowWriter& out, const Geometry& g, bool preWindow, Shape shape, double rampGain) {
+void OneSided(WindowWriter& out, const Geometry& g, bool preWindow, Shape shape) {
   if (preWindow) {
-    for (int64_t i = 0; i < g.h && i < out.Limit(); ++i)
-      out.Put(i, rampGain * RisingRamp(Angle(g.w, i)));
+    for (int64_t i = 0; i < g.h && i < out.Limit(); ++i) out.Put(i, RisingRamp(Angle(g.w, i)));
     for (int64_t i = std::max<int64_t>(g.h, 0); i < out.Limit() && i < g.h + g.end; ++i)
       out.Put(i, shape(Angle(g.t, i - g.h)));
   } else {
@@ -194,32 +198,32 @@ int32_t GenerateTimeWindow(const TimeWindowSettings& settings, std::span<float> 
   bool sameWindows = true;
   switch (settings.type) {
     case kWindowBlackmanHarris:
-      OneSided(a, g, preWindow, FallingBlackmanHarris, 1.0);
+      OneSided(a, g, preWindow, FallingBlackmanHarris);
       break;
     case kWindowHanning:
-      OneSided(a, g, preWindow, FallingHann, 1.0);
+      OneSided(a, g, preWindow, FallingHann);
       break;
     case kWindowRectangular:
       Rectangle(a, g.end);
       break;
     case kWindowKaiserBessel:
-      OneSided(a, g, preWindow, FallingKaiserBessel, 1.242);
+      OneSided(a, g, preWindow, FallingKaiserBessel);
       break;
     case kWindowSemiRectangular:
       SemiRectangle(a, g);
       break;
     case kWindowBlackmanHarrisSymm:
-      OneSided(a, g, false, FallingBlackmanHarris, 1.0);
+      OneSided(a, g, false, FallingBlackmanHarris);
       TwoSided(b, g, FallingBlackmanHarris);
       sameWindows = false;
       break;
     case kWindowHanningSymm:
-      OneSided(a, g, false, FallingHann, 1.0);
+      OneSided(a, g, false, FallingHann);
       TwoSided(b, g, FallingHann);
       sameWindows = false;
       break;
     case kWindowKaiserBesselSymm:
-      OneSided(a, g, false, FallingKaiserBessel, 1.0);
+      OneSided(a, g, false, FallingKaiserBessel);
       TwoSided(b, g, FallingKaiserBessel);
       sameWindows = false;
       break;

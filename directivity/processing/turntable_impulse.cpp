@@ -279,14 +279,41 @@ void AverageTurntableGrid(const float* spectrum, int32_t n, double rate, const f
   g[1] = g[3];
 }
 
+bool TurntableSlotHoldsImpulse(int32_t slot) {
+  if (TurntableIrSet == nullptr || slot < 0 || slot >= kTurntableIrSlots) return false;
+  const float* samples = TurntableIrSet->slots[slot];
+  return std::any_of(samples, samples + kTurntableIrSamples, [](float v) { return v != 0.0f; });
+}
+
+std::string TurntableLeftOutAnglesText(int32_t stride) {
+  if (stride < 1) return {};
+  std::string angles;
+  for (int32_t slot = 0; slot <= 72; slot += stride) {
+    if (TurntableSlotHoldsImpulse(slot)) continue;
+    int32_t last = slot;
+    while (last + stride <= 72 && !TurntableSlotHoldsImpulse(last + stride)) last += stride;
+    if (!angles.empty()) angles += ", ";
+    angles += std::to_string(5 * slot);
+    if (last != slot) angles += " To " + std::to_string(5 * last);
+    slot = last;
+  }
+  if (angles.empty()) return {};
+  return "No Impulse Saved At " + angles + " Degrees\nThose Angles Were Left Out";
+}
+
 int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride) {
   if (!BuffersPresent() || stride < 1) return 1;
   const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+  bool anyImpulse = false;
+  for (int32_t slot = 0; slot <= 72; slot += stride)
+    anyImpulse = anyImpulse || TurntableSlotHoldsImpulse(slot);
   std::string refusal = Refusal(n);
+  if (refusal.empty() && !anyImpulse) refusal = kNoSavedImpulseText;
   if (refusal.empty()) {
     GenerateMlsTimeWindows();
     for (int32_t slot = 0; slot <= 72 && refusal.empty(); slot += stride)
-      refusal = PeakRefusal(TurntableIrSet->slots[slot], kTurntableIrSamples, n);
+      if (TurntableSlotHoldsImpulse(slot))
+        refusal = PeakRefusal(TurntableIrSet->slots[slot], kTurntableIrSamples, n);
   }
   if (refusal.empty()) return 0;
   plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
@@ -295,9 +322,7 @@ int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride) {
 
 int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot) {
   if (slot < 0 || slot >= kTurntableIrSlots || Turntable.autoRunActive == 1) return 1;
-  if (!BuffersPresent()) return 1;
-  // The set's slot stands for the In channel.
-  std::copy_n(TurntableIrSet->slots[slot], kTurntableIrSamples, ImpulseInChannel);
+  if (!BuffersPresent() || !TurntableSlotHoldsImpulse(slot)) return 1;
   ConversionRules rules;
   rules.impulse = {TurntableIrSet->slots[slot], kTurntableIrSamples, TurntableIrSet->slots[slot],
                    kTurntableIrSamples};

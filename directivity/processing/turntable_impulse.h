@@ -39,16 +39,30 @@ enum class TurntableAboveNyquist : uint8_t { KeepValue, ReferenceAt1kHz };
 void AverageTurntableGrid(const float* spectrum, int32_t n, double rate, const float* grid,
                           TurntableAboveNyquist rule, float* g);
 
+// Whether slot `slot` of the impulse set holds a measurement: any sample not 0. A slot never
+// saved (or saved from an empty In channel) holds none; converted, its zeros would read about
+// -124 dB at every frequency.
+bool TurntableSlotHoldsImpulse(int32_t slot);
+
+// The angles of slots 0, stride, 2 stride, ... 72 that hold no impulse, runs of them joined:
+// "No Impulse Saved At 5 To 90, 100 To 355 Degrees\nThose Angles Were Left Out"; "" when every
+// slot holds one.
+std::string TurntableLeftOutAnglesText(int32_t stride);
+inline constexpr const char* kNoSavedImpulseText =
+    "No Impulse Saved At Any Angle\nPlease Save At Angle OR Load IRs First";
+
 // The checks of "IRs -> SPLs" before any slot is converted: the window width and position
-// texts, the matched filter's texts, then the measurement window on every slot 0, stride,
-// 2 stride, ... 72 that holds an impulse (WindowPeakRefusal). 0 when the set may be converted; 1
-// when refused (missing buffers silently, else the first refusal's warning owned by `page`).
+// texts, the matched filter's texts, at least one of the slots 0, stride, 2 stride, ... 72
+// holding an impulse, then the measurement window on every such slot that holds one
+// (WindowPeakRefusal). 0 when the set may be converted; 1 when refused (missing buffers
+// silently, else the first refusal's warning owned by `page`).
 int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride);
 
-// 0 when slot `slot` was processed and stored; 1 when refused (a slot outside 0..73, an
-// automatic run, missing buffers: silently; the window width, the window position, the matched
-// filter's texts, the level offset and a measurement window that misses the slot's impulse peak:
-// a warning owned by `page`).
+// 0 when slot `slot` was processed and stored; 1 when refused (a slot outside 0..73, a slot that
+// holds no impulse, an automatic run, missing buffers: silently; the window width, the window
+// position, the matched filter's texts, the level offset and a measurement window that misses
+// the slot's impulse peak: a warning owned by `page`). The slot is read where it lies: the In
+// channel keeps the capture.
 int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot);
 
 // "IR -> SPL" of the turntable page and each angle of an automatic run: the measured impulse

@@ -649,11 +649,15 @@ void OnIrsToSpls(Hwnd page) {
   if (CheckTurntableSetWindow(page, stride) != 0) return;
   CurveRings[kGroupSpl] = CurveRings[kGroupPhase] = CurveRings[kGroupGroupDelay] = 0;
   plat::SetCursor(page, plat::Cursor::Wait);
-  for (int32_t slot = 0; slot <= 72; slot += stride)
-    if (ProcessTurntableImpulse(page, slot) == 1) break;
+  // Only the slots that hold an impulse are converted; the rows of the others stay.
+  bool refused = false;
+  for (int32_t slot = 0; slot <= 72 && !refused; slot += stride)
+    if (TurntableSlotHoldsImpulse(slot)) refused = ProcessTurntableImpulse(page, slot) == 1;
   plat::SetCursor(page, plat::Cursor::Arrow);
   if (WindowHandle(kWinMlsFrequencyDomain) != nullptr) SelectMlsFrequencyPage(0);
   RepaintPlaneWindows();
+  if (const std::string leftOut = TurntableLeftOutAnglesText(stride); !refused && !leftOut.empty())
+    plat::MessageBox(page, leftOut, "Kelvanora Message", plat::MbIcon::Information);
 }
 
 void OnClearSpl() {

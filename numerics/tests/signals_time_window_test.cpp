@@ -2,6 +2,7 @@
 // pre-window, the limits on width and pre-window, and the clearing rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <functional>
@@ -23,8 +24,9 @@ double Bh(double x) {
 double Hann(double x) {
   return 0.5 * (1 + std::cos(x));
 }
+// Kaiser-Bessel scaled to 1 at its start, where its terms sum to 0.5 (1 + 1.24 + 0.244) = 1.242.
 double Kb(double x) {
-  return 0.5 * (1 + 1.24 * std::cos(x) + 0.244 * std::cos(2 * x));
+  return 0.5 * (1 + 1.24 * std::cos(x) + 0.244 * std::cos(2 * x)) / 1.242;
 }
 double Ramp(double x) {
   return 0.57677 - 0.49755 * std::cos(x) - 0.07922 * std::cos(2 * x);
@@ -85,9 +87,9 @@ const double kM2 = 16 * kWindowPi / (2 * kE - 1);
 Expected OneSided(double (*shape)(double)) {
   return [shape](int64_t i) { return i < kEnd ? shape(kT * i) : 0.0; };
 }
-Expected WithPreWindow(double (*shape)(double), double rampGain) {
-  return [shape, rampGain](int64_t i) {
-    if (i < kH) return rampGain * Ramp(kW * i);
+Expected WithPreWindow(double (*shape)(double)) {
+  return [shape](int64_t i) {
+    if (i < kH) return Ramp(kW * i);
     if (i < kH + kEnd) return shape(kT * (i - kH));
     return 0.0;
   };
@@ -120,12 +122,12 @@ TEST(TimeWindowTest, EveryTypeMatchesItsClosedForm) {
   const auto rect = [](int64_t i) { return i < kEnd ? 1.0 : 0.0; };
   const WindowCase cases[] = {
       {kWindowBlackmanHarris, 0, OneSided(Bh), {}},
-      {kWindowBlackmanHarris, 1, WithPreWindow(Bh, 1.0), {}},
+      {kWindowBlackmanHarris, 1, WithPreWindow(Bh), {}},
       {kWindowHanning, 0, OneSided(Hann), {}},
-      {kWindowHanning, 1, WithPreWindow(Hann, 1.0), {}},
+      {kWindowHanning, 1, WithPreWindow(Hann), {}},
       {kWindowRectangular, 1, rect, {}},
       {kWindowKaiserBessel, 0, OneSided(Kb), {}},
-      {kWindowKaiserBessel, 1, WithPreWindow(Kb, 1.242), {}},
+      {kWindowKaiserBessel, 1, WithPreWindow(Kb), {}},
       {kWindowSemiRectangular, 1, SemiRect, {}},
       {kWindowBlackmanHarrisSymm, 1, OneSided(Bh), TwoSided(Bh)},
       {kWindowHanningSymm, 0, OneSided(Hann), TwoSided(Hann)},
@@ -151,6 +153,18 @@ TEST(TimeWindowTest, ShapesRunFromOneToZero) {
   const Windows pre = Make(kWindowHanning, "1000", "6", 1, 13);
   EXPECT_NEAR(pre.a[0], 0.0, 1e-5);
   EXPECT_NEAR(pre.a[6], 1.0, 1e-6);
+  // Kaiser-Bessel, one-sided and two-sided, weighs the sample at its peak by 1 as the others do
+  // (not by the 1.242 its terms sum to there); its pre-window ends where the others' do.
+  const Windows kb = Make(kWindowKaiserBessel, "1000", "6", 0, 13);
+  EXPECT_NEAR(kb.a[0], 1.0, 1e-6);
+  EXPECT_NEAR(kb.a[999], 0.0, 2e-3);
+  const Windows kbPre = Make(kWindowKaiserBessel, "1000", "6", 1, 13);
+  EXPECT_NEAR(kbPre.a[5], pre.a[5], 1e-6);
+  EXPECT_NEAR(kbPre.a[6], 1.0, 1e-6);
+  const Windows kbSymm = Make(kWindowKaiserBesselSymm, "1000", "6", 0, 13);
+  EXPECT_NEAR(kbSymm.a[0], 1.0, 1e-6);
+  EXPECT_NEAR(kbSymm.b[1000], 1.0, 1e-6);
+  EXPECT_LE(*std::max_element(kbSymm.b.begin(), kbSymm.b.begin() + kN), 1.0f);
   // Two-sided: near 0 at both ends, peak 1 at e, symmetric within half a step.
   const Windows symm = Make(kWindowHanningSymm, "1000", "6", 0, 13);
   EXPECT_NEAR(symm.b[0], 0.0, 1e-5);

@@ -557,5 +557,34 @@ TEST_F(TurntableImpulseTest, ABatchMovesEachRingToThreeAndRepeatsExactly) {
   EXPECT_TRUE(first.project == second.project);
 }
 
+
+// The angles a set leaves out, for both strides: a lone sample makes a slot measured, runs of
+// empty slots join into "a To b", a lone empty slot stands alone, and a set with every slot of
+// the stride measured names none. An empty slot is refused by the conversion and writes
+// nothing.
+TEST_F(TurntableImpulseTest, TheAnglesWithoutAnImpulseAreNamedAndNotConverted) {
+  std::fill_n(&TurntableIrSet->slots[0][0], kTurntableIrSlots * kTurntableIrSamples, 0.0f);
+  const auto mark = [](int32_t slot) {
+    TurntableIrSet->slots[slot][kTurntableIrSamples - 1] = 1e-30f;
+  };
+  const std::string tail = " Degrees\nThose Angles Were Left Out";
+  EXPECT_EQ(TurntableLeftOutAnglesText(1), "No Impulse Saved At 0 To 360" + tail);
+  mark(0);
+  mark(2);
+  mark(72);
+  EXPECT_EQ(TurntableLeftOutAnglesText(1), "No Impulse Saved At 5, 15 To 355" + tail);
+  EXPECT_EQ(TurntableLeftOutAnglesText(2), "No Impulse Saved At 20 To 350" + tail);
+  for (int32_t slot = 4; slot < 72; slot += 2)
+    if (slot != 36) mark(slot);
+  EXPECT_EQ(TurntableLeftOutAnglesText(2), "No Impulse Saved At 180" + tail);
+  mark(36);
+  EXPECT_EQ(TurntableLeftOutAnglesText(2), "");
+  EXPECT_FALSE(TurntableSlotHoldsImpulse(1));
+  EXPECT_TRUE(TurntableSlotHoldsImpulse(36));
+  const Snapshot before = Take();
+  EXPECT_EQ(ProcessTurntableImpulse(page_, 1), 1);
+  EXPECT_TRUE(Same(before, Take()));
+}
+
 }  // namespace
 }  // namespace kv

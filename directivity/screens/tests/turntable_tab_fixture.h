@@ -11,20 +11,36 @@
 #include <cstdlib>
 #include <memory>
 
+#include "app/testing/fresh_values.h"
+#include "directivity/processing/cta_display_state.h"
+#include "directivity/processing/turntable_impulse.h"
+#include "directivity/processing/turntable_ir_file.h"
 #include "directivity/processing/turntable_link.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "platform/controls.h"
 #include "platform/serial/virtual_turntable.h"
 #include "store/global_store.h"
+#include "store/side_files_state.h"
 
 namespace kv {
+
+// The turntable page's program-wide values that no start sets (the table's own state is put
+// back by ResetTurntableState, which also closes its port).
+inline std::vector<testing::FreshValue> TurntableFreshValues() {
+  using testing::Fresh;
+  return {Fresh(CtaPolarPlotSelection), Fresh(PolarCurvePenIndex), Fresh(TurntableWorkCurves),
+          Fresh(AnsiIrFileDialog),      Fresh(TurntableTimerScale), Fresh(TurntableUseForCad),
+          Fresh(TurntableAddDbText)};
+}
+inline testing::FreshValues* const TurntableFresh = testing::KeepFreshValues(&TurntableFreshValues);
 
 class TurntableTabTest : public MeasurementScreenTest {
  protected:
   static constexpr int32_t kTurntableTab = 9;
 
   void SetUp() override {
+    TurntableFresh->Restore();
     controller_ = std::make_unique<plat::VirtualTurntable>();
     ASSERT_TRUE(controller_->Running());
     ::setenv("KELVANORA_SERIAL_COM3", controller_->DevicePath().c_str(), 1);

@@ -84,12 +84,14 @@ TEST_F(TurntableWindowTest, AWindowThatMissesThePistonsPeakIsRefusedAndTheRowsSt
       EXPECT_TRUE(RecordBytes() == before) << button;
     }
   }
-  // One sample more holds the peak: the set converts, and row 0 is written.
+  // One sample more holds the peak: the set converts, row 0 is written, and the angles not
+  // saved are named.
   const std::vector<uint8_t> before = RecordBytes();
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "1032"));
   plat::ClearMessageBoxRecord();
   Press(10640);
-  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "No Impulse Saved At 5 To 360 Degrees\nThose Angles Were Left Out"});
   EXPECT_FALSE(RecordBytes() == before);
   // On axis the piston reads the identity's level, twice the played peak (24-bit words, level
   // 10: 20 log10(2 x 83,386 x 256 / 65,536 x 10) = 76.28 dB), less up to 0.15 dB that the grid's

@@ -35,7 +35,7 @@ TEST(CsdWindowsTest, FiveOneSidedWindowsAtStartMiddleAndEnd) {
   };
   auto bh = [&](double n) { return 0.64125 - 0.48829 * c(1, n) + 0.14128 * c(2, n) - 0.01168 * c(3, n); };
   auto hann = [&](double n) { return 0.5 * (1.0 - c(1, n)); };
-  auto kb = [&](double n) { return 0.5 * (1.0 - 1.24 * c(1, n) - 0.244 * c(2, n)); };
+  auto kb = [&](double n) { return 0.5 * (1.0 - 1.24 * c(1, n) - 0.244 * c(2, n)) / 1.242; };
   auto semi = [&](double n) {
     return n < std::trunc(W - W / 8) ? 1.0 : 0.5 * (1.0 - std::cos(16.0 * kCsdPi * n / (2.0 * W - 1.0)));
   };
@@ -46,9 +46,9 @@ TEST(CsdWindowsTest, FiveOneSidedWindowsAtStartMiddleAndEnd) {
     EXPECT_NEAR(OneSidedWindowWeight(3, W, int64_t(n)), kb(n), 1e-12) << n;
     EXPECT_NEAR(OneSidedWindowWeight(4, W, int64_t(n)), semi(n), 1e-12) << n;
   }
-  // Hand values: Kaiser-Bessel starts at 1.242, Blackman-Harris at 0.99994;
-  // the falling half of Hann is 0.5 at mid-width (within a sample).
-  EXPECT_NEAR(OneSidedWindowWeight(3, W, 0), 1.242, 1e-12);
+  // Hand values: Kaiser-Bessel starts at 1 (its terms, summing to 1.242 there, scaled),
+  // Blackman-Harris at 0.99994; the falling half of Hann is 0.5 at mid-width (within a sample).
+  EXPECT_NEAR(OneSidedWindowWeight(3, W, 0), 1.0, 1e-12);
   EXPECT_NEAR(OneSidedWindowWeight(0, W, 0), 0.99994, 1e-12);
   EXPECT_NEAR(OneSidedWindowWeight(1, W, 500), 0.5, 2e-3);
   for (int32_t t = 0; t < 5; ++t) EXPECT_EQ(OneSidedWindowWeight(t, W, 1000), 0.0) << t;
@@ -287,7 +287,7 @@ std::vector<double> ReferenceSlice(const std::vector<float>& ref, const std::vec
       case 0: return 0.64125 - 0.48829 * cc(1) + 0.14128 * cc(2) - 0.01168 * cc(3);
       case 1: return 0.5 * (1 - cc(1));
       case 2: return 1.0;
-      case 3: return 0.5 * (1 - 1.24 * cc(1) - 0.244 * cc(2));
+      case 3: return 0.5 * (1 - 1.24 * cc(1) - 0.244 * cc(2)) / 1.242;
       default: return t < std::trunc(W - W / 8) ? 1.0 : 0.5 * (1 - std::cos(16 * kCsdPi * t / (2 * W - 1)));
     }
   };

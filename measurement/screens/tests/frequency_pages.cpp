@@ -25,6 +25,7 @@
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/frequency_plot_painter.h"
+#include "measurement/screens/tests/frequency_pages_fixture.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
@@ -48,29 +49,6 @@
 namespace kv {
 namespace {
 
-class MlsFrequencyWindowTest : public MeasurementScreenTest {
- protected:
-  // The page's settings and the ring positions these cases read (slot 0 holds the first
-  // conversion), as a start leaves them: earlier cases of the program move them.
-  void ResetPageSettings() override {
-    MlsSettings = MlsAcquisitionSettings{};
-    ImpulseViewState = ImpulseView{};
-    for (int32_t& r : CurveRings) r = 0;
-  }
-  // A click on tab `index` of the window's tab control; the page shown then.
-  plat::Hwnd ShowTab(int32_t index) {
-    plat::Hwnd tabs = TabHostControl[kWinMlsFrequencyDomain];
-    EXPECT_TRUE(plat::SelectRow(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs), index));
-    plat::PumpMessages();
-    return TabHostPage[kWinMlsFrequencyDomain];
-  }
-  static plat::Colour PenColour(const float* record) {
-    return plat::Rgb(uint32_t(record[751]), uint32_t(record[752]), uint32_t(record[753]));
-  }
-  std::string Title() { return plat::GetWindowText(WindowHandle(kWinMlsFrequencyDomain)); }
-  int32_t W() const { return TabPlotArea[kWinMlsFrequencyDomain].width; }
-  int32_t H() const { return TabPlotArea[kWinMlsFrequencyDomain].height; }
-};
 
 // Every text a page paints at the window's first size stays inside the page
 // and clear of every other: frequency labels, label columns and unit texts.
@@ -234,28 +212,6 @@ TEST_F(MlsFrequencyWindowTest, AutoConvertsEveryRunAndStartsTheNextASecondLater)
 
 // ---- Bookkeeping and read-outs on curves written into the slots -----------------
 
-class MlsPagesTable : public MlsFrequencyWindowTest {
- protected:
-  void SetUp() override {
-    MlsFrequencyWindowTest::SetUp();
-    ClearMeasuredCurves();
-    for (int32_t k = 0; k < 20; ++k) std::fill_n(CurveSlot(105 + k), kCurveSlotWords, 0.0f);
-    CopiedCurveCount = 0;
-    LastResultKind = 1;
-    std::fill(std::begin(MlsSelectedCurve), std::end(MlsSelectedCurve), 0);
-    ShowTab(0);
-    plat::UpdateWindow(TabHostPage[kWinMlsFrequencyDomain]);  // the grid for this size
-  }
-  // A flat curve of `value` into the group's next ring record.
-  void Flat(CurveGroup group, float value) {
-    float v[750];
-    std::fill_n(v, 750, value);
-    StoreRingResult(group, v, nullptr, CurvePenEntry(0));
-  }
-  void Click(plat::Hwnd page, int32_t j, int32_t y) {
-    plat::SendMessage(page, plat::Msg::LButtonDown, 0, plat::MakeLParam(MlsPointColumn(j, W()), y));
-  }
-};
 
 TEST_F(MlsPagesTable, CopiesWhereAnSplAndAHilbertBodeCurveMeet) {
   const struct {
@@ -363,39 +319,6 @@ TEST_F(MlsPagesTable, TheLabelDialogShowsHidesAndLabelsEachBuffer) {
   EXPECT_EQ(plat::SendMessage(compare, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 100)), 1);
   EXPECT_EQ(CurveSlot(105)[kShownWord], 0.0f);
   EXPECT_EQ(CurveSlot(106)[kShownWord], 1.0f);
-}
-
-// Opened by "Measurement Systems" where the frame has room for it beside the control (1150
-// pixels), the window's title bar shows the
-// longest read-outs whole: five-character levels and phases of either sign, the top of the
-// grid and the tenth curve on the SPL page, the impedance page's likewise.
-TEST_F(MlsPagesTable, TheWidestReadOutFitsTheTitleWhereTheFrameHasRoom) {
-  CloseWindows({kWinTabMlsControl, kWinMlsFrequencyDomain, kWinMlsImpulseResponse});
-  WindowGeometryTable[34] = DefaultWindowRect(34);
-  OpenMeasurementScreen();
-  ASSERT_TRUE(IsOpen(kWinMlsFrequencyDomain));
-  const plat::Hwnd window = WindowHandle(kWinMlsFrequencyDomain);
-  if (plat::GetClientRect(MdiClientWindow).Width() < 1150)
-    GTEST_SKIP() << "the frame has no room for the window beside the control on this screen";
-  for (int32_t i = 0; i < 10; ++i) {
-    Flat(kGroupSpl, -190.0f);  // -100.00 dB read
-    Flat(kGroupPhase, -179.99f);
-    Flat(kGroupGroupDelay, -88.88f);
-    Flat(kGroupZin, 888.88f);
-    Flat(kGroupZinPhase, -179.99f);
-  }
-  MlsSelectedCurve[kMlsPageSplPhaseGd] = 9;
-  const int32_t top = kGridPoints - 1;
-  for (const int32_t page : {kMlsPageSplPhaseGd, kMlsPageZinPhase}) {
-    plat::Hwnd shown = ShowTab(page);
-    plat::SendMessage(shown, plat::Msg::MouseMove, 0,
-                      plat::MakeLParam(MlsPointColumn(top, W()), H() / 2));
-    EXPECT_NE(Title().find("Freq = "), std::string::npos) << Title();
-    int32_t needed = 0, room = 0;
-    ASSERT_TRUE(plat::TitleTextRoom(window, &needed, &room));
-    EXPECT_LE(needed, room) << "\"" << Title() << "\" in a window "
-                            << plat::GetWindowRect(window).Width() << " pixels wide";
-  }
 }
 
 TEST_F(MlsPagesTable, ReadOutOfEveryPage) {

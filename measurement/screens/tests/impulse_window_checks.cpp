@@ -16,6 +16,7 @@
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/tests/ess_page_fixture.h"
+#include "numerics/time_windows.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
@@ -142,6 +143,53 @@ TEST_F(ImpulseWindowTest, WindowsThatMissTheIdentitysPeakAreRefusedOnBothPages) 
       EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[PointAt(1000.0)],
                   level + 20.0 * std::log10(c.weight), c.delay == 0 ? 0.05 : 0.15);
     }
+  }
+}
+
+// Every window type on the identity through both pages, the window started on the measured
+// peak (sample 60: eight presses of the right arrow key in the impulse view, from 52) and 48
+// samples wide, so that a two-sided ("Symm") window of 2 x 48 samples, centred one sample
+// before its start, may be placed there. The level is the played one times the window's
+// weight at the peak: 1 for every one-sided type at its first sample (Blackman-Harris
+// 0.64125 + 0.48829 - 0.14128 + 0.01168 = 0.99994; Kaiser-Bessel's terms, which sum to
+// 0.5 (1 + 1.24 + 0.244) = 1.242 there, scaled to 1), and for the two-sided ones the shape one
+// step past its peak, at 4 pi / (4 x 48 - 1) = 0.0658 rad. Every type reads within 0.05 dB of
+// "Rectangular"; Kaiser-Bessel once read 1.88 dB high.
+TEST_F(ImpulseWindowTest, EveryWindowTypeReadsTheIdentityAtItsWeightOnBothPages) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  const double level = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);
+  const double x = 4.0 * 3.14159265358979324 / (4.0 * 48.0 - 1.0);
+  const double bh = 0.64125 + 0.48829 * std::cos(x) - 0.14128 * std::cos(2 * x) +
+                    0.01168 * std::cos(3 * x);
+  const double hann = 0.5 * (1.0 + std::cos(x));
+  const double kb = 0.5 * (1.0 + 1.24 * std::cos(x) + 0.244 * std::cos(2 * x)) / 1.242;
+  // In the order of the type list: the weight of the sample the window starts on.
+  const double weights[10] = {0.99994, 1.0, 1.0, 1.0, 1.0, bh, hann, kb, 1.0, 1.0};
+  for (int32_t tab : {kTabMls, kTabSweep}) {
+    SCOPED_TRACE(tab == kTabMls ? "MLS" : "sweep");
+    ASSERT_NO_FATAL_FAILURE(RunIdentity(tab, 0));
+    ASSERT_EQ(InPeak(), 60);
+    ASSERT_TRUE(plat::ReplaceText(page_, 10149, "48"));
+    const plat::Hwnd impulse = WindowHandle(kWinMlsImpulseResponse);
+    ASSERT_NE(impulse, nullptr);
+    while (ImpulseViewState.windowStart > 52)
+      plat::SendMessage(impulse, plat::Msg::KeyDown, 0x25, 0);  // left arrow
+    for (int32_t i = 0; i < 8; ++i) plat::SendMessage(impulse, plat::Msg::KeyDown, 0x27, 0);
+    ASSERT_EQ(ImpulseViewState.windowStart, 60);
+    double levels[10];
+    for (int32_t type = 0; type < 10; ++type) {
+      SCOPED_TRACE(kTimeWindowTypeNames[size_t(type)]);
+      ASSERT_TRUE(plat::SelectRow(page_, 10148, type));
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(Press(10151));  // "IR -> SPL"
+      ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      levels[type] = CurrentDriverRecord->curves.spl_db[PointAt(1000.0)];
+      EXPECT_NEAR(levels[type], level + 20.0 * std::log10(weights[type]), 0.02);
+    }
+    for (int32_t type = 0; type < 10; ++type)
+      EXPECT_NEAR(levels[type], levels[kWindowRectangular], 0.05)
+          << kTimeWindowTypeNames[size_t(type)];
   }
 }
 

@@ -14,9 +14,34 @@
 #include <string>
 #include <vector>
 
+#include "app/testing/fresh_values.h"
 #include "app/testing/startup_fixture.h"
+#include "measurement/processing/blcas_capture.h"
+#include "measurement/processing/blcas_fit.h"
+#include "measurement/processing/blcas_model.h"
+#include "measurement/processing/calibration_curves.h"
+#include "measurement/processing/calibration_text.h"
+#include "measurement/processing/cepstrum.h"
+#include "measurement/processing/csd_decay.h"
 #include "measurement/processing/curve_slots.h"
+#include "measurement/processing/ess_settings.h"
+#include "measurement/processing/hbt_transform.h"
+#include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_files.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/rlc_fit.h"
+#include "measurement/processing/rt60.h"
+#include "measurement/processing/sweep_range.h"
+#include "measurement/processing/ts_analysis.h"
+#include "measurement/processing/volterra_fit.h"
+#include "measurement/processing/volterra_model.h"
+#include "measurement/processing/volterra_sweep.h"
+#include "measurement/screens/cepstrum_plots.h"
+#include "measurement/screens/frequency_pages.h"
+#include "measurement/screens/process_page.h"
+#include "measurement/screens/reflection_page.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -35,17 +60,41 @@
 
 namespace kv {
 
+// The measurement screens' program-wide values that no start sets: the pages' settings and
+// texts, the runs' states, the curve rings and the copy buffers' count, the fits' results, the
+// files' paths. The start allocates the curve slots, the impulse channels and the records afresh.
+inline std::vector<testing::FreshValue> MeasurementFreshValues() {
+  using testing::Fresh;
+  return {Fresh(CurveRings),        Fresh(CopiedCurveCount),     Fresh(MlsSelectedCurve),
+          Fresh(MlsMergeBuffers),   Fresh(LastResultKind),       Fresh(LastMeasurementWasSpl),
+          Fresh(LastMeasurementWasImpedance),                    Fresh(MlsSettings),
+          Fresh(MlsSettingsLoaded), Fresh(ImpulseViewState),     Fresh(SmoothingSpan),
+          Fresh(MlsRun),            Fresh(AcquisitionSource),    Fresh(EssSettings),
+          Fresh(EssRun),            Fresh(CsdSettings),          Fresh(CepstrumSettings),
+          Fresh(CepstrumEditState), Fresh(Rt60Settings),         Fresh(Rt60Results),
+          Fresh(RlcFit),            Fresh(PostProcessTexts),     Fresh(ProcessPageTexts),
+          Fresh(ReflectionTexts),   Fresh(AsciiFormat),          Fresh(CalibrationFilterSettings),
+          Fresh(ImpulseFilePath),   Fresh(SettingsFilePath),     Fresh(SweepFromText),
+          Fresh(SweepToText),       Fresh(SweepStartIndex),      Fresh(SweepCurrentIndex),
+          Fresh(SweepStopIndex),    Fresh(SplScaleMode),         Fresh(TsBoxResults),
+          Fresh(TsFreeAirImpedance), Fresh(TsModifiedImpedance), Fresh(TsFilledBoxImpedance),
+          Fresh(TsFitTarget),       Fresh(TsModelImpedance),     Fresh(VolterraTonePhase),
+          Fresh(VolterraRecordCounter), Fresh(BlCasFitRangeHits), Fresh(BlCasTonePhase),
+          Fresh(BlcCaptureImage),   Fresh(VolterraFit)};
+}
+inline testing::FreshValues* const MeasurementFresh =
+    testing::KeepFreshValues(&MeasurementFreshValues);
+
 class MeasurementScreenTest : public testing::StartedProgram {
  protected:
   void SetUp() override {
     StartedProgram::SetUp();
+    // The values a new process holds, before the start as in a new process.
+    MeasurementFresh->Restore();
     Start();
     plat::ClearMessageBoxRecord();
     plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
     plat::SetVirtualDutSettings(plat::VirtualDutSettings{});
-    // The start allocates the curve slots afresh; their rings start at each group's first slot
-    // as in a new process (an earlier test's runs moved them on).
-    std::fill(std::begin(CurveRings), std::end(CurveRings), 0);
     ResetPageSettings();
     if (OpensScreenAtStart()) OpenMeasurementScreen();
   }
