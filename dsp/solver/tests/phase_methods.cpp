@@ -283,6 +283,7 @@ TEST_F(PhaseMethods, TheAnalogBoxesSitWhereTheyArePlaced) {
   };
   const Case cases[] = {{"sealed, 44.1 kHz", &kSealedBox, 4, 44100.0, 55.6},
                         {"vented, 48 kHz", &kVentedBox, 5, 48000.0, 55.5},
+                        {"peaky vented, 44.1 kHz", &kPeakyVentedBox, 4, 44100.0, 57.9},
                         {"sealed, 96 kHz", &kSealedBox, 6, 96000.0, 57.7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
