@@ -187,38 +187,64 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   const OptimizerRunFlags flags{&CadOptimizerRunning, &CadOptimizerAbortRequested,
                                 &CadOptimizerQuit};
   RosenbrockEnd end = RunPumpedSearch(flags, state, settings, evaluate);
-  CadOptimizerLastRun = {end, state.count, 0};
+  CadOptimizerLastRun = {end, state.count, 0, state.count, 0};
   // The error sums |dB| over the region and has minima of its own besides the one a designer
   // aims at: a three-way started 50 % low ends with values 35-50 % off and its response 0.8 dB
   // from the target, where neither a fresh start on the axes nor other directions from that
   // point find anything lower. A run that ends with its response more than the tolerance off
   // escapes: every picked value moved by up to half its value (MoveForEscape), the search run
   // again from there with the start steps, its end kept when its error is lower, else the
-  // best point restored; while the response is off, the escapes last and the cap allows, and
-  // only after a search that converged or went flat. (The final evaluation of a search leaves
-  // its best point's response in responseCurve.)
+  // best point restored. An escape that finds nothing lower ends the escaping: the run is in a
+  // minimum its escapes cannot leave, and more of them only spend trials (six such escapes
+  // once took the whole cap, 5.7 to 16.9 s, and left every value where the first did). Each
+  // escape's search may take as many trials as the first search took; one that is lower by
+  // then but has not settled goes on with what the cap leaves. Escapes run only after a search
+  // that converged or went flat. (The final evaluation of a search leaves its best point's
+  // response in responseCurve.)
+  bool trapped = false;
+  const auto runEscape = [&](int32_t cap) {
+    RosenbrockSettings escape = settings;
+    escape.evaluationCap = cap;
+    const RosenbrockEnd escapeEnd = RunPumpedSearch(flags, state, escape, evaluate);
+    CadOptimizerLastRun.evaluations += state.count;
+    return escapeEnd;
+  };
   while (!conjugate && (end == RosenbrockEnd::Converged || end == RosenbrockEnd::History) &&
          CadOptimizerLastRun.escapes < kCadOptimizerEscapes &&
          OptimizerResponseMiss(responseCurve).Off()) {
-    const int32_t left = kFitEvaluationCap - CadOptimizerLastRun.evaluations;
-    if (left < 2 * variables + 2) break;
+    const int32_t budget = std::min(kFitEvaluationCap - CadOptimizerLastRun.evaluations,
+                                    CadOptimizerLastRun.firstSearch);
+    if (budget < 2 * variables + 2) break;
     float kept[kOptimizerMaxVariables];
     std::copy_n(state.x, variables, kept);
     const float keptError = state.error;
+    const int32_t before = CadOptimizerLastRun.evaluations;
     MoveForEscape(state, variables, CadOptimizerLastRun.escapes);
-    RosenbrockSettings escape = settings;
-    escape.evaluationCap = left;
-    end = RunPumpedSearch(flags, state, escape, evaluate);
-    CadOptimizerLastRun.evaluations += state.count;
+    RosenbrockEnd escapeEnd = runEscape(budget);
     ++CadOptimizerLastRun.escapes;
     if (CadOptimizerQuit) break;
-    if (!(state.error < keptError)) {
+    const int32_t left = kFitEvaluationCap - CadOptimizerLastRun.evaluations;
+    if (escapeEnd == RosenbrockEnd::Cap && state.error < keptError && left >= 2 * variables + 2)
+      escapeEnd = runEscape(left);
+    if (CadOptimizerQuit) break;
+    const bool lower = state.error < keptError;
+    if (!lower) {
       std::copy_n(kept, variables, state.x);
       evaluate(state);
       ++CadOptimizerLastRun.evaluations;
     }
+    CadOptimizerLastRun.lastEscape = CadOptimizerLastRun.evaluations - before;
+    if (escapeEnd == RosenbrockEnd::Aborted) {
+      end = escapeEnd;
+    } else if (!lower) {
+      trapped = true;
+      break;
+    } else {
+      end = escapeEnd;
+    }
     CadOptimizerLastRun.end = end;
   }
+  CadOptimizerLastRun.end = end;
   if (end == RosenbrockEnd::Aborted) {
     if (CadOptimizerQuit) return 1;
     CadOptimizerMessage("Process Aborted");
@@ -230,7 +256,10 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   SolveCadOptimizerRowSpl(OptimizerPassKind::Alternative);
   // How far the optimised response lies from the target (in conjugate mode the response is
   // |Zin| and the target no SPL: nothing to say).
-  const std::string miss = conjugate ? std::string() : OptimizerMissLine(responseCurve);
+  std::string miss = conjugate ? std::string() : OptimizerMissLine(responseCurve);
+  // A run that ended in a minimum its escapes could not leave says so, and what may help:
+  // optimising again from the same values would only find the same minimum.
+  if (trapped && !miss.empty()) miss += kCadOptimizerTrappedLine;
   ShowSlot(11, true);
   SolveCadOptimizerImpedance(OptimizerPassKind::Alternative);
   if (!conjugate) {

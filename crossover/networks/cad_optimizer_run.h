@@ -37,21 +37,31 @@ RosenbrockSettings CadOptimizerSearchSettings(int32_t variables);
 // included) and the escapes it made. A run whose response still lies more than
 // kOptimizerMissTolerance from the target over the error region after a search that converged
 // or went flat escapes: every picked value moved by a fixed pseudo-random factor between
-// 1 - kCadOptimizerEscapeHop and 1 + kCadOptimizerEscapeHop, the search run again from there,
-// its end kept only when its error is lower; up to kCadOptimizerEscapes times, never in
-// conjugate mode, within the evaluation cap of the whole run.
+// 1 - kCadOptimizerEscapeHop and 1 + kCadOptimizerEscapeHop, the search run again from there
+// for at most as many evaluations as the first search took (one that is lower by then goes on
+// within the cap), its end kept only when its error is lower; the first escape that finds
+// nothing lower ends the escaping. Up to kCadOptimizerEscapes times, never in conjugate mode,
+// within the evaluation cap of the whole run.
 constexpr int32_t kCadOptimizerEscapes = 6;
 constexpr double kCadOptimizerEscapeHop = 0.5;
 struct CadOptimizerRunRecord {
   RosenbrockEnd end = RosenbrockEnd::Converged;
   int32_t evaluations = 0;
   int32_t escapes = 0;
+  int32_t firstSearch = 0;  // the evaluations of the search from the start values
+  int32_t lastEscape = 0;   // those of the last escape, its restoring evaluation included
 };
 extern CadOptimizerRunRecord CadOptimizerLastRun;
 
+// Added to the miss line of a run that ended off after an escape found nothing lower.
+inline constexpr const char* kCadOptimizerTrappedLine =
+    "\nThe Search Ended In A Minimum The Escapes Could Not Leave\nOther Start Values May Find A "
+    "Lower One";
+
 // 0: completed ("Optimisation completed", or the cap's message when the trials ran out first;
 // either followed by "The Response Still Lies Up To X dB From The Target (At F Hz)" when the
-// optimised response ends more than kOptimizerMissTolerance off over the error region),
+// optimised response ends more than kOptimizerMissTolerance off over the error region, and then
+// by kCadOptimizerTrappedLine when an escape from there found nothing lower),
 // refused with a message (an option row without an SPL evaluation, no trace ticked, nothing
 // picked, a picked value not above 0, a target without a number where the error sums) or ended
 // by a program quit... 1: aborted by the user, or an initial evaluation failed. Every refusal

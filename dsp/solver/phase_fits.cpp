@@ -322,6 +322,21 @@ int32_t ComputeHilbertBodeForOrders() {
   float* unwrapped = TransferFunctionCurves[kMpOrdersPhaseCurve];
   UnwrapPhase(phase, kGridPoints, 360.0f, kFitsOrdersUnwrap, unwrapped);
   unwrapped[0] = unwrapped[1];
+  // The unwrap starts from the measured phase at the grid's first point, which the model's tail
+  // below the HP stop need not be near: which whole turn the model lands on in the band then
+  // flips with the tail slopes (a peaky vented box: 360 degrees over every bin from an HP slope
+  // of 7.68 dB/oct down, the error jumping from 7e3 to 5e7), a wall the fit stops at short of
+  // its best. Phase is the same a whole turn apart, so the model is compared on the turn
+  // nearest the measured phase over the band.
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  const float* measured = TransferFunctionCurves[kMpUnwrappedPhaseCurve];
+  double sum = 0.0;
+  int32_t bins = 0;
+  for (int32_t i = std::max(st.hpIdx, 0); i < std::min(st.lpIdx, kGridPoints); ++i, ++bins)
+    sum += double{unwrapped[i]} - measured[i];
+  const double turns = bins > 0 ? std::round(sum / bins / 360.0) : 0.0;
+  if (turns != 0.0 && std::isfinite(turns))
+    for (int32_t i = 0; i < kGridPoints; ++i) unwrapped[i] = float(unwrapped[i] - 360.0 * turns);
   return 0;
 }
 

@@ -48,7 +48,8 @@ int32_t ComputeHilbertBodeDriverSpl(int32_t mode);
 
 // The same with the LP and HP slopes of the search's two variables, into
 // curves 2 and 3; then curve 3[0] = curve 1[0] and curve 10 = curve 3
-// unwrapped at 180 degrees. Result 0 or 1 as above.
+// unwrapped at 180 degrees, moved by the whole turns that bring it nearest
+// the measured phase (curve 11) over the fit's bins. Result 0 or 1 as above.
 int32_t ComputeHilbertBodeForOrders();
 
 // The level from the selected phase: the composite phase (row 2) of the

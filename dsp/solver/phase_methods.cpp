@@ -292,8 +292,9 @@ constexpr double kPoorFitRmsDegrees = 30.0;
 // show 0.7 to 5.4 samples of it with misses of 2 to 7 samples.
 constexpr double kDelayShareSamples = 0.5;
 // Tails that fall more slowly than the level beyond them leave out a lag the fit then takes as
-// delay; the lag left out reads short of the delay missed (0.50 to 1.14 samples for boxes whose
-// delay came out 0.52 to 1.40 samples late), so it is said from 0.45.
+// delay; the lag left out reads short of the delay missed (0.45 to 1.14 samples for boxes whose
+// delay came out 0.46 to 1.40 samples late; boxes found within half a sample read up to 0.43),
+// so it is said from 0.45.
 constexpr double kDelayLateSamples = 0.45;
 
 bool SayPoorFit(const MethodRun& run) {

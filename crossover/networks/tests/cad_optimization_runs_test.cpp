@@ -436,6 +436,15 @@ TEST_F(TwoWayRun, AMissedTargetIsSaidWithHowFarAndWhere) {
   EXPECT_GT(worst, 0.5);
   EXPECT_NEAR(figure, worst, 0.05);
   EXPECT_NEAR(at_said, worst, 0.05) << hertz << " Hz";
+  // No values of the network reach the bump: an escape from where the search ended finds
+  // nothing lower, the run stops escaping there and says so (and what may help), not that
+  // optimising again would go on.
+  const std::string trapped = kCadOptimizerTrappedLine;
+  ASSERT_GE(said[0].size(), trapped.size());
+  EXPECT_EQ(said[0].substr(said[0].size() - trapped.size()), trapped) << said[0];
+  EXPECT_EQ(said[0].find("Optimize Again"), std::string::npos) << said[0];
+  EXPECT_GE(CadOptimizerLastRun.escapes, 1);
+  EXPECT_LE(CadOptimizerLastRun.lastEscape, CadOptimizerLastRun.firstSearch + 2);
   ExpectOptimisedCurveAt(optimised);
 }
 

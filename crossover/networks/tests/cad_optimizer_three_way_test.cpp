@@ -230,5 +230,60 @@ TEST_F(ThreeWayRun, EveryStartSaysWhetherItReachedTheTarget) {
   EXPECT_GE(reached, 9);
 }
 
+
+// A target no values of the three-way can meet: its own response with a 3 dB bump an octave
+// wide at 3 kHz. From every start (the known values, all up, all down, alternating) the run
+// ends in a minimum of its error that an escape cannot leave. It says so, with its miss (the
+// closed form of the values it found, to 0.05 dB) and that other start values may find a lower
+// one, never that optimising again would go on; and it stops escaping there, in about the time
+// of its first search (one escape of at most the first search's evaluations, and the
+// restoring evaluation), far inside the evaluation cap that six escapes once spent.
+TEST_F(ThreeWayRun, ARunTrappedInAMinimumSaysSoAndStopsEscaping) {
+  for (int32_t k = 0; k < kGridPoints; ++k) {
+    const double octaves = std::log2(FrequencyGrid[k] / 3000.0);
+    targetCurve[k] = float(ThreeWayDb(FrequencyGrid[k], kKnown) +
+                           3.0 * std::exp(-8.0 * octaves * octaves));
+  }
+  const ThreeWayStart starts[] = {
+      {"known values", {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}},
+      {"all +40 %", {1.4, 1.4, 1.4, 1.4, 1.4, 1.4, 1.4, 1.4}},
+      {"all -40 %", {0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.6, 0.6}},
+      {"-+40 %", {0.6, 1.4, 0.6, 1.4, 0.6, 1.4, 0.6, 1.4}},
+  };
+  for (const ThreeWayStart& start : starts) {
+    SCOPED_TRACE(start.name);
+    Start(start.factors);
+    plat::ClearMessageBoxRecord();
+    ASSERT_EQ(Run(), 0);
+    const ThreeWayValues found = Found();
+    double worst = 0.0;
+    for (int32_t k = OptimizerWords.optimizeStart; k < OptimizerWords.optimizeEnd; ++k)
+      worst = std::max(worst, std::abs(ThreeWayDb(FrequencyGrid[k], found) - targetCurve[k]));
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 1u);
+    const CadOptimizerRunRecord& run = CadOptimizerLastRun;
+    std::printf("[ measured ] %-12s %5.2f dB off, %5d evaluations (first search %5d, last "
+                "escape %5d), %d escape(s)\n",
+                start.name, worst, run.evaluations, run.firstSearch, run.lastEscape, run.escapes);
+    ASSERT_GT(worst, 0.55);
+    const std::string head = "Optimisation completed\nThe Response Still Lies Up To ";
+    ASSERT_EQ(said[0].rfind(head, 0), 0u) << said[0];
+    double figure = 0.0, hertz = 0.0;
+    int32_t used = 0;
+    ASSERT_EQ(std::sscanf(said[0].c_str() + head.size(), "%lf dB From The Target (At %lf Hz)%n",
+                          &figure, &hertz, &used),
+              2)
+        << said[0];
+    EXPECT_NEAR(figure, worst, 0.05) << said[0];
+    EXPECT_EQ(said[0].substr(head.size() + size_t(used)), kCadOptimizerTrappedLine) << said[0];
+    EXPECT_TRUE(run.end == RosenbrockEnd::Converged || run.end == RosenbrockEnd::History);
+    EXPECT_GE(run.escapes, 1);
+    // The last escape found nothing lower and ended the escapes: its search took at most the
+    // first search's evaluations, one more at its best point and one restoring the run's.
+    EXPECT_LE(run.lastEscape, run.firstSearch + 2);
+    EXPECT_LT(run.evaluations, kFitEvaluationCap / 2);
+  }
+}
+
 }  // namespace
 }  // namespace kv::solver_test

@@ -239,6 +239,33 @@ TEST_F(PhaseFits, EvaluationsSumTheirSquaresOverTheirRanges) {
   EXPECT_EQ(TransferFunctionCurves[16 + 3][759 + 4], 180.0f);
 }
 
+// Phase a whole number of turns apart is the same phase: the measured phase unwrapped onto
+// another turn (as a different start, delay or tail below the band may leave it) changes neither
+// the tail-slope error nor its curve, and the model follows the measured phase onto its turn.
+TEST_F(PhaseFits, TheSlopeErrorIsTheSameOnEveryTurnOfTheMeasuredPhase) {
+  OptimizerState& s = SharedOptimizerState();
+  float* measured = TransferFunctionCurves[kMpUnwrappedPhaseCurve];
+  const std::vector<float> original(measured, measured + kGridPoints);
+  const auto evaluate = [&s] {
+    s.x[0] = 12.0f;
+    s.x[1] = 12.0f;
+    EXPECT_EQ(OptimizeFilterOrders(nullptr, 55, 0.0f), 0);
+    return s.error;
+  };
+  const float error = evaluate();
+  const std::vector<float> squares(TransferFunctionCurves[36], TransferFunctionCurves[36] + kGridPoints);
+  ASSERT_GT(error, 0.0f);
+  for (const double turns : {1.0, -1.0, 2.0, -3.0}) {
+    SCOPED_TRACE(turns);
+    for (int32_t i = 0; i < kGridPoints; ++i) measured[i] = float(original[size_t(i)] + 360.0 * turns);
+    EXPECT_NEAR(evaluate(), error, 1e-3 * error);
+    for (int32_t i = MinimumPhaseScreen.hpIdx; i < MinimumPhaseScreen.lpIdx; ++i)
+      ASSERT_NEAR(TransferFunctionCurves[36][i], squares[size_t(i)], 1e-2 * (1.0 + squares[size_t(i)]))
+          << i;
+  }
+  std::copy(original.begin(), original.end(), measured);
+}
+
 TEST_F(PhaseFits, EfficiencyErrorStopsTheSlopeFitAtItsFirstEvaluation) {
   CopyFieldText(CurrentDriverRecord->parameters.efficiency, "50.0");
   const std::vector<float> c3(TransferFunctionCurves[3], TransferFunctionCurves[3] + kGridPoints);

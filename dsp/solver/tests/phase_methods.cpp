@@ -223,6 +223,12 @@ namespace phase_methods_test {
 const std::vector<PhaseFitAnalogSection> kSealedBox = {{50.0, 0.9, true}, {4000.0, 0.6, false}};
 const std::vector<PhaseFitAnalogSection> kVentedBox = {
     {40.0, 0.5412, true}, {40.0, 1.3066, true}, {4000.0, 0.6, false}};
+// Peaky vented alignments: the fourth-order high-pass as a low-Q section under a high-Q one
+// (a level peak of 3.5 dB at 40 Hz, and of 6 dB at 45 Hz), the same low-pass.
+const std::vector<PhaseFitAnalogSection> kPeakyVentedBox = {
+    {35.0, 0.7, true}, {40.0, 1.5, true}, {4000.0, 0.6, false}};
+const std::vector<PhaseFitAnalogSection> kPeakierVentedBox = {
+    {30.0, 0.6, true}, {45.0, 2.0, true}, {4000.0, 0.6, false}};
 
 // A converter's anti-alias filter as the recordings below pass through it: a linear-phase
 // low-pass of 2 x 47 + 1 taps (a sinc cut at 0.475 fs under a Kaiser window, beta 5.65), flat to
@@ -277,6 +283,7 @@ TEST_F(PhaseMethods, TheAnalogBoxesSitWhereTheyArePlaced) {
   };
   const Case cases[] = {{"sealed, 44.1 kHz", &kSealedBox, 4, 44100.0, 55.6},
                         {"vented, 48 kHz", &kVentedBox, 5, 48000.0, 55.5},
+                        {"peaky vented, 44.1 kHz", &kPeakyVentedBox, 4, 44100.0, 57.9},
                         {"sealed, 96 kHz", &kSealedBox, 6, 96000.0, 57.7}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -318,7 +325,10 @@ TEST_F(PhaseMethods, TheConvertersFilterPassesToNearHalfTheRateAndStopsThere) {
 // A table of drivers whose place the test sets: the boxes above as a sound card records them, at
 // 44.1, 48 and 96 kHz and at fractions of a sample the methods once missed by 0.5 to 2.3
 // samples (the best start on the wrong side of the place, or a level fit best at a start that
-// cuts the impulse); the boxes recorded through a converter's anti-alias filter, whose steep fall
+// cuts the impulse), and the peaky vented ones, missed by 1.0 to 1.7 samples while the model's
+// phase, unwrapped from the grid's first point, could land a whole turn off the measured one in
+// the band (the tail-slope fit stopped at that wall, its error ten times its least); the boxes
+// recorded through a converter's anti-alias filter, whose steep fall
 // from 0.45 fs lies at or above the top of the grid (20 kHz), its delay counted in the place;
 // two-ways of bilinear sections run as difference equations, as a digital
 // crossover plays them (the sealed woofer and a tweeter under Linkwitz-Riley 24 dB/oct at 1, 2
@@ -353,6 +363,18 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
       {"sealed, 96 kHz", 6, 96000.0, 57.7, &kSealedBox, 0.0},
       {"vented, 44.1 kHz, at 55.4", 4, 44100.0, 55.4, &kVentedBox, 0.0},
       {"vented, 44.1 kHz, at 55.9", 4, 44100.0, 55.9, &kVentedBox, 0.0},
+      {"vented, 44.1 kHz, at 56.3", 4, 44100.0, 56.3, &kVentedBox, 0.0},
+      {"vented, 44.1 kHz, at 56.7", 4, 44100.0, 56.7, &kVentedBox, 0.0},
+      {"vented, 44.1 kHz, at 57.1", 4, 44100.0, 57.1, &kVentedBox, 0.0},
+      {"vented, 44.1 kHz, at 57.5", 4, 44100.0, 57.5, &kVentedBox, 0.0},
+      {"vented, 44.1 kHz, at 57.9", 4, 44100.0, 57.9, &kVentedBox, 0.0},
+      {"peaky vented, 44.1 kHz, at 57.9", 4, 44100.0, 57.9, &kPeakyVentedBox, 0.0},
+      {"peaky vented, 44.1 kHz, at 55.4", 4, 44100.0, 55.4, &kPeakyVentedBox, 0.0},
+      {"peaky vented, 48 kHz", 5, 48000.0, 57.6, &kPeakyVentedBox, 0.0},
+      {"peaky vented, 96 kHz", 6, 96000.0, 56.7, &kPeakyVentedBox, 0.0},
+      {"peakier vented, 44.1 kHz", 4, 44100.0, 56.8, &kPeakierVentedBox, 0.0},
+      {"peakier vented, 48 kHz", 5, 48000.0, 57.9, &kPeakierVentedBox, 0.0},
+      {"peakier vented, 96 kHz", 6, 96000.0, 55.3, &kPeakierVentedBox, 0.0},
       {"vented, 48 kHz", 5, 48000.0, 55.6, &kVentedBox, 0.0},
       {"vented, 96 kHz", 6, 96000.0, 56.2, &kVentedBox, 0.0},
       {"sealed through a converter, 44.1 kHz", 4, 44100.0, 55.6, &kSealedBox, 0.0, true},
