@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "dsp/solver/minimum_phase_state.h"
 #include "measurement/processing/ess_settings.h"
@@ -97,6 +98,13 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
     WarnExtraction(owner, kMpStartBeyondText);
     return 1;
   }
+  double calibrationDb = 0.0;
+  if (std::string calibration =
+          CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText], &calibrationDb);
+      !calibration.empty()) {
+    WarnExtraction(owner, calibration.c_str());
+    return 1;
+  }
   DriverRecord* d = CurrentDriverRecord;
   float* buffer = ImpulseWorkArray;
   if (d == nullptr || TransferFunctionCurves == nullptr || ImpulseRefChannel == nullptr ||
@@ -118,8 +126,7 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
   RotateSpectrum(buffer, n / 2 + 1, df, double{delayMs} / 1000.0);
   SpectrumToGrid(buffer, n, fs, GridAboveTop::Keep, h, w.inLevel, w.inPhase);
 
-  const double offset = std::atof(MlsSettings.addDbText) +
-                        std::atof(Preferences.generalTexts[kCalibrationDbText]);
+  const double offset = std::atof(MlsSettings.addDbText) + calibrationDb;
   for (int32_t l = 0; l < kGridPoints; ++l) {
     // The measurement over the reference: the levels' difference raised by
     // the reference's largest level, the phases' difference.
