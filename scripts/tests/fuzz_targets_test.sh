@@ -26,7 +26,8 @@ fresh_tree() {
   cp -r "$root/fuzz/targets" "$root/fuzz/dict" "$work/tree/fuzz/"
 }
 
-# name | spoiling of the copy | the reason the check must give
+# name | spoiling of the copy | the reason the check must give. Each copy is checked for the
+# spoiled target beside a sound one (driver_file), which must pass.
 cases=(
   "no dictionary|rm fuzz/dict/ncd_calibration.dict|ncd_calibration: FAILED: no dictionary fuzz/dict/ncd_calibration.dict"
   "bare value|echo 'value' >>fuzz/dict/blc_file.dict|blc_file: FAILED: fuzz/dict/blc_file.dict line"
@@ -39,7 +40,8 @@ for c in "${cases[@]}"; do
   IFS='|' read -r kind spoil reason <<<"$c"
   fresh_tree
   (cd "$work/tree" && eval "$spoil")
-  if out=$(cd "$work/tree" && bash scripts/fuzz.sh --check 2>&1); then
+  target=${reason%%:*}
+  if out=$(cd "$work/tree" && bash scripts/fuzz.sh --check driver_file "$target" 2>&1); then
     echo "FAIL: $kind: passed"; failures=$((failures + 1)); continue
   fi
   if ! grep -qF "$reason" <<<"$out"; then
