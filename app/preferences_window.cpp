@@ -30,7 +30,10 @@ plat::Hwnd SystemPreferencesWindow = nullptr;
 
 namespace {
 
-constexpr int32_t kTypedTextLimit = 9;  // characters taken from an edit
+constexpr int32_t kTypedTextLimit = 9;  // characters taken from the node limit's edit
+// The characters an edit of a general text holds: all its 11-byte field keeps, so the text read
+// is the text shown.
+constexpr int32_t kGeneralTextChars = sizeof Preferences.generalTexts[0] - 1;
 
 // The FEM node limit as last typed (or shown at creation).
 char NodeLimitText[11] = "100";
@@ -178,7 +181,7 @@ char* EditText(int32_t id) {
 // unstored otherwise. Leaving the edit with such a text refuses it with its message; the edit
 // and the setting get back the offset they held before it was typed.
 void ApplyCalibrationEdit(plat::Hwnd window, uint32_t code) {
-  char typed[kTypedTextLimit + 1];
+  char typed[kGeneralTextChars + 1];
   plat::GetDlgItemText(window, kIdCalibrationEdit, typed, sizeof typed);
   char* setting = Preferences.generalTexts[kCalibrationDbText];
   const std::string fault = LevelTextFault("Calibration", typed);
@@ -355,6 +358,7 @@ void CreatePreferencesControls(plat::Hwnd window) {
     if (c.id == kIdFemNodeLimitEdit) text = NodeLimitText;
     plat::CreateControl(window, c.kind, c.id, text,
                         plat::Rect{c.x, c.y, c.x + c.width, c.y + c.height}, c.style);
+    if (EditText(c.id) != nullptr) plat::SetEditTextLimit(window, c.id, kGeneralTextChars);
   }
   for (int32_t id : {kIdRedBar, kIdGreenBar, kIdBlueBar}) {
     plat::ScrollBarSetRange(window, id, 0, 255);
@@ -496,9 +500,9 @@ void HandlePreferencesControl(plat::Hwnd window, plat::Dc* dc, plat::Message mes
     } else if (id == kIdCalibrationEdit) {
       ApplyCalibrationEdit(window, plat::HighWord(wParam));
     } else if (char* text = EditText(id)) {
-      char typed[kTypedTextLimit + 1];
+      char typed[kGeneralTextChars + 1];
       plat::GetDlgItemText(window, id, typed, sizeof typed);
-      CopyFieldText(text, 11, typed);
+      CopyFieldText(text, sizeof typed, typed);
     } else {
       switch (id) {
         case kIdInvertDataChannel:

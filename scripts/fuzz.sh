@@ -7,9 +7,47 @@
 # crash-*, leak-*, timeout-* and regression-* input. A crash is copied there too and fails
 # the script; every failed target is named at the end with its reason (no dictionary, no
 # program, the sanitizer's or the target's own report). Usage: scripts/fuzz.sh [seconds]
-# [target ...]
+# [target ...]; scripts/fuzz.sh --check [target ...] only checks that each target has what a
+# run needs (its source defining it, a dictionary libFuzzer can read), naming every one that
+# has not, and builds and runs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+# Why target $1 cannot be started, or nothing: fuzz/targets/$1.cpp defining KV_FUZZ_TARGET($1)
+# (the program fuzz_$1 is built from it) and fuzz/dict/$1.dict in libFuzzer's form, each line
+# blank, a comment, or [name=]"value" with \\, \" and \xHH the only escapes.
+target_problem() {
+  local t=$1 src="fuzz/targets/$1.cpp" dict="fuzz/dict/$1.dict"
+  if [ ! -f "$src" ]; then echo "no source $src"; return; fi
+  grep -q "^KV_FUZZ_TARGET($t)" "$src" || { echo "$src does not define KV_FUZZ_TARGET($t)"; return; }
+  if [ ! -f "$dict" ]; then echo "no dictionary $dict"; return; fi
+  local bad
+  bad=$(grep -nvE '^[[:space:]]*$|^[[:space:]]*#|^[[:space:]]*([A-Za-z0-9_]+=)?"([^"\\]|\\\\|\\"|\\x[0-9A-Fa-f]{2})*"[[:space:]]*$' \
+    "$dict" | head -1 || true)
+  [ -z "$bad" ] || { echo "$dict line ${bad%%:*} is no dictionary entry: ${bad#*:}"; return; }
+  grep -qE '^[[:space:]]*([A-Za-z0-9_]+=)?"' "$dict" || echo "$dict holds no entry"
+}
+
+all_targets() {
+  for src in fuzz/targets/*.cpp; do basename "$src" .cpp; done
+}
+
+if [ "${1:-}" = "--check" ]; then
+  shift
+  targets=("$@")
+  [ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(all_targets)
+  unready=0
+  for t in "${targets[@]}"; do
+    problem=$(target_problem "$t")
+    if [ -n "$problem" ]; then
+      echo "$t: FAILED: $problem"
+      unready=1
+    fi
+  done
+  [ "$unready" -eq 0 ] || { echo "fuzz: a target cannot be started (named above)"; exit 1; }
+  echo "fuzz: all ${#targets[@]} targets have what a run needs"
+  exit 0
+fi
 
 seconds=${1:-60}
 shift || true
@@ -31,9 +69,7 @@ if [ ${#missing[@]} -gt 0 ]; then
 fi
 
 targets=("$@")
-if [ ${#targets[@]} -eq 0 ]; then
-  for src in fuzz/targets/*.cpp; do targets+=("$(basename "$src" .cpp)"); done
-fi
+[ ${#targets[@]} -gt 0 ] || mapfile -t targets < <(all_targets)
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKV_SANITIZE=ON -DKV_FUZZ=ON -DKV_TESTS=OFF -DKV_BENCH=OFF >/dev/null
@@ -66,8 +102,10 @@ failure_reason() {
 run_one() {
   local t=$1 exe="$build/fuzz/fuzz_$1" work="$build/corpus/$1" art="$build/artifacts/$1/"
   mkdir -p "$work" "$art" "fuzz/corpus/$t"
-  if [ ! -f "fuzz/dict/$t.dict" ]; then
-    echo "$t: FAILED: no dictionary fuzz/dict/$t.dict"
+  local problem
+  problem=$(target_problem "$t")
+  if [ -n "$problem" ]; then
+    echo "$t: FAILED: $problem"
     return 1
   fi
   if [ ! -x "$exe" ]; then

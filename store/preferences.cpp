@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -180,6 +181,10 @@ uint8_t* DriverPlotResolutionText() {
 }
 
 }  // namespace
+
+std::string CalibrationTextFault(const char* text, double* db) {
+  return ValueTextFault("Calibration", text, -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB", db);
+}
 
 WindowRect DefaultWindowRect(int32_t index) {
   if (index < 0 || index >= kDefaultWindowRectCount) return WindowRect{0, 0, 0, 0};
@@ -572,6 +577,11 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   }
 
   fix.Texts(&r.generalTexts[0][0], 5, 11, "Environment Values");
+  // The calibration is added to every measured level: it is read whole, as the edit takes it.
+  if (std::string fault = CalibrationTextFault(r.generalTexts[kCalibrationDbText]);
+      !fault.empty()) {
+    fix.Restore(r.generalTexts[kCalibrationDbText], kTextField, fault.c_str());
+  }
   fix.Texts(r.lastDriverPath, 1, 128, "Last Driver File");
   fix.Texts(r.lastProjectPath, 1, 128, "Last Project File");
   fix.Texts(r.spareText, 1, 21, "Program Options");

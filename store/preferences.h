@@ -244,6 +244,18 @@ constexpr int32_t kOutputDelayText = 2;
 constexpr int32_t kSpeedOfSoundText = 3;
 constexpr int32_t kCalibrationDbText = 4;
 
+// What a level added to measured SPL may be: the preferences' "Calibration" and the measurement
+// pages' "Add dB". A measurement's levels lie within +-200 dB; far beyond, pressures
+// 10^(L / 20) leave what a float holds (from about 680 dB) and the views would draw infinities.
+constexpr double kLevelOffsetLimitDb = 200.0;
+
+// The check of a "Calibration" text (the edit's, the file's, the working value's before a
+// conversion adds it): "" when the whole text, blanks around it aside, is one finite number
+// within +-kLevelOffsetLimitDb, with the number stored in `db` when given; else
+// "Calibration <value> Out Of Range (-200-200 dB)" and `db` untouched. `text` ends inside its
+// field.
+std::string CalibrationTextFault(const char* text, double* db = nullptr);
+
 // Indices of the ten integer settings stored as floats at byte 948.
 enum IntegerSetting : int32_t {
   kVolterraSetting1 = 0,

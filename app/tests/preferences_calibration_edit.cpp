@@ -1,7 +1,8 @@
 // The "Calibration" edit of the "System-Wide Preferences" window, typed into as a user does: the
 // offset in dB that every measured SPL point gets. A text that is no number, or a level beyond a
 // measurement's +-200 dB, is refused when the edit is left, with the range message, and the
-// preferences are as they were before it was typed; an offset within the range is stored.
+// preferences are as they were before it was typed; an offset within the range is stored. The
+// edit holds the ten characters its field keeps, and the whole of them is read.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -54,6 +55,7 @@ TEST_F(PreferencesCalibrationTest, OffsetsBeyondTheRangeAreRefusedAndTheOthersSt
   struct Step {
     const char* typed;
     const char* message;  // null: stored
+    const char* held;     // what the edit holds of the typed text; null: all of it
   };
   const Step steps[] = {
       {"700", "Calibration 700 Out Of Range (-200-200 dB)"},
@@ -68,6 +70,14 @@ TEST_F(PreferencesCalibrationTest, OffsetsBeyondTheRangeAreRefusedAndTheOthersSt
       {"-3dB", "Calibration -3dB Out Of Range (-200-200 dB)"},
       {"-200", nullptr},
       {"0.5", nullptr},
+      // Ten characters, every one of them read: 30 dB, 0.012345 dB, beyond -200 dB.
+      {"3.0000e+01", nullptr},
+      {"1.2345e-02", nullptr},
+      {"-200.00001", "Calibration -200.00001 Out Of Range (-200-200 dB)"},
+      // Typed past what the field keeps: the edit stops at ten characters, the text it shows.
+      {"12.345678901", nullptr, "12.3456789"},
+      {"-200.000001", nullptr, "-200.00000"},
+      {"0.5 dB", "Calibration 0.5 dB Out Of Range (-200-200 dB)"},
   };
   for (const Step& s : steps) {
     SCOPED_TRACE(std::string("typed \"") + s.typed + "\"");
@@ -78,9 +88,10 @@ TEST_F(PreferencesCalibrationTest, OffsetsBeyondTheRangeAreRefusedAndTheOthersSt
     ASSERT_TRUE(plat::ShownMessageBoxes().empty());  // nothing said while typing
     ASSERT_TRUE(plat::ReplaceText(w, kIdOutputDelayEdit, delay));  // leaving the edit
     if (s.message == nullptr) {
+      const std::string held = s.held != nullptr ? s.held : s.typed;
       EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes()[0].text;
-      EXPECT_EQ(Calibration(), s.typed);
-      EXPECT_EQ(plat::GetDlgItemText(w, kIdCalibrationEdit), s.typed);
+      EXPECT_EQ(Calibration(), held);
+      EXPECT_EQ(plat::GetDlgItemText(w, kIdCalibrationEdit), held);
       continue;
     }
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -523,6 +524,66 @@ TEST_F(PreferencesTest, DamagedFieldsKeepTheirDefaultsAndAreNamed) {
     EXPECT_EQ(FrequencyRangeCodes[1], 5);
     EXPECT_NE(message.find("Invalid Settings"), std::string::npos) << message;
     EXPECT_NE(message.find(c.label), std::string::npos) << message;
+  }
+}
+
+// The calibration text at 660 is read whole: one finite number within +-200 dB is taken as it
+// stands; any other keeps the default "0.00" with a message naming the field and the range, and
+// every other byte of the file is read as it is.
+TEST_F(PreferencesTest, CalibrationIsReadWholeOrKeepsItsDefaultWithTheRange) {
+  constexpr size_t kCalibrationAt = 660;
+  const struct {
+    const char* stored;
+    const char* refusal;  // null: read as it stands
+  } cases[] = {
+      {"3.0000e+01", nullptr},
+      {"1.2345e-02", nullptr},
+      {" -12.5 ", nullptr},
+      {"-200", nullptr},
+      {"200", nullptr},
+      {"nan", "Calibration nan Out Of Range (-200-200 dB)"},
+      {"inf", "Calibration inf Out Of Range (-200-200 dB)"},
+      {"-inf", "Calibration -inf Out Of Range (-200-200 dB)"},
+      {"1e300", "Calibration 1e+300 Out Of Range (-200-200 dB)"},
+      {"1000", "Calibration 1000 Out Of Range (-200-200 dB)"},
+      {"-1e30", "Calibration -1e+30 Out Of Range (-200-200 dB)"},
+      {"-200.00001", "Calibration -200.00001 Out Of Range (-200-200 dB)"},
+      {"abc", "Calibration abc Out Of Range (-200-200 dB)"},
+      {"", "Calibration  Out Of Range (-200-200 dB)"},
+      {"3.0000e+01x", nullptr},  // 11 characters: no end inside the field (below)
+      {"30 dB", "Calibration 30 dB Out Of Range (-200-200 dB)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
+    InitPreferenceWorkingValues();
+    ResetPreferencesRecord(Record());
+    SetDefaultPreferences(Record());
+    Bytes file = RecordBytes();
+    PutInt(file, 4, 5);  // a good field beside the calibration
+    const size_t length = std::strlen(c.stored);
+    std::memset(file.data() + kCalibrationAt, 0, 11);
+    std::memcpy(file.data() + kCalibrationAt, c.stored, std::min<size_t>(length, 11));
+    PutFile(file);
+    std::string message;
+    ASSERT_EQ(ReadPreferencesFile(Record(), 1900, 1000, &message), kPreferencesRead);
+    EXPECT_EQ(FrequencyRangeCodes[1], 5);
+    if (length > 10) {  // the text does not end in its field: the five texts keep their defaults
+      EXPECT_STREQ(Preferences.generalTexts[kCalibrationDbText], "0.00");
+      EXPECT_NE(message.find("Environment Values"), std::string::npos) << message;
+      continue;
+    }
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(message, "");
+      EXPECT_STREQ(Preferences.generalTexts[kCalibrationDbText], c.stored);
+      EXPECT_TRUE(RecordBytes() == file);
+      continue;
+    }
+    EXPECT_EQ(message, std::string("Preferences File Holds Invalid Settings:\n") + c.refusal +
+                           "\n\nThese Keep Their Defaults");
+    EXPECT_STREQ(Preferences.generalTexts[kCalibrationDbText], "0.00");
+    // Nothing else changed: the record is the file with the calibration's default.
+    std::memcpy(file.data() + kCalibrationAt, "0.00\0\0\0\0\0\0\0", 11);
+    EXPECT_TRUE(RecordBytes() == file);
   }
 }
 

@@ -150,9 +150,13 @@ std::vector<ControlCase> Cases() {
        [] { EXPECT_STREQ(Preferences.generalTexts[kSpeedOfSoundText], "343.5"); }, nullptr},
       {"output delay", [](plat::Hwnd w) { TypeText(w, kIdOutputDelayEdit, "480"); },
        [] { EXPECT_STREQ(Preferences.generalTexts[kOutputDelayText], "480"); }, nullptr},
-      {"calibration, cut to 9",
-       [](plat::Hwnd w) { TypeText(w, kIdCalibrationEdit, "-1.2500000007"); },
-       [] { EXPECT_STREQ(Preferences.generalTexts[kCalibrationDbText], "-1.250000"); }, nullptr},
+      // The edit holds the ten characters the field keeps, and all of them are read.
+      {"calibration, as much as its field holds",
+       [](plat::Hwnd w) {
+         TypeText(w, kIdCalibrationEdit, "-1.2500000007");
+         EXPECT_EQ(plat::GetDlgItemText(w, kIdCalibrationEdit), "-1.2500000");
+       },
+       [] { EXPECT_STREQ(Preferences.generalTexts[kCalibrationDbText], "-1.2500000"); }, nullptr},
       // away from the default (1350, every FEM preset fits), so that the restart shows it kept
       {"node limit", [](plat::Hwnd w) { TypeText(w, kIdFemNodeLimitEdit, "900"); },
        [] { EXPECT_EQ(RoomNodeLimit, 900); }, nullptr},

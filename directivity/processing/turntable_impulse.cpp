@@ -43,6 +43,9 @@ std::string Refusal(int32_t n) {
     return width;
   if (std::string offset = LevelOffsetTextFault(MlsSettings.addDbText); !offset.empty())
     return offset;
+  if (std::string calibration = CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText]);
+      !calibration.empty())
+    return calibration;
   if (MlsSettings.matchedFilterActive == 1) return MatchedFilterRefusal();
   if (IsSymmetricWindow(MlsSettings.windowType) &&
       std::atoi(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)
@@ -215,8 +218,9 @@ int32_t ConvertMeasuredImpulse(plat::Hwnd page, const ConversionRules& rules) {
   SmoothGridCurve(driver.curves.spl_db, e, c.inLevel);
   SmoothGridCurve(driver.curves.spl_phase, e, c.inPhase);
 
-  const double offset = std::atof(MlsSettings.addDbText) +
-                        std::atof(Preferences.generalTexts[kCalibrationDbText]);
+  double calibrationDb = 0.0;  // checked whole by Refusal
+  CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText], &calibrationDb);
+  const double offset = std::atof(MlsSettings.addDbText) + calibrationDb;
   const bool skipReference = rules.fwdFilterSkipsReference &&
                              MlsSettings.matchedFilterActive == 1 &&
                              MlsSettings.matchedFilterMode == 0;

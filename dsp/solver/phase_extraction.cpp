@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <string>
 
 #include "dsp/solver/minimum_phase_state.h"
 #include "measurement/processing/ess_settings.h"
@@ -13,6 +14,7 @@
 #include "numerics/fft.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -97,6 +99,16 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
     WarnExtraction(owner, kMpStartBeyondText);
     return 1;
   }
+  // The levels added, each one finite number within a measurement's range.
+  double addDb = 0.0, calibrationDb = 0.0;
+  std::string levelFault = ValueTextFault("Add dB", MlsSettings.addDbText, -kLevelOffsetLimitDb,
+                                          kLevelOffsetLimitDb, "dB", &addDb);
+  if (levelFault.empty())
+    levelFault = CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText], &calibrationDb);
+  if (!levelFault.empty()) {
+    WarnExtraction(owner, levelFault.c_str());
+    return 1;
+  }
   DriverRecord* d = CurrentDriverRecord;
   float* buffer = ImpulseWorkArray;
   if (d == nullptr || TransferFunctionCurves == nullptr || ImpulseRefChannel == nullptr ||
@@ -118,8 +130,7 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
   RotateSpectrum(buffer, n / 2 + 1, df, double{delayMs} / 1000.0);
   SpectrumToGrid(buffer, n, fs, GridAboveTop::Keep, h, w.inLevel, w.inPhase);
 
-  const double offset = std::atof(MlsSettings.addDbText) +
-                        std::atof(Preferences.generalTexts[kCalibrationDbText]);
+  const double offset = addDb + calibrationDb;
   for (int32_t l = 0; l < kGridPoints; ++l) {
     // The measurement over the reference: the levels' difference raised by
     // the reference's largest level, the phases' difference.

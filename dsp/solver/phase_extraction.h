@@ -29,8 +29,9 @@ bool MinimumPhaseImpulsePresent(int32_t source);
 // Writes the driver's SPL and phase and work curves 0 (level), 1 (phase,
 // sign reversed) and 11 (curve 1 unwrapped at 180 degrees); their shown
 // flags stay. Result 0; 1 after a warning owned by `owner` (no impulse, the
-// window wider than the sequence, a start beyond the channel) or without the
-// store, with nothing written.
+// window wider than the sequence, a start beyond the channel, an "Add dB" or a
+// calibration beyond a measurement's range) or without the store, with nothing
+// written.
 int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float delayMs);
 
 }  // namespace kv

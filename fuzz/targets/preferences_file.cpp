@@ -1,8 +1,8 @@
 // The preferences file as start-up reads it, as "KV_Pref_10.pre" in the base directory. The
 // input edits the file the program writes from its defaults (or is the raw file, of any
 // size; see ImageInput). A refused file changes nothing; a read one leaves only checked
-// values in the record and the working values, and the pure check gives the same record as
-// the read.
+// values in the record and the working values (the calibration one finite number within
+// +-200 dB, read whole), and the pure check gives the same record as the read.
 #include <cmath>
 #include <cstring>
 #include <memory>
@@ -88,6 +88,12 @@ std::string CheckReadRecord(const PreferencesRecord& r) {
     return "path text without its end";
   for (const auto& text : r.generalTexts)
     if (!Terminated(text, sizeof text)) return "general text without its end";
+  // The calibration is added to every measured level: read whole, finite, within +-200 dB.
+  if (std::string fault = CalibrationTextFault(r.generalTexts[kCalibrationDbText]); !fault.empty())
+    return "calibration taken: " + fault;
+  if (std::string fault = CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText]);
+      !fault.empty())
+    return "working calibration: " + fault;
   for (const auto& text : r.volterraTexts)
     if (!Terminated(text, sizeof text)) return "Volterra text without its end";
   return {};

@@ -135,6 +135,10 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   if (const char* refusal = CheckWindows(s)) return refusal;
   if (std::string offset = LevelOffsetTextFault(s.addDbText); !offset.empty())
     return Held(std::move(offset));
+  double calibrationDb = 0.0;
+  if (std::string calibration = CalibrationTextFault(s.calibrationText, &calibrationDb);
+      !calibration.empty())
+    return Held(std::move(calibration));
   const int32_t width = std::atoi(s.windowWidthText);
   const bool symmetric = s.windowType >= 5;
   if (symmetric && s.windowStart < width + 1) return kEssSymmetricStartText;
@@ -166,7 +170,7 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   p.inStart = inStart;
   p.inWindow = TimeWindowB;
   p.pulseDelaySeconds = s.pulseDelayMs / 1000.0;
-  p.offsetDb = std::atof(s.addDbText) + s.splOffset;
+  p.offsetDb = std::atof(s.addDbText) + calibrationDb;
   if (s.mikeOn) p.mike = s.mike;
   if (s.preampOn) p.preamp = s.preamp;
   RunSplPasses(p, g_essSplPasses, d->curves.spl_db, d->curves.spl_phase);
@@ -258,6 +262,8 @@ int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s) {
   const double fTop = fs / 2.0;
   const int32_t h = GridSmoothingHalfWidth(s.smoothing);
   const double addDb = std::atof(s.addDbText);
+  double calibrationDb = 0.0;
+  if (!CalibrationTextFault(s.calibrationText, &calibrationDb).empty()) return 1;
   for (int32_t j = 0; j < 6; ++j) {
     const int32_t k = j + 2;
     int32_t ik = 9999;
@@ -297,7 +303,7 @@ int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s) {
       const Cd q = std::polar(std::pow(10.0, g_essSplPasses.correction[l] / 20.0),
                               -g_essSplPasses.reference[l][1] / kDeg);
       Cd y = q * Polar(level[l], phase[l]);
-      double db = Db(y.real(), y.imag(), 1e-17) + s.harmonicsAddDb + s.splOffset;
+      double db = Db(y.real(), y.imag(), 1e-17) + s.harmonicsAddDb + calibrationDb;
       double deg = Angle(y.real(), y.imag(), 1e-9);
       for (int32_t cal = 0; cal < 2; ++cal) {
         const bool on = cal == 0 ? s.mikeOn : s.preampOn;
@@ -324,10 +330,10 @@ int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s) {
   float* thd = EssCurveSlots[kEssThdBlock];
   const float* spl = CurrentDriverRecord->curves.spl_db;
   for (int32_t m = 0; m < kGridPoints; ++m) {
-    const double f = std::pow(10.0, (spl[m] - addDb + s.splOffset - 90.0) * 0.1);
+    const double f = std::pow(10.0, (spl[m] - addDb + calibrationDb - 90.0) * 0.1);
     double sum = 0.0;
     for (int32_t j = 0; j < 6; ++j)
-      sum += std::pow(10.0, (EssCurveSlots[j][m] - s.harmonicsAddDb + s.splOffset) * 0.1);
+      sum += std::pow(10.0, (EssCurveSlots[j][m] - s.harmonicsAddDb + calibrationDb) * 0.1);
     thd[m] = EssCurveSlots[0][m] > -100.0f ? float(std::sqrt(sum / (f + sum) + 1e-13) * 100.0)
                                            : 0.0f;
   }

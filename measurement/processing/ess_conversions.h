@@ -22,7 +22,7 @@ struct EssConversionSettings {
   double pulseDelayMs = 0.0;
   int32_t smoothing = 2;  // SmoothingIndex
   const char* addDbText = "0.0";  // "Add dB": checked whole (LevelOffsetTextFault)
-  double splOffset = 0.0;
+  const char* calibrationText = "0.00";  // the preferences' "Calibration" (CalibrationTextFault)
   double harmonicsAddDb = 20.0;
   bool harmonics = false;
   bool mikeOn = false;
@@ -50,7 +50,8 @@ void BuildEssTimeWindows(const EssConversionSettings& s);
 
 // "IR -> SPL": null on success, else the refusal's message (nothing changed; a message composed
 // for the call lasts until the next conversion). Besides the checks both conversions make, an
-// "Add dB" text beyond a measurement's range (LevelOffsetTextFault) and a measurement window
+// "Add dB" text or a calibration beyond a measurement's range (LevelOffsetTextFault,
+// CalibrationTextFault) and a measurement window
 // that does not hold the impulse's peak (WindowPeakRefusal) are refused.
 const char* EssImpulseToSpl(const EssConversionSettings& s);
 // "IR -> Zin": null on success, else the refusal's message (nothing changed). The window width

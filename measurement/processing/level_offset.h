@@ -1,13 +1,12 @@
 // What a level added to measured SPL can be: the pages' "Add dB" offset and the preferences'
-// "Calibration". A measurement's levels lie within +-200 dB; far beyond, pressures 10^(L / 20)
-// leave what a float holds (from about 680 dB) and the views would draw infinities.
+// "Calibration", both within kLevelOffsetLimitDb (store/preferences.h).
 #pragma once
 
 #include <string>
 
-namespace kv {
+#include "store/preferences.h"
 
-constexpr double kLevelOffsetLimitDb = 200.0;
+namespace kv {
 
 // "" when `db` lies within +-kLevelOffsetLimitDb; else the refusal naming the field and the
 // range, as "Add dB 700 Out Of Range (-200-200 dB)". Not a number is out of range.

@@ -11,6 +11,7 @@
 #include "records/record_text.h"
 #include "measurement/processing/ess_file.h"
 #include "measurement/processing/field_numbers.h"
+#include "measurement/processing/level_offset.h"
 #include "measurement/processing/mls_buffers.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/msgbox.h"
@@ -99,13 +100,14 @@ struct TextField {
   const char* format;
   const char* name;
 };
+constexpr size_t kAddDbOffset = 136;
 const TextField kTextFields[] = {
     {108, &MlsAcquisitionSettings::windowWidthText, "%.1f", "Window Width"},
     {112, &MlsAcquisitionSettings::frontWindowText, "%.1f", "Front Window"},
     {116, &MlsAcquisitionSettings::windowTimeText, "%.2f", "Window Time"},
     {120, &MlsAcquisitionSettings::pulseDelayText, "%f", "Pulse Delay"},
     {124, &MlsAcquisitionSettings::preEmphasisText, "%.2f", "Pre-Emphasis"},
-    {136, &MlsAcquisitionSettings::addDbText, "%.2f", "Add dB"},
+    {kAddDbOffset, &MlsAcquisitionSettings::addDbText, "%.2f", "Add dB"},
     {140, &MlsAcquisitionSettings::longWindowText, "%.2f", "Long Window"},
     {144, &MlsAcquisitionSettings::shortWindowText, "%.2f", "Short Window"},
     {152, &MlsAcquisitionSettings::referenceResistorText, "%.2f", kReferenceResistorName},
@@ -231,6 +233,8 @@ bool UnpackMeasurementSettings(const uint8_t* bytes, size_t size, MlsAcquisition
   for (const ShownFloat& f : kShownFloats)
     if (problem.empty())
       problem = FieldNumberFault(f.name, f.format, double(GetFloat(bytes, f.offset)));
+  // The level added to every measured point: within a measurement's range, as when typed.
+  if (problem.empty()) problem = LevelOffsetFault(double(GetFloat(bytes, kAddDbOffset)));
   if (!problem.empty()) {
     if (fault != nullptr) *fault = problem;
     return false;

@@ -131,6 +131,9 @@ std::string SplConversionRefusal() {
     return width;
   if (std::string offset = LevelOffsetTextFault(MlsSettings.addDbText); !offset.empty())
     return offset;
+  if (std::string calibration = CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText]);
+      !calibration.empty())
+    return calibration;
   if (MlsSettings.matchedFilterActive == 1) {
     std::string refusal = MatchedFilterRefusal();
     if (!refusal.empty()) return refusal;
@@ -212,8 +215,9 @@ void RunSplConversionPasses(bool complexReferenceSmoothing) {
     s.inWindow = TimeWindowB;
     s.pulseDelaySeconds = std::atof(MlsSettings.pulseDelayText) / 1000.0;
   }
-  s.offsetDb = std::atof(MlsSettings.addDbText) +
-               std::atof(Preferences.generalTexts[kCalibrationDbText]);
+  double calibrationDb = 0.0;  // checked whole by SplConversionRefusal
+  CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText], &calibrationDb);
+  s.offsetDb = std::atof(MlsSettings.addDbText) + calibrationDb;
   if (MlsSettings.mikeCalibrationOn == 1 && CalibrationCurveWork[0] != nullptr)
     s.mike = reinterpret_cast<const float(*)[2]>(CalibrationCurveWork[0]);
   if (MlsSettings.preampCalibrationOn == 1 && CalibrationCurveWork[1] != nullptr)

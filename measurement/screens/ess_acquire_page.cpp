@@ -235,7 +235,7 @@ EssConversionSettings ConversionSettings() {
   s.smoothing = MlsSettings.smoothing;
   s.addDbText = MlsSettings.addDbText;
   // The preferences' calibration offset, added to every measured SPL point as on the MLS page.
-  s.splOffset = std::atof(Preferences.generalTexts[kCalibrationDbText]);
+  s.calibrationText = Preferences.generalTexts[kCalibrationDbText];
   s.harmonicsAddDb = std::atof(EssSettings.harmonicsAddDbText);
   s.harmonics = EssSettings.harmonics == 1 && EssRun.harmonicsCut == 1;
   // The working curves, which both pages' calibration commands write.

@@ -131,6 +131,13 @@ std::string GetDlgItemText(Hwnd dialog, int32_t id) {
   return c ? GetControlText(c) : std::string();
 }
 
+void SetEditTextLimit(Hwnd dialog, int32_t id, int32_t characters) {
+  WindowData* c = FindControl(dialog, id);
+  if (c == nullptr || !c->outer) return;
+  if (auto* edit = qobject_cast<QLineEdit*>(c->outer.data()))
+    FromCode(c, [&] { edit->setMaxLength(std::max(characters, 1)); });
+}
+
 int32_t GetDlgItemText(Hwnd dialog, int32_t id, char* buffer, int32_t size) {
   if (!buffer || size <= 0) return 0;
   const std::string text = GetDlgItemText(dialog, id);

@@ -148,6 +148,53 @@ TEST_F(TurntableLevelOffsetTest, IrsToSplsRefusesAnOffsetBeyondTheRangeAndTakesT
     }
 }
 
+// The preferences' calibration, added with the offset: one beyond the range (set past its
+// edit and its read) is refused with the field's message and nothing written, the driver and
+// the project record byte for byte; 700 dB once left non-finite polar rows. Within the range
+// every level moves by it.
+TEST_F(TurntableLevelOffsetTest, IrsToSplsRefusesACalibrationBeyondTheRange) {
+  MlsSettings.windowType = kWindowRectangular;
+  MlsSettings.smoothing = 5;  // "None"
+  MlsSettings.length = 0;     // N = 8192
+  std::snprintf(MlsSettings.windowWidthText, sizeof MlsSettings.windowWidthText, "4000");
+  std::snprintf(MlsSettings.addDbText, sizeof MlsSettings.addDbText, "0.0");
+  std::snprintf(Preferences.generalTexts[kCalibrationDbText], 11, "0.00");
+  MakePulses();
+  ASSERT_EQ(ProcessTurntableImpulse(page_, 0), 0);
+  const std::vector<float> plain(CurrentDriverRecord->curves.spl_db,
+                                 CurrentDriverRecord->curves.spl_db + 750);
+  const struct {
+    const char* held;
+    const char* message;
+  } refused[] = {
+      {"700", "Calibration 700 Out Of Range (-200-200 dB)"},
+      {"1000", "Calibration 1000 Out Of Range (-200-200 dB)"},
+      {"nan", "Calibration nan Out Of Range (-200-200 dB)"},
+      {"inf", "Calibration inf Out Of Range (-200-200 dB)"},
+      {"-1e30", "Calibration -1e+30 Out Of Range (-200-200 dB)"},
+      {"abc", "Calibration abc Out Of Range (-200-200 dB)"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.held);
+    std::snprintf(Preferences.generalTexts[kCalibrationDbText], 11, "%s", c.held);
+    const std::vector<uint8_t> driver = Bytes(CurrentDriverRecord, sizeof(DriverRecord));
+    const std::vector<uint8_t> project = Bytes(ProjectSlotRecords[0]->bytes, kProjectRecordSize);
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(ProcessTurntableImpulse(page_, 0), 1);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
+    EXPECT_TRUE(Bytes(CurrentDriverRecord, sizeof(DriverRecord)) == driver);
+    EXPECT_TRUE(Bytes(ProjectSlotRecords[0]->bytes, kProjectRecordSize) == project);
+  }
+  std::snprintf(Preferences.generalTexts[kCalibrationDbText], 11, "-1.25");
+  plat::ClearMessageBoxRecord();
+  ASSERT_EQ(ProcessTurntableImpulse(page_, 0), 0);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  for (int32_t k = 1; k < 748 && FrequencyGrid[k + 1] <= 18000.0f; ++k)
+    ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[k] - plain[size_t(k)], -1.25, 1e-3) << k;
+  std::snprintf(Preferences.generalTexts[kCalibrationDbText], 11, "0.00");
+}
+
 }  // namespace
 }  // namespace turntable_level_offset_test
 }  // namespace kv

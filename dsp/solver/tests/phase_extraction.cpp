@@ -131,12 +131,26 @@ TEST_F(PhaseExtraction, RefusalsWarnAndWriteNothing) {
       {"start beyond the channel", [] {}, kMlsChannelValues - kPhaseFitPoints + 1,
        kMpStartBeyondText},
       {"negative start", [] {}, -1, kMpStartBeyondText},
+      {"Add dB 700", [] { std::strcpy(MlsSettings.addDbText, "700"); }, kPhaseFitPlace,
+       "Add dB 700 Out Of Range (-200-200 dB)"},
+      {"Add dB with more after it", [] { std::strcpy(MlsSettings.addDbText, "100abc"); },
+       kPhaseFitPlace, "Add dB 100abc Out Of Range (-200-200 dB)"},
+      {"calibration not a number",
+       [] { std::strcpy(Preferences.generalTexts[kCalibrationDbText], "nan"); }, kPhaseFitPlace,
+       "Calibration nan Out Of Range (-200-200 dB)"},
+      {"calibration 1000 dB",
+       [] { std::strcpy(Preferences.generalTexts[kCalibrationDbText], "1000"); }, kPhaseFitPlace,
+       "Calibration 1000 Out Of Range (-200-200 dB)"},
+      {"calibration with more after it",
+       [] { std::strcpy(Preferences.generalTexts[kCalibrationDbText], "3 dB"); }, kPhaseFitPlace,
+       "Calibration 3 dB Out Of Range (-200-200 dB)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const MlsRunState run = MlsRun;
     const MinimumPhaseExtractionState screen = MinimumPhaseScreen;
     const MlsAcquisitionSettings settings = MlsSettings;
+    const PreferenceSettings preferences = Preferences;
     c.arrange();
     plat::ClearMessageBoxRecord();
     EXPECT_EQ(ExtractMeasuredAmplitudePhase(nullptr, c.start, 0.0f), 1);
@@ -153,6 +167,7 @@ TEST_F(PhaseExtraction, RefusalsWarnAndWriteNothing) {
     MlsRun = run;
     MinimumPhaseScreen = screen;
     MlsSettings = settings;
+    Preferences = preferences;
   }
   // The edges that pass: a window of exactly N - 1, the last start that fits.
   std::strcpy(MlsSettings.windowWidthText, "65535");

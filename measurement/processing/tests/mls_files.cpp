@@ -507,8 +507,9 @@ TEST_F(MlsFiles, TextImpulseScaledBeyondTheFloatRangeIsRefused) {
 }
 
 // Numbers of a settings file that their fields cannot show whole (cut to ten characters, or a
-// value that is not zero shown as zero) are refused naming the field, nothing applied; the
-// numbers that fit read back as their whole texts.
+// value that is not zero shown as zero), or an "Add dB" beyond a measurement's +-200 dB, are
+// refused naming the field, nothing applied; the numbers that fit read back as their whole
+// texts.
 TEST_F(MlsFiles, SettingsNumbersTheFieldsCannotShowAreRefusedNamingTheField) {
   const std::string path = TempPath("fields.mes");
   plat::QueueFileAnswer(path);
@@ -528,6 +529,10 @@ TEST_F(MlsFiles, SettingsNumbersTheFieldsCannotShowAreRefusedNamingTheField) {
       {108, 1e12f, "Window Width 1e+12 Out Of Range (-9999999.9 To 99999999.9)"},
       {108, -2.1e9f, "Window Width -2.1e+09 Out Of Range (-9999999.9 To 99999999.9)"},
       {136, -2.1e9f, "Add dB -2.1e+09 Out Of Range (-999999.99 To 9999999.99)"},
+      // Within the field but beyond a measurement's levels: refused as the typed offset is.
+      {136, 700.0f, "Add dB 700 Out Of Range (-200-200 dB)"},
+      {136, -99999.5f, "Add dB -99999.5 Out Of Range (-200-200 dB)"},
+      {136, 200.01f, "Add dB 200.01 Out Of Range (-200-200 dB)"},
       {148, 2.3e-38f, "Zin Calibration Factor 2.3e-38 Below The Field's Resolution (0.000001)"},
       {148, 1.39e10f, "Zin Calibration Factor 1.39e+10 Out Of Range (-99.999999 To 999.999999)"},
       {128, -1e30f, "Delay -1e+30 Out Of Range (-999999.99 To 9999999.99)"},
@@ -548,7 +553,7 @@ TEST_F(MlsFiles, SettingsNumbersTheFieldsCannotShowAreRefusedNamingTheField) {
   }
   // Inside the fields: each reads back as its whole text.
   std::vector<uint8_t> fits = withFloat(108, 1234567.5f);
-  const float factor = 0.5f, addDb = -99999.5f, delayMs = 9999999.0f;
+  const float factor = 0.5f, addDb = -200.0f, delayMs = 9999999.0f;
   std::memcpy(fits.data() + 148, &factor, 4);
   std::memcpy(fits.data() + 136, &addDb, 4);
   std::memcpy(fits.data() + 128, &delayMs, 4);
@@ -558,7 +563,7 @@ TEST_F(MlsFiles, SettingsNumbersTheFieldsCannotShowAreRefusedNamingTheField) {
   ASSERT_TRUE(LoadMlsSettingsFile());
   EXPECT_TRUE(Messages().empty());
   EXPECT_STREQ(MlsSettings.windowWidthText, "1234567.5");
-  EXPECT_STREQ(MlsSettings.addDbText, "-99999.50");
+  EXPECT_STREQ(MlsSettings.addDbText, "-200.00");
   EXPECT_EQ(MlsSettings.zinCalibrationFactor, 0.5f);
   EXPECT_EQ(DelayReadMs(*PreferencesRecordPtr), 9999999.0f);
 }
