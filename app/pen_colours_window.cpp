@@ -9,6 +9,8 @@
 #include "resources/dialog_pen_colours.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
 
 namespace kv {
 
@@ -103,6 +105,8 @@ int32_t CreatePenColoursWindow() {
       plat::CreateMdiChild(MdiClientWindow, kPenColoursClass, "Setting Internal Fields....",
                            kPenColoursX, kPenColoursY, kPenColoursWidth, kPenColoursHeight);
   if (PenColoursWindow) CreatePenColourControls(PenColoursWindow);
+  // The driver's editor stands above every child: the window opens where it hides least of it.
+  PlaceChildLeastOver(kWinPenColours, {kWinTabEditorControl}, {});
   return 0;
 }
 

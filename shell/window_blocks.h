@@ -61,7 +61,7 @@ bool PlaceClearOf(const plat::Rect& wanted, const plat::Rect& keep, const plat::
 // As ShowWindowAt, for a dialog that serves the child window `servedId` (edits it, draws
 // into it, controls it): a place asked for that would cover that window, open or about to
 // be made, gives way to the nearest place beside it on the screen (plat::PlaceBeside); with
-// no room beside it the dialog stays where asked.
+// no room beside it the dialog goes where it covers least of it, nearest the place asked.
 void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
                       int32_t servedId);
 // As ShowWindowBeside, where the open windows of `inViewIds` (entries of

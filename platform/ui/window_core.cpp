@@ -4,6 +4,7 @@
 // are kept until the message loop is back at its top level, so that a
 // procedure that destroys its own window never leaves the layer with a
 // dangling record.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -20,6 +21,7 @@
 #include <QStyleOption>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -289,6 +291,9 @@ bool OnWindowManagerDisplay() {
 // What the platform itself reports round a window: the manager's frame under X11 (nothing until
 // the manager has framed the window), the offscreen platform's thin border.
 QMargins ReportedFrame(const QWidget* w) {
+  // The platform window's own answer: a widget keeps the frame it read last until it moves.
+  if (const QWindow* window = w->windowHandle(); window && window->handle() && w->isVisible())
+    return window->frameMargins();
   const QRect outer = w->frameGeometry(), inner = w->geometry();
   return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
           outer.bottom() - inner.bottom()};
@@ -686,9 +691,41 @@ namespace {
 // as the manager reports it. A manager decorates a window after it is mapped: the first fit
 // waits for that (at most half a second). Nothing without a manager (offscreen, unless a test
 // gave a frame allowance).
+// A manager that starts after the program, or frames its windows anew, reparents them and sets
+// their _NET_FRAME_EXTENTS, neither of which moves or sizes the client: after such an X event each
+// frame window is fitted again where its frame has changed.
+class FrameExtentsWatcher : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (message == nullptr || type != "xcb_generic_event_t") return false;
+    // An X event's first byte is its kind (the top bit marks one a client sent).
+    constexpr uint8_t kReparentNotify = 21, kPropertyNotify = 28;
+    const uint8_t kind = *static_cast<const uint8_t*>(message) & 0x7f;
+    if ((kind == kReparentNotify || kind == kPropertyNotify) && !pending_) {
+      pending_ = true;
+      QTimer::singleShot(0, qApp, [this] {
+        pending_ = false;
+        for (auto& entry : Table()) RefitFrameOnNewExtents(entry.second.get());
+      });
+    }
+    return false;
+  }
+
+ private:
+  bool pending_ = false;
+};
+
 void FitFrameToWorkArea(WindowData* d) {
   const QPointer<QWidget> w = d->outer;
   if (!OnWindowManagerDisplay() && !g_toldAllowance) return;
+  if (OnWindowManagerDisplay() && !d->fittedFrame) {
+    static FrameExtentsWatcher* watcher = [] {
+      auto* filter = new FrameExtentsWatcher;
+      QCoreApplication::instance()->installNativeEventFilter(filter);
+      return filter;
+    }();
+    (void)watcher;
+  }
   if (OnWindowManagerDisplay() && !d->fittedFrame) {
     QElapsedTimer waited;
     waited.start();
