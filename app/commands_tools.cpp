@@ -330,10 +330,7 @@ void SystemPolarPlots(plat::Hwnd) {
     RefreshWindow(kViews[flag]);
     BringToTop(kViews[flag]);
   }
-  // The dialog stands clear of the polar views it draws into where the screen has room, else
-  // over the least of them; a front panel dialog left open gives way to the polar windows.
-  PlaceDialogLeastOver(kWinSystemPolar, {kWinHorizontalPolar, kWinVerticalPolar},
-                       {kWinSystemPolarPlots});
+  // A front panel dialog left open gives way to the polar windows.
   MoveDialogClearOf(kWinFrontPanelLayout, {kWinSystemPolar, kWinSystemPolarPlots,
                                            kWinHorizontalPolar, kWinVerticalPolar});
 }

@@ -9,8 +9,6 @@
 #include "resources/dialog_pen_colours.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
-#include "shell/window_blocks.h"
-#include "shell/window_handles.h"
 
 namespace kv {
 
@@ -105,8 +103,6 @@ int32_t CreatePenColoursWindow() {
       plat::CreateMdiChild(MdiClientWindow, kPenColoursClass, "Setting Internal Fields....",
                            kPenColoursX, kPenColoursY, kPenColoursWidth, kPenColoursHeight);
   if (PenColoursWindow) CreatePenColourControls(PenColoursWindow);
-  // The driver's editor stands above every child: the window opens where it hides least of it.
-  PlaceChildLeastOver(kWinPenColours, {kWinTabEditorControl}, {});
   return 0;
 }
 

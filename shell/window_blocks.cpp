@@ -148,12 +148,6 @@ bool PlaceClearOf(const plat::Rect& wanted, const plat::Rect& keep, const plat::
   return !plat::Overlaps({at->x, at->y, at->x + wanted.Width(), at->y + wanted.Height()}, keep);
 }
 
-namespace {
-plat::Point LeastCoveringPlace(const plat::Rect& r, const plat::Rect& area,
-                               const std::vector<plat::Rect>& hard,
-                               const std::vector<plat::Rect>& soft);
-}  // namespace
-
 void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height,
                       int32_t servedId) {
   ShowWindowBeside(window, x, y, width, height, servedId, {});
@@ -171,11 +165,8 @@ void ShowWindowBeside(plat::Hwnd window, int32_t x, int32_t y, int32_t width, in
           IsChildWindowId(id) ? ChildScreenRect(id) : plat::GetWindowRect(WindowHandle(id));
       if (r.Width() > 0 && r.Height() > 0) inView.push_back(r);
     }
-    const plat::Rect asked{x, y, x + width, y + height}, area = plat::VisibleArea(window);
-    plat::Point at = plat::PlaceBeside(asked, served, area, inView);
-    // No room beside it: over as little of it as the screen allows.
-    if (plat::Overlaps({at.x, at.y, at.x + width, at.y + height}, served) && area.Width() > 0)
-      at = LeastCoveringPlace(asked, area, {served}, inView);
+    const plat::Point at =
+        plat::PlaceBeside({x, y, x + width, y + height}, served, plat::VisibleArea(window), inView);
     x = at.x;
     y = at.y;
   }
@@ -367,6 +358,9 @@ void KeepControlOffItsViews(int32_t dialogId) {
     case kWinDigiEqualizer:
       PlaceDialogLeastOver(dialogId, {kWinDigitalEqualizerDesign, kWinComponentCadSelection},
                            {kWinCadEditor});
+      break;
+    case kWinEnclosureOptimizationBox:
+      PlaceDialogLeastOver(dialogId, {kWinEnclosureOptimizer}, {});
       break;
     default:
       break;

@@ -29,12 +29,10 @@ TEST_F(FramedWindows1366, EachWindowNamedCoversTheLeastOfWhatItServes) {
   testing::ExpectEachClearOfWhatItServes(
       {{0, cmd::kDigitalFilter, kWinDigiFilter, kWinDigitalFilterDesign, "Digital Filter"},
        {0, cmd::kDigitalEqualizer, kWinDigiEqualizer, kWinDigitalEqualizerDesign, "Digital EQ"},
-       {0, cmd::kSystemPolarPlots, kWinSystemPolar, kWinHorizontalPolar, "Polar Plots"},
        {0, cmd::kEnclosureOptimization, kWinEnclosureOptimizationBox, kWinEnclosureOptimizer,
         "Enclosure Optimization"},
        {0, cmd::kRoomDel3d, kWinTabDelControl, kWinDelaunayModes, "DEL control",
-        kWinDelaunayFloorPlan},
-       {cmd::kDriverEditor, cmd::kPenColours, kWinPenColours, kWinTabEditorControl, "Pen Colours"}},
+        kWinDelaunayFloorPlan}},
       "1366 x 768");
 }
 

@@ -334,7 +334,11 @@ void MoveOuterTo(QWidget* w, QPoint corner) {
 }
 
 QSize FramedSize(QSize client) {
-  return client.grownBy(FrameAllowance());
+  // Before any window is shown: the allowance a test gave, else the style's title bar and border.
+  if (g_toldAllowance && !OnWindowManagerDisplay()) return client.grownBy(*g_toldAllowance);
+  QStyle* style = QApplication::style();
+  const int title = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 24;
+  return client.grownBy({2, title, 2, 2});
 }
 
 QPoint KeepOnScreen(QPoint at, QSize client, QRect area) {

@@ -171,7 +171,8 @@ void MoveOuterTo(QWidget* w, QPoint corner);
 // it, or framed it anew) is fitted again.
 void RefitFrameOnNewExtents(WindowData* data);
 // The outer size of a top-level window of the client size given, before the
-// desktop has framed it: the client with the frame allowance round it.
+// desktop has framed it: the style's title bar and a thin border stand for the
+// frame (a test's allowance where one was given).
 QSize FramedSize(QSize client);
 // A top-level window moved before the desktop framed it (MoveWindow) is put at the outer
 // rectangle asked for as soon as its frame is known, where the frame guessed differs;
