@@ -330,6 +330,7 @@ void SystemPolarPlots(plat::Hwnd) {
     RefreshWindow(kViews[flag]);
     BringToTop(kViews[flag]);
   }
+  KeepPolarDialogOffHorizontalView();
   // A front panel dialog left open gives way to the polar windows.
   MoveDialogClearOf(kWinFrontPanelLayout, {kWinSystemPolar, kWinSystemPolarPlots,
                                            kWinHorizontalPolar, kWinVerticalPolar});

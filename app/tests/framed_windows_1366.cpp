@@ -32,7 +32,8 @@ TEST_F(FramedWindows1366, EachWindowNamedCoversTheLeastOfWhatItServes) {
        {0, cmd::kEnclosureOptimization, kWinEnclosureOptimizationBox, kWinEnclosureOptimizer,
         "Enclosure Optimization"},
        {0, cmd::kRoomDel3d, kWinTabDelControl, kWinDelaunayModes, "DEL control",
-        kWinDelaunayFloorPlan}},
+        kWinDelaunayFloorPlan},
+       {0, cmd::kSystemPolarPlots, kWinSystemPolar, kWinHorizontalPolar, "Polar Plots"}},
       "1366 x 768");
 }
 
