@@ -330,6 +330,7 @@ void SystemPolarPlots(plat::Hwnd) {
     RefreshWindow(kViews[flag]);
     BringToTop(kViews[flag]);
   }
+  KeepPolarDialogOffHorizontalView();
   // A front panel dialog left open gives way to the polar windows.
   MoveDialogClearOf(kWinFrontPanelLayout, {kWinSystemPolar, kWinSystemPolarPlots,
                                            kWinHorizontalPolar, kWinVerticalPolar});
@@ -373,7 +374,8 @@ bool RoomModelsAllocated() {
 }
 
 // The process controls give way to the views their pages draw into: clear of the floor plan (it
-// is drawn on with the mouse) where the screen has room, over as little of the others as it can;
+// is drawn on with the mouse; the DEL control of its modes too) where the screen has room, over
+// as little of the others as it can;
 // where it would still cover one, a view that can stand clear of it moves aside.
 void KeepFemViewsInView() {
   PlaceControlAmongViews(kWinTabFemControl, {kWinFemFloorPlan},
@@ -381,8 +383,8 @@ void KeepFemViewsInView() {
 }
 
 void KeepDelViewsInView() {
-  PlaceControlAmongViews(kWinTabDelControl, {kWinDelaunayFloorPlan},
-                         {kWinDelaunayFloorMesh, kWinDelaunayModes, kWinDelaunayFrequencyResponse});
+  PlaceControlAmongViews(kWinTabDelControl, {kWinDelaunayFloorPlan, kWinDelaunayModes},
+                         {kWinDelaunayFloorMesh, kWinDelaunayFrequencyResponse});
 }
 
 // The title names the last DEL or room-correction file (empty before any). The two models

@@ -8,7 +8,10 @@
 #include "platform/dialog.h"
 #include "resources/dialog_pen_colours.h"
 #include "shell/frame.h"
+#include "shell/program_placement.h"
 #include "shell/screen_copy.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
 
 namespace kv {
 
@@ -24,6 +27,24 @@ void Handle(plat::Hwnd window, plat::Message message, plat::WParam wParam, plat:
   plat::Dc* dc = plat::GetDc(window);
   HandlePenColourScroll(window, dc, message, wParam, lParam);
   if (dc) plat::ReleaseDc(window, dc);
+}
+
+// The window stands in the frame's client area, under every top-level window: where the driver
+// parameter editor is open over its fixed rectangle (its pages open it), it moves to the nearest
+// place clear of the editor, or over the least of it where the client area has no such place.
+void KeepClearOfTheDriverEditor(plat::Hwnd window) {
+  const plat::Hwnd editor = WindowHandle(kWinTabEditorControl);
+  if (editor == nullptr || !plat::IsWindow(editor) || !plat::IsWindowVisible(editor) ||
+      MdiClientWindow == nullptr)
+    return;
+  const plat::Rect at = plat::GetWindowRect(window);
+  const plat::Point origin = plat::ClientToScreen(MdiClientWindow, {at.left, at.top});
+  const plat::Rect wanted{origin.x, origin.y, origin.x + at.Width(), origin.y + at.Height()};
+  const plat::Rect keep = plat::GetWindowRect(editor);
+  if (plat::OverlapArea(wanted, keep) == 0) return;
+  const plat::Point clear = PlaceClearOfAxis(wanted, FrameClientOnScreen(), {}, keep);
+  const plat::Point local = plat::ScreenToClient(MdiClientWindow, clear);
+  plat::MoveWindow(window, local.x, local.y, at.Width(), at.Height());
 }
 
 }  // namespace
@@ -102,7 +123,10 @@ int32_t CreatePenColoursWindow() {
   PenColoursWindow =
       plat::CreateMdiChild(MdiClientWindow, kPenColoursClass, "Setting Internal Fields....",
                            kPenColoursX, kPenColoursY, kPenColoursWidth, kPenColoursHeight);
-  if (PenColoursWindow) CreatePenColourControls(PenColoursWindow);
+  if (PenColoursWindow) {
+    CreatePenColourControls(PenColoursWindow);
+    KeepClearOfTheDriverEditor(PenColoursWindow);
+  }
   return 0;
 }
 

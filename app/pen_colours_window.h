@@ -21,7 +21,9 @@ plat::LResult PenColoursWindowProc(plat::Hwnd window, plat::Message message, pla
                                    plat::LParam lParam);
 
 // Creates the window at (200, 50), 405 x 545 in the MDI client and builds its
-// controls; the handle is kept in PenColoursWindow. Returns 0.
+// controls; the handle is kept in PenColoursWindow. Where the open driver parameter editor
+// lies over that rectangle, the window moves clear of it (over the least of it without room).
+// Returns 0.
 int32_t CreatePenColoursWindow();
 // Creates the bars, lists and check boxes, the bars at the working pen loaded
 // from the selected entry among 1..18.

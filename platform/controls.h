@@ -51,6 +51,9 @@ int32_t ListGetCurSel(Hwnd dialog, int32_t id);
 void ListSetTopIndex(Hwnd dialog, int32_t id, int32_t index);
 // The row with the focus rectangle (the last one clicked), -1 when none.
 int32_t ListGetCaretIndex(Hwnd dialog, int32_t id);
+// The row `index` of a list on the screen, as far as the list shows it; empty when it shows none
+// of it.
+Rect ListItemScreenRect(Hwnd dialog, int32_t id, int32_t index);
 // Highlights of a multiple-selection list (kCtlMultiSelect), each row on its own; index -1 is
 // every row. Set from code they do not notify; the user's clicks leave them to the procedure.
 void ListSetSel(Hwnd dialog, int32_t id, int32_t index, bool highlighted);

@@ -287,11 +287,18 @@ bool InsidePaint();
 enum ShowCommand : uint32_t { kShowHide, kShowNormal, kShowMaximized, kShowMinimized };
 // A frame shown normal for the first time waits (at most half a second) for the window
 // manager's decorations and then keeps its outer rectangle, decorations included, inside the
-// work area of its screen.
+// work area of its screen; it does so again whenever the manager's decorations change.
 void ShowWindow(Hwnd window, ShowCommand command);
 // The window manager's decorations around a top-level window (title bar and borders) as
-// {left, top, right, bottom} widths; zero where there are none (offscreen, no manager).
+// {left, top, right, bottom} widths: those the manager reports, its allowance before it has
+// framed the window; zero where there is no manager (offscreen, unless given one).
 Rect WindowFrameExtents(Hwnd window);
+// The frame {left, top, right, bottom} a window manager puts round a top-level window, for a
+// platform that has no manager (the offscreen one): from then on every top-level window is
+// placed, sized and measured with that frame round its client, as under a manager that reports
+// it, and a shown frame window fits the work area again, as when a manager starts after the
+// program. Under a manager, its own frame stands instead.
+void SetFrameAllowance(Rect extents);
 bool IsWindowVisible(Hwnd window);
 // Outer rectangle in the parent's client coordinates (MDI-client coordinates
 // for MDI children, screen coordinates for top-level windows).
@@ -328,6 +335,10 @@ std::string GetWindowText(Hwnd window);
 // (`needed`) and the room its title bar gives the text between the icon and the buttons
 // (`room`). False for any other window.
 bool TitleTextRoom(Hwnd window, int32_t* needed, int32_t* room);
+// A top-level window whose title its title bar would cut (the title in the desktop's bold face,
+// beside the window menu and the buttons) made as wide as its title takes, its corner where it
+// is as far as the screen allows. Nothing for a child window or a title that fits.
+void WidenToShowTitle(Hwnd window);
 
 void EnableWindow(Hwnd window, bool enable);
 bool IsWindowEnabled(Hwnd window);

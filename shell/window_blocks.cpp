@@ -359,6 +359,9 @@ void KeepControlOffItsViews(int32_t dialogId) {
       PlaceDialogLeastOver(dialogId, {kWinDigitalEqualizerDesign, kWinComponentCadSelection},
                            {kWinCadEditor});
       break;
+    case kWinEnclosureOptimizationBox:
+      PlaceDialogLeastOver(dialogId, {kWinEnclosureOptimizer}, {});
+      break;
     default:
       break;
   }

@@ -93,7 +93,8 @@ void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> kee
 // The one rule for a control dialog over the windows it works on, once it is shown: the
 // crossover optimizer's and the digital filter's and equalizer's controls. Each stands clear of
 // the plot it draws into and of the component palette, and covers as little as it can of the
-// schematic it edits, by PlaceDialogLeastOver. Nothing for other windows.
+// schematic it edits, by PlaceDialogLeastOver; the enclosure optimizer's control the same, of
+// its plot. Nothing for other windows.
 void KeepControlOffItsViews(int32_t dialogId);
 // Moves the open top-level dialog `dialogId` off the open windows of `inViewIds` (children or
 // top-level dialogs): to the nearest place on the screen beside the one it covers most that

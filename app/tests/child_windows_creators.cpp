@@ -161,7 +161,12 @@ TEST_F(ChildCreatorsTest, ClassesWithoutCreatorAndThePenColoursWindowAtItsFixedR
   EXPECT_EQ(CreateChildWindow(kWinEnclosureControlClass), nullptr);
 
   // Whatever the user did with it before, the pen colours window opens at
-  // 200, 50 with 405 x 545, and its handle is tracked like every other.
+  // 200, 50 with 405 x 545, and its handle is tracked like every other (the driver
+  // parameter editor, open since the start, closed: it would stand in its way).
+  if (const plat::Hwnd editor = WindowHandle(kWinTabEditorControl)) {
+    plat::SendMessage(editor, plat::Msg::Close);
+    plat::PumpMessages();
+  }
   ASSERT_EQ(ChildCreatorOf(kWinPenColours)(), 0);
   const plat::Hwnd pens = WindowHandle(kWinPenColours);
   ASSERT_NE(pens, nullptr);

@@ -11,11 +11,17 @@
 #include "app/pen_rules.h"
 #include "app/preferences_window.h"
 #include "app/shutdown.h"
+#include "app/testing/every_window_walk.h"
 #include "app/testing/startup_fixture.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/menu.h"
+#include "resources/command_ids.h"
 #include "resources/dialog_pen_colours.h"
+#include "shell/frame.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
 #include "store/preferences.h"
 
 namespace kv {
@@ -46,6 +52,14 @@ class PenColoursTest : public testing::StartedProgram {
     plat::InvalidateWindow(w);
     plat::UpdateWindow(w);
     return w;
+  }
+
+  static void CloseTheDriverEditor() {
+    if (const plat::Hwnd editor = WindowHandle(kWinTabEditorControl)) {
+      plat::SendMessage(editor, plat::Msg::Close);
+      plat::PumpMessages();
+    }
+    ASSERT_EQ(WindowHandle(kWinTabEditorControl), nullptr);
   }
 
   static plat::Hwnd OpenPreferences() {
@@ -106,6 +120,7 @@ TEST(PenRules, CurvePenTakesLowBytesAndFallsBackToSolidOnePixel) {
 }
 
 TEST_F(PenColoursTest, OpensAtItsFixedRectangleOnlyWithoutThePreferencesWindow) {
+  CloseTheDriverEditor();  // open since the start, in the way of the fixed rectangle
   plat::Hwnd prefs = OpenPreferences();
   RunPenColoursCommand();
   EXPECT_EQ(PenColoursWindow, nullptr);
@@ -121,6 +136,48 @@ TEST_F(PenColoursTest, OpensAtItsFixedRectangleOnlyWithoutThePreferencesWindow) 
   EXPECT_EQ(plat::GetDlgItem(w, kPenCheckBoxIds[0]), nullptr);  // no background entry here
   RunPenColoursCommand();
   EXPECT_EQ(PenColoursWindow, w);
+}
+
+// With the driver parameter editor open over its fixed rectangle, the window opens in the
+// frame's client area clear of the editor, or over the least of it on a small screen, whole; closed and opened again without the editor,
+// it is back at its fixed rectangle.
+TEST_F(PenColoursTest, OpensClearOfTheDriverEditorOnlyWhileTheEditorIsInTheWay) {
+  CloseTheDriverEditor();
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDriverEditor));
+  plat::PumpMessages();
+  const plat::Hwnd editor = WindowHandle(kWinTabEditorControl);
+  ASSERT_NE(editor, nullptr);
+  ASSERT_TRUE(plat::IsWindowVisible(editor));
+  const plat::Rect fixedOnScreen{FrameClientOnScreen().left + 200, FrameClientOnScreen().top + 50,
+                                 FrameClientOnScreen().left + 605, FrameClientOnScreen().top + 595};
+  ASSERT_GT(plat::OverlapArea(fixedOnScreen, plat::GetWindowRect(editor)), 0)
+      << "the editor stands over the fixed rectangle";
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPenColours));
+  plat::PumpMessages();
+  plat::Hwnd w = PenColoursWindow;
+  ASSERT_TRUE(plat::IsWindow(w));
+  const plat::Rect inClient = plat::GetWindowRect(w);
+  const plat::Point corner = plat::ClientToScreen(MdiClientWindow, {inClient.left, inClient.top});
+  const plat::Rect pens{corner.x, corner.y, corner.x + inClient.Width(),
+                        corner.y + inClient.Height()};
+  EXPECT_EQ(pens.Width(), 405);
+  EXPECT_EQ(pens.Height(), 545);
+  // Clear of it where the client area has room, else over as little of it as any place there
+  // (every place tried).
+  const int64_t least = testing::LeastCoverPossible(405, 545, FrameClientOnScreen(), {},
+                                                    {plat::GetWindowRect(editor)});
+  EXPECT_LT(least, plat::OverlapArea(fixedOnScreen, plat::GetWindowRect(editor)));
+  EXPECT_EQ(plat::OverlapArea(pens, plat::GetWindowRect(editor)), least)
+      << testing::RectText(pens) << " under the editor "
+      << testing::RectText(plat::GetWindowRect(editor));
+  EXPECT_TRUE(plat::Contains(FrameClientOnScreen(), pens)) << testing::RectText(pens);
+
+  plat::DestroyWindow(w);
+  CloseTheDriverEditor();
+  w = OpenPenColours();
+  const plat::Rect r = plat::GetWindowRect(w);
+  EXPECT_EQ(r.left, 200);
+  EXPECT_EQ(r.top, 50);
 }
 
 TEST_F(PenColoursTest, EditingRulesOfThePenColoursWindow) {

@@ -248,14 +248,15 @@ TEST_F(MdiFrame, DialogsOpenBelowTheMenuBarAndOnTheScreen) {
                               kDlgSysMenu, {}};
     Hwnd dialog = CreateDialog(tmpl, c.owner, proc);
     ASSERT_NE(dialog, nullptr) << c.what;
-    QWidget* w = ui::Lookup(dialog)->outer;
-    if (c.y == 0 && c.height < 1000) EXPECT_GE(w->pos().y(), barBottom) << c.what;
-    EXPECT_GE(w->pos().x(), area.left()) << c.what;
+    // Its outer rectangle, the frame round the client included.
+    const Rect r = GetWindowRect(dialog);
+    if (c.y == 0 && c.height < 1000) EXPECT_GE(r.top, barBottom) << c.what;
+    EXPECT_GE(r.left, area.left()) << c.what;
     // A dialog taller than the screen keeps its title bar in reach, just below the menu bar.
-    if (c.height < 1000) EXPECT_LE(w->pos().y() + w->height(), area.bottom() + 1) << c.what;
+    if (c.height < 1000) EXPECT_LE(r.bottom, area.bottom() + 1) << c.what;
     else
-      EXPECT_EQ(w->pos().y(), barBottom) << c.what;
-    EXPECT_LE(w->pos().x() + w->width(), area.right() + 1) << c.what;
+      EXPECT_EQ(r.top, barBottom) << c.what;
+    EXPECT_LE(r.right, area.right() + 1) << c.what;
     DestroyWindow(dialog);
   }
   DestroyWindow(child);

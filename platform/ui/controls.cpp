@@ -274,6 +274,15 @@ int32_t ListGetCaretIndex(Hwnd dialog, int32_t id) {
   return list ? list->currentRow() : -1;
 }
 
+Rect ListItemScreenRect(Hwnd dialog, int32_t id, int32_t index) {
+  auto* list = WidgetOf<QListWidget>(dialog, id);
+  if (!list || index < 0 || index >= list->count() || !list->isVisible()) return {};
+  const QRect row = list->visualItemRect(list->item(index)) & list->viewport()->rect();
+  if (row.isEmpty()) return {};
+  const QPoint at = list->viewport()->mapToGlobal(row.topLeft());
+  return {at.x(), at.y(), at.x() + row.width(), at.y() + row.height()};
+}
+
 void ListSetSel(Hwnd dialog, int32_t id, int32_t index, bool highlighted) {
   WindowData* c = nullptr;
   auto* list = WidgetOf<QListWidget>(dialog, id, &c);

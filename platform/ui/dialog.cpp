@@ -499,7 +499,7 @@ static Hwnd BuildDialog(const DialogTemplate& tmpl, Hwnd parent, WndProc proc, L
       at = QPoint(p.x, p.y);
     }
     SetDialogClientSize(outer, client);
-    outer->move(KeepOnScreen(at, outer->size(), area));
+    MoveOuterTo(outer, KeepOnScreen(at, outer->size(), area));
   }
   const QColor bg = w->palette().color(QPalette::Window);
   d->background = Rgb(uint32_t(bg.red()), uint32_t(bg.green()), uint32_t(bg.blue()));

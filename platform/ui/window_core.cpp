@@ -4,6 +4,7 @@
 // are kept until the message loop is back at its top level, so that a
 // procedure that destroys its own window never leaves the layer with a
 // dangling record.
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QComboBox>
 #include <QCursor>
@@ -20,6 +21,7 @@
 #include <QStyleOption>
 #include <QThread>
 #include <QTimer>
+#include <QWindow>
 #include <algorithm>
 #include <optional>
 #include <unordered_map>
@@ -274,19 +276,69 @@ QRect VisibleAreaOf(Hwnd window, QPoint at) {
   if (bar == nullptr || !bar->isVisible()) return area;
   const int barBottom = bar->mapToGlobal(QPoint(0, bar->height())).y();
   // The frame's bar is in the way only where the frame lies on this screen.
-  const QRect frameOnScreen = main->frameGeometry() & area;
+  const QRect frameOnScreen = OuterRectOf(main) & area;
   if (!frameOnScreen.isEmpty() && barBottom > area.top() && barBottom < area.bottom())
     area.setTop(barBottom);
   return area;
 }
 
-QSize FramedSize(QSize client) {
-  // The frame is not known before the window is shown: the title bar and a
-  // border of the style's measures stand for it.
+namespace {
+
+bool OnWindowManagerDisplay() {
+  return QGuiApplication::platformName() == QLatin1String("xcb");
+}
+
+// What the platform itself reports round a window: the manager's frame under X11 (nothing until
+// the manager has framed the window), the offscreen platform's thin border.
+QMargins ReportedFrame(const QWidget* w) {
+  // The platform window's own answer: a widget keeps the frame it read last until it moves.
+  if (const QWindow* window = w->windowHandle(); window && window->handle() && w->isVisible())
+    return window->frameMargins();
+  const QRect outer = w->frameGeometry(), inner = w->geometry();
+  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
+          outer.bottom() - inner.bottom()};
+}
+
+std::optional<QMargins> g_toldAllowance;     // a test's manager on a platform without one
+std::optional<QMargins> g_measuredAllowance;  // the last frame a manager reported
+
+}  // namespace
+
+QMargins FrameAllowance() {
+  if (g_toldAllowance && !OnWindowManagerDisplay()) return *g_toldAllowance;
+  if (g_measuredAllowance) return *g_measuredAllowance;
   QStyle* style = QApplication::style();
   const int title = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 24;
   const int border = 2;
-  return {client.width() + 2 * border, client.height() + title + border};
+  return {border, title, border, border};
+}
+
+QMargins DesktopFrameOf(const QWidget* w) {
+  if (w == nullptr || !w->isWindow()) return {};
+  if (g_toldAllowance && !OnWindowManagerDisplay()) return *g_toldAllowance;
+  const QMargins reported = ReportedFrame(w);
+  if (reported.isNull()) return FrameAllowance();
+  g_measuredAllowance = reported;
+  return reported;
+}
+
+QRect OuterRectOf(const QWidget* w) {
+  if (w == nullptr) return {};
+  return w->isWindow() ? w->geometry().marginsAdded(DesktopFrameOf(w)) : w->geometry();
+}
+
+void MoveOuterTo(QWidget* w, QPoint corner) {
+  const QMargins frame = DesktopFrameOf(w);
+  const QPoint client = corner + QPoint(frame.left(), frame.top());
+  if (w->geometry().topLeft() != client) w->setGeometry(QRect(client, w->size()));
+}
+
+QSize FramedSize(QSize client) {
+  // Before any window is shown: the allowance a test gave, else the style's title bar and border.
+  if (g_toldAllowance && !OnWindowManagerDisplay()) return client.grownBy(*g_toldAllowance);
+  QStyle* style = QApplication::style();
+  const int title = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 24;
+  return client.grownBy({2, title, 2, 2});
 }
 
 QPoint KeepOnScreen(QPoint at, QSize client, QRect area) {
@@ -321,7 +373,7 @@ void ReportGeometry(WindowData* d, bool send) {
     // The desktop's decorations are its own business: a top-level window
     // reports the nominal dialog frame, so positions remembered from Move
     // come back exactly through MoveWindow (MovedOuterCorner).
-    origin = outer->frameGeometry().topLeft() + NominalFrameOffset();
+    origin = OuterRectOf(outer).topLeft() + NominalFrameOffset();
   }
   const bool sized = w != d->lastWidth || hgt != d->lastHeight || kind != d->lastSizeKind;
   // A grown window always repaints; a shrunk one only with kClassRedrawOnSize
@@ -380,15 +432,6 @@ static std::unique_ptr<WindowData> NewClassWindow(const char* className, uint32_
   return d;
 }
 
-// What the desktop's frame adds to a top-level window's size, as seen on the frame window
-// of the program (nothing offscreen, or before the desktop has framed the frame).
-static QSize DesktopFrameSize(Hwnd window) {
-  WindowData* frame = Lookup(FrameOf(window));
-  if (!frame || !frame->outer || HandleOf(frame) == window || !frame->outer->isVisible()) return {};
-  const QRect outer = frame->outer->frameGeometry(), inner = frame->outer->geometry();
-  return {outer.width() - inner.width(), outer.height() - inner.height()};
-}
-
 // The outer rectangle of a top-level window of the frame, asked for in screen
 // coordinates, kept where the user reaches it: on the screen and clear of the
 // frame's menu bar.
@@ -415,17 +458,18 @@ void ui::PlaceOnceFramed(WindowData* d) {
   if (!d || !d->outerOnceFramed || !d->outer || !d->outer->isWindow()) return;
   QWidget* w = d->outer;
   if (w->isMinimized() || w->isMaximized() || !w->isVisible()) return;
-  const QRect outer = w->frameGeometry(), inner = w->geometry();
-  if (outer == inner) return;  // the desktop has not framed it yet
+  if (ReportedFrame(w).isNull()) return;  // the desktop has not framed it yet
   const QRect wanted = *std::exchange(d->outerOnceFramed, std::nullopt);
-  const QSize client(std::max(1, wanted.width() - (outer.width() - inner.width())),
-                     std::max(1, wanted.height() - (outer.height() - inner.height())));
-  if (outer.topLeft() != wanted.topLeft()) w->move(wanted.topLeft());
-  if (inner.size() == client) return;
-  if (d->kind == Kind::Dialog)
-    SetDialogClientSize(w, client);
-  else
-    w->resize(client);
+  const QMargins frame = DesktopFrameOf(w);
+  const QSize client(std::max(1, wanted.width() - frame.left() - frame.right()),
+                     std::max(1, wanted.height() - frame.top() - frame.bottom()));
+  if (w->size() != client) {
+    if (d->kind == Kind::Dialog)
+      SetDialogClientSize(w, client);
+    else
+      w->resize(client);
+  }
+  MoveOuterTo(w, wanted.topLeft());
 }
 
 void ui::SetDialogClientSize(QWidget* dialog, QSize client) {
@@ -647,45 +691,87 @@ LResult SendMessage(Hwnd window, Message message, WParam wParam, LParam lParam) 
 
 namespace {
 
-QMargins DecorationsOf(const QWidget* w) {
-  const QRect outer = w->frameGeometry();
-  const QRect inner = w->geometry();
-  return {inner.left() - outer.left(), inner.top() - outer.top(), outer.right() - inner.right(),
-          outer.bottom() - inner.bottom()};
-}
+// Shrinks and moves a frame window so that its outer rectangle lies in the work area, its frame
+// as the manager reports it. A manager decorates a window after it is mapped: the first fit
+// waits for that (at most half a second). Nothing without a manager (offscreen, unless a test
+// gave a frame allowance).
+// A manager that starts after the program, or frames its windows anew, reparents them and sets
+// their _NET_FRAME_EXTENTS, neither of which moves or sizes the client: after such an X event each
+// frame window is fitted again where its frame has changed.
+class FrameExtentsWatcher : public QAbstractNativeEventFilter {
+ public:
+  bool nativeEventFilter(const QByteArray& type, void* message, qintptr*) override {
+    if (message == nullptr || type != "xcb_generic_event_t") return false;
+    // An X event's first byte is its kind (the top bit marks one a client sent).
+    constexpr uint8_t kReparentNotify = 21, kPropertyNotify = 28;
+    const uint8_t kind = *static_cast<const uint8_t*>(message) & 0x7f;
+    if ((kind == kReparentNotify || kind == kPropertyNotify) && !pending_) {
+      pending_ = true;
+      QTimer::singleShot(0, qApp, [this] {
+        pending_ = false;
+        for (auto& entry : Table()) RefitFrameOnNewExtents(entry.second.get());
+      });
+    }
+    return false;
+  }
 
-// The window manager decorates a window after it is mapped: waits for that (only on a real
-// display), then shrinks and moves the window so that its outer rectangle lies in the work
-// area. Done once per frame, at its first showing.
-void FitFrameToWorkArea(QWidget* w) {
-  if (w->property("kvFittedToWorkArea").toBool()) return;
-  w->setProperty("kvFittedToWorkArea", true);
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return;
-  QElapsedTimer waited;
-  waited.start();
-  while (w->frameGeometry().size() == w->geometry().size() && waited.elapsed() < 500)
-    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+ private:
+  bool pending_ = false;
+};
+
+void FitFrameToWorkArea(WindowData* d) {
+  const QPointer<QWidget> w = d->outer;
+  if (!OnWindowManagerDisplay() && !g_toldAllowance) return;
+  if (OnWindowManagerDisplay() && !d->fittedFrame) {
+    static FrameExtentsWatcher* watcher = [] {
+      auto* filter = new FrameExtentsWatcher;
+      QCoreApplication::instance()->installNativeEventFilter(filter);
+      return filter;
+    }();
+    (void)watcher;
+  }
+  if (OnWindowManagerDisplay() && !d->fittedFrame) {
+    QElapsedTimer waited;
+    waited.start();
+    while (w && ReportedFrame(w.data()).isNull() && waited.elapsed() < 500)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  if (!w) return;
   QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
   if (screen == nullptr) return;
   const QRect area = screen->availableGeometry();
-  const QMargins deco = DecorationsOf(w);
+  const QMargins deco = DesktopFrameOf(w);
+  d->fittedFrame = deco;
   const QSize room(area.width() - deco.left() - deco.right(),
                    area.height() - deco.top() - deco.bottom());
   const QSize fitted(std::min(w->width(), room.width()), std::min(w->height(), room.height()));
-  QRect outer(w->frameGeometry().topLeft(), fitted.grownBy(deco));
+  QRect outer(OuterRectOf(w).topLeft(), fitted.grownBy(deco));
   outer.moveLeft(std::clamp(outer.left(), area.left(), area.right() + 1 - outer.width()));
   outer.moveTop(std::clamp(outer.top(), area.top(), area.bottom() + 1 - outer.height()));
   if (fitted != w->size()) w->resize(fitted);
-  if (outer.topLeft() != w->frameGeometry().topLeft()) w->move(outer.topLeft());
+  MoveOuterTo(w, outer.topLeft());
 }
 
 }  // namespace
 
+void ui::RefitFrameOnNewExtents(WindowData* d) {
+  if (!d || d->kind != Kind::Frame || !d->fittedFrame || !d->outer) return;
+  QWidget* w = d->outer;
+  if (!w->isVisible() || w->isMinimized() || w->isMaximized() || w->isFullScreen()) return;
+  if (DesktopFrameOf(w) != *d->fittedFrame) FitFrameToWorkArea(d);
+}
+
+void SetFrameAllowance(Rect extents) {
+  g_toldAllowance = QMargins(extents.left, extents.top, extents.right, extents.bottom);
+  // A manager that frames the windows anew: each frame window fits the work area again.
+  for (auto& [id, data] : Table()) RefitFrameOnNewExtents(data.get());
+}
+
 Rect WindowFrameExtents(Hwnd window) {
   WindowData* d = Lookup(window);
   if (!d || !d->outer || !d->outer->isWindow()) return {};
-  if (QGuiApplication::platformName() != QLatin1String("xcb")) return {};  // no window manager
-  const QMargins m = DecorationsOf(d->outer);
+  if (!OnWindowManagerDisplay() && !g_toldAllowance) return {};  // no window manager
+  const QMargins m = DesktopFrameOf(d->outer);
   return {m.left(), m.top(), m.right(), m.bottom()};
 }
 
@@ -699,7 +785,7 @@ void ShowWindow(Hwnd window, ShowCommand command) {
       break;
     case kShowNormal:
       w->showNormal();
-      if (d->kind == Kind::Frame) FitFrameToWorkArea(w);
+      if (d->kind == Kind::Frame && !d->fittedFrame) FitFrameToWorkArea(d);
       break;
     case kShowMaximized:
       w->showMaximized();
@@ -723,33 +809,23 @@ void MoveWindow(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height
   if (!d || !d->outer) return;
   QWidget* w = d->outer;
   if (w->isWindow()) {
-    // Outer size: the window manager's decorations (known once shown) come off.
-    const QRect outer = w->frameGeometry(), inner = w->geometry();
-    int dw = outer.width() - inner.width(), dh = outer.height() - inner.height();
-    const bool framed = dw != 0 || dh != 0;
-    if (!framed) {
-      // Not framed yet: the desktop frames it as it framed the program's frame window, so
-      // that the window shown comes out at the outer size asked for, inside the screen.
-      const QSize frame = DesktopFrameSize(window);
-      dw = frame.width();
-      dh = frame.height();
-    }
+    // Outer size: the window manager's frame (its allowance before the manager has framed
+    // the window) comes off; the client goes where that frame leaves it.
+    const QMargins frame = DesktopFrameOf(w);
     const QPoint at = KeepTopLevelInside(window, QRect(x, y, width, height));
-    x = at.x();
-    y = at.y();
-    // The frame guessed may differ from the one the desktop gives (a dialog has no sizing
-    // border), and a window made already may land with its client area at x, y: the outer
-    // rectangle is made again once the frame is known.
-    if (framed)
-      d->outerOnceFramed.reset();
+    // The allowance may differ from the frame the manager gives (a dialog has no sizing
+    // border): the outer rectangle is made again once the frame is known.
+    if (ReportedFrame(w).isNull() && !(g_toldAllowance && !OnWindowManagerDisplay()))
+      d->outerOnceFramed = QRect(at, QSize(width, height));
     else
-      d->outerOnceFramed = QRect(x, y, width, height);
-    const QSize client(std::max(1, width - dw), std::max(1, height - dh));
-    w->move(x, y);
+      d->outerOnceFramed.reset();
+    const QSize client(std::max(1, width - frame.left() - frame.right()),
+                       std::max(1, height - frame.top() - frame.bottom()));
     if (d->kind == Kind::Dialog)
       SetDialogClientSize(w, client);
     else
       w->resize(client);
+    MoveOuterTo(w, at);
   } else {
     if (d->kind == Kind::MdiChild) {
       const QPoint at = KeepMdiChildInside(d, QRect(x, y, width, height));
@@ -765,13 +841,16 @@ void MoveWindow(Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height
 Rect GetWindowRect(Hwnd window) {
   WindowData* d = Lookup(window);
   if (!d || !d->outer) return {};
-  QRect r = d->outer->isWindow() ? d->outer->frameGeometry() : d->outer->geometry();
-  // Sized by MoveWindow before the desktop has framed it, its client is the outer size less the
-  // frame guessed then: the outer rectangle is that client with the same frame round it, so that
-  // a window moved to where it stands keeps its size (each such move took the frame off again).
-  if (d->outer->isWindow() && d->outerOnceFramed && r == d->outer->geometry())
-    r.setSize(r.size() + DesktopFrameSize(window));
+  const QRect r = OuterRectOf(d->outer);
   return {r.x(), r.y(), r.x() + r.width(), r.y() + r.height()};
+}
+
+void WidenToShowTitle(Hwnd window) {
+  WindowData* d = Lookup(window);
+  if (!d || !d->outer || !d->outer->isWindow()) return;
+  const Rect r = GetWindowRect(window);
+  const int needed = MessageBoxTitleWidth(d->outer->windowTitle());
+  if (r.Width() < needed) MoveWindow(window, r.left, r.top, needed, r.Height());
 }
 
 Rect GetClientRect(Hwnd window) {
@@ -783,7 +862,7 @@ Rect GetClientRect(Hwnd window) {
 
 Rect VisibleArea(Hwnd window) {
   WindowData* d = Lookup(window);
-  const QPoint at = d && d->outer ? d->outer->window()->frameGeometry().center() : QPoint();
+  const QPoint at = d && d->outer ? OuterRectOf(d->outer->window()).center() : QPoint();
   const QRect r = VisibleAreaOf(window, at);
   return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()};
 }

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <QImage>
+#include <QMargins>
 #include <QPointer>
 #include <QRect>
 #include <QWidget>
@@ -83,6 +84,8 @@ struct WindowData {
   // The outer rectangle a top-level window was moved to before the desktop had framed it,
   // where its frame was a guess: made exactly once the frame is known (PlaceOnceFramed).
   std::optional<QRect> outerOnceFramed;
+  // The frame a frame window had when it was last fitted to the work area.
+  std::optional<QMargins> fittedFrame;
 
   // Dialogs.
   int32_t baseX = 6, baseY = 13;       // dialog base units: 4 x-units, 8 y-units in pixels
@@ -150,9 +153,26 @@ QRect ScreenAreaAt(QPoint at);
 // screen's work area, below the menu bar of the frame it belongs to while that
 // frame is shown.
 QRect VisibleAreaOf(Hwnd window, QPoint at);
+// The frame a window manager puts round the top-level widget `w` (title bar and borders): the
+// extents the platform reports once the window is framed (a manager's under X11, the offscreen
+// platform's thin border); before that, or where none are reported, the allowance
+// (FrameAllowance). On a platform without a manager the allowance a test gave
+// (SetFrameAllowance) stands for a manager's frame.
+QMargins DesktopFrameOf(const QWidget* w);
+// The frame taken for a window not framed yet: the extents a manager last reported for a window
+// of the program, else the style's title bar and a thin border.
+QMargins FrameAllowance();
+// The outer rectangle of a top-level widget on the screen: its client with its frame round it.
+QRect OuterRectOf(const QWidget* w);
+// Puts a top-level widget's outer corner at `corner`: its client where its frame leaves it (so
+// that a manager that keeps the client where it is asked frames it exactly there).
+void MoveOuterTo(QWidget* w, QPoint corner);
+// A frame window fitted to the work area whose frame has changed since (a manager started after
+// it, or framed it anew) is fitted again.
+void RefitFrameOnNewExtents(WindowData* data);
 // The outer size of a top-level window of the client size given, before the
-// desktop has framed it: the style's title bar and a thin border stand for
-// the frame.
+// desktop has framed it: the style's title bar and a thin border stand for the
+// frame (a test's allowance where one was given).
 QSize FramedSize(QSize client);
 // A top-level window moved before the desktop framed it (MoveWindow) is put at the outer
 // rectangle asked for as soon as its frame is known, where the frame guessed differs;

@@ -114,6 +114,7 @@ class OuterWatcher : public QObject {
       case QEvent::WindowStateChange:
       case QEvent::Show:
         PlaceOnceFramed(Lookup(h));
+        RefitFrameOnNewExtents(Lookup(h));
         if (WindowData* d = Lookup(h)) ReportGeometry(d);
         return false;
       default:

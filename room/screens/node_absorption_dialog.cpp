@@ -17,6 +17,9 @@ int32_t DelAbsorptionRow = 0;
 
 namespace node_absorption_dialog {
 
+// The dialog's caption, which its title follows with the node edited.
+constexpr const char* kAbsorptionTitle = "Enter Absorption Coefficient";
+
 // Characters "Done" reads of the edit.
 constexpr int32_t kEntryChars = 19;
 
@@ -49,6 +52,10 @@ plat::LResult EnterNodeAbsorption(RoomModelKind model, plat::Hwnd dialog, plat::
         const char(&row)[kRoomAbsorptionRowBytes] = (*t.rows)[*t.row];
         plat::SetDlgItemText(dialog, kAbsorptionEditId,
                              std::string(FieldText(row + 6, sizeof row - 6)));
+        // The title names the node the row holds, and shows whole.
+        plat::SetWindowText(dialog, std::string(kAbsorptionTitle) + ": Node " +
+                                        std::to_string(*t.row));
+        plat::WidenToShowTitle(dialog);
       }
       if (edit != nullptr) plat::SetFocus(edit);
       return 0;  // the focus is set here
@@ -98,6 +105,9 @@ void EditNodeAbsorption(plat::Hwnd page, int32_t listId, RoomModelKind model) {
   const int32_t row = plat::ListGetCaretIndex(page, listId);
   if (t.rows == nullptr || !nad::RowInTable(row)) return;
   *t.row = row;
+  // Beside the row it edits.
+  if (const plat::Rect at = plat::ListItemScreenRect(page, listId, row); at.Width() > 0)
+    plat::OpenNextDialogNear(at);
   plat::DialogBox(FemMatrixDumpingTemplate(), FrameWindow,
                   model == RoomModelKind::Fem ? EnterFemNodeAbsorption : EnterDelNodeAbsorption);
   plat::ListDeleteString(page, listId, row);

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -23,12 +24,14 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "platform/window_placement.h"
 #include "resources/dialog_frontpanel.h"
 #include "resources/dialog_system_polar.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
+#include "shell/program_placement.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -623,7 +626,9 @@ plat::LResult SystemPolarDialogProc(plat::Hwnd dialog, plat::Message message, pl
       Initialise(dialog);
       return 1;
     case plat::Msg::Move:
-      RememberDialogPosition(kSystemPolarGeometryEntry, lParam);
+      // A place the program chose over its view is never remembered as the user's.
+      if (!IsProgramsOwnPlace(kSystemPolarGeometryEntry, plat::MovedOuterCorner(lParam)))
+        RememberDialogPosition(kSystemPolarGeometryEntry, lParam);
       return 0;
     case plat::Msg::Paint:
       PaintAllMarks();
@@ -658,6 +663,10 @@ plat::LResult SystemPolarDialogProc(plat::Hwnd dialog, plat::Message message, pl
 }
 
 namespace {
+
+// The place remembered for a dialog just opened by OpenSystemPolarDialog where that is the
+// program's own, not the user's; empty otherwise, and once the views have been placed.
+std::optional<plat::Point> g_openedAtProgramsPlace;
 
 // The screen rectangle a closed polar window opens at: its remembered one grown to the least
 // size it reads at, moved into `area` as far as that needs.
@@ -712,10 +721,26 @@ plat::Hwnd OpenSystemPolarDialog() {
     CurrentTabPage = dialog;
     // The platform keeps the frame's dialogs below its menu bar, the start place included.
     const WindowRect at = WindowGeometryTable[kSystemPolarGeometryEntry];
+    // Read before the dialog is shown: the platform's move below the menu bar is remembered.
+    const plat::Rect asked{at.x, at.y, at.x + kDialogWidth, at.y + kDialogHeight};
+    if (IsUsersPlace(kSystemPolarGeometryEntry, asked, plat::VisibleArea(dialog)))
+      g_openedAtProgramsPlace.reset();
+    else
+      g_openedAtProgramsPlace = plat::Point{at.x, at.y};
     ShowWindowAt(dialog, DialogLeftWithRoom(dialog, at.x, at.y), at.y, kDialogWidth,
                  kDialogHeight);
   }
   return dialog;
+}
+
+void KeepPolarDialogOffHorizontalView() {
+  const std::optional<plat::Point> asked = g_openedAtProgramsPlace;
+  g_openedAtProgramsPlace.reset();
+  const plat::Hwnd dialog = OpenWindow(kWinSystemPolar);
+  if (!asked || dialog == nullptr || !IsOpen(kWinHorizontalPolar)) return;
+  const plat::Rect shown = plat::GetWindowRect(dialog);
+  ShowWindowOffPlotAxis(dialog, kSystemPolarGeometryEntry, asked->x, asked->y, shown.Width(),
+                        shown.Height(), kWinHorizontalPolar);
 }
 
 }  // namespace kv

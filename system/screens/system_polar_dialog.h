@@ -53,6 +53,10 @@ inline constexpr PolarWindowSize kSystemPolarReadable = {650, 760};
 // its remembered place but would have with the dialog at an edge of the screen, the dialog
 // opens at that edge (the nearer first).
 plat::Hwnd OpenSystemPolarDialog();
+// Once the views are up: a dialog OpenSystemPolarDialog has just opened at the program's own
+// place moves over the least of "Horizontal Polar Plots", the entry keeping that place; a
+// place the user gave it stays, and so does an open dialog.
+void KeepPolarDialogOffHorizontalView();
 
 plat::LResult SystemPolarDialogProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                     plat::LParam lParam);

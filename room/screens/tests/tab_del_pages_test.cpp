@@ -176,7 +176,8 @@ TEST_F(DelPages, ControlsStandWhereTheLayoutPutsThemAndTheirTextsFit) {
                  "FEMmatrixDumping");
     const plat::Rect client = plat::GetClientRect(d);
     const plat::Rect size = plat::MapDialogRect(d, {0, 0, 118, 18});
-    EXPECT_EQ(client.Width(), size.right);
+    // As wide as its template, or wider where its title, naming the node, takes more.
+    EXPECT_GE(client.Width(), size.right);
     EXPECT_EQ(client.Height(), size.bottom);
   });
   ASSERT_TRUE(plat::DoubleClickRow(mesh, kDelMeshAbsorptionListId, 0));

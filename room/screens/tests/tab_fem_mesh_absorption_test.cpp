@@ -14,9 +14,12 @@
 #include "app/testing/startup_fixture.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
+#include "platform/app.h"
 #include "platform/dialog.h"
+#include "platform/draw.h"
 #include "platform/msgbox.h"
 #include "platform/print.h"
+#include "platform/window.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/command_ids.h"
@@ -48,7 +51,7 @@ class FemMeshAbsorption : public testing::StartedProgram {
   std::string Enter(int32_t row, const std::string& typed) {
     std::string shown = "(no dialog)";
     plat::QueueDialogAction([&](plat::Hwnd d) {
-      EXPECT_EQ(plat::GetWindowText(d), "Enter Absorption Coefficient");
+      EXPECT_EQ(plat::GetWindowText(d), "Enter Absorption Coefficient: Node " + std::to_string(row));
       shown = plat::GetDlgItemText(d, kAbsorptionEditId);
       EXPECT_TRUE(plat::ReplaceText(d, kAbsorptionEditId, typed));
       EXPECT_TRUE(plat::PressButton(d, kAbsorptionDoneId));
@@ -101,6 +104,37 @@ TEST_F(FemMeshAbsorption, TheDialogClampsWhatIsTypedAndRewritesTheRow) {
   }
   EXPECT_EQ(plat::ListGetText(page_, kFemMeshAbsorptionListId, 7), "7     0.001");
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
+// A double click on a row, at the list's top, in its middle and at its last row: the dialog
+// opens against the row (touching it, covering none of it), on the screen below the menu bar,
+// its title naming the node and as wide as that title in the desktop's face, beside the window
+// menu and the close button.
+TEST_F(FemMeshAbsorption, TheDialogOpensBesideTheRowItEditsNamingItsNode) {
+  plat::Image image(8, 8);
+  std::unique_ptr<plat::Dc> dc = plat::MakeImageDc(image);
+  dc->SelectFont(plat::SystemFont());
+  const int32_t caption = plat::GetScreenMetrics().captionHeight;
+  for (const int32_t row : {0, 700, 1349}) {
+    bool shown = false;
+    plat::QueueDialogAction([&](plat::Hwnd d) {
+      shown = true;
+      const std::string title = plat::GetWindowText(d);
+      EXPECT_EQ(title, "Enter Absorption Coefficient: Node " + std::to_string(row));
+      const plat::Rect dialog = plat::GetWindowRect(d);
+      const plat::Rect at = plat::ListItemScreenRect(page_, kFemMeshAbsorptionListId, row);
+      ASSERT_GT(at.Width(), 0) << row << ": the row is not in view";
+      EXPECT_FALSE(plat::Overlaps(dialog, at)) << row;
+      const plat::Rect around{at.left - 1, at.top - 1, at.right + 1, at.bottom + 1};
+      EXPECT_TRUE(plat::Overlaps(dialog, around))
+          << row << ": " << dialog.left << "," << dialog.top << " from the row at " << at.left
+          << "," << at.top;
+      EXPECT_TRUE(plat::Contains(plat::VisibleArea(d), dialog)) << row;
+      EXPECT_GE(dialog.Width(), dc->TextExtent(title.c_str()).cx + 3 * caption) << row;
+    });
+    ASSERT_TRUE(plat::DoubleClickRow(page_, kFemMeshAbsorptionListId, row));
+    EXPECT_TRUE(shown) << row;
+  }
 }
 
 TEST_F(FemMeshAbsorption, AFileReadGivesTheSweepTheFilesCoefficients) {

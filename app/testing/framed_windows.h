@@ -1,0 +1,118 @@
+// The program on a screen whose windows a window manager frames: the offscreen platform given
+// the title bar and borders such a manager reports, every window the menus open read with that
+// frame round it, and the windows named read against what each of them serves.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "app/testing/every_window_walk.h"
+#include "app/testing/startup_fixture.h"
+#include "platform/app.h"
+#include "platform/menu.h"
+#include "platform/window.h"
+#include "resources/command_ids.h"
+#include "shell/frame.h"
+#include "shell/window_blocks.h"
+#include "shell/window_handles.h"
+
+namespace kv::testing {
+
+// The frame a window manager draws round a window: a 20-pixel title bar above the client and a
+// 5-pixel grip below it (openbox reports 1, 1, 20, 5 round the frame window); the borders 2 pixels,
+// no thinner than the offscreen platform's own, which keeps a window's client inside of it.
+inline constexpr plat::Rect kManagersFrame{2, 20, 2, 5};
+
+// A start on a screen of width x height whose windows a manager frames with kManagersFrame.
+class FramedProgram : public StartedProgram {
+ protected:
+  void StartFramed(int32_t width, int32_t height) {
+    plat::SetFrameAllowance(kManagersFrame);
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_EQ(plat::GetScreenMetrics().screenWidth, width);
+    ASSERT_EQ(plat::GetScreenMetrics().screenHeight, height);
+    screen_ = {0, 0, width, height};
+  }
+  void Choose(int32_t command) {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, command)) << command;
+    plat::PumpMessages();
+  }
+  plat::Rect screen_;
+};
+
+// The bottom of the frame window's menu bar on the screen: the top of the frame's client area,
+// which stands right under it.
+inline int32_t MenuBarBottom() {
+  return FrameClientOnScreen().top;
+}
+
+inline plat::Rect OnScreen(int32_t id) {
+  return IsChildWindowId(id) ? ChildScreenRect(id) : plat::GetWindowRect(WindowHandle(id));
+}
+
+// Every window the menus open: the frame window's outer rectangle on the screen, each top-level
+// window's (its title bar included) on the screen and below the menu bar, each child in the
+// frame's client area.
+inline void ExpectEveryFrameBelowTheMenuBar(const plat::Rect& screen, const char* name) {
+  const plat::Rect frame = plat::GetWindowRect(FrameWindow);
+  EXPECT_TRUE(plat::Contains(screen, frame)) << name << ": the frame " << RectText(frame);
+  const int32_t barBottom = MenuBarBottom();
+  const std::vector<WalkedWindow> seen = WalkEveryWindow();
+  ASSERT_FALSE(seen.empty());
+  int32_t topLevel = 0;
+  for (const WalkedWindow& w : seen) {
+    const std::string what =
+        std::string(name) + ", \"" + w.item + "\": \"" + w.caption + "\" " + RectText(w.frame);
+    if (w.id >= 0 && IsChildWindowId(w.id)) {
+      EXPECT_TRUE(plat::Contains(FrameClientOnScreen(), w.frame)) << what;
+      continue;
+    }
+    ++topLevel;
+    EXPECT_GE(w.frame.top, barBottom) << what << " over the menu bar";
+    EXPECT_TRUE(plat::Contains(screen, w.frame)) << what << " past the screen";
+  }
+  EXPECT_GT(topLevel, 20) << name;
+}
+
+// A window opened by a menu item and what it serves: the px^2 it covers of that, where the
+// screen holds it clear and where not as little as any place on the screen below the menu bar
+// (of those clear of a window it keeps clear first, where there are such places).
+struct ServedPair {
+  int32_t first;  // a menu item chosen before, 0 for none
+  int32_t command;
+  int32_t window, served;
+  const char* name;
+  int32_t keepClear = -1;  // a window that stays clear before, where the screen has room
+};
+
+inline void ExpectEachClearOfWhatItServes(const std::vector<ServedPair>& pairs, const char* name) {
+  for (const ServedPair& p : pairs) {
+    CloseEveryWindow();
+    if (p.first != 0) ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, p.first)) << p.name;
+    plat::PumpMessages();
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, p.command)) << p.name;
+    plat::PumpMessages();
+    ASSERT_TRUE(IsOpen(p.window)) << p.name;
+    ASSERT_TRUE(IsOpen(p.served)) << p.name;
+    const plat::Rect window = OnScreen(p.window), served = OnScreen(p.served);
+    const plat::Rect room = IsChildWindowId(p.window) ? FrameClientOnScreen()
+                                                      : plat::VisibleArea(WindowHandle(p.window));
+    std::vector<plat::Rect> keep;
+    if (p.keepClear >= 0 && IsOpen(p.keepClear)) keep.push_back(OnScreen(p.keepClear));
+    int64_t least = LeastCoverPossible(window.Width(), window.Height(), room, keep, {served});
+    if (least < 0) least = LeastCoverPossible(window.Width(), window.Height(), room, {}, {served});
+    const int64_t covered = plat::OverlapArea(window, served);
+    std::printf("%s: %s %s covers %lld px^2 of %s (least %lld)\n", name, p.name,
+                RectText(window).c_str(), static_cast<long long>(covered), RectText(served).c_str(),
+                static_cast<long long>(least));
+    EXPECT_EQ(covered, least) << name << ": " << p.name << " " << RectText(window) << " over "
+                              << RectText(served);
+  }
+  CloseEveryWindow();
+}
+
+}  // namespace kv::testing
