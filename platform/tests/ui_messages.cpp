@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/testing/ui_test_support.h"
+#include "platform/wake_watch.h"
 #include "platform/ui/window_internal.h"
 #include "platform/window.h"
 #include "platform/window_draws.h"
@@ -310,6 +312,32 @@ TEST_F(Messages, DrawCountCountsPaintsAndWindowDcs) {
   DestroyWindow(h);
   PumpMessages();
   EXPECT_EQ(DrawCount(h), 0);
+}
+
+// The wake watch: a window's running timer is listed with its window and interval until it is
+// killed; an invalidated window's paint while the loop idles is counted once, as a paint
+// message and as Qt's paint of the window's client area (the whole of it).
+TEST_F(Messages, TheWakeWatchListsRunningTimersAndCountsTheIdlePaint) {
+  Hwnd h = Make();
+  PumpMessages();
+  const auto listed = [](uintptr_t id) {
+    for (const RunningTimer& t : RunningTimers())
+      if (t.owner == "timer " + std::to_string(id) + " of Recorder \"test\"") return t.intervalMs;
+    return 0;
+  };
+  ASSERT_TRUE(SetTimer(h, 7, 5000));
+  EXPECT_EQ(listed(7), 5000);
+  ASSERT_TRUE(KillTimer(h, 7));
+  EXPECT_EQ(listed(7), 0);
+
+  InvalidateWindow(h);
+  const WakeRecord r = WatchIdle(200);
+  EXPECT_EQ(r.paintMessages, 1);
+  EXPECT_EQ(r.timerMessages, 0);
+  const Rect client = GetClientRect(h);
+  int32_t largest = 0;
+  for (const Wake& w : r.wakes) largest = std::max(largest, w.largestPaint);
+  EXPECT_EQ(largest, client.Width() * client.Height());
 }
 
 TEST_F(Messages, UpdateWindowPaintsAtOnce) {
