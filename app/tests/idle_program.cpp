@@ -16,9 +16,11 @@
 namespace kv {
 namespace {
 
-// A caret blinks by a timer of its edit's line control, and repaints its own bar.
+// A caret blinks by a timer of its edit's line control, and repaints its own bar. Qt's pixmap
+// cache ages its entries by a timer of its own, which stops once the cache has nothing to age
+// (it runs after screens that drew into it, as earlier tests of a program do).
 bool IsCaretTimer(const std::string& owner) {
-  return owner.rfind("QWidgetLineControl", 0) == 0;
+  return owner.rfind("QWidgetLineControl", 0) == 0 || owner == "QPMCache";
 }
 // The largest region a caret's blink repaints: the bar and the pixel round it, in the edit and
 // beneath it in the window that holds the edit.
