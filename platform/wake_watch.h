@@ -23,6 +23,13 @@ struct WakeRecord {
   int32_t timerMessages = 0;
   std::vector<Wake> wakes;  // in the order each receiver first woke
 };
+// Handles what is posted and pending (the program's messages and paints, Qt's posted events,
+// its window-system events and due timers) turn after turn, as the loop does, until a whole
+// turn handles no event at all: what a screen's opening set going has then run out, however
+// slowly the machine ran it. Returns the turns taken, or -1 when every one of `maxTurns`
+// turns still handled something (a timer or message that keeps firing at once).
+int32_t DrainPending(int32_t maxTurns);
+
 // Runs the event loop alone for `milliseconds`, as between a user's actions, and returns what
 // woke it (the loop's own ending left out).
 WakeRecord WatchIdle(int32_t milliseconds);

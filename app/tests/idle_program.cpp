@@ -25,23 +25,21 @@ bool IsCaretTimer(const std::string& owner) {
 // The largest region a caret's blink repaints: the bar and the pixel round it, in the edit and
 // beneath it in the window that holds the edit.
 constexpr int32_t kCaretPaintPixels = 8 * 40;
+// A screen's opening settles in a few dozen turns of the loop; a timer that fires at once, or a
+// paint that invalidates its own window, never does.
+constexpr int32_t kMaxSettleTurns = 10000;
 
 class IdleProgram : public testing::StartedProgram {
  protected:
-  static bool CaretOnly(const plat::WakeRecord& r) {
-    for (const plat::Wake& w : r.wakes)
-      if (w.largestPaint > kCaretPaintPixels) return false;
-    return r.paintMessages == 0 && r.timerMessages == 0;
-  }
-  // Lets a screen's opening run out (its posted work and first paints, which the windows' show
-  // spreads over the first turns of the loop): the loop idles until a stretch of it wakes for
-  // no more than a caret, ten stretches at most.
-  static void Settle() {
-    for (int i = 0; i < 10; ++i)
-      if (CaretOnly(plat::WatchIdle(300))) return;
+  // Lets a screen's opening run out: its posted work, the windows' first paints and what they
+  // post in turn, until a turn of the loop handles nothing. What wakes the loop after that is
+  // the program's own doing, however long the opening took.
+  static void Settle(const std::string& where) {
+    EXPECT_GT(plat::DrainPending(kMaxSettleTurns), 0)
+        << where << ": something handled on every one of " << kMaxSettleTurns << " turns";
   }
   static void ExpectAtRest(const std::string& where) {
-    Settle();
+    Settle(where);
     for (const plat::RunningTimer& t : plat::RunningTimers())
       EXPECT_TRUE(IsCaretTimer(t.owner))
           << where << ": " << t.owner << " every " << t.intervalMs << " ms";

@@ -69,6 +69,11 @@ LResult RecorderProc(Hwnd h, Message m, WParam w, LParam l) {
     case Msg::User + 3:
       Log("user3:" + std::to_string(w));
       return 0;
+    case Msg::User + 4:  // a chain: repaints, and posts itself with one less down to 0
+      Log("chain:" + std::to_string(w));
+      InvalidateWindow(h);
+      if (w > 0) PostMessage(h, Msg::User + 4, w - 1);
+      return 0;
     case Msg::Paint: {
       ++g_paints;
       Log("paint");
@@ -338,6 +343,30 @@ TEST_F(Messages, TheWakeWatchListsRunningTimersAndCountsTheIdlePaint) {
   int32_t largest = 0;
   for (const Wake& w : r.wakes) largest = std::max(largest, w.largestPaint);
   EXPECT_EQ(largest, client.Width() * client.Height());
+}
+
+// Draining what is pending runs a chain of posts, each repainting its window, out to its end and
+// the last paint after it, then finds a turn with nothing to do; a chain that never ends is
+// reported, and stops with its window.
+TEST_F(Messages, DrainPendingRunsAChainOutAndReportsOneThatNeverEnds) {
+  Hwnd h = Make();
+  PumpMessages();
+  g_log.clear();
+  PostMessage(h, Msg::User + 4, 30);
+  EXPECT_GT(DrainPending(1000), 0);
+  std::vector<std::string> chain;
+  for (const auto& s : g_log)
+    if (s.rfind("chain:", 0) == 0) chain.push_back(s);
+  ASSERT_EQ(chain.size(), 31u);
+  for (int i = 0; i <= 30; ++i) EXPECT_EQ(chain[size_t(i)], "chain:" + std::to_string(30 - i));
+  EXPECT_EQ(g_log.back(), "paint");
+  EXPECT_FALSE(PaintPending(h));
+  EXPECT_EQ(DrainPending(1000), 1) << "a quiet loop takes one turn";
+
+  PostMessage(h, Msg::User + 4, WParam(1) << 30);
+  EXPECT_EQ(DrainPending(50), -1);
+  DestroyWindow(h);
+  EXPECT_GT(DrainPending(1000), 0);
 }
 
 TEST_F(Messages, UpdateWindowPaintsAtOnce) {

@@ -65,6 +65,18 @@ class WakeFilter : public QObject {
 
 WakeFilter* g_watch = nullptr;
 
+// Counts every event the user-interface thread delivers.
+class EventCounter : public QObject {
+ public:
+  int64_t events = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent*) override {
+    ++events;
+    return false;
+  }
+};
+
 // Every timer the event dispatcher holds for `object` and the objects below it.
 void AddTimers(QAbstractEventDispatcher* dispatcher, QObject* object,
                std::vector<RunningTimer>* timers) {
@@ -85,6 +97,26 @@ void CountWakeMessage(Message message) {
 
 namespace plat {
 using namespace ui;
+
+int32_t DrainPending(int32_t maxTurns) {
+  if (!IsUiThread() || QCoreApplication::instance() == nullptr) return -1;
+  EventCounter counter;
+  QCoreApplication::instance()->installEventFilter(&counter);
+  int32_t turns = -1;
+  for (int32_t turn = 1; turn <= maxTurns; ++turn) {
+    counter.events = 0;
+    PumpMessages();
+    // The objects deleted later, as the loop deletes them on its next turn (a pump outside the
+    // loop leaves them).
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    if (counter.events == 0) {
+      turns = turn;
+      break;
+    }
+  }
+  QCoreApplication::instance()->removeEventFilter(&counter);
+  return turns;
+}
 
 WakeRecord WatchIdle(int32_t milliseconds) {
   if (g_watch != nullptr || QCoreApplication::instance() == nullptr) return {};
