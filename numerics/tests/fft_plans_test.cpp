@@ -234,7 +234,10 @@ TEST_F(FftPlans, TheEndsStopLeavesAMeasurementInProgressAndStopsAnIdleThread) {
   StopFftPlanMeasurement();
   EXPECT_EQ(FftMeasurementOrderForTest(), (std::vector<int32_t>{4096}));
 
+  // The next start takes the plan left waiting (from the wisdom or by measuring it), then
+  // sleeps: the stop joins it.
   StartFftPlanMeasurement(folder_.c_str());
+  ASSERT_TRUE(WaitUntilIdle());
   EXPECT_TRUE(StopFftPlanMeasurementIfIdle());
   EXPECT_FALSE(GetFftPlanStatus().measuring);
 }
