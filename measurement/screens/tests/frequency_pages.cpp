@@ -50,12 +50,14 @@ namespace {
 
 class MlsFrequencyWindowTest : public MeasurementScreenTest {
  protected:
-  // The page's settings and the ring positions these cases read (slot 0 holds the first
-  // conversion), as a start leaves them: earlier cases of the program move them.
+  // The page's settings, the ring positions these cases read (slot 0 holds the first
+  // conversion) and the count of copied curves, as a start leaves them: earlier cases of the
+  // program move them (a case that fills the copy buffers left the next copy no room).
   void ResetPageSettings() override {
     MlsSettings = MlsAcquisitionSettings{};
     ImpulseViewState = ImpulseView{};
     for (int32_t& r : CurveRings) r = 0;
+    CopiedCurveCount = 0;
   }
   // A click on tab `index` of the window's tab control; the page shown then.
   plat::Hwnd ShowTab(int32_t index) {
