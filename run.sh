@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the optimised program and starts it in the
 # working folder ($KELVANORA_HOME, default $HOME/Kelvanora), which becomes its
-# base directory: preferences, templates and help files live there.
+# base directory: preferences and templates live there, and the help files the
+# user may add (none ships).
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh

@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -220,7 +221,14 @@ int RunKelvanora(int argc, char** argv) {
   StartFftPlanMeasurement(BaseDirectory);
   const int code = plat::RunMessageLoop();
   plat::StopApplication();  // destroys the frame; the teardown has run already
-  StopFftPlanMeasurement();  // lets a measurement in progress finish and save
+  // The FFT plans measured after a measurement take up to seconds each and cannot be cut
+  // short: the program ends without waiting for one in progress (the next start measures it
+  // again). Everything the user keeps is saved by now; the streams were closed with their
+  // screens.
+  if (!StopFftPlanMeasurementIfIdle()) {
+    std::fflush(nullptr);
+    std::_Exit(code);
+  }
   return code;
 }
 

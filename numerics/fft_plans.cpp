@@ -182,6 +182,8 @@ void Measure(PlanSlot& s, const SlotKey& k, fftwf_complex* buffer) {
   bool was_measured = false;
   {
     std::lock_guard<std::mutex> hold(planner_lock);
+    // A stop that came while this waited for the planner: measure nothing more.
+    if (stop_worker.load(std::memory_order_acquire)) return;
     plan = WisdomPlan(k.points, k.real, k.inverse, k.unaligned, buffer, PartnerIn(buffer, k.points));
     if (!plan) {
       measuring.store(true, std::memory_order_release);
@@ -319,6 +321,21 @@ void StopFftPlanMeasurement() {
   requests.fetch_add(1, std::memory_order_release);
   requests.notify_all();
   worker.join();
+}
+
+bool StopFftPlanMeasurementIfIdle() {
+  std::lock_guard<std::mutex> control(control_lock);
+  measurement_on.store(false);
+  if (!worker.joinable()) return true;
+  stop_worker.store(true, std::memory_order_release);
+  requests.fetch_add(1, std::memory_order_release);
+  requests.notify_all();
+  // The thread measures only while it holds the planner; once the stop is set it takes the
+  // planner for no further measurement, so a free planner means it is about to end.
+  if (!planner_lock.try_lock()) return false;
+  planner_lock.unlock();
+  worker.join();
+  return true;
 }
 
 FftPlanStatus GetFftPlanStatus() {

@@ -52,6 +52,13 @@ void StartFftPlanMeasurement(const char* folder);
 // stay valid; transforms go on, on the plans they have.
 void StopFftPlanMeasurement();
 
+// The program's end: stops the background measurement unless a measurement is
+// in progress, which FFTW cannot cut short. True: the thread has stopped (it
+// was waiting, or between plans). False: it is still measuring, holding only
+// its own buffer and the planner; a process that ends now loses that one
+// plan's wisdom, which the next start measures again.
+bool StopFftPlanMeasurementIfIdle();
+
 struct FftPlanStatus {
   int32_t measured = 0;      // plans measured and swapped in since the start (or reset)
   int32_t waiting = 0;       // plans asked for and not yet measured

@@ -133,7 +133,8 @@ LResult CallControlDefault(Hwnd control, Message message, WParam wParam, LParam 
 // word, and the lines a wrapping static needs, its height); a button's face
 // inside its frame; a check box's or radio button's width right of its box; a
 // group box's width between its caption insets; a single-line edit's text area
-// (its current text must show whole, without scrolling).
+// (its current text must show whole, without scrolling); each row of a list box
+// in the row's text room (one entry per row cut).
 struct ClippedText {
   int32_t id = 0;
   ControlKind kind = ControlKind::Static;

@@ -9,8 +9,11 @@ using plat::ControlDef;
 using plat::ControlKind;
 
 // Ids the presets fill (room/fem/fem_presets.h): sizes 2507-2509, layers 2520 and 2530. The
-// list boxes hold whole rows of the dialog font (13 pixels a row inside one-pixel frames): 73
-// units show 9 rows, 34 units 4, 25 units 3.
+// list boxes hold whole rows of the dialog font (13 pixels a row inside one-pixel frames): 34
+// units show 4 rows, 25 units 3. Each list has its caption on one line above it: "Load Model"
+// across the page, as its widest row, "Station Wagon (896 nodes)", needs about 90 units beside
+// a scroll bar; "Interior Finish" and "Absorption" side by side below, the finishes ("Medium
+// absorption") about 60 units wide, an absorption row ("1349  0.001") about 40.
 constexpr std::array<ControlDef, 23> kFemMeshControls{{
     {ControlKind::GroupBox, -1, "Element Size [m]", 4, 1, 148, 27},
     {ControlKind::Static, -1, "X", 9, 14, 6, 8},
@@ -29,13 +32,13 @@ constexpr std::array<ControlDef, 23> kFemMeshControls{{
      148, 13},
     {ControlKind::CheckBox, kFemPageEnhancedId, "Enchanced Resolution", 4, 81, 100, 10},
     {ControlKind::Button, kFemPagePrintId, "Print", 108, 80, 44, 13},
-    {ControlKind::Static, -1, "Load Model", 4, 96, 72, 8},
-    {ControlKind::ListBox, kFemMeshLoadModelListId, "", 4, 105, 72, 73, plat::kCtlVScroll},
-    {ControlKind::Static, -1, "Interior Finish", 80, 96, 72, 8},
-    {ControlKind::ListBox, kFemMeshFinishListId, "", 80, 105, 72, 34, plat::kCtlVScroll},
-    {ControlKind::Static, -1, "Absorption", 80, 143, 44, 8},
-    {ControlKind::Button, kFemMeshAbsorptionResetId, "Reset", 126, 141, 26, 11},
-    {ControlKind::ListBox, kFemMeshAbsorptionListId, "", 80, 154, 72, 25, plat::kCtlVScroll},
+    {ControlKind::Static, -1, "Load Model", 4, 95, 60, 8},
+    {ControlKind::ListBox, kFemMeshLoadModelListId, "", 4, 104, 148, 34, plat::kCtlVScroll},
+    {ControlKind::Static, -1, "Interior Finish", 4, 142, 82, 8},
+    {ControlKind::ListBox, kFemMeshFinishListId, "", 4, 151, 82, 25, plat::kCtlVScroll},
+    {ControlKind::Static, -1, "Absorption", 90, 142, 35, 8},
+    {ControlKind::Button, kFemMeshAbsorptionResetId, "Reset", 126, 139, 26, 11},
+    {ControlKind::ListBox, kFemMeshAbsorptionListId, "", 90, 151, 62, 25, plat::kCtlVScroll},
 }};
 
 constexpr std::array<ControlDef, 8> kFemModesControls{{

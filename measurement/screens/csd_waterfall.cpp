@@ -9,6 +9,7 @@
 
 #include "crossover/plots/cad_scales.h"
 #include "measurement/processing/csd_decay.h"
+#include "measurement/screens/frequency_plot_mapping.h"
 #include "numerics/frequency_ranges.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
@@ -214,12 +215,14 @@ void PaintWaterfallFrame(plat::Dc& dc, const CsdWaterfallView& v, bool toneBurst
 
   const plat::Brush oldBrush = dc.SelectBrush(g.BrushYellow);
   dc.SelectPen(g.PenBlue2);
-  dc.RoundRect(v.width / 2 - 150, 1, v.width / 2 + 155, 21, 15, 15);
   dc.SelectFont(g.FontSystem);
-  if (toneBurst)
-    TextCsdWaterfall(dc, v.width / 2 - 120, 2, "ToneBurst Spectrum vs. Frequency");
-  else
-    TextCsdWaterfall(dc, v.width / 2 - 120, 2, "Cumulative Spectrum vs. Frequency");
+  const char* title =
+      toneBurst ? "ToneBurst Spectrum vs. Frequency" : "Cumulative Spectrum vs. Frequency";
+  const PlotTitlePlace box =
+      FitPlotTitle(v.width, {v.width / 2 - 150, v.width / 2 + 155, v.width / 2 - 120},
+                   dc.TextExtent(title).cx);
+  dc.RoundRect(box.boxLeft, 1, box.boxRight, kPlotTitleBoxBottom, 15, 15);
+  TextCsdWaterfall(dc, box.textX, 2, title);
   dc.SelectBrush(oldBrush);
   dc.SelectFont(oldFont);
   dc.SelectPen(oldPen);

@@ -75,6 +75,16 @@ PlotTitlePlace PlacePlotTitle(int32_t width, int32_t titleOffset, int32_t titleW
     p.boxLeft = kFrameLeft;
     p.textX = textX;
   }
+  return FitPlotTitle(width, p, titleWidth);
+}
+
+PlotTitlePlace FitPlotTitle(int32_t width, PlotTitlePlace p, int32_t titleWidth) {
+  constexpr int32_t kEdge = 1, kMargin = 4;
+  if (p.boxLeft >= kEdge && p.boxRight <= width - kEdge) return p;
+  p.boxLeft = std::max(p.boxLeft, kEdge);
+  p.boxRight = std::min(p.boxRight, width - kEdge);
+  const int32_t lowest = p.boxLeft + kMargin;
+  p.textX = std::max(lowest, std::min(p.textX, p.boxRight - kMargin - titleWidth));
   return p;
 }
 

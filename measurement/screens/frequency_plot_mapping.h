@@ -58,13 +58,18 @@ inline int32_t ValueLabelTop(double row) {
 // The title box of a plot W pixels wide, asked for from W/2 - 120 to W/2 + 135 across rows 1 to
 // 21 with its title, `titleWidth` wide, at W/2 + titleOffset. Where the box would reach over the
 // value columns left of the frame (x < 60), box and title move right of them if the title still
-// fits in the box there; else they stay, and the value labels under the box are left out.
+// fits in the box there; else they stay, and the value labels under the box are left out. In a
+// window too narrow for the box it closes inside the window (FitPlotTitle).
 struct PlotTitlePlace {
   int32_t boxLeft = 0, boxRight = 0;  // the box spans rows 1 .. kPlotTitleBoxBottom (exclusive)
   int32_t textX = 0;
 };
 inline constexpr int32_t kPlotTitleBoxBottom = 21;
 PlotTitlePlace PlacePlotTitle(int32_t width, int32_t titleOffset, int32_t titleWidth);
+// A title box asked for at `asked` in a window W pixels wide: cut where it would run past the
+// window's edges (its pen one pixel inside them), its title moved no further than it must to
+// stand whole inside it. A box that fits is left as asked.
+PlotTitlePlace FitPlotTitle(int32_t width, PlotTitlePlace asked, int32_t titleWidth);
 // Whether a label spanning columns left .. right (exclusive) from row `top` keeps clear of the box.
 bool ClearOfPlotTitle(const PlotTitlePlace& title, int32_t left, int32_t top, int32_t right);
 

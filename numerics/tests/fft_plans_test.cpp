@@ -215,6 +215,33 @@ TEST_F(FftPlans, NoTransformWaitsForAMeasurement) {
   EXPECT_TRUE(WaitFor([] { return GetFftPlanStatus().measured >= 1; }));
 }
 
+// The program's end does not wait for a measurement: while one holds the planner the stop
+// says so at once and leaves the thread running (a later stop waits for it, and the next plan
+// asked for is not measured); with nothing measuring the thread stops and is joined, and a
+// stop with no thread started says it has stopped.
+TEST_F(FftPlans, TheEndsStopLeavesAMeasurementInProgressAndStopsAnIdleThread) {
+  EXPECT_TRUE(StopFftPlanMeasurementIfIdle());
+
+  StartFftPlanMeasurement(folder_.c_str());
+  HoldFftMeasurementForTest(true);
+  std::vector<float> storage;
+  EXPECT_LE(ToneError(4096, -1, storage, 0), 1e-5);
+  ASSERT_TRUE(WaitFor([] { return GetFftPlanStatus().measuring; }));
+  EXPECT_LE(ToneError(512, -1, storage, 0), 1e-5);  // asked for behind the one in progress
+  EXPECT_FALSE(StopFftPlanMeasurementIfIdle());
+  EXPECT_TRUE(GetFftPlanStatus().measuring);
+  HoldFftMeasurementForTest(false);
+  StopFftPlanMeasurement();
+  EXPECT_EQ(FftMeasurementOrderForTest(), (std::vector<int32_t>{4096}));
+
+  // The next start takes the plan left waiting (from the wisdom or by measuring it), then
+  // sleeps: the stop joins it.
+  StartFftPlanMeasurement(folder_.c_str());
+  ASSERT_TRUE(WaitUntilIdle());
+  EXPECT_TRUE(StopFftPlanMeasurementIfIdle());
+  EXPECT_FALSE(GetFftPlanStatus().measuring);
+}
+
 // Plans are measured in the order they are first asked for, pass by pass,
 // the largest of a pass first: sizes first used while 1,024 points are
 // measured come after it, 8,192 before 2,048 before 256 whatever the order

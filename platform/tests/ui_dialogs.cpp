@@ -430,6 +430,35 @@ TEST_F(Dialogs, AListBoxCutsAWideRowInsteadOfScrollingSideways) {
   EXPECT_EQ(view->viewport()->height(), view->contentsRect().height());
 }
 
+// A list's rows are measured as the list draws them: a row wider than the room the row's style
+// leaves inside the viewport is named, with its width in the list's font; a short row is not.
+// When enough rows come for the vertical scroll bar, the room shrinks with the viewport.
+TEST_F(Dialogs, ClippedTextsNameTheListRowsCutAtTheListsEdge) {
+  ShowWindow(dlg_, kShowNormal);
+  const std::string wide = "a row far wider than the list box that holds it";
+  ListAddString(dlg_, kList, "ab");
+  ListAddString(dlg_, kList, wide);
+  PumpMessages();
+  auto* view = static_cast<QListWidget*>(ui::Lookup(GetDlgItem(dlg_, kList))->outer.data());
+  const int viewport = view->viewport()->width();
+  std::vector<ClippedText> cut = FindClippedTexts(dlg_);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_EQ(cut[0].id, kList);
+  EXPECT_EQ(cut[0].kind, ControlKind::ListBox);
+  EXPECT_EQ(cut[0].text, wide);
+  EXPECT_EQ(cut[0].needed, QFontMetrics(view->font()).horizontalAdvance(QString::fromStdString(wide)));
+  EXPECT_LT(cut[0].room, viewport);
+  EXPECT_GT(cut[0].room, viewport - 12);  // the text margins are a few pixels
+
+  for (int i = 0; i < 30; ++i) ListAddString(dlg_, kList, "ab");
+  PumpMessages();
+  ASSERT_TRUE(view->verticalScrollBar()->isVisible());
+  cut = FindClippedTexts(dlg_);
+  ASSERT_EQ(cut.size(), 1u);
+  EXPECT_LT(cut[0].room, view->viewport()->width());
+  EXPECT_LT(view->viewport()->width(), viewport);
+}
+
 TEST_F(Dialogs, ASubclassedListSeesItsInputFirst) {
   for (const char* row : {"R1 8.2", "C1 4.7", "L1 0.33"}) ListAddString(dlg_, kList, row);
   ListSetCurSel(dlg_, kList, 0);

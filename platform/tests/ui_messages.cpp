@@ -9,6 +9,7 @@
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QWheelEvent>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <string>
@@ -20,6 +21,7 @@
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/testing/ui_test_support.h"
+#include "platform/wake_watch.h"
 #include "platform/ui/window_internal.h"
 #include "platform/window.h"
 #include "platform/window_draws.h"
@@ -66,6 +68,11 @@ LResult RecorderProc(Hwnd h, Message m, WParam w, LParam l) {
       return 0;
     case Msg::User + 3:
       Log("user3:" + std::to_string(w));
+      return 0;
+    case Msg::User + 4:  // a chain: repaints, and posts itself with one less down to 0
+      Log("chain:" + std::to_string(w));
+      InvalidateWindow(h);
+      if (w > 0) PostMessage(h, Msg::User + 4, w - 1);
       return 0;
     case Msg::Paint: {
       ++g_paints;
@@ -310,6 +317,56 @@ TEST_F(Messages, DrawCountCountsPaintsAndWindowDcs) {
   DestroyWindow(h);
   PumpMessages();
   EXPECT_EQ(DrawCount(h), 0);
+}
+
+// The wake watch: a window's running timer is listed with its window and interval until it is
+// killed; an invalidated window's paint while the loop idles is counted once, as a paint
+// message and as Qt's paint of the window's client area (the whole of it).
+TEST_F(Messages, TheWakeWatchListsRunningTimersAndCountsTheIdlePaint) {
+  Hwnd h = Make();
+  PumpMessages();
+  const auto listed = [](uintptr_t id) {
+    for (const RunningTimer& t : RunningTimers())
+      if (t.owner == "timer " + std::to_string(id) + " of Recorder \"test\"") return t.intervalMs;
+    return 0;
+  };
+  ASSERT_TRUE(SetTimer(h, 7, 5000));
+  EXPECT_EQ(listed(7), 5000);
+  ASSERT_TRUE(KillTimer(h, 7));
+  EXPECT_EQ(listed(7), 0);
+
+  InvalidateWindow(h);
+  const WakeRecord r = WatchIdle(200);
+  EXPECT_EQ(r.paintMessages, 1);
+  EXPECT_EQ(r.timerMessages, 0);
+  const Rect client = GetClientRect(h);
+  int32_t largest = 0;
+  for (const Wake& w : r.wakes) largest = std::max(largest, w.largestPaint);
+  EXPECT_EQ(largest, client.Width() * client.Height());
+}
+
+// Draining what is pending runs a chain of posts, each repainting its window, out to its end and
+// the last paint after it, then finds a turn with nothing to do; a chain that never ends is
+// reported, and stops with its window.
+TEST_F(Messages, DrainPendingRunsAChainOutAndReportsOneThatNeverEnds) {
+  Hwnd h = Make();
+  PumpMessages();
+  g_log.clear();
+  PostMessage(h, Msg::User + 4, 30);
+  EXPECT_GT(DrainPending(1000), 0);
+  std::vector<std::string> chain;
+  for (const auto& s : g_log)
+    if (s.rfind("chain:", 0) == 0) chain.push_back(s);
+  ASSERT_EQ(chain.size(), 31u);
+  for (int i = 0; i <= 30; ++i) EXPECT_EQ(chain[size_t(i)], "chain:" + std::to_string(30 - i));
+  EXPECT_EQ(g_log.back(), "paint");
+  EXPECT_FALSE(PaintPending(h));
+  EXPECT_EQ(DrainPending(1000), 1) << "a quiet loop takes one turn";
+
+  PostMessage(h, Msg::User + 4, WParam(1) << 30);
+  EXPECT_EQ(DrainPending(50), -1);
+  DestroyWindow(h);
+  EXPECT_GT(DrainPending(1000), 0);
 }
 
 TEST_F(Messages, UpdateWindowPaintsAtOnce) {

@@ -6,6 +6,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
@@ -111,6 +112,34 @@ Fit EditFit(QLineEdit* edit) {
           area.width() - 2 * kLineEditInnerMargin};
 }
 
+// A list box's rows, each against the room the item's style gives its text in the row as the
+// list lays it out: the viewport's width (the list never scrolls sideways, and a vertical scroll
+// bar takes its share) less the text margins the style keeps on both sides.
+void AddClippedRows(const ui::WindowData* c, QListWidget* list, std::vector<ClippedText>* clipped) {
+  const QFontMetrics fm(list->font());
+  QStyle* style = list->style();
+  const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1;
+  const int viewport = list->viewport()->width();
+  for (int row = 0; row < list->count(); ++row) {
+    const QString text = list->item(row)->text();
+    if (text.isEmpty()) continue;
+    QStyleOptionViewItem opt;
+    opt.initFrom(list);
+    opt.font = list->font();
+    opt.fontMetrics = fm;
+    opt.text = text;
+    opt.features = QStyleOptionViewItem::HasDisplay;
+    const QRect item = list->visualItemRect(list->item(row));
+    opt.rect = QRect(std::max(0, item.left()), item.top(),
+                     std::min(item.right() + 1, viewport) - std::max(0, item.left()), item.height());
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, list);
+    const int needed = fm.horizontalAdvance(text);
+    if (needed > room.width() - 2 * margin)
+      clipped->push_back({c->controlId, c->controlKind, text.toLatin1().toStdString(), needed,
+                          room.width() - 2 * margin});
+  }
+}
+
 }  // namespace
 
 std::vector<ClippedText> FindClippedTexts(Hwnd window) {
@@ -128,6 +157,8 @@ std::vector<ClippedText> FindClippedTexts(Hwnd window) {
       fit = GroupFit(box), text = box->title();
     } else if (auto* edit = qobject_cast<QLineEdit*>(w)) {
       fit = EditFit(edit), text = edit->text();
+    } else if (auto* list = qobject_cast<QListWidget*>(w)) {
+      AddClippedRows(c, list, &clipped);
     }
     if (fit.needed > fit.room)
       clipped.push_back(

@@ -173,6 +173,7 @@ void PaintNow(WindowData* d) {
     if (!d) return;
   }
   ++d->drawCount;
+  CountWakeMessage(Msg::Paint);
   ++g_paintDepth;
   SendMessage(h, Msg::Paint);
   --g_paintDepth;
@@ -263,7 +264,10 @@ bool SetTimer(Hwnd window, uintptr_t id, uint32_t intervalMs) {
     // Never before the interval: the default (coarse) timers may fire up to 5 % early.
     timer->setTimerType(Qt::PreciseTimer);
     QObject::connect(timer, &QTimer::timeout, timer, [window, id]() {
-      if (WindowData* live = Lookup(window)) Dispatch(live, Msg::Timer, id, 0);
+      if (WindowData* live = Lookup(window)) {
+        CountWakeMessage(Msg::Timer);
+        Dispatch(live, Msg::Timer, id, 0);
+      }
     });
   }
   timer->start(int(std::max<uint32_t>(1, intervalMs)));

@@ -129,6 +129,10 @@ WindowData* FindControl(Hwnd dialog, int32_t id);         // a control below a d
 Hwnd HandleOfWidget(const QObject* widget);
 void TagWidget(QObject* widget, Hwnd window);
 
+// The wake watch's count of the program's paint and timer messages (nothing
+// while no watch runs).
+void CountWakeMessage(Message message);
+
 // A control's own handling of a message (Notify goes on to its parent).
 LResult ControlProc(WindowData* data, Message message, WParam wParam, LParam lParam);
 

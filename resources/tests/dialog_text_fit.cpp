@@ -488,5 +488,62 @@ TEST_F(TextFit, PaintedCaptionsEndBeforeTheControlsBesideThem) {
   }
 }
 
+// The FEM Mesh page's three lists, filled with the widest of their rows, show every row whole,
+// and each list's caption is its text on one line, standing above the list (the captions once
+// broke as "Load" over "Model" beside lists too narrow for their rows).
+TEST_F(TextFit, TheFemMeshListsShowTheirWidestRowsUnderOneLineCaptions) {
+  struct ListCase {
+    const char* caption;
+    int32_t list;
+    std::vector<std::string> rows;
+  };
+  const ListCase lists[] = {
+      {"Load Model",
+       kFemMeshLoadModelListId,
+       {"Loudspeaker (616 nodes)", "Station Wagon (896 nodes)", "Test Box (693 nodes)",
+        "User's Model"}},
+      {"Interior Finish",
+       kFemMeshFinishListId,
+       {"Soft, Comfortable", "Medium absorption", "Hard finish", "Steel panels", "Future Use"}},
+      {"Absorption", kFemMeshAbsorptionListId, {"0     0.001", "1349  0.001", "1348  0.750"}},
+  };
+  plat::DialogTemplate tmpl = FemMeshPageTemplate();
+  tmpl.style &= ~uint32_t(plat::kDlgChild);
+  const plat::Hwnd page = plat::CreateDialog(tmpl, nullptr, QuietProc);
+  ASSERT_NE(page, nullptr);
+  for (const ListCase& l : lists)
+    for (const std::string& row : l.rows) plat::ListAddString(page, l.list, row);
+  plat::ShowWindow(page, plat::kShowNormal);
+  plat::PumpMessages();
+  const auto clipped = plat::FindClippedTexts(page);
+  EXPECT_TRUE(clipped.empty()) << Describe(clipped);
+
+  const auto def = [&](auto match) -> const plat::ControlDef* {
+    for (const plat::ControlDef& c : tmpl.controls)
+      if (match(c)) return &c;
+    return nullptr;
+  };
+  const int32_t lineHeight = plat::MapDialogRect(page, {0, 0, 0, 8}).Height();
+  for (const ListCase& l : lists) {
+    SCOPED_TRACE(l.caption);
+    const plat::ControlDef* caption = def([&](const plat::ControlDef& c) {
+      return c.kind == plat::ControlKind::Static && std::string(c.text) == l.caption;
+    });
+    const plat::ControlDef* list = def([&](const plat::ControlDef& c) { return c.id == l.list; });
+    ASSERT_NE(caption, nullptr) << "no caption reads exactly so";
+    ASSERT_NE(list, nullptr);
+    const plat::Rect captionPx = plat::MapDialogRect(page, {caption->x, caption->y,
+                                                            caption->x + caption->width,
+                                                            caption->y + caption->height});
+    const plat::Rect listPx = plat::MapDialogRect(
+        page, {list->x, list->y, list->x + list->width, list->y + list->height});
+    EXPECT_LE(captionPx.Height(), lineHeight + 1) << "one line";
+    EXPECT_LE(captionPx.bottom, listPx.top) << "above its list";
+    EXPECT_GE(captionPx.left, listPx.left);
+    EXPECT_LT(captionPx.left, listPx.right);
+  }
+  plat::DestroyWindow(page);
+}
+
 }  // namespace
 }  // namespace kv

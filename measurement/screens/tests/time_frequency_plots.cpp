@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
@@ -279,6 +280,61 @@ TEST_F(TimeFrequencyPlotTest, SweepSlicesCycleThirtySevenColoursFromBlack) {
     const int32_t x = int32_t(80 + (j + 1) * (kW - 125.0) / 750.0 - 2.0 * t / 11);
     const double top = 25 + 2 * u + t * u / 66, floor = 25 + 11 * u + t * u / 66;
     EXPECT_EQ(image.Pixel(x, int32_t((top + floor) / 2)), c.colour) << c.slice;
+  }
+}
+
+// The tone burst window opens at 250 x 250 on its own: its title box (asked for 255 px wide in
+// the single-frequency view, 305 px in the sweep view) closes inside the window, its blue pen on
+// both sides of the yellow fill, and holds its title whole. A wide window keeps the box where it
+// is asked for, round the window's middle.
+TEST_F(TimeFrequencyPlotTest, ToneBurstTitleBoxClosesInsideTheWindowWithItsTitle) {
+  constexpr plat::Colour kYellow = plat::Rgb(255, 255, 64), kBlue = plat::Rgb(0, 0, 192);
+  constexpr int32_t kRow = 11;  // the middle of the box, rows 1-20
+  Rows map(751, 402, -120.0f);
+  struct Case {
+    int32_t width, sweep;
+    const char* title;
+    int32_t askedLeft, askedRight;  // the box as asked for, when it fits
+  } cases[] = {
+      {250, 0, "ToneBurst Response vs. Time", 0, 0},
+      {240, 0, "ToneBurst Response vs. Time", 0, 0},
+      {250, 1, "ToneBurst Spectrum vs. Frequency", 0, 0},
+      {300, 1, "ToneBurst Spectrum vs. Frequency", 0, 0},
+      {600, 0, "ToneBurst Response vs. Time", 300 - 120, 300 + 135},
+      {600, 1, "ToneBurst Spectrum vs. Frequency", 300 - 150, 300 + 155},
+  };
+  for (const Case& c : cases) {
+    const std::string where = std::to_string(c.width) + (c.sweep ? " sweep" : " single");
+    ToneBurstView v;
+    v.width = c.width, v.height = 250, v.map = map.pointers.data(), v.sweep = c.sweep;
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    const plat::Image image = Paint(v, PaintToneBurstView);
+    plat::Dc::TraceTexts(nullptr);
+    int32_t firstYellow = -1, lastYellow = -1;
+    for (int32_t x = 0; x < c.width; ++x)
+      if (image.Pixel(x, kRow) == kYellow) {
+        if (firstYellow < 0) firstYellow = x;
+        lastYellow = x;
+      }
+    ASSERT_GE(firstYellow, 0) << where << ": no title box";
+    int32_t leftPen = -1, rightPen = -1;
+    for (int32_t x = firstYellow - 1; x >= 0 && leftPen < 0; --x)
+      if (image.Pixel(x, kRow) == kBlue) leftPen = x;
+    for (int32_t x = lastYellow + 1; x < c.width && rightPen < 0; ++x)
+      if (image.Pixel(x, kRow) == kBlue) rightPen = x;
+    EXPECT_GE(leftPen, 0) << where << ": the box runs past the left edge";
+    EXPECT_GE(rightPen, 0) << where << ": the box runs past the right edge";
+    const auto title = std::find_if(texts.begin(), texts.end(),
+                                    [&](const plat::Dc::TracedText& t) { return t.text == c.title; });
+    ASSERT_NE(title, texts.end()) << where << ": title not written";
+    EXPECT_GT(title->cell.left, leftPen) << where;
+    EXPECT_LT(title->cell.right, rightPen) << where;
+    if (c.askedRight > 0) {
+      // The 2-pixel pen straddles the box's edges.
+      EXPECT_NEAR(leftPen, c.askedLeft, 1) << where;
+      EXPECT_NEAR(rightPen, c.askedRight - 1, 1) << where;
+    }
   }
 }
 
