@@ -89,6 +89,18 @@ struct ServedPair {
   int32_t keepClear = -1;  // a window that stays clear before, where the screen has room
 };
 
+// The windows that open over what they serve, at every screen size the tests frame.
+inline std::vector<ServedPair> WindowsOverWhatTheyServe() {
+  return {{0, cmd::kDigitalFilter, kWinDigiFilter, kWinDigitalFilterDesign, "Digital Filter"},
+          {0, cmd::kDigitalEqualizer, kWinDigiEqualizer, kWinDigitalEqualizerDesign,
+           "Digital EQ"},
+          {0, cmd::kEnclosureOptimization, kWinEnclosureOptimizationBox, kWinEnclosureOptimizer,
+           "Enclosure Optimization"},
+          {0, cmd::kRoomDel3d, kWinTabDelControl, kWinDelaunayModes, "DEL control",
+           kWinDelaunayFloorPlan},
+          {0, cmd::kSystemPolarPlots, kWinSystemPolar, kWinHorizontalPolar, "Polar Plots"}};
+}
+
 inline void ExpectEachClearOfWhatItServes(const std::vector<ServedPair>& pairs, const char* name) {
   for (const ServedPair& p : pairs) {
     CloseEveryWindow();

@@ -27,15 +27,7 @@ TEST_F(FramedWindows1280, EveryFrameStandsBelowTheMenuBarOnTheScreen) {
 }
 
 TEST_F(FramedWindows1280, EachWindowNamedCoversTheLeastOfWhatItServes) {
-  testing::ExpectEachClearOfWhatItServes(
-      {{0, cmd::kDigitalFilter, kWinDigiFilter, kWinDigitalFilterDesign, "Digital Filter"},
-       {0, cmd::kDigitalEqualizer, kWinDigiEqualizer, kWinDigitalEqualizerDesign, "Digital EQ"},
-       {0, cmd::kEnclosureOptimization, kWinEnclosureOptimizationBox, kWinEnclosureOptimizer,
-        "Enclosure Optimization"},
-       {0, cmd::kRoomDel3d, kWinTabDelControl, kWinDelaunayModes, "DEL control",
-        kWinDelaunayFloorPlan},
-       {0, cmd::kSystemPolarPlots, kWinSystemPolar, kWinHorizontalPolar, "Polar Plots"}},
-      "1280 x 800");
+  testing::ExpectEachClearOfWhatItServes(testing::WindowsOverWhatTheyServe(), "1280 x 800");
 }
 
 // A manager that starts after the program frames the frame window anew: with a larger frame

@@ -26,15 +26,7 @@ TEST_F(FramedWindows1366, EveryFrameStandsBelowTheMenuBarOnTheScreen) {
 }
 
 TEST_F(FramedWindows1366, EachWindowNamedCoversTheLeastOfWhatItServes) {
-  testing::ExpectEachClearOfWhatItServes(
-      {{0, cmd::kDigitalFilter, kWinDigiFilter, kWinDigitalFilterDesign, "Digital Filter"},
-       {0, cmd::kDigitalEqualizer, kWinDigiEqualizer, kWinDigitalEqualizerDesign, "Digital EQ"},
-       {0, cmd::kEnclosureOptimization, kWinEnclosureOptimizationBox, kWinEnclosureOptimizer,
-        "Enclosure Optimization"},
-       {0, cmd::kRoomDel3d, kWinTabDelControl, kWinDelaunayModes, "DEL control",
-        kWinDelaunayFloorPlan},
-       {0, cmd::kSystemPolarPlots, kWinSystemPolar, kWinHorizontalPolar, "Polar Plots"}},
-      "1366 x 768");
+  testing::ExpectEachClearOfWhatItServes(testing::WindowsOverWhatTheyServe(), "1366 x 768");
 }
 
 }  // namespace framed_windows_1366_test

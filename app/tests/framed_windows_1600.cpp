@@ -26,15 +26,7 @@ TEST_F(FramedWindows1600, EveryFrameStandsBelowTheMenuBarOnTheScreen) {
 }
 
 TEST_F(FramedWindows1600, EachWindowNamedCoversTheLeastOfWhatItServes) {
-  testing::ExpectEachClearOfWhatItServes(
-      {{0, cmd::kDigitalFilter, kWinDigiFilter, kWinDigitalFilterDesign, "Digital Filter"},
-       {0, cmd::kDigitalEqualizer, kWinDigiEqualizer, kWinDigitalEqualizerDesign, "Digital EQ"},
-       {0, cmd::kEnclosureOptimization, kWinEnclosureOptimizationBox, kWinEnclosureOptimizer,
-        "Enclosure Optimization"},
-       {0, cmd::kRoomDel3d, kWinTabDelControl, kWinDelaunayModes, "DEL control",
-        kWinDelaunayFloorPlan},
-       {0, cmd::kSystemPolarPlots, kWinSystemPolar, kWinHorizontalPolar, "Polar Plots"}},
-      "1600 x 1000");
+  testing::ExpectEachClearOfWhatItServes(testing::WindowsOverWhatTheyServe(), "1600 x 1000");
 }
 
 }  // namespace framed_windows_1600_test

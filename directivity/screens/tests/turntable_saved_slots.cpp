@@ -35,25 +35,10 @@ const double kIdentityDb = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 1
 
 class TurntableSavedSlotsTest : public TurntableTabTest {
  protected:
-  void Press(int32_t id) {
-    ASSERT_TRUE(plat::PressButton(page_, id));
-    plat::PumpMessages();
-  }
   // The identity measured on the turntable page at 48 kHz, 65,536 points, "Rectangular", no
   // smoothing, into the horizontal plane.
   void MeasureIdentity() {
-    ASSERT_NO_FATAL_FAILURE(ChooseDevice("identity"));
-    Preferences.sampleWidth = 1;  // after the preferences' dialog, which sets it from its own
-    ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
-    ASSERT_TRUE(plat::SelectRow(page_, 10144, 3));  // "65535"
-    ASSERT_TRUE(plat::SelectRow(page_, 10120, 5));  // "48000"
-    ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
-    ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
-    Press(10184);                                   // "Horizontal"
-    ASSERT_EQ(Turntable.horizontalPlane, 1);
-    Press(10102);  // "Run MLS"
-    ASSERT_TRUE(WaitForRun());
-    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
     ASSERT_EQ(InPeak(), 60);
   }
   static ProjectRecord& Project() {

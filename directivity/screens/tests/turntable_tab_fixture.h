@@ -62,6 +62,26 @@ class TurntableTabTest : public MeasurementScreenTest {
     ASSERT_NE(page_, nullptr);
     ASSERT_EQ(plat::GetClassName(page_), "TAB_MLS_Turntable");
   }
+  void Press(int32_t id) {
+    ASSERT_TRUE(plat::PressButton(page_, id));
+    plat::PumpMessages();
+  }
+  // One MLS run of the virtual `device` on the turntable page at 48 kHz, 65,536 points,
+  // "Rectangular", no smoothing, into the horizontal plane; nothing said.
+  void RunHorizontalMls(const char* device) {
+    ASSERT_NO_FATAL_FAILURE(ChooseDevice(device));
+    Preferences.sampleWidth = 1;  // after the preferences' dialog, which sets it from its own
+    ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+    ASSERT_TRUE(plat::SelectRow(page_, 10144, 3));  // "65535"
+    ASSERT_TRUE(plat::SelectRow(page_, 10120, 5));  // "48000"
+    ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
+    ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
+    Press(10184);                                   // "Horizontal"
+    ASSERT_EQ(Turntable.horizontalPlane, 1);
+    Press(10102);  // "Run MLS"
+    ASSERT_TRUE(WaitForRun());
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  }
 
   std::unique_ptr<plat::VirtualTurntable> controller_;
 };

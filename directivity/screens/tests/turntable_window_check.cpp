@@ -28,10 +28,6 @@ namespace {
 
 class TurntableWindowTest : public TurntableTabTest {
  protected:
-  void Press(int32_t id) {
-    ASSERT_TRUE(plat::PressButton(page_, id));
-    plat::PumpMessages();
-  }
   // The driver record and project record 1 as bytes.
   static std::vector<uint8_t> RecordBytes() {
     const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
@@ -46,18 +42,7 @@ class TurntableWindowTest : public TurntableTabTest {
 };
 
 TEST_F(TurntableWindowTest, AWindowThatMissesThePistonsPeakIsRefusedAndTheRowsStay) {
-  ASSERT_NO_FATAL_FAILURE(ChooseDevice("piston"));
-  Preferences.sampleWidth = 1;  // after the preferences' dialog, which sets it from its own
-  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
-  ASSERT_TRUE(plat::SelectRow(page_, 10144, 3));  // "65535"
-  ASSERT_TRUE(plat::SelectRow(page_, 10120, 5));  // "48000"
-  ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
-  ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
-  Press(10184);                                   // "Horizontal"
-  ASSERT_EQ(Turntable.horizontalPlane, 1);
-  Press(10102);                                   // "Run MLS"
-  ASSERT_TRUE(WaitForRun());
-  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("piston"));
   ASSERT_EQ(InPeak(), 60 + plat::kPistonFirDelay);
   Press(10636);  // "Save At Angle": the capture is the set's 0-degree slot
   const char* retry = "\nPlease Re-position OR Widen The Time Window";
