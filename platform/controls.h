@@ -32,6 +32,9 @@ bool IsDlgButtonChecked(Hwnd dialog, int32_t id);
 void CheckRadioButton(Hwnd dialog, int32_t first, int32_t last, int32_t check);
 
 void EnableDlgItem(Hwnd dialog, int32_t id, bool enable);
+// The most characters an edit holds: typing past it is refused and a longer text set from code
+// is cut to it (a field of N bytes shows no more than it stores). Edits start at 32,767.
+void SetEditTextLimit(Hwnd dialog, int32_t id, int32_t characters);
 void ShowDlgItem(Hwnd dialog, int32_t id, bool show);
 
 // ---- List box and combo box rows ------------------------------------------

@@ -9,6 +9,7 @@
 
 #include "data/directivity_balloon.h"
 #include "directivity/processing/turntable_link.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/grid_spectrum.h"
 #include "measurement/processing/impulse_to_spl.h"
@@ -43,6 +44,8 @@ std::string Refusal(int32_t n) {
     return width;
   if (std::string offset = LevelOffsetTextFault(MlsSettings.addDbText); !offset.empty())
     return offset;
+  if (std::string delay = PulseDelayTextFault(MlsSettings.pulseDelayText); !delay.empty())
+    return delay;
   if (MlsSettings.matchedFilterActive == 1) return MatchedFilterRefusal();
   if (IsSymmetricWindow(MlsSettings.windowType) &&
       std::atoi(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)

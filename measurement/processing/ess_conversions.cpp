@@ -12,6 +12,7 @@
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/level_offset.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/room_capture.h"
@@ -135,6 +136,12 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   if (const char* refusal = CheckWindows(s)) return refusal;
   if (std::string offset = LevelOffsetTextFault(s.addDbText); !offset.empty())
     return Held(std::move(offset));
+  char delay[40];
+  std::snprintf(delay, sizeof delay, "%.17g", s.pulseDelayMs);
+  if (std::string fault = PulseDelayTextFault(delay); !fault.empty()) return Held(std::move(fault));
+  if (s.harmonics)
+    if (std::string fault = LevelOffsetFault(s.harmonicsAddDb); !fault.empty())
+      return Held(std::move(fault));
   const int32_t width = std::atoi(s.windowWidthText);
   const bool symmetric = s.windowType >= 5;
   if (symmetric && s.windowStart < width + 1) return kEssSymmetricStartText;

@@ -5,7 +5,18 @@
 #include "measurement/processing/sweep_range.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "measurement/processing/level_offset.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/mls_variable_window.h"
+#include "measurement/processing/page_value_checks.h"
+#include "platform/msgbox.h"
+#include "records/record_text.h"
 
 #include "numerics/frequency_ranges.h"
 #include "platform/audio.h"
@@ -66,6 +77,47 @@ int32_t Flag(int32_t v) {
   return v != 0 ? 1 : 0;
 }
 
+// "Add dB" as the record keeps it (a longer field than the page's): "" when the whole text is an
+// offset within the range that the page's field holds whole; else the refusal, the text named
+// as stored.
+std::string StoredAddDbFault(const char (&stored)[sizeof PreferencesRecord::spareText]) {
+  const std::string text(stored, strnlen(stored, sizeof stored));
+  std::string fault = LevelOffsetTextFault(text.c_str());
+  if (!fault.empty() || text.size() < kMlsTextSize) return fault;
+  fault = LevelOffsetTextFault("");  // "Add dB  Out Of Range (...)"
+  return fault.insert(std::strlen("Add dB "), text);
+}
+
+// The texts of the record that feed a conversion, each checked as its edit checks it: on a
+// refusal the built-in text and the message.
+void CheckKeptTexts(const PreferencesRecord& r, MlsAcquisitionSettings& s,
+                    std::vector<std::string>* faults) {
+  const MlsAcquisitionSettings defaults;
+  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(s), 13, 18);
+  const double rate = double(MlsRateHz(s));
+  auto refuse = [&](std::string fault, char (&text)[kMlsTextSize], const char (&builtIn)[kMlsTextSize]) {
+    if (fault.empty()) return;
+    std::memcpy(text, builtIn, kMlsTextSize);
+    if (faults != nullptr) faults->push_back(std::move(fault));
+  };
+  refuse(PulseDelayTextFault(s.pulseDelayText), s.pulseDelayText, defaults.pulseDelayText);
+  std::string fault = WindowWidthRefusal(s.windowWidthText, kLargestWindowWidth + 1, "");
+  if (fault.empty() && std::atof(s.windowWidthText) > kLargestWindowWidth)
+    fault = WindowWidthRangeFault(std::atof(s.windowWidthText));
+  refuse(fault, s.windowWidthText, defaults.windowWidthText);
+  refuse(StoredAddDbFault(r.spareText), s.addDbText, defaults.addDbText);
+  refuse(VariableWindowTextFault(true, s.longWindowText, n, rate), s.longWindowText,
+         defaults.longWindowText);
+  refuse(VariableWindowTextFault(false, s.shortWindowText, n, rate), s.shortWindowText,
+         defaults.shortWindowText);
+  char factor[40];
+  std::snprintf(factor, sizeof factor, "%g", double(s.zinCalibrationFactor));
+  if (std::string f = ZinFactorTextFault(factor); !f.empty()) {
+    s.zinCalibrationFactor = defaults.zinCalibrationFactor;
+    if (faults != nullptr) faults->push_back(std::move(f));
+  }
+}
+
 }  // namespace
 
 void PackMlsSettings(const MlsAcquisitionSettings& s, PreferencesRecord& r) {
@@ -100,7 +152,8 @@ void PackMlsSettings(const MlsAcquisitionSettings& s, PreferencesRecord& r) {
   std::strncpy(r.spareText, s.addDbText, kMlsTextSize - 1);
 }
 
-void UnpackMlsSettings(const PreferencesRecord& r, MlsAcquisitionSettings& s) {
+void UnpackMlsSettings(const PreferencesRecord& r, MlsAcquisitionSettings& s,
+                       std::vector<std::string>* faults) {
   const int32_t* w = r.mlsSettings;
   s.autoRun = Flag(w[kWordAutoRun]);
   s.showTimeWindow = Flag(w[kWordShowTimeWindow]);
@@ -129,6 +182,7 @@ void UnpackMlsSettings(const PreferencesRecord& r, MlsAcquisitionSettings& s) {
   s.frontWindowOn = Flag(r.impulseViewSettings[2]);
   s.spareSetting = r.impulseViewSettings[3];
   GetText(s.addDbText, r.spareText);
+  CheckKeptTexts(r, s, faults);
 }
 
 void SetDefaultMlsPreferences(PreferencesRecord& record) {
@@ -139,7 +193,10 @@ void SetDefaultMlsPreferences(PreferencesRecord& record) {
 }
 
 void LoadKeptMeasurementSettings(const PreferencesRecord& record) {
-  UnpackMlsSettings(record, MlsSettings);
+  std::vector<std::string> faults;
+  UnpackMlsSettings(record, MlsSettings, &faults);
+  for (const std::string& fault : faults)
+    plat::MessageBox(plat::FindWindow("Frame"), fault, "Kelvanora Message", plat::MbIcon::Warning);
   MlsSettingsLoaded = true;
   UnpackEssSettings(record, EssSettings);
   CsdSettings = CsdPageSettings{};

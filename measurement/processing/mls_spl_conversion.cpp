@@ -14,6 +14,7 @@
 #include "measurement/processing/matched_filter.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/room_capture.h"
 #include "numerics/fft.h"
 #include "numerics/soundcard/level_meter.h"
@@ -131,6 +132,8 @@ std::string SplConversionRefusal() {
     return width;
   if (std::string offset = LevelOffsetTextFault(MlsSettings.addDbText); !offset.empty())
     return offset;
+  if (std::string delay = PulseDelayTextFault(MlsSettings.pulseDelayText); !delay.empty())
+    return delay;
   if (MlsSettings.matchedFilterActive == 1) {
     std::string refusal = MatchedFilterRefusal();
     if (!refusal.empty()) return refusal;

@@ -17,6 +17,8 @@
 #include "measurement/processing/ess_file.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/ess_settings.h"
+#include "measurement/processing/level_offset.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
@@ -298,6 +300,7 @@ void AfterProcessing(Hwnd page) {
     char text[32];
     std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
     plat::SetDlgItemText(page, kIdCalFactor, text);
+    KeepZinFactor(EssSettings.zinCalibrationFactor);
   }
   ApplyWindow();
   SetImpulseWindowTitle();
@@ -327,12 +330,25 @@ void ClearSplZin() {
   RepaintChild(kWinMlsFrequencyDomain);
 }
 
+// The texts "IR -> SPL" reads besides those its conversion checks: the pulse delay and, when the
+// harmonics are on, their "Add dB".
+std::string SplTextFault() {
+  std::string fault = PulseDelayTextFault(MlsSettings.pulseDelayText);
+  if (fault.empty() && EssSettings.harmonics == 1)
+    fault = LevelOffsetTextFault(EssSettings.harmonicsAddDbText);
+  return fault;
+}
+
 void IrToSpl(Hwnd page) {
-  const char* refusal = EssImpulseToSpl(ConversionSettings());
+  const std::string fault = SplTextFault();
+  const char* refusal = fault.empty() ? EssImpulseToSpl(ConversionSettings()) : fault.c_str();
   if (refusal != nullptr) {
     WarnEssAcquirePage(page, refusal);
     return;
   }
+  for (CheckedText t : {CheckedText::WindowWidth, CheckedText::AddDb, CheckedText::PulseDelay,
+                        CheckedText::HarmonicsAddDb})
+    KeepAcceptedText(t);
   EssRun.lastConversion = EssConversion::Spl;
   if (EssSettings.harmonics == 1 && MlsSettings.windowType >= 5)
     WarnEssAcquirePage(page, kEssSymmetricHarmonicsText);
@@ -427,6 +443,7 @@ void ShowLoadedSettings(Hwnd page) {
   char text[32];
   std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
   plat::SetDlgItemText(page, kIdCalFactor, text);
+  KeepZinFactor(EssSettings.zinCalibrationFactor);
 }
 
 // "Use Saved Buffer": a capture file processed in place of a run. Nothing
@@ -508,6 +525,11 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   plat::ComboSetCurSel(page, kIdWindowType, MlsSettings.windowType);
   for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
   plat::ComboSetCurSel(page, kIdSmoothing, MlsSettings.smoothing);
+  for (int32_t id : {int32_t(kEssAcquirePageIdWidth), int32_t(kIdTime), int32_t(kIdFrontText),
+                     int32_t(kIdPulseDelay), int32_t(kIdAddDb), int32_t(kIdHarmonicsAddDb),
+                     int32_t(kIdResistor), int32_t(kIdLeadR), int32_t(kIdCalFactor),
+                     int32_t(kIdDelayMs)})
+    plat::SetEditTextLimit(page, id, kEssTextSize - 1);
   g_widthGuard = 0;
   plat::SetDlgItemText(page, kEssAcquirePageIdWidth, MlsSettings.windowWidthText);
   g_widthGuard = 1;
@@ -517,6 +539,8 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   plat::SetDlgItemText(page, kIdAddDb, MlsSettings.addDbText);
   KeepUsableAddDb();
   plat::SetDlgItemText(page, kIdHarmonicsAddDb, EssSettings.harmonicsAddDbText);
+  KeepAcceptedText(CheckedText::PulseDelay);
+  KeepAcceptedText(CheckedText::HarmonicsAddDb);
   ShowWindowTime(page);
   const int32_t delayOn = PreferencesRecordPtr != nullptr ? DelayReadOn(*PreferencesRecordPtr) : 0;
   const struct {
@@ -538,6 +562,7 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   plat::SetDlgItemText(page, kIdDelayMs, text);
   std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
   plat::SetDlgItemText(page, kIdCalFactor, text);
+  KeepZinFactor(EssSettings.zinCalibrationFactor);
   plat::SetDlgItemText(page, kIdResistor, EssSettings.referenceResistorText);
   plat::SetDlgItemText(page, kIdLeadR, EssSettings.leadResistanceText);
   plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
@@ -652,7 +677,6 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
     case kEssAcquirePageIdWidth:
       if (edit && g_widthGuard == 1) {
         ReadEditEssAcquirePage(page, kEssAcquirePageIdWidth, m.windowWidthText);
-        KeepUsableWindowWidth();
         ShowWindowTime(page);
         ApplyWindow();
       }
@@ -677,9 +701,12 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       ApplyWindow();
       break;
     case kIdPulseDelay:
-      if (!edit) break;
-      ReadEditEssAcquirePage(page, kIdPulseDelay, m.pulseDelayText);
-      RedrawImpulseDistanceMarker();
+      if (edit) {
+        ReadEditEssAcquirePage(page, kIdPulseDelay, m.pulseDelayText);
+        RedrawImpulseDistanceMarker();
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::PulseDelay);
       break;
     case kIdAddDb:
       if (edit) ReadEditEssAcquirePage(page, kIdAddDb, m.addDbText);
@@ -687,6 +714,8 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       break;
     case kIdHarmonicsAddDb:
       if (edit) ReadEditEssAcquirePage(page, kIdHarmonicsAddDb, e.harmonicsAddDbText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::HarmonicsAddDb);
       break;
     case kIdResistor:
       if (edit) ReadEditEssAcquirePage(page, kIdResistor, e.referenceResistorText);
@@ -695,11 +724,9 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       if (edit) ReadEditEssAcquirePage(page, kIdLeadR, e.leadResistanceText);
       break;
     case kIdCalFactor:
-      if (edit) {
-        char text[kEssTextSize];
-        ReadEditEssAcquirePage(page, kIdCalFactor, text);
-        e.zinCalibrationFactor = float(std::atof(text));
-      }
+      if (edit) TakeZinFactorText(page, id, e.zinCalibrationFactor);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedZinFactor(page, id, e.zinCalibrationFactor);
       break;
     case kIdDelayMs:
       if (edit && PreferencesRecordPtr != nullptr) {

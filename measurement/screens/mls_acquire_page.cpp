@@ -13,6 +13,7 @@
 #include "measurement/processing/channel_difference.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_conversions.h"
+#include "measurement/processing/ess_settings.h"
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/level_offset.h"
 #include "measurement/processing/mls_buffers.h"
@@ -22,6 +23,7 @@
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/mls_variable_window.h"
 #include "measurement/processing/step_response.h"
 #include "measurement/screens/frequency_pages.h"
@@ -146,14 +148,21 @@ void Toggle(Hwnd page, int32_t id, int32_t& flag) {
   SetCheck(page, id, flag);
 }
 
+// The edit's whole text into `field`: the edits hold no more than their fields (set as the page
+// starts), so what is shown is what is read.
 template <size_t N>
-void ReadEdit(Hwnd page, int32_t id, char (&field)[N], int32_t chars = 9) {
+void ReadEdit(Hwnd page, int32_t id, char (&field)[N], int32_t chars = int32_t(N) - 1) {
   plat::EnableWindow(plat::GetDlgItem(page, id), true);
   char text[64] = {};
   plat::GetDlgItemText(page, id, text, std::min<int32_t>(chars + 1, int32_t(sizeof text)));
   std::memset(field, 0, N);
   std::strncpy(field, text, N - 1);
 }
+
+// The text edits of the page, each held to its field's characters.
+constexpr int32_t kTextEdits[] = {kIdPulseDelay, kIdWidth,  kIdTime,   kIdFrontText, kIdAddDb,
+                                  kIdPreEmphasis, kIdResistor, kIdCalFactor, kIdCutoff, kIdQ,
+                                  kIdSlope,       kIdLong,     kIdShort,  kIdLeadR,     kIdDelayMs};
 
 // The meter's own window over the meter area (a static has no picture of
 // its own to paint on).
@@ -256,7 +265,6 @@ void WindowTimeChanged(Hwnd page) {
 void WindowWidthChanged(Hwnd page) {
   if (g_widthGuard != 1) return;
   ReadEdit(page, kIdWidth, MlsSettings.windowWidthText);
-  KeepUsableWindowWidth();
   ApplyWindowWidth(page);
 }
 
@@ -288,6 +296,7 @@ void ShowCalibrationFactor(Hwnd page) {
   char text[32];
   std::snprintf(text, sizeof text, "%f", double(MlsSettings.zinCalibrationFactor));
   plat::SetDlgItemText(page, kIdCalFactor, text);
+  KeepZinFactor(MlsSettings.zinCalibrationFactor);
 }
 
 // "Fl=%.1f Fh=%.0f" of the long and short windows (ms) under "Var. Windows".
@@ -363,7 +372,6 @@ void ShowSettings(Hwnd page) {
   plat::SetDlgItemText(page, kIdPreEmphasis, s.preEmphasisText);
   ShowPreEmphasisState(page);
   plat::SetDlgItemText(page, kIdAddDb, s.addDbText);
-  KeepUsableAddDb();
   plat::ScrollBarSetPos(page, kIdOutputLevel, s.outputLevel);
   ShowOutputLevel(page);
   SmoothingSpan = SmoothingSpanOf(s.smoothing);
@@ -376,6 +384,9 @@ void ShowSettings(Hwnd page) {
   plat::SetDlgItemText(page, kIdShort, s.shortWindowText);
   plat::SetDlgItemText(page, kIdLeadR, s.leadResistanceText);
   ShowBandLimits(page);
+  for (CheckedText t : {CheckedText::WindowWidth, CheckedText::AddDb, CheckedText::PulseDelay,
+                        CheckedText::LongWindow, CheckedText::ShortWindow})
+    KeepAcceptedText(t);
 }
 
 void OnInitDialog(Hwnd page) {
@@ -389,6 +400,7 @@ void OnInitDialog(Hwnd page) {
   for (const char* length : kMlsLengthTexts) plat::ListAddString(page, kIdLength, length);
   for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
   plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
+  for (int32_t id : kTextEdits) plat::SetEditTextLimit(page, id, kMlsTextSize - 1);
   ShowSettings(page);
   const MlsAcquisitionSettings& s = MlsSettings;
   if (Preferences.mixerControl == 1 && SetupMixerLines() == 1)
@@ -451,9 +463,12 @@ void OnCommand(Hwnd page, WParam wParam) {
       s.length = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, kMlsLengthCount - 1);
       break;
     case kIdPulseDelay:
-      if (!edit) break;
-      ReadEdit(page, kIdPulseDelay, s.pulseDelayText);
-      RedrawImpulseDistanceMarker();
+      if (edit) {
+        ReadEdit(page, kIdPulseDelay, s.pulseDelayText);
+        RedrawImpulseDistanceMarker();
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::PulseDelay);
       break;
     case kIdSmoothing:
       if (code != plat::Notification::SelChange) break;
@@ -478,7 +493,9 @@ void OnCommand(Hwnd page, WParam wParam) {
         SelectMlsFrequencyPage(2);
       break;
     case kIdIrToSpl:
-      ConvertImpulseToSpl(page);
+      if (ConvertImpulseToSpl(page))
+        for (CheckedText t : {CheckedText::WindowWidth, CheckedText::AddDb, CheckedText::PulseDelay})
+          KeepAcceptedText(t);
       break;
     case kIdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
@@ -596,28 +613,34 @@ void OnCommand(Hwnd page, WParam wParam) {
       if (edit) ReadEdit(page, id, s.referenceResistorText);
       break;
     case kIdLong:
-    case kIdShort:
-      if (!edit) break;
-      if (id == kIdLong)
-        ReadEdit(page, id, s.longWindowText);
-      else
-        ReadEdit(page, id, s.shortWindowText);
-      ShowBandLimits(page);
-      break;
-    case kIdCalFactor:
+    case kIdShort: {
+      const CheckedText which = id == kIdLong ? CheckedText::LongWindow : CheckedText::ShortWindow;
       if (edit) {
-        char text[kMlsTextSize];
-        ReadEdit(page, id, text);
-        s.zinCalibrationFactor = float(std::atof(text));
+        if (id == kIdLong)
+          ReadEdit(page, id, s.longWindowText);
+        else
+          ReadEdit(page, id, s.shortWindowText);
+        ShowBandLimits(page);
       }
+      if (code == plat::Notification::KillFocus && RefuseUnacceptedText(page, id, which))
+        ShowBandLimits(page);
+      break;
+    }
+    case kIdCalFactor:
+      // A factor is taken once its whole text is one within the range; leaving the edit with any
+      // other text brings back the factor in use.
+      if (edit) TakeZinFactorText(page, id, s.zinCalibrationFactor);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedZinFactor(page, id, s.zinCalibrationFactor);
       break;
     case kIdIrToZin:
       ConvertImpulseToZin(page);
       break;
     case kIdVariableWindow:
       if (ComputeVariableWindowSpl(page)) {
-        // The user's width, as the field holds it.
-        ReadEdit(page, kIdWidth, s.windowWidthText);
+        for (CheckedText t : {CheckedText::LongWindow, CheckedText::ShortWindow,
+                              CheckedText::PulseDelay, CheckedText::AddDb})
+          KeepAcceptedText(t);
         RegenerateWindow();
         RefreshImpulseWindow();
       }
@@ -776,45 +799,114 @@ LResult TAB_MLS_Acquire(Hwnd page, plat::Message message, WParam wParam, LParam 
 }
 
 namespace {
-char g_keptWindowWidth[kMlsTextSize] = "30000";
-char g_keptAddDb[kMlsTextSize] = "0.0";
-}  // namespace
 
-void KeepUsableAddDb() {
-  if (LevelOffsetTextFault(MlsSettings.addDbText).empty())
-    std::memcpy(g_keptAddDb, MlsSettings.addDbText, sizeof g_keptAddDb);
+int32_t MlsPoints() {
+  return int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
 }
 
-bool RefuseUnusableAddDb(plat::Hwnd page, int32_t editId) {
-  const std::string fault = LevelOffsetTextFault(MlsSettings.addDbText);
+// The settings text each checked edit writes, and the last text it accepted.
+char* FieldOf(CheckedText which) {
+  switch (which) {
+    case CheckedText::WindowWidth: return MlsSettings.windowWidthText;
+    case CheckedText::AddDb: return MlsSettings.addDbText;
+    case CheckedText::PulseDelay: return MlsSettings.pulseDelayText;
+    case CheckedText::HarmonicsAddDb: return EssSettings.harmonicsAddDbText;
+    case CheckedText::LongWindow: return MlsSettings.longWindowText;
+    case CheckedText::ShortWindow: return MlsSettings.shortWindowText;
+  }
+  return MlsSettings.addDbText;
+}
+char g_kept[6][kMlsTextSize] = {"30000", "0.0", "0.0", "20.0", "400.0", "2.0"};
+static_assert(sizeof g_kept[0] == sizeof MlsSettings.addDbText);
+static_assert(sizeof g_kept[0] == sizeof EssSettings.harmonicsAddDbText);
+
+// The refusal of a text as its edit is left ("" accepted); `points` the transform length a
+// width is named against.
+std::string TextFault(CheckedText which, const char* text, int32_t points) {
+  switch (which) {
+    case CheckedText::WindowWidth:
+      return WindowWidthTextUsable(text) ? std::string() : WindowWidthRefusal(text, points);
+    case CheckedText::AddDb:
+    case CheckedText::HarmonicsAddDb: return LevelOffsetTextFault(text);
+    case CheckedText::PulseDelay: return PulseDelayTextFault(text);
+    case CheckedText::LongWindow:
+    case CheckedText::ShortWindow:
+      return VariableWindowTextFault(which == CheckedText::LongWindow, text, MlsPoints(),
+                                     double(MlsRateHz(MlsSettings)));
+  }
+  return {};
+}
+
+}  // namespace
+
+void KeepAcceptedText(CheckedText which) {
+  const char* text = FieldOf(which);
+  if (TextFault(which, text, MlsPoints()).empty())
+    std::memcpy(g_kept[int32_t(which)], text, kMlsTextSize);
+}
+
+bool RefuseUnacceptedText(plat::Hwnd page, int32_t editId, CheckedText which, int32_t points) {
+  char* field = FieldOf(which);
+  const std::string fault = TextFault(which, field, points > 0 ? points : MlsPoints());
   if (fault.empty()) {
-    KeepUsableAddDb();
+    std::memcpy(g_kept[int32_t(which)], field, kMlsTextSize);
     return false;
   }
   plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
-  plat::SetDlgItemText(page, editId, g_keptAddDb);
-  std::memcpy(MlsSettings.addDbText, g_keptAddDb, sizeof g_keptAddDb);
+  plat::SetDlgItemText(page, editId, g_kept[int32_t(which)]);
+  // The edit's echo takes the kept text; without one (a guard up) it is taken here.
+  std::memcpy(field, g_kept[int32_t(which)], kMlsTextSize);
   return true;
+}
+
+void KeepUsableAddDb() {
+  KeepAcceptedText(CheckedText::AddDb);
+}
+
+bool RefuseUnusableAddDb(plat::Hwnd page, int32_t editId) {
+  return RefuseUnacceptedText(page, editId, CheckedText::AddDb);
 }
 
 void KeepUsableWindowWidth() {
-  if (WindowWidthTextUsable(MlsSettings.windowWidthText))
-    std::memcpy(g_keptWindowWidth, MlsSettings.windowWidthText, sizeof g_keptWindowWidth);
+  KeepAcceptedText(CheckedText::WindowWidth);
 }
 
 bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId, int32_t points) {
-  if (WindowWidthTextUsable(MlsSettings.windowWidthText)) {
-    KeepUsableWindowWidth();
+  return RefuseUnacceptedText(page, editId, CheckedText::WindowWidth, points);
+}
+
+namespace {
+// The last accepted factor of each page's "Cal=" edit (MLS, sweep).
+float g_keptFactors[2] = {1.0f, 1.0f};
+float& KeptFactor(const float& factor) {
+  return g_keptFactors[&factor == &EssSettings.zinCalibrationFactor ? 1 : 0];
+}
+}  // namespace
+
+void KeepZinFactor(const float& factor) {
+  KeptFactor(factor) = factor;
+}
+
+bool RefuseUnacceptedZinFactor(plat::Hwnd page, int32_t editId, float& factor) {
+  const std::string text = plat::GetDlgItemText(page, editId);
+  const std::string fault = ZinFactorTextFault(text.c_str());
+  if (fault.empty()) {
+    KeepZinFactor(factor);
     return false;
   }
-  const int32_t n =
-      points > 0 ? points : int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
-  plat::MessageBox(page, WindowWidthRefusal(MlsSettings.windowWidthText, n), "Kelvanora Message",
-                   plat::MbIcon::Warning);
-  plat::SetDlgItemText(page, editId, g_keptWindowWidth);
-  // The edit's echo takes the kept width; without one (a guard up) it is taken here.
-  std::memcpy(MlsSettings.windowWidthText, g_keptWindowWidth, sizeof g_keptWindowWidth);
+  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  const float kept = KeptFactor(factor);
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%f", double(kept));
+  plat::SetDlgItemText(page, editId, shown);
+  factor = kept;
   return true;
+}
+
+void TakeZinFactorText(plat::Hwnd page, int32_t editId, float& factor) {
+  const std::string text = plat::GetDlgItemText(page, editId);
+  double value = 0.0;
+  if (ZinFactorTextFault(text.c_str(), &value).empty()) factor = float(value);
 }
 
 }  // namespace kv

@@ -15,24 +15,42 @@ plat::LResult TAB_MLS_Acquire(plat::Hwnd page, plat::Message message, plat::WPar
 // "Output = %.1fdB (%d%%)" of an output level in per cent.
 void OutputLevelText(int32_t level, char* text, int32_t size);
 
-// The window-width edits of the MLS, sweep and turntable pages: every text typed is taken (a width is
-// typed through shorter ones); one that is no usable width (no number, below the smallest) is
-// refused when the edit is left, with its message owned by `page`, and the last usable width
-// typed or shown comes back into the edit `editId` (whose echo takes it). True when refused.
-// KeepUsableWindowWidth notes the width text as it stands when it is usable. The sweep page's
-// width edit is checked the same way, against its own transform length `points` (0: the MLS
-// length's).
+// The edits of the MLS, sweep and turntable pages whose texts a conversion reads: the window
+// width (WindowWidthTextUsable; a width above the transform is refused by the conversion), the
+// "Add dB" offsets (LevelOffsetTextFault), the pulse delay (PulseDelayTextFault) and the
+// "Var. Windows" long and short windows (VariableWindowTextFault, at the MLS length and rate).
+// Every text typed is taken into its settings text (a value is typed through others); the
+// last accepted text is the one the page showed, or the edit held when it was last left or
+// when a conversion took it.
+enum class CheckedText : int32_t {
+  WindowWidth,
+  AddDb,
+  PulseDelay,
+  HarmonicsAddDb,
+  LongWindow,
+  ShortWindow
+};
+// Notes the settings text as it stands as the last accepted when its check passes.
+void KeepAcceptedText(CheckedText which);
+// On leaving the edit `editId`: a text its check passes is kept; any other is refused with its
+// message owned by `page`, and the last accepted text comes back whole into the edit and the
+// settings text. `points`: the transform a width is named against (0: the MLS length's). True
+// when refused.
+bool RefuseUnacceptedText(plat::Hwnd page, int32_t editId, CheckedText which, int32_t points = 0);
+// The window width's and "Add dB"'s forms of the two above.
 void KeepUsableWindowWidth();
 bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId, int32_t points = 0);
-
-// The "Add dB" edits of the MLS and sweep pages, which share the text: every text typed is taken
-// (an offset is typed through others); one that is no number or lies beyond a measurement's
-// +-200 dB (LevelOffsetTextFault) is refused when the edit is left, with its message owned by
-// `page`, and the last offset within the range that was left or shown comes back into the edit
-// `editId` and the text. True when refused. KeepUsableAddDb notes the text as it stands when it
-// is within the range (after the edit is shown).
 void KeepUsableAddDb();
 bool RefuseUnusableAddDb(plat::Hwnd page, int32_t editId);
+
+// The Zin calibration factor's edit ("Cal="): each text typed whose whole text is a factor
+// within 0.5 to 2.0 (ZinFactorTextFault) becomes `factor` (MlsSettings' or EssSettings'); leaving
+// the edit with any other text shows the refusal owned by `page` and brings back the last
+// accepted factor ("%f") into the edit and `factor`. True when refused. KeepZinFactor notes the
+// factor as accepted (as the page shows it).
+void KeepZinFactor(const float& factor);
+void TakeZinFactorText(plat::Hwnd page, int32_t editId, float& factor);
+bool RefuseUnacceptedZinFactor(plat::Hwnd page, int32_t editId, float& factor);
 
 // The mixer's warning text.
 inline constexpr const char* kMixerWarningText =

@@ -182,6 +182,14 @@ void EnableDlgItem(Hwnd dialog, int32_t id, bool enable) {
   if (c && c->outer) c->outer->setEnabled(enable);
 }
 
+void SetEditTextLimit(Hwnd dialog, int32_t id, int32_t characters) {
+  WindowData* c = FindControl(dialog, id);
+  if (c == nullptr) return;
+  QLineEdit* edit = qobject_cast<QLineEdit*>(c->outer.data());
+  if (auto* combo = qobject_cast<QComboBox*>(c->outer.data())) edit = combo->lineEdit();
+  if (edit != nullptr) edit->setMaxLength(std::max(characters, 1));
+}
+
 void ShowDlgItem(Hwnd dialog, int32_t id, bool show) {
   WindowData* c = FindControl(dialog, id);
   if (c && c->outer) c->outer->setVisible(show);
