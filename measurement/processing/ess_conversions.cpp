@@ -86,6 +86,9 @@ const char* Held(std::string text) {
 // samples is named in the range message.
 const char* CheckWindows(const EssConversionSettings& s) {
   if (std::atoi(s.frontWindowText) > 64) return kEssFrontWindowText;
+  if (std::string front = PageValueTextFault(PageValue::FrontWindow, s.frontWindowText);
+      !front.empty())
+    return Held(std::move(front));
   std::string width =
       WindowWidthRefusal(s.windowWidthText, EssAnalysisPoints(s.lengthIndex), kEssRearWindowText);
   if (width == kEssRearWindowText) return kEssRearWindowText;

@@ -110,6 +110,18 @@ void CheckKeptTexts(const PreferencesRecord& r, MlsAcquisitionSettings& s,
          defaults.longWindowText);
   refuse(VariableWindowTextFault(false, s.shortWindowText, n, rate), s.shortWindowText,
          defaults.shortWindowText);
+  refuse(PageValueTextFault(PageValue::PreEmphasis, s.preEmphasisText), s.preEmphasisText,
+         defaults.preEmphasisText);
+  refuse(PageValueTextFault(PageValue::ReferenceResistor, s.referenceResistorText),
+         s.referenceResistorText, defaults.referenceResistorText);
+  refuse(PageValueTextFault(PageValue::LeadResistance, s.leadResistanceText),
+         s.leadResistanceText, defaults.leadResistanceText);
+  char cycles[16];
+  std::snprintf(cycles, sizeof cycles, "%d", r.mlsSettings[kWordCycleCount]);
+  if (std::string f = PageValueTextFault(PageValue::Cycles, cycles); !f.empty()) {
+    s.cycleCount = defaults.cycleCount;
+    if (faults != nullptr) faults->push_back(std::move(f));
+  }
   char factor[40];
   std::snprintf(factor, sizeof factor, "%g", double(s.zinCalibrationFactor));
   if (std::string f = ZinFactorTextFault(factor); !f.empty()) {
@@ -157,7 +169,7 @@ void UnpackMlsSettings(const PreferencesRecord& r, MlsAcquisitionSettings& s,
   const int32_t* w = r.mlsSettings;
   s.autoRun = Flag(w[kWordAutoRun]);
   s.showTimeWindow = Flag(w[kWordShowTimeWindow]);
-  s.cycleCount = std::clamp(w[kWordCycleCount], 1, 10);
+  s.cycleCount = w[kWordCycleCount];  // checked with the texts
   s.showPhase = Flag(w[kWordShowPhase]);
   s.useSavedBuffer = Flag(w[kWordUseSavedBuffer]);
   s.mikeCalibrationOn = Flag(w[kWordMikeCalibration]);
@@ -192,9 +204,17 @@ void SetDefaultMlsPreferences(PreferencesRecord& record) {
   DelayReadMs(record) = 3.0f;
 }
 
-void LoadKeptMeasurementSettings(const PreferencesRecord& record) {
+void LoadKeptMeasurementSettings(PreferencesRecord& record) {
   std::vector<std::string> faults;
   UnpackMlsSettings(record, MlsSettings, &faults);
+  char delay[40];
+  std::snprintf(delay, sizeof delay, "%g", double(DelayReadMs(record)));
+  if (std::string f = PageValueTextFault(PageValue::DelayRead, delay); !f.empty()) {
+    PreferencesRecord defaults{};
+    SetDefaultMlsPreferences(defaults);
+    DelayReadMs(record) = DelayReadMs(defaults);
+    faults.push_back(std::move(f));
+  }
   for (const std::string& fault : faults)
     plat::MessageBox(plat::FindWindow("Frame"), fault, "Kelvanora Message", plat::MbIcon::Warning);
   MlsSettingsLoaded = true;

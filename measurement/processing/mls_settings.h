@@ -70,8 +70,9 @@ inline bool MlsSettingsLoaded = false;
 // The program's start: built-in settings until the kept ones are loaded.
 void ResetMlsSettings();
 // The kept settings of the MLS, sweep and decay pages out of the preferences record,
-// once, at start-up; each text refused shows its message (owned by the frame).
-void LoadKeptMeasurementSettings(const PreferencesRecord& record);
+// once, at start-up; each value refused shows its message (owned by the frame) and is the
+// built-in one instead (the "Delay Read" offset in the record itself).
+void LoadKeptMeasurementSettings(PreferencesRecord& record);
 
 // The impulse view: first sample shown (0..18750), the time window's first
 // and end sample (read by the conversions) and the pixel column of its

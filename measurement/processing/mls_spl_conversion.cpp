@@ -134,6 +134,9 @@ std::string SplConversionRefusal() {
     return offset;
   if (std::string delay = PulseDelayTextFault(MlsSettings.pulseDelayText); !delay.empty())
     return delay;
+  if (std::string front = PageValueTextFault(PageValue::FrontWindow, MlsSettings.frontWindowText);
+      !front.empty())
+    return front;
   if (MlsSettings.matchedFilterActive == 1) {
     std::string refusal = MatchedFilterRefusal();
     if (!refusal.empty()) return refusal;

@@ -211,8 +211,10 @@ void ApplyWindow() {
 void WindowTimeChanged(Hwnd page) {
   if (g_timeGuard != 1) return;
   ReadEditEssAcquirePage(page, kIdTime, MlsSettings.windowTimeText);
-  const int32_t width =
-      int32_t(std::trunc(std::atof(MlsSettings.windowTimeText) * Rate() * 0.001)) + 1;
+  double ms = 0.0;
+  // A time is typed through others: only one whose width the width edit takes sets it.
+  if (!WindowTimeTextFault(MlsSettings.windowTimeText, Rate(), &ms).empty()) return;
+  const int32_t width = int32_t(std::trunc(ms * Rate() * 0.001)) + 1;
   char text[32];
   std::snprintf(text, sizeof text, "%d", width);
   text[7] = '\0';
@@ -358,7 +360,9 @@ void IrToSpl(Hwnd page) {
 }
 
 void IrToZin(Hwnd page) {
-  const char* refusal = EssImpulseToZin(ConversionSettings());
+  const std::string fault =
+      ZinValuesFault(EssSettings.referenceResistorText, EssSettings.leadResistanceText);
+  const char* refusal = fault.empty() ? EssImpulseToZin(ConversionSettings()) : fault.c_str();
   if (refusal != nullptr) {
     WarnEssAcquirePage(refusal == kEssRegenerateText ? FrameWindow : page, refusal);
     return;
@@ -406,6 +410,7 @@ void CalculateLeadResistance(Hwnd page) {
   std::snprintf(EssSettings.leadResistanceText, sizeof EssSettings.leadResistanceText, "%.4f",
                 n > 0 ? sum / n : 0.0);
   plat::SetDlgItemText(page, kIdLeadR, EssSettings.leadResistanceText);
+  KeepAcceptedText(CheckedText::SweepLeadResistance);
 }
 
 // "System": the newest system SPL and impedance curves into slots 29 and 101.
@@ -440,6 +445,7 @@ void ShowLoadedSettings(Hwnd page) {
   plat::ComboSetCurSel(page, kIdRate, EssSettings.rateIndex);
   plat::ListSetCurSel(page, kIdLength, EssSettings.lengthIndex);
   plat::SetDlgItemText(page, kIdResistor, EssSettings.referenceResistorText);
+  KeepAcceptedText(CheckedText::SweepReferenceResistor);
   char text[32];
   std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
   plat::SetDlgItemText(page, kIdCalFactor, text);
@@ -560,11 +566,16 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   std::snprintf(text, sizeof text, "%.2f",
                 PreferencesRecordPtr != nullptr ? double(DelayReadMs(*PreferencesRecordPtr)) : 3.0);
   plat::SetDlgItemText(page, kIdDelayMs, text);
+  if (PreferencesRecordPtr != nullptr)
+    KeepValue(PageValue::DelayRead, DelayReadMs(*PreferencesRecordPtr));
   std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
   plat::SetDlgItemText(page, kIdCalFactor, text);
   KeepZinFactor(EssSettings.zinCalibrationFactor);
   plat::SetDlgItemText(page, kIdResistor, EssSettings.referenceResistorText);
   plat::SetDlgItemText(page, kIdLeadR, EssSettings.leadResistanceText);
+  for (CheckedText t : {CheckedText::FrontWindow, CheckedText::SweepReferenceResistor,
+                        CheckedText::SweepLeadResistance})
+    KeepAcceptedText(t);
   plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
   plat::ScrollBarSetPos(page, kIdOutputLevel, EssSettings.outputLevel);
   ShowOutputLevel(page);
@@ -685,11 +696,16 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       break;
     case kIdTime:
       if (edit) WindowTimeChanged(page);
+      if (code == plat::Notification::KillFocus && RefuseUnacceptedWindowTime(page, Rate()))
+        ShowWindowTime(page);
       break;
     case kIdFrontText:
-      if (!edit) break;
-      ReadEditEssAcquirePage(page, kIdFrontText, m.frontWindowText);
-      ApplyWindow();
+      if (edit) {
+        ReadEditEssAcquirePage(page, kIdFrontText, m.frontWindowText);
+        ApplyWindow();
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FrontWindow);
       break;
     case kIdFrontWnd:
       Toggle(page, id, m.frontWindowOn);
@@ -719,22 +735,29 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       break;
     case kIdResistor:
       if (edit) ReadEditEssAcquirePage(page, kIdResistor, e.referenceResistorText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::SweepReferenceResistor);
       break;
     case kIdLeadR:
       if (edit) ReadEditEssAcquirePage(page, kIdLeadR, e.leadResistanceText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::SweepLeadResistance);
       break;
     case kIdCalFactor:
       if (edit) TakeZinFactorText(page, id, e.zinCalibrationFactor);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedZinFactor(page, id, e.zinCalibrationFactor);
       break;
-    case kIdDelayMs:
-      if (edit && PreferencesRecordPtr != nullptr) {
-        char text[kEssTextSize];
-        ReadEditEssAcquirePage(page, kIdDelayMs, text);
-        DelayReadMs(*PreferencesRecordPtr) = float(std::atof(text));
-      }
+    case kIdDelayMs: {
+      if (PreferencesRecordPtr == nullptr) break;
+      float& ms = DelayReadMs(*PreferencesRecordPtr);
+      double value = ms;
+      if (edit && TakeValueText(page, id, PageValue::DelayRead, &value)) ms = float(value);
+      if (code == plat::Notification::KillFocus &&
+          RefuseUnacceptedValue(page, id, PageValue::DelayRead, "%.2f", &value))
+        ms = float(value);
       break;
+    }
     case kIdDelayRead:
       if (PreferencesRecordPtr != nullptr) Toggle(page, id, DelayReadOn(*PreferencesRecordPtr));
       break;

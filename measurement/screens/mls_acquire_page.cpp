@@ -16,6 +16,7 @@
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/level_offset.h"
+#include "measurement/processing/matched_filter.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_files.h"
@@ -212,6 +213,7 @@ void ShowCycleCount(Hwnd page) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", MlsSettings.cycleCount);
   plat::SetDlgItemText(page, kIdCycles, text);
+  KeepValue(PageValue::Cycles, MlsSettings.cycleCount);
 }
 
 void RegenerateWindow() {
@@ -245,8 +247,10 @@ void WindowTimeChanged(Hwnd page) {
   if (g_timeGuard != 1) return;
   ReadEdit(page, kIdTime, MlsSettings.windowTimeText);
   const double rate = double(MlsRateHz(MlsSettings));
-  const int32_t width =
-      int32_t(std::trunc(std::atof(MlsSettings.windowTimeText) * rate * 0.001)) + 1;
+  double ms = 0.0;
+  // A time is typed through others: only one whose width the width edit takes sets it.
+  if (!WindowTimeTextFault(MlsSettings.windowTimeText, rate, &ms).empty()) return;
+  const int32_t width = int32_t(std::trunc(ms * rate * 0.001)) + 1;
   char text[32];
   std::snprintf(text, sizeof text, "%d", width);
   text[7] = '\0';
@@ -341,7 +345,7 @@ void ShowSettings(Hwnd page) {
   g_widthGuard = 0;
   plat::SetDlgItemText(page, kIdWidth, s.windowWidthText);
   g_widthGuard = 1;
-  plat::SetDlgItemText(page, kIdFrontText, s.frontWindowText);
+  plat::SetDlgItemText(page, kIdFrontText, s.frontWindowText);  // before its check's kept text
   plat::SetDlgItemText(page, kIdPulseDelay, s.pulseDelayText);
   ShowWindowTime(page);
   plat::ListSetCurSel(page, kIdLength, s.length);
@@ -369,6 +373,8 @@ void ShowSettings(Hwnd page) {
   std::snprintf(text, sizeof text, "%.2f",
                 PreferencesRecordPtr != nullptr ? double(DelayReadMs(*PreferencesRecordPtr)) : 3.0);
   plat::SetDlgItemText(page, kIdDelayMs, text);
+  if (PreferencesRecordPtr != nullptr)
+    KeepValue(PageValue::DelayRead, DelayReadMs(*PreferencesRecordPtr));
   plat::SetDlgItemText(page, kIdPreEmphasis, s.preEmphasisText);
   ShowPreEmphasisState(page);
   plat::SetDlgItemText(page, kIdAddDb, s.addDbText);
@@ -384,9 +390,11 @@ void ShowSettings(Hwnd page) {
   plat::SetDlgItemText(page, kIdShort, s.shortWindowText);
   plat::SetDlgItemText(page, kIdLeadR, s.leadResistanceText);
   ShowBandLimits(page);
-  for (CheckedText t : {CheckedText::WindowWidth, CheckedText::AddDb, CheckedText::PulseDelay,
-                        CheckedText::LongWindow, CheckedText::ShortWindow})
-    KeepAcceptedText(t);
+  for (int32_t t = 0; t <= int32_t(CheckedText::FilterSlope); ++t)
+    if (CheckedText(t) != CheckedText::HarmonicsAddDb &&
+        CheckedText(t) != CheckedText::SweepReferenceResistor &&
+        CheckedText(t) != CheckedText::SweepLeadResistance)
+      KeepAcceptedText(CheckedText(t));
 }
 
 void OnInitDialog(Hwnd page) {
@@ -510,13 +518,16 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdDelayRead:
       if (PreferencesRecordPtr != nullptr) Toggle(page, id, DelayReadOn(*PreferencesRecordPtr));
       break;
-    case kIdDelayMs:
-      if (edit && PreferencesRecordPtr != nullptr) {
-        char text[kMlsTextSize];
-        ReadEdit(page, kIdDelayMs, text);
-        DelayReadMs(*PreferencesRecordPtr) = float(std::atof(text));
-      }
+    case kIdDelayMs: {
+      if (PreferencesRecordPtr == nullptr) break;
+      float& ms = DelayReadMs(*PreferencesRecordPtr);
+      double value = ms;
+      if (edit && TakeValueText(page, id, PageValue::DelayRead, &value)) ms = float(value);
+      if (code == plat::Notification::KillFocus &&
+          RefuseUnacceptedValue(page, id, PageValue::DelayRead, "%.2f", &value))
+        ms = float(value);
       break;
+    }
     case kIdSaveAsSystem:
       Toggle(page, id, s.saveAsSystem);
       break;
@@ -545,25 +556,33 @@ void OnCommand(Hwnd page, WParam wParam) {
       CopySystemCurvesToMeasurement();
       break;
     case kIdPreEmphasis:
-      if (!edit) break;
-      ReadEdit(page, kIdPreEmphasis, s.preEmphasisText);
-      ShowPreEmphasisState(page);
+      if (edit) {
+        ReadEdit(page, kIdPreEmphasis, s.preEmphasisText);
+        ShowPreEmphasisState(page);
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::PreEmphasis);
       break;
     case kIdBothChannels:
       Toggle(page, id, s.bothChannels);
       break;
     case kIdTime:
       if (edit) WindowTimeChanged(page);
+      if (code == plat::Notification::KillFocus &&
+          RefuseUnacceptedWindowTime(page, double(MlsRateHz(s))))
+        ShowWindowTime(page);
       break;
     case kIdWidth:
       if (edit) WindowWidthChanged(page);
       if (code == plat::Notification::KillFocus) RefuseUnusableWindowWidth(page, kIdWidth);
       break;
     case kIdCycles: {
-      if (!edit) break;
-      char text[4];
-      ReadEdit(page, kIdCycles, text, 2);
-      s.cycleCount = s.autoRun == 1 ? 1 : std::clamp(int32_t(std::atol(text)), 1, 10);
+      double value = s.cycleCount;
+      if (edit && TakeValueText(page, id, PageValue::Cycles, &value))
+        s.cycleCount = s.autoRun == 1 ? 1 : int32_t(value);
+      if (code == plat::Notification::KillFocus &&
+          RefuseUnacceptedValue(page, id, PageValue::Cycles, "%.0f", &value))
+        s.cycleCount = int32_t(value);
       break;
     }
     case kIdAuto:
@@ -578,18 +597,27 @@ void OnCommand(Hwnd page, WParam wParam) {
       ApplyWindowWidth(page);
       break;
     case kIdFrontText:
-      if (!edit) break;
-      ReadEdit(page, kIdFrontText, s.frontWindowText);
-      ApplyWindowWidth(page);
+      if (edit) {
+        ReadEdit(page, kIdFrontText, s.frontWindowText);
+        ApplyWindowWidth(page);
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FrontWindow);
       break;
     case kIdCutoff:
       if (edit) ReadEdit(page, id, s.filterCutoffText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FilterCutoff);
       break;
     case kIdQ:
       if (edit) ReadEdit(page, id, s.filterQText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FilterQ);
       break;
     case kIdSlope:
       if (edit) ReadEdit(page, id, s.filterSlopeText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FilterSlope);
       break;
     case kIdActive:
       Toggle(page, id, s.matchedFilterActive);
@@ -611,6 +639,8 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdResistor:
       if (edit) ReadEdit(page, id, s.referenceResistorText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::ReferenceResistor);
       break;
     case kIdLong:
     case kIdShort: {
@@ -661,9 +691,12 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdLeadCalc:
       CalculateLeadResistance();
       plat::SetDlgItemText(page, kIdLeadR, s.leadResistanceText);
+      KeepAcceptedText(CheckedText::LeadResistance);
       break;
     case kIdLeadR:
       if (edit) ReadEdit(page, id, s.leadResistanceText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::LeadResistance);
       break;
     case kIdMikeUse:
       Toggle(page, id, s.mikeCalibrationOn);
@@ -813,12 +846,41 @@ char* FieldOf(CheckedText which) {
     case CheckedText::HarmonicsAddDb: return EssSettings.harmonicsAddDbText;
     case CheckedText::LongWindow: return MlsSettings.longWindowText;
     case CheckedText::ShortWindow: return MlsSettings.shortWindowText;
+    case CheckedText::FrontWindow: return MlsSettings.frontWindowText;
+    case CheckedText::PreEmphasis: return MlsSettings.preEmphasisText;
+    case CheckedText::ReferenceResistor: return MlsSettings.referenceResistorText;
+    case CheckedText::LeadResistance: return MlsSettings.leadResistanceText;
+    case CheckedText::SweepReferenceResistor: return EssSettings.referenceResistorText;
+    case CheckedText::SweepLeadResistance: return EssSettings.leadResistanceText;
+    case CheckedText::FilterCutoff: return MlsSettings.filterCutoffText;
+    case CheckedText::FilterQ: return MlsSettings.filterQText;
+    case CheckedText::FilterSlope: return MlsSettings.filterSlopeText;
   }
   return MlsSettings.addDbText;
 }
-char g_kept[6][kMlsTextSize] = {"30000", "0.0", "0.0", "20.0", "400.0", "2.0"};
-static_assert(sizeof g_kept[0] == sizeof MlsSettings.addDbText);
-static_assert(sizeof g_kept[0] == sizeof EssSettings.harmonicsAddDbText);
+constexpr int32_t kCheckedTexts = int32_t(CheckedText::FilterSlope) + 1;
+// The last accepted texts, from the built-in ones.
+char (*KeptTexts())[kMlsTextSize] {
+  static char kept[kCheckedTexts][kMlsTextSize];
+  static bool filled = false;
+  if (!filled) {
+    const MlsAcquisitionSettings mls;
+    const EssAcquisitionSettings ess;
+    const char* builtIn[kCheckedTexts] = {
+        mls.windowWidthText,       mls.addDbText,          mls.pulseDelayText,
+        ess.harmonicsAddDbText,    mls.longWindowText,     mls.shortWindowText,
+        mls.frontWindowText,       mls.preEmphasisText,    mls.referenceResistorText,
+        mls.leadResistanceText,    ess.referenceResistorText, ess.leadResistanceText,
+        mls.filterCutoffText,      mls.filterQText,        mls.filterSlopeText};
+    for (int32_t i = 0; i < kCheckedTexts; ++i) std::strncpy(kept[i], builtIn[i], kMlsTextSize - 1);
+    filled = true;
+  }
+  return kept;
+}
+static_assert(sizeof MlsSettings.addDbText == kMlsTextSize);
+static_assert(sizeof EssSettings.harmonicsAddDbText == kMlsTextSize);
+static_assert(sizeof EssSettings.referenceResistorText == kMlsTextSize);
+static_assert(sizeof EssSettings.leadResistanceText == kMlsTextSize);
 
 // The refusal of a text as its edit is left ("" accepted); `points` the transform length a
 // width is named against.
@@ -833,6 +895,18 @@ std::string TextFault(CheckedText which, const char* text, int32_t points) {
     case CheckedText::ShortWindow:
       return VariableWindowTextFault(which == CheckedText::LongWindow, text, MlsPoints(),
                                      double(MlsRateHz(MlsSettings)));
+    case CheckedText::FrontWindow: return PageValueTextFault(PageValue::FrontWindow, text);
+    case CheckedText::PreEmphasis: return PageValueTextFault(PageValue::PreEmphasis, text);
+    case CheckedText::ReferenceResistor:
+    case CheckedText::SweepReferenceResistor:
+      return PageValueTextFault(PageValue::ReferenceResistor, text);
+    case CheckedText::LeadResistance:
+    case CheckedText::SweepLeadResistance:
+      return PageValueTextFault(PageValue::LeadResistance, text);
+    case CheckedText::FilterCutoff:
+      return MatchedFilterTextRefusal(MatchedFilterText::Cutoff, text);
+    case CheckedText::FilterQ: return MatchedFilterTextRefusal(MatchedFilterText::Q, text);
+    case CheckedText::FilterSlope: return MatchedFilterTextRefusal(MatchedFilterText::Slope, text);
   }
   return {};
 }
@@ -842,20 +916,20 @@ std::string TextFault(CheckedText which, const char* text, int32_t points) {
 void KeepAcceptedText(CheckedText which) {
   const char* text = FieldOf(which);
   if (TextFault(which, text, MlsPoints()).empty())
-    std::memcpy(g_kept[int32_t(which)], text, kMlsTextSize);
+    std::memcpy(KeptTexts()[int32_t(which)], text, kMlsTextSize);
 }
 
 bool RefuseUnacceptedText(plat::Hwnd page, int32_t editId, CheckedText which, int32_t points) {
   char* field = FieldOf(which);
   const std::string fault = TextFault(which, field, points > 0 ? points : MlsPoints());
   if (fault.empty()) {
-    std::memcpy(g_kept[int32_t(which)], field, kMlsTextSize);
+    std::memcpy(KeptTexts()[int32_t(which)], field, kMlsTextSize);
     return false;
   }
   plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
-  plat::SetDlgItemText(page, editId, g_kept[int32_t(which)]);
+  plat::SetDlgItemText(page, editId, KeptTexts()[int32_t(which)]);
   // The edit's echo takes the kept text; without one (a guard up) it is taken here.
-  std::memcpy(field, g_kept[int32_t(which)], kMlsTextSize);
+  std::memcpy(field, KeptTexts()[int32_t(which)], kMlsTextSize);
   return true;
 }
 
@@ -907,6 +981,42 @@ void TakeZinFactorText(plat::Hwnd page, int32_t editId, float& factor) {
   const std::string text = plat::GetDlgItemText(page, editId);
   double value = 0.0;
   if (ZinFactorTextFault(text.c_str(), &value).empty()) factor = float(value);
+}
+
+bool TakeValueText(plat::Hwnd page, int32_t editId, PageValue which, double* value) {
+  const std::string text = plat::GetDlgItemText(page, editId);
+  return PageValueTextFault(which, text.c_str(), value).empty();
+}
+
+namespace {
+double g_keptValues[int32_t(PageValue::DelayRead) + 1] = {6.0, 0.0, 1.0, 180.0, 0.0, 3.0};
+}  // namespace
+
+void KeepValue(PageValue which, double value) {
+  g_keptValues[int32_t(which)] = value;
+}
+
+bool RefuseUnacceptedValue(plat::Hwnd page, int32_t editId, PageValue which, const char* format,
+                           double* value) {
+  const std::string text = plat::GetDlgItemText(page, editId);
+  const std::string fault = PageValueTextFault(which, text.c_str());
+  if (fault.empty()) {
+    KeepValue(which, *value);
+    return false;
+  }
+  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  *value = g_keptValues[int32_t(which)];
+  char shown[48];
+  std::snprintf(shown, sizeof shown, format, *value);
+  plat::SetDlgItemText(page, editId, shown);
+  return true;
+}
+
+bool RefuseUnacceptedWindowTime(plat::Hwnd page, double rate) {
+  const std::string fault = WindowTimeTextFault(MlsSettings.windowTimeText, rate);
+  if (fault.empty()) return false;
+  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  return true;
 }
 
 }  // namespace kv

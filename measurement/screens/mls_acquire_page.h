@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "measurement/processing/page_value_checks.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -22,13 +23,25 @@ void OutputLevelText(int32_t level, char* text, int32_t size);
 // Every text typed is taken into its settings text (a value is typed through others); the
 // last accepted text is the one the page showed, or the edit held when it was last left or
 // when a conversion took it.
+// Besides these, by the same rule: the front window, the pre-emphasis corner, the reference
+// resistor and lead resistance of each page (PageValueTextFault), and the matched filter's
+// three texts (MatchedFilterTextRefusal).
 enum class CheckedText : int32_t {
   WindowWidth,
   AddDb,
   PulseDelay,
   HarmonicsAddDb,
   LongWindow,
-  ShortWindow
+  ShortWindow,
+  FrontWindow,
+  PreEmphasis,
+  ReferenceResistor,
+  LeadResistance,
+  SweepReferenceResistor,
+  SweepLeadResistance,
+  FilterCutoff,
+  FilterQ,
+  FilterSlope,
 };
 // Notes the settings text as it stands as the last accepted when its check passes.
 void KeepAcceptedText(CheckedText which);
@@ -51,6 +64,21 @@ bool RefuseUnusableAddDb(plat::Hwnd page, int32_t editId);
 void KeepZinFactor(const float& factor);
 void TakeZinFactorText(plat::Hwnd page, int32_t editId, float& factor);
 bool RefuseUnacceptedZinFactor(plat::Hwnd page, int32_t editId, float& factor);
+
+// The edits whose values are kept as numbers, the cycles and the "Delay Read" offset: a text
+// typed is taken into `value` when its whole text is a value within the range
+// (PageValueTextFault), which TakeValueText says; leaving the edit with such a text keeps
+// `value` as the last accepted (as KeepValue does when a page shows it), with any other text
+// shows the refusal owned by `page` and puts the last accepted value back into `value` and,
+// written with `format`, into the edit. True when refused.
+bool TakeValueText(plat::Hwnd page, int32_t editId, PageValue which, double* value);
+void KeepValue(PageValue which, double value);
+bool RefuseUnacceptedValue(plat::Hwnd page, int32_t editId, PageValue which, const char* format,
+                           double* value);
+// Leaving a window time edit: a time whose width the width edit would not take (WindowTimeTextFault
+// at `rate`) shows the refusal owned by `page`; true then, and the page shows the time of its
+// width again.
+bool RefuseUnacceptedWindowTime(plat::Hwnd page, double rate);
 
 // The mixer's warning text.
 inline constexpr const char* kMixerWarningText =

@@ -78,21 +78,32 @@ TEST(MlsSettingsRecord, AFreshRecordGivesThePagesDefaults) {
   EXPECT_STREQ(record.windowTexts[1], "30000");
 }
 
-TEST(MlsSettingsRecord, StoredIndicesOutOfRangeAreClamped) {
+// Stored indices beyond their lists are clamped to them; a stored cycle count outside 1..10 is
+// refused as the cycles edit refuses it, and the run takes the built-in single cycle.
+TEST(MlsSettingsRecord, StoredIndicesOutOfRangeAreClampedAndCyclesRefused) {
   const struct {
     int32_t rate, expectedRate, cycles, expectedCycles;
-  } cases[] = {{-3, 0, 0, 1}, {8, 7, 25, 10}, {99, 7, -1, 1}, {4, 4, 10, 10}};
+    const char* message;  // null: taken
+  } cases[] = {{-3, 0, 0, 1, "Cycles 0 Out Of Range (1-10)"},
+               {8, 7, 25, 1, "Cycles 25 Out Of Range (1-10)"},
+               {99, 7, -1, 1, "Cycles -1 Out Of Range (1-10)"},
+               {4, 4, 10, 10, nullptr},
+               {4, 4, 7, 7, nullptr}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.cycles);
     PreferencesRecord record{};
     SetDefaultMlsPreferences(record);
     record.measurementWords[2] = c.rate;
     record.mlsSettings[2] = c.cycles;
     record.mlsSettings[7] = 12;
     MlsAcquisitionSettings s;
-    UnpackMlsSettings(record, s);
+    std::vector<std::string> faults;
+    UnpackMlsSettings(record, s, &faults);
     EXPECT_EQ(s.sampleRate, c.expectedRate);
     EXPECT_EQ(s.cycleCount, c.expectedCycles);
     EXPECT_EQ(s.length, 5);
+    EXPECT_EQ(faults, c.message != nullptr ? std::vector<std::string>{c.message}
+                                           : std::vector<std::string>{});
   }
 }
 
@@ -155,6 +166,22 @@ TEST(MlsSettingsRecord, TextsReadFromThePreferencesAreCheckedWhole) {
        "3", "Zin Calibration Factor 3 Out Of Range (0.5-2)"},
       {"factor", [](PreferencesRecord& r, const char* t) { r.measurementFactor = float(std::atof(t)); },
        "1.5", nullptr},
+      {"pre-emphasis", [](PreferencesRecord& r, const char* t) { std::strcpy(r.windowTexts[3], t); },
+       "-5", "Pre-Emphasis -5 Out Of Range (0-20000 Hz)"},
+      {"pre-emphasis", [](PreferencesRecord& r, const char* t) { std::strcpy(r.windowTexts[3], t); },
+       "100Hz", "Pre-Emphasis 100Hz Out Of Range (0-20000 Hz)"},
+      {"pre-emphasis", [](PreferencesRecord& r, const char* t) { std::strcpy(r.windowTexts[3], t); },
+       "100", nullptr},
+      {"resistor", [](PreferencesRecord& r, const char* t) { std::strcpy(r.measurementTexts2[0], t); },
+       "0", "Reference Resistor 0 Out Of Range (0.1-10000 ohm)"},
+      {"resistor", [](PreferencesRecord& r, const char* t) { std::strcpy(r.measurementTexts2[0], t); },
+       "nan", "Reference Resistor nan Out Of Range (0.1-10000 ohm)"},
+      {"resistor", [](PreferencesRecord& r, const char* t) { std::strcpy(r.measurementTexts2[0], t); },
+       "47.5", nullptr},
+      {"lead", [](PreferencesRecord& r, const char* t) { std::strcpy(r.measurementTexts2[1], t); },
+       "-0.5", "Lead Resistance -0.5 Out Of Range (0-1000 ohm)"},
+      {"lead", [](PreferencesRecord& r, const char* t) { std::strcpy(r.measurementTexts2[1], t); },
+       "0.25", nullptr},
   };
   const MlsAcquisitionSettings defaults;
   for (const auto& c : cases) {
