@@ -696,8 +696,13 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       break;
     case kIdTime:
       if (edit) WindowTimeChanged(page);
-      if (code == plat::Notification::KillFocus && RefuseUnacceptedWindowTime(page, Rate()))
+      if (code == plat::Notification::KillFocus && RefuseUnacceptedWindowTime(page, Rate())) {
+        g_widthGuard = 0;
+        plat::SetDlgItemText(page, kEssAcquirePageIdWidth, m.windowWidthText);
+        g_widthGuard = 1;
         ShowWindowTime(page);
+        ApplyWindow();
+      }
       break;
     case kIdFrontText:
       if (edit) {

@@ -569,8 +569,12 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdTime:
       if (edit) WindowTimeChanged(page);
       if (code == plat::Notification::KillFocus &&
-          RefuseUnacceptedWindowTime(page, double(MlsRateHz(s))))
-        ShowWindowTime(page);
+          RefuseUnacceptedWindowTime(page, double(MlsRateHz(s)))) {
+        g_widthGuard = 0;
+        plat::SetDlgItemText(page, kIdWidth, s.windowWidthText);
+        g_widthGuard = 1;
+        ApplyWindowWidth(page);
+      }
       break;
     case kIdWidth:
       if (edit) WindowWidthChanged(page);
@@ -1014,8 +1018,13 @@ bool RefuseUnacceptedValue(plat::Hwnd page, int32_t editId, PageValue which, con
 
 bool RefuseUnacceptedWindowTime(plat::Hwnd page, double rate) {
   const std::string fault = WindowTimeTextFault(MlsSettings.windowTimeText, rate);
-  if (fault.empty()) return false;
+  if (fault.empty()) {
+    KeepAcceptedText(CheckedText::WindowWidth);
+    return false;
+  }
   plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  std::memcpy(MlsSettings.windowWidthText, KeptTexts()[int32_t(CheckedText::WindowWidth)],
+              kMlsTextSize);
   return true;
 }
 

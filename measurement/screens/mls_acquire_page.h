@@ -75,9 +75,10 @@ bool TakeValueText(plat::Hwnd page, int32_t editId, PageValue which, double* val
 void KeepValue(PageValue which, double value);
 bool RefuseUnacceptedValue(plat::Hwnd page, int32_t editId, PageValue which, const char* format,
                            double* value);
-// Leaving a window time edit: a time whose width the width edit would not take (WindowTimeTextFault
-// at `rate`) shows the refusal owned by `page`; true then, and the page shows the time of its
-// width again.
+// Leaving a window time edit: a time whose width the width edit takes (WindowTimeTextFault at
+// `rate`) keeps its width as the last accepted; any other shows the refusal owned by `page` and
+// puts the last accepted width back into the settings (true), which the page then shows with
+// its time.
 bool RefuseUnacceptedWindowTime(plat::Hwnd page, double rate);
 
 // The mixer's warning text.

@@ -14,6 +14,7 @@
 
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/ess_settings.h"
+#include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/tests/ess_page_fixture.h"
 #include "platform/audio.h"
@@ -30,6 +31,9 @@ constexpr int32_t kTabSweep = 1;
 constexpr int32_t kPulseDelay = 10147, kWidth = 10149, kIrToSpl = 10151, kAddDb = 10170;
 constexpr int32_t kHarmonics = 10124, kHarmonicsAddDb = 10174, kCalFactor = 10129;
 constexpr int32_t kLong = 10401, kShort = 10402, kVariableWindow = 10400, kLength = 10144;
+constexpr int32_t kRun = 10102, kFrontText = 10236, kResistor = 10139, kLeadR = 10380;
+constexpr int32_t kIrToZin = 10159, kPreEmphasis = 10228, kTime = 10230, kDelayMs = 10189;
+constexpr int32_t kCutoff = 10370, kQ = 10371, kSlope = 10372, kFilterActive = 10373;
 const double kIdentityDb = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);
 
 struct Typed {
@@ -49,9 +53,10 @@ class PageValueTest : public EssScreenTest {
   }
   // `steps` typed into edit `id` in turn; each refused text is refused by pressing `button` (the
   // driver record byte for byte as it was) and again when the edit is left for `other`, the last
-  // accepted text back in the edit; each accepted text converts to `expectDb` at 1 kHz.
+  // accepted text back in the edit; each accepted text converts without a message, to the
+  // identity's level at 1 kHz when `level`.
   void TypeEach(int32_t id, int32_t other, int32_t button, const std::vector<Typed>& steps,
-                const char* tabName) {
+                const char* tabName, bool level = true) {
     std::string kept = plat::GetDlgItemText(page_, id);
     for (const Typed& s : steps) {
       SCOPED_TRACE(::testing::Message() << tabName << ", edit " << id << ", typed \"" << s.text
@@ -71,7 +76,8 @@ class PageValueTest : public EssScreenTest {
         continue;
       }
       ASSERT_TRUE(Messages().empty()) << Messages()[0];
-      EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[PointAt(1000.0)], kIdentityDb, 0.05);
+      if (level)
+        EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[PointAt(1000.0)], kIdentityDb, 0.05);
       ASSERT_TRUE(plat::ReplaceText(page_, other, plat::GetDlgItemText(page_, other)));
       EXPECT_TRUE(Messages().empty()) << Messages()[0];
       kept = s.text;
@@ -248,6 +254,170 @@ TEST_F(PageValueTest, TheZinCalibrationFactorIsTakenOnlyInsideItsRange) {
       EXPECT_EQ(plat::GetDlgItemText(page_, kCalFactor), "1.250000");
       EXPECT_EQ(factor, 1.25f);
     }
+  }
+}
+
+// The front window on both pages: whole samples from 0 to the 64 the conversions take. With the
+// front taper off it shapes no window here, so every accepted text converts the identity whole.
+TEST_F(PageValueTest, BothPagesTakeWholeFrontWindowsUpTo64) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  const std::vector<Typed> steps = {
+      {"6", nullptr},
+      {"6x", "Front Window 6x Out Of Range (0-64 samples)"},
+      {"6.5", "Front Window 6.5 Out Of Range (0-64 samples)"},
+      {"-1", "Front Window -1 Out Of Range (0-64 samples)"},
+      {"nan", "Front Window nan Out Of Range (0-64 samples)"},
+      {"64", nullptr},
+      {"0", nullptr},
+  };
+  for (const int32_t tab : {kTabMls, kTabSweep}) {
+    ASSERT_NO_FATAL_FAILURE(RunRectangularIdentity(tab));
+    TypeEach(kFrontText, kAddDb, kIrToSpl, steps, tab == kTabMls ? "MLS" : "sweep");
+    ASSERT_TRUE(plat::ReplaceText(page_, kFrontText, "6"));
+    ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+  }
+}
+
+// The impedance jig's reference resistor and lead resistance on both pages, pressed into
+// "IR -> Zin": a resistor of 0.1 to 10,000 ohm and a lead of 0 to 1,000 ohm, whole texts.
+TEST_F(PageValueTest, BothPagesRefuseResistancesBeyondTheRange) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  const std::vector<Typed> resistor = {
+      {"47.5", nullptr},
+      {"0", "Reference Resistor 0 Out Of Range (0.1-10000 ohm)"},
+      {"-180", "Reference Resistor -180 Out Of Range (0.1-10000 ohm)"},
+      {"180 ohm", "Reference Resistor 180 ohm Out Of Range (0.1-10000 ohm)"},
+      {"1e300", "Reference Resistor 1e+300 Out Of Range (0.1-10000 ohm)"},
+      {"180.0", nullptr},
+  };
+  const std::vector<Typed> lead = {
+      {"0.25", nullptr},
+      {"-0.5", "Lead Resistance -0.5 Out Of Range (0-1000 ohm)"},
+      {"nan", "Lead Resistance nan Out Of Range (0-1000 ohm)"},
+      {"0.2.5", "Lead Resistance 0.2.5 Out Of Range (0-1000 ohm)"},
+      {"0.00", nullptr},
+  };
+  for (const int32_t tab : {kTabMls, kTabSweep}) {
+    const char* name = tab == kTabMls ? "MLS" : "sweep";
+    ASSERT_NO_FATAL_FAILURE(RunRectangularIdentity(tab));
+    TypeEach(kResistor, kAddDb, kIrToZin, resistor, name, false);
+    TypeEach(kLeadR, kAddDb, kIrToZin, lead, name, false);
+  }
+}
+
+// The matched filter's texts, with the filter active: the whole text within its range, else the
+// filter's own range message from "IR -> SPL" and again as the edit is left.
+TEST_F(PageValueTest, TheMatchedFilterTakesOnlyWholeTextsInsideItsRanges) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_NO_FATAL_FAILURE(RunRectangularIdentity(kTabMls));
+  ASSERT_TRUE(Press(kFilterActive));
+  ASSERT_EQ(MlsSettings.matchedFilterActive, 1);
+  const char* cutoff = "Filter Cut-Off Frequency Out Of Range (5-1000Hz)";
+  const char* q = "Filter Q-factor Out Of Range (0.25-2.0)";
+  const char* slope = "Filter Slope Out Of Range (1.0-6.0)";
+  TypeEach(kCutoff, kAddDb, kIrToSpl,
+           {{"80.0", nullptr}, {"80x", cutoff}, {"4.99", cutoff}, {"", cutoff}, {"1000", nullptr}},
+           "cut-off", false);
+  TypeEach(kQ, kAddDb, kIrToSpl, {{"0.70", nullptr}, {"0.7 0", q}, {"2.01", q}, {"0.25", nullptr}},
+           "Q", false);
+  TypeEach(kSlope, kAddDb, kIrToSpl,
+           {{"4.0", nullptr}, {"4,0", slope}, {"inf", slope}, {"6", nullptr}}, "slope", false);
+}
+
+// The MLS page's run reads the pre-emphasis corner (0, off, to 20,000 Hz) and the front window:
+// a text beyond them refuses "Run MLS" before anything plays, and leaving the edit brings back
+// the last accepted text; an accepted corner runs.
+TEST_F(PageValueTest, TheMlsRunRefusesPreEmphasisAndFrontWindowTextsBeyondTheRange) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_NO_FATAL_FAILURE(RunRectangularIdentity(kTabMls));
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;
+    const char* kept;
+  } cases[] = {
+      {kPreEmphasis, "100Hz", "Pre-Emphasis 100Hz Out Of Range (0-20000 Hz)", "0.0"},
+      {kPreEmphasis, "-5", "Pre-Emphasis -5 Out Of Range (0-20000 Hz)", "0.0"},
+      {kPreEmphasis, "nan", "Pre-Emphasis nan Out Of Range (0-20000 Hz)", "0.0"},
+      {kPreEmphasis, "30000", "Pre-Emphasis 30000 Out Of Range (0-20000 Hz)", "0.0"},
+      {kFrontText, "6 6", "Front Window 6 6 Out Of Range (0-64 samples)", "6"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, c.id, c.typed));
+    std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 1.0f);
+    const std::vector<uint8_t> before = DriverBytes();
+    ASSERT_TRUE(Press(kRun));
+    ASSERT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_FALSE(MlsRunUnderWay());
+    EXPECT_TRUE(DriverBytes() == before);
+    ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));  // leaving the edit
+    EXPECT_EQ(Messages(), (std::vector<std::string>{c.message, c.message}));
+    EXPECT_EQ(plat::GetDlgItemText(page_, c.id), c.kept);
+  }
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page_, kPreEmphasis, "100"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+  ASSERT_NO_FATAL_FAILURE(RunMls());
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_NE(MlsRun.inPeakIndex, 0);
+  ASSERT_TRUE(plat::ReplaceText(page_, kPreEmphasis, "0.0"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+}
+
+// The window time sets the width only when the width it gives is one the width edit takes (16
+// to 262,143 samples, 0.3125 to 5,461.29 ms at 48 kHz); leaving the edit with any other time
+// refuses it and brings back the width last accepted, and its time, though the keys passed
+// through times that set a width. The "Delay Read" offset is taken only
+// within 0 to 500 ms, and a refused one brings back the last accepted.
+TEST_F(PageValueTest, WindowTimeAndDelayReadTakeOnlyValuesInsideTheirRanges) {
+  OpenEssPage();
+  for (const int32_t tab : {kTabMls, kTabSweep}) {
+    SCOPED_TRACE(tab == kTabMls ? "MLS" : "sweep");
+    ASSERT_NO_FATAL_FAILURE(ShowTab(tab));
+    ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "480"));
+    ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+    const std::string time = plat::GetDlgItemText(page_, kTime);
+    ASSERT_EQ(time.rfind("10.000", 0), 0u) << time;  // 480 x 1000 / 48,000 ms
+    for (const char* typed : {"0", "0.3", "abc", "10ms", "6000"}) {
+      SCOPED_TRACE(typed);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(page_, kTime, typed));  // "10ms" passes through "10"
+      ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+      EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Window Time ") + typed +
+                                                     " Out Of Range (0.3125-5461.29 ms)"});
+      EXPECT_EQ(plat::GetDlgItemText(page_, kTime), time);
+      EXPECT_STREQ(MlsSettings.windowWidthText, "480");
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, kTime, "0.3125"));  // 15 samples and one: 16
+    EXPECT_EQ(plat::GetDlgItemText(page_, kWidth), "16");
+    ASSERT_TRUE(plat::ReplaceText(page_, kTime, "10"));
+    EXPECT_EQ(plat::GetDlgItemText(page_, kWidth), "481");
+    ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+    EXPECT_TRUE(Messages().empty()) << Messages()[0];
+
+    ASSERT_NE(PreferencesRecordPtr, nullptr);
+    ASSERT_TRUE(plat::ReplaceText(page_, kDelayMs, "2.5"));
+    ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+    EXPECT_EQ(DelayReadMs(*PreferencesRecordPtr), 2.5f);
+    for (const char* typed : {"nan", "-1", "501", "2.5.", ""}) {
+      SCOPED_TRACE(typed);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(page_, kDelayMs, typed));
+      ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+      EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Delay Read ") + typed +
+                                                     " Out Of Range (0-500 ms)"});
+      EXPECT_EQ(plat::GetDlgItemText(page_, kDelayMs), "2.50");
+      EXPECT_EQ(DelayReadMs(*PreferencesRecordPtr), 2.5f);
+    }
+    ASSERT_TRUE(plat::ReplaceText(page_, kDelayMs, "3.00"));
+    ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
   }
 }
 
