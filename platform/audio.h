@@ -388,5 +388,9 @@ enum class VirtualPacing : uint8_t {
 };
 void SetVirtualPacing(VirtualPacing pacing);  // for streams opened afterwards
 VirtualPacing GetVirtualPacing();
+// Tests that look at a stream part way: a flowing virtual stream moves no further than
+// `frames` frames from its first (rounded up to the device's block) and waits there until the
+// budget is raised; a negative budget (the start) lets every stream run on.
+void SetVirtualFrameBudget(int64_t frames);
 
 }  // namespace plat

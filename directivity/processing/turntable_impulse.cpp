@@ -9,6 +9,7 @@
 
 #include "data/directivity_balloon.h"
 #include "directivity/processing/turntable_link.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/grid_spectrum.h"
 #include "measurement/processing/impulse_to_spl.h"
@@ -46,6 +47,8 @@ std::string Refusal(int32_t n) {
   if (std::string calibration = CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText]);
       !calibration.empty())
     return calibration;
+  if (std::string delay = PulseDelayTextFault(MlsSettings.pulseDelayText); !delay.empty())
+    return delay;
   if (MlsSettings.matchedFilterActive == 1) return MatchedFilterRefusal();
   if (IsSymmetricWindow(MlsSettings.windowType) &&
       std::atoi(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)

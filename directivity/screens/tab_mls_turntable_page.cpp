@@ -427,7 +427,6 @@ void ApplyTimeWindow() {
 void WindowUpdate(Hwnd page) {
   if (g.widthEchoEnabled != 1) return;
   ReadEdit(page, kIdWidth, MlsSettings.windowWidthText);
-  KeepUsableWindowWidth();
   ShowWindowTime(page);
   ApplyTimeWindow();
 }
@@ -716,7 +715,8 @@ void OnRunMls(Hwnd page) {
 }
 
 // Commands that stay live during an automatic run; true when `id` was one.
-bool OnLiveCommand(Hwnd page, int32_t id, bool edit) {
+bool OnLiveCommand(Hwnd page, int32_t id, uint32_t code) {
+  const bool edit = code == plat::Notification::EditChange;
   switch (id) {
     case kIdExecute:
       OnExecute(page);
@@ -729,6 +729,8 @@ bool OnLiveCommand(Hwnd page, int32_t id, bool edit) {
       return true;
     case kIdIrDelay:
       if (edit) ReadEdit(page, id, MlsSettings.pulseDelayText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::PulseDelay);
       return true;
     case kIdBalloonGain:
       if (edit) ReadEdit(page, id, TurntableAddDbText);
@@ -782,7 +784,7 @@ void OnCommand(Hwnd page, WParam wParam) {
     RedrawImpulseDistanceMarker();
     return;
   }
-  if (OnLiveCommand(page, id, edit)) return;
+  if (OnLiveCommand(page, id, code)) return;
   if (Turntable.autoRunActive == 1) return;  // the guarded controls
   switch (id) {
     case kIdLength:
@@ -1010,6 +1012,8 @@ void OnInitDialog(Hwnd page) {
   plat::SetDlgItemText(page, kIdFrontText, s.frontWindowText);
   plat::SetDlgItemText(page, kIdPolarFrequency, CtaPolarFrequencyText());
   plat::SetDlgItemText(page, kIdIrDelay, s.pulseDelayText);
+  KeepAcceptedText(CheckedText::PulseDelay);
+  KeepUsableWindowWidth();
   // 4. Check boxes and radio buttons.
   ShowChecks(page);
   // 5. Pre-emphasis, level offset, level, balloon gain, ports.

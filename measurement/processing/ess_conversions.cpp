@@ -12,6 +12,7 @@
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/level_offset.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/room_capture.h"
@@ -85,6 +86,9 @@ const char* Held(std::string text) {
 // samples is named in the range message.
 const char* CheckWindows(const EssConversionSettings& s) {
   if (std::atoi(s.frontWindowText) > 64) return kEssFrontWindowText;
+  if (std::string front = PageValueTextFault(PageValue::FrontWindow, s.frontWindowText);
+      !front.empty())
+    return Held(std::move(front));
   std::string width =
       WindowWidthRefusal(s.windowWidthText, EssAnalysisPoints(s.lengthIndex), kEssRearWindowText);
   if (width == kEssRearWindowText) return kEssRearWindowText;
@@ -139,6 +143,12 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   if (std::string calibration = CalibrationTextFault(s.calibrationText, &calibrationDb);
       !calibration.empty())
     return Held(std::move(calibration));
+  char delay[40];
+  std::snprintf(delay, sizeof delay, "%.17g", s.pulseDelayMs);
+  if (std::string fault = PulseDelayTextFault(delay); !fault.empty()) return Held(std::move(fault));
+  if (s.harmonics)
+    if (std::string fault = LevelOffsetFault(s.harmonicsAddDb); !fault.empty())
+      return Held(std::move(fault));
   const int32_t width = std::atoi(s.windowWidthText);
   const bool symmetric = s.windowType >= 5;
   if (symmetric && s.windowStart < width + 1) return kEssSymmetricStartText;

@@ -19,11 +19,11 @@ struct EssConversionSettings {
   const char* windowWidthText = "30000";
   const char* frontWindowText = "6";
   int32_t frontWindowOn = 0;
-  double pulseDelayMs = 0.0;
+  double pulseDelayMs = 0.0;  // within the pulse delay's range (PulseDelayTextFault)
   int32_t smoothing = 2;  // SmoothingIndex
   const char* addDbText = "0.0";  // "Add dB": checked whole (LevelOffsetTextFault)
   const char* calibrationText = "0.00";  // the preferences' "Calibration" (CalibrationTextFault)
-  double harmonicsAddDb = 20.0;
+  double harmonicsAddDb = 20.0;  // within +-200 dB (LevelOffsetFault) when `harmonics`
   bool harmonics = false;
   bool mikeOn = false;
   bool preampOn = false;
@@ -51,7 +51,8 @@ void BuildEssTimeWindows(const EssConversionSettings& s);
 // "IR -> SPL": null on success, else the refusal's message (nothing changed; a message composed
 // for the call lasts until the next conversion). Besides the checks both conversions make, an
 // "Add dB" text or a calibration beyond a measurement's range (LevelOffsetTextFault,
-// CalibrationTextFault) and a measurement window
+// CalibrationTextFault), a pulse delay or (with the harmonics) a harmonics offset beyond its
+// range, and a measurement window
 // that does not hold the impulse's peak (WindowPeakRefusal) are refused.
 const char* EssImpulseToSpl(const EssConversionSettings& s);
 // "IR -> Zin": null on success, else the refusal's message (nothing changed). The window width

@@ -15,6 +15,7 @@
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/wave_run.h"
 #include "data/side_files_dialogs.h"
 #include "numerics/signals.h"
@@ -136,6 +137,14 @@ bool StartEssRun(plat::Hwnd page, EssRunKind kind) {
   const EssBlocks b = StoreEssBlocks();
   if (!b.Complete()) {
     Warn(kEssBlocksMissingText);
+    return false;
+  }
+  const bool delayOn = PreferencesRecordPtr != nullptr && DelayReadOn(*PreferencesRecordPtr) != 0;
+  if (std::string fault =
+          RunValuesFault(MlsSettings.frontWindowText, nullptr, delayOn,
+                         delayOn ? DelayReadMs(*PreferencesRecordPtr) : 0.0f);
+      !fault.empty()) {
+    Warn(fault.c_str());
     return false;
   }
   g_run = RunProgress{};

@@ -44,11 +44,21 @@ std::string FieldNumberFault(const char* name, const char* format, double value)
              std::string(size_t(std::max(decimals - 1, 0)), '0') + "1)";
     }
   }
+  const FieldNumberRange range = FieldNumberLimits(format);
+  return std::string(name) + " " + Number(value) + " Out Of Range (" + range.lowText + " To " +
+         range.highText + ")";
+}
+
+FieldNumberRange FieldNumberLimits(const char* format) {
   const int decimals = Decimals(format);
   const int point = decimals > 0 ? 1 : 0;
   const int digits = int(kFieldNumberChars) - point - decimals;
-  return std::string(name) + " " + Number(value) + " Out Of Range (-" +
-         Nines(digits - 1, decimals) + " To " + Nines(digits, decimals) + ")";
+  FieldNumberRange range;
+  range.lowText = "-" + Nines(digits - 1, decimals);
+  range.highText = Nines(digits, decimals);
+  range.low = std::strtod(range.lowText.c_str(), nullptr);
+  range.high = std::strtod(range.highText.c_str(), nullptr);
+  return range;
 }
 
 void FormatFieldNumber(const char* format, double value, char* field, size_t size) {

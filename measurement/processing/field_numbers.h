@@ -17,6 +17,16 @@ constexpr size_t kFieldNumberChars = 10;
 // field's format. A value that is not finite is out of range.
 std::string FieldNumberFault(const char* name, const char* format, double value);
 
+// The widest values a field of `format` holds whole, as numbers and as FieldNumberFault writes
+// them: "%f" gives -99.999999 To 999.999999.
+struct FieldNumberRange {
+  double low = 0.0;
+  double high = 0.0;
+  std::string lowText;
+  std::string highText;
+};
+FieldNumberRange FieldNumberLimits(const char* format);
+
 // The text of `value` in `format` into a field of `size` bytes; the caller has checked it
 // with FieldNumberFault, so nothing is cut.
 void FormatFieldNumber(const char* format, double value, char* field, size_t size);

@@ -10,6 +10,7 @@
 #include "measurement/processing/mls_spl_conversion.h"
 #include "numerics/fft.h"
 #include "numerics/minimum_phase.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -45,17 +46,34 @@ void FilterBins(const MatchedFilterRun& run, double g, const float* grid, float*
   InterpolateGridOntoBins(h, grid, run.n, run.rate / run.n, bins);
 }
 
+// The number a whole text holds, else NaN.
+double WholeNumber(const char* text) {
+  double v = 0.0;
+  if (!ValueTextFault("", text, -HUGE_VAL, HUGE_VAL, "", &v).empty()) return std::nan("");
+  return v;
+}
+
 }  // namespace
 
 MatchedFilterShape CurrentMatchedFilter() {
   MatchedFilterShape s;
-  s.fc = std::atof(MlsSettings.filterCutoffText);
-  s.q = std::atof(MlsSettings.filterQText);
-  s.slope = std::atof(MlsSettings.filterSlopeText);
+  s.fc = WholeNumber(MlsSettings.filterCutoffText);
+  s.q = WholeNumber(MlsSettings.filterQText);
+  s.slope = WholeNumber(MlsSettings.filterSlopeText);
   s.cad = MlsSettings.matchedFilterCad == 1;
   s.startCode = std::clamp(FrequencyRangeCodes[0], 0, 7);
   s.stopCode = std::clamp(FrequencyRangeCodes[1], 0, 7);
   return s;
+}
+
+std::string MatchedFilterTextRefusal(MatchedFilterText which, const char* text) {
+  const double v = WholeNumber(text);
+  switch (which) {
+    case MatchedFilterText::Cutoff: return v >= 5.0 && v <= 1000.0 ? "" : kFilterCutoffRangeText;
+    case MatchedFilterText::Q: return v >= 0.25 && v <= 2.0 ? "" : kFilterQRangeText;
+    case MatchedFilterText::Slope: return v >= 1.0 && v <= 6.0 ? "" : kFilterSlopeRangeText;
+  }
+  return "";
 }
 
 std::string MatchedFilterRefusal() {

@@ -33,8 +33,13 @@ struct MatchedFilterShape {
   int32_t stopCode = 5;
 };
 
-// The filter of the page's settings and the system range.
+// The filter of the page's settings and the system range; a text that is not one number
+// whole (anything after it, or none) gives NaN, which the refusal names.
 MatchedFilterShape CurrentMatchedFilter();
+// The check of one of the three texts as its edit is left: its range message, or "" when the
+// whole text is a number within the range.
+enum class MatchedFilterText : int32_t { Cutoff, Q, Slope };
+std::string MatchedFilterTextRefusal(MatchedFilterText which, const char* text);
 // The refusal of the settings in the order fc, slope, Q (limits allowed), then
 // an all-zero CAD response; "" when the filter may run.
 std::string MatchedFilterRefusal();

@@ -12,6 +12,7 @@
 #include "measurement/processing/mls_import.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/wave_run.h"
 #include "numerics/mls.h"
 #include "numerics/signals.h"
@@ -281,6 +282,15 @@ bool StartMlsRun(plat::Hwnd page, MlsRunKind kind, bool fromButton) {
   const MlsWorkBuffers b = StoreMlsBuffers();
   if (!b.Complete() || g_mlsRecording == nullptr) {
     MlsWarn(kMlsNoBuffersText);
+    return false;
+  }
+  const bool delayOn = PreferencesRecordPtr != nullptr && DelayReadOn(*PreferencesRecordPtr) != 0;
+  if (std::string fault = RunValuesFault(
+          MlsSettings.frontWindowText,
+          kind == MlsRunKind::Spl ? MlsSettings.preEmphasisText : nullptr, delayOn,
+          delayOn ? DelayReadMs(*PreferencesRecordPtr) : 0.0f);
+      !fault.empty()) {
+    MlsWarn(fault);
     return false;
   }
   if (kind != MlsRunKind::Calibration && MlsSettings.useSavedBuffer != 0) {

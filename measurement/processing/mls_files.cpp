@@ -13,6 +13,7 @@
 #include "measurement/processing/field_numbers.h"
 #include "measurement/processing/level_offset.h"
 #include "measurement/processing/mls_buffers.h"
+#include "measurement/processing/page_value_checks.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/msgbox.h"
 #include "store/global_store.h"
@@ -105,7 +106,7 @@ const TextField kTextFields[] = {
     {108, &MlsAcquisitionSettings::windowWidthText, "%.1f", "Window Width"},
     {112, &MlsAcquisitionSettings::frontWindowText, "%.1f", "Front Window"},
     {116, &MlsAcquisitionSettings::windowTimeText, "%.2f", "Window Time"},
-    {120, &MlsAcquisitionSettings::pulseDelayText, "%f", "Pulse Delay"},
+    {120, &MlsAcquisitionSettings::pulseDelayText, kPulseDelayFormat, kPulseDelayName},
     {124, &MlsAcquisitionSettings::preEmphasisText, "%.2f", "Pre-Emphasis"},
     {kAddDbOffset, &MlsAcquisitionSettings::addDbText, "%.2f", "Add dB"},
     {140, &MlsAcquisitionSettings::longWindowText, "%.2f", "Long Window"},

@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "numerics/angle_factors.h"
 #include "records/driver_record.h"
@@ -14,6 +15,7 @@
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/page_value_checks.h"
 #include "numerics/fft.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/msgbox.h"
@@ -128,6 +130,9 @@ const char* ZinConversionRefusal() {
   if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) return kZinRegenerateText;
   const float f = MlsSettings.zinCalibrationFactor;
   if (!(f >= 0.5f && f <= 2.0f)) return kZinFactorText;
+  static std::string values;  // the refusal composed for the last check
+  values = ZinValuesFault(MlsSettings.referenceResistorText, MlsSettings.leadResistanceText);
+  if (!values.empty()) return values.c_str();
   if (std::atof(MlsSettings.windowWidthText) > ZinFftPoints() - 1) return kZinWidthText;
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
       ImpulseWorkArray == nullptr)

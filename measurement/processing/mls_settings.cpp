@@ -5,7 +5,18 @@
 #include "measurement/processing/sweep_range.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
+
+#include "measurement/processing/level_offset.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/mls_variable_window.h"
+#include "measurement/processing/page_value_checks.h"
+#include "platform/msgbox.h"
+#include "records/record_text.h"
 
 #include "numerics/frequency_ranges.h"
 #include "platform/audio.h"
@@ -66,6 +77,59 @@ int32_t Flag(int32_t v) {
   return v != 0 ? 1 : 0;
 }
 
+// "Add dB" as the record keeps it (a longer field than the page's): "" when the whole text is an
+// offset within the range that the page's field holds whole; else the refusal, the text named
+// as stored.
+std::string StoredAddDbFault(const char (&stored)[sizeof PreferencesRecord::spareText]) {
+  const std::string text(stored, strnlen(stored, sizeof stored));
+  std::string fault = LevelOffsetTextFault(text.c_str());
+  if (!fault.empty() || text.size() < kMlsTextSize) return fault;
+  fault = LevelOffsetTextFault("");  // "Add dB  Out Of Range (...)"
+  return fault.insert(std::strlen("Add dB "), text);
+}
+
+// The texts of the record that feed a conversion, each checked as its edit checks it: on a
+// refusal the built-in text and the message.
+void CheckKeptTexts(const PreferencesRecord& r, MlsAcquisitionSettings& s,
+                    std::vector<std::string>* faults) {
+  const MlsAcquisitionSettings defaults;
+  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(s), 13, 18);
+  const double rate = double(MlsRateHz(s));
+  auto refuse = [&](std::string fault, char (&text)[kMlsTextSize], const char (&builtIn)[kMlsTextSize]) {
+    if (fault.empty()) return;
+    std::memcpy(text, builtIn, kMlsTextSize);
+    if (faults != nullptr) faults->push_back(std::move(fault));
+  };
+  refuse(PulseDelayTextFault(s.pulseDelayText), s.pulseDelayText, defaults.pulseDelayText);
+  std::string fault = WindowWidthRefusal(s.windowWidthText, kLargestWindowWidth + 1, "");
+  if (fault.empty() && std::atof(s.windowWidthText) > kLargestWindowWidth)
+    fault = WindowWidthRangeFault(std::atof(s.windowWidthText));
+  refuse(fault, s.windowWidthText, defaults.windowWidthText);
+  refuse(StoredAddDbFault(r.spareText), s.addDbText, defaults.addDbText);
+  refuse(VariableWindowTextFault(true, s.longWindowText, n, rate), s.longWindowText,
+         defaults.longWindowText);
+  refuse(VariableWindowTextFault(false, s.shortWindowText, n, rate), s.shortWindowText,
+         defaults.shortWindowText);
+  refuse(PageValueTextFault(PageValue::PreEmphasis, s.preEmphasisText), s.preEmphasisText,
+         defaults.preEmphasisText);
+  refuse(PageValueTextFault(PageValue::ReferenceResistor, s.referenceResistorText),
+         s.referenceResistorText, defaults.referenceResistorText);
+  refuse(PageValueTextFault(PageValue::LeadResistance, s.leadResistanceText),
+         s.leadResistanceText, defaults.leadResistanceText);
+  char cycles[16];
+  std::snprintf(cycles, sizeof cycles, "%d", r.mlsSettings[kWordCycleCount]);
+  if (std::string f = PageValueTextFault(PageValue::Cycles, cycles); !f.empty()) {
+    s.cycleCount = defaults.cycleCount;
+    if (faults != nullptr) faults->push_back(std::move(f));
+  }
+  char factor[40];
+  std::snprintf(factor, sizeof factor, "%g", double(s.zinCalibrationFactor));
+  if (std::string f = ZinFactorTextFault(factor); !f.empty()) {
+    s.zinCalibrationFactor = defaults.zinCalibrationFactor;
+    if (faults != nullptr) faults->push_back(std::move(f));
+  }
+}
+
 }  // namespace
 
 void PackMlsSettings(const MlsAcquisitionSettings& s, PreferencesRecord& r) {
@@ -100,11 +164,12 @@ void PackMlsSettings(const MlsAcquisitionSettings& s, PreferencesRecord& r) {
   std::strncpy(r.spareText, s.addDbText, kMlsTextSize - 1);
 }
 
-void UnpackMlsSettings(const PreferencesRecord& r, MlsAcquisitionSettings& s) {
+void UnpackMlsSettings(const PreferencesRecord& r, MlsAcquisitionSettings& s,
+                       std::vector<std::string>* faults) {
   const int32_t* w = r.mlsSettings;
   s.autoRun = Flag(w[kWordAutoRun]);
   s.showTimeWindow = Flag(w[kWordShowTimeWindow]);
-  s.cycleCount = std::clamp(w[kWordCycleCount], 1, 10);
+  s.cycleCount = w[kWordCycleCount];  // checked with the texts
   s.showPhase = Flag(w[kWordShowPhase]);
   s.useSavedBuffer = Flag(w[kWordUseSavedBuffer]);
   s.mikeCalibrationOn = Flag(w[kWordMikeCalibration]);
@@ -129,6 +194,7 @@ void UnpackMlsSettings(const PreferencesRecord& r, MlsAcquisitionSettings& s) {
   s.frontWindowOn = Flag(r.impulseViewSettings[2]);
   s.spareSetting = r.impulseViewSettings[3];
   GetText(s.addDbText, r.spareText);
+  CheckKeptTexts(r, s, faults);
 }
 
 void SetDefaultMlsPreferences(PreferencesRecord& record) {
@@ -138,8 +204,19 @@ void SetDefaultMlsPreferences(PreferencesRecord& record) {
   DelayReadMs(record) = 3.0f;
 }
 
-void LoadKeptMeasurementSettings(const PreferencesRecord& record) {
-  UnpackMlsSettings(record, MlsSettings);
+void LoadKeptMeasurementSettings(PreferencesRecord& record) {
+  std::vector<std::string> faults;
+  UnpackMlsSettings(record, MlsSettings, &faults);
+  char delay[40];
+  std::snprintf(delay, sizeof delay, "%g", double(DelayReadMs(record)));
+  if (std::string f = PageValueTextFault(PageValue::DelayRead, delay); !f.empty()) {
+    PreferencesRecord defaults{};
+    SetDefaultMlsPreferences(defaults);
+    DelayReadMs(record) = DelayReadMs(defaults);
+    faults.push_back(std::move(f));
+  }
+  for (const std::string& fault : faults)
+    plat::MessageBox(plat::FindWindow("Frame"), fault, "Kelvanora Message", plat::MbIcon::Warning);
   MlsSettingsLoaded = true;
   UnpackEssSettings(record, EssSettings);
   CsdSettings = CsdPageSettings{};

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "store/preferences.h"
 
@@ -68,8 +70,9 @@ inline bool MlsSettingsLoaded = false;
 // The program's start: built-in settings until the kept ones are loaded.
 void ResetMlsSettings();
 // The kept settings of the MLS, sweep and decay pages out of the preferences record,
-// once, at start-up.
-void LoadKeptMeasurementSettings(const PreferencesRecord& record);
+// once, at start-up; each value refused shows its message (owned by the frame) and is the
+// built-in one instead (the "Delay Read" offset in the record itself).
+void LoadKeptMeasurementSettings(PreferencesRecord& record);
 
 // The impulse view: first sample shown (0..18750), the time window's first
 // and end sample (read by the conversions) and the pixel column of its
@@ -116,9 +119,13 @@ struct MlsRunState {
 extern MlsRunState MlsRun;
 
 // The kept settings into and out of the preferences record; Unpack clamps
-// every index into its list and the cycle count into 1..10.
+// every index into its list and the cycle count into 1..10, and checks every text a conversion
+// reads as its edit does (the pulse delay, the window width, "Add dB", the "Var. Windows" at the
+// kept length and rate, the Zin calibration factor): one refused, or longer than the page's
+// field, is the built-in value instead, its refusal added to `faults`.
 void PackMlsSettings(const MlsAcquisitionSettings& s, PreferencesRecord& record);
-void UnpackMlsSettings(const PreferencesRecord& record, MlsAcquisitionSettings& s);
+void UnpackMlsSettings(const PreferencesRecord& record, MlsAcquisitionSettings& s,
+                       std::vector<std::string>* faults = nullptr);
 // The record's own defaults of those places (a fresh preferences record).
 void SetDefaultMlsPreferences(PreferencesRecord& record);
 

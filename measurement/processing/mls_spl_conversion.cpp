@@ -14,6 +14,7 @@
 #include "measurement/processing/matched_filter.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/room_capture.h"
 #include "numerics/fft.h"
 #include "numerics/soundcard/level_meter.h"
@@ -134,6 +135,11 @@ std::string SplConversionRefusal() {
   if (std::string calibration = CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText]);
       !calibration.empty())
     return calibration;
+  if (std::string delay = PulseDelayTextFault(MlsSettings.pulseDelayText); !delay.empty())
+    return delay;
+  if (std::string front = PageValueTextFault(PageValue::FrontWindow, MlsSettings.frontWindowText);
+      !front.empty())
+    return front;
   if (MlsSettings.matchedFilterActive == 1) {
     std::string refusal = MatchedFilterRefusal();
     if (!refusal.empty()) return refusal;

@@ -9,6 +9,9 @@
 #include "crossover/plots/cad_scales.h"
 #include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
+#include "measurement/processing/level_offset.h"
+#include "measurement/processing/page_value_checks.h"
+#include "records/record_text.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "numerics/time_windows.h"
@@ -87,18 +90,41 @@ double VariableWindowWidth(double f, double longMs, double shortMs, double rate)
   return shortMs * rate / 1000.0;
 }
 
+std::string VariableWindowTextFault(bool longWindow, const char* text, int32_t n, double rate,
+                                    double* ms) {
+  const char* name = longWindow ? "Long Window" : "Short Window";
+  const double longest = longWindow ? kLongestLongWindowMs : kLongestShortWindowMs;
+  const double fits = double(n - 1) * 1000.0 / rate;
+  const double highest = std::min(longest, fits);
+  double v = 0.0;
+  if (!ValueTextFault(name, text, -HUGE_VAL, HUGE_VAL, "", &v).empty() || (v > 1.0 && v > fits))
+    return ValueTextFault(name, text, 1.0, highest, "ms");
+  if (v > longest) return longWindow ? kReduceLongText : kReduceShortText;
+  if (v <= 1.0) return longWindow ? kIncreaseLongText : kIncreaseShortText;
+  if (ms != nullptr) *ms = v;
+  return {};
+}
+
+namespace {
+std::string g_refusal;  // the refusal composed for the last check
+}  // namespace
+
 const char* VariableWindowRefusal() {
   if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) return kNoImpulseText;
-  const double l = std::atof(MlsSettings.longWindowText);
-  const double s = std::atof(MlsSettings.shortWindowText);
-  if (!(l <= 500.0)) return kReduceLongText;
-  if (l <= 1.0) return kIncreaseLongText;
-  if (!(s <= 50.0)) return kReduceShortText;
-  if (s <= 1.0) return kIncreaseShortText;
-  if (l <= s) return kLongNotAboveShortText;
+  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+  const double rate = double(MlsRateHz(MlsSettings));
+  double l = 0.0, s = 0.0;
+  g_refusal = VariableWindowTextFault(true, MlsSettings.longWindowText, n, rate, &l);
+  if (g_refusal.empty())
+    g_refusal = VariableWindowTextFault(false, MlsSettings.shortWindowText, n, rate, &s);
+  if (g_refusal.empty() && l <= s) g_refusal = kLongNotAboveShortText;
+  if (g_refusal.empty()) g_refusal = PulseDelayTextFault(MlsSettings.pulseDelayText);
+  if (g_refusal.empty()) g_refusal = LevelOffsetTextFault(MlsSettings.addDbText);
+  if (g_refusal.empty())
+    g_refusal = PageValueTextFault(PageValue::FrontWindow, MlsSettings.frontWindowText);
+  if (!g_refusal.empty()) return g_refusal.c_str();
   if (IsSymmetricType(MlsSettings.windowType)) {
-    const double first =
-        VariableWindowWidth(FrequencyGrid[0], l, s, double(MlsRateHz(MlsSettings)));
+    const double first = VariableWindowWidth(FrequencyGrid[0], l, s, rate);
     if (std::trunc(first) + 1 > ImpulseViewState.windowStart) return kSymmetricStartText;
   }
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||

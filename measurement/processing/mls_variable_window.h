@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window.h"
 
@@ -23,7 +24,21 @@ void VariableWindowLabel(const char* longText, const char* shortText, char* out,
 // The window width in samples at f.
 double VariableWindowWidth(double f, double longMs, double shortMs, double rate);
 
-// The refusal with the settings and run as they stand, or null.
+// The longest "Var. Windows" texts (ms) the conversion takes.
+inline constexpr double kLongestLongWindowMs = 500.0;
+inline constexpr double kLongestShortWindowMs = 50.0;
+// The check of the long (`longWindow`) or short window's text for a record of `n` points at
+// `rate` Hz: "" and the window in ms stored in `ms` when the whole text is a number above 1 ms,
+// at most 500 (long) or 50 ms (short), whose window of ms x rate / 1000 samples is no wider
+// than n - 1. A number above the longest gets "Please Reduce ... Window", one of 1 ms or less
+// "Please Increase ... Window"; any other text, and a window past the record, "Long Window
+// <value> Out Of Range (1-<highest> ms)" (likewise "Short Window"), the highest the smaller of
+// the longest and (n - 1) x 1000 / rate.
+std::string VariableWindowTextFault(bool longWindow, const char* text, int32_t n, double rate,
+                                    double* ms = nullptr);
+
+// The refusal with the settings and run as they stand, or null (a message composed for the
+// call lasts until the next one).
 const char* VariableWindowRefusal();
 
 // The command: checks (a refusal shows its warning owned by `owner` and

@@ -17,6 +17,8 @@
 #include "measurement/processing/ess_file.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/ess_settings.h"
+#include "measurement/processing/level_offset.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
@@ -209,8 +211,10 @@ void ApplyWindow() {
 void WindowTimeChanged(Hwnd page) {
   if (g_timeGuard != 1) return;
   ReadEditEssAcquirePage(page, kIdTime, MlsSettings.windowTimeText);
-  const int32_t width =
-      int32_t(std::trunc(std::atof(MlsSettings.windowTimeText) * Rate() * 0.001)) + 1;
+  double ms = 0.0;
+  // A time is typed through others: only one whose width the width edit takes sets it.
+  if (!WindowTimeTextFault(MlsSettings.windowTimeText, Rate(), &ms).empty()) return;
+  const int32_t width = int32_t(std::trunc(ms * Rate() * 0.001)) + 1;
   char text[32];
   std::snprintf(text, sizeof text, "%d", width);
   text[7] = '\0';
@@ -298,6 +302,7 @@ void AfterProcessing(Hwnd page) {
     char text[32];
     std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
     plat::SetDlgItemText(page, kIdCalFactor, text);
+    KeepZinFactor(EssSettings.zinCalibrationFactor);
   }
   ApplyWindow();
   SetImpulseWindowTitle();
@@ -327,12 +332,25 @@ void ClearSplZin() {
   RepaintChild(kWinMlsFrequencyDomain);
 }
 
+// The texts "IR -> SPL" reads besides those its conversion checks: the pulse delay and, when the
+// harmonics are on, their "Add dB".
+std::string SplTextFault() {
+  std::string fault = PulseDelayTextFault(MlsSettings.pulseDelayText);
+  if (fault.empty() && EssSettings.harmonics == 1)
+    fault = LevelOffsetTextFault(EssSettings.harmonicsAddDbText);
+  return fault;
+}
+
 void IrToSpl(Hwnd page) {
-  const char* refusal = EssImpulseToSpl(ConversionSettings());
+  const std::string fault = SplTextFault();
+  const char* refusal = fault.empty() ? EssImpulseToSpl(ConversionSettings()) : fault.c_str();
   if (refusal != nullptr) {
     WarnEssAcquirePage(page, refusal);
     return;
   }
+  for (CheckedText t : {CheckedText::WindowWidth, CheckedText::AddDb, CheckedText::PulseDelay,
+                        CheckedText::HarmonicsAddDb})
+    KeepAcceptedText(t);
   EssRun.lastConversion = EssConversion::Spl;
   if (EssSettings.harmonics == 1 && MlsSettings.windowType >= 5)
     WarnEssAcquirePage(page, kEssSymmetricHarmonicsText);
@@ -342,7 +360,9 @@ void IrToSpl(Hwnd page) {
 }
 
 void IrToZin(Hwnd page) {
-  const char* refusal = EssImpulseToZin(ConversionSettings());
+  const std::string fault =
+      ZinValuesFault(EssSettings.referenceResistorText, EssSettings.leadResistanceText);
+  const char* refusal = fault.empty() ? EssImpulseToZin(ConversionSettings()) : fault.c_str();
   if (refusal != nullptr) {
     WarnEssAcquirePage(refusal == kEssRegenerateText ? FrameWindow : page, refusal);
     return;
@@ -390,6 +410,7 @@ void CalculateLeadResistance(Hwnd page) {
   std::snprintf(EssSettings.leadResistanceText, sizeof EssSettings.leadResistanceText, "%.4f",
                 n > 0 ? sum / n : 0.0);
   plat::SetDlgItemText(page, kIdLeadR, EssSettings.leadResistanceText);
+  KeepAcceptedText(CheckedText::SweepLeadResistance);
 }
 
 // "System": the newest system SPL and impedance curves into slots 29 and 101.
@@ -424,9 +445,11 @@ void ShowLoadedSettings(Hwnd page) {
   plat::ComboSetCurSel(page, kIdRate, EssSettings.rateIndex);
   plat::ListSetCurSel(page, kIdLength, EssSettings.lengthIndex);
   plat::SetDlgItemText(page, kIdResistor, EssSettings.referenceResistorText);
+  KeepAcceptedText(CheckedText::SweepReferenceResistor);
   char text[32];
   std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
   plat::SetDlgItemText(page, kIdCalFactor, text);
+  KeepZinFactor(EssSettings.zinCalibrationFactor);
 }
 
 // "Use Saved Buffer": a capture file processed in place of a run. Nothing
@@ -508,6 +531,11 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   plat::ComboSetCurSel(page, kIdWindowType, MlsSettings.windowType);
   for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
   plat::ComboSetCurSel(page, kIdSmoothing, MlsSettings.smoothing);
+  for (int32_t id : {int32_t(kEssAcquirePageIdWidth), int32_t(kIdTime), int32_t(kIdFrontText),
+                     int32_t(kIdPulseDelay), int32_t(kIdAddDb), int32_t(kIdHarmonicsAddDb),
+                     int32_t(kIdResistor), int32_t(kIdLeadR), int32_t(kIdCalFactor),
+                     int32_t(kIdDelayMs)})
+    plat::SetEditTextLimit(page, id, kEssTextSize - 1);
   g_widthGuard = 0;
   plat::SetDlgItemText(page, kEssAcquirePageIdWidth, MlsSettings.windowWidthText);
   g_widthGuard = 1;
@@ -517,6 +545,8 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   plat::SetDlgItemText(page, kIdAddDb, MlsSettings.addDbText);
   KeepUsableAddDb();
   plat::SetDlgItemText(page, kIdHarmonicsAddDb, EssSettings.harmonicsAddDbText);
+  KeepAcceptedText(CheckedText::PulseDelay);
+  KeepAcceptedText(CheckedText::HarmonicsAddDb);
   ShowWindowTime(page);
   const int32_t delayOn = PreferencesRecordPtr != nullptr ? DelayReadOn(*PreferencesRecordPtr) : 0;
   const struct {
@@ -536,10 +566,16 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   std::snprintf(text, sizeof text, "%.2f",
                 PreferencesRecordPtr != nullptr ? double(DelayReadMs(*PreferencesRecordPtr)) : 3.0);
   plat::SetDlgItemText(page, kIdDelayMs, text);
+  if (PreferencesRecordPtr != nullptr)
+    KeepValue(PageValue::DelayRead, DelayReadMs(*PreferencesRecordPtr));
   std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
   plat::SetDlgItemText(page, kIdCalFactor, text);
+  KeepZinFactor(EssSettings.zinCalibrationFactor);
   plat::SetDlgItemText(page, kIdResistor, EssSettings.referenceResistorText);
   plat::SetDlgItemText(page, kIdLeadR, EssSettings.leadResistanceText);
+  for (CheckedText t : {CheckedText::FrontWindow, CheckedText::SweepReferenceResistor,
+                        CheckedText::SweepLeadResistance})
+    KeepAcceptedText(t);
   plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
   plat::ScrollBarSetPos(page, kIdOutputLevel, EssSettings.outputLevel);
   ShowOutputLevel(page);
@@ -652,7 +688,6 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
     case kEssAcquirePageIdWidth:
       if (edit && g_widthGuard == 1) {
         ReadEditEssAcquirePage(page, kEssAcquirePageIdWidth, m.windowWidthText);
-        KeepUsableWindowWidth();
         ShowWindowTime(page);
         ApplyWindow();
       }
@@ -661,11 +696,21 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       break;
     case kIdTime:
       if (edit) WindowTimeChanged(page);
+      if (code == plat::Notification::KillFocus && RefuseUnacceptedWindowTime(page, Rate())) {
+        g_widthGuard = 0;
+        plat::SetDlgItemText(page, kEssAcquirePageIdWidth, m.windowWidthText);
+        g_widthGuard = 1;
+        ShowWindowTime(page);
+        ApplyWindow();
+      }
       break;
     case kIdFrontText:
-      if (!edit) break;
-      ReadEditEssAcquirePage(page, kIdFrontText, m.frontWindowText);
-      ApplyWindow();
+      if (edit) {
+        ReadEditEssAcquirePage(page, kIdFrontText, m.frontWindowText);
+        ApplyWindow();
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FrontWindow);
       break;
     case kIdFrontWnd:
       Toggle(page, id, m.frontWindowOn);
@@ -677,9 +722,12 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       ApplyWindow();
       break;
     case kIdPulseDelay:
-      if (!edit) break;
-      ReadEditEssAcquirePage(page, kIdPulseDelay, m.pulseDelayText);
-      RedrawImpulseDistanceMarker();
+      if (edit) {
+        ReadEditEssAcquirePage(page, kIdPulseDelay, m.pulseDelayText);
+        RedrawImpulseDistanceMarker();
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::PulseDelay);
       break;
     case kIdAddDb:
       if (edit) ReadEditEssAcquirePage(page, kIdAddDb, m.addDbText);
@@ -687,27 +735,34 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       break;
     case kIdHarmonicsAddDb:
       if (edit) ReadEditEssAcquirePage(page, kIdHarmonicsAddDb, e.harmonicsAddDbText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::HarmonicsAddDb);
       break;
     case kIdResistor:
       if (edit) ReadEditEssAcquirePage(page, kIdResistor, e.referenceResistorText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::SweepReferenceResistor);
       break;
     case kIdLeadR:
       if (edit) ReadEditEssAcquirePage(page, kIdLeadR, e.leadResistanceText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::SweepLeadResistance);
       break;
     case kIdCalFactor:
-      if (edit) {
-        char text[kEssTextSize];
-        ReadEditEssAcquirePage(page, kIdCalFactor, text);
-        e.zinCalibrationFactor = float(std::atof(text));
-      }
+      if (edit) TakeZinFactorText(page, id, e.zinCalibrationFactor);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedZinFactor(page, id, e.zinCalibrationFactor);
       break;
-    case kIdDelayMs:
-      if (edit && PreferencesRecordPtr != nullptr) {
-        char text[kEssTextSize];
-        ReadEditEssAcquirePage(page, kIdDelayMs, text);
-        DelayReadMs(*PreferencesRecordPtr) = float(std::atof(text));
-      }
+    case kIdDelayMs: {
+      if (PreferencesRecordPtr == nullptr) break;
+      float& ms = DelayReadMs(*PreferencesRecordPtr);
+      double value = ms;
+      if (edit && TakeValueText(page, id, PageValue::DelayRead, &value)) ms = float(value);
+      if (code == plat::Notification::KillFocus &&
+          RefuseUnacceptedValue(page, id, PageValue::DelayRead, "%.2f", &value))
+        ms = float(value);
       break;
+    }
     case kIdDelayRead:
       if (PreferencesRecordPtr != nullptr) Toggle(page, id, DelayReadOn(*PreferencesRecordPtr));
       break;

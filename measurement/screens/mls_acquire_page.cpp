@@ -13,8 +13,10 @@
 #include "measurement/processing/channel_difference.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_conversions.h"
+#include "measurement/processing/ess_settings.h"
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/level_offset.h"
+#include "measurement/processing/matched_filter.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_files.h"
@@ -22,6 +24,7 @@
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/mls_variable_window.h"
 #include "measurement/processing/step_response.h"
 #include "measurement/screens/frequency_pages.h"
@@ -146,14 +149,21 @@ void Toggle(Hwnd page, int32_t id, int32_t& flag) {
   SetCheck(page, id, flag);
 }
 
+// The edit's whole text into `field`: the edits hold no more than their fields (set as the page
+// starts), so what is shown is what is read.
 template <size_t N>
-void ReadEdit(Hwnd page, int32_t id, char (&field)[N], int32_t chars = 9) {
+void ReadEdit(Hwnd page, int32_t id, char (&field)[N], int32_t chars = int32_t(N) - 1) {
   plat::EnableWindow(plat::GetDlgItem(page, id), true);
   char text[64] = {};
   plat::GetDlgItemText(page, id, text, std::min<int32_t>(chars + 1, int32_t(sizeof text)));
   std::memset(field, 0, N);
   std::strncpy(field, text, N - 1);
 }
+
+// The text edits of the page, each held to its field's characters.
+constexpr int32_t kTextEdits[] = {kIdPulseDelay, kIdWidth,  kIdTime,   kIdFrontText, kIdAddDb,
+                                  kIdPreEmphasis, kIdResistor, kIdCalFactor, kIdCutoff, kIdQ,
+                                  kIdSlope,       kIdLong,     kIdShort,  kIdLeadR,     kIdDelayMs};
 
 // The meter's own window over the meter area (a static has no picture of
 // its own to paint on).
@@ -203,6 +213,7 @@ void ShowCycleCount(Hwnd page) {
   char text[16];
   std::snprintf(text, sizeof text, "%d", MlsSettings.cycleCount);
   plat::SetDlgItemText(page, kIdCycles, text);
+  KeepValue(PageValue::Cycles, MlsSettings.cycleCount);
 }
 
 void RegenerateWindow() {
@@ -236,8 +247,10 @@ void WindowTimeChanged(Hwnd page) {
   if (g_timeGuard != 1) return;
   ReadEdit(page, kIdTime, MlsSettings.windowTimeText);
   const double rate = double(MlsRateHz(MlsSettings));
-  const int32_t width =
-      int32_t(std::trunc(std::atof(MlsSettings.windowTimeText) * rate * 0.001)) + 1;
+  double ms = 0.0;
+  // A time is typed through others: only one whose width the width edit takes sets it.
+  if (!WindowTimeTextFault(MlsSettings.windowTimeText, rate, &ms).empty()) return;
+  const int32_t width = int32_t(std::trunc(ms * rate * 0.001)) + 1;
   char text[32];
   std::snprintf(text, sizeof text, "%d", width);
   text[7] = '\0';
@@ -256,7 +269,6 @@ void WindowTimeChanged(Hwnd page) {
 void WindowWidthChanged(Hwnd page) {
   if (g_widthGuard != 1) return;
   ReadEdit(page, kIdWidth, MlsSettings.windowWidthText);
-  KeepUsableWindowWidth();
   ApplyWindowWidth(page);
 }
 
@@ -288,6 +300,7 @@ void ShowCalibrationFactor(Hwnd page) {
   char text[32];
   std::snprintf(text, sizeof text, "%f", double(MlsSettings.zinCalibrationFactor));
   plat::SetDlgItemText(page, kIdCalFactor, text);
+  KeepZinFactor(MlsSettings.zinCalibrationFactor);
 }
 
 // "Fl=%.1f Fh=%.0f" of the long and short windows (ms) under "Var. Windows".
@@ -332,7 +345,7 @@ void ShowSettings(Hwnd page) {
   g_widthGuard = 0;
   plat::SetDlgItemText(page, kIdWidth, s.windowWidthText);
   g_widthGuard = 1;
-  plat::SetDlgItemText(page, kIdFrontText, s.frontWindowText);
+  plat::SetDlgItemText(page, kIdFrontText, s.frontWindowText);  // before its check's kept text
   plat::SetDlgItemText(page, kIdPulseDelay, s.pulseDelayText);
   ShowWindowTime(page);
   plat::ListSetCurSel(page, kIdLength, s.length);
@@ -360,10 +373,11 @@ void ShowSettings(Hwnd page) {
   std::snprintf(text, sizeof text, "%.2f",
                 PreferencesRecordPtr != nullptr ? double(DelayReadMs(*PreferencesRecordPtr)) : 3.0);
   plat::SetDlgItemText(page, kIdDelayMs, text);
+  if (PreferencesRecordPtr != nullptr)
+    KeepValue(PageValue::DelayRead, DelayReadMs(*PreferencesRecordPtr));
   plat::SetDlgItemText(page, kIdPreEmphasis, s.preEmphasisText);
   ShowPreEmphasisState(page);
   plat::SetDlgItemText(page, kIdAddDb, s.addDbText);
-  KeepUsableAddDb();
   plat::ScrollBarSetPos(page, kIdOutputLevel, s.outputLevel);
   ShowOutputLevel(page);
   SmoothingSpan = SmoothingSpanOf(s.smoothing);
@@ -376,6 +390,11 @@ void ShowSettings(Hwnd page) {
   plat::SetDlgItemText(page, kIdShort, s.shortWindowText);
   plat::SetDlgItemText(page, kIdLeadR, s.leadResistanceText);
   ShowBandLimits(page);
+  for (int32_t t = 0; t <= int32_t(CheckedText::FilterSlope); ++t)
+    if (CheckedText(t) != CheckedText::HarmonicsAddDb &&
+        CheckedText(t) != CheckedText::SweepReferenceResistor &&
+        CheckedText(t) != CheckedText::SweepLeadResistance)
+      KeepAcceptedText(CheckedText(t));
 }
 
 void OnInitDialog(Hwnd page) {
@@ -389,6 +408,7 @@ void OnInitDialog(Hwnd page) {
   for (const char* length : kMlsLengthTexts) plat::ListAddString(page, kIdLength, length);
   for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
   plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
+  for (int32_t id : kTextEdits) plat::SetEditTextLimit(page, id, kMlsTextSize - 1);
   ShowSettings(page);
   const MlsAcquisitionSettings& s = MlsSettings;
   if (Preferences.mixerControl == 1 && SetupMixerLines() == 1)
@@ -451,9 +471,12 @@ void OnCommand(Hwnd page, WParam wParam) {
       s.length = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, kMlsLengthCount - 1);
       break;
     case kIdPulseDelay:
-      if (!edit) break;
-      ReadEdit(page, kIdPulseDelay, s.pulseDelayText);
-      RedrawImpulseDistanceMarker();
+      if (edit) {
+        ReadEdit(page, kIdPulseDelay, s.pulseDelayText);
+        RedrawImpulseDistanceMarker();
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::PulseDelay);
       break;
     case kIdSmoothing:
       if (code != plat::Notification::SelChange) break;
@@ -478,7 +501,9 @@ void OnCommand(Hwnd page, WParam wParam) {
         SelectMlsFrequencyPage(2);
       break;
     case kIdIrToSpl:
-      ConvertImpulseToSpl(page);
+      if (ConvertImpulseToSpl(page))
+        for (CheckedText t : {CheckedText::WindowWidth, CheckedText::AddDb, CheckedText::PulseDelay})
+          KeepAcceptedText(t);
       break;
     case kIdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
@@ -493,13 +518,16 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdDelayRead:
       if (PreferencesRecordPtr != nullptr) Toggle(page, id, DelayReadOn(*PreferencesRecordPtr));
       break;
-    case kIdDelayMs:
-      if (edit && PreferencesRecordPtr != nullptr) {
-        char text[kMlsTextSize];
-        ReadEdit(page, kIdDelayMs, text);
-        DelayReadMs(*PreferencesRecordPtr) = float(std::atof(text));
-      }
+    case kIdDelayMs: {
+      if (PreferencesRecordPtr == nullptr) break;
+      float& ms = DelayReadMs(*PreferencesRecordPtr);
+      double value = ms;
+      if (edit && TakeValueText(page, id, PageValue::DelayRead, &value)) ms = float(value);
+      if (code == plat::Notification::KillFocus &&
+          RefuseUnacceptedValue(page, id, PageValue::DelayRead, "%.2f", &value))
+        ms = float(value);
       break;
+    }
     case kIdSaveAsSystem:
       Toggle(page, id, s.saveAsSystem);
       break;
@@ -528,25 +556,37 @@ void OnCommand(Hwnd page, WParam wParam) {
       CopySystemCurvesToMeasurement();
       break;
     case kIdPreEmphasis:
-      if (!edit) break;
-      ReadEdit(page, kIdPreEmphasis, s.preEmphasisText);
-      ShowPreEmphasisState(page);
+      if (edit) {
+        ReadEdit(page, kIdPreEmphasis, s.preEmphasisText);
+        ShowPreEmphasisState(page);
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::PreEmphasis);
       break;
     case kIdBothChannels:
       Toggle(page, id, s.bothChannels);
       break;
     case kIdTime:
       if (edit) WindowTimeChanged(page);
+      if (code == plat::Notification::KillFocus &&
+          RefuseUnacceptedWindowTime(page, double(MlsRateHz(s)))) {
+        g_widthGuard = 0;
+        plat::SetDlgItemText(page, kIdWidth, s.windowWidthText);
+        g_widthGuard = 1;
+        ApplyWindowWidth(page);
+      }
       break;
     case kIdWidth:
       if (edit) WindowWidthChanged(page);
       if (code == plat::Notification::KillFocus) RefuseUnusableWindowWidth(page, kIdWidth);
       break;
     case kIdCycles: {
-      if (!edit) break;
-      char text[4];
-      ReadEdit(page, kIdCycles, text, 2);
-      s.cycleCount = s.autoRun == 1 ? 1 : std::clamp(int32_t(std::atol(text)), 1, 10);
+      double value = s.cycleCount;
+      if (edit && TakeValueText(page, id, PageValue::Cycles, &value))
+        s.cycleCount = s.autoRun == 1 ? 1 : int32_t(value);
+      if (code == plat::Notification::KillFocus &&
+          RefuseUnacceptedValue(page, id, PageValue::Cycles, "%.0f", &value))
+        s.cycleCount = int32_t(value);
       break;
     }
     case kIdAuto:
@@ -561,18 +601,27 @@ void OnCommand(Hwnd page, WParam wParam) {
       ApplyWindowWidth(page);
       break;
     case kIdFrontText:
-      if (!edit) break;
-      ReadEdit(page, kIdFrontText, s.frontWindowText);
-      ApplyWindowWidth(page);
+      if (edit) {
+        ReadEdit(page, kIdFrontText, s.frontWindowText);
+        ApplyWindowWidth(page);
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FrontWindow);
       break;
     case kIdCutoff:
       if (edit) ReadEdit(page, id, s.filterCutoffText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FilterCutoff);
       break;
     case kIdQ:
       if (edit) ReadEdit(page, id, s.filterQText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FilterQ);
       break;
     case kIdSlope:
       if (edit) ReadEdit(page, id, s.filterSlopeText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FilterSlope);
       break;
     case kIdActive:
       Toggle(page, id, s.matchedFilterActive);
@@ -594,30 +643,38 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdResistor:
       if (edit) ReadEdit(page, id, s.referenceResistorText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::ReferenceResistor);
       break;
     case kIdLong:
-    case kIdShort:
-      if (!edit) break;
-      if (id == kIdLong)
-        ReadEdit(page, id, s.longWindowText);
-      else
-        ReadEdit(page, id, s.shortWindowText);
-      ShowBandLimits(page);
-      break;
-    case kIdCalFactor:
+    case kIdShort: {
+      const CheckedText which = id == kIdLong ? CheckedText::LongWindow : CheckedText::ShortWindow;
       if (edit) {
-        char text[kMlsTextSize];
-        ReadEdit(page, id, text);
-        s.zinCalibrationFactor = float(std::atof(text));
+        if (id == kIdLong)
+          ReadEdit(page, id, s.longWindowText);
+        else
+          ReadEdit(page, id, s.shortWindowText);
+        ShowBandLimits(page);
       }
+      if (code == plat::Notification::KillFocus && RefuseUnacceptedText(page, id, which))
+        ShowBandLimits(page);
+      break;
+    }
+    case kIdCalFactor:
+      // A factor is taken once its whole text is one within the range; leaving the edit with any
+      // other text brings back the factor in use.
+      if (edit) TakeZinFactorText(page, id, s.zinCalibrationFactor);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedZinFactor(page, id, s.zinCalibrationFactor);
       break;
     case kIdIrToZin:
       ConvertImpulseToZin(page);
       break;
     case kIdVariableWindow:
       if (ComputeVariableWindowSpl(page)) {
-        // The user's width, as the field holds it.
-        ReadEdit(page, kIdWidth, s.windowWidthText);
+        for (CheckedText t : {CheckedText::LongWindow, CheckedText::ShortWindow,
+                              CheckedText::PulseDelay, CheckedText::AddDb})
+          KeepAcceptedText(t);
         RegenerateWindow();
         RefreshImpulseWindow();
       }
@@ -638,9 +695,12 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdLeadCalc:
       CalculateLeadResistance();
       plat::SetDlgItemText(page, kIdLeadR, s.leadResistanceText);
+      KeepAcceptedText(CheckedText::LeadResistance);
       break;
     case kIdLeadR:
       if (edit) ReadEdit(page, id, s.leadResistanceText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::LeadResistance);
       break;
     case kIdMikeUse:
       Toggle(page, id, s.mikeCalibrationOn);
@@ -776,44 +836,195 @@ LResult TAB_MLS_Acquire(Hwnd page, plat::Message message, WParam wParam, LParam 
 }
 
 namespace {
-char g_keptWindowWidth[kMlsTextSize] = "30000";
-char g_keptAddDb[kMlsTextSize] = "0.0";
-}  // namespace
 
-void KeepUsableAddDb() {
-  if (LevelOffsetTextFault(MlsSettings.addDbText).empty())
-    std::memcpy(g_keptAddDb, MlsSettings.addDbText, sizeof g_keptAddDb);
+int32_t MlsPoints() {
+  return int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
 }
 
-bool RefuseUnusableAddDb(plat::Hwnd page, int32_t editId) {
-  const std::string fault = LevelOffsetTextFault(MlsSettings.addDbText);
+// The settings text each checked edit writes, and the last text it accepted.
+char* FieldOf(CheckedText which) {
+  switch (which) {
+    case CheckedText::WindowWidth: return MlsSettings.windowWidthText;
+    case CheckedText::AddDb: return MlsSettings.addDbText;
+    case CheckedText::PulseDelay: return MlsSettings.pulseDelayText;
+    case CheckedText::HarmonicsAddDb: return EssSettings.harmonicsAddDbText;
+    case CheckedText::LongWindow: return MlsSettings.longWindowText;
+    case CheckedText::ShortWindow: return MlsSettings.shortWindowText;
+    case CheckedText::FrontWindow: return MlsSettings.frontWindowText;
+    case CheckedText::PreEmphasis: return MlsSettings.preEmphasisText;
+    case CheckedText::ReferenceResistor: return MlsSettings.referenceResistorText;
+    case CheckedText::LeadResistance: return MlsSettings.leadResistanceText;
+    case CheckedText::SweepReferenceResistor: return EssSettings.referenceResistorText;
+    case CheckedText::SweepLeadResistance: return EssSettings.leadResistanceText;
+    case CheckedText::FilterCutoff: return MlsSettings.filterCutoffText;
+    case CheckedText::FilterQ: return MlsSettings.filterQText;
+    case CheckedText::FilterSlope: return MlsSettings.filterSlopeText;
+  }
+  return MlsSettings.addDbText;
+}
+constexpr int32_t kCheckedTexts = int32_t(CheckedText::FilterSlope) + 1;
+// The last accepted texts, from the built-in ones.
+char (*KeptTexts())[kMlsTextSize] {
+  static char kept[kCheckedTexts][kMlsTextSize];
+  static bool filled = false;
+  if (!filled) {
+    const MlsAcquisitionSettings mls;
+    const EssAcquisitionSettings ess;
+    const char* builtIn[kCheckedTexts] = {
+        mls.windowWidthText,       mls.addDbText,          mls.pulseDelayText,
+        ess.harmonicsAddDbText,    mls.longWindowText,     mls.shortWindowText,
+        mls.frontWindowText,       mls.preEmphasisText,    mls.referenceResistorText,
+        mls.leadResistanceText,    ess.referenceResistorText, ess.leadResistanceText,
+        mls.filterCutoffText,      mls.filterQText,        mls.filterSlopeText};
+    for (int32_t i = 0; i < kCheckedTexts; ++i) std::strncpy(kept[i], builtIn[i], kMlsTextSize - 1);
+    filled = true;
+  }
+  return kept;
+}
+static_assert(sizeof MlsSettings.addDbText == kMlsTextSize);
+static_assert(sizeof EssSettings.harmonicsAddDbText == kMlsTextSize);
+static_assert(sizeof EssSettings.referenceResistorText == kMlsTextSize);
+static_assert(sizeof EssSettings.leadResistanceText == kMlsTextSize);
+
+// The refusal of a text as its edit is left ("" accepted); `points` the transform length a
+// width is named against.
+std::string TextFault(CheckedText which, const char* text, int32_t points) {
+  switch (which) {
+    case CheckedText::WindowWidth:
+      return WindowWidthTextUsable(text) ? std::string() : WindowWidthRefusal(text, points);
+    case CheckedText::AddDb:
+    case CheckedText::HarmonicsAddDb: return LevelOffsetTextFault(text);
+    case CheckedText::PulseDelay: return PulseDelayTextFault(text);
+    case CheckedText::LongWindow:
+    case CheckedText::ShortWindow:
+      return VariableWindowTextFault(which == CheckedText::LongWindow, text, MlsPoints(),
+                                     double(MlsRateHz(MlsSettings)));
+    case CheckedText::FrontWindow: return PageValueTextFault(PageValue::FrontWindow, text);
+    case CheckedText::PreEmphasis: return PageValueTextFault(PageValue::PreEmphasis, text);
+    case CheckedText::ReferenceResistor:
+    case CheckedText::SweepReferenceResistor:
+      return PageValueTextFault(PageValue::ReferenceResistor, text);
+    case CheckedText::LeadResistance:
+    case CheckedText::SweepLeadResistance:
+      return PageValueTextFault(PageValue::LeadResistance, text);
+    case CheckedText::FilterCutoff:
+      return MatchedFilterTextRefusal(MatchedFilterText::Cutoff, text);
+    case CheckedText::FilterQ: return MatchedFilterTextRefusal(MatchedFilterText::Q, text);
+    case CheckedText::FilterSlope: return MatchedFilterTextRefusal(MatchedFilterText::Slope, text);
+  }
+  return {};
+}
+
+}  // namespace
+
+void KeepAcceptedText(CheckedText which) {
+  const char* text = FieldOf(which);
+  if (TextFault(which, text, MlsPoints()).empty())
+    std::memcpy(KeptTexts()[int32_t(which)], text, kMlsTextSize);
+}
+
+bool RefuseUnacceptedText(plat::Hwnd page, int32_t editId, CheckedText which, int32_t points) {
+  char* field = FieldOf(which);
+  const std::string fault = TextFault(which, field, points > 0 ? points : MlsPoints());
   if (fault.empty()) {
-    KeepUsableAddDb();
+    std::memcpy(KeptTexts()[int32_t(which)], field, kMlsTextSize);
     return false;
   }
   plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
-  plat::SetDlgItemText(page, editId, g_keptAddDb);
-  std::memcpy(MlsSettings.addDbText, g_keptAddDb, sizeof g_keptAddDb);
+  plat::SetDlgItemText(page, editId, KeptTexts()[int32_t(which)]);
+  // The edit's echo takes the kept text; without one (a guard up) it is taken here.
+  std::memcpy(field, KeptTexts()[int32_t(which)], kMlsTextSize);
   return true;
 }
 
+void KeepUsableAddDb() {
+  KeepAcceptedText(CheckedText::AddDb);
+}
+
+bool RefuseUnusableAddDb(plat::Hwnd page, int32_t editId) {
+  return RefuseUnacceptedText(page, editId, CheckedText::AddDb);
+}
+
 void KeepUsableWindowWidth() {
-  if (WindowWidthTextUsable(MlsSettings.windowWidthText))
-    std::memcpy(g_keptWindowWidth, MlsSettings.windowWidthText, sizeof g_keptWindowWidth);
+  KeepAcceptedText(CheckedText::WindowWidth);
 }
 
 bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId, int32_t points) {
-  if (WindowWidthTextUsable(MlsSettings.windowWidthText)) {
-    KeepUsableWindowWidth();
+  return RefuseUnacceptedText(page, editId, CheckedText::WindowWidth, points);
+}
+
+namespace {
+// The last accepted factor of each page's "Cal=" edit (MLS, sweep).
+float g_keptFactors[2] = {1.0f, 1.0f};
+float& KeptFactor(const float& factor) {
+  return g_keptFactors[&factor == &EssSettings.zinCalibrationFactor ? 1 : 0];
+}
+}  // namespace
+
+void KeepZinFactor(const float& factor) {
+  KeptFactor(factor) = factor;
+}
+
+bool RefuseUnacceptedZinFactor(plat::Hwnd page, int32_t editId, float& factor) {
+  const std::string text = plat::GetDlgItemText(page, editId);
+  const std::string fault = ZinFactorTextFault(text.c_str());
+  if (fault.empty()) {
+    KeepZinFactor(factor);
     return false;
   }
-  const int32_t n =
-      points > 0 ? points : int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
-  plat::MessageBox(page, WindowWidthRefusal(MlsSettings.windowWidthText, n), "Kelvanora Message",
-                   plat::MbIcon::Warning);
-  plat::SetDlgItemText(page, editId, g_keptWindowWidth);
-  // The edit's echo takes the kept width; without one (a guard up) it is taken here.
-  std::memcpy(MlsSettings.windowWidthText, g_keptWindowWidth, sizeof g_keptWindowWidth);
+  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  const float kept = KeptFactor(factor);
+  char shown[32];
+  std::snprintf(shown, sizeof shown, "%f", double(kept));
+  plat::SetDlgItemText(page, editId, shown);
+  factor = kept;
+  return true;
+}
+
+void TakeZinFactorText(plat::Hwnd page, int32_t editId, float& factor) {
+  const std::string text = plat::GetDlgItemText(page, editId);
+  double value = 0.0;
+  if (ZinFactorTextFault(text.c_str(), &value).empty()) factor = float(value);
+}
+
+bool TakeValueText(plat::Hwnd page, int32_t editId, PageValue which, double* value) {
+  const std::string text = plat::GetDlgItemText(page, editId);
+  return PageValueTextFault(which, text.c_str(), value).empty();
+}
+
+namespace {
+double g_keptValues[int32_t(PageValue::DelayRead) + 1] = {6.0, 0.0, 1.0, 180.0, 0.0, 3.0};
+}  // namespace
+
+void KeepValue(PageValue which, double value) {
+  g_keptValues[int32_t(which)] = value;
+}
+
+bool RefuseUnacceptedValue(plat::Hwnd page, int32_t editId, PageValue which, const char* format,
+                           double* value) {
+  const std::string text = plat::GetDlgItemText(page, editId);
+  const std::string fault = PageValueTextFault(which, text.c_str());
+  if (fault.empty()) {
+    KeepValue(which, *value);
+    return false;
+  }
+  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  *value = g_keptValues[int32_t(which)];
+  char shown[48];
+  std::snprintf(shown, sizeof shown, format, *value);
+  plat::SetDlgItemText(page, editId, shown);
+  return true;
+}
+
+bool RefuseUnacceptedWindowTime(plat::Hwnd page, double rate) {
+  const std::string fault = WindowTimeTextFault(MlsSettings.windowTimeText, rate);
+  if (fault.empty()) {
+    KeepAcceptedText(CheckedText::WindowWidth);
+    return false;
+  }
+  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  std::memcpy(MlsSettings.windowWidthText, KeptTexts()[int32_t(CheckedText::WindowWidth)],
+              kMlsTextSize);
   return true;
 }
 

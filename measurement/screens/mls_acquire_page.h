@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "measurement/processing/page_value_checks.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -15,24 +16,70 @@ plat::LResult TAB_MLS_Acquire(plat::Hwnd page, plat::Message message, plat::WPar
 // "Output = %.1fdB (%d%%)" of an output level in per cent.
 void OutputLevelText(int32_t level, char* text, int32_t size);
 
-// The window-width edits of the MLS, sweep and turntable pages: every text typed is taken (a width is
-// typed through shorter ones); one that is no usable width (no number, below the smallest) is
-// refused when the edit is left, with its message owned by `page`, and the last usable width
-// typed or shown comes back into the edit `editId` (whose echo takes it). True when refused.
-// KeepUsableWindowWidth notes the width text as it stands when it is usable. The sweep page's
-// width edit is checked the same way, against its own transform length `points` (0: the MLS
-// length's).
+// The edits of the MLS, sweep and turntable pages whose texts a conversion reads: the window
+// width (WindowWidthTextUsable; a width above the transform is refused by the conversion), the
+// "Add dB" offsets (LevelOffsetTextFault), the pulse delay (PulseDelayTextFault) and the
+// "Var. Windows" long and short windows (VariableWindowTextFault, at the MLS length and rate).
+// Every text typed is taken into its settings text (a value is typed through others); the
+// last accepted text is the one the page showed, or the edit held when it was last left or
+// when a conversion took it.
+// Besides these, by the same rule: the front window, the pre-emphasis corner, the reference
+// resistor and lead resistance of each page (PageValueTextFault), and the matched filter's
+// three texts (MatchedFilterTextRefusal).
+enum class CheckedText : int32_t {
+  WindowWidth,
+  AddDb,
+  PulseDelay,
+  HarmonicsAddDb,
+  LongWindow,
+  ShortWindow,
+  FrontWindow,
+  PreEmphasis,
+  ReferenceResistor,
+  LeadResistance,
+  SweepReferenceResistor,
+  SweepLeadResistance,
+  FilterCutoff,
+  FilterQ,
+  FilterSlope,
+};
+// Notes the settings text as it stands as the last accepted when its check passes.
+void KeepAcceptedText(CheckedText which);
+// On leaving the edit `editId`: a text its check passes is kept; any other is refused with its
+// message owned by `page`, and the last accepted text comes back whole into the edit and the
+// settings text. `points`: the transform a width is named against (0: the MLS length's). True
+// when refused.
+bool RefuseUnacceptedText(plat::Hwnd page, int32_t editId, CheckedText which, int32_t points = 0);
+// The window width's and "Add dB"'s forms of the two above.
 void KeepUsableWindowWidth();
 bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId, int32_t points = 0);
-
-// The "Add dB" edits of the MLS and sweep pages, which share the text: every text typed is taken
-// (an offset is typed through others); one that is no number or lies beyond a measurement's
-// +-200 dB (LevelOffsetTextFault) is refused when the edit is left, with its message owned by
-// `page`, and the last offset within the range that was left or shown comes back into the edit
-// `editId` and the text. True when refused. KeepUsableAddDb notes the text as it stands when it
-// is within the range (after the edit is shown).
 void KeepUsableAddDb();
 bool RefuseUnusableAddDb(plat::Hwnd page, int32_t editId);
+
+// The Zin calibration factor's edit ("Cal="): each text typed whose whole text is a factor
+// within 0.5 to 2.0 (ZinFactorTextFault) becomes `factor` (MlsSettings' or EssSettings'); leaving
+// the edit with any other text shows the refusal owned by `page` and brings back the last
+// accepted factor ("%f") into the edit and `factor`. True when refused. KeepZinFactor notes the
+// factor as accepted (as the page shows it).
+void KeepZinFactor(const float& factor);
+void TakeZinFactorText(plat::Hwnd page, int32_t editId, float& factor);
+bool RefuseUnacceptedZinFactor(plat::Hwnd page, int32_t editId, float& factor);
+
+// The edits whose values are kept as numbers, the cycles and the "Delay Read" offset: a text
+// typed is taken into `value` when its whole text is a value within the range
+// (PageValueTextFault), which TakeValueText says; leaving the edit with such a text keeps
+// `value` as the last accepted (as KeepValue does when a page shows it), with any other text
+// shows the refusal owned by `page` and puts the last accepted value back into `value` and,
+// written with `format`, into the edit. True when refused.
+bool TakeValueText(plat::Hwnd page, int32_t editId, PageValue which, double* value);
+void KeepValue(PageValue which, double value);
+bool RefuseUnacceptedValue(plat::Hwnd page, int32_t editId, PageValue which, const char* format,
+                           double* value);
+// Leaving a window time edit: a time whose width the width edit takes (WindowTimeTextFault at
+// `rate`) keeps its width as the last accepted; any other shows the refusal owned by `page` and
+// puts the last accepted width back into the settings (true), which the page then shows with
+// its time.
+bool RefuseUnacceptedWindowTime(plat::Hwnd page, double rate);
 
 // The mixer's warning text.
 inline constexpr const char* kMixerWarningText =

@@ -8,6 +8,7 @@
 // A test may put a line-in source in place of the loop-back and tap what is
 // played. Everything the block loop needs is allocated when the clock starts.
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -23,6 +24,8 @@
 namespace plat::audio {
 
 namespace {
+
+std::atomic<int64_t> g_frameBudget{-1};  // SetVirtualFrameBudget
 
 constexpr uint32_t kBlockFrames = 256;
 
@@ -306,6 +309,12 @@ class VirtualBackend final : public Backend {
         next = Clock::now();
         continue;
       }
+      if (const int64_t budget = g_frameBudget.load(std::memory_order_acquire);
+          budget >= 0 && frames_ >= budget) {  // held where the test looks
+        std::this_thread::sleep_for(std::chrono::microseconds(20));
+        next = Clock::now();
+        continue;
+      }
       if (lost_) {  // a lost device moves no more frames
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
         continue;
@@ -450,6 +459,10 @@ std::unique_ptr<Backend> MakeVirtualBackend(Engine& engine, const VirtualDutSett
 }  // namespace plat::audio
 
 namespace plat {
+
+void SetVirtualFrameBudget(int64_t frames) {
+  audio::g_frameBudget.store(frames, std::memory_order_release);
+}
 
 std::vector<std::vector<int32_t>> VirtualPlayedTap() {
   std::shared_ptr<audio::VirtualTapStore> tap;

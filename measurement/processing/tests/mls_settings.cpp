@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "store/preferences.h"
 
@@ -37,7 +40,7 @@ TEST(MlsSettingsRecord, KeptSettingsRoundTripAndTheOthersStartFromDefaults) {
   std::strcpy(s.referenceResistorText, "47.0");
   s.zinCalibrationFactor = 1.5f;
   std::strcpy(s.longWindowText, "200.0");
-  std::strcpy(s.shortWindowText, "1.0");
+  std::strcpy(s.shortWindowText, "1.5");  // above 1 ms, as the conversion takes it
   std::strcpy(s.addDbText, "3.5");
   std::strcpy(s.leadResistanceText, "0.25");
   s.spareSetting = 9;
@@ -75,21 +78,32 @@ TEST(MlsSettingsRecord, AFreshRecordGivesThePagesDefaults) {
   EXPECT_STREQ(record.windowTexts[1], "30000");
 }
 
-TEST(MlsSettingsRecord, StoredIndicesOutOfRangeAreClamped) {
+// Stored indices beyond their lists are clamped to them; a stored cycle count outside 1..10 is
+// refused as the cycles edit refuses it, and the run takes the built-in single cycle.
+TEST(MlsSettingsRecord, StoredIndicesOutOfRangeAreClampedAndCyclesRefused) {
   const struct {
     int32_t rate, expectedRate, cycles, expectedCycles;
-  } cases[] = {{-3, 0, 0, 1}, {8, 7, 25, 10}, {99, 7, -1, 1}, {4, 4, 10, 10}};
+    const char* message;  // null: taken
+  } cases[] = {{-3, 0, 0, 1, "Cycles 0 Out Of Range (1-10)"},
+               {8, 7, 25, 1, "Cycles 25 Out Of Range (1-10)"},
+               {99, 7, -1, 1, "Cycles -1 Out Of Range (1-10)"},
+               {4, 4, 10, 10, nullptr},
+               {4, 4, 7, 7, nullptr}};
   for (const auto& c : cases) {
+    SCOPED_TRACE(c.cycles);
     PreferencesRecord record{};
     SetDefaultMlsPreferences(record);
     record.measurementWords[2] = c.rate;
     record.mlsSettings[2] = c.cycles;
     record.mlsSettings[7] = 12;
     MlsAcquisitionSettings s;
-    UnpackMlsSettings(record, s);
+    std::vector<std::string> faults;
+    UnpackMlsSettings(record, s, &faults);
     EXPECT_EQ(s.sampleRate, c.expectedRate);
     EXPECT_EQ(s.cycleCount, c.expectedCycles);
     EXPECT_EQ(s.length, 5);
+    EXPECT_EQ(faults, c.message != nullptr ? std::vector<std::string>{c.message}
+                                           : std::vector<std::string>{});
   }
 }
 
@@ -115,6 +129,80 @@ TEST(MlsSettingsRecord, TheDelayReadSurvivesThePackOfTheIntegerSettings) {
   EXPECT_EQ(DelayReadMs(record), 2.75f);
   EXPECT_EQ(DelayReadOn(record), 1);
   EXPECT_EQ(record.integerSettings[kVolterraSetting1], 3.0f);
+}
+
+// Each text of the preferences record that a conversion reads is checked as its edit checks it:
+// one refused is the built-in text instead, with the refusal naming the field and the range,
+// and nothing else of the settings changes. "Add dB" is kept in a longer field than the page's:
+// a text the page could not hold whole is refused as stored, never cut to its first characters.
+TEST(MlsSettingsRecord, TextsReadFromThePreferencesAreCheckedWhole) {
+  const struct {
+    const char* what;
+    void (*put)(PreferencesRecord&, const char*);
+    const char* stored;
+    const char* message;  // null: taken
+  } cases[] = {
+      {"pulse delay", [](PreferencesRecord& r, const char* t) { std::strcpy(r.windowTexts[0], t); },
+       "nan", "Pulse Delay nan Out Of Range (-99.999999-999.999999 ms)"},
+      {"pulse delay", [](PreferencesRecord& r, const char* t) { std::strcpy(r.windowTexts[0], t); },
+       "1e300", "Pulse Delay 1e+300 Out Of Range (-99.999999-999.999999 ms)"},
+      {"pulse delay", [](PreferencesRecord& r, const char* t) { std::strcpy(r.windowTexts[0], t); },
+       "2.5", nullptr},
+      {"width", [](PreferencesRecord& r, const char* t) { std::strcpy(r.windowTexts[1], t); },
+       "48 0", "Window Width 48 0 Out Of Range (16 To 262143)"},
+      {"width", [](PreferencesRecord& r, const char* t) { std::strcpy(r.windowTexts[1], t); },
+       "300000", "Window Width 300000 Out Of Range (16 To 262143)"},
+      {"add dB", [](PreferencesRecord& r, const char* t) { std::strcpy(r.spareText, t); },
+       "3.0000e+01x", "Add dB 3.0000e+01x Out Of Range (-200-200 dB)"},
+      {"add dB", [](PreferencesRecord& r, const char* t) { std::strcpy(r.spareText, t); },
+       "-200.000001", "Add dB -200.000001 Out Of Range (-200-200 dB)"},
+      {"add dB", [](PreferencesRecord& r, const char* t) { std::strcpy(r.spareText, t); },
+       "3.0000e+01", nullptr},
+      {"long", [](PreferencesRecord& r, const char* t) { std::strcpy(r.measurementTexts[2], t); },
+       "100abc", "Long Window 100abc Out Of Range (1-500 ms)"},
+      {"short", [](PreferencesRecord& r, const char* t) { std::strcpy(r.measurementTexts[3], t); },
+       "5x", "Short Window 5x Out Of Range (1-50 ms)"},
+      {"factor", [](PreferencesRecord& r, const char* t) { r.measurementFactor = float(std::atof(t)); },
+       "3", "Zin Calibration Factor 3 Out Of Range (0.5-2)"},
+      {"factor", [](PreferencesRecord& r, const char* t) { r.measurementFactor = float(std::atof(t)); },
+       "1.5", nullptr},
+      {"pre-emphasis", [](PreferencesRecord& r, const char* t) { std::strcpy(r.windowTexts[3], t); },
+       "-5", "Pre-Emphasis -5 Out Of Range (0-20000 Hz)"},
+      {"pre-emphasis", [](PreferencesRecord& r, const char* t) { std::strcpy(r.windowTexts[3], t); },
+       "100Hz", "Pre-Emphasis 100Hz Out Of Range (0-20000 Hz)"},
+      {"pre-emphasis", [](PreferencesRecord& r, const char* t) { std::strcpy(r.windowTexts[3], t); },
+       "100", nullptr},
+      {"resistor", [](PreferencesRecord& r, const char* t) { std::strcpy(r.measurementTexts2[0], t); },
+       "0", "Reference Resistor 0 Out Of Range (0.1-10000 ohm)"},
+      {"resistor", [](PreferencesRecord& r, const char* t) { std::strcpy(r.measurementTexts2[0], t); },
+       "nan", "Reference Resistor nan Out Of Range (0.1-10000 ohm)"},
+      {"resistor", [](PreferencesRecord& r, const char* t) { std::strcpy(r.measurementTexts2[0], t); },
+       "47.5", nullptr},
+      {"lead", [](PreferencesRecord& r, const char* t) { std::strcpy(r.measurementTexts2[1], t); },
+       "-0.5", "Lead Resistance -0.5 Out Of Range (0-1000 ohm)"},
+      {"lead", [](PreferencesRecord& r, const char* t) { std::strcpy(r.measurementTexts2[1], t); },
+       "0.25", nullptr},
+  };
+  const MlsAcquisitionSettings defaults;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.what) + " \"" + c.stored + "\"");
+    PreferencesRecord record{};
+    SetDefaultMlsPreferences(record);
+    record.mlsSettings[7] = 3;  // 65,535 points: windows up to 1,365 ms at 48 kHz
+    c.put(record, c.stored);
+    MlsAcquisitionSettings read;
+    std::vector<std::string> faults;
+    UnpackMlsSettings(record, read, &faults);
+    MlsAcquisitionSettings want = defaults;
+    want.length = 3;
+    if (c.message != nullptr) {
+      EXPECT_EQ(faults, std::vector<std::string>{c.message});
+      EXPECT_TRUE(read == want);  // the built-in value back, nothing else changed
+      continue;
+    }
+    EXPECT_TRUE(faults.empty()) << faults[0];
+    EXPECT_FALSE(read == want);  // the stored value taken
+  }
 }
 
 }  // namespace

@@ -274,7 +274,7 @@ TEST_F(EssPageTest, CaptureFileSavesReloadsAndRefusesStrangers) {
   OpenEssPageOn("woofer");
   ASSERT_TRUE(plat::SelectRow(page_, 10120, 2));
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 2));
-  ASSERT_TRUE(plat::ReplaceText(page_, 10129, "10.5"));
+  ASSERT_TRUE(plat::ReplaceText(page_, 10129, "1.75"));  // within the 0.5 to 2.0 the edit takes
   ASSERT_TRUE(Press(10102));
   ASSERT_TRUE(WaitForRun());
   ASSERT_NE(EssRun.inImpulseFlag, 0);
@@ -288,7 +288,7 @@ TEST_F(EssPageTest, CaptureFileSavesReloadsAndRefusesStrangers) {
   EXPECT_EQ(std::memcmp(first.data() + 4962818, "2\0", 2), 0);
   EXPECT_EQ(std::memcmp(first.data() + 4962822, "2\0", 2), 0);
   EXPECT_EQ(std::memcmp(first.data() + 4962830, "180.00\0", 7), 0);
-  EXPECT_EQ(std::memcmp(first.data() + 4962838, "10.50000", 8), 0);
+  EXPECT_EQ(std::memcmp(first.data() + 4962838, "1.750000", 8), 0);
 
   // Another rate and length, Clear IR, then the file in place of a run.
   ASSERT_TRUE(plat::SelectRow(page_, 10120, 0));
@@ -300,7 +300,7 @@ TEST_F(EssPageTest, CaptureFileSavesReloadsAndRefusesStrangers) {
   ASSERT_TRUE(Press(10102));
   EXPECT_EQ(plat::ComboGetCurSel(page_, 10120), 2);
   EXPECT_EQ(plat::ListGetCurSel(page_, 10144), 2);
-  EXPECT_EQ(Text(10129), "10.500000");
+  EXPECT_EQ(Text(10129), "1.750000");
   ASSERT_NE(EssRun.inImpulseFlag, 0);
   for (int32_t i = 0; i < 4000; ++i) ASSERT_EQ(ImpulseInChannel[i], in[i]) << i;
   const std::string again = (folder_ + "/" + "again.ess");

@@ -37,8 +37,21 @@ class EssRunProgressTest : public EssScreenTest {
   }
 };
 
+// The device moves no more than `frames` frames of the run until the budget is lifted: the run
+// is looked at part way whatever the machine's load.
+class FrameBudget {
+ public:
+  explicit FrameBudget(int64_t frames) { plat::SetVirtualFrameBudget(frames); }
+  ~FrameBudget() { Lift(); }
+  FrameBudget(const FrameBudget&) = delete;
+  FrameBudget& operator=(const FrameBudget&) = delete;
+  void Lift() { plat::SetVirtualFrameBudget(-1); }
+};
+
 TEST_F(EssRunProgressTest, ARunUnderWaySaysSoAndShowsTheSecondsRecorded) {
   OpenEssPage();
+  constexpr int64_t kHeldFrames = 94 * 256;  // 0.501 s at 48 kHz, whole blocks of the device
+  FrameBudget budget(kHeldFrames);
   ASSERT_TRUE(plat::PressButton(page_, kRunEss));
   ASSERT_EQ(EssRun.busy, 1);
   EXPECT_EQ(plat::TimerIntervalMs(page_, kEssProgressTimer), kEssProgressIntervalMs);
@@ -51,15 +64,16 @@ TEST_F(EssRunProgressTest, ARunUnderWaySaysSoAndShowsTheSecondsRecorded) {
   }
   EXPECT_EQ(EssRun.busy, 1);
 
-  // Once the device has delivered frames, a tick of the timer draws what it has recorded of
-  // the capture's length: the capture block in 32-bit frames at the page's rate.
+  // Once the device has moved the frames it is allowed, a tick of the timer draws what it has
+  // recorded of the capture's length: the capture block in 32-bit frames at the page's rate.
   plat::WaveStreamStatus status;
   ASSERT_TRUE(plat::uitest::PumpUntil([&] {
     return EssRun.busy == 0 || (plat::WaveInGetStatus(WaveIoState.waveIn, &status) ==
                                     plat::WaveError::Ok &&
-                                status.framesDone > 0);
+                                status.framesDone >= uint64_t(kHeldFrames));
   }, 120000));
   ASSERT_EQ(EssRun.busy, 1) << "the run ended before the check";
+  ASSERT_EQ(status.framesDone, uint64_t(kHeldFrames));
   const plat::Hwnd strip = plat::FindWindow("KvEssProgressStrip");
   ASSERT_NE(strip, nullptr);
   std::vector<plat::Dc::TracedText> texts;
@@ -82,13 +96,14 @@ TEST_F(EssRunProgressTest, ARunUnderWaySaysSoAndShowsTheSecondsRecorded) {
   ASSERT_EQ(EssSettings.rateIndex, 1);
   ASSERT_EQ(EssSettings.lengthIndex, 1);
   EXPECT_NEAR(of, 2.0 * 131072 / 48000, 0.05);
-  EXPECT_GT(done, 0.0);
-  EXPECT_LE(done, of);
+  // The 0.5 s the device has recorded, as the strip writes it.
+  EXPECT_NEAR(done, double(kHeldFrames) / rate, 0.05) << shown->text;
   // The bar: its filled start in the strip's dark red.
   const plat::Rect r = plat::GetClientRect(strip);
   EXPECT_EQ(PixelOf(strip, r.left + 5, r.bottom - 5), plat::Rgb(164, 0, 0));
 
   // The end of the run stops the ticks and clears the progress.
+  budget.Lift();
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return EssRun.busy == 0 && !EssRunUnderWay(); },
                                       120000));
   EXPECT_EQ(plat::TimerIntervalMs(page_, kEssProgressTimer), 0u);

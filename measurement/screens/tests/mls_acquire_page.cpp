@@ -155,13 +155,17 @@ TEST_F(MlsPageTest, OutputLevelCyclesAndWindowFieldsFollowWhatIsTyped) {
   EXPECT_EQ(MlsSettings.outputLevel, 100);
   EXPECT_EQ(Text(108), "Output = 0.0dB (100%)");
 
+  // Cycles outside 1..10 are refused as the edit is left, the last count accepted back.
   const struct {
     const char* typed;
     int32_t stored;
-  } cycles[] = {{"0", 1}, {"25", 10}, {"4", 4}};
+    const char* shown;
+  } cycles[] = {{"4", 4, "4"}, {"0", 4, "4"}, {"25", 4, "4"}, {"5x", 4, "4"}, {"10", 10, "10"}};
   for (const auto& c : cycles) {
     ASSERT_TRUE(plat::ReplaceText(page_, 10232, c.typed));
+    ASSERT_TRUE(plat::ReplaceText(page_, 10149, Text(10149)));  // the cycles edit left
     EXPECT_EQ(MlsSettings.cycleCount, c.stored) << c.typed;
+    EXPECT_EQ(Text(10232), c.shown) << c.typed;
   }
   ASSERT_TRUE(plat::PressButton(page_, 10234));  // "Auto"
   ASSERT_TRUE(plat::ReplaceText(page_, 10232, "7"));
@@ -172,8 +176,9 @@ TEST_F(MlsPageTest, OutputLevelCyclesAndWindowFieldsFollowWhatIsTyped) {
   EXPECT_EQ(Text(10230), "20.8333");
   ASSERT_TRUE(plat::ReplaceText(page_, 10230, "20.8333"));
   EXPECT_EQ(Text(10149), "1000");
+  // A time whose width the width edit would refuse sets none.
   ASSERT_TRUE(plat::ReplaceText(page_, 10230, "0"));
-  EXPECT_EQ(Text(10149), "1");
+  EXPECT_EQ(Text(10149), "1000");
 
   ASSERT_TRUE(plat::ReplaceText(page_, 10228, "250"));
   EXPECT_EQ(Text(114), "Pre-emphasis ON");

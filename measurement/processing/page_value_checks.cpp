@@ -1,0 +1,76 @@
+#include "measurement/processing/page_value_checks.h"
+
+#include "measurement/processing/ess_file.h"
+#include "measurement/processing/field_numbers.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "records/record_text.h"
+
+#include <cmath>
+#include <cstdio>
+
+namespace kv {
+
+std::string PulseDelayTextFault(const char* text, double* ms) {
+  const FieldNumberRange range = FieldNumberLimits(kPulseDelayFormat);
+  std::string fault = ValueTextFault(kPulseDelayName, text, range.low, range.high, "ms", ms);
+  if (fault.empty()) return fault;
+  // The range as the field writes its bounds (%g would round them to -100 and 1000).
+  const size_t at = fault.rfind(" Out Of Range (");
+  return fault.substr(0, at) + " Out Of Range (" + range.lowText + "-" + range.highText + " ms)";
+}
+
+std::string ZinFactorTextFault(const char* text, double* factor) {
+  return ValueTextFault(kZinFactorName, text, kZinFactorLowest, kZinFactorHighest, "", factor);
+}
+
+const PageValueRange& PageValueRangeOf(PageValue which) {
+  static const PageValueRange kRanges[] = {
+      {"Front Window", 0.0, 64.0, "samples", true},
+      {"Pre-Emphasis", 0.0, 20000.0, "Hz", false},
+      {"Cycles", 1.0, 10.0, "", true},
+      {kReferenceResistorName, 0.1, 10000.0, "ohm", false},
+      {"Lead Resistance", 0.0, 1000.0, "ohm", false},
+      {"Delay Read", 0.0, 500.0, "ms", false},
+  };
+  return kRanges[int32_t(which)];
+}
+
+std::string PageValueTextFault(PageValue which, const char* text, double* value) {
+  const PageValueRange& r = PageValueRangeOf(which);
+  double v = 0.0;
+  std::string fault = ValueTextFault(r.name, text, r.low, r.high, r.unit, &v);
+  if (fault.empty() && r.whole && v != std::trunc(v)) {
+    // Within the range but not whole: the same message, the text named as typed.
+    fault = ValueTextFault(r.name, "", r.low, r.high, r.unit);
+    fault.insert(std::string(r.name).size() + 1, text);
+  }
+  if (fault.empty() && value != nullptr) *value = v;
+  return fault;
+}
+
+std::string WindowTimeTextFault(const char* text, double rate, double* ms) {
+  const double low = double(kSmallestWindowWidth - 1) * 1000.0 / rate;
+  const double high = double(kLargestWindowWidth - 1) * 1000.0 / rate;
+  return ValueTextFault("Window Time", text, low, high, "ms", ms);
+}
+
+std::string RunValuesFault(const char* frontWindowText, const char* preEmphasisText,
+                           bool delayReadOn, float delayReadMs) {
+  std::string fault = PageValueTextFault(PageValue::FrontWindow, frontWindowText);
+  if (fault.empty() && preEmphasisText != nullptr)
+    fault = PageValueTextFault(PageValue::PreEmphasis, preEmphasisText);
+  if (fault.empty() && delayReadOn) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%g", double(delayReadMs));
+    fault = PageValueTextFault(PageValue::DelayRead, text);
+  }
+  return fault;
+}
+
+std::string ZinValuesFault(const char* referenceResistorText, const char* leadResistanceText) {
+  std::string fault = PageValueTextFault(PageValue::ReferenceResistor, referenceResistorText);
+  if (fault.empty()) fault = PageValueTextFault(PageValue::LeadResistance, leadResistanceText);
+  return fault;
+}
+
+}  // namespace kv

@@ -1,0 +1,72 @@
+// The numbers the measurement pages' edits feed into their conversions, each with its named
+// range and its one check (the whole text, a finite number, inside the range, the field and
+// the range named in the refusal): the pulse delay and the Zin calibration factor. The width,
+// "Add dB" and "Var. Windows" checks stand beside their conversions and build on the same rule.
+#pragma once
+
+#include <string>
+
+namespace kv {
+
+// The pulse delay (ms) removed from the measured phase: any value its field of the settings
+// file "*.MES" holds whole ("%f" in ten characters, -99.999999 to 999.999999 ms).
+inline constexpr const char* kPulseDelayName = "Pulse Delay";
+inline constexpr const char* kPulseDelayFormat = "%f";
+// "" and the delay in ms stored in `ms` when the whole text is a number within the range; else
+// "Pulse Delay <value> Out Of Range (-99.999999-999.999999 ms)".
+std::string PulseDelayTextFault(const char* text, double* ms = nullptr);
+
+// The Zin calibration factor, the ratio of the jig's two input channels at 1 kHz: the
+// conversions take 0.5 to 2.0 (channels within 6 dB of each other).
+inline constexpr double kZinFactorLowest = 0.5;
+inline constexpr double kZinFactorHighest = 2.0;
+// "" and the factor stored in `factor` when the whole text is a number within the range; else
+// "Zin Calibration Factor <value> Out Of Range (0.5-2)".
+std::string ZinFactorTextFault(const char* text, double* factor = nullptr);
+
+// The other numbers the pages' edits feed into a run or a conversion, named as the settings
+// file "*.MES" names their fields:
+// - the front window, the samples the impulse's rise is tapered over and its lead before the
+//   peak: whole samples, 0 to the 64 the conversions take;
+// - the pre-emphasis corner of the played sequence, 0 (off) to 20,000 Hz, the audio band;
+// - the cycles of a run whose impulses are averaged: whole cycles, 1 to 10;
+// - the reference resistor of the impedance jig, which scales every impedance measured: 0.1 to
+//   10,000 ohm (no resistor of 0 ohm or less makes a divider);
+// - the lead resistance subtracted from the measured impedance: 0 to 1,000 ohm;
+// - the "Delay Read" offset, which drops 2 x trunc(rate x ms / 1000) samples of the capture:
+//   0 to 500 ms, where the 192,000 samples the capture can spare are reached at 192 kHz.
+enum class PageValue : int32_t {
+  FrontWindow,
+  PreEmphasis,
+  Cycles,
+  ReferenceResistor,
+  LeadResistance,
+  DelayRead,
+};
+struct PageValueRange {
+  const char* name;
+  double low;
+  double high;
+  const char* unit;
+  bool whole;  // whole numbers only
+};
+const PageValueRange& PageValueRangeOf(PageValue which);
+// "" and the value stored in `value` when the whole text is a number within the value's range
+// (and whole where it must be); else "<name> <text> Out Of Range (<low>-<high> <unit>)".
+std::string PageValueTextFault(PageValue which, const char* text, double* value = nullptr);
+
+// The window time (ms) at `rate` Hz, which sets the window width trunc(ms x rate / 1000) + 1:
+// "" and the time stored in `ms` when the whole text is a time whose width lies within the
+// widths the width edit takes (16 to 262,143 samples); else "Window Time <text> Out Of Range
+// (<low>-<high> ms)".
+std::string WindowTimeTextFault(const char* text, double rate, double* ms = nullptr);
+
+// The values a run reads, checked before it starts: the front window (the impulse's lead), the
+// pre-emphasis corner when `preEmphasisText` is given (runs that play the sequence), and the
+// "Delay Read" offset when it is on; the first refusal, or "".
+std::string RunValuesFault(const char* frontWindowText, const char* preEmphasisText,
+                           bool delayReadOn, float delayReadMs);
+// The impedance conversions' reference resistor and lead resistance: the first refusal, or "".
+std::string ZinValuesFault(const char* referenceResistorText, const char* leadResistanceText);
+
+}  // namespace kv
