@@ -92,8 +92,7 @@ struct ServedPair {
 // The windows that open over what they serve, at every screen size the tests frame.
 inline std::vector<ServedPair> WindowsOverWhatTheyServe() {
   return {{0, cmd::kDigitalFilter, kWinDigiFilter, kWinDigitalFilterDesign, "Digital Filter"},
-          {0, cmd::kDigitalEqualizer, kWinDigiEqualizer, kWinDigitalEqualizerDesign,
-           "Digital EQ"},
+          {0, cmd::kDigitalEqualizer, kWinDigiEqualizer, kWinDigitalEqualizerDesign, "Digital EQ"},
           {0, cmd::kEnclosureOptimization, kWinEnclosureOptimizationBox, kWinEnclosureOptimizer,
            "Enclosure Optimization"},
           {0, cmd::kRoomDel3d, kWinTabDelControl, kWinDelaunayModes, "DEL control",

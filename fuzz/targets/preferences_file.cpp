@@ -4,12 +4,16 @@
 // values in the record and the working values (the calibration one finite number within
 // +-200 dB, read whole), and the pure check gives the same record as the read.
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "fuzz/harness.h"
+#include "measurement/processing/level_offset.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/page_value_checks.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -59,6 +63,32 @@ bool Terminated(const char* field, size_t size) {
   return std::memchr(field, 0, size) != nullptr;
 }
 
+// The measurement pages' texts the record keeps, as the pages take them at start-up: each one a
+// conversion or a run reads is whole, finite and within its range, whatever the file held.
+std::string CheckWindowTexts(const PreferencesRecord& r) {
+  MlsAcquisitionSettings s;
+  UnpackMlsSettings(r, s);
+  const struct {
+    const char* what;
+    std::string fault;
+  } checks[] = {
+      {"pulse delay", PulseDelayTextFault(s.pulseDelayText)},
+      {"Add dB", LevelOffsetTextFault(s.addDbText)},
+      {"pre-emphasis", PageValueTextFault(PageValue::PreEmphasis, s.preEmphasisText)},
+      {"reference resistor",
+       PageValueTextFault(PageValue::ReferenceResistor, s.referenceResistorText)},
+      {"lead resistance", PageValueTextFault(PageValue::LeadResistance, s.leadResistanceText)},
+  };
+  for (const auto& c : checks)
+    if (!c.fault.empty()) return std::string(c.what) + " taken: " + c.fault;
+  if (!(s.zinCalibrationFactor >= kZinFactorLowest && s.zinCalibrationFactor <= kZinFactorHighest))
+    return "Zin factor taken: " + std::to_string(s.zinCalibrationFactor);
+  const double width = std::strtod(s.windowWidthText, nullptr);
+  if (std::string fault = WindowWidthRangeFault(width); !fault.empty())
+    return "window width taken: " + fault;
+  return {};
+}
+
 // What a read record may hold, checked field by field.
 std::string CheckReadRecord(const PreferencesRecord& r) {
   for (const int32_t code : r.rangeCodes)
@@ -96,7 +126,7 @@ std::string CheckReadRecord(const PreferencesRecord& r) {
     return "working calibration: " + fault;
   for (const auto& text : r.volterraTexts)
     if (!Terminated(text, sizeof text)) return "Volterra text without its end";
-  return {};
+  return CheckWindowTexts(r);
 }
 
 }  // namespace

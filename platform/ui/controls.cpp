@@ -744,8 +744,8 @@ bool PressKey(uint32_t key) {
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) qtKey = int(key);
   if (key >= Key::F1 && key < Key::F1 + 24) qtKey = Qt::Key_F1 + int(key - Key::F1);
   for (int k : {Qt::Key_Backspace, Qt::Key_Tab, Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space,
-                Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left, Qt::Key_Up,
-                Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete})
+                Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_End, Qt::Key_Home, Qt::Key_Left,
+                Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete})
     if (qtKey == 0 && KeyCodeOf(k) == key) qtKey = k;
   if (qtKey == 0) return false;
   QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
