@@ -13,6 +13,7 @@
 #include "fuzz/harness.h"
 #include "measurement/processing/level_offset.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/page_value_checks.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
