@@ -53,9 +53,9 @@ constexpr std::array<ControlDef, 34> kEnterTDel{{
     {ControlKind::Edit, kSuperRoutEdit, "", 22, 35, 40, 11, kEdit},
     {ControlKind::Static, 40, "Mohm", 64, 26, 22, 8},
     {ControlKind::Static, 60, "ohm", 65, 36, 16, 8},
-    {ControlKind::GroupBox, 103, "Filter Configuration ----------- Filter Type", 87, 1, 177, 50},
-    {ControlKind::ListBox, kSuperFilterTypeList, "", 90, 10, 85, 38, kList},
-    {ControlKind::ListBox, kSuperAlignmentList, "", 176, 10, 85, 38, kList},
+    {ControlKind::GroupBox, 103, "Filter Configuration ----------- Filter Type", 87, 1, 206, 50},
+    {ControlKind::ListBox, kSuperFilterTypeList, "", 90, 10, 100, 38, kList},
+    {ControlKind::ListBox, kSuperAlignmentList, "", 191, 10, 100, 38, kList},
     {ControlKind::GroupBox, 104, "High-Pass --------- Low-Pass (f3dB)", 2, 53, 118, 27},
     {ControlKind::Edit, kSuperHighPassEdit, "", 5, 64, 40, 12, kEdit},
     {ControlKind::Edit, kSuperLowPassEdit, "", 63, 64, 40, 12, kEdit},
@@ -98,7 +98,7 @@ const plat::DialogTemplate& EnterBehringerTemplate() {
 
 const plat::DialogTemplate& EnterTDelTemplate() {
   static const plat::DialogTemplate t{
-      "EnterTDel",       "Enter Super-Component Data",    40, 40, 266, 107, "", 8,
+      "EnterTDel",       "Enter Super-Component Data",    40, 40, 296, 107, "", 8,
       plat::kDlgSysMenu, dialog_module_values::kEnterTDel};
   return t;
 }

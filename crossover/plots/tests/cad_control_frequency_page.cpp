@@ -20,8 +20,6 @@
 #include "crossover/schematic/cad_edit_input.h"
 #include "crossover/schematic/cad_edit_ops.h"
 #include "crossover/schematic/cad_nets.h"
-#include "numerics/constants.h"
-#include "store/cad_store.h"
 #include "crossover/schematic/cad_trace_nodes.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/schematic/tests/solver_test_support.h"
@@ -29,14 +27,16 @@
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/zoom_grid.h"
 #include "data/driver_file.h"
-#include "records/record_text.h"
+#include "numerics/constants.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "records/record_text.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "shell/child_creators.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
+#include "store/cad_store.h"
 #include "store/preferences.h"
 
 namespace kv {
@@ -47,7 +47,7 @@ using Cd = std::complex<double>;
 constexpr int32_t kNodesTab = 0;
 constexpr int32_t kFrequencyTab = 1;
 constexpr int32_t kWords = 770;
-constexpr double kDegreesPerRadian = 57.288;  // the curves' phase scale
+constexpr double kDegreesPerRadian = 57.288;     // the curves' phase scale
 constexpr double kOmegaPerHz = kv::kExactTwoPi;  // the system's omega = 2 pi f
 
 bool IsOpen(int32_t id) {
@@ -120,7 +120,8 @@ TEST_F(FrequencyPage, OpeningShowsTheSettings) {
   EXPECT_EQ(plat::ListGetCount(page, kFreqListeningWindow), 19);
   EXPECT_EQ(plat::ListGetText(page, kFreqListeningWindow, 18), "+/- 90deg");
   EXPECT_EQ(plat::ListGetCurSel(page, kFreqListeningWindow), 3);
-  EXPECT_TRUE(plat::FindClippedTexts(page).empty());
+  for (const plat::ClippedText& c : plat::FindClippedTexts(page))
+    ADD_FAILURE() << "clipped: " << c.id << " \"" << c.text << "\" " << c.needed << " > " << c.room;
 }
 
 TEST_F(FrequencyPage, ControlsStoreTheirSettingsWithoutSolving) {

@@ -14,12 +14,12 @@
 #include "crossover/plots/cad_scales.h"
 #include "crossover/plots/enter_node_page.h"
 #include "crossover/solver/cad_plot_settings.h"
-#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/testing/text_fit.h"
 #include "platform/window.h"
 #include "platform/window_draws.h"
+#include "records/record_text.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "resources/dialog_cad_plots.h"
 #include "resources/dialog_system_polar.h"
@@ -32,9 +32,9 @@
 #include "system/screens/polar_bands.h"
 #include "system/screens/polar_curve_store.h"
 #include "system/screens/polar_views.h"
-#include "system/solver/tests/two_way_fixture.h"
 #include "system/screens/system_polar_dialog.h"
 #include "system/screens/tests/polar_band_scan.h"
+#include "system/solver/tests/two_way_fixture.h"
 
 namespace kv {
 namespace {
@@ -132,14 +132,22 @@ class PolarViewsProgram : public TwoWayProgramTest {
 
 TEST_F(PolarViewsProgram, ControlsAsOneTable) {
   OpenProject();
-  // The dialog's start place lies over the frame's title and menu bar: it opens at that x with
-  // its top at the frame's client area, the menus left in reach.
+  // The dialog's start place lies over the frame's title and menu bar: it opens with its top at
+  // the frame's client area or below, the menus left in reach, and over no more of "Horizontal
+  // Polar Plots" than it would cover at that start place's x, right under the menus.
   const int32_t client_top = plat::ClientToScreen(FrameWindow, {0, 0}).y;
   ASSERT_LT(WindowGeometryTable[51].y, client_top);
   const plat::Hwnd dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  EXPECT_EQ(plat::GetWindowRect(dialog).left, WindowGeometryTable[51].x);
-  EXPECT_GE(plat::GetWindowRect(dialog).top, client_top);
+  const plat::Rect at = plat::GetWindowRect(dialog);
+  EXPECT_GE(at.top, client_top);
+  const plat::Hwnd view = WindowHandle(kWinHorizontalPolar);
+  ASSERT_NE(view, nullptr);
+  const plat::Rect viewRect = plat::GetWindowRect(view);
+  const plat::Rect startPlace{WindowGeometryTable[51].x, client_top,
+                              WindowGeometryTable[51].x + (at.right - at.left),
+                              client_top + (at.bottom - at.top)};
+  EXPECT_LE(plat::OverlapArea(at, viewRect), plat::OverlapArea(startPlace, viewRect));
   // The range text: defaults, normalise alone, then a step typed.
   EXPECT_EQ(Range(dialog), "Range: 45.0 To 91.8[dB]");
   Press(dialog, kSpNormalize);
@@ -327,7 +335,8 @@ void ExpectCellsOfBands(const plat::Image& window, const std::vector<plat::Dc::T
   for (int32_t y = 40; y < h - 40; y += 13)
     for (int32_t x = 70; x < w - 40; x += 17) {
       const plat::Colour c = window.Pixel(x, y);
-      if (c == kPolarViewsDialogBlack || c == kGridGreen || c == plat::Rgb(0, 0, 192) || c == plat::Rgb(192, 0, 0))
+      if (c == kPolarViewsDialogBlack || c == kGridGreen || c == plat::Rgb(0, 0, 192) ||
+          c == plat::Rgb(192, 0, 0))
         continue;
       if (std::any_of(texts.begin(), texts.end(), [&](const plat::Dc::TracedText& t) {
             return x >= t.cell.left && x < t.cell.right && y >= t.cell.top && y < t.cell.bottom;

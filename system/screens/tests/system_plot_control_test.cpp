@@ -211,7 +211,9 @@ TEST_F(SystemPlotControl, PlotSequenceTable) {
 // group are not cut off by the container's tab control.
 TEST_F(SystemPlotControl, PageFitsItsTab) {
   const plat::Hwnd page = Tab(kFrequencyTab);
-  EXPECT_TRUE(plat::FindClippedTexts(page).empty());
+  for (const plat::ClippedText& c : plat::FindClippedTexts(page))
+    ADD_FAILURE() << "clipped: " << c.id << " \"" << c.text << "\" " << c.needed << " > "
+                  << c.room;
   const plat::Hwnd control = WindowHandle(kWinSystemPlotControl);
   const plat::Hwnd tabs = plat::GetDlgItem(control, kContainerTabControlId);
   const plat::Rect t = plat::GetWindowRect(tabs);
