@@ -753,16 +753,9 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedZinFactor(page, id, e.zinCalibrationFactor);
       break;
-    case kIdDelayMs: {
-      if (PreferencesRecordPtr == nullptr) break;
-      float& ms = DelayReadMs(*PreferencesRecordPtr);
-      double value = ms;
-      if (edit && TakeValueText(page, id, PageValue::DelayRead, &value)) ms = float(value);
-      if (code == plat::Notification::KillFocus &&
-          RefuseUnacceptedValue(page, id, PageValue::DelayRead, "%.2f", &value))
-        ms = float(value);
+    case kIdDelayMs:
+      HandleDelayReadEdit(page, id, edit, code == plat::Notification::KillFocus);
       break;
-    }
     case kIdDelayRead:
       if (PreferencesRecordPtr != nullptr) Toggle(page, id, DelayReadOn(*PreferencesRecordPtr));
       break;

@@ -518,16 +518,9 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdDelayRead:
       if (PreferencesRecordPtr != nullptr) Toggle(page, id, DelayReadOn(*PreferencesRecordPtr));
       break;
-    case kIdDelayMs: {
-      if (PreferencesRecordPtr == nullptr) break;
-      float& ms = DelayReadMs(*PreferencesRecordPtr);
-      double value = ms;
-      if (edit && TakeValueText(page, id, PageValue::DelayRead, &value)) ms = float(value);
-      if (code == plat::Notification::KillFocus &&
-          RefuseUnacceptedValue(page, id, PageValue::DelayRead, "%.2f", &value))
-        ms = float(value);
+    case kIdDelayMs:
+      HandleDelayReadEdit(page, id, edit, code == plat::Notification::KillFocus);
       break;
-    }
     case kIdSaveAsSystem:
       Toggle(page, id, s.saveAsSystem);
       break;
@@ -998,6 +991,15 @@ double g_keptValues[int32_t(PageValue::DelayRead) + 1] = {6.0, 0.0, 1.0, 180.0, 
 
 void KeepValue(PageValue which, double value) {
   g_keptValues[int32_t(which)] = value;
+}
+
+void HandleDelayReadEdit(plat::Hwnd page, int32_t editId, bool edit, bool leaving) {
+  if (PreferencesRecordPtr == nullptr) return;
+  float& ms = DelayReadMs(*PreferencesRecordPtr);
+  double value = ms;
+  if (edit && TakeValueText(page, editId, PageValue::DelayRead, &value)) ms = float(value);
+  if (leaving && RefuseUnacceptedValue(page, editId, PageValue::DelayRead, "%.2f", &value))
+    ms = float(value);
 }
 
 bool RefuseUnacceptedValue(plat::Hwnd page, int32_t editId, PageValue which, const char* format,

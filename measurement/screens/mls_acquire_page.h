@@ -75,6 +75,9 @@ bool TakeValueText(plat::Hwnd page, int32_t editId, PageValue which, double* val
 void KeepValue(PageValue which, double value);
 bool RefuseUnacceptedValue(plat::Hwnd page, int32_t editId, PageValue which, const char* format,
                            double* value);
+// The "Delay Read" offset's edit of either page, `edit` when its text changed, `leaving` when it
+// lost the focus: the offset kept in the preferences record, by the rule above ("%.2f").
+void HandleDelayReadEdit(plat::Hwnd page, int32_t editId, bool edit, bool leaving);
 // Leaving a window time edit: a time whose width the width edit takes (WindowTimeTextFault at
 // `rate`) keeps its width as the last accepted; any other shows the refusal owned by `page` and
 // puts the last accepted width back into the settings (true), which the page then shows with
