@@ -70,6 +70,19 @@ double ThreeWayDb(double f, const ThreeWayValues& v) {
 
 class ThreeWayRun : public OptimizerTest {
  protected:
+  // The largest |dB| between the closed-form response of `values` and the target over the
+  // optimised region, and the grid point where it lies (-1 for a response on the target).
+  static double WorstMiss(const ThreeWayValues& values, int32_t* at = nullptr) {
+    double worst = 0.0;
+    for (int32_t k = OptimizerWords.optimizeStart; k < OptimizerWords.optimizeEnd; ++k) {
+      const double off = std::abs(ThreeWayDb(FrequencyGrid[k], values) - targetCurve[k]);
+      if (off > worst) {
+        worst = off;
+        if (at != nullptr) *at = k;
+      }
+    }
+    return worst;
+  }
   void SetUp() override {
     OptimizerTest::SetUp();
     OptimizerSettings = OptimizerSettingsRecord{};
@@ -184,12 +197,8 @@ TEST_F(ThreeWayRun, EveryStartSaysWhetherItReachedTheTarget) {
     plat::ClearMessageBoxRecord();
     ASSERT_EQ(Run(), 0);
     const ThreeWayValues found = Found();
-    double worst = 0.0;
     int32_t at = -1;
-    for (int32_t k = OptimizerWords.optimizeStart; k < OptimizerWords.optimizeEnd; ++k) {
-      const double off = std::abs(ThreeWayDb(FrequencyGrid[k], found) - targetCurve[k]);
-      if (off > worst) worst = off, at = k;
-    }
+    const double worst = WorstMiss(found, &at);
     ASSERT_GE(at, 0);
     const std::vector<std::string> said = Messages();
     ASSERT_EQ(said.size(), 1u);
@@ -256,9 +265,7 @@ TEST_F(ThreeWayRun, ARunTrappedInAMinimumSaysSoAndStopsEscaping) {
     plat::ClearMessageBoxRecord();
     ASSERT_EQ(Run(), 0);
     const ThreeWayValues found = Found();
-    double worst = 0.0;
-    for (int32_t k = OptimizerWords.optimizeStart; k < OptimizerWords.optimizeEnd; ++k)
-      worst = std::max(worst, std::abs(ThreeWayDb(FrequencyGrid[k], found) - targetCurve[k]));
+    const double worst = WorstMiss(found);
     const std::vector<std::string> said = Messages();
     ASSERT_EQ(said.size(), 1u);
     const CadOptimizerRunRecord& run = CadOptimizerLastRun;
