@@ -15,6 +15,16 @@ namespace kv {
 constexpr int32_t kTargetTextBytes = 11;
 constexpr int32_t kRippleTextBytes = 12;
 constexpr int32_t kTargetRipples = 3;
+// The targets' frequency span: the generators' cut-offs and the ripples' centres lie inside it;
+// the range edges may be 0, read as its lowest end.
+constexpr double kTargetSpanLowestHz = 5.0;
+constexpr double kTargetSpanHighestHz = 98686.91;
+constexpr float kTargetLowestHz = float(kTargetSpanLowestHz);
+constexpr float kTargetHighestHz = float(kTargetSpanHighestHz);
+constexpr float kTargetClippedHz = 98686.90625f;
+// The target's level offset and roll-off (dB, dB per decade) and the impedance limits (ohm).
+constexpr double kTargetLevelLimitDb = 200.0;
+constexpr double kTargetImpedanceLimitOhm = 1000.0;
 constexpr int32_t kTargetAlignmentCount = 16;  // list 1512: 0 "All-Pass selected" .. 15
 constexpr int32_t kTargetFilterTypeCount = 47;  // list 1509: the filter types 0..46
 // Program start values of the two selections (Butterworth, "L-P Passive, -12dB/oct").

@@ -11,8 +11,10 @@
 #include <cstring>
 #include <iterator>
 #include <memory>
+#include <span>
 
 #include "data/driver_file.h"
+#include "data/optimizer_target_settings.h"
 #include "records/record_text.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
@@ -204,7 +206,122 @@ std::string CheckSystemOptimizerBlock(const ProjectRecord& r) {
   return {};
 }
 
+// ---- The texts a calculation reads as numbers --------------------------------------------
+
+// One text field (or a row of them) of the record: where it lies, what its message calls it
+// and the values it may hold. A row's fields are named "<name> 1", "<name> 2", ...
+struct NumberText {
+  const char* name;
+  size_t offset;
+  size_t capacity;
+  int32_t first_row;  // the rows first_row .. last_row of a row of fields are read
+  int32_t last_row;
+  double low, high;
+  const char* unit;
+};
+
+constexpr double kLowestHz = kTargetSpanLowestHz;
+constexpr double kHighestHz = kTargetSpanHighestHz;
+constexpr double kLevelDb = kTargetLevelLimitDb;
+constexpr double kOhm = kTargetImpedanceLimitOhm;
+
+#define KV_TEXT(field) offsetof(ProjectRecord, field), sizeof(ProjectRecord::field)
+#define KV_ROW(field, k) \
+  offsetof(ProjectRecord, field) + (k) * sizeof(ProjectRecord::field[0]), sizeof(ProjectRecord::field[0])
+
+// Texts both layouts bring into the program: the polar views' reference frequency.
+constexpr NumberText kSharedNumberTexts[] = {
+    {"Polar Fo", KV_TEXT(polar_reference_text), 0, 0, 0.0, kHighestHz, "Hz"},
+};
+
+// Texts only the current layout brings: the crossover and system optimizers' targets, the
+// filter and crossover generators' inputs, the polar views' sweep, the room's size and wall.
+constexpr NumberText kCurrentNumberTexts[] = {
+    {"Target Low Pass", KV_ROW(optimizer_target_texts, 0), 0, 0, kLowestHz, kHighestHz,
+     "Hz"},
+    {"Target High Pass", KV_ROW(optimizer_target_texts, 1), 0, 0, kLowestHz, kHighestHz,
+     "Hz"},
+    {"Optimize From", KV_ROW(optimizer_target_texts, 2), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"Optimize To", KV_ROW(optimizer_target_texts, 3), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"Shape From", KV_ROW(optimizer_target_texts, 4), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"Shape To", KV_ROW(optimizer_target_texts, 5), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"Roll Off", KV_ROW(optimizer_target_texts, 6), 0, 0, -kLevelDb, kLevelDb, "dB/dec"},
+    {"Attenuation", KV_ROW(optimizer_target_texts, 7), 0, 0, -kLevelDb, kLevelDb, "dB"},
+    {"Exclude From", KV_ROW(optimizer_target_texts, 8), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"Exclude To", KV_ROW(optimizer_target_texts, 9), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"Zin Constr", KV_ROW(optimizer_target_texts, 10), 0, 0, 0.0, kOhm, "ohm"},
+    {"Ripple 1 Frequency", KV_TEXT(optimizer_text_a), 0, 0, kLowestHz, kHighestHz, "Hz"},
+    {"Ripple 2 Frequency", KV_TEXT(ripple1_frequency), 0, 0, kLowestHz, kHighestHz, "Hz"},
+    {"Ripple 3 Frequency", KV_TEXT(ripple2_frequency), 0, 0, kLowestHz, kHighestHz, "Hz"},
+    {"Zin Conj", KV_TEXT(optimizer_text_b), 0, 0, 0.0, kOhm, "ohm"},
+    {"Filter Ro", KV_ROW(filter_designer_texts, 0), 0, 0, 0.0, 1e9, "ohm"},
+    {"Filter Co", KV_ROW(filter_designer_texts, 1), 0, 0, 0.0, 1e6, ""},
+    {"Filter Load", KV_ROW(filter_designer_texts, 2), 0, 0, 0.0, kOhm, "ohm"},
+    {"Filter Qo", KV_ROW(filter_designer_texts, 3), 0, 0, 0.0, 100.0, ""},
+    {"Filter Go", KV_ROW(filter_designer_texts, 4), 0, 0, 0.0, 1000.0, ""},
+    {"Crossover Frequency", KV_ROW(crossover_frequency_texts, 0), 1, 6, 0.0, kHighestHz, "Hz"},
+    {"System Optimize From", KV_ROW(system_target_texts, 2), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"System Optimize To", KV_ROW(system_target_texts, 3), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"System Shape From", KV_ROW(system_target_texts, 4), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"System Shape To", KV_ROW(system_target_texts, 5), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"System Roll Off", KV_ROW(system_target_texts, 6), 0, 0, -kLevelDb, kLevelDb, "dB/dec"},
+    {"System Attenuation", KV_ROW(system_target_texts, 7), 0, 0, -kLevelDb, kLevelDb, "dB"},
+    {"System Exclude From", KV_ROW(system_target_texts, 8), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"System Exclude To", KV_ROW(system_target_texts, 9), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"System Zin Constr", KV_ROW(system_target_texts, 10), 0, 0, 0.0, kOhm, "ohm"},
+    {"System Ripple 1 Frequency", KV_TEXT(system_ripple1_frequency), 0, 0, kLowestHz,
+     kHighestHz, "Hz"},
+    {"System Ripple 2 Frequency", KV_TEXT(system_ripple2_frequency), 0, 0, kLowestHz,
+     kHighestHz, "Hz"},
+    {"System Ripple 3 Frequency", KV_TEXT(system_ripple3_frequency), 0, 0, kLowestHz,
+     kHighestHz, "Hz"},
+    {"Phase From", KV_ROW(optimizer_control_texts, 0), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"Phase To", KV_ROW(optimizer_control_texts, 1), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"Phase Target", KV_ROW(optimizer_control_texts, 2), 0, 0, -360.0, 360.0, "deg"},
+    {"Phase Driver 1", KV_ROW(optimizer_control_texts, 3), 0, 0, 1.0, kCadTraceSlots, ""},
+    {"Phase Driver 2", KV_ROW(optimizer_control_texts, 4), 0, 0, 1.0, kCadTraceSlots, ""},
+    {"Polar From", KV_ROW(polar_view_texts, 0), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"Polar To", KV_ROW(polar_view_texts, 1), 0, 0, 0.0, kHighestHz, "Hz"},
+    {"Polar Step", KV_ROW(polar_view_texts, 2), 0, 0, 0.0, 100.0, ""},
+    {"Room Length", KV_ROW(room_dimension_texts, 0), 0, 0, 0.01, 1000.0, "m"},
+    {"Room Width", KV_ROW(room_dimension_texts, 1), 0, 0, 0.01, 1000.0, "m"},
+    {"Room Height", KV_ROW(room_dimension_texts, 2), 0, 0, 0.01, 1000.0, "m"},
+    {"Wall Reflection", KV_TEXT(wall_reflection_text), 0, 0, 0.0, 1.0, ""},
+};
+
+#undef KV_ROW
+#undef KV_TEXT
+
+// The first text of `table` that is no number in its range. An empty text reads as 0 where
+// its calculation takes it, so it stands where 0 is in the range; a text without its end in
+// the field is refused whole.
+std::string NumberTextFault(const ProjectRecord& r, std::span<const NumberText> table) {
+  const auto* bytes = reinterpret_cast<const char*>(&r);
+  for (const NumberText& t : table) {
+    const int32_t rows = t.last_row - t.first_row + 1;
+    for (int32_t k = 0; k < rows; ++k) {
+      const char* field = bytes + t.offset + size_t(k) * t.capacity;
+      std::string name = t.name;
+      if (t.last_row > 0) name += " " + std::to_string(t.first_row + k);
+      if (std::memchr(field, 0, t.capacity) == nullptr)
+        return name + " Text Longer Than Its Field";
+      const std::string text(FieldText(field, t.capacity));
+      const bool blank = text.find_first_not_of(" \t") == std::string::npos;
+      if (blank && t.low <= 0.0 && t.high >= 0.0) continue;
+      std::string fault = ValueTextFault(name.c_str(), text.c_str(), t.low, t.high, t.unit);
+      if (!fault.empty()) return fault;
+    }
+  }
+  return {};
+}
+
 }  // namespace
+
+std::string CheckProjectNumberTexts(const ProjectRecord& r, bool current_layout) {
+  std::string problem = NumberTextFault(r, kSharedNumberTexts);
+  if (problem.empty() && current_layout) problem = NumberTextFault(r, kCurrentNumberTexts);
+  return problem;
+}
 
 void TakeOptimizerImpedanceTexts() {
   CopyFieldText(OptimizerSettings.zinLimitText, WorkingDesign.optimizer_target_texts[10]);
@@ -256,6 +373,7 @@ std::string CheckProjectContent(const ProjectRecord& r) {
     if (problem.empty()) problem = CheckFiniteValues("Ripple", ripple, 2);
   if (problem.empty()) problem = CheckFiniteBaffle(r.baffle);
   if (problem.empty()) problem = CheckSystemOptimizerBlock(r);
+  if (problem.empty()) problem = CheckProjectNumberTexts(r, false);
   return problem;
 }
 
@@ -268,6 +386,8 @@ std::string CheckCurrentProjectContent(const ProjectRecord& r) {
     problem = CheckPlacementWords(&r.placements[i].offset);
     if (!problem.empty()) return problem;
   }
+  problem = CheckProjectNumberTexts(r, true);
+  if (!problem.empty()) return problem;
   return CheckFiniteTurntable(r.turntable);
 }
 
@@ -318,6 +438,12 @@ void PackProjectRecord(ProjectRecord& r) {
 
 int32_t ApplyProjectRecord(ProjectRecord& r, ProjectRecord* target, bool clear_cad, bool* refused) {
   if (refused != nullptr) *refused = false;
+  // A record kept in a slot is checked again before its numbers reach the program.
+  if (const std::string problem = CheckProjectNumberTexts(r, true); !problem.empty()) {
+    Warn(FrameWindow, "This Project Is NOT Recognized\n\n" + problem);
+    if (refused != nullptr) *refused = true;
+    return 0;
+  }
   // Every named driver is read and checked before anything changes.
   LoadedDriver drivers[kDriverSlotCount];
   int32_t missing = 0;

@@ -27,6 +27,13 @@ std::string CheckProjectContent(const ProjectRecord& record);
 // (0 or 1) and the turntable sets (finite).
 std::string CheckCurrentProjectContent(const ProjectRecord& record);
 
+// The texts of a project that calculations read as numbers (optimizer targets, generator
+// inputs, polar sweep, room size): each the whole of its field, one finite number inside its
+// range, or blank where 0 is. Empty when all are, else the first refusal, e.g. "Attenuation
+// 700 Out Of Range (-200-200 dB)". Without `current_layout`, only the texts the older layout
+// brings in.
+std::string CheckProjectNumberTexts(const ProjectRecord& record, bool current_layout);
+
 // Copies every saved working value into the record.
 void PackProjectRecord(ProjectRecord& record);
 

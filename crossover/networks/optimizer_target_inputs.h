@@ -14,10 +14,8 @@
 
 namespace kv {
 
-// Frequencies at or below 5 Hz read as 5 Hz; above 98686.91 Hz as 98686.90625 Hz.
-constexpr float kTargetLowestHz = 5.0f;
-constexpr float kTargetHighestHz = 98686.91f;
-constexpr float kTargetClippedHz = 98686.90625f;
+// Frequencies at or below kTargetLowestHz read as kTargetLowestHz; above kTargetHighestHz as
+// kTargetClippedHz (data/optimizer_target_settings.h, where the files' checks read them too).
 
 // The grid index of `hz` on FrequencyGrid as it stands: the last grid point at or below the
 // (clipped) frequency, 0 when the first point lies above it, 749 when no point does.

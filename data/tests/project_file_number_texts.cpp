@@ -1,0 +1,240 @@
+// Project texts that calculations read as numbers: each bad text written into a copy of a real
+// project is refused with its message and nothing changes; the ends of every range load byte for
+// byte; a record already in a slot is checked again before it is applied.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <functional>
+#include <string>
+
+#include "data/optimizer_target_settings.h"
+#include "data/tests/driver_file_fixture.h"
+#include "shell/frame.h"
+
+namespace kv::testing {
+namespace {
+
+using TextWriter = std::function<void(ProjectRecord&, const char*)>;
+
+template <size_t N>
+TextWriter Into(char (ProjectRecord::*field)[N]) {
+  return [field](ProjectRecord& r, const char* text) { CopyFieldText(r.*field, text); };
+}
+template <size_t R, size_t N>
+TextWriter IntoRow(char (ProjectRecord::*row)[R][N], size_t k) {
+  return [row, k](ProjectRecord& r, const char* text) { CopyFieldText((r.*row)[k], text); };
+}
+
+const char* const kNumberTextNotes[5] = {"woofer", "upper", "mid", "tweeter", "super"};
+const std::string kNumberTextRefused = "This Project File Is NOT Recognized\n\n";
+
+class ProjectNumberTextTest : public FileModuleTest {
+ protected:
+  // Project 1's defaults naming five valid driver files: a project as the program saves it.
+  std::unique_ptr<ProjectRecord> ProjectWithDrivers() {
+    auto project = CopyOfProject(0);
+    for (int32_t k = 0; k < 5; ++k) {
+      const std::string path = WriteDriver(
+          std::string("d") + std::to_string(k) + kDriverFileExtensions[k], kNumberTextNotes[k]);
+      std::strcpy(ProjectDriverPath(*project, k), path.c_str());
+    }
+    return project;
+  }
+  std::string WriteProject(const ProjectRecord& project, size_t size = sizeof(ProjectRecord)) {
+    const std::string path = PathOf("texts.HIF");
+    WriteBytes(path, &project, size);
+    return path;
+  }
+  struct Snapshot {
+    std::vector<uint8_t> slot, design, drivers;
+  };
+  Snapshot Take() const {
+    Snapshot s{BytesOf(*ProjectSlotRecord(0)), BytesOf(WorkingDesign), {}};
+    for (int32_t k = 0; k < 5; ++k) {
+      const auto bytes = BytesOf(*DriverSlotRecords[k]);
+      s.drivers.insert(s.drivers.end(), bytes.begin(), bytes.end());
+    }
+    return s;
+  }
+  void ExpectUnchanged(const Snapshot& before) const {
+    const Snapshot now = Take();
+    EXPECT_TRUE(now.slot == before.slot) << "project slot changed";
+    EXPECT_TRUE(now.design == before.design) << "working design values changed";
+    EXPECT_TRUE(now.drivers == before.drivers) << "driver slots changed";
+  }
+};
+
+struct BadText {
+  const char* name;
+  TextWriter write;
+  const char* text;
+  const char* message;
+};
+void PrintTo(const BadText& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class BadProjectTexts : public ProjectNumberTextTest,
+                        public ::testing::WithParamInterface<BadText> {};
+
+TEST_P(BadProjectTexts, AreRefusedWithTheFieldAndItsRangeAndChangeNothing) {
+  const BadText& c = GetParam();
+  auto project = ProjectWithDrivers();
+  c.write(*project, c.text);
+  const std::string path = WriteProject(*project);
+  for (int32_t k = 0; k < 5; ++k) std::strcpy(DriverSlotRecords[k]->notes, "before");
+  const Snapshot before = Take();
+
+  EXPECT_EQ(OpenProjectFile(FrameWindow, path.c_str()), 2);
+  EXPECT_EQ(ShownTexts(), std::vector<std::string>{kNumberTextRefused + c.message});
+  ExpectUnchanged(before);
+}
+
+const auto kTargetRow = &ProjectRecord::optimizer_target_texts;
+const auto kSystemRow = &ProjectRecord::system_target_texts;
+const auto kControlRow = &ProjectRecord::optimizer_control_texts;
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, BadProjectTexts,
+    ::testing::Values(
+        BadText{"AttenuationNan", IntoRow(kTargetRow, 7), "nan",
+                "Attenuation nan Out Of Range (-200-200 dB)"},
+        BadText{"AttenuationPastLevel", IntoRow(kTargetRow, 7), "700",
+                "Attenuation 700 Out Of Range (-200-200 dB)"},
+        BadText{"AttenuationJustPast", IntoRow(kTargetRow, 7), "-200.00001",
+                "Attenuation -200.00001 Out Of Range (-200-200 dB)"},
+        BadText{"RollOffInfinite", IntoRow(kTargetRow, 6), "inf",
+                "Roll Off inf Out Of Range (-200-200 dB/dec)"},
+        BadText{"LowPassHuge", IntoRow(kTargetRow, 0), "1e300",
+                "Target Low Pass 1e+300 Out Of Range (5-98686.9 Hz)"},
+        BadText{"HighPassBelowSpan", IntoRow(kTargetRow, 1), "4.9",
+                "Target High Pass 4.9 Out Of Range (5-98686.9 Hz)"},
+        BadText{"OptimizeFromNegative", IntoRow(kTargetRow, 2), "-1",
+                "Optimize From -1 Out Of Range (0-98686.9 Hz)"},
+        BadText{"ExcludeToTrailing", IntoRow(kTargetRow, 9), "100abc",
+                "Exclude To 100abc Out Of Range (0-98686.9 Hz)"},
+        BadText{"ZinConstrTwoNumbers", IntoRow(kTargetRow, 10), "7 7",
+                "Zin Constr 7 7 Out Of Range (0-1000 ohm)"},
+        BadText{"RippleOneEmpty", Into(&ProjectRecord::optimizer_text_a), "",
+                "Ripple 1 Frequency  Out Of Range (5-98686.9 Hz)"},
+        BadText{"RippleThreeZero", Into(&ProjectRecord::ripple2_frequency), "0",
+                "Ripple 3 Frequency 0 Out Of Range (5-98686.9 Hz)"},
+        BadText{"ZinConjNegative", Into(&ProjectRecord::optimizer_text_b), "-6",
+                "Zin Conj -6 Out Of Range (0-1000 ohm)"},
+        BadText{"FilterQoHuge", IntoRow(&ProjectRecord::filter_designer_texts, 3), "1e30",
+                "Filter Qo 1e+30 Out Of Range (0-100)"},
+        BadText{"FilterLoadText", IntoRow(&ProjectRecord::filter_designer_texts, 2), "abc",
+                "Filter Load abc Out Of Range (0-1000 ohm)"},
+        BadText{"CrossoverFrequencyFive", IntoRow(&ProjectRecord::crossover_frequency_texts, 4),
+                "-30", "Crossover Frequency 5 -30 Out Of Range (0-98686.9 Hz)"},
+        BadText{"SystemAttenuation", IntoRow(kSystemRow, 7), "1000",
+                "System Attenuation 1000 Out Of Range (-200-200 dB)"},
+        BadText{"SystemZinConstr", IntoRow(kSystemRow, 10), "-inf",
+                "System Zin Constr -inf Out Of Range (0-1000 ohm)"},
+        BadText{"SystemRippleTwo", Into(&ProjectRecord::system_ripple2_frequency), "2e5",
+                "System Ripple 2 Frequency 200000 Out Of Range (5-98686.9 Hz)"},
+        BadText{"PhaseTarget", IntoRow(kControlRow, 2), "-361",
+                "Phase Target -361 Out Of Range (-360-360 deg)"},
+        BadText{"PhaseDriverEleven", IntoRow(kControlRow, 4), "11",
+                "Phase Driver 2 11 Out Of Range (1-10)"},
+        BadText{"PhaseDriverEmpty", IntoRow(kControlRow, 3), "",
+                "Phase Driver 1  Out Of Range (1-10)"},
+        BadText{"PolarFoNan", Into(&ProjectRecord::polar_reference_text), "nan",
+                "Polar Fo nan Out Of Range (0-98686.9 Hz)"},
+        BadText{"PolarStep", IntoRow(&ProjectRecord::polar_view_texts, 2), "101",
+                "Polar Step 101 Out Of Range (0-100)"},
+        BadText{"RoomHeightZero", IntoRow(&ProjectRecord::room_dimension_texts, 2), "0",
+                "Room Height 0 Out Of Range (0.01-1000 m)"},
+        BadText{"WallReflection", Into(&ProjectRecord::wall_reflection_text), "1.01",
+                "Wall Reflection 1.01 Out Of Range (0-1)"},
+        BadText{"TextWithoutItsEnd",
+                [](ProjectRecord& r, const char*) {
+                  std::memset(r.crossover_frequency_texts[0], '3', 11);
+                },
+                "", "Crossover Frequency 1 Text Longer Than Its Field"}),
+    [](const ::testing::TestParamInfo<BadText>& info) { return info.param.name; });
+
+struct RangeEnd {
+  const char* name;
+  TextWriter write;
+  const char* text;
+};
+void PrintTo(const RangeEnd& c, std::ostream* os) {
+  *os << c.name;
+}
+
+class ProjectTextRangeEnds : public ProjectNumberTextTest,
+                             public ::testing::WithParamInterface<RangeEnd> {};
+
+TEST_P(ProjectTextRangeEnds, LoadByteForByte) {
+  const RangeEnd& c = GetParam();
+  auto project = ProjectWithDrivers();
+  c.write(*project, c.text);
+  const std::string path = WriteProject(*project);
+
+  EXPECT_EQ(OpenProjectFile(FrameWindow, path.c_str()), 1) << ::testing::PrintToString(ShownTexts());
+  EXPECT_TRUE(BytesOf(*ProjectSlotRecord(0)) == BytesOf(*project));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ProjectTextRangeEnds,
+    ::testing::Values(RangeEnd{"AttenuationLowest", IntoRow(kTargetRow, 7), "-200"},
+                      RangeEnd{"AttenuationHighest", IntoRow(kTargetRow, 7), " 2.0e2 "},
+                      RangeEnd{"LowPassLowest", IntoRow(kTargetRow, 0), "5"},
+                      RangeEnd{"LowPassHighest", IntoRow(kTargetRow, 0), "98686.91"},
+                      RangeEnd{"OptimizeFromBlankReadsAsZero", IntoRow(kTargetRow, 2), ""},
+                      RangeEnd{"RippleTwoHighest", Into(&ProjectRecord::ripple1_frequency),
+                               "98686.91"},
+                      RangeEnd{"ZinConjHighest", Into(&ProjectRecord::optimizer_text_b), "1000"},
+                      RangeEnd{"PhaseTargetLowest", IntoRow(kControlRow, 2), "-360"},
+                      RangeEnd{"PhaseDriverHighest", IntoRow(kControlRow, 3), "10"},
+                      RangeEnd{"RoomLengthLowest", IntoRow(&ProjectRecord::room_dimension_texts, 0),
+                               "0.01"},
+                      RangeEnd{"WallReflectionHighest", Into(&ProjectRecord::wall_reflection_text),
+                               "1"},
+                      RangeEnd{"PolarStepHighest", IntoRow(&ProjectRecord::polar_view_texts, 2),
+                               "100"}),
+    [](const ::testing::TestParamInfo<RangeEnd>& info) { return info.param.name; });
+
+TEST_F(ProjectNumberTextTest, EveryProjectTheProgramStartsWithPassesTheCheck) {
+  for (int32_t s = 0; s < kProjectSlotCount; ++s)
+    EXPECT_EQ(CheckProjectNumberTexts(*ProjectSlotRecord(s), true), "") << s;
+  // The working design values a save writes into a project, as they stand at start-up.
+  auto saved = CopyOfProject(0);
+  PackProjectRecord(*saved);
+  EXPECT_EQ(CheckProjectNumberTexts(*saved, true), "");
+}
+
+TEST_F(ProjectNumberTextTest, AnOlderProjectIsCheckedOnTheTextsItBringsIn) {
+  auto project = ProjectWithDrivers();
+  // The older layout brings no optimizer texts: a bad one there is not read.
+  CopyFieldText(project->optimizer_target_texts[7], "nan");
+  EXPECT_EQ(OpenProjectFile(FrameWindow, WriteProject(*project, kProjectFileLegacySize).c_str()),
+            1);
+  plat::ClearMessageBoxRecord();
+
+  CopyFieldText(project->polar_reference_text, "1e300");
+  const Snapshot before = Take();
+  EXPECT_EQ(OpenProjectFile(FrameWindow, WriteProject(*project, kProjectFileLegacySize).c_str()),
+            2);
+  const std::vector<std::string> shown = ShownTexts();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown.back(), kNumberTextRefused + "Polar Fo 1e+300 Out Of Range (0-98686.9 Hz)");
+  ExpectUnchanged(before);
+}
+
+TEST_F(ProjectNumberTextTest, ARecordInASlotIsCheckedAgainBeforeItIsApplied) {
+  auto project = ProjectWithDrivers();
+  CopyFieldText(project->system_target_texts[6], "1e300");
+  const Snapshot before = Take();
+  bool refused = false;
+  EXPECT_EQ(ApplyProjectRecord(*project, ProjectSlotRecord(0), true, &refused), 0);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(ShownTexts(), std::vector<std::string>{
+                              "This Project Is NOT Recognized\n\nSystem Roll Off 1e+300 Out Of "
+                              "Range (-200-200 dB/dec)"});
+  ExpectUnchanged(before);
+}
+
+}  // namespace
+}  // namespace kv::testing
