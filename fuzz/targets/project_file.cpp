@@ -3,8 +3,8 @@
 // defaults (base 0: its drivers are five valid files of the working folder, named by their
 // full paths; base 1: the older size; base 2: no driver paths; or the raw file, see
 // ImageInput); its second byte answers the questions. A project refused, or refused because
-// of one of its drivers, changes nothing; a loaded one brings no value that is not finite and
-// no placement a driver record's reader would refuse.
+// of one of its drivers, changes nothing; a loaded one brings no value that is not finite, no
+// placement a driver record's reader would refuse and no number text outside its range.
 #include "data/project_file.h"
 
 #include <cstring>
@@ -118,6 +118,9 @@ KV_FUZZ_TARGET(project_file) {
       const float cm[3] = {p.x / 10.0f, p.y / 10.0f, p.z / 10.0f};
       problem = CheckMountingPosition(cm);
     }
+    // Every text a calculation reads as a number is one inside its range, in every slot.
+    for (int32_t s = 0; problem.empty() && s < 3; ++s)
+      problem = CheckProjectNumberTexts(*ProjectSlotRecord(s), true);
     if (problem.empty() && WorkingCadAutoMode() != 0 && WorkingCadAutoMode() != 1)
       problem = "crossover mode " + std::to_string(WorkingCadAutoMode());
     if (!problem.empty()) problem = "loaded project file: " + problem;
