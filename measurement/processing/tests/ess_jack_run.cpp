@@ -1,7 +1,7 @@
 // "Run ESS" through PortAudio on a private JACK server with its dummy driver,
 // the playback ports connected back to the capture ports: the SPL of the
-// loop-back is flat, and no stream problem is reported. Without jackd the
-// test fails.
+// loop-back is flat, and no stream problem is reported; a late cycle is
+// reported as lost samples. Without jackd the tests fail.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -84,24 +84,17 @@ class EssJackRun : public ::testing::Test {
   fs::path home_;
   std::unique_ptr<testing::PrivateJackServer> server_;
   plat::Hwnd page_ = nullptr;
-};
 
-TEST_F(EssJackRun, LoopBackSweepIsFlat) {
-  ASSERT_TRUE(server_->Running()) << "jackd did not come up";
-  ASSERT_TRUE(plat::RefreshWaveDevices());
-  Preferences.waveInDevice = testing::JackDevice(true);
-  Preferences.waveOutDevice = testing::JackDevice(false);
-  ASSERT_GE(Preferences.waveInDevice, 0) << "no JACK capture device";
-  ASSERT_GE(Preferences.waveOutDevice, 0) << "no JACK playback device";
-  EssSettings.rateIndex = 1;
-  EssSettings.lengthIndex = 0;
-  EssSettings.outputLevel = 30;
-  // A server without real-time scheduling on a loaded machine may run late
-  // (an xrun, which the run rightly refuses): a few tries for one clean run.
-  for (int attempt = 0; attempt < testing::kJackRunAttempts; ++attempt) {
+  // Starts an SPL run of the shortest sweep at 48 kHz with the looper joining
+  // the graph, and pumps messages until the run ends.
+  void RunSweep(testing::PortLooper::Paced paced) {
+    ASSERT_TRUE(testing::ChooseJackDevices(*server_));
+    EssSettings.rateIndex = 1;
+    EssSettings.lengthIndex = 0;
+    EssSettings.outputLevel = 30;
     plat::ClearMessageBoxRecord();
     g_problemReports = 0;
-    testing::PortLooper looper;
+    testing::PortLooper looper(paced);
     ASSERT_TRUE(looper.Open());
     looper.Watch();
     ASSERT_TRUE(StartEssRun(page_, EssRunKind::Spl));
@@ -109,6 +102,14 @@ TEST_F(EssJackRun, LoopBackSweepIsFlat) {
     EXPECT_TRUE(testing::ClientsMatchTheServer(looper, *server_));
     ASSERT_TRUE(plat::uitest::PumpUntil([] { return EssRun.busy == 0 && !EssRunUnderWay(); },
                                         60000));
+  }
+};
+
+TEST_F(EssJackRun, LoopBackSweepIsFlat) {
+  // A server without real-time scheduling on a loaded machine may run late
+  // (an xrun, which the run rightly refuses): a few tries for one clean run.
+  for (int attempt = 0; attempt < testing::kJackRunAttempts; ++attempt) {
+    ASSERT_NO_FATAL_FAILURE(RunSweep(testing::PortLooper::Paced::RealTime));
     if (plat::ShownMessageBoxes().empty()) break;
     testing::LogRefusedAttempt(attempt, plat::ShownMessageBoxes().front().text);
   }
@@ -133,6 +134,24 @@ TEST_F(EssJackRun, LoopBackSweepIsFlat) {
   for (int32_t j = 0; j < kGridPoints; ++j)
     if (FrequencyGrid[j] >= 40.0f && FrequencyGrid[j] <= 18000.0f)
       EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[j], reference, 0.1) << FrequencyGrid[j];
+}
+
+// A cycle three periods late while the sweep plays: the server reports the
+// xrun, and the run says the samples were lost instead of turning the torn
+// capture into a curve.
+TEST_F(EssJackRun, LateCycleIsReportedAsLostSamples) {
+  ASSERT_NO_FATAL_FAILURE(RunSweep(testing::PortLooper::Paced::OneLateCycle));
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  const std::string text = plat::ShownMessageBoxes().front().text;
+  EXPECT_EQ(text.rfind("The Sound Card Lost Samples During The Measurement (Underruns ", 0), 0u)
+      << text;
+  EXPECT_EQ(text.find("(Underruns 0,"), std::string::npos) << text;
+  EXPECT_EQ(text.find("Overruns 0)"), std::string::npos) << text;
+  EXPECT_NE(text.find("\nNothing Was Stored: Measure Again"), std::string::npos) << text;
+  EXPECT_EQ(EssRun.refImpulseFlag, 0);
+  EXPECT_EQ(EssRun.inImpulseFlag, 0);
+  EXPECT_EQ(EssRun.busy, 0);
+  EXPECT_EQ(WaveIoState.deviceBusy, 0);
 }
 
 }  // namespace

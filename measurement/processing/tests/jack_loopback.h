@@ -8,7 +8,7 @@
 #include <sched.h>
 #include <unistd.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstring>
@@ -68,13 +68,37 @@ inline ::testing::AssertionResult ChooseJackDevices(const PrivateJackServer& ser
 // A client of the test's own that joins the graph before the run and, once
 // the run's ports appear, connects the program's playback ports to its
 // capture ports within one JACK cycle, so both channels start together.
+// Paced::OneLateCycle also forces an xrun: the looper then takes part in the
+// server's cycles, watching the program's playback, and holds one cycle three
+// periods long once the playback carries a signal.
 class PortLooper {
  public:
+  enum class Paced { RealTime, OneLateCycle };
   static constexpr const char* kLooperName = "kv_loopback_looper";
-  PortLooper() {
+  explicit PortLooper(Paced paced = Paced::RealTime) : stallOnce_(paced == Paced::OneLateCycle) {
+    // Counted before this client exists: its process thread, when it has
+    // one, runs real-time under a real-time server.
+    realTimeThreads_ = plat::testing::RealTimeThreads(::getpid());
     client_ = jack_client_open(kLooperName, JackNoStartServer, nullptr);
-    if (client_ != nullptr) jack_activate(client_);
+    if (client_ == nullptr || paced == Paced::RealTime) {
+      if (client_ != nullptr) jack_activate(client_);
+      return;
+    }
+    for (int c = 0; c < 2; ++c) {
+      const std::string name = "watch_" + std::to_string(c + 1);
+      watchPorts_[c] = jack_port_register(client_, name.c_str(), JACK_DEFAULT_AUDIO_TYPE,
+                                          JackPortIsInput, 0);
+    }
+    period_ = jack_get_buffer_size(client_);
+    rate_ = jack_get_sample_rate(client_);
+    jack_set_process_callback(client_, &PortLooper::Process, this);
+    if (jack_activate(client_) != 0 || watchPorts_[0] == nullptr || watchPorts_[1] == nullptr) {
+      jack_client_close(client_);
+      client_ = nullptr;
+    }
   }
+  PortLooper(const PortLooper&) = delete;
+  PortLooper& operator=(const PortLooper&) = delete;
   ~PortLooper() {
     if (watcher_.joinable()) watcher_.join();
     if (client_ != nullptr) jack_client_close(client_);
@@ -87,16 +111,22 @@ class PortLooper {
       // real-time as well (below the server's clients).
       sched_param param{};
       param.sched_priority = 1;
-      const bool realTime = jack_is_realtime(client_) != 0 &&
-                            ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param) == 0;
+      if (jack_is_realtime(client_) != 0)
+        ::pthread_setschedparam(::pthread_self(), SCHED_FIFO, &param);
       for (int tries = 0; tries < 1000 && !done_; ++tries) {
         std::vector<std::string> outs = Ports(JackPortIsOutput), ins = Ports(JackPortIsInput);
         if (outs.size() >= 2 && ins.size() >= 2) {
-          connected_ = jack_connect(client_, outs[0].c_str(), ins[0].c_str()) == 0 &&
-                       jack_connect(client_, outs[1].c_str(), ins[1].c_str()) == 0;
-          realTimeThreads_ = plat::testing::RealTimeThreads(::getpid()) - (realTime ? 1 : 0);
+          bool connected = true;
+          for (size_t c = 0; c < 2; ++c) {
+            connected = jack_connect(client_, outs[c].c_str(), ins[c].c_str()) == 0 && connected;
+            if (watchPorts_[c] != nullptr)
+              connected = jack_connect(client_, outs[c].c_str(),
+                                       jack_port_name(watchPorts_[c])) == 0 &&
+                          connected;
+          }
+          connected_ = connected;
           done_ = true;
-          return;
+          break;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
       }
@@ -106,12 +136,28 @@ class PortLooper {
     if (watcher_.joinable()) watcher_.join();
     return connected_;
   }
-  // The threads of this process other than the watcher that ran real-time
-  // once the run's ports were connected (the program's process thread; this
-  // client has no process callback, so JACK gives it no real-time thread).
+  // The threads of this process that ran real-time before the looper joined
+  // the graph: the program's process thread, its client active since the
+  // device lists were scanned.
   int RealTimeThreadsAtConnect() const { return realTimeThreads_; }
 
  private:
+  static int Process(jack_nframes_t frames, void* arg) {
+    auto* self = static_cast<PortLooper*>(arg);
+    if (!self->stallOnce_) return 0;
+    bool flowing = false;
+    for (jack_port_t* port : self->watchPorts_) {
+      const auto* samples = static_cast<const float*>(jack_port_get_buffer(port, frames));
+      for (jack_nframes_t i = 0; i < frames && !flowing; ++i) flowing = samples[i] != 0.0f;
+    }
+    if (flowing) {
+      self->stallOnce_ = false;
+      std::this_thread::sleep_for(
+          std::chrono::microseconds(3 * 1000000LL * self->period_ /
+                                    std::max<jack_nframes_t>(1, self->rate_)));
+    }
+    return 0;
+  }
   // The audio ports of clients other than the server's and this one.
   std::vector<std::string> Ports(unsigned long flags) {
     std::vector<std::string> names;
@@ -126,7 +172,11 @@ class PortLooper {
   }
 
   jack_client_t* client_ = nullptr;
+  jack_port_t* watchPorts_[2] = {nullptr, nullptr};
+  jack_nframes_t period_ = 0;
+  jack_nframes_t rate_ = 0;
   std::thread watcher_;
+  bool stallOnce_;  // the process thread's once the client is active
   bool done_ = false;
   bool connected_ = false;
   int realTimeThreads_ = -1;
