@@ -383,6 +383,7 @@ void KeepFemViewsInView() {
 }
 
 void KeepDelViewsInView() {
+  PlaceChildrenApart(kWinDelaunayFloorPlan, {kWinDelaunayModes, kWinDelaunayFrequencyResponse});
   PlaceControlAmongViews(kWinTabDelControl, {kWinDelaunayFloorPlan, kWinDelaunayModes},
                          {kWinDelaunayFloorMesh, kWinDelaunayFrequencyResponse});
 }

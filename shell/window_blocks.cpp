@@ -260,6 +260,35 @@ void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepCle
   if (at.x != r.left || at.y != r.top) plat::MoveWindow(child, at.x, at.y, r.Width(), r.Height());
 }
 
+void PlaceChildrenApart(int32_t topId, std::initializer_list<int32_t> underIds) {
+  if (!IsChildWindowId(topId) || !IsOpen(topId) || MdiClientWindow == nullptr) return;
+  const plat::Hwnd top = WindowHandle(topId);
+  // All in the MDI client's terms.
+  const plat::Rect t = plat::GetWindowRect(top);
+  std::vector<int32_t> under;
+  bool overlaps = false;
+  for (const int32_t id : underIds) {
+    if (id == topId || !IsChildWindowId(id) || !IsOpen(id)) continue;
+    under.push_back(id);
+    overlaps = overlaps || plat::Overlaps(t, plat::GetWindowRect(WindowHandle(id)));
+  }
+  if (!overlaps) return;
+  const plat::Rect room = plat::GetClientRect(MdiClientWindow);
+  // In opposite corners two windows share (w1 + w2 - W) x (h1 + h2 - H) where each sum passes
+  // the room's side, and nothing across a side they fit along: no two places share less.
+  for (const int32_t id : under) {
+    const plat::Hwnd view = WindowHandle(id);
+    const plat::Rect u = plat::GetWindowRect(view);
+    if (u.left != room.left || u.top != room.top)
+      plat::MoveWindow(view, room.left, room.top, u.Width(), u.Height());
+    plat::BringWindowToTop(view);
+  }
+  const int32_t tx = std::max(room.left, room.right - t.Width());
+  const int32_t ty = std::max(room.top, room.bottom - t.Height());
+  if (t.left != tx || t.top != ty) plat::MoveWindow(top, tx, ty, t.Width(), t.Height());
+  plat::BringWindowToTop(top);
+}
+
 void PlaceDialogLeastOver(int32_t dialogId, std::initializer_list<int32_t> keepClearIds,
                           std::initializer_list<int32_t> inViewIds) {
   if (!IsOpen(dialogId) || IsChildWindowId(dialogId)) return;

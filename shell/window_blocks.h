@@ -79,6 +79,12 @@ void PlaceChildBeside(int32_t childId, int32_t servedId);
 // it covers none of them, and where no place is clear of the first ones it covers least of all.
 void PlaceChildLeastOver(int32_t childId, std::initializer_list<int32_t> keepClearIds,
                          std::initializer_list<int32_t> inViewIds);
+// Open child windows the user works with together: `topId`, drawn on, standing above the views
+// of `underIds` that show what it gives. Where one of those overlaps it, each goes to the top-left
+// corner of the MDI client (its title and the left of its client, a plot's level labels, in
+// view), the last given above the others, and `topId`, whole, to the bottom-right corner, where
+// windows of their sizes share the least the room allows. Nothing moves when none overlaps it.
+void PlaceChildrenApart(int32_t topId, std::initializer_list<int32_t> underIds);
 // The same for the open top-level dialog `dialogId` on the screen below the frame's menu bar.
 void PlaceDialogLeastOver(int32_t dialogId, std::initializer_list<int32_t> keepClearIds,
                           std::initializer_list<int32_t> inViewIds);

@@ -87,7 +87,23 @@ struct ServedPair {
   int32_t window, served;
   const char* name;
   int32_t keepClear = -1;  // a window that stays clear before, where the screen has room
+  bool titleInView = false;  // the served window's title bar under neither window nor a dialog
 };
+
+// The title bar of the open child window `id` on the screen: its outer rectangle above its client.
+inline plat::Rect TitleBarOnScreen(int32_t id) {
+  const plat::Rect r = ChildScreenRect(id);
+  return {r.left, r.top, r.right, plat::ClientToScreen(WindowHandle(id), {0, 0}).y};
+}
+
+// The px^2 of `strip` covered by the child `above` (one standing above the child the strip is
+// of) and by every open top-level window, which stand above every child.
+inline int64_t CoveredFromAbove(const plat::Rect& strip, int32_t above) {
+  int64_t covered = plat::OverlapArea(strip, OnScreen(above));
+  for (int32_t id = kChildWindowCount; id < kWindowHandleCount; ++id)
+    if (IsOpen(id)) covered += plat::OverlapArea(strip, OnScreen(id));
+  return covered;
+}
 
 // The windows that open over what they serve, at every screen size the tests frame.
 inline std::vector<ServedPair> WindowsOverWhatTheyServe() {
@@ -97,7 +113,9 @@ inline std::vector<ServedPair> WindowsOverWhatTheyServe() {
            "Enclosure Optimization"},
           {0, cmd::kRoomDel3d, kWinTabDelControl, kWinDelaunayModes, "DEL control",
            kWinDelaunayFloorPlan},
-          {0, cmd::kSystemPolarPlots, kWinSystemPolar, kWinHorizontalPolar, "Polar Plots"}};
+          {0, cmd::kSystemPolarPlots, kWinSystemPolar, kWinHorizontalPolar, "Polar Plots"},
+          {0, cmd::kRoomDel3d, kWinDelaunayFloorPlan, kWinDelaunayFrequencyResponse,
+           "DEL floor plan", -1, true}};
 }
 
 inline void ExpectEachClearOfWhatItServes(const std::vector<ServedPair>& pairs, const char* name) {
@@ -122,6 +140,12 @@ inline void ExpectEachClearOfWhatItServes(const std::vector<ServedPair>& pairs, 
                 static_cast<long long>(least));
     EXPECT_EQ(covered, least) << name << ": " << p.name << " " << RectText(window) << " over "
                               << RectText(served);
+    if (p.titleInView) {
+      const plat::Rect title = TitleBarOnScreen(p.served);
+      EXPECT_GT(title.Height(), 0) << p.name;
+      EXPECT_EQ(CoveredFromAbove(title, p.window), 0)
+          << name << ": " << p.name << ", the title bar " << RectText(title) << " of what it serves";
+    }
   }
   CloseEveryWindow();
 }
