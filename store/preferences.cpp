@@ -186,6 +186,11 @@ std::string CalibrationTextFault(const char* text, double* db) {
   return ValueTextFault("Calibration", text, -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB", db);
 }
 
+std::string SpeedOfSoundTextFault(const char* text, double* metresPerSecond) {
+  return ValueTextFault("Speed of Sound", text, kSpeedOfSoundLowest, kSpeedOfSoundHighest, "m/s",
+                        metresPerSecond);
+}
+
 WindowRect DefaultWindowRect(int32_t index) {
   if (index < 0 || index >= kDefaultWindowRectCount) return WindowRect{0, 0, 0, 0};
   return kDefaultRects[index];
@@ -581,6 +586,11 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   if (std::string fault = CalibrationTextFault(r.generalTexts[kCalibrationDbText]);
       !fault.empty()) {
     fix.Restore(r.generalTexts[kCalibrationDbText], kTextField, fault.c_str());
+  }
+  // So is the speed of sound, by every acoustic calculation.
+  if (std::string fault = SpeedOfSoundTextFault(r.generalTexts[kSpeedOfSoundText]);
+      !fault.empty()) {
+    fix.Restore(r.generalTexts[kSpeedOfSoundText], kTextField, fault.c_str());
   }
   fix.Texts(r.lastDriverPath, 1, 128, "Last Driver File");
   fix.Texts(r.lastProjectPath, 1, 128, "Last Project File");

@@ -792,9 +792,12 @@ void OnCommand(Hwnd page, WParam wParam) {
         s.length = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, kMlsLengthCount - 1);
       break;
     case kIdPreEmphasis:
-      if (!edit) break;
-      ReadEdit(page, id, s.preEmphasisText);
-      ShowPreEmphasisState(page);
+      if (edit) {
+        ReadEdit(page, id, s.preEmphasisText);
+        ShowPreEmphasisState(page);
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::PreEmphasis);
       break;
     case kIdPhase:
       Toggle(page, id, s.showPhase);
@@ -836,9 +839,12 @@ void OnCommand(Hwnd page, WParam wParam) {
       if (code == plat::Notification::KillFocus) RefuseUnusableWindowWidth(page, kIdWidth);
       break;
     case kIdFrontText:
-      if (!edit) break;
-      ReadEdit(page, id, s.frontWindowText);
-      WindowUpdate(page);
+      if (edit) {
+        ReadEdit(page, id, s.frontWindowText);
+        WindowUpdate(page);
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FrontWindow);
       break;
     case kIdFrontWnd:
       Toggle(page, id, s.frontWindowOn);
@@ -846,6 +852,13 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdTime:
       if (edit) WindowTimeChanged(page);
+      // A refused time puts the last accepted width back, shown with its time.
+      if (code == plat::Notification::KillFocus &&
+          RefuseUnacceptedWindowTime(page, double(MlsRateHz(s)))) {
+        ShowWidth(page);
+        ShowWindowTime(page);
+        ApplyTimeWindow();
+      }
       break;
     case kIdPort:
       if (!selChange) break;
@@ -1013,11 +1026,13 @@ void OnInitDialog(Hwnd page) {
   plat::SetDlgItemText(page, kIdPolarFrequency, CtaPolarFrequencyText());
   plat::SetDlgItemText(page, kIdIrDelay, s.pulseDelayText);
   KeepAcceptedText(CheckedText::PulseDelay);
+  KeepAcceptedText(CheckedText::FrontWindow);
   KeepUsableWindowWidth();
   // 4. Check boxes and radio buttons.
   ShowChecks(page);
   // 5. Pre-emphasis, level offset, level, balloon gain, ports.
   plat::SetDlgItemText(page, kIdPreEmphasis, s.preEmphasisText);
+  KeepAcceptedText(CheckedText::PreEmphasis);
   ShowPreEmphasisState(page);
   plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
   plat::ScrollBarSetPos(page, kIdOutputLevel, std::clamp(s.outputLevel, 0, 100));
