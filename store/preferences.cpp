@@ -475,6 +475,9 @@ class Repairer {
   std::string report_;
 };
 
+// The longest impulse a measurement page holds (the longest MLS), in samples.
+constexpr int32_t kLongestImpulseSamples = 262143;
+
 // A stored rectangle no screen can have: beyond this the file is damaged.
 constexpr int32_t kGeometryLimit = 100000;
 
@@ -520,6 +523,9 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   fix.Ints(&r.essLengthIndex, 1, 0, 2, "Measurement Settings");
   fix.Floats(&r.delayReadMs, 1, "Measurement Settings");
   fix.Ints(&r.measurementWords[2], 1, 0, 7, "Measurement Settings");
+  // The decay page's window in samples: its slices shorten it from there, within the longest
+  // impulse a page holds.
+  fix.Ints(&r.waveletSetting, 1, 1, kLongestImpulseSamples, "CSD Window Width");
 
   // These mirror working values that exist before any file is read: a value
   // no int32 can hold gives way to the working value.
