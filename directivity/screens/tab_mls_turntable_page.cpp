@@ -21,6 +21,7 @@
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/mls_acquire_page.h"
@@ -434,8 +435,11 @@ void WindowUpdate(Hwnd page) {
 void WindowTimeChanged(Hwnd page) {
   if (g.timeEchoEnabled != 1) return;
   ReadEdit(page, kIdTime, MlsSettings.windowTimeText);
-  const double width = std::trunc(std::atof(MlsSettings.windowTimeText) *
-                                  double(MlsRateHz(MlsSettings)) * 0.001);
+  const double rate = double(MlsRateHz(MlsSettings));
+  double ms = 0.0;
+  // A time is typed through others ("nan" through "n"): only one the check takes sets a width.
+  if (!WindowTimeTextFault(MlsSettings.windowTimeText, rate, &ms).empty()) return;
+  const double width = std::trunc(ms * rate * 0.001);
   char text[32];
   std::snprintf(text, sizeof text, "%d", int32_t(std::clamp(width, -1e9, 1e9)));
   text[7] = '\0';
