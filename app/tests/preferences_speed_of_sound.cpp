@@ -117,9 +117,11 @@ TEST_F(PreferencesSpeedOfSoundTest, TypedSpeedsOutsideAirAreRefusedWhenTheEditIs
     SCOPED_TRACE(std::string("typed \"") + s.typed + "\"");
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::ReplaceText(w, kIdSpeedOfSoundEdit, s.typed));
-    // While typing nothing is said, and a refused text is not stored.
+    // While typing nothing is said, and only a speed in air is stored: the calculations never
+    // see "3" on the way to "343", nor the text refused ("343" on the way to "343 m/s" is).
     ASSERT_TRUE(plat::ShownMessageBoxes().empty());
-    EXPECT_EQ(Speed(), s.message == nullptr ? std::string(s.typed) : accepted);
+    EXPECT_EQ(SpeedOfSoundTextFault(Speed().c_str()), "");
+    if (s.message == nullptr) EXPECT_EQ(Speed(), s.typed);
     ASSERT_TRUE(plat::ReplaceText(w, kIdOutputDelayEdit, delay));  // leaving the edit
     if (s.message == nullptr) {
       EXPECT_TRUE(Messages().empty()) << Messages()[0];
