@@ -144,7 +144,7 @@ TEST_F(PreferencesSpeedOfSoundTest, TypedSpeedsOutsideAirAreRefusedWhenTheEditIs
 TEST_F(PreferencesSpeedOfSoundTest, AFileSpeedOutsideAirStartsWithTheDefaultAndSaysSo) {
   const struct {
     const char* stored;
-    const char* refusal;  // null: read as it stands
+    const char* refusal;   // null: read as it stands
     const char* distance;  // 2.5 ms in cm
   } cases[] = {
       {"343.20", nullptr, "85.8000"},
@@ -167,9 +167,9 @@ TEST_F(PreferencesSpeedOfSoundTest, AFileSpeedOutsideAirStartsWithTheDefaultAndS
       EXPECT_TRUE(Messages().empty()) << Messages()[0];
       EXPECT_EQ(Speed(), c.stored);
     } else {
-      EXPECT_EQ(Messages(), std::vector<std::string>{
-                                std::string("Preferences File Holds Invalid Settings:\n") +
-                                c.refusal + "\n\nThese Keep Their Defaults"});
+      EXPECT_EQ(Messages(),
+                std::vector<std::string>{std::string("Preferences File Holds Invalid Settings:\n") +
+                                         c.refusal + "\n\nThese Keep Their Defaults"});
       EXPECT_EQ(Speed(), "344.00");
     }
     EXPECT_EQ(DelayDistanceText(2.5f), c.distance);
