@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/pen_rules.h"
 #include "app/startup.h"
@@ -38,8 +39,10 @@ constexpr int32_t kGeneralTextChars = sizeof Preferences.generalTexts[0] - 1;
 // The FEM node limit as last typed (or shown at creation).
 char NodeLimitText[11] = "100";
 
-// The calibration offset as the edit was last left with a usable text, or shown at creation.
+// The two general texts that feed calculations, each as its edit was last left with a usable
+// text (or shown at creation): the calibration offset, the speed of sound.
 char KeptCalibrationText[11] = "0.00";
+char KeptSpeedOfSoundText[11] = "344.00";
 
 bool IsListRuleId(int32_t id) {
   switch (id) {
@@ -176,24 +179,52 @@ char* EditText(int32_t id) {
   }
 }
 
-// The calibration offset in dB, added to every measured SPL point: a text typed is stored when
-// it is a number within a measurement's +-200 dB (an offset is typed through others) and left
-// unstored otherwise. Leaving the edit with such a text refuses it with its message; the edit
-// and the setting get back the offset they held before it was typed.
-void ApplyCalibrationEdit(plat::Hwnd window, uint32_t code) {
+// An edit whose text feeds a calculation: the setting it fills, the text last accepted and the
+// check of a text.
+struct CheckedEdit {
+  int32_t id;
+  int32_t setting;  // index of Preferences.generalTexts
+  char* kept;
+  std::string (*fault)(const char* text);
+};
+
+std::string CalibrationFault(const char* text) {
+  return LevelTextFault("Calibration", text);
+}
+std::string SpeedOfSoundFault(const char* text) {
+  return SpeedOfSoundTextFault(text);
+}
+
+// The calibration offset in dB, added to every measured SPL point (an offset is typed through
+// others), and the speed of sound in m/s ("3" on the way to "343").
+const CheckedEdit kCheckedEdits[] = {
+    {kIdCalibrationEdit, kCalibrationDbText, KeptCalibrationText, CalibrationFault},
+    {kIdSpeedOfSoundEdit, kSpeedOfSoundText, KeptSpeedOfSoundText, SpeedOfSoundFault},
+};
+
+const CheckedEdit* CheckedEditOf(int32_t id) {
+  for (const CheckedEdit& e : kCheckedEdits)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+// A text typed is stored when its check passes and left unstored otherwise, so the calculations
+// keep the last accepted value while a number is typed. Leaving the edit with a refused text
+// shows its message; the edit and the setting get back the text accepted before it was typed.
+void ApplyCheckedEdit(plat::Hwnd window, const CheckedEdit& e, uint32_t code) {
   char typed[kGeneralTextChars + 1];
-  plat::GetDlgItemText(window, kIdCalibrationEdit, typed, sizeof typed);
-  char* setting = Preferences.generalTexts[kCalibrationDbText];
-  const std::string fault = LevelTextFault("Calibration", typed);
+  plat::GetDlgItemText(window, e.id, typed, sizeof typed);
+  char* setting = Preferences.generalTexts[e.setting];
+  const std::string fault = e.fault(typed);
   if (fault.empty()) {
     CopyFieldText(setting, 11, typed);
-    if (code == plat::Notification::KillFocus) CopyFieldText(KeptCalibrationText, setting);
+    if (code == plat::Notification::KillFocus) CopyFieldText(e.kept, 11, setting);
     return;
   }
   if (code != plat::Notification::KillFocus) return;
   plat::MessageBox(window, fault, kFrameMessageTitle, plat::MbIcon::Warning);
-  CopyFieldText(setting, 11, KeptCalibrationText);
-  plat::SetDlgItemText(window, kIdCalibrationEdit, KeptCalibrationText);
+  CopyFieldText(setting, 11, e.kept);
+  plat::SetDlgItemText(window, e.id, e.kept);
 }
 
 // The typed node limit is stored only when it is one the room matrices hold;
@@ -351,7 +382,8 @@ plat::LResult SystemPreferencesWindowProc(plat::Hwnd window, plat::Message messa
 void CreatePreferencesControls(plat::Hwnd window) {
   LoadWorkingPenFromSelection();
   std::snprintf(NodeLimitText, sizeof NodeLimitText, "%d", RoomNodeLimit);
-  CopyFieldText(KeptCalibrationText, Preferences.generalTexts[kCalibrationDbText]);
+  for (const CheckedEdit& e : kCheckedEdits)
+    CopyFieldText(e.kept, 11, Preferences.generalTexts[e.setting]);
   for (const plat::ControlDef& c : PreferencesControls()) {
     const char* text = c.text;
     if (char* t = EditText(c.id)) text = t;
@@ -497,8 +529,8 @@ void HandlePreferencesControl(plat::Hwnd window, plat::Dc* dc, plat::Message mes
       const int32_t next = *value == 1 ? 0 : 1;
       *value = next;
       plat::CheckDlgButton(window, id, next == 1);
-    } else if (id == kIdCalibrationEdit) {
-      ApplyCalibrationEdit(window, plat::HighWord(wParam));
+    } else if (const CheckedEdit* checked = CheckedEditOf(id)) {
+      ApplyCheckedEdit(window, *checked, plat::HighWord(wParam));
     } else if (char* text = EditText(id)) {
       char typed[kGeneralTextChars + 1];
       plat::GetDlgItemText(window, id, typed, sizeof typed);

@@ -186,6 +186,11 @@ std::string CalibrationTextFault(const char* text, double* db) {
   return ValueTextFault("Calibration", text, -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB", db);
 }
 
+std::string SpeedOfSoundTextFault(const char* text, double* metresPerSecond) {
+  return ValueTextFault("Speed of Sound", text, kSpeedOfSoundLowest, kSpeedOfSoundHighest, "m/s",
+                        metresPerSecond);
+}
+
 WindowRect DefaultWindowRect(int32_t index) {
   if (index < 0 || index >= kDefaultWindowRectCount) return WindowRect{0, 0, 0, 0};
   return kDefaultRects[index];
@@ -470,6 +475,9 @@ class Repairer {
   std::string report_;
 };
 
+// The longest impulse a measurement page holds (the longest MLS), in samples.
+constexpr int32_t kLongestImpulseSamples = 262143;
+
 // A stored rectangle no screen can have: beyond this the file is damaged.
 constexpr int32_t kGeometryLimit = 100000;
 
@@ -515,6 +523,9 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   fix.Ints(&r.essLengthIndex, 1, 0, 2, "Measurement Settings");
   fix.Floats(&r.delayReadMs, 1, "Measurement Settings");
   fix.Ints(&r.measurementWords[2], 1, 0, 7, "Measurement Settings");
+  // The decay page's window in samples: its slices shorten it from there, within the longest
+  // impulse a page holds.
+  fix.Ints(&r.waveletSetting, 1, 1, kLongestImpulseSamples, "CSD Window Width");
 
   // These mirror working values that exist before any file is read: a value
   // no int32 can hold gives way to the working value.
@@ -581,6 +592,11 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   if (std::string fault = CalibrationTextFault(r.generalTexts[kCalibrationDbText]);
       !fault.empty()) {
     fix.Restore(r.generalTexts[kCalibrationDbText], kTextField, fault.c_str());
+  }
+  // So is the speed of sound, by every acoustic calculation.
+  if (std::string fault = SpeedOfSoundTextFault(r.generalTexts[kSpeedOfSoundText]);
+      !fault.empty()) {
+    fix.Restore(r.generalTexts[kSpeedOfSoundText], kTextField, fault.c_str());
   }
   fix.Texts(r.lastDriverPath, 1, 128, "Last Driver File");
   fix.Texts(r.lastProjectPath, 1, 128, "Last Project File");

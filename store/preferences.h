@@ -256,6 +256,21 @@ constexpr double kLevelOffsetLimitDb = 200.0;
 // field.
 std::string CalibrationTextFault(const char* text, double* db = nullptr);
 
+// The speed of sound in air (m/s) that the acoustic calculations take: vent lengths, delays shown
+// as distances, the acoustic distance of an impulse, the added-volume method's Vas. In dry air
+// c = 331.3 sqrt(1 + T / 273.15) m/s: 306 m/s at -40 degrees C and 366 m/s at +60 degrees C, and
+// humidity adds less than 1 %. 300 to 400 m/s holds every air a loudspeaker is built or measured
+// in, with room to spare, and refuses a slipped decimal point (34.4, 3440) or another unit
+// (1128 ft/s).
+constexpr double kSpeedOfSoundLowest = 300.0;
+constexpr double kSpeedOfSoundHighest = 400.0;
+
+// The check of a "Speed of Sound" text (the edit's, the file's): "" when the whole text, blanks
+// around it aside, is one finite number within the range, with the number stored in
+// `metresPerSecond` when given; else "Speed of Sound <value> Out Of Range (300-400 m/s)" and
+// `metresPerSecond` untouched. `text` ends inside its field.
+std::string SpeedOfSoundTextFault(const char* text, double* metresPerSecond = nullptr);
+
 // Indices of the ten integer settings stored as floats at byte 948.
 enum IntegerSetting : int32_t {
   kVolterraSetting1 = 0,

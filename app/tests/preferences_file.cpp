@@ -482,6 +482,10 @@ TEST_F(PreferencesTest, DamagedFieldsKeepTheirDefaultsAndAreNamed) {
        [] { EXPECT_STREQ(PreferencesRecordPtr->lastDriverPath, "**"); }, "Last Driver File"},
       {"negative window", [](Bytes& b) { PutInt(b, 1028 + 16 * 2, -40); },
        [] { EXPECT_EQ(WindowGeometryTable[2].x, 0); }, "Window Positions"},
+      {"CSD window of 0 samples", [](Bytes& b) { PutInt(b, 1016, 0); },
+       [] { EXPECT_EQ(PreferencesRecordPtr->waveletSetting, 1000); }, "CSD Window Width"},
+      {"CSD window longer than any impulse", [](Bytes& b) { PutInt(b, 1016, 262144); },
+       [] { EXPECT_EQ(PreferencesRecordPtr->waveletSetting, 1000); }, "CSD Window Width"},
       {"ESS sample rate 8", [](Bytes& b) { PutInt(b, 2608, 8); },
        [] { EXPECT_EQ(PreferencesRecordPtr->essSampleRate, 1); }, "Measurement Settings"},
       {"non-linear scale 4", [](Bytes& b) { PutInt(b, 1004, 4); },
@@ -583,6 +587,55 @@ TEST_F(PreferencesTest, CalibrationIsReadWholeOrKeepsItsDefaultWithTheRange) {
     EXPECT_STREQ(Preferences.generalTexts[kCalibrationDbText], "0.00");
     // Nothing else changed: the record is the file with the calibration's default.
     std::memcpy(file.data() + kCalibrationAt, "0.00\0\0\0\0\0\0\0", 11);
+    EXPECT_TRUE(RecordBytes() == file);
+  }
+}
+
+// The speed of sound at 649 is read whole, as the calibration: a speed in air (300-400 m/s) as it
+// stands, any other text the previous value with the field and range named; nothing else changes.
+TEST_F(PreferencesTest, SpeedOfSoundIsReadWholeOrKeepsItsDefaultWithTheRange) {
+  constexpr size_t kSpeedAt = 649;
+  const struct {
+    const char* stored;
+    const char* refusal;  // null: read as it stands
+  } cases[] = {
+      {"343.20", nullptr},
+      {"3.4315e+02", nullptr},
+      {"300", nullptr},
+      {"400", nullptr},
+      {"299.999", "Speed of Sound 299.999 Out Of Range (300-400 m/s)"},
+      {"400.0001", "Speed of Sound 400.0001 Out Of Range (300-400 m/s)"},
+      {"34.4", "Speed of Sound 34.4 Out Of Range (300-400 m/s)"},
+      {"-344", "Speed of Sound -344 Out Of Range (300-400 m/s)"},
+      {"nan", "Speed of Sound nan Out Of Range (300-400 m/s)"},
+      {"inf", "Speed of Sound inf Out Of Range (300-400 m/s)"},
+      {"1e300", "Speed of Sound 1e+300 Out Of Range (300-400 m/s)"},
+      {"344abc", "Speed of Sound 344abc Out Of Range (300-400 m/s)"},
+      {"", "Speed of Sound  Out Of Range (300-400 m/s)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
+    InitPreferenceWorkingValues();
+    ResetPreferencesRecord(Record());
+    SetDefaultPreferences(Record());
+    Bytes file = RecordBytes();
+    PutInt(file, 4, 5);  // a good field beside the speed
+    std::memset(file.data() + kSpeedAt, 0, 11);
+    std::memcpy(file.data() + kSpeedAt, c.stored, std::strlen(c.stored));
+    PutFile(file);
+    std::string message;
+    ASSERT_EQ(ReadPreferencesFile(Record(), 1900, 1000, &message), kPreferencesRead);
+    EXPECT_EQ(FrequencyRangeCodes[1], 5);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(message, "");
+      EXPECT_STREQ(Preferences.generalTexts[kSpeedOfSoundText], c.stored);
+      EXPECT_TRUE(RecordBytes() == file);
+      continue;
+    }
+    EXPECT_EQ(message, std::string("Preferences File Holds Invalid Settings:\n") + c.refusal +
+                           "\n\nThese Keep Their Defaults");
+    EXPECT_STREQ(Preferences.generalTexts[kSpeedOfSoundText], "344.00");
+    std::memcpy(file.data() + kSpeedAt, "344.00\0\0\0\0", 11);
     EXPECT_TRUE(RecordBytes() == file);
   }
 }

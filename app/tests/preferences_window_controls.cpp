@@ -235,7 +235,7 @@ TEST_F(PreferencesWindowTest, PairedBoxesActAsSwitchesAndTogglesReturn) {
   EXPECT_FALSE(plat::IsDlgButtonChecked(w, kIdInvertReferenceChannel));
 }
 
-TEST_F(PreferencesWindowTest, EachKeystrokeIsStored) {
+TEST_F(PreferencesWindowTest, EachKeystrokeThatIsASpeedInAirIsStored) {
   plat::Hwnd w = Open();
   std::vector<std::string> seen;
   // Typing runs one notification per character; record what each stored.
@@ -256,9 +256,12 @@ TEST_F(PreferencesWindowTest, EachKeystrokeIsStored) {
   w = SystemPreferencesWindow;
   seen.clear();
   plat::ReplaceText(w, kIdSpeedOfSoundEdit, "340");
+  // "3" and "34" are on their way to a speed: the calculations keep 344 m/s meanwhile.
+  ASSERT_GE(seen.size(), 3u);
   EXPECT_EQ(seen.back(), "340");
-  EXPECT_NE(std::find(seen.begin(), seen.end(), "3"), seen.end());
-  EXPECT_NE(std::find(seen.begin(), seen.end(), "34"), seen.end());
+  for (size_t k = 0; k + 1 < seen.size(); ++k) EXPECT_EQ(seen[k], "344.00") << k;
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), "3"), seen.end());
+  EXPECT_EQ(std::find(seen.begin(), seen.end(), "34"), seen.end());
 }
 
 TEST_F(PreferencesWindowTest, NodeLimitBeyondTheRoomMatricesIsRefused) {

@@ -21,6 +21,7 @@
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/mls_acquire_page.h"
@@ -434,8 +435,11 @@ void WindowUpdate(Hwnd page) {
 void WindowTimeChanged(Hwnd page) {
   if (g.timeEchoEnabled != 1) return;
   ReadEdit(page, kIdTime, MlsSettings.windowTimeText);
-  const double width = std::trunc(std::atof(MlsSettings.windowTimeText) *
-                                  double(MlsRateHz(MlsSettings)) * 0.001);
+  const double rate = double(MlsRateHz(MlsSettings));
+  double ms = 0.0;
+  // A time is typed through others ("nan" through "n"): only one the check takes sets a width.
+  if (!WindowTimeTextFault(MlsSettings.windowTimeText, rate, &ms).empty()) return;
+  const double width = std::trunc(ms * rate * 0.001);
   char text[32];
   std::snprintf(text, sizeof text, "%d", int32_t(std::clamp(width, -1e9, 1e9)));
   text[7] = '\0';
@@ -792,9 +796,12 @@ void OnCommand(Hwnd page, WParam wParam) {
         s.length = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, kMlsLengthCount - 1);
       break;
     case kIdPreEmphasis:
-      if (!edit) break;
-      ReadEdit(page, id, s.preEmphasisText);
-      ShowPreEmphasisState(page);
+      if (edit) {
+        ReadEdit(page, id, s.preEmphasisText);
+        ShowPreEmphasisState(page);
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::PreEmphasis);
       break;
     case kIdPhase:
       Toggle(page, id, s.showPhase);
@@ -836,9 +843,12 @@ void OnCommand(Hwnd page, WParam wParam) {
       if (code == plat::Notification::KillFocus) RefuseUnusableWindowWidth(page, kIdWidth);
       break;
     case kIdFrontText:
-      if (!edit) break;
-      ReadEdit(page, id, s.frontWindowText);
-      WindowUpdate(page);
+      if (edit) {
+        ReadEdit(page, id, s.frontWindowText);
+        WindowUpdate(page);
+      }
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FrontWindow);
       break;
     case kIdFrontWnd:
       Toggle(page, id, s.frontWindowOn);
@@ -846,6 +856,13 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdTime:
       if (edit) WindowTimeChanged(page);
+      // A refused time puts the last accepted width back, shown with its time.
+      if (code == plat::Notification::KillFocus &&
+          RefuseUnacceptedWindowTime(page, double(MlsRateHz(s)))) {
+        ShowWidth(page);
+        ShowWindowTime(page);
+        ApplyTimeWindow();
+      }
       break;
     case kIdPort:
       if (!selChange) break;
@@ -1013,11 +1030,13 @@ void OnInitDialog(Hwnd page) {
   plat::SetDlgItemText(page, kIdPolarFrequency, CtaPolarFrequencyText());
   plat::SetDlgItemText(page, kIdIrDelay, s.pulseDelayText);
   KeepAcceptedText(CheckedText::PulseDelay);
+  KeepAcceptedText(CheckedText::FrontWindow);
   KeepUsableWindowWidth();
   // 4. Check boxes and radio buttons.
   ShowChecks(page);
   // 5. Pre-emphasis, level offset, level, balloon gain, ports.
   plat::SetDlgItemText(page, kIdPreEmphasis, s.preEmphasisText);
+  KeepAcceptedText(CheckedText::PreEmphasis);
   ShowPreEmphasisState(page);
   plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
   plat::ScrollBarSetPos(page, kIdOutputLevel, std::clamp(s.outputLevel, 0, 100));

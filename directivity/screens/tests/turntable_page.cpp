@@ -290,8 +290,8 @@ TEST_F(TurntablePageTest, TheTwoWindowEditsFollowEachOtherWithoutEcho) {
 
 // A width no window can use is refused in the edit when the user leaves it (typing passes
 // through shorter widths, which are taken as they come): the message, and the last usable
-// width back. Typed through the "Time[ms]" edit, which the edit does not check, the width is
-// refused by "IRs -> SPLs" with the same message, and the records stay byte for byte.
+// width back. The "Time[ms]" edit sets no such width; a width typed and not yet left is refused
+// by "IRs -> SPLs" with the same message, and the records stay byte for byte.
 TEST_F(TurntablePageTest, AWidthNoWindowCanUseIsRefusedInTheEditAndAtTheConversion) {
   ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 3));  // "65535"
@@ -310,10 +310,13 @@ TEST_F(TurntablePageTest, AWidthNoWindowCanUseIsRefusedInTheEditAndAtTheConversi
     EXPECT_EQ(Text(10149), "480") << typed;
     EXPECT_STREQ(MlsSettings.windowWidthText, "480") << typed;
   }
-  // "0" ms in the time edit writes a width of 0; the conversion refuses it, nothing changes.
-  plat::ClearMessageBoxRecord();
+  // "0" ms in the time edit would be a width of 0: it sets none.
   ASSERT_TRUE(plat::ReplaceText(page_, 10230, "0"));
+  ASSERT_STREQ(MlsSettings.windowWidthText, "480");
+  // A width of 0 typed, the edit not yet left: the conversion refuses it, nothing changes.
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "0"));
   ASSERT_STREQ(MlsSettings.windowWidthText, "0");
+  plat::ClearMessageBoxRecord();
   const auto* driver = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
   const std::vector<uint8_t> driverBefore(driver, driver + sizeof(DriverRecord));
   const std::vector<uint8_t> projectBefore(ProjectSlotRecords[0]->bytes,

@@ -1,0 +1,186 @@
+// The "Speed of Sound" of the "System-Wide Preferences" window and of "KV_Pref_10.pre": a speed
+// in air, 300 to 400 m/s. Typed key by key, a text is stored only when it is such a speed, so the
+// calculations keep the last accepted one while a number is on its way ("3", "34"); leaving the
+// edit with any other text refuses it with the range and puts the last accepted text back whole.
+// A file holding one outside the range starts with the default and a message naming it. The
+// delay readout of the crossover's delay blocks (distance = c x t) follows the accepted speed.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "crossover/schematic/filter_module_dialog_support.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_preferences.h"
+#include "shell/child_window_rules.h"
+#include "shell/frame.h"
+#include "shell/window_handles.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace preferences_speed_of_sound_test {
+namespace {
+
+// The distance in cm sound travels in `ms` at `c` m/s, as the readout writes it.
+std::string DistanceCm(double c, double ms) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.4f", c * 100.0 * ms / 1000.0);
+  return text;
+}
+
+class PreferencesSpeedOfSoundTest : public testing::StartedProgram {
+ protected:
+  // The window through its menu command, the frame and the window active (an edit of an
+  // inactive window gets no focus, and is never left).
+  plat::Hwnd Open() {
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+    plat::PumpMessages();
+    plat::BringWindowToTop(FrameWindow);
+    plat::PumpMessages();
+    plat::BringWindowToTop(WindowHandle(kWinSystemPreferences));
+    plat::PumpMessages();
+    return WindowHandle(kWinSystemPreferences);
+  }
+  static std::string Speed() { return Preferences.generalTexts[kSpeedOfSoundText]; }
+  static std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  // `text` over the speed of sound's field of the preferences file.
+  void PutSpeed(const char* text) {
+    std::fstream f(PreferencesPath(), std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(f.is_open());
+    char field[11] = {};
+    std::memcpy(field, text, std::strlen(text));
+    f.seekp(std::streamoff(offsetof(PreferencesRecord, generalTexts[kSpeedOfSoundText])));
+    f.write(field, sizeof field);
+    ASSERT_TRUE(f.good());
+  }
+  // A first start left through "Exit" (the question answered No) writes the preferences file.
+  void WriteFirstFile() {
+    ASSERT_NE(Start(), nullptr);
+    plat::PumpMessages();
+    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExit));
+    plat::PumpMessages();
+    Stop();
+    ASSERT_TRUE(std::filesystem::exists(PreferencesPath()));
+  }
+};
+
+TEST_F(PreferencesSpeedOfSoundTest, TypedSpeedsOutsideAirAreRefusedWhenTheEditIsLeft) {
+  ASSERT_NE(Start(), nullptr);
+  plat::Hwnd w = Open();
+  ASSERT_NE(w, nullptr);
+  ASSERT_EQ(plat::GetDlgItemText(w, kIdSpeedOfSoundEdit), "344.00");
+  const std::string delay = plat::GetDlgItemText(w, kIdOutputDelayEdit);
+  struct Step {
+    const char* typed;
+    const char* message;  // null: stored
+  };
+  const Step steps[] = {
+      {"343", nullptr},
+      {"34.3", "Speed of Sound 34.3 Out Of Range (300-400 m/s)"},
+      {"3430", "Speed of Sound 3430 Out Of Range (300-400 m/s)"},
+      {"1125", "Speed of Sound 1125 Out Of Range (300-400 m/s)"},  // ft/s
+      {"0", "Speed of Sound 0 Out Of Range (300-400 m/s)"},
+      {"-343", "Speed of Sound -343 Out Of Range (300-400 m/s)"},
+      {"nan", "Speed of Sound nan Out Of Range (300-400 m/s)"},
+      {"inf", "Speed of Sound inf Out Of Range (300-400 m/s)"},
+      {"1e300", "Speed of Sound 1e+300 Out Of Range (300-400 m/s)"},
+      {"abc", "Speed of Sound abc Out Of Range (300-400 m/s)"},
+      {"", "Speed of Sound  Out Of Range (300-400 m/s)"},
+      {"343 m/s", "Speed of Sound 343 m/s Out Of Range (300-400 m/s)"},
+      {"34 3", "Speed of Sound 34 3 Out Of Range (300-400 m/s)"},
+      {"343,5", "Speed of Sound 343,5 Out Of Range (300-400 m/s)"},
+      {"299.99", "Speed of Sound 299.99 Out Of Range (300-400 m/s)"},
+      {"300", nullptr},
+      {"400.001", "Speed of Sound 400.001 Out Of Range (300-400 m/s)"},
+      {"400", nullptr},
+      {"3.4315e+02", nullptr},  // ten characters, every one read
+      {"331.3", nullptr},
+  };
+  std::string accepted = "344.00";
+  for (const Step& s : steps) {
+    SCOPED_TRACE(std::string("typed \"") + s.typed + "\"");
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(w, kIdSpeedOfSoundEdit, s.typed));
+    // While typing nothing is said, and only a speed in air is stored: the calculations never
+    // see "3" on the way to "343", nor the text refused ("343" on the way to "343 m/s" is).
+    ASSERT_TRUE(plat::ShownMessageBoxes().empty());
+    EXPECT_EQ(SpeedOfSoundTextFault(Speed().c_str()), "");
+    if (s.message == nullptr) EXPECT_EQ(Speed(), s.typed);
+    ASSERT_TRUE(plat::ReplaceText(w, kIdOutputDelayEdit, delay));  // leaving the edit
+    if (s.message == nullptr) {
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+      accepted = s.typed;
+    } else {
+      ASSERT_EQ(Messages(), std::vector<std::string>{s.message});
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    }
+    EXPECT_EQ(Speed(), accepted);
+    EXPECT_EQ(plat::GetDlgItemText(w, kIdSpeedOfSoundEdit), accepted);
+    // 2.5 ms at the accepted speed, in cm: c x 100 cm/m x 0.0025 s.
+    double c = 0.0;
+    ASSERT_EQ(std::sscanf(accepted.c_str(), "%lf", &c), 1);
+    EXPECT_EQ(DelayDistanceText(2.5f), DistanceCm(c, 2.5));
+  }
+  // The last accepted speed, 331.3 m/s: 2.5 ms are 82.825 cm.
+  EXPECT_EQ(DelayDistanceText(2.5f), "82.8250");
+}
+
+TEST_F(PreferencesSpeedOfSoundTest, AFileSpeedOutsideAirStartsWithTheDefaultAndSaysSo) {
+  const struct {
+    const char* stored;
+    const char* refusal;   // null: read as it stands
+    const char* distance;  // 2.5 ms in cm
+  } cases[] = {
+      {"343.20", nullptr, "85.8000"},
+      {" 300 ", nullptr, "75.0000"},
+      {"nan", "Speed of Sound nan Out Of Range (300-400 m/s)", "86.0000"},
+      {"1e300", "Speed of Sound 1e+300 Out Of Range (300-400 m/s)", "86.0000"},
+      {"0", "Speed of Sound 0 Out Of Range (300-400 m/s)", "86.0000"},
+      {"34.4", "Speed of Sound 34.4 Out Of Range (300-400 m/s)", "86.0000"},
+      {"344x", "Speed of Sound 344x Out Of Range (300-400 m/s)", "86.0000"},
+      {"", "Speed of Sound  Out Of Range (300-400 m/s)", "86.0000"},
+  };
+  ASSERT_NO_FATAL_FAILURE(WriteFirstFile());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
+    ASSERT_NO_FATAL_FAILURE(PutSpeed(c.stored));
+    plat::ClearMessageBoxRecord();
+    ASSERT_NE(Start(), nullptr);
+    plat::PumpMessages();
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+      EXPECT_EQ(Speed(), c.stored);
+    } else {
+      EXPECT_EQ(Messages(),
+                std::vector<std::string>{std::string("Preferences File Holds Invalid Settings:\n") +
+                                         c.refusal + "\n\nThese Keep Their Defaults"});
+      EXPECT_EQ(Speed(), "344.00");
+    }
+    EXPECT_EQ(DelayDistanceText(2.5f), c.distance);
+    // The window shows the speed the calculations take.
+    const plat::Hwnd w = Open();
+    ASSERT_NE(w, nullptr);
+    EXPECT_EQ(plat::GetDlgItemText(w, kIdSpeedOfSoundEdit), Speed());
+    Stop();
+  }
+}
+
+}  // namespace
+}  // namespace preferences_speed_of_sound_test
+}  // namespace kv

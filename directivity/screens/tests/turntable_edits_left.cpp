@@ -1,0 +1,111 @@
+// The turntable page's window time, front window and pre-emphasis edits in the running program,
+// typed key by key and then left as a user leaves them: a text beyond its range is refused with
+// the message the MLS page gives, and the last accepted text comes back whole into the edit and
+// the settings the conversions read; a text within the range is kept.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "directivity/screens/tests/turntable_tab_fixture.h"
+#include "measurement/processing/mls_settings.h"
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+
+namespace kv {
+namespace turntable_edits_left_test {
+namespace {
+
+constexpr int32_t kRate = 10120, kWidth = 10149, kAddDb = 10170, kPreEmphasis = 10228,
+                  kTime = 10230, kFrontText = 10236;
+
+class TurntableEditsLeftTest : public TurntableTabTest {
+ protected:
+  std::string Text(int32_t id) { return plat::GetDlgItemText(page_, id); }
+  // Types into the edit, then leaves it for "Add dB".
+  void TypeAndLeave(int32_t id, const char* typed) {
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, id, typed));
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];  // nothing said while typing
+    ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+  }
+};
+
+TEST_F(TurntableEditsLeftTest, FrontWindowAndPreEmphasisBeyondTheirRangesAreRefusedWhenLeft) {
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;  // null: kept
+    const char* after;    // the edit and the settings text after leaving
+  } steps[] = {
+      {kFrontText, "64", nullptr, "64"},
+      {kFrontText, "65", "Front Window 65 Out Of Range (0-64 samples)", "64"},
+      {kFrontText, "6.5", "Front Window 6.5 Out Of Range (0-64 samples)", "64"},
+      {kFrontText, "6 6", "Front Window 6 6 Out Of Range (0-64 samples)", "64"},
+      {kFrontText, "-1", "Front Window -1 Out Of Range (0-64 samples)", "64"},
+      {kFrontText, "nan", "Front Window nan Out Of Range (0-64 samples)", "64"},
+      {kFrontText, "", "Front Window  Out Of Range (0-64 samples)", "64"},
+      {kFrontText, "0", nullptr, "0"},
+      {kPreEmphasis, "100", nullptr, "100"},
+      {kPreEmphasis, "100Hz", "Pre-Emphasis 100Hz Out Of Range (0-20000 Hz)", "100"},
+      {kPreEmphasis, "-5", "Pre-Emphasis -5 Out Of Range (0-20000 Hz)", "100"},
+      {kPreEmphasis, "20000.5", "Pre-Emphasis 20000.5 Out Of Range (0-20000 Hz)", "100"},
+      {kPreEmphasis, "inf", "Pre-Emphasis inf Out Of Range (0-20000 Hz)", "100"},
+      {kPreEmphasis, "1e300", "Pre-Emphasis 1e+300 Out Of Range (0-20000 Hz)", "100"},
+      {kPreEmphasis, "0", nullptr, "0"},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::string(s.id == kFrontText ? "front window " : "pre-emphasis ") + s.typed);
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(s.id, s.typed));
+    if (s.message == nullptr) {
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    } else {
+      EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    }
+    EXPECT_EQ(Text(s.id), s.after);
+    EXPECT_STREQ(s.id == kFrontText ? MlsSettings.frontWindowText : MlsSettings.preEmphasisText,
+                 s.after);
+  }
+  // The state beside the corner follows the text put back: 100 Hz was on, 0 is off.
+  EXPECT_EQ(Text(114), "Pre-emphasis OFF");
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kPreEmphasis, "100"));
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kPreEmphasis, "abc"));
+  EXPECT_EQ(Text(114), "Pre-emphasis ON");
+}
+
+// At 48 kHz the width edit takes 16 to 262,143 samples, 0.3125 to 5,461.29 ms. A time beyond
+// them is refused when the edit is left, though its keys passed through times that set a width,
+// and the last accepted width comes back with its time; the time window ends there again.
+TEST_F(TurntableEditsLeftTest, AWindowTimeBeyondTheWidthsIsRefusedAndTheLastWidthComesBack) {
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  ASSERT_TRUE(plat::SelectRow(page_, kRate, 5));  // 48000 Hz
+  ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "480"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+  const std::string time = Text(kTime);
+  ASSERT_EQ(time.rfind("10.000", 0), 0u) << time;  // 480 x 1000 / 48,000 ms
+  const int32_t end = ImpulseViewState.windowEnd;
+  for (const char* typed : {"0", "0.3", "abc", "10ms", "6000", "nan", "1 0"}) {
+    SCOPED_TRACE(typed);
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kTime, typed));
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Window Time ") + typed +
+                                                   " Out Of Range (0.3125-5461.29 ms)"});
+    EXPECT_EQ(Text(kTime), time);
+    EXPECT_EQ(Text(kWidth), "480");
+    EXPECT_STREQ(MlsSettings.windowWidthText, "480");
+    EXPECT_EQ(ImpulseViewState.windowEnd, end);
+  }
+  // 20 ms: trunc(20 x 48) = 960 samples, kept when left.
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kTime, "20"));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(Text(kWidth), "960");
+  EXPECT_EQ(ImpulseViewState.windowEnd, end + 480);
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kTime, "-4"));
+  EXPECT_EQ(Text(kWidth), "960");
+  EXPECT_EQ(Text(kTime).rfind("20.000", 0), 0u) << Text(kTime);
+}
+
+}  // namespace
+}  // namespace turntable_edits_left_test
+}  // namespace kv
