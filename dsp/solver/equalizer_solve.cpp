@@ -66,27 +66,44 @@ const DriverRecord* SelectorRecord(int32_t t) {
 }
 
 // The whole orders (6 dB/Oct each) of the driver's own roll-off where its measured level meets a
-// tail: the level's slope over the grid points just inside the tail's corner (the high-pass
-// tail's when `low`), rounded up. A Butterworth roll-off whose corner lies a quarter above the
-// tail's still falls there at more than its order less one (a fourth order at 25 Hz by 3.2
-// orders at 20.4 Hz), and its tail below goes on at its whole order; 0 where the level does not
-// fall towards that end.
-constexpr int32_t kEqSlopePoints = 8;  // a ninth of an octave on the 20 Hz - 20 kHz grid
+// tail (the high-pass tail's when `low`): 0 where the level does not fall towards that end.
+// Beyond its corner a roll-off's slope heads for its whole order. A damped one (a Butterworth)
+// falls less steeply than its order just inside the tail's corner (a fourth order at 25 Hz by
+// about 3.2 orders at 20.4 Hz), and its slope eases quickly inward, as a Butterworth section of
+// that order, rounded up, says it must (n / (1 + (f / fc)^2n) orders for a high-pass). One that
+// peaks at its corner (a second order of Q 1) falls a little more steeply than its order there
+// and hardly eases: rounded down. A slope that eases less than a third of what the Butterworth
+// section of the order above asks is read the second way.
+constexpr int32_t kEqSlopePoints = 4;  // a nineteenth of an octave on the 20 Hz - 20 kHz grid
 int32_t MeasuredRollOffOrder(const float* levelDb, double cornerHz, bool low) {
-  int32_t inner = 0;
+  int32_t edge = 0;
   if (low) {
-    while (inner < kEqualizerGridPoints - 1 && double(FrequencyGrid[inner]) <= cornerHz) inner++;
+    while (edge < kEqualizerGridPoints - 1 && double(FrequencyGrid[edge]) <= cornerHz) edge++;
   } else {
-    inner = kEqualizerGridPoints - 1;
-    while (inner > 0 && double(FrequencyGrid[inner]) >= cornerHz) inner--;
+    edge = kEqualizerGridPoints - 1;
+    while (edge > 0 && double(FrequencyGrid[edge]) >= cornerHz) edge--;
   }
-  const int32_t outer = low ? inner + kEqSlopePoints : inner - kEqSlopePoints;
-  if (outer < 0 || outer >= kEqualizerGridPoints) return 0;
-  const double octaves =
-      std::fabs(std::log2(double(FrequencyGrid[outer]) / double(FrequencyGrid[inner])));
-  const double orders = (double(levelDb[outer]) - double(levelDb[inner])) / (6.0206 * octaves);
-  if (!(orders > 0.0)) return 0;
-  return std::clamp(int32_t(std::ceil(orders - 0.05)), 1, 8);
+  const int32_t step = low ? kEqSlopePoints : -kEqSlopePoints;
+  if (edge + 2 * step < 0 || edge + 2 * step >= kEqualizerGridPoints) return 0;
+  // The fall towards the end, in orders, over the points from a to b (b inward of a).
+  const auto fall = [levelDb](int32_t a, int32_t b) {
+    const double octaves =
+        std::fabs(std::log2(double(FrequencyGrid[b]) / double(FrequencyGrid[a])));
+    return (double(levelDb[b]) - double(levelDb[a])) / (6.0206 * octaves);
+  };
+  const double outer = fall(edge, edge + step);
+  const double inner = fall(edge + step, edge + 2 * step);
+  if (!(outer > 0.0) || !std::isfinite(inner)) return 0;
+  const double above = std::ceil(outer - 0.05);
+  if (outer >= above - 0.05) return std::clamp(int32_t(above), 0, 8);
+  // The Butterworth section of order `above` whose slope is `outer` at the outer span's middle:
+  // its slope at the inner span's middle, a step of `step` points inward.
+  const double inward = std::fabs(
+      std::log(double(FrequencyGrid[edge + 2 * step]) / double(FrequencyGrid[edge])) / 2.0);
+  const double y = (above / outer - 1.0) * std::exp(2.0 * above * inward);
+  const double expected = above / (1.0 + y);
+  const bool eases = outer - inner > (outer - expected) / 3.0;
+  return std::clamp(int32_t(eases ? above : std::floor(outer + 0.05)), 0, 8);
 }
 
 // The tails selector t's minimum-phase response takes: output u's, each slope raised to the
@@ -102,12 +119,12 @@ MinimumPhaseTails DriverTails(int32_t t, const DriverRecord* record) {
     const float s = std::isfinite(stated) ? stated : 0.0f;
     return std::max(s, 6.0f * float(order));
   };
-  tails.toSlope = raise(tails.toSlope, MeasuredRollOffOrder(
-                                           level, HilbertBodeLimitToRange(tails.to, start, stop),
-                                           true));
-  tails.fromSlope = raise(tails.fromSlope,
-                          MeasuredRollOffOrder(
-                              level, HilbertBodeLimitToRange(tails.from, start, stop), false));
+  tails.toSlope =
+      raise(tails.toSlope,
+            MeasuredRollOffOrder(level, HilbertBodeLimitToRange(tails.to, start, stop), true));
+  tails.fromSlope =
+      raise(tails.fromSlope,
+            MeasuredRollOffOrder(level, HilbertBodeLimitToRange(tails.from, start, stop), false));
   return tails;
 }
 
@@ -510,8 +527,8 @@ void Equalize(const EqOutput& out, int32_t level_slot) {
   std::copy_n(transfer, kEqualizerGridPoints, g_eq_undelayed[out.d - 1]);
   const double tau_s = 0.001 * double(EqualizerSettings.delay_ms[out.d - 1]);
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
-    const EqComplex e = EqComplex(transfer[i].re, transfer[i].im) *
-                        DelayTurn(double(FrequencyGrid[i]), tau_s);
+    const EqComplex e =
+        EqComplex(transfer[i].re, transfer[i].im) * DelayTurn(double(FrequencyGrid[i]), tau_s);
     transfer[i] = {static_cast<float>(e.real()), static_cast<float>(e.imag())};
     level[i] = LevelOf(transfer[i].re, transfer[i].im);
   }
@@ -714,9 +731,9 @@ int32_t SolveEqualizerNetwork() {
     // The equalized driver as it plays: the driver times the filter its bins make (the design
     // where they make none).
     std::vector<EqComplex> played(kEqualizerGridPoints);
-    const bool taps = PlayedOnGrid(bins, 8192.0 * double(df),
-                                   0.001 * double(EqualizerSettings.delay_ms[out.d - 1]),
-                                   played.data());
+    const bool taps =
+        PlayedOnGrid(bins, 8192.0 * double(df),
+                     0.001 * double(EqualizerSettings.delay_ms[out.d - 1]), played.data());
     g_eq_played_miss[out.d - 1] = taps ? PlayedMissOf(e, played.data()) : PlayedMiss{};
     float* level = EqualizerDesignCurves(EqDriverLevelSlot(out.d));
     float* phase = EqualizerDesignCurves(EqDriverPhaseSlot(out.d));

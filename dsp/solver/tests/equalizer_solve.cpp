@@ -627,13 +627,13 @@ StatedRollOffs ReadStatedRollOffs(const std::string& said) {
 
 // The product's own tails (12 dB/Oct, as a fresh program sets them; the treble one 0 for a driver
 // without a low-pass) under Butterworth drivers of orders 2 to 4 whose bass corner lies at 25
-// to 60 Hz, alone or with a low-pass of the same order at 14 kHz, at 44.1, 48 and 96 kHz. The driver's minimum-phase
-// response must fall below the grid as the driver does (a 12 dB/Oct tail under a fourth-order
-// driver leads the phase by some 37 degrees from 50 Hz): the taps played through the driver
-// (closed form) follow the flat target times the roll-offs the screen names, in level and in
-// phase, within 0.5 dB / 5 degrees from 50 Hz to 10 kHz; the bass roll-off is of the driver's
-// own order at a corner that keeps the played boost within +12 dB down to 1 Hz, no corner lies
-// above half the rate, and nothing more is said.
+// to 60 Hz, alone or with a low-pass of the same order at 14 kHz, at 44.1, 48 and 96 kHz. The
+// driver's minimum-phase response must fall below the grid as the driver does (a 12 dB/Oct tail
+// under a fourth-order driver leads the phase by some 37 degrees from 50 Hz): the taps played
+// through the driver (closed form) follow the flat target times the roll-offs the screen names, in
+// level and in phase, within 0.5 dB / 5 degrees from 50 Hz to 10 kHz; the bass roll-off is of the
+// driver's own order at a corner that keeps the played boost within +12 dB down to 1 Hz, no corner
+// lies above half the rate, and nothing more is said.
 TEST_F(EqualizerSolve, DefaultTailsPlayTheDriverInLevelAndPhase) {
   const double fe = FrequencyGrid[kEqualizerGridPoints - 1];
   for (const int32_t rateIndex : {4, 5, 6}) {
@@ -689,6 +689,38 @@ TEST_F(EqualizerSolve, DefaultTailsPlayTheDriverInLevelAndPhase) {
           EXPECT_EQ(EqualizerPlayedMissText(1), "");
         }
   }
+}
+
+// Second-order drivers that are no Butterworth, under the default bass tail (12 dB/Oct) at
+// 48 kHz: one damped (Q 0.5) falls less steeply than its order just inside the tail's corner,
+// one that peaks (Q 1, 1.2) more steeply; each is read as the second order it is (a tail of
+// 18 dB/Oct under a Q 1 driver at 40 Hz would lag the played phase by some 12 degrees), so
+// the bass roll-off stated is of order 2 at least (the steepest rise of the peaked inverse may
+// ask 3) and the taps played through the driver (closed form) follow the flat target times it
+// within 0.5 dB / 5 degrees from 50 Hz to 10 kHz.
+TEST_F(EqualizerSolve, SecondOrderDriversOfAnyQKeepTheirOrder) {
+  for (const double q : {0.5, 1.0, 1.2})
+    for (const double corner : {40.0, 60.0}) {
+      SCOPED_TRACE("Q " + std::to_string(q) + " at " + std::to_string(corner) + " Hz");
+      const auto driver = [q, corner](double f) { return EqHighPass2(f, corner, q); };
+      ResetEqualizerSettings();
+      EqualizerSettings.low_pass_slope[0] = 0.0f;
+      EqualizerSettings.output_link[0] = 1.0f;
+      SetDriverResponse(*CurrentDriverRecord, driver);
+      ClearCad();
+      PlaceParts(kEqWire);
+      SetTrace(0, "1");
+      ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+      const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
+      EXPECT_GE(stated.lowOrder, 2) << EqualizerBoostLimitText(1);
+      EXPECT_LE(stated.lowOrder, 3) << EqualizerBoostLimitText(1);
+      const auto target = [&](double f) { return EqNetworkAt(kEqWire, f, 1) * stated.At(f); };
+      const Miss m = PlayedAndDrawnMiss(driver, target, 50.0, 10000.0);
+      std::printf("[ measured ] HP2 Q %.1f at %.0f Hz: played %.3f dB %.2f deg\n", q, corner,
+                  m.played_db, m.played_deg);
+      EXPECT_LT(m.played_db, 0.5);
+      EXPECT_LT(m.played_deg, 5.0);
+    }
 }
 
 // An output delayed by tau plays the design turned by tau: with the phase measured after taking
