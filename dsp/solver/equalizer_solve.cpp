@@ -21,6 +21,7 @@
 #include "dsp/solver/fir_design.h"
 #include "numerics/angle_factors.h"
 #include "numerics/fft.h"
+#include "numerics/frequency_ranges.h"
 #include "numerics/minimum_phase.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
@@ -62,6 +63,69 @@ const DriverRecord* SelectorRecord(int32_t t) {
   const int32_t kind = SystemDriverSlots.driver_kinds[t - 1];
   if (kind == kEqPortKind) return nullptr;
   return DriverRecordOfKind(kind);
+}
+
+// The whole orders (6 dB/Oct each) of the driver's own roll-off where its measured level meets a
+// tail (the high-pass tail's when `low`): 0 where the level does not fall towards that end.
+// Beyond its corner a roll-off's slope heads for its whole order. A damped one (a Butterworth)
+// falls less steeply than its order just inside the tail's corner (a fourth order at 25 Hz by
+// about 3.2 orders at 20.4 Hz), and its slope eases quickly inward, as a Butterworth section of
+// that order, rounded up, says it must (n / (1 + (f / fc)^2n) orders for a high-pass). One that
+// peaks at its corner (a second order of Q 1) falls a little more steeply than its order there
+// and hardly eases: rounded down. A slope that eases less than a third of what the Butterworth
+// section of the order above asks is read the second way.
+constexpr int32_t kEqSlopePoints = 4;  // a nineteenth of an octave on the 20 Hz - 20 kHz grid
+int32_t MeasuredRollOffOrder(const float* levelDb, double cornerHz, bool low) {
+  int32_t edge = 0;
+  if (low) {
+    while (edge < kEqualizerGridPoints - 1 && double(FrequencyGrid[edge]) <= cornerHz) edge++;
+  } else {
+    edge = kEqualizerGridPoints - 1;
+    while (edge > 0 && double(FrequencyGrid[edge]) >= cornerHz) edge--;
+  }
+  const int32_t step = low ? kEqSlopePoints : -kEqSlopePoints;
+  if (edge + 2 * step < 0 || edge + 2 * step >= kEqualizerGridPoints) return 0;
+  // The fall towards the end, in orders, over the points from a to b (b inward of a).
+  const auto fall = [levelDb](int32_t a, int32_t b) {
+    const double octaves =
+        std::fabs(std::log2(double(FrequencyGrid[b]) / double(FrequencyGrid[a])));
+    return (double(levelDb[b]) - double(levelDb[a])) / (6.0206 * octaves);
+  };
+  const double outer = fall(edge, edge + step);
+  const double inner = fall(edge + step, edge + 2 * step);
+  if (!(outer > 0.0) || !std::isfinite(inner)) return 0;
+  const double above = std::ceil(outer - 0.05);
+  if (outer >= above - 0.05) return std::clamp(int32_t(above), 0, 8);
+  // The Butterworth section of order `above` whose slope is `outer` at the outer span's middle:
+  // its slope at the inner span's middle, a step of `step` points inward.
+  const double inward = std::fabs(
+      std::log(double(FrequencyGrid[edge + 2 * step]) / double(FrequencyGrid[edge])) / 2.0);
+  const double y = (above / outer - 1.0) * std::exp(2.0 * above * inward);
+  const double expected = above / (1.0 + y);
+  const bool eases = outer - inner > (outer - expected) / 3.0;
+  return std::clamp(int32_t(eases ? above : std::floor(outer + 0.05)), 0, 8);
+}
+
+// The tails selector t's minimum-phase response takes: output u's, each slope raised to the
+// driver's own roll-off where its measurement falls more steeply there (a tail of 12 dB/Oct
+// under a fourth-order driver would give its Bode phase a lead the driver does not have).
+MinimumPhaseTails DriverTails(int32_t t, const DriverRecord* record) {
+  MinimumPhaseTails tails = EqualizerOutputTails(std::max(t, 1));
+  if (record == nullptr) return tails;
+  const float start = float(RangeStartHz(FrequencyRangeCodes[0]));
+  const float stop = float(RangeStopHz(FrequencyRangeCodes[1]));
+  const float* level = record->curves.spl_db;
+  const auto raise = [](float stated, int32_t order) {
+    const float s = std::isfinite(stated) ? stated : 0.0f;
+    return std::max(s, 6.0f * float(order));
+  };
+  tails.toSlope =
+      raise(tails.toSlope,
+            MeasuredRollOffOrder(level, HilbertBodeLimitToRange(tails.to, start, stop), true));
+  tails.fromSlope =
+      raise(tails.fromSlope,
+            MeasuredRollOffOrder(level, HilbertBodeLimitToRange(tails.from, start, stop), false));
+  return tails;
 }
 
 struct EqOutput {
@@ -264,7 +328,7 @@ void ApplyRollOff(ComplexPair* e, const RollOff& r) {
 // there along its high-pass tail, as f^(slope / 6) (the order the Bode integral's tail takes),
 // and the network along its own slope over the grid's first points.
 double BassRiseBelowGrid(const EqOutput& out, const ComplexPair* h) {
-  const MinimumPhaseTails tails = EqualizerOutputTails(std::max(out.t, 1));
+  const MinimumPhaseTails tails = DriverTails(out.t, SelectorRecord(out.t));
   const double driverOrder = std::isfinite(tails.toSlope) ? double(tails.toSlope) / 6.0 : 0.0;
   constexpr int32_t kSlopePoint = 10;
   const double h0 = MagnitudeAt(h, 0), h1 = MagnitudeAt(h, kSlopePoint);
@@ -347,11 +411,35 @@ void FillBinsBelowGrid(const BassContinuation& k, const EqualizerBoostLimit& lim
   }
 }
 
+ComplexPair g_eq_undelayed[kEqualizerOutputs][kEqualizerGridPoints];  // E before its delay
+
+// e^(-j 2 pi f tau): a delay of tau seconds at f Hz.
+EqComplex DelayTurn(double f, double tau_s) {
+  const double theta = kEqTwoPi * f * tau_s;
+  return {std::cos(theta), -std::sin(theta)};
+}
+
+// The bins below the grid's last point turned by a delay of tau seconds, each at its own
+// frequency.
+void TurnBinsByDelay(double tau_s, double df, ComplexPair* bins) {
+  if (tau_s == 0.0) return;
+  const double last = FrequencyGrid[kEqualizerGridPoints - 1];
+  for (int32_t n = 0; n < kEqualizerBinLimit && double(n) * df < last; n++) {
+    const EqComplex v = EqComplex(bins[n].re, bins[n].im) * DelayTurn(double(n) * df, tau_s);
+    bins[n] = {static_cast<float>(v.real()), static_cast<float>(v.imag())};
+  }
+}
+
 // What the filter of bins `bins` plays at the grid points, its design delay taken out: the
 // taps the design makes of them (transformed by one 65536-point transform, the design's 100
-// samples rotated to tap 0) between the transform's points. False when they are no filter.
-bool PlayedOnGrid(const ComplexPair* bins, double fs, EqComplex* played) {
+// samples rotated to tap 0) between the transform's points, drawn with the delay the taps hold
+// of the output's tau seconds taken out and put back (a long delay turns too far between two
+// points to be drawn straight; one longer than the taps wraps round them). False when they are
+// no filter.
+bool PlayedOnGrid(const ComplexPair* bins, double fs, double tau_s, EqComplex* played) {
   constexpr int32_t kPoints = 65536;
+  const double held = std::fmod(tau_s * fs + kFirRotationTaps, double(kFirTaps)) - kFirRotationTaps;
+  tau_s = held / fs;
   std::vector<float> taps(kFirTaps);
   if (DesignFirTaps(bins, SpectrumCompletion::Hermitian, kEqWindows, taps.data()) != 0)
     return false;
@@ -363,31 +451,45 @@ bool PlayedOnGrid(const ComplexPair* bins, double fs, EqComplex* played) {
     const double at = double(FrequencyGrid[i]) * kPoints / fs;
     const int32_t k = std::clamp(int32_t(at), 0, kPoints / 2 - 1);
     const double u = at - k;
-    const EqComplex a(x[2 * size_t(k)], x[2 * size_t(k) + 1]);
-    const EqComplex b(x[2 * size_t(k + 1)], x[2 * size_t(k + 1) + 1]);
-    played[i] = a + u * (b - a);
+    const double fk = double(k) * fs / kPoints, fk1 = double(k + 1) * fs / kPoints;
+    const EqComplex a = EqComplex(x[2 * size_t(k)], x[2 * size_t(k) + 1]) / DelayTurn(fk, tau_s);
+    const EqComplex b =
+        EqComplex(x[2 * size_t(k + 1)], x[2 * size_t(k + 1) + 1]) / DelayTurn(fk1, tau_s);
+    played[i] = (a + u * (b - a)) * DelayTurn(double(FrequencyGrid[i]), tau_s);
   }
   return true;
 }
 
 BassContinuation g_eq_below[kEqualizerOutputs];  // each output's at its last solve
-double g_eq_played_miss[kEqualizerOutputs];      // dB, each output's at its last design
+struct PlayedMiss {
+  double db = 0.0;
+  double degrees = 0.0;
+};
+PlayedMiss g_eq_played_miss[kEqualizerOutputs];  // each output's at its last design
 
 constexpr double kEqPlayedFromHz = 50.0;
 constexpr double kEqPlayedToHz = 10000.0;
 constexpr double kEqPlayedMissDb = 0.5;
 
-// The largest level miss of `played` against E from 50 Hz to 10 kHz, where |E| lies within 60 dB
-// of its largest there.
-double PlayedMissDb(const ComplexPair* e, const EqComplex* played) {
+constexpr double kEqPlayedMissDegrees = 5.0;
+
+// The largest level and phase misses of `played` against E from 50 Hz to 10 kHz, where |E| lies
+// within 60 dB of its largest there.
+PlayedMiss PlayedMissOf(const ComplexPair* e, const EqComplex* played) {
   double top = 0.0;
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) top = std::max(top, MagnitudeAt(e, i));
-  double miss = 0.0;
+  PlayedMiss miss;
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
     const double f = FrequencyGrid[i], m = MagnitudeAt(e, i);
     if (f < kEqPlayedFromHz || f > kEqPlayedToHz || !(m > 1e-3 * top)) continue;
     const double p = std::abs(played[i]);
-    miss = std::max(miss, p > 0.0 ? std::fabs(20.0 * std::log10(p / m)) : 999.0);
+    if (!(p > 0.0)) {
+      miss = {999.0, 180.0};
+      continue;
+    }
+    miss.db = std::max(miss.db, std::fabs(20.0 * std::log10(p / m)));
+    const EqComplex ratio = played[i] / EqComplex(e[i].re, e[i].im);
+    miss.degrees = std::max(miss.degrees, std::fabs(std::arg(ratio)) * 180.0 / kEqPi);
   }
   return miss;
 }
@@ -399,22 +501,20 @@ void Equalize(const EqOutput& out, int32_t level_slot) {
   ComplexPair* transfer = EqualizerOutputTransfers(out.d);
   BoostLimitReach reach;
   const double rise = BassRiseBelowGrid(out, transfer);
-  const float fall = EqualizerOutputTails(std::max(out.t, 1)).fromSlope;
+  const MinimumPhaseTails tails = DriverTails(out.t, SelectorRecord(out.t));
+  const float fall = tails.fromSlope;
   reach.trebleFall = std::isfinite(fall) ? double(fall) / 6.0 : 0.0;
   reach.nyquistHz = 0.5 * double(StreamSampleRateHz());
   reach.marginDb = kEqPlayedRippleDb;
   float* level = EqualizerDesignCurves(level_slot);
-  const double tau_ms = static_cast<double>(EqualizerSettings.delay_ms[out.d - 1]);
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
     const EqComplex h(transfer[i].re, transfer[i].im);
     const EqComplex m(EnclosureTransferBuffer[i].re, EnclosureTransferBuffer[i].im);
     const EqComplex q = std::norm(m) > 0.0 ? h / m : EqComplex(0.0);
-    const double theta = kEqTwoPi * double(FrequencyGrid[i]) * tau_ms * 0.001;
-    const EqComplex e = q * EqComplex(std::cos(theta), -std::sin(theta));
-    transfer[i] = {static_cast<float>(e.real()), static_cast<float>(e.imag())};
+    transfer[i] = {static_cast<float>(q.real()), static_cast<float>(q.imag())};
   }
   BassContinuation& below = g_eq_below[out.d - 1];
-  below = ContinueBelowGrid(transfer, rise, double(EqualizerOutputTails(std::max(out.t, 1)).to));
+  below = ContinueBelowGrid(transfer, rise, double(tails.to));
   std::array<double, kBelowGridSteps> belowLevels{};
   for (int32_t k = 1; k <= kBelowGridSteps; k++)
     belowLevels[size_t(k - 1)] =
@@ -422,8 +522,16 @@ void Equalize(const EqOutput& out, int32_t level_slot) {
   reach.bassRise = below.valid ? rise : 0.0;
   reach.belowGrid = belowLevels.data();
   g_eq_limits[out.d - 1] = LimitBoostOnGrid(transfer, reach);
-  for (int32_t i = 0; i < kEqualizerGridPoints; i++)
+  // The delay turns E last: the bins take it at their own frequencies, where the grid's points
+  // lie too far apart for a turn of milliseconds to be drawn between them.
+  std::copy_n(transfer, kEqualizerGridPoints, g_eq_undelayed[out.d - 1]);
+  const double tau_s = 0.001 * double(EqualizerSettings.delay_ms[out.d - 1]);
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const EqComplex e =
+        EqComplex(transfer[i].re, transfer[i].im) * DelayTurn(double(FrequencyGrid[i]), tau_s);
+    transfer[i] = {static_cast<float>(e.real()), static_cast<float>(e.imag())};
     level[i] = LevelOf(transfer[i].re, transfer[i].im);
+  }
 }
 
 EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
@@ -521,16 +629,28 @@ std::string EqualizerBoostLimitText(int32_t d) {
 }
 
 double EqualizerPlayedMissDb(int32_t d) {
-  return d >= 1 && d <= kEqualizerOutputs ? g_eq_played_miss[d - 1] : 0.0;
+  return d >= 1 && d <= kEqualizerOutputs ? g_eq_played_miss[d - 1].db : 0.0;
+}
+
+double EqualizerPlayedMissDegrees(int32_t d) {
+  return d >= 1 && d <= kEqualizerOutputs ? g_eq_played_miss[d - 1].degrees : 0.0;
 }
 
 std::string EqualizerPlayedMissText(int32_t d) {
-  const double miss = EqualizerPlayedMissDb(d);
-  if (!(miss > kEqPlayedMissDb)) return {};
-  char text[112];
-  std::snprintf(text, sizeof text,
-                "Driver %d: Filter Misses The Design By %.1f dB From %.0f Hz To %.0f kHz", d, miss,
-                kEqPlayedFromHz, kEqPlayedToHz / 1000.0);
+  const double db = EqualizerPlayedMissDb(d);
+  const double degrees = EqualizerPlayedMissDegrees(d);
+  const bool phaseOff = degrees > kEqPlayedMissDegrees;
+  if (!(db > kEqPlayedMissDb) && !phaseOff) return {};
+  char text[128];
+  if (phaseOff)
+    std::snprintf(text, sizeof text,
+                  "Driver %d: Filter Misses The Design By %.1f dB / %.0f Deg From %.0f Hz To %.0f "
+                  "kHz",
+                  d, db, degrees, kEqPlayedFromHz, kEqPlayedToHz / 1000.0);
+  else
+    std::snprintf(text, sizeof text,
+                  "Driver %d: Filter Misses The Design By %.1f dB From %.0f Hz To %.0f kHz", d, db,
+                  kEqPlayedFromHz, kEqPlayedToHz / 1000.0);
   return text;
 }
 
@@ -547,7 +667,7 @@ MinimumPhaseTails EqualizerOutputTails(int32_t u) {
 
 int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
   if (t < 0 || t > kEqualizerOutputs) return 1;
-  return ComputeDriverMinimumPhaseResponse(t, EqualizerOutputTails(std::max(t, 1)));
+  return ComputeDriverMinimumPhaseResponse(t, DriverTails(t, SelectorRecord(t)));
 }
 
 int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& tails) {
@@ -604,13 +724,17 @@ int32_t SolveEqualizerNetwork() {
     ComplexPair* bins = buffers.driverTransferBins[out.d - 1];
     if (choice.all_default) std::fill_n(bins, kEqualizerBinLimit, ComplexPair{0.0f, 0.0f});
     const ComplexPair* e = EqualizerOutputTransfers(out.d);
-    InterpolateGridOntoFirBins(e, FrequencyGrid, df, bins, kEqualizerBinLimit);
+    InterpolateGridOntoFirBins(g_eq_undelayed[out.d - 1], FrequencyGrid, df, bins,
+                               kEqualizerBinLimit);
     FillBinsBelowGrid(g_eq_below[out.d - 1], g_eq_limits[out.d - 1], df, bins);
+    TurnBinsByDelay(0.001 * double(EqualizerSettings.delay_ms[out.d - 1]), df, bins);
     // The equalized driver as it plays: the driver times the filter its bins make (the design
     // where they make none).
     std::vector<EqComplex> played(kEqualizerGridPoints);
-    const bool taps = PlayedOnGrid(bins, 8192.0 * double(df), played.data());
-    g_eq_played_miss[out.d - 1] = taps ? PlayedMissDb(e, played.data()) : 0.0;
+    const bool taps =
+        PlayedOnGrid(bins, 8192.0 * double(df),
+                     0.001 * double(EqualizerSettings.delay_ms[out.d - 1]), played.data());
+    g_eq_played_miss[out.d - 1] = taps ? PlayedMissOf(e, played.data()) : PlayedMiss{};
     float* level = EqualizerDesignCurves(EqDriverLevelSlot(out.d));
     float* phase = EqualizerDesignCurves(EqDriverPhaseSlot(out.d));
     for (int32_t i = 0; i < kEqualizerGridPoints; i++) {

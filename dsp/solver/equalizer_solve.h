@@ -31,7 +31,9 @@ ComplexPair* EqualizerOutputTransfers(int32_t d);
 // The minimum-phase response of the driver of selector t (0 the current driver record with
 // output 1's tails, 1..5 the record slot t's kind names with output t's): its SPL on the work
 // grid from point 79, the high-pass tail below output u = max(t, 1)'s "To" corner and the
-// low-pass tail above its "From" corner with their slopes, less the efficiency text's value,
+// low-pass tail above its "From" corner with their slopes (each raised to the whole order, 6
+// dB/Oct each, at which the record's level falls just inside the corner where that is steeper:
+// the tail goes on as the driver does), less the efficiency text's value,
 // through the Bode integral (singular shift 0.08). Writes EnclosureTransferBuffer[0..749]
 // (relative pressure), design curve 14 + u (dB) and 19 + u (degrees) and leaves the final
 // levels in row 1 of HbtWorkGrid. Returns 0; 1 (nothing written) without a record, for a
@@ -48,7 +50,7 @@ struct MinimumPhaseTails {
 };
 // Output u's tails as EqualizerSettings holds them.
 MinimumPhaseTails EqualizerOutputTails(int32_t u);
-// As above with the caller's tails in place of the output's.
+// As above with the caller's tails in place of the output's, as they stand.
 int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& tails);
 
 // The largest boost an equalizer gives. Where E_d = H_d / M would exceed it at an end of the
@@ -99,20 +101,24 @@ const EqualizerBoostLimit& EqualizerOutputBoostLimit(int32_t d);
 std::string EqualizerBoostLimitText(int32_t d);
 
 // How far output d's taps, as the last design solve made them, play from its equalizer E_d at
-// the grid points from 50 Hz to 10 kHz (where |E_d| is within 60 dB of its largest), in dB; 0
-// when none was designed.
+// the grid points from 50 Hz to 10 kHz (where |E_d| is within 60 dB of its largest), in level
+// (dB) and in phase (degrees, the delay of E_d included in both); 0 when none was designed.
 double EqualizerPlayedMissDb(int32_t d);
-// What the screen says when the taps cannot play the design (a miss beyond 0.5 dB): "Driver 1:
-// Filter Misses The Design By 3.2 dB From 50 Hz To 10 kHz"; empty otherwise.
+double EqualizerPlayedMissDegrees(int32_t d);
+// What the screen says when the taps cannot play the design (a miss beyond 0.5 dB or 5
+// degrees): "Driver 1: Filter Misses The Design By 3.2 dB From 50 Hz To 10 kHz" when the phase
+// is within its bound, "Driver 1: Filter Misses The Design By 3.2 dB / 41 Deg From 50 Hz To 10
+// kHz" when it is not; empty otherwise.
 std::string EqualizerPlayedMissText(int32_t d);
 
 // The design solve: E_d of the processed outputs into their transfers, their EQ levels into
 // curves 9 + d (with pens from the pen table's entry d - 1), the equalized drivers P = D E_d
 // into curves d - 1 (dB) and d + 4 (degrees) as they play (the driver times the DTFT of the
-// taps the output's bins make, the design's delay taken out), E_d interpolated onto the linear
-// bins of DriverTransferBins[d] (at df = fs / 8192; bins at or above the grid's last point are not
-// written, those below its first, down to 0 Hz, hold E_d continued as a real response of its
-// rise does there, times the limit's roll-offs), then the FIR design of the four links of
+// taps the output's bins make, the design's delay taken out), E_d before its delay interpolated
+// onto the linear bins of DriverTransferBins[d] (at df = fs / 8192; bins at or above the grid's
+// last point are not written, those below its first, down to 0 Hz, hold E_d continued as a real
+// response of its rise does there, times the limit's roll-offs) and each bin then turned by the
+// delay at its own frequency, then the FIR design of the four links of
 // EqualizerSettings (the causal window set falling over all 8192 taps: a bass correction rings
 // for tens of milliseconds). How far the taps play from E_d is kept for
 // EqualizerPlayedMissDb. Returns 0, or 1 after its message with no

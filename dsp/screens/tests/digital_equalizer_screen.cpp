@@ -382,6 +382,46 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
   EXPECT_EQ(best, 48u);
 }
 
+// A delay typed for driver 1 and Calculate: 5 ms plays, and the plot says only the boost limit;
+// 250 ms is longer than the 8192 taps hold at 48 kHz (171 ms), so the taps play the design far
+// off in phase, and a second dark-red line under the first names both misses.
+TEST_F(DigitalEqualizerScreenTest, ADelayTheTapsCannotHoldIsSaidOnThePlot) {
+  OpenScreen();
+  SwitchOn(1);
+  Type(kDeTail1 + 3, "0");  // no low-pass tail
+  Type(kDspLink1, "1");
+  const plat::Hwnd window = WindowHandle(kWinDigitalEqualizerDesign);
+  const int32_t w = ChildClientSize[kWinDigitalEqualizerDesign].width;
+  for (const char* delay : {"5", "250"}) {
+    SCOPED_TRACE(delay);
+    Type(kDspDelay1, delay);
+    Press(kDspCalculate);
+    plat::PumpMessages();
+    EXPECT_TRUE(Messages().empty());
+    const plat::Image picture = plat::CaptureClientArea(window);
+    int32_t secondLineInk = 0;
+    for (int32_t y = 37; y < 50; ++y)
+      for (int32_t x = 66; x < std::min(w, 460); ++x)
+        if (picture.Pixel(x, y) == plat::Rgb(164, 0, 0)) ++secondLineInk;
+    ASSERT_FALSE(EqualizerBoostLimitText(1).empty());
+    const std::string said = EqualizerPlayedMissText(1);
+    if (std::string(delay) == "5") {
+      EXPECT_EQ(said, "");
+      EXPECT_EQ(secondLineInk, 0);
+      continue;
+    }
+    double db = 0.0, degrees = 0.0;
+    ASSERT_EQ(std::sscanf(said.c_str(),
+                          "Driver 1: Filter Misses The Design By %lf dB / %lf Deg From 50 Hz To "
+                          "10 kHz",
+                          &db, &degrees),
+              2)
+        << said;
+    EXPECT_GT(degrees, 90.0);
+    EXPECT_GT(secondLineInk, 100);
+  }
+}
+
 // ---- Refusals and bad input ----------------------------------------------------------------
 
 // Start with no way chosen is refused with nothing opened; at 22050 Hz the rate message.

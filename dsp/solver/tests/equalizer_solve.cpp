@@ -579,43 +579,212 @@ TEST_F(EqualizerSolve, TheBoostIsLimitedAtOneEndOrAtBoth) {
   }
 }
 
-// A design the taps cannot play is said with its figure: a delay of 250 ms on a flat driver and
-// network is longer than the 8192 taps hold at 48 kHz (171 ms), and its phase turns too fast to
-// be drawn between the grid points, so the filter plays the design far off; the screen names
-// the largest level miss from 50 Hz to 10 kHz, the one the taps' own transform shows against E
-// at the grid points (within 5 %). 0.3 ms plays and says nothing.
-TEST_F(EqualizerSolve, ADesignTheTapsCannotPlayIsSaidWithItsFigure) {
+// A Butterworth driver (one- or two-ended) on a flat target, the stated roll-offs read from
+// what the screen says.
+struct EqButterworthDriver {
+  int32_t lowOrder;  // high-pass (0: none)
+  double lowHz;
+  int32_t highOrder;  // low-pass (0: none)
+  double highHz;
+  Cd operator()(double f) const {
+    Cd h = 1.0;
+    if (lowOrder > 0) h *= EqButterworthHighPass(lowOrder, f, lowHz);
+    if (highOrder > 0) h *= EqButterworthLowPass(highOrder, f, highHz);
+    return h;
+  }
+};
+
+// The roll-offs the screen names for output 1, read back from its text: the bass corner and
+// order, the treble corner and order (0 where none is named).
+struct StatedRollOffs {
+  double lowHz = 0.0, highHz = 0.0;
+  int32_t lowOrder = 0, highOrder = 0;
+  Cd At(double f) const {
+    Cd r = 1.0;
+    if (lowOrder > 0) r *= EqButterworthHighPass(lowOrder, f, lowHz);
+    if (highOrder > 0) r *= EqButterworthLowPass(highOrder, f, highHz);
+    return r;
+  }
+};
+StatedRollOffs ReadStatedRollOffs(const std::string& said) {
+  StatedRollOffs r;
+  int32_t slope = 0;
+  double hz = 0.0;
+  const size_t below = said.find("Below ");
+  if (below != std::string::npos &&
+      std::sscanf(said.c_str() + below, "Below %lf Hz At %d dB/Oct", &hz, &slope) == 2) {
+    r.lowHz = hz;
+    r.lowOrder = slope / 6;
+  }
+  const size_t above = said.find("Above ");
+  if (above != std::string::npos &&
+      std::sscanf(said.c_str() + above, "Above %lf Hz At %d dB/Oct", &hz, &slope) == 2) {
+    r.highHz = hz;
+    r.highOrder = slope / 6;
+  }
+  return r;
+}
+
+// The product's own tails (12 dB/Oct, as a fresh program sets them; the treble one 0 for a driver
+// without a low-pass) under Butterworth drivers of orders 2 to 4 whose bass corner lies at 25
+// to 60 Hz, alone or with a low-pass of the same order at 14 kHz, at 44.1, 48 and 96 kHz. The
+// driver's minimum-phase response must fall below the grid as the driver does (a 12 dB/Oct tail
+// under a fourth-order driver leads the phase by some 37 degrees from 50 Hz): the taps played
+// through the driver (closed form) follow the flat target times the roll-offs the screen names, in
+// level and in phase, within 0.5 dB / 5 degrees from 50 Hz to 10 kHz; the bass roll-off is of the
+// driver's own order at a corner that keeps the played boost within +12 dB down to 1 Hz, no corner
+// lies above half the rate, and nothing more is said.
+TEST_F(EqualizerSolve, DefaultTailsPlayTheDriverInLevelAndPhase) {
+  const double fe = FrequencyGrid[kEqualizerGridPoints - 1];
+  for (const int32_t rateIndex : {4, 5, 6}) {
+    SetStreamSampleRateIndex(rateIndex);
+    const double rate = StreamSampleRateHz();
+    for (const int32_t order : {2, 3, 4})
+      for (const double corner : {25.0, 40.0, 60.0})
+        for (const bool twoEnded : {false, true}) {
+          const EqButterworthDriver driver{order, corner, twoEnded ? order : 0, 14000.0};
+          char name[96];
+          std::snprintf(name, sizeof name, "HP%d %.0f Hz%s at %.0f Hz", order, corner,
+                        twoEnded ? " x LP 14 kHz" : "", rate);
+          SCOPED_TRACE(name);
+          ResetEqualizerSettings();
+          // A driver flat at the grid's top is said to stay flat beyond it (the default treble
+          // tail states a roll-off it does not have).
+          if (!twoEnded) EqualizerSettings.low_pass_slope[0] = 0.0f;
+          EqualizerSettings.output_link[0] = 1.0f;
+          SetDriverResponse(*CurrentDriverRecord, driver);
+          ClearCad();
+          PlaceParts(kEqWire);
+          SetTrace(0, "1");
+          ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+          const std::string said = EqualizerBoostLimitText(1);
+          const StatedRollOffs stated = ReadStatedRollOffs(said);
+          const EqualizerBoostLimit& limit = EqualizerOutputBoostLimit(1);
+          EXPECT_EQ(stated.lowOrder, order) << said;
+          EXPECT_EQ(stated.lowOrder, limit.lowOrder);
+          EXPECT_EQ(stated.highOrder, limit.highOrder);
+          EXPECT_NEAR(stated.lowHz, limit.lowCornerHz, 0.5);
+          if (limit.highOrder > 0) EXPECT_NEAR(stated.highHz, limit.highCornerHz, 0.5);
+          EXPECT_LE(stated.highHz, rate / 2.0);
+          // Without a low-pass the driver asks no treble boost; with one at 14 kHz the boost
+          // passes +12 dB below the grid's top only where the driver's inverse does.
+          const bool trebleOver =
+              twoEnded && 10.0 * std::log10(1.0 + std::pow(fe / 14000.0, 2.0 * order)) > 12.0;
+          if (!trebleOver) EXPECT_EQ(stated.highOrder, 0) << said;
+          const auto target = [&](double f) { return EqNetworkAt(kEqWire, f, 1) * stated.At(f); };
+          const Miss m = PlayedAndDrawnMiss(driver, target, 50.0, 10000.0);
+          const std::vector<double> taps = LinkTaps(b_, 1);
+          double boost = 0.0;
+          for (int32_t n = 0; n <= 240; n++) {
+            const double f = std::pow(rate / 2.0, n / 240.0);
+            boost = std::max(boost, Db(solver_test::RealisedWithoutDesignDelay(taps, f, rate)));
+          }
+          std::printf("[ measured ] %s: %s; played %.3f dB %.2f deg, boost %.2f dB\n", name,
+                      said.c_str(), m.played_db, m.played_deg, boost);
+          EXPECT_LT(m.played_db, 0.5);
+          EXPECT_LT(m.played_deg, 5.0);
+          EXPECT_LT(m.drawn_db, 0.5);
+          EXPECT_LT(m.drawn_deg, 5.0);
+          EXPECT_LE(boost, 12.0);
+          EXPECT_EQ(EqualizerPlayedMissText(1), "");
+        }
+  }
+}
+
+// Second-order drivers that are no Butterworth, under the default bass tail (12 dB/Oct) at
+// 48 kHz: one damped (Q 0.5) falls less steeply than its order just inside the tail's corner,
+// one that peaks (Q 1, 1.2) more steeply; each is read as the second order it is (a tail of
+// 18 dB/Oct under a Q 1 driver at 40 Hz would lag the played phase by some 12 degrees), so
+// the bass roll-off stated is of order 2 at least (the steepest rise of the peaked inverse may
+// ask 3) and the taps played through the driver (closed form) follow the flat target times it
+// within 0.5 dB / 5 degrees from 50 Hz to 10 kHz.
+TEST_F(EqualizerSolve, SecondOrderDriversOfAnyQKeepTheirOrder) {
+  for (const double q : {0.5, 1.0, 1.2})
+    for (const double corner : {40.0, 60.0}) {
+      SCOPED_TRACE("Q " + std::to_string(q) + " at " + std::to_string(corner) + " Hz");
+      const auto driver = [q, corner](double f) { return EqHighPass2(f, corner, q); };
+      ResetEqualizerSettings();
+      EqualizerSettings.low_pass_slope[0] = 0.0f;
+      EqualizerSettings.output_link[0] = 1.0f;
+      SetDriverResponse(*CurrentDriverRecord, driver);
+      ClearCad();
+      PlaceParts(kEqWire);
+      SetTrace(0, "1");
+      ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+      const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
+      EXPECT_GE(stated.lowOrder, 2) << EqualizerBoostLimitText(1);
+      EXPECT_LE(stated.lowOrder, 3) << EqualizerBoostLimitText(1);
+      const auto target = [&](double f) { return EqNetworkAt(kEqWire, f, 1) * stated.At(f); };
+      const Miss m = PlayedAndDrawnMiss(driver, target, 50.0, 10000.0);
+      std::printf("[ measured ] HP2 Q %.1f at %.0f Hz: played %.3f dB %.2f deg\n", q, corner,
+                  m.played_db, m.played_deg);
+      EXPECT_LT(m.played_db, 0.5);
+      EXPECT_LT(m.played_deg, 5.0);
+    }
+}
+
+// An output delayed by tau plays the design turned by tau: with the phase measured after taking
+// tau out exactly, the taps played through a fourth-order driver (default tails) follow the flat
+// target times the stated roll-offs within 0.5 dB / 5 degrees from 50 Hz to 10 kHz for delays
+// up to 20 ms at 44.1, 48 and 96 kHz, and nothing more is said. Longer ones play so or are said:
+// the taps' window falls over the 8192 taps, and a delay longer than they hold (250 ms: 171 ms
+// at 48 kHz, 85 ms at 96 kHz) wraps round them; the screen then names both misses, each the
+// one the taps' own transform shows against E at the grid points.
+TEST_F(EqualizerSolve, DelaysPlayOrAreSaidWithTheirFigures) {
+  const EqButterworthDriver driver{4, 35.0, 4, 14000.0};
+  SetDriverResponse(*CurrentDriverRecord, driver);
   PlaceParts(kEqWire);
   SetTrace(0, "1");
-  EqualizerSettings.high_pass_slope[0] = 0.0f;
-  EqualizerSettings.low_pass_slope[0] = 0.0f;
   EqualizerSettings.output_link[0] = 1.0f;
-  for (const float delay : {0.3f, 250.0f}) {
-    SCOPED_TRACE(delay);
-    EqualizerSettings.delay_ms[0] = delay;
-    ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
-    const std::vector<double> taps = LinkTaps(b_, 1);
-    double miss = 0.0;
-    for (int32_t i = 0; i < kGridPoints; i++) {
-      const double f = FrequencyGrid[i];
-      if (f < 50.0 || f > 10000.0) continue;
-      const Cd got = solver_test::RealisedWithoutDesignDelay(taps, f, kEqRate);
-      miss = std::max(miss, std::abs(Db(got) - Db(EqTransfer(1, i))));
+  for (const int32_t rateIndex : {4, 5, 6}) {
+    SetStreamSampleRateIndex(rateIndex);
+    const double rate = StreamSampleRateHz();
+    for (const double delayMs : {0.0, 1.0, 5.0, 10.0, 20.0, 50.0, 100.0, 250.0}) {
+      SCOPED_TRACE(std::to_string(delayMs) + " ms at " + std::to_string(int32_t(rate)) + " Hz");
+      EqualizerSettings.delay_ms[0] = float(delayMs);
+      ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+      const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
+      ASSERT_EQ(stated.lowOrder, 4);
+      const std::vector<double> taps = LinkTaps(b_, 1);
+      double played_db = 0.0, played_deg = 0.0, design_db = 0.0, design_deg = 0.0;
+      for (int32_t i = 0; i < kGridPoints; i++) {
+        const double f = FrequencyGrid[i];
+        if (f < 50.0 || f > 10000.0) continue;
+        const Cd undelay = std::exp(Cd(0.0, 2.0 * kPi * f * delayMs * 1e-3));
+        const Cd filter = solver_test::RealisedWithoutDesignDelay(taps, f, rate);
+        const Cd got = filter * driver(f) * undelay;
+        const Cd want = EqNetworkAt(kEqWire, f, 1) * stated.At(f);
+        played_db = std::max(played_db, std::abs(Db(got) - Db(want)));
+        played_deg = std::max(played_deg, PhaseDifference(got, want));
+        design_db = std::max(design_db, std::abs(Db(filter) - Db(EqTransfer(1, i))));
+        design_deg = std::max(design_deg, PhaseDifference(filter, EqTransfer(1, i)));
+      }
+      std::printf(
+          "[ measured ] delay %.0f ms at %.0f Hz: played %.3f dB %.2f deg; taps against E %.3f dB "
+          "%.2f deg, said %.3f dB %.2f deg\n",
+          delayMs, rate, played_db, played_deg, design_db, design_deg, EqualizerPlayedMissDb(1),
+          EqualizerPlayedMissDegrees(1));
+      EXPECT_NEAR(EqualizerPlayedMissDb(1), design_db, 0.05 * design_db + 0.02);
+      EXPECT_NEAR(EqualizerPlayedMissDegrees(1), design_deg, 0.05 * design_deg + 0.2);
+      if (delayMs <= 20.0 || EqualizerPlayedMissText(1).empty()) {
+        EXPECT_LT(played_db, 0.5);
+        EXPECT_LT(played_deg, 5.0);
+        EXPECT_EQ(EqualizerPlayedMissText(1), "");
+        continue;
+      }
+      char said[128];
+      if (design_deg > 5.0)
+        std::snprintf(
+            said, sizeof said,
+            "Driver 1: Filter Misses The Design By %.1f dB / %.0f Deg From 50 Hz To 10 kHz",
+            EqualizerPlayedMissDb(1), EqualizerPlayedMissDegrees(1));
+      else
+        std::snprintf(said, sizeof said,
+                      "Driver 1: Filter Misses The Design By %.1f dB From 50 Hz To 10 kHz",
+                      EqualizerPlayedMissDb(1));
+      EXPECT_EQ(EqualizerPlayedMissText(1), said);
+      if (delayMs == 250.0) EXPECT_GT(design_deg, 90.0) << "the delay wraps round the taps";
     }
-    std::printf("[ measured ] delay %.1f ms: taps miss the design by %.2f dB, said %.2f dB\n",
-                double(delay), miss, EqualizerPlayedMissDb(1));
-    if (delay < 171.0f) {
-      EXPECT_LT(miss, 0.5);
-      EXPECT_EQ(EqualizerPlayedMissText(1), "");
-      continue;
-    }
-    ASSERT_GT(miss, 0.5);
-    EXPECT_NEAR(EqualizerPlayedMissDb(1), miss, 0.05 * miss);
-    char said[112];
-    std::snprintf(said, sizeof said,
-                  "Driver 1: Filter Misses The Design By %.1f dB From 50 Hz To 10 kHz",
-                  EqualizerPlayedMissDb(1));
-    EXPECT_EQ(EqualizerPlayedMissText(1), said);
   }
 }
 
