@@ -337,11 +337,11 @@ class PaddedThreeWayRun : public ThreeWayRun {
 // The padded three-way on moving coils started 31-52 % off (L1 -31 %, C1 +46 %, C2 +48 %,
 // L2 -39 %, L3 -38 %, C3 -43 %, C4 +41 %, L4 -32 %) ends in a minimum of its error 0.65 dB from
 // its own response: the tweeter's C4 near 12.9 uF and L4 near 0.10 mH where the target's are 6.8
-// and 0.25, C3 at 5.0 uF. That run took 8370 evaluations to get there and one escape of 8099
-// that found nothing lower; six escapes of the whole cap's remainder each once spent 20,000
-// trials there and asked to optimize again. Started where it ended, as after "Accept New
-// Values": the run stays in that minimum and says so, with its miss (the closed form of the
-// values it found, to 0.01 dB), in about the time of its first search; run once more from its
+// and 0.25, C3 at 5.0 uF. That run takes 8370 evaluations to get there and one escape of 8099
+// that finds nothing lower. Started where it ended, as after "Accept New Values", the run stays
+// in that minimum and says so, with its miss (the closed form of the values it found, to
+// 0.01 dB), in about the time of its first search (escapes that each searched the rest of the
+// cap once spent all 20,002 trials there, and asked to optimize again); run once more from its
 // values, it stays and says the same.
 TEST_F(PaddedThreeWayRun, AReachableTargetsLocalMinimumIsSaidAndNotEscapedForLong) {
   constexpr ThreeWayValues kTrapped = {2.67022777, 20.3077831, 32.5122147, 1.83072436,
