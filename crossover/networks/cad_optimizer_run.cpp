@@ -110,6 +110,12 @@ void MoveForEscape(OptimizerState& state, int32_t variables, int32_t number) {
 
 }  // namespace
 
+std::string CadOptimizerEndText(RosenbrockEnd end, int32_t trials) {
+  const std::string text = OptimizerRunEndText(end, trials);
+  if (end != RosenbrockEnd::Cap) return text;
+  return text.substr(0, text.find('\n')) + kCadOptimizerGoOnLine;
+}
+
 RosenbrockSettings CadOptimizerSearchSettings(int32_t variables) {
   return NetworkOptimizerSearchSettings(variables, float(OptimizerSettings.stepPercent) * 0.01f);
 }
@@ -268,7 +274,7 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   }
   if (const plat::Hwnd plot = WindowHandle(kWinCadOptimizer)) plat::InvalidateWindow(plot, true);
   WriteImpedanceLine(page);
-  CadOptimizerMessage((OptimizerRunEndText(end, w.trialCount) + miss).c_str());
+  CadOptimizerMessage((CadOptimizerEndText(end, w.trialCount) + miss).c_str());
   return 0;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/draw.h"
 #include "platform/window.h"
@@ -57,6 +58,14 @@ extern CadOptimizerRunRecord CadOptimizerLastRun;
 inline constexpr const char* kCadOptimizerTrappedLine =
     "\nThe Search Ended In A Minimum The Escapes Could Not Leave\nOther Start Values May Find A "
     "Lower One";
+
+// The end of a run in words: "Optimisation completed", or after the evaluation cap the shared
+// search's first line and kCadOptimizerGoOnLine. The page's "OPTIMIZE" starts every run from the
+// schematic's values, so a capped run goes on from where it stopped only once its new values
+// are accepted.
+inline constexpr const char* kCadOptimizerGoOnLine =
+    "\nAccept New Values And Optimize Again To Go On From Here";
+std::string CadOptimizerEndText(RosenbrockEnd end, int32_t trials);
 
 // 0: completed ("Optimisation completed", or the cap's message when the trials ran out first;
 // either followed by "The Response Still Lies Up To X dB From The Target (At F Hz)" when the

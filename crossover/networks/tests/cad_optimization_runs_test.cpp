@@ -395,8 +395,11 @@ TEST_F(TwoWayRun, OneRunFromEveryStartPattern) {
 // wide around 3 kHz. The run from the page ends where it can, and its message says how far the
 // response still lies from the target and where: the figure is the largest distance of the
 // closed form of the values it found ("New Val") from the target over the optimise range (to
-// 0.05 dB), the frequency one where the closed form lies that far; the plot shows that response.
-TEST_F(TwoWayRun, AMissedTargetIsSaidWithHowFarAndWhere) {
+// 0.01 dB), the frequency one where the closed form lies that far; the plot shows that response.
+// Its words stay true when the user optimises again: "OPTIMIZE" repeats the run from the
+// schematic's values, and after "Accept New Values" a run from the values found cannot leave
+// their minimum either.
+TEST_F(TwoWayRun, AMissedTargetIsSaidWithHowFarAndWhereAndStaysSaid) {
   std::vector<float> target(kGridPoints);
   for (int32_t k = 0; k < kGridPoints; ++k) {
     const double octaves = std::log2(FrequencyGrid[k] / 3000.0);
@@ -408,44 +411,85 @@ TEST_F(TwoWayRun, AMissedTargetIsSaidWithHowFarAndWhere) {
     for (int32_t k = 0; k < kGridPoints; ++k)
       out << FrequencyGrid[k] << "  " << target[size_t(k)] << "  0\r\n";
   }
+  // The values a run left in the new set and the closed form of their response.
+  const auto found_values = [&] {
+    TwoWayValues found = kKnownTwoWay;
+    found[0] = OptimizerNewValues[woofer_l_]->parameters[1];
+    found[3] = OptimizerNewValues[tweeter_c_]->parameters[2];
+    return found;
+  };
+  const auto closed_form = [&](const TwoWayValues& found) {
+    std::vector<float> level(kGridPoints);
+    for (int32_t k = 0; k < kGridPoints; ++k) level[size_t(k)] = float(TwoWayDb(FrequencyGrid[k], found));
+    return level;
+  };
+  // A message of a run that ended off in a minimum its escapes could not leave: the miss line
+  // with the figure and frequency of the closed form's largest distance, then the trapped
+  // line, never that optimising again would go on. Returns that distance.
+  const auto expect_trapped_words = [&](const std::string& said, const std::vector<float>& level) {
+    const std::string head = "Optimisation completed\nThe Response Still Lies Up To ";
+    EXPECT_EQ(said.rfind(head, 0), 0u) << said;
+    double figure = 0.0, hertz = 0.0;
+    EXPECT_EQ(std::sscanf(said.c_str() + head.size(), "%lf dB From The Target (At %lf Hz)",
+                          &figure, &hertz),
+              2)
+        << said;
+    double worst = 0.0, at_said = -1.0;
+    for (int32_t k = OptimizerWords.optimizeStart; k < OptimizerWords.optimizeEnd; ++k) {
+      const double off = std::abs(level[size_t(k)] - target[size_t(k)]);
+      worst = std::max(worst, off);
+      if (std::abs(FrequencyGrid[k] - hertz) <= 0.5) at_said = off;
+    }
+    EXPECT_GT(worst, 0.5);
+    EXPECT_NEAR(figure, worst, 0.01) << said;
+    EXPECT_NEAR(at_said, worst, 0.01) << hertz << " Hz";
+    const std::string trapped = kCadOptimizerTrappedLine;
+    EXPECT_GE(said.size(), trapped.size());
+    if (said.size() >= trapped.size())
+      EXPECT_EQ(said.substr(said.size() - trapped.size()), trapped) << said;
+    EXPECT_EQ(said.find("Optimize Again"), std::string::npos) << said;
+    // The escape that found nothing lower ended the escaping within the first search's trials,
+    // one more at its best point and one restoring the run's.
+    EXPECT_GE(CadOptimizerLastRun.escapes, 1);
+    EXPECT_LE(CadOptimizerLastRun.lastEscape, CadOptimizerLastRun.firstSearch + 2);
+    return worst;
+  };
   ShowSavedTarget();
   const plat::Hwnd page = PickOneValuePerWay();
   plat::QueueFileAnswer(target_path_);
   Press(page, kOptMainOptimize);
   const std::vector<std::string> said = Shown();
   ASSERT_EQ(said.size(), 1u);
-  const std::string head = "Optimisation completed\nThe Response Still Lies Up To ";
-  ASSERT_EQ(said[0].rfind(head, 0), 0u) << said[0];
-  double figure = 0.0, hertz = 0.0;
-  ASSERT_EQ(std::sscanf(said[0].c_str() + head.size(), "%lf dB From The Target (At %lf Hz)",
-                        &figure, &hertz),
-            2)
-      << said[0];
-  TwoWayValues found = kKnownTwoWay;
-  found[0] = OptimizerNewValues[woofer_l_]->parameters[1];
-  found[3] = OptimizerNewValues[tweeter_c_]->parameters[2];
-  double worst = 0.0, at_said = -1.0;
-  std::vector<float> optimised(kGridPoints);
-  for (int32_t k = 0; k < kGridPoints; ++k) {
-    optimised[size_t(k)] = float(TwoWayDb(FrequencyGrid[k], found));
-    if (k < OptimizerWords.optimizeStart || k >= OptimizerWords.optimizeEnd) continue;
-    const double off = std::abs(optimised[size_t(k)] - target[size_t(k)]);
-    worst = std::max(worst, off);
-    if (std::abs(FrequencyGrid[k] - hertz) <= 0.5) at_said = off;
-  }
-  EXPECT_GT(worst, 0.5);
-  EXPECT_NEAR(figure, worst, 0.05);
-  EXPECT_NEAR(at_said, worst, 0.05) << hertz << " Hz";
-  // No values of the network reach the bump: an escape from where the search ended finds
-  // nothing lower, the run stops escaping there and says so (and what may help), not that
-  // optimising again would go on.
-  const std::string trapped = kCadOptimizerTrappedLine;
-  ASSERT_GE(said[0].size(), trapped.size());
-  EXPECT_EQ(said[0].substr(said[0].size() - trapped.size()), trapped) << said[0];
-  EXPECT_EQ(said[0].find("Optimize Again"), std::string::npos) << said[0];
-  EXPECT_GE(CadOptimizerLastRun.escapes, 1);
-  EXPECT_LE(CadOptimizerLastRun.lastEscape, CadOptimizerLastRun.firstSearch + 2);
+  const TwoWayValues found = found_values();
+  const std::vector<float> optimised = closed_form(found);
+  const double worst = expect_trapped_words(said[0], optimised);
   ExpectOptimisedCurveAt(optimised);
+
+  // "OPTIMIZE" again: the schematic still holds the start values, so the same run, to the same
+  // values, with the same words.
+  plat::ClearMessageBoxRecord();
+  plat::QueueFileAnswer(target_path_);
+  Press(page, kOptMainOptimize);
+  EXPECT_EQ(Shown(), said);
+  EXPECT_EQ(found_values(), found);
+
+  // "Accept New Values", then "OPTIMIZE": the run starts from the values found and ends in the
+  // same minimum, no lower than before, and says so again.
+  plat::ClearMessageBoxRecord();
+  Press(page, kOptMainAccept);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(CadValueRecords[woofer_l_]->parameters[1], float(found[0]));
+  EXPECT_EQ(CadValueRecords[tweeter_c_]->parameters[2], float(found[3]));
+  plat::QueueFileAnswer(target_path_);
+  Press(page, kOptMainOptimize);
+  EXPECT_EQ(OptimizerOldValues[woofer_l_]->parameters[1], float(found[0]));
+  const std::vector<std::string> again = Shown();
+  ASSERT_EQ(again.size(), 1u);
+  const double worst_again = expect_trapped_words(again[0], closed_form(found_values()));
+  EXPECT_GT(worst_again, worst - 0.01);
+  std::printf("[ measured ] trapped two-way %.3f dB off, from its values %.3f dB off (%d "
+              "evaluations, first search %d)\n",
+              worst, worst_again, CadOptimizerLastRun.evaluations, CadOptimizerLastRun.firstSearch);
 }
 
 // "Zin [ohm] Constr" at 6 ohm with its weight at 50: the run gives up some of the SPL fit to

@@ -37,6 +37,22 @@ const DriverModel kWooferCoil{6.0, 0.5};
 const DriverModel kMidCoil{6.0, 0.2};
 const DriverModel kTweeterCoil{5.5, 0.05};
 
+// The same three-way as the CAD screen's defaults set it out: moving coils with their motional
+// resonances at the acoustic corners (40, 250 and 1200 Hz), the tweeter behind an L-pad of
+// 2 ohm series and 6 ohm shunt (not picked), optimised from 20 Hz.
+const MotionalDriver kWooferMotional{6.0, 0.5, 30.0, 20.0, 792.0};
+const MotionalDriver kMidMotional{6.0, 0.2, 15.0, 2.0, 203.0};
+const MotionalDriver kTweeterMotional{5.5, 0.05, 8.0, 0.3, 58.6};
+constexpr double kPadSeries = 2.0, kPadShunt = 6.0;  // ohm
+
+struct ThreeWayLayout {
+  bool moving_coils = false;  // else Re + j omega Le
+  bool padded = false;        // the tweeter's L-pad
+  float from_hz = 60.0f;      // the error region's lower end (its upper is 15 kHz)
+};
+const ThreeWayLayout kCoils{};
+const ThreeWayLayout kPaddedMovingCoils{true, true, 20.0f};
+
 // A driver's acoustic roll-off: second-order high-pass at fc, Q 0.707.
 Cd HighPass(double f, double fc) {
   const Cd s(0.0, f / fc);
@@ -47,21 +63,29 @@ constexpr double kMidDb = 1.0, kTweeterDb = 2.0;  // levels over the woofer's 90
 
 // The mode-1 level by the ladder's voltage dividers: a 1 V source of 0.001 ohm, each way's driver
 // voltage times its roll-off and level gain, the three summed.
-double ThreeWayDb(double f, const ThreeWayValues& v) {
-  const Cd zw = kWooferCoil.Z(f), zm = kMidCoil.Z(f), zt = kTweeterCoil.Z(f);
+double ThreeWayDb(double f, const ThreeWayValues& v, const ThreeWayLayout& layout) {
+  const bool m = layout.moving_coils;
+  const Cd zw = m ? kWooferMotional.Z(f) : kWooferCoil.Z(f);
+  const Cd zm = m ? kMidMotional.Z(f) : kMidCoil.Z(f);
+  const Cd zt = m ? kTweeterMotional.Z(f) : kTweeterCoil.Z(f);
+  // The tweeter's load: the driver, or the L-pad with the driver across its shunt arm, and the
+  // share of the pad's input voltage that reaches the driver.
+  const Cd pad_tail = Parallel(Cd(kPadShunt), zt);
+  const Cd load = layout.padded ? kPadSeries + pad_tail : zt;
+  const Cd pad_share = layout.padded ? pad_tail / load : Cd(1.0);
   const Cd woofer_shunt = Parallel(ZC(f, v[1]), zw);
   const Cd woofer_way = kCoilR + ZL(f, v[0]) + woofer_shunt;
   const Cd mid_shunt = Parallel(ZC(f, v[5]), zm);
   const Cd mid_tail = kCoilR + ZL(f, v[4]) + mid_shunt;
   const Cd mid_node = Parallel(kShuntR + ZL(f, v[3]), mid_tail);
   const Cd mid_way = ZC(f, v[2]) + mid_node;
-  const Cd tweeter_shunt = Parallel(kShuntR + ZL(f, v[7]), zt);
+  const Cd tweeter_shunt = Parallel(kShuntR + ZL(f, v[7]), load);
   const Cd tweeter_way = ZC(f, v[6]) + tweeter_shunt;
   const Cd input = Parallel(Parallel(woofer_way, mid_way), tweeter_way);
   const Cd v1 = input / (input + 0.001);
   const Cd woofer = v1 * woofer_shunt / woofer_way;
   const Cd mid = v1 * mid_node / mid_way * mid_shunt / mid_tail;
-  const Cd tweeter = v1 * tweeter_shunt / tweeter_way;
+  const Cd tweeter = v1 * tweeter_shunt / tweeter_way * pad_share;
   const Cd h = woofer * HighPass(f, kWooferFs) +
                std::pow(10.0, kMidDb / 20.0) * mid * HighPass(f, kMidFs) +
                std::pow(10.0, kTweeterDb / 20.0) * tweeter * HighPass(f, kTweeterFs);
@@ -72,10 +96,11 @@ class ThreeWayRun : public OptimizerTest {
  protected:
   // The largest |dB| between the closed-form response of `values` and the target over the
   // optimised region, and the grid point where it lies (-1 for a response on the target).
-  static double WorstMiss(const ThreeWayValues& values, int32_t* at = nullptr) {
+  double WorstMiss(const ThreeWayValues& values, int32_t* at = nullptr) const {
     double worst = 0.0;
     for (int32_t k = OptimizerWords.optimizeStart; k < OptimizerWords.optimizeEnd; ++k) {
-      const double off = std::abs(ThreeWayDb(FrequencyGrid[k], values) - targetCurve[k]);
+      const double off =
+          std::abs(ThreeWayDb(FrequencyGrid[k], values, Layout()) - targetCurve[k]);
       if (off > worst) {
         worst = off;
         if (at != nullptr) *at = k;
@@ -83,8 +108,10 @@ class ThreeWayRun : public OptimizerTest {
     }
     return worst;
   }
+  virtual const ThreeWayLayout& Layout() const { return kCoils; }
   void SetUp() override {
     OptimizerTest::SetUp();
+    const ThreeWayLayout& layout = Layout();
     OptimizerSettings = OptimizerSettingsRecord{};
     ClearCad();
     const ThreeWayValues& v = kKnown;
@@ -100,8 +127,12 @@ class ThreeWayRun : public OptimizerTest {
     CadElements[AddElement(kCadDriver, 4, 0)]->driver_kind = 3;
     values_[6] = {AddElement(kCadCapacitorH, 1, 5, {{2, float(v[6])}}), 2};
     values_[7] = {AddRL(5, 0, float(kShuntR), float(v[7])), 1};
-    CadElements[AddElement(kCadDriver, 5, 0)]->driver_kind = 4;
-    const char* nodes[3] = {"2", "4", "5"};
+    if (layout.padded) {
+      AddR(5, 6, float(kPadSeries));
+      AddR(6, 0, float(kPadShunt));
+    }
+    CadElements[AddElement(kCadDriver, layout.padded ? 6 : 5, 0)]->driver_kind = 4;
+    const char* nodes[3] = {"2", "4", layout.padded ? "6" : "5"};
     const int32_t kinds[3] = {1, 3, 4};
     for (int32_t t = 0; t < 3; ++t) {
       SetTrace(t, nodes[t]);
@@ -111,10 +142,15 @@ class ThreeWayRun : public OptimizerTest {
     SetDriver(1, [](double f) { return HighPass(f, kWooferFs); }, "90.0", kWooferCoil);
     SetDriver(3, [](double f) { return HighPass(f, kMidFs); }, "91.0", kMidCoil);
     SetDriver(4, [](double f) { return HighPass(f, kTweeterFs); }, "92.0", kTweeterCoil);
+    if (layout.moving_coils) {
+      FillMotionalDriver(RecordOfKind(1), kWooferMotional);
+      FillMotionalDriver(RecordOfKind(3), kMidMotional);
+      FillMotionalDriver(RecordOfKind(4), kTweeterMotional);
+    }
     for (const int32_t kind : {1, 3, 4}) RecordOfKind(kind).impedance_complex_valid = 1;
-    // The error region: 60 Hz to 15 kHz.
+    // The error region: from_hz to 15 kHz.
     int32_t from = 0, to = kGridPoints - 1;
-    while (from < kGridPoints - 1 && FrequencyGrid[from] < 60.0f) ++from;
+    while (from < kGridPoints - 1 && FrequencyGrid[from] < layout.from_hz) ++from;
     while (to > 0 && FrequencyGrid[to] > 15000.0f) --to;
     SetErrorRanges(from, to, 0, 0);
     // The target: the ladder's closed form of the known values, which the program's own
@@ -122,7 +158,7 @@ class ThreeWayRun : public OptimizerTest {
     CopyLiveToWorkingCopy();
     ASSERT_EQ(SolveCadOptimizerSpl(OptimizerPassKind::Initial), 0);
     for (int32_t k = 0; k < kGridPoints; ++k) {
-      targetCurve[k] = float(ThreeWayDb(FrequencyGrid[k], kKnown));
+      targetCurve[k] = float(ThreeWayDb(FrequencyGrid[k], kKnown, layout));
       ASSERT_NEAR(responseCurve[k], targetCurve[k], 0.01) << FrequencyGrid[k];
     }
     BuildComponentLabels();
@@ -215,7 +251,8 @@ TEST_F(ThreeWayRun, EveryStartSaysWhetherItReachedTheTarget) {
       EXPECT_NEAR(figure, worst, 0.05) << said[0];
       int32_t k = OptimizerWords.optimizeStart;
       while (k + 1 < OptimizerWords.optimizeEnd && FrequencyGrid[k] < hertz - 0.5) ++k;
-      EXPECT_NEAR(std::abs(ThreeWayDb(FrequencyGrid[k], found) - targetCurve[k]), worst, 0.05)
+      EXPECT_NEAR(std::abs(ThreeWayDb(FrequencyGrid[k], found, kCoils) - targetCurve[k]), worst,
+                  0.05)
           << hertz << " Hz";
     } else if (worst < 0.45) {
       EXPECT_EQ(said[0], "Optimisation completed");
@@ -250,7 +287,7 @@ TEST_F(ThreeWayRun, EveryStartSaysWhetherItReachedTheTarget) {
 TEST_F(ThreeWayRun, ARunTrappedInAMinimumSaysSoAndStopsEscaping) {
   for (int32_t k = 0; k < kGridPoints; ++k) {
     const double octaves = std::log2(FrequencyGrid[k] / 3000.0);
-    targetCurve[k] = float(ThreeWayDb(FrequencyGrid[k], kKnown) +
+    targetCurve[k] = float(ThreeWayDb(FrequencyGrid[k], kKnown, kCoils) +
                            3.0 * std::exp(-8.0 * octaves * octaves));
   }
   const ThreeWayStart starts[] = {
@@ -289,6 +326,62 @@ TEST_F(ThreeWayRun, ARunTrappedInAMinimumSaysSoAndStopsEscaping) {
     // first search's evaluations, one more at its best point and one restoring the run's.
     EXPECT_LE(run.lastEscape, run.firstSearch + 2);
     EXPECT_LT(run.evaluations, kFitEvaluationCap / 2);
+  }
+}
+
+class PaddedThreeWayRun : public ThreeWayRun {
+ protected:
+  const ThreeWayLayout& Layout() const override { return kPaddedMovingCoils; }
+};
+
+// The padded three-way on moving coils started 31-52 % off (L1 -31 %, C1 +46 %, C2 +48 %,
+// L2 -39 %, L3 -38 %, C3 -43 %, C4 +41 %, L4 -32 %) ends in a minimum of its error 0.65 dB from
+// its own response: the tweeter's C4 near 12.9 uF and L4 near 0.10 mH where the target's are 6.8
+// and 0.25, C3 at 5.0 uF. That run takes 8370 evaluations to get there and one escape of 8099
+// that finds nothing lower. Started where it ended, as after "Accept New Values", the run stays
+// in that minimum and says so, with its miss (the closed form of the values it found, to
+// 0.01 dB), in about the time of its first search (escapes that each searched the rest of the
+// cap once spent all 20,002 trials there, and asked to optimize again); run once more from its
+// values, it stays and says the same.
+TEST_F(PaddedThreeWayRun, AReachableTargetsLocalMinimumIsSaidAndNotEscapedForLong) {
+  constexpr ThreeWayValues kTrapped = {2.67022777, 20.3077831, 32.5122147, 1.83072436,
+                                       0.550242543, 5.02764463, 12.9407167, 0.103944466};
+  std::array<double, 8> factors{};
+  for (size_t i = 0; i < factors.size(); ++i) factors[i] = kTrapped[i] / kKnown[i];
+  Start(factors);
+  double previous = 0.0;
+  for (const char* pass : {"from the trapped values", "once more from its values"}) {
+    SCOPED_TRACE(pass);
+    plat::ClearMessageBoxRecord();
+    ASSERT_EQ(Run(), 0);
+    const ThreeWayValues found = Found();
+    const double worst = WorstMiss(found);
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 1u);
+    const CadOptimizerRunRecord& run = CadOptimizerLastRun;
+    std::printf("[ measured ] %-24s %5.3f dB off, %5d evaluations (first search %4d, last "
+                "escape %4d), %d escape(s)\n",
+                pass, worst, run.evaluations, run.firstSearch, run.lastEscape, run.escapes);
+    ASSERT_GT(worst, 0.55);
+    const std::string head = "Optimisation completed\nThe Response Still Lies Up To ";
+    ASSERT_EQ(said[0].rfind(head, 0), 0u) << said[0];
+    double figure = 0.0, hertz = 0.0;
+    int32_t used = 0;
+    ASSERT_EQ(std::sscanf(said[0].c_str() + head.size(), "%lf dB From The Target (At %lf Hz)%n",
+                          &figure, &hertz, &used),
+              2)
+        << said[0];
+    EXPECT_NEAR(figure, worst, 0.01) << said[0];
+    EXPECT_EQ(said[0].substr(head.size() + size_t(used)), kCadOptimizerTrappedLine) << said[0];
+    EXPECT_TRUE(run.end == RosenbrockEnd::Converged || run.end == RosenbrockEnd::History);
+    EXPECT_EQ(run.escapes, 1);
+    EXPECT_LE(run.lastEscape, run.firstSearch + 2);
+    EXPECT_LE(run.evaluations, 2 * run.firstSearch + 2);
+    // The minimum is one the run cannot leave: no pass ends materially lower than the last.
+    if (previous > 0.0) EXPECT_GT(worst, previous - 0.01);
+    previous = worst;
+    for (size_t i = 0; i < factors.size(); ++i) factors[i] = found[i] / kKnown[i];
+    Start(factors);
   }
 }
 
