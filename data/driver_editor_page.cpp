@@ -32,8 +32,7 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kFieldReadLimit = 9;   // characters read from a field's control
-constexpr int32_t kModelReadLimit = 17;  // from the model's
+constexpr int32_t kModelReadLimit = 17;  // characters read from the model's control
 constexpr double kMillimetreToInch = 0.0393701;
 constexpr double kCentimetreToInch = 0.393701;
 
@@ -41,7 +40,6 @@ struct FieldRow {
   int32_t control;
   size_t offset;  // of the record slot in DriverParameterTexts
   size_t capacity;
-  int32_t read_limit;
   int32_t readout;  // static control of the imperial read-out, 0 for none
   double factor;
   const char* format;
@@ -52,35 +50,35 @@ struct FieldRow {
 
 // Fill order of the opening and of "New".
 constexpr auto kFields = std::to_array<FieldRow>({
-    {kDeRe, KV_SLOT(re), kFieldReadLimit, 0, 0, nullptr, false},
-    {kDeQe, KV_SLOT(qe), kFieldReadLimit, 0, 0, nullptr, true},
-    {kDeQt, KV_SLOT(qt), kFieldReadLimit, 0, 0, nullptr, false},
-    {kDeLe, KV_SLOT(le), kFieldReadLimit, 0, 0, nullptr, false},
-    {kDeBl, KV_SLOT(bl), kFieldReadLimit, 0, 0, nullptr, false},
-    {kDeEddy, KV_SLOT(eddy_r), kFieldReadLimit, 0, 0, nullptr, false},
-    {kDePower, KV_SLOT(power), kFieldReadLimit, 0, 0, nullptr, false},
-    {kDeEfficiency, KV_SLOT(efficiency), kFieldReadLimit, 0, 0, nullptr, false},
-    {kDeQm, KV_SLOT(qm), kFieldReadLimit, 0, 0, nullptr, false},
-    {kDeVas, KV_SLOT(vas), kFieldReadLimit, kDeVasImperial, 0.0353147, "%.2f ft^3", true},
-    {kDeDiameter, KV_SLOT(diameter), kFieldReadLimit, kDeDiameterImperial, kCentimetreToInch,
+    {kDeRe, KV_SLOT(re), 0, 0, nullptr, false},
+    {kDeQe, KV_SLOT(qe), 0, 0, nullptr, true},
+    {kDeQt, KV_SLOT(qt), 0, 0, nullptr, false},
+    {kDeLe, KV_SLOT(le), 0, 0, nullptr, false},
+    {kDeBl, KV_SLOT(bl), 0, 0, nullptr, false},
+    {kDeEddy, KV_SLOT(eddy_r), 0, 0, nullptr, false},
+    {kDePower, KV_SLOT(power), 0, 0, nullptr, false},
+    {kDeEfficiency, KV_SLOT(efficiency), 0, 0, nullptr, false},
+    {kDeQm, KV_SLOT(qm), 0, 0, nullptr, false},
+    {kDeVas, KV_SLOT(vas), kDeVasImperial, 0.0353147, "%.2f ft^3", true},
+    {kDeDiameter, KV_SLOT(diameter), kDeDiameterImperial, kCentimetreToInch,
      "%.2f in", false},
-    {kDeArea, KV_SLOT(area), kFieldReadLimit, kDeAreaImperial, kCentimetreToInch* kCentimetreToInch,
+    {kDeArea, KV_SLOT(area), kDeAreaImperial, kCentimetreToInch* kCentimetreToInch,
      "%.2f in^2", false},
-    {kDeXmax, KV_SLOT(xmax), kFieldReadLimit, kDeXmaxImperial, kMillimetreToInch, "%.3f in", false},
-    {kDeMass, KV_SLOT(moving_mass), kFieldReadLimit, kDeMassImperial, 0.035274, "%.2f ounc", false},
-    {kDeFs, KV_SLOT(fs), kFieldReadLimit, 0, 0, nullptr, true},
-    {kDeOffset, KV_SLOT(offset), kFieldReadLimit, kDeOffsetImperial, kMillimetreToInch, "%.3f in",
+    {kDeXmax, KV_SLOT(xmax), kDeXmaxImperial, kMillimetreToInch, "%.3f in", false},
+    {kDeMass, KV_SLOT(moving_mass), kDeMassImperial, 0.035274, "%.2f ounc", false},
+    {kDeFs, KV_SLOT(fs), 0, 0, nullptr, true},
+    {kDeOffset, KV_SLOT(offset), kDeOffsetImperial, kMillimetreToInch, "%.3f in",
      false},
-    {kDeGapHeight, KV_SLOT(gap_height), kFieldReadLimit, kDeGapHeightImperial, kMillimetreToInch,
+    {kDeGapHeight, KV_SLOT(gap_height), kDeGapHeightImperial, kMillimetreToInch,
      "%.3f in", false},
-    {kDeCoilHeight, KV_SLOT(coil_height), kFieldReadLimit, kDeCoilHeightImperial, kMillimetreToInch,
+    {kDeCoilHeight, KV_SLOT(coil_height), kDeCoilHeightImperial, kMillimetreToInch,
      "%.3f in", false},
     // The ribbon fields are labelled "cm" but read out with the millimetre factor.
-    {kDeRibbonWidth, KV_SLOT(ribbon_width), kFieldReadLimit, kDeRibbonWidthImperial,
+    {kDeRibbonWidth, KV_SLOT(ribbon_width), kDeRibbonWidthImperial,
      kMillimetreToInch, "%.3f in", false},
-    {kDeRibbonHeight, KV_SLOT(ribbon_height), kFieldReadLimit, kDeRibbonHeightImperial,
+    {kDeRibbonHeight, KV_SLOT(ribbon_height), kDeRibbonHeightImperial,
      kMillimetreToInch, "%.3f in", false},
-    {kDeModel, KV_SLOT(driver_model), kModelReadLimit, 0, 0, nullptr, false},
+    {kDeModel, KV_SLOT(driver_model), 0, 0, nullptr, false},
 });
 
 #undef KV_SLOT
@@ -93,9 +91,6 @@ const FieldRow* FindField(int32_t control) {
 
 char* SlotOf(DriverParameterTexts& texts, const FieldRow& f) {
   return reinterpret_cast<char*>(&texts) + f.offset;
-}
-const char* SlotOf(const DriverParameterTexts& texts, const FieldRow& f) {
-  return reinterpret_cast<const char*>(&texts) + f.offset;
 }
 
 void WriteControl(void* context, int32_t control, const char* text) {
@@ -115,13 +110,51 @@ void ShowEfficiency(plat::Hwnd page, const DriverRecord& record) {
   if (EfficiencyReadoutText(record, &text)) plat::SetDlgItemText(page, kDeEfficiencyReadout, text);
 }
 
-// A field's handling: store the control's text, then its derived updates.
-void HandleField(plat::Hwnd page, const FieldRow& f) {
-  if (CurrentDriverRecord == nullptr) return;
+// Above 0 while a field the wizard wrote out of range gets its record text back.
+int32_t PuttingBack = 0;
+
+// The last accepted text of each field (by its row): the text it was filled with, left with,
+// or given by the wizard. Typing stores every accepted text as it goes, so a text refused when
+// the edit is left goes back to this one, not to whatever the typing passed through.
+std::string KeptTexts[kFields.size()];
+
+std::string& KeptTextOf(const FieldRow& f) {
+  return KeptTexts[size_t(&f - kFields.data())];
+}
+
+// A field's handling: store the control's text, then its derived updates. A number field takes
+// its whole text only when its range accepts it (DriverTextFault); any other text stays in the
+// control while the user types and leaves the record as it was. Leaving the edit with it shows
+// the refusal and puts the last accepted text back, which is handled as if typed (the record
+// and what follows from it as they were); a value the wizard writes out of range is refused
+// and the field keeps its record text.
+void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
+  if (CurrentDriverRecord == nullptr || PuttingBack > 0) return;
   DriverParameterTexts& texts = CurrentDriverRecord->parameters;
-  char typed[kModelReadLimit + 1] = {};
-  plat::GetDlgItemText(page, f.control, typed, f.read_limit + 1);
-  CopyFieldText(SlotOf(texts, f), f.capacity, typed);
+  // The number fields have a range; the model's name has none.
+  if (const DriverTextRange* range = FindDriverTextRange(f.offset)) {
+    const std::string typed = plat::GetDlgItemText(page, f.control);
+    const std::string fault = DriverTextFault(*range, typed);
+    const bool wizard = TsWizardWriting();
+    if (!fault.empty()) {
+      if (!wizard && code != plat::Notification::KillFocus) return;
+      plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+      if (wizard) {
+        ++PuttingBack;
+        plat::SetDlgItemText(page, f.control, std::string(FieldText(SlotOf(texts, f), f.capacity)));
+        --PuttingBack;
+      } else {
+        plat::SetDlgItemText(page, f.control, KeptTextOf(f));
+      }
+      return;
+    }
+    if (wizard || code == plat::Notification::KillFocus) KeptTextOf(f) = typed;
+    CopyFieldText(SlotOf(texts, f), f.capacity, typed);
+  } else {
+    char typed[kModelReadLimit + 1] = {};
+    plat::GetDlgItemText(page, f.control, typed, kModelReadLimit + 1);
+    CopyFieldText(SlotOf(texts, f), f.capacity, typed);
+  }
   RunTsWizardStep(f.control, texts, TsFieldWriter{WriteControl, page, WriteWizardNote});
   if (f.efficiency) ShowEfficiency(page, *CurrentDriverRecord);
   if (f.readout != 0) ShowImperialReadout(page, f, texts);
@@ -136,6 +169,8 @@ void FillFields(plat::Hwnd page) {
     plat::SetDlgItemText(page, f.control, text);
   }
   // The page shows a driver's values as stored: none typed yet, none changed.
+  for (const FieldRow& f : kFields)
+    KeptTextOf(f) = std::string(FieldText(SlotOf(CurrentDriverRecord->parameters, f), f.capacity));
   ForgetTypedTsValues();
   plat::SetDlgItemText(page, kDeWizardNote, "");
 }
@@ -184,9 +219,9 @@ void OnHelp(plat::Hwnd page) {
   plat::MessageBox(page, "Unable to Locate WORKINGS.CHM File", kFrameMessageTitle);
 }
 
-void OnCommandDriverEditorPage(plat::Hwnd page, int32_t id) {
+void OnCommandDriverEditorPage(plat::Hwnd page, int32_t id, uint32_t code) {
   if (const FieldRow* f = FindField(id)) {
-    HandleField(page, *f);
+    HandleField(page, *f, code);
     return;
   }
   switch (id) {
@@ -310,7 +345,7 @@ bool ImperialReadoutText(int32_t control, const DriverParameterTexts& texts, std
   if (f == nullptr || f->readout == 0) return false;
   char line[64];
   std::snprintf(line, sizeof line, f->format,
-                ParseFieldNumber(SlotOf(texts, *f), f->capacity) * f->factor);
+                DriverTextNumber(texts, f->offset) * f->factor);
   *text = line;
   return true;
 }
@@ -328,7 +363,7 @@ plat::LResult DriverEditor(plat::Hwnd page, plat::Message message, plat::WParam 
       OnInitDialogDriverEditorPage(page);
       return 0;  // the focus is set here
     case plat::Msg::Command:
-      OnCommandDriverEditorPage(page, int32_t(plat::LowWord(wParam)));
+      OnCommandDriverEditorPage(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     case plat::Msg::RButtonDown:
       ShowFloatingMenu(page, lParam);

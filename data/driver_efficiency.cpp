@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 #include "records/record_text.h"
@@ -46,15 +47,18 @@ std::string FormatEfficiencyReadout(const ReferenceEfficiency& efficiency) {
 bool EfficiencyReadoutText(const DriverRecord& record, std::string* text) {
   const DriverParameterTexts& p = record.parameters;
   ReferenceEfficiency efficiency;
-  if (!ComputeReferenceEfficiency(ParseFieldNumber(p.qe), ParseFieldNumber(p.fs),
-                                  ParseFieldNumber(p.vas), &efficiency))
+  if (!ComputeReferenceEfficiency(DriverTextNumber(p, offsetof(DriverParameterTexts, qe)),
+                                  DriverTextNumber(p, offsetof(DriverParameterTexts, fs)),
+                                  DriverTextNumber(p, offsetof(DriverParameterTexts, vas)),
+                                  &efficiency))
     return false;
   *text = FormatEfficiencyReadout(efficiency);
   return true;
 }
 
 int32_t StoreSplComplexRelativeToEfficiency(DriverRecord& record) {
-  const double efficiency = ParseFieldNumber(record.parameters.efficiency);
+  const double efficiency =
+      DriverTextNumber(record.parameters, offsetof(DriverParameterTexts, efficiency));
   if (!(efficiency > kDriverEfficiencyFloorDb)) return 1;
   StoreComplex(record, efficiency, 0, kDriverCurvePoints - 1);
   record.spl_complex_valid = 1;

@@ -27,14 +27,15 @@ bool ComputeReferenceEfficiency(double qe, double fs_hz, double vas_litres,
 // the percentage; the text ends in a literal percent sign.
 std::string FormatEfficiencyReadout(const ReferenceEfficiency& efficiency);
 
-// The read-out of a record from its Qe, Fs and Vas texts; false when the efficiency is not
-// defined for them (the shown read-out then keeps its previous text).
+// The read-out of a record from its Qe, Fs and Vas texts (one outside its range counts as 0);
+// false when the efficiency is not defined for them (the shown read-out then keeps its
+// previous text).
 bool EfficiencyReadoutText(const DriverRecord& record, std::string* text);
 
 // The SPL real and imaginary curves relative to the record's efficiency text, from the level
 // and phase curves: a = 10^(0.05 (SPL - efficiency)), (real, imag) = a (cos, sin)(phase in
 // degrees / 57.2958), and `spl_complex_valid` = 1. Returns 1 with nothing changed when the
-// efficiency text is not above 50 dB, else 0. The caller shows "Efficiency Error".
+// efficiency text is outside its range or not above 50 dB, else 0. The caller shows "Efficiency Error".
 int32_t StoreSplComplexRelativeToEfficiency(DriverRecord& record);
 
 // The same relative to 90 dB for the bins first..last (clamped to 0..749), leaving

@@ -307,6 +307,7 @@ std::string CheckLegacyDriverContent(const DriverRecord& r) {
     problem = CheckFiniteValues("Driver Curve", reinterpret_cast<const float*>(&r.curves),
                                 sizeof r.curves / sizeof(float));
   if (problem.empty()) problem = CheckFiniteSchematicValues(r.circuit.schematic);
+  if (problem.empty()) problem = CheckDriverParameterTexts(r.parameters);
   return problem;
 }
 
@@ -413,7 +414,8 @@ void UnpackDriverRecord(const DriverRecord& r) {
   UnpackBaffleImage(r.baffle);
   if (SlotPlacement* slot0 = PlacementSlot(0)) {
     CopyText(slot0->name, r.parameters.driver_type);
-    slot0->offset = float(ParseFieldNumber(r.parameters.offset));
+    slot0->offset =
+        float(DriverTextNumber(r.parameters, offsetof(DriverParameterTexts, offset)));
     slot0->x = WordAs<float>(r.baffle.words[BaffleWord(1764)]);
     slot0->y = WordAs<float>(r.baffle.words[BaffleWord(1768)]);
     slot0->z = WordAs<float>(r.baffle.words[BaffleWord(1772)]);

@@ -2,6 +2,7 @@
 #include "data/ts_wizard.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -183,19 +184,24 @@ void ForgetTypedTsValues() {
   for (TypedValue& t : TypedValues) t = TypedValue{t.control, t.name, {}, {}};
 }
 
+bool TsWizardWriting() {
+  return WizardWriting > 0;
+}
+
 TsQuantities ReadTsQuantities(const DriverParameterTexts& t) {
+  auto number = [&t](size_t offset) { return DriverTextNumber(t, offset); };
   TsQuantities q{};
-  q.re = ParseFieldNumber(t.re);
-  q.qe = ParseFieldNumber(t.qe);
-  q.qm = ParseFieldNumber(t.qm);
-  q.bl = ParseFieldNumber(t.bl);
-  q.mms = ParseFieldNumber(t.moving_mass) * 0.001;
-  q.vas = ParseFieldNumber(t.vas) * 0.001;
-  q.diameter = ParseFieldNumber(t.diameter);
-  q.area = ParseFieldNumber(t.area);
+  q.re = number(offsetof(DriverParameterTexts, re));
+  q.qe = number(offsetof(DriverParameterTexts, qe));
+  q.qm = number(offsetof(DriverParameterTexts, qm));
+  q.bl = number(offsetof(DriverParameterTexts, bl));
+  q.mms = number(offsetof(DriverParameterTexts, moving_mass)) * 0.001;
+  q.vas = number(offsetof(DriverParameterTexts, vas)) * 0.001;
+  q.diameter = number(offsetof(DriverParameterTexts, diameter));
+  q.area = number(offsetof(DriverParameterTexts, area));
   q.sd_diameter = kPi * q.diameter * q.diameter * 2.5e-5;
   q.sd_area = q.area * 1e-4;
-  q.fs = ParseFieldNumber(t.fs);
+  q.fs = number(offsetof(DriverParameterTexts, fs));
   return q;
 }
 

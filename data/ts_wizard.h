@@ -43,7 +43,11 @@ constexpr double kInverseRhoCSquared = 7.161452365456363e-6;  // 1/(rho c^2), pe
 constexpr double kTwoPi = 6.283185307179586;
 constexpr double kFourPiSquared = 39.47841760435743;
 
-// The driver's quantities as the wizard reads them from the record texts, in SI units.
+// True while the wizard itself writes a field (the field handling it runs is not the user's).
+bool TsWizardWriting();
+
+// The driver's quantities as the wizard reads them from the record texts, in SI units; a text
+// outside its range (DriverTextNumber) reads as 0, so that no step uses it.
 struct TsQuantities {
   double re;  // ohm
   double qe;

@@ -1,7 +1,9 @@
 // Defaults of the driver record and of the layouts it shares with the project record.
 #include "records/driver_record.h"
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "records/record_text.h"
 
@@ -328,6 +330,85 @@ int32_t SetDefaultDriverRecord(DriverRecord& r, const DriverDefaultSources& work
 
   data_state_flag = 1;
   return 0;
+}
+
+// The ranges: what a drive unit can physically be, with room for the largest units built
+// (a 10 m ribbon, 100 m^3 of Vas) and 0 for "not given". Pin stops where the enclosure
+// simulations stop (10 kW); Ktmp is copper's 0.00393 with room for other conductors.
+#define KV_TEXT(member) offsetof(DriverParameterTexts, member)
+const DriverTextRange kDriverTextRanges[kDriverTextRangeCount] = {
+    {"DC Resistance", KV_TEXT(re), 0.0, 1000.0, "ohm"},
+    {"Electrical Qe", KV_TEXT(qe), 0.0, 1000.0, ""},
+    {"Total Qt", KV_TEXT(qt), 0.0, 1000.0, ""},
+    {"VC Inductance", KV_TEXT(le), 0.0, 1000.0, "mH"},
+    {"Force Factor", KV_TEXT(bl), 0.0, 1000.0, "T m"},
+    {"Eddy Resistance", KV_TEXT(eddy_r), 0.0, 100000.0, "ohm"},
+    {"Nominal Power", KV_TEXT(power), 0.0, 100000.0, "W"},
+    {"Efficiency 1W/1m", KV_TEXT(efficiency), 0.0, 200.0, "dB"},
+    {"Mechanical Qm", KV_TEXT(qm), 0.0, 1000.0, ""},
+    {"Compliance Volume", KV_TEXT(vas), 0.0, 100000.0, "litres"},
+    {"Effective Diameter", KV_TEXT(diameter), 0.0, 1000.0, "cm"},
+    {"Piston Area", KV_TEXT(area), 0.0, 800000.0, "cm^2"},
+    {"Max Linear Excursion", KV_TEXT(xmax), 0.0, 1000.0, "mm"},
+    {"Dynamic Mass", KV_TEXT(moving_mass), 0.0, 100000.0, "g"},
+    {"Free Air Resonance", KV_TEXT(fs), 0.0, 20000.0, "Hz"},
+    {"Acoustic Offset", KV_TEXT(offset), -1000.0, 1000.0, "mm"},
+    {"Magnetic Gap", KV_TEXT(gap_height), 0.0, 1000.0, "mm"},
+    {"Voice Coil Height", KV_TEXT(coil_height), 0.0, 1000.0, "mm"},
+    {"Thermal Resistance Rvc", KV_TEXT(rvc), 0.0, 1000.0, "deg C/W"},
+    {"Thermal Resistance Rmt", KV_TEXT(rmt), 0.0, 1000.0, "deg C/W"},
+    {"Thermal Resistance Rtot", KV_TEXT(rtot), 0.0, 1000.0, "deg C/W"},
+    {"Resistance Increase Ktmp", KV_TEXT(ktmp), 0.0, 1.0, "1/deg C"},
+    {"Minimum Impedance", KV_TEXT(zmin), 0.0, 1000.0, "ohm"},
+    {"Input Power", KV_TEXT(pin), 0.0, 10000.0, "W"},
+    {"Source Resistance", KV_TEXT(rgen), 0.0, 1000.0, "ohm"},
+    {"Ribbon Width", KV_TEXT(ribbon_width), 0.0, 1000.0, "cm"},
+    {"Ribbon Height", KV_TEXT(ribbon_height), 0.0, 1000.0, "cm"},
+};
+#undef KV_TEXT
+
+const DriverTextRange* FindDriverTextRange(size_t offset) {
+  for (const DriverTextRange& range : kDriverTextRanges)
+    if (range.offset == offset) return &range;
+  return nullptr;
+}
+
+std::string DriverTextFault(const DriverTextRange& range, std::string_view text, double* value) {
+  const std::string whole(text.substr(0, text.find('\0')));
+  if (whole.find_first_not_of(" \t") == std::string::npos) {
+    if (value != nullptr) *value = 0.0;
+    return {};
+  }
+  double number = 0.0;
+  std::string fault =
+      ValueTextFault(range.name, whole.c_str(), range.low, range.high, range.unit, &number);
+  if (fault.empty() && whole.size() >= kDriverParameterTextSize)
+    fault = std::string(range.name) + " " + whole + " Too Long (At Most " +
+            std::to_string(kDriverParameterTextSize - 1) + " Characters)";
+  if (fault.empty() && value != nullptr) *value = number;
+  return fault;
+}
+
+namespace {
+std::string_view TextAt(const DriverParameterTexts& texts, size_t offset) {
+  return FieldText(reinterpret_cast<const char*>(&texts) + offset, kDriverParameterTextSize);
+}
+}  // namespace
+
+std::string CheckDriverParameterTexts(const DriverParameterTexts& texts) {
+  for (const DriverTextRange& range : kDriverTextRanges) {
+    std::string fault = DriverTextFault(range, TextAt(texts, range.offset));
+    if (!fault.empty()) return fault;
+  }
+  return {};
+}
+
+double DriverTextNumber(const DriverParameterTexts& texts, size_t offset) {
+  const DriverTextRange* range = FindDriverTextRange(offset);
+  double value = 0.0;
+  if (range == nullptr || !DriverTextFault(*range, TextAt(texts, offset), &value).empty())
+    return 0.0;
+  return value;
 }
 
 }  // namespace kv

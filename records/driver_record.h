@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
+#include <string_view>
 #include <type_traits>
 
 #include "records/circuit_image.h"
@@ -81,6 +83,40 @@ struct DriverParameterTexts {
   char driver_model[20];  // "Driver Model"
 };
 static_assert(sizeof(DriverParameterTexts) == 379);
+
+// ---- The drive unit's numbers ---------------------------------------------------------
+// One decimal text of DriverParameterTexts that a calculation reads, with the values a file
+// or an edit may give it. A text is accepted when it is blank (a field never filled) or when
+// the whole of it is one finite number inside [low, high] in at most the 10 characters its
+// field keeps. The refusal is ValueTextFault's, "Free Air Resonance 25000 Out Of Range
+// (0-20000 Hz)", or for a longer text "Dynamic Mass 12.34567891 Too Long (At Most 10
+// Characters)". Every range holds 0, the "not given" of the defaults and of a blank text: a
+// calculation needs its own values above 0 and declines without them.
+struct DriverTextRange {
+  const char* name;  // as the messages name it
+  size_t offset;     // of the text in DriverParameterTexts
+  double low;
+  double high;
+  const char* unit;
+};
+inline constexpr int32_t kDriverTextRangeCount = 27;
+inline constexpr size_t kDriverParameterTextSize = 11;  // bytes of each ranged text
+extern const DriverTextRange kDriverTextRanges[kDriverTextRangeCount];
+
+// The range of the text at `offset` in DriverParameterTexts, or null for a text no
+// calculation reads (the names, the spare texts).
+const DriverTextRange* FindDriverTextRange(size_t offset);
+// The check of one text (a field's text is taken up to its first NUL, all 11 bytes when it has
+// none, which is too long): "" and the value (0 for a blank text) stored when accepted, else
+// the refusal and `value` left alone.
+std::string DriverTextFault(const DriverTextRange& range, std::string_view text,
+                            double* value = nullptr);
+// The first refusal among all the ranged texts, in the order of the table, or "".
+std::string CheckDriverParameterTexts(const DriverParameterTexts& texts);
+// The value of the ranged text at `offset` for a calculation: the number when the text is
+// accepted, else 0 (not given), so that a calculation that needs it above 0 declines.
+double DriverTextNumber(const DriverParameterTexts& texts, size_t offset);
+
 
 // The eight response curves on the frequency grid, 3000 bytes apart.
 struct DriverRecordCurves {

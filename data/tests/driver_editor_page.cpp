@@ -1,5 +1,5 @@
-// The "T/S Editor" page offscreen: typed fields stored at their record offsets (cut to the
-// field's characters), the imperial and efficiency read-outs against hand values, the Type
+// The "T/S Editor" page offscreen: typed fields stored at their record offsets (the model's
+// name cut to its characters), the imperial and efficiency read-outs against hand values, the Type
 // list, the buttons' messages, "New" (also the frame title it resets after an opened driver),
 // "Save File" through the driver file writer with the frame's new title, "Help", and the menu
 // command that opens the driver editor.
@@ -95,11 +95,9 @@ TEST_F(EditorPage, TypedFieldsAreStoredAtTheirRecordOffsets) {
   EXPECT_EQ(RecordTextAt(1383), "XT-25 Ring");
 }
 
-TEST_F(EditorPage, LongTextsAreCutToTheFieldsCharacters) {
+TEST_F(EditorPage, LongModelNamesAreCutToSeventeenCharacters) {
   TsWizardEnabled = 0;
   Open();
-  plat::SetDlgItemText(page_, kDeRe, "1234567890");  // 10 characters: 9 are kept
-  EXPECT_EQ(RecordTextAt(1024), "123456789");
   plat::SetDlgItemText(page_, kDeModel, "ABCDEFGHIJKLMNOPQRSTUVWXYZ");  // model: 17 kept
   EXPECT_EQ(RecordTextAt(1383), "ABCDEFGHIJKLMNOPQ");
   EXPECT_EQ(RecordTextAt(1403 - 1), "");  // the model field ends inside its 20 bytes

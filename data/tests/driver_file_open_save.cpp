@@ -430,7 +430,7 @@ TEST_F(DriverFileTest, OpeningRestoresFrontPanelSlotZeroFromTheDriver) {
   const struct {
     const char* offset_text;
     float offset;
-  } cases[] = {{"12.5", 12.5f}, {"-3", -3.0f}, {"abc", 0.0f}};
+  } cases[] = {{"12.5", 12.5f}, {"-3", -3.0f}, {"", 0.0f}};  // blank: not given
   for (const auto& c : cases) {
     auto record = DefaultDriver();
     std::strcpy(record->parameters.driver_type, "Mid 5in");

@@ -1,8 +1,8 @@
 // Driver files as the File menu opens them, in the current and the older size. The input
 // edits the file the program itself writes from its defaults (or is the raw file, see
 // ImageInput); its second byte answers the range questions. A file that is not loaded
-// changes nothing; a loaded one brings no value that is not finite and a crossover mode of
-// 0 or 1.
+// changes nothing; a loaded one brings no value that is not finite, every Thiele-Small text
+// inside its range and a crossover mode of 0 or 1.
 #include "data/driver_file.h"
 
 #include <cstring>
@@ -64,6 +64,7 @@ KV_FUZZ_TARGET(driver_file) {
   } else {
     problem = NonFiniteInDriver(*CurrentDriverRecord);
     if (problem.empty()) problem = NonFiniteInWorkingState();
+    if (problem.empty()) problem = CheckDriverParameterTexts(CurrentDriverRecord->parameters);
     if (problem.empty() && WorkingCadAutoMode() != 0 && WorkingCadAutoMode() != 1)
       problem = "crossover mode " + std::to_string(WorkingCadAutoMode());
     if (!problem.empty()) problem = "loaded driver file: " + problem;

@@ -1,0 +1,148 @@
+// The "T/S Editor" page's number fields as a user types them: a text is taken whole into the
+// record only when its range accepts it; leaving the edit with any other text shows the refusal
+// and puts back the last accepted text, the record byte for byte as it was. A value the wizard
+// derives outside its range is refused the same way. What is stored opens again from the file.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "data/driver_editor_page.h"
+#include "data/driver_file.h"
+#include "data/ts_wizard.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "records/record_text.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_drivereditor.h"
+#include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "store/global_store.h"
+
+namespace kv {
+namespace {
+
+class EditorValueChecks : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    Start();
+    ResetTsWizardState();
+    plat::ClearMessageBoxRecord();
+  }
+  // The page as the menu command "Driver Editor" opens it.
+  void Open() {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDriverEditor));
+    plat::PumpMessages();
+    page_ = CurrentTabPage;
+    ASSERT_NE(page_, nullptr);
+    ASSERT_EQ(plat::GetClassName(page_), "DriverEditor");
+  }
+  static std::vector<uint8_t> ParameterBytes() {
+    const auto* p = reinterpret_cast<const uint8_t*>(&CurrentDriverRecord->parameters);
+    return std::vector<uint8_t>(p, p + sizeof(DriverParameterTexts));
+  }
+  static std::vector<std::string> Shown() {
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+
+  plat::Hwnd page_ = nullptr;
+};
+
+struct Typed {
+  int32_t control;
+  const char* text;
+  const char* refusal;
+};
+
+TEST_F(EditorValueChecks, ATextOutsideItsRangeIsRefusedWhenTheEditIsLeft) {
+  TsWizardEnabled = 0;
+  Open();
+  const Typed typed[] = {
+      {kDeRe, "nan", "DC Resistance nan Out Of Range (0-1000 ohm)"},
+      {kDeRe, "1e300", "DC Resistance 1e+300 Out Of Range (0-1000 ohm)"},
+      {kDeQe, "-0.4", "Electrical Qe -0.4 Out Of Range (0-1000)"},
+      {kDeFs, "20000.01", "Free Air Resonance 20000.01 Out Of Range (0-20000 Hz)"},
+      {kDeFs, "40 Hz", "Free Air Resonance 40 Hz Out Of Range (0-20000 Hz)"},
+      {kDeVas, "inf", "Compliance Volume inf Out Of Range (0-100000 litres)"},
+      {kDeEfficiency, "700", "Efficiency 1W/1m 700 Out Of Range (0-200 dB)"},
+      {kDeOffset, "-1001", "Acoustic Offset -1001 Out Of Range (-1000-1000 mm)"},
+      {kDeMass, "12.34567891", "Dynamic Mass 12.34567891 Too Long (At Most 10 Characters)"},
+      {kDeRibbonHeight, "5x", "Ribbon Height 5x Out Of Range (0-1000 cm)"},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text);
+    const std::string kept = plat::GetDlgItemText(page_, t.control);
+    const std::vector<uint8_t> before = ParameterBytes();
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, t.control, t.text));
+    EXPECT_EQ(plat::GetDlgItemText(page_, t.control), t.text);  // shown while typed
+    EXPECT_TRUE(Shown().empty());
+    // Leaving the edit for another field.
+    const int32_t other = t.control == kDeBl ? kDeRe : kDeBl;
+    ASSERT_TRUE(plat::ReplaceText(page_, other, plat::GetDlgItemText(page_, other)));
+    EXPECT_EQ(Shown(), std::vector<std::string>{t.refusal});
+    EXPECT_EQ(plat::GetDlgItemText(page_, t.control), kept);
+    EXPECT_TRUE(ParameterBytes() == before);
+  }
+}
+
+TEST_F(EditorValueChecks, AcceptedTextsAreStoredWholeAndOpenAgain) {
+  TsWizardEnabled = 0;
+  Open();
+  const Typed typed[] = {
+      {kDeRe, "3.0000e+01", nullptr},  // ten characters: 30 ohm, not the 3 of its first nine
+      {kDeFs, "20000", nullptr},        {kDeOffset, "-1000", nullptr},
+      {kDeQe, "0", nullptr},            {kDeVas, " 50 ", nullptr},
+      {kDeXmax, "", nullptr},  // cleared: not given
+  };
+  for (const Typed& t : typed) {
+    ASSERT_TRUE(plat::ReplaceText(page_, t.control, t.text));
+    ASSERT_TRUE(plat::ReplaceText(page_, kDeBl, plat::GetDlgItemText(page_, kDeBl)));
+  }
+  EXPECT_TRUE(Shown().empty()) << Shown()[0];
+  const DriverParameterTexts& p = CurrentDriverRecord->parameters;
+  EXPECT_EQ(FieldText(p.re), "3.0000e+01");
+  EXPECT_EQ(FieldText(p.fs), "20000");
+  EXPECT_EQ(FieldText(p.offset), "-1000");
+  EXPECT_EQ(FieldText(p.vas), " 50 ");
+  EXPECT_EQ(FieldText(p.xmax), "");
+
+  const std::string path = folder_ + "/typed.WFR";
+  ASSERT_EQ(SaveDriverFile(FrameWindow, path.c_str()), 1);
+  ASSERT_TRUE(plat::PressButton(page_, kDeNew));
+  ASSERT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1) << Shown()[0];
+  EXPECT_EQ(FieldText(CurrentDriverRecord->parameters.re), "3.0000e+01");
+  EXPECT_EQ(FieldText(CurrentDriverRecord->parameters.fs), "20000");
+}
+
+// Mms 0.001 g on Vas 0.001 litres behind a 9 cm piston resonates far above 20 kHz:
+// Fs = Sd / (2 pi sqrt(Mms Vas / (rho c^2))) = 6.3617e-3 / (2 pi x 2.6761e-9) = 378,000 Hz.
+TEST_F(EditorValueChecks, AValueTheWizardDerivesOutsideItsRangeIsRefusedAndNotStored) {
+  DriverParameterTexts& p = CurrentDriverRecord->parameters;
+  CopyFieldText(p.moving_mass, "0.001");
+  CopyFieldText(p.vas, "0.001");
+  CopyFieldText(p.fs, "40.0");
+  TsWizardEnabled = 0;
+  Open();
+  ASSERT_TRUE(plat::PressButton(page_, kDeWizard));
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeDiameter, "9"));
+  EXPECT_EQ(FieldText(p.diameter), "9");
+  EXPECT_EQ(FieldText(p.area), "63.617");  // pi 9^2 / 4
+  EXPECT_EQ(FieldText(p.fs), "40.0");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kDeFs), "40.0");
+  const std::vector<std::string> shown = Shown();
+  ASSERT_FALSE(shown.empty());
+  EXPECT_EQ(shown[0].rfind("Free Air Resonance 378", 0), 0u) << shown[0];
+  EXPECT_NE(shown[0].find(" Out Of Range (0-20000 Hz)"), std::string::npos) << shown[0];
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,193 @@
+// The drive unit's numbers read back from driver files: a file with one text outside its
+// range is refused with the field, the text and the range, and changes nothing; the ends of
+// every range and every driver file the program writes load; the efficiency read-out of an
+// opened driver against its closed form.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstddef>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "data/driver_editor_page.h"
+#include "data/driver_efficiency.h"
+#include "data/tests/driver_file_fixture.h"
+#include "records/record_text.h"
+
+namespace kv::testing {
+namespace {
+
+using Texts = DriverParameterTexts;
+using Member = char (Texts::*)[11];
+
+class DriverTextChecks : public FileModuleTest {
+ protected:
+  // A real driver: the program's defaults with a 20 cm woofer's parameters typed in.
+  std::unique_ptr<DriverRecord> Woofer() const {
+    auto record = DefaultDriver();
+    Texts& p = record->parameters;
+    const std::vector<std::pair<Member, const char*>> values{
+        {&Texts::re, "5.6"},         {&Texts::qe, "0.40"},       {&Texts::qt, "0.3636"},
+        {&Texts::le, "0.8"},         {&Texts::bl, "8.0"},        {&Texts::qm, "4.0"},
+        {&Texts::vas, "50.0"},       {&Texts::diameter, "20.0"}, {&Texts::area, "314.159"},
+        {&Texts::xmax, "6.5"},       {&Texts::moving_mass, "30"}, {&Texts::fs, "40.0"},
+        {&Texts::power, "100"},      {&Texts::offset, "-12.5"},  {&Texts::zmin, "6.3"}};
+    for (const auto& [member, text] : values) CopyFieldText(p.*member, text);
+    return record;
+  }
+  std::string WriteRecord(const DriverRecord& record, size_t size = sizeof(DriverRecord)) {
+    const std::string path = PathOf("driver.WFR");
+    WriteBytes(path, &record, size);
+    return path;
+  }
+};
+
+struct BadText {
+  Member member;
+  const char* text;
+  const char* problem;  // after "This Driver File is NOT Recognized\n\n"
+};
+
+const BadText kBadTexts[] = {
+    {&Texts::re, "-0.5", "DC Resistance -0.5 Out Of Range (0-1000 ohm)"},
+    {&Texts::qe, "nan", "Electrical Qe nan Out Of Range (0-1000)"},
+    {&Texts::qt, "1001", "Total Qt 1001 Out Of Range (0-1000)"},
+    {&Texts::le, "inf", "VC Inductance inf Out Of Range (0-1000 mH)"},
+    {&Texts::bl, "1e300", "Force Factor 1e+300 Out Of Range (0-1000 T m)"},
+    {&Texts::eddy_r, "-1", "Eddy Resistance -1 Out Of Range (0-100000 ohm)"},
+    {&Texts::power, "5x", "Nominal Power 5x Out Of Range (0-100000 W)"},
+    {&Texts::efficiency, "700", "Efficiency 1W/1m 700 Out Of Range (0-200 dB)"},
+    {&Texts::qm, "abc", "Mechanical Qm abc Out Of Range (0-1000)"},
+    {&Texts::vas, "-1e30", "Compliance Volume -1e+30 Out Of Range (0-100000 litres)"},
+    {&Texts::diameter, "1000.1", "Effective Diameter 1000.1 Out Of Range (0-1000 cm)"},
+    {&Texts::area, "800001", "Piston Area 800001 Out Of Range (0-800000 cm^2)"},
+    {&Texts::xmax, "7 7", "Max Linear Excursion 7 7 Out Of Range (0-1000 mm)"},
+    {&Texts::moving_mass, "-inf", "Dynamic Mass -inf Out Of Range (0-100000 g)"},
+    {&Texts::fs, "20000.01", "Free Air Resonance 20000.01 Out Of Range (0-20000 Hz)"},
+    {&Texts::offset, "1e4", "Acoustic Offset 10000 Out Of Range (-1000-1000 mm)"},
+    {&Texts::gap_height, "-0.1", "Magnetic Gap -0.1 Out Of Range (0-1000 mm)"},
+    {&Texts::coil_height, "1e3x", "Voice Coil Height 1e3x Out Of Range (0-1000 mm)"},
+    {&Texts::rvc, "NAN", "Thermal Resistance Rvc NAN Out Of Range (0-1000 deg C/W)"},
+    {&Texts::rmt, "2000", "Thermal Resistance Rmt 2000 Out Of Range (0-1000 deg C/W)"},
+    {&Texts::rtot, "-2", "Thermal Resistance Rtot -2 Out Of Range (0-1000 deg C/W)"},
+    {&Texts::ktmp, "1.5", "Resistance Increase Ktmp 1.5 Out Of Range (0-1 1/deg C)"},
+    {&Texts::zmin, "--8", "Minimum Impedance --8 Out Of Range (0-1000 ohm)"},
+    {&Texts::pin, "10001", "Input Power 10001 Out Of Range (0-10000 W)"},
+    {&Texts::rgen, "-0.01", "Source Resistance -0.01 Out Of Range (0-1000 ohm)"},
+    {&Texts::ribbon_width, "1001", "Ribbon Width 1001 Out Of Range (0-1000 cm)"},
+    {&Texts::ribbon_height, "inf", "Ribbon Height inf Out Of Range (0-1000 cm)"},
+};
+
+TEST_F(DriverTextChecks, AFileWithOneTextOutsideItsRangeIsRefusedAndChangesNothing) {
+  for (const bool older : {false, true}) {
+    for (const BadText& c : kBadTexts) {
+      SCOPED_TRACE(std::string(older ? "older " : "") + c.problem);
+      auto file = Woofer();
+      CopyFieldText(file->parameters.*c.member, c.text);
+      const std::string path =
+          WriteRecord(*file, older ? size_t(kDriverFileLegacySize) : sizeof(DriverRecord));
+      const std::vector<uint8_t> before = BytesOf(*CurrentDriverRecord);
+      CadElementCount = 3;
+      plat::ClearMessageBoxRecord();
+      EXPECT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 0);
+      std::vector<std::string> expected;
+      if (older) expected.push_back("Attempting To Import TS / SPL / Zin / CAD Data From V21-27 File");
+      expected.push_back(std::string("This Driver File is NOT Recognized\n\n") + c.problem);
+      EXPECT_EQ(ShownTexts(), expected);
+      EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == before);
+      EXPECT_EQ(CadElementCount, 3);
+    }
+  }
+}
+
+TEST_F(DriverTextChecks, TheEndsOfEveryRangeAndBlankTextsLoad) {
+  struct End {
+    Member member;
+    const char* low;
+    const char* high;
+  };
+  const End ends[] = {
+      {&Texts::re, "0", "1000"},          {&Texts::qe, "0", "1000"},
+      {&Texts::qt, "0", "1000"},          {&Texts::le, "0", "1000"},
+      {&Texts::bl, "0", "1000"},          {&Texts::eddy_r, "0", "100000"},
+      {&Texts::power, "0", "100000"},     {&Texts::efficiency, "0", "200"},
+      {&Texts::qm, "0", "1000"},          {&Texts::vas, "0", "1e5"},
+      {&Texts::diameter, "0", "1000.0"},  {&Texts::area, "0", "800000"},
+      {&Texts::xmax, "0", "1000"},        {&Texts::moving_mass, "0", "100000"},
+      {&Texts::fs, "0.0", "20000"},       {&Texts::offset, "-1000", "1000"},
+      {&Texts::gap_height, "0", "1000"},  {&Texts::coil_height, "0", "1000"},
+      {&Texts::rvc, "0", "1000"},         {&Texts::rmt, "0", "1000"},
+      {&Texts::rtot, "0", "1000"},        {&Texts::ktmp, "0", "1"},
+      {&Texts::zmin, "0", "1000"},        {&Texts::pin, "0", " 10000 "},
+      {&Texts::rgen, "0", "1000"},        {&Texts::ribbon_width, "0", "1000"},
+      {&Texts::ribbon_height, "0", "1000"},
+  };
+  for (const int32_t side : {0, 1, 2}) {  // every low end, every high end, every text blank
+    SCOPED_TRACE(side);
+    auto file = Woofer();
+    for (const End& e : ends)
+      CopyFieldText(file->parameters.*e.member, side == 0 ? e.low : side == 1 ? e.high : "");
+    const std::string path = WriteRecord(*file);
+    plat::ClearMessageBoxRecord();
+    ASSERT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1) << ::testing::PrintToString(ShownTexts());
+    for (const End& e : ends)
+      EXPECT_EQ(FieldText(CurrentDriverRecord->parameters.*e.member),
+                side == 0 ? e.low : side == 1 ? e.high : "");
+  }
+}
+
+// What the program itself writes loads again: the defaults of start-up and of "New", the five
+// slot drivers, a driver typed into the editor, each in both sizes.
+TEST_F(DriverTextChecks, EveryDriverTheProgramWritesLoads) {
+  std::vector<std::unique_ptr<DriverRecord>> files;
+  files.push_back(DefaultDriver());
+  for (DriverRecord* slot : DriverSlotRecords) {
+    auto record = DefaultDriver();
+    std::memcpy(record.get(), slot, sizeof(DriverRecord));
+    files.push_back(std::move(record));
+  }
+  files.push_back(Woofer());
+  ClearDriverForEditor();
+  files.push_back(DefaultDriver());
+  const std::string saved = PathOf("saved.WFR");
+  ASSERT_EQ(SaveDriverFile(FrameWindow, saved.c_str()), 1);
+  for (size_t i = 0; i < files.size(); ++i) {
+    for (const size_t size : {sizeof(DriverRecord), size_t(kDriverFileLegacySize)}) {
+      SCOPED_TRACE(std::to_string(i) + " " + std::to_string(size));
+      const std::string path = WriteRecord(*files[i], size);
+      plat::ClearMessageBoxRecord();
+      EXPECT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1)
+          << ::testing::PrintToString(ShownTexts());
+    }
+  }
+  EXPECT_EQ(OpenDriverFile(FrameWindow, saved.c_str()), 1);
+}
+
+// eta = 4 pi^2 / c^3 x Fs^3 x Vas / Qe with c = 344 m/s: 39.478418 / 40707584 x 40^3 x 0.050
+// / 0.40 = 7.7584e-3, i.e. 0.78 %, and 10 log10(eta) + 112.1 = -21.1027 + 112.1 = 91.0 dB.
+TEST_F(DriverTextChecks, TheEfficiencyOfAnOpenedDriverIsTheClosedForm) {
+  const std::string path = WriteRecord(*Woofer());
+  ASSERT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1);
+  std::string text;
+  ASSERT_TRUE(EfficiencyReadoutText(*CurrentDriverRecord, &text));
+  EXPECT_EQ(text, "Calculated 2PI Eff = 91.0 dB, 0.78 %");
+  ReferenceEfficiency e;
+  ASSERT_TRUE(ComputeReferenceEfficiency(0.40, 40.0, 50.0, &e));
+  const double eta = 4.0 * M_PI * M_PI / (344.0 * 344.0 * 344.0) * 64000.0 * 0.050 / 0.40;
+  EXPECT_NEAR(e.eta, eta, 1e-12);
+  EXPECT_NEAR(e.level_db, 10.0 * std::log10(eta) + 112.1, 1e-9);
+
+  // A text no file can hold, put into the record by another road, gives no read-out rather
+  // than an infinite one.
+  CopyFieldText(CurrentDriverRecord->parameters.fs, "1e300");
+  EXPECT_FALSE(EfficiencyReadoutText(*CurrentDriverRecord, &text));
+  CopyFieldText(CurrentDriverRecord->parameters.fs, "40");
+  CopyFieldText(CurrentDriverRecord->parameters.efficiency, "1e30");
+  EXPECT_EQ(StoreSplComplexRelativeToEfficiency(*CurrentDriverRecord), 1);
+}
+
+}  // namespace
+}  // namespace kv::testing
