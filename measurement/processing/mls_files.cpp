@@ -78,7 +78,7 @@ constexpr int32_t kAny = 0x7fffffff;
 const IntField kIntFields[] = {
     {0, &MlsAcquisitionSettings::autoRun, "Auto Run", 0, 1},
     {4, &MlsAcquisitionSettings::spareSetting, "Spare Setting", -kAny, kAny},
-    {8, &MlsAcquisitionSettings::cycleCount, "Cycles", 0, 0},  // PageValue::Cycles
+    {8, &MlsAcquisitionSettings::cycleCount, "Cycles", 0, 0},  // its range: PageValue::Cycles
     {12, &MlsAcquisitionSettings::sampleRate, "Sample Rate", 0,
      int32_t(plat::kSampleRates.size()) - 1},
     {20, &MlsAcquisitionSettings::mikeCalibrationOn, "Mike Calibration", 0, 1},
