@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "measurement/processing/field_numbers.h"
+#include "measurement/processing/page_value_checks.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -67,7 +68,13 @@ void FormatEssFileSlots(const EssFileSlots& s, uint8_t (&tail)[28]) {
 }
 
 std::string CalibrationSlotsFault(float referenceResistor, float zinCalibrationFactor) {
-  std::string fault = FieldNumberFault(kReferenceResistorName, "%.2f", double(referenceResistor));
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", double(referenceResistor));
+  std::string fault = PageValueTextFault(PageValue::ReferenceResistor, text);
+  if (fault.empty())
+    fault = FieldNumberFault(kReferenceResistorName, "%.2f", double(referenceResistor));
+  std::snprintf(text, sizeof text, "%.9g", double(zinCalibrationFactor));
+  if (fault.empty()) fault = ZinFactorTextFault(text);
   if (fault.empty())
     fault = FieldNumberFault(kZinFactorName, kZinFactorFormat, double(zinCalibrationFactor));
   return fault;

@@ -29,14 +29,15 @@ struct EssFileSlots {
 void FormatEssFileSlots(const EssFileSlots& slots, uint8_t (&tail)[28]);
 // Reads and checks the slots of a whole file; false (nothing written) for
 // another size or a slot out of range (rate 0..2, length 0..2, format 0/1,
-// a resistor and a factor that are finite). A resistor or factor that the
-// pages' fields cannot show whole is refused with the reason in `fault`.
+// a resistor and a factor that are finite). A resistor or factor outside its
+// edit's range, or that the pages' fields cannot show whole, is refused with
+// the reason in `fault`.
 bool ParseEssFile(const uint8_t* bytes, size_t size, EssFileSlots* slots,
                   std::string* fault = nullptr);
 
-// The resistor and the Zin factor of a capture or impulse file as the pages
-// show them ("%.2f" and "%f" in ten characters): empty when both fit, else
-// the refusal naming the field.
+// The resistor and the Zin factor of a capture or impulse file: empty when each lies in the
+// range its edit takes (0.1 to 10,000 ohm, 0.5 to 2) and its field shows it whole ("%.2f" and
+// "%f" in ten characters), else the refusal naming the field and the range.
 inline constexpr const char* kReferenceResistorName = "Reference Resistor";
 inline constexpr const char* kZinFactorName = "Zin Calibration Factor";
 inline constexpr const char* kZinFactorFormat = "%f";

@@ -1,7 +1,10 @@
 #include "measurement/processing/ess_settings.h"
 
 #include <algorithm>
+#include <string>
 
+#include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "store/preferences.h"
 
 namespace kv {
@@ -40,8 +43,26 @@ int32_t EssRecordingFrames(int32_t rateIndex, int32_t lengthIndex, int32_t delay
 }
 
 void UnpackEssSettings(const PreferencesRecord& record, EssAcquisitionSettings& s) {
-  s.rateIndex = std::clamp(record.essSampleRate, 0, kEssRateCount - 1);
-  s.lengthIndex = std::clamp(record.essLengthIndex, 0, kEssLengthCount - 1);
+  const EssAcquisitionSettings defaults;
+  const struct {
+    const char* name;
+    int32_t kept;
+    int32_t count;
+    int32_t builtIn;
+    int32_t* index;
+  } indices[] = {{"ESS Sample Rate", record.essSampleRate, kEssRateCount, defaults.rateIndex,
+                  &s.rateIndex},
+                 {"ESS Length", record.essLengthIndex, kEssLengthCount, defaults.lengthIndex,
+                  &s.lengthIndex}};
+  for (const auto& i : indices) {
+    if (i.kept >= 0 && i.kept < i.count) {
+      *i.index = i.kept;
+      continue;
+    }
+    *i.index = i.builtIn;
+    plat::MessageBox(plat::FindWindow("Frame"), OutOfRange(i.name, i.kept, 0, i.count - 1),
+                     "Kelvanora Message", plat::MbIcon::Warning);
+  }
 }
 
 void PackEssSettings(const EssAcquisitionSettings& s, PreferencesRecord& record) {

@@ -103,7 +103,8 @@ int32_t EssRecordingFrames(int32_t rateIndex, int32_t lengthIndex, int32_t delay
                            bool format24);
 
 // The rate and length indices the preferences record keeps (bytes 2608 and
-// 2592); Unpack clamps each into its list.
+// 2592); Unpack takes an index outside its list as the built-in one, with the
+// warning "ESS Sample Rate <index> Out Of Range (0-2)" (likewise "ESS Length").
 void UnpackEssSettings(const PreferencesRecord& record, EssAcquisitionSettings& s);
 void PackEssSettings(const EssAcquisitionSettings& s, PreferencesRecord& record);
 

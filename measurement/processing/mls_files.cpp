@@ -12,8 +12,13 @@
 #include "measurement/processing/ess_file.h"
 #include "measurement/processing/field_numbers.h"
 #include "measurement/processing/level_offset.h"
+#include "measurement/processing/matched_filter.h"
 #include "measurement/processing/mls_buffers.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/mls_variable_window.h"
 #include "measurement/processing/page_value_checks.h"
+#include "numerics/time_windows.h"
+#include "platform/audio.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/msgbox.h"
 #include "store/global_store.h"
@@ -60,78 +65,162 @@ float GetFloat(const uint8_t* bytes, size_t offset) {
   return f;
 }
 
-// The int fields of the record: offset, field, accepted range.
+// The int fields of the record: offset, field, the name a refusal gives it, accepted range.
+// Switches are 0 or 1 (the conversions test some of them for 1); the two words the page does
+// not show are carried as they are.
 struct IntField {
   size_t offset;
   int32_t MlsAcquisitionSettings::*field;
+  const char* name;
   int32_t lo, hi;
 };
 constexpr int32_t kAny = 0x7fffffff;
 const IntField kIntFields[] = {
-    {0, &MlsAcquisitionSettings::autoRun, -kAny, kAny},
-    {4, &MlsAcquisitionSettings::spareSetting, -kAny, kAny},
-    {8, &MlsAcquisitionSettings::cycleCount, 1, 10},
-    {12, &MlsAcquisitionSettings::sampleRate, 0, 7},
-    {20, &MlsAcquisitionSettings::mikeCalibrationOn, -kAny, kAny},
-    {24, &MlsAcquisitionSettings::preampCalibrationOn, -kAny, kAny},
-    {28, &MlsAcquisitionSettings::length, 0, kMlsLengthCount - 1},
-    {32, &MlsAcquisitionSettings::smoothing, 0, kSmoothingCount - 1},
-    {36, &MlsAcquisitionSettings::saveAsSystem, -kAny, kAny},
-    {40, &MlsAcquisitionSettings::useSavedBuffer, -kAny, kAny},
-    {44, &MlsAcquisitionSettings::channelCalibrationMode, -kAny, kAny},
-    {48, &MlsAcquisitionSettings::carriedSetting, -kAny, kAny},
-    {56, &MlsAcquisitionSettings::windowType, 0, 9},
-    {60, &MlsAcquisitionSettings::outputLevel, 0, 100},
-    {64, &MlsAcquisitionSettings::bothChannels, -kAny, kAny},
-    {68, &MlsAcquisitionSettings::impulseZoom, 0, kImpulseZoomCount - 1},
-    {76, &MlsAcquisitionSettings::showTimeWindow, -kAny, kAny},
-    {80, &MlsAcquisitionSettings::showPhase, -kAny, kAny},
-    {84, &MlsAcquisitionSettings::showGroupDelay, -kAny, kAny},
-    {88, &MlsAcquisitionSettings::frontWindowOn, -kAny, kAny},
-    {96, &MlsAcquisitionSettings::matchedFilterActive, -kAny, kAny},
-    {100, &MlsAcquisitionSettings::matchedFilterCad, -kAny, kAny},
-    {104, &MlsAcquisitionSettings::matchedFilterMode, 0, 3},
+    {0, &MlsAcquisitionSettings::autoRun, "Auto Run", 0, 1},
+    {4, &MlsAcquisitionSettings::spareSetting, "Spare Setting", -kAny, kAny},
+    {8, &MlsAcquisitionSettings::cycleCount, "Cycles", 0, 0},  // its range: PageValue::Cycles
+    {12, &MlsAcquisitionSettings::sampleRate, "Sample Rate", 0,
+     int32_t(plat::kSampleRates.size()) - 1},
+    {20, &MlsAcquisitionSettings::mikeCalibrationOn, "Mike Calibration", 0, 1},
+    {24, &MlsAcquisitionSettings::preampCalibrationOn, "Preamp Calibration", 0, 1},
+    {28, &MlsAcquisitionSettings::length, "MLS Length", 0, kMlsLengthCount - 1},
+    {32, &MlsAcquisitionSettings::smoothing, "Smoothing", 0, kSmoothingCount - 1},
+    {36, &MlsAcquisitionSettings::saveAsSystem, "Save As System", 0, 1},
+    {40, &MlsAcquisitionSettings::useSavedBuffer, "Use Saved Buffer", 0, 1},
+    {44, &MlsAcquisitionSettings::channelCalibrationMode, "Channel Calibration Mode", 0, 1},
+    {48, &MlsAcquisitionSettings::carriedSetting, "Carried Setting", -kAny, kAny},
+    {56, &MlsAcquisitionSettings::windowType, "Window Type", 0,
+     int32_t(kTimeWindowTypeNames.size()) - 1},
+    {60, &MlsAcquisitionSettings::outputLevel, "Output Level", 0, 100},
+    {64, &MlsAcquisitionSettings::bothChannels, "Both Channels", 0, 1},
+    {68, &MlsAcquisitionSettings::impulseZoom, "Impulse Zoom", 0, kImpulseZoomCount - 1},
+    {76, &MlsAcquisitionSettings::showTimeWindow, "Show Time Window", 0, 1},
+    {80, &MlsAcquisitionSettings::showPhase, "Show Phase", 0, 1},
+    {84, &MlsAcquisitionSettings::showGroupDelay, "Show Group Delay", 0, 1},
+    {88, &MlsAcquisitionSettings::frontWindowOn, "Front Window On", 0, 1},
+    {96, &MlsAcquisitionSettings::matchedFilterActive, "Matched Filter Active", 0, 1},
+    {100, &MlsAcquisitionSettings::matchedFilterCad, "Matched Filter CAD", 0, 1},
+    {104, &MlsAcquisitionSettings::matchedFilterMode, "Matched Filter Mode", 0, 3},
 };
+constexpr size_t kCyclesOffset = 8;
+constexpr size_t kRateOffset = 12;
+constexpr size_t kLengthOffset = 28;
+constexpr size_t kDelayReadOnOffset = 52;
+constexpr size_t kDelayMsOffset = 128;
+constexpr size_t kInMaximumOffset = 132;
+constexpr size_t kAddDbOffset = 136;
+constexpr size_t kFactorOffset = 148;
 
-// The float fields that are texts: offset, text, display format, the field's name in a
-// refusal.
-struct TextField {
+// What a number's check may need besides its text: the record's own length and rate.
+struct RecordShape {
+  int32_t n;
+  double rate;
+};
+using TextCheck = std::string (*)(const char* text, const RecordShape& shape);
+
+// Every float of the record with the text its field shows ("%.Nf" or "%f" in ten characters;
+// none when no field shows it), the name a refusal gives it and the check its edit applies to
+// that text; a float the page keeps as a number has no text member.
+struct FloatField {
   size_t offset;
   char (MlsAcquisitionSettings::*text)[kMlsTextSize];
   const char* format;
   const char* name;
+  TextCheck check;
 };
-constexpr size_t kAddDbOffset = 136;
-const TextField kTextFields[] = {
-    {108, &MlsAcquisitionSettings::windowWidthText, "%.1f", "Window Width"},
-    {112, &MlsAcquisitionSettings::frontWindowText, "%.1f", "Front Window"},
-    {116, &MlsAcquisitionSettings::windowTimeText, "%.2f", "Window Time"},
-    {120, &MlsAcquisitionSettings::pulseDelayText, kPulseDelayFormat, kPulseDelayName},
-    {124, &MlsAcquisitionSettings::preEmphasisText, "%.2f", "Pre-Emphasis"},
-    {kAddDbOffset, &MlsAcquisitionSettings::addDbText, "%.2f", "Add dB"},
-    {140, &MlsAcquisitionSettings::longWindowText, "%.2f", "Long Window"},
-    {144, &MlsAcquisitionSettings::shortWindowText, "%.2f", "Short Window"},
-    {152, &MlsAcquisitionSettings::referenceResistorText, "%.2f", kReferenceResistorName},
-    {156, &MlsAcquisitionSettings::filterCutoffText, "%.2f", "Filter Cutoff"},
-    {160, &MlsAcquisitionSettings::filterQText, "%.2f", "Filter Q"},
-    {164, &MlsAcquisitionSettings::filterSlopeText, "%.2f", "Filter Slope"},
-    {168, &MlsAcquisitionSettings::leadResistanceText, "%.4f", "Lead Resistance"},
-};
-constexpr size_t kDelayReadOnOffset = 52;
-constexpr size_t kDelayMsOffset = 128;
-constexpr size_t kInMaximumOffset = 132;
-constexpr size_t kFactorOffset = 148;
 
-// The floats kept as numbers and shown in a field: offset, display format, name.
-struct ShownFloat {
-  size_t offset;
-  const char* format;
-  const char* name;
+// The widths the width edit keeps, whichever length the next run has (a run refuses a width
+// past its own record). The text is one the reader formatted.
+std::string CheckWidth(const char* text, const RecordShape&) {
+  return WindowWidthRangeFault(std::strtod(text, nullptr));
+}
+std::string CheckFront(const char* text, const RecordShape&) {
+  return PageValueTextFault(PageValue::FrontWindow, text);
+}
+// The window time shows the width at the rate and is written from it whenever the page shows
+// the width; no conversion reads it. Only its field is checked.
+std::string CheckNothing(const char*, const RecordShape&) {
+  return {};
+}
+std::string CheckPulseDelay(const char* text, const RecordShape&) {
+  return PulseDelayTextFault(text);
+}
+std::string CheckPreEmphasis(const char* text, const RecordShape&) {
+  return PageValueTextFault(PageValue::PreEmphasis, text);
+}
+std::string CheckDelayRead(const char* text, const RecordShape&) {
+  return PageValueTextFault(PageValue::DelayRead, text);
+}
+// The peak of the measurement channel's impulse, which divides the exported impulse when it is
+// normalised (the export takes 1 for 0): no peak is negative or beyond the float range, here
+// the largest float to the nine digits the reader writes it with.
+constexpr double kLargestFloatShown = 3.40282347e+38;
+std::string CheckInMaximum(const char* text, const RecordShape&) {
+  return ValueTextFault("In Impulse Maximum", text, 0.0, kLargestFloatShown, "");
+}
+std::string CheckAddDb(const char* text, const RecordShape&) {
+  return LevelOffsetTextFault(text);
+}
+std::string CheckLong(const char* text, const RecordShape& shape) {
+  return VariableWindowTextFault(true, text, shape.n, shape.rate);
+}
+std::string CheckShort(const char* text, const RecordShape& shape) {
+  return VariableWindowTextFault(false, text, shape.n, shape.rate);
+}
+std::string CheckFactor(const char* text, const RecordShape&) {
+  return ZinFactorTextFault(text);
+}
+std::string CheckResistor(const char* text, const RecordShape&) {
+  return PageValueTextFault(PageValue::ReferenceResistor, text);
+}
+std::string CheckCutoff(const char* text, const RecordShape&) {
+  return MatchedFilterTextRefusal(MatchedFilterText::Cutoff, text);
+}
+std::string CheckQ(const char* text, const RecordShape&) {
+  return MatchedFilterTextRefusal(MatchedFilterText::Q, text);
+}
+std::string CheckSlope(const char* text, const RecordShape&) {
+  return MatchedFilterTextRefusal(MatchedFilterText::Slope, text);
+}
+std::string CheckLead(const char* text, const RecordShape&) {
+  return PageValueTextFault(PageValue::LeadResistance, text);
+}
+
+const FloatField kFloatFields[] = {
+    {108, &MlsAcquisitionSettings::windowWidthText, "%.1f", "Window Width", CheckWidth},
+    {112, &MlsAcquisitionSettings::frontWindowText, "%.1f", "Front Window", CheckFront},
+    {116, &MlsAcquisitionSettings::windowTimeText, "%.2f", "Window Time", CheckNothing},
+    {120, &MlsAcquisitionSettings::pulseDelayText, kPulseDelayFormat, kPulseDelayName,
+     CheckPulseDelay},
+    {124, &MlsAcquisitionSettings::preEmphasisText, "%.2f", "Pre-Emphasis", CheckPreEmphasis},
+    {kDelayMsOffset, nullptr, "%.2f", "Delay Read", CheckDelayRead},
+    {kInMaximumOffset, nullptr, nullptr, "In Impulse Maximum", CheckInMaximum},
+    {kAddDbOffset, &MlsAcquisitionSettings::addDbText, "%.2f", "Add dB", CheckAddDb},
+    {140, &MlsAcquisitionSettings::longWindowText, "%.2f", "Long Window", CheckLong},
+    {144, &MlsAcquisitionSettings::shortWindowText, "%.2f", "Short Window", CheckShort},
+    {kFactorOffset, nullptr, kZinFactorFormat, kZinFactorName, CheckFactor},
+    {152, &MlsAcquisitionSettings::referenceResistorText, "%.2f", kReferenceResistorName,
+     CheckResistor},
+    {156, &MlsAcquisitionSettings::filterCutoffText, "%.2f", "Filter Cutoff", CheckCutoff},
+    {160, &MlsAcquisitionSettings::filterQText, "%.2f", "Filter Q", CheckQ},
+    {164, &MlsAcquisitionSettings::filterSlopeText, "%.2f", "Filter Slope", CheckSlope},
+    {168, &MlsAcquisitionSettings::leadResistanceText, "%.4f", "Lead Resistance", CheckLead},
 };
-const ShownFloat kShownFloats[] = {
-    {kDelayMsOffset, "%.2f", "Delay"},
-    {kFactorOffset, kZinFactorFormat, kZinFactorName},
-};
+
+// The refusal of one float of the record, or "": its value within the range its edit takes
+// (the value named as stored), a text its field shows whole, and that text again within the
+// range (what the page will hold).
+std::string FloatFieldFault(const FloatField& f, float value, const RecordShape& shape) {
+  char stored[40];
+  std::snprintf(stored, sizeof stored, "%.9g", double(value));
+  if (std::string fault = f.check(stored, shape); !fault.empty()) return fault;
+  if (f.format == nullptr) return {};
+  if (std::string fault = FieldNumberFault(f.name, f.format, double(value)); !fault.empty())
+    return fault;
+  char shown[kMlsTextSize];
+  FormatFieldNumber(f.format, double(value), shown, sizeof shown);
+  return f.check(shown, shape);
+}
 
 }  // namespace
 
@@ -211,39 +300,54 @@ void PackMeasurementSettings(const MlsAcquisitionSettings& s, const MeasurementS
                              uint8_t (&bytes)[kMeasurementSettingsBytes]) {
   std::memset(bytes, 0, sizeof bytes);
   for (const IntField& f : kIntFields) PutWord(bytes, f.offset, s.*f.field);
-  for (const TextField& f : kTextFields) PutFloat(bytes, f.offset, float(std::atof(s.*f.text)));
+  for (const FloatField& f : kFloatFields)
+    if (f.text != nullptr) PutFloat(bytes, f.offset, float(std::atof(s.*f.text)));
   PutWord(bytes, kDelayReadOnOffset, e.delayReadOn);
   PutFloat(bytes, kDelayMsOffset, e.delayReadMs);
   PutFloat(bytes, kInMaximumOffset, e.inImpulseMaximum);
   PutFloat(bytes, kFactorOffset, s.zinCalibrationFactor);
 }
 
+namespace {
+
+// The first refusal of the record's words, or "".
+std::string SettingsRecordFault(const uint8_t* bytes) {
+  for (const IntField& f : kIntFields) {
+    const int32_t v = GetWord(bytes, f.offset);
+    if (f.offset == kCyclesOffset) {
+      char text[16];
+      std::snprintf(text, sizeof text, "%d", v);
+      if (std::string fault = PageValueTextFault(PageValue::Cycles, text); !fault.empty())
+        return fault;
+    } else if (v < f.lo || v > f.hi) {
+      return OutOfRange(f.name, v, f.lo, f.hi);
+    }
+  }
+  if (const int32_t on = GetWord(bytes, kDelayReadOnOffset); on < 0 || on > 1)
+    return OutOfRange("Delay Read On", on, 0, 1);
+  // The variable windows are checked against the record's own sequence at its own rate.
+  const RecordShape shape{int32_t(1) << (GetWord(bytes, kLengthOffset) + kMlsMinOrderIndex),
+                          double(plat::SampleRateOfIndex(GetWord(bytes, kRateOffset)))};
+  for (const FloatField& f : kFloatFields)
+    if (std::string fault = FloatFieldFault(f, GetFloat(bytes, f.offset), shape); !fault.empty())
+      return fault;
+  return {};
+}
+
+}  // namespace
+
 bool UnpackMeasurementSettings(const uint8_t* bytes, size_t size, MlsAcquisitionSettings* out,
                                MeasurementSettingsExtra* extra, std::string* fault) {
   if (size != kMeasurementSettingsBytes || bytes == nullptr) return false;
-  for (const IntField& f : kIntFields) {
-    const int32_t v = GetWord(bytes, f.offset);
-    if (v < f.lo || v > f.hi) return false;
-  }
-  if (!std::isfinite(GetFloat(bytes, kInMaximumOffset))) return false;
-  // Every number the page shows is taken only as the whole text of its field.
-  std::string problem;
-  for (const TextField& f : kTextFields)
-    if (problem.empty())
-      problem = FieldNumberFault(f.name, f.format, double(GetFloat(bytes, f.offset)));
-  for (const ShownFloat& f : kShownFloats)
-    if (problem.empty())
-      problem = FieldNumberFault(f.name, f.format, double(GetFloat(bytes, f.offset)));
-  // The level added to every measured point: within a measurement's range, as when typed.
-  if (problem.empty()) problem = LevelOffsetFault(double(GetFloat(bytes, kAddDbOffset)));
-  if (!problem.empty()) {
+  if (std::string problem = SettingsRecordFault(bytes); !problem.empty()) {
     if (fault != nullptr) *fault = problem;
     return false;
   }
   MlsAcquisitionSettings s = *out;
   for (const IntField& f : kIntFields) s.*f.field = GetWord(bytes, f.offset);
-  for (const TextField& f : kTextFields)
-    FormatFieldNumber(f.format, double(GetFloat(bytes, f.offset)), s.*f.text, kMlsTextSize);
+  for (const FloatField& f : kFloatFields)
+    if (f.text != nullptr)
+      FormatFieldNumber(f.format, double(GetFloat(bytes, f.offset)), s.*f.text, kMlsTextSize);
   s.zinCalibrationFactor = GetFloat(bytes, kFactorOffset);
   extra->delayReadOn = GetWord(bytes, kDelayReadOnOffset);
   extra->delayReadMs = GetFloat(bytes, kDelayMsOffset);

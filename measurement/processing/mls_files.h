@@ -64,11 +64,12 @@ struct MeasurementSettingsExtra {
 
 void PackMeasurementSettings(const MlsAcquisitionSettings& s, const MeasurementSettingsExtra& e,
                              uint8_t (&bytes)[kMeasurementSettingsBytes]);
-// Unpacks a 272-byte record into `s` and `e`, the floats of texts formatted
-// as the page shows them; false (nothing written) for another size, an
-// index outside its list, a cycle count outside 1..10 or a float that is not
-// finite. A number the page shows that its field cannot hold whole is
-// refused with the message naming the field in `fault`.
+// Unpacks a 272-byte record into `s` and `e`, the floats of texts formatted as the page shows
+// them; false (nothing written) for another size, and for a word its page would not take, with
+// the refusal naming the field and its range in `fault`: a switch other than 0 or 1, an index
+// outside its list, a cycle count outside 1..10, a number outside the range its edit takes
+// (the variable windows at the record's own length and rate), not finite, or one its field
+// cannot show whole.
 bool UnpackMeasurementSettings(const uint8_t* bytes, size_t size, MlsAcquisitionSettings* s,
                                MeasurementSettingsExtra* e, std::string* fault = nullptr);
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -21,18 +22,24 @@ std::vector<uint8_t> FileWith(const EssFileSlots& slots) {
 
 TEST(EssFileSlots, WrittenAsTheFileLaysThemOutAndReadBack) {
   EssFileSlots s{2, 2, 0, 180.0f, 10.0f};
-  const std::vector<uint8_t> bytes = FileWith(s);
+  std::vector<uint8_t> bytes = FileWith(s);
   const uint8_t* t = bytes.data() + kEssFileSlotsOffset;
   EXPECT_EQ(std::memcmp(t, "2\0\0\0" "2\0\0\0" "0\0\0\0", 12), 0);
   EXPECT_EQ(std::memcmp(t + 12, "180.00\0\0", 8), 0);
   EXPECT_EQ(std::memcmp(t + 20, "10.00000", 8), 0);  // "%f" cut to its slot
   EssFileSlots r;
+  std::string fault;
+  // A factor of 10 is beyond what the conversions take.
+  EXPECT_FALSE(ParseEssFile(bytes.data(), bytes.size(), &r, &fault));
+  EXPECT_EQ(fault, "Zin Calibration Factor 10 Out Of Range (0.5-2)");
+  s.zinCalibrationFactor = 1.5f;
+  bytes = FileWith(s);
   ASSERT_TRUE(ParseEssFile(bytes.data(), bytes.size(), &r));
   EXPECT_EQ(r.rateIndex, 2);
   EXPECT_EQ(r.lengthIndex, 2);
   EXPECT_EQ(r.format24, 0);
   EXPECT_FLOAT_EQ(r.referenceResistor, 180.0f);
-  EXPECT_FLOAT_EQ(r.zinCalibrationFactor, 10.0f);
+  EXPECT_FLOAT_EQ(r.zinCalibrationFactor, 1.5f);
 }
 
 TEST(EssFileSlots, RefusesOtherSizesAndSlotsOutOfRange) {
@@ -58,19 +65,29 @@ TEST(EssFileSlots, RefusesOtherSizesAndSlotsOutOfRange) {
   EXPECT_TRUE(ParseEssFile(good.data(), good.size(), &r));
 }
 
-// The resistor and factor slots are taken only as numbers the page's fields show whole; a
-// refusal names the field. A resistor that fits reads back as its text.
-TEST(EssFileSlots, ResistorAndFactorTheFieldsCannotShowAreRefusedNamingTheField) {
+// The resistor and factor slots are taken only as numbers within the ranges their edits take
+// (0.1 to 10,000 ohm, 0.5 to 2) that the page's fields show whole; a refusal names the field
+// and the range. The ends read back as their texts.
+TEST(EssFileSlots, ResistorAndFactorOutsideTheirEditsOrFieldsAreRefusedNamingTheField) {
   struct Case {
     size_t at;
     const char* text;
     const char* fault;
   } cases[] = {
-      {12, "1e38", "Reference Resistor 1e+38 Out Of Range (-999999.99 To 9999999.99)"},
-      {12, "9e9", "Reference Resistor 9e+09 Out Of Range (-999999.99 To 9999999.99)"},
-      {20, "1390000", "Zin Calibration Factor 1.39e+06 Out Of Range (-99.999999 To 999.999999)"},
-      {20, "2.3e-38", "Zin Calibration Factor 2.3e-38 Below The Field's Resolution (0.000001)"},
-      {12, "99999.99", ""},
+      {12, "1e38", "Reference Resistor 1e+38 Out Of Range (0.1-10000 ohm)"},
+      {12, "9e9", "Reference Resistor 9e+09 Out Of Range (0.1-10000 ohm)"},
+      {12, "10000.01", "Reference Resistor 10000.0098 Out Of Range (0.1-10000 ohm)"},
+      {12, "0.09", "Reference Resistor 0.09 Out Of Range (0.1-10000 ohm)"},
+      {12, "0.00", "Reference Resistor 0 Out Of Range (0.1-10000 ohm)"},
+      {12, "-180.00", "Reference Resistor -180 Out Of Range (0.1-10000 ohm)"},
+      {12, "0.10", ""},
+      {12, "10000.00", ""},
+      {20, "1390000", "Zin Calibration Factor 1.39e+06 Out Of Range (0.5-2)"},
+      {20, "2.3e-38", "Zin Calibration Factor 2.3e-38 Out Of Range (0.5-2)"},
+      {20, "0.499999", "Zin Calibration Factor 0.499999 Out Of Range (0.5-2)"},
+      {20, "2.000001", "Zin Calibration Factor 2.00000095 Out Of Range (0.5-2)"},
+      {20, "0.500000", ""},
+      {20, "2.000000", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -83,8 +100,12 @@ TEST(EssFileSlots, ResistorAndFactorTheFieldsCannotShowAreRefusedNamingTheField)
     std::string fault;
     EXPECT_EQ(ParseEssFile(bytes.data(), bytes.size(), &r, &fault), *c.fault == '\0');
     EXPECT_EQ(fault, c.fault);
-    if (*c.fault != '\0') EXPECT_EQ(r.rateIndex, 77);
-    else EXPECT_FLOAT_EQ(r.referenceResistor, 99999.99f);
+    if (*c.fault != '\0') {
+      EXPECT_EQ(r.rateIndex, 77);
+      continue;
+    }
+    const float read = c.at == 12 ? r.referenceResistor : r.zinCalibrationFactor;
+    EXPECT_EQ(read, float(std::strtod(c.text, nullptr)));
   }
 }
 

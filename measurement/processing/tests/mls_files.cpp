@@ -181,7 +181,9 @@ TEST(MeasurementSettingsRecord, RoundTripsByteForByteAndRefusesEveryFieldOutOfRa
     size_t offset;
     int32_t word;
   } bad[] = {{12, 8}, {12, -1}, {28, 6}, {32, 6}, {56, 10}, {68, 7}, {8, 0}, {8, 11},
-             {104, 4}, {108, 0x7fc00000}, {148, 0x7f800000}, {128, 0x7fc00000}};
+             {104, 4}, {108, 0x7fc00000}, {148, 0x7f800000}, {128, 0x7fc00000},
+             // Switches other than 0 and 1 (the matched filter runs only for 1).
+             {0, 2}, {52, -1}, {96, 2}};
   for (const Bad& b : bad) {
     SCOPED_TRACE(b.offset);
     uint8_t copy[kMeasurementSettingsBytes];
@@ -354,11 +356,15 @@ TEST_F(MlsFiles, RefusedImpulseFilesChangeNothing) {
        kImpulseFlag24In16Text},
       {"24-bit file flagged 16 bits", ImpulseFile(kImpulseFileLong24, "5", "2", "0"), 1,
        kImpulseFlag16In24Text},
-      // Numbers the page's fields cannot show whole.
+      // Numbers outside what the page's edits take.
       {"resistor 1e38", ImpulseFile(kImpulseFileLong16, "5", "2", "0", "1e38"), 0,
-       "Reference Resistor 1e+38 Out Of Range (-999999.99 To 9999999.99)"},
+       "Reference Resistor 1e+38 Out Of Range (0.1-10000 ohm)"},
+      {"resistor 0.05", ImpulseFile(kImpulseFileLong16, "5", "2", "0", "0.05"), 0,
+       "Reference Resistor 0.05 Out Of Range (0.1-10000 ohm)"},
       {"factor 2.3e-38", ImpulseFile(kImpulseFileLong16, "5", "2", "0", "180.00", "2.3e-38"), 0,
-       "Zin Calibration Factor 2.3e-38 Below The Field's Resolution (0.000001)"},
+       "Zin Calibration Factor 2.3e-38 Out Of Range (0.5-2)"},
+      {"factor 2.5", ImpulseFile(kImpulseFileLong16, "5", "2", "0", "180.00", "2.500000"), 0,
+       "Zin Calibration Factor 2.5 Out Of Range (0.5-2)"},
   };
   for (Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -506,11 +512,10 @@ TEST_F(MlsFiles, TextImpulseScaledBeyondTheFloatRangeIsRefused) {
   EXPECT_EQ(MlsRun.refPeakIndex, 60);
 }
 
-// Numbers of a settings file that their fields cannot show whole (cut to ten characters, or a
-// value that is not zero shown as zero), or an "Add dB" beyond a measurement's +-200 dB, are
-// refused naming the field, nothing applied; the numbers that fit read back as their whole
-// texts.
-TEST_F(MlsFiles, SettingsNumbersTheFieldsCannotShowAreRefusedNamingTheField) {
+// Numbers of a settings file outside the range their edits take, or that their fields cannot
+// show whole (a value that is not zero shown as zero), are refused naming the field and the
+// range, nothing applied; the numbers that fit read back as their whole texts.
+TEST_F(MlsFiles, SettingsNumbersOutsideTheirEditsOrFieldsAreRefusedNamingTheField) {
   const std::string path = TempPath("fields.mes");
   plat::QueueFileAnswer(path);
   ASSERT_TRUE(SaveMlsSettingsFile());
@@ -526,18 +531,20 @@ TEST_F(MlsFiles, SettingsNumbersTheFieldsCannotShowAreRefusedNamingTheField) {
     float value;
     const char* message;
   } cases[] = {
-      {108, 1e12f, "Window Width 1e+12 Out Of Range (-9999999.9 To 99999999.9)"},
-      {108, -2.1e9f, "Window Width -2.1e+09 Out Of Range (-9999999.9 To 99999999.9)"},
-      {136, -2.1e9f, "Add dB -2.1e+09 Out Of Range (-999999.99 To 9999999.99)"},
-      // Within the field but beyond a measurement's levels: refused as the typed offset is.
+      {108, 1e12f, "Window Width 1e+12 Out Of Range (16 To 262143)"},
+      {108, -2.1e9f, "Window Width -2.1e+09 Out Of Range (16 To 262143)"},
+      {136, -2.1e9f, "Add dB -2.1e+09 Out Of Range (-200-200 dB)"},
       {136, 700.0f, "Add dB 700 Out Of Range (-200-200 dB)"},
       {136, -99999.5f, "Add dB -99999.5 Out Of Range (-200-200 dB)"},
       {136, 200.01f, "Add dB 200.01 Out Of Range (-200-200 dB)"},
-      {148, 2.3e-38f, "Zin Calibration Factor 2.3e-38 Below The Field's Resolution (0.000001)"},
-      {148, 1.39e10f, "Zin Calibration Factor 1.39e+10 Out Of Range (-99.999999 To 999.999999)"},
-      {128, -1e30f, "Delay -1e+30 Out Of Range (-999999.99 To 9999999.99)"},
-      {120, -1e30f, "Pulse Delay -1e+30 Out Of Range (-99.999999 To 999.999999)"},
-      {168, 1e5f, "Lead Resistance 100000 Out Of Range (-9999.9999 To 99999.9999)"},
+      {148, 2.3e-38f, "Zin Calibration Factor 2.3e-38 Out Of Range (0.5-2)"},
+      {148, 1.39e10f, "Zin Calibration Factor 1.39e+10 Out Of Range (0.5-2)"},
+      {128, -1e30f, "Delay Read -1e+30 Out Of Range (0-500 ms)"},
+      {120, -1e30f, "Pulse Delay -1e+30 Out Of Range (-99.999999-999.999999 ms)"},
+      {168, 1e5f, "Lead Resistance 100000 Out Of Range (0-1000 ohm)"},
+      // Within the range but shown as zero by the field.
+      {136, 0.001f, "Add dB 0.001 Below The Field's Resolution (0.01)"},
+      {168, 0.00001f, "Lead Resistance 1e-05 Below The Field's Resolution (0.0001)"},
   };
   const MlsAcquisitionSettings settings = MlsSettings;
   const float delay = DelayReadMs(*PreferencesRecordPtr);
@@ -551,9 +558,9 @@ TEST_F(MlsFiles, SettingsNumbersTheFieldsCannotShowAreRefusedNamingTheField) {
     EXPECT_TRUE(MlsSettings == settings);
     EXPECT_EQ(DelayReadMs(*PreferencesRecordPtr), delay);
   }
-  // Inside the fields: each reads back as its whole text.
-  std::vector<uint8_t> fits = withFloat(108, 1234567.5f);
-  const float factor = 0.5f, addDb = -200.0f, delayMs = 9999999.0f;
+  // Inside the ranges: each reads back as its whole text.
+  std::vector<uint8_t> fits = withFloat(108, 262143.0f);
+  const float factor = 0.5f, addDb = -200.0f, delayMs = 500.0f;
   std::memcpy(fits.data() + 148, &factor, 4);
   std::memcpy(fits.data() + 136, &addDb, 4);
   std::memcpy(fits.data() + 128, &delayMs, 4);
@@ -562,10 +569,10 @@ TEST_F(MlsFiles, SettingsNumbersTheFieldsCannotShowAreRefusedNamingTheField) {
   plat::QueueFileAnswer(path);
   ASSERT_TRUE(LoadMlsSettingsFile());
   EXPECT_TRUE(Messages().empty());
-  EXPECT_STREQ(MlsSettings.windowWidthText, "1234567.5");
+  EXPECT_STREQ(MlsSettings.windowWidthText, "262143.0");
   EXPECT_STREQ(MlsSettings.addDbText, "-200.00");
   EXPECT_EQ(MlsSettings.zinCalibrationFactor, 0.5f);
-  EXPECT_EQ(DelayReadMs(*PreferencesRecordPtr), 9999999.0f);
+  EXPECT_EQ(DelayReadMs(*PreferencesRecordPtr), 500.0f);
 }
 
 TEST_F(MlsFiles, SettingsFileSavedChangedAndLoadedBack) {
@@ -596,14 +603,14 @@ TEST_F(MlsFiles, SettingsFileSavedChangedAndLoadedBack) {
   ASSERT_TRUE(SaveMlsSettingsFile());
   EXPECT_EQ(ReadBytes(again), saved);
 
-  // A record with a length index of 7 is refused whole.
+  // A record with a length index of 7 is refused whole, naming the list's range.
   std::vector<uint8_t> bad = saved;
   bad[28] = 7;
   WriteBytes(path, bad);
   MlsSettings.length = 2;
   plat::QueueFileAnswer(path);
   EXPECT_FALSE(LoadMlsSettingsFile());
-  EXPECT_EQ(Messages(), std::vector<std::string>{kNotRecognizedText});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"MLS Length 7 Out Of Range (0-5)"});
   EXPECT_EQ(MlsSettings.length, 2);
   // Cancelled: nothing.
   plat::ClearMessageBoxRecord();

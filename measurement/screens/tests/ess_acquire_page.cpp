@@ -499,7 +499,7 @@ TEST_F(EssPageTest, TextImpulseImportsThroughItsDialog) {
   EXPECT_FLOAT_EQ(CurveSlot(21)[3], 0.04f);
 }
 
-// "Use Saved Buffer" with a capture file whose resistor the "Ohm" field cannot show whole, then
+// "Use Saved Buffer" with a capture file whose resistor the "Ohm" edit would refuse, then
 // a text impulse that the input factor scales beyond the float range: each refused with its
 // message, the field, the settings and the impulses as they were.
 TEST_F(EssPageTest, FilesThePageCannotTakeWholeAreRefused) {
@@ -516,7 +516,7 @@ TEST_F(EssPageTest, FilesThePageCannotTakeWholeAreRefused) {
   plat::ClearMessageBoxRecord();
   plat::QueueFileAnswer(capture);
   ASSERT_TRUE(Press(10102));
-  EXPECT_EQ(LastMessage(), "Reference Resistor 1e+38 Out Of Range (-999999.99 To 9999999.99)");
+  EXPECT_EQ(LastMessage(), "Reference Resistor 1e+38 Out Of Range (0.1-10000 ohm)");
   EXPECT_EQ(Text(10139), resistor);
   EXPECT_TRUE(EssSettings == settings);
 

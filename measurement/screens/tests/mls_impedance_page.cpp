@@ -207,9 +207,9 @@ TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
 }
 
 // "Load MLS/ESS Settings" through the popup with a factor the "Cal=" field would show as
-// 0.000000 (its edit then re-reads 0): refused naming the field, the field and the factor as
-// they were. A file whose numbers fit: the fields show their whole texts and the edits'
-// re-reads leave the factor and the width exactly as the file holds them.
+// 0.000000 (its edit then re-reads 0): refused naming the field and the range its edit takes,
+// the field and the factor as they were. A file whose numbers fit: the fields show their whole
+// texts and the edits' re-reads leave the factor and the width exactly as the file holds them.
 TEST_F(MlsImpedancePage, SettingsNumbersTheFieldsCannotShowAreRefusedThroughThePopup) {
   const std::string path = std::string(::testing::TempDir()) + "kv143_page.mes";
   ASSERT_TRUE(plat::ReplaceText(page_, 10129, "1.05"));
@@ -229,20 +229,20 @@ TEST_F(MlsImpedancePage, SettingsNumbersTheFieldsCannotShowAreRefusedThroughTheP
   Popup(10001);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
-            "Zin Calibration Factor 2.3e-38 Below The Field's Resolution (0.000001)");
+            "Zin Calibration Factor 2.3e-38 Out Of Range (0.5-2)");
   EXPECT_EQ(plat::GetDlgItemText(page_, 10129), "1.05");  // as typed
   EXPECT_EQ(MlsSettings.zinCalibrationFactor, 1.05f);
 
   plat::ClearMessageBoxRecord();
   write(148, 0.5f);
-  write(108, 1234567.5f);
+  write(108, 262143.0f);
   plat::QueueFileAnswer(path);
   Popup(10001);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(plat::GetDlgItemText(page_, 10129), "0.500000");
   EXPECT_EQ(MlsSettings.zinCalibrationFactor, 0.5f);
-  EXPECT_EQ(plat::GetDlgItemText(page_, 10149), "1234567.5");
-  EXPECT_STREQ(MlsSettings.windowWidthText, "1234567.5");
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10149), "262143.0");
+  EXPECT_STREQ(MlsSettings.windowWidthText, "262143.0");
 }
 
 }  // namespace

@@ -1,0 +1,286 @@
+// "Load MLS/ESS Settings" from the MLS page's right-click menu, with one word of a settings file
+// the page saved changed as a hand or another program might change it: a word its page would
+// not take is refused naming the field and its range, nothing of the page changed, and the
+// next "IR -> SPL" writes the driver record byte for byte as before the load; the ends of each
+// range load without a word. The identity device on the virtual loopback gives an impulse of
+// known level: twice the played peak, 24-bit words at level 10, 20 log10(2 x 83,386 x 256 /
+// 65,536 x 10) = 76.28 dB, read whole by a rectangular window from 16 samples on.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "measurement/processing/matched_filter.h"
+#include "measurement/processing/mls_files.h"
+#include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/mls_variable_window.h"
+#include "measurement/screens/tests/ess_page_fixture.h"
+#include "platform/controls.h"
+#include "platform/filedialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "platform/testing/file_bytes.h"
+#include "records/driver_record.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv::settings_file_checks_test {
+namespace {
+
+constexpr int32_t kTabMls = 0;
+constexpr int32_t kWidth = 10149, kIrToSpl = 10151, kAddDb = 10170, kWindowType = 10148;
+constexpr int32_t kSaveSettings = 10000, kLoadSettings = 10001;
+constexpr int32_t kMikeUse = 10198, kPreampUse = 10223;
+const double kIdentityDb = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);
+const double kNoLevel = std::nan("");
+
+class SettingsFileChecks : public EssScreenTest {
+ protected:
+  // A command of the page's right-click menu.
+  void Popup(int32_t id) {
+    plat::QueuePopupMenuChoice(id);
+    plat::SendMessage(page_, plat::Msg::RButtonDown, 0, plat::MakeLParam(20, 20));
+    plat::PumpMessages();
+  }
+  // `bytes` written to the file the chooser answers, loaded through the menu.
+  void Load(const std::vector<uint8_t>& bytes) {
+    FILE* f = std::fopen(path_.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    ASSERT_EQ(std::fwrite(bytes.data(), 1, bytes.size(), f), bytes.size());
+    std::fclose(f);
+    plat::QueueFileAnswer(path_);
+    Popup(kLoadSettings);
+  }
+  double LevelAt1k() const {
+    return CurrentDriverRecord->curves.spl_db[PointAt(1000.0)];
+  }
+
+  const std::string path_ = std::string(::testing::TempDir()) + "kv_checked.mes";
+};
+
+struct Case {
+  const char* field;
+  size_t offset;
+  bool word;     // an int word, else a float
+  double value;  // the word written
+  const char* refusal;  // null: loaded
+  double levelDb;       // after "IR -> SPL" of a loaded file; NaN: not a level this case sets
+  const char* conversionRefusal = nullptr;
+};
+
+const Case kCases[] = {
+    // The switches and indices.
+    {"Auto Run", 0, true, 2, "Auto Run 2 Out Of Range (0-1)", kNoLevel},
+    {"Cycles", 8, true, 0, "Cycles 0 Out Of Range (1-10)", kNoLevel},
+    {"Cycles", 8, true, 11, "Cycles 11 Out Of Range (1-10)", kNoLevel},
+    {"Cycles", 8, true, 10, nullptr, kIdentityDb},
+    {"Sample Rate", 12, true, 8, "Sample Rate 8 Out Of Range (0-7)", kNoLevel},
+    {"Sample Rate", 12, true, -1, "Sample Rate -1 Out Of Range (0-7)", kNoLevel},
+    {"MLS Length", 28, true, 6, "MLS Length 6 Out Of Range (0-5)", kNoLevel},
+    {"Smoothing", 32, true, 6, "Smoothing 6 Out Of Range (0-5)", kNoLevel},
+    {"Delay Read On", 52, true, 2, "Delay Read On 2 Out Of Range (0-1)", kNoLevel},
+    {"Window Type", 56, true, 10, "Window Type 10 Out Of Range (0-9)", kNoLevel},
+    {"Output Level", 60, true, 101, "Output Level 101 Out Of Range (0-100)", kNoLevel},
+    {"Output Level", 60, true, 100, nullptr, kIdentityDb},
+    {"Impulse Zoom", 68, true, 7, "Impulse Zoom 7 Out Of Range (0-6)", kNoLevel},
+    {"Matched Filter Active", 96, true, 2, "Matched Filter Active 2 Out Of Range (0-1)", kNoLevel},
+    {"Matched Filter Mode", 104, true, 4, "Matched Filter Mode 4 Out Of Range (0-3)", kNoLevel},
+    // The numbers of the edits.
+    {"Window Width", 108, false, NAN, "Window Width nan Out Of Range (16 To 262143)", kNoLevel},
+    {"Window Width", 108, false, INFINITY, "Window Width inf Out Of Range (16 To 262143)",
+     kNoLevel},
+    {"Window Width", 108, false, 15, "Window Width 15 Out Of Range (16 To 262143)", kNoLevel},
+    {"Window Width", 108, false, 262144, "Window Width 262144 Out Of Range (16 To 262143)",
+     kNoLevel},
+    {"Window Width", 108, false, 16, nullptr, kIdentityDb},
+    // The widest width loads; the 65,535-point run's conversion refuses it as when typed.
+    {"Window Width", 108, false, 262143, nullptr, kNoLevel, kWidthTooLongText},
+    {"Front Window", 112, false, 65, "Front Window 65 Out Of Range (0-64 samples)", kNoLevel},
+    {"Front Window", 112, false, 6.5, "Front Window 6.5 Out Of Range (0-64 samples)", kNoLevel},
+    {"Front Window", 112, false, -1, "Front Window -1 Out Of Range (0-64 samples)", kNoLevel},
+    {"Front Window", 112, false, 0, nullptr, kIdentityDb},
+    {"Front Window", 112, false, 64, nullptr, kIdentityDb},
+    {"Pulse Delay", 120, false, NAN, "Pulse Delay nan Out Of Range (-99.999999-999.999999 ms)",
+     kNoLevel},
+    {"Pulse Delay", 120, false, 3.4e38,
+     "Pulse Delay 3.4e+38 Out Of Range (-99.999999-999.999999 ms)", kNoLevel},
+    {"Pulse Delay", 120, false, 1000, "Pulse Delay 1000 Out Of Range (-99.999999-999.999999 ms)",
+     kNoLevel},
+    {"Pulse Delay", 120, false, -100, "Pulse Delay -100 Out Of Range (-99.999999-999.999999 ms)",
+     kNoLevel},
+    // The floats nearest the ends inside (the ends themselves round to -100 and 1000).
+    {"Pulse Delay", 120, false, 999.99994, nullptr, kNoLevel},
+    {"Pulse Delay", 120, false, -99.99999, nullptr, kNoLevel},
+    {"Pre-Emphasis", 124, false, -0.01, "Pre-Emphasis -0.01 Out Of Range (0-20000 Hz)", kNoLevel},
+    {"Pre-Emphasis", 124, false, 20001, "Pre-Emphasis 20001 Out Of Range (0-20000 Hz)", kNoLevel},
+    {"Pre-Emphasis", 124, false, 20000, nullptr, kNoLevel},
+    {"Delay Read", 128, false, -1, "Delay Read -1 Out Of Range (0-500 ms)", kNoLevel},
+    {"Delay Read", 128, false, 500.01, "Delay Read 500.01 Out Of Range (0-500 ms)", kNoLevel},
+    {"Delay Read", 128, false, INFINITY, "Delay Read inf Out Of Range (0-500 ms)", kNoLevel},
+    {"Delay Read", 128, false, 500, nullptr, kIdentityDb},
+    {"In Impulse Maximum", 132, false, -1,
+     "In Impulse Maximum -1 Out Of Range (0-3.40282e+38)", kNoLevel},
+    {"In Impulse Maximum", 132, false, NAN,
+     "In Impulse Maximum nan Out Of Range (0-3.40282e+38)", kNoLevel},
+    {"In Impulse Maximum", 132, false, 0, nullptr, kIdentityDb},
+    {"Add dB", 136, false, NAN, "Add dB nan Out Of Range (-200-200 dB)", kNoLevel},
+    {"Add dB", 136, false, INFINITY, "Add dB inf Out Of Range (-200-200 dB)", kNoLevel},
+    {"Add dB", 136, false, 3.4e38, "Add dB 3.4e+38 Out Of Range (-200-200 dB)", kNoLevel},
+    {"Add dB", 136, false, 200.01, "Add dB 200.01 Out Of Range (-200-200 dB)", kNoLevel},
+    {"Add dB", 136, false, -200.01, "Add dB -200.01 Out Of Range (-200-200 dB)", kNoLevel},
+    {"Add dB", 136, false, 200, nullptr, kIdentityDb + 200.0},
+    {"Add dB", 136, false, -200, nullptr, kIdentityDb - 200.0},
+    {"Long Window", 140, false, 500.01, kReduceLongText, kNoLevel},
+    {"Long Window", 140, false, 1, kIncreaseLongText, kNoLevel},
+    {"Long Window", 140, false, NAN, "Long Window nan Out Of Range (1-500 ms)", kNoLevel},
+    {"Long Window", 140, false, 500, nullptr, kIdentityDb},
+    {"Short Window", 144, false, 50.01, kReduceShortText, kNoLevel},
+    {"Short Window", 144, false, 50, nullptr, kIdentityDb},
+    {"Zin Calibration Factor", 148, false, 0.49,
+     "Zin Calibration Factor 0.49 Out Of Range (0.5-2)", kNoLevel},
+    {"Zin Calibration Factor", 148, false, 2.01,
+     "Zin Calibration Factor 2.01 Out Of Range (0.5-2)", kNoLevel},
+    {"Zin Calibration Factor", 148, false, 0.5, nullptr, kIdentityDb},
+    {"Zin Calibration Factor", 148, false, 2, nullptr, kIdentityDb},
+    {"Reference Resistor", 152, false, 0.09,
+     "Reference Resistor 0.09 Out Of Range (0.1-10000 ohm)", kNoLevel},
+    {"Reference Resistor", 152, false, 10001,
+     "Reference Resistor 10001 Out Of Range (0.1-10000 ohm)", kNoLevel},
+    {"Reference Resistor", 152, false, 0.1, nullptr, kIdentityDb},
+    {"Reference Resistor", 152, false, 10000, nullptr, kIdentityDb},
+    {"Filter Cutoff", 156, false, 4.99, kFilterCutoffRangeText, kNoLevel},
+    {"Filter Cutoff", 156, false, 1000.01, kFilterCutoffRangeText, kNoLevel},
+    {"Filter Cutoff", 156, false, 5, nullptr, kIdentityDb},
+    {"Filter Cutoff", 156, false, 1000, nullptr, kIdentityDb},
+    {"Filter Q", 160, false, 0.24, kFilterQRangeText, kNoLevel},
+    {"Filter Q", 160, false, 2.01, kFilterQRangeText, kNoLevel},
+    {"Filter Q", 160, false, 0.25, nullptr, kIdentityDb},
+    {"Filter Slope", 164, false, 0.99, kFilterSlopeRangeText, kNoLevel},
+    {"Filter Slope", 164, false, 6.01, kFilterSlopeRangeText, kNoLevel},
+    {"Filter Slope", 164, false, 6, nullptr, kIdentityDb},
+    {"Lead Resistance", 168, false, -0.01, "Lead Resistance -0.01 Out Of Range (0-1000 ohm)",
+     kNoLevel},
+    {"Lead Resistance", 168, false, 1000.01,
+     "Lead Resistance 1000.01 Out Of Range (0-1000 ohm)", kNoLevel},
+    {"Lead Resistance", 168, false, 1000, nullptr, kIdentityDb},
+};
+
+std::vector<uint8_t> WithWord(std::vector<uint8_t> bytes, const Case& c) {
+  if (c.word) {
+    const int32_t v = int32_t(c.value);
+    std::memcpy(bytes.data() + c.offset, &v, 4);
+  } else {
+    const float v = float(c.value);
+    std::memcpy(bytes.data() + c.offset, &v, 4);
+  }
+  return bytes;
+}
+
+TEST_F(SettingsFileChecks, EachWordOutsideItsRangeIsRefusedAndTheEndsLoad) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_NO_FATAL_FAILURE(RunIdentity(kTabMls));
+  ASSERT_TRUE(plat::SelectRow(page_, kWindowType, 2));  // "Rectangular"
+  ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "480"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));  // the width edit left
+  // No calibration curves: the level is the device's alone, down to an offset of -200 dB.
+  for (const int32_t use : {kMikeUse, kPreampUse})
+    if (plat::IsDlgButtonChecked(page_, use)) ASSERT_TRUE(Press(use));
+  ASSERT_EQ(MlsSettings.mikeCalibrationOn, 0);
+  ASSERT_EQ(MlsSettings.preampCalibrationOn, 0);
+  plat::QueueFileAnswer(path_);
+  Popup(kSaveSettings);
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  const std::vector<uint8_t> saved = plat::testing::FileBytes(path_);
+  ASSERT_EQ(saved.size(), kMeasurementSettingsBytes);
+  // The saved file loads back and converts the identity at its level.
+  ASSERT_NO_FATAL_FAILURE(Load(saved));
+  ASSERT_TRUE(Press(kIrToSpl));
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_NEAR(LevelAt1k(), kIdentityDb, 0.05);
+  const std::vector<uint8_t> converted = DriverBytes();
+  const MlsAcquisitionSettings settings = MlsSettings;
+  const float delayMs = DelayReadMs(*PreferencesRecordPtr);
+  const float inMaximum = MlsRun.inImpulseMaximum;
+
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(::testing::Message() << c.field << " " << c.value);
+    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(Load(WithWord(saved, c)));
+    if (c.refusal != nullptr) {
+      ASSERT_EQ(Messages(), std::vector<std::string>{c.refusal});
+      EXPECT_TRUE(MlsSettings == settings);
+      EXPECT_EQ(plat::GetDlgItemText(page_, kWidth), "480.0");
+      EXPECT_EQ(DelayReadMs(*PreferencesRecordPtr), delayMs);
+      EXPECT_EQ(MlsRun.inImpulseMaximum, inMaximum);
+      std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 1.0f);
+      ASSERT_TRUE(Press(kIrToSpl));
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.refusal});
+      EXPECT_TRUE(DriverBytes() == converted);
+      continue;
+    }
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 1.0f);
+    const std::vector<uint8_t> before = DriverBytes();
+    ASSERT_TRUE(Press(kIrToSpl));
+    if (c.conversionRefusal != nullptr) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.conversionRefusal});
+      EXPECT_TRUE(DriverBytes() == before);
+    } else {
+      ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      if (!std::isnan(c.levelDb)) {
+        EXPECT_NEAR(LevelAt1k(), c.levelDb, 0.05);
+      }
+    }
+    // The saved file again, as before the case.
+    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(Load(saved));
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    ASSERT_TRUE(MlsSettings == settings);
+  }
+}
+
+// The variable windows are checked against the file's own sequence: at 8,191 points and 48 kHz
+// no window is wider than N - 1 = 8,191 samples (170.646 ms), as "VariableWin->SPL" refuses.
+TEST_F(SettingsFileChecks, VariableWindowsArePlacedInTheFilesOwnRecord) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTabMls));
+  plat::QueueFileAnswer(path_);
+  Popup(kSaveSettings);
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  std::vector<uint8_t> bytes = plat::testing::FileBytes(path_);
+  ASSERT_EQ(bytes.size(), kMeasurementSettingsBytes);
+  const int32_t shortest = 0;  // "8191"
+  std::memcpy(bytes.data() + 28, &shortest, 4);
+  const MlsAcquisitionSettings settings = MlsSettings;
+  const struct {
+    float longMs;
+    const char* refusal;
+  } cases[] = {{500.0f, "Long Window 500 Out Of Range (1-170.646 ms)"},
+               {170.7f, "Long Window 170.7 Out Of Range (1-170.646 ms)"},
+               {170.6f, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.longMs);
+    std::memcpy(bytes.data() + 140, &c.longMs, 4);
+    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(Load(bytes));
+    if (c.refusal != nullptr) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.refusal});
+      EXPECT_TRUE(MlsSettings == settings);
+      continue;
+    }
+    EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    EXPECT_EQ(MlsSettings.length, 0);
+    EXPECT_STREQ(MlsSettings.longWindowText, "170.60");
+    EXPECT_EQ(plat::GetDlgItemText(page_, 10401), "170.60");
+  }
+}
+
+}  // namespace
+}  // namespace kv::settings_file_checks_test
