@@ -95,6 +95,8 @@ void ShowLengthAndCorrections(plat::Hwnd dialog, int64_t file_length);
 
 // The warning of a refused import, naming `path` where the file is at fault; nothing for
 // kImported.
-void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string& path);
+// `refusal`: the value refused by a kParameterRefused import.
+void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string& path,
+                       const std::string& refusal = "");
 
 }  // namespace kv

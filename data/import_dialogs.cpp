@@ -157,9 +157,10 @@ void ImportColumn(plat::Hwnd dialog, ColumnConverter converter, bool amplitude) 
 void ImportThieleSmall(plat::Hwnd dialog, ColumnConverter converter, int32_t result) {
   DriverRecord* record = CurrentDriverRecord;
   if (record == nullptr) return;
-  const ImportStatus status = ImportKeyedThieleSmall(converter, FileText(), *record);
+  std::string refusal;
+  const ImportStatus status = ImportKeyedThieleSmall(converter, FileText(), *record, &refusal);
   if (status != ImportStatus::kImported) {
-    ShowImportRefusal(dialog, status, ImportFilePath);
+    ShowImportRefusal(dialog, status, ImportFilePath, refusal);
     return;
   }
   plat::EndDialog(dialog, result);
@@ -300,9 +301,10 @@ plat::LResult ImportDaasBox(plat::Hwnd dialog, plat::Message message, plat::WPar
     case kImportDaasThieleSmallButton: {
       DriverRecord* record = CurrentDriverRecord;
       if (record == nullptr) return 1;
-      const ImportStatus status = ImportDaasThieleSmall(FileText(), *record);
+      std::string refusal;
+      const ImportStatus status = ImportDaasThieleSmall(FileText(), *record, &refusal);
       if (status != ImportStatus::kImported) {
-        ShowImportRefusal(dialog, status, ImportFilePath);
+        ShowImportRefusal(dialog, status, ImportFilePath, refusal);
         return 1;
       }
       plat::EndDialog(dialog, kImportResultDaasThieleSmall);
@@ -341,7 +343,8 @@ void WarnImport(plat::Hwnd dialog, const std::string& text) {
 }
 }  // namespace
 
-void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string& path) {
+void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string& path,
+                       const std::string& refusal) {
   switch (status) {
     case ImportStatus::kImported:
       return;
@@ -367,6 +370,10 @@ void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string
       return;
     case ImportStatus::kLevelOutOfRange:
       WarnImport(dialog, "Levels Above 500 dB In File\n" + path);
+      return;
+    case ImportStatus::kParameterRefused:
+      WarnImport(dialog, "Small/Thiele Parameters NOT Imported From File\n" + path + "\n\n" +
+                             refusal);
       return;
   }
 }

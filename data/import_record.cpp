@@ -3,6 +3,7 @@
 #include "data/import_record.h"
 
 #include <cstring>
+#include <string>
 
 #include "data/import_thiele_small.h"
 #include "records/record_text.h"
@@ -133,21 +134,30 @@ ImportStatus ImportDaasCurve(DaasCurve curve, std::span<const char> text,
 }
 
 ImportStatus ImportKeyedThieleSmall(ColumnConverter converter, std::span<const char> text,
-                                    DriverRecord& record) {
+                                    DriverRecord& record, std::string* refusal) {
   if (converter == ColumnConverter::kImp) return ImportStatus::kNoParameters;
   ThieleSmallTexts scratch = ThieleSmallTextsOf(record);
   const bool lms = converter == ColumnConverter::kLms;
   const int32_t stored =
       lms ? ReadLmsThieleSmall(text, scratch) : ReadClioThieleSmall(text, scratch);
+  if (!scratch.refusal.empty()) {
+    if (refusal != nullptr) *refusal = scratch.refusal;
+    return ImportStatus::kParameterRefused;
+  }
   if (stored == 0) return ImportStatus::kNoParameters;
   ApplyThieleSmallTexts(record, scratch);
   record.import_source = lms ? kImportSourceLmsThieleSmall : kImportSourceClioThieleSmall;
   return ImportStatus::kImported;
 }
 
-ImportStatus ImportDaasThieleSmall(std::span<const char> text, DriverRecord& record) {
+ImportStatus ImportDaasThieleSmall(std::span<const char> text, DriverRecord& record,
+                                   std::string* refusal) {
   ThieleSmallTexts scratch = ThieleSmallTextsOf(record);
   if (ReadDaasThieleSmall(text, scratch) == 0) return ImportStatus::kTooFewNumbers;
+  if (!scratch.refusal.empty()) {
+    if (refusal != nullptr) *refusal = scratch.refusal;
+    return ImportStatus::kParameterRefused;
+  }
   ApplyThieleSmallTexts(record, scratch);
   record.import_source = kImportSourceDaasThieleSmall;
   return ImportStatus::kImported;

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 
 #include "records/driver_record.h"
@@ -36,6 +37,7 @@ enum class ImportStatus : int32_t {
   kNoParameters,     // no Thiele-Small key with a value
   kTooFewNumbers,    // fewer than twelve numbers for the DAAS Thiele-Small import
   kLevelOutOfRange,  // a level above kMaxImportLevelDb: no measurement holds it
+  kParameterRefused,  // a Thiele-Small value outside its text's range (DriverTextFault)
 };
 
 // The highest level an import takes, dB: far above any sound a measurement can record, and
@@ -79,9 +81,12 @@ ImportStatus ImportDaasCurve(DaasCurve curve, std::span<const char> text,
                              DriverRecord& record, ImportReadout* readout = nullptr);
 
 // Thiele-Small import of a converter (LMS: 14 keys, source 8; CLIO: 12 keys, source 4;
-// DAAS: see ImportDaasThieleSmall). Only the texts named by the keys change.
+// DAAS: see ImportDaasThieleSmall). Only the texts named by the keys change. A value that its
+// text's range refuses refuses the whole import (kParameterRefused, the record unchanged) and
+// its refusal goes to `refusal`.
 ImportStatus ImportKeyedThieleSmall(ColumnConverter converter, std::span<const char> text,
-                                    DriverRecord& record);
-ImportStatus ImportDaasThieleSmall(std::span<const char> text, DriverRecord& record);
+                                    DriverRecord& record, std::string* refusal = nullptr);
+ImportStatus ImportDaasThieleSmall(std::span<const char> text, DriverRecord& record,
+                                   std::string* refusal = nullptr);
 
 }  // namespace kv

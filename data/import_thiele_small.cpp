@@ -3,8 +3,11 @@
 #include "data/import_thiele_small.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
+#include <string>
 #include <string_view>
+#include <utility>
 
 #include "data/import_parse.h"
 #include "numerics/constants.h"
@@ -94,18 +97,38 @@ const Field kDaasFields[kDaasThieleSmallNumbers] = {
     &DriverParameterTexts::vas,
 };
 
-void Write(ThieleSmallTexts& texts, const Target& target, std::string_view value) {
-  if (target.parameter != nullptr) CopyFieldText(texts.parameters.*target.parameter, value);
+// The range of a parameter text by its member.
+const DriverTextRange* RangeOf(Field field) {
+  const DriverParameterTexts probe{};
+  const auto offset = size_t(reinterpret_cast<const char*>(&(probe.*field)) -
+                             reinterpret_cast<const char*>(&probe));
+  return FindDriverTextRange(offset);
+}
+
+// Stores a parameter text when its range takes the whole value; else keeps the first refusal.
+bool WriteParameter(ThieleSmallTexts& texts, Field field, std::string_view value) {
+  if (const DriverTextRange* range = RangeOf(field)) {
+    std::string fault = DriverTextFault(*range, value);
+    if (!fault.empty()) {
+      if (texts.refusal.empty()) texts.refusal = std::move(fault);
+      return false;
+    }
+  }
+  CopyFieldText(texts.parameters.*field, value);
+  return true;
+}
+
+bool Write(ThieleSmallTexts& texts, const Target& target, std::string_view value) {
+  if (target.parameter != nullptr && !WriteParameter(texts, target.parameter, value))
+    return false;
   if (target.model >= 0) CopyFieldText(texts.impedance_model_texts[target.model], value);
+  return true;
 }
 
 // Stores one key's value; false when the stored number would not be finite.
 bool Store1(ThieleSmallTexts& texts, const KeyRule& rule, std::string_view value_text) {
-  if (rule.store == Store::kText) {
-    Write(texts, rule.first, value_text);
-    Write(texts, rule.second, value_text);
-    return true;
-  }
+  if (rule.store == Store::kText) return Write(texts, rule.first, value_text) &&
+                                          Write(texts, rule.second, value_text);
   const double value = ParseImportNumber(value_text);
   double result = 0.0;
   const char* format = "%.2f";
@@ -121,7 +144,7 @@ bool Store1(ThieleSmallTexts& texts, const KeyRule& rule, std::string_view value
       result = value * 0.1;
       break;
     case Store::kZe10k: {
-      const double re = ParseFieldNumber(texts.parameters.re);
+      const double re = DriverTextNumber(texts.parameters, offsetof(DriverParameterTexts, re));
       const double inductance = value * 0.001;  // mH -> H
       result = std::sqrt(re * re + (kExactTwoPi * 10000.0 * inductance) *
                                        (kExactTwoPi * 10000.0 * inductance));
@@ -133,9 +156,8 @@ bool Store1(ThieleSmallTexts& texts, const KeyRule& rule, std::string_view value
   if (!std::isfinite(result)) return false;
   char formatted[11];
   FormatFieldText(formatted, sizeof formatted, format, result);
-  Write(texts, rule.first, FieldText(formatted));
-  Write(texts, rule.second, FieldText(formatted));
-  return true;
+  return Write(texts, rule.first, FieldText(formatted)) &&
+         Write(texts, rule.second, FieldText(formatted));
 }
 
 int32_t ReadByKeys(std::span<const char> text, std::span<const KeyRule> rules,
@@ -181,7 +203,7 @@ int32_t ReadDaasThieleSmall(std::span<const char> text, ThieleSmallTexts& texts)
       FirstPlainNumberTexts(text, kDaasThieleSmallNumbers);
   if (numbers.size() < size_t(kDaasThieleSmallNumbers)) return 0;
   for (size_t i = 0; i < numbers.size(); ++i)
-    if (kDaasFields[i] != nullptr) CopyFieldText(texts.parameters.*kDaasFields[i], numbers[i]);
+    if (kDaasFields[i] != nullptr) WriteParameter(texts, kDaasFields[i], numbers[i]);
   return kDaasThieleSmallNumbers;
 }
 

@@ -6,15 +6,19 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "records/driver_record.h"
 
 namespace kv {
 
-// The texts a Thiele-Small import may change.
+// The texts a Thiele-Small import may change, and the first value of the read that its range
+// refuses ("Free Air Resonance abc Out Of Range (0-20000 Hz)"), which the caller does not
+// apply.
 struct ThieleSmallTexts {
   DriverParameterTexts parameters;
   char impedance_model_texts[15][11];
+  std::string refusal;
 };
 
 ThieleSmallTexts ThieleSmallTextsOf(const DriverRecord& record);
@@ -29,8 +33,9 @@ constexpr int32_t kModelKi = 13;    // byte 1656
 constexpr int32_t kModelXi = 14;    // byte 1667
 
 // Each returns the number of values stored; a key that does not occur, or has no value
-// after it, leaves its texts unchanged. Value texts are cut to the 10 characters of a
-// field.
+// after it, leaves its texts unchanged. A value for a Thiele-Small text with a range is checked
+// whole (DriverTextFault) before it is stored; one that is refused is not stored and the first
+// such refusal kept in `refusal`. Texts without a range are cut to the 10 characters of a field.
 int32_t ReadLmsThieleSmall(std::span<const char> text, ThieleSmallTexts& texts);
 int32_t ReadClioThieleSmall(std::span<const char> text, ThieleSmallTexts& texts);
 // The first twelve plain numbers by position; a file with fewer stores nothing and

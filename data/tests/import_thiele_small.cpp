@@ -38,7 +38,9 @@ TEST(LmsThieleSmall, KeysValuesAndDerivedTexts) {
       "SPLo=  88.5 dB\r\n";
   auto record = DefaultDriver();
   ThieleSmallTexts texts = ThieleSmallTextsOf(*record);
-  EXPECT_EQ(ReadLmsThieleSmall(Span(file), texts), 14);
+  // Mms has more characters than its field keeps: refused whole, not cut to another number.
+  EXPECT_EQ(ReadLmsThieleSmall(Span(file), texts), 13);
+  EXPECT_EQ(texts.refusal, "Dynamic Mass 12.345678901234 Too Long (At Most 10 Characters)");
   EXPECT_EQ(T(texts.parameters.re), "6.23");
   EXPECT_EQ(T(texts.parameters.fs), "35.1");
   EXPECT_EQ(T(texts.parameters.diameter), "16.74");  // 2 sqrt(220 / pi) = 16.7365
@@ -47,7 +49,7 @@ TEST(LmsThieleSmall, KeysValuesAndDerivedTexts) {
   EXPECT_EQ(T(texts.impedance_model_texts[kModelKi]), "0.0120");
   EXPECT_EQ(T(texts.impedance_model_texts[kModelXi]), "0.66");
   EXPECT_EQ(T(texts.parameters.vas), "41.2");
-  EXPECT_EQ(T(texts.parameters.moving_mass), "12.3456789");  // cut to the field
+  EXPECT_EQ(T(texts.parameters.moving_mass), T(record->parameters.moving_mass));
   EXPECT_EQ(T(texts.parameters.bl), "7.1");
   EXPECT_EQ(T(texts.parameters.qm), "3.1");
   EXPECT_EQ(T(texts.parameters.qe), "0.42");

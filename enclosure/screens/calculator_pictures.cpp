@@ -10,6 +10,8 @@
 #include "records/record_text.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "shell/frame.h"
 #include "shell/child_window_rules.h"
 #include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
@@ -73,10 +75,25 @@ double RecordValue(int32_t offset) {
   return DriverTextValue(*CurrentDriverRecord, offset);
 }
 
-void StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset) {
+std::string StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset) {
+  if (const DriverTextRange* range = DriverFieldRange(offset)) {
+    const std::string typed = plat::GetDlgItemText(dialog, id);
+    std::string fault = DriverTextFault(*range, typed);
+    if (fault.empty()) CopyFieldText(RecordText(offset), kDriverTextBytes, typed);
+    return fault;
+  }
   char text[10] = {};
   plat::GetDlgItemText(dialog, id, text, sizeof text);
   CopyFieldText(RecordText(offset), kDriverTextBytes, FieldText(text, sizeof text));
+  return {};
+}
+
+bool StoreEditOrRefuse(plat::Hwnd dialog, int32_t id, int32_t offset) {
+  const std::string fault = StoreEdit(dialog, id, offset);
+  if (fault.empty()) return true;
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  ShowText(dialog, id, offset);
+  return false;
 }
 
 void ShowText(plat::Hwnd dialog, int32_t id, int32_t offset) {

@@ -70,20 +70,24 @@ void StoreMagnet(plat::Hwnd dialog) {
   CopyFieldText(RecordText(kFieldMagnetType), kMagnetTypeBytes, kMagnets[row].name);
 }
 
+// Every edit is stored before the run; the first one its range refuses is said, put back, and
+// nothing is calculated. Rtot is Rvc + Rmt whenever both are given.
 void Calculate(plat::Hwnd dialog) {
-  StoreEdit(dialog, kThermalRgen, kFieldRg);
-  StoreEdit(dialog, kThermalRvc, kFieldRvc);
-  StoreEdit(dialog, kThermalRmt, kFieldRmt);
+  for (const int32_t id : {kThermalRgen, kThermalRvc, kThermalRmt})
+    if (!StoreEditOrRefuse(dialog, id, id == kThermalRgen ? kFieldRg
+                                       : id == kThermalRvc ? kFieldRvc
+                                                           : kFieldRmt))
+      return;
   const double rvc = RecordValue(kFieldRvc);
   const double rmt = RecordValue(kFieldRmt);
   if (rvc > 0.0 && rmt > 0.0) {
-    SetDriverText(*CurrentDriverRecord, kFieldRtot, FormatValue("%.2f", rvc + rmt).c_str());
-    ShowText(dialog, kThermalRtot, kFieldRtot);
+    plat::SetDlgItemText(dialog, kThermalRtot, FormatValue("%.2f", rvc + rmt));
   }
-  StoreEdit(dialog, kThermalRtot, kFieldRtot);
-  StoreEdit(dialog, kThermalPin, kFieldPin);
-  StoreEdit(dialog, kThermalKtmp, kFieldKtmp);
-  StoreEdit(dialog, kThermalZmin, kFieldZmin);
+  if (!StoreEditOrRefuse(dialog, kThermalRtot, kFieldRtot) ||
+      !StoreEditOrRefuse(dialog, kThermalPin, kFieldPin) ||
+      !StoreEditOrRefuse(dialog, kThermalKtmp, kFieldKtmp) ||
+      !StoreEditOrRefuse(dialog, kThermalZmin, kFieldZmin))
+    return;
 
   VoiceCoilHeat h;
   if (HeatVoiceCoil(*CurrentDriverRecord, kDialogModel, h) != 0) {
@@ -113,15 +117,24 @@ void Calculate(plat::Hwnd dialog) {
   for (const auto& [id, value] : results) plat::SetDlgItemText(dialog, id, CutValue(value, 6));
 }
 
-void OnCommandPowerCompressionDialog(plat::Hwnd dialog, int32_t id) {
+// Pin, Zmin and Rgen are stored as typed while their ranges accept them; leaving one with a
+// text its range refuses says so and puts the last accepted text back.
+void StoreTyped(plat::Hwnd dialog, int32_t id, int32_t offset, uint32_t code) {
+  if (code == plat::Notification::KillFocus)
+    StoreEditOrRefuse(dialog, id, offset);
+  else
+    StoreEdit(dialog, id, offset);
+}
+
+void OnCommandPowerCompressionDialog(plat::Hwnd dialog, int32_t id, uint32_t code) {
   switch (id) {
     case kThermalPin:
     case kThermalZmin:
-      StoreEdit(dialog, id, id == kThermalPin ? kFieldPin : kFieldZmin);
+      StoreTyped(dialog, id, id == kThermalPin ? kFieldPin : kFieldZmin, code);
       ShowVin(dialog, "[V]");
       return;
     case kThermalRgen:
-      StoreEdit(dialog, id, kFieldRg);
+      StoreTyped(dialog, id, kFieldRg, code);
       return;
     case kThermalMagnet:
       StoreMagnet(dialog);
@@ -163,7 +176,8 @@ plat::LResult TemperatureData(plat::Hwnd dialog, plat::Message message, plat::WP
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      OnCommandPowerCompressionDialog(dialog, int32_t(plat::LowWord(wParam)));
+      OnCommandPowerCompressionDialog(dialog, int32_t(plat::LowWord(wParam)),
+                                      plat::HighWord(wParam));
       return 1;
     default:
       return 0;

@@ -173,11 +173,16 @@ void Plot() {
   if (bar != nullptr) plat::ReleaseDc(barWindow, bar);
 }
 
-void OnCommandThdDialog(plat::Hwnd dialog, int32_t id) {
+// "Pin" is stored as typed while its range accepts it; leaving it, or plotting, with a text
+// the range refuses says so and puts the last accepted text back.
+void OnCommandThdDialog(plat::Hwnd dialog, int32_t id, uint32_t code) {
   switch (id) {
     case kThdPin:
       plat::EnableDlgItem(dialog, kThdPin, true);
-      StoreEdit(dialog, kThdPin, kFieldPin);
+      if (code == plat::Notification::KillFocus)
+        StoreEditOrRefuse(dialog, kThdPin, kFieldPin);
+      else
+        StoreEdit(dialog, kThdPin, kFieldPin);
       return;
     case kThdEnclosureList: {
       const int32_t row = plat::ListGetCaretIndex(dialog, kThdEnclosureList);
@@ -185,7 +190,7 @@ void OnCommandThdDialog(plat::Hwnd dialog, int32_t id) {
       return;
     }
     case kThdPlot:
-      Plot();
+      if (StoreEditOrRefuse(dialog, kThdPin, kFieldPin)) Plot();
       return;
     case kThdPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
@@ -315,7 +320,7 @@ plat::LResult THDData(plat::Hwnd dialog, plat::Message message, plat::WParam wPa
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      OnCommandThdDialog(dialog, int32_t(plat::LowWord(wParam)));
+      OnCommandThdDialog(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     case plat::Msg::Destroy:
       curveWindow = nullptr;

@@ -1,10 +1,15 @@
 // The fields of the current driver record that the enclosure simulations read and write,
 // reached by their byte offsets in the record (the offsets are the file's): decimal texts of
-// 11 bytes parsed with atof semantics, and 32-bit ints and floats.
+// 11 bytes, and 32-bit ints and floats. A Thiele-Small text with a range reads as its number
+// only when the range accepts the whole text (a blank one as 0, "not given"); a refused one
+// reads as NaN, which every simulation's checks decline, also where 0 would be a valid value
+// (Rg, the offset). The other texts are parsed with atof semantics.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 
 #include "records/driver_record.h"
 #include "records/record_text.h"
@@ -88,7 +93,20 @@ inline char* DriverField(DriverRecord& r, int32_t offset) {
 inline const char* DriverField(const DriverRecord& r, int32_t offset) {
   return reinterpret_cast<const char*>(&r) + offset;
 }
+// The range of the Thiele-Small text at record `offset`, or null for any other field.
+inline const DriverTextRange* DriverFieldRange(int32_t offset) {
+  constexpr int32_t kBase = int32_t(offsetof(DriverRecord, parameters));
+  if (offset < kBase || offset >= kBase + int32_t(sizeof(DriverParameterTexts))) return nullptr;
+  return FindDriverTextRange(size_t(offset - kBase));
+}
 inline double DriverTextValue(const DriverRecord& r, int32_t offset) {
+  if (const DriverTextRange* range = DriverFieldRange(offset)) {
+    double value = 0.0;
+    if (!DriverTextFault(*range, FieldText(DriverField(r, offset), kDriverTextBytes), &value)
+             .empty())
+      return std::numeric_limits<double>::quiet_NaN();
+    return value;
+  }
   return ParseFieldNumber(DriverField(r, offset), kDriverTextBytes);
 }
 inline void SetDriverText(DriverRecord& r, int32_t offset, const char* text) {

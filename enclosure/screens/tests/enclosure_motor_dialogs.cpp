@@ -287,7 +287,9 @@ TEST_F(EnclosureMotorDialogs, RefusalsAndTheRvcDifference) {
 
 // Cancel keeps every edit in the record, each cut to the nine characters a field gives; Rgen
 // and Zmin are stored as they are typed.
-TEST_F(EnclosureMotorDialogs, CancelKeepsTheEditsCutToNineCharacters) {
+// A Thiele-Small edit is kept whole: ten characters of Rvc are 1.23456789, not the 1.2345678
+// of its first nine.
+TEST_F(EnclosureMotorDialogs, CancelKeepsTheWholeEdits) {
   SetThermalDriver();
   Thermal([](plat::Hwnd d) {
     plat::TypeText(d, kThermalRvc, "1.23456789");
@@ -297,7 +299,7 @@ TEST_F(EnclosureMotorDialogs, CancelKeepsTheEditsCutToNineCharacters) {
     plat::ReplaceText(d, kThermalZmin, "4");
     EXPECT_EQ(plat::GetDlgItemText(d, kThermalVin), "[W],  Vin = 2.000 [V]");
   });
-  EXPECT_EQ(Text(kFieldRvc), "1.2345678");
+  EXPECT_EQ(Text(kFieldRvc), "1.23456789");
   EXPECT_EQ(Text(kFieldKtmp), "0.0041");
   EXPECT_EQ(Text(kFieldZmin), "4");
 }

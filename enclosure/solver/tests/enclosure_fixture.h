@@ -33,7 +33,7 @@ constexpr double kC = 344.0;
 struct VentedDesign {
   double fs = 30.0;  // Hz
   double qes = 0.383;
-  double qms = 10000.0;
+  double qms = 1000.0;  // the highest Mechanical Qm a driver text takes
   double vasLitres = 100.0;
   double diameterCm = 25.0;
   double re = 6.0;
