@@ -208,22 +208,18 @@ std::string CheckSystemOptimizerBlock(const ProjectRecord& r) {
 
 // ---- The texts a calculation reads as numbers --------------------------------------------
 
-// One text field (or a row of them) of the record: where it lies, what its message calls it
-// and the values it may hold. A row's fields are named "<name> 1", "<name> 2", ...
+// One text field (or a row of them) of the record: where it lies and its range. A row's
+// fields are named "<name> 1", "<name> 2", ...; `prefix` goes before the name.
 struct NumberText {
-  const char* name;
+  const ProjectNumberRange& range;
+  const char* prefix;
   size_t offset;
   size_t capacity;
   int32_t first_row;  // the rows first_row .. last_row of a row of fields are read
   int32_t last_row;
-  double low, high;
-  const char* unit;
 };
 
-constexpr double kLowestHz = kTargetSpanLowestHz;
-constexpr double kHighestHz = kTargetSpanHighestHz;
-constexpr double kLevelDb = kTargetLevelLimitDb;
-constexpr double kOhm = kTargetImpedanceLimitOhm;
+namespace pn = project_numbers;
 
 #define KV_TEXT(field) offsetof(ProjectRecord, field), sizeof(ProjectRecord::field)
 #define KV_ROW(field, k) \
@@ -231,84 +227,76 @@ constexpr double kOhm = kTargetImpedanceLimitOhm;
 
 // Texts both layouts bring into the program: the polar views' reference frequency.
 constexpr NumberText kSharedNumberTexts[] = {
-    {"Polar Fo", KV_TEXT(polar_reference_text), 0, 0, 0.0, kHighestHz, "Hz"},
+    {pn::kPolarFo, "", KV_TEXT(polar_reference_text), 0, 0},
 };
 
 // Texts only the current layout brings: the crossover and system optimizers' targets, the
 // filter and crossover generators' inputs, the polar views' sweep, the room's size and wall.
 constexpr NumberText kCurrentNumberTexts[] = {
-    {"Target Low Pass", KV_ROW(optimizer_target_texts, 0), 0, 0, kLowestHz, kHighestHz,
-     "Hz"},
-    {"Target High Pass", KV_ROW(optimizer_target_texts, 1), 0, 0, kLowestHz, kHighestHz,
-     "Hz"},
-    {"Optimize From", KV_ROW(optimizer_target_texts, 2), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"Optimize To", KV_ROW(optimizer_target_texts, 3), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"Shape From", KV_ROW(optimizer_target_texts, 4), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"Shape To", KV_ROW(optimizer_target_texts, 5), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"Roll Off", KV_ROW(optimizer_target_texts, 6), 0, 0, -kLevelDb, kLevelDb, "dB/dec"},
-    {"Attenuation", KV_ROW(optimizer_target_texts, 7), 0, 0, -kLevelDb, kLevelDb, "dB"},
-    {"Exclude From", KV_ROW(optimizer_target_texts, 8), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"Exclude To", KV_ROW(optimizer_target_texts, 9), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"Zin Constr", KV_ROW(optimizer_target_texts, 10), 0, 0, 0.0, kOhm, "ohm"},
-    {"Ripple 1 Frequency", KV_TEXT(optimizer_text_a), 0, 0, kLowestHz, kHighestHz, "Hz"},
-    {"Ripple 2 Frequency", KV_TEXT(ripple1_frequency), 0, 0, kLowestHz, kHighestHz, "Hz"},
-    {"Ripple 3 Frequency", KV_TEXT(ripple2_frequency), 0, 0, kLowestHz, kHighestHz, "Hz"},
-    {"Zin Conj", KV_TEXT(optimizer_text_b), 0, 0, 0.0, kOhm, "ohm"},
-    {"Filter Ro", KV_ROW(filter_designer_texts, 0), 0, 0, 0.0, 1e9, "ohm"},
-    {"Filter Co", KV_ROW(filter_designer_texts, 1), 0, 0, 0.0, 1e6, ""},
-    {"Filter Load", KV_ROW(filter_designer_texts, 2), 0, 0, 0.0, kOhm, "ohm"},
-    {"Filter Qo", KV_ROW(filter_designer_texts, 3), 0, 0, 0.0, 100.0, ""},
-    {"Filter Go", KV_ROW(filter_designer_texts, 4), 0, 0, 0.0, 1000.0, ""},
-    {"Crossover Frequency", KV_ROW(crossover_frequency_texts, 0), 1, 6, 0.0, kHighestHz, "Hz"},
-    {"System Optimize From", KV_ROW(system_target_texts, 2), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"System Optimize To", KV_ROW(system_target_texts, 3), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"System Shape From", KV_ROW(system_target_texts, 4), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"System Shape To", KV_ROW(system_target_texts, 5), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"System Roll Off", KV_ROW(system_target_texts, 6), 0, 0, -kLevelDb, kLevelDb, "dB/dec"},
-    {"System Attenuation", KV_ROW(system_target_texts, 7), 0, 0, -kLevelDb, kLevelDb, "dB"},
-    {"System Exclude From", KV_ROW(system_target_texts, 8), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"System Exclude To", KV_ROW(system_target_texts, 9), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"System Zin Constr", KV_ROW(system_target_texts, 10), 0, 0, 0.0, kOhm, "ohm"},
-    {"System Ripple 1 Frequency", KV_TEXT(system_ripple1_frequency), 0, 0, kLowestHz,
-     kHighestHz, "Hz"},
-    {"System Ripple 2 Frequency", KV_TEXT(system_ripple2_frequency), 0, 0, kLowestHz,
-     kHighestHz, "Hz"},
-    {"System Ripple 3 Frequency", KV_TEXT(system_ripple3_frequency), 0, 0, kLowestHz,
-     kHighestHz, "Hz"},
-    {"Phase From", KV_ROW(optimizer_control_texts, 0), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"Phase To", KV_ROW(optimizer_control_texts, 1), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"Phase Target", KV_ROW(optimizer_control_texts, 2), 0, 0, -360.0, 360.0, "deg"},
-    {"Phase Driver 1", KV_ROW(optimizer_control_texts, 3), 0, 0, 1.0, kCadTraceSlots, ""},
-    {"Phase Driver 2", KV_ROW(optimizer_control_texts, 4), 0, 0, 1.0, kCadTraceSlots, ""},
-    {"Polar From", KV_ROW(polar_view_texts, 0), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"Polar To", KV_ROW(polar_view_texts, 1), 0, 0, 0.0, kHighestHz, "Hz"},
-    {"Polar Step", KV_ROW(polar_view_texts, 2), 0, 0, 0.0, 100.0, ""},
-    {"Room Length", KV_ROW(room_dimension_texts, 0), 0, 0, 0.01, 1000.0, "m"},
-    {"Room Width", KV_ROW(room_dimension_texts, 1), 0, 0, 0.01, 1000.0, "m"},
-    {"Room Height", KV_ROW(room_dimension_texts, 2), 0, 0, 0.01, 1000.0, "m"},
-    {"Wall Reflection", KV_TEXT(wall_reflection_text), 0, 0, 0.0, 1.0, ""},
+    {pn::kTargetLowPass, "", KV_ROW(optimizer_target_texts, 0), 0, 0},
+    {pn::kTargetHighPass, "", KV_ROW(optimizer_target_texts, 1), 0, 0},
+    {pn::kOptimizeFrom, "", KV_ROW(optimizer_target_texts, 2), 0, 0},
+    {pn::kOptimizeTo, "", KV_ROW(optimizer_target_texts, 3), 0, 0},
+    {pn::kShapeFrom, "", KV_ROW(optimizer_target_texts, 4), 0, 0},
+    {pn::kShapeTo, "", KV_ROW(optimizer_target_texts, 5), 0, 0},
+    {pn::kRollOff, "", KV_ROW(optimizer_target_texts, 6), 0, 0},
+    {pn::kAttenuation, "", KV_ROW(optimizer_target_texts, 7), 0, 0},
+    {pn::kExcludeFrom, "", KV_ROW(optimizer_target_texts, 8), 0, 0},
+    {pn::kExcludeTo, "", KV_ROW(optimizer_target_texts, 9), 0, 0},
+    {pn::kZinConstr, "", KV_ROW(optimizer_target_texts, 10), 0, 0},
+    {pn::kRippleFrequencies[0], "", KV_TEXT(optimizer_text_a), 0, 0},
+    {pn::kRippleFrequencies[1], "", KV_TEXT(ripple1_frequency), 0, 0},
+    {pn::kRippleFrequencies[2], "", KV_TEXT(ripple2_frequency), 0, 0},
+    {pn::kZinConj, "", KV_TEXT(optimizer_text_b), 0, 0},
+    {pn::kFilterRo, "", KV_ROW(filter_designer_texts, 0), 0, 0},
+    {pn::kFilterCo, "", KV_ROW(filter_designer_texts, 1), 0, 0},
+    {pn::kFilterLoad, "", KV_ROW(filter_designer_texts, 2), 0, 0},
+    {pn::kFilterQo, "", KV_ROW(filter_designer_texts, 3), 0, 0},
+    {pn::kFilterGo, "", KV_ROW(filter_designer_texts, 4), 0, 0},
+    {pn::kCrossoverFrequency, "", KV_ROW(crossover_frequency_texts, 0), 1, 6},
+    {pn::kOptimizeFrom, "System ", KV_ROW(system_target_texts, 2), 0, 0},
+    {pn::kOptimizeTo, "System ", KV_ROW(system_target_texts, 3), 0, 0},
+    {pn::kShapeFrom, "System ", KV_ROW(system_target_texts, 4), 0, 0},
+    {pn::kShapeTo, "System ", KV_ROW(system_target_texts, 5), 0, 0},
+    {pn::kRollOff, "System ", KV_ROW(system_target_texts, 6), 0, 0},
+    {pn::kAttenuation, "System ", KV_ROW(system_target_texts, 7), 0, 0},
+    {pn::kExcludeFrom, "System ", KV_ROW(system_target_texts, 8), 0, 0},
+    {pn::kExcludeTo, "System ", KV_ROW(system_target_texts, 9), 0, 0},
+    {pn::kZinConstr, "System ", KV_ROW(system_target_texts, 10), 0, 0},
+    {pn::kRippleFrequencies[0], "System ", KV_TEXT(system_ripple1_frequency), 0, 0},
+    {pn::kRippleFrequencies[1], "System ", KV_TEXT(system_ripple2_frequency), 0, 0},
+    {pn::kRippleFrequencies[2], "System ", KV_TEXT(system_ripple3_frequency), 0, 0},
+    {pn::kPhaseFrom, "", KV_ROW(optimizer_control_texts, 0), 0, 0},
+    {pn::kPhaseTo, "", KV_ROW(optimizer_control_texts, 1), 0, 0},
+    {pn::kPhaseTarget, "", KV_ROW(optimizer_control_texts, 2), 0, 0},
+    {pn::kPhaseDriver, "", KV_ROW(optimizer_control_texts, 3), 1, 2},
+    {pn::kPolarFrom, "", KV_ROW(polar_view_texts, 0), 0, 0},
+    {pn::kPolarTo, "", KV_ROW(polar_view_texts, 1), 0, 0},
+    {pn::kPolarStep, "", KV_ROW(polar_view_texts, 2), 0, 0},
+    {pn::kRoomLength, "", KV_ROW(room_dimension_texts, 0), 0, 0},
+    {pn::kRoomWidth, "", KV_ROW(room_dimension_texts, 1), 0, 0},
+    {pn::kRoomHeight, "", KV_ROW(room_dimension_texts, 2), 0, 0},
+    {pn::kWallReflection, "", KV_TEXT(wall_reflection_text), 0, 0},
 };
 
 #undef KV_ROW
 #undef KV_TEXT
 
-// The first text of `table` that is no number in its range. An empty text reads as 0 where
-// its calculation takes it, so it stands where 0 is in the range; a text without its end in
-// the field is refused whole.
+// The first text of `table` that is no number in its range; a text without its end in the
+// field is refused whole.
 std::string NumberTextFault(const ProjectRecord& r, std::span<const NumberText> table) {
   const auto* bytes = reinterpret_cast<const char*>(&r);
   for (const NumberText& t : table) {
     const int32_t rows = t.last_row - t.first_row + 1;
     for (int32_t k = 0; k < rows; ++k) {
       const char* field = bytes + t.offset + size_t(k) * t.capacity;
-      std::string name = t.name;
-      if (t.last_row > 0) name += " " + std::to_string(t.first_row + k);
-      if (std::memchr(field, 0, t.capacity) == nullptr)
+      const int32_t row = t.last_row > 0 ? t.first_row + k : 0;
+      if (std::memchr(field, 0, t.capacity) == nullptr) {
+        std::string name = std::string(t.prefix) + t.range.name;
+        if (row > 0) name += " " + std::to_string(row);
         return name + " Text Longer Than Its Field";
-      const std::string text(FieldText(field, t.capacity));
-      const bool blank = text.find_first_not_of(" \t") == std::string::npos;
-      if (blank && t.low <= 0.0 && t.high >= 0.0) continue;
-      std::string fault = ValueTextFault(name.c_str(), text.c_str(), t.low, t.high, t.unit);
+      }
+      std::string fault = ProjectNumberTextFault(t.range, field, nullptr, t.prefix, row);
       if (!fault.empty()) return fault;
     }
   }
@@ -316,6 +304,20 @@ std::string NumberTextFault(const ProjectRecord& r, std::span<const NumberText> 
 }
 
 }  // namespace
+
+std::string ProjectNumberTextFault(const ProjectNumberRange& range, const char* text,
+                                   double* value, const char* prefix, int32_t row) {
+  // A blank text reads as 0 where its calculation takes it, so it stands where 0 is in range.
+  const std::string_view typed(text);
+  const bool blank = typed.find_first_not_of(" \t") == std::string_view::npos;
+  if (blank && range.low <= 0.0 && range.high >= 0.0) {
+    if (value != nullptr) *value = 0.0;
+    return {};
+  }
+  std::string name = std::string(prefix) + range.name;
+  if (row > 0) name += " " + std::to_string(row);
+  return ValueTextFault(name.c_str(), text, range.low, range.high, range.unit, value);
+}
 
 std::string CheckProjectNumberTexts(const ProjectRecord& r, bool current_layout) {
   std::string problem = NumberTextFault(r, kSharedNumberTexts);

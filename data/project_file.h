@@ -8,6 +8,8 @@
 #include <string>
 
 #include "data/driver_choosers.h"
+#include "data/optimizer_target_settings.h"
+#include "records/circuit_image.h"
 #include "records/project_record.h"
 #include "platform/window.h"
 
@@ -33,6 +35,71 @@ std::string CheckCurrentProjectContent(const ProjectRecord& record);
 // 700 Out Of Range (-200-200 dB)". Without `current_layout`, only the texts the older layout
 // brings in.
 std::string CheckProjectNumberTexts(const ProjectRecord& record, bool current_layout);
+
+// A text of the project that a calculation reads as a number: what its message calls it and
+// the values it may hold. The file checks and the screens that edit the text share these.
+struct ProjectNumberRange {
+  const char* name;
+  double low, high;
+  const char* unit;
+};
+
+namespace project_numbers {
+// Crossover and system optimizer targets (the system's names begin "System ").
+inline constexpr ProjectNumberRange kTargetLowPass{"Target Low Pass", kTargetSpanLowestHz,
+                                                   kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kTargetHighPass{"Target High Pass", kTargetSpanLowestHz,
+                                                    kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kOptimizeFrom{"Optimize From", 0.0, kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kOptimizeTo{"Optimize To", 0.0, kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kShapeFrom{"Shape From", 0.0, kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kShapeTo{"Shape To", 0.0, kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kRollOff{"Roll Off", -kTargetLevelLimitDb, kTargetLevelLimitDb,
+                                             "dB/dec"};
+inline constexpr ProjectNumberRange kAttenuation{"Attenuation", -kTargetLevelLimitDb,
+                                                 kTargetLevelLimitDb, "dB"};
+inline constexpr ProjectNumberRange kExcludeFrom{"Exclude From", 0.0, kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kExcludeTo{"Exclude To", 0.0, kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kZinConstr{"Zin Constr", 0.0, kTargetImpedanceLimitOhm, "ohm"};
+inline constexpr ProjectNumberRange kZinConj{"Zin Conj", 0.0, kTargetImpedanceLimitOhm, "ohm"};
+inline constexpr ProjectNumberRange kRippleFrequencies[kTargetRipples] = {
+    {"Ripple 1 Frequency", kTargetSpanLowestHz, kTargetSpanHighestHz, "Hz"},
+    {"Ripple 2 Frequency", kTargetSpanLowestHz, kTargetSpanHighestHz, "Hz"},
+    {"Ripple 3 Frequency", kTargetSpanLowestHz, kTargetSpanHighestHz, "Hz"}};
+// The filter and crossover generators' inputs: a resistor and a capacitor the designs scale
+// from (a zero one makes the other infinite), the load, the pole Q (the crossover selector's
+// ratio), the gain, and the crossover frequencies (blank or 0: the way is not used).
+inline constexpr ProjectNumberRange kFilterRo{"Filter Ro", 1.0, 1e9, "ohm"};
+inline constexpr ProjectNumberRange kFilterCo{"Filter Co", 1e-6, 1e6, "uF"};
+inline constexpr ProjectNumberRange kFilterLoad{"Filter Load", 0.0, kTargetImpedanceLimitOhm,
+                                                "ohm"};
+inline constexpr ProjectNumberRange kFilterQo{"Filter Qo", 0.01, 100.0, ""};
+inline constexpr ProjectNumberRange kFilterGo{"Filter Go", 0.0, 1000.0, ""};
+inline constexpr ProjectNumberRange kCrossoverFrequency{"Crossover Frequency", 0.0,
+                                                        kTargetSpanHighestHz, "Hz"};
+// The optimizers' phase controls.
+inline constexpr ProjectNumberRange kPhaseFrom{"Phase From", 0.0, kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kPhaseTo{"Phase To", 0.0, kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kPhaseTarget{"Phase Target", -360.0, 360.0, "deg"};
+inline constexpr ProjectNumberRange kPhaseDriver{"Phase Driver", 1.0, kCadTraceSlots, ""};
+// The polar views: reference frequency, sweep and step (whole angle rows, 1..99).
+inline constexpr ProjectNumberRange kPolarFo{"Polar Fo", 0.0, kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kPolarFrom{"Polar From", 0.0, kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kPolarTo{"Polar To", 0.0, kTargetSpanHighestHz, "Hz"};
+inline constexpr ProjectNumberRange kPolarStep{"Polar Step", 1.0, 99.0, ""};
+// The image method's room and its walls' pressure reflection factor.
+inline constexpr ProjectNumberRange kRoomLength{"Room Length", 0.01, 1000.0, "m"};
+inline constexpr ProjectNumberRange kRoomWidth{"Room Width", 0.01, 1000.0, "m"};
+inline constexpr ProjectNumberRange kRoomHeight{"Room Height", 0.01, 1000.0, "m"};
+inline constexpr ProjectNumberRange kWallReflection{"Wall Reflection", 0.0, 1.0, ""};
+}  // namespace project_numbers
+
+// "" (and the value stored) when `text` is one finite number inside `range`, or blank where 0
+// is (read as 0), else "<name> <text> Out Of Range (<low>-<high> <unit>)". `prefix` goes before
+// the name ("System "), a `row` above 0 after it ("Crossover Frequency 2").
+std::string ProjectNumberTextFault(const ProjectNumberRange& range, const char* text,
+                                   double* value = nullptr, const char* prefix = "",
+                                   int32_t row = 0);
 
 // Copies every saved working value into the record.
 void PackProjectRecord(ProjectRecord& record);

@@ -1,5 +1,5 @@
-// "CAD_Opt_Targets_Main": its initialisation, the edits and lists into the target settings,
-// and "Show Target", "Add Ripples", "Clear" and "Print".
+// "CAD_Opt_Targets_Main": its initialisation, the edits and lists into the target settings
+// (a text out of its range refused as the edit is left and before a command reads it), and "Show Target", "Add Ripples", "Clear" and "Print".
 #include "crossover/networks/cad_opt_targets_main_page.h"
 
 #include <array>
@@ -59,6 +59,7 @@ void InitTargetsMain(plat::Hwnd page) {
 
 // Steps 1 to 5 of reading the page: 0, or 1 after a range message.
 int32_t ReadTargetsMainPage(plat::Hwnd page) {
+  if (RefuseTargetPageEdits(page, TargetPageEdits())) return 1;
   for (const TargetPageEdit& e : TargetPageEdits()) ReadTargetPageEdit(page, e);
   SetTargetReferenceInputs(false);
   return ReadOptimizerTargetRanges(page);
@@ -83,13 +84,16 @@ void AddMainRipples(plat::Hwnd page) {
   RepaintChild(kWinCadOptimizer);
 }
 
-void TargetsMainCommand(plat::Hwnd page, int32_t id) {
+void TargetsMainCommand(plat::Hwnd page, int32_t id, uint32_t code) {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
   if (TargetPageFilling()) return;
   for (const TargetPageEdit& e : TargetPageEdits())
     if (e.id == id) {
       plat::EnableDlgItem(page, id, true);
-      ReadTargetPageEdit(page, e);
+      if (code == plat::Notification::KillFocus)
+        RefuseTargetPageEdit(page, e);
+      else
+        ReadTargetPageEdit(page, e);
       return;
     }
   switch (id) {
@@ -145,7 +149,7 @@ plat::LResult CAD_Opt_Targets_Main(plat::Hwnd page, plat::Message message, plat:
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      TargetsMainCommand(page, int32_t(plat::LowWord(wParam)));
+      TargetsMainCommand(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     default:
       return 0;

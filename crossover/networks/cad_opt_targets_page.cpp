@@ -1,6 +1,6 @@
 // "CAD_Opt_Targets": its initialisation, the lists into the target settings, and "Plot Target",
 // "Add Ripples", "Clear", "Print" and "Select Scales". Its edits are read only when a button
-// that needs them is pressed.
+// that needs them is pressed; a text out of its range is refused then and as its edit is left.
 #include "crossover/networks/cad_opt_targets_page.h"
 
 #include <array>
@@ -38,6 +38,7 @@ std::span<const TargetPageEdit> PlotTargetsEdits() {
 // Steps 1 to 5 of "Plot Target": the texts, the inputs with R(load) 8.0, the optimise range the
 // whole grid, the reference.
 int32_t ReadPlotTargetsPage(plat::Hwnd page) {
+  if (RefuseTargetPageEdits(page, PlotTargetsEdits())) return kTargetReferenceFailed;
   for (const TargetPageEdit& e : PlotTargetsEdits()) ReadTargetPageEdit(page, e);
   SetTargetReferenceInputs(true);
   OptimizerWords.optimizeStart = 0;
@@ -45,9 +46,12 @@ int32_t ReadPlotTargetsPage(plat::Hwnd page) {
   return BuildTargetReference(page);
 }
 
-void PlotTargetsCommand(plat::Hwnd page, int32_t id) {
+void PlotTargetsCommand(plat::Hwnd page, int32_t id, uint32_t code) {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
   if (TargetPageFilling()) return;
+  if (code == plat::Notification::KillFocus)
+    for (const TargetPageEdit& e : PlotTargetsEdits())
+      if (e.id == id) RefuseTargetPageEdit(page, e);
   switch (id) {
     case kTargetsHighPass:
     case kTargetsLowPass:
@@ -70,6 +74,7 @@ void PlotTargetsCommand(plat::Hwnd page, int32_t id) {
       ShowTargetInSystemPlot();
       return;
     case kTargetsAddRipples:
+      if (RefuseTargetPageEdits(page, PlotTargetsEdits())) return;
       if (ReadPlotTargetsPage(page) == kTargetReferenceNotImplemented) return;
       RunAddRipplesDialog();
       RepaintChild(kWinCadFrequencyDomain);
@@ -105,7 +110,7 @@ plat::LResult CAD_Opt_Targets(plat::Hwnd page, plat::Message message, plat::WPar
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      PlotTargetsCommand(page, int32_t(plat::LowWord(wParam)));
+      PlotTargetsCommand(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     default:
       return 0;

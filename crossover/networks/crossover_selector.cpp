@@ -28,6 +28,25 @@ void CreateOrRepaintPreview() {
   ShowSelectorPreview(kWinCrossoverPreview, CreateCrossoverPreviewWindow);
 }
 
+// The edits the generators read as numbers: the crossover frequencies (rows 1-4), the load and
+// the active designs' Ro, Co and ratio.
+std::span<const SelectorNumberEdit> CheckedEdits() {
+  namespace pn = project_numbers;
+  static const SelectorNumberEdit edits[] = {
+      {kEditXoverF1, CrossoverFrequencyTexts[0], kCrossoverTextBytes, 9, &pn::kCrossoverFrequency, 1},
+      {kEditXoverF1 + 1, CrossoverFrequencyTexts[1], kCrossoverTextBytes, 9, &pn::kCrossoverFrequency,
+       2},
+      {kEditXoverF1 + 2, CrossoverFrequencyTexts[2], kCrossoverTextBytes, 9, &pn::kCrossoverFrequency,
+       3},
+      {kEditXoverF1 + 3, CrossoverFrequencyTexts[3], kCrossoverTextBytes, 9, &pn::kCrossoverFrequency,
+       4},
+      {kEditXoverLoad, FilterLoadText, kFilterTextBytes, 7, &pn::kFilterLoad, 0},
+      {kEditXoverRo, FilterRoText, kFilterTextBytes, 7, &pn::kFilterRo, 0},
+      {kEditXoverCo, FilterCoText, kFilterTextBytes, 7, &pn::kFilterCo, 0},
+      {kEditXoverRatio, FilterQoText, kFilterTextBytes, 7, &pn::kFilterQo, 0}};
+  return edits;
+}
+
 void ApplyEnablingRule(plat::Hwnd dialog) {
   for (int32_t k = 0; k < 4; ++k) plat::EnableDlgItem(dialog, kEditXoverF1 + k, false);
   for (int32_t k = 0; k < 5; ++k) plat::EnableDlgItem(dialog, kEditXoverRl1 + k, false);
@@ -52,11 +71,13 @@ void InitDialog(plat::Hwnd dialog) {
     plat::ListAddString(dialog, kEditXoverConfigurationList, text);
   plat::ListSetCurSel(dialog, kEditXoverAlignmentList, CrossoverAlignment);
   plat::ListSetCurSel(dialog, kEditXoverConfigurationList, CrossoverConfiguration);
+  KeepSelectorNumberTexts(dialog, CheckedEdits());
   plat::SetFocus(plat::GetDlgItem(dialog, kEditXoverF1));
 }
 
 void Done(plat::Hwnd dialog) {
   DestroyPreview();
+  if (RefuseSelectorNumberEdits(dialog, CheckedEdits())) return;
   for (int32_t k = 0; k < 4; ++k)
     ReadSelectorText(dialog, kEditXoverF1 + k, CrossoverFrequencyTexts[k], 9);
   ReadSelectorText(dialog, kEditXoverLoad, FilterLoadText, 7);
@@ -112,7 +133,8 @@ int32_t EnabledCrossoverEdits(int32_t configuration) {
 
 plat::LResult EditCrossoverProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                 plat::LParam) {
-  return SelectorDialogMessage(dialog, message, wParam, kWinCrossoverPreview, InitDialog, Command);
+  return SelectorDialogMessage(dialog, message, wParam, kWinCrossoverPreview, InitDialog, Command,
+                               CheckedEdits());
 }
 
 intptr_t EditCrossover(plat::Hwnd owner) {

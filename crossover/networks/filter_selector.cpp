@@ -42,6 +42,19 @@ void ApplyFrequencyRule(plat::Hwnd dialog) {
   plat::EnableDlgItem(dialog, kEditFilterHighPass, (edits & 2) != 0);
 }
 
+// The edits the generators read as numbers beside the cut-offs: the load and the active
+// designs' Ro, Co, Qo and Go.
+std::span<const SelectorNumberEdit> CheckedEdits() {
+  namespace pn = project_numbers;
+  static const SelectorNumberEdit edits[] = {
+      {kEditFilterLoad, FilterLoadText, kFilterTextBytes, 8, &pn::kFilterLoad, 0},
+      {kEditFilterRo, FilterRoText, kFilterTextBytes, 8, &pn::kFilterRo, 0},
+      {kEditFilterCo, FilterCoText, kFilterTextBytes, 8, &pn::kFilterCo, 0},
+      {kEditFilterQo, FilterQoText, kFilterTextBytes, 8, &pn::kFilterQo, 0},
+      {kEditFilterGo, FilterGoText, kFilterTextBytes, 8, &pn::kFilterGo, 0}};
+  return edits;
+}
+
 void ShowTimeConstant(plat::Hwnd dialog) {
   const float ro = FilterDesignInputs.ro_active;
   const float co = FilterDesignInputs.co_active;
@@ -79,11 +92,13 @@ void InitDialog(plat::Hwnd dialog) {
   FilterDesignInputs.ro_active = static_cast<float>(ParseFieldNumber(FilterRoText));
   FilterDesignInputs.co_active = static_cast<float>(ParseFieldNumber(FilterCoText));
   ShowTimeConstant(dialog);
+  KeepSelectorNumberTexts(dialog, CheckedEdits());
   plat::SetFocus(plat::GetDlgItem(dialog, kEditFilterHighPass));
 }
 
 void Done(plat::Hwnd dialog) {
   DestroyPreview();
+  if (RefuseSelectorNumberEdits(dialog, CheckedEdits())) return;
   ReadSelectorText(dialog, kEditFilterHighPass, FilterHighPassText, 10);
   ReadSelectorText(dialog, kEditFilterLowPass, FilterLowPassText, 10);
   ReadSelectorText(dialog, kEditFilterLoad, FilterLoadText, 8);
@@ -206,7 +221,8 @@ int32_t FrequencyEditsOfType(int32_t type) {
 
 plat::LResult EditFilterProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                              plat::LParam) {
-  return SelectorDialogMessage(dialog, message, wParam, kWinFilterPreview, InitDialog, Command);
+  return SelectorDialogMessage(dialog, message, wParam, kWinFilterPreview, InitDialog, Command,
+                               CheckedEdits());
 }
 
 intptr_t EditFilter(plat::Hwnd owner) {

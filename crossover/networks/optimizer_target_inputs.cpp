@@ -3,6 +3,7 @@
 #include "crossover/networks/optimizer_target_inputs.h"
 
 #include <algorithm>
+#include <map>
 #include <string>
 
 #include "crossover/networks/filter_inputs.h"
@@ -85,6 +86,37 @@ namespace {
 
 bool TargetPageControlsFilling = false;
 
+// The last accepted text of each settings text a target page edits, by its field.
+std::map<const char*, std::string>& KeptTargetTexts() {
+  static std::map<const char*, std::string> kept;
+  return kept;
+}
+
+// The settings text as its last accepted one, when it is in its range.
+void KeepTargetText(const TargetPageEdit& e) {
+  const std::string text(FieldText(e.field, kTargetTextBytes));
+  if (ProjectNumberTextFault(*e.range, text.c_str()).empty()) KeptTargetTexts()[e.field] = text;
+}
+
+std::string EditTextOf(plat::Hwnd page, const TargetPageEdit& e) {
+  char text[16] = {};
+  plat::GetDlgItemText(page, e.id, text, e.chars + 1);
+  return text;
+}
+
+// The message, then the last accepted text into the edit, and into the settings text where
+// that took the refused one (a page that reads its edits as they change).
+void PutBackKeptText(plat::Hwnd page, const TargetPageEdit& e, const std::string& refused,
+                     const std::string& fault) {
+  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  const auto kept = KeptTargetTexts().find(e.field);
+  const std::string text = kept != KeptTargetTexts().end() ? kept->second : std::string();
+  if (FieldText(e.field, kTargetTextBytes) == refused) CopyFieldText(e.field, kTargetTextBytes, text);
+  TargetPageControlsFilling = true;
+  plat::SetDlgItemText(page, e.id, text);
+  TargetPageControlsFilling = false;
+}
+
 // The generators read their alignment, type and cut-offs from ReferenceFilterSettings (the
 // super-components fill it with their own); the target pages' are the target settings.
 void LoadTargetGeneratorSettings() {
@@ -103,24 +135,28 @@ bool TargetPageFilling() {
 
 std::array<TargetPageEdit, 11> TargetPageEdits() {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
-  return {{{kTargetsLowPass, s.lowPassText, 9},
-           {kTargetsHighPass, s.highPassText, 9},
-           {kTargetsShapeFrom, s.shapeFromText, 9},
-           {kTargetsShapeTo, s.shapeToText, 9},
-           {kTargetsRollOff, s.rollOffText, 9},
-           {kTargetsAttenuation, s.attenuationText, 9},
-           {kTargetsQo, s.qoText, 7},
-           {kTargetsOptimizeFrom, s.optimizeFromText, 9},
-           {kTargetsOptimizeTo, s.optimizeToText, 9},
-           {kTargetsExcludeFrom, s.excludeFromText, 9},
-           {kTargetsExcludeTo, s.excludeToText, 9}}};
+  namespace pn = project_numbers;
+  return {{{kTargetsLowPass, s.lowPassText, 9, &pn::kTargetLowPass},
+           {kTargetsHighPass, s.highPassText, 9, &pn::kTargetHighPass},
+           {kTargetsShapeFrom, s.shapeFromText, 9, &pn::kShapeFrom},
+           {kTargetsShapeTo, s.shapeToText, 9, &pn::kShapeTo},
+           {kTargetsRollOff, s.rollOffText, 9, &pn::kRollOff},
+           {kTargetsAttenuation, s.attenuationText, 9, &pn::kAttenuation},
+           {kTargetsQo, s.qoText, 7, &pn::kFilterQo},
+           {kTargetsOptimizeFrom, s.optimizeFromText, 9, &pn::kOptimizeFrom},
+           {kTargetsOptimizeTo, s.optimizeToText, 9, &pn::kOptimizeTo},
+           {kTargetsExcludeFrom, s.excludeFromText, 9, &pn::kExcludeFrom},
+           {kTargetsExcludeTo, s.excludeToText, 9, &pn::kExcludeTo}}};
 }
 
 void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edits) {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
   TargetPageControlsFilling = true;
-  for (const TargetPageEdit& e : edits)
+  for (const TargetPageEdit& e : edits) {
+    plat::SetEditTextLimit(page, e.id, e.chars);
     plat::SetDlgItemText(page, e.id, std::string(FieldText(e.field, kTargetTextBytes)));
+    KeepTargetText(e);
+  }
   for (int32_t k = 0; k < kTargetAlignmentCount; ++k)
     plat::ListAddString(page, kTargetsAlignment, kTargetAlignmentTexts[k]);
   plat::ListSetCurSel(page, kTargetsAlignment, s.alignment);
@@ -136,6 +172,23 @@ void ReadTargetPageEdit(plat::Hwnd page, const TargetPageEdit& edit) {
   char text[16] = {};
   plat::GetDlgItemText(page, edit.id, text, edit.chars + 1);
   CopyFieldText(edit.field, kTargetTextBytes, text);
+}
+
+bool RefuseTargetPageEdit(plat::Hwnd page, const TargetPageEdit& edit) {
+  const std::string text = EditTextOf(page, edit);
+  const std::string fault = ProjectNumberTextFault(*edit.range, text.c_str());
+  if (fault.empty()) {
+    KeptTargetTexts()[edit.field] = text;
+    return false;
+  }
+  PutBackKeptText(page, edit, text, fault);
+  return true;
+}
+
+bool RefuseTargetPageEdits(plat::Hwnd page, std::span<const TargetPageEdit> edits) {
+  for (const TargetPageEdit& e : edits)
+    if (RefuseTargetPageEdit(page, e)) return true;
+  return false;
 }
 
 int32_t BuildTargetReference(plat::Hwnd page) {

@@ -10,6 +10,7 @@
 #include <span>
 
 #include "data/optimizer_target_settings.h"
+#include "data/project_file.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -53,18 +54,28 @@ struct TargetPageEdit {
   int32_t id;
   char* field;
   int32_t chars;
+  const ProjectNumberRange* range;
 };
 // The edits of the target pages on their settings texts: the seven both pages have (cut-offs,
 // shape, level, Qo), then the four range edits of "CAD_Opt_Targets_Main".
 constexpr size_t kTargetPageCommonEdits = 7;
 std::array<TargetPageEdit, 11> TargetPageEdits();
-// A page's start: its edits from the settings texts, list 1512 with the 16 alignments and list
+// A page's start: its edits from the settings texts (each holding no more than is read, the
+// settings texts their last accepted ones), list 1512 with the 16 alignments and list
 // 1509 with the 47 filter types at the settings' rows, FrequencyPlotKind 1, the focus on 1506.
 // The edits' and lists' notifications meanwhile find TargetPageFilling() true.
 void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edits);
 bool TargetPageFilling();
 // The edit's text, at most its characters, into its settings text.
 void ReadTargetPageEdit(plat::Hwnd page, const TargetPageEdit& edit);
+// An edit left: a text in the edit's range is kept as its last accepted one; any other is
+// refused with "<Field> <text> Out Of Range (<low>-<high> <unit>)" (warning icon, owner
+// `page`) and the last accepted text goes back whole into the edit, and into its settings text
+// where that took the refused one. True when refused.
+bool RefuseTargetPageEdit(plat::Hwnd page, const TargetPageEdit& edit);
+// Before a command reads `edits`: the first whose text is out of its range is refused as
+// above. True when one was (the command then computes nothing).
+bool RefuseTargetPageEdits(plat::Hwnd page, std::span<const TargetPageEdit> edits);
 
 // The question-icon box of the target pages ("Kelvanora Message", OK), owned by `page`.
 void ShowTargetPageMessage(plat::Hwnd page, const char* text);

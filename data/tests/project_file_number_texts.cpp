@@ -122,7 +122,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"ZinConjNegative", Into(&ProjectRecord::optimizer_text_b), "-6",
                 "Zin Conj -6 Out Of Range (0-1000 ohm)"},
         BadText{"FilterQoHuge", IntoRow(&ProjectRecord::filter_designer_texts, 3), "1e30",
-                "Filter Qo 1e+30 Out Of Range (0-100)"},
+                "Filter Qo 1e+30 Out Of Range (0.01-100)"},
         BadText{"FilterLoadText", IntoRow(&ProjectRecord::filter_designer_texts, 2), "abc",
                 "Filter Load abc Out Of Range (0-1000 ohm)"},
         BadText{"CrossoverFrequencyFive", IntoRow(&ProjectRecord::crossover_frequency_texts, 4),
@@ -142,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"PolarFoNan", Into(&ProjectRecord::polar_reference_text), "nan",
                 "Polar Fo nan Out Of Range (0-98686.9 Hz)"},
         BadText{"PolarStep", IntoRow(&ProjectRecord::polar_view_texts, 2), "101",
-                "Polar Step 101 Out Of Range (0-100)"},
+                "Polar Step 101 Out Of Range (1-99)"},
         BadText{"RoomHeightZero", IntoRow(&ProjectRecord::room_dimension_texts, 2), "0",
                 "Room Height 0 Out Of Range (0.01-1000 m)"},
         BadText{"WallReflection", Into(&ProjectRecord::wall_reflection_text), "1.01",
@@ -193,7 +193,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeEnd{"WallReflectionHighest", Into(&ProjectRecord::wall_reflection_text),
                                "1"},
                       RangeEnd{"PolarStepHighest", IntoRow(&ProjectRecord::polar_view_texts, 2),
-                               "100"}),
+                               "99"}),
     [](const ::testing::TestParamInfo<RangeEnd>& info) { return info.param.name; });
 
 TEST_F(ProjectNumberTextTest, EveryProjectTheProgramStartsWithPassesTheCheck) {

@@ -11,6 +11,7 @@
 #include "data/side_files_io.h"  // WarnFileName, WarnMessage
 #include "platform/file_io.h"
 #include "records/record_text.h"
+#include "room/fem/fem_room_solves.h"
 #include "room/del/del_mesh_tables.h"
 #include "room/del/del_numbering.h"
 #include "room/fem/fem_mesh.h"
@@ -205,6 +206,13 @@ std::string CheckFemTexts(const FemModelRecord& f) {
                           Terminated(f.modeLayerText) && Terminated(f.elementLayerText) &&
                           Terminated(f.nodeLayerText) && Terminated(f.reservedText);
   if (!terminated) return "Text Not Terminated";
+  // The pressure map's frequency: blank reads 0, which the solve refuses with its own message.
+  const std::string hz(FieldText(f.pressureFrequencyText));
+  if (hz.find_first_not_of(" \t") != std::string::npos) {
+    std::string fault = ValueTextFault("Pressure Frequency", hz.c_str(), 0.0,
+                                       kPressureFrequencyHighestHz, "Hz");
+    if (!fault.empty()) return fault;
+  }
   return RoomSizeFieldsProblem("Element Size", f.elementSizeXText, f.elementSizeYText,
                                f.elementSizeZText, sizeof f.elementSizeXText);
 }

@@ -143,7 +143,7 @@ bool RefuseFemPressureFrequency() {
   if (FemModel == nullptr) return true;
   FemModelRecord& f = *FemModel;
   const float hz = float(ParseFieldNumber(f.pressureFrequencyText));
-  if (!(hz >= 0.0f)) {
+  if (!(hz >= 0.0f && hz <= kPressureFrequencyHighestHz)) {
     ShowFemMessage(FemMessageOwner::SolidModel, kFemSolvesCaption, "Frequency Error");
     return true;
   }

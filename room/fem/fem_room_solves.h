@@ -31,8 +31,11 @@ int32_t SolveFemRoomModes(plat::Hwnd page);
 // grid's axes (cells marked on the floor plan, times the element sizes as parsed): c / 2L Hz,
 // exact for a box; 0 with no cell marked.
 float FemLowestModeEstimate();
-// The frequency of `pressureFrequencyText` refused, with its message: below 0 "Frequency
-// Error"; 0 Hz and below a tenth of the lowest mode "Frequency Error: ..." naming the bound.
+// The highest pressure map frequency, the top of the brick model's frequency axis (Hz).
+constexpr float kPressureFrequencyHighestHz = 50000.0f;
+// The frequency of `pressureFrequencyText` refused, with its message: below 0, above
+// kPressureFrequencyHighestHz or no number "Frequency Error"; 0 Hz and below a tenth of the
+// lowest mode "Frequency Error: ..." naming the bound.
 bool RefuseFemPressureFrequency();
 
 // The pressure at `pressureFrequencyText` Hz: the limits (1, no message); "Frequency Error"

@@ -21,6 +21,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/msgbox.h"
 #include "records/project_record.h"
 #include "records/record_text.h"
 #include "resources/dialog_corner_location.h"
@@ -76,6 +77,9 @@ constexpr const char* kSpeedNames[] = {"Fast", "Mid", "Slow"};
 
 // Set by a close box pressed during a run: the screen closes once the run has ended.
 bool g_closeAfterRun = false;
+
+// The last accepted texts of the room's length, width, height and wall reflection edits.
+std::string g_keptRoomTexts[4];
 
 float& WorkingPosition(int32_t word) {
   return word < 3 ? RoomImage.speaker[word] : RoomImage.microphone[word - 3];
@@ -138,7 +142,11 @@ void Initialise(plat::Hwnd dialog) {
                                   std::string(FieldText(p->room_dimension_texts[2])),
                                   std::string(FieldText(p->wall_reflection_text))};
     constexpr int32_t kEdits[4] = {kClLengthEdit, kClWidthEdit, kClHeightEdit, kClReflectionEdit};
-    for (int32_t k = 0; k < 4; ++k) plat::SetDlgItemText(dialog, kEdits[k], texts[k]);
+    for (int32_t k = 0; k < 4; ++k) {
+      plat::SetEditTextLimit(dialog, kEdits[k], kFieldChars);
+      plat::SetDlgItemText(dialog, kEdits[k], texts[k]);
+      g_keptRoomTexts[k] = texts[k];
+    }
   }
   for (const PositionBar& b : kBars) WriteBarLabel(dialog, b);
   plat::ListResetContent(dialog, kClSpeedList);
@@ -242,8 +250,53 @@ void ReadEdit(plat::Hwnd dialog, int32_t id, char (&field)[11]) {
   CopyFieldText(field, text);
 }
 
-void Command(plat::Hwnd dialog, int32_t id) {
+// The room's four edits: the project text each fills, its range and its last accepted text.
+struct RoomEdit {
+  int32_t id;
+  const ProjectNumberRange& range;
+};
+constexpr RoomEdit kRoomEdits[4] = {{kClLengthEdit, project_numbers::kRoomLength},
+                                    {kClWidthEdit, project_numbers::kRoomWidth},
+                                    {kClHeightEdit, project_numbers::kRoomHeight},
+                                    {kClReflectionEdit, project_numbers::kWallReflection}};
+char (&RoomEditField(ProjectRecord& p, int32_t k))[11] {
+  return k < 3 ? p.room_dimension_texts[k] : p.wall_reflection_text;
+}
+
+// An edit left (or read before a run): a text in its range is kept as the last accepted one;
+// another is refused with its message, and the last accepted text goes back whole into the
+// edit and the project. True when refused.
+bool RefuseRoomEdit(plat::Hwnd dialog, int32_t k) {
   ProjectRecord* p = ProjectSlotRecord(0);
+  if (p == nullptr) return false;
+  char text[kFieldChars + 1];
+  plat::GetDlgItemText(dialog, kRoomEdits[k].id, text, sizeof text);
+  const std::string fault = ProjectNumberTextFault(kRoomEdits[k].range, text);
+  if (fault.empty()) {
+    g_keptRoomTexts[k] = text;
+    return false;
+  }
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  const std::string kept = g_keptRoomTexts[k];  // the edit's echo writes the project text
+  plat::SetDlgItemText(dialog, kRoomEdits[k].id, kept);
+  CopyFieldText(RoomEditField(*p, k), kept);
+  ShowRoomDistances(dialog);
+  return true;
+}
+
+bool RefuseRoomEdits(plat::Hwnd dialog) {
+  for (int32_t k = 0; k < 4; ++k)
+    if (RefuseRoomEdit(dialog, k)) return true;
+  return false;
+}
+
+void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  ProjectRecord* p = ProjectSlotRecord(0);
+  for (int32_t k = 0; k < 4; ++k)
+    if (id == kRoomEdits[k].id && code == plat::Notification::KillFocus) {
+      RefuseRoomEdit(dialog, k);
+      return;
+    }
   switch (id) {
     case kClLengthEdit:
     case kClWidthEdit:
@@ -260,10 +313,10 @@ void Command(plat::Hwnd dialog, int32_t id) {
       return;
     }
     case kClYourRoom:
-      RunIntoNextSlot(dialog, false);
+      if (!RefuseRoomEdits(dialog)) RunIntoNextSlot(dialog, false);
       return;
     case kClYourSystem:
-      RunIntoNextSlot(dialog, true);
+      if (!RefuseRoomEdits(dialog)) RunIntoNextSlot(dialog, true);
       return;
     case kClClear:
       Clear(dialog);
@@ -336,7 +389,7 @@ plat::LResult ImageMethodControlProc(plat::Hwnd dialog, plat::Message message, p
   }
   switch (message) {
     case plat::Msg::Command:
-      Command(dialog, int32_t(plat::LowWord(wParam)));
+      Command(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 0;
     case plat::Msg::Close:
       CloseScreen(dialog);

@@ -96,6 +96,56 @@ void CopyEdit(plat::Hwnd dialog, int32_t id, char* text) {
   std::memcpy(text, buffer, kTextChars + 1);
 }
 
+// The project's polar texts the dialog edits (From, To, Step, Fo): each edit's range and the
+// last accepted text.
+struct PolarEdit {
+  int32_t id;
+  const ProjectNumberRange& range;
+};
+constexpr PolarEdit kPolarEdits[4] = {{kSpFrom, project_numbers::kPolarFrom},
+                                      {kSpTo, project_numbers::kPolarTo},
+                                      {kSpStep, project_numbers::kPolarStep},
+                                      {kSpFo, project_numbers::kPolarFo}};
+constexpr int32_t kPolarFoEdit = 3;
+std::string g_keptPolarTexts[4];
+
+char* PolarEditField(ProjectRecord& p, int32_t k) {
+  return k < kPolarFoEdit ? p.polar_view_texts[k] : p.polar_reference_text;
+}
+
+int32_t PolarEditOf(int32_t id) {
+  for (int32_t k = 0; k < 4; ++k)
+    if (kPolarEdits[k].id == id) return k;
+  return -1;
+}
+
+// Edit k left, or read before a command: a text in its range is kept as the last accepted one;
+// another is refused with its message and the last accepted text goes back whole into the edit
+// and the project. True when refused.
+bool RefusePolarEdit(plat::Hwnd dialog, int32_t k) {
+  ProjectRecord* p = ProjectSlotRecord(0);
+  if (p == nullptr) return false;
+  char text[kTextChars + 1] = {};
+  plat::GetDlgItemText(dialog, kPolarEdits[k].id, text, kTextChars + 1);
+  const std::string fault = ProjectNumberTextFault(kPolarEdits[k].range, text);
+  if (fault.empty()) {
+    g_keptPolarTexts[k] = text;
+    return false;
+  }
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  const std::string kept = g_keptPolarTexts[k];
+  plat::SetDlgItemText(dialog, kPolarEdits[k].id, kept);
+  CopyFieldText(PolarEditField(*p, k), sizeof p->polar_reference_text, kept);
+  return true;
+}
+
+// Edits first .. last refused as above, the first out of its range named.
+bool RefusePolarEdits(plat::Hwnd dialog, int32_t first, int32_t last) {
+  for (int32_t k = first; k <= last; ++k)
+    if (RefusePolarEdit(dialog, k)) return true;
+  return false;
+}
+
 void Toggle(plat::Hwnd dialog, int32_t id, int32_t* flag) {
   *flag = *flag != 1 ? 1 : 0;
   plat::CheckDlgButton(dialog, id, *flag == 1);
@@ -269,6 +319,10 @@ void Initialise(plat::Hwnd dialog) {
     plat::SetDlgItemText(dialog, kSpTo, p->polar_view_texts[1]);
     plat::SetDlgItemText(dialog, kSpStep, p->polar_view_texts[2]);
     plat::SetDlgItemText(dialog, kSpFo, p->polar_reference_text);
+    for (int32_t k = 0; k < 4; ++k) {
+      plat::SetEditTextLimit(dialog, kPolarEdits[k].id, kTextChars);
+      g_keptPolarTexts[k] = FieldText(PolarEditField(*p, k), sizeof p->polar_reference_text);
+    }
   }
   plat::SetDlgItemText(dialog, kSpLowestLevel, PolarLowestLevelText);
   plat::SetDlgItemText(dialog, kSpStepUp, PolarStepUpText);
@@ -303,6 +357,7 @@ void Close(plat::Hwnd dialog) {
 }
 
 void Calculate(plat::Hwnd dialog) {
+  if (RefusePolarEdit(dialog, kPolarFoEdit)) return;
   if (ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow) {
     plat::MessageBox(dialog, kSystemOptionNotImplemented, kFrameMessageTitle,
                      plat::MbIcon::Warning);
@@ -409,6 +464,7 @@ void ClearDefaultDriver(plat::Hwnd dialog) {
 // "Measured Project H/V @ Fo" (mode 1) and "... Sweep" (mode 2): the request marked, then the
 // project curves drawn once onto the "System Polar Plots" window when it is open.
 void PaintProjectCurves(plat::Hwnd dialog, int32_t mode) {
+  if (mode == 2 ? RefusePolarEdits(dialog, 0, 2) : RefusePolarEdit(dialog, kPolarFoEdit)) return;
   if (mode == 2) {
     if (ProjectRecord* p = ProjectSlotRecord(0)) {
       CopyEdit(dialog, kSpFrom, p->polar_view_texts[0]);
@@ -443,6 +499,10 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     return;
   }
   if (HandleBalloonCommand(dialog, id)) return;
+  if (const int32_t k = PolarEditOf(id); k >= 0 && code == plat::Notification::KillFocus) {
+    RefusePolarEdit(dialog, k);
+    return;
+  }
   switch (id) {
     case kSpUseSystemModel:
       Toggle(dialog, id, &PolarUseSystemModel);

@@ -140,6 +140,49 @@ TEST_F(CrossoverSelector, CancelKeepsTheConfirmedTextsDoneReadsThemBack) {
   EXPECT_FLOAT_EQ(CurrentCrossoverGenInputs().f[0], 1234.5678f);
 }
 
+// Each bad text typed into its edit is refused on "Done" with its range, the last accepted text
+// back whole in the edit; the dialog stays open and no kept text changes.
+TEST_F(CrossoverSelector, TextsOutOfRangeAreRefusedOnDone) {
+  struct Case {
+    int32_t edit;
+    const char* typed;
+    const char* kept;
+    const char* message;
+  };
+  const Case cases[] = {
+      {kEditXoverF1, "abc", "30.0", "Crossover Frequency 1 abc Out Of Range (0-98686.9 Hz)"},
+      {kEditXoverF1 + 2, "-3000", "3000.0", "Crossover Frequency 3 -3000 Out Of Range (0-98686.9 Hz)"},
+      {kEditXoverF1 + 1, "1e300", "300.0",
+       "Crossover Frequency 2 1e+300 Out Of Range (0-98686.9 Hz)"},
+      {kEditXoverRo, "0", "20000.0", "Filter Ro 0 Out Of Range (1-1e+09 ohm)"},
+      {kEditXoverCo, "nan", "0.02", "Filter Co nan Out Of Range (1e-06-1e+06 uF)"},
+      {kEditXoverRatio, "", "0.333", "Filter Qo  Out Of Range (0.01-100)"},
+      {kEditXoverLoad, "8 8", "8.0", "Filter Load 8 8 Out Of Range (0-1000 ohm)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::vector<std::string> shown;
+    std::string after;
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(Open([&](plat::Hwnd d) {
+                plat::SelectRow(d, kEditXoverConfigurationList, 19);  // every way's edit enabled
+                plat::ReplaceText(d, c.edit, c.typed);
+                plat::PressButton(d, kEditXoverDone);
+                for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+                after = plat::GetDlgItemText(d, c.edit);
+                plat::PressButton(d, kEditXoverCancel);
+              }),
+              2);
+    EXPECT_EQ(shown, std::vector<std::string>{c.message});
+    EXPECT_EQ(after, c.kept);
+    EXPECT_STREQ(CrossoverFrequencyTexts[0], "30.0");
+    EXPECT_STREQ(FilterRoText, "20000.0");
+    EXPECT_STREQ(FilterCoText, "0.02");
+    EXPECT_STREQ(FilterQoText, "0.333");
+  }
+  plat::ClearMessageBoxRecord();
+}
+
 void PickLinkwitz24(plat::Hwnd d) {
   plat::SelectRow(d, kEditXoverAlignmentList, kXoverLinkwitz);
   plat::SelectRow(d, kEditXoverConfigurationList, 3);

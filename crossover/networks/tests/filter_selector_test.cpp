@@ -157,7 +157,7 @@ TEST_F(FilterSelector, CancelKeepsTheConfirmedTextsDoneReadsThemBack) {
   EXPECT_EQ(Open([&](plat::Hwnd d) {
               ASSERT_TRUE(plat::ReplaceText(d, kEditFilterHighPass, "12345678901"));  // 10 kept
               plat::ReplaceText(d, kEditFilterLowPass, "2500");
-              plat::ReplaceText(d, kEditFilterLoad, "123456789");  // 8 characters kept
+              plat::ReplaceText(d, kEditFilterLoad, "123.456789");  // 8 characters kept
               plat::ReplaceText(d, kEditFilterQo, "0.7");
               plat::ReplaceText(d, kEditFilterGo, "3.5");
               plat::PressButton(d, kEditFilterDone);
@@ -165,10 +165,62 @@ TEST_F(FilterSelector, CancelKeepsTheConfirmedTextsDoneReadsThemBack) {
             1);
   EXPECT_STREQ(FilterHighPassText, "1234567890");
   EXPECT_STREQ(FilterLowPassText, "2500");
-  EXPECT_STREQ(FilterLoadText, "12345678");
-  EXPECT_EQ(FilterDesignInputs.r_load, 12345678.0f);
+  EXPECT_STREQ(FilterLoadText, "123.4567");
+  EXPECT_EQ(FilterDesignInputs.r_load, 123.4567f);
   EXPECT_EQ(FilterDesignInputs.qo, 0.7f);
   EXPECT_EQ(FilterGo, 3.5f);
+}
+
+// Each bad text typed into its edit is refused on "Done" with its range, the last accepted text
+// back whole in the edit; the dialog stays open and no kept text changes. The ends are taken.
+TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnDone) {
+  struct Case {
+    int32_t edit;
+    const char* typed;
+    const char* kept;
+    const char* message;
+  };
+  const Case cases[] = {
+      {kEditFilterLoad, "1000.01", "8.0", "Filter Load 1000.01 Out Of Range (0-1000 ohm)"},
+      {kEditFilterRo, "-20000", "20000.0", "Filter Ro -20000 Out Of Range (1-1e+09 ohm)"},
+      {kEditFilterCo, "0", "0.02", "Filter Co 0 Out Of Range (1e-06-1e+06 uF)"},
+      {kEditFilterQo, "inf", "0.333", "Filter Qo inf Out Of Range (0.01-100)"},
+      {kEditFilterGo, "1.4x", "1.420", "Filter Go 1.4x Out Of Range (0-1000)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    std::vector<std::string> shown;
+    std::string after;
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(Open([&](plat::Hwnd d) {
+                plat::ReplaceText(d, c.edit, c.typed);
+                plat::PressButton(d, kEditFilterDone);
+                for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+                after = plat::GetDlgItemText(d, c.edit);
+                plat::PressButton(d, kEditFilterCancel);
+              }),
+              2);
+    EXPECT_EQ(shown, std::vector<std::string>{c.message});
+    EXPECT_EQ(after, c.kept);
+    EXPECT_STREQ(FilterLoadText, "8.0");
+    EXPECT_STREQ(FilterQoText, "0.333");
+    EXPECT_STREQ(FilterGoText, "1.420");
+    // Ro and Co are stored as they are typed (their edits seed the time constant); the
+    // refusal puts the kept text back, and that edit's echo stores it again.
+    EXPECT_STREQ(FilterRoText, "20000.0");
+    EXPECT_STREQ(FilterCoText, "0.02");
+  }
+  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(Open([&](plat::Hwnd d) {
+              plat::ReplaceText(d, kEditFilterLoad, "1000");
+              plat::ReplaceText(d, kEditFilterQo, "100");
+              plat::ReplaceText(d, kEditFilterGo, "0");
+              plat::PressButton(d, kEditFilterDone);
+            }),
+            1);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(FilterDesignInputs.r_load, 1000.0f);
+  EXPECT_EQ(FilterDesignInputs.qo, 100.0f);
 }
 
 // ---- "Built-in Filter" end to end -----------------------------------------------------------

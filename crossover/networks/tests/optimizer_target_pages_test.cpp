@@ -587,5 +587,110 @@ TEST_F(TargetPages, ShowSplOfTheSoundPowerToThePixels) {
   }
 }
 
+// ---- Typed texts held to their ranges ----------------------------------------------------------
+struct BadTargetText {
+  int32_t edit;
+  const char* typed;
+  const char* kept;  // the settings' start text, put back
+  const char* message;
+};
+
+// Each bad text typed key by key into the focused edit of "CAD_Opt_Targets_Main": leaving the
+// edit refuses it and puts the last accepted text back whole; typed again, "Show Target" refuses
+// it and draws nothing.
+TEST_F(TargetPages, TypedTextsOutOfRangeAreRefusedOnLeavingAndOnShow) {
+  const BadTargetText cases[] = {
+      {kTargetsLowPass, "abc", "4500.0", "Target Low Pass abc Out Of Range (5-98686.9 Hz)"},
+      {kTargetsLowPass, "4.9", "4500.0", "Target Low Pass 4.9 Out Of Range (5-98686.9 Hz)"},
+      {kTargetsLowPass, "", "4500.0", "Target Low Pass  Out Of Range (5-98686.9 Hz)"},
+      {kTargetsHighPass, "1e300", "450.0", "Target High Pass 1e+300 Out Of Range (5-98686.9 Hz)"},
+      {kTargetsAttenuation, "nan", "0.0", "Attenuation nan Out Of Range (-200-200 dB)"},
+      {kTargetsAttenuation, "200.001", "0.0", "Attenuation 200.001 Out Of Range (-200-200 dB)"},
+      {kTargetsRollOff, "-inf", "0.0", "Roll Off -inf Out Of Range (-200-200 dB/dec)"},
+      {kTargetsQo, "0", "0.333", "Filter Qo 0 Out Of Range (0.01-100)"},
+      {kTargetsShapeTo, "7 7", "0.0", "Shape To 7 7 Out Of Range (0-98686.9 Hz)"},
+      {kTargetsOptimizeFrom, "-1", "20.0", "Optimize From -1 Out Of Range (0-98686.9 Hz)"},
+      {kTargetsExcludeTo, "100abc", "10.0", "Exclude To 100abc Out Of Range (0-98686.9 Hz)"},
+  };
+  const plat::Hwnd page = OpenOptimizer();
+  for (const BadTargetText& c : cases) {
+    SCOPED_TRACE(std::to_string(c.edit) + " \"" + c.typed + "\"");
+    const int32_t elsewhere = c.edit == kTargetsAttenuation ? kTargetsRollOff : kTargetsAttenuation;
+    const std::string other = plat::GetDlgItemText(page, elsewhere);
+    plat::ClearMessageBoxRecord();
+    Type(page, c.edit, c.typed);
+    Type(page, elsewhere, other);  // the click into another edit leaves this one
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_EQ(plat::GetDlgItemText(page, c.edit), c.kept);
+    for (const TargetPageEdit& e : TargetPageEdits()) {
+      if (e.id == c.edit) EXPECT_STREQ(e.field, c.kept);
+    }
+
+    plat::ClearMessageBoxRecord();
+    Type(page, c.edit, c.typed);
+    Press(page, kTargetsShow);
+    ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
+    EXPECT_EQ(plat::GetDlgItemText(page, c.edit), c.kept);
+    EXPECT_EQ(TargetRings.optimizer_slot, 0);
+    EXPECT_EQ(CrossoverOptimizerCurveSlots[0][kOptimizerPlotFlagWord], 0.0f);
+  }
+  plat::ClearMessageBoxRecord();
+}
+
+// The ends of the ranges are taken, and an edit holds no more than is read: a level of -200 dB
+// on a 98686.91 Hz low-pass, then a 2000 Hz one lifted 6 dB, drawn where the closed form puts it.
+TEST_F(TargetPages, RangeEndsAreTakenAndTheLevelFollowsTheClosedForm) {
+  const plat::Hwnd page = OpenOptimizer();
+  Type(page, kTargetsLowPass, "98686.91");
+  Type(page, kTargetsAttenuation, "-200");
+  Type(page, kTargetsQo, "100.0000001");  // the edit keeps its first 7 characters
+  EXPECT_EQ(plat::GetDlgItemText(page, kTargetsQo), "100.000");
+  Type(page, kTargetsRollOff, "0.0");
+  Press(page, kTargetsShow);
+  EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+  EXPECT_STREQ(OptimizerTargetSettings.lowPassText, "98686.91");
+  EXPECT_STREQ(OptimizerTargetSettings.attenuationText, "-200");
+  const int32_t k = GridIndexNear(1000.0);
+  EXPECT_NEAR(CrossoverOptimizerCurveSlots[0][k], -200.0 + ButterworthDb(FrequencyGrid[k], 98686.91),
+              0.05);
+
+  Type(page, kTargetsLowPass, "2000");
+  Type(page, kTargetsAttenuation, "6");
+  Press(page, kTargetsShow);
+  EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+  for (const double f : {500.0, 2000.0, 8000.0}) {
+    const int32_t i = GridIndexNear(f);
+    EXPECT_NEAR(CrossoverOptimizerCurveSlots[1][i], 6.0 + ButterworthDb(FrequencyGrid[i], 2000.0),
+                0.05)
+        << FrequencyGrid[i];
+  }
+}
+
+// "Plot Target" of the plot control's "CAD_Opt_Targets" refuses a bad text with the same message
+// and draws nothing; leaving the edit puts back the text last accepted there.
+TEST_F(TargetPages, PlotTargetRefusesATextOutOfRange) {
+  Choose(cmd::kCadFrequencyTimeDomain);
+  const plat::Hwnd page = ClickTab(kWinCadPlotControl, 3);
+  ASSERT_EQ(plat::GetClassName(page), "CAD_Opt_Targets");
+  Type(page, kTargetsLowPass, "2000");
+  Type(page, kTargetsAttenuation, "1e3");
+  Press(page, kTargetsShow);
+  ASSERT_FALSE(Shown().empty());
+  EXPECT_EQ(Shown()[0], "Attenuation 1000 Out Of Range (-200-200 dB)");
+  EXPECT_EQ(CadRingIndices[kRingTargetSpl], 0);
+  EXPECT_EQ(CadCurveHistory[25][kCurveValidWord], 0.0f);
+  EXPECT_EQ(plat::GetDlgItemText(page, kTargetsAttenuation), "0.0");
+
+  plat::ClearMessageBoxRecord();
+  Type(page, kTargetsLowPass, "x");
+  Type(page, kTargetsAttenuation, "0.0");
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Target Low Pass x Out Of Range (5-98686.9 Hz)"});
+  EXPECT_EQ(plat::GetDlgItemText(page, kTargetsLowPass), "2000");
+}
+
 }  // namespace optimizer_target_pages_test
 }  // namespace kv

@@ -254,8 +254,9 @@ TEST_F(ImageControlScreen, TheLegendNamesThePositionsInMetres) {
   }
 }
 
-// A room the check refuses leaves the slot index and the buffer's flag, pens and legend as they
-// were, with the check's message; a text that is no number is kept as typed.
+// A room refused (a text that is no number, a wall the check refuses) leaves the slot index and
+// the buffer's flag, pens and legend as they were, with the message; a text that is no number
+// stays as typed until the edit is left.
 TEST_F(ImageControlScreen, ARefusedRunChangesNothing) {
   const plat::Hwnd d = Open();
   ASSERT_NE(d, nullptr);
@@ -271,7 +272,7 @@ TEST_F(ImageControlScreen, ARefusedRunChangesNothing) {
     const char* text;
     const char* message;
   };
-  const Case cases[] = {{kClLengthEdit, "five", "Room Dimensions Error"},
+  const Case cases[] = {{kClLengthEdit, "five", "Room Length five Out Of Range (0.01-1000 m)"},
                         {kClReflectionEdit, "1.0", "Reflection Coefficient Out of Range"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -289,6 +290,67 @@ TEST_F(ImageControlScreen, ARefusedRunChangesNothing) {
   const ProjectRecord* p = ProjectSlotRecord(0);
   ASSERT_TRUE(plat::TypeText(d, kClLengthEdit, "five"));
   EXPECT_STREQ(p->room_dimension_texts[0], "five");
+}
+
+// Each bad text typed into the focused edit: leaving the edit refuses it with its range and
+// puts the last accepted text back whole, in the edit and the project; typed again, "Your Room"
+// refuses it and runs nothing. The ends of the ranges are taken as the edit is left.
+TEST_F(ImageControlScreen, TypedTextsOutOfRangeAreRefusedOnLeavingAndBeforeARun) {
+  const plat::Hwnd d = Open();
+  ASSERT_NE(d, nullptr);
+  SetRoomByHand(d, "0.5");
+  ASSERT_TRUE(plat::PressButton(d, kClClear));
+  const ProjectRecord* p = ProjectSlotRecord(0);
+  struct Case {
+    int32_t edit;
+    const char* typed;
+    const char* kept;
+    const char* field;
+    const char* message;
+  };
+  const Case cases[] = {
+      {kClLengthEdit, "5x", "5.0", p->room_dimension_texts[0],
+       "Room Length 5x Out Of Range (0.01-1000 m)"},
+      {kClWidthEdit, "0", "4.0", p->room_dimension_texts[1], "Room Width 0 Out Of Range (0.01-1000 m)"},
+      {kClHeightEdit, "nan", "3.0", p->room_dimension_texts[2],
+       "Room Height nan Out Of Range (0.01-1000 m)"},
+      {kClHeightEdit, "", "3.0", p->room_dimension_texts[2], "Room Height  Out Of Range (0.01-1000 m)"},
+      {kClReflectionEdit, "-0.1", "0.5", p->wall_reflection_text,
+       "Wall Reflection -0.1 Out Of Range (0-1)"},
+      {kClReflectionEdit, "1e300", "0.5", p->wall_reflection_text,
+       "Wall Reflection 1e+300 Out Of Range (0-1)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const int32_t elsewhere = c.edit == kClLengthEdit ? kClWidthEdit : kClLengthEdit;
+    const std::string other = plat::GetDlgItemText(d, elsewhere);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(d, c.edit, c.typed));
+    ASSERT_TRUE(plat::ReplaceText(d, elsewhere, other));  // the click there leaves the edit
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.message});
+    EXPECT_EQ(plat::GetDlgItemText(d, c.edit), c.kept);
+    EXPECT_STREQ(c.field, c.kept);
+
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(d, c.edit, c.typed));
+    ASSERT_TRUE(plat::PressButton(d, kClYourRoom));
+    ASSERT_FALSE(ShownTexts().empty());
+    EXPECT_EQ(ShownTexts()[0], c.message);
+    EXPECT_EQ(ImageRoomSlotIndex, 0);
+    EXPECT_EQ(ImageMethodCurveStore[0][kImageUsedWord], 0.0f);
+    EXPECT_EQ(plat::GetDlgItemText(d, c.edit), c.kept);
+  }
+  const std::pair<int32_t, const char*> ends[] = {
+      {kClLengthEdit, "1000"}, {kClWidthEdit, "0.01"}, {kClReflectionEdit, "1"}};
+  plat::ClearMessageBoxRecord();
+  for (const auto& [edit, text] : ends) {
+    ASSERT_TRUE(plat::ReplaceText(d, edit, text));
+    ASSERT_TRUE(plat::ReplaceText(d, kClHeightEdit, "3.0"));
+    EXPECT_EQ(plat::GetDlgItemText(d, edit), text);
+  }
+  EXPECT_TRUE(ShownTexts().empty());
+  EXPECT_STREQ(p->room_dimension_texts[0], "1000");
+  EXPECT_STREQ(p->wall_reflection_text, "1");
 }
 
 // Every scroll code on every bar: line and page steps, the thumb, both ends, codes above 7,

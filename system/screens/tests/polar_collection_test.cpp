@@ -323,8 +323,8 @@ TEST_F(PolarCollection, RequestMarkerAndTheProjectDrawing) {
   PolarSweepVertical = PolarSweepHorizontal = 1;
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpFrom, "3000"));
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpTo, "2000"));
-  ASSERT_TRUE(plat::ReplaceText(dialog, kSpStep, "12345678901"));
-  EXPECT_STREQ(p.polar_view_texts[2], "123456789");
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpStep, "5.0000000001"));
+  EXPECT_STREQ(p.polar_view_texts[2], "5.0000000");
   plat::ClearMessageBoxRecord();
   Press(dialog, kSpProjectSweep);
   ASSERT_EQ(ShownInPolarCollection().size(), 1u);

@@ -377,27 +377,57 @@ TEST_F(PolarDialog, SweepMeetsTheGeneratedSet) {
   }
 }
 
-// Bad texts: a Fo that does not parse selects bin 0, one above the grid bin 749, each legend
-// naming its bin; a resolution below 0.1 leaves the sweeps without effect.
+// Bad texts: a Fo typed that is no number in its range is refused on leaving its edit and on
+// "Calculate" (message, the last accepted text back whole, no sweep); 0 Hz selects bin 0 and the
+// legend names it; a resolution below 0.1 leaves the sweeps without effect.
 TEST_F(PolarDialog, BadTexts) {
   Prepare();
   const plat::Hwnd dialog = Open();
   ASSERT_NE(dialog, nullptr);
   Press(dialog, kSpVertical);
   Press(dialog, kSpHorizontal);
-  struct Case {
-    const char* fo;
-    int32_t bin;
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpFo, "1000"));
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpFrom, "1000"));  // leaves Fo: 1000 accepted
+  struct Refused {
+    int32_t edit;
+    const char* typed;
+    const char* kept;
+    const char* message;
   };
-  int32_t record = 0;
-  for (const Case c : {Case{"abc", 0}, Case{"999999", 749}}) {
-    ASSERT_TRUE(plat::ReplaceText(dialog, kSpFo, c.fo));
-    Press(dialog, kSpCalculate);
-    char legend[64];
-    std::snprintf(legend, sizeof legend, "SPL at %.1f Hz", double(FrequencyGrid[c.bin]));
-    EXPECT_STREQ(VerticalPolarLegends[record], legend) << c.fo;
-    record++;
+  const std::string from = plat::GetDlgItemText(dialog, kSpFrom);
+  for (const Refused c : {Refused{kSpFo, "abc", "1000", "Polar Fo abc Out Of Range (0-98686.9 Hz)"},
+                          Refused{kSpFo, "999999", "1000",
+                                  "Polar Fo 999999 Out Of Range (0-98686.9 Hz)"},
+                          Refused{kSpFo, "-inf", "1000", "Polar Fo -inf Out Of Range (0-98686.9 Hz)"},
+                          Refused{kSpStep, "0.5", ProjectSlotRecord(0)->polar_view_texts[2],
+                                  "Polar Step 0.5 Out Of Range (1-99)"},
+                          Refused{kSpTo, "2e5", ProjectSlotRecord(0)->polar_view_texts[1],
+                                  "Polar To 200000 Out Of Range (0-98686.9 Hz)"}}) {
+    SCOPED_TRACE(c.typed);
+    const std::string kept = c.kept;
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(dialog, c.edit, c.typed));
+    ASSERT_TRUE(plat::ReplaceText(dialog, kSpFrom, from));  // the click there leaves the edit
+    ASSERT_EQ(ShownInSystemPolar().size(), 1u);
+    EXPECT_EQ(ShownInSystemPolar()[0], c.message);
+    EXPECT_EQ(plat::GetDlgItemText(dialog, c.edit), kept);
+
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(dialog, c.edit, c.typed));
+    Press(dialog, c.edit == kSpFo ? kSpCalculate : kSpProjectSweep);
+    ASSERT_FALSE(ShownInSystemPolar().empty());
+    EXPECT_EQ(ShownInSystemPolar()[0], c.message);
+    EXPECT_EQ(plat::GetDlgItemText(dialog, c.edit), kept);
+    EXPECT_EQ(NextPolarOverlaySlot[0], 0);
+    EXPECT_STREQ(VerticalPolarLegends[0], "");
   }
+  int32_t record = 0;
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpFo, "0"));
+  Press(dialog, kSpCalculate);
+  char legend[64];
+  std::snprintf(legend, sizeof legend, "SPL at %.1f Hz", double(FrequencyGrid[0]));
+  EXPECT_STREQ(VerticalPolarLegends[record], legend);
+  record++;
   for (const char* resolution : {"0", "abc", "0.05"}) {
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], resolution);
     Press(dialog, kSpCalculate);
