@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -88,9 +89,11 @@ bool RunToneBurst(Hwnd page) {
   const CsdPageSettings& s = CsdSettings;
   const int32_t type = MlsSettings.windowType;
   const char* refused = nullptr;
+  const std::string widthFault = CsdWindowWidthFault();
   if (type == 10) refused = kBurstMorletText;
   else if (!CsdImpulsePairReady()) refused = kCsdNoImpulseText;
   else if (type >= 5 && type <= 9) refused = kCsdOneSidedText;
+  else if (!widthFault.empty()) refused = widthFault.c_str();
   else if (std::atol(s.burstCyclesText) < 1 || std::atol(s.burstCyclesText) > 10)
     refused = kBurstCyclesText;
   else if (const double F = std::atof(s.burstFrequencyText);
