@@ -9,6 +9,7 @@
 #include <memory>
 #include <vector>
 
+#include "numerics/frequency_ranges.h"
 #include "platform/file_io.h"
 #include "records/record_text.h"
 #include "store/global_store.h"
@@ -189,6 +190,43 @@ std::string CalibrationTextFault(const char* text, double* db) {
 std::string SpeedOfSoundTextFault(const char* text, double* metresPerSecond) {
   return ValueTextFault("Speed of Sound", text, kSpeedOfSoundLowest, kSpeedOfSoundHighest, "m/s",
                         metresPerSecond);
+}
+
+std::string TsPageTextFault(TsPageText which, const char* text, double* value) {
+  static constexpr struct {
+    const char* name;
+    double low, high;
+    const char* unit;
+  } kRanges[] = {
+      {"Test Vb", 0.01, 10000.0, "lt"},
+      {"Test M", 0.01, 10000.0, "g"},
+      {"Fl", kRangeStartHz.front(), kRangeStopHz.back(), "Hz"},
+      {"Fh", kRangeStartHz.front(), kRangeStopHz.back(), "Hz"},
+  };
+  const auto& r = kRanges[std::clamp(int32_t(which), 0, 3)];
+  return ValueTextFault(r.name, text, r.low, r.high, r.unit, value);
+}
+
+double CheckedSpeedOfSound() {
+  static double lastAccepted = 344.0;
+  double c = 0.0;
+  const std::string text(FieldText(Preferences.generalTexts[kSpeedOfSoundText]));
+  if (SpeedOfSoundTextFault(text.c_str(), &c).empty()) lastAccepted = c;
+  return lastAccepted;
+}
+
+std::string CsdWindowWidthTextFault(const char* text, int32_t* samples) {
+  constexpr const char* kName = "CSD Window Width";
+  double v = 0.0;
+  std::string fault =
+      ValueTextFault(kName, text, 1.0, double(kCsdWindowWidthLongest), "samples", &v);
+  if (fault.empty() && v != std::trunc(v)) {
+    // Within the range but no whole count: the same message, the text named as typed.
+    fault = ValueTextFault(kName, "", 1.0, double(kCsdWindowWidthLongest), "samples");
+    fault.insert(std::strlen(kName) + 1, text);
+  }
+  if (fault.empty() && samples != nullptr) *samples = int32_t(v);
+  return fault;
 }
 
 WindowRect DefaultWindowRect(int32_t index) {
@@ -475,8 +513,6 @@ class Repairer {
   std::string report_;
 };
 
-// The longest impulse a measurement page holds (the longest MLS), in samples.
-constexpr int32_t kLongestImpulseSamples = 262143;
 
 // A stored rectangle no screen can have: beyond this the file is damaged.
 constexpr int32_t kGeometryLimit = 100000;
@@ -525,7 +561,7 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   fix.Ints(&r.measurementWords[2], 1, 0, 7, "Measurement Settings");
   // The decay page's window in samples: its slices shorten it from there, within the longest
   // impulse a page holds.
-  fix.Ints(&r.waveletSetting, 1, 1, kLongestImpulseSamples, "CSD Window Width");
+  fix.Ints(&r.waveletSetting, 1, 1, kCsdWindowWidthLongest, "CSD Window Width");
 
   // These mirror working values that exist before any file is read: a value
   // no int32 can hold gives way to the working value.
@@ -611,6 +647,11 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   fix.Texts(&r.windowTexts[0][0], 4, 11, "Measurement Settings");
   fix.Texts(r.instrumentText, 1, 12, "Instrument Settings");
   fix.Texts(&r.tsPageTexts[0][0], 4, 11, "Measurement Settings");
+  // The T/S page's methods take them as they stand: each read whole, within its range.
+  for (int32_t k = kTsTestVolume; k <= kTsFh; ++k) {
+    if (std::string fault = TsPageTextFault(TsPageText(k), r.tsPageTexts[k]); !fault.empty())
+      fix.Restore(r.tsPageTexts[k], kTextField, fault.c_str());
+  }
   fix.Texts(&r.volterraTexts[0][0], 19, 21, "Non-Linear Parameters");
   fix.Texts(r.blCasLinearVin.text, 1, 12, "Non-Linear Parameters");
   fix.Texts(r.blCasNonlinearVin.text, 1, 12, "Non-Linear Parameters");

@@ -271,6 +271,37 @@ constexpr double kSpeedOfSoundHighest = 400.0;
 // `metresPerSecond` untouched. `text` ends inside its field.
 std::string SpeedOfSoundTextFault(const char* text, double* metresPerSecond = nullptr);
 
+// The speed of sound every acoustic calculation takes, in m/s: the working "Speed of Sound" text
+// (Preferences.generalTexts[kSpeedOfSoundText]) when SpeedOfSoundTextFault takes it, else the
+// last speed it took (the built-in 344 m/s before any), so that no calculation sees a speed
+// outside air whatever the text holds.
+double CheckedSpeedOfSound();
+
+// The decay page's window width in samples (the record's word at byte 1016): its slices shorten
+// the window from there, within the longest impulse a measurement page holds (the longest MLS).
+constexpr int32_t kCsdWindowWidthLongest = 262143;
+
+// The check of a "CSD Window Width" text (the page's edit): "" when the whole text, blanks around
+// it aside, is one whole number of samples within 1 to kCsdWindowWidthLongest, with the number
+// stored in `samples` when given; else "CSD Window Width <value> Out Of Range (1-262143 samples)"
+// and `samples` untouched.
+std::string CsdWindowWidthTextFault(const char* text, int32_t* samples = nullptr);
+
+// The T/S page's four texts (tsPageTexts): the test box of the added-volume method ("Test Vb",
+// litres), the mass added to the cone ("Test M", grams), and the band of the voice-coil fit
+// ("Fl", "Fh", Hz). A test box of 0.01 l (a tweeter's rear chamber) to 10,000 l (10 m^3, past any
+// box a woofer is measured in) and a mass of 0.01 g (a dome's) to 10,000 g (beyond a large woofer's
+// cone) hold every driver; the band lies within the widest frequency range the plots take,
+// 1 to 100,000 Hz. A value of 0 or below gives no compliance or moving mass at all.
+enum TsPageText : int32_t { kTsTestVolume = 0, kTsTestMass = 1, kTsFl = 2, kTsFh = 3 };
+
+// The check of a T/S page text (the edit's, the file's, the working one before a method reads
+// it): "" when the whole text, blanks around it aside, is one finite number within the text's
+// range, with the number stored in `value` when given; else "<name> <value> Out Of Range
+// (<low>-<high> <unit>)", as "Test Vb 1e+300 Out Of Range (0.01-10000 lt)", and `value` untouched.
+// `text` ends inside its field.
+std::string TsPageTextFault(TsPageText which, const char* text, double* value = nullptr);
+
 // Indices of the ten integer settings stored as floats at byte 948.
 enum IntegerSetting : int32_t {
   kVolterraSetting1 = 0,

@@ -25,6 +25,7 @@
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
+#include "records/record_text.h"
 #include "store/preferences.h"
 
 namespace kv {
@@ -179,6 +180,26 @@ TEST_F(PreferencesSpeedOfSoundTest, AFileSpeedOutsideAirStartsWithTheDefaultAndS
     EXPECT_EQ(plat::GetDlgItemText(w, kIdSpeedOfSoundEdit), Speed());
     Stop();
   }
+}
+
+// The calculations read the speed through one check: a working text no check took (written under
+// the window, as no edit or file now can) gives the last speed taken, never a NaN or a speed
+// outside air. 2.5 ms at 331.3 m/s are 82.825 cm.
+TEST_F(PreferencesSpeedOfSoundTest, CalculationsTakeTheLastCheckedSpeedWhateverTheTextHolds) {
+  ASSERT_NE(Start(), nullptr);
+  char* text = Preferences.generalTexts[kSpeedOfSoundText];
+  CopyFieldText(text, 11, "331.3");
+  EXPECT_EQ(CheckedSpeedOfSound(), 331.3);
+  for (const char* unchecked : {"nan", "inf", "1e300", "0", "34.4", "1128", "344x", "", "-344"}) {
+    SCOPED_TRACE(std::string("text \"") + unchecked + "\"");
+    CopyFieldText(text, 11, unchecked);
+    EXPECT_EQ(CheckedSpeedOfSound(), 331.3);
+    EXPECT_EQ(DelayDistanceText(2.5f), "82.8250");
+  }
+  CopyFieldText(text, 11, "400");
+  EXPECT_EQ(CheckedSpeedOfSound(), 400.0);
+  EXPECT_EQ(DelayDistanceText(2.5f), "100.0000");
+  CopyFieldText(text, 11, "344.00");
 }
 
 }  // namespace

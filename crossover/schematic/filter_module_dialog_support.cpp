@@ -22,7 +22,7 @@ std::string FormatValueText(const char* format, float value) {
 }
 
 std::string DelayDistanceText(float delay_ms) {
-  const double c = ParseFieldNumber(Preferences.generalTexts[kSpeedOfSoundText]);
+  const double c = CheckedSpeedOfSound();
   char text[64];
   std::snprintf(text, sizeof text, "%.4f", c * 0.1 * double(delay_ms));
   return text;

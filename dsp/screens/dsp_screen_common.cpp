@@ -88,7 +88,7 @@ void SetDspText(plat::Hwnd dialog, int32_t id, const char* format, double value)
 }
 
 void ShowDspOffset(plat::Hwnd dialog, int32_t labelId, double delayMs) {
-  const double speed = ParseFieldNumber(Preferences.generalTexts[kSpeedOfSoundText]);
+  const double speed = CheckedSpeedOfSound();
   SetDspText(dialog, labelId, "%.4f", speed * 0.1 * delayMs);
 }
 

@@ -125,7 +125,7 @@ void SetRcText(plat::Hwnd dialog, int32_t id, const char* format, double value) 
 // A delay as the distance sound travels in it, in cm.
 void ShowRcOffset(plat::Hwnd dialog, int32_t side) {
   if (RoomCorrection == nullptr) return;
-  const double c = ParseFieldNumber(Preferences.generalTexts[kSpeedOfSoundText]);
+  const double c = CheckedSpeedOfSound();
   SetRcText(dialog, side == 0 ? kRcLeftOffset : kRcRightOffset, "%.4f",
             double(RoomCorrection->delayMs[side]) * c * 0.1);
 }

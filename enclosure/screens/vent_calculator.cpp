@@ -239,7 +239,7 @@ bool Flared(const VentRun& run, double vb, double fb, double c) {
 
 // "Calculate Vb1" (box 0) and "Calculate Vb2" (box 1).
 void Calculate(plat::Hwnd dialog, int32_t box) {
-  const double c = ParseFieldNumber(Preferences.generalTexts[kSpeedOfSoundText]);
+  const double c = CheckedSpeedOfSound();
   for (int32_t k = 0; k < int32_t(std::size(kEditTexts)); ++k) {
     if (k < kBoxEditCount && k / 2 != box) continue;
     StoreEdit(dialog, kEditTexts[k].id, kEditTexts[k].offset);

@@ -2,7 +2,9 @@
 // input edits the file the program writes from its defaults (or is the raw file, of any
 // size; see ImageInput). A refused file changes nothing; a read one leaves only checked
 // values in the record and the working values (the calibration one finite number within
-// +-200 dB, read whole), and the pure check gives the same record as the read.
+// +-200 dB, the speed of sound 300 to 400 m/s and the T/S page's texts inside their ranges, all
+// read whole; the decay page's window width 1 to 262,143 samples), and the pure check gives the
+// same record as the read.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -125,6 +127,20 @@ std::string CheckReadRecord(const PreferencesRecord& r) {
   if (std::string fault = CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText]);
       !fault.empty())
     return "working calibration: " + fault;
+  // The speed of sound, taken by every acoustic calculation: a speed in air, read whole.
+  if (std::string fault = SpeedOfSoundTextFault(r.generalTexts[kSpeedOfSoundText]); !fault.empty())
+    return "speed of sound taken: " + fault;
+  if (std::string fault = SpeedOfSoundTextFault(Preferences.generalTexts[kSpeedOfSoundText]);
+      !fault.empty())
+    return "working speed of sound: " + fault;
+  // The decay page's window width, in whole samples of the longest impulse.
+  if (std::string fault = CsdWindowWidthTextFault(std::to_string(r.waveletSetting).c_str());
+      !fault.empty())
+    return "CSD window width taken: " + fault;
+  // The T/S page's test volume, test mass and fit band, read by its methods as they stand.
+  for (int32_t k = kTsTestVolume; k <= kTsFh; ++k)
+    if (std::string fault = TsPageTextFault(TsPageText(k), r.tsPageTexts[k]); !fault.empty())
+      return "T/S page text taken: " + fault;
   for (const auto& text : r.volterraTexts)
     if (!Terminated(text, sizeof text)) return "Volterra text without its end";
   return CheckWindowTexts(r);

@@ -108,6 +108,9 @@ constexpr int32_t kPreviewSamples = 545;
 
 Hwnd g_preview = nullptr;
 Hwnd g_page = nullptr;
+// The window width's text as the edit was last left with a width the check takes, or shown at
+// creation: a refused text puts it back whole.
+std::string g_keptWidthText = "1000";
 
 void WarnCsdPage(Hwnd owner, const char* text) {
   plat::MessageBox(owner, text, kCsdPageTitle, plat::MbIcon::Warning);
@@ -230,6 +233,7 @@ void OnInitDialogCsdPage(Hwnd page) {
   char text[32];
   std::snprintf(text, sizeof text, "%d", CsdWindowWidth());
   plat::SetDlgItemText(page, kIdCsdWidth, text);
+  g_keptWidthText = text;
   ShowRanges(page);
 
   for (ComplexPair* curve : {EqualizerResponseBuffer, ComplexScratch750B, ComplexWork1025,
@@ -321,6 +325,25 @@ void Pair(Hwnd page, int32_t& flag, int32_t value, int32_t on, int32_t off) {
   plat::CheckDlgButton(page, off, false);
 }
 
+// The window width typed is stored while a width the check takes stands in the edit, so the runs
+// keep the last accepted width while a number is typed. Leaving the edit with a refused text
+// shows its message; the edit and the width get back the text accepted before it was typed.
+void ApplyWidthEdit(Hwnd page, uint32_t code) {
+  const std::string typed = plat::GetDlgItemText(page, kIdCsdWidth);
+  int32_t samples = 0;
+  const std::string fault = CsdWindowWidthTextFault(typed.c_str(), &samples);
+  if (fault.empty()) {
+    CsdWindowWidth() = samples;
+    if (code == plat::Notification::KillFocus) g_keptWidthText = typed;
+    return;
+  }
+  if (code != plat::Notification::KillFocus) return;
+  WarnCsdPage(page, fault.c_str());
+  if (CsdWindowWidthTextFault(g_keptWidthText.c_str(), &samples).empty())
+    CsdWindowWidth() = samples;
+  plat::SetDlgItemText(page, kIdCsdWidth, g_keptWidthText.c_str());
+}
+
 bool InRange(const char* text) {
   const double v = std::atof(text);
   return v >= 0.1 && v <= 90000000.0;
@@ -342,11 +365,7 @@ void OnCommandCsdPage(Hwnd page, WParam wParam) {
       Repaint(kWinCsdFrequencyDomain);
       break;
     case kIdCsdWidth:
-      if (edit) {
-        char text[16] = {};
-        plat::GetDlgItemText(page, id, text, 10);
-        CsdWindowWidth() = int32_t(std::atol(text));
-      }
+      if (edit || code == plat::Notification::KillFocus) ApplyWidthEdit(page, code);
       break;
     case kIdCsdPlots:
       if (const char* refused = RunCsdPlots(page)) WarnCsdPage(page, refused);
@@ -567,9 +586,17 @@ void ClearCsdResultStores() {
   Repaint(kWinWaveletSpectrogram);
 }
 
+std::string CsdWindowWidthFault() {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", CsdWindowWidth());
+  return CsdWindowWidthTextFault(text);
+}
+
 const char* RunCsdPlots(Hwnd page) {
   if (!CsdImpulsePairReady()) return kCsdNoImpulseText;
   if (MlsSettings.windowType < 0 || MlsSettings.windowType > 4) return kCsdOneSidedText;
+  static std::string widthRefusal;
+  if (widthRefusal = CsdWindowWidthFault(); !widthRefusal.empty()) return widthRefusal.c_str();
   if (CsdSliceCurves == nullptr || ImpulseRefChannel == nullptr || ImpulseInChannel == nullptr ||
       TimeWindowA == nullptr || TimeWindowB == nullptr || ImpulseWorkArray == nullptr)
     return nullptr;

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/draw.h"
 #include "platform/window.h"
@@ -29,6 +30,10 @@ void ClearCsdResultStores();
 
 // The wavelet group's controls of the open page (if any) from the settings.
 void RefreshCsdWaveletControls();
+
+// The refusal of the working CSD window width as a run reads it ("CSD Window Width 0 Out Of
+// Range (1-262143 samples)"), or "" when the runs may take it.
+std::string CsdWindowWidthFault();
 
 // The message of a refused CSD run, or null when the run went ahead.
 const char* RunCsdPlots(plat::Hwnd page);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -88,13 +89,20 @@ bool RunToneBurst(Hwnd page) {
   const CsdPageSettings& s = CsdSettings;
   const int32_t type = MlsSettings.windowType;
   const char* refused = nullptr;
+  const std::string widthFault = CsdWindowWidthFault();
   if (type == 10) refused = kBurstMorletText;
   else if (!CsdImpulsePairReady()) refused = kCsdNoImpulseText;
   else if (type >= 5 && type <= 9) refused = kCsdOneSidedText;
-  else if (std::atol(s.burstCyclesText) < 1 || std::atol(s.burstCyclesText) > 10)
+  else if (!widthFault.empty()) refused = widthFault.c_str();
+  // The cycles and the frequency are each read whole: "3abc" is no count of cycles.
+  double cycles = 0.0, frequency = 0.0;
+  if (refused == nullptr &&
+      !ValueTextFault("Cycles", s.burstCyclesText, 1.0, 10.0, "", &cycles).empty())
     refused = kBurstCyclesText;
-  else if (const double F = std::atof(s.burstFrequencyText);
-           !(F >= FrequencyGrid[0] && F <= FrequencyGrid[kGridPoints - 1]))
+  else if (refused == nullptr &&
+           !ValueTextFault("Frequency", s.burstFrequencyText, FrequencyGrid[0],
+                           FrequencyGrid[kGridPoints - 1], "Hz", &frequency)
+                .empty())
     refused = kBurstFrequencyText;
   if (refused != nullptr) {
     WarnCsdTimeFrequencyRuns(page, refused);
@@ -111,8 +119,8 @@ bool RunToneBurst(Hwnd page) {
   in.n = 1 << MlsOrderOf(MlsSettings);
   in.rate = CsdRateHz(rateIndex);
   in.fMax = CsdAnalysisLimitHz(rateIndex);
-  in.cycles = std::atof(s.burstCyclesText);
-  in.frequency = std::atof(s.burstFrequencyText);
+  in.cycles = cycles;
+  in.frequency = frequency;
   in.resolution = s.burstResolution;
   in.levelOffset = std::atof(MlsSettings.addDbText);
   in.sweep = s.burstSweep == 1;

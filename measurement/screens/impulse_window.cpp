@@ -118,7 +118,7 @@ void AcousticDistanceText(char* text, size_t size) {
     if (size > 0) text[0] = '\0';
     return;
   }
-  const double c = std::atof(Preferences.generalTexts[kSpeedOfSoundText]);
+  const double c = CheckedSpeedOfSound();
   const double t =
       (ImpulseViewState.windowStart - 52) / rate + std::atof(MlsSettings.pulseDelayText) * 0.001;
   std::snprintf(text, size, "Acous. Distance: %.3f cm,  %.4f ms (Incl. Del)", c * 100.0 * t,

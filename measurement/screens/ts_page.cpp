@@ -5,6 +5,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "records/driver_record.h"
 #include "records/record_text.h"
@@ -126,6 +127,15 @@ Settings PageSettings() {
 
 void Warn(const char* text) {
   plat::MessageBox(FrameWindow, text, kTsPageTitle, plat::MbIcon::Warning);
+}
+
+// The working text of a method, checked as it is read: false, with the refusal said, when the
+// check does not take it.
+bool TakeText(TsPageText which, double* value) {
+  const std::string fault = TsPageTextFault(which, PageSettings().texts[which], value);
+  if (fault.empty()) return true;
+  Warn(fault.c_str());
+  return false;
 }
 
 void Show(Hwnd page, int32_t id, const char* format, ...) __attribute__((format(printf, 3, 4)));
@@ -287,9 +297,10 @@ void WarnNotRising(const TsVoiceCoilStart& st) {
 // The voice-coil start values and the optional fit; true when complete.
 bool VoiceCoilModel(Hwnd page, Mode mode) {
   const Settings s = PageSettings();
+  double fl = 0.0, fh = 0.0;
+  if (!TakeText(kTsFl, &fl) || !TakeText(kTsFh, &fh)) return false;
   const double re = Number(Texts().re);
-  const TsVoiceCoilStart st = VoiceCoilStartValues(TsFreeAirImpedance, FrequencyGrid, re,
-                                                   std::atof(s.texts[2]), std::atof(s.texts[3]));
+  const TsVoiceCoilStart st = VoiceCoilStartValues(TsFreeAirImpedance, FrequencyGrid, re, fl, fh);
   if (st.status == TsStartStatus::Range) {
     Warn(mode == Mode::Basic ? kRangeLongText : kRangeText);
     return false;
@@ -412,7 +423,7 @@ void ShowMethod(Hwnd page, const TsMethodResult& r, bool deltaV) {
 }
 
 double SpeedOfSound() {
-  return std::atof(Preferences.generalTexts[kSpeedOfSoundText]);
+  return CheckedSpeedOfSound();
 }
 
 void DeltaV(Hwnd page) {
@@ -423,7 +434,8 @@ void DeltaV(Hwnd page) {
   const double qtb = box.qm * box.qe / (box.qm + box.qe);
   TsBoxResults.qtb = float(qtb);
   Show(page, kIdQtb, "Qtb=%.4f", qtb);
-  const double vb = std::atof(PageSettings().texts[0]);
+  double vb = 0.0;
+  if (!TakeText(kTsTestVolume, &vb)) return;
   TsBoxResults.testVolume = float(vb);
   const TsMethodResult r = TsDeltaV(fa, box, vb, Number(Texts().re), Number(Texts().diameter),
                                     SpeedOfSound(), TsFreeAirImpedance, FrequencyGrid);
@@ -443,7 +455,9 @@ void DeltaM(Hwnd page) {
   TsBoxResults.zsb = float(fsb.z);
   Show(page, kIdFsb, "Fsb[Hz]=%.1f", fsb.f);
   Show(page, kIdZsb, "Zsb[ohm]=%.1f", fsb.z);
-  const double mass = std::atof(PageSettings().texts[1]) * 0.001;
+  double grams = 0.0;
+  if (!TakeText(kTsTestMass, &grams)) return;
+  const double mass = grams * 0.001;
   TsBoxResults.testMass = float(mass);
   const TsMethodResult r = TsDeltaM(fa, fsb.f, mass, Number(Texts().re), Number(Texts().diameter),
                                     SpeedOfSound(), TsFreeAirImpedance, FrequencyGrid);
@@ -539,6 +553,38 @@ void ReadEditTsPage(Hwnd page, int32_t id, char (&field)[N]) {
   CopyFieldText(field, text);
 }
 
+// The test volume, test mass, Fl and Fh as their edits were last left with a text the check
+// takes, or shown at creation.
+char g_keptTexts[4][11] = {"17.0", "50.0", "5000.0", "10000.0"};
+
+int32_t TextIndexOf(int32_t id) {
+  switch (id) {
+    case kIdVolumeEdit: return kTsTestVolume;
+    case kIdMassEdit: return kTsTestMass;
+    case kIdFlEdit: return kTsFl;
+    default: return kTsFh;
+  }
+}
+
+// A text typed is stored when its check passes and left unstored otherwise, so the methods keep
+// the last accepted value while a number is typed. Leaving the edit with a refused text shows its
+// message; the edit and the setting get back the text accepted before it was typed.
+void ApplyTextEdit(Hwnd page, int32_t id, uint32_t code) {
+  const int32_t k = TextIndexOf(id);
+  char* setting = PageSettings().texts[k];
+  const std::string typed = plat::GetDlgItemText(page, id);
+  const std::string fault = TsPageTextFault(TsPageText(k), typed.c_str());
+  if (fault.empty()) {
+    CopyFieldText(setting, 11, typed);
+    if (code == plat::Notification::KillFocus) CopyFieldText(g_keptTexts[k], setting);
+    return;
+  }
+  if (code != plat::Notification::KillFocus) return;
+  Warn(fault.c_str());
+  CopyFieldText(setting, 11, g_keptTexts[k]);
+  plat::SetDlgItemText(page, id, g_keptTexts[k]);
+}
+
 void ReadCoefficient(Hwnd page, int32_t id, int32_t index) {
   char text[16] = {};
   plat::GetDlgItemText(page, id, text, 10);
@@ -580,7 +626,12 @@ void OnInitDialogTsPage(Hwnd page) {
   const OptimizerState& state = SharedOptimizerState();
   ShowFitProgress(page, state);
   if (CurrentDriverRecord == nullptr) return;
-  // Each text set here comes back through the edit handler unchanged.
+  // Each text set here comes back through the edit handler unchanged; an edit holds no more
+  // than its field keeps.
+  for (int32_t id : {kIdVolumeEdit, kIdMassEdit, kIdFlEdit, kIdFhEdit}) {
+    plat::SetEditTextLimit(page, id, 10);
+    CopyFieldText(g_keptTexts[TextIndexOf(id)], s.texts[TextIndexOf(id)]);
+  }
   plat::SetDlgItemText(page, kIdFlEdit, s.texts[2]);
   plat::SetDlgItemText(page, kIdFhEdit, s.texts[3]);
   DriverParameterTexts& t = Texts();
@@ -618,16 +669,12 @@ void OnCommandTsPage(Hwnd page, WParam wParam) {
   const Settings s = PageSettings();
   switch (id) {
     case kIdVolumeEdit:
-      ReadEditTsPage(page, id, s.texts[0]);
-      return;
     case kIdMassEdit:
-      ReadEditTsPage(page, id, s.texts[1]);
-      return;
     case kIdFlEdit:
-      ReadEditTsPage(page, id, s.texts[2]);
-      return;
     case kIdFhEdit:
-      ReadEditTsPage(page, id, s.texts[3]);
+      if (const uint32_t code = plat::HighWord(wParam);
+          code == plat::Notification::EditChange || code == plat::Notification::KillFocus)
+        ApplyTextEdit(page, id, code);
       return;
     case kIdFitMotor:
       *s.fitMotor = *s.fitMotor == 1 ? 0 : 1;

@@ -406,19 +406,90 @@ TEST_F(TsPageTest, DeltaMRefusesATestMassThatGivesNoMovingMass) {
   CopyFieldText(t.bl, "keep");
   CopyFieldText(t.efficiency, "keep");
   CopyFieldText(t.le, "keep");
-  // A negative mass is refused with its message; no mass at all ends the method silently.
+  // A negative mass or none at all is refused with the edit's range when the edit is left.
   for (const char* mass : {"-20", "0"}) {
     SCOPED_TRACE(mass);
     plat::ClearMessageBoxRecord();
     Type(10185, mass);
-    Press(10160);
-    const std::vector<std::string> expected =
-        std::atof(mass) < 0.0 ? std::vector<std::string>{kTsMmsNotPositiveText}
-                              : std::vector<std::string>{};
-    EXPECT_EQ(Messages(), expected);
+    Type(10180, "6.0");
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Test M ") + mass +
+                                                   " Out Of Range (0.01-10000 g)"});
+    EXPECT_EQ(Readout(10185), "50.0");
     for (const char* field : {t.moving_mass, t.vas, t.bl, t.efficiency, t.le})
       EXPECT_STREQ(field, "keep");
   }
+}
+
+// The four texts the box methods and the voice-coil fit read, typed key by key and left: a text
+// beyond its range is refused with its message and the last accepted text comes back whole into
+// the edit and the setting; one within is kept.
+TEST_F(TsPageTest, MethodTextsBeyondTheirRangesAreRefusedWhenLeft) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const struct {
+    int32_t id;
+    int32_t setting;
+    const char* typed;
+    const char* message;  // null: kept
+    const char* after;
+  } steps[] = {
+      {10184, 0, "20.0", nullptr, "20.0"},
+      {10184, 0, "nan", "Test Vb nan Out Of Range (0.01-10000 lt)", "20.0"},
+      {10184, 0, "1e300", "Test Vb 1e+300 Out Of Range (0.01-10000 lt)", "20.0"},
+      {10184, 0, "0", "Test Vb 0 Out Of Range (0.01-10000 lt)", "20.0"},
+      {10184, 0, "100abc", "Test Vb 100abc Out Of Range (0.01-10000 lt)", "20.0"},
+      {10184, 0, "2 0", "Test Vb 2 0 Out Of Range (0.01-10000 lt)", "20.0"},
+      {10184, 0, "", "Test Vb  Out Of Range (0.01-10000 lt)", "20.0"},
+      {10184, 0, "10000", nullptr, "10000"},
+      {10185, 1, "inf", "Test M inf Out Of Range (0.01-10000 g)", "50.0"},
+      {10185, 1, "-20", "Test M -20 Out Of Range (0.01-10000 g)", "50.0"},
+      {10185, 1, "10000.5", "Test M 10000.5 Out Of Range (0.01-10000 g)", "50.0"},
+      {10185, 1, "2.0e1", nullptr, "2.0e1"},
+      {10215, 2, "0.5", "Fl 0.5 Out Of Range (1-100000 Hz)", "5000.0"},
+      {10215, 2, "abc", "Fl abc Out Of Range (1-100000 Hz)", "5000.0"},
+      {10215, 2, "4000", nullptr, "4000"},
+      {10216, 3, "100001", "Fh 100001 Out Of Range (1-100000 Hz)", "10000.0"},
+      {10216, 3, "-nan", "Fh -nan Out Of Range (1-100000 Hz)", "10000.0"},
+      {10216, 3, " 12000 ", nullptr, " 12000 "},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::to_string(s.id) + " typed \"" + s.typed + "\"");
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, s.id, s.typed));
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];  // nothing said while typing
+    Type(10180, "6.0");                                // leaving the edit for Re
+    if (s.message == nullptr)
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    else
+      EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+    EXPECT_EQ(Readout(s.id), s.after);
+    EXPECT_STREQ(PreferencesRecordPtr->tsPageTexts[s.setting], s.after);
+  }
+}
+
+// A test mass typed and accepted, then "1e300" typed and refused: "TS using Delta M" takes the
+// accepted mass and finds the driver's moving mass, Mms = m / ((Fs / Fsb)^2 - 1).
+TEST_F(TsPageTest, DeltaMAfterARefusedMassTakesTheLastAcceptedOne) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const TsDriver d = FreeAirDriver();
+  SetFitMotor(false);
+  Measure(d);
+  Press(10140);
+  const int32_t r = testing::NearestGridPoint(FrequencyGrid, d.fs / std::sqrt(1.0 + 0.020 / d.mms));
+  const double m = d.mms * (std::pow(d.fs / FrequencyGrid[r], 2) - 1.0);
+  Measure(d.WithMass(m));
+  Press(10102);
+  const std::string grams = std::to_string(m * 1000.0).substr(0, 9);
+  Type(10185, grams);
+  Type(10180, "6.0");
+  plat::ClearMessageBoxRecord();
+  Type(10185, "1e300");
+  Type(10180, "6.0");
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Test M 1e+300 Out Of Range (0.01-10000 g)"});
+  EXPECT_EQ(Readout(10185), grams);
+  plat::ClearMessageBoxRecord();
+  Press(10160);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  ExpectWithin(Text(Texts().moving_mass), d.mms * 1000.0, 0.02, "Mms");
 }
 
 // A new driver's impedance curve (8 ohm and 0 degrees at every point) is no measurement: the
