@@ -73,4 +73,20 @@ std::string ZinValuesFault(const char* referenceResistorText, const char* leadRe
   return fault;
 }
 
+std::string CalibrationSectionTextFault(CalibrationSectionValue which, const char* text,
+                                        double* value) {
+  switch (which) {
+    case CalibrationSectionValue::Cutoff:
+      return ValueTextFault("Cut-Off", text, 1.0, 96000.0, "Hz", value);
+    case CalibrationSectionValue::Q: return ValueTextFault("Q", text, 0.0, 100.0, "", value);
+    case CalibrationSectionValue::Gain:
+      return ValueTextFault("Gain / Slope", text, -100.0, 100.0, "dB", value);
+  }
+  return {};
+}
+
+std::string ImpulseMaximumTextFault(const char* text, double* value) {
+  return ValueTextFault("In Maximum", text, 0.001, 1e12, "", value);
+}
+
 }  // namespace kv

@@ -69,4 +69,24 @@ std::string RunValuesFault(const char* frontWindowText, const char* preEmphasisT
 // The impedance conversions' reference resistor and lead resistance: the first refusal, or "".
 std::string ZinValuesFault(const char* referenceResistorText, const char* leadResistanceText);
 
+// The Create Calibration dialog's section values, each a number of the analog section the
+// calibration curve multiplies in:
+// - "Cut-Off Hz", 1 to 96,000 Hz: the responses divide by the corner, and 96 kHz is the top of
+//   the band the fastest capture (192 kHz) holds;
+// - "Q", 0 (the parametric section off) to 100, beyond the narrowest dip a microphone's or a
+//   preamplifier's response shows;
+// - "Gain / Slope", -100 to 100 (dB, or dB per octave for the variable slopes): 10^(gain / 40)
+//   and a slope's power of the frequency ratio stay finite over the whole band.
+enum class CalibrationSectionValue : int32_t { Cutoff, Q, Gain };
+// "" and the value stored in `value` when the whole text is a number within the value's range;
+// else "<name> <text> Out Of Range (<low>-<high> <unit>)".
+std::string CalibrationSectionTextFault(CalibrationSectionValue which, const char* text,
+                                        double* value = nullptr);
+
+// The ASCII impulse export's "Normalize By" maximum, the divisor of every sample written: from
+// 0.001, the smallest the edit shows in its three decimals (0 and below divide by nothing), to
+// 1e12, above the peak any run's impulse reaches. "" and the value stored in `value`, or
+// "In Maximum <text> Out Of Range (0.001-1e+12)".
+std::string ImpulseMaximumTextFault(const char* text, double* value = nullptr);
+
 }  // namespace kv

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "measurement/processing/csd_decay.h"
+#include "measurement/processing/level_offset.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
@@ -42,6 +43,17 @@ constexpr int32_t kIdWaveletStatus2 = 36;
 
 void WarnCsdTimeFrequencyRuns(Hwnd owner, const char* text) {
   plat::MessageBox(owner, text, kCsdTimeFrequencyRunsTitle, plat::MbIcon::Warning);
+}
+
+// True, with the value in `value`, when the whole text is one finite number within [low, high]
+// (and whole where `whole`): "5x" is no width, "2 cycles" no count of cycles.
+bool WholeTextWithin(const char* text, double low, double high, bool whole = false,
+                     double* value = nullptr) {
+  double v = 0.0;
+  if (!ValueTextFault("", text, low, high, "", &v).empty()) return false;
+  if (whole && v != std::trunc(v)) return false;
+  if (value != nullptr) *value = v;
+  return true;
 }
 
 std::span<const float> Channel(const float* a) {
@@ -108,6 +120,10 @@ bool RunToneBurst(Hwnd page) {
     WarnCsdTimeFrequencyRuns(page, refused);
     return true;
   }
+  if (const std::string fault = LevelOffsetTextFault(MlsSettings.addDbText); !fault.empty()) {
+    WarnCsdTimeFrequencyRuns(page, fault.c_str());
+    return true;
+  }
   if (ToneBurstMap == nullptr) return false;
   plat::SetWaitCursor(true);
   const int32_t rateIndex = CsdSourceRateIndex();
@@ -148,12 +164,15 @@ bool RunToneBurst(Hwnd page) {
 void RunStft(Hwnd page) {
   const CsdPageSettings& s = CsdSettings;
   const char* refused = nullptr;
-  const long width = std::atol(s.stftHalfWidthText);
-  const double base = std::atof(s.stftBaseText), inc = std::atof(s.stftIncrementText);
+  double width = 0.0;
+  std::string fault;
   if (!CsdImpulsePairReady()) refused = kCsdNoImpulseText;
-  else if (width < 5 || width > 1000) refused = kStftWidthText;
-  else if (!(base >= 1 && base <= 89)) refused = kStftBaseText;
-  else if (!(inc >= 1 && inc <= 20)) refused = kStftIncrementText;
+  else if (!WholeTextWithin(s.stftHalfWidthText, 5.0, 1000.0, false, &width))
+    refused = kStftWidthText;
+  else if (!WholeTextWithin(s.stftBaseText, 1.0, 89.0)) refused = kStftBaseText;
+  else if (!WholeTextWithin(s.stftIncrementText, 1.0, 20.0)) refused = kStftIncrementText;
+  if (refused == nullptr && !(fault = LevelOffsetTextFault(MlsSettings.addDbText)).empty())
+    refused = fault.c_str();
   if (refused != nullptr) {
     WarnCsdTimeFrequencyRuns(page, refused);
     return;
@@ -169,7 +188,7 @@ void RunStft(Hwnd page) {
   in.fMax = CsdAnalysisLimitHz(rateIndex);
   in.start = ImpulseViewState.windowStart;
   in.windowType = MlsSettings.windowType;
-  in.widthValue = std::atof(s.stftHalfWidthText);
+  in.widthValue = width;
   in.widthInteger = int32_t(width);
   in.step = CsdTimeStepSamples(s.stftTimeStepIndex);
   in.levelOffset = std::atof(MlsSettings.addDbText);
@@ -251,8 +270,7 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
     return;
   }
   auto between = [](const char* text, double lo, double hi) {
-    const double v = std::atof(text);
-    return v >= lo && v <= hi;
+    return WholeTextWithin(text, lo, hi);
   };
   const char* refused = nullptr;
   if (!between(s.waveletWidthText, 0.1, 50)) refused = "Wavelet Width Out Of Range ( 0.1ms - 50ms )";
@@ -262,6 +280,8 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
   else if (!between(s.waveletIncrementText, 0.1, 90000000.0))
     refused = "Increment Out Of Range ( 0.1 - 90000000 )";
   else if (!between(s.irShiftText, -10.0, 10.0)) refused = "IR Shift Out Of Range ( -10 to +10 )";
+  const std::string fault = s.selfTest == 0 ? LevelOffsetTextFault(MlsSettings.addDbText) : "";
+  if (refused == nullptr && !fault.empty()) refused = fault.c_str();
   if (refused != nullptr) {
     WarnCsdTimeFrequencyRuns(page, refused);
     return;

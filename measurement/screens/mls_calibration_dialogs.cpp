@@ -20,6 +20,7 @@
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/page_value_checks.h"
 #include "numerics/analog_filter.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -62,10 +63,8 @@ void ShowValue(Hwnd dialog, int32_t id, double value) {
   g_showing = false;
 }
 
-double EditValue(Hwnd dialog, int32_t id, int32_t chars) {
-  char text[64] = {};
-  plat::GetDlgItemText(dialog, id, text, chars + 1);
-  return std::atof(text);
+void Refuse(Hwnd dialog, const std::string& fault) {
+  plat::MessageBox(dialog, fault, "Kelvanora Message", plat::MbIcon::Warning);
 }
 
 // ---- "EnterCreateCalibration" ----
@@ -94,13 +93,48 @@ bool IsOddLinkwitz(const AnalogFilterSection& s) {
           s.configuration == 7);
 }
 
+// The section value an edit holds, or null for another control.
+float* SectionValueOf(int32_t id, CalibrationSectionValue* which) {
+  for (int32_t k = 0; k < 5; ++k) {
+    const CalibrationSectionIds& ids = kCalibrationSectionIds[k];
+    AnalogFilterSection& section = CalibrationFilterSettings.sections[k];
+    const struct {
+      int32_t id;
+      CalibrationSectionValue which;
+      float* value;
+    } edits[] = {{ids.cutoff, CalibrationSectionValue::Cutoff, &section.cutoff},
+                 {ids.q, CalibrationSectionValue::Q, &section.q},
+                 {ids.gain, CalibrationSectionValue::Gain, &section.gain}};
+    for (const auto& e : edits)
+      if (e.id == id) {
+        *which = e.which;
+        return e.value;
+      }
+  }
+  return nullptr;
+}
+
+// A section edit's whole text refused with its message and the last accepted value put back;
+// false when the text is accepted.
+bool RefuseSectionText(Hwnd dialog, int32_t id) {
+  CalibrationSectionValue which{};
+  float* value = SectionValueOf(id, &which);
+  if (value == nullptr) return false;
+  const std::string fault =
+      CalibrationSectionTextFault(which, plat::GetDlgItemText(dialog, id).c_str());
+  if (fault.empty()) return false;
+  Refuse(dialog, fault);
+  ShowValue(dialog, id, double(*value));
+  return true;
+}
+
 void ConfirmCreateCalibration(Hwnd dialog) {
   AnalogFilterSections& s = CalibrationFilterSettings;
-  for (int32_t k = 0; k < 5; ++k)
-    if (s.sections[k].cutoff < 1.0f) {
-      s.sections[k].cutoff = 1.0f;
-      ShowValue(dialog, kCalibrationSectionIds[k].cutoff, 1.0);
-    }
+  for (int32_t k = 0; k < 5; ++k) {
+    const CalibrationSectionIds& ids = kCalibrationSectionIds[k];
+    for (int32_t id : {ids.cutoff, ids.q, ids.gain})
+      if (RefuseSectionText(dialog, id)) return;
+  }
   for (int32_t k = 0; k < 5; ++k) {
     if (!IsOddLinkwitz(s.sections[k])) continue;
     const std::string text =
@@ -126,12 +160,17 @@ void CreateCalibrationCommand(Hwnd dialog, int32_t id, uint32_t code) {
     if (code == plat::Notification::SelChange) {
       if (id == ids.type) section.family = plat::ListGetCaretIndex(dialog, id);
       if (id == ids.configuration) section.configuration = plat::ListGetCaretIndex(dialog, id);
-    } else if (code == plat::Notification::EditChange && !g_showing) {
-      if (id == ids.cutoff) section.cutoff = float(EditValue(dialog, id, 9));
-      if (id == ids.q) section.q = float(EditValue(dialog, id, 9));
-      if (id == ids.gain) section.gain = float(EditValue(dialog, id, 9));
     }
   }
+  CalibrationSectionValue which{};
+  float* value = SectionValueOf(id, &which);
+  if (value == nullptr) return;
+  // Typed, an accepted text is taken at once; left, a refused one is put back.
+  double typed = 0.0;
+  if (code == plat::Notification::EditChange && !g_showing &&
+      CalibrationSectionTextFault(which, plat::GetDlgItemText(dialog, id).c_str(), &typed).empty())
+    *value = float(typed);
+  if (code == plat::Notification::KillFocus) RefuseSectionText(dialog, id);
 }
 
 // ---- "ASCII_IR_Formating" ----
@@ -142,6 +181,28 @@ void ShowMaximum(Hwnd dialog, int32_t id, float value) {
   g_showing = true;
   plat::SetDlgItemText(dialog, id, text);
   g_showing = false;
+}
+
+float& ImpulseMaximumOf(int32_t id) {
+  return id == kIdAsciiEssMaximum ? EssRun.inImpulseMaximum : MlsRun.inImpulseMaximum;
+}
+
+// A maximum edit's whole text refused with its message and the last accepted value put back;
+// false when the text is accepted.
+bool RefuseMaximumText(Hwnd dialog, int32_t id) {
+  const std::string fault = ImpulseMaximumTextFault(plat::GetDlgItemText(dialog, id).c_str());
+  if (fault.empty()) return false;
+  Refuse(dialog, fault);
+  ShowMaximum(dialog, id, ImpulseMaximumOf(id));
+  return true;
+}
+
+void MaximumCommand(Hwnd dialog, int32_t id, uint32_t code) {
+  double typed = 0.0;
+  if (code == plat::Notification::EditChange && !g_showing &&
+      ImpulseMaximumTextFault(plat::GetDlgItemText(dialog, id).c_str(), &typed).empty())
+    ImpulseMaximumOf(id) = float(typed);
+  if (code == plat::Notification::KillFocus) RefuseMaximumText(dialog, id);
 }
 
 // ---- "MLS_Opt_Targets" ----
@@ -247,7 +308,6 @@ LResult AsciiIrFormating(Hwnd dialog, plat::Message message, WParam wParam, LPar
       return 1;
     case Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
-      const bool edit = plat::HighWord(wParam) == plat::Notification::EditChange && !g_showing;
       switch (id) {
         case kIdAsciiSingleColumn:
         case kIdAsciiMlssaStyle:
@@ -260,12 +320,15 @@ LResult AsciiIrFormating(Hwnd dialog, plat::Message message, WParam wParam, LPar
           plat::CheckDlgButton(dialog, id, AsciiFormat.normalizeOn == 1);
           break;
         case kIdAsciiMlsMaximum:
-          if (edit) MlsRun.inImpulseMaximum = float(EditValue(dialog, id, 11));
-          break;
         case kIdAsciiEssMaximum:
-          if (edit) EssRun.inImpulseMaximum = float(EditValue(dialog, id, 11));
+          MaximumCommand(dialog, id, plat::HighWord(wParam));
           break;
         case plat::kIdOk:
+          if (AsciiFormat.normalizeOn == 1 && (RefuseMaximumText(dialog, kIdAsciiMlsMaximum) ||
+                                               RefuseMaximumText(dialog, kIdAsciiEssMaximum)))
+            break;
+          plat::EndDialog(dialog, 1);
+          break;
         case plat::kIdCancel:
           plat::EndDialog(dialog, 1);
           break;
@@ -352,6 +415,14 @@ void ExportImpulseAscii(int32_t page) {
     return;
   }
   plat::DialogBox(AsciiIrFormatingTemplate(), FrameWindow, AsciiIrFormating);
+  // The divisor as the run or the settings file left it, checked before any sample is divided.
+  if (AsciiFormat.normalizeOn == 1) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.9g",
+                  double(page == 1 ? EssRun.inImpulseMaximum : MlsRun.inImpulseMaximum));
+    if (const std::string fault = ImpulseMaximumTextFault(text); !fault.empty())
+      return Refuse(FrameWindow, fault);
+  }
   ChooseAndExportAsciiImpulse(FrameWindow, AsciiFileName, AsciiFileTitle, page);
 }
 

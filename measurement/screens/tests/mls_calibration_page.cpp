@@ -442,9 +442,9 @@ TEST_F(MlsCalibrationTest, OddLinkwitzSlopesAreRefusedInsideTheDialog) {
     EXPECT_TRUE(plat::SelectRow(dialog, 10604, kFilterLinkwitz));
     EXPECT_TRUE(plat::SelectRow(dialog, 10618, kFilterLinkwitz));
     EXPECT_TRUE(plat::SelectRow(dialog, 10619, 0));
-    EXPECT_TRUE(plat::ReplaceText(dialog, 10620, "0"));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 10620, "1"));  // the lowest corner, taken as typed
     EXPECT_TRUE(plat::PressButton(dialog, 1));
-    EXPECT_EQ(plat::GetDlgItemText(dialog, 10620), "1.0");  // raised on "Done"
+    EXPECT_EQ(plat::GetDlgItemText(dialog, 10620), "1");
     EXPECT_TRUE(plat::SelectRow(dialog, 10603, 8));          // "HP +24dB/oct"
     EXPECT_TRUE(plat::PressButton(dialog, 1));
     stayedOpen = plat::IsWindow(dialog);
@@ -483,6 +483,69 @@ TEST_F(MlsCalibrationTest, OddLinkwitzSlopesAreRefusedInsideTheDialog) {
   // Its size is the fixed one, not the template's, give or take the frame.
   EXPECT_NEAR(reopened.right - reopened.left, kCreateCalibrationWidth, 8);
   EXPECT_NEAR(reopened.bottom - reopened.top, kCreateCalibrationHeight, 40);
+}
+
+// Each section value typed key by key into its edit: a refused text is not taken while typed
+// and is refused by "Done", which keeps the dialog open, puts the last accepted value back and
+// leaves the curve as it was; the ends of each range are taken as typed.
+TEST_F(MlsCalibrationTest, CreateCalibrationRefusesSectionValuesOutOfRange) {
+  SetUseIt(true, false);
+  const CalibrationSectionIds& ids = kCalibrationSectionIds[2];  // 1000 Hz, Q 10, gain 5
+  struct Case {
+    int32_t id;
+    const char* typed;
+    const char* message;  // null: accepted
+    float value;          // stored, when accepted
+  };
+  const Case cases[] = {
+      {ids.cutoff, "0", "Cut-Off 0 Out Of Range (1-96000 Hz)", 0},
+      {ids.cutoff, "0.5", "Cut-Off 0.5 Out Of Range (1-96000 Hz)", 0},
+      {ids.cutoff, "nan", "Cut-Off nan Out Of Range (1-96000 Hz)", 0},
+      {ids.cutoff, "1e300", "Cut-Off 1e+300 Out Of Range (1-96000 Hz)", 0},
+      {ids.cutoff, "1.2345e+02", nullptr, 123.45f},  // more than nine characters, read whole
+      {ids.cutoff, "1000Hz", "Cut-Off 1000Hz Out Of Range (1-96000 Hz)", 0},
+      {ids.cutoff, "1", nullptr, 1.0f},
+      {ids.cutoff, "96000", nullptr, 96000.0f},
+      {ids.q, "-1", "Q -1 Out Of Range (0-100)", 0},
+      {ids.q, "inf", "Q inf Out Of Range (0-100)", 0},
+      {ids.q, "0", nullptr, 0.0f},
+      {ids.q, "100", nullptr, 100.0f},
+      {ids.gain, "700", "Gain / Slope 700 Out Of Range (-100-100 dB)", 0},
+      {ids.gain, "", "Gain / Slope  Out Of Range (-100-100 dB)", 0},
+      {ids.gain, "6 6", "Gain / Slope 6 6 Out Of Range (-100-100 dB)", 0},
+      {ids.gain, "-100", nullptr, -100.0f},
+      {ids.gain, "100", nullptr, 100.0f},
+  };
+  const std::vector<float> curve(CalibrationCurveWork[0], CalibrationCurveWork[0] + 1500);
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(::testing::Message() << c.id << " typed \"" << c.typed << "\"");
+      float* stored = c.id == ids.cutoff ? &CalibrationFilterSettings.sections[2].cutoff
+                      : c.id == ids.q    ? &CalibrationFilterSettings.sections[2].q
+                                         : &CalibrationFilterSettings.sections[2].gain;
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(dialog, c.id, c.typed));
+      if (c.message == nullptr) {
+        EXPECT_EQ(*stored, c.value);
+        EXPECT_TRUE(MessageTexts().empty());
+        EXPECT_EQ(plat::GetDlgItemText(dialog, c.id), c.typed);
+        continue;
+      }
+      // Typed key by key, a number the text begins with may have been taken on the way.
+      const float kept = *stored;
+      ASSERT_TRUE(plat::PressButton(dialog, 1));  // "Done"
+      EXPECT_TRUE(plat::IsWindow(dialog));
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
+      char back[32];
+      std::snprintf(back, sizeof back, "%.1f", double(kept));
+      EXPECT_EQ(plat::GetDlgItemText(dialog, c.id), back);  // the last accepted value put back
+      EXPECT_EQ(*stored, kept);
+    }
+    EXPECT_TRUE(plat::PressButton(dialog, 2));
+  });
+  Press(10600);
+  EXPECT_EQ(std::vector<float>(CalibrationCurveWork[0], CalibrationCurveWork[0] + 1500), curve);
+  CalibrationFilterSettings = DefaultAnalogFilterSections();
 }
 
 TEST_F(MlsCalibrationTest, MatchedFilterModesOnTheDeviceThatRealisesTheFilter) {
@@ -689,6 +752,70 @@ TEST_F(MlsCalibrationTest, AsciiImpulseExportWithTheHeaderAndTheTextExports) {
                 double(CurrentDriverRecord->curves.spl_phase[0]));
   EXPECT_EQ(spl.substr(0, std::strlen(first)), first);
   EXPECT_EQ(std::count(spl.begin(), spl.end(), '\n'), 750);
+}
+
+// The export's divisor typed key by key: refused by "Done" (the dialog stays open, the last
+// accepted maximum back), taken whole when accepted; a divisor the run or a settings
+// file left out of range is refused before anything is asked or written.
+TEST_F(MlsCalibrationTest, AsciiExportRefusesMaximaThatDivideByNothing) {
+  ChooseVirtualLoopback();
+  Measure(plat::VirtualDutSettings{}, false);
+  MlsRun.inImpulseMaximum = 2.0f;
+  AsciiFormat.normalizeOn = 1;
+  const char* range = " Out Of Range (0.001-1e+12)";
+  const struct {
+    const char* typed;
+    std::string message;
+  } refused[] = {{"0", "In Maximum 0"},       {"-4", "In Maximum -4"},
+                 {"nan", "In Maximum nan"},   {"inf", "In Maximum inf"},
+                 {"0.0005", "In Maximum 0.0005"}, {"4x", "In Maximum 4x"},
+                 {"2e13", "In Maximum 2e+13"}};
+  const std::string path = folder_ + "/ir.txt";
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    for (const auto& r : refused) {
+      SCOPED_TRACE(r.typed);
+      const std::string message = r.message + range;
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(dialog, 10237, r.typed));
+      // Typed key by key, a number the text begins with ("4" of "4x") may have been taken.
+      const float kept = MlsRun.inImpulseMaximum;
+      EXPECT_TRUE(kept >= 0.001f && kept <= 1e12f);
+      ASSERT_TRUE(plat::PressButton(dialog, 1));
+      EXPECT_TRUE(plat::IsWindow(dialog));
+      EXPECT_EQ(MessageTexts(), std::vector<std::string>{message});
+      char back[32];
+      std::snprintf(back, sizeof back, "%.3f", double(kept));
+      EXPECT_EQ(plat::GetDlgItemText(dialog, 10237), back);
+      EXPECT_EQ(MlsRun.inImpulseMaximum, kept);
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(dialog, 10237, "0.001"));  // the lowest, taken
+    EXPECT_EQ(MlsRun.inImpulseMaximum, 0.001f);
+    ASSERT_TRUE(plat::ReplaceText(dialog, 10237, "0.4000000e+01"));  // read whole: 4, not 0.4
+    EXPECT_EQ(MlsRun.inImpulseMaximum, 4.0f);
+    EXPECT_TRUE(plat::PressButton(dialog, 1));
+    EXPECT_TRUE(MessageTexts().empty());
+  });
+  plat::QueueFileAnswer(path);
+  Press(10231);
+  EXPECT_EQ(plat::AskedFileDialogs().size(), 1u);
+
+  // A maximum of 0 left by a settings file: refused, no file asked for or written.
+  std::filesystem::remove(path);
+  MlsRun.inImpulseMaximum = 0.0f;
+  plat::ClearMessageBoxRecord();
+  plat::ClearFileDialogRecord();
+  plat::QueueDialogAction([](plat::Hwnd dialog) {
+    EXPECT_TRUE(plat::PressButton(dialog, 1));  // "Done" refuses the "0.000" shown
+    EXPECT_TRUE(plat::IsWindow(dialog));
+    plat::SendMessage(dialog, plat::Msg::Close, 0, 0);  // the window closed
+  });
+  Press(10231);
+  EXPECT_EQ(MessageTexts(), (std::vector<std::string>{std::string("In Maximum 0") + range,
+                                                      std::string("In Maximum 0") + range}));
+  EXPECT_TRUE(plat::AskedFileDialogs().empty());
+  EXPECT_FALSE(std::filesystem::exists(path));
+  AsciiFormat.normalizeOn = 0;
 }
 
 }  // namespace
