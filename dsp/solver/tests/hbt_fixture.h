@@ -91,11 +91,16 @@ class HbtDriverTest : public ::testing::Test {
       CopyFieldText(d.transfer_function_texts[1], lpStart);
       CopyFieldText(d.transfer_function_texts[2], hpSlope);
       CopyFieldText(d.transfer_function_texts[3], hpStop);
-      CopyFieldText(d.parameters.efficiency, efficiency);
-      CopyFieldText(d.parameters.pin, power);
+      CopyFieldText(d.parameters.efficiency, "90.0");
+      CopyFieldText(d.parameters.pin, "1.0");
       d.transform_switches[0] = d.transform_switches[1] = 0;
       d.spl_complex_valid = d.transform_state = d.impedance_complex_valid = 0;
     });
+    // The efficiency and the power go into the open record, not the file: a driver file
+    // holding a text out of its range is refused when read, and the transform must still
+    // refuse such a text on its own when one reaches the record.
+    CopyFieldText(CurrentDriverRecord->parameters.efficiency, efficiency);
+    CopyFieldText(CurrentDriverRecord->parameters.pin, power);
   }
 };
 

@@ -300,7 +300,7 @@ TEST_F(BlCasTest, SweepRefusalsLeaveTheCurves) {
   EXPECT_EQ(messages, std::vector<std::string>{"Driver Parameter Error"});
   // A coil whose pole is far beyond any substep count: the first point runs away.
   testing::WriteBlCasDriver(Driver(), driver);
-  SetDriverText(Driver(), kFieldRe, "100000");
+  SetDriverText(Driver(), kFieldRe, "1000");
   SetDriverText(Driver(), kFieldLe, "0.0011");
   messages.clear();
   EXPECT_EQ(ComputeBlCasFrequencySweep(sink), 0);
