@@ -6,17 +6,24 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
+#include <vector>
 
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "data/driver_file.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
+#include "resources/command_ids.h"
 #include "shell/frame.h"
+#include "shell/window_handles.h"
 #include "store/cad_store.h"
 
 namespace kv::testing {
@@ -73,6 +80,43 @@ class StartedProgram : public ::testing::Test {
   }
 
   std::string PreferencesPath() const { return folder_ + "/KV_Pref_10.pre"; }
+
+  // The preferences window through its menu command, the frame and the window active (as the
+  // user's click leaves them: an edit of an inactive window gets no focus, and is never left).
+  plat::Hwnd OpenPreferencesWindow() {
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
+    plat::PumpMessages();
+    plat::BringWindowToTop(FrameWindow);
+    plat::PumpMessages();
+    plat::BringWindowToTop(WindowHandle(kWinSystemPreferences));
+    plat::PumpMessages();
+    return WindowHandle(kWinSystemPreferences);
+  }
+
+  // A first start left through "Exit" (the question answered No), which writes the
+  // preferences file.
+  void WriteFirstPreferences() {
+    ASSERT_NE(Start(), nullptr);
+    plat::PumpMessages();
+    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExit));
+    plat::PumpMessages();
+    Stop();
+    ASSERT_TRUE(std::filesystem::exists(PreferencesPath()));
+  }
+
+  // `text` over the field of `size` bytes at `offset` of the preferences file, the rest of
+  // the field zeros.
+  void PutPreferencesText(size_t offset, size_t size, const char* text) {
+    std::fstream f(PreferencesPath(), std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(f.is_open());
+    std::vector<char> field(size, '\0');
+    std::memcpy(field.data(), text, std::min(std::strlen(text), size));
+    f.seekp(std::streamoff(offset));
+    f.write(field.data(), std::streamsize(size));
+    ASSERT_TRUE(f.good());
+  }
 
   std::string folder_;
   std::string previousFolder_;

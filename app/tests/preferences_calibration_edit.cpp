@@ -27,18 +27,9 @@ namespace {
 
 class PreferencesCalibrationTest : public testing::StartedProgram {
  protected:
-  // The window through its menu command, the frame and the window active (as the user's click
-  // leaves them: an edit of an inactive window gets no focus, and is never left).
   plat::Hwnd Open() {
     Start();
-    plat::ClearMessageBoxRecord();
-    EXPECT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::BringWindowToTop(FrameWindow);
-    plat::PumpMessages();
-    plat::BringWindowToTop(WindowHandle(kWinSystemPreferences));
-    plat::PumpMessages();
-    return WindowHandle(kWinSystemPreferences);
+    return OpenPreferencesWindow();
   }
   static std::vector<uint8_t> PreferenceBytes() {
     const auto* p = reinterpret_cast<const uint8_t*>(&Preferences);

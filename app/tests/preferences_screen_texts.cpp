@@ -31,25 +31,7 @@ class PreferencesScreenTextsTest : public testing::StartedProgram {
     return texts;
   }
   // `text` over the 11-byte field at `offset` of the preferences file.
-  void PutText(size_t offset, const char* text) {
-    std::fstream f(PreferencesPath(), std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(f.is_open());
-    char field[11] = {};
-    std::memcpy(field, text, std::min(std::strlen(text), sizeof field));
-    f.seekp(std::streamoff(offset));
-    f.write(field, sizeof field);
-    ASSERT_TRUE(f.good());
-  }
-  // A first start left through "Exit" (the question answered No) writes the preferences file.
-  void WriteFirstFile() {
-    ASSERT_NE(Start(), nullptr);
-    plat::PumpMessages();
-    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExit));
-    plat::PumpMessages();
-    Stop();
-    ASSERT_TRUE(std::filesystem::exists(PreferencesPath()));
-  }
+  void PutText(size_t offset, const char* text) { PutPreferencesText(offset, 11, text); }
 };
 
 TEST_F(PreferencesScreenTextsTest, TsPageTextsOutsideTheirRangesStartWithTheirDefaults) {
@@ -74,7 +56,7 @@ TEST_F(PreferencesScreenTextsTest, TsPageTextsOutsideTheirRangesStartWithTheirDe
       {3, "1e6", "Fh 1e+06 Out Of Range (1-100000 Hz)", "10000.0"},
       {3, "-nan", "Fh -nan Out Of Range (1-100000 Hz)", "10000.0"},
   };
-  ASSERT_NO_FATAL_FAILURE(WriteFirstFile());
+  ASSERT_NO_FATAL_FAILURE(WriteFirstPreferences());
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.k) + " stored \"" + c.stored + "\"");
     ASSERT_NO_FATAL_FAILURE(PutText(ts + 11 * size_t(c.k), c.stored));

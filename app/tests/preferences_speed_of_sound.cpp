@@ -41,18 +41,7 @@ std::string DistanceCm(double c, double ms) {
 
 class PreferencesSpeedOfSoundTest : public testing::StartedProgram {
  protected:
-  // The window through its menu command, the frame and the window active (an edit of an
-  // inactive window gets no focus, and is never left).
-  plat::Hwnd Open() {
-    plat::ClearMessageBoxRecord();
-    EXPECT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kPreferences));
-    plat::PumpMessages();
-    plat::BringWindowToTop(FrameWindow);
-    plat::PumpMessages();
-    plat::BringWindowToTop(WindowHandle(kWinSystemPreferences));
-    plat::PumpMessages();
-    return WindowHandle(kWinSystemPreferences);
-  }
+  plat::Hwnd Open() { return OpenPreferencesWindow(); }
   static std::string Speed() { return Preferences.generalTexts[kSpeedOfSoundText]; }
   static std::vector<std::string> Messages() {
     std::vector<std::string> texts;
@@ -61,23 +50,7 @@ class PreferencesSpeedOfSoundTest : public testing::StartedProgram {
   }
   // `text` over the speed of sound's field of the preferences file.
   void PutSpeed(const char* text) {
-    std::fstream f(PreferencesPath(), std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(f.is_open());
-    char field[11] = {};
-    std::memcpy(field, text, std::strlen(text));
-    f.seekp(std::streamoff(offsetof(PreferencesRecord, generalTexts[kSpeedOfSoundText])));
-    f.write(field, sizeof field);
-    ASSERT_TRUE(f.good());
-  }
-  // A first start left through "Exit" (the question answered No) writes the preferences file.
-  void WriteFirstFile() {
-    ASSERT_NE(Start(), nullptr);
-    plat::PumpMessages();
-    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExit));
-    plat::PumpMessages();
-    Stop();
-    ASSERT_TRUE(std::filesystem::exists(PreferencesPath()));
+    PutPreferencesText(offsetof(PreferencesRecord, generalTexts[kSpeedOfSoundText]), 11, text);
   }
 };
 
@@ -157,7 +130,7 @@ TEST_F(PreferencesSpeedOfSoundTest, AFileSpeedOutsideAirStartsWithTheDefaultAndS
       {"344x", "Speed of Sound 344x Out Of Range (300-400 m/s)", "86.0000"},
       {"", "Speed of Sound  Out Of Range (300-400 m/s)", "86.0000"},
   };
-  ASSERT_NO_FATAL_FAILURE(WriteFirstFile());
+  ASSERT_NO_FATAL_FAILURE(WriteFirstPreferences());
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
     ASSERT_NO_FATAL_FAILURE(PutSpeed(c.stored));

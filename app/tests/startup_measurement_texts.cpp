@@ -33,15 +33,8 @@ namespace {
 
 class StartupMeasurementTexts : public testing::StartedProgram {
  protected:
-  // `text` over the field of `size` bytes at `offset` of the preferences file.
   void PutText(size_t offset, size_t size, const char* text) {
-    std::fstream f(PreferencesPath(), std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(f.is_open());
-    std::vector<char> field(size, '\0');
-    std::memcpy(field.data(), text, std::strlen(text));
-    f.seekp(std::streamoff(offset));
-    f.write(field.data(), std::streamsize(size));
-    ASSERT_TRUE(f.good());
+    PutPreferencesText(offset, size, text);
   }
   static std::vector<std::string> Messages() {
     std::vector<std::string> texts;
@@ -51,14 +44,7 @@ class StartupMeasurementTexts : public testing::StartedProgram {
 };
 
 TEST_F(StartupMeasurementTexts, BadTextsInThePreferencesAreRefusedAndTheDefaultsMeasure) {
-  // A first start left through "Exit" (the question answered No) writes the preferences file.
-  ASSERT_NE(Start(), nullptr);
-  plat::PumpMessages();
-  plat::QueueMessageBoxAnswer(plat::kAnswerNo);
-  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExit));
-  plat::PumpMessages();
-  Stop();
-  ASSERT_TRUE(std::filesystem::exists(PreferencesPath()));
+  ASSERT_NO_FATAL_FAILURE(WriteFirstPreferences());
   PutText(offsetof(PreferencesRecord, windowTexts[0]), 11, "nan");   // the pulse delay
   PutText(offsetof(PreferencesRecord, windowTexts[1]), 11, "48 0");  // the window width
   PutText(offsetof(PreferencesRecord, spareText), 21, "1e300");      // "Add dB"
