@@ -74,6 +74,39 @@ class PreferencesTest : public ::testing::Test {
   }
   static Bytes RecordBytes() { return Bytes(Raw(), Raw() + sizeof(PreferencesRecord)); }
 
+  // A fresh start's file of the defaults with `stored` over the 11-byte text at `at` (cut to
+  // the field), a good field beside it (frequency range code 1 = 5), written as the file.
+  Bytes DefaultsWithText(size_t at, const char* stored) {
+    InitPreferenceWorkingValues();
+    ResetPreferencesRecord(Record());
+    SetDefaultPreferences(Record());
+    Bytes file = RecordBytes();
+    const int32_t code = 5;
+    std::memcpy(file.data() + 4, &code, 4);
+    std::memset(file.data() + at, 0, 11);
+    std::memcpy(file.data() + at, stored, std::min<size_t>(std::strlen(stored), 11));
+    PutFile(file);
+    return file;
+  }
+  // What the read of such a file left: the text as stored when `refusal` is null; otherwise
+  // the refusal said and `fallback` over the field, nothing else of the record changed.
+  static void ExpectTextReadOrDefault(Bytes file, size_t at, int32_t text, const char* stored,
+                                      const char* refusal, const char* fallback,
+                                      const std::string& message) {
+    if (refusal == nullptr) {
+      EXPECT_EQ(message, "");
+      EXPECT_STREQ(Preferences.generalTexts[text], stored);
+      EXPECT_TRUE(RecordBytes() == file);
+      return;
+    }
+    EXPECT_EQ(message, std::string("Preferences File Holds Invalid Settings:\n") + refusal +
+                           "\n\nThese Keep Their Defaults");
+    EXPECT_STREQ(Preferences.generalTexts[text], fallback);
+    std::memset(file.data() + at, 0, 11);
+    std::memcpy(file.data() + at, fallback, std::strlen(fallback));
+    EXPECT_TRUE(RecordBytes() == file);
+  }
+
   std::string dir_;
   std::string file_;
 };
@@ -559,35 +592,18 @@ TEST_F(PreferencesTest, CalibrationIsReadWholeOrKeepsItsDefaultWithTheRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
-    InitPreferenceWorkingValues();
-    ResetPreferencesRecord(Record());
-    SetDefaultPreferences(Record());
-    Bytes file = RecordBytes();
-    PutInt(file, 4, 5);  // a good field beside the calibration
-    const size_t length = std::strlen(c.stored);
-    std::memset(file.data() + kCalibrationAt, 0, 11);
-    std::memcpy(file.data() + kCalibrationAt, c.stored, std::min<size_t>(length, 11));
-    PutFile(file);
+    const Bytes file = DefaultsWithText(kCalibrationAt, c.stored);
     std::string message;
     ASSERT_EQ(ReadPreferencesFile(Record(), 1900, 1000, &message), kPreferencesRead);
     EXPECT_EQ(FrequencyRangeCodes[1], 5);
+    const size_t length = std::strlen(c.stored);
     if (length > 10) {  // the text does not end in its field: the five texts keep their defaults
       EXPECT_STREQ(Preferences.generalTexts[kCalibrationDbText], "0.00");
       EXPECT_NE(message.find("Environment Values"), std::string::npos) << message;
       continue;
     }
-    if (c.refusal == nullptr) {
-      EXPECT_EQ(message, "");
-      EXPECT_STREQ(Preferences.generalTexts[kCalibrationDbText], c.stored);
-      EXPECT_TRUE(RecordBytes() == file);
-      continue;
-    }
-    EXPECT_EQ(message, std::string("Preferences File Holds Invalid Settings:\n") + c.refusal +
-                           "\n\nThese Keep Their Defaults");
-    EXPECT_STREQ(Preferences.generalTexts[kCalibrationDbText], "0.00");
-    // Nothing else changed: the record is the file with the calibration's default.
-    std::memcpy(file.data() + kCalibrationAt, "0.00\0\0\0\0\0\0\0", 11);
-    EXPECT_TRUE(RecordBytes() == file);
+    ExpectTextReadOrDefault(file, kCalibrationAt, kCalibrationDbText, c.stored, c.refusal, "0.00",
+                            message);
   }
 }
 
@@ -615,28 +631,12 @@ TEST_F(PreferencesTest, SpeedOfSoundIsReadWholeOrKeepsItsDefaultWithTheRange) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
-    InitPreferenceWorkingValues();
-    ResetPreferencesRecord(Record());
-    SetDefaultPreferences(Record());
-    Bytes file = RecordBytes();
-    PutInt(file, 4, 5);  // a good field beside the speed
-    std::memset(file.data() + kSpeedAt, 0, 11);
-    std::memcpy(file.data() + kSpeedAt, c.stored, std::strlen(c.stored));
-    PutFile(file);
+    const Bytes file = DefaultsWithText(kSpeedAt, c.stored);
     std::string message;
     ASSERT_EQ(ReadPreferencesFile(Record(), 1900, 1000, &message), kPreferencesRead);
     EXPECT_EQ(FrequencyRangeCodes[1], 5);
-    if (c.refusal == nullptr) {
-      EXPECT_EQ(message, "");
-      EXPECT_STREQ(Preferences.generalTexts[kSpeedOfSoundText], c.stored);
-      EXPECT_TRUE(RecordBytes() == file);
-      continue;
-    }
-    EXPECT_EQ(message, std::string("Preferences File Holds Invalid Settings:\n") + c.refusal +
-                           "\n\nThese Keep Their Defaults");
-    EXPECT_STREQ(Preferences.generalTexts[kSpeedOfSoundText], "344.00");
-    std::memcpy(file.data() + kSpeedAt, "344.00\0\0\0\0", 11);
-    EXPECT_TRUE(RecordBytes() == file);
+    ExpectTextReadOrDefault(file, kSpeedAt, kSpeedOfSoundText, c.stored, c.refusal, "344.00",
+                            message);
   }
 }
 
