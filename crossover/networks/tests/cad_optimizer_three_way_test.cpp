@@ -276,6 +276,20 @@ TEST_F(ThreeWayRun, EveryStartSaysWhetherItReachedTheTarget) {
   EXPECT_GE(reached, 9);
 }
 
+// A trapped run's message: its miss within `tolerance` dB of `worst`, the true worst miss,
+// then the lines that say it ended in a minimum.
+void ExpectTrappedSaid(const std::string& said, double worst, double tolerance) {
+  const std::string head = "Optimisation completed\nThe Response Still Lies Up To ";
+  ASSERT_EQ(said.rfind(head, 0), 0u) << said;
+  double figure = 0.0, hertz = 0.0;
+  int32_t used = 0;
+  ASSERT_EQ(std::sscanf(said.c_str() + head.size(), "%lf dB From The Target (At %lf Hz)%n",
+                        &figure, &hertz, &used),
+            2)
+      << said;
+  EXPECT_NEAR(figure, worst, tolerance) << said;
+  EXPECT_EQ(said.substr(head.size() + size_t(used)), kCadOptimizerTrappedLine) << said;
+}
 
 // A target no values of the three-way can meet: its own response with a 3 dB bump an octave
 // wide at 3 kHz. From every start (the known values, all up, all down, alternating) the run
@@ -310,16 +324,7 @@ TEST_F(ThreeWayRun, ARunTrappedInAMinimumSaysSoAndStopsEscaping) {
                 "escape %5d), %d escape(s)\n",
                 start.name, worst, run.evaluations, run.firstSearch, run.lastEscape, run.escapes);
     ASSERT_GT(worst, 0.55);
-    const std::string head = "Optimisation completed\nThe Response Still Lies Up To ";
-    ASSERT_EQ(said[0].rfind(head, 0), 0u) << said[0];
-    double figure = 0.0, hertz = 0.0;
-    int32_t used = 0;
-    ASSERT_EQ(std::sscanf(said[0].c_str() + head.size(), "%lf dB From The Target (At %lf Hz)%n",
-                          &figure, &hertz, &used),
-              2)
-        << said[0];
-    EXPECT_NEAR(figure, worst, 0.05) << said[0];
-    EXPECT_EQ(said[0].substr(head.size() + size_t(used)), kCadOptimizerTrappedLine) << said[0];
+    ASSERT_NO_FATAL_FAILURE(ExpectTrappedSaid(said[0], worst, 0.05));
     EXPECT_TRUE(run.end == RosenbrockEnd::Converged || run.end == RosenbrockEnd::History);
     EXPECT_GE(run.escapes, 1);
     // The last escape found nothing lower and ended the escapes: its search took at most the
@@ -363,16 +368,7 @@ TEST_F(PaddedThreeWayRun, AReachableTargetsLocalMinimumIsSaidAndNotEscapedForLon
                 "escape %4d), %d escape(s)\n",
                 pass, worst, run.evaluations, run.firstSearch, run.lastEscape, run.escapes);
     ASSERT_GT(worst, 0.55);
-    const std::string head = "Optimisation completed\nThe Response Still Lies Up To ";
-    ASSERT_EQ(said[0].rfind(head, 0), 0u) << said[0];
-    double figure = 0.0, hertz = 0.0;
-    int32_t used = 0;
-    ASSERT_EQ(std::sscanf(said[0].c_str() + head.size(), "%lf dB From The Target (At %lf Hz)%n",
-                          &figure, &hertz, &used),
-              2)
-        << said[0];
-    EXPECT_NEAR(figure, worst, 0.01) << said[0];
-    EXPECT_EQ(said[0].substr(head.size() + size_t(used)), kCadOptimizerTrappedLine) << said[0];
+    ASSERT_NO_FATAL_FAILURE(ExpectTrappedSaid(said[0], worst, 0.01));
     EXPECT_TRUE(run.end == RosenbrockEnd::Converged || run.end == RosenbrockEnd::History);
     EXPECT_EQ(run.escapes, 1);
     EXPECT_LE(run.lastEscape, run.firstSearch + 2);
