@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "baffle/dialog_position.h"
@@ -65,10 +64,71 @@ ProjectRecord* Project() {
 }
 
 template <typename... Args>
-void SetText(plat::Hwnd dialog, int32_t id, const char* format, Args... args) {
+std::string FormatText(const char* format, Args... args) {
   char text[96];
   std::snprintf(text, sizeof text, format, args...);
-  plat::SetDlgItemText(dialog, id, text);
+  return text;
+}
+
+template <typename... Args>
+void SetText(plat::Hwnd dialog, int32_t id, const char* format, Args... args) {
+  plat::SetDlgItemText(dialog, id, FormatText(format, args...));
+}
+
+// The edge profile's widths (cm, up to the 5 cm the runs take), the node after which a corner
+// is inserted (0 to the last corner's slot) and the walls' reflection factor: each typed text
+// is taken whole while its range accepts it; leaving an edit with a refused text says so and
+// puts the last accepted text back.
+constexpr double kEdgeProfileHighCm = 5.0;
+std::string AcceptedBevelText, AcceptedRadiusText;
+
+void Refuse(plat::Hwnd dialog, int32_t id, const std::string& fault, const std::string& back) {
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  plat::SetDlgItemText(dialog, id, back);
+}
+
+void OnEdgeWidth(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  const bool bevel = id == kDcBevelEdit;
+  std::string& accepted = bevel ? AcceptedBevelText : AcceptedRadiusText;
+  const std::string typed = plat::GetDlgItemText(dialog, id);
+  double value = 0.0;
+  const std::string fault = ValueTextFault(bevel ? "Bevel Width" : "Round Radius", typed.c_str(),
+                                           0.0, kEdgeProfileHighCm, "cm", &value);
+  if (fault.empty()) {
+    (bevel ? DiffractionOptions.bevelWidth : DiffractionOptions.roundRadius) = float(value);
+    accepted = typed;
+  } else if (code == plat::Notification::KillFocus) {
+    Refuse(dialog, id, fault, accepted);
+  }
+}
+
+void OnNodeText(plat::Hwnd dialog, uint32_t code) {
+  BaffleImage& b = *BaffleRecord;
+  const std::string typed = plat::GetDlgItemText(dialog, kDcNodeEdit);
+  double value = 0.0;
+  std::string fault = ValueTextFault("Insert After Node", typed.c_str(), 0.0,
+                                     double(kBaffleMaxCorners - 1), "", &value);
+  if (fault.empty() && value != std::floor(value))
+    fault = "Insert After Node " + typed + " Out Of Range (0-" +
+            std::to_string(kBaffleMaxCorners - 1) + ")";
+  if (fault.empty())
+    b.selected_node = int32_t(value);
+  else if (code == plat::Notification::KillFocus)
+    Refuse(dialog, kDcNodeEdit, fault, std::to_string(b.selected_node));
+}
+
+void OnReflectionText(plat::Hwnd dialog, uint32_t code) {
+  ProjectRecord* p = Project();
+  if (p == nullptr) return;
+  const std::string typed = plat::GetDlgItemText(dialog, kDcReflectionEdit);
+  const std::string fault =
+      ProjectNumberTextFault(project_numbers::kWallReflection, typed.c_str());
+  if (fault.empty() && typed.size() < sizeof p->wall_reflection_text)
+    CopyFieldText(p->wall_reflection_text, typed.c_str());
+  else if (code == plat::Notification::KillFocus)
+    Refuse(dialog, kDcReflectionEdit,
+           fault.empty() ? "Wall Reflection " + typed + " Too Long (At Most 10 Characters)" : fault,
+           std::string(FieldText(p->wall_reflection_text)));
 }
 
 float* SpeakerCoordinate(int32_t word) {
@@ -126,8 +186,10 @@ void Initialise(plat::Hwnd dialog) {
   SelectRaster(dialog, o.drawScale);
   CheckOnly(dialog, kProfileRadios, 3, kProfileRadios[std::clamp(o.edgeProfile, 0, 2)]);
   const float bevel = o.bevelWidth, radius = o.roundRadius;
-  SetText(dialog, kDcBevelEdit, "%.1f", double(bevel));
-  SetText(dialog, kDcRadiusEdit, "%.1f", double(radius));
+  AcceptedBevelText = FormatText("%.1f", double(bevel));
+  AcceptedRadiusText = FormatText("%.1f", double(radius));
+  plat::SetDlgItemText(dialog, kDcBevelEdit, AcceptedBevelText);
+  plat::SetDlgItemText(dialog, kDcRadiusEdit, AcceptedRadiusText);
 
   plat::ListResetContent(dialog, kDcPistonList);
   for (int32_t k = 1; k <= 13; ++k) plat::ListAddString(dialog, kDcPistonList, std::to_string(k));
@@ -230,11 +292,7 @@ int32_t Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       PrintWindowCapture(dialog, nullptr);
       return 1;
     case kDcReflectionEdit:
-      if (ProjectRecord* p = Project()) {
-        char text[10];
-        plat::GetDlgItemText(dialog, id, text, sizeof text);
-        CopyFieldText(p->wall_reflection_text, text);
-      }
+      OnReflectionText(dialog, code);
       return 1;
     case kDcIncludeRoomGain:
       o.roomGainOn = o.roomGainOn == 1 ? 0 : 1;
@@ -273,12 +331,9 @@ int32_t Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kDcClear:
       ClearCurves(dialog);
       return 1;
-    case kDcNodeEdit: {
-      char text[8];
-      plat::GetDlgItemText(dialog, id, text, sizeof text);
-      b.selected_node = std::atoi(text);
+    case kDcNodeEdit:
+      OnNodeText(dialog, code);
       return 1;
-    }
     case kDcDirectivity:
       o.directivity = o.directivity == 1 ? 0 : 1;
       plat::CheckDlgButton(dialog, id, o.directivity == 1);
@@ -292,13 +347,10 @@ int32_t Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       RedrawEdgeProfileSketch(dialog);
       return 1;
     case kDcBevelEdit:
-    case kDcRadiusEdit: {
+    case kDcRadiusEdit:
       plat::EnableDlgItem(dialog, id, true);
-      char text[6];
-      plat::GetDlgItemText(dialog, id, text, sizeof text);
-      (id == kDcBevelEdit ? o.bevelWidth : o.roundRadius) = float(std::atof(text));
+      OnEdgeWidth(dialog, id, code);
       return 1;
-    }
     case kDcAdd:
     case kDcInsert:
     case kDcDelete: {

@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "baffle/baffle_edges.h"
 #include "baffle/baffle_sketch_painter.h"
@@ -43,6 +44,14 @@ size_t RangeCode(int32_t code) {
 
 void Warn(plat::Hwnd dialog, const char* text) {
   plat::MessageBox(dialog, text, kFrameMessageTitle, plat::MbIcon::Warning);
+}
+
+// The refusal of the active project's wall reflection text, or "".
+std::string ReflectionTextFault() {
+  const ProjectRecord* project = ProjectSlotRecord(ActiveProjectSlot);
+  if (project == nullptr) return {};
+  return ProjectNumberTextFault(project_numbers::kWallReflection,
+                                std::string(FieldText(project->wall_reflection_text)).c_str());
 }
 
 float* Buffer(int32_t index) {
@@ -190,14 +199,27 @@ int32_t Prepare(plat::Hwnd dialog, bool plot) {
       Warn(dialog, kRoomGainPositionError);
       return 1;
     }
+    if (o.roomGainOn == 1) {
+      if (const std::string fault = ReflectionTextFault(); !fault.empty()) {
+        Warn(dialog, fault.c_str());
+        return 1;
+      }
+    }
   }
   if (dialog != nullptr) RedrawBaffleArea(dialog, true);
   return -1;
 }
 
+// The walls' reflection factor, taken whole inside its range (a run refuses it before this).
 double ReflectionCoefficient() {
   const ProjectRecord* project = ProjectSlotRecord(ActiveProjectSlot);
-  return project != nullptr ? ParseFieldNumber(project->wall_reflection_text) : 0.0;
+  double beta = 0.0;
+  if (project == nullptr ||
+      !ProjectNumberTextFault(project_numbers::kWallReflection,
+                              std::string(FieldText(project->wall_reflection_text)).c_str(), &beta)
+           .empty())
+    return 0.0;
+  return beta;
 }
 
 }  // namespace

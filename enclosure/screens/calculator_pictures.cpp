@@ -75,6 +75,12 @@ double RecordValue(int32_t offset) {
   return DriverTextValue(*CurrentDriverRecord, offset);
 }
 
+std::string EditTextFault(plat::Hwnd dialog, int32_t id, int32_t offset) {
+  const DriverTextRange* range = DriverFieldRange(offset);
+  return range != nullptr ? DriverTextFault(*range, plat::GetDlgItemText(dialog, id))
+                          : std::string();
+}
+
 std::string StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset) {
   if (const DriverTextRange* range = DriverFieldRange(offset)) {
     const std::string typed = plat::GetDlgItemText(dialog, id);
