@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "baffle/dialog_position.h"
@@ -76,11 +77,16 @@ void SetText(plat::Hwnd dialog, int32_t id, const char* format, Args... args) {
 }
 
 // The edge profile's widths (cm, up to the 5 cm the runs take), the node after which a corner
-// is inserted (0 to the last corner's slot) and the walls' reflection factor: each typed text
-// is taken whole while its range accepts it; leaving an edit with a refused text says so and
-// puts the last accepted text back.
+// is inserted (a whole number no further from 0 than the outline's corners; the insert names a
+// negative one or one past the last corner itself) and the walls' reflection factor: each typed
+// text is taken whole while its range accepts it; leaving an edit with a refused text says so
+// and puts the last accepted text back.
 constexpr double kEdgeProfileHighCm = 5.0;
-std::string AcceptedBevelText, AcceptedRadiusText;
+constexpr double kNodeTextLimit = double(kBaffleMaxCorners);
+static_assert(kBaffleMaxCorners == 63, "the node refusal names the limit");
+// The texts (and node) the edits held when last shown or left accepted.
+std::string AcceptedBevelText, AcceptedRadiusText, AcceptedReflectionText;
+int32_t AcceptedNode = 1;
 
 void Refuse(plat::Hwnd dialog, int32_t id, const std::string& fault, const std::string& back) {
   plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
@@ -94,11 +100,14 @@ void OnEdgeWidth(plat::Hwnd dialog, int32_t id, uint32_t code) {
   double value = 0.0;
   const std::string fault = ValueTextFault(bevel ? "Bevel Width" : "Round Radius", typed.c_str(),
                                            0.0, kEdgeProfileHighCm, "cm", &value);
-  if (fault.empty()) {
-    (bevel ? DiffractionOptions.bevelWidth : DiffractionOptions.roundRadius) = float(value);
+  float& width = bevel ? DiffractionOptions.bevelWidth : DiffractionOptions.roundRadius;
+  if (fault.empty() && code == plat::Notification::EditChange) {
+    width = float(value);
+  } else if (fault.empty() && code == plat::Notification::KillFocus) {
     accepted = typed;
   } else if (code == plat::Notification::KillFocus) {
     Refuse(dialog, id, fault, accepted);
+    width = float(std::strtod(accepted.c_str(), nullptr));  // a text the range took before
   }
 }
 
@@ -106,15 +115,18 @@ void OnNodeText(plat::Hwnd dialog, uint32_t code) {
   BaffleImage& b = *BaffleRecord;
   const std::string typed = plat::GetDlgItemText(dialog, kDcNodeEdit);
   double value = 0.0;
-  std::string fault = ValueTextFault("Insert After Node", typed.c_str(), 0.0,
-                                     double(kBaffleMaxCorners - 1), "", &value);
+  std::string fault = ValueTextFault("Insert After Node", typed.c_str(), -kNodeTextLimit,
+                                     kNodeTextLimit, "", &value);
   if (fault.empty() && value != std::floor(value))
-    fault = "Insert After Node " + typed + " Out Of Range (0-" +
-            std::to_string(kBaffleMaxCorners - 1) + ")";
-  if (fault.empty())
+    fault = "Insert After Node " + typed + " Out Of Range (-63-63)";
+  if (fault.empty() && code == plat::Notification::EditChange) {
     b.selected_node = int32_t(value);
-  else if (code == plat::Notification::KillFocus)
-    Refuse(dialog, kDcNodeEdit, fault, std::to_string(b.selected_node));
+  } else if (fault.empty() && code == plat::Notification::KillFocus) {
+    AcceptedNode = b.selected_node;
+  } else if (code == plat::Notification::KillFocus) {
+    b.selected_node = AcceptedNode;
+    Refuse(dialog, kDcNodeEdit, fault, std::to_string(AcceptedNode));
+  }
 }
 
 void OnReflectionText(plat::Hwnd dialog, uint32_t code) {
@@ -123,12 +135,17 @@ void OnReflectionText(plat::Hwnd dialog, uint32_t code) {
   const std::string typed = plat::GetDlgItemText(dialog, kDcReflectionEdit);
   const std::string fault =
       ProjectNumberTextFault(project_numbers::kWallReflection, typed.c_str());
-  if (fault.empty() && typed.size() < sizeof p->wall_reflection_text)
+  const bool fits = typed.size() < sizeof p->wall_reflection_text;
+  if (fault.empty() && fits && code == plat::Notification::EditChange) {
     CopyFieldText(p->wall_reflection_text, typed.c_str());
-  else if (code == plat::Notification::KillFocus)
+  } else if (fault.empty() && fits && code == plat::Notification::KillFocus) {
+    AcceptedReflectionText = typed;
+  } else if (code == plat::Notification::KillFocus) {
+    CopyFieldText(p->wall_reflection_text, AcceptedReflectionText.c_str());
     Refuse(dialog, kDcReflectionEdit,
            fault.empty() ? "Wall Reflection " + typed + " Too Long (At Most 10 Characters)" : fault,
-           std::string(FieldText(p->wall_reflection_text)));
+           AcceptedReflectionText);
+  }
 }
 
 float* SpeakerCoordinate(int32_t word) {
@@ -214,10 +231,12 @@ void Initialise(plat::Hwnd dialog) {
   WriteMicrophoneLabel(dialog);
   PlaceDriversFor(driver.driver_configuration);
   WriteDriverLabels(dialog);
-  if (ProjectRecord* p = Project())
-    plat::SetDlgItemText(dialog, kDcReflectionEdit,
-                         std::string(FieldText(p->wall_reflection_text)));
+  if (ProjectRecord* p = Project()) {
+    AcceptedReflectionText = std::string(FieldText(p->wall_reflection_text));
+    plat::SetDlgItemText(dialog, kDcReflectionEdit, AcceptedReflectionText);
+  }
   SelectEditMode(dialog, kEditMove);
+  AcceptedNode = b.selected_node;
   SetText(dialog, kDcNodeEdit, "%d", int(b.selected_node));
 }
 
@@ -283,7 +302,6 @@ void ClearCurves(plat::Hwnd) {
 
 int32_t Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   DiffractionOptionValues& o = DiffractionOptions;
-  BaffleImage& b = *BaffleRecord;
   switch (id) {
     case kDcDone:
       Done(dialog);

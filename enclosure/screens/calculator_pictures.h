@@ -41,11 +41,14 @@ std::string EditTextFault(plat::Hwnd dialog, int32_t id, int32_t offset);
 // and the refusal is returned ("Input Power 1e300 Out Of Range (0-10000 W)"). Any other text
 // is stored as at most 9 characters and the NUL, and "" returned.
 std::string StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset);
-// StoreEdit for an edit being left or a value about to be used: a refusal is shown in a
-// message box and the record's text, the last one accepted, is put back into the edit.
-// False on a refusal.
+// The text an edit of `dialog` held when it was last shown from the record or left with an
+// accepted text: what a refusal puts back.
+std::string& KeptEditText(plat::Hwnd dialog, int32_t id);
+// StoreEdit for an edit being left or a value about to be used: accepted, the text is kept; a
+// refusal is shown in a message box and the kept text, the last one accepted as a whole, is
+// put back into the record and the edit. False on a refusal.
 bool StoreEditOrRefuse(plat::Hwnd dialog, int32_t id, int32_t offset);
-// Shows the record text at `offset` in an edit.
+// Shows the record text at `offset` in an edit and keeps it.
 void ShowText(plat::Hwnd dialog, int32_t id, int32_t offset);
 
 // The frequency axis of the calculator plots: the next grid frequency after f (steps of 1, 10,

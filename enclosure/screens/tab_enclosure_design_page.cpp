@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "records/record_text.h"
+#include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/screens/enclosure_design_common.h"
 #include "enclosure/solver/dipole_geometry.h"
 #include "enclosure/solver/enclosure_curve_store.h"
@@ -106,16 +107,19 @@ void ShowReadout(plat::Hwnd page, const BoxText& t) {
   plat::SetDlgItemText(page, t.readout, text);
 }
 
+// Shows the record's texts and keeps each as the one a refusal puts back.
 void ShowFieldsTabEnclosureDesignPage(plat::Hwnd page) {
   for (const BoxText& t : kBoxTexts) {
-    plat::SetDlgItemText(page, t.id,
-                         std::string(FieldText(DriverField(DriverTabEnclosureDesignPage(), t.field),
-                                               kDriverTextBytes)));
+    const std::string text(
+        FieldText(DriverField(DriverTabEnclosureDesignPage(), t.field), kDriverTextBytes));
+    KeptEditText(page, t.id) = text;
+    plat::SetDlgItemText(page, t.id, text);
     ShowReadout(page, t);
   }
-  plat::SetDlgItemText(
-      page, kEncRadiatorCount,
-      std::to_string(DriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount)));
+  const std::string count =
+      std::to_string(DriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount));
+  KeptEditText(page, kEncRadiatorCount) = count;
+  plat::SetDlgItemText(page, kEncRadiatorCount, count);
 }
 
 void FillList(plat::Hwnd page, int32_t id, const char* const (&rows)[4], int32_t selected) {
@@ -184,34 +188,45 @@ void Refuse(plat::Hwnd page, const std::string& fault) {
 }
 
 // A box text is stored whole as it is typed while its range takes it; leaving the edit with a
-// text the range refuses says so and puts the last accepted text back. Leaving it stores
-// nothing, so that a value another screen (a calculator) wrote meanwhile stays.
+// text the range refuses says so and puts back, into the edit and the record, the text kept
+// when the edit was last shown or left accepted (not one its keys passed through, the "48" of
+// "48 0"). Leaving with an accepted text stores nothing, so that a value another screen (a
+// calculator) wrote meanwhile stays.
 bool OnBoxText(plat::Hwnd page, int32_t id, uint32_t code) {
   const BoxText* t = BoxTextOfEdit(id);
   if (t == nullptr) return false;
   const std::string typed = plat::GetDlgItemText(page, id);
   const std::string fault = BoxTextFault(t->field, typed);
-  if (fault.empty()) {
-    if (code != plat::Notification::EditChange) return true;
+  if (fault.empty() && code == plat::Notification::EditChange) {
     SetDriverText(DriverTabEnclosureDesignPage(), t->field, typed.c_str());
     ShowReadout(page, *t);
+  } else if (fault.empty() && code == plat::Notification::KillFocus) {
+    KeptEditText(page, id) = RecordBoxText(t->field);
   } else if (code == plat::Notification::KillFocus) {
     Refuse(page, fault);
-    plat::SetDlgItemText(page, id, RecordBoxText(t->field));
+    const std::string kept = KeptEditText(page, id);
+    SetDriverText(DriverTabEnclosureDesignPage(), t->field, kept.c_str());
+    plat::SetDlgItemText(page, id, kept);
+    ShowReadout(page, *t);
   }
   return true;
 }
 
 void OnRadiatorCount(plat::Hwnd page, uint32_t code) {
   int32_t count = 0;
-  const std::string fault = RadiatorCountTextFault(plat::GetDlgItemText(page, kEncRadiatorCount), &count);
-  if (fault.empty()) {
-    if (code == plat::Notification::EditChange)
-      SetDriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount, count);
+  const std::string typed = plat::GetDlgItemText(page, kEncRadiatorCount);
+  const std::string fault = RadiatorCountTextFault(typed, &count);
+  if (fault.empty() && code == plat::Notification::EditChange) {
+    SetDriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount, count);
+  } else if (fault.empty() && code == plat::Notification::KillFocus) {
+    KeptEditText(page, kEncRadiatorCount) =
+        std::to_string(DriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount));
   } else if (code == plat::Notification::KillFocus) {
     Refuse(page, fault);
-    plat::SetDlgItemText(page, kEncRadiatorCount,
-                         std::to_string(DriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount)));
+    const std::string kept = KeptEditText(page, kEncRadiatorCount);
+    if (RadiatorCountTextFault(kept, &count).empty())
+      SetDriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount, count);
+    plat::SetDlgItemText(page, kEncRadiatorCount, kept);
   }
 }
 

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "records/record_text.h"
+#include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/screens/enclosure_design_common.h"
 #include "enclosure/screens/enclosure_time_plot_painter.h"
 #include "enclosure/screens/tab_enclosure_design_page.h"
@@ -30,7 +31,8 @@ constexpr int32_t kEnclosureTimeCurveCount = 14;
 
 plat::Hwnd SketchFrameTabEnclosurePlottingPage = nullptr;
 
-// The last texts "Start" and "Stop" took, put back whole when a refused text is left.
+// The texts "Start" and "Stop" held when last shown or left accepted, put back whole when a
+// refused text is left.
 std::string AcceptedFamilyStart, AcceptedFamilyStop;
 
 DriverRecord& DriverTabEnclosurePlottingPage() {
@@ -89,10 +91,10 @@ void OnInitTabEnclosurePlottingPage(plat::Hwnd page) {
   AcceptedFamilyStop = FloatText(FamilyCurveStop);
   plat::SetDlgItemText(page, kEncFamilyStart, AcceptedFamilyStart);
   plat::SetDlgItemText(page, kEncFamilyStop, AcceptedFamilyStop);
-  plat::SetDlgItemText(
-      page, kEncTimePolarFrequency,
-      std::string(FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency),
-                            kDriverTextBytes)));
+  KeptEditText(page, kEncTimePolarFrequency) = std::string(
+      FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency),
+                kDriverTextBytes));
+  plat::SetDlgItemText(page, kEncTimePolarFrequency, KeptEditText(page, kEncTimePolarFrequency));
   plat::CheckDlgButton(page, kEncTimeDomain, TimeDomainOption != 0);
   SketchFrameTabEnclosurePlottingPage = MakeEnclosureSketchFrame(page);
 }
@@ -177,12 +179,14 @@ void OnFamilyValue(plat::Hwnd page, int32_t id, uint32_t code) {
   const std::string typed = plat::GetDlgItemText(page, id);
   float value = 0.0f;
   const std::string fault = FamilyValueTextFault(start ? "Start" : "Stop", typed, &value);
-  if (fault.empty()) {
-    if (code != plat::Notification::EditChange) return;
+  if (fault.empty() && code == plat::Notification::EditChange) {
     (start ? FamilyCurveStart : FamilyCurveStop) = value;
+  } else if (fault.empty() && code == plat::Notification::KillFocus) {
     accepted = typed;
   } else if (code == plat::Notification::KillFocus) {
+    // Back to the text accepted when the edit was last shown or left, value and all.
     Warn(page, fault);
+    FamilyValueTextFault("", accepted, &(start ? FamilyCurveStart : FamilyCurveStop));
     plat::SetDlgItemText(page, id, accepted);
   }
 }
@@ -191,15 +195,15 @@ void OnFamilyValue(plat::Hwnd page, int32_t id, uint32_t code) {
 void OnTimeFrequency(plat::Hwnd page, uint32_t code) {
   const std::string typed = plat::GetDlgItemText(page, kEncTimePolarFrequency);
   const std::string fault = DriverTextFault(*DriverFieldRange(kFieldTimePolarFrequency), typed);
-  if (fault.empty()) {
-    if (code == plat::Notification::EditChange)
-      SetDriverText(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency, typed.c_str());
+  std::string& kept = KeptEditText(page, kEncTimePolarFrequency);
+  if (fault.empty() && code == plat::Notification::EditChange) {
+    SetDriverText(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency, typed.c_str());
+  } else if (fault.empty() && code == plat::Notification::KillFocus) {
+    kept = typed;
   } else if (code == plat::Notification::KillFocus) {
     Warn(page, fault);
-    plat::SetDlgItemText(
-        page, kEncTimePolarFrequency,
-        std::string(FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency),
-                              kDriverTextBytes)));
+    SetDriverText(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency, kept.c_str());
+    plat::SetDlgItemText(page, kEncTimePolarFrequency, kept);
   }
 }
 

@@ -160,14 +160,18 @@ bool StoreFloatEdit(plat::Hwnd dialog, int32_t id, bool refuse) {
   const std::string fault = FloatEditFault(dialog, *e, &value);
   if (fault.empty()) {
     SetDriverFloat(*CurrentDriverRecord, e->offset, float(value));
-    AcceptedFloatTexts[k] = plat::GetDlgItemText(dialog, id);
+    if (refuse) AcceptedFloatTexts[k] = plat::GetDlgItemText(dialog, id);
     return true;
   }
   if (refuse) {
+    // The text kept when the edit was last shown or left comes back, with its value.
     Warn(dialog, fault.c_str());
     FillingVentCalculator = true;
     Show(dialog, id, AcceptedFloatTexts[k]);
     FillingVentCalculator = false;
+    if (ValueTextFault(e->name, AcceptedFloatTexts[k].c_str(), 0.0, e->high, e->unit, &value)
+            .empty())
+      SetDriverFloat(*CurrentDriverRecord, e->offset, float(value));
   }
   return false;
 }
@@ -260,6 +264,9 @@ bool Flared(const VentRun& run, double vb, double fb, double c) {
     FillingVentCalculator = true;
     Show(run.dialog, kVentFlareRf, FormatValue("%.1f", RecordFloat(kFlareRf)));
     FillingVentCalculator = false;
+    size_t k = 0;
+    if (FloatEditOf(kVentFlareRf, &k) != nullptr)
+      AcceptedFloatTexts[k] = plat::GetDlgItemText(run.dialog, kVentFlareRf);
   }
   FlaredVent f;
   if (!ComputeFlaredVent(rm, rt, RecordFloat(kFlareRf), RecordFloat(kFlareQty), vb, fb, c, &f)) {

@@ -8,19 +8,19 @@ namespace kv {
 
 // What a box that can be built holds: volumes up to 100 m^3 (the largest Vas a driver text
 // takes), tunings up to 20 kHz, Q values up to 1000, diameters and lengths up to the size of a
-// room, and 0 for "not given" as the New button writes it. A Q up to 10^6 stands for a box or
+// room, and 0 for "not given" as the New button writes it. A Q up to 10^5 stands for a box or
 // port without loss. A flare constant of 1000 1/m is an
 // exponential horn cut off near 27 kHz; a stuffing of 1000 kg/m^3 is denser than any fibre fill.
 // Family sweeps run over these texts, so their start and stop share the widest range.
 const DriverTextRange kEnclosureTextRanges[kEnclosureTextRangeCount] = {
     {"Rear Box Vb", 27516, 0.0, 100000.0, "litres"},
     {"Front Box Vb", 27527, 0.0, 100000.0, "litres"},
-    {"Rear Box Qb", 27538, 0.0, 1000000.0, ""},
-    {"Front Box Qb", 27549, 0.0, 1000000.0, ""},
+    {"Rear Box Qb", 27538, 0.0, 100000.0, ""},
+    {"Front Box Qb", 27549, 0.0, 100000.0, ""},
     {"Rear Box Fb", 27560, 0.0, 20000.0, "Hz"},
     {"Front Box Fb", 27571, 0.0, 20000.0, "Hz"},
     {"Radiator Fp", 27582, 0.0, 20000.0, "Hz"},
-    {"PR/Port Qp", 27593, 0.0, 1000000.0, ""},
+    {"PR/Port Qp", 27593, 0.0, 100000.0, ""},
     {"Radiator Vap", 27604, 0.0, 100000.0, "litres"},
     {"PR Diameter", 27615, 0.0, 1000.0, "cm"},
     {"TL/H Length", 27626, 0.0, 100.0, "m"},
