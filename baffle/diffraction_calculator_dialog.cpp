@@ -129,6 +129,20 @@ void OnNodeText(plat::Hwnd dialog, uint32_t code) {
   }
 }
 
+// Before an insert: a node text the range refuses, still in its edit, is said and put back, and
+// nothing is inserted.
+bool NodeTextTaken(plat::Hwnd dialog) {
+  const std::string typed = plat::GetDlgItemText(dialog, kDcNodeEdit);
+  double value = 0.0;
+  if (ValueTextFault("Insert After Node", typed.c_str(), -kNodeTextLimit, kNodeTextLimit, "",
+                     &value)
+          .empty() &&
+      value == std::floor(value))
+    return true;
+  OnNodeText(dialog, plat::Notification::KillFocus);
+  return false;
+}
+
 void OnReflectionText(plat::Hwnd dialog, uint32_t code) {
   ProjectRecord* p = Project();
   if (p == nullptr) return;
@@ -430,7 +444,7 @@ int32_t Mouse(plat::Hwnd dialog, plat::Message message, plat::LParam lParam) {
       }
       if (!inside) return 1;
       if (mode == kEditAdd) OutlineAddNode(dialog, at.x, at.y);
-      if (mode == kEditInsert) OutlineInsertNode(dialog, at.x, at.y);
+      if (mode == kEditInsert && NodeTextTaken(dialog)) OutlineInsertNode(dialog, at.x, at.y);
       if (mode == kEditDelete || mode == kEditMove) OutlineSnap(dialog, at.x, at.y, origin);
       return 1;
     case plat::Msg::LButtonUp:
