@@ -6,25 +6,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "baffle/dialog_position.h"
 #include "baffle/baffle_edges.h"
 #include "baffle/baffle_examples.h"
 #include "baffle/baffle_mouse_map.h"
 #include "baffle/baffle_sketch_painter.h"
+#include "baffle/dialog_position.h"
 #include "baffle/diffraction_options.h"
 #include "baffle/diffraction_runs.h"
 #include "baffle/node_entry_dialog.h"
 #include "baffle/outline_editor.h"
 #include "data/project_file.h"
-#include "records/record_text.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "resources/dialog_diffraction.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -147,8 +149,7 @@ void OnReflectionText(plat::Hwnd dialog, uint32_t code) {
   ProjectRecord* p = Project();
   if (p == nullptr) return;
   const std::string typed = plat::GetDlgItemText(dialog, kDcReflectionEdit);
-  const std::string fault =
-      ProjectNumberTextFault(project_numbers::kWallReflection, typed.c_str());
+  const std::string fault = ProjectNumberTextFault(project_numbers::kWallReflection, typed.c_str());
   const bool fits = typed.size() < sizeof p->wall_reflection_text;
   if (fault.empty() && fits && code == plat::Notification::EditChange) {
     CopyFieldText(p->wall_reflection_text, typed.c_str());
@@ -425,7 +426,8 @@ int32_t Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
 }
 
 double DriverDiameterCm() {
-  return CurrentDriverRecord != nullptr ? ParseFieldNumber(CurrentDriverRecord->parameters.diameter)
+  return CurrentDriverRecord != nullptr ? DriverTextNumber(CurrentDriverRecord->parameters,
+                                                           offsetof(DriverParameterTexts, diameter))
                                         : 0.0;
 }
 

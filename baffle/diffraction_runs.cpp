@@ -5,6 +5,7 @@
 #include "baffle/diffraction_runs.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
@@ -18,10 +19,11 @@
 #include "data/project_file.h"
 #include "numerics/angle_factors.h"
 #include "numerics/constants.h"
-#include "records/record_text.h"
 #include "numerics/frequency_ranges.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
@@ -97,7 +99,9 @@ void SetPlotCaption(const char* text) {
 
 double DriverRadiusCm() {
   return CurrentDriverRecord != nullptr
-             ? ParseFieldNumber(CurrentDriverRecord->parameters.diameter) / 2.0
+             ? DriverTextNumber(CurrentDriverRecord->parameters,
+                                offsetof(DriverParameterTexts, diameter)) /
+                   2.0
              : 0.0;
 }
 

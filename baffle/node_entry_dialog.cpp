@@ -10,17 +10,17 @@
 #include <string>
 #include <utility>
 
-#include "baffle/dialog_position.h"
 #include "baffle/baffle_edges.h"
-#include "baffle/diffraction_options.h"
 #include "baffle/baffle_sketch_painter.h"
+#include "baffle/dialog_position.h"
+#include "baffle/diffraction_options.h"
 #include "baffle/outline_editor.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
-#include "platform/window.h"
 #include "platform/msgbox.h"
+#include "platform/window.h"
 #include "records/record_text.h"
 #include "resources/dialog_diffraction.h"
 #include "shell/frame.h"

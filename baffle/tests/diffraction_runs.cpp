@@ -126,8 +126,8 @@ TEST_F(DiffractionRunTest, TypedValuesAreTakenWholeAndRefusedWhenLeft) {
   for (const char* typed : {"nan", "inf", "1e300", "abc", "5x", "7 7", "-1", "5.1", ""}) {
     SCOPED_TRACE(typed);
     ASSERT_NO_FATAL_FAILURE(leave(kDcBevelEdit, typed, kDcRadiusEdit));
-    EXPECT_EQ(Shown(), std::vector<std::string>{"Bevel Width " + named(typed) +
-                                               " Out Of Range (0-5 cm)"});
+    EXPECT_EQ(Shown(),
+              std::vector<std::string>{"Bevel Width " + named(typed) + " Out Of Range (0-5 cm)"});
     EXPECT_EQ(plat::GetDlgItemText(dialog_, kDcBevelEdit), "2.5");
     EXPECT_EQ(DiffractionOptions.bevelWidth, 2.5f);
   }
@@ -136,7 +136,7 @@ TEST_F(DiffractionRunTest, TypedValuesAreTakenWholeAndRefusedWhenLeft) {
     SCOPED_TRACE(typed);
     ASSERT_NO_FATAL_FAILURE(leave(kDcNodeEdit, typed, kDcRadiusEdit));
     EXPECT_EQ(Shown(), std::vector<std::string>{"Insert After Node " + named(typed) +
-                                               " Out Of Range (-63-63)"});
+                                                " Out Of Range (-63-63)"});
     EXPECT_EQ(plat::GetDlgItemText(dialog_, kDcNodeEdit), "2");
     EXPECT_EQ(BaffleRecord->selected_node, 2);
   }
@@ -146,8 +146,8 @@ TEST_F(DiffractionRunTest, TypedValuesAreTakenWholeAndRefusedWhenLeft) {
   for (const char* typed : {"1.5", "-0.1", "nan", "0.5x", "1e300"}) {
     SCOPED_TRACE(typed);
     ASSERT_NO_FATAL_FAILURE(leave(kDcReflectionEdit, typed, kDcRadiusEdit));
-    EXPECT_EQ(Shown(), std::vector<std::string>{"Wall Reflection " + named(typed) +
-                                               " Out Of Range (0-1)"});
+    EXPECT_EQ(Shown(),
+              std::vector<std::string>{"Wall Reflection " + named(typed) + " Out Of Range (0-1)"});
     EXPECT_EQ(plat::GetDlgItemText(dialog_, kDcReflectionEdit), "0.5");
     EXPECT_STREQ(project->wall_reflection_text, "0.5");
   }

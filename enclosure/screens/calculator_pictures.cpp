@@ -9,12 +9,12 @@
 #include <utility>
 
 #include "data/driver_editor_page.h"
-#include "records/record_text.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
-#include "shell/frame.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
+#include "shell/frame.h"
 #include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"

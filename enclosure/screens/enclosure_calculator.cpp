@@ -9,14 +9,14 @@
 #include <utility>
 
 #include "crossover/schematic/calculator_sketches.h"
-#include "numerics/constants.h"
-#include "records/record_text.h"
 #include "enclosure/screens/calculator_pictures.h"
-#include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/screens/vent_formulas.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
+#include "numerics/constants.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_enclosure_calculators.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"

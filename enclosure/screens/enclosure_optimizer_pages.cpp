@@ -148,7 +148,6 @@ void ProposeFields(plat::Hwnd page, const PageLayout& p) {
   }
 }
 
-
 void OnInit(plat::Hwnd page, const PageLayout& p) {
   if (!EnclosureOptimizerSearching) ResetEnclosureFit();
   ProposeFields(page, p);

@@ -2,21 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <limits>
 #include <string>
 
 #include "crossover/plots/component_tweak_list.h"
-#include "store/cad_labels.h"
-#include "store/cad_store.h"
 #include "crossover/solver/circuit_file.h"
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/circuit_transfer.h"
 #include "data/driver_choosers.h"
-#include "records/record_text.h"
 #include "enclosure/screens/enclosure_design_common.h"
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
@@ -25,11 +22,14 @@
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_enclosure_design.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
 #include "shell/window_handles.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
 #include "store/global_store.h"
 
 namespace kv {

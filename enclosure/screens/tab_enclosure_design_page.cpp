@@ -4,7 +4,6 @@
 #include <string>
 #include <string_view>
 
-#include "records/record_text.h"
 #include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/screens/enclosure_design_common.h"
 #include "enclosure/solver/dipole_geometry.h"
@@ -13,6 +12,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_enclosure_design.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
@@ -180,7 +180,8 @@ std::string BoxTextFault(int32_t field, std::string_view text) {
 }
 
 std::string RecordBoxText(int32_t field) {
-  return std::string(FieldText(DriverField(DriverTabEnclosureDesignPage(), field), kDriverTextBytes));
+  return std::string(
+      FieldText(DriverField(DriverTabEnclosureDesignPage(), field), kDriverTextBytes));
 }
 
 void Refuse(plat::Hwnd page, const std::string& fault) {
@@ -299,7 +300,8 @@ plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
       // Most members refuse bad data without a word: the general message says so, as on the
       // other two pages.
       if (EnclosureCurveWindowOpen() && CheckEnclosurePlotSelection(page) &&
-          CheckSelectedEnclosureTexts(page) && PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
+          CheckSelectedEnclosureTexts(page) &&
+          PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
         ShowEnclosureDataError(page);
       return 0;
     case kEncClear:

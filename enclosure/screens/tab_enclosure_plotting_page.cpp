@@ -4,7 +4,6 @@
 #include <cstring>
 #include <string>
 
-#include "records/record_text.h"
 #include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/screens/enclosure_design_common.h"
 #include "enclosure/screens/enclosure_time_plot_painter.h"
@@ -16,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_enclosure_design.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -48,8 +48,8 @@ bool TimeWindowOpen() {
 // time curves take (1 to below 11), else 0.
 int32_t TimePeriods() {
   double periods = 0.0;
-  const std::string text(
-      FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimeScaleFactor), kDriverTextBytes));
+  const std::string text(FieldText(
+      DriverField(DriverTabEnclosurePlottingPage(), kFieldTimeScaleFactor), kDriverTextBytes));
   if (!ValueTextFault("Time Scale Factor", text.c_str(), 1.0, 11.0, "", &periods).empty() ||
       periods >= 11.0)
     return 0;
@@ -68,10 +68,10 @@ void Warn(plat::Hwnd owner, const std::string& text) {
 
 // The refusal of the time and polar frequency text as stored, or "".
 std::string TimeFrequencyFault() {
-  return DriverTextFault(*DriverFieldRange(kFieldTimePolarFrequency),
-                         FieldText(DriverField(DriverTabEnclosurePlottingPage(),
-                                               kFieldTimePolarFrequency),
-                                   kDriverTextBytes));
+  return DriverTextFault(
+      *DriverFieldRange(kFieldTimePolarFrequency),
+      FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency),
+                kDriverTextBytes));
 }
 
 void OnInitTabEnclosurePlottingPage(plat::Hwnd page) {
@@ -91,9 +91,8 @@ void OnInitTabEnclosurePlottingPage(plat::Hwnd page) {
   AcceptedFamilyStop = FloatText(FamilyCurveStop);
   plat::SetDlgItemText(page, kEncFamilyStart, AcceptedFamilyStart);
   plat::SetDlgItemText(page, kEncFamilyStop, AcceptedFamilyStop);
-  KeptEditText(page, kEncTimePolarFrequency) = std::string(
-      FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency),
-                kDriverTextBytes));
+  KeptEditText(page, kEncTimePolarFrequency) = std::string(FieldText(
+      DriverField(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency), kDriverTextBytes));
   plat::SetDlgItemText(page, kEncTimePolarFrequency, KeptEditText(page, kEncTimePolarFrequency));
   plat::CheckDlgButton(page, kEncTimeDomain, TimeDomainOption != 0);
   SketchFrameTabEnclosurePlottingPage = MakeEnclosureSketchFrame(page);

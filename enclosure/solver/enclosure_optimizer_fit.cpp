@@ -99,9 +99,9 @@ std::string OptimizerPageTextFault(int32_t text, const std::string& typed, doubl
     const char* name;
     double high;
     const char* unit;
-  } kRanges[6] = {{"F[3dB]", 20000.0, "Hz"},       {"Vbox", 100000.0, "litres"},
-                  {"Fbox", 20000.0, "Hz"},         {"Front F[3dB]", 20000.0, "Hz"},
-                  {"Front Fbox", 20000.0, "Hz"},   {"Front Vbox", 100000.0, "litres"}};
+  } kRanges[6] = {{"F[3dB]", 20000.0, "Hz"},     {"Vbox", 100000.0, "litres"},
+                  {"Fbox", 20000.0, "Hz"},       {"Front F[3dB]", 20000.0, "Hz"},
+                  {"Front Fbox", 20000.0, "Hz"}, {"Front Vbox", 100000.0, "litres"}};
   if (text < 0 || text >= 6) return "Page Text " + std::to_string(text) + " Unknown";
   const auto& r = kRanges[text];
   std::string fault = ValueTextFault(r.name, typed.c_str(), 0.0, r.high, r.unit, value);

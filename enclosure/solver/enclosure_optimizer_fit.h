@@ -49,8 +49,7 @@ void SetOptimizerPageText(int32_t text, const char* value);
 // "" (and the value stored) when `typed` is one finite number inside the range of page text
 // `text` (frequencies 0-20000 Hz, volumes 0-100000 litres) in at most 19 characters, else
 // "<name> <typed> Out Of Range (<low>-<high> <unit>)" with the page's name of the value.
-std::string OptimizerPageTextFault(int32_t text, const std::string& typed,
-                                   double* value = nullptr);
+std::string OptimizerPageTextFault(int32_t text, const std::string& typed, double* value = nullptr);
 
 // The shared fit state of the three box types.
 struct EnclosureFitState {

@@ -6,7 +6,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,14 +15,13 @@
 
 #include "app/testing/startup_fixture.h"
 #include "crossover/plots/component_tweak_list.h"
-#include "store/cad_labels.h"
 #include "crossover/schematic/tests/solver_test_support.h"
 #include "crossover/solver/circuit_file.h"
 #include "crossover/solver/circuit_file_dialog.h"
 #include "enclosure/screens/enclosure_design_common.h"
 #include "enclosure/screens/tab_box_eq_plots_page.h"
-#include "enclosure/solver/enclosure_scale_fields.h"
 #include "enclosure/screens/tests/enclosure_test_support.h"
+#include "enclosure/solver/enclosure_scale_fields.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/filedialog.h"
@@ -35,6 +33,7 @@
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
+#include "store/cad_labels.h"
 
 namespace kv::testing {
 namespace {
@@ -220,7 +219,7 @@ TEST_F(BoxEqPageTest, EqValuesAreReadWholeAndRefusedByDone) {
       ASSERT_TRUE(plat::ReplaceText(d, row.id, before));
     }
     plat::ClearMessageBoxRecord();
-    ASSERT_TRUE(plat::ReplaceText(d, kFcompQ, "5000"));           // brought down to 1000
+    ASSERT_TRUE(plat::ReplaceText(d, kFcompQ, "5000"));             // brought down to 1000
     ASSERT_TRUE(plat::ReplaceText(d, kFcompShelvingGain, "-100"));  // the range's low end
     ASSERT_TRUE(plat::ReplaceText(d, kFcompFrequency, "100000"));
     ASSERT_TRUE(plat::ReplaceText(d, kFcompGain, " -12.5 "));

@@ -11,15 +11,15 @@
 
 #include "app/testing/startup_fixture.h"
 #include "baffle/front_panel_state.h"
-#include "numerics/constants.h"
-#include "records/record_text.h"
 #include "enclosure/screens/rectangular_box_calculator.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "numerics/constants.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_enclosure_calculators.h"
 #include "shell/screen_copy.h"
@@ -146,26 +146,26 @@ TEST_F(EnclosureCalculatorScreens, VentTextsRefusedWhenLeftAndBeforeCalculating)
       SCOPED_TRACE(typed);
       const std::string shown = std::string(typed) == "1e300" ? "1e+300" : typed;
       ASSERT_NO_FATAL_FAILURE(leave(kVentSingleD, typed, kVentDoubleD));
-      EXPECT_EQ(Messages(), std::vector<std::string>{"Port Diameter " + shown +
-                                                     " Out Of Range (0-10000 mm)"});
+      EXPECT_EQ(Messages(),
+                std::vector<std::string>{"Port Diameter " + shown + " Out Of Range (0-10000 mm)"});
       EXPECT_EQ(plat::GetDlgItemText(d, kVentSingleD), "100.0");
       EXPECT_EQ(Text(kFieldPortDiameter), "100.0");
       EXPECT_EQ(plat::GetDlgItemText(d, kVentInSingleD), "d=3.94 in");
       ASSERT_NO_FATAL_FAILURE(leave(kVentFlareRm, typed, kVentFlareRt));
-      EXPECT_EQ(Messages(), std::vector<std::string>{"Flare Rm " + shown +
-                                                     " Out Of Range (0-10000 mm)"});
+      EXPECT_EQ(Messages(),
+                std::vector<std::string>{"Flare Rm " + shown + " Out Of Range (0-10000 mm)"});
       EXPECT_EQ(plat::GetDlgItemText(d, kVentFlareRm), "90.0");
       EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28100), 90.0f);
       ASSERT_NO_FATAL_FAILURE(leave(kVentFlareQty, typed, kVentFlareRt));
-      EXPECT_EQ(Messages(), std::vector<std::string>{"Flared Vents " + shown +
-                                                     " Out Of Range (0-100)"});
+      EXPECT_EQ(Messages(),
+                std::vector<std::string>{"Flared Vents " + shown + " Out Of Range (0-100)"});
       EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28112), 1.0f);
     }
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::ReplaceText(d, kVentVb1, "1e300"));
     ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
-    EXPECT_EQ(Messages(), std::vector<std::string>{
-                              "Rear Box Vb 1e+300 Out Of Range (0-100000 litres)"});
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Rear Box Vb 1e+300 Out Of Range (0-100000 litres)"});
     EXPECT_EQ(plat::GetDlgItemText(d, kVentVb1), "100.0");
     Expect(d, {{kVentSingleL, "L=74.0 mm"}, {kVentDoubleL, "L=190.8 mm"}});
   });
@@ -197,8 +197,7 @@ TEST_F(EnclosureCalculatorScreens, RectangularBoxTextsRefusedWhenLeftAndBeforeCa
     *EnclosureDepthCm() = -1.0f;
     ASSERT_TRUE(plat::ReplaceText(d, kBoxHeight, "inf"));
     ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"Front Height inf Out Of Range (0-10000 cm)"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Front Height inf Out Of Range (0-10000 cm)"});
     EXPECT_EQ(*EnclosureDepthCm(), -1.0f);  // no depth computed
   });
   EXPECT_EQ(Text(kFieldRearVb), "300.0");

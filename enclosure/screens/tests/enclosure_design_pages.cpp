@@ -15,11 +15,12 @@
 #include "app/testing/startup_fixture.h"
 #include "enclosure/screens/enclosure_curve_pages.h"
 #include "enclosure/screens/enclosure_design_common.h"
+#include "enclosure/screens/enclosure_sketches.h"
+#include "enclosure/screens/tests/enclosure_test_support.h"
 #include "enclosure/solver/dipole_polar_runs.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/enclosure_time_response.h"
 #include "enclosure/solver/horn_family.h"
-#include "enclosure/screens/tests/enclosure_test_support.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -28,7 +29,6 @@
 #include "resources/command_ids.h"
 #include "resources/dialog_enclosure_calculators.h"
 #include "resources/dialog_enclosure_design.h"
-#include "enclosure/screens/enclosure_sketches.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/tab_pages.h"
@@ -585,7 +585,7 @@ TEST_F(BoxTextEditsTest, RadiatorCountIsAWholeCountInItsRange) {
 // plot. The curve store is left as it was.
 TEST_F(BoxTextEditsTest, PlotRefusesARefusedTextOfASelectedTypeBeforeRunning) {
   const plat::Hwnd design = Page(0);
-  Press(design, 1032);  // Vented, beside Sealed
+  Press(design, 1032);                                          // Vented, beside Sealed
   SetDriverText(*CurrentDriverRecord, kFieldHornFlare, "nan");  // the horn is not selected
   float* first = EnclosureSlot(kKindSystemSpl, 0);
   const struct {
@@ -658,8 +658,7 @@ TEST_F(BoxTextEditsTest, PlottingPageValuesRefusedWhenLeft) {
   EnclosureTimeCurves[kEnclosureTimeTestBuffer][kSlotVisibleWord] = 0.0f;
   plat::ClearMessageBoxRecord();
   Press(page, kEncPulse);
-  EXPECT_EQ(Messages(),
-            std::vector<std::string>{"Time/Polar Freq nan Out Of Range (1-20000 Hz)"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Time/Polar Freq nan Out Of Range (1-20000 Hz)"});
   EXPECT_EQ(EnclosureTimeCurves[kEnclosureTimeTestBuffer][kSlotVisibleWord], 0.0f);
 }
 

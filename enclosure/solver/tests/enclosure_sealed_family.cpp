@@ -189,7 +189,8 @@ TEST_F(SealedFamilyTest, BoxTextsOutsideTheirRangesAreRefusals) {
   const auto store = [] {
     std::vector<float> words;
     for (int32_t k = 0; k < kEnclosureCurveKinds * kEnclosureSlotsPerKind; ++k)
-      words.insert(words.end(), EnclosureCurveStore[k], EnclosureCurveStore[k] + kEnclosureSlotWords);
+      words.insert(words.end(), EnclosureCurveStore[k],
+                   EnclosureCurveStore[k] + kEnclosureSlotWords);
     return words;
   };
   for (const int32_t field : {kFieldRearVb, kFieldRearQb}) {
