@@ -164,6 +164,26 @@ TEST_F(DiffractionRunTest, TypedValuesAreTakenWholeAndRefusedWhenLeft) {
   EXPECT_FALSE(Used(0));
 }
 
+// The driver's diameter is read through its range: a text that range refuses (a driver file's
+// "25x", once read as 25 cm) is no diameter, and the plot stops at its message with nothing
+// written.
+TEST_F(DiffractionRunTest, DriverDiameterTheRangeRefusesStopsThePlot) {
+  Press(kDcExample1);
+  for (const char* text : {"nan", "25x", "1e300", "-5", "12,5"}) {
+    SCOPED_TRACE(text);
+    CopyFieldText(CurrentDriverRecord->parameters.diameter, text);
+    plat::ClearMessageBoxRecord();
+    Press(kDcPlot);
+    EXPECT_EQ(Shown(), std::vector<std::string>{kDiameterError});
+    EXPECT_FALSE(Used(0));
+  }
+  CopyFieldText(CurrentDriverRecord->parameters.diameter, "25");
+  plat::ClearMessageBoxRecord();
+  Press(kDcPlot);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(Used(0));
+}
+
 TEST_F(DiffractionRunTest, RoomGainAddsItsClosedFormTerm) {
   Press(kDcExample1);
   Press(kDcPlot);
