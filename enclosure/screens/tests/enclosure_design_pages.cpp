@@ -29,6 +29,7 @@
 #include "resources/command_ids.h"
 #include "resources/dialog_enclosure_calculators.h"
 #include "resources/dialog_enclosure_design.h"
+#include "resources/dialog_vertical_resolution.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/tab_pages.h"
@@ -660,6 +661,40 @@ TEST_F(BoxTextEditsTest, PlottingPageValuesRefusedWhenLeft) {
   Press(page, kEncPulse);
   EXPECT_EQ(Messages(), std::vector<std::string>{"Time/Polar Freq nan Out Of Range (1-20000 Hz)"});
   EXPECT_EQ(EnclosureTimeCurves[kEnclosureTimeTestBuffer][kSlotVisibleWord], 0.0f);
+}
+
+// "Scale" on the design page, Pin typed into the scale dialog: a text Pin's range refuses is
+// said by "Done", the dialog stays and nothing of it is stored; a text it takes is stored whole
+// (all 10 characters a driver text holds, not the first 9).
+TEST_F(BoxTextEditsTest, ScaleDialogRefusesAPinItsRangeRefuses) {
+  const plat::Hwnd page = Page(0);
+  const std::string pin = RecordText(kFieldPin), centre = RecordText(kFieldSplCentre);
+  std::vector<std::string> said;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    for (const char* typed : {"1e300", "nan", "5x", "10001", "1234567890"}) {
+      SCOPED_TRACE(typed);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(d, kVresSplCentre, "80"));
+      ASSERT_TRUE(plat::ReplaceText(d, kVresPin, typed));
+      ASSERT_TRUE(plat::PressButton(d, kVresDone));
+      ASSERT_TRUE(plat::IsWindow(d));
+      ASSERT_EQ(Messages().size(), 1u);
+      said.push_back(Messages()[0]);
+      EXPECT_EQ(RecordText(kFieldPin), pin);
+      EXPECT_EQ(RecordText(kFieldSplCentre), centre);
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(d, kVresPin, "1234.56789"));
+    ASSERT_TRUE(plat::PressButton(d, kVresDone));
+  });
+  Press(page, kEncScale);
+  EXPECT_EQ(said, (std::vector<std::string>{"Input Power 1e+300 Out Of Range (0-10000 W)",
+                                            "Input Power nan Out Of Range (0-10000 W)",
+                                            "Input Power 5x Out Of Range (0-10000 W)",
+                                            "Input Power 10001 Out Of Range (0-10000 W)",
+                                            "Input Power 1.23457e+09 Out Of Range (0-10000 W)"}));
+  EXPECT_EQ(RecordText(kFieldPin), "1234.56789");
+  EXPECT_EQ(RecordText(kFieldSplCentre), "80");
 }
 
 }  // namespace
