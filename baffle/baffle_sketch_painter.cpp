@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <memory>
 
@@ -14,8 +15,9 @@
 #include "baffle/diffraction_sums.h"
 #include "baffle/driver_outline_geometry.h"
 #include "baffle/driver_outline_painter.h"
-#include "records/record_text.h"
 #include "platform/dialog.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "shell/pixel_coordinate.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -128,7 +130,8 @@ void DrawBaffleAndDrivers(plat::Dc& dc) {
   }
 
   const double diameter = CurrentDriverRecord != nullptr
-                              ? ParseFieldNumber(CurrentDriverRecord->parameters.diameter)
+                              ? DriverTextNumber(CurrentDriverRecord->parameters,
+                                                 offsetof(DriverParameterTexts, diameter))
                               : 0.0;
   const float r = float(diameter / 2.0);
   for (int32_t k = 0; k < kBaffleDriverPoints; ++k) {

@@ -6,25 +6,27 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 
-#include "baffle/dialog_position.h"
 #include "baffle/baffle_edges.h"
 #include "baffle/baffle_examples.h"
 #include "baffle/baffle_mouse_map.h"
 #include "baffle/baffle_sketch_painter.h"
+#include "baffle/dialog_position.h"
 #include "baffle/diffraction_options.h"
 #include "baffle/diffraction_runs.h"
 #include "baffle/node_entry_dialog.h"
 #include "baffle/outline_editor.h"
 #include "data/project_file.h"
-#include "records/record_text.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "resources/dialog_diffraction.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -65,10 +67,100 @@ ProjectRecord* Project() {
 }
 
 template <typename... Args>
-void SetText(plat::Hwnd dialog, int32_t id, const char* format, Args... args) {
+std::string FormatText(const char* format, Args... args) {
   char text[96];
   std::snprintf(text, sizeof text, format, args...);
-  plat::SetDlgItemText(dialog, id, text);
+  return text;
+}
+
+template <typename... Args>
+void SetText(plat::Hwnd dialog, int32_t id, const char* format, Args... args) {
+  plat::SetDlgItemText(dialog, id, FormatText(format, args...));
+}
+
+// The edge profile's widths (cm, up to the 5 cm the runs take), the node after which a corner
+// is inserted (a whole number no further from 0 than the outline's corners; the insert names a
+// negative one or one past the last corner itself) and the walls' reflection factor: each typed
+// text is taken whole while its range accepts it; leaving an edit with a refused text says so
+// and puts the last accepted text back.
+constexpr double kEdgeProfileHighCm = 5.0;
+constexpr double kNodeTextLimit = double(kBaffleMaxCorners);
+static_assert(kBaffleMaxCorners == 63, "the node refusal names the limit");
+// The texts (and node) the edits held when last shown or left accepted.
+std::string AcceptedBevelText, AcceptedRadiusText, AcceptedReflectionText;
+int32_t AcceptedNode = 1;
+
+void Refuse(plat::Hwnd dialog, int32_t id, const std::string& fault, const std::string& back) {
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  plat::SetDlgItemText(dialog, id, back);
+}
+
+void OnEdgeWidth(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  const bool bevel = id == kDcBevelEdit;
+  std::string& accepted = bevel ? AcceptedBevelText : AcceptedRadiusText;
+  const std::string typed = plat::GetDlgItemText(dialog, id);
+  double value = 0.0;
+  const std::string fault = ValueTextFault(bevel ? "Bevel Width" : "Round Radius", typed.c_str(),
+                                           0.0, kEdgeProfileHighCm, "cm", &value);
+  float& width = bevel ? DiffractionOptions.bevelWidth : DiffractionOptions.roundRadius;
+  if (fault.empty() && code == plat::Notification::EditChange) {
+    width = float(value);
+  } else if (fault.empty() && code == plat::Notification::KillFocus) {
+    accepted = typed;
+  } else if (code == plat::Notification::KillFocus) {
+    Refuse(dialog, id, fault, accepted);
+    width = float(std::strtod(accepted.c_str(), nullptr));  // a text the range took before
+  }
+}
+
+void OnNodeText(plat::Hwnd dialog, uint32_t code) {
+  BaffleImage& b = *BaffleRecord;
+  const std::string typed = plat::GetDlgItemText(dialog, kDcNodeEdit);
+  double value = 0.0;
+  std::string fault = ValueTextFault("Insert After Node", typed.c_str(), -kNodeTextLimit,
+                                     kNodeTextLimit, "", &value);
+  if (fault.empty() && value != std::floor(value))
+    fault = "Insert After Node " + typed + " Out Of Range (-63-63)";
+  if (fault.empty() && code == plat::Notification::EditChange) {
+    b.selected_node = int32_t(value);
+  } else if (fault.empty() && code == plat::Notification::KillFocus) {
+    AcceptedNode = b.selected_node;
+  } else if (code == plat::Notification::KillFocus) {
+    b.selected_node = AcceptedNode;
+    Refuse(dialog, kDcNodeEdit, fault, std::to_string(AcceptedNode));
+  }
+}
+
+// Before an insert: a node text the range refuses, still in its edit, is said and put back, and
+// nothing is inserted.
+bool NodeTextTaken(plat::Hwnd dialog) {
+  const std::string typed = plat::GetDlgItemText(dialog, kDcNodeEdit);
+  double value = 0.0;
+  if (ValueTextFault("Insert After Node", typed.c_str(), -kNodeTextLimit, kNodeTextLimit, "",
+                     &value)
+          .empty() &&
+      value == std::floor(value))
+    return true;
+  OnNodeText(dialog, plat::Notification::KillFocus);
+  return false;
+}
+
+void OnReflectionText(plat::Hwnd dialog, uint32_t code) {
+  ProjectRecord* p = Project();
+  if (p == nullptr) return;
+  const std::string typed = plat::GetDlgItemText(dialog, kDcReflectionEdit);
+  const std::string fault = ProjectNumberTextFault(project_numbers::kWallReflection, typed.c_str());
+  const bool fits = typed.size() < sizeof p->wall_reflection_text;
+  if (fault.empty() && fits && code == plat::Notification::EditChange) {
+    CopyFieldText(p->wall_reflection_text, typed.c_str());
+  } else if (fault.empty() && fits && code == plat::Notification::KillFocus) {
+    AcceptedReflectionText = typed;
+  } else if (code == plat::Notification::KillFocus) {
+    CopyFieldText(p->wall_reflection_text, AcceptedReflectionText.c_str());
+    Refuse(dialog, kDcReflectionEdit,
+           fault.empty() ? "Wall Reflection " + typed + " Too Long (At Most 10 Characters)" : fault,
+           AcceptedReflectionText);
+  }
 }
 
 float* SpeakerCoordinate(int32_t word) {
@@ -126,8 +218,10 @@ void Initialise(plat::Hwnd dialog) {
   SelectRaster(dialog, o.drawScale);
   CheckOnly(dialog, kProfileRadios, 3, kProfileRadios[std::clamp(o.edgeProfile, 0, 2)]);
   const float bevel = o.bevelWidth, radius = o.roundRadius;
-  SetText(dialog, kDcBevelEdit, "%.1f", double(bevel));
-  SetText(dialog, kDcRadiusEdit, "%.1f", double(radius));
+  AcceptedBevelText = FormatText("%.1f", double(bevel));
+  AcceptedRadiusText = FormatText("%.1f", double(radius));
+  plat::SetDlgItemText(dialog, kDcBevelEdit, AcceptedBevelText);
+  plat::SetDlgItemText(dialog, kDcRadiusEdit, AcceptedRadiusText);
 
   plat::ListResetContent(dialog, kDcPistonList);
   for (int32_t k = 1; k <= 13; ++k) plat::ListAddString(dialog, kDcPistonList, std::to_string(k));
@@ -152,10 +246,12 @@ void Initialise(plat::Hwnd dialog) {
   WriteMicrophoneLabel(dialog);
   PlaceDriversFor(driver.driver_configuration);
   WriteDriverLabels(dialog);
-  if (ProjectRecord* p = Project())
-    plat::SetDlgItemText(dialog, kDcReflectionEdit,
-                         std::string(FieldText(p->wall_reflection_text)));
+  if (ProjectRecord* p = Project()) {
+    AcceptedReflectionText = std::string(FieldText(p->wall_reflection_text));
+    plat::SetDlgItemText(dialog, kDcReflectionEdit, AcceptedReflectionText);
+  }
   SelectEditMode(dialog, kEditMove);
+  AcceptedNode = b.selected_node;
   SetText(dialog, kDcNodeEdit, "%d", int(b.selected_node));
 }
 
@@ -221,7 +317,6 @@ void ClearCurves(plat::Hwnd) {
 
 int32_t Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   DiffractionOptionValues& o = DiffractionOptions;
-  BaffleImage& b = *BaffleRecord;
   switch (id) {
     case kDcDone:
       Done(dialog);
@@ -230,11 +325,7 @@ int32_t Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       PrintWindowCapture(dialog, nullptr);
       return 1;
     case kDcReflectionEdit:
-      if (ProjectRecord* p = Project()) {
-        char text[10];
-        plat::GetDlgItemText(dialog, id, text, sizeof text);
-        CopyFieldText(p->wall_reflection_text, text);
-      }
+      OnReflectionText(dialog, code);
       return 1;
     case kDcIncludeRoomGain:
       o.roomGainOn = o.roomGainOn == 1 ? 0 : 1;
@@ -273,12 +364,9 @@ int32_t Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kDcClear:
       ClearCurves(dialog);
       return 1;
-    case kDcNodeEdit: {
-      char text[8];
-      plat::GetDlgItemText(dialog, id, text, sizeof text);
-      b.selected_node = std::atoi(text);
+    case kDcNodeEdit:
+      OnNodeText(dialog, code);
       return 1;
-    }
     case kDcDirectivity:
       o.directivity = o.directivity == 1 ? 0 : 1;
       plat::CheckDlgButton(dialog, id, o.directivity == 1);
@@ -292,13 +380,10 @@ int32_t Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       RedrawEdgeProfileSketch(dialog);
       return 1;
     case kDcBevelEdit:
-    case kDcRadiusEdit: {
+    case kDcRadiusEdit:
       plat::EnableDlgItem(dialog, id, true);
-      char text[6];
-      plat::GetDlgItemText(dialog, id, text, sizeof text);
-      (id == kDcBevelEdit ? o.bevelWidth : o.roundRadius) = float(std::atof(text));
+      OnEdgeWidth(dialog, id, code);
       return 1;
-    }
     case kDcAdd:
     case kDcInsert:
     case kDcDelete: {
@@ -341,7 +426,8 @@ int32_t Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
 }
 
 double DriverDiameterCm() {
-  return CurrentDriverRecord != nullptr ? ParseFieldNumber(CurrentDriverRecord->parameters.diameter)
+  return CurrentDriverRecord != nullptr ? DriverTextNumber(CurrentDriverRecord->parameters,
+                                                           offsetof(DriverParameterTexts, diameter))
                                         : 0.0;
 }
 
@@ -360,7 +446,7 @@ int32_t Mouse(plat::Hwnd dialog, plat::Message message, plat::LParam lParam) {
       }
       if (!inside) return 1;
       if (mode == kEditAdd) OutlineAddNode(dialog, at.x, at.y);
-      if (mode == kEditInsert) OutlineInsertNode(dialog, at.x, at.y);
+      if (mode == kEditInsert && NodeTextTaken(dialog)) OutlineInsertNode(dialog, at.x, at.y);
       if (mode == kEditDelete || mode == kEditMove) OutlineSnap(dialog, at.x, at.y, origin);
       return 1;
     case plat::Msg::LButtonUp:

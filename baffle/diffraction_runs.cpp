@@ -5,7 +5,9 @@
 #include "baffle/diffraction_runs.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <string>
 
 #include "baffle/baffle_edges.h"
 #include "baffle/baffle_sketch_painter.h"
@@ -17,10 +19,11 @@
 #include "data/project_file.h"
 #include "numerics/angle_factors.h"
 #include "numerics/constants.h"
-#include "records/record_text.h"
 #include "numerics/frequency_ranges.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
@@ -43,6 +46,14 @@ size_t RangeCode(int32_t code) {
 
 void Warn(plat::Hwnd dialog, const char* text) {
   plat::MessageBox(dialog, text, kFrameMessageTitle, plat::MbIcon::Warning);
+}
+
+// The refusal of the active project's wall reflection text, or "".
+std::string ReflectionTextFault() {
+  const ProjectRecord* project = ProjectSlotRecord(ActiveProjectSlot);
+  if (project == nullptr) return {};
+  return ProjectNumberTextFault(project_numbers::kWallReflection,
+                                std::string(FieldText(project->wall_reflection_text)).c_str());
 }
 
 float* Buffer(int32_t index) {
@@ -88,7 +99,9 @@ void SetPlotCaption(const char* text) {
 
 double DriverRadiusCm() {
   return CurrentDriverRecord != nullptr
-             ? ParseFieldNumber(CurrentDriverRecord->parameters.diameter) / 2.0
+             ? DriverTextNumber(CurrentDriverRecord->parameters,
+                                offsetof(DriverParameterTexts, diameter)) /
+                   2.0
              : 0.0;
 }
 
@@ -190,14 +203,27 @@ int32_t Prepare(plat::Hwnd dialog, bool plot) {
       Warn(dialog, kRoomGainPositionError);
       return 1;
     }
+    if (o.roomGainOn == 1) {
+      if (const std::string fault = ReflectionTextFault(); !fault.empty()) {
+        Warn(dialog, fault.c_str());
+        return 1;
+      }
+    }
   }
   if (dialog != nullptr) RedrawBaffleArea(dialog, true);
   return -1;
 }
 
+// The walls' reflection factor, taken whole inside its range (a run refuses it before this).
 double ReflectionCoefficient() {
   const ProjectRecord* project = ProjectSlotRecord(ActiveProjectSlot);
-  return project != nullptr ? ParseFieldNumber(project->wall_reflection_text) : 0.0;
+  double beta = 0.0;
+  if (project == nullptr ||
+      !ProjectNumberTextFault(project_numbers::kWallReflection,
+                              std::string(FieldText(project->wall_reflection_text)).c_str(), &beta)
+           .empty())
+    return 0.0;
+  return beta;
 }
 
 }  // namespace

@@ -5,10 +5,12 @@
 #include "baffle/driver_outline_geometry.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 
 #include "baffle/front_panel_state.h"
 #include "numerics/constants.h"
+#include "records/driver_record.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -213,8 +215,10 @@ bool RibbonExtensions(int32_t kind, float* wr, float* hr) {
   if (kind != 0 && (kind < 3 || kind > 5)) return false;
   const DriverRecord* r = RibbonRecordOfKind(kind);
   if (r == nullptr) return false;
-  const float w = float(ParseFieldNumber(r->parameters.ribbon_width));
-  const float h = float(ParseFieldNumber(r->parameters.ribbon_height));
+  const float w =
+      float(DriverTextNumber(r->parameters, offsetof(DriverParameterTexts, ribbon_width)));
+  const float h =
+      float(DriverTextNumber(r->parameters, offsetof(DriverParameterTexts, ribbon_height)));
   if (kind == 0 || kind == 3) {
     *wr = w * 1.0f;
     *hr = h * 2.0f / 3.0f;

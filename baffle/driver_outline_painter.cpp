@@ -6,13 +6,15 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 #include "baffle/driver_outline_geometry.h"
 #include "baffle/front_panel_state.h"
-#include "store/cad_store.h"
+#include "records/driver_record.h"
 #include "records/record_text.h"
 #include "shell/shared_gdi.h"
+#include "store/cad_store.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -54,8 +56,10 @@ float Radians(float degrees) {
 bool PaintedAsRibbon(int32_t kind) {
   const DriverRecord* r = RibbonRecordOfKind(kind);
   if (r == nullptr) return false;
-  const float w = float(ParseFieldNumber(r->parameters.ribbon_width)) * 0.5f;
-  const float h = float(ParseFieldNumber(r->parameters.ribbon_height)) * 0.5f;
+  const float w =
+      float(DriverTextNumber(r->parameters, offsetof(DriverParameterTexts, ribbon_width))) * 0.5f;
+  const float h =
+      float(DriverTextNumber(r->parameters, offsetof(DriverParameterTexts, ribbon_height))) * 0.5f;
   return w > 0.0f && h > 0.0f;
 }
 

@@ -5,16 +5,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 
 #include "baffle/baffle_edges.h"
 #include "baffle/driver_outline_geometry.h"
 #include "baffle/driver_outline_painter.h"
 #include "baffle/front_panel_state.h"
-#include "store/cad_store.h"
-#include "records/record_text.h"
 #include "platform/controls.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "shell/window_handles.h"
+#include "store/cad_store.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -44,8 +46,10 @@ void LabelRibbonSizes(int32_t kind, double* w, double* h) {
     r = kind >= 3 && kind <= 5 ? SlotKindRecord(kind) : nullptr;
   else
     r = CurrentDriverRecord;
-  *w = r != nullptr ? ParseFieldNumber(r->parameters.ribbon_width) : 0.0;
-  *h = r != nullptr ? ParseFieldNumber(r->parameters.ribbon_height) : 0.0;
+  *w = r != nullptr ? DriverTextNumber(r->parameters, offsetof(DriverParameterTexts, ribbon_width))
+                    : 0.0;
+  *h = r != nullptr ? DriverTextNumber(r->parameters, offsetof(DriverParameterTexts, ribbon_height))
+                    : 0.0;
 }
 
 void WriteSlotLabel(plat::Dc& dc, int32_t kind, int32_t slot) {
@@ -97,7 +101,7 @@ float SlotOutlineSizeOf(int32_t kind) {
   }
   const DriverRecord* r = SlotKindRecord(kind);
   if (r == nullptr) return 30.0f;
-  const float d = float(ParseFieldNumber(r->parameters.diameter));
+  const float d = float(DriverTextNumber(r->parameters, offsetof(DriverParameterTexts, diameter)));
   return kind == 4 ? d * 2.5f : kind == 5 ? d * 2.3f : d * 1.2f;
 }
 

@@ -6,20 +6,22 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
 #include <string>
+#include <utility>
 
-#include "baffle/dialog_position.h"
 #include "baffle/baffle_edges.h"
-#include "baffle/diffraction_options.h"
 #include "baffle/baffle_sketch_painter.h"
+#include "baffle/dialog_position.h"
+#include "baffle/diffraction_options.h"
 #include "baffle/outline_editor.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
-#include "platform/window.h"
 #include "platform/msgbox.h"
+#include "platform/window.h"
+#include "records/record_text.h"
 #include "resources/dialog_diffraction.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
@@ -68,8 +70,94 @@ void Warn(plat::Hwnd dialog, const std::string& text) {
   plat::MessageBox(dialog, text, kFrameMessageTitle, plat::MbIcon::Warning);
 }
 
-float ReadNumber(plat::Hwnd dialog, int32_t id) {
-  return float(std::atof(plat::GetDlgItemText(dialog, id).c_str()));
+// One coordinate edit: what its refusal calls it, the largest value the baffle holds there (cm),
+// the dialog's own warnings for a negative value and, for a corner, one past the baffle.
+struct CoordinateEdit {
+  int32_t id;
+  std::string name;
+  float high;
+  std::string negative;
+  const char* tooLarge;
+};
+
+CoordinateEdit CoordinateEditOf(int32_t id) {
+  if (id == kNeNodeX)
+    return {id, "Node X", kMaxXCm, "Selected X-Coordinate Is Negative",
+            "Selected X-Coordinate Is Exceeds The Baffle Size"};
+  if (id == kNeNodeY)
+    return {id, "Node Y", kMaxYCm, "Selected Y-Coordinate Is Negative",
+            "Selected Y-Coordinate Is Exceeds The Baffle Size"};
+  if (id == kNeMicX || id == kNeMicY) {
+    const char axis = id == kNeMicX ? 'X' : 'Y';
+    return {id, std::string("MK ") + axis, axis == 'X' ? kMaxXCm : kMaxYCm,
+            std::string("Selected MK ") + axis + "-Coordinate Is Negative", nullptr};
+  }
+  for (int32_t k = 0; k < 2 * kBaffleDriverPoints; ++k) {
+    if (kNeDriverEdits[k] != id) continue;
+    const char axis = k % 2 == 0 ? 'X' : 'Y';
+    const std::string driver = "DR" + std::to_string(k / 2 + 1);
+    return {id, driver + " " + axis, axis == 'X' ? kMaxXCm : kMaxYCm,
+            "Selected " + driver + " " + axis + "-Coordinate Is Negative", nullptr};
+  }
+  return {0, "", 0.0f, "", nullptr};
+}
+
+// The edit's whole text as one finite number of cm inside the baffle (a blank edit, a point
+// never placed, as 0): "" and the value, else the refusal: the dialog's own warning for a
+// negative number (and a corner past the baffle), "DR1 X 1e300 Out Of Range (0-603 cm)" for
+// anything else.
+std::string CoordinateFault(plat::Hwnd dialog, int32_t id, float* value) {
+  const CoordinateEdit e = CoordinateEditOf(id);
+  const std::string text = plat::GetDlgItemText(dialog, id);
+  if (text.find_first_not_of(" \t") == std::string::npos) {
+    *value = 0.0f;
+    return {};
+  }
+  double number = 0.0;
+  const std::string fault =
+      ValueTextFault(e.name.c_str(), text.c_str(), 0.0, double(e.high), "cm", &number);
+  if (fault.empty()) {
+    *value = float(number);
+    return {};
+  }
+  constexpr double kAny = std::numeric_limits<double>::max();
+  if (ValueTextFault(e.name.c_str(), text.c_str(), -kAny, kAny, "", &number).empty()) {
+    if (number < 0.0) return e.negative;
+    if (e.tooLarge != nullptr) return e.tooLarge;
+  }
+  return fault;
+}
+
+// The text an edit shows of what is stored: the current corner, a placed driver or the
+// microphone; "" for a point not placed.
+std::string StoredCoordinateText(int32_t id) {
+  const BaffleImage& b = *BaffleRecord;
+  char text[32] = "";
+  if (id == kNeNodeX || id == kNeNodeY) {
+    const BaffleNode& n = b.nodes[NodeEntryCurrentRow];
+    std::snprintf(text, sizeof text, "%.1f", double(id == kNeNodeX ? n.x : n.y));
+    return text;
+  }
+  for (int32_t k = 0; k <= 2 * kBaffleDriverPoints + 1; ++k) {
+    const bool mic = k >= 2 * kBaffleDriverPoints;
+    const int32_t edit = mic ? (k % 2 == 0 ? kNeMicX : kNeMicY) : kNeDriverEdits[k];
+    if (edit != id) continue;
+    const BafflePointBlock& p = b.points[mic ? kBaffleMicPoint : k / 2];
+    if (p.placed == 1) std::snprintf(text, sizeof text, "%.2f", double(k % 2 == 0 ? p.x : p.y));
+    return text;
+  }
+  return text;
+}
+
+// Leaving a coordinate edit with a text no update would take says so and shows the stored value
+// again.
+void CheckLeftCoordinate(plat::Hwnd dialog, int32_t id) {
+  if (CoordinateEditOf(id).id == 0) return;
+  float value = 0.0f;
+  const std::string fault = CoordinateFault(dialog, id, &value);
+  if (fault.empty()) return;
+  Warn(dialog, fault);
+  plat::SetDlgItemText(dialog, id, StoredCoordinateText(id));
 }
 
 void SetNumber(plat::Hwnd dialog, int32_t id, const char* format, float value) {
@@ -152,12 +240,10 @@ void SelectRow(plat::Hwnd dialog) {
 
 void UpdateNode(plat::Hwnd dialog) {
   BaffleImage& b = *BaffleRecord;
-  float x = ReadNumber(dialog, kNeNodeX);
-  if (x < 0.0f) return Warn(dialog, "Selected X-Coordinate Is Negative");
-  if (x > kMaxXCm) return Warn(dialog, "Selected X-Coordinate Is Exceeds The Baffle Size");
-  float y = ReadNumber(dialog, kNeNodeY);
-  if (y < 0.0f) return Warn(dialog, "Selected Y-Coordinate Is Negative");
-  if (y > kMaxYCm) return Warn(dialog, "Selected Y-Coordinate Is Exceeds The Baffle Size");
+  float x = 0.0f, y = 0.0f;
+  for (const auto& [id, value] : {std::pair{kNeNodeX, &x}, {kNeNodeY, &y}})
+    if (const std::string fault = CoordinateFault(dialog, id, value); !fault.empty())
+      return Warn(dialog, fault);
   x = std::fmin(RoundToRaster(x, DiffractionOptions.drawScale), kMaxXCm);
   y = std::fmin(RoundToRaster(y, DiffractionOptions.drawScale), kMaxYCm);
   const int32_t row = NodeEntryCurrentRow;
@@ -177,13 +263,9 @@ void UpdateNode(plat::Hwnd dialog) {
 void UpdateDrivers(plat::Hwnd dialog) {
   BaffleImage& b = *BaffleRecord;
   for (int32_t k = 0; k < 2 * kBaffleDriverPoints; ++k) {
-    const float v = ReadNumber(dialog, kNeDriverEdits[k]);
-    if (v < 0.0f) {
-      char text[64];
-      std::snprintf(text, sizeof text, "Selected DR%d %c-Coordinate Is Negative", int(k / 2 + 1),
-                    k % 2 == 0 ? 'X' : 'Y');
-      return Warn(dialog, text);
-    }
+    float v = 0.0f;
+    if (const std::string fault = CoordinateFault(dialog, kNeDriverEdits[k], &v); !fault.empty())
+      return Warn(dialog, fault);
     (k % 2 == 0 ? b.points[k / 2].x : b.points[k / 2].y) = v;
   }
   InvalidateCalculator();
@@ -192,10 +274,10 @@ void UpdateDrivers(plat::Hwnd dialog) {
 
 void UpdateMicrophone(plat::Hwnd dialog) {
   BafflePointBlock& mk = BaffleRecord->points[kBaffleMicPoint];
-  const float x = ReadNumber(dialog, kNeMicX);
-  if (x < 0.0f) return Warn(dialog, "Selected MK X-Coordinate Is Negative");
-  const float y = ReadNumber(dialog, kNeMicY);
-  if (y < 0.0f) return Warn(dialog, "Selected MK Y-Coordinate Is Negative");
+  float x = 0.0f, y = 0.0f;
+  for (const auto& [id, value] : {std::pair{kNeMicX, &x}, {kNeMicY, &y}})
+    if (const std::string fault = CoordinateFault(dialog, id, value); !fault.empty())
+      return Warn(dialog, fault);
   mk.x = x;
   mk.y = y;
   mk.placed = 1;
@@ -244,6 +326,10 @@ plat::LResult NodeEntryDialogProc(plat::Hwnd dialog, plat::Message message, plat
       return 1;
     }
     case plat::Msg::Command:
+      if (plat::HighWord(wParam) == plat::Notification::KillFocus) {
+        CheckLeftCoordinate(dialog, int32_t(plat::LowWord(wParam)));
+        return 1;
+      }
       switch (int32_t(plat::LowWord(wParam))) {
         case kNeUpdateNode:
           UpdateNode(dialog);

@@ -107,6 +107,83 @@ TEST_F(DiffractionRunTest, TwoDriversAddTheInterferenceCurveOfTheirSpacing) {
   EXPECT_NEAR(twoDrivers - Buffer(1)[0], 20.0 * std::log10(2 * 0.73), 0.05);
 }
 
+// The calculator's typed values, each typed key by key and left for another edit: a text its
+// range refuses is said when left and the text before the typing comes back, value and all;
+// a wall reflection no edit took (the project's) stops a room-gain plot before it runs.
+TEST_F(DiffractionRunTest, TypedValuesAreTakenWholeAndRefusedWhenLeft) {
+  plat::BringWindowToTop(dialog_);  // active, as the user's click makes it
+  plat::PumpMessages();
+  const auto leave = [this](int32_t id, const char* typed, int32_t next) {
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(dialog_, id, typed));
+    ASSERT_TRUE(Shown().empty()) << "said while typing " << typed;
+    ASSERT_TRUE(plat::ReplaceText(dialog_, next, plat::GetDlgItemText(dialog_, next)));
+  };
+  const auto named = [](const char* typed) {
+    return std::string(typed) == "1e300" ? std::string("1e+300") : std::string(typed);
+  };
+  ASSERT_NO_FATAL_FAILURE(leave(kDcBevelEdit, "2.5", kDcRadiusEdit));
+  for (const char* typed : {"nan", "inf", "1e300", "abc", "5x", "7 7", "-1", "5.1", ""}) {
+    SCOPED_TRACE(typed);
+    ASSERT_NO_FATAL_FAILURE(leave(kDcBevelEdit, typed, kDcRadiusEdit));
+    EXPECT_EQ(Shown(),
+              std::vector<std::string>{"Bevel Width " + named(typed) + " Out Of Range (0-5 cm)"});
+    EXPECT_EQ(plat::GetDlgItemText(dialog_, kDcBevelEdit), "2.5");
+    EXPECT_EQ(DiffractionOptions.bevelWidth, 2.5f);
+  }
+  ASSERT_NO_FATAL_FAILURE(leave(kDcNodeEdit, "2", kDcRadiusEdit));
+  for (const char* typed : {"1.5", "64", "-64", "2x", "nan", "1e300", ""}) {
+    SCOPED_TRACE(typed);
+    ASSERT_NO_FATAL_FAILURE(leave(kDcNodeEdit, typed, kDcRadiusEdit));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Insert After Node " + named(typed) +
+                                                " Out Of Range (-63-63)"});
+    EXPECT_EQ(plat::GetDlgItemText(dialog_, kDcNodeEdit), "2");
+    EXPECT_EQ(BaffleRecord->selected_node, 2);
+  }
+  ProjectRecord* project = ProjectSlotRecord(ActiveProjectSlot);
+  ASSERT_NE(project, nullptr);
+  ASSERT_NO_FATAL_FAILURE(leave(kDcReflectionEdit, "0.5", kDcRadiusEdit));
+  for (const char* typed : {"1.5", "-0.1", "nan", "0.5x", "1e300"}) {
+    SCOPED_TRACE(typed);
+    ASSERT_NO_FATAL_FAILURE(leave(kDcReflectionEdit, typed, kDcRadiusEdit));
+    EXPECT_EQ(Shown(),
+              std::vector<std::string>{"Wall Reflection " + named(typed) + " Out Of Range (0-1)"});
+    EXPECT_EQ(plat::GetDlgItemText(dialog_, kDcReflectionEdit), "0.5");
+    EXPECT_STREQ(project->wall_reflection_text, "0.5");
+  }
+
+  Press(kDcExample1);
+  Press(kDcIncludeRoomGain);
+  RoomGainSpeaker = {1.5f, 2.3f, 1.0f};
+  CopyFieldText(project->wall_reflection_text, "nan");
+  Buffer(0)[0] = -999.0f;
+  plat::ClearMessageBoxRecord();
+  Press(kDcPlot);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Wall Reflection nan Out Of Range (0-1)"});
+  EXPECT_EQ(Buffer(0)[0], -999.0f);
+  EXPECT_FALSE(Used(0));
+}
+
+// The driver's diameter is read through its range: a text that range refuses (a driver file's
+// "25x", once read as 25 cm) is no diameter, and the plot stops at its message with nothing
+// written.
+TEST_F(DiffractionRunTest, DriverDiameterTheRangeRefusesStopsThePlot) {
+  Press(kDcExample1);
+  for (const char* text : {"nan", "25x", "1e300", "-5", "12,5"}) {
+    SCOPED_TRACE(text);
+    CopyFieldText(CurrentDriverRecord->parameters.diameter, text);
+    plat::ClearMessageBoxRecord();
+    Press(kDcPlot);
+    EXPECT_EQ(Shown(), std::vector<std::string>{kDiameterError});
+    EXPECT_FALSE(Used(0));
+  }
+  CopyFieldText(CurrentDriverRecord->parameters.diameter, "25");
+  plat::ClearMessageBoxRecord();
+  Press(kDcPlot);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(Used(0));
+}
+
 TEST_F(DiffractionRunTest, RoomGainAddsItsClosedFormTerm) {
   Press(kDcExample1);
   Press(kDcPlot);

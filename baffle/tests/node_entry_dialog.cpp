@@ -8,6 +8,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -174,6 +175,48 @@ TEST_F(NodeEntryTest, MicrophoneIsPlacedAndLabelled) {
   EXPECT_EQ(BaffleRecord->points[kBaffleMicPoint].x, 12.5f);
   EXPECT_EQ(BaffleRecord->points[kBaffleMicPoint].placed, 1);
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kDcMicPointLabel), "MK X=12.50,  Y=40.00 [cm]");
+}
+
+// Coordinates are read whole: a text that is not one finite number on the baffle is refused
+// by its update with the baffle's range (the first driver's, before which nothing is stored),
+// and the record stays byte for byte; leaving an edit with such a text says so and shows the
+// stored value again.
+TEST_F(NodeEntryTest, CoordinateTextsAreReadWholeAndRefused) {
+  plat::Hwnd entry = OpenEntry();
+  plat::BringWindowToTop(entry);  // active, as the user's click makes it
+  plat::PumpMessages();
+  ASSERT_TRUE(plat::SelectRow(entry, kNeList, 1));
+  const BaffleImage before = *BaffleRecord;
+  const struct {
+    int32_t id, update;
+    const char* name;
+    const char* range;
+  } edits[] = {{kNeNodeX, kNeUpdateNode, "Node X", "(0-603 cm)"},
+               {kNeNodeY, kNeUpdateNode, "Node Y", "(0-806 cm)"},
+               {kNeDriverEdits[0], kNeUpdateDrivers, "DR1 X", "(0-603 cm)"},
+               {kNeMicY, kNeUpdateMic, "MK Y", "(0-806 cm)"}};
+  for (const auto& e : edits) {
+    const std::string shown = plat::GetDlgItemText(entry, e.id);
+    for (const char* typed : {"nan", "inf", "1e300", "abc", "5x", "7 7", "52,5", "900"}) {
+      SCOPED_TRACE(std::string(e.name) + " " + typed);
+      const std::string named = std::string(typed) == "1e300" ? "1e+300" : typed;
+      const std::string message = std::string(e.name) + " " + named + " Out Of Range " + e.range;
+      const bool large = std::string(typed) == "900" || std::string(typed) == "1e300";
+      if (large && e.update == kNeUpdateNode) continue;  // the node's own warning names these
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(entry, e.id, typed));
+      ASSERT_TRUE(plat::PressButton(entry, e.update));
+      EXPECT_EQ(Shown(), std::vector<std::string>{message});
+      EXPECT_EQ(std::memcmp(BaffleRecord, &before, sizeof before), 0) << "nothing stored";
+      // Left for another edit: said again, and the stored value shown.
+      const int32_t other = e.id == kNeMicX ? kNeNodeX : kNeMicX;
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(entry, e.id, typed));
+      ASSERT_TRUE(plat::ReplaceText(entry, other, plat::GetDlgItemText(entry, other)));
+      EXPECT_EQ(Shown(), std::vector<std::string>{message});
+      EXPECT_EQ(plat::GetDlgItemText(entry, e.id), shown);
+    }
+  }
 }
 
 }  // namespace

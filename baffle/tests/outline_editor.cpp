@@ -204,6 +204,10 @@ const InsertRefusal kInsertRefusals[] = {
     {"NegativeCorner", "-1", 4, kInsertNegative},
     {"OutlineOf62Corners", "10", 62, kBaffleSizeExceeded},
     {"OutlineOf63Corners", "62", 63, kBaffleSizeExceeded},
+    // A node text read in part ("2" of "2x") or not a number at all is refused as it stands.
+    {"NodeTextWithMoreAfterItsNumber", "2x", 4, "Insert After Node 2x Out Of Range (-63-63)"},
+    {"NodeTextNotANumber", "nan", 4, "Insert After Node nan Out Of Range (-63-63)"},
+    {"NodeTextNotWhole", "1.5", 4, "Insert After Node 1.5 Out Of Range (-63-63)"},
 };
 
 class InsertRefusals : public CalculatorTest,

@@ -4,15 +4,17 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string_view>
+#include <utility>
 
 #include "data/driver_editor_page.h"
-#include "records/record_text.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
-#include "shell/frame.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
+#include "shell/frame.h"
 #include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
@@ -75,6 +77,12 @@ double RecordValue(int32_t offset) {
   return DriverTextValue(*CurrentDriverRecord, offset);
 }
 
+std::string EditTextFault(plat::Hwnd dialog, int32_t id, int32_t offset) {
+  const DriverTextRange* range = DriverFieldRange(offset);
+  return range != nullptr ? DriverTextFault(*range, plat::GetDlgItemText(dialog, id))
+                          : std::string();
+}
+
 std::string StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset) {
   if (const DriverTextRange* range = DriverFieldRange(offset)) {
     const std::string typed = plat::GetDlgItemText(dialog, id);
@@ -88,16 +96,33 @@ std::string StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset) {
   return {};
 }
 
+namespace {
+std::map<std::pair<plat::Hwnd, int32_t>, std::string> KeptTexts;
+}  // namespace
+
+std::string& KeptEditText(plat::Hwnd dialog, int32_t id) {
+  return KeptTexts[{dialog, id}];
+}
+
 bool StoreEditOrRefuse(plat::Hwnd dialog, int32_t id, int32_t offset) {
   const std::string fault = StoreEdit(dialog, id, offset);
-  if (fault.empty()) return true;
+  if (fault.empty()) {
+    KeptEditText(dialog, id) = std::string(FieldText(RecordText(offset), kDriverTextBytes));
+    return true;
+  }
   plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  // The keys of a refused text may have passed through texts the range took (the "48" of
+  // "48 0"): the text kept when the edit was last shown or left comes back, into the record too.
+  if (DriverFieldRange(offset) != nullptr && KeptTexts.count({dialog, id}) != 0)
+    CopyFieldText(RecordText(offset), kDriverTextBytes, KeptEditText(dialog, id));
   ShowText(dialog, id, offset);
   return false;
 }
 
 void ShowText(plat::Hwnd dialog, int32_t id, int32_t offset) {
-  plat::SetDlgItemText(dialog, id, std::string(FieldText(RecordText(offset), kDriverTextBytes)));
+  const std::string text(FieldText(RecordText(offset), kDriverTextBytes));
+  KeptEditText(dialog, id) = text;
+  plat::SetDlgItemText(dialog, id, text);
 }
 
 bool TrackCalculatorAreaCopy(plat::Hwnd dialog, plat::Message message, plat::LParam lParam) {

@@ -29,19 +29,26 @@ std::string FormatValue(const char* format, double value);
 std::string CutValue(double value, int32_t chars = 5);
 
 // An 11-byte decimal text of the current driver record at its byte offset; its value
-// (DriverTextValue: a ranged Thiele-Small text that its range refuses reads as 0).
+// (DriverTextValue: a ranged Thiele-Small or enclosure text that its range refuses reads as
+// NaN).
 char* RecordText(int32_t offset);
 double RecordValue(int32_t offset);
-// Reads an edit into the record text at `offset`. A Thiele-Small text with a range is taken
-// whole and written only when the range accepts it; else the record keeps its text and the
-// refusal is returned ("Input Power 1e300 Out Of Range (0-10000 W)"). Any other text is
-// stored as at most 9 characters and the NUL, and "" returned.
+// The refusal of an edit's whole text by the range of the record text at `offset`, or "" (also
+// for a text without a range). Nothing is stored.
+std::string EditTextFault(plat::Hwnd dialog, int32_t id, int32_t offset);
+// Reads an edit into the record text at `offset`. A Thiele-Small or enclosure text with a range
+// is taken whole and written only when the range accepts it; else the record keeps its text
+// and the refusal is returned ("Input Power 1e300 Out Of Range (0-10000 W)"). Any other text
+// is stored as at most 9 characters and the NUL, and "" returned.
 std::string StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset);
-// StoreEdit for an edit being left or a value about to be used: a refusal is shown in a
-// message box and the record's text, the last one accepted, is put back into the edit.
-// False on a refusal.
+// The text an edit of `dialog` held when it was last shown from the record or left with an
+// accepted text: what a refusal puts back.
+std::string& KeptEditText(plat::Hwnd dialog, int32_t id);
+// StoreEdit for an edit being left or a value about to be used: accepted, the text is kept; a
+// refusal is shown in a message box and the kept text, the last one accepted as a whole, is
+// put back into the record and the edit. False on a refusal.
 bool StoreEditOrRefuse(plat::Hwnd dialog, int32_t id, int32_t offset);
-// Shows the record text at `offset` in an edit.
+// Shows the record text at `offset` in an edit and keeps it.
 void ShowText(plat::Hwnd dialog, int32_t id, int32_t offset);
 
 // The frequency axis of the calculator plots: the next grid frequency after f (steps of 1, 10,

@@ -9,13 +9,14 @@
 #include <utility>
 
 #include "crossover/schematic/calculator_sketches.h"
-#include "numerics/constants.h"
-#include "records/record_text.h"
 #include "enclosure/screens/calculator_pictures.h"
-#include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/screens/vent_formulas.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
+#include "numerics/constants.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_enclosure_calculators.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
@@ -93,8 +94,11 @@ void ShowHorn(plat::Hwnd dialog) {
   if (flare >= 0 && flare < 4) plat::SetDlgItemText(dialog, kHornExpansion, kFlareNames[flare]);
 }
 
+// Every edit is stored before the run; the first one its range refuses is said, put back, and
+// nothing is calculated.
 void Calculate(plat::Hwnd dialog) {
-  for (const auto& [id, offset] : kFields) StoreEdit(dialog, id, offset);
+  for (const auto& [id, offset] : kFields)
+    if (!StoreEditOrRefuse(dialog, id, offset)) return;
   const double v1 = V(kFieldRearVb);
   // 1: rectangular box; a typed height is kept.
   if (V(kS1H) == 0.0 && CalculatorInputsPositive({V(kS1W), v1})) {
@@ -301,6 +305,18 @@ plat::LResult EnclosureCalculator(plat::Hwnd dialog, plat::Message message, plat
       SketchPanel = nullptr;
       return 0;
     case plat::Msg::Command:
+      // Leaving an edit with a text its range refuses says so and puts the last accepted text
+      // back; the edits are stored by "Calculate".
+      if (plat::HighWord(wParam) == plat::Notification::KillFocus) {
+        for (const auto& [id, offset] : kFields) {
+          if (id != int32_t(plat::LowWord(wParam))) continue;
+          if (const std::string fault = EditTextFault(dialog, id, offset); !fault.empty()) {
+            plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+            ShowText(dialog, id, offset);
+          }
+        }
+        return 1;
+      }
       switch (int32_t(plat::LowWord(wParam))) {
         case plat::kIdOk:
           Calculate(dialog);

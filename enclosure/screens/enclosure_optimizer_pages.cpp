@@ -24,7 +24,6 @@ namespace {
 
 constexpr int32_t kFirstTimer = 3028;  // + box type
 constexpr uint32_t kTickMs = 100;
-constexpr int32_t kFieldCopyChars = 9;
 constexpr int32_t kQtcChars = 5;
 
 // One page's controls: its list, its buttons and its fields with their page texts.
@@ -65,11 +64,15 @@ constexpr PageLayout kLayouts[3] = {
 constexpr double kBandpassDefaults[3][4] = {
     {0.7, 6.5, 0.8, 6.0}, {0.5, 7.5, 0.6, 6.5}, {0.4, 10.0, 0.5, 9.0}};
 
+// The texts the fields held when last shown or left accepted, what a refused text gives way to.
+std::string KeptPageTexts[6];
+
 void Propose(plat::Hwnd page, int32_t id, int32_t text, double value) {
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, "%.2f", value);
   SetOptimizerPageText(text, buffer);
   plat::SetDlgItemText(page, id, EnclosureOptimizerPageTexts[text]);
+  KeptPageTexts[text] = EnclosureOptimizerPageTexts[text];
 }
 
 // The vented corner of an alignment that fixes it from Fs; other alignments keep `corner`.
@@ -106,8 +109,12 @@ void SetCorners(double corner, double upper) {
   EnclosureFit.upperCorner = float(upper);
 }
 
-void OnInit(plat::Hwnd page, const PageLayout& p) {
-  if (!EnclosureOptimizerSearching) ResetEnclosureFit();
+void Keep(int32_t text) {
+  KeptPageTexts[text] = EnclosureOptimizerPageTexts[text];
+}
+
+// The proposals of the driver's values into the page texts and fields.
+void ProposeFields(plat::Hwnd page, const PageLayout& p) {
   const OptimizerDriverValues dv = ReadOptimizerDriver();
   if (p.box == kOptSealed && CurrentDriverRecord != nullptr) {
     char qtc[kQtcChars + 1] = {};
@@ -141,11 +148,34 @@ void OnInit(plat::Hwnd page, const PageLayout& p) {
   }
 }
 
-void ReadFields(plat::Hwnd page, const PageLayout& p) {
+void OnInit(plat::Hwnd page, const PageLayout& p) {
+  if (!EnclosureOptimizerSearching) ResetEnclosureFit();
+  ProposeFields(page, p);
+  for (int32_t i = 0; i < p.fieldCount; ++i)
+    KeptPageTexts[p.fields[i].text] = plat::GetDlgItemText(page, p.fields[i].id);
+}
+
+// Says the refusal of a field's text and puts back, into the edit and the page text, the text
+// kept when the field was last shown or left accepted.
+void Refuse(plat::Hwnd page, const FieldText& f, const std::string& fault) {
+  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  SetOptimizerPageText(f.text, KeptPageTexts[f.text].c_str());
+  plat::SetDlgItemText(page, f.id, KeptPageTexts[f.text]);
+}
+
+// Every field's whole text before a reference or a series: false, after the first refusal,
+// when one is not a number its range takes.
+bool ReadFields(plat::Hwnd page, const PageLayout& p) {
   for (int32_t i = 0; i < p.fieldCount; ++i) {
     const std::string text = plat::GetDlgItemText(page, p.fields[i].id);
-    SetOptimizerPageText(p.fields[i].text, text.substr(0, kFieldCopyChars).c_str());
+    if (const std::string fault = OptimizerPageTextFault(p.fields[i].text, text); !fault.empty()) {
+      Refuse(page, p.fields[i], fault);
+      return false;
+    }
+    SetOptimizerPageText(p.fields[i].text, text.c_str());
+    Keep(p.fields[i].text);
   }
+  return true;
 }
 
 void OnListChange(plat::Hwnd page, const PageLayout& p) {
@@ -164,8 +194,7 @@ void OnListChange(plat::Hwnd page, const PageLayout& p) {
 
 void OnReference(plat::Hwnd page, const PageLayout& p) {
   plat::Hwnd plot = EnclosureOptimizerPlotWindow();
-  if (plot == nullptr || EnclosureOptimizerSearching) return;
-  ReadFields(page, p);
+  if (plot == nullptr || EnclosureOptimizerSearching || !ReadFields(page, p)) return;
   EnclosureFit.corner = float(OptimizerPageValue(kTextF3));
   if (p.box == kOptBandpass) EnclosureFit.upperCorner = float(OptimizerPageValue(kTextUpperF3));
   int32_t& counter = EnclosureOptimizerSlotCounter[p.box];
@@ -181,9 +210,8 @@ void OnReference(plat::Hwnd page, const PageLayout& p) {
 void OnOptimise(plat::Hwnd page, const PageLayout& p) {
   plat::Hwnd container = WindowHandle(kWinEnclosureOptimizationBox);
   if (EnclosureOptimizerPlotWindow() == nullptr || container == nullptr ||
-      !plat::IsWindow(container) || EnclosureOptimizerSearching)
+      !plat::IsWindow(container) || EnclosureOptimizerSearching || !ReadFields(page, p))
     return;
-  ReadFields(page, p);
   SetOptimizerSlotVisible(OptimizerReferenceSlot(p.box, EnclosureOptimizerSlotCounter[p.box]),
                           true);
   for (int32_t t = 0; t < 3; ++t) plat::KillTimer(container, uintptr_t(kFirstTimer + t));
@@ -207,11 +235,24 @@ void OnFieldChange(plat::Hwnd page, const PageLayout& p, int32_t id) {
     std::snprintf(field, kQtcChars + 1, "%s", text.c_str());
     return;
   }
+  // A field's text is taken whole as it is typed while its range accepts it.
   for (int32_t i = 0; i < p.fieldCount; ++i)
     if (p.fields[i].id == id) {
       const std::string text = plat::GetDlgItemText(page, id);
-      SetOptimizerPageText(p.fields[i].text, text.substr(0, kFieldCopyChars).c_str());
+      if (OptimizerPageTextFault(p.fields[i].text, text).empty())
+        SetOptimizerPageText(p.fields[i].text, text.c_str());
     }
+}
+
+void OnFieldLeft(plat::Hwnd page, const PageLayout& p, int32_t id) {
+  for (int32_t i = 0; i < p.fieldCount; ++i) {
+    if (p.fields[i].id != id) continue;
+    const std::string text = plat::GetDlgItemText(page, id);
+    if (const std::string fault = OptimizerPageTextFault(p.fields[i].text, text); !fault.empty())
+      Refuse(page, p.fields[i], fault);
+    else
+      Keep(p.fields[i].text);
+  }
 }
 
 plat::LResult PageProc(const PageLayout& p, plat::Hwnd page, plat::Message message,
@@ -228,6 +269,8 @@ plat::LResult PageProc(const PageLayout& p, plat::Hwnd page, plat::Message messa
       const uint32_t code = plat::HighWord(wParam);
       if (code == plat::Notification::EditChange) {
         OnFieldChange(page, p, id);
+      } else if (code == plat::Notification::KillFocus) {
+        OnFieldLeft(page, p, id);
       } else if (id == p.list && code == plat::Notification::SelChange) {
         OnListChange(page, p);
       } else if (code == plat::Notification::Clicked) {

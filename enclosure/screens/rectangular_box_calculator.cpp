@@ -59,16 +59,25 @@ double SettingValue(int32_t k) {
   return ParseFieldNumber(Setting(k), 11);
 }
 
-// The twelve fields into their storage.
-void StoreFields(plat::Hwnd dialog) {
-  StoreEdit(dialog, kBoxVolume, kFieldRearVb);
-  StoreEdit(dialog, kBoxWidth, kFrontWidthText);
-  StoreEdit(dialog, kBoxHeight, kFrontHeightText);
+constexpr std::pair<int32_t, int32_t> kRecordEdits[] = {
+    {kBoxVolume, kFieldRearVb}, {kBoxWidth, kFrontWidthText}, {kBoxHeight, kFrontHeightText}};
+
+// The twelve fields into their storage. With `refuse`, the first of the volume, width and
+// height that its range refuses is said and put back, and false returned before the settings
+// are read; without, a refused one keeps the record's text.
+bool StoreFields(plat::Hwnd dialog, bool refuse) {
+  for (const auto& [id, offset] : kRecordEdits) {
+    if (!refuse)
+      StoreEdit(dialog, id, offset);
+    else if (!StoreEditOrRefuse(dialog, id, offset))
+      return false;
+  }
   for (int32_t k = 0; k < 9; ++k) {
     char text[10] = {};
     plat::GetDlgItemText(dialog, kSettingFields[k], text, sizeof text);
     CopyFieldText(Setting(k), 11, FieldText(text, sizeof text));
   }
+  return true;
 }
 
 void SetBar(plat::Hwnd dialog, int32_t bar, int32_t offset) {
@@ -132,7 +141,7 @@ void Example(plat::Hwnd dialog) {
     BaffleRecord->points[k].placed = drivers[k].placed;
   }
   ShowFields(dialog);
-  StoreFields(dialog);
+  StoreFields(dialog, false);
   Calculate();
 }
 
@@ -189,17 +198,23 @@ void OnInitRectangularBoxCalculator(plat::Hwnd dialog) {
                      plat::MbButtons::Ok);
 }
 
-void OnCommandRectangularBoxCalculator(plat::Hwnd dialog, int32_t id) {
+void OnCommandRectangularBoxCalculator(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  // Leaving the volume, width or height with a text its range refuses says so and puts the
+  // last accepted text back.
+  if (code == plat::Notification::KillFocus) {
+    for (const auto& [edit, offset] : kRecordEdits)
+      if (edit == id) StoreEditOrRefuse(dialog, id, offset);
+    return;
+  }
   switch (id) {
     case plat::kIdOk:
-      StoreFields(dialog);
-      Calculate();
+      if (StoreFields(dialog, true)) Calculate();
       return;
     case kBoxExample:
       Example(dialog);
       return;
     case plat::kIdCancel:
-      StoreFields(dialog);
+      StoreFields(dialog, false);
       plat::EndDialog(dialog, plat::kIdCancel);
       return;
     case kBoxPrint:
@@ -486,7 +501,8 @@ plat::LResult RectangularBoxCalculator(plat::Hwnd dialog, plat::Message message,
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      OnCommandRectangularBoxCalculator(dialog, int32_t(plat::LowWord(wParam)));
+      OnCommandRectangularBoxCalculator(dialog, int32_t(plat::LowWord(wParam)),
+                                        plat::HighWord(wParam));
       return 1;
     case plat::Msg::Destroy:
       Picture = nullptr;

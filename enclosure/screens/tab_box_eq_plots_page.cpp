@@ -2,20 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
-#include <iterator>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <limits>
 #include <string>
 
 #include "crossover/plots/component_tweak_list.h"
-#include "store/cad_labels.h"
-#include "store/cad_store.h"
 #include "crossover/solver/circuit_file.h"
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/circuit_transfer.h"
 #include "data/driver_choosers.h"
-#include "records/record_text.h"
 #include "enclosure/screens/enclosure_design_common.h"
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
@@ -24,11 +22,14 @@
 #include "platform/dialog.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_enclosure_design.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
 #include "shell/window_handles.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -285,10 +286,46 @@ void ShowNumber(plat::Hwnd dialog, int32_t id, const char* format, float value, 
   plat::SetDlgItemText(dialog, id, text);
 }
 
-float ReadNumber(plat::Hwnd dialog, int32_t id, int32_t chars) {
-  char text[32] = {};
-  plat::GetDlgItemText(dialog, id, text, chars + 1);
-  return float(std::atof(text));
+// A value of "Enter_EQ_Fcomp": its edit, what its refusal calls it, the values taken as typed
+// and, for the Q-circuit's gain and Q, the top the dialog brings a larger number down to.
+struct FcompValue {
+  int32_t id;
+  int32_t parameter;
+  const char* name;
+  double low, high;
+  const char* unit;
+  bool topLimits;
+};
+constexpr FcompValue kFcompValues[] = {
+    {kFcompGain, 13, "Element Gain", -200.0, 200.0, "dB", false},
+    {kFcompShelvingGain, 10, "Q-Circuit Gain", -100.0, 100.0, "dB", true},
+    // A Q of 0 divides the Q-circuit's terms by zero.
+    {kFcompQ, 9, "Q", 0.01, 1000.0, "", true},
+    // A frequency of 0 puts every point of the section at infinity.
+    {kFcompFrequency, 6, "Element Frequency", 1.0, 100000.0, "Hz", false},
+};
+
+// The edit's whole text as the value: false, after the refusal and with the focus on the edit,
+// for a text that is not one finite number inside the range (above it, where the top limits,
+// the top is taken).
+bool ReadFcompValue(plat::Hwnd dialog, const FcompValue& v, float* value) {
+  const std::string text = plat::GetDlgItemText(dialog, v.id);
+  double number = 0.0;
+  std::string fault = ValueTextFault(v.name, text.c_str(), v.low, v.high, v.unit, &number);
+  if (!fault.empty() && v.topLimits &&
+      ValueTextFault(v.name, text.c_str(), v.high, std::numeric_limits<double>::max(), v.unit,
+                     &number)
+          .empty()) {
+    number = v.high;
+    fault.clear();
+  }
+  if (!fault.empty()) {
+    plat::MessageBox(dialog, fault, "Kelvanora Message", plat::MbIcon::Warning);
+    plat::SetFocus(plat::GetDlgItem(dialog, v.id));
+    return false;
+  }
+  *value = float(number);
+  return true;
 }
 
 void FcompInit(plat::Hwnd dialog) {
@@ -309,11 +346,11 @@ void FcompInit(plat::Hwnd dialog) {
 }
 
 void FcompDone(plat::Hwnd dialog) {
+  float values[std::size(kFcompValues)] = {};
+  for (size_t k = 0; k < std::size(kFcompValues); ++k)
+    if (!ReadFcompValue(dialog, kFcompValues[k], &values[k])) return;
   float* p = Parameters();
-  p[13] = ReadNumber(dialog, kFcompGain, 19);
-  p[10] = std::min(ReadNumber(dialog, kFcompShelvingGain, 7), 100.0f);
-  p[9] = std::min(ReadNumber(dialog, kFcompQ, 7), 1000.0f);
-  p[6] = ReadNumber(dialog, kFcompFrequency, 9);
+  for (size_t k = 0; k < std::size(kFcompValues); ++k) p[kFcompValues[k].parameter] = values[k];
   const int32_t configuration =
       ListRow(p[kConfigurationParameter], int32_t(std::size(kConfigurations)));
   const bool oddOrder =

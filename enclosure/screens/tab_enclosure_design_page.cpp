@@ -1,16 +1,18 @@
 #include "enclosure/screens/tab_enclosure_design_page.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <string_view>
 
-#include "records/record_text.h"
+#include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/screens/enclosure_design_common.h"
 #include "enclosure/solver/dipole_geometry.h"
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_enclosure_design.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
@@ -105,16 +107,19 @@ void ShowReadout(plat::Hwnd page, const BoxText& t) {
   plat::SetDlgItemText(page, t.readout, text);
 }
 
+// Shows the record's texts and keeps each as the one a refusal puts back.
 void ShowFieldsTabEnclosureDesignPage(plat::Hwnd page) {
   for (const BoxText& t : kBoxTexts) {
-    plat::SetDlgItemText(page, t.id,
-                         std::string(FieldText(DriverField(DriverTabEnclosureDesignPage(), t.field),
-                                               kDriverTextBytes)));
+    const std::string text(
+        FieldText(DriverField(DriverTabEnclosureDesignPage(), t.field), kDriverTextBytes));
+    KeptEditText(page, t.id) = text;
+    plat::SetDlgItemText(page, t.id, text);
     ShowReadout(page, t);
   }
-  plat::SetDlgItemText(
-      page, kEncRadiatorCount,
-      std::to_string(DriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount)));
+  const std::string count =
+      std::to_string(DriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount));
+  KeptEditText(page, kEncRadiatorCount) = count;
+  plat::SetDlgItemText(page, kEncRadiatorCount, count);
 }
 
 void FillList(plat::Hwnd page, int32_t id, const char* const (&rows)[4], int32_t selected) {
@@ -163,16 +168,67 @@ bool IsBoxEdit(int32_t id) {
   return false;
 }
 
-bool OnBoxText(plat::Hwnd page, int32_t id) {
-  for (const BoxText& t : kBoxTexts) {
-    if (t.id != id) continue;
-    char text[16] = {};
-    plat::GetDlgItemText(page, id, text, 10);
-    SetDriverText(DriverTabEnclosureDesignPage(), t.field, text);
-    ShowReadout(page, t);
-    return true;
+const BoxText* BoxTextOfEdit(int32_t id) {
+  for (const BoxText& t : kBoxTexts)
+    if (t.id == id) return &t;
+  return nullptr;
+}
+
+std::string BoxTextFault(int32_t field, std::string_view text) {
+  const DriverTextRange* range = DriverFieldRange(field);
+  return range != nullptr ? DriverTextFault(*range, text) : std::string();
+}
+
+std::string RecordBoxText(int32_t field) {
+  return std::string(
+      FieldText(DriverField(DriverTabEnclosureDesignPage(), field), kDriverTextBytes));
+}
+
+void Refuse(plat::Hwnd page, const std::string& fault) {
+  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+}
+
+// A box text is stored whole as it is typed while its range takes it; leaving the edit with a
+// text the range refuses says so and puts back, into the edit and the record, the text kept
+// when the edit was last shown or left accepted (not one its keys passed through, the "48" of
+// "48 0"). Leaving with an accepted text stores nothing, so that a value another screen (a
+// calculator) wrote meanwhile stays.
+bool OnBoxText(plat::Hwnd page, int32_t id, uint32_t code) {
+  const BoxText* t = BoxTextOfEdit(id);
+  if (t == nullptr) return false;
+  const std::string typed = plat::GetDlgItemText(page, id);
+  const std::string fault = BoxTextFault(t->field, typed);
+  if (fault.empty() && code == plat::Notification::EditChange) {
+    SetDriverText(DriverTabEnclosureDesignPage(), t->field, typed.c_str());
+    ShowReadout(page, *t);
+  } else if (fault.empty() && code == plat::Notification::KillFocus) {
+    KeptEditText(page, id) = RecordBoxText(t->field);
+  } else if (code == plat::Notification::KillFocus) {
+    Refuse(page, fault);
+    const std::string kept = KeptEditText(page, id);
+    SetDriverText(DriverTabEnclosureDesignPage(), t->field, kept.c_str());
+    plat::SetDlgItemText(page, id, kept);
+    ShowReadout(page, *t);
   }
-  return false;
+  return true;
+}
+
+void OnRadiatorCount(plat::Hwnd page, uint32_t code) {
+  int32_t count = 0;
+  const std::string typed = plat::GetDlgItemText(page, kEncRadiatorCount);
+  const std::string fault = RadiatorCountTextFault(typed, &count);
+  if (fault.empty() && code == plat::Notification::EditChange) {
+    SetDriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount, count);
+  } else if (fault.empty() && code == plat::Notification::KillFocus) {
+    KeptEditText(page, kEncRadiatorCount) =
+        std::to_string(DriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount));
+  } else if (code == plat::Notification::KillFocus) {
+    Refuse(page, fault);
+    const std::string kept = KeptEditText(page, kEncRadiatorCount);
+    if (RadiatorCountTextFault(kept, &count).empty())
+      SetDriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount, count);
+    plat::SetDlgItemText(page, kEncRadiatorCount, kept);
+  }
 }
 
 void OnNew(plat::Hwnd page) {
@@ -202,11 +258,12 @@ void OnFemBox(plat::Hwnd page) {
 }
 
 plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
-  // An edit's text is taken when it changes: a focus notification would put the edit's old
-  // text back over a value another screen (a calculator) wrote meanwhile.
+  // An edit's text is taken when it changes and checked again as it is left: a text stored
+  // before is never put over a value another screen (a calculator) wrote meanwhile.
   const bool edit = IsBoxEdit(id);
-  if (edit && code != plat::Notification::EditChange) return 0;
-  if (OnBoxText(page, id)) return 0;
+  if (edit && code != plat::Notification::EditChange && code != plat::Notification::KillFocus)
+    return 0;
+  if (OnBoxText(page, id, code)) return 0;
   const int32_t type = EnclosureTypeOfSwitch(id);
   if (type >= 0) {
     ToggleEnclosureType(page, type);
@@ -215,12 +272,9 @@ plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
     return 0;
   }
   switch (id) {
-    case kEncRadiatorCount: {
-      char text[8] = {};
-      plat::GetDlgItemText(page, id, text, 5);
-      SetDriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount, int32_t(std::atol(text)));
+    case kEncRadiatorCount:
+      OnRadiatorCount(page, code);
       return 0;
-    }
     case kEncConfiguration:
       SetDriverInt(DriverTabEnclosureDesignPage(), kFieldConfiguration,
                    plat::ListGetCaretIndex(page, id));
@@ -246,6 +300,7 @@ plat::LResult OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
       // Most members refuse bad data without a word: the general message says so, as on the
       // other two pages.
       if (EnclosureCurveWindowOpen() && CheckEnclosurePlotSelection(page) &&
+          CheckSelectedEnclosureTexts(page) &&
           PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
         ShowEnclosureDataError(page);
       return 0;
@@ -277,6 +332,26 @@ void EnableEnclosureFields(plat::Hwnd page) {
     for (int32_t n = 0; n < kTypeFields[t].count; ++n)
       plat::EnableDlgItem(page, kTypeFields[t].ids[n], true);
   }
+}
+
+bool CheckSelectedEnclosureTexts(plat::Hwnd owner) {
+  const int32_t* flags = EnclosureSelection() + kSelectionTypeFlags;
+  for (int32_t t = 0; t < kEnclosureTypeCount; ++t) {
+    if (flags[t] == 0) continue;
+    for (int32_t n = 0; n < kTypeFields[t].count; ++n) {
+      const int32_t id = kTypeFields[t].ids[n];
+      std::string fault;
+      if (id == kEncRadiatorCount)
+        fault = RadiatorCountTextFault(
+            std::to_string(DriverInt(DriverTabEnclosureDesignPage(), kFieldRadiatorCount)));
+      else if (const BoxText* text = BoxTextOfEdit(id))
+        fault = BoxTextFault(text->field, RecordBoxText(text->field));
+      if (fault.empty()) continue;
+      Refuse(owner, fault);
+      return false;
+    }
+  }
+  return true;
 }
 
 void RefreshEnclosureDesignPage() {

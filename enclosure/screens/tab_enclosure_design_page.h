@@ -17,6 +17,11 @@ plat::LResult TAB_Enclosure_Design(plat::Hwnd page, plat::Message message, plat:
 // Disables the 21 box controls, then enables those of every selected enclosure type.
 void EnableEnclosureFields(plat::Hwnd page);
 
+// The box texts and radiator count that the selected enclosure types read, each checked
+// against its range before a plot: the first refusal is shown in a message box owned by
+// `owner` and false returned, nothing plotted.
+bool CheckSelectedEnclosureTexts(plat::Hwnd owner);
+
 // The volume in litres of the finite-element box models whose source is "My Enclosure",
 // solved at grid index 0 (brick model first, then wedge model); each returns false when its
 // model is not in that mode. Installed by the room models; empty, nothing is written.

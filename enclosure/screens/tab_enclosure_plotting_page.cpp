@@ -1,13 +1,13 @@
 #include "enclosure/screens/tab_enclosure_plotting_page.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <string>
 
-#include "records/record_text.h"
+#include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/screens/enclosure_design_common.h"
 #include "enclosure/screens/enclosure_time_plot_painter.h"
+#include "enclosure/screens/tab_enclosure_design_page.h"
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_scale_fields.h"
@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_enclosure_design.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -30,6 +31,10 @@ constexpr int32_t kEnclosureTimeCurveCount = 14;
 
 plat::Hwnd SketchFrameTabEnclosurePlottingPage = nullptr;
 
+// The texts "Start" and "Stop" held when last shown or left accepted, put back whole when a
+// refused text is left.
+std::string AcceptedFamilyStart, AcceptedFamilyStop;
+
 DriverRecord& DriverTabEnclosurePlottingPage() {
   return *CurrentDriverRecord;
 }
@@ -39,19 +44,34 @@ bool TimeWindowOpen() {
   return h != nullptr && plat::IsWindow(h);
 }
 
-// The periods of the time response when the time scale factor allows them (1..10), else 0.
-long TimePeriods() {
-  const long periods = std::atol(
-      std::string(FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimeScaleFactor),
-                            kDriverTextBytes))
-          .c_str());
-  return periods >= 1 && periods <= 10 ? periods : 0;
+// The periods of the time response when the whole time scale factor text is one number the
+// time curves take (1 to below 11), else 0.
+int32_t TimePeriods() {
+  double periods = 0.0;
+  const std::string text(FieldText(
+      DriverField(DriverTabEnclosurePlottingPage(), kFieldTimeScaleFactor), kDriverTextBytes));
+  if (!ValueTextFault("Time Scale Factor", text.c_str(), 1.0, 11.0, "", &periods).empty() ||
+      periods >= 11.0)
+    return 0;
+  return int32_t(periods);
 }
 
-void ShowFloat(plat::Hwnd page, int32_t id, float value) {
+std::string FloatText(float value) {
   char text[64];
   std::snprintf(text, sizeof text, "%f", double(value));
-  plat::SetDlgItemText(page, id, text);
+  return text;
+}
+
+void Warn(plat::Hwnd owner, const std::string& text) {
+  plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
+}
+
+// The refusal of the time and polar frequency text as stored, or "".
+std::string TimeFrequencyFault() {
+  return DriverTextFault(
+      *DriverFieldRange(kFieldTimePolarFrequency),
+      FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency),
+                kDriverTextBytes));
 }
 
 void OnInitTabEnclosurePlottingPage(plat::Hwnd page) {
@@ -67,12 +87,13 @@ void OnInitTabEnclosurePlottingPage(plat::Hwnd page) {
                            selection[kSelectionCurveSwitches + c] != 0);
   for (int32_t f = 0; f < kFamilyFlagCount; ++f)
     plat::CheckDlgButton(page, kEncFamilyIds[f], selection[kSelectionFamilyFlags + f] != 0);
-  ShowFloat(page, kEncFamilyStart, FamilyCurveStart);
-  ShowFloat(page, kEncFamilyStop, FamilyCurveStop);
-  plat::SetDlgItemText(
-      page, kEncTimePolarFrequency,
-      std::string(FieldText(DriverField(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency),
-                            kDriverTextBytes)));
+  AcceptedFamilyStart = FloatText(FamilyCurveStart);
+  AcceptedFamilyStop = FloatText(FamilyCurveStop);
+  plat::SetDlgItemText(page, kEncFamilyStart, AcceptedFamilyStart);
+  plat::SetDlgItemText(page, kEncFamilyStop, AcceptedFamilyStop);
+  KeptEditText(page, kEncTimePolarFrequency) = std::string(FieldText(
+      DriverField(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency), kDriverTextBytes));
+  plat::SetDlgItemText(page, kEncTimePolarFrequency, KeptEditText(page, kEncTimePolarFrequency));
   plat::CheckDlgButton(page, kEncTimeDomain, TimeDomainOption != 0);
   SketchFrameTabEnclosurePlottingPage = MakeEnclosureSketchFrame(page);
 }
@@ -94,8 +115,11 @@ void ChooseFamily(plat::Hwnd page, int32_t chosen) {
 void RunTimeResponses() {
   if (!TimeWindowOpen() || TimeDomainOption != 1) return;
   if (TimePeriods() == 0) {
-    plat::MessageBox(FrameWindow, "Error, Invalid Number of Periods for FFT",
-                     "Kelvanora Message", plat::MbIcon::Warning);
+    Warn(FrameWindow, "Error, Invalid Number of Periods for FFT");
+    return;
+  }
+  if (const std::string fault = TimeFrequencyFault(); !fault.empty()) {
+    Warn(FrameWindow, fault);
     return;
   }
   const int32_t* flags = EnclosureSelection() + kSelectionTypeFlags;
@@ -112,7 +136,7 @@ void RunTimeResponses() {
 }
 
 void OnPlot(plat::Hwnd page) {
-  if (!CheckEnclosurePlotSelection(page)) return;
+  if (!CheckEnclosurePlotSelection(page) || !CheckSelectedEnclosureTexts(page)) return;
   if (!EnclosureCurveWindowOpen())
     ForgetEnclosureTypeTransfers();  // no response runs: no earlier plot's time curve either
   else if (PlotEnclosureCurves(FamilyCurveStart, FamilyCurveStop) == 1)
@@ -122,8 +146,11 @@ void OnPlot(plat::Hwnd page) {
 
 void OnPulse() {
   if (TimePeriods() == 0) {
-    plat::MessageBox(FrameWindow, "Error, Invalid Number of Periods", "Kelvanora Message",
-                     plat::MbIcon::Warning);
+    Warn(FrameWindow, "Error, Invalid Number of Periods");
+    return;
+  }
+  if (const std::string fault = TimeFrequencyFault(); !fault.empty()) {
+    Warn(FrameWindow, fault);
     return;
   }
   EnclosureTimeCurves[kEnclosureTimeTestBuffer][kSlotVisibleWord] = 1.0f;
@@ -143,16 +170,46 @@ void ClearFamilyChecks(plat::Hwnd page) {
   for (const int32_t id : kEncFamilyIds) plat::CheckDlgButton(page, id, false);
 }
 
-float ReadFloat(plat::Hwnd page, int32_t id) {
-  char text[16] = {};
-  plat::GetDlgItemText(page, id, text, 10);
-  return float(std::atof(text));
+// "Start" and "Stop" take each typed text their range accepts, whole; leaving one with a
+// refused text says so and puts the last accepted text back.
+void OnFamilyValue(plat::Hwnd page, int32_t id, uint32_t code) {
+  const bool start = id == kEncFamilyStart;
+  std::string& accepted = start ? AcceptedFamilyStart : AcceptedFamilyStop;
+  const std::string typed = plat::GetDlgItemText(page, id);
+  float value = 0.0f;
+  const std::string fault = FamilyValueTextFault(start ? "Start" : "Stop", typed, &value);
+  if (fault.empty() && code == plat::Notification::EditChange) {
+    (start ? FamilyCurveStart : FamilyCurveStop) = value;
+  } else if (fault.empty() && code == plat::Notification::KillFocus) {
+    accepted = typed;
+  } else if (code == plat::Notification::KillFocus) {
+    // Back to the text accepted when the edit was last shown or left, value and all.
+    Warn(page, fault);
+    FamilyValueTextFault("", accepted, &(start ? FamilyCurveStart : FamilyCurveStop));
+    plat::SetDlgItemText(page, id, accepted);
+  }
+}
+
+// The time and polar frequency, stored whole while its range takes it, checked as it is left.
+void OnTimeFrequency(plat::Hwnd page, uint32_t code) {
+  const std::string typed = plat::GetDlgItemText(page, kEncTimePolarFrequency);
+  const std::string fault = DriverTextFault(*DriverFieldRange(kFieldTimePolarFrequency), typed);
+  std::string& kept = KeptEditText(page, kEncTimePolarFrequency);
+  if (fault.empty() && code == plat::Notification::EditChange) {
+    SetDriverText(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency, typed.c_str());
+  } else if (fault.empty() && code == plat::Notification::KillFocus) {
+    kept = typed;
+  } else if (code == plat::Notification::KillFocus) {
+    Warn(page, fault);
+    SetDriverText(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency, kept.c_str());
+    plat::SetDlgItemText(page, kEncTimePolarFrequency, kept);
+  }
 }
 
 plat::LResult OnCommandTabEnclosurePlottingPage(plat::Hwnd page, int32_t id, uint32_t code) {
-  // Edits are read when their text changes, not on focus notifications.
+  // Edits are read when their text changes and checked as they are left.
   if ((id == kEncFamilyStart || id == kEncFamilyStop || id == kEncTimePolarFrequency) &&
-      code != plat::Notification::EditChange)
+      code != plat::Notification::EditChange && code != plat::Notification::KillFocus)
     return 0;
   const int32_t type = EnclosureTypeOfSwitch(id);
   if (type >= 0) {
@@ -186,17 +243,12 @@ plat::LResult OnCommandTabEnclosurePlottingPage(plat::Hwnd page, int32_t id, uin
       ChooseEnclosureArrangement(page, id == kEncIsobaric);
       return 0;
     case kEncFamilyStart:
-      FamilyCurveStart = ReadFloat(page, id);
-      return 0;
     case kEncFamilyStop:
-      FamilyCurveStop = ReadFloat(page, id);
+      OnFamilyValue(page, id, code);
       return 0;
-    case kEncTimePolarFrequency: {
-      char text[16] = {};
-      plat::GetDlgItemText(page, id, text, 10);
-      SetDriverText(DriverTabEnclosurePlottingPage(), kFieldTimePolarFrequency, text);
+    case kEncTimePolarFrequency:
+      OnTimeFrequency(page, code);
       return 0;
-    }
     case kEncPlot:
       OnPlot(page);
       return 1;

@@ -99,11 +99,6 @@ plat::Hwnd PlotFrameVentCalculator = nullptr;
 float RecordFloat(int32_t offset) {
   return DriverFloat(*CurrentDriverRecord, offset);
 }
-// The number an edit shows (atof semantics).
-double EditValue(plat::Hwnd dialog, int32_t id) {
-  const std::string text = plat::GetDlgItemText(dialog, id);
-  return ParseFieldNumber(text.c_str(), text.size() + 1);
-}
 void Show(plat::Hwnd dialog, int32_t id, const std::string& text) {
   plat::SetDlgItemText(dialog, id, text);
 }
@@ -125,8 +120,64 @@ void RefreshInchReadout(plat::Hwnd dialog, int32_t edit) {
 // the rounded display, not something typed, and must not go back into the record.
 bool FillingVentCalculator = false;
 
+// The flared vent's radii and count, record floats: a typed text is stored while its range
+// takes it whole; leaving the edit with a refused text says so and puts the last accepted
+// text back. Radii up to 10 m; up to 100 vents.
+struct FloatEdit {
+  int32_t edit;
+  int32_t offset;
+  const char* name;
+  double high;
+  const char* unit;
+};
+constexpr FloatEdit kFloatEdits[] = {{kVentFlareRm, kFlareRm, "Flare Rm", 10000.0, "mm"},
+                                     {kVentFlareRt, kFlareRt, "Flare Rt", 10000.0, "mm"},
+                                     {kVentFlareRf, kFlareRf, "Flare Rf", 10000.0, "mm"},
+                                     {kVentFlareQty, kFlareQty, "Flared Vents", 100.0, ""}};
+std::string AcceptedFloatTexts[std::size(kFloatEdits)];
+
+const FloatEdit* FloatEditOf(int32_t id, size_t* index = nullptr) {
+  for (size_t k = 0; k < std::size(kFloatEdits); ++k)
+    if (kFloatEdits[k].edit == id) {
+      if (index != nullptr) *index = k;
+      return &kFloatEdits[k];
+    }
+  return nullptr;
+}
+
+std::string FloatEditFault(plat::Hwnd dialog, const FloatEdit& e, double* value) {
+  const std::string typed = plat::GetDlgItemText(dialog, e.edit);
+  return ValueTextFault(e.name, typed.c_str(), 0.0, e.high, e.unit, value);
+}
+
+// Stores the edit's text when its range takes it; false (and, with `refuse`, the message and
+// the last accepted text back) when it does not.
+bool StoreFloatEdit(plat::Hwnd dialog, int32_t id, bool refuse) {
+  size_t k = 0;
+  const FloatEdit* e = FloatEditOf(id, &k);
+  if (e == nullptr) return true;
+  double value = 0.0;
+  const std::string fault = FloatEditFault(dialog, *e, &value);
+  if (fault.empty()) {
+    SetDriverFloat(*CurrentDriverRecord, e->offset, float(value));
+    if (refuse) AcceptedFloatTexts[k] = plat::GetDlgItemText(dialog, id);
+    return true;
+  }
+  if (refuse) {
+    // The text kept when the edit was last shown or left comes back, with its value.
+    Warn(dialog, fault.c_str());
+    FillingVentCalculator = true;
+    Show(dialog, id, AcceptedFloatTexts[k]);
+    FillingVentCalculator = false;
+    if (ValueTextFault(e->name, AcceptedFloatTexts[k].c_str(), 0.0, e->high, e->unit, &value)
+            .empty())
+      SetDriverFloat(*CurrentDriverRecord, e->offset, float(value));
+  }
+  return false;
+}
+
 void RefreshRadius(plat::Hwnd dialog, const RadiusField& r) {
-  SetDriverFloat(*CurrentDriverRecord, r.offset, float(EditValue(dialog, r.edit)));
+  StoreFloatEdit(dialog, r.edit, false);
   Show(dialog, r.field, FormatValue(r.format, kMmToInch * RecordFloat(r.offset)));
 }
 
@@ -213,6 +264,9 @@ bool Flared(const VentRun& run, double vb, double fb, double c) {
     FillingVentCalculator = true;
     Show(run.dialog, kVentFlareRf, FormatValue("%.1f", RecordFloat(kFlareRf)));
     FillingVentCalculator = false;
+    size_t k = 0;
+    if (FloatEditOf(kVentFlareRf, &k) != nullptr)
+      AcceptedFloatTexts[k] = plat::GetDlgItemText(run.dialog, kVentFlareRf);
   }
   FlaredVent f;
   if (!ComputeFlaredVent(rm, rt, RecordFloat(kFlareRf), RecordFloat(kFlareQty), vb, fb, c, &f)) {
@@ -242,7 +296,23 @@ void Calculate(plat::Hwnd dialog, int32_t box) {
   const double c = CheckedSpeedOfSound();
   for (int32_t k = 0; k < int32_t(std::size(kEditTexts)); ++k) {
     if (k < kBoxEditCount && k / 2 != box) continue;
-    StoreEdit(dialog, kEditTexts[k].id, kEditTexts[k].offset);
+    if (!StoreEditOrRefuse(dialog, kEditTexts[k].id, kEditTexts[k].offset)) return;
+  }
+  // The radii and count were stored as they were typed: a refused text left in an edit, or a
+  // value the record brought, stops the run with its message.
+  for (const FloatEdit& e : kFloatEdits) {
+    double typed = 0.0;
+    if (!FloatEditFault(dialog, e, &typed).empty()) {
+      StoreFloatEdit(dialog, e.edit, true);
+      return;
+    }
+    const float stored = RecordFloat(e.offset);
+    if (!(stored >= 0.0f && double(stored) <= e.high)) {
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%g", double(stored));
+      Warn(dialog, ValueTextFault(e.name, shown, 0.0, e.high, e.unit).c_str());
+      return;
+    }
   }
   const double vb = RecordValue(box == 0 ? kFieldRearVb : kFrontVb);
   const double fb = RecordValue(box == 0 ? kFieldRearFb : kFrontFb);
@@ -295,6 +365,8 @@ void ShowRecord(plat::Hwnd dialog) {
   for (const RadiusField& r : kRadii)
     Show(dialog, r.edit, FormatValue("%.1f", RecordFloat(r.offset)));
   Show(dialog, kVentFlareQty, FormatValue("%.0f", RecordFloat(kFlareQty)));
+  for (size_t k = 0; k < std::size(kFloatEdits); ++k)
+    AcceptedFloatTexts[k] = plat::GetDlgItemText(dialog, kFloatEdits[k].edit);
   FillingVentCalculator = false;
 }
 
@@ -341,7 +413,29 @@ void OnInitVentCalculator(plat::Hwnd dialog) {
   plat::SetFocus(plat::GetDlgItem(dialog, kVentVb1));
 }
 
-void OnCommandVentCalculator(plat::Hwnd dialog, int32_t id) {
+// Leaving an edit with a text its range refuses says so and puts the last accepted text back;
+// the box texts are stored by the buttons only, so leaving one only checks it.
+void OnEditLeft(plat::Hwnd dialog, int32_t id) {
+  for (int32_t k = 0; k < int32_t(std::size(kEditTexts)); ++k) {
+    if (kEditTexts[k].id != id) continue;
+    if (k >= kBoxEditCount) {
+      StoreEditOrRefuse(dialog, id, kEditTexts[k].offset);
+      return;
+    }
+    const std::string fault = EditTextFault(dialog, id, kEditTexts[k].offset);
+    if (fault.empty()) return;
+    Warn(dialog, fault.c_str());
+    ShowText(dialog, id, kEditTexts[k].offset);
+    return;
+  }
+  StoreFloatEdit(dialog, id, true);
+}
+
+void OnCommandVentCalculator(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  if (code == plat::Notification::KillFocus) {
+    if (!FillingVentCalculator) OnEditLeft(dialog, id);
+    return;
+  }
   switch (id) {
     case plat::kIdOk:
       Calculate(dialog, 0);
@@ -363,8 +457,7 @@ void OnCommandVentCalculator(plat::Hwnd dialog, int32_t id) {
       plat::EndDialog(dialog, plat::kIdCancel);
       return;
     case kVentFlareQty:
-      if (!FillingVentCalculator)
-        SetDriverFloat(*CurrentDriverRecord, kFlareQty, float(EditValue(dialog, id)));
+      if (!FillingVentCalculator) StoreFloatEdit(dialog, id, false);
       return;
     default:
       break;
@@ -545,7 +638,7 @@ plat::LResult VentCalculator(plat::Hwnd dialog, plat::Message message, plat::WPa
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      OnCommandVentCalculator(dialog, int32_t(plat::LowWord(wParam)));
+      OnCommandVentCalculator(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     case plat::Msg::Destroy:
       SketchFrameVentCalculator = PlotFrameVentCalculator = nullptr;

@@ -39,7 +39,7 @@ constexpr EditRow kAfterResolution[] = {
     {kVresImpulseDuration, kFieldImpulseDuration, 9},
     {kVresEmf, kFieldEmfResolution, 7},
     {kVresPressure, kFieldPressureResolution, 7},
-    {kVresPin, kFieldPin, 9},
+    {kVresPin, kFieldPin, 10},
     {kVresPolarOffset, kFieldPolarPlotOffset, 9},
 };
 
@@ -95,6 +95,15 @@ void InitDialog(plat::Hwnd dialog) {
 }
 
 void Done(plat::Hwnd dialog) {
+  // Pin is a drive-unit text with a range: a text the range refuses is said and nothing of
+  // this "Done" is stored.
+  if (const std::string fault =
+          DriverTextFault(*DriverFieldRange(kFieldPin), plat::GetDlgItemText(dialog, kVresPin));
+      !fault.empty()) {
+    plat::MessageBox(dialog, fault, "Kelvanora Message", plat::MbIcon::Warning);
+    plat::SetFocus(plat::GetDlgItem(dialog, kVresPin));
+    return;
+  }
   ReadEdit(dialog, kVresSplCentre, kFieldSplCentre, 7);
   ReadEdit(dialog, kVresSplResolution, kFieldSplResolution, 7);
   if (DriverTextValue(Driver(), kFieldSplResolution) < 1.0) {

@@ -126,9 +126,10 @@ int32_t RunPolar(DipoleFrame frame) {
   double a = diameter * 0.005, bl = Text(r, kFieldBl), re = Text(r, kFieldRe);
   double pin = Text(r, kFieldPin), mms = Text(r, kFieldMms) * 0.001;
   const double le = Text(r, kFieldLe);
+  const double f = Text(r, kFieldTimePolarFrequency);  // NaN when its range refuses it
   const DipoleFrameTexts<double> texts = ReadDipoleFrameTexts<double>(r, frame);
   // A value that is not a number counts as out of range.
-  for (double v : {fs, qes, qms, vas, a, bl, re, pin, mms, le})
+  for (double v : {fs, qes, qms, vas, a, bl, re, pin, mms, le, f})
     if (!(v > 0.0)) return 1;
   if (!(rg >= 0.0) || pin > 10000.0 || !DipoleFrameTextsValid(texts, false)) return 1;
   if (DipoleFrameOverLimit(texts)) {
@@ -186,7 +187,6 @@ int32_t RunPolar(DipoleFrame frame) {
   const double mas = mms / (sd * sd);
   const double pg = std::sqrt((reCold + rg) * pin) * bl / ((re + rg) * sd);
 
-  const double f = Text(r, kFieldTimePolarFrequency);
   const int32_t bin = PolarGridIndex(f);
   const DipoleDuctLoad<double> ducts = DipoleDuctLoadAt(texts, air, f);
 

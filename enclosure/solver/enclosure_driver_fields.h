@@ -1,9 +1,10 @@
 // The fields of the current driver record that the enclosure simulations read and write,
 // reached by their byte offsets in the record (the offsets are the file's): decimal texts of
-// 11 bytes, and 32-bit ints and floats. A Thiele-Small text with a range reads as its number
-// only when the range accepts the whole text (a blank one as 0, "not given"); a refused one
-// reads as NaN, which every simulation's checks decline, also where 0 would be a valid value
-// (Rg, the offset). The other texts are parsed with atof semantics.
+// 11 bytes, and 32-bit ints and floats. A Thiele-Small text or an enclosure text with a range
+// (enclosure_box_texts.h) reads as its number only when the range accepts the whole text (a
+// blank one as 0, "not given"); a refused one reads as NaN, which every simulation's checks
+// decline, also where 0 would be a valid value (Rg, the offset). The other texts are parsed
+// with atof semantics.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <limits>
 
+#include "enclosure/solver/enclosure_box_texts.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 
@@ -93,10 +95,12 @@ inline char* DriverField(DriverRecord& r, int32_t offset) {
 inline const char* DriverField(const DriverRecord& r, int32_t offset) {
   return reinterpret_cast<const char*>(&r) + offset;
 }
-// The range of the Thiele-Small text at record `offset`, or null for any other field.
+// The range of the Thiele-Small or enclosure text at record `offset`, or null for any other
+// field.
 inline const DriverTextRange* DriverFieldRange(int32_t offset) {
   constexpr int32_t kBase = int32_t(offsetof(DriverRecord, parameters));
-  if (offset < kBase || offset >= kBase + int32_t(sizeof(DriverParameterTexts))) return nullptr;
+  if (offset < kBase || offset >= kBase + int32_t(sizeof(DriverParameterTexts)))
+    return FindEnclosureTextRange(offset);
   return FindDriverTextRange(size_t(offset - kBase));
 }
 inline double DriverTextValue(const DriverRecord& r, int32_t offset) {

@@ -14,8 +14,8 @@
 
 namespace kv {
 
-char EnclosureOptimizerPageTexts[6][kPageTextBytes] = {"45.0",  "200.0", "50,0",
-                                                       "110.0", "100,0", "50.0"};
+char EnclosureOptimizerPageTexts[6][kPageTextBytes] = {"45.0",  "200.0", "50.0",
+                                                       "110.0", "100.0", "50.0"};
 EnclosureFitState EnclosureFit;
 
 namespace {
@@ -92,10 +92,30 @@ double Mag2(double re, double im) {
 
 }  // namespace
 
+std::string OptimizerPageTextFault(int32_t text, const std::string& typed, double* value) {
+  // By OptimizerPageText: a box's corners and tunings lie in the audio band; its volumes in the
+  // range of the box texts.
+  static constexpr struct {
+    const char* name;
+    double high;
+    const char* unit;
+  } kRanges[6] = {{"F[3dB]", 20000.0, "Hz"},     {"Vbox", 100000.0, "litres"},
+                  {"Fbox", 20000.0, "Hz"},       {"Front F[3dB]", 20000.0, "Hz"},
+                  {"Front Fbox", 20000.0, "Hz"}, {"Front Vbox", 100000.0, "litres"}};
+  if (text < 0 || text >= 6) return "Page Text " + std::to_string(text) + " Unknown";
+  const auto& r = kRanges[text];
+  std::string fault = ValueTextFault(r.name, typed.c_str(), 0.0, r.high, r.unit, value);
+  if (fault.empty() && typed.size() >= size_t(kPageTextBytes))
+    fault = std::string(r.name) + " " + typed + " Too Long (At Most " +
+            std::to_string(kPageTextBytes - 1) + " Characters)";
+  return fault;
+}
+
 double OptimizerPageValue(int32_t text) {
-  char copy[kPageTextBytes + 1] = {};
-  std::memcpy(copy, EnclosureOptimizerPageTexts[text], kPageTextBytes);
-  return std::atof(copy);
+  const std::string kept(FieldText(EnclosureOptimizerPageTexts[text], kPageTextBytes));
+  double value = 0.0;
+  if (!OptimizerPageTextFault(text, kept, &value).empty()) return std::nan("");
+  return value;
 }
 
 void SetOptimizerPageText(int32_t text, const char* value) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kv {
 
@@ -31,7 +32,8 @@ inline int32_t EnclosureOptimizerSelectedRow = 0;      // row last picked in the
 inline int32_t EnclosureOptimizerSlotCounter[3] = {};  // next reference slot per type, 0..4
 inline int32_t EnclosureOptimizerAlignment[3] = {};    // remembered list index per page
 
-// The six page texts (20 bytes each), kept as typed and read with atof ("50,0" reads 50).
+// The six page texts (20 bytes each), kept as typed and read whole: a text that is not one
+// finite number inside its range reads as NaN, which every run's guard declines.
 enum OptimizerPageText : int32_t {
   kTextF3 = 0,       // sealed/vented F[3dB], band-pass rear (lower) F[3dB]
   kTextVbox = 1,     // sealed/vented Vbox, band-pass rear Vbox
@@ -44,6 +46,10 @@ constexpr int32_t kPageTextBytes = 20;
 extern char EnclosureOptimizerPageTexts[6][kPageTextBytes];
 double OptimizerPageValue(int32_t text);
 void SetOptimizerPageText(int32_t text, const char* value);
+// "" (and the value stored) when `typed` is one finite number inside the range of page text
+// `text` (frequencies 0-20000 Hz, volumes 0-100000 litres) in at most 19 characters, else
+// "<name> <typed> Out Of Range (<low>-<high> <unit>)" with the page's name of the value.
+std::string OptimizerPageTextFault(int32_t text, const std::string& typed, double* value = nullptr);
 
 // The shared fit state of the three box types.
 struct EnclosureFitState {

@@ -45,8 +45,11 @@ void PrepareSpectrum() {
   ComplexFft(2 * kTimeFftPoints, -1, g_spectrum, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
 }
 
+// The decimation of the time curves, or 0 when nothing is to run: a time scale factor outside
+// 1 to below 11, or a stimulus frequency its range refuses (NaN) or not given.
 int32_t TimeScale() {
   const double d = DriverTextValue(*CurrentDriverRecord, kFieldTimeScaleFactor);
+  if (!(DriverTextValue(*CurrentDriverRecord, kFieldTimePolarFrequency) >= 1.0)) return 0;
   return d >= 1.0 && d < 11.0 ? int32_t(d) : 0;
 }
 

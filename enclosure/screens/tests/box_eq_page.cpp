@@ -5,6 +5,7 @@
 // "Enter_EQ_Fcomp" on element 1 with its limits and its refusal of odd-order Linkwitz.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -14,14 +15,13 @@
 
 #include "app/testing/startup_fixture.h"
 #include "crossover/plots/component_tweak_list.h"
-#include "store/cad_labels.h"
 #include "crossover/schematic/tests/solver_test_support.h"
 #include "crossover/solver/circuit_file.h"
 #include "crossover/solver/circuit_file_dialog.h"
 #include "enclosure/screens/enclosure_design_common.h"
 #include "enclosure/screens/tab_box_eq_plots_page.h"
-#include "enclosure/solver/enclosure_scale_fields.h"
 #include "enclosure/screens/tests/enclosure_test_support.h"
+#include "enclosure/solver/enclosure_scale_fields.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/filedialog.h"
@@ -33,6 +33,7 @@
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
+#include "store/cad_labels.h"
 
 namespace kv::testing {
 namespace {
@@ -168,6 +169,70 @@ TEST_F(BoxEqPageTest, LoadSimpleEqStopsAfterCancelOrRefusal) {
   EXPECT_EQ(p[6], 2000.0f);
   EXPECT_STREQ(CircuitFileTitle, "eq.cir");
   EXPECT_EQ(plat::GetDlgItemText(page, kEqPath), "eq.cir");
+}
+
+// "Enter_EQ_Fcomp" reads each value whole: a text that is not one finite number in its range is
+// refused by "Done" naming it, the dialog stays and element 1 keeps every parameter; a gain or Q
+// above the top is still brought down to it, and the range's ends are taken.
+TEST_F(BoxEqPageTest, EqValuesAreReadWholeAndRefusedByDone) {
+  solver_test::AddElement(kCadResistorV, 1, 0, {{0, 8.0f}});
+  solver_test::AddElement(kCadFilterModule, 1, 2,
+                          {{3, 0.0f}, {4, 1.0f}, {6, 500.0f}, {9, 0.7f}, {10, 3.0f}});
+  const std::string file = "eq.cir";
+  ASSERT_EQ(WriteCircuitFile(nullptr, file.c_str()), 1);
+  const plat::Hwnd page = OpenEqPage();
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;
+  } refused[] = {
+      {kFcompQ, "0", "Q 0 Out Of Range (0.01-1000)"},
+      {kFcompQ, "-1", "Q -1 Out Of Range (0.01-1000)"},
+      {kFcompQ, "nan", "Q nan Out Of Range (0.01-1000)"},
+      {kFcompQ, "2x", "Q 2x Out Of Range (0.01-1000)"},
+      {kFcompFrequency, "0", "Element Frequency 0 Out Of Range (1-100000 Hz)"},
+      {kFcompFrequency, "1e300", "Element Frequency 1e+300 Out Of Range (1-100000 Hz)"},
+      {kFcompFrequency, "1000.5x", "Element Frequency 1000.5x Out Of Range (1-100000 Hz)"},
+      {kFcompFrequency, "", "Element Frequency  Out Of Range (1-100000 Hz)"},
+      {kFcompGain, "inf", "Element Gain inf Out Of Range (-200-200 dB)"},
+      {kFcompGain, "-12.000001x", "Element Gain -12.000001x Out Of Range (-200-200 dB)"},
+      {kFcompGain, "7 7", "Element Gain 7 7 Out Of Range (-200-200 dB)"},
+      {kFcompShelvingGain, "-101", "Q-Circuit Gain -101 Out Of Range (-100-100 dB)"},
+      {kFcompShelvingGain, "abc", "Q-Circuit Gain abc Out Of Range (-100-100 dB)"},
+  };
+  std::vector<float> kept;
+  plat::QueueFileAnswer(file);
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    const float* p = CadValueRecords[1]->parameters;
+    kept.assign(p, p + 16);
+    for (const auto& row : refused) {
+      SCOPED_TRACE(row.typed);
+      const std::string before = plat::GetDlgItemText(d, row.id);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(d, row.id, row.typed));
+      ASSERT_TRUE(plat::PressButton(d, kFcompDone));
+      ASSERT_TRUE(plat::IsWindow(d));
+      std::vector<std::string> shown;
+      for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+      EXPECT_EQ(shown, std::vector<std::string>{row.message});
+      EXPECT_TRUE(std::equal(kept.begin(), kept.end(), p)) << "a parameter was stored";
+      ASSERT_TRUE(plat::ReplaceText(d, row.id, before));
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(d, kFcompQ, "5000"));             // brought down to 1000
+    ASSERT_TRUE(plat::ReplaceText(d, kFcompShelvingGain, "-100"));  // the range's low end
+    ASSERT_TRUE(plat::ReplaceText(d, kFcompFrequency, "100000"));
+    ASSERT_TRUE(plat::ReplaceText(d, kFcompGain, " -12.5 "));
+    ASSERT_TRUE(plat::PressButton(d, kFcompDone));
+  });
+  ASSERT_TRUE(plat::PressButton(page, kEqLoad));
+  plat::PumpMessages();
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  const float* p = CadValueRecords[1]->parameters;
+  EXPECT_EQ(p[9], 1000.0f);
+  EXPECT_EQ(p[10], -100.0f);
+  EXPECT_EQ(p[6], 100000.0f);
+  EXPECT_EQ(p[13], -12.5f);
 }
 
 // "Load Simple EQ" of a circuit whose EQ element holds a filter type or configuration that is

@@ -6,19 +6,20 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
 #include "baffle/front_panel_state.h"
-#include "numerics/constants.h"
-#include "records/record_text.h"
 #include "enclosure/screens/rectangular_box_calculator.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "numerics/constants.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_enclosure_calculators.h"
 #include "shell/screen_copy.h"
@@ -122,6 +123,85 @@ TEST_F(EnclosureCalculatorScreens, VentExampleShowsItsFiguresAndPlotsThePort) {
   EXPECT_EQ(Text(kFieldRearFb), "40.0");
   EXPECT_EQ(Text(kFieldRadiatorDiameter), "30.0");
   EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28100), 90.0f);
+}
+
+// Texts typed key by key into the vent calculator and left for the next edit: each text its
+// range refuses is said when left and the text shown before the typing comes back whole (into
+// the record too, where the keys passed through texts the range took, the "7" of "7 7").
+// "Calculate Vb1" then refuses a refused box text still in its edit, and computes nothing:
+// the example's figures stay as they were.
+TEST_F(EnclosureCalculatorScreens, VentTextsRefusedWhenLeftAndBeforeCalculating) {
+  Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    plat::BringWindowToTop(d);  // the dialog active, as the user's click makes it
+    plat::PumpMessages();
+    ASSERT_TRUE(plat::PressButton(d, kVentExample));
+    const auto leave = [d](int32_t id, const char* typed, int32_t next) {
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(d, id, typed));
+      ASSERT_TRUE(Messages().empty()) << "said while typing " << typed;
+      ASSERT_TRUE(plat::ReplaceText(d, next, plat::GetDlgItemText(d, next)));
+    };
+    const char* kBad[] = {"nan", "inf", "1e300", "abc", "5x", "7 7", "-1", "10001"};
+    for (const char* typed : kBad) {
+      SCOPED_TRACE(typed);
+      const std::string shown = std::string(typed) == "1e300" ? "1e+300" : typed;
+      ASSERT_NO_FATAL_FAILURE(leave(kVentSingleD, typed, kVentDoubleD));
+      EXPECT_EQ(Messages(),
+                std::vector<std::string>{"Port Diameter " + shown + " Out Of Range (0-10000 mm)"});
+      EXPECT_EQ(plat::GetDlgItemText(d, kVentSingleD), "100.0");
+      EXPECT_EQ(Text(kFieldPortDiameter), "100.0");
+      EXPECT_EQ(plat::GetDlgItemText(d, kVentInSingleD), "d=3.94 in");
+      ASSERT_NO_FATAL_FAILURE(leave(kVentFlareRm, typed, kVentFlareRt));
+      EXPECT_EQ(Messages(),
+                std::vector<std::string>{"Flare Rm " + shown + " Out Of Range (0-10000 mm)"});
+      EXPECT_EQ(plat::GetDlgItemText(d, kVentFlareRm), "90.0");
+      EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28100), 90.0f);
+      ASSERT_NO_FATAL_FAILURE(leave(kVentFlareQty, typed, kVentFlareRt));
+      EXPECT_EQ(Messages(),
+                std::vector<std::string>{"Flared Vents " + shown + " Out Of Range (0-100)"});
+      EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28112), 1.0f);
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(d, kVentVb1, "1e300"));
+    ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Rear Box Vb 1e+300 Out Of Range (0-100000 litres)"});
+    EXPECT_EQ(plat::GetDlgItemText(d, kVentVb1), "100.0");
+    Expect(d, {{kVentSingleL, "L=74.0 mm"}, {kVentDoubleL, "L=190.8 mm"}});
+  });
+  EXPECT_EQ(Text(kFieldRearVb), "100.0");
+}
+
+// The rectangular box's volume, width and height: a refused text is said when left and comes
+// back as it was; "Calculate" refuses one still in its edit and draws nothing new.
+TEST_F(EnclosureCalculatorScreens, RectangularBoxTextsRefusedWhenLeftAndBeforeCalculating) {
+  Run(cmd::kRectangularBox, [](plat::Hwnd d) {
+    plat::BringWindowToTop(d);  // the dialog active, as the user's click makes it
+    plat::PumpMessages();
+    ASSERT_TRUE(plat::PressButton(d, kBoxExample));
+    for (const auto& [id, next, name, kept, range] :
+         {std::tuple{kBoxVolume, kBoxWidth, "Rear Box Vb", "300.0", "(0-100000 litres)"},
+          std::tuple{kBoxWidth, kBoxHeight, "Front Width", "50.00", "(0-10000 cm)"},
+          std::tuple{kBoxHeight, kBoxVolume, "Front Height", "80.00", "(0-10000 cm)"}}) {
+      for (const char* typed : {"nan", "5x", "-3", "12,5"}) {
+        SCOPED_TRACE(std::string(name) + " " + typed);
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(plat::ReplaceText(d, id, typed));
+        ASSERT_TRUE(plat::ReplaceText(d, next, plat::GetDlgItemText(d, next)));
+        EXPECT_EQ(Messages(), std::vector<std::string>{std::string(name) + " " + typed +
+                                                       " Out Of Range " + range});
+        EXPECT_EQ(plat::GetDlgItemText(d, id), kept);
+      }
+    }
+    plat::ClearMessageBoxRecord();
+    *EnclosureDepthCm() = -1.0f;
+    ASSERT_TRUE(plat::ReplaceText(d, kBoxHeight, "inf"));
+    ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Front Height inf Out Of Range (0-10000 cm)"});
+    EXPECT_EQ(*EnclosureDepthCm(), -1.0f);  // no depth computed
+  });
+  EXPECT_EQ(Text(kFieldRearVb), "300.0");
+  EXPECT_EQ(Text(27970), "80.00");
 }
 
 // The record's radiator diameter of 0 would divide by zero: the group shows "ERROR", its

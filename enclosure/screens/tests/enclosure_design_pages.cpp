@@ -9,15 +9,18 @@
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
 #include "enclosure/screens/enclosure_curve_pages.h"
 #include "enclosure/screens/enclosure_design_common.h"
+#include "enclosure/screens/enclosure_sketches.h"
+#include "enclosure/screens/tests/enclosure_test_support.h"
 #include "enclosure/solver/dipole_polar_runs.h"
 #include "enclosure/solver/enclosure_dispatcher.h"
 #include "enclosure/solver/enclosure_time_response.h"
-#include "enclosure/screens/tests/enclosure_test_support.h"
+#include "enclosure/solver/horn_family.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -26,7 +29,7 @@
 #include "resources/command_ids.h"
 #include "resources/dialog_enclosure_calculators.h"
 #include "resources/dialog_enclosure_design.h"
-#include "enclosure/screens/enclosure_sketches.h"
+#include "resources/dialog_vertical_resolution.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/tab_pages.h"
@@ -88,9 +91,8 @@ class EnclosurePagesTest : public StartedProgram, protected testing::EnclosurePa
   HandGeometry geo_{0, 0};
 };
 
-// The design page: typed box texts stored as typed (cut to 9 characters), the read-outs in
-// imperial units by the factors worked here by hand, letters in the radiator count read as 0,
-// and "New" writing its texts while the types and options stay.
+// The design page: typed box texts stored as typed, the read-outs in imperial units by the
+// factors worked here by hand, and "New" writing its texts while the types and options stay.
 TEST_F(EnclosurePagesTest, DesignPageFieldsAndImperialReadouts) {
   const plat::Hwnd page = Page(0);
   ASSERT_EQ(plat::GetClassName(page), "TAB_Enclosure_Design");
@@ -106,10 +108,8 @@ TEST_F(EnclosurePagesTest, DesignPageFieldsAndImperialReadouts) {
   } rows[] = {
       // 56.6 l x 0.0353147 = 1.99881 ft^3
       {1013, kFieldRearVb, 3050, "56.6", "56.6", "2.00 ft^3"},
-      // atof reads "12,5" as 12: 0.42378 ft^3
-      {1013, kFieldRearVb, 3050, "12,5", "12,5", "0.42 ft^3"},
-      // 9 characters kept of 12: 99999.999 l = 3531.46996 ft^3
-      {1013, kFieldRearVb, 3050, "99999.999999", "99999.999", "3531.47 ft^3"},
+      // The longest text a field keeps: 99999.9999 l = 3531.47 ft^3
+      {1013, kFieldRearVb, 3050, "99999.9999", "99999.9999", "3531.47 ft^3"},
       // 30 l = 1.05944 ft^3
       {1020, kFieldRadiatorVap, 3052, "30", "30", "1.06 ft^3"},
       // 20 cm = 7.87402 in
@@ -129,8 +129,6 @@ TEST_F(EnclosurePagesTest, DesignPageFieldsAndImperialReadouts) {
   }
   Type(page, kEncRadiatorCount, "3");
   EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldRadiatorCount), 3);
-  Type(page, kEncRadiatorCount, "ab");
-  EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldRadiatorCount), 0);
 
   // The lists store the row clicked; "Isobaric" and "Standard" behave as a radio pair.
   ASSERT_TRUE(plat::SelectRow(page, kEncConfiguration, 2));
@@ -486,6 +484,217 @@ TEST_F(EnclosurePagesTest, RectangularBoxValuesOnTheDesignPage) {
   EXPECT_EQ(plat::GetDlgItemText(page, 1024), "120.0");
   EXPECT_EQ(plat::GetDlgItemText(page, 3054), "4.72 in");  // 120 mm x 0.0393701
   EXPECT_EQ(plat::ListGetCurSel(page, kEncConfiguration), 1);
+}
+
+// The texts a user can give a field, each typed key by key into the focused edit and left for
+// the next one: the message each refusal gives when left ("" where the text is taken).
+struct LeftText {
+  const char* typed;
+  const char* message;
+};
+
+class BoxTextEditsTest : public EnclosurePagesTest {
+ protected:
+  // Types into `id`, then leaves it as a user does: a click into `next` and its text typed again.
+  void TypeAndLeave(plat::Hwnd page, int32_t id, const char* typed, int32_t next) {
+    plat::ClearMessageBoxRecord();
+    Type(page, id, typed);
+    ASSERT_TRUE(plat::ShownMessageBoxes().empty()) << "said while typing " << typed;
+    Type(page, next, plat::GetDlgItemText(page, next));
+  }
+  static std::vector<std::string> Messages() {
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  }
+  static std::vector<std::string> Said(const char* message) {
+    return *message ? std::vector<std::string>{message} : std::vector<std::string>{};
+  }
+};
+
+// "Rear Box Vb": every text its range (0-100000 litres, at most 10 characters) refuses is said
+// when the edit is left, and the text it held before the typing ("56.6") comes back whole, into
+// the record and the read-out too, even where the keys passed through texts the range took
+// ("7" of "7 7", "99999.9999" of "99999.99999"). The range's ends are taken whole.
+TEST_F(BoxTextEditsTest, RearVolumeRefusedWhenLeftPutsBackTheTextBeforeTheTyping) {
+  const plat::Hwnd page = Page(0);
+  Press(page, 1032);  // Vented
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, 1013, "56.6", 1014));
+  const LeftText refused[] = {
+      {"nan", "Rear Box Vb nan Out Of Range (0-100000 litres)"},
+      {"inf", "Rear Box Vb inf Out Of Range (0-100000 litres)"},
+      {"1e300", "Rear Box Vb 1e+300 Out Of Range (0-100000 litres)"},
+      {"abc", "Rear Box Vb abc Out Of Range (0-100000 litres)"},
+      {"5x", "Rear Box Vb 5x Out Of Range (0-100000 litres)"},
+      {"7 7", "Rear Box Vb 7 7 Out Of Range (0-100000 litres)"},
+      {"12,5", "Rear Box Vb 12,5 Out Of Range (0-100000 litres)"},
+      {"-1", "Rear Box Vb -1 Out Of Range (0-100000 litres)"},
+      {"100000.1", "Rear Box Vb 100000.1 Out Of Range (0-100000 litres)"},
+      {"99999.99999", "Rear Box Vb 99999.99999 Too Long (At Most 10 Characters)"},
+  };
+  for (const LeftText& row : refused) {
+    SCOPED_TRACE(row.typed);
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, 1013, row.typed, 1014));
+    EXPECT_EQ(Messages(), Said(row.message));
+    EXPECT_EQ(plat::GetDlgItemText(page, 1013), "56.6");
+    EXPECT_EQ(RecordText(kFieldRearVb), "56.6");
+    EXPECT_EQ(plat::GetDlgItemText(page, 3050), "2.00 ft^3");  // 56.6 x 0.0353147
+  }
+  const struct {
+    const char* typed;
+    const char* readout;
+  } taken[] = {{"100000", "3531.47 ft^3"}, {" 1e2 ", "3.53 ft^3"}, {"0", "0.00 ft^3"}};
+  for (const auto& row : taken) {
+    SCOPED_TRACE(row.typed);
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, 1013, row.typed, 1014));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(RecordText(kFieldRearVb), row.typed);
+    EXPECT_EQ(plat::GetDlgItemText(page, 3050), row.readout);
+  }
+}
+
+// "Number of Radiators": a whole count of 1 to 100; any other text is said when left and the
+// count before the typing comes back into the edit and the record.
+TEST_F(BoxTextEditsTest, RadiatorCountIsAWholeCountInItsRange) {
+  const plat::Hwnd page = Page(0);
+  Press(page, 1039);  // Passive Radiator
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, kEncRadiatorCount, "3", 1020));
+  EXPECT_TRUE(Messages().empty());
+  const LeftText refused[] = {
+      {"0", "Number of Radiators 0 Out Of Range (1-100)"},
+      {"101", "Number of Radiators 101 Out Of Range (1-100)"},
+      {"2.5", "Number of Radiators 2.5 Out Of Range (1-100)"},
+      {"ab", "Number of Radiators ab Out Of Range (1-100)"},
+      {"4x", "Number of Radiators 4x Out Of Range (1-100)"},
+      {"1e300", "Number of Radiators 1e+300 Out Of Range (1-100)"},
+      {"", "Number of Radiators  Out Of Range (1-100)"},
+  };
+  for (const LeftText& row : refused) {
+    SCOPED_TRACE(row.typed);
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, kEncRadiatorCount, row.typed, 1020));
+    EXPECT_EQ(Messages(), Said(row.message));
+    EXPECT_EQ(plat::GetDlgItemText(page, kEncRadiatorCount), "3");
+    EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldRadiatorCount), 3);
+  }
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, kEncRadiatorCount, "100", 1020));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldRadiatorCount), 100);
+}
+
+// A text no edit took (a driver file's) is refused by "Plot" on either page before anything
+// runs, naming the field, when a selected type reads it; a type not selected does not stop the
+// plot. The curve store is left as it was.
+TEST_F(BoxTextEditsTest, PlotRefusesARefusedTextOfASelectedTypeBeforeRunning) {
+  const plat::Hwnd design = Page(0);
+  Press(design, 1032);                                          // Vented, beside Sealed
+  SetDriverText(*CurrentDriverRecord, kFieldHornFlare, "nan");  // the horn is not selected
+  float* first = EnclosureSlot(kKindSystemSpl, 0);
+  const struct {
+    int32_t field;
+    const char* text;
+    const char* message;
+  } rows[] = {
+      {kFieldRearFb, "1e300", "Rear Box Fb 1e+300 Out Of Range (0-20000 Hz)"},
+      {kFieldPortQp, "5x", "PR/Port Qp 5x Out Of Range (0-100000)"},
+      {kFieldPortDiameter, "-100", "Port Diameter -100 Out Of Range (0-10000 mm)"},
+      {kFieldRearQb, "inf", "Rear Box Qb inf Out Of Range (0-100000)"},
+  };
+  for (int32_t tab : {0, 1}) {
+    const plat::Hwnd page = Page(tab);
+    for (const auto& row : rows) {
+      SCOPED_TRACE(row.text);
+      const std::string kept = RecordText(row.field);
+      SetDriverText(*CurrentDriverRecord, row.field, row.text);
+      first[kSlotVisibleWord] = 0.0f;
+      plat::ClearMessageBoxRecord();
+      Press(page, kEncPlot);
+      EXPECT_EQ(Messages(), std::vector<std::string>{row.message}) << tab;
+      EXPECT_EQ(first[kSlotVisibleWord], 0.0f) << "nothing plotted";
+      SetDriverText(*CurrentDriverRecord, row.field, kept.c_str());
+    }
+  }
+  plat::ClearMessageBoxRecord();
+  Press(Page(0), kEncPlot);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(first[kSlotVisibleWord], 1.0f);
+}
+
+// "Start", "Stop" and "Time/Polar Freq" on the "Transfer Functions" page: a refused text is
+// said when left and the text before the typing comes back with its value; "Pulse" refuses a
+// stimulus frequency its range refuses, read from the record, without a curve.
+TEST_F(BoxTextEditsTest, PlottingPageValuesRefusedWhenLeft) {
+  const plat::Hwnd page = Page(1);
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, kEncFamilyStart, "0.5", kEncFamilyStop));
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, kEncFamilyStop, "2", kEncFamilyStart));
+  const char* kBad[] = {"nan", "inf", "1e300", "abc", "5x", "7 7", "-1", "100001", ""};
+  for (const char* typed : kBad) {
+    SCOPED_TRACE(typed);
+    for (const auto& [id, name, next, kept, value] :
+         {std::tuple{kEncFamilyStart, "Start", kEncFamilyStop, "0.5", 0.5f},
+          std::tuple{kEncFamilyStop, "Stop", kEncFamilyStart, "2", 2.0f}}) {
+      ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, id, typed, next));
+      char shown[64];
+      std::snprintf(shown, sizeof shown, "%s %s Out Of Range (0-100000)", name,
+                    std::string(typed) == "1e300" ? "1e+300" : typed);
+      EXPECT_EQ(Messages(), std::vector<std::string>{shown});
+      EXPECT_EQ(plat::GetDlgItemText(page, id), kept);
+      EXPECT_EQ(id == kEncFamilyStart ? FamilyCurveStart : FamilyCurveStop, value);
+    }
+  }
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, kEncTimePolarFrequency, "100", kEncFamilyStart));
+  for (const char* typed : {"0", "20001", "nan", "1e300", "5x", "7 7"}) {
+    SCOPED_TRACE(typed);
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, kEncTimePolarFrequency, typed, kEncFamilyStart));
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind(std::string("Time/Polar Freq "), 0), 0u) << Messages()[0];
+    EXPECT_NE(Messages()[0].find(" Out Of Range (1-20000 Hz)"), std::string::npos);
+    EXPECT_EQ(plat::GetDlgItemText(page, kEncTimePolarFrequency), "100");
+    EXPECT_EQ(RecordText(kFieldTimePolarFrequency), "100");
+  }
+
+  Press(page, kEncTimeDomain);
+  CreateEnclosureTimeDomainWindow();
+  plat::PumpMessages();
+  SetDriverText(*CurrentDriverRecord, kFieldTimePolarFrequency, "nan");
+  EnclosureTimeCurves[kEnclosureTimeTestBuffer][kSlotVisibleWord] = 0.0f;
+  plat::ClearMessageBoxRecord();
+  Press(page, kEncPulse);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Time/Polar Freq nan Out Of Range (1-20000 Hz)"});
+  EXPECT_EQ(EnclosureTimeCurves[kEnclosureTimeTestBuffer][kSlotVisibleWord], 0.0f);
+}
+
+// "Scale" on the design page, Pin typed into the scale dialog: a text Pin's range refuses is
+// said by "Done", the dialog stays and nothing of it is stored; a text it takes is stored whole
+// (all 10 characters a driver text holds, not the first 9).
+TEST_F(BoxTextEditsTest, ScaleDialogRefusesAPinItsRangeRefuses) {
+  const plat::Hwnd page = Page(0);
+  const std::string pin = RecordText(kFieldPin), centre = RecordText(kFieldSplCentre);
+  std::vector<std::string> said;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    for (const char* typed : {"1e300", "nan", "5x", "10001", "1234567890"}) {
+      SCOPED_TRACE(typed);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(d, kVresSplCentre, "80"));
+      ASSERT_TRUE(plat::ReplaceText(d, kVresPin, typed));
+      ASSERT_TRUE(plat::PressButton(d, kVresDone));
+      ASSERT_TRUE(plat::IsWindow(d));
+      ASSERT_EQ(Messages().size(), 1u);
+      said.push_back(Messages()[0]);
+      EXPECT_EQ(RecordText(kFieldPin), pin);
+      EXPECT_EQ(RecordText(kFieldSplCentre), centre);
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(d, kVresPin, "1234.56789"));
+    ASSERT_TRUE(plat::PressButton(d, kVresDone));
+  });
+  Press(page, kEncScale);
+  EXPECT_EQ(said, (std::vector<std::string>{"Input Power 1e+300 Out Of Range (0-10000 W)",
+                                            "Input Power nan Out Of Range (0-10000 W)",
+                                            "Input Power 5x Out Of Range (0-10000 W)",
+                                            "Input Power 10001 Out Of Range (0-10000 W)",
+                                            "Input Power 1.23457e+09 Out Of Range (0-10000 W)"}));
+  EXPECT_EQ(RecordText(kFieldPin), "1234.56789");
+  EXPECT_EQ(RecordText(kFieldSplCentre), "80");
 }
 
 }  // namespace

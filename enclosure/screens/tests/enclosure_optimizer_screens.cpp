@@ -173,10 +173,37 @@ TEST_F(OptimizerScreens, VentedAndBandpassPagesProposeFromTheDriver) {
   for (const auto& [id, text] : fields) EXPECT_EQ(plat::GetDlgItemText(Page(), id), text) << id;
   EXPECT_EQ(plat::GetDlgItemText(Page(), kBandpassFrontVbox),
             Fixed(5.0 * 100.0 * std::pow(0.35, 2.87)));
-  // Typed fields are the page texts the runs read; a comma ends the number.
-  ASSERT_TRUE(plat::ReplaceText(Page(), kBandpassRearFbox, "50,0"));
-  EXPECT_STREQ(EnclosureOptimizerPageTexts[kTextFbox], "50,0");
-  EXPECT_EQ(OptimizerPageValue(kTextFbox), 50.0);
+  // Typed fields are the page texts the runs read, taken whole: the keys of "50,0" pass through
+  // "50", and leaving the field refuses the whole text and puts back the one it held before.
+  ASSERT_TRUE(plat::ReplaceText(Page(), kBandpassRearFbox, "50.5"));
+  EXPECT_EQ(OptimizerPageValue(kTextFbox), 50.5);
+  const struct {
+    const char* typed;
+    const char* message;
+  } refused[] = {{"50,0", "Fbox 50,0 Out Of Range (0-20000 Hz)"},
+                 {"nan", "Fbox nan Out Of Range (0-20000 Hz)"},
+                 {"1e300", "Fbox 1e+300 Out Of Range (0-20000 Hz)"},
+                 {"-5", "Fbox -5 Out Of Range (0-20000 Hz)"},
+                 {"", "Fbox  Out Of Range (0-20000 Hz)"}};
+  ASSERT_TRUE(plat::ReplaceText(Page(), kBandpassFrontFbox, "195.00"));  // "50.5" left
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.typed);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(Page(), kBandpassRearFbox, row.typed));
+    ASSERT_TRUE(plat::ReplaceText(Page(), kBandpassFrontFbox, "195.00"));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, row.message);
+    EXPECT_EQ(plat::GetDlgItemText(Page(), kBandpassRearFbox), "50.5");
+    EXPECT_STREQ(EnclosureOptimizerPageTexts[kTextFbox], "50.5");
+  }
+  // Still in its field when "Reference" is pressed, a refused text is said and nothing drawn.
+  plat::ClearMessageBoxRecord();
+  const int32_t slot = EnclosureOptimizerSlotCounter[kOptBandpass];
+  ASSERT_TRUE(plat::ReplaceText(Page(), kBandpassFrontVbox, "7x"));
+  ASSERT_TRUE(plat::PressButton(Page(), kBandpassReference));
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Front Vbox 7x Out Of Range (0-100000 litres)");
+  EXPECT_EQ(EnclosureOptimizerSlotCounter[kOptBandpass], slot);
 }
 
 TEST_F(OptimizerScreens, ReferenceWithoutACornerWarnsAndTheSixthReusesTheFirstSlot) {

@@ -191,23 +191,24 @@ TEST_F(ThdDialog, ChoicesAndRefusals) {
         ASSERT_TRUE(plat::PressButton(d, kThdPlot));
         EXPECT_TRUE(plat::IsWindow(d));
         ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 8));
-        // Typed key by key, Pin is stored while its range (0-10000 W) takes the text: the
-        // last accepted is "1234". "Plot" refuses the whole text and puts "1234" back.
+        // Typed key by key, Pin is stored while its range (0-10000 W) takes the text: its keys
+        // pass through "1234". "Plot" refuses the whole text and puts back the text the dialog
+        // showed, "2.5", into the edit and the record: never one the keys passed through.
         ASSERT_TRUE(plat::ReplaceText(d, kThdPin, "1234567890"));
         EXPECT_EQ(std::string(FieldText(DriverField(*CurrentDriverRecord, kFieldPin), 11)),
                   "1234");
         ASSERT_TRUE(plat::PressButton(d, kThdPlot));
-        EXPECT_EQ(plat::GetDlgItemText(d, kThdPin), "1234");
+        EXPECT_EQ(plat::GetDlgItemText(d, kThdPin), "2.5");
       },
       [](DriverRecord& r) { SetDriverText(r, 27959, "4"); });
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 2u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Enclosure Geometry Data Error");
   EXPECT_EQ(plat::ShownMessageBoxes()[1].text,
             "Input Power 1.23457e+09 Out Of Range (0-10000 W)");
-  EXPECT_EQ(std::string(FieldText(DriverField(*CurrentDriverRecord, kFieldPin), 11)), "1234");
+  EXPECT_EQ(std::string(FieldText(DriverField(*CurrentDriverRecord, kFieldPin), 11)), "2.5");
   Open([&](plat::Hwnd d) {
     EXPECT_EQ(plat::ListGetCurSel(d, kThdEnclosureList), 8);
-    EXPECT_EQ(plat::GetDlgItemText(d, kThdPin), "1234");
+    EXPECT_EQ(plat::GetDlgItemText(d, kThdPin), "2.5");
   });
 }
 

@@ -309,7 +309,7 @@ TEST_F(ImpedanceModelTest, VoiceCoilModelsAddTheirClosedForms) {
 // ---- Sealed and vented boxes ----------------------------------------------------------------
 
 TEST_F(ImpedanceModelTest, SealedBoxPeaksAtTheClosedBoxResonanceWithTheDriversHeight) {
-  Text(Driver(), kFieldRearQb, 1e6);
+  Text(Driver(), kFieldRearQb, 1e5);  // the top of its range: a box without loss
   ASSERT_EQ(Run(1), 0);
   const std::vector<double> m = Magnitudes();
   const auto top = std::max_element(m.begin(), m.end());

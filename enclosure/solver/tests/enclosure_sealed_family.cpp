@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
+#include <vector>
 
 #include "enclosure/solver/sealed_family.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
@@ -178,6 +180,43 @@ TEST_F(SealedFamilyTest, EachMemberRefusesOnlyTheTextsItReads) {
   SetVented(VentedDesign{});
   ASSERT_EQ(ComputeSealedResponseCurves(1), 0);
   EXPECT_EQ(DriverInt(Driver(), kFieldLastType), 1);
+}
+
+// A box text its range refuses (a driver file's, no edit checked it) reads as a refusal: every
+// member declines and the curve store is left byte for byte. The range's top end is read whole:
+// Vb = 100000 litres is a box of alpha = Vas / Vb = 0.001, the high-pass of fc = Fs sqrt(1.001).
+TEST_F(SealedFamilyTest, BoxTextsOutsideTheirRangesAreRefusals) {
+  const auto store = [] {
+    std::vector<float> words;
+    for (int32_t k = 0; k < kEnclosureCurveKinds * kEnclosureSlotsPerKind; ++k)
+      words.insert(words.end(), EnclosureCurveStore[k],
+                   EnclosureCurveStore[k] + kEnclosureSlotWords);
+    return words;
+  };
+  for (const int32_t field : {kFieldRearVb, kFieldRearQb}) {
+    for (const char* text : {"nan", "inf", "1e300", "5x", "7 7", "-1", "200000", "12,5"}) {
+      SCOPED_TRACE(text);
+      SetVented(VentedDesign{});
+      SetDriverText(Driver(), field, text);
+      const std::vector<float> before = store();
+      EXPECT_EQ(ComputeSealedResponseCurves(0), 1);
+      EXPECT_EQ(ComputeSealedConeCurves(0), 1);
+      EXPECT_EQ(ComputeSealedImpedanceCurves(0), 1);
+      const std::vector<float> after = store();
+      EXPECT_EQ(std::memcmp(before.data(), after.data(), sizeof(float) * before.size()), 0);
+    }
+  }
+  VentedDesign v;
+  v.qes = 0.5 * v.qms / (v.qms - 0.5);
+  SetVented(v);
+  SetDriverText(Driver(), kFieldRearVb, "100000");
+  ASSERT_EQ(ComputeSealedResponseCurves(0), 0);
+  const std::vector<float> spl = LastCurve(kKindSystemSpl);
+  const double fc = v.fs * std::sqrt(1.001), qtc = 0.5 * std::sqrt(1.001);
+  const double top = spl[kGridPoints - 1];
+  const double topG = HighPassDb(FrequencyGrid[kGridPoints - 1], fc, qtc);
+  for (const double f : {0.5 * fc, fc, 2.0 * fc})
+    EXPECT_NEAR(SealedAt(spl, f) - top, HighPassDb(f, fc, qtc) - topG, 0.1) << f;
 }
 
 }  // namespace

@@ -1,0 +1,80 @@
+#include "enclosure/solver/enclosure_box_texts.h"
+
+#include <cmath>
+
+#include "records/record_text.h"
+
+namespace kv {
+
+// What a box that can be built holds: volumes up to 100 m^3 (the largest Vas a driver text
+// takes), tunings up to 20 kHz, Q values up to 1000, diameters and lengths up to the size of a
+// room, and 0 for "not given" as the New button writes it. A Q up to 10^5 stands for a box or
+// port without loss. A flare constant of 1000 1/m is an
+// exponential horn cut off near 27 kHz; a stuffing of 1000 kg/m^3 is denser than any fibre fill.
+// Family sweeps run over these texts, so their start and stop share the widest range.
+const DriverTextRange kEnclosureTextRanges[kEnclosureTextRangeCount] = {
+    {"Rear Box Vb", 27516, 0.0, 100000.0, "litres"},
+    {"Front Box Vb", 27527, 0.0, 100000.0, "litres"},
+    {"Rear Box Qb", 27538, 0.0, 100000.0, ""},
+    {"Front Box Qb", 27549, 0.0, 100000.0, ""},
+    {"Rear Box Fb", 27560, 0.0, 20000.0, "Hz"},
+    {"Front Box Fb", 27571, 0.0, 20000.0, "Hz"},
+    {"Radiator Fp", 27582, 0.0, 20000.0, "Hz"},
+    {"PR/Port Qp", 27593, 0.0, 100000.0, ""},
+    {"Radiator Vap", 27604, 0.0, 100000.0, "litres"},
+    {"PR Diameter", 27615, 0.0, 1000.0, "cm"},
+    {"TL/H Length", 27626, 0.0, 100.0, "m"},
+    {"TL/H Stuffing", 27637, 0.0, 1000.0, "kg/m^3"},
+    {"TL Taper", 27648, 0.0, 1000.0, ""},
+    {"Flare Const", 27659, 0.0, 1000.0, "1/m"},
+    {"Horn St/Sd", 27670, 0.0, 1000.0, ""},
+    {"Dipole W", 27688, 0.0, 100.0, "m"},
+    {"Dipole L", 27699, 0.0, 100.0, "m"},
+    {"Port Diameter", 27765, 0.0, 10000.0, "mm"},
+    {"Double Port Diameter", 27776, 0.0, 10000.0, "mm"},
+    {"Quad Port Diameter", 27787, 0.0, 10000.0, "mm"},
+    {"Square Port X", 27798, 0.0, 10000.0, "mm"},
+    {"Square Port Y", 27809, 0.0, 10000.0, "mm"},
+    {"Shape 1 Width", 27820, 0.0, 10000.0, "cm"},
+    {"Shape 1 Height", 27831, 0.0, 10000.0, "cm"},
+    {"Shape 2 Width", 27842, 0.0, 10000.0, "cm"},
+    {"Shape 2 Height", 27853, 0.0, 10000.0, "cm"},
+    {"Shape 2 Depth", 27864, 0.0, 10000.0, "cm"},
+    {"Shape 3 Width", 27875, 0.0, 10000.0, "cm"},
+    {"Shape 3 Height", 27886, 0.0, 10000.0, "cm"},
+    {"Shape 3 Depth 1", 27897, 0.0, 10000.0, "cm"},
+    {"Shape 3 Depth 2", 27908, 0.0, 10000.0, "cm"},
+    {"Shape 4 Height", 27919, 0.0, 10000.0, "cm"},
+    {"Shape 5 Diameter", 27930, 0.0, 10000.0, "cm"},
+    {"Front Width", 27959, 0.0, 10000.0, "cm"},
+    {"Front Height", 27970, 0.0, 10000.0, "cm"},
+    {"Hyperb.3dB", 28080, 0.0, 20000.0, "Hz"},
+    // The polar plots take the audio band; the time plot writes 1 Hz or 2 kHz over a frequency
+    // outside its own 1 Hz to 2 kHz.
+    {"Time/Polar Freq", 28972, 1.0, 20000.0, "Hz"},
+};
+
+const DriverTextRange* FindEnclosureTextRange(int32_t field) {
+  for (const DriverTextRange& range : kEnclosureTextRanges)
+    if (int32_t(range.offset) == field) return &range;
+  return nullptr;
+}
+
+std::string FamilyValueTextFault(const char* name, const std::string& text, float* value) {
+  double number = 0.0;
+  std::string fault = ValueTextFault(name, text.c_str(), 0.0, kFamilyValueHigh, "", &number);
+  if (fault.empty() && value != nullptr) *value = float(number);
+  return fault;
+}
+
+std::string RadiatorCountTextFault(const std::string& text, int32_t* count) {
+  double value = 0.0;
+  std::string fault = ValueTextFault("Number of Radiators", text.c_str(), kRadiatorCountLow,
+                                     kRadiatorCountHigh, "", &value);
+  if (fault.empty() && value != std::floor(value))
+    fault = "Number of Radiators " + text + " Out Of Range (1-100)";
+  if (fault.empty() && count != nullptr) *count = int32_t(value);
+  return fault;
+}
+
+}  // namespace kv
