@@ -232,10 +232,15 @@ TEST_F(DelPages, MeshPageShowsTheRecordAndTheEditBoxesAreExclusive) {
     for (int32_t id : boxes) EXPECT_EQ(plat::IsDlgButtonChecked(page, id), id == b.id) << b.id;
   }
 
-  // Edits keep 7 characters; the sizes go into the shared floats at once.
+  // The sizes go into the shared floats at once; a text longer than the field's 7 characters is
+  // refused once left (it used to be cut to its first 7), the last size the typing passed kept.
   ASSERT_TRUE(plat::ReplaceText(page, kDelMeshGridXId, "0.123456789"));
   EXPECT_EQ(std::string(FieldText(DelModel->gridSizeXText)), "0.12345");
   EXPECT_FLOAT_EQ(RoomElementSize[0], 0.12345f);
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshGridYId, "0.3"));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Grid Size X 0.123456789 Longer Than 7 Characters"});
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshGridXId), "0.20");
+  EXPECT_EQ(std::string(FieldText(DelModel->gridSizeXText)), "0.20");
   ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "7"));
   EXPECT_EQ(DelModel->insertAfterNode, 7);
   ASSERT_TRUE(plat::SelectRow(page, kDelMeshResolutionListId, 3));
@@ -364,14 +369,13 @@ TEST_F(DelPages, ResponsePageStartsFromTheRecordAndStoresWhatIsTyped) {
   for (int32_t k = 0; k < 5; ++k)
     EXPECT_EQ(plat::IsDlgButtonChecked(page, kDelRespSourceIds[k]), k == 3) << k;
 
-  ASSERT_TRUE(plat::ReplaceText(page, kDelRespSpeakerIds[4], "123456789"));
-  EXPECT_EQ(std::string(FieldText(DelModel->speakerNodeTexts[4])), "12345678");
-  ASSERT_TRUE(plat::ReplaceText(page, kDelRespDelayIds[4], "1.23456789"));
+  ASSERT_TRUE(plat::ReplaceText(page, kDelRespSpeakerIds[4], "-123"));
+  EXPECT_EQ(std::string(FieldText(DelModel->speakerNodeTexts[4])), "-123");
+  ASSERT_TRUE(plat::ReplaceText(page, kDelRespDelayIds[4], "1.2345678"));
   EXPECT_FLOAT_EQ(DelModel->speakerDelays[4], 1.2345678f);
-  ASSERT_TRUE(plat::ReplaceText(page, kDelRespDelayIds[4], "abc"));
-  EXPECT_EQ(DelModel->speakerDelays[4], 0.0f);
   ASSERT_TRUE(plat::ReplaceText(page, kDelRespMikeId, "42"));
   EXPECT_EQ(DelModel->mikeNode, 42);
+  EXPECT_TRUE(Shown().empty());
 
   // Every radio: its mode, only its dot; "My Enclosure" hands the box to this model alone.
   for (int32_t k : {0, 1, 3, 4, 2}) {
@@ -424,28 +428,34 @@ TEST_F(DelPages, LogScaleNamesTheAxisOfTheLastRunAndClearEmptiesEveryCurve) {
 
 // ---- Absorption ------------------------------------------------------------------------------
 
-TEST_F(DelPages, AbsorptionIsClampedAndResetForTheSweep) {
+TEST_F(DelPages, AbsorptionInRangeIsTakenAndResetForTheSweep) {
   const plat::Hwnd page = OpenPage(kMeshTab);
   struct Case {
     int32_t row;
     const char* typed;
+    const char* message;  // null: taken
     float stored;
     const char* rowText;
   };
   const Case cases[] = {
-      {2, "-0.5", 0.5f, "2     0.500"},
-      {3, "0", 0.001f, "3     0.001"},
-      {4, "2.7", 1.0f, "4     1.000"},
-      {5, "abc", 0.001f, "5     0.001"},
-      {1349, "0.0123456789012345678999", 0.0123456789f, "1349  0.012"},
+      {2, "-0.5", "Absorption Coefficient -0.5 Out Of Range (0.001-1)", 0.001f, "2     0.001"},
+      {2, "0.5", nullptr, 0.5f, "2     0.500"},
+      {3, "0", "Absorption Coefficient 0 Out Of Range (0.001-1)", 0.001f, "3     0.001"},
+      {4, "2.7", "Absorption Coefficient 2.7 Out Of Range (0.001-1)", 0.001f, "4     0.001"},
+      {4, "1", nullptr, 1.0f, "4     1.000"},
+      {5, "abc", "Absorption Coefficient abc Out Of Range (0.001-1)", 0.001f, "5     0.001"},
+      {1349, "0.0123456789", nullptr, 0.0123456789f, "1349  0.012"},
   };
   for (const Case& c : cases) {
+    const std::string opened = std::string(FieldText(DelModel->absorptionRows[c.row])).substr(6);
     plat::QueueDialogAction([&](plat::Hwnd d) {
-      EXPECT_EQ(plat::GetDlgItemText(d, kAbsorptionEditId), "0.001");
+      EXPECT_EQ(plat::GetDlgItemText(d, kAbsorptionEditId), opened);
       plat::ReplaceText(d, kAbsorptionEditId, c.typed);
       plat::PressButton(d, kAbsorptionDoneId);
     });
     ASSERT_TRUE(plat::DoubleClickRow(page, kDelMeshAbsorptionListId, c.row));
+    EXPECT_EQ(Shown(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+        << c.typed;
     EXPECT_NEAR(DelAbsorptionCoefficients[c.row], c.stored, 1e-7f) << c.typed;
     EXPECT_EQ(std::string(FieldText(DelModel->absorptionRows[c.row])), c.rowText);
     EXPECT_EQ(plat::ListGetText(page, kDelMeshAbsorptionListId, c.row), c.rowText);
