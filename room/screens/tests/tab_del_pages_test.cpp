@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -424,6 +425,77 @@ TEST_F(DelPages, LogScaleNamesTheAxisOfTheLastRunAndClearEmptiesEveryCurve) {
     EXPECT_EQ(DelResponseCurves[k][756], 0.0f) << k;
     EXPECT_EQ(DelResponseCurves[k][757], -1.0f) << k;
   }
+}
+
+// Texts typed key by key into the page's checked edits and left for the next edit: the refusal
+// names the field and its range, the edit gets back the last text its typing passed, which is
+// what the record holds. "Calculate Frequency Response" pressed with a refused text in an edit
+// refuses it the same way and starts nothing. "1e300" used to reach the sweep as an infinite
+// delay, "abc" as a delay of 0 or node 0, "5x" as node 5.
+TEST_F(DelPages, ResponsePageRefusesTextsOutOfRangeWhenLeftAndBeforeTheSweep) {
+  const plat::Hwnd page = OpenPage(kRespTab);
+  struct Case {
+    int32_t edit;
+    const char* typed;
+    const char* message;
+  };
+  const int32_t delay = kDelRespDelayIds[6], speaker = kDelRespSpeakerIds[6];
+  const Case cases[] = {
+      {delay, "nan", "Speaker 7 Delay nan Out Of Range (-1000-1000 ms)"},
+      {delay, "inf", "Speaker 7 Delay inf Out Of Range (-1000-1000 ms)"},
+      {delay, "1e300", "Speaker 7 Delay 1e+300 Out Of Range (-1000-1000 ms)"},
+      {delay, "", "Speaker 7 Delay  Out Of Range (-1000-1000 ms)"},
+      {delay, "abc", "Speaker 7 Delay abc Out Of Range (-1000-1000 ms)"},
+      {delay, "5x", "Speaker 7 Delay 5x Out Of Range (-1000-1000 ms)"},
+      {delay, "7 7", "Speaker 7 Delay 7 7 Out Of Range (-1000-1000 ms)"},
+      {delay, "-1001", "Speaker 7 Delay -1001 Out Of Range (-1000-1000 ms)"},
+      {delay, "1234.5", "Speaker 7 Delay 1234.5 Out Of Range (-1000-1000 ms)"},
+      {delay, "0.12345678", "Speaker 7 Delay 0.12345678 Longer Than 9 Characters"},
+      {speaker, "", "Speaker 7 Node  Out Of Range (-1349-1349)"},
+      {speaker, "5x", "Speaker 7 Node 5x Out Of Range (-1349-1349)"},
+      {speaker, "7 7", "Speaker 7 Node 7 7 Out Of Range (-1349-1349)"},
+      {speaker, "2000", "Speaker 7 Node 2000 Out Of Range (-1349-1349)"},
+      {speaker, "123456789", "Speaker 7 Node 123456789 Longer Than 8 Characters"},
+      {kDelRespMikeId, "abc", "Mike Node abc Out Of Range (0-1349)"},
+      {kDelRespMikeId, "1350", "Mike Node 1350 Out Of Range (0-1349)"},
+  };
+  const auto recordText = [&](int32_t edit) {
+    char text[32];
+    if (edit == delay) return std::string();  // compared as a number below
+    if (edit == speaker) return std::string(FieldText(DelModel->speakerNodeTexts[6]));
+    std::snprintf(text, sizeof text, "%d", DelModel->mikeNode);
+    return std::string(text);
+  };
+  for (const bool pressCalculate : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + (pressCalculate ? " calculated" : " left"));
+      ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.typed));
+      if (pressCalculate)
+        ASSERT_TRUE(plat::PressButton(page, kDelRespCalculateId));
+      else  // the focus moves on to another edit
+        ASSERT_TRUE(plat::ReplaceText(page, c.edit == delay ? speaker : delay,
+                                      plat::GetDlgItemText(page, c.edit == delay ? speaker : delay)));
+      EXPECT_FALSE(RoomSweepActive());
+      EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+      const std::string shown = plat::GetDlgItemText(page, c.edit);
+      if (c.edit == delay)
+        EXPECT_EQ(std::strtof(shown.c_str(), nullptr), DelModel->speakerDelays[6]) << shown;
+      else if (c.edit == speaker)
+        EXPECT_EQ(shown, recordText(c.edit));
+      else
+        EXPECT_EQ(std::strtol(shown.c_str(), nullptr, 10), DelModel->mikeNode) << shown;
+    }
+  }
+  // The ends of the ranges, and a speaker in antiphase, are taken.
+  ASSERT_TRUE(plat::ReplaceText(page, delay, "-1000"));
+  EXPECT_EQ(DelModel->speakerDelays[6], -1000.0f);
+  ASSERT_TRUE(plat::ReplaceText(page, speaker, "-1349"));
+  EXPECT_EQ(std::string(FieldText(DelModel->speakerNodeTexts[6])), "-1349");
+  ASSERT_TRUE(plat::ReplaceText(page, kDelRespMikeId, "1349"));
+  EXPECT_EQ(DelModel->mikeNode, 1349);
+  ASSERT_TRUE(plat::ReplaceText(page, delay, "1000"));
+  EXPECT_EQ(DelModel->speakerDelays[6], 1000.0f);
+  EXPECT_TRUE(Shown().empty());
 }
 
 // ---- Absorption ------------------------------------------------------------------------------

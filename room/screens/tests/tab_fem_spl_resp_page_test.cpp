@@ -158,6 +158,25 @@ TEST_F(FemResponsePage, RefusedTextsNeverReachTheSweep) {
   EXPECT_TRUE(Shown().empty());
 }
 
+// A delay the record holds out of range, whatever put it there, is refused by the sweep itself
+// before anything is cleared or computed.
+TEST_F(FemResponsePage, TheSweepRefusesADelayTheRecordHoldsOutOfRange) {
+  struct Case {
+    float ms;
+    const char* message;
+  };
+  for (const Case& c : {Case{std::nanf(""), "Speaker 6 Delay nan Out Of Range (-1000-1000 ms)"},
+                        Case{1e30f, "Speaker 6 Delay 1e+30 Out Of Range (-1000-1000 ms)"},
+                        Case{-1000.5f, "Speaker 6 Delay -1000.5 Out Of Range (-1000-1000 ms)"}}) {
+    FemModel->speakerDelays[5] = c.ms;
+    std::fill_n(FemResponseCurves[0], 750, 999.0f);
+    ASSERT_TRUE(plat::PressButton(page_, kFemRespCalculateId));
+    EXPECT_FALSE(RoomSweepActive());
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(FemResponseCurves[0][0], 999.0f);
+  }
+}
+
 TEST_F(FemResponsePage, LogScaleNamesTheAxisOfTheSweptCurvesAndClearForgetsIt) {
   struct Case {
     float axis;  // word 757 of buffer 6
