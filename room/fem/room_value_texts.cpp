@@ -55,4 +55,12 @@ std::string AbsorptionTextFault(const std::string& text, double* value) {
                         kAbsorptionHighest, "", value);
 }
 
+int32_t RoomLayerNumber(std::string_view text) {
+  const std::string t(text);
+  double v = 0.0;
+  if (!ValueTextFault("Layer", t.c_str(), 0.0, 99.0, "", &v).empty() || v != std::floor(v))
+    return -1;
+  return int32_t(v);
+}
+
 }  // namespace kv

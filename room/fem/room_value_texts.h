@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "records/room_store.h"
 
@@ -42,5 +43,9 @@ std::string SpeakerNodeTextFault(int32_t slot, const std::string& text);
 std::string MikeNodeTextFault(const std::string& text, int32_t* node = nullptr);
 // A coefficient within 0.001..1: "Absorption Coefficient".
 std::string AbsorptionTextFault(const std::string& text, double* value = nullptr);
+
+// The layer or plane a view's text names: the whole text (blanks around it aside) one whole
+// number from 0 to 99, else -1, which every view refuses ("5x" and "x" name no layer).
+int32_t RoomLayerNumber(std::string_view text);
 
 }  // namespace kv

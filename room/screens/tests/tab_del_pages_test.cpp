@@ -249,12 +249,13 @@ TEST_F(DelPages, MeshPageShowsTheRecordAndTheEditBoxesAreExclusive) {
   ASSERT_TRUE(plat::SelectRow(page, kDelMeshFinishListId, 4));
   EXPECT_EQ(FemInteriorFinish, 4);
 
-  // "Nodes in Layer": planes 0..8; text that is no number is plane 0.
+  // "Nodes in Layer": planes 0..8; a text that is not one whole number names none (it used to
+  // be plane 0).
   struct Layer {
     const char* text;
     bool refused;
   };
-  for (const Layer& l : {Layer{"9", true}, Layer{"-1", true}, Layer{"x", false},
+  for (const Layer& l : {Layer{"9", true}, Layer{"-1", true}, Layer{"x", true}, Layer{"5x", true},
                          Layer{"8", false}, Layer{"0", false}}) {
     ASSERT_TRUE(plat::ReplaceText(page, kDelMeshNodeLayerId, l.text));
     EXPECT_EQ(std::string(FieldText(DelModel->layerText)), l.text);
