@@ -24,6 +24,7 @@
 #include "records/room_store.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_fem_response_page.h"
+#include "room/fem/fem_assembly.h"
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/fem_sweep.h"
@@ -156,6 +157,41 @@ TEST_F(FemResponsePage, RefusedTextsNeverReachTheSweep) {
   EXPECT_EQ(plat::GetDlgItemText(page_, delay), "12");
   EXPECT_EQ(FemModel->speakerDelays[2], 12.0f);
   EXPECT_TRUE(Shown().empty());
+}
+
+// The ends of the delay range reach the drive whole: speaker 1 at node 0 delayed by 1000 ms
+// (typed), at 0.25 Hz, is driven by e^(-j 2 pi 0.25 x 1) = -j; advanced by 1000 ms, +j; a
+// speaker in antiphase at node 2 (typed "-2") with 500 ms at 0.25 Hz by -e^(-j pi/4).
+TEST_F(FemResponsePage, TypedDelaysAtTheRangeEndsDriveTheirNodesWithTheClosedFormPhase) {
+  constexpr double kPi = 3.14159265358979323846;
+  struct Case {
+    const char* delay0;
+    const char* delay1;
+    double re0, im0, re2, im2;
+  };
+  const double h = std::sqrt(0.5);
+  for (const Case& c : {Case{"1000", "500", 0.0, -1.0, -h, h},
+                        Case{"-1000", "-500", 0.0, 1.0, -h, -h}}) {
+    SCOPED_TRACE(c.delay0);
+    ASSERT_TRUE(plat::ReplaceText(page_, kFemRespSpeakerIds[1], "-2"));
+    ASSERT_TRUE(plat::ReplaceText(page_, kFemRespDelayIds[0], c.delay0));
+    ASSERT_TRUE(plat::ReplaceText(page_, kFemRespDelayIds[1], c.delay1));
+    EXPECT_TRUE(Shown().empty());
+    FemSpeakerSlots slots{};
+    for (int k = 0; k < kFemSpeakerSlots; ++k) slots.node[k] = kFemNoSpeaker;
+    slots.node[0] = 0;
+    slots.sign[0] = 1.0f;
+    slots.node[1] = 2;
+    slots.sign[1] = -1.0f;
+    slots.count = 2;
+    SetFemComplexDrive(slots, FemComplexDrive{float(2.0 * kPi * 0.25), FemModel->speakerDelays}, 4);
+    const ComplexPair* source = RoomMatrices.complexSource;
+    EXPECT_NEAR(source[0].re, c.re0, 1e-5);
+    EXPECT_NEAR(source[0].im, c.im0, 1e-5);
+    EXPECT_NEAR(source[2].re, c.re2, 1e-5);
+    EXPECT_NEAR(source[2].im, c.im2, 1e-5);
+    EXPECT_EQ(source[1].re, 0.0f);
+  }
 }
 
 // A delay the record holds out of range, whatever put it there, is refused by the sweep itself
