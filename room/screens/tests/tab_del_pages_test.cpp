@@ -473,9 +473,10 @@ TEST_F(DelPages, ResponsePageRefusesTextsOutOfRangeWhenLeftAndBeforeTheSweep) {
       ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.typed));
       if (pressCalculate)
         ASSERT_TRUE(plat::PressButton(page, kDelRespCalculateId));
-      else  // the focus moves on to another edit
-        ASSERT_TRUE(plat::ReplaceText(page, c.edit == delay ? speaker : delay,
-                                      plat::GetDlgItemText(page, c.edit == delay ? speaker : delay)));
+      else {  // the focus moves on to another edit
+        const int32_t next = c.edit == delay ? speaker : delay;
+        ASSERT_TRUE(plat::ReplaceText(page, next, plat::GetDlgItemText(page, next)));
+      }
       EXPECT_FALSE(RoomSweepActive());
       EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
       const std::string shown = plat::GetDlgItemText(page, c.edit);

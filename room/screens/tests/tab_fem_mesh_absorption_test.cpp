@@ -108,7 +108,9 @@ TEST_F(FemMeshAbsorption, TheDialogTakesCoefficientsInRangeAndRefusesTheRest) {
     SCOPED_TRACE(c.typed);
     std::string after = "(closed)";
     EXPECT_EQ(Enter(c.row, c.typed, &after), "0.001");
-    EXPECT_EQ(Shown(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{});
+    const std::vector<std::string> expected =
+        c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{};
+    EXPECT_EQ(Shown(), expected);
     // A refused text gives way to the row's own in the edit, which stays open for another try.
     EXPECT_EQ(after, c.message ? std::string("0.001") : std::string(c.typed));
     EXPECT_FLOAT_EQ(FemAbsorptionCoefficients[c.row], c.stored);

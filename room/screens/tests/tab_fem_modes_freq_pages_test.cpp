@@ -343,8 +343,10 @@ TEST_F(FemModesFreqPages, MeshPageSizesLayersPresetsAndHelp) {
   // A size longer than the field's 7 characters is refused once left, not cut to its first 7.
   const std::string sizeY(FieldText(FemModel->elementSizeYText));
   ASSERT_TRUE(plat::ReplaceText(page, kIdFemElementSizeY, "0.123456789"));
-  ASSERT_TRUE(plat::ReplaceText(page, kIdFemElementSizeZ, std::string(FieldText(FemModel->elementSizeZText))));
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Element Size Y 0.123456789 Longer Than 7 Characters"});
+  const std::string sizeZ(FieldText(FemModel->elementSizeZText));
+  ASSERT_TRUE(plat::ReplaceText(page, kIdFemElementSizeZ, sizeZ));
+  EXPECT_EQ(Shown(),
+            std::vector<std::string>{"Element Size Y 0.123456789 Longer Than 7 Characters"});
   EXPECT_EQ(std::string(FieldText(FemModel->elementSizeYText)), sizeY);
   EXPECT_EQ(plat::GetDlgItemText(page, kIdFemElementSizeY), sizeY);
   struct LayerCase {
