@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 
 #include "platform/draw.h"
@@ -20,7 +21,9 @@
 #include "room/fem/fem_solid_views.h"
 #include "room/fem/fem_wire_mesh.h"
 #include "room/fem/room_element_size.h"
+#include "room/fem/fem_room_solves.h"
 #include "room/fem/room_text_rows.h"
+#include "room/fem/room_value_texts.h"
 #include "room/del/room_model_files.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
@@ -129,6 +132,47 @@ std::string FirstFault(Checks&&... checks) {
   return found;
 }
 
+// Every text and number a loaded record gives the pages and solvers passes the check its edit
+// makes: the whole text one finite number inside its range.
+template <typename Record>
+std::string TakenValueFault(const Record& r, const char (&sizes)[3][11]) {
+  for (int32_t k = 0; k < 3; ++k)
+    if (std::string p = RoomSizeTextProblem("size", FieldText(sizes[k])); !p.empty()) return p;
+  if (std::string p = RoomSpeakerDelaysFault(r.speakerDelays); !p.empty()) return p;
+  for (int32_t k = 0; k < 9; ++k)
+    if (std::string p = SpeakerNodeTextFault(k, std::string(FieldText(r.speakerNodeTexts[k])));
+        !p.empty())
+      return p;
+  if (std::string p = MikeNodeTextFault(std::to_string(r.mikeNode)); !p.empty()) return p;
+  for (int32_t k = 0; k < kRoomAbsorptionRows; ++k) {
+    const char(&row)[kRoomAbsorptionRowBytes] = r.absorptionRows[k];
+    if (std::string p = AbsorptionTextFault(std::string(FieldText(row + 6, sizeof row - 6)));
+        !p.empty())
+      return "row " + std::to_string(k) + ": " + p;
+  }
+  return {};
+}
+
+// A record's three size texts side by side.
+std::string FemTakenValueFault(const FemModelRecord& f) {
+  char sizes[3][11];
+  std::memcpy(sizes[0], f.elementSizeXText, 11);
+  std::memcpy(sizes[1], f.elementSizeYText, 11);
+  std::memcpy(sizes[2], f.elementSizeZText, 11);
+  const std::string_view hz = FieldText(f.pressureFrequencyText);
+  if (hz.find_first_not_of(" \t") != std::string_view::npos)
+    if (std::string p = PressureFrequencyTextFault(hz); !p.empty()) return p;
+  return TakenValueFault(f, sizes);
+}
+
+std::string DelTakenValueFault(const DelModelRecord& d) {
+  char sizes[3][11];
+  std::memcpy(sizes[0], d.gridSizeXText, 11);
+  std::memcpy(sizes[1], d.gridSizeYText, 11);
+  std::memcpy(sizes[2], d.gridSizeZText, 11);
+  return TakenValueFault(d, sizes);
+}
+
 // What both records hold alike: the gain, the response, the saved shapes, the node values and
 // `delays` speaker delays; then buffer 0 of the model's response store and its mode shapes.
 template <typename Record>
@@ -229,6 +273,7 @@ std::string FemModelLoadFault() {
   const FemModelRecord& f = *FemModel;
   return FirstFault([&] { return NonFiniteIn("peak pressure", &f.peakPressure, 1); },
                     [&] { return SharedRecordFault(f, FemResponseCurves[0], 10); },
+                    [&] { return FemTakenValueFault(f); },
                     [] { return CoordinateFault(); },
                     [] {
                       RepaintFemViews();
@@ -241,6 +286,7 @@ std::string DelModelLoadFault() {
   const RoomMatrixStore& m = RoomMatrices;
   return FirstFault(
       [&] { return SharedRecordFault(d, DelResponseCurves[0], 9); },
+      [&] { return DelTakenValueFault(d); },
       [&]() -> std::string {
         // The mesher's counts: the polygon's points and a triangle for every eight elements.
         if (DelMesh.state.nodeCount != d.floorPointCount)

@@ -15,6 +15,7 @@
 #include "room/fem/room_absorption.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
+#include "room/fem/room_value_texts.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -102,6 +103,10 @@ int32_t StartDelSweep(plat::Hwnd page) {
                              RoomRangeTable::Wedge);
   if (!grid.valid) {
     ShowFemMessage(FemMessageOwner::Frame, kCaption, kRoomRangeOrderText);
+    return 1;
+  }
+  if (const std::string problem = RoomSpeakerDelaysFault(d.speakerDelays); !problem.empty()) {
+    ShowFemMessage(FemMessageOwner::Frame, kCaption, problem.c_str());
     return 1;
   }
   const int32_t n = d.nodeCount;

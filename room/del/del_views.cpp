@@ -15,6 +15,7 @@
 #include "room/del/del_mesh_tables.h"
 #include "room/del/del_numbering.h"
 #include "room/fem/fem_cubelets.h"
+#include "room/fem/room_value_texts.h"
 #include "shell/shared_gdi.h"
 
 namespace kv {
@@ -236,8 +237,7 @@ bool DelViewsOverLimits() {
 
 int32_t DelLayerTextPlane() {
   if (DelModel == nullptr) return 0;
-  const std::string text(FieldText(DelModel->layerText));
-  return int32_t(std::strtol(text.c_str(), nullptr, 10));
+  return RoomLayerNumber(FieldText(DelModel->layerText));
 }
 
 void PaintFloorMesh(plat::Dc& dc) {

@@ -65,7 +65,7 @@ void PaintModeValuePatchShapes(plat::Dc& dc, float v, int32_t x, int32_t y);
 void PaintDelFloorMeshWindow(plat::Hwnd window, plat::Dc& dc);
 void PaintDelModesWindow(plat::Hwnd window, plat::Dc& dc);
 
-// The plane that `layerText` names: its integer value, 0 for text that is no number.
+// The plane that `layerText` names: the whole text one whole number 0..99, else -1.
 int32_t DelLayerTextPlane();
 
 }  // namespace kv

@@ -18,6 +18,7 @@
 #include "room/fem/room_absorption.h"
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
+#include "room/fem/room_value_texts.h"
 #include "room/del/room_file_filters.h"
 #include "store/global_store.h"
 
@@ -95,17 +96,16 @@ std::string CheckModeRows(const char (&rows)[kRoomModeRows][40]) {
 
 std::string CheckAbsorptionRows(const char (&rows)[kRoomAbsorptionRows][20]) {
   if (!AllTerminated(rows)) return "Absorption Rows Not Terminated";
-  // The coefficient is read from column 6 on; rows mostly repeat the one before from there, and
-  // the same bytes give the same verdict without a second parse.
+  // The coefficient is the whole text from column 6 on; rows mostly repeat the one before from
+  // there, and the same bytes give the same verdict without a second check.
   constexpr size_t kTail = kAbsorptionRowBytes - 6;
   const char* lastTail = nullptr;
   bool lastInRange = false;
   for (int32_t k = 0; k < kRoomAbsorptionRows; ++k) {
     const char* tail = rows[k] + 6;
     if (lastTail == nullptr || std::memcmp(tail, lastTail, kTail) != 0) {
-      const float a = AbsorptionRowCoefficient(rows[k]);
       lastTail = tail;
-      lastInRange = a >= 0.001f && a <= 1.0f;
+      lastInRange = AbsorptionTextFault(std::string(FieldText(tail, kTail))).empty();
     }
     if (!lastInRange) {
       char text[96];
@@ -114,6 +114,16 @@ std::string CheckAbsorptionRows(const char (&rows)[kRoomAbsorptionRows][20]) {
     }
   }
   return {};
+}
+
+// The nine speakers' node texts and delays, and the microphone node, as their edits take them.
+std::string CheckSpeakers(const char (&nodes)[9][11], const float* delaysMs, int32_t mikeNode) {
+  for (int32_t k = 0; k < 9; ++k) {
+    if (std::string p = SpeakerNodeTextFault(k, std::string(FieldText(nodes[k]))); !p.empty())
+      return p;
+    if (std::string p = SpeakerDelayFault(k, delaysMs[k]); !p.empty()) return p;
+  }
+  return MikeNodeTextFault(std::to_string(mikeNode));
 }
 
 // The part of a grid the model uses: layers, rows and columns from 0. The program leaves every
@@ -209,8 +219,7 @@ std::string CheckFemTexts(const FemModelRecord& f) {
   // The pressure map's frequency: blank reads 0, which the solve refuses with its own message.
   const std::string hz(FieldText(f.pressureFrequencyText));
   if (hz.find_first_not_of(" \t") != std::string::npos) {
-    std::string fault = ValueTextFault("Pressure Frequency", hz.c_str(), 0.0,
-                                       kPressureFrequencyHighestHz, "Hz");
+    std::string fault = PressureFrequencyTextFault(hz);
     if (!fault.empty()) return fault;
   }
   return RoomSizeFieldsProblem("Element Size", f.elementSizeXText, f.elementSizeYText,
@@ -305,8 +314,6 @@ std::string CheckFemRecord(const FemModelRecord& f) {
           return OutOfRange("Enhanced Resolution", f.enhancedResolution, 0, 1);
         if (f.logScale != 0 && f.logScale != 1)
           return OutOfRange("Log Scale", f.logScale, 0, 1);
-        // The microphone node is any number typed into its edit: the sweep checks it against
-        // the model as it stands.
         if (f.loadModel < 0 || f.loadModel > 11)
           return OutOfRange("Load Model", f.loadModel, 0, 11);
         return std::string();
@@ -320,6 +327,7 @@ std::string CheckFemRecord(const FemModelRecord& f) {
                             rmf::Finite(f.speakerDelays, 10);
         return finite ? std::string() : std::string("Value Not Finite");
       },
+      [&] { return rmf::CheckSpeakers(f.speakerNodeTexts, f.speakerDelays, f.mikeNode); },
       [&] { return rmf::CheckAbsorptionRows(f.absorptionRows); });
 }
 
@@ -420,6 +428,7 @@ std::string CheckDelRecord(const DelModelRecord& d) {
           finite = finite && std::isfinite(p.drawX) && std::isfinite(p.drawY);
         return finite ? std::string() : std::string("Value Not Finite");
       },
+      [&] { return rmf::CheckSpeakers(d.speakerNodeTexts, d.speakerDelays, d.mikeNode); },
       [&] { return rmf::CheckAbsorptionRows(d.absorptionRows); });
 }
 

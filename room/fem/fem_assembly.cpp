@@ -233,8 +233,11 @@ int32_t ReadFemSpeakerSlots(const char* texts, size_t fieldBytes, int32_t n,
   for (int32_t slot = 0; slot < kFemSpeakerSlots && slot < messages.slotsRead; ++slot) {
     const std::string text(FieldText(texts + size_t(slot) * fieldBytes, fieldBytes));
     if (!text.empty() && text[0] == '*') continue;
-    const long v = std::strtol(text.c_str(), nullptr, 10);
-    if (v > n - 1 || std::labs(v) > n - 1) {
+    // The whole text is the node: "5x" or "abc" names none (strtol alone would take 5 and 0).
+    char* end = nullptr;
+    const long v = std::strtol(text.c_str(), &end, 10);
+    const bool whole = end != text.c_str() && std::strspn(end, " \t") == std::strlen(end);
+    if (!whole || v > n - 1 || std::labs(v) > n - 1) {
       char message[48];
       if (slot == 0 && messages.slotOneText != nullptr)
         std::snprintf(message, sizeof message, "%s", messages.slotOneText);

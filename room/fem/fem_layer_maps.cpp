@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <limits>
 #include <string>
 
@@ -131,16 +132,12 @@ int32_t ShowFemLayerMap(bool pressure) {
 }  // namespace
 
 int32_t FemMapLayerFromText(const char* text, size_t fieldBytes) {
-  const std::string s(FieldText(text, fieldBytes));
-  size_t i = 0;
-  while (i < s.size() && (s[i] == ' ' || s[i] == '\t')) ++i;
-  bool negative = false;
-  if (i < s.size() && (s[i] == '+' || s[i] == '-')) negative = s[i++] == '-';
-  long long v = 0;
-  for (; i < s.size() && s[i] >= '0' && s[i] <= '9'; ++i)
-    v = std::min<long long>(v * 10 + (s[i] - '0'), 1LL << 40);
-  if (negative) v = -v;
-  return int32_t(std::clamp<long long>(v, INT_MIN, INT_MAX));
+  const std::string t(FieldText(text, fieldBytes));
+  double v = 0.0;
+  // A layer below the floor is a picture of the walls alone; no layer lies this far either way.
+  if (!ValueTextFault("Layer", t.c_str(), -1e6, 1e6, "", &v).empty() || v != std::floor(v))
+    return std::numeric_limits<int32_t>::max();
+  return int32_t(v);
 }
 
 int32_t DrawFemPressureLayerMap(plat::Dc& dc) {

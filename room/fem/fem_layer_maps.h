@@ -20,8 +20,8 @@ namespace kv {
 int32_t DrawFemPressureLayerMap(plat::Dc& dc);
 int32_t DrawFemModeLayerMap(plat::Dc& dc, int32_t mode);
 
-// The layer a map's text names: the leading integer (blanks, an optional sign, digits; 0
-// without digits), read within the field; values beyond the int range saturate.
+// The layer a map's text names: the whole text one whole number (below 0, the walls alone);
+// any other text names INT_MAX, beyond every layer, which the maps refuse.
 int32_t FemMapLayerFromText(const char* text, size_t fieldBytes);
 
 // "Show Layer....": the map drawn on a device context of the solid-model window while it is

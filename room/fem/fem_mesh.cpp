@@ -8,6 +8,7 @@
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "room/fem/room_element_size.h"
+#include "room/fem/room_value_texts.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"
 #include "shell/window_blocks.h"
@@ -42,9 +43,8 @@ int32_t Refuse(FemMeshReport report, const char* text) {
 }  // namespace
 
 int32_t FemLayerFromText(const char* text, size_t fieldBytes, int32_t last) {
-  const std::string s(FieldText(text, fieldBytes));
-  const long v = std::strtol(s.c_str(), nullptr, 10);
-  return v >= 0 && v <= last ? int32_t(v) : -1;
+  const int32_t v = RoomLayerNumber(FieldText(text, fieldBytes));
+  return v >= 0 && v <= last ? v : -1;
 }
 
 int32_t FemElementLayer() {

@@ -22,7 +22,8 @@ constexpr int32_t kFemMaxNodes = 1350;
 constexpr int32_t kBrickCornerOffsets[8][3] = {{0, 0, 0}, {1, 0, 0}, {1, 1, 0}, {0, 1, 0},
                                                {0, 0, 1}, {1, 0, 1}, {1, 1, 1}, {0, 1, 1}};
 
-// The layer a layer text names (text-to-long), or -1 when it lies outside 0 .. last.
+// The layer a layer text names (the whole text one whole number), or -1 when it is none or
+// lies outside 0 .. last.
 int32_t FemLayerFromText(const char* text, size_t fieldBytes, int32_t last);
 // `elementLayerText` as an element layer (0-9), `nodeLayerText` as a node layer (0-10); -1
 // outside.

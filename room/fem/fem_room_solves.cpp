@@ -139,14 +139,21 @@ float FemLowestModeEstimate() {
   return longest > 0.0 ? float(double(kFemSoundSpeed) / (2.0 * longest)) : 0.0f;
 }
 
+std::string PressureFrequencyTextFault(std::string_view text, double* hz) {
+  const std::string t(text);
+  return ValueTextFault("Pressure Frequency", t.c_str(), 0.0, kPressureFrequencyHighestHz, "Hz",
+                        hz);
+}
+
 bool RefuseFemPressureFrequency() {
   if (FemModel == nullptr) return true;
   FemModelRecord& f = *FemModel;
-  const float hz = float(ParseFieldNumber(f.pressureFrequencyText));
-  if (!(hz >= 0.0f && hz <= kPressureFrequencyHighestHz)) {
-    ShowFemMessage(FemMessageOwner::SolidModel, kFemSolvesCaption, "Frequency Error");
+  const std::string problem = PressureFrequencyTextFault(FieldText(f.pressureFrequencyText));
+  if (!problem.empty()) {
+    ShowFemMessage(FemMessageOwner::SolidModel, kFemSolvesCaption, problem.c_str());
     return true;
   }
+  const float hz = float(ParseFieldNumber(f.pressureFrequencyText));
   ParseRoomElementSize(f.elementSizeXText, f.elementSizeYText, f.elementSizeZText,
                        sizeof f.elementSizeXText);
   const float lowest = FemLowestModeEstimate();

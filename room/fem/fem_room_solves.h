@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/window.h"
@@ -33,9 +34,11 @@ int32_t SolveFemRoomModes(plat::Hwnd page);
 float FemLowestModeEstimate();
 // The highest pressure map frequency, the top of the brick model's frequency axis (Hz).
 constexpr float kPressureFrequencyHighestHz = 50000.0f;
-// The frequency of `pressureFrequencyText` refused, with its message: below 0, above
-// kPressureFrequencyHighestHz or no number "Frequency Error"; 0 Hz and below a tenth of the
-// lowest mode "Frequency Error: ..." naming the bound.
+// The one check of a pressure map frequency typed or read back: the whole text a number within
+// 0..kPressureFrequencyHighestHz, else "Pressure Frequency <text> Out Of Range (0-50000 Hz)".
+std::string PressureFrequencyTextFault(std::string_view text, double* hz = nullptr);
+// The frequency of `pressureFrequencyText` refused, with its message: the check above, then
+// 0 Hz and below a tenth of the lowest mode "Frequency Error: ..." naming the bound.
 bool RefuseFemPressureFrequency();
 
 // The pressure at `pressureFrequencyText` Hz: the limits (1, no message); "Frequency Error"

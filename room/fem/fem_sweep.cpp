@@ -1,5 +1,7 @@
 #include "room/fem/fem_sweep.h"
 
+#include "room/fem/room_value_texts.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -20,6 +22,7 @@
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_absorption.h"
 #include "room/fem/room_text_rows.h"
+#include "room/fem/room_value_texts.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
@@ -268,6 +271,10 @@ int32_t StartFemSweep(plat::Hwnd page) {
                              ChildClientSize[kWinFemFrequencyResponse].width);
   if (!grid.valid) {
     ShowFemMessage(FemMessageOwner::Frame, kFemSweepCaption, kRoomRangeOrderText);
+    return 1;
+  }
+  if (const std::string problem = RoomSpeakerDelaysFault(f.speakerDelays); !problem.empty()) {
+    ShowFemMessage(FemMessageOwner::Frame, kFemSweepCaption, problem.c_str());
     return 1;
   }
   const bool box = FemSourceMode[0] == kFemSourceMyEnclosure;

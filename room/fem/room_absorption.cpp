@@ -1,8 +1,6 @@
 #include "room/fem/room_absorption.h"
 
 #include <algorithm>
-#include <cmath>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -40,14 +38,6 @@ void ResetAbsorptionRows(char (&rows)[kRoomAbsorptionRows][kRoomAbsorptionRowByt
                          float (&coefficients)[kRoomAbsorptionRows]) {
   for (int32_t k = 0; k < kRoomAbsorptionRows; ++k)
     SetNodeAbsorption(rows, coefficients, k, kMinAbsorption);
-}
-
-float ClampAbsorptionEntry(std::string_view text) {
-  const std::string copy(text);
-  const double v = std::fabs(std::strtod(copy.c_str(), nullptr));
-  // A NaN typed as "nan" is no coefficient either.
-  if (!(v >= kMinAbsorption)) return kMinAbsorption;
-  return float(std::min(v, double(kMaxAbsorption)));
 }
 
 void SetNodeAbsorption(char (&rows)[kRoomAbsorptionRows][kRoomAbsorptionRowBytes],

@@ -24,9 +24,6 @@ void ParseRoomAbsorption();
 // Every row rewritten with 0.001 and every coefficient 0.001.
 void ResetAbsorptionRows(char (&rows)[kRoomAbsorptionRows][kRoomAbsorptionRowBytes],
                          float (&coefficients)[kRoomAbsorptionRows]);
-// A typed coefficient: its absolute value within 0.001..1; text that is no number is 0, so
-// 0.001.
-float ClampAbsorptionEntry(std::string_view text);
 // Node `row`'s coefficient set, its row rewritten. Nothing for a row outside the table.
 void SetNodeAbsorption(char (&rows)[kRoomAbsorptionRows][kRoomAbsorptionRowBytes],
                        float (&coefficients)[kRoomAbsorptionRows], int32_t row, float coefficient);

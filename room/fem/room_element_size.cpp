@@ -15,11 +15,8 @@ void ParseRoomElementSize(const char* x, const char* y, const char* z, size_t fi
 }
 
 std::string RoomSizeTextProblem(std::string_view what, std::string_view text) {
-  const std::string t(text);
-  // As the model reads it: the float the parse gives (a NaN fails both comparisons).
-  const float v = float(ParseFieldNumber(t.c_str(), t.size() + 1));
-  if (v >= float(kRoomSizeMin) && v <= float(kRoomSizeMax)) return {};
-  return std::string(what) + " " + t + " Out Of Range (" + kRoomSizeRangeText + ")";
+  const std::string name(what), t(text);
+  return ValueTextFault(name.c_str(), t.c_str(), kRoomSizeMin, kRoomSizeMax, "m");
 }
 
 std::string RoomSizeFieldsProblem(std::string_view what, const char* x, const char* y,

@@ -18,10 +18,9 @@ void ParseRoomElementSize(const char* x, const char* y, const char* z, size_t fi
 // FEM grid of 22 x 18 x 10 cells) to ten metres (a hall of some 200 m on that grid).
 constexpr double kRoomSizeMin = 0.001;
 constexpr double kRoomSizeMax = 10.0;
-constexpr char kRoomSizeRangeText[] = "0.001-10";
 
-// Empty when `text` reads (atof semantics) as a size within the range, else the refusal
-// "<what> <text> Out Of Range (0.001-10)".
+// Empty when the whole of `text` is a size within the range, else the refusal
+// "<what> <text> Out Of Range (0.001-10 m)".
 std::string RoomSizeTextProblem(std::string_view what, std::string_view text);
 
 // The first of the three size fields, named "<what> X", "<what> Y", "<what> Z", that is out of

@@ -8,6 +8,9 @@
 #include "records/room_store.h"
 #include "resources/dialog_fem_pages.h"
 #include "room/fem/room_absorption.h"
+#include "room/fem/room_value_texts.h"
+#include "room/screens/tab_del_page_common.h"
+#include "room/screens/tab_fem_page_common.h"
 #include "shell/frame.h"
 
 namespace kv {
@@ -20,8 +23,8 @@ namespace node_absorption_dialog {
 // The dialog's caption, which its title follows with the node edited.
 constexpr const char* kAbsorptionTitle = "Enter Absorption Coefficient";
 
-// Characters "Done" reads of the edit.
-constexpr int32_t kEntryChars = 19;
+// Characters the coefficient's part of a row keeps.
+constexpr int32_t kEntryChars = kRoomAbsorptionRowBytes - 7;
 
 struct Target {
   char (*rows)[kRoomAbsorptionRows][kRoomAbsorptionRowBytes];
@@ -63,10 +66,24 @@ plat::LResult EnterNodeAbsorption(RoomModelKind model, plat::Hwnd dialog, plat::
     case plat::Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
       if (id == kAbsorptionDoneId) {
-        std::string text = plat::GetDlgItemText(dialog, kAbsorptionEditId);
-        if (int32_t(text.size()) > kEntryChars) text.resize(size_t(kEntryChars));
+        // A coefficient refused (no number, out of range, more than the row keeps) leaves the
+        // row as it was: the edit gets the row's text back and the dialog stays open.
+        const std::string text = plat::GetDlgItemText(dialog, kAbsorptionEditId);
+        double value = 0.0;
+        const std::string problem = RoomEditTextFault(
+            "Absorption Coefficient", text, kEntryChars,
+            [&value](const std::string& t) { return AbsorptionTextFault(t, &value); });
+        if (!problem.empty()) {
+          if (t.rows != nullptr && RowInTable(*t.row)) {
+            const char(&row)[kRoomAbsorptionRowBytes] = (*t.rows)[*t.row];
+            plat::SetDlgItemText(dialog, kAbsorptionEditId,
+                                 std::string(FieldText(row + 6, sizeof row - 6)));
+          }
+          ShowDelMessage(problem.c_str());
+          return 0;
+        }
         if (t.rows != nullptr)
-          SetNodeAbsorption(*t.rows, *t.coefficients, *t.row, ClampAbsorptionEntry(text));
+          SetNodeAbsorption(*t.rows, *t.coefficients, *t.row, float(value));
         plat::EndDialog(dialog, 1);
       } else if (id == plat::kIdCancel) {
         plat::EndDialog(dialog, 0);

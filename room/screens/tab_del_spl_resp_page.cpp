@@ -14,6 +14,7 @@
 #include "room/del/del_views.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/room_sweep.h"
+#include "room/fem/room_value_texts.h"
 #include "room/screens/tab_del_page_common.h"
 #include "room/screens/tab_fem_page_common.h"
 #include "shell/window_blocks.h"
@@ -24,6 +25,67 @@ namespace tab_del_spl_resp_page {
 
 constexpr int32_t kNodeChars = 8;   // speakers and the microphone
 constexpr int32_t kDelayChars = 9;
+
+// The last text each checked edit held that passed its check: what a refused text gives way to.
+struct Accepted {
+  std::string speakers[9];
+  std::string delays[9];
+  std::string mike;
+} g_accepted;
+
+RoomTextCheck SpeakerCheck(int32_t k) {
+  return [k](const std::string& t) { return SpeakerNodeTextFault(k, t); };
+}
+RoomTextCheck DelayCheck(int32_t k) {
+  return [k](const std::string& t) { return SpeakerDelayTextFault(k, t); };
+}
+std::string MikeCheck(const std::string& t) {
+  return MikeNodeTextFault(t);
+}
+std::string SlotName(int32_t k, const char* what) {
+  return "Speaker " + std::to_string(k + 1) + " " + what;
+}
+
+std::string RefuseSpeakerEdit(plat::Hwnd dialog, int32_t k) {
+  return RefuseRoomCheckedEdit(dialog, kDelRespSpeakerIds[k], kNodeChars, SlotName(k, "Node"),
+                               SpeakerCheck(k), g_accepted.speakers[k]);
+}
+std::string RefuseDelayEdit(plat::Hwnd dialog, int32_t k) {
+  return RefuseRoomCheckedEdit(dialog, kDelRespDelayIds[k], kDelayChars, SlotName(k, "Delay"),
+                               DelayCheck(k), g_accepted.delays[k]);
+}
+std::string RefuseMikeEdit(plat::Hwnd dialog) {
+  return RefuseRoomCheckedEdit(dialog, kDelRespMikeId, kNodeChars, "Mike Node", MikeCheck,
+                               g_accepted.mike);
+}
+
+void ShowRefusal(const std::string& problem) {
+  if (!problem.empty()) ShowDelMessage(problem.c_str());
+}
+
+// Every checked edit whose text is refused gets its last accepted text back; the first refusal,
+// or empty.
+std::string RefuseEdits(plat::Hwnd dialog) {
+  std::string first;
+  const auto keep = [&first](std::string problem) {
+    if (first.empty()) first = std::move(problem);
+  };
+  for (int32_t k = 0; k < 9; ++k) {
+    keep(RefuseSpeakerEdit(dialog, k));
+    keep(RefuseDelayEdit(dialog, k));
+  }
+  keep(RefuseMikeEdit(dialog));
+  return first;
+}
+
+// An edit left: a refused text gives way to the last accepted one, with the refusal shown.
+void EditLeft(plat::Hwnd dialog, int32_t id) {
+  for (int32_t k = 0; k < 9; ++k) {
+    if (id == kDelRespSpeakerIds[k]) return ShowRefusal(RefuseSpeakerEdit(dialog, k));
+    if (id == kDelRespDelayIds[k]) return ShowRefusal(RefuseDelayEdit(dialog, k));
+  }
+  if (id == kDelRespMikeId) ShowRefusal(RefuseMikeEdit(dialog));
+}
 
 void ShowSource(plat::Hwnd dialog) {
   for (int32_t k = 0; k < 5; ++k)
@@ -36,11 +98,14 @@ void Initialise(plat::Hwnd dialog) {
     std::memcpy(DelResponseCurves[0], d.responseCurve, sizeof d.responseCurve);
   char text[32];
   for (int32_t k = 0; k < 9; ++k) {
-    plat::SetDlgItemText(dialog, kDelRespSpeakerIds[k], std::string(FieldText(d.speakerNodeTexts[k])));
+    g_accepted.speakers[k] = std::string(FieldText(d.speakerNodeTexts[k]));
+    plat::SetDlgItemText(dialog, kDelRespSpeakerIds[k], g_accepted.speakers[k]);
     std::snprintf(text, sizeof text, "%f", double(d.speakerDelays[k]));
+    g_accepted.delays[k] = text;
     plat::SetDlgItemText(dialog, kDelRespDelayIds[k], text);
   }
   std::snprintf(text, sizeof text, "%d", d.mikeNode);
+  g_accepted.mike = text;
   plat::SetDlgItemText(dialog, kDelRespMikeId, text);
   plat::CheckDlgButton(dialog, kDelRespLogScaleId, d.logScale == 1);
   ShowSource(dialog);
@@ -72,15 +137,17 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
   DelModelRecord& d = *DelModel;
   for (int32_t k = 0; k < 9; ++k) {
     if (id == kDelRespSpeakerIds[k]) {
-      const std::string text = RoomPageEditText(dialog, id, kNodeChars);
-      CopyFieldText(d.speakerNodeTexts[k], text);
-      ShowNodePlane(text);
+      if (TakeRoomCheckedEdit(dialog, id, kNodeChars, SpeakerCheck(k), g_accepted.speakers[k])) {
+        CopyFieldText(d.speakerNodeTexts[k], g_accepted.speakers[k]);
+        ShowNodePlane(g_accepted.speakers[k]);
+      }
       return;
     }
     if (id == kDelRespDelayIds[k]) {
-      // A text that does not read as a number is a delay of 0.
-      d.speakerDelays[k] =
-          float(std::strtod(RoomPageEditText(dialog, id, kDelayChars).c_str(), nullptr));
+      double ms = 0.0;
+      if (TakeRoomCheckedEdit(dialog, id, kDelayChars, DelayCheck(k), g_accepted.delays[k]) &&
+          SpeakerDelayTextFault(k, g_accepted.delays[k], &ms).empty())
+        d.speakerDelays[k] = float(ms);
       return;
     }
   }
@@ -95,9 +162,12 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
   }
   switch (id) {
     case kDelRespMikeId: {
-      const std::string text = RoomPageEditText(dialog, id, kNodeChars);
-      d.mikeNode = int32_t(std::strtol(text.c_str(), nullptr, 10));
-      ShowNodePlane(text);
+      int32_t node = 0;
+      if (TakeRoomCheckedEdit(dialog, id, kNodeChars, MikeCheck, g_accepted.mike) &&
+          MikeNodeTextFault(g_accepted.mike, &node).empty()) {
+        d.mikeNode = node;
+        ShowNodePlane(g_accepted.mike);
+      }
       return;
     }
     case kDelRespLogScaleId:
@@ -108,6 +178,10 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
       ClearCurves();
       return;
     case kDelRespCalculateId:
+      // A text the user left no chance to refuse (the button pressed with it in its edit) is
+      // refused here, before anything is computed.
+      if (const std::string problem = RefuseEdits(dialog); !problem.empty())
+        return ShowRefusal(problem);
       StartDelSweep(dialog);
       return;
     case kDelRespAbortId:
@@ -128,7 +202,8 @@ plat::LResult TAB_DEL_SPL_Resp(plat::Hwnd dialog, plat::Message message, plat::W
     return 0;
   }
   return DelPageMessage(dialog, message, wParam, tab_del_spl_resp_page::Initialise,
-                        tab_del_spl_resp_page::Command, kDelRespAbortId);
+                        tab_del_spl_resp_page::Command, kDelRespAbortId,
+                        tab_del_spl_resp_page::EditLeft);
 }
 
 }  // namespace kv

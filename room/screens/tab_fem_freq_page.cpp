@@ -6,6 +6,7 @@
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/dialog_fem_pages.h"
+#include "room/fem/fem_assembly.h"
 #include "room/fem/fem_layer_maps.h"
 #include "room/fem/fem_room_solves.h"
 #include "room/fem/room_sweep.h"
@@ -19,10 +20,33 @@ namespace {
 constexpr int32_t kFemFreqChars = 8;
 constexpr int32_t kFemFreqLayerChars = 7;
 
+// The last frequency text the edit held that passed its check.
+std::string g_acceptedFrequency;
+
+std::string FrequencyCheck(const std::string& text) {
+  return PressureFrequencyTextFault(text);
+}
+
+// The frequency edit left, or its value about to be used: a refused text gives way to the last
+// accepted one, with the refusal shown. True when refused.
+bool RefuseFrequencyEdit(plat::Hwnd dialog) {
+  const std::string problem = RefuseRoomCheckedEdit(
+      dialog, kFemFreqEditId, kFemFreqChars, "Pressure Frequency", FrequencyCheck,
+      g_acceptedFrequency);
+  if (problem.empty()) return false;
+  ShowFemMessage(FemMessageOwner::SolidModel, kRoomPageCaption, problem.c_str());
+  return true;
+}
+
+void FemFreqEditLeft(plat::Hwnd dialog, int32_t id) {
+  if (id == kFemFreqEditId) RefuseFrequencyEdit(dialog);
+}
+
 void FemFreqInitialise(plat::Hwnd dialog) {
   if (FemModel == nullptr) return;
   const FemModelRecord& f = *FemModel;
-  plat::SetDlgItemText(dialog, kFemFreqEditId, std::string(FieldText(f.pressureFrequencyText)));
+  g_acceptedFrequency = std::string(FieldText(f.pressureFrequencyText));
+  plat::SetDlgItemText(dialog, kFemFreqEditId, g_acceptedFrequency);
   plat::SetDlgItemText(dialog, kFemFreqLayerEditId, std::string(FieldText(f.pressureLayerText)));
   ShowFemEnhancedFlag(dialog);
 }
@@ -31,10 +55,11 @@ void FemFreqCommand(plat::Hwnd dialog, int32_t id) {
   FemModelRecord& f = *FemModel;
   switch (id) {
     case kFemFreqEditId:
-      CopyFieldText(f.pressureFrequencyText, RoomPageEditText(dialog, id, kFemFreqChars));
+      if (TakeRoomCheckedEdit(dialog, id, kFemFreqChars, FrequencyCheck, g_acceptedFrequency))
+        CopyFieldText(f.pressureFrequencyText, g_acceptedFrequency);
       return;
     case kFemFreqCalculateId:
-      CalculateFemPressure();
+      if (!RefuseFrequencyEdit(dialog)) CalculateFemPressure();
       return;
     case kFemFreqLayerEditId:
       CopyFieldText(f.pressureLayerText, RoomPageEditText(dialog, id, kFemFreqLayerChars));
@@ -58,7 +83,8 @@ void FemFreqCommand(plat::Hwnd dialog, int32_t id) {
 plat::LResult TAB_FEM_Freq(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                            plat::LParam) {
   return FemPageMessage(dialog, message, wParam, FemFreqInitialise,
-                        [](plat::Hwnd page, int32_t id, uint32_t) { FemFreqCommand(page, id); });
+                        [](plat::Hwnd page, int32_t id, uint32_t) { FemFreqCommand(page, id); },
+                        FemFreqEditLeft);
 }
 
 }  // namespace kv

@@ -63,22 +63,50 @@ std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars) {
   return text;
 }
 
+std::string RoomEditTextFault(std::string_view what, const std::string& text, int32_t chars,
+                              const RoomTextCheck& check) {
+  if (int32_t(text.size()) > chars)
+    return std::string(what) + " " + text + " Longer Than " + std::to_string(chars) +
+           " Characters";
+  return check(text);
+}
+
+bool TakeRoomCheckedEdit(plat::Hwnd page, int32_t id, int32_t chars, const RoomTextCheck& check,
+                         std::string& accepted) {
+  const std::string text = plat::GetDlgItemText(page, id);
+  if (!RoomEditTextFault("", text, chars, check).empty()) return false;
+  accepted = text;
+  return true;
+}
+
+std::string RefuseRoomCheckedEdit(plat::Hwnd page, int32_t id, int32_t chars,
+                                  std::string_view what, const RoomTextCheck& check,
+                                  const std::string& accepted) {
+  std::string problem = RoomEditTextFault(what, plat::GetDlgItemText(page, id), chars, check);
+  if (!problem.empty()) plat::SetDlgItemText(page, id, accepted);
+  return problem;
+}
+
 void TakeRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, char* field, size_t bytes,
                       RoomSizeEditState& state) {
   if (!state.typing) {
     state.before = std::string(FieldText(field, bytes));
     state.typing = true;
   }
-  const std::string text = RoomPageEditText(page, id, chars);
-  if (RoomSizeTextProblem("", text).empty()) CopyFieldText(field, bytes, text);
+  std::string text;
+  if (TakeRoomCheckedEdit(
+          page, id, chars, [](const std::string& t) { return RoomSizeTextProblem("", t); }, text))
+    CopyFieldText(field, bytes, text);
 }
 
 std::string LeaveRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, std::string_view what,
                               char* field, size_t bytes, RoomSizeEditState& state) {
-  std::string problem = RoomSizeTextProblem(what, RoomPageEditText(page, id, chars));
+  const std::string name(what);
+  std::string problem =
+      RoomEditTextFault(what, plat::GetDlgItemText(page, id), chars,
+                        [&name](const std::string& t) { return RoomSizeTextProblem(name, t); });
   if (!problem.empty()) {
     if (state.typing) CopyFieldText(field, bytes, state.before);
-    state.typing = false;
     plat::SetDlgItemText(page, id, std::string(FieldText(field, bytes)));
   }
   state.typing = false;

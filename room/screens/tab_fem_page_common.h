@@ -23,20 +23,34 @@ bool HandleFemPageCommon(plat::Hwnd page, int32_t id);
 void ShowFemEnhancedFlag(plat::Hwnd page);
 // The edit's text, at most `chars` characters.
 std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars);
+// The refusal of an edit's whole text: longer than the `chars` its field keeps ("<what> <text>
+// Longer Than <chars> Characters"), or what `check` says of it ("" when it passes).
+using RoomTextCheck = std::function<std::string(const std::string& text)>;
+std::string RoomEditTextFault(std::string_view what, const std::string& text, int32_t chars,
+                              const RoomTextCheck& check);
+// A keystroke into a checked edit: true, and `accepted` the edit's whole text, when that text
+// passes (the caller stores its value); else false and nothing changes.
+bool TakeRoomCheckedEdit(plat::Hwnd page, int32_t id, int32_t chars, const RoomTextCheck& check,
+                         std::string& accepted);
+// The same edit left, or its value about to be used: when its whole text is refused, the edit
+// gets `accepted` back whole and the refusal is returned; else empty.
+std::string RefuseRoomCheckedEdit(plat::Hwnd page, int32_t id, int32_t chars,
+                                  std::string_view what, const RoomTextCheck& check,
+                                  const std::string& accepted);
 // An element or grid size edit while the user types in it: the field's text when the typing
 // began, to go back to when the edit is left holding a size out of range.
 struct RoomSizeEditState {
   bool typing = false;
   std::string before;
 };
-// The edit's text (at most `chars` characters) into `field` when it reads as a size within
+// The edit's whole text into `field` when it is at most `chars` characters and a size within
 // range; otherwise the field keeps what it holds (a number typed digit by digit passes through
 // texts out of range).
 void TakeRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, char* field, size_t bytes,
                       RoomSizeEditState& state);
-// The same edit left (the focus gone or Return): when its text is out of range, the field and
-// the edit get back the text the field had when the typing began, and the refusal naming `what`
-// and the range is returned; otherwise empty.
+// The same edit left (the focus gone or Return): when its text is refused (out of range, or
+// longer than `chars`), the field and the edit get back the text the field had when the typing
+// began, and the refusal naming `what` is returned; otherwise empty.
 std::string LeaveRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, std::string_view what,
                               char* field, size_t bytes, RoomSizeEditState& state);
 // "Print" of any room page: the main window printed.

@@ -16,6 +16,7 @@
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/fem_sweep.h"
 #include "room/fem/room_sweep.h"
+#include "room/fem/room_value_texts.h"
 #include "room/screens/tab_fem_page_common.h"
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
@@ -24,9 +25,69 @@
 namespace kv {
 namespace {
 
-// Characters an edit keeps: speakers and the microphone 8, delays 9.
+// Characters an edit's field keeps: speakers and the microphone 8, delays 9.
 constexpr int32_t kFemRespNodeChars = 8;
 constexpr int32_t kFemRespDelayChars = 9;
+
+// The last text each checked edit held that passed its check: what a refused text gives way to.
+struct FemRespAccepted {
+  std::string speakers[9];
+  std::string delays[9];
+  std::string mike;
+} g_accepted;
+
+RoomTextCheck SpeakerCheck(int32_t k) {
+  return [k](const std::string& t) { return SpeakerNodeTextFault(k, t); };
+}
+RoomTextCheck DelayCheck(int32_t k) {
+  return [k](const std::string& t) { return SpeakerDelayTextFault(k, t); };
+}
+std::string MikeCheck(const std::string& t) {
+  return MikeNodeTextFault(t);
+}
+std::string SlotName(int32_t k, const char* what) {
+  return "Speaker " + std::to_string(k + 1) + " " + what;
+}
+
+// Every checked edit whose text is refused gets its last accepted text back; the first refusal,
+// or empty.
+std::string RefuseFemRespEdits(plat::Hwnd dialog) {
+  std::string first;
+  const auto keep = [&first](std::string problem) {
+    if (first.empty()) first = std::move(problem);
+  };
+  for (int32_t k = 0; k < 9; ++k) {
+    keep(RefuseRoomCheckedEdit(dialog, kFemRespSpeakerIds[k], kFemRespNodeChars,
+                               SlotName(k, "Node"), SpeakerCheck(k), g_accepted.speakers[k]));
+    keep(RefuseRoomCheckedEdit(dialog, kFemRespDelayIds[k], kFemRespDelayChars,
+                               SlotName(k, "Delay"), DelayCheck(k), g_accepted.delays[k]));
+  }
+  keep(RefuseRoomCheckedEdit(dialog, kFemRespMikeId, kFemRespNodeChars, "Mike Node", MikeCheck,
+                             g_accepted.mike));
+  return first;
+}
+
+void ShowFemRespRefusal(const std::string& problem) {
+  if (!problem.empty())
+    ShowFemMessage(FemMessageOwner::Frame, kRoomPageCaption, problem.c_str());
+}
+
+// An edit left: a refused text gives way to the last accepted one, with the refusal shown.
+void FemRespEditLeft(plat::Hwnd dialog, int32_t id) {
+  for (int32_t k = 0; k < 9; ++k) {
+    if (id == kFemRespSpeakerIds[k])
+      return ShowFemRespRefusal(RefuseRoomCheckedEdit(dialog, id, kFemRespNodeChars,
+                                                      SlotName(k, "Node"), SpeakerCheck(k),
+                                                      g_accepted.speakers[k]));
+    if (id == kFemRespDelayIds[k])
+      return ShowFemRespRefusal(RefuseRoomCheckedEdit(dialog, id, kFemRespDelayChars,
+                                                      SlotName(k, "Delay"), DelayCheck(k),
+                                                      g_accepted.delays[k]));
+  }
+  if (id == kFemRespMikeId)
+    ShowFemRespRefusal(RefuseRoomCheckedEdit(dialog, id, kFemRespNodeChars, "Mike Node",
+                                             MikeCheck, g_accepted.mike));
+}
 
 void FemRespShowSource(plat::Hwnd dialog) {
   const int32_t mode = FemSourceMode[0];
@@ -40,11 +101,14 @@ void FemRespInitialise(plat::Hwnd dialog) {
     std::memcpy(FemResponseCurves[0], f.responseCurve, sizeof(float) * kRoomGridPoints);
   char text[32];
   for (int32_t k = 0; k < 9; ++k) {
-    plat::SetDlgItemText(dialog, kFemRespSpeakerIds[k], std::string(FieldText(f.speakerNodeTexts[k])));
+    g_accepted.speakers[k] = std::string(FieldText(f.speakerNodeTexts[k]));
+    plat::SetDlgItemText(dialog, kFemRespSpeakerIds[k], g_accepted.speakers[k]);
     std::snprintf(text, sizeof text, "%f", double(f.speakerDelays[k]));
+    g_accepted.delays[k] = text;
     plat::SetDlgItemText(dialog, kFemRespDelayIds[k], text);
   }
   std::snprintf(text, sizeof text, "%d", f.mikeNode);
+  g_accepted.mike = text;
   plat::SetDlgItemText(dialog, kFemRespMikeId, text);
   plat::CheckDlgButton(dialog, kFemRespLogScaleId, f.logScale != 0);
   ShowFemEnhancedFlag(dialog);
@@ -55,15 +119,19 @@ void FemRespCommand(plat::Hwnd dialog, int32_t id) {
   FemModelRecord& f = *FemModel;
   for (int32_t k = 0; k < 9; ++k) {
     if (id == kFemRespSpeakerIds[k]) {
-      CopyFieldText(f.speakerNodeTexts[k], RoomPageEditText(dialog, id, kFemRespNodeChars));
-      InvalidateIfOpen(kWinFemWireMesh);
+      if (TakeRoomCheckedEdit(dialog, id, kFemRespNodeChars, SpeakerCheck(k),
+                              g_accepted.speakers[k])) {
+        CopyFieldText(f.speakerNodeTexts[k], g_accepted.speakers[k]);
+        InvalidateIfOpen(kWinFemWireMesh);
+      }
       return;
     }
     if (id == kFemRespDelayIds[k]) {
-      // A text that does not read as a finite number ("abc", "nan", "1e99") is a delay of 0.
-      const float ms =
-          float(std::strtod(RoomPageEditText(dialog, id, kFemRespDelayChars).c_str(), nullptr));
-      f.speakerDelays[k] = std::isfinite(ms) ? ms : 0.0f;
+      double ms = 0.0;
+      if (TakeRoomCheckedEdit(dialog, id, kFemRespDelayChars, DelayCheck(k),
+                              g_accepted.delays[k]) &&
+          SpeakerDelayTextFault(k, g_accepted.delays[k], &ms).empty())
+        f.speakerDelays[k] = float(ms);
       return;
     }
   }
@@ -77,16 +145,24 @@ void FemRespCommand(plat::Hwnd dialog, int32_t id) {
     return;
   }
   switch (id) {
-    case kFemRespMikeId:
-      f.mikeNode = int32_t(std::strtol(RoomPageEditText(dialog, id, kFemRespNodeChars).c_str(),
-                                       nullptr, 10));
-      InvalidateIfOpen(kWinFemWireMesh);
+    case kFemRespMikeId: {
+      int32_t node = 0;
+      if (TakeRoomCheckedEdit(dialog, id, kFemRespNodeChars, MikeCheck, g_accepted.mike) &&
+          MikeNodeTextFault(g_accepted.mike, &node).empty()) {
+        f.mikeNode = node;
+        InvalidateIfOpen(kWinFemWireMesh);
+      }
       return;
+    }
     case kFemRespLogScaleId:
       ToggleRoomLogScale(dialog, kFemRespLogScaleId, f.logScale, FemResponseCurves,
                          kWinFemFrequencyResponse);
       return;
     case kFemRespCalculateId:
+      // A text the user left no chance to refuse (the button pressed with it in its edit) is
+      // refused here, before anything is computed.
+      if (const std::string problem = RefuseFemRespEdits(dialog); !problem.empty())
+        return ShowFemRespRefusal(problem);
       StartFemSweep(dialog);
       return;
     case kFemRespAbortId:
@@ -114,7 +190,8 @@ plat::LResult TAB_FEM_SPL_Resp(plat::Hwnd dialog, plat::Message message, plat::W
   // While the sweep runs only Abort acts (the other controls are disabled).
   return RoomPageMessage(
       dialog, message, wParam, FemModel != nullptr, FemRespInitialise,
-      [](plat::Hwnd page, int32_t id, uint32_t) { FemRespCommand(page, id); }, kFemRespAbortId);
+      [](plat::Hwnd page, int32_t id, uint32_t) { FemRespCommand(page, id); }, kFemRespAbortId,
+      FemRespEditLeft);
 }
 
 }  // namespace kv

@@ -173,12 +173,13 @@ TEST_F(DelViews, FloorMeshLabelsTheNodesOfThePlaneInLayerText) {
   }
   // The triangles in dark blue at (x + 20, 620 - y): the middle of the bottom edge.
   EXPECT_TRUE(Near({70, 620}, plat::Rgb(0, 0, 192)));
-  // Planes beyond 0..8 draw nothing; text that is no number reads as plane 0.
-  for (const char* text : {"9", "-1", "12"}) {
+  // Planes beyond 0..8 draw nothing, nor does a text that is not one whole number (it used to
+  // read "abc" as plane 0 and "1x" as plane 1).
+  for (const char* text : {"9", "-1", "12", "abc", "1x", "1.5", ""}) {
     CopyFieldText(DelModel->layerText, text);
     EXPECT_TRUE(Texts([&] { DrawFloorMeshLayer(*dc_); }).empty()) << text;
   }
-  CopyFieldText(DelModel->layerText, "abc");
+  CopyFieldText(DelModel->layerText, " 0 ");
   const auto texts = Texts([&] { PaintFloorMesh(*dc_); });
   ASSERT_EQ(texts.size(), 6u);
   EXPECT_EQ(texts[0].text, "0");

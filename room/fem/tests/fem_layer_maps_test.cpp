@@ -152,14 +152,18 @@ std::vector<std::tuple<int, int, int>> Box(int layers, int rows, int columns) {
   return cells;
 }
 
-TEST(FemMapLayerText, ReadsTheLeadingIntegerWithinTheField) {
+// The whole text is the layer: one read in part ("3x" as 3, "abc" as 0) names none, beyond every
+// layer, so that the map refuses it.
+TEST(FemMapLayerText, ReadsTheWholeTextWithinTheField) {
   struct Case {
     const char* text;
     int32_t layer;
   };
-  for (const Case& c : {Case{"", 0}, Case{"abc", 0}, Case{" 3x", 3}, Case{"-1", -1}, Case{"-7", -7},
-                        Case{"10", 10}, Case{"11", 11}, Case{"+4", 4}, Case{"  -0", 0},
-                        Case{"- 2", 0}, Case{"2.9", 2}, Case{"99999999999", 2147483647}}) {
+  constexpr int32_t kNone = 2147483647;
+  for (const Case& c : {Case{"", kNone}, Case{"abc", kNone}, Case{" 3x", kNone}, Case{"-1", -1},
+                        Case{"-7", -7}, Case{"10", 10}, Case{"11", 11}, Case{"+4", 4},
+                        Case{"  -0", 0}, Case{" 3 ", 3}, Case{"- 2", kNone}, Case{"2.9", kNone},
+                        Case{"nan", kNone}, Case{"99999999999", kNone}}) {
     char field[11] = {};
     CopyFieldText(field, sizeof field, c.text);
     EXPECT_EQ(FemMapLayerFromText(field, sizeof field), c.layer) << '"' << c.text << '"';

@@ -360,7 +360,7 @@ TEST_F(FemRoomSolves, RefusalsLeaveTheRecords) {
     const char* message;
   } rows[] = {
       {"negative frequency", [] { CopyFieldText(FemModel->pressureFrequencyText, "-1"); }, false,
-       1, "Frequency Error"},
+       1, "Pressure Frequency -1 Out Of Range (0-50000 Hz)"},
       {"speaker beyond the nodes", [] { CopyFieldText(FemModel->speakerNodeTexts[1], "60"); },
        false, 1, "Node 2 Assigned Incorrectly"},
       {"ninth slot not read", [] { CopyFieldText(FemModel->speakerNodeTexts[8], "600"); }, false,

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -232,10 +233,15 @@ TEST_F(DelPages, MeshPageShowsTheRecordAndTheEditBoxesAreExclusive) {
     for (int32_t id : boxes) EXPECT_EQ(plat::IsDlgButtonChecked(page, id), id == b.id) << b.id;
   }
 
-  // Edits keep 7 characters; the sizes go into the shared floats at once.
+  // The sizes go into the shared floats at once; a text longer than the field's 7 characters is
+  // refused once left (it used to be cut to its first 7), the last size the typing passed kept.
   ASSERT_TRUE(plat::ReplaceText(page, kDelMeshGridXId, "0.123456789"));
   EXPECT_EQ(std::string(FieldText(DelModel->gridSizeXText)), "0.12345");
   EXPECT_FLOAT_EQ(RoomElementSize[0], 0.12345f);
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshGridYId, "0.3"));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Grid Size X 0.123456789 Longer Than 7 Characters"});
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshGridXId), "0.20");
+  EXPECT_EQ(std::string(FieldText(DelModel->gridSizeXText)), "0.20");
   ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "7"));
   EXPECT_EQ(DelModel->insertAfterNode, 7);
   ASSERT_TRUE(plat::SelectRow(page, kDelMeshResolutionListId, 3));
@@ -243,12 +249,13 @@ TEST_F(DelPages, MeshPageShowsTheRecordAndTheEditBoxesAreExclusive) {
   ASSERT_TRUE(plat::SelectRow(page, kDelMeshFinishListId, 4));
   EXPECT_EQ(FemInteriorFinish, 4);
 
-  // "Nodes in Layer": planes 0..8; text that is no number is plane 0.
+  // "Nodes in Layer": planes 0..8; a text that is not one whole number names none (it used to
+  // be plane 0).
   struct Layer {
     const char* text;
     bool refused;
   };
-  for (const Layer& l : {Layer{"9", true}, Layer{"-1", true}, Layer{"x", false},
+  for (const Layer& l : {Layer{"9", true}, Layer{"-1", true}, Layer{"x", true}, Layer{"5x", true},
                          Layer{"8", false}, Layer{"0", false}}) {
     ASSERT_TRUE(plat::ReplaceText(page, kDelMeshNodeLayerId, l.text));
     EXPECT_EQ(std::string(FieldText(DelModel->layerText)), l.text);
@@ -364,14 +371,13 @@ TEST_F(DelPages, ResponsePageStartsFromTheRecordAndStoresWhatIsTyped) {
   for (int32_t k = 0; k < 5; ++k)
     EXPECT_EQ(plat::IsDlgButtonChecked(page, kDelRespSourceIds[k]), k == 3) << k;
 
-  ASSERT_TRUE(plat::ReplaceText(page, kDelRespSpeakerIds[4], "123456789"));
-  EXPECT_EQ(std::string(FieldText(DelModel->speakerNodeTexts[4])), "12345678");
-  ASSERT_TRUE(plat::ReplaceText(page, kDelRespDelayIds[4], "1.23456789"));
+  ASSERT_TRUE(plat::ReplaceText(page, kDelRespSpeakerIds[4], "-123"));
+  EXPECT_EQ(std::string(FieldText(DelModel->speakerNodeTexts[4])), "-123");
+  ASSERT_TRUE(plat::ReplaceText(page, kDelRespDelayIds[4], "1.2345678"));
   EXPECT_FLOAT_EQ(DelModel->speakerDelays[4], 1.2345678f);
-  ASSERT_TRUE(plat::ReplaceText(page, kDelRespDelayIds[4], "abc"));
-  EXPECT_EQ(DelModel->speakerDelays[4], 0.0f);
   ASSERT_TRUE(plat::ReplaceText(page, kDelRespMikeId, "42"));
   EXPECT_EQ(DelModel->mikeNode, 42);
+  EXPECT_TRUE(Shown().empty());
 
   // Every radio: its mode, only its dot; "My Enclosure" hands the box to this model alone.
   for (int32_t k : {0, 1, 3, 4, 2}) {
@@ -422,30 +428,108 @@ TEST_F(DelPages, LogScaleNamesTheAxisOfTheLastRunAndClearEmptiesEveryCurve) {
   }
 }
 
+// Texts typed key by key into the page's checked edits and left for the next edit: the refusal
+// names the field and its range, the edit gets back the last text its typing passed, which is
+// what the record holds. "Calculate Frequency Response" pressed with a refused text in an edit
+// refuses it the same way and starts nothing. "1e300" used to reach the sweep as an infinite
+// delay, "abc" as a delay of 0 or node 0, "5x" as node 5.
+TEST_F(DelPages, ResponsePageRefusesTextsOutOfRangeWhenLeftAndBeforeTheSweep) {
+  const plat::Hwnd page = OpenPage(kRespTab);
+  struct Case {
+    int32_t edit;
+    const char* typed;
+    const char* message;
+  };
+  const int32_t delay = kDelRespDelayIds[6], speaker = kDelRespSpeakerIds[6];
+  const Case cases[] = {
+      {delay, "nan", "Speaker 7 Delay nan Out Of Range (-1000-1000 ms)"},
+      {delay, "inf", "Speaker 7 Delay inf Out Of Range (-1000-1000 ms)"},
+      {delay, "1e300", "Speaker 7 Delay 1e+300 Out Of Range (-1000-1000 ms)"},
+      {delay, "", "Speaker 7 Delay  Out Of Range (-1000-1000 ms)"},
+      {delay, "abc", "Speaker 7 Delay abc Out Of Range (-1000-1000 ms)"},
+      {delay, "5x", "Speaker 7 Delay 5x Out Of Range (-1000-1000 ms)"},
+      {delay, "7 7", "Speaker 7 Delay 7 7 Out Of Range (-1000-1000 ms)"},
+      {delay, "-1001", "Speaker 7 Delay -1001 Out Of Range (-1000-1000 ms)"},
+      {delay, "1234.5", "Speaker 7 Delay 1234.5 Out Of Range (-1000-1000 ms)"},
+      {delay, "0.12345678", "Speaker 7 Delay 0.12345678 Longer Than 9 Characters"},
+      {speaker, "", "Speaker 7 Node  Out Of Range (-1349-1349)"},
+      {speaker, "5x", "Speaker 7 Node 5x Out Of Range (-1349-1349)"},
+      {speaker, "7 7", "Speaker 7 Node 7 7 Out Of Range (-1349-1349)"},
+      {speaker, "2000", "Speaker 7 Node 2000 Out Of Range (-1349-1349)"},
+      {speaker, "123456789", "Speaker 7 Node 123456789 Longer Than 8 Characters"},
+      {kDelRespMikeId, "abc", "Mike Node abc Out Of Range (0-1349)"},
+      {kDelRespMikeId, "1350", "Mike Node 1350 Out Of Range (0-1349)"},
+  };
+  const auto recordText = [&](int32_t edit) {
+    char text[32];
+    if (edit == delay) return std::string();  // compared as a number below
+    if (edit == speaker) return std::string(FieldText(DelModel->speakerNodeTexts[6]));
+    std::snprintf(text, sizeof text, "%d", DelModel->mikeNode);
+    return std::string(text);
+  };
+  for (const bool pressCalculate : {false, true}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.typed) + (pressCalculate ? " calculated" : " left"));
+      ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.typed));
+      if (pressCalculate)
+        ASSERT_TRUE(plat::PressButton(page, kDelRespCalculateId));
+      else {  // the focus moves on to another edit
+        const int32_t next = c.edit == delay ? speaker : delay;
+        ASSERT_TRUE(plat::ReplaceText(page, next, plat::GetDlgItemText(page, next)));
+      }
+      EXPECT_FALSE(RoomSweepActive());
+      EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+      const std::string shown = plat::GetDlgItemText(page, c.edit);
+      if (c.edit == delay)
+        EXPECT_EQ(std::strtof(shown.c_str(), nullptr), DelModel->speakerDelays[6]) << shown;
+      else if (c.edit == speaker)
+        EXPECT_EQ(shown, recordText(c.edit));
+      else
+        EXPECT_EQ(std::strtol(shown.c_str(), nullptr, 10), DelModel->mikeNode) << shown;
+    }
+  }
+  // The ends of the ranges, and a speaker in antiphase, are taken.
+  ASSERT_TRUE(plat::ReplaceText(page, delay, "-1000"));
+  EXPECT_EQ(DelModel->speakerDelays[6], -1000.0f);
+  ASSERT_TRUE(plat::ReplaceText(page, speaker, "-1349"));
+  EXPECT_EQ(std::string(FieldText(DelModel->speakerNodeTexts[6])), "-1349");
+  ASSERT_TRUE(plat::ReplaceText(page, kDelRespMikeId, "1349"));
+  EXPECT_EQ(DelModel->mikeNode, 1349);
+  ASSERT_TRUE(plat::ReplaceText(page, delay, "1000"));
+  EXPECT_EQ(DelModel->speakerDelays[6], 1000.0f);
+  EXPECT_TRUE(Shown().empty());
+}
+
 // ---- Absorption ------------------------------------------------------------------------------
 
-TEST_F(DelPages, AbsorptionIsClampedAndResetForTheSweep) {
+TEST_F(DelPages, AbsorptionInRangeIsTakenAndResetForTheSweep) {
   const plat::Hwnd page = OpenPage(kMeshTab);
   struct Case {
     int32_t row;
     const char* typed;
+    const char* message;  // null: taken
     float stored;
     const char* rowText;
   };
   const Case cases[] = {
-      {2, "-0.5", 0.5f, "2     0.500"},
-      {3, "0", 0.001f, "3     0.001"},
-      {4, "2.7", 1.0f, "4     1.000"},
-      {5, "abc", 0.001f, "5     0.001"},
-      {1349, "0.0123456789012345678999", 0.0123456789f, "1349  0.012"},
+      {2, "-0.5", "Absorption Coefficient -0.5 Out Of Range (0.001-1)", 0.001f, "2     0.001"},
+      {2, "0.5", nullptr, 0.5f, "2     0.500"},
+      {3, "0", "Absorption Coefficient 0 Out Of Range (0.001-1)", 0.001f, "3     0.001"},
+      {4, "2.7", "Absorption Coefficient 2.7 Out Of Range (0.001-1)", 0.001f, "4     0.001"},
+      {4, "1", nullptr, 1.0f, "4     1.000"},
+      {5, "abc", "Absorption Coefficient abc Out Of Range (0.001-1)", 0.001f, "5     0.001"},
+      {1349, "0.0123456789", nullptr, 0.0123456789f, "1349  0.012"},
   };
   for (const Case& c : cases) {
+    const std::string opened = std::string(FieldText(DelModel->absorptionRows[c.row])).substr(6);
     plat::QueueDialogAction([&](plat::Hwnd d) {
-      EXPECT_EQ(plat::GetDlgItemText(d, kAbsorptionEditId), "0.001");
+      EXPECT_EQ(plat::GetDlgItemText(d, kAbsorptionEditId), opened);
       plat::ReplaceText(d, kAbsorptionEditId, c.typed);
       plat::PressButton(d, kAbsorptionDoneId);
     });
     ASSERT_TRUE(plat::DoubleClickRow(page, kDelMeshAbsorptionListId, c.row));
+    EXPECT_EQ(Shown(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+        << c.typed;
     EXPECT_NEAR(DelAbsorptionCoefficients[c.row], c.stored, 1e-7f) << c.typed;
     EXPECT_EQ(std::string(FieldText(DelModel->absorptionRows[c.row])), c.rowText);
     EXPECT_EQ(plat::ListGetText(page, kDelMeshAbsorptionListId, c.row), c.rowText);

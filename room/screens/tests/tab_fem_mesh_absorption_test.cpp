@@ -47,41 +47,75 @@ class FemMeshAbsorption : public testing::StartedProgram {
     plat::ClearMessageBoxRecord();
   }
   // A double click on row `row`, the dialog answered with `typed` and "Done"; what the edit
-  // showed when the dialog opened.
-  std::string Enter(int32_t row, const std::string& typed) {
+  // showed when the dialog opened, and (in `after`) what it showed once "Done" was pressed. A
+  // dialog "Done" leaves open is closed as Escape closes it.
+  std::string Enter(int32_t row, const std::string& typed, std::string* after = nullptr) {
     std::string shown = "(no dialog)";
     plat::QueueDialogAction([&](plat::Hwnd d) {
       EXPECT_EQ(plat::GetWindowText(d), "Enter Absorption Coefficient: Node " + std::to_string(row));
       shown = plat::GetDlgItemText(d, kAbsorptionEditId);
       EXPECT_TRUE(plat::ReplaceText(d, kAbsorptionEditId, typed));
       EXPECT_TRUE(plat::PressButton(d, kAbsorptionDoneId));
+      if (after != nullptr) *after = plat::GetDlgItemText(d, kAbsorptionEditId);
     });
     EXPECT_TRUE(plat::DoubleClickRow(page_, kFemMeshAbsorptionListId, row));
     return shown;
   }
+  std::vector<std::string> Shown() {
+    std::vector<std::string> texts;
+    for (const auto& b : plat::ShownMessageBoxes()) texts.push_back(b.text);
+    plat::ClearMessageBoxRecord();
+    return texts;
+  }
   plat::Hwnd page_ = nullptr;
 };
 
-TEST_F(FemMeshAbsorption, TheDialogClampsWhatIsTypedAndRewritesTheRow) {
+// A coefficient is a fraction of the energy a wall takes: the dialog takes the whole text as one
+// number within 0.001..1 and refuses anything else with the field and the range, the row as it
+// was (it used to take the absolute value, clamp it, and read "abc" as 0.001).
+TEST_F(FemMeshAbsorption, TheDialogTakesCoefficientsInRangeAndRefusesTheRest) {
   ASSERT_EQ(plat::ListGetCount(page_, kFemMeshAbsorptionListId), 1350);
   EXPECT_EQ(plat::ListGetText(page_, kFemMeshAbsorptionListId, 1349), "1349  0.001");
   struct Case {
     int32_t row;
     const char* typed;
+    const char* message;  // null: taken
     float stored;
     const char* rowText;
   };
   const Case cases[] = {
-      {3, "-2", 1.0f, "3     1.000"},          {4, "0", 0.001f, "4     0.001"},
-      {5, "0.0002", 0.001f, "5     0.001"},     {6, "0.5", 0.5f, "6     0.500"},
-      {7, "2.7", 1.0f, "7     1.000"},         {8, "abc", 0.001f, "8     0.001"},
-      {1200, "-0.25", 0.25f, "1200  0.250"},
+      {3, "-2", "Absorption Coefficient -2 Out Of Range (0.001-1)", 0.001f, "3     0.001"},
+      {4, "0", "Absorption Coefficient 0 Out Of Range (0.001-1)", 0.001f, "4     0.001"},
+      {5, "0.0002", "Absorption Coefficient 0.0002 Out Of Range (0.001-1)", 0.001f, "5     0.001"},
+      {6, "0.5", nullptr, 0.5f, "6     0.500"},
+      {7, "2.7", "Absorption Coefficient 2.7 Out Of Range (0.001-1)", 0.001f, "7     0.001"},
+      {8, "abc", "Absorption Coefficient abc Out Of Range (0.001-1)", 0.001f, "8     0.001"},
+      {9, "nan", "Absorption Coefficient nan Out Of Range (0.001-1)", 0.001f, "9     0.001"},
+      {10, "inf", "Absorption Coefficient inf Out Of Range (0.001-1)", 0.001f, "10    0.001"},
+      {11, "1e300", "Absorption Coefficient 1e+300 Out Of Range (0.001-1)", 0.001f, "11    0.001"},
+      {12, "", "Absorption Coefficient  Out Of Range (0.001-1)", 0.001f, "12    0.001"},
+      {13, "0.5x", "Absorption Coefficient 0.5x Out Of Range (0.001-1)", 0.001f, "13    0.001"},
+      {14, "0.5 0.5", "Absorption Coefficient 0.5 0.5 Out Of Range (0.001-1)", 0.001f,
+       "14    0.001"},
+      {15, "0.01234567890123",
+       "Absorption Coefficient 0.01234567890123 Longer Than 13 Characters", 0.001f, "15    0.001"},
+      {16, "1", nullptr, 1.0f, "16    1.000"},
+      {17, " 0.25 ", nullptr, 0.25f, "17    0.250"},
+      {1200, "-0.25", "Absorption Coefficient -0.25 Out Of Range (0.001-1)", 0.001f,
+       "1200  0.001"},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(Enter(c.row, c.typed), "0.001") << c.typed;
-    EXPECT_FLOAT_EQ(FemAbsorptionCoefficients[c.row], c.stored) << c.typed;
-    EXPECT_EQ(std::string(FieldText(FemModel->absorptionRows[c.row])), c.rowText) << c.typed;
-    EXPECT_EQ(plat::ListGetText(page_, kFemMeshAbsorptionListId, c.row), c.rowText) << c.typed;
+    SCOPED_TRACE(c.typed);
+    std::string after = "(closed)";
+    EXPECT_EQ(Enter(c.row, c.typed, &after), "0.001");
+    const std::vector<std::string> expected =
+        c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{};
+    EXPECT_EQ(Shown(), expected);
+    // A refused text gives way to the row's own in the edit, which stays open for another try.
+    EXPECT_EQ(after, c.message ? std::string("0.001") : std::string(c.typed));
+    EXPECT_FLOAT_EQ(FemAbsorptionCoefficients[c.row], c.stored);
+    EXPECT_EQ(std::string(FieldText(FemModel->absorptionRows[c.row])), c.rowText);
+    EXPECT_EQ(plat::ListGetText(page_, kFemMeshAbsorptionListId, c.row), c.rowText);
   }
   EXPECT_EQ(plat::ListGetCount(page_, kFemMeshAbsorptionListId), 1350);
   // The dialog opens with the row's own value.

@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
+#include "room/fem/fem_room_solves.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_fem_pages.h"
 #include "room/fem/fem_assembly.h"
@@ -199,8 +200,36 @@ TEST_F(FemModesFreqPages, ModesListedAsTheRoomsOwnEachDegenerateModeOnItsOwnRow)
 TEST_F(FemModesFreqPages, PressureAtATypedFrequency) {
   const plat::Hwnd page = OpenPage(2, "TAB_FEM_Freq");
   for (const auto& c : plat::FindClippedTexts(page)) ADD_FAILURE() << "clipped: " << c.text;
-  ASSERT_TRUE(plat::ReplaceText(page, kFemFreqEditId, "123456789012"));
-  EXPECT_EQ(std::string(FieldText(FemModel->pressureFrequencyText)), "12345678");
+  // Every text refused with the field and the range, pressed straight into "Calculate": the
+  // edit gets back the last text its typing passed, which the record holds, and nothing is
+  // solved. "20x" used to be solved at 20 Hz, "123456789012" at 12345678 Hz.
+  struct Refused {
+    const char* typed;
+    const char* message;
+  };
+  const Refused refused[] = {
+      {"nan", "Pressure Frequency nan Out Of Range (0-50000 Hz)"},
+      {"inf", "Pressure Frequency inf Out Of Range (0-50000 Hz)"},
+      {"1e300", "Pressure Frequency 1e+300 Out Of Range (0-50000 Hz)"},
+      {"", "Pressure Frequency  Out Of Range (0-50000 Hz)"},
+      {"abc", "Pressure Frequency abc Out Of Range (0-50000 Hz)"},
+      {"20x", "Pressure Frequency 20x Out Of Range (0-50000 Hz)"},
+      {"7 7", "Pressure Frequency 7 7 Out Of Range (0-50000 Hz)"},
+      {"-1", "Pressure Frequency -1 Out Of Range (0-50000 Hz)"},
+      {"50001", "Pressure Frequency 50001 Out Of Range (0-50000 Hz)"},
+      {"123456789012", "Pressure Frequency 123456789012 Longer Than 8 Characters"},
+  };
+  const int32_t state = FemModel->modelState;
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(r.typed);
+    ASSERT_TRUE(plat::ReplaceText(page, kFemFreqEditId, r.typed));
+    ASSERT_TRUE(plat::PressButton(page, kFemFreqCalculateId));
+    EXPECT_EQ(Shown(), std::vector<std::string>{r.message});
+    const std::string kept(FieldText(FemModel->pressureFrequencyText));
+    EXPECT_EQ(plat::GetDlgItemText(page, kFemFreqEditId), kept);
+    EXPECT_TRUE(PressureFrequencyTextFault(kept).empty()) << kept;
+    EXPECT_EQ(FemModel->modelState, state);
+  }
   ASSERT_TRUE(plat::ReplaceText(page, kFemFreqEditId, "39.13"));
   EXPECT_EQ(std::string(FieldText(FemModel->pressureFrequencyText)), "39.13");
   ASSERT_TRUE(plat::PressButton(page, kFemFreqCalculateId));
@@ -267,12 +296,12 @@ TEST_F(FemModesFreqPages, MeshPageRefusesElementSizesOutOfRange) {
     const char* message;  // null: taken
   };
   const Case cases[] = {
-      {kIdFemElementSizeX, "1e38", "Element Size X 1e38 Out Of Range (0.001-10)"},
-      {kIdFemElementSizeY, "nan", "Element Size Y nan Out Of Range (0.001-10)"},
-      {kIdFemElementSizeZ, "1e39", "Element Size Z 1e39 Out Of Range (0.001-10)"},
-      {kIdFemElementSizeX, "0", "Element Size X 0 Out Of Range (0.001-10)"},
-      {kIdFemElementSizeY, "-0.25", "Element Size Y -0.25 Out Of Range (0.001-10)"},
-      {kIdFemElementSizeZ, "10.5", "Element Size Z 10.5 Out Of Range (0.001-10)"},
+      {kIdFemElementSizeX, "1e38", "Element Size X 1e+38 Out Of Range (0.001-10 m)"},
+      {kIdFemElementSizeY, "nan", "Element Size Y nan Out Of Range (0.001-10 m)"},
+      {kIdFemElementSizeZ, "1e39", "Element Size Z 1e+39 Out Of Range (0.001-10 m)"},
+      {kIdFemElementSizeX, "0", "Element Size X 0 Out Of Range (0.001-10 m)"},
+      {kIdFemElementSizeY, "-0.25", "Element Size Y -0.25 Out Of Range (0.001-10 m)"},
+      {kIdFemElementSizeZ, "10.5", "Element Size Z 10.5 Out Of Range (0.001-10 m)"},
       {kIdFemElementSizeX, "10", nullptr},
       {kIdFemElementSizeX, "0.001", nullptr},
       {kIdFemElementSizeX, "0.30", nullptr},
@@ -311,8 +340,15 @@ TEST_F(FemModesFreqPages, MeshPageSizesLayersPresetsAndHelp) {
   for (const auto& c : plat::FindClippedTexts(page)) ADD_FAILURE() << "clipped: " << c.text;
   EXPECT_EQ(plat::ListGetCount(page, kFemMeshLoadModelListId), kFemPresetCount + 1);
   EXPECT_EQ(plat::ListGetCount(page, kFemMeshFinishListId), 5);
+  // A size longer than the field's 7 characters is refused once left, not cut to its first 7.
+  const std::string sizeY(FieldText(FemModel->elementSizeYText));
   ASSERT_TRUE(plat::ReplaceText(page, kIdFemElementSizeY, "0.123456789"));
-  EXPECT_EQ(std::string(FieldText(FemModel->elementSizeYText)), "0.12345");
+  const std::string sizeZ(FieldText(FemModel->elementSizeZText));
+  ASSERT_TRUE(plat::ReplaceText(page, kIdFemElementSizeZ, sizeZ));
+  EXPECT_EQ(Shown(),
+            std::vector<std::string>{"Element Size Y 0.123456789 Longer Than 7 Characters"});
+  EXPECT_EQ(std::string(FieldText(FemModel->elementSizeYText)), sizeY);
+  EXPECT_EQ(plat::GetDlgItemText(page, kIdFemElementSizeY), sizeY);
   struct LayerCase {
     int32_t edit, button;
     const char* text;

@@ -7,6 +7,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -21,6 +24,7 @@
 #include "records/room_store.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_fem_response_page.h"
+#include "room/fem/fem_assembly.h"
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/fem_sweep.h"
@@ -76,18 +80,10 @@ TEST_F(FemResponsePage, OpensWithTheRecordAndItsTextsFit) {
 TEST_F(FemResponsePage, EditsAndRadiosStoreWhatTheUserEnters) {
   ASSERT_TRUE(plat::ReplaceText(page_, kFemRespSpeakerIds[2], "-17"));
   EXPECT_EQ(std::string(FieldText(FemModel->speakerNodeTexts[2])), "-17");
-  ASSERT_TRUE(plat::ReplaceText(page_, kFemRespSpeakerIds[3], "1234567890"));
-  EXPECT_EQ(std::string(FieldText(FemModel->speakerNodeTexts[3])), "12345678");
-  struct Delay {
-    const char* typed;
-    float ms;
-  };
-  for (const Delay& d : {Delay{"1.25", 1.25f}, Delay{"abc", 0.0f}, Delay{"-0.5", -0.5f},
-                        Delay{"nan", 0.0f}, Delay{"1e99", 0.0f}}) {
-    ASSERT_TRUE(plat::ReplaceText(page_, kFemRespDelayIds[4], d.typed));
-    EXPECT_EQ(FemModel->speakerDelays[4], d.ms) << d.typed << " shows \""
-                                                << plat::GetDlgItemText(page_, kFemRespDelayIds[4]) << "\"";
-  }
+  ASSERT_TRUE(plat::ReplaceText(page_, kFemRespDelayIds[4], "1.25"));
+  EXPECT_EQ(FemModel->speakerDelays[4], 1.25f);
+  ASSERT_TRUE(plat::ReplaceText(page_, kFemRespDelayIds[4], "-0.5"));
+  EXPECT_EQ(FemModel->speakerDelays[4], -0.5f);
   ASSERT_TRUE(plat::ReplaceText(page_, kFemRespMikeId, "43"));
   EXPECT_EQ(FemModel->mikeNode, 43);
   for (int k : {2, 4, 1, 3, 0}) {
@@ -97,6 +93,123 @@ TEST_F(FemResponsePage, EditsAndRadiosStoreWhatTheUserEnters) {
     EXPECT_EQ(FemSourceMode[1], k == 2 ? 0 : 1);
     for (int j = 0; j < 5; ++j)
       EXPECT_EQ(plat::IsDlgButtonChecked(page_, kFemRespSourceIds[j]), j == k) << k << " " << j;
+  }
+}
+
+// Each checked edit typed key by key, then "Calculate Frequency Response" pressed with the text
+// still in it: the refusal names the field and its range, the edit gets back the last text its
+// typing passed (the one the record holds), and no sweep starts. These used to reach the sweep:
+// "abc" as node 0 or a delay of 0, "5x" as node 5, "1234567890" as node 12345678.
+TEST_F(FemResponsePage, RefusedTextsNeverReachTheSweep) {
+  struct Case {
+    int32_t edit;
+    const char* typed;
+    const char* message;
+  };
+  const int32_t speaker = kFemRespSpeakerIds[2], delay = kFemRespDelayIds[2];
+  const Case cases[] = {
+      {delay, "nan", "Speaker 3 Delay nan Out Of Range (-1000-1000 ms)"},
+      {delay, "inf", "Speaker 3 Delay inf Out Of Range (-1000-1000 ms)"},
+      {delay, "1e300", "Speaker 3 Delay 1e+300 Out Of Range (-1000-1000 ms)"},
+      {delay, "", "Speaker 3 Delay  Out Of Range (-1000-1000 ms)"},
+      {delay, "abc", "Speaker 3 Delay abc Out Of Range (-1000-1000 ms)"},
+      {delay, "5x", "Speaker 3 Delay 5x Out Of Range (-1000-1000 ms)"},
+      {delay, "7 7", "Speaker 3 Delay 7 7 Out Of Range (-1000-1000 ms)"},
+      {delay, "-1000.01", "Speaker 3 Delay -1000.01 Out Of Range (-1000-1000 ms)"},
+      {delay, "1000.01", "Speaker 3 Delay 1000.01 Out Of Range (-1000-1000 ms)"},
+      {delay, "0.1234567890", "Speaker 3 Delay 0.1234567890 Longer Than 9 Characters"},
+      {speaker, "abc", "Speaker 3 Node abc Out Of Range (-1349-1349)"},
+      {speaker, "5x", "Speaker 3 Node 5x Out Of Range (-1349-1349)"},
+      {speaker, "1.5", "Speaker 3 Node 1.5 Out Of Range (-1349-1349)"},
+      {speaker, "1350", "Speaker 3 Node 1350 Out Of Range (-1349-1349)"},
+      {speaker, "-1350", "Speaker 3 Node -1350 Out Of Range (-1349-1349)"},
+      {speaker, "*5", "Speaker 3 Node *5 Out Of Range (-1349-1349)"},
+      {speaker, "1234567890", "Speaker 3 Node 1234567890 Longer Than 8 Characters"},
+      {kFemRespMikeId, "-1", "Mike Node -1 Out Of Range (0-1349)"},
+      {kFemRespMikeId, "nan", "Mike Node nan Out Of Range (0-1349)"},
+      {kFemRespMikeId, "2.5", "Mike Node 2.5 Out Of Range (0-1349)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(plat::ReplaceText(page_, c.edit, c.typed));
+    ASSERT_TRUE(plat::PressButton(page_, kFemRespCalculateId));
+    EXPECT_FALSE(RoomSweepActive());
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    // What the edit shows again is what the record holds: the typing's last accepted text.
+    const std::string shown = plat::GetDlgItemText(page_, c.edit);
+    if (c.edit == speaker)
+      EXPECT_EQ(shown, std::string(FieldText(FemModel->speakerNodeTexts[2])));
+    else if (c.edit == delay)
+      EXPECT_EQ(std::strtof(shown.c_str(), nullptr), FemModel->speakerDelays[2]) << shown;
+    else
+      EXPECT_EQ(std::strtol(shown.c_str(), nullptr, 10), FemModel->mikeNode) << shown;
+  }
+  // The ends of the ranges are taken; leaving an edit with a refused text says so too.
+  for (const char* t : {"-1000", "1000", " 2.5 "}) {
+    ASSERT_TRUE(plat::ReplaceText(page_, delay, t));
+    EXPECT_EQ(FemModel->speakerDelays[2], std::strtof(t, nullptr)) << t;
+  }
+  ASSERT_TRUE(plat::ReplaceText(page_, speaker, "-1349"));
+  EXPECT_EQ(std::string(FieldText(FemModel->speakerNodeTexts[2])), "-1349");
+  ASSERT_TRUE(plat::ReplaceText(page_, delay, "12a"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kFemRespMikeId, "0"));
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Speaker 3 Delay 12a Out Of Range (-1000-1000 ms)"});
+  EXPECT_EQ(plat::GetDlgItemText(page_, delay), "12");
+  EXPECT_EQ(FemModel->speakerDelays[2], 12.0f);
+  EXPECT_TRUE(Shown().empty());
+}
+
+// The ends of the delay range reach the drive whole: speaker 1 at node 0 delayed by 1000 ms
+// (typed), at 0.25 Hz, is driven by e^(-j 2 pi 0.25 x 1) = -j; advanced by 1000 ms, +j; a
+// speaker in antiphase at node 2 (typed "-2") with 500 ms at 0.25 Hz by -e^(-j pi/4).
+TEST_F(FemResponsePage, TypedDelaysAtTheRangeEndsDriveTheirNodesWithTheClosedFormPhase) {
+  constexpr double kPi = 3.14159265358979323846;
+  struct Case {
+    const char* delay0;
+    const char* delay1;
+    double re0, im0, re2, im2;
+  };
+  const double h = std::sqrt(0.5);
+  for (const Case& c : {Case{"1000", "500", 0.0, -1.0, -h, h},
+                        Case{"-1000", "-500", 0.0, 1.0, -h, -h}}) {
+    SCOPED_TRACE(c.delay0);
+    ASSERT_TRUE(plat::ReplaceText(page_, kFemRespSpeakerIds[1], "-2"));
+    ASSERT_TRUE(plat::ReplaceText(page_, kFemRespDelayIds[0], c.delay0));
+    ASSERT_TRUE(plat::ReplaceText(page_, kFemRespDelayIds[1], c.delay1));
+    EXPECT_TRUE(Shown().empty());
+    FemSpeakerSlots slots{};
+    for (int k = 0; k < kFemSpeakerSlots; ++k) slots.node[k] = kFemNoSpeaker;
+    slots.node[0] = 0;
+    slots.sign[0] = 1.0f;
+    slots.node[1] = 2;
+    slots.sign[1] = -1.0f;
+    slots.count = 2;
+    SetFemComplexDrive(slots, FemComplexDrive{float(2.0 * kPi * 0.25), FemModel->speakerDelays}, 4);
+    const ComplexPair* source = RoomMatrices.complexSource;
+    EXPECT_NEAR(source[0].re, c.re0, 1e-5);
+    EXPECT_NEAR(source[0].im, c.im0, 1e-5);
+    EXPECT_NEAR(source[2].re, c.re2, 1e-5);
+    EXPECT_NEAR(source[2].im, c.im2, 1e-5);
+    EXPECT_EQ(source[1].re, 0.0f);
+  }
+}
+
+// A delay the record holds out of range, whatever put it there, is refused by the sweep itself
+// before anything is cleared or computed.
+TEST_F(FemResponsePage, TheSweepRefusesADelayTheRecordHoldsOutOfRange) {
+  struct Case {
+    float ms;
+    const char* message;
+  };
+  for (const Case& c : {Case{std::nanf(""), "Speaker 6 Delay nan Out Of Range (-1000-1000 ms)"},
+                        Case{1e30f, "Speaker 6 Delay 1e+30 Out Of Range (-1000-1000 ms)"},
+                        Case{-1000.5f, "Speaker 6 Delay -1000.5 Out Of Range (-1000-1000 ms)"}}) {
+    FemModel->speakerDelays[5] = c.ms;
+    std::fill_n(FemResponseCurves[0], 750, 999.0f);
+    ASSERT_TRUE(plat::PressButton(page_, kFemRespCalculateId));
+    EXPECT_FALSE(RoomSweepActive());
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(FemResponseCurves[0][0], 999.0f);
   }
 }
 
