@@ -531,8 +531,9 @@ TEST_F(MlsCalibrationTest, CreateCalibrationRefusesSectionValuesOutOfRange) {
         EXPECT_EQ(plat::GetDlgItemText(dialog, c.id), c.typed);
         continue;
       }
-      // Typed key by key, a number the text begins with may have been taken on the way.
-      const float kept = *stored;
+      // Typed key by key, a number the text begins with may have been taken on the way; the value
+      // the dialog opened with comes back.
+      const float kept = c.id == ids.cutoff ? 1000.0f : c.id == ids.q ? 10.0f : 5.0f;
       ASSERT_TRUE(plat::PressButton(dialog, 1));  // "Done"
       EXPECT_TRUE(plat::IsWindow(dialog));
       EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
@@ -549,7 +550,7 @@ TEST_F(MlsCalibrationTest, CreateCalibrationRefusesSectionValuesOutOfRange) {
 }
 
 // The section edits left as a user leaves them, with the Tab key into the next control while the
-// dialog is open: a refused text says so at once and the value the edit was last left with comes
+// dialog is open (and active, as it is to a user once it opens): a refused text says so at once and the value the edit was last left with comes
 // back, not one its keys passed through ("15x" passes through 1 and 15).
 TEST_F(MlsCalibrationTest, CreateCalibrationEditsLeftWithTabPutBackTheLastLeftValue) {
   SetUseIt(true, false);
@@ -570,6 +571,8 @@ TEST_F(MlsCalibrationTest, CreateCalibrationEditsLeftWithTabPutBackTheLastLeftVa
   };
   bool left = false;
   plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    plat::BringWindowToTop(dialog);
+    plat::PumpMessages();
     for (const auto& step : steps) {
       SCOPED_TRACE(std::string("typed \"") + step.typed + "\"");
       plat::ClearMessageBoxRecord();
