@@ -328,6 +328,29 @@ TEST_F(ProcessPageTest, ReflectionCalculatorAndItsSketch) {
   EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Reflection Path = ERROR");
   ASSERT_TRUE(plat::ReplaceText(calc, 10147, "1.200"));
   EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Refl. Free Path = 1.600000[m] / 4.651163[ms]");
+  // Each height typed key by key and left for the other edit: a text that is no distance in
+  // 0.01-1000 m says so and "1.200" comes back with its result, 2 sqrt(0.5^2 + 1.2^2) - 1 m.
+  for (const char* typed : {"nan", "inf", "1e300", "", "abc", "5x", "7 7", "0", "1000.01"}) {
+    SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(calc, 10147, typed));
+    EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Reflection Path = ERROR");
+    ASSERT_TRUE(plat::ReplaceText(calc, 10200, "1"));
+    const std::string shown = std::string(typed) == "1e300" ? "1e+300" : typed;
+    EXPECT_EQ(LastMessage(),
+              "Driver - Reflection Distance " + shown + " Out Of Range (0.01-1000 m)");
+    EXPECT_EQ(plat::GetDlgItemText(calc, 10147), "1.200");
+    EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Refl. Free Path = 1.600000[m] / 4.651163[ms]");
+  }
+  // The range's ends: 0.01 m both, 2 sqrt(0.005^2 + 0.01^2) - 0.01 = 0.0123607 m.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(calc, 10200, "0.01"));
+  ASSERT_TRUE(plat::ReplaceText(calc, 10147, "0.01"));
+  ASSERT_TRUE(plat::ReplaceText(calc, 10200, "0.01"));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+  EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Refl. Free Path = 0.012361[m] / 0.035932[ms]");
+  ASSERT_TRUE(plat::ReplaceText(calc, 10200, "1"));
+  ASSERT_TRUE(plat::ReplaceText(calc, 10147, "1.200"));
 
   plat::Hwnd sketch = ReflectionSketchWindow();
   ASSERT_NE(sketch, nullptr);
