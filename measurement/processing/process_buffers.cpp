@@ -319,9 +319,9 @@ std::string ProcessNumberTextFault(ProcessNumber which, const char* text, double
   };
   static const Range kRanges[] = {
       {"Merge Frequency", 1.0, 96000.0, "Hz"}, {"Delay", -1000.0, 1000.0, "ms"},
-      {"Add dB", -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB"},              {"HP Stop", 1.0, 96000.0, "Hz"},
-      {"HP Roll-Off", 0.0, 48.0, "dB/oct"},    {"LP Start", 1.0, 96000.0, "Hz"},
-      {"LP Roll-Off", 0.0, 48.0, "dB/oct"},    {"HBT Delay", -1000.0, 1000.0, "ms"},
+      {"Add dB", -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB"},              {"HP Stop", 0.0, 200000.0, "Hz"},
+      {"HP Roll-Off", -48.0, 48.0, "dB/oct"},    {"LP Start", 0.0, 200000.0, "Hz"},
+      {"LP Roll-Off", -48.0, 48.0, "dB/oct"},    {"HBT Delay", -1000.0, 1000.0, "ms"},
       {"Cone Diameter", 1.0, 100.0, "cm"},     {"Port Diameter", 1.0, 100.0, "cm"},
   };
   const Range& r = kRanges[int32_t(which)];

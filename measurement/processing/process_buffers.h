@@ -67,13 +67,14 @@ void ClearPhaseDifference();
 void UnwrapPhase270(float* p, int32_t n);
 
 // The numbers the post-processing page's edits feed into its commands and the HB Transform:
-// - "Merge Frequency", "HP Stop" and "LP Start", 1 to 96,000 Hz: the top of the band the
-//   fastest capture (192 kHz) holds;
+// - "Merge Frequency", 1 to 96,000 Hz: the top of the band the fastest capture (192 kHz) holds;
+// - "HP Stop" and "LP Start", 0 to 200,000 Hz: a corner outside the measured range is taken at
+//   its end, so any corner up to twice the widest grid's top is a choice of no extension;
 // - "Delay" (the buffers') and "HBT Delay", -1,000 to 1,000 ms: a path of 343 m either way,
 //   beyond any distance a measurement is taken over;
 // - "Add dB", the level added to a buffer or the driver, the level offset every page takes;
-// - "HP Roll-Off" and "LP Roll-Off", 0 to 48 dB/oct, the steepest section an analog filter of
-//   the program has;
+// - "HP Roll-Off" and "LP Roll-Off", -48 to 48 dB/oct, the steepest section an analog filter
+//   of the program has, falling or (a driver's impedance above its resonance) rising;
 // - "Cone Diameter" and "Port Diameter", 1 to 100 cm, as the port level takes them.
 enum class ProcessNumber : int32_t {
   MergeFrequency,

@@ -395,10 +395,10 @@ TEST_F(ProcessPageTest, NumberEditsRefuseBadTextsWhenLeftAndTheCommandsUseTheKep
       {10172, "500", "Merge Frequency", "(1-96000 Hz)", "0.99", "96000.1", "96000.1"},
       {10355, "16", "Cone Diameter", "(1-100 cm)", "0", "100.01", "100.01"},
       {10356, "5", "Port Diameter", "(1-100 cm)", "0.5", "101", "101"},
-      {10152, "25", "HP Stop", "(1-96000 Hz)", "0", "96001", "96001"},
-      {10154, "12", "HP Roll-Off", "(0-48 dB/oct)", "-6", "48.5", "48.5"},
-      {10153, "12000", "LP Start", "(1-96000 Hz)", "-1", "1e5", "100000"},
-      {10155, "18", "LP Roll-Off", "(0-48 dB/oct)", "-0.1", "60", "60"},
+      {10152, "25", "HP Stop", "(0-200000 Hz)", "-1", "200001", "200001"},
+      {10154, "12", "HP Roll-Off", "(-48-48 dB/oct)", "-48.5", "48.5", "48.5"},
+      {10153, "12000", "LP Start", "(0-200000 Hz)", "-1", "1e6", "1e+06"},
+      {10155, "18", "LP Roll-Off", "(-48-48 dB/oct)", "-60", "60", "60"},
       {10161, "0", "HBT Delay", "(-1000-1000 ms)", "-2000", "5000", "5000"},
   };
   for (const auto& f : fields) {
@@ -488,7 +488,7 @@ TEST_F(ProcessPageTest, CommandsRefuseTextsNoEditTook) {
       {PostProcessTexts.coneCm, sizeof PostProcessTexts.coneCm, "nan", 10357,
        "Cone Diameter nan Out Of Range (1-100 cm)"},
       {PostProcessTexts.hpStop, sizeof PostProcessTexts.hpStop, "inf", 10156,
-       "HP Stop inf Out Of Range (1-96000 Hz)"},
+       "HP Stop inf Out Of Range (0-200000 Hz)"},
       {PostProcessTexts.delayMs, sizeof PostProcessTexts.delayMs, "nan", 10156,
        "HBT Delay nan Out Of Range (-1000-1000 ms)"},
   };
