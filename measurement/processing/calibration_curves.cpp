@@ -91,7 +91,9 @@ void SynthesizeCalibrationCurve(const AnalogFilterSections& chain, const float* 
         im = -im / m;
       }
     }
-    out[i][0] = float(10.0 * std::log10(re * re + im * im + floors.level));
+    // The floor bounds a level from below (a correction never divides by nothing); a level
+    // above it stays exactly as the chain gives it.
+    out[i][0] = float(10.0 * std::log10(std::max(re * re + im * im, floors.level)));
     out[i][1] = float(kCurveDegreesPerRadian * std::atan2(im, re == 0.0 ? floors.real : re));
   }
 }

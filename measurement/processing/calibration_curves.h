@@ -37,7 +37,7 @@ inline constexpr const char* kPathNotKeptText =
     "The calibration curve is loaded, but its path is longer than 127 characters\n"
     "and is not remembered.";
 
-// Floors of the synthesis: added to |H|^2 before the level, and put in place
+// Floors of the synthesis: the least |H|^2 a level is taken from, and put in place
 // of a real part of exactly 0 before the phase.
 struct CalibrationFloors {
   double level;

@@ -9,6 +9,7 @@
 #include "records/driver_record.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/process_buffers.h"
 #include "numerics/frequency_ranges.h"
 #include "numerics/minimum_phase.h"
 #include "store/global_store.h"
@@ -41,10 +42,8 @@ bool MinimumPhaseOfDriverCurve(const DriverRecord& d, HbtSource source,
   ext.startCode = FrequencyRangeCodes[0];
   ext.stopCode = FrequencyRangeCodes[1];
   ext.firstPoint = 79;
-  ext.hpStopHz = std::atof(PostProcessTexts.hpStop);
-  ext.hpSlope = std::atof(PostProcessTexts.hpRollOff);
-  ext.lpStartHz = std::atof(PostProcessTexts.lpStart);
-  ext.lpSlope = std::atof(PostProcessTexts.lpRollOff);
+  if (!HbtTextsFault(&ext.hpStopHz, &ext.hpSlope, &ext.lpStartHz, &ext.lpSlope).empty())
+    return false;
   ext.levelOffset = source == HbtSource::Spl ? 90.0 : 0.0;
   ext.singularShift = kHbtSingularShift;
   if (ExtendAndTransformHbt(ext, levels, phase) != 0) return false;
@@ -55,6 +54,24 @@ bool MinimumPhaseOfDriverCurve(const DriverRecord& d, HbtSource source,
 
 }  // namespace
 
+std::string HbtTextsFault(double* hpStopHz, double* hpSlope, double* lpStartHz, double* lpSlope) {
+  const PostProcessTextSet& t = PostProcessTexts;
+  double unused[4];
+  const struct {
+    ProcessNumber which;
+    const char* text;
+    double* value;
+  } texts[] = {{ProcessNumber::HpStop, t.hpStop, hpStopHz ? hpStopHz : &unused[0]},
+               {ProcessNumber::HpRollOff, t.hpRollOff, hpSlope ? hpSlope : &unused[1]},
+               {ProcessNumber::LpStart, t.lpStart, lpStartHz ? lpStartHz : &unused[2]},
+               {ProcessNumber::LpRollOff, t.lpRollOff, lpSlope ? lpSlope : &unused[3]},
+               {ProcessNumber::HbtDelay, t.delayMs, nullptr}};
+  for (const auto& e : texts)
+    if (std::string fault = ProcessNumberTextFault(e.which, e.text, e.value); !fault.empty())
+      return fault;
+  return {};
+}
+
 int32_t ComputeHbtFromMeasuredSpl() {
   DriverRecord* d = CurrentDriverRecord;
   if (d == nullptr) return 0;
@@ -62,7 +79,10 @@ int32_t ComputeHbtFromMeasuredSpl() {
   if (!MinimumPhaseOfDriverCurve(*d, HbtSource::Spl, phase)) return 0;
   float* level = CurveSlot(50 + CurveRings[kGroupHbtSpl]);
   float* degrees = CurveSlot(60 + CurveRings[kGroupHbtPhase]);
-  const Ext delay = std::atof(PostProcessTexts.delayMs);
+  double delayMs = 0.0;
+  if (!ProcessNumberTextFault(ProcessNumber::HbtDelay, PostProcessTexts.delayMs, &delayMs).empty())
+    return 0;
+  const Ext delay = delayMs;
   const auto& t = SharedHilbertBodeTables;
   for (int32_t k = 0; k < 750; ++k) {
     const size_t i = size_t(79 + k);

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kv {
 
@@ -23,6 +24,12 @@ inline PostProcessTextSet PostProcessTexts;
 
 // The work curve of the last run (dB on LogDisplayFrequencyTable).
 inline float HbtLevelTable[910];
+
+// The extension's texts and the delay, each through its check (ProcessNumberTextFault): the
+// first refusal, or "" with the corners and slopes stored where asked. The transforms compute
+// nothing while one is refused.
+std::string HbtTextsFault(double* hpStopHz = nullptr, double* hpSlope = nullptr,
+                          double* lpStartHz = nullptr, double* lpSlope = nullptr);
 
 // SPL: driver SPL real/imag = the minimum-phase response relative to 90 dB,
 // delayed by the delay text; slot 50 + ring its level (dB - 90), slot

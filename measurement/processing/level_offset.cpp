@@ -14,12 +14,12 @@ std::string LevelOffsetFault(double db) {
   return ValueTextFault("Add dB", value, -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB");
 }
 
-std::string LevelTextFault(const char* name, const char* text) {
-  return ValueTextFault(name, text, -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB");
+std::string LevelTextFault(const char* name, const char* text, double* db) {
+  return ValueTextFault(name, text, -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB", db);
 }
 
-std::string LevelOffsetTextFault(const char* text) {
-  return LevelTextFault("Add dB", text);
+std::string LevelOffsetTextFault(const char* text, double* db) {
+  return LevelTextFault("Add dB", text, db);
 }
 
 }  // namespace kv

@@ -14,9 +14,10 @@ std::string LevelOffsetFault(double db);
 // The check of a level text named `name` ("Add dB", "Calibration"): "" when the whole text
 // (blanks around it aside) is a number within the range; else "<name> <value> Out Of Range
 // (-200-200 dB)", the value as %g of the number, or the text itself when it is no number
-// ("Add dB abc Out Of Range (-200-200 dB)") or %g would show it within the range.
-std::string LevelTextFault(const char* name, const char* text);
+// ("Add dB abc Out Of Range (-200-200 dB)") or %g would show it within the range. The level
+// accepted is stored in `db` when given.
+std::string LevelTextFault(const char* name, const char* text, double* db = nullptr);
 // LevelTextFault of the "Add dB" field.
-std::string LevelOffsetTextFault(const char* text);
+std::string LevelOffsetTextFault(const char* text, double* db = nullptr);
 
 }  // namespace kv

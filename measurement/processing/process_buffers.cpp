@@ -6,6 +6,7 @@
 
 #include "numerics/phase_unwrap.h"
 #include "records/driver_record.h"
+#include "records/record_text.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/room_capture.h"
 #include "shell/child_window_rules.h"
@@ -308,6 +309,29 @@ void ClearPhaseDifference() {
   if (!Store()) return;
   std::fill_n(ProcessBuffers[kPhaseSourceArray], kShownWord + 1, 0.0f);
   std::fill_n(ProcessBuffers[kPhaseDifferenceArray], kShownWord + 1, 0.0f);
+}
+
+std::string ProcessNumberTextFault(ProcessNumber which, const char* text, double* value) {
+  struct Range {
+    const char* name;
+    double low, high;
+    const char* unit;
+  };
+  static const Range kRanges[] = {
+      {"Merge Frequency", 1.0, 96000.0, "Hz"}, {"Delay", -1000.0, 1000.0, "ms"},
+      {"Add dB", -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB"},              {"HP Stop", 0.0, 200000.0, "Hz"},
+      {"HP Roll-Off", -48.0, 48.0, "dB/oct"},    {"LP Start", 0.0, 200000.0, "Hz"},
+      {"LP Roll-Off", -48.0, 48.0, "dB/oct"},    {"HBT Delay", -1000.0, 1000.0, "ms"},
+      {"Cone Diameter", 1.0, 100.0, "cm"},     {"Port Diameter", 1.0, 100.0, "cm"},
+  };
+  const Range& r = kRanges[int32_t(which)];
+  return ValueTextFault(r.name, text, r.low, r.high, r.unit, value);
+}
+
+int32_t BufferNumberOfText(const char* text) {
+  double v = 0.0;
+  if (!ValueTextFault("", text, -1e6, 1e6, "", &v).empty() || v != std::trunc(v)) return -1;
+  return int32_t(v);
 }
 
 }  // namespace kv

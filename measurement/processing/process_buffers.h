@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kv {
 
@@ -64,5 +65,34 @@ void ClearPhaseDifference();
 // Unwraps `n` degrees in place: a jump of more than 270 between neighbours
 // is taken as a wrap.
 void UnwrapPhase270(float* p, int32_t n);
+
+// The numbers the post-processing page's edits feed into its commands and the HB Transform:
+// - "Merge Frequency", 1 to 96,000 Hz: the top of the band the fastest capture (192 kHz) holds;
+// - "HP Stop" and "LP Start", 0 to 200,000 Hz: a corner outside the measured range is taken at
+//   its end, so any corner up to twice the widest grid's top is a choice of no extension;
+// - "Delay" (the buffers') and "HBT Delay", -1,000 to 1,000 ms: a path of 343 m either way,
+//   beyond any distance a measurement is taken over;
+// - "Add dB", the level added to a buffer or the driver, the level offset every page takes;
+// - "HP Roll-Off" and "LP Roll-Off", -48 to 48 dB/oct, the steepest section an analog filter
+//   of the program has, falling or (a driver's impedance above its resonance) rising;
+// - "Cone Diameter" and "Port Diameter", 1 to 100 cm, as the port level takes them.
+enum class ProcessNumber : int32_t {
+  MergeFrequency,
+  Delay,
+  Level,
+  HpStop,
+  HpRollOff,
+  LpStart,
+  LpRollOff,
+  HbtDelay,
+  ConeDiameter,
+  PortDiameter,
+};
+// "" and the value stored in `value` when the whole text is a number within the number's range;
+// else "<name> <text> Out Of Range (<low>-<high> <unit>)".
+std::string ProcessNumberTextFault(ProcessNumber which, const char* text, double* value = nullptr);
+// A buffer number typed into a source or destination edit: the whole text one whole number, or
+// -1 (which no command takes).
+int32_t BufferNumberOfText(const char* text);
 
 }  // namespace kv

@@ -10,6 +10,7 @@
 
 #include "records/record_text.h"
 #include "measurement/processing/csd_decay.h"
+#include "measurement/processing/level_offset.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
@@ -595,8 +596,12 @@ std::string CsdWindowWidthFault() {
 const char* RunCsdPlots(Hwnd page) {
   if (!CsdImpulsePairReady()) return kCsdNoImpulseText;
   if (MlsSettings.windowType < 0 || MlsSettings.windowType > 4) return kCsdOneSidedText;
-  static std::string widthRefusal;
-  if (widthRefusal = CsdWindowWidthFault(); !widthRefusal.empty()) return widthRefusal.c_str();
+  static std::string refusal;
+  if (refusal = CsdWindowWidthFault(); !refusal.empty()) return refusal.c_str();
+  double levelOffset = 0.0;
+  if (refusal = LevelOffsetTextFault(MlsSettings.addDbText, &levelOffset);
+      !refusal.empty())
+    return refusal.c_str();
   if (CsdSliceCurves == nullptr || ImpulseRefChannel == nullptr || ImpulseInChannel == nullptr ||
       TimeWindowA == nullptr || TimeWindowB == nullptr || ImpulseWorkArray == nullptr)
     return nullptr;
@@ -612,7 +617,7 @@ const char* RunCsdPlots(Hwnd page) {
   in.step = CsdTimeStepSamples(CsdSettings.timeStepIndex);
   in.start = ImpulseViewState.windowStart;
   in.windowType = MlsSettings.windowType;
-  in.levelOffset = std::atof(MlsSettings.addDbText);
+  in.levelOffset = levelOffset;
   in.passes = SmoothingSpanOf(std::clamp(MlsSettings.smoothing, 0, 5));
   in.calibration = MlsSettings.mikeCalibrationOn == 1 ? CalibrationCurveWork[0] : nullptr;
   in.grid = FrequencyGrid;

@@ -120,7 +120,9 @@ bool RunToneBurst(Hwnd page) {
     WarnCsdTimeFrequencyRuns(page, refused);
     return true;
   }
-  if (const std::string fault = LevelOffsetTextFault(MlsSettings.addDbText); !fault.empty()) {
+  double levelOffset = 0.0;
+  if (const std::string fault = LevelOffsetTextFault(MlsSettings.addDbText, &levelOffset);
+      !fault.empty()) {
     WarnCsdTimeFrequencyRuns(page, fault.c_str());
     return true;
   }
@@ -138,7 +140,7 @@ bool RunToneBurst(Hwnd page) {
   in.cycles = cycles;
   in.frequency = frequency;
   in.resolution = s.burstResolution;
-  in.levelOffset = std::atof(MlsSettings.addDbText);
+  in.levelOffset = levelOffset;
   in.sweep = s.burstSweep == 1;
   in.envelope = s.burstEnvelope == 1;
   in.grid = FrequencyGrid;
@@ -171,7 +173,9 @@ void RunStft(Hwnd page) {
     refused = kStftWidthText;
   else if (!WholeTextWithin(s.stftBaseText, 1.0, 89.0)) refused = kStftBaseText;
   else if (!WholeTextWithin(s.stftIncrementText, 1.0, 20.0)) refused = kStftIncrementText;
-  if (refused == nullptr && !(fault = LevelOffsetTextFault(MlsSettings.addDbText)).empty())
+  double levelOffset = 0.0;
+  if (refused == nullptr &&
+      !(fault = LevelOffsetTextFault(MlsSettings.addDbText, &levelOffset)).empty())
     refused = fault.c_str();
   if (refused != nullptr) {
     WarnCsdTimeFrequencyRuns(page, refused);
@@ -191,7 +195,7 @@ void RunStft(Hwnd page) {
   in.widthValue = width;
   in.widthInteger = int32_t(width);
   in.step = CsdTimeStepSamples(s.stftTimeStepIndex);
-  in.levelOffset = std::atof(MlsSettings.addDbText);
+  in.levelOffset = levelOffset;
   in.passes = SmoothingSpanOf(std::clamp(MlsSettings.smoothing, 0, 5));
   in.calibration = MlsSettings.mikeCalibrationOn == 1 ? CalibrationCurveWork[0] : nullptr;
   in.grid = FrequencyGrid;
@@ -269,18 +273,27 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
     WarnCsdTimeFrequencyRuns(page, kCsdNoImpulseText);
     return;
   }
-  auto between = [](const char* text, double lo, double hi) {
-    return WholeTextWithin(text, lo, hi);
-  };
+  // Each text read once, whole, through its check.
+  double widthMs = 0.0, scale = 0.0, shiftMs = 0.0, levelOffset = 0.0;
   const char* refused = nullptr;
-  if (!between(s.waveletWidthText, 0.1, 50)) refused = "Wavelet Width Out Of Range ( 0.1ms - 50ms )";
-  else if (!between(s.waveletScaleText, 0.1, 8.0)) refused = "Wavelet Scale Out Of Range ( 0.1 - 8.0 )";
-  else if (!between(s.waveletBaseText, 0.1, 90000000.0))
+  if (!WholeTextWithin(s.waveletWidthText, 0.1, 50, false, &widthMs))
+    refused = "Wavelet Width Out Of Range ( 0.1ms - 50ms )";
+  else if (!WholeTextWithin(s.waveletScaleText, 0.1, 8.0, false, &scale))
+    refused = "Wavelet Scale Out Of Range ( 0.1 - 8.0 )";
+  else if (!WholeTextWithin(s.waveletBaseText, 0.1, 90000000.0))
     refused = "Base Level Out Of Range ( 0.1 - 90000000 )";
-  else if (!between(s.waveletIncrementText, 0.1, 90000000.0))
+  else if (!WholeTextWithin(s.waveletIncrementText, 0.1, 90000000.0))
     refused = "Increment Out Of Range ( 0.1 - 90000000 )";
-  else if (!between(s.irShiftText, -10.0, 10.0)) refused = "IR Shift Out Of Range ( -10 to +10 )";
-  const std::string fault = s.selfTest == 0 ? LevelOffsetTextFault(MlsSettings.addDbText) : "";
+  else if (!WholeTextWithin(s.irShiftText, -10.0, 10.0, false, &shiftMs))
+    refused = "IR Shift Out Of Range ( -10 to +10 )";
+  std::string fault;
+  if (refused == nullptr && s.selfTest == 0)
+    fault = LevelOffsetTextFault(MlsSettings.addDbText, &levelOffset);
+  // A two-sided window reaches back its width before the cursor: the width read whole.
+  const int32_t type = MlsSettings.windowType;
+  const int32_t N = 1 << MlsOrderOf(MlsSettings);
+  if (refused == nullptr && fault.empty() && s.selfTest == 0 && type >= 5 && type <= 9)
+    fault = WindowWidthRefusal(MlsSettings.windowWidthText, N);
   if (refused == nullptr && !fault.empty()) refused = fault.c_str();
   if (refused != nullptr) {
     WarnCsdTimeFrequencyRuns(page, refused);
@@ -301,7 +314,6 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
 
   const int32_t rateIndex = CsdSourceRateIndex();
   const double fs = CsdRateHz(rateIndex);
-  const int32_t N = 1 << MlsOrderOf(MlsSettings);
   std::vector<float> S(size_t(std::max(kWaveletSourceSamples, N)), 0.0f);
   switch (s.selfTest) {
     case 1: S[288] = 40000.0f; break;
@@ -313,11 +325,10 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
         S[size_t(i)] = float(10000.0 * std::sin(2.0 * 3.14159265358979 * 1006.9 * i / fs));
       break;
     default: {
-      const double gain = std::pow(10.0, 0.05 * std::atof(MlsSettings.addDbText));
-      const int32_t type = MlsSettings.windowType;
+      const double gain = std::pow(10.0, 0.05 * levelOffset);
       int64_t from = ImpulseViewState.windowStart;
       if (type >= 5 && type <= 9) {
-        const int64_t L = std::atol(MlsSettings.windowWidthText) + 1;
+        const int64_t L = int64_t(std::strtod(MlsSettings.windowWidthText, nullptr)) + 1;
         if (from < L) {
           plat::SetWaitCursor(false);
           WarnCsdTimeFrequencyRuns(page, kTwoSidedBeforeStartText);
@@ -336,14 +347,14 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
     }
   }
   PaintCsdImpulsePreview(preview, 0, S.data());
-  const int32_t shift = int32_t(std::trunc(std::atof(s.irShiftText) * 0.001 * fs));
+  const int32_t shift = int32_t(std::trunc(shiftMs * 0.001 * fs));
   g_job = MakeWaveletJob(S, N, shift);
   g_job.rate = fs;
   g_job.fMax = CsdAnalysisLimitHz(rateIndex);
   g_job.step = CsdTimeStepSamples(s.waveletTimeStepIndex);
   g_job.constantQ = s.constantQ == 1;
-  g_job.scale = std::atof(s.waveletScaleText);
-  g_job.widthMs = std::atof(s.waveletWidthText);
+  g_job.scale = scale;
+  g_job.widthMs = widthMs;
   g_job.complex = s.complexWavelet == 1;
   std::copy_n(FrequencyGrid, kGridPoints, g_job.grid.begin());
 

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "baffle/dialog_position.h"
@@ -52,6 +53,10 @@ constexpr int32_t kSavedSplTarget = 14;
 // store nothing).
 bool g_showing = false;
 
+// The value each section edit was shown with or last left with: the keys typed on the way to a
+// refused text may have stored a value the user never meant.
+std::map<const float*, float> g_keptSectionValues;
+
 char AsciiFileName[kCurveFileNameSize];
 char AsciiFileTitle[kCurveFileNameSize];
 
@@ -82,6 +87,8 @@ void InitCreateCalibration(Hwnd dialog) {
     ShowValue(dialog, id.cutoff, s.sections[k].cutoff);
     ShowValue(dialog, id.q, s.sections[k].q);
     ShowValue(dialog, id.gain, s.sections[k].gain);
+    for (const float* value : {&s.sections[k].cutoff, &s.sections[k].q, &s.sections[k].gain})
+      g_keptSectionValues[value] = *value;
   }
   const WindowRect& at = WindowGeometryTable[kCreateCalibrationGeometryEntry];
   plat::MoveWindow(dialog, at.x, at.y, kCreateCalibrationWidth, kCreateCalibrationHeight, true);
@@ -120,10 +127,17 @@ bool RefuseSectionText(Hwnd dialog, int32_t id) {
   CalibrationSectionValue which{};
   float* value = SectionValueOf(id, &which);
   if (value == nullptr) return false;
+  double typed = 0.0;
   const std::string fault =
-      CalibrationSectionTextFault(which, plat::GetDlgItemText(dialog, id).c_str());
-  if (fault.empty()) return false;
+      CalibrationSectionTextFault(which, plat::GetDlgItemText(dialog, id).c_str(), &typed);
+  const auto kept = g_keptSectionValues.find(value);
+  if (fault.empty()) {
+    *value = float(typed);
+    g_keptSectionValues[value] = *value;
+    return false;
+  }
   Refuse(dialog, fault);
+  if (kept != g_keptSectionValues.end()) *value = kept->second;
   ShowValue(dialog, id, double(*value));
   return true;
 }

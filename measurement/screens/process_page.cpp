@@ -5,6 +5,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
+#include <span>
+#include <string>
+#include <utility>
 
 #include "records/driver_record.h"
 #include "records/record_text.h"
@@ -102,14 +106,94 @@ void RepaintThumbnails() {
     if (g_thumbs[n] != nullptr) PaintProcessBufferThumbnail(n + 1, g_thumbs[n]);
 }
 
-// The edit's text into its field: at most `chars` characters.
+// The edit's text into its field: the edit holds no more than the field keeps.
 template <size_t N>
-void ReadEditProcessPage(Hwnd page, int32_t id, char (&field)[N], int32_t chars) {
+void ReadEditProcessPage(Hwnd page, int32_t id, char (&field)[N]) {
   plat::EnableWindow(plat::GetDlgItem(page, id), true);
-  char text[64] = {};
-  plat::GetDlgItemText(page, id, text, std::min<int32_t>(chars + 1, int32_t(sizeof text)));
-  std::memset(field, 0, N);
-  std::strncpy(field, text, N - 1);
+  CopyFieldText(field, plat::GetDlgItemText(page, id));
+}
+
+// True while the page itself writes an edit (its notifications then store nothing).
+bool g_processShowing = false;
+
+// The page's number edits: each text is stored only when its whole text passes the number's
+// check, and an edit left with a refused text shows the message and gets the stored one back.
+struct ProcessNumberEdit {
+  int32_t id;
+  ProcessNumber which;
+  char* field;
+  size_t size;
+  int32_t driverText;  // the HB Transform's copy in the driver, or -1
+};
+std::span<const ProcessNumberEdit> ProcessNumberEdits() {
+  ProcessPageTextSet& t = ProcessPageTexts;
+  PostProcessTextSet& p = PostProcessTexts;
+  // DriverHbtTexts: LP roll-off, LP start, HP roll-off, HP stop.
+  static const ProcessNumberEdit kEdits[] = {
+      {kIdMergeHz, ProcessNumber::MergeFrequency, t.mergeHz, sizeof t.mergeHz, -1},
+      {kIdDelay, ProcessNumber::Delay, t.delayMs, sizeof t.delayMs, -1},
+      {kIdLevel, ProcessNumber::Level, t.levelDb, sizeof t.levelDb, -1},
+      {kIdHpStop, ProcessNumber::HpStop, p.hpStop, sizeof p.hpStop, 3},
+      {kIdHpRoll, ProcessNumber::HpRollOff, p.hpRollOff, sizeof p.hpRollOff, 2},
+      {kIdLpStart, ProcessNumber::LpStart, p.lpStart, sizeof p.lpStart, 1},
+      {kIdLpRoll, ProcessNumber::LpRollOff, p.lpRollOff, sizeof p.lpRollOff, 0},
+      {kIdHbtDelay, ProcessNumber::HbtDelay, p.delayMs, sizeof p.delayMs, -1},
+      {kIdCone, ProcessNumber::ConeDiameter, p.coneCm, sizeof p.coneCm, -1},
+      {kIdPort, ProcessNumber::PortDiameter, p.portCm, sizeof p.portCm, -1},
+  };
+  return kEdits;
+}
+const ProcessNumberEdit* ProcessNumberEditOf(int32_t id) {
+  for (const ProcessNumberEdit& e : ProcessNumberEdits())
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+void ShowProcessEditText(Hwnd page, int32_t id, const char* text) {
+  g_processShowing = true;
+  plat::SetDlgItemText(page, id, text);
+  g_processShowing = false;
+}
+
+// The text each number edit was last left with (or shown with), put back when it is left with
+// a refused one: the keys typed on the way may have stored a text the user never meant.
+std::string g_keptProcessTexts[10];
+
+void StoreProcessNumberText(const ProcessNumberEdit& e, const std::string& text) {
+  CopyFieldText(e.field, e.size, text);
+  if (e.driverText >= 0 && CurrentDriverRecord != nullptr)
+    CopyFieldText(CurrentDriverRecord->transfer_function_texts[e.driverText], text);
+}
+
+void ProcessNumberEditCommand(Hwnd page, const ProcessNumberEdit& e, uint32_t code) {
+  std::string& kept = g_keptProcessTexts[&e - ProcessNumberEdits().data()];
+  const std::string text = plat::GetDlgItemText(page, e.id);
+  const std::string fault = ProcessNumberTextFault(e.which, text.c_str());
+  if (code == plat::Notification::EditChange && !g_processShowing && fault.empty())
+    StoreProcessNumberText(e, text);
+  if (code != plat::Notification::KillFocus) return;
+  if (fault.empty()) {
+    kept = text;
+    return;
+  }
+  Warn(page, fault.c_str());
+  ShowProcessEditText(page, e.id, kept.c_str());
+  StoreProcessNumberText(e, kept);
+}
+
+// The stored texts of `which`, each checked before a command uses it: the values, or false
+// after the first refusal's message.
+bool ProcessNumbersOrRefuse(std::initializer_list<std::pair<ProcessNumber, double*>> which) {
+  for (const auto& [number, value] : which)
+    for (const ProcessNumberEdit& e : ProcessNumberEdits()) {
+      if (e.which != number) continue;
+      if (const std::string fault = ProcessNumberTextFault(number, e.field, value);
+          !fault.empty()) {
+        Warn(FrameWindow, fault.c_str());
+        return false;
+      }
+    }
+  return true;
 }
 
 // The thumbnails and the sketch are windows of their own over their static
@@ -170,8 +254,9 @@ void SetCheck(Hwnd page, int32_t id, bool on) {
 }
 
 void ShowPortResult(Hwnd page) {
-  const double cone = std::atof(PostProcessTexts.coneCm), port = std::atof(PostProcessTexts.portCm);
-  if (cone > 0 && port > 0)
+  double cone = 0.0, port = 0.0;
+  if (ProcessNumberTextFault(ProcessNumber::ConeDiameter, PostProcessTexts.coneCm, &cone).empty() &&
+      ProcessNumberTextFault(ProcessNumber::PortDiameter, PostProcessTexts.portCm, &port).empty())
     plat::SetDlgItemText(page, kIdPortResult, PortSplReduction(cone, port).text);
   else
     plat::SetDlgItemText(page, kIdPortResult, "No Data");
@@ -203,11 +288,15 @@ void OnInitDialogProcessPage(Hwnd page) {
                {kIdLpStart, PostProcessTexts.lpStart}, {kIdLpRoll, PostProcessTexts.lpRollOff},
                {kIdHbtDelay, PostProcessTexts.delayMs}, {kIdCone, PostProcessTexts.coneCm},
                {kIdPort, PostProcessTexts.portCm}};
-  // Setting a text notifies the page, which reads it back: copy first.
+  // Setting a text notifies the page, which reads it back: copy first. An edit holds no more
+  // than its field keeps.
   for (const auto& e : texts) {
     char copy[16];
     std::snprintf(copy, sizeof copy, "%s", e.text);
+    const ProcessNumberEdit* number = ProcessNumberEditOf(e.id);
+    plat::SetEditTextLimit(page, e.id, number != nullptr ? int32_t(number->size) - 1 : 4);
     plat::SetDlgItemText(page, e.id, copy);
+    if (number != nullptr) g_keptProcessTexts[number - ProcessNumberEdits().data()] = copy;
   }
   ShowPortResult(page);
   LastResultKind = 1;
@@ -252,6 +341,10 @@ void Finish(const char* refusal, bool thumbnails, const char* title = kFrameMess
 void AmplitudePhase() {
   if (MlsRun.splRunFlag != 1 && MlsRun.zinRunFlag != 1) {
     Warn(FrameWindow, kNoHbtDataText);
+    return;
+  }
+  if (const std::string fault = HbtTextsFault(); !fault.empty()) {
+    Warn(FrameWindow, fault.c_str());
     return;
   }
   auto show = [](CurveGroup group, const PenEntry* pen) {
@@ -319,16 +412,13 @@ void StepResponse(Hwnd page) {
     SelectMlsFrequencyPage(2);
 }
 
-// An edit of the HB Transform group: its text, and its copy in the driver.
-void ReadHbtText(Hwnd page, int32_t id, char (&field)[10], int32_t driverText) {
-  ReadEditProcessPage(page, id, field, 9);
-  if (driverText >= 0 && CurrentDriverRecord != nullptr)
-    CopyFieldText(CurrentDriverRecord->transfer_function_texts[driverText], field);
-}
-
 void OnCommandProcessPage(Hwnd page, WParam wParam) {
   const int32_t id = int32_t(plat::LowWord(wParam));
   ProcessPageTextSet& t = ProcessPageTexts;
+  if (const ProcessNumberEdit* e = ProcessNumberEditOf(id)) {
+    ProcessNumberEditCommand(page, *e, plat::HighWord(wParam));
+    return;
+  }
   if (id >= kIdPlusFirst && id <= kIdPlusFirst + 9) {
     RowBox(page, (id - kIdPlusFirst) / 2, (id - kIdPlusFirst) % 2 == 0);
     return;
@@ -368,24 +458,40 @@ void OnCommandProcessPage(Hwnd page, WParam wParam) {
       SetCheck(page, kIdShowMaster, true);
       Finish(nullptr, false);
       break;
-    case kIdMerge:
-      MlsMergeBuffers[0] = std::atoi(t.mergeA);
-      MlsMergeBuffers[1] = std::atoi(t.mergeB);
-      Finish(MergeIntoMaster(std::atoi(t.mergeA), std::atoi(t.mergeB), std::atof(t.mergeHz)), true);
+    case kIdMerge: {
+      const int32_t a = BufferNumberOfText(t.mergeA), b = BufferNumberOfText(t.mergeB);
+      double hz = 0.0;
+      if (a < 1 || a > 5 || b < 1 || b > 5) {
+        Finish(a < 1 || a > 5 ? kMerge1Text : kMerge2Text, false);
+        break;
+      }
+      if (!ProcessNumbersOrRefuse({{ProcessNumber::MergeFrequency, &hz}})) break;
+      MlsMergeBuffers[0] = a;
+      MlsMergeBuffers[1] = b;
+      Finish(MergeIntoMaster(a, b, hz), true);
       break;
-    case kIdAddLevel:
-      Finish(AddLevel(std::atoi(t.levelDest), std::atof(t.levelDb)), true);
+    }
+    case kIdAddLevel: {
+      double db = 0.0;
+      const int32_t c = BufferNumberOfText(t.levelDest);
+      if (c < 0 || c > 6) Finish(kSaveDestinationText, false);
+      else if (ProcessNumbersOrRefuse({{ProcessNumber::Level, &db}})) Finish(AddLevel(c, db), true);
       break;
-    case kIdAddDelay:
-      Finish(AddDelay(std::atoi(t.delayDest), std::atof(t.delayMs)), true);
+    }
+    case kIdAddDelay: {
+      double ms = 0.0;
+      const int32_t c = BufferNumberOfText(t.delayDest);
+      if (c < 0 || c > 6) Finish(kSaveDestinationText, false);
+      else if (ProcessNumbersOrRefuse({{ProcessNumber::Delay, &ms}})) Finish(AddDelay(c, ms), true);
       break;
+    }
     case kIdAddDiff:
     case kIdSubtractDiff:
-      Finish(AddDiffraction(std::atoi(t.diffDest), id == kIdSubtractDiff), false);
+      Finish(AddDiffraction(BufferNumberOfText(t.diffDest), id == kIdSubtractDiff), false);
       plat::SetCursor(page, plat::Cursor::Arrow);
       break;
     case kIdCopy: {
-      const int32_t c = std::atoi(t.copyDest);
+      const int32_t c = BufferNumberOfText(t.copyDest);
       const char* refusal = CopyMaster(c);
       if (refusal == nullptr && c >= 1) {
         SetCheck(page, kIdShowFirst + c - 1, true);
@@ -400,54 +506,18 @@ void OnCommandProcessPage(Hwnd page, WParam wParam) {
       Finish(nullptr, true);
       break;
     case kIdPhaseDiff:
-      Finish(PhaseDifference(std::atoi(t.phase1), std::atoi(t.phase2)), false, "KV Message");
+      Finish(PhaseDifference(BufferNumberOfText(t.phase1), BufferNumberOfText(t.phase2)), false,
+             "KV Message");
       break;
     case kIdClearPhase: ClearPhaseDifference(); InvalidatePlot(); break;
-    case kIdMergeA:
-      ReadEditProcessPage(page, id, t.mergeA, 4);
-      break;
-    case kIdMergeB:
-      ReadEditProcessPage(page, id, t.mergeB, 4);
-      break;
-    case kIdMergeHz:
-      ReadEditProcessPage(page, id, t.mergeHz, 9);
-      break;
-    case kIdDelay:
-      ReadEditProcessPage(page, id, t.delayMs, 7);
-      break;
-    case kIdDelayDest:
-      ReadEditProcessPage(page, id, t.delayDest, 4);
-      break;
-    case kIdLevel:
-      ReadEditProcessPage(page, id, t.levelDb, 4);
-      break;
-    case kIdLevelDest:
-      ReadEditProcessPage(page, id, t.levelDest, 4);
-      break;
-    case kIdDiffDest:
-      ReadEditProcessPage(page, id, t.diffDest, 4);
-      break;
-    case kIdCopyDest:
-      ReadEditProcessPage(page, id, t.copyDest, 4);
-      break;
-    case kIdPhase1:
-      ReadEditProcessPage(page, id, t.phase1, 4);
-      break;
-    case kIdPhase2:
-      ReadEditProcessPage(page, id, t.phase2, 4);
-      break;
-    // DriverHbtTexts: LP roll-off, LP start, HP roll-off, HP stop.
-    case kIdHpStop: ReadHbtText(page, id, PostProcessTexts.hpStop, 3); break;
-    case kIdHpRoll: ReadHbtText(page, id, PostProcessTexts.hpRollOff, 2); break;
-    case kIdLpStart: ReadHbtText(page, id, PostProcessTexts.lpStart, 1); break;
-    case kIdLpRoll: ReadHbtText(page, id, PostProcessTexts.lpRollOff, 0); break;
-    case kIdHbtDelay: ReadHbtText(page, id, PostProcessTexts.delayMs, -1); break;
-    case kIdCone:
-      ReadEditProcessPage(page, id, PostProcessTexts.coneCm, 10);
-      break;
-    case kIdPort:
-      ReadEditProcessPage(page, id, PostProcessTexts.portCm, 10);
-      break;
+    case kIdMergeA: ReadEditProcessPage(page, id, t.mergeA); break;
+    case kIdMergeB: ReadEditProcessPage(page, id, t.mergeB); break;
+    case kIdDelayDest: ReadEditProcessPage(page, id, t.delayDest); break;
+    case kIdLevelDest: ReadEditProcessPage(page, id, t.levelDest); break;
+    case kIdDiffDest: ReadEditProcessPage(page, id, t.diffDest); break;
+    case kIdCopyDest: ReadEditProcessPage(page, id, t.copyDest); break;
+    case kIdPhase1: ReadEditProcessPage(page, id, t.phase1); break;
+    case kIdPhase2: ReadEditProcessPage(page, id, t.phase2); break;
     case kIdHbt: AmplitudePhase(); break;
     case kIdHbtToDriver: HbtToDriver(); break;
     case kIdCopyHbt: CopyHbtToMaster(); break;
@@ -459,8 +529,11 @@ void OnCommandProcessPage(Hwnd page, WParam wParam) {
       InvalidatePlot();
       break;
     case kIdPortCompute: {
-      const PortReduction r =
-          PortSplReduction(std::atof(PostProcessTexts.coneCm), std::atof(PostProcessTexts.portCm));
+      double cone = 0.0, port = 0.0;
+      if (!ProcessNumbersOrRefuse({{ProcessNumber::ConeDiameter, &cone},
+                            {ProcessNumber::PortDiameter, &port}}))
+        break;
+      const PortReduction r = PortSplReduction(cone, port);
       if (r.refusal != nullptr)
         Warn(FrameWindow, r.refusal);
       else
@@ -511,10 +584,11 @@ plat::Hwnd ProcessThumbnailWindow(int32_t n) {
 }
 
 PortReduction PortSplReduction(double coneCm, double portCm) {
-  if (coneCm < 1) return {"Cone Diameter Too Small", ""};
-  if (coneCm > 100) return {"Cone Diameter Too Large", ""};
-  if (portCm < 1) return {"Port Diameter Too Small", ""};
-  if (portCm > 100) return {"Port Diameter Too Large", ""};
+  // Written so that not a number is refused too.
+  if (!(coneCm >= 1)) return {"Cone Diameter Too Small", ""};
+  if (!(coneCm <= 100)) return {"Cone Diameter Too Large", ""};
+  if (!(portCm >= 1)) return {"Port Diameter Too Small", ""};
+  if (!(portCm <= 100)) return {"Port Diameter Too Large", ""};
   char text[32];
   std::snprintf(text, sizeof text, "%.1f", 20.0 * std::log10(coneCm / portCm));
   return {nullptr, text};

@@ -17,9 +17,9 @@ struct ProcessPageTextSet {
   char mergeA[5] = "4";
   char mergeB[5] = "5";
   char mergeHz[10] = "500.0";
-  char delayMs[8] = "0.00";
+  char delayMs[10] = "0.00";
   char delayDest[5] = "5";
-  char levelDb[5] = "0.00";
+  char levelDb[10] = "0.00";
   char levelDest[5] = "5";
   char diffDest[5] = "5";
   char copyDest[5] = "5";

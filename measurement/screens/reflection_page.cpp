@@ -2,11 +2,12 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
+#include <string>
 
 #include "platform/controls.h"
 #include "platform/draw.h"
+#include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
 #include "shell/screen_copy.h"
@@ -33,18 +34,40 @@ enum : int32_t {
 
 Hwnd g_reflectionSketch = nullptr;
 
-void ShowResult(Hwnd page) {
-  plat::SetDlgItemText(page, kIdResult,
-                       ReflectionResultText(std::atof(ReflectionTexts.distance),
-                                            std::atof(ReflectionTexts.height)));
+// The two distances, 0.01 to 1,000 m: from a small driver measured close up to the farthest
+// reflection a room or an open-air site gives. "" and the distance in `metres`, or the refusal.
+std::string DistanceTextFault(int32_t id, const char* text, double* metres = nullptr) {
+  const char* name =
+      id == kIdDistance ? "Mike - Speaker Distance" : "Driver - Reflection Distance";
+  return ValueTextFault(name, text, 0.01, 1000.0, "m", metres);
 }
 
-void ReadText(Hwnd page, int32_t id, char (&field)[10]) {
+// The texts each edit was last left with (or shown with), put back when it is left with a
+// refused one.
+std::string g_keptDistance, g_keptHeight;
+
+// The result of the two edits' whole texts as they stand: "ERROR" while either is refused.
+void ShowResult(Hwnd page) {
+  double distance = 0.0, height = 0.0;
+  const bool taken =
+      DistanceTextFault(kIdDistance, plat::GetDlgItemText(page, kIdDistance).c_str(), &distance)
+          .empty() &&
+      DistanceTextFault(kIdHeight, plat::GetDlgItemText(page, kIdHeight).c_str(), &height).empty();
+  plat::SetDlgItemText(page, kIdResult,
+                       taken ? ReflectionResultText(distance, height) : "Reflection Path = ERROR");
+}
+
+void ReadText(Hwnd page, int32_t id, char (&field)[10], uint32_t code) {
   plat::EnableWindow(plat::GetDlgItem(page, id), true);
-  char text[16] = {};
-  plat::GetDlgItemText(page, id, text, 10);
-  std::memset(field, 0, sizeof field);
-  std::strncpy(field, text, sizeof field - 1);
+  const std::string text = plat::GetDlgItemText(page, id);
+  const std::string fault = DistanceTextFault(id, text.c_str());
+  std::string& kept = id == kIdDistance ? g_keptDistance : g_keptHeight;
+  if (fault.empty()) CopyFieldText(field, text);
+  if (code == plat::Notification::KillFocus && fault.empty()) kept = text;
+  if (code == plat::Notification::KillFocus && !fault.empty()) {
+    plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+    plat::SetDlgItemText(page, id, kept);
+  }
   ShowResult(page);
 }
 
@@ -164,16 +187,25 @@ LResult TAB_REFLECTION(Hwnd page, plat::Message message, WParam wParam, LParam l
     case Msg::InitDialog: {
       g_reflectionSketch = CreateSketch(page);
       const ReflectionTextSet copy = ReflectionTexts;
+      // An edit holds no more than its field keeps.
+      plat::SetEditTextLimit(page, kIdDistance, int32_t(sizeof copy.distance) - 1);
+      plat::SetEditTextLimit(page, kIdHeight, int32_t(sizeof copy.height) - 1);
       plat::SetDlgItemText(page, kIdDistance, copy.distance);
       plat::SetDlgItemText(page, kIdHeight, copy.height);
+      g_keptDistance = copy.distance;
+      g_keptHeight = copy.height;
       ShowResult(page);
       return 1;
     }
     case Msg::Paint: PaintSketch(); return 0;
     case Msg::Command:
       switch (int32_t(plat::LowWord(wParam))) {
-        case kIdDistance: ReadText(page, kIdDistance, ReflectionTexts.distance); break;
-        case kIdHeight: ReadText(page, kIdHeight, ReflectionTexts.height); break;
+        case kIdDistance:
+          ReadText(page, kIdDistance, ReflectionTexts.distance, plat::HighWord(wParam));
+          break;
+        case kIdHeight:
+          ReadText(page, kIdHeight, ReflectionTexts.height, plat::HighWord(wParam));
+          break;
         case kReflectionPageIdPrint:
           if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
           break;

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
+#include <cmath>
+#include <string>
 #include <span>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "measurement/processing/rt60.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -50,6 +52,20 @@ constexpr char kTitle[] = "Kelvanora Message";
 
 bool g_running = false;
 bool g_abort = false;
+// The noise tail's text as the edit was last left with (or shown with), put back when it is left
+// with a refused one.
+std::string g_keptPercentText = "40";
+
+// The share of the impulse taken as its noise tail: whole percent, 0 to 100. "" and the share in
+// `percent` when the whole text is one; else "Noise Tail <text> Out Of Range (0-100 %)".
+std::string NoiseTailTextFault(const char* text, int32_t* percent = nullptr) {
+  double v = 0.0;
+  std::string fault = ValueTextFault("Noise Tail", text, 0.0, 100.0, "%", &v);
+  if (fault.empty() && v != std::trunc(v))
+    fault = "Noise Tail " + std::string(text) + " Out Of Range (0-100 %)";
+  if (fault.empty() && percent != nullptr) *percent = int32_t(v);
+  return fault;
+}
 
 // The two work arrays of the integration.
 std::vector<float>& Work(int32_t which) {
@@ -85,6 +101,7 @@ void OnInitDialogRt60Page(Hwnd page) {
   plat::SetDlgItemText(page, kIdImpulseLength, text);
   std::snprintf(text, sizeof text, "%d", Rt60Settings.noiseTailPercent);
   plat::SetDlgItemText(page, kIdPercent, text);
+  g_keptPercentText = text;
   plat::ComboResetContent(page, kIdTimeScale);
   for (const char* t : kRt60TimeScaleTexts) plat::ComboAddString(page, kIdTimeScale, t);
   plat::ComboSetCurSel(page, kIdTimeScale, Rt60Settings.timeScaleIndex);
@@ -185,13 +202,23 @@ void OnCommandRt60Page(Hwnd page, WParam wParam) {
       Rt60Settings.subtractMode = id == kIdSubtract ? 1 : 0;
       ShowMethod(page);
       break;
-    case kIdPercent:
-      if (code == plat::Notification::EditChange) {
-        char text[16] = {};
-        plat::GetDlgItemText(page, id, text, 5);  // at most 4 characters
-        Rt60Settings.noiseTailPercent = int32_t(std::atol(text));
+    case kIdPercent: {
+      // A keystroke is taken only when the whole text is a share; leaving the edit with another
+      // says so and puts back the text it was last left with.
+      const std::string text = plat::GetDlgItemText(page, id);
+      const std::string fault = NoiseTailTextFault(text.c_str());
+      if (code == plat::Notification::EditChange && fault.empty())
+        NoiseTailTextFault(text.c_str(), &Rt60Settings.noiseTailPercent);
+      if (code != plat::Notification::KillFocus) break;
+      if (fault.empty()) {
+        g_keptPercentText = text;
+        break;
       }
+      plat::MessageBox(page, fault, kTitle, plat::MbIcon::Warning);
+      plat::SetDlgItemText(page, id, g_keptPercentText);
+      NoiseTailTextFault(g_keptPercentText.c_str(), &Rt60Settings.noiseTailPercent);
       break;
+    }
     case kIdTimeScale:
       if (code == plat::Notification::SelChange) {
         const int32_t sel = plat::ComboGetCurSel(page, id);

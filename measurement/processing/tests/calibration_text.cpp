@@ -223,5 +223,33 @@ TEST(CalibrationSynthesis, ByPassIsFlatAndTheFloorsDifferByCurve) {
   }
 }
 
+// A level between the floor and 0 dB is the chain's own: the floor only bounds what lies below
+// it. A third-order Butterworth high-pass at 30 kHz falls through both floors in the audio band.
+TEST(CalibrationSynthesis, TheFloorBoundsTheLevelWithoutMovingOneAboveIt) {
+  FillGrid(4, 5);
+  AnalogFilterSections chain = ByPassChain();
+  chain.sections[0] = {kFilterButterworth, 7, 30000.0f, 1.0f, 0.0f};
+  struct Case {
+    CalibrationFloors floors;
+    double floorDb;
+  } cases[] = {{kMikeFloors, -100.0}, {kPreampFloors, -130.0}};
+  for (const Case& c : cases) {
+    float curve[750][2];
+    SynthesizeCalibrationCurve(chain, FrequencyGrid, c.floors, curve);
+    int32_t aboveNearFloor = 0;
+    for (int32_t i = 0; i < 750; ++i) {
+      const double x = 30000.0 / FrequencyGrid[i];
+      const double exact = -10.0 * std::log10(1.0 + std::pow(x, 6));
+      if (exact > c.floorDb) {
+        EXPECT_NEAR(curve[i][0], exact, 0.01) << FrequencyGrid[i] << " Hz";
+        if (exact < c.floorDb + 10.0) ++aboveNearFloor;
+      } else {
+        EXPECT_NEAR(curve[i][0], c.floorDb, 1e-3) << FrequencyGrid[i] << " Hz";
+      }
+    }
+    EXPECT_GT(aboveNearFloor, 0) << "no point within 10 dB above the floor " << c.floorDb;
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -531,8 +531,9 @@ TEST_F(MlsCalibrationTest, CreateCalibrationRefusesSectionValuesOutOfRange) {
         EXPECT_EQ(plat::GetDlgItemText(dialog, c.id), c.typed);
         continue;
       }
-      // Typed key by key, a number the text begins with may have been taken on the way.
-      const float kept = *stored;
+      // Typed key by key, a number the text begins with may have been taken on the way; the value
+      // the dialog opened with comes back.
+      const float kept = c.id == ids.cutoff ? 1000.0f : c.id == ids.q ? 10.0f : 5.0f;
       ASSERT_TRUE(plat::PressButton(dialog, 1));  // "Done"
       EXPECT_TRUE(plat::IsWindow(dialog));
       EXPECT_EQ(MessageTexts(), std::vector<std::string>{c.message});
@@ -545,6 +546,49 @@ TEST_F(MlsCalibrationTest, CreateCalibrationRefusesSectionValuesOutOfRange) {
   });
   Press(10600);
   EXPECT_EQ(std::vector<float>(CalibrationCurveWork[0], CalibrationCurveWork[0] + 1500), curve);
+  CalibrationFilterSettings = DefaultAnalogFilterSections();
+}
+
+// The section edits left as a user leaves them, with the Tab key into the next control while the
+// dialog is open (and active, as it is to a user once it opens): a refused text says so at once and the value the edit was last left with comes
+// back, not one its keys passed through ("15x" passes through 1 and 15).
+TEST_F(MlsCalibrationTest, CreateCalibrationEditsLeftWithTabPutBackTheLastLeftValue) {
+  SetUseIt(true, false);
+  const CalibrationSectionIds& ids = kCalibrationSectionIds[2];  // 1000 Hz, Q 10, gain 5
+  float& cutoff = CalibrationFilterSettings.sections[2].cutoff;
+  const struct {
+    const char* typed;
+    const char* message;  // null: accepted
+    const char* shown;    // the edit's text after leaving
+    float value;          // the cut-off stored after leaving
+  } steps[] = {
+      {"15x", "Cut-Off 15x Out Of Range (1-96000 Hz)", "1000.0", 1000.0f},
+      {"250", nullptr, "250", 250.0f},
+      {"7 7", "Cut-Off 7 7 Out Of Range (1-96000 Hz)", "250.0", 250.0f},
+      {"1e300", "Cut-Off 1e+300 Out Of Range (1-96000 Hz)", "250.0", 250.0f},
+      {"96000", nullptr, "96000", 96000.0f},
+      {"960000", "Cut-Off 960000 Out Of Range (1-96000 Hz)", "96000.0", 96000.0f},
+  };
+  bool left = false;
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    plat::BringWindowToTop(dialog);
+    plat::PumpMessages();
+    for (const auto& step : steps) {
+      SCOPED_TRACE(std::string("typed \"") + step.typed + "\"");
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(dialog, ids.cutoff, step.typed));
+      EXPECT_TRUE(MessageTexts().empty());
+      ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+      EXPECT_EQ(MessageTexts(), step.message == nullptr ? std::vector<std::string>{}
+                                                        : std::vector<std::string>{step.message});
+      EXPECT_EQ(plat::GetDlgItemText(dialog, ids.cutoff), step.shown);
+      EXPECT_EQ(cutoff, step.value);
+      left = true;
+    }
+    EXPECT_TRUE(plat::PressButton(dialog, 2));
+  });
+  Press(10600);
+  EXPECT_TRUE(left);
   CalibrationFilterSettings = DefaultAnalogFilterSections();
 }
 

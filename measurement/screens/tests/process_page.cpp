@@ -7,10 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
+#include <numbers>
 #include <string>
+#include <vector>
 
 #include "app/testing/startup_fixture.h"
 #include "records/driver_record.h"
@@ -165,13 +169,20 @@ TEST_F(ProcessPageTest, LevelMergeAndCopyIntoTheDriver) {
     EXPECT_NEAR(spl[i], (low ? 80.0 : 95.0 - 3.5) + 0.01 * i, 1e-3) << i;
     EXPECT_NEAR(phase[i], low ? 30.0 : -60.0, 1e-3) << i;
   }
-  // A level text of more than four characters is cut: "-12.5" reads "-12.".
+  // A level text is read whole: "-12.5" is -12.5 dB, into destination 0, the driver.
   ASSERT_TRUE(plat::ReplaceText(post, 10331, "-12.5"));
-  EXPECT_STREQ(ProcessPageTexts.levelDb, "-12.");
-  // An empty destination is 0: the driver.
-  ASSERT_TRUE(plat::ReplaceText(post, 10332, ""));
+  EXPECT_STREQ(ProcessPageTexts.levelDb, "-12.5");
+  ASSERT_TRUE(plat::ReplaceText(post, 10332, "0"));
   ASSERT_TRUE(Press(post, 10330));
-  EXPECT_NEAR(spl[0], 80.0 - 12.0, 1e-3);
+  EXPECT_NEAR(spl[0], 80.0 - 12.5, 1e-3);
+  // No destination, or one with more than its number, is no destination: the driver stays.
+  for (const char* dest : {"", "0x", "abc", "0.5"}) {
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(post, 10332, dest));
+    ASSERT_TRUE(Press(post, 10330));
+    EXPECT_EQ(LastMessage(), "Incorrect SAVE Destination") << dest;
+    EXPECT_NEAR(spl[0], 80.0 - 12.5, 1e-3) << dest;
+  }
 }
 
 TEST_F(ProcessPageTest, RefusalsShowTheirMessageAndChangeNothing) {
@@ -277,8 +288,7 @@ TEST_F(ProcessPageTest, PortLevelAndThumbnailRows) {
     const char* cone;
     const char* port;
     const char* result;  // or the message
-  } cases[] = {{"16", "5", "10.1"},  {"8", "8", "0.0"}, {"100", "1", "40.0"},
-               {"0.5", "5", "Cone Diameter Too Small"}, {"16", "101", "Port Diameter Too Large"}};
+  } cases[] = {{"16", "5", "10.1"}, {"8", "8", "0.0"}, {"100", "1", "40.0"}, {"1", "100", "-40.0"}};
   for (const auto& c : cases) {
     plat::ClearMessageBoxRecord();
     plat::SetDlgItemText(post, 10358, "");
@@ -318,6 +328,29 @@ TEST_F(ProcessPageTest, ReflectionCalculatorAndItsSketch) {
   EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Reflection Path = ERROR");
   ASSERT_TRUE(plat::ReplaceText(calc, 10147, "1.200"));
   EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Refl. Free Path = 1.600000[m] / 4.651163[ms]");
+  // Each height typed key by key and left for the other edit: a text that is no distance in
+  // 0.01-1000 m says so and "1.200" comes back with its result, 2 sqrt(0.5^2 + 1.2^2) - 1 m.
+  for (const char* typed : {"nan", "inf", "1e300", "", "abc", "5x", "7 7", "0", "1000.01"}) {
+    SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(calc, 10147, typed));
+    EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Reflection Path = ERROR");
+    ASSERT_TRUE(plat::ReplaceText(calc, 10200, "1"));
+    const std::string shown = std::string(typed) == "1e300" ? "1e+300" : typed;
+    EXPECT_EQ(LastMessage(),
+              "Driver - Reflection Distance " + shown + " Out Of Range (0.01-1000 m)");
+    EXPECT_EQ(plat::GetDlgItemText(calc, 10147), "1.200");
+    EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Refl. Free Path = 1.600000[m] / 4.651163[ms]");
+  }
+  // The range's ends: 0.01 m both, 2 sqrt(0.005^2 + 0.01^2) - 0.01 = 0.0123607 m.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(calc, 10200, "0.01"));
+  ASSERT_TRUE(plat::ReplaceText(calc, 10147, "0.01"));
+  ASSERT_TRUE(plat::ReplaceText(calc, 10200, "0.01"));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+  EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Refl. Free Path = 0.012361[m] / 0.035932[ms]");
+  ASSERT_TRUE(plat::ReplaceText(calc, 10200, "1"));
+  ASSERT_TRUE(plat::ReplaceText(calc, 10147, "1.200"));
 
   plat::Hwnd sketch = ReflectionSketchWindow();
   ASSERT_NE(sketch, nullptr);
@@ -334,6 +367,149 @@ TEST_F(ProcessPageTest, ReflectionCalculatorAndItsSketch) {
   plat::ReleaseDc(sketch, dc);
   // At the sketch's size no caption runs into another or out of it.
   plat::text_fit::ExpectTextsFit(sketch, "reflection sketch");
+}
+
+// Each number edit typed key by key with texts that are no number in its range: leaving it says
+// so and puts back the text it was last left with, which the command then uses.
+TEST_F(ProcessPageTest, NumberEditsRefuseBadTextsWhenLeftAndTheCommandsUseTheKeptOnes) {
+  plat::Hwnd post = Tab(kTabPost);
+  PutDriver(80.0, 30.0);
+  ASSERT_TRUE(Press(post, 10310));
+  PutDriver(95.0, -60.0);
+  ASSERT_TRUE(Press(post, 10312));
+  ASSERT_TRUE(plat::ReplaceText(post, 10332, "2"));
+  ASSERT_TRUE(plat::ReplaceText(post, 10335, "2"));
+  ASSERT_TRUE(plat::ReplaceText(post, 10327, "1"));
+  ASSERT_TRUE(plat::ReplaceText(post, 10328, "2"));
+  const struct {
+    int32_t edit;
+    const char* kept;  // typed first and accepted
+    const char* name;
+    const char* range;
+    const char* below;
+    const char* above;
+    const char* aboveShown;
+  } fields[] = {
+      {10331, "-3.5", "Add dB", "(-200-200 dB)", "-200.001", "200.0001", "200.0001"},
+      {10334, "0.25", "Delay", "(-1000-1000 ms)", "-1000.01", "1000.01", "1000.01"},
+      {10172, "500", "Merge Frequency", "(1-96000 Hz)", "0.99", "96000.1", "96000.1"},
+      {10355, "16", "Cone Diameter", "(1-100 cm)", "0", "100.01", "100.01"},
+      {10356, "5", "Port Diameter", "(1-100 cm)", "0.5", "101", "101"},
+      {10152, "25", "HP Stop", "(0-200000 Hz)", "-1", "200001", "200001"},
+      {10154, "12", "HP Roll-Off", "(-48-48 dB/oct)", "-48.5", "48.5", "48.5"},
+      {10153, "12000", "LP Start", "(0-200000 Hz)", "-1", "1e6", "1e+06"},
+      {10155, "18", "LP Roll-Off", "(-48-48 dB/oct)", "-60", "60", "60"},
+      {10161, "0", "HBT Delay", "(-1000-1000 ms)", "-2000", "5000", "5000"},
+  };
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.name);
+    ASSERT_TRUE(plat::ReplaceText(post, f.edit, f.kept));
+    ASSERT_TRUE(plat::ReplaceText(post, 10337, "5"));  // left for the copy destination
+    const struct {
+      const char* typed;
+      const char* shown;
+    } bad[] = {{"nan", "nan"}, {"inf", "inf"}, {"1e300", "1e+300"}, {"", ""},
+               {"abc", "abc"}, {"5x", "5x"},   {"7 7", "7 7"},      {f.below, f.below},
+               {f.above, f.aboveShown}};
+    for (const auto& b : bad) {
+      SCOPED_TRACE(std::string("typed \"") + b.typed + "\"");
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(post, f.edit, b.typed));
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+      ASSERT_TRUE(plat::ReplaceText(post, 10337, "5"));
+      ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(LastMessage(), std::string(f.name) + " " + b.shown + " Out Of Range " + f.range);
+      EXPECT_EQ(plat::GetDlgItemText(post, f.edit), f.kept);
+    }
+  }
+  EXPECT_STREQ(CurrentDriverRecord->transfer_function_texts[3], "25");
+  EXPECT_STREQ(CurrentDriverRecord->transfer_function_texts[0], "18");
+
+  // The commands use the kept values: buffer 2 times 10^(-3.5 / 20) exp(-j 2 pi f 0.25 ms); the
+  // merge takes buffer 1 below 500 Hz and the new buffer 2 above; the port level is
+  // 20 log10(16 / 5).
+  std::vector<std::complex<double>> two;
+  for (int32_t i = 0; i < kGridPoints; ++i) two.emplace_back(BufferReal(2)[i], BufferImag(2)[i]);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(Press(post, 10330));
+  ASSERT_TRUE(Press(post, 10333));
+  ASSERT_TRUE(Press(post, 10326));
+  ASSERT_TRUE(Press(post, 10357));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+  for (int32_t i = 0; i < kGridPoints; i += 7) {
+    const double f = FrequencyGrid[i];
+    const std::complex<double> h =
+        two[size_t(i)] *
+        std::polar(std::pow(10.0, -3.5 / 20.0), -2.0 * std::numbers::pi * f * 0.25e-3);
+    const std::complex<double> got(BufferReal(2)[i], BufferImag(2)[i]);
+    EXPECT_NEAR(std::abs(got - h) / std::abs(h), 0.0, 1e-5) << f;
+    const int32_t from = f < 490.0 ? 1 : f > 510.0 ? 2 : 0;
+    if (from == 0) continue;
+    EXPECT_EQ(BufferReal(kMasterBuffer)[i], BufferReal(from)[i]) << f;
+    EXPECT_EQ(BufferImag(kMasterBuffer)[i], BufferImag(from)[i]) << f;
+  }
+  EXPECT_EQ(plat::GetDlgItemText(post, 10358), "10.1");
+
+  // The range's ends are taken: +200 dB on buffer 1 is 1e10 times its pressure.
+  const double before = std::abs(std::complex<double>(BufferReal(1)[3], BufferImag(1)[3]));
+  ASSERT_TRUE(plat::ReplaceText(post, 10332, "1"));
+  ASSERT_TRUE(plat::ReplaceText(post, 10331, "200"));
+  ASSERT_TRUE(plat::ReplaceText(post, 10337, "5"));
+  ASSERT_TRUE(Press(post, 10330));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << LastMessage();
+  EXPECT_NEAR(std::abs(std::complex<double>(BufferReal(1)[3], BufferImag(1)[3])) / before, 1e10,
+              1e10 * 1e-5);
+}
+
+// A text no edit check took (the page's texts changed under it) is refused by the command that
+// reads it, with nothing computed.
+TEST_F(ProcessPageTest, CommandsRefuseTextsNoEditTook) {
+  plat::Hwnd post = Tab(kTabPost);
+  PutDriver(80.0, 30.0);
+  ASSERT_TRUE(Press(post, 10310));
+  const std::vector<float> buffer(BufferReal(1), BufferReal(1) + kGridPoints);
+  const std::vector<float> spl(CurrentDriverRecord->curves.spl_real,
+                               CurrentDriverRecord->curves.spl_real + kGridPoints);
+  MlsRun.splRunFlag = 1;
+  MlsRun.zinRunFlag = 0;
+  const struct {
+    char* field;
+    size_t size;
+    const char* text;
+    int32_t button;
+    const char* message;
+  } cases[] = {
+      {ProcessPageTexts.levelDb, sizeof ProcessPageTexts.levelDb, "nan", 10330,
+       "Add dB nan Out Of Range (-200-200 dB)"},
+      {ProcessPageTexts.delayMs, sizeof ProcessPageTexts.delayMs, "1e300", 10333,
+       "Delay 1e+300 Out Of Range (-1000-1000 ms)"},
+      {ProcessPageTexts.mergeHz, sizeof ProcessPageTexts.mergeHz, "-5", 10326,
+       "Merge Frequency -5 Out Of Range (1-96000 Hz)"},
+      {PostProcessTexts.coneCm, sizeof PostProcessTexts.coneCm, "nan", 10357,
+       "Cone Diameter nan Out Of Range (1-100 cm)"},
+      {PostProcessTexts.hpStop, sizeof PostProcessTexts.hpStop, "inf", 10156,
+       "HP Stop inf Out Of Range (0-200000 Hz)"},
+      {PostProcessTexts.delayMs, sizeof PostProcessTexts.delayMs, "nan", 10156,
+       "HBT Delay nan Out Of Range (-1000-1000 ms)"},
+  };
+  std::snprintf(ProcessPageTexts.levelDest, sizeof ProcessPageTexts.levelDest, "1");
+  std::snprintf(ProcessPageTexts.delayDest, sizeof ProcessPageTexts.delayDest, "1");
+  std::snprintf(ProcessPageTexts.mergeA, sizeof ProcessPageTexts.mergeA, "1");
+  std::snprintf(ProcessPageTexts.mergeB, sizeof ProcessPageTexts.mergeB, "1");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string kept(c.field);
+    std::snprintf(c.field, c.size, "%s", c.text);
+    plat::ClearMessageBoxRecord();
+    plat::SetDlgItemText(post, 10358, "");
+    ASSERT_TRUE(Press(post, c.button));
+    EXPECT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(LastMessage(), c.message);
+    std::snprintf(c.field, c.size, "%s", kept.c_str());
+    EXPECT_TRUE(std::equal(buffer.begin(), buffer.end(), BufferReal(1)));
+    EXPECT_TRUE(std::equal(spl.begin(), spl.end(), CurrentDriverRecord->curves.spl_real));
+    EXPECT_EQ(plat::GetDlgItemText(post, 10358), "");
+  }
 }
 
 }  // namespace

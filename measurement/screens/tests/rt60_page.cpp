@@ -169,10 +169,9 @@ TEST_F(Rt60PageTest, AbortDuringTheRunKeepsTheResultAndRefusalsChangeNothing) {
   EXPECT_EQ(plat::GetDlgItemText(page, 110), before);
   EXPECT_EQ(EnergyDecayCurves[kRt60DecayTru][100], kept);
 
-  // A percentage outside 0..100 typed into the edit is refused.
+  // A percentage outside 0..100 that no edit took is refused by the run.
   plat::ClearMessageBoxRecord();
-  plat::SetFocus(plat::GetDlgItem(page, 10184));
-  plat::SetDlgItemText(page, 10184, "-20");
+  Rt60Settings.noiseTailPercent = -20;
   ASSERT_TRUE(plat::PressButton(page, 10135));
   plat::PumpMessages();
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
@@ -187,6 +186,41 @@ TEST_F(Rt60PageTest, AbortDuringTheRunKeepsTheResultAndRefusalsChangeNothing) {
   plat::PumpMessages();
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "RT60 Calculations Require MLS Length 16k or greater");
+}
+
+// The noise tail typed key by key and left with the Tab key: a text that is no whole percent
+// says so and the text last left comes back whole, into the edit and the share the run reads.
+TEST_F(Rt60PageTest, NoiseTailTextsAreReadWholeAndRefusedWhenLeft) {
+  plat::Hwnd page = ShowRt60Tab();
+  const struct {
+    const char* typed;
+    const char* shown;  // the value the message names; null: accepted
+    const char* after;
+    int32_t percent;
+  } steps[] = {
+      {"25", nullptr, "25", 25},       {"40x", "40x", "25", 25},     {"4.5", "4.5", "25", 25},
+      {"abc", "abc", "25", 25},        {"", "", "25", 25},           {"nan", "nan", "25", 25},
+      {"-1", "-1", "25", 25},          {"101", "101", "25", 25},     {"1e300", "1e+300", "25", 25},
+      {"7 7", "7 7", "25", 25},        {"50000", "50000", "25", 25}, {"0", nullptr, "0", 0},
+      {" 100 ", nullptr, " 100 ", 100},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(std::string("typed \"") + s.typed + "\"");
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, 10184, s.typed));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    if (s.shown == nullptr) {
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    } else {
+      ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+                std::string("Noise Tail ") + s.shown + " Out Of Range (0-100 %)");
+    }
+    EXPECT_EQ(plat::GetDlgItemText(page, 10184), s.after);
+    EXPECT_EQ(Rt60Settings.noiseTailPercent, s.percent);
+  }
+  Rt60Settings.noiseTailPercent = 40;
 }
 
 TEST(EnergyDecayLabels, LevelsAndTimesAsThePlotWritesThem) {
