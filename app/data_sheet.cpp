@@ -3,10 +3,12 @@
 #include "app/data_sheet.h"
 
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 
 #include "data/project_file.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
 #include "records/record_text.h"
 #include "platform/window.h"
 #include "shell/axis_labels.h"
@@ -307,7 +309,9 @@ int32_t WriteListingEntries(plat::Dc& dc, const DriverRecord& record, ListingEnt
 }
 
 double DriverSensitivity(const DriverRecord& record) {
-  return ParseFieldNumber(record.parameters.efficiency);
+  // NaN for a text its range refuses: the level trace then keeps to the plot's floor.
+  return DriverTextValue(record, int32_t(offsetof(DriverRecord, parameters) +
+                                         offsetof(DriverParameterTexts, efficiency)));
 }
 
 const DriverRecord* DataSheetRecord() {

@@ -7,9 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstddef>
+#include <string>
 
 #include "data/driver_plot_mapping.h"
 #include "numerics/angle_factors.h"
+#include "records/driver_record_texts.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -124,15 +127,24 @@ std::complex<double> ModelDipSection(double f, double fk, double a, double b) {
 }
 
 int32_t ComputeAmplitudeModel(DriverRecord& record, const float* grid, plat::Hwnd owner) {
-  const double efficiency = ParseFieldNumber(record.parameters.efficiency);
+  const double efficiency =
+      DriverTextNumber(record.parameters, offsetof(DriverParameterTexts, efficiency));
   if (!(efficiency > kMinimumEfficiencyDb)) {
     plat::MessageBox(owner, "Efficiency Error", kFrameMessageTitle, plat::MbIcon::Warning);
     return 1;
   }
+  // A corner text its range refuses (a record filled by another road) computes nothing.
+  const size_t corners = offsetof(DriverRecord, amplitude_model_texts);
+  for (const size_t offset : {corners, corners + kDriverParameterTextSize}) {
+    const std::string fault = DriverRecordTextFault(record, offset);
+    if (fault.empty()) continue;
+    plat::MessageBox(owner, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    return 1;
+  }
   const int32_t hpOrder = SplModelOrder(record.amplitude_model_texts[2], 11);
   const int32_t lpOrder = SplModelOrder(record.amplitude_model_texts[3], 11);
-  const double hpCorner = ParseFieldNumber(record.amplitude_model_texts[0]);
-  const double lpCorner = ParseFieldNumber(record.amplitude_model_texts[1]);
+  const double hpCorner = DriverRecordTextNumber(record, corners);
+  const double lpCorner = DriverRecordTextNumber(record, corners + kDriverParameterTextSize);
   // Sections 0..highest in use; a count beyond the table (a foreign file) is cut.
   const int32_t last = std::clamp(record.amplitude_model_count, -1, kDipSectionCount - 1);
   std::array<double, kDipSectionCount> centre{};

@@ -1,19 +1,22 @@
-// The "Amplitude Model" page. Every notification of a field stores its text
-// (fields set by the page itself notify too, and are stored the same way);
-// the buttons run the computations of amplitude_model.h on the current driver
-// record and draw the result on the driver editor plot at once.
+// The "Amplitude Model" page. Its number fields keep the last text their ranges accept
+// (checked_edits.h); the buttons check them again and run the computations of
+// amplitude_model.h on the current driver record and draw the result on the driver editor plot
+// at once.
 #include "data/amplitude_model_page.h"
 
 #include <cmath>
+#include <cstddef>
 #include <complex>
 #include <cstdio>
 #include <string>
 
 #include "data/amplitude_model.h"
+#include "data/checked_edits.h"
 #include "data/curve_repair.h"
 #include "data/driver_file.h"
 #include "data/driver_plot_curves.h"
 #include "numerics/angle_factors.h"
+#include "records/driver_record_texts.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
@@ -29,7 +32,6 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kTextReadLimit = 9;        // characters a corner, option or shift field keeps
 constexpr int32_t kFrequencyReadLimit = 14;  // characters "Freq:" reads
 constexpr int32_t kHighCornerText = 0;       // rows of amplitude_model_texts
 constexpr int32_t kLowCornerText = 1;
@@ -47,9 +49,27 @@ std::string ReadControl(plat::Hwnd page, int32_t id, int32_t limit) {
   return buffer;
 }
 
-void StoreField(plat::Hwnd page, int32_t id, char* field, size_t capacity) {
-  CopyFieldText(field, capacity, ReadControl(page, id, kTextReadLimit));
+// The shift, the splice level and the splice frequency: any "Add dB" shift, and a frequency of
+// the grid (to just above its top).
+constexpr DriverTextRange kLevelShiftRange = {"Level Shift", 0, -200.0, 200.0, "dB"};
+constexpr DriverTextRange kSpliceLevelRange = {"Splice Level", 0, -200.0, 200.0, "dB"};
+constexpr DriverTextRange kSpliceFrequencyRange = {"Splice Frequency", 0, 0.0, 100000.0, "Hz"};
+
+const DriverTextRange* CornerRange(int32_t row) {
+  return FindDriverRecordTextRange(offsetof(DriverRecord, amplitude_model_texts) +
+                                   size_t(row) * kDriverParameterTextSize);
 }
+
+CheckedEdit PageEdits[] = {
+    {kAmpHighPassCorner, CornerRange(kHighCornerText),
+     [] { return CurrentDriverRecord->amplitude_model_texts[kHighCornerText]; }, {}},
+    {kAmpLowPassCorner, CornerRange(kLowCornerText),
+     [] { return CurrentDriverRecord->amplitude_model_texts[kLowCornerText]; }, {}},
+    {kAmpLevelShift, &kLevelShiftRange, [] { return AmplitudeModelOptions.level_shift; }, {}},
+    {kAmpSpliceFrequency, &kSpliceFrequencyRange,
+     [] { return AmplitudeModelOptions.splice_frequency; }, {}},
+    {kAmpSpliceLevel, &kSpliceLevelRange, [] { return AmplitudeModelOptions.splice_level; }, {}},
+};
 
 // Draws the SPL view with an overlay on the driver editor plot, when it is open.
 void DrawSpl(int32_t mode) {
@@ -76,10 +96,7 @@ void OnInitDialog(plat::Hwnd page) {
     plat::ListAddString(page, kAmpHighPassOrder, name);
     plat::ListAddString(page, kAmpLowPassOrder, name);
   }
-  plat::SetDlgItemText(page, kAmpHighPassCorner,
-                       std::string(FieldText(r.amplitude_model_texts[kHighCornerText])));
-  plat::SetDlgItemText(page, kAmpLowPassCorner,
-                       std::string(FieldText(r.amplitude_model_texts[kLowCornerText])));
+  FillCheckedEdits(page, PageEdits);
   plat::ListSetCurSel(page, kAmpHighPassOrder,
                       SplModelOrder(r.amplitude_model_texts[kHighOrderText], 11));
   plat::ListSetCurSel(page, kAmpLowPassOrder,
@@ -87,12 +104,6 @@ void OnInitDialog(plat::Hwnd page) {
   plat::SetDlgItemText(page, kAmpDipFrequency,
                        std::string(FieldText(r.amplitude_frequency_texts[SelectedSection()])));
   plat::ListSetCurSel(page, kAmpDipList, 0);
-  plat::SetDlgItemText(page, kAmpSpliceFrequency,
-                       std::string(FieldText(AmplitudeModelOptions.splice_frequency)));
-  plat::SetDlgItemText(page, kAmpSpliceLevel,
-                       std::string(FieldText(AmplitudeModelOptions.splice_level)));
-  plat::SetDlgItemText(page, kAmpLevelShift,
-                       std::string(FieldText(AmplitudeModelOptions.level_shift)));
   plat::SetFocus(plat::GetDlgItem(page, kAmpSpliceFrequency));
   plat::SetFocus(plat::GetDlgItem(page, kAmpSpliceLevel));
 }
@@ -140,7 +151,8 @@ void OnSectionShape(float factorA, float factorB) {
   DrawSpl(kSplOverlayDipMarker);
 }
 
-void OnLevelShift() {
+void OnLevelShift(plat::Hwnd page) {
+  if (!CheckedEditsAccepted(page, PageEdits)) return;
   ShiftSplLevel(Record(), ParseFieldNumber(AmplitudeModelOptions.level_shift));
   DrawSpl(kSplOverlayPhase);
 }
@@ -150,15 +162,9 @@ void ToggleOption(plat::Hwnd page, int32_t id, int32_t& flag) {
   plat::CheckDlgButton(page, id, flag != 0);
 }
 
-void OnCommand(plat::Hwnd page, int32_t id) {
-  DriverRecord& r = Record();
+void OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
+  if (HandleCheckedEdit(page, PageEdits, id, code)) return;
   switch (id) {
-    case kAmpHighPassCorner:
-      StoreField(page, id, r.amplitude_model_texts[kHighCornerText], 11);
-      break;
-    case kAmpLowPassCorner:
-      StoreField(page, id, r.amplitude_model_texts[kLowCornerText], 11);
-      break;
     case kAmpHighPassOrder:
       OnOrderList(page, id, kHighOrderText);
       break;
@@ -172,18 +178,19 @@ void OnCommand(plat::Hwnd page, int32_t id) {
       OnSectionFrequency(page);
       break;
     case kAmpPeak:
-      OnSectionShape(-0.05f, 0.05f);
+      if (CheckedEditsAccepted(page, PageEdits)) OnSectionShape(-0.05f, 0.05f);
       break;
     case kAmpDip:
-      OnSectionShape(0.05f, -0.05f);
+      if (CheckedEditsAccepted(page, PageEdits)) OnSectionShape(0.05f, -0.05f);
       break;
     case kAmpNarrow:
-      OnSectionShape(0.1f, 0.1f);
+      if (CheckedEditsAccepted(page, PageEdits)) OnSectionShape(0.1f, 0.1f);
       break;
     case kAmpWide:
-      OnSectionShape(-0.1f, -0.1f);
+      if (CheckedEditsAccepted(page, PageEdits)) OnSectionShape(-0.1f, -0.1f);
       break;
     case kAmpCalculate:
+      if (!CheckedEditsAccepted(page, PageEdits)) break;
       ComputeAmplitudeModel();
       DrawSpl(kSplOverlayPhase);
       break;
@@ -191,29 +198,17 @@ void OnCommand(plat::Hwnd page, int32_t id) {
     case kAmpPlusDiffraction:
       DriverDiffractionCommand(page, id == kAmpMinusDiffraction);
       break;
-    case kAmpLevelShift:
-      StoreField(page, id, AmplitudeModelOptions.level_shift,
-                 sizeof AmplitudeModelOptions.level_shift);
-      break;
     case kAmpAddLevel:
-      OnLevelShift();
+      OnLevelShift(page);
       break;
     case kAmpGetSplZin:
-      GetEnclosureSplAndImpedance(page);
+      if (CheckedEditsAccepted(page, PageEdits)) GetEnclosureSplAndImpedance(page);
       break;
     case kAmpIncludeDiffraction:
       ToggleOption(page, id, AmplitudeModelOptions.include_diffraction);
       break;
     case kAmpSplice:
       ToggleOption(page, id, AmplitudeModelOptions.splice);
-      break;
-    case kAmpSpliceFrequency:
-      StoreField(page, id, AmplitudeModelOptions.splice_frequency,
-                 sizeof AmplitudeModelOptions.splice_frequency);
-      break;
-    case kAmpSpliceLevel:
-      StoreField(page, id, AmplitudeModelOptions.splice_level,
-                 sizeof AmplitudeModelOptions.splice_level);
       break;
     default:
       break;
@@ -287,7 +282,7 @@ plat::LResult AmplitudeModel(plat::Hwnd page, plat::Message message, plat::WPara
       OnInitDialog(page);
       return 1;
     case plat::Msg::Command:
-      OnCommand(page, int32_t(plat::LowWord(wParam)));
+      OnCommand(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     case plat::Msg::RButtonDown:
       CopyScreenToClipboard(FrameWindow);

@@ -2,6 +2,7 @@
 #include "data/curve_repair.h"
 
 #include <cmath>
+#include <cstddef>
 #include <complex>
 
 #include "data/driver_plot_curves.h"
@@ -128,7 +129,8 @@ int32_t DriverDiffractionCommand(plat::Hwnd owner, bool divide) {
 int32_t RepairDriverSplCurve() {
   if (CurrentDriverRecord == nullptr) return 1;
   DriverRecord& record = *CurrentDriverRecord;
-  if (!(ParseFieldNumber(record.parameters.efficiency) > kEfficiencyFloorDb)) {
+  if (!(DriverTextNumber(record.parameters, offsetof(DriverParameterTexts, efficiency)) >
+        kEfficiencyFloorDb)) {
     plat::MessageBox(WindowHandle(kWinDriverEditor), "Efficiency Error", kFrameMessageTitle,
                      plat::MbIcon::Warning);
     return 1;

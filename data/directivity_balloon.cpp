@@ -76,18 +76,28 @@ void ConvertSweep(const uint8_t* image, int32_t first_row, int32_t steps, int32_
   }
 }
 
-void ConvertCurrent(bool ten_degree_steps) {
+// Level offsets of "Add" beyond this are taken at it, so that a converted pressure stays
+// finite in float (at most kMaxImportLevelDb + 200 dB, 10^35).
+constexpr double kMaxLevelOffsetDb = 200.0;
+
+// The conversion with the turntable's "Add dB" text read whole; a text outside the offsets an
+// "Add dB" takes is refused with its message and nothing is converted.
+void ConvertCurrent(plat::Hwnd owner, bool ten_degree_steps) {
   if (BalloonBuffer == nullptr || CurrentDriverRecord == nullptr) return;
-  ConvertBalloonImage(BalloonBuffer, ten_degree_steps, ParseFieldNumber(TurntableAddDbText),
-                      TurntableUseForCad != 0,
+  double add_db = 0.0;
+  const std::string fault =
+      ValueTextFault("Add dB", std::string(FieldText(TurntableAddDbText)).c_str(),
+                     -kMaxLevelOffsetDb, kMaxLevelOffsetDb, "dB", &add_db);
+  if (!fault.empty()) {
+    WarnMessage(owner, fault);
+    return;
+  }
+  ConvertBalloonImage(BalloonBuffer, ten_degree_steps, add_db, TurntableUseForCad != 0,
                       PolarTargets{CurrentDriverRecord, ProjectSlotRecord(0)});
 }
 
 // The largest pressure value of an image row, 1.0 being 90 dB: the level kMaxImportLevelDb.
 const double kMaxImageValue = std::pow(10.0, (kMaxImportLevelDb - 90.0) / 20.0);
-// Level offsets of "Add" beyond this are taken at it, so that a converted pressure stays
-// finite in float (at most kMaxImportLevelDb + 200 dB, 10^35).
-constexpr double kMaxLevelOffsetDb = 200.0;
 
 // True when every value the conversion of `ten_degree_steps` reads is finite and within
 // kMaxImageValue.
@@ -169,11 +179,11 @@ void ConvertBalloonImage(const uint8_t* image, bool ten_degree_steps, double add
   }
 }
 
-void ConvertBalloonToCurves(plat::Hwnd) {
-  ConvertCurrent(false);
+void ConvertBalloonToCurves(plat::Hwnd owner) {
+  ConvertCurrent(owner, false);
 }
-void ConvertBalloonToCurvesAlt(plat::Hwnd) {
-  ConvertCurrent(true);
+void ConvertBalloonToCurvesAlt(plat::Hwnd owner) {
+  ConvertCurrent(owner, true);
 }
 
 int32_t ReadBalloonFile(plat::Hwnd owner, const char* path) {

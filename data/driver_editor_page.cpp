@@ -7,6 +7,8 @@
 #include <array>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <string>
 
 #include "data/curve_repair.h"
 #include "data/driver_efficiency.h"
@@ -122,6 +124,55 @@ std::string& KeptTextOf(const FieldRow& f) {
   return KeptTexts[size_t(&f - kFields.data())];
 }
 
+// The driver as it stood before the user began typing into one field: every text the page
+// takes on the way (a prefix such as "1e3" of "1e300") derives the wizard's values from this
+// state, never from what an earlier prefix derived, and a refused text leaves it as it was.
+// Ends when the field is left, when another field is handled, and when the page is filled.
+struct TypingSession {
+  const FieldRow* field = nullptr;
+  DriverParameterTexts before{};
+  std::string kept[kFields.size()];
+};
+TypingSession Typing;
+
+void EndTyping() {
+  Typing.field = nullptr;
+}
+
+// Puts the texts back as they were when the typing began: the record, each other control that
+// shows another text (the edit being typed keeps what the user typed), its imperial read-out
+// and the last accepted texts.
+void RestoreBeforeTyping(plat::Hwnd page) {
+  DriverParameterTexts& texts = CurrentDriverRecord->parameters;
+  const DriverParameterTexts now = texts;
+  texts = Typing.before;
+  ++PuttingBack;
+  for (const FieldRow& f : kFields) {
+    KeptTextOf(f) = Typing.kept[size_t(&f - kFields.data())];
+    const std::string_view was = FieldText(SlotOf(texts, f), f.capacity);
+    if (&f == Typing.field ||
+        std::memcmp(SlotOf(texts, f), reinterpret_cast<const char*>(&now) + f.offset,
+                    f.capacity) == 0)
+      continue;
+    plat::SetDlgItemText(page, f.control, std::string(was));
+    if (f.readout != 0) ShowImperialReadout(page, f, texts);
+  }
+  --PuttingBack;
+  ShowEfficiency(page, *CurrentDriverRecord);
+}
+
+// Before a text the user typed into `f` is taken: a new typing keeps the driver as it stands,
+// a further key of the same typing starts again from it.
+void BeginOrRewindTyping(plat::Hwnd page, const FieldRow& f) {
+  if (Typing.field == &f) {
+    RestoreBeforeTyping(page);
+    return;
+  }
+  Typing.field = &f;
+  Typing.before = CurrentDriverRecord->parameters;
+  for (size_t k = 0; k < kFields.size(); ++k) Typing.kept[k] = KeptTexts[k];
+}
+
 // A field's handling: store the control's text, then its derived updates. A number field takes
 // its whole text only when its range accepts it (DriverTextFault); any other text stays in the
 // control while the user types and leaves the record as it was. Leaving the edit with it shows
@@ -136,8 +187,13 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
     const std::string typed = plat::GetDlgItemText(page, f.control);
     const std::string fault = DriverTextFault(*range, typed);
     const bool wizard = TsWizardWriting();
+    const bool leaving = code == plat::Notification::KillFocus;
     if (!fault.empty()) {
-      if (!wizard && code != plat::Notification::KillFocus) return;
+      if (!wizard && !leaving) return;
+      // Leaving with a refused text: first the driver as it was before the typing, then the
+      // last accepted text put back, which derives again as if typed.
+      if (!wizard && Typing.field == &f) RestoreBeforeTyping(page);
+      if (!wizard) EndTyping();
       plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
       if (wizard) {
         ++PuttingBack;
@@ -145,12 +201,20 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
         --PuttingBack;
       } else {
         plat::SetDlgItemText(page, f.control, KeptTextOf(f));
+        EndTyping();
       }
       return;
     }
-    if (wizard || code == plat::Notification::KillFocus) KeptTextOf(f) = typed;
+    // Passing through a field without typing changes nothing: its text is the record's.
+    if (!wizard && leaving && Typing.field != &f) {
+      KeptTextOf(f) = typed;
+      return;
+    }
+    if (!wizard) BeginOrRewindTyping(page, f);
+    if (wizard || leaving) KeptTextOf(f) = typed;
     CopyFieldText(SlotOf(texts, f), f.capacity, typed);
   } else {
+    if (!TsWizardWriting()) EndTyping();
     char typed[kModelReadLimit + 1] = {};
     plat::GetDlgItemText(page, f.control, typed, kModelReadLimit + 1);
     CopyFieldText(SlotOf(texts, f), f.capacity, typed);
@@ -158,6 +222,7 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
   RunTsWizardStep(f.control, texts, TsFieldWriter{WriteControl, page, WriteWizardNote});
   if (f.efficiency) ShowEfficiency(page, *CurrentDriverRecord);
   if (f.readout != 0) ShowImperialReadout(page, f, texts);
+  if (code == plat::Notification::KillFocus && Typing.field == &f) EndTyping();
 }
 
 // Fills every field from its record text, in the opening order; each fill runs the field's
@@ -172,6 +237,7 @@ void FillFields(plat::Hwnd page) {
   for (const FieldRow& f : kFields)
     KeptTextOf(f) = std::string(FieldText(SlotOf(CurrentDriverRecord->parameters, f), f.capacity));
   ForgetTypedTsValues();
+  EndTyping();
   plat::SetDlgItemText(page, kDeWizardNote, "");
 }
 

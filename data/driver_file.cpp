@@ -16,6 +16,7 @@
 
 #include "data/optimizer_target_settings.h"
 #include "records/record_text.h"
+#include "records/driver_record_texts.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
@@ -308,6 +309,7 @@ std::string CheckLegacyDriverContent(const DriverRecord& r) {
                                 sizeof r.curves / sizeof(float));
   if (problem.empty()) problem = CheckFiniteSchematicValues(r.circuit.schematic);
   if (problem.empty()) problem = CheckDriverParameterTexts(r.parameters);
+  if (problem.empty()) problem = CheckDriverRecordTexts(r);
   return problem;
 }
 
@@ -329,6 +331,9 @@ std::string CheckDriverContent(const DriverRecord& r) {
   if (problem.empty())
     problem = CheckFiniteValues("Model Curve", &r.volterra_curves[0][0],
                                 sizeof r.volterra_curves / sizeof(float));
+  if (problem.empty())
+    problem = CheckFiniteValues("Voice Coil Model Value", r.voice_coil_model_values,
+                                std::size(r.voice_coil_model_values));
   for (const float* ripple : {r.ripple1, r.ripple2, r.ripple3})
     if (problem.empty()) problem = CheckFiniteValues("Ripple", ripple, 2);
   if (problem.empty()) problem = CheckFiniteBaffle(r.baffle);

@@ -182,7 +182,8 @@ std::string CheckFiniteBaffle(const BaffleImage& baffle);
 // angles: each finite, X Y Z within the bounds.
 std::string CheckMountingPosition(const float cm[3]);
 std::string CheckPlacementWords(const float* offset_first);
-// Both also hold every ranged Thiele-Small text to its range (CheckDriverParameterTexts).
+// Both also hold every ranged Thiele-Small text to its range (CheckDriverParameterTexts) and
+// the record's ranged tail, model and import texts to theirs (CheckDriverRecordTexts).
 std::string CheckDriverContent(const DriverRecord& record);        // current layout
 std::string CheckLegacyDriverContent(const DriverRecord& record);  // the older part only
 

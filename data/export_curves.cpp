@@ -2,6 +2,7 @@
 #include "data/export_curves.h"
 
 #include <cmath>
+#include <cstddef>
 
 #include "data/import_resample.h"
 #include "records/record_text.h"
@@ -61,8 +62,9 @@ void AsTheyStand(const float* value, const float* phase, double offset, CurvePoi
   }
 }
 
+// The efficiency text within its range; 0 (not given) for a text its range refuses.
 double Efficiency(const DriverRecord& driver) {
-  return ParseFieldNumber(driver.parameters.efficiency);
+  return DriverTextNumber(driver.parameters, offsetof(DriverParameterTexts, efficiency));
 }
 
 void FillSaveRecord(FileDialogRecord& r, plat::Hwnd owner, const char* text) {

@@ -5,11 +5,16 @@
 // circuits, and a selected-area copy state of its own.
 #include "data/impedance_model_page.h"
 
+#include <array>
+#include <cstddef>
 #include <cstdio>
 #include <string>
+#include <utility>
 
+#include "data/checked_edits.h"
 #include "data/driver_editor_page.h"
 #include "data/driver_plot_curves.h"
+#include "records/driver_record_texts.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -60,14 +65,6 @@ DriverRecord& Record() {
   return *CurrentDriverRecord;
 }
 
-// Record slot of a text control, or null.
-char* TextSlot(int32_t id) {
-  if (id >= kImpLeText && id <= kImpR5Text) return Record().impedance_model_texts[id - kImpLeText];
-  if (id >= kImpKrText && id <= kImpXiText)
-    return Record().impedance_model_texts[kMotorTextFirst + id - kImpKrText];
-  return nullptr;
-}
-
 // Index into VoiceCoilModelValues of a value control, or -1.
 int32_t ValueSlot(int32_t id) {
   switch (id) {
@@ -84,21 +81,64 @@ int32_t ValueSlot(int32_t id) {
   }
 }
 
-std::string ReadControl(plat::Hwnd page, int32_t id, int32_t limit) {
-  char buffer[32] = {};
-  plat::GetDlgItemText(page, id, buffer, limit + 1);
-  return buffer;
+// The fifteen model texts: each edit holds no more than the 7 characters its text keeps, and
+// its range decides what is stored.
+const DriverTextRange* ModelRange(int32_t k) {
+  return FindDriverRecordTextRange(offsetof(DriverRecord, impedance_model_texts) +
+                                   size_t(k) * kDriverParameterTextSize);
 }
 
-void StoreText(plat::Hwnd page, int32_t id) {
-  CopyFieldText(TextSlot(id), 11, ReadControl(page, id, kTextReadLimit));
+template <size_t... K>
+std::array<CheckedEdit, sizeof...(K)> MakeModelEdits(std::index_sequence<K...>) {
+  return {CheckedEdit{int32_t(K < kLrTextCount ? kImpLeText + int32_t(K)
+                                               : kImpKrText + int32_t(K) - kMotorTextFirst),
+                      ModelRange(int32_t(K)),
+                      [] { return CurrentDriverRecord->impedance_model_texts[K]; },
+                      {}}...};
+}
+std::array<CheckedEdit, 15> ModelEdits = MakeModelEdits(std::make_index_sequence<15>());
+
+// The semi-inductance values by their slot in VoiceCoilModelValues (Leb, Ke, Le, Rss): the
+// inductances and Ke within the voice coil inductance's range, Rss within the eddy
+// resistance's. Each edit holds the 9 characters a value reads; a text is taken whole when its
+// range accepts it, and leaving the edit with another puts back the last accepted text and
+// value.
+struct ValueEdit {
+  const char* name;
+  double high;
+  const char* unit;
+  std::string kept;
+  float kept_value;
+};
+ValueEdit ValueEdits[4] = {{"Leb", 1000.0, "mH", {}, 0.0f},
+                           {"Ke", 1000.0, "sH", {}, 0.0f},
+                           {"Le", 1000.0, "mH", {}, 0.0f},
+                           {"Rss", 100000.0, "ohm", {}, 0.0f}};
+
+void KeepValue(plat::Hwnd page, int32_t id) {
+  ValueEdit& e = ValueEdits[ValueSlot(id)];
+  e.kept = plat::GetDlgItemText(page, id);
+  e.kept_value = Record().voice_coil_model_values[ValueSlot(id)];
 }
 
-void StoreValue(plat::Hwnd page, int32_t id) {
+void StoreValue(plat::Hwnd page, int32_t id, uint32_t code) {
   if (FillingValues) return;
-  const std::string text = ReadControl(page, id, kValueReadLimit);
-  Record().voice_coil_model_values[ValueSlot(id)] =
-      float(ParseFieldNumber(text.c_str(), text.size()));
+  const int32_t slot = ValueSlot(id);
+  ValueEdit& e = ValueEdits[slot];
+  const std::string text = plat::GetDlgItemText(page, id);
+  double value = 0.0;
+  const std::string fault = ValueTextFault(e.name, text.c_str(), 0.0, e.high, e.unit, &value);
+  if (fault.empty()) {
+    Record().voice_coil_model_values[slot] = float(value);
+    if (code == plat::Notification::KillFocus) KeepValue(page, id);
+    return;
+  }
+  if (code != plat::Notification::KillFocus) return;
+  plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  Record().voice_coil_model_values[slot] = e.kept_value;
+  FillingValues = true;
+  plat::SetDlgItemText(page, id, e.kept);
+  FillingValues = false;
 }
 
 void TickModel(plat::Hwnd page, int32_t model) {
@@ -272,18 +312,16 @@ plat::Hwnd MakePicture(plat::Hwnd page, const plat::Rect& units, int32_t which) 
 
 void OnInitDialog(plat::Hwnd page) {
   DriverRecord& r = Record();
-  if (ParseFieldNumber(r.impedance_model_texts[0]) == 0.0)
+  // Le and Ze not given (0, blank or refused) come from the driver's own texts.
+  if (DriverRecordTextNumber(r, offsetof(DriverRecord, impedance_model_texts)) == 0.0)
     CopyFieldText(r.impedance_model_texts[0], FieldText(r.parameters.le));
-  if (ParseFieldNumber(r.impedance_model_texts[1]) == 0.0)
+  if (DriverRecordTextNumber(r, offsetof(DriverRecord, impedance_model_texts[1])) == 0.0)
     CopyFieldText(r.impedance_model_texts[1], FieldText(r.parameters.eddy_r));
   if (r.voice_coil_model >= 0 && r.voice_coil_model <= 2) TickModel(page, r.voice_coil_model);
   for (const char* name : kImpedanceModelTypeNames) plat::ListAddString(page, kImpTypeList, name);
   plat::ListSetCurSel(page, kImpTypeList, r.impedance_model_type);
-  for (int32_t k = 0; k < kLrTextCount; ++k)
-    plat::SetDlgItemText(page, kImpLeText + k, std::string(FieldText(r.impedance_model_texts[k])));
-  for (int32_t k = 0; k < 4; ++k)
-    plat::SetDlgItemText(page, kImpKrText + k,
-                         std::string(FieldText(r.impedance_model_texts[kMotorTextFirst + k])));
+  for (const CheckedEdit& e : ModelEdits) plat::SetEditTextLimit(page, e.id, kTextReadLimit);
+  FillCheckedEdits(page, ModelEdits);
   char text[48];
   const float* v = r.voice_coil_model_values;
   FillingValues = true;
@@ -296,6 +334,10 @@ void OnInitDialog(plat::Hwnd page) {
   std::snprintf(text, sizeof text, "%.1f", double(v[3]));
   plat::SetDlgItemText(page, kImpRssValue, text);
   FillingValues = false;
+  for (const int32_t id : {kImpLebValue, kImpKeValue, kImpLeValue, kImpRssValue}) {
+    plat::SetEditTextLimit(page, id, kValueReadLimit);
+    KeepValue(page, id);
+  }
   ImpedanceModelPreviewFrame = MakePicture(page, kImpPreviewFrameUnits, kPicturePreview);
   ImpedanceModelCurvesFrame = MakePicture(page, kImpCurvesFrameUnits, kPictureCurves);
   plat::SetFocus(plat::GetDlgItem(page, kImpLeText));
@@ -307,8 +349,9 @@ void OnPlot(plat::Hwnd page) {
   const bool known = type >= 0 && type < kImpedanceModelTypeCount && kRoutines[type] != nullptr;
   plat::Hwnd plot = WindowHandle(kWinDriverEditor);
   const bool plotOpen = plot != nullptr && plat::IsWindow(plot);
-  for (int32_t id = kImpLeText; id <= kImpR5Text; ++id) StoreText(page, id);
-  for (int32_t id = kImpKrText; id <= kImpXiText; ++id) StoreText(page, id);
+  // The texts are stored as they are typed; one its range refuses (from another road) stops
+  // the plot before a model reads it.
+  if (!CheckedEditsAccepted(page, ModelEdits)) return;
   DriverRecord& r = Record();
   const int32_t eq = r.eq_switch;
   r.eq_switch = 0;
@@ -324,13 +367,10 @@ void OnPlot(plat::Hwnd page) {
   if (dc != nullptr) plat::ReleaseDc(plot, dc);
 }
 
-void OnCommand(plat::Hwnd page, int32_t id) {
-  if (TextSlot(id) != nullptr) {
-    StoreText(page, id);
-    return;
-  }
+void OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
+  if (HandleCheckedEdit(page, ModelEdits, id, code)) return;
   if (ValueSlot(id) >= 0) {
-    StoreValue(page, id);
+    StoreValue(page, id, code);
     return;
   }
   switch (id) {
@@ -462,7 +502,7 @@ plat::LResult ImpedanceModel(plat::Hwnd page, plat::Message message, plat::WPara
       OnInitDialog(page);
       return 1;
     case plat::Msg::Command:
-      OnCommand(page, int32_t(plat::LowWord(wParam)));
+      OnCommand(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     case plat::Msg::Paint:
       PaintImpedanceModelPreview(ImpedanceModelPreviewFrame);

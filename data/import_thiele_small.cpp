@@ -11,6 +11,7 @@
 
 #include "data/import_parse.h"
 #include "numerics/constants.h"
+#include "records/driver_record_texts.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -121,7 +122,17 @@ bool WriteParameter(ThieleSmallTexts& texts, Field field, std::string_view value
 bool Write(ThieleSmallTexts& texts, const Target& target, std::string_view value) {
   if (target.parameter != nullptr && !WriteParameter(texts, target.parameter, value))
     return false;
-  if (target.model >= 0) CopyFieldText(texts.impedance_model_texts[target.model], value);
+  if (target.model < 0) return true;
+  const DriverTextRange* range = FindDriverRecordTextRange(
+      offsetof(DriverRecord, impedance_model_texts) + size_t(target.model) * kDriverParameterTextSize);
+  if (range != nullptr) {
+    std::string fault = DriverTextFault(*range, value);
+    if (!fault.empty()) {
+      if (texts.refusal.empty()) texts.refusal = std::move(fault);
+      return false;
+    }
+  }
+  CopyFieldText(texts.impedance_model_texts[target.model], value);
   return true;
 }
 

@@ -4,13 +4,17 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <iterator>
+#include <string>
 
 #include "data/project_file.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/msgbox.h"
 #include "resources/dialog_import_txt_ir.h"
 #include "resources/dialog_notes.h"
+#include "shell/frame.h"
 #include "store/global_store.h"
 #include "store/side_files_state.h"
 
@@ -18,14 +22,45 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kTxtIrEditChars = 11;  // characters read from each edit
-constexpr size_t kCountChars = 8;        // the length and count readouts are cut to this
+constexpr size_t kCountChars = 8;  // the length and count readouts are cut to this
 
-// An edit's text, at most 11 characters, as a number (atof semantics).
-double EditNumber(plat::Hwnd dialog, int32_t id) {
-  char text[kTxtIrEditChars + 1] = {};
-  plat::GetDlgItemText(dialog, id, text, int32_t(sizeof text));
-  return ParseFieldNumber(text);
+// The three edits, each read whole: a factor within [kTxtIrMinFactor, kTxtIrMaxFactor], the
+// bin a whole number within [0, kTxtIrMaxBin].
+struct TxtIrEdit {
+  int32_t id;
+  const char* name;
+  double low;
+  double high;
+  bool whole_number;
+};
+constexpr TxtIrEdit kTxtIrEdits[3] = {
+    {kTxtIrInputEdit, "Input Factor", kTxtIrMinFactor, kTxtIrMaxFactor, false},
+    {kTxtIrReferenceEdit, "Reference Factor", kTxtIrMinFactor, kTxtIrMaxFactor, false},
+    {kTxtIrBinEdit, "FFT Bin", 0.0, double(kTxtIrMaxBin), true}};
+// The last accepted text of each edit: the one shown at the opening or left with.
+std::string TxtIrKept[3];
+
+std::string TxtIrFault(const TxtIrEdit& e, const std::string& text, double* value) {
+  double number = 0.0;
+  std::string fault = ValueTextFault(e.name, text.c_str(), e.low, e.high, "", &number);
+  if (fault.empty() && e.whole_number && number != std::floor(number))
+    fault = std::string(e.name) + " " + text + " Out Of Range (0-" +
+            std::to_string(kTxtIrMaxBin) + ")";
+  if (fault.empty() && value != nullptr) *value = number;
+  return fault;
+}
+
+// Leaving an edit with a text its range refuses: the refusal, and the last accepted text back.
+void LeaveTxtIrEdit(plat::Hwnd dialog, size_t k) {
+  const TxtIrEdit& e = kTxtIrEdits[k];
+  const std::string text = plat::GetDlgItemText(dialog, e.id);
+  const std::string fault = TxtIrFault(e, text, nullptr);
+  if (fault.empty()) {
+    TxtIrKept[k] = text;
+    return;
+  }
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  plat::SetDlgItemText(dialog, e.id, TxtIrKept[k]);
 }
 
 std::string Cut(const std::string& text, size_t n) {
@@ -45,16 +80,28 @@ void InitTxtIr(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kTxtIrReferenceEdit, text);
   std::snprintf(text, sizeof text, "%d", v.fft_bin);
   plat::SetDlgItemText(dialog, kTxtIrBinEdit, text);
+  for (size_t k = 0; k < std::size(kTxtIrEdits); ++k)
+    TxtIrKept[k] = plat::GetDlgItemText(dialog, kTxtIrEdits[k].id);
   const char* caption = MeasurementPageKind == 1 ? EssPageFileName : MlsPageFileName;
   plat::SetWindowText(dialog, std::string(FieldText(caption, kPageFileNameSize)));
   plat::SetFocus(plat::GetDlgItem(dialog, kTxtIrInputEdit));
 }
 
+// "Import": every text whole and within its range, else the first refusal and the dialog stays
+// with the values unchanged.
 void ImportTxtIr(plat::Hwnd dialog) {
+  double values[3] = {};
+  for (size_t k = 0; k < std::size(kTxtIrEdits); ++k) {
+    const std::string fault =
+        TxtIrFault(kTxtIrEdits[k], plat::GetDlgItemText(dialog, kTxtIrEdits[k].id), &values[k]);
+    if (fault.empty()) continue;
+    plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    return;
+  }
   TxtImpulseImportRecord& v = TxtImpulseImportValues;
-  v.input_factor = LimitTxtIrFactor(EditNumber(dialog, kTxtIrInputEdit));
-  v.reference_factor = LimitTxtIrFactor(EditNumber(dialog, kTxtIrReferenceEdit));
-  v.fft_bin = LimitTxtIrBin(EditNumber(dialog, kTxtIrBinEdit));
+  v.input_factor = LimitTxtIrFactor(values[0]);
+  v.reference_factor = LimitTxtIrFactor(values[1]);
+  v.fft_bin = LimitTxtIrBin(values[2]);
   plat::EndDialog(dialog, 1);
 }
 
@@ -115,6 +162,11 @@ plat::LResult ImportTXTIRBox(plat::Hwnd dialog, plat::Message message, plat::WPa
       break;
     default:
       return 0;
+  }
+  if (plat::HighWord(wParam) == plat::Notification::KillFocus) {
+    for (size_t k = 0; k < std::size(kTxtIrEdits); ++k)
+      if (kTxtIrEdits[k].id == int32_t(plat::LowWord(wParam))) LeaveTxtIrEdit(dialog, k);
+    return 1;
   }
   switch (int32_t(plat::LowWord(wParam))) {
     case kTxtIrImportButton:

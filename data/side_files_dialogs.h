@@ -11,8 +11,10 @@
 
 namespace kv {
 
-// Limits of the typed values: factors below 1e-6 become 1.0 and above 1,000,000 become
-// 1,000,000; the bin is kept within 0..100,000.
+// Ranges of the typed values: factors within 1e-6 .. 1,000,000, the bin a whole number within
+// 0..100,000. A typed text outside them is refused ("Input Factor 0 Out Of Range
+// (1e-06-1e+06)"); the limits keep a value given by other means within them (factors below 1e-6
+// become 1.0, above 1,000,000 become 1,000,000).
 constexpr double kTxtIrMinFactor = 1e-6;
 constexpr double kTxtIrMaxFactor = 1000000.0;
 constexpr int32_t kTxtIrMaxBin = 100000;

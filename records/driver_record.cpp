@@ -1,5 +1,6 @@
 // Defaults of the driver record and of the layouts it shares with the project record.
 #include "records/driver_record.h"
+#include "records/driver_record_texts.h"
 
 #include <cstddef>
 #include <cstring>
@@ -407,6 +408,78 @@ double DriverTextNumber(const DriverParameterTexts& texts, size_t offset) {
   const DriverTextRange* range = FindDriverTextRange(offset);
   double value = 0.0;
   if (range == nullptr || !DriverTextFault(*range, TextAt(texts, offset), &value).empty())
+    return 0.0;
+  return value;
+}
+
+// The tails, models and adjustments of the record. A tail slope or an exponent past its
+// range has no driver behind it; frequencies end above the frequency grid's top (98.7 kHz);
+// the import level scale is any "Add dB" shift; the import delay is at most a second of
+// propagation (344 m). The model's "% of" texts leave room for every fit of a real voice coil;
+// Xr and Xi are slopes of w^X between a resistor (0) and an inductor (1), with room for a fit
+// on measured data.
+#define KV_AT(member, k) (offsetof(DriverRecord, member) + (k) * kDriverParameterTextSize)
+const DriverTextRange kDriverRecordTextRanges[kDriverRecordTextRangeCount] = {
+    {"SPL Low-Pass Tail Slope", KV_AT(transfer_function_texts, 0), -200.0, 200.0, "dB/oct"},
+    {"SPL Low-Pass Tail Start", KV_AT(transfer_function_texts, 1), 0.0, 100000.0, "Hz"},
+    {"SPL High-Pass Tail Slope", KV_AT(transfer_function_texts, 2), -200.0, 200.0, "dB/oct"},
+    {"SPL High-Pass Tail Stop", KV_AT(transfer_function_texts, 3), 0.0, 100000.0, "Hz"},
+    {"Zin Low-Pass Tail Slope", KV_AT(transfer_function_texts, 4), -200.0, 200.0, "dB/oct"},
+    {"Zin Low-Pass Tail Start", KV_AT(transfer_function_texts, 5), 0.0, 100000.0, "Hz"},
+    {"Zin High-Pass Tail Slope", KV_AT(transfer_function_texts, 6), -200.0, 200.0, "dB/oct"},
+    {"Zin High-Pass Tail Stop", KV_AT(transfer_function_texts, 7), 0.0, 100000.0, "Hz"},
+    {"Import Delay", KV_AT(import_adjust_texts, 0), -1000.0, 1000.0, "ms"},
+    {"Import Level Scale", KV_AT(import_adjust_texts, 1), -200.0, 200.0, "dB"},
+    {"Le(1kHz)", KV_AT(impedance_model_texts, 0), 0.0, 1000.0, "mH"},
+    {"Ze(10kHz)", KV_AT(impedance_model_texts, 1), 0.0, 100000.0, "ohm"},
+    {"R1", KV_AT(impedance_model_texts, 2), 0.0, 100000.0, "% of Ze"},
+    {"L1", KV_AT(impedance_model_texts, 3), 0.0, 100000.0, "% of Le"},
+    {"R2", KV_AT(impedance_model_texts, 4), 0.0, 100000.0, "% of Ze"},
+    {"L2", KV_AT(impedance_model_texts, 5), 0.0, 100000.0, "% of Le"},
+    {"R3", KV_AT(impedance_model_texts, 6), 0.0, 100000.0, "% of Ze"},
+    {"L3", KV_AT(impedance_model_texts, 7), 0.0, 100000.0, "% of Le"},
+    {"R4", KV_AT(impedance_model_texts, 8), 0.0, 100000.0, "% of Ze"},
+    {"L4", KV_AT(impedance_model_texts, 9), 0.0, 100000.0, "% of Le"},
+    {"R5", KV_AT(impedance_model_texts, 10), 0.0, 100000.0, "% of Re"},
+    {"Kr", KV_AT(impedance_model_texts, 11), 0.0, 100000.0, "ohm"},
+    {"Xr", KV_AT(impedance_model_texts, 12), 0.0, 4.0, ""},
+    {"Ki", KV_AT(impedance_model_texts, 13), 0.0, 100000.0, "H"},
+    {"Xi", KV_AT(impedance_model_texts, 14), 0.0, 4.0, ""},
+    {"High-Pass Corner", KV_AT(amplitude_model_texts, 0), 0.0, 100000.0, "Hz"},
+    {"Low-Pass Corner", KV_AT(amplitude_model_texts, 1), 0.0, 100000.0, "Hz"},
+};
+#undef KV_AT
+
+const DriverTextRange* FindDriverRecordTextRange(size_t offset) {
+  for (const DriverTextRange& range : kDriverRecordTextRanges)
+    if (range.offset == offset) return &range;
+  return nullptr;
+}
+
+namespace {
+std::string_view RecordTextAt(const DriverRecord& record, size_t offset) {
+  return FieldText(reinterpret_cast<const char*>(&record) + offset, kDriverParameterTextSize);
+}
+}  // namespace
+
+std::string CheckDriverRecordTexts(const DriverRecord& record) {
+  for (const DriverTextRange& range : kDriverRecordTextRanges) {
+    std::string fault = DriverTextFault(range, RecordTextAt(record, range.offset));
+    if (!fault.empty()) return fault;
+  }
+  return {};
+}
+
+std::string DriverRecordTextFault(const DriverRecord& record, size_t offset) {
+  const DriverTextRange* range = FindDriverRecordTextRange(offset);
+  if (range == nullptr) return {};
+  return DriverTextFault(*range, RecordTextAt(record, offset));
+}
+
+double DriverRecordTextNumber(const DriverRecord& record, size_t offset) {
+  const DriverTextRange* range = FindDriverRecordTextRange(offset);
+  double value = 0.0;
+  if (range == nullptr || !DriverTextFault(*range, RecordTextAt(record, offset), &value).empty())
     return 0.0;
   return value;
 }

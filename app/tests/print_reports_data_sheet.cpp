@@ -82,6 +82,31 @@ TEST_F(DataSheetTest, ChosenDriverIsPlottedInTheUpperHalf) {
   EXPECT_EQ(DataSheetDriver, kDriverSlotDefault);
 }
 
+// The level trace stands on the driver's efficiency text read whole within its range: "85.0"
+// puts the flat SPL at 85 dB; "85x", "1e300" or "nan" put it on the plot's floor (230), never
+// at 85 dB by a text read in part nor at an overflowed row.
+TEST_F(DataSheetTest, TheLevelTraceTakesTheEfficiencyOnlyWhenItsRangeAcceptsIt) {
+  SelectDataSheetDriver(kDriverSlotMidrange);
+  const double s = 210.0 / 18.0;
+  struct Case {
+    const char* efficiency;
+    bool at85;
+  };
+  for (const Case& c : {Case{"85.0", true}, Case{"85x", false}, Case{"1e300", false},
+                        Case{"nan", false}, Case{"8.5e+01", true}}) {
+    SCOPED_TRACE(c.efficiency);
+    CopyFieldText(DriverSlotRecords[kDriverSlotMidrange]->parameters.efficiency, c.efficiency);
+    const double sensitivity = DriverSensitivity(*DriverSlotRecords[kDriverSlotMidrange]);
+    if (c.at85)
+      EXPECT_EQ(sensitivity, 85.0);
+    else
+      EXPECT_TRUE(std::isnan(sensitivity));
+    const plat::Image image = Paint();
+    EXPECT_EQ(AnyNear(image, 520, int32_t(20 + 8 * s), kDarkRed), c.at85);
+    EXPECT_EQ(AnyNear(image, 520, 230, kDarkRed), !c.at85);
+  }
+}
+
 TEST_F(DataSheetTest, ListingsStartBelowThePlotAndNameTheProjectFiles) {
   SelectDataSheetDriver(kDriverSlotMidrange);
   plat::Image image = Paint();

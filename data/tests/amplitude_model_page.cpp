@@ -18,10 +18,14 @@
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/window.h"
 #include "platform/msgbox.h"
 #include "resources/dialog_amplitudemodel.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "resources/command_ids.h"
 #include "shell/screen_copy.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -29,6 +33,13 @@
 
 namespace kv {
 namespace {
+
+// Leaves the edit that has the focus for the edit `to`, whose own text is typed again (what
+// a user does who clicks into the next field and types its value).
+void LeaveAmplitudeEdit(plat::Hwnd dialog, int32_t to) {
+  ASSERT_TRUE(plat::ReplaceText(dialog, to, plat::GetDlgItemText(dialog, to)));
+}
+
 
 std::vector<uint8_t> AmplitudePageBytes(const DriverRecord& r) {
   const auto* p = reinterpret_cast<const uint8_t*>(&r);
@@ -100,25 +111,119 @@ TEST_F(AmplitudePage, AnOrderTextOfAnotherCharacterSelectsNoRow) {
   EXPECT_EQ(plat::ListGetCurSel(page_, kAmpLowPassOrder), 3);
 }
 
-TEST_F(AmplitudePage, TypingAFieldStoresItsTextCutTo9Characters) {
+TEST_F(AmplitudePage, TypingAFieldStoresItsWholeText) {
   DriverRecord& r = *CurrentDriverRecord;
   struct Case {
     int32_t control;
     const char* typed;
     const char* field;
-    const char* stored;
   };
+  // Ten characters are stored whole: the first nine of "3.2500e+01" would be 3.25, not 32.5.
   const Case cases[] = {
-      {kAmpHighPassCorner, "250.5", r.amplitude_model_texts[0], "250.5"},
-      {kAmpLowPassCorner, "1234567890", r.amplitude_model_texts[1], "123456789"},
-      {kAmpLevelShift, "-6.5", AmplitudeModelOptions.level_shift, "-6.5"},
-      {kAmpSpliceFrequency, "2500", AmplitudeModelOptions.splice_frequency, "2500"},
-      {kAmpSpliceLevel, "3.25dB-extra", AmplitudeModelOptions.splice_level, "3.25dB-ex"},
+      {kAmpHighPassCorner, "250.5", r.amplitude_model_texts[0]},
+      {kAmpLowPassCorner, "9.8696e+04", r.amplitude_model_texts[1]},
+      {kAmpLevelShift, "-6.5", AmplitudeModelOptions.level_shift},
+      {kAmpSpliceFrequency, "100000", AmplitudeModelOptions.splice_frequency},
+      {kAmpSpliceLevel, "3.2500e+01", AmplitudeModelOptions.splice_level},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(plat::ReplaceText(page_, c.control, c.typed));
-    EXPECT_EQ(FieldText(c.field, 11), c.stored) << c.control;
+    LeaveAmplitudeEdit(page_, c.control == kAmpSpliceLevel ? kAmpSpliceFrequency : kAmpSpliceLevel);
+    EXPECT_EQ(FieldText(c.field, 11), c.typed) << c.control;
   }
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
+// The page as the user reaches it: "Driver Editor" from the menu, then its tab.
+class AmplitudeTab : public AmplitudePage {
+ protected:
+  void SetUp() override {
+    AmplitudePage::SetUp();
+    plat::DestroyWindow(page_);
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDriverEditor));
+    plat::PumpMessages();
+    if (1 != 0)
+      ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabEditorControl), kContainerTabControlId, 1));
+    page_ = CurrentTabPage;
+    ASSERT_EQ(plat::GetClassName(page_), "AmplitudeModel");
+    plat::ClearMessageBoxRecord();
+  }
+  void TearDown() override {
+    page_ = nullptr;  // the container's page
+    AmplitudePage::TearDown();
+  }
+};
+
+// Each number field typed key by key with a text its range refuses, then left: the refusal is
+// shown, the last accepted text comes back whole (the field and the edit), and the command
+// computes exactly what it computed from that text before.
+TEST_F(AmplitudeTab, ATextOutsideItsRangeIsRefusedWhenLeftAndTheCommandUsesTheKeptText) {
+  struct Field {
+    int32_t control;
+    const char* name;
+    const char* range;
+    int32_t command;
+    const char* field;
+  };
+  const Field fields[] = {
+      {kAmpHighPassCorner, "High-Pass Corner", "(0-100000 Hz)", kAmpCalculate,
+       CurrentDriverRecord->amplitude_model_texts[0]},
+      {kAmpLowPassCorner, "Low-Pass Corner", "(0-100000 Hz)", kAmpCalculate,
+       CurrentDriverRecord->amplitude_model_texts[1]},
+      {kAmpLevelShift, "Level Shift", "(-200-200 dB)", kAmpAddLevel,
+       AmplitudeModelOptions.level_shift},
+      {kAmpSpliceFrequency, "Splice Frequency", "(0-100000 Hz)", 0,
+       AmplitudeModelOptions.splice_frequency},
+      {kAmpSpliceLevel, "Splice Level", "(-200-200 dB)", 0, AmplitudeModelOptions.splice_level},
+  };
+  struct Bad {
+    const char* typed;
+    const char* shown;  // the value as the refusal names it
+  };
+  const Bad bads[] = {{"nan", "nan"},     {"inf", "inf"},     {"1e300", "1e+300"},
+                      {"abc", "abc"},     {"5x", "5x"},       {"7 7", "7 7"},
+                      {"-1e6", "-1e+06"}, {"1e6", "1e+06"}};
+  ASSERT_TRUE(plat::PressButton(page_, kAmpCalculate));
+  for (const Field& f : fields) {
+    const std::string kept = plat::GetDlgItemText(page_, f.control);
+    for (const Bad& b : bads) {
+      SCOPED_TRACE(std::string(f.name) + " " + b.typed);
+      const std::vector<uint8_t> before = AmplitudePageBytes(*CurrentDriverRecord);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(page_, f.control, b.typed));
+      LeaveAmplitudeEdit(page_, f.control == kAmpSpliceLevel ? kAmpSpliceFrequency : kAmpSpliceLevel);
+      ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+                std::string(f.name) + " " + b.shown + " Out Of Range " + f.range);
+      EXPECT_EQ(plat::GetDlgItemText(page_, f.control), kept);
+      EXPECT_EQ(FieldText(f.field, 11), kept);
+      if (f.command == kAmpCalculate) {
+        ASSERT_TRUE(plat::PressButton(page_, f.command));
+        EXPECT_TRUE(AmplitudePageBytes(*CurrentDriverRecord) == before);
+      }
+      if (f.command == kAmpAddLevel) {  // the kept shift of 0 dB: each level within 1..115 dB
+        ASSERT_TRUE(plat::PressButton(page_, f.command));
+        const auto* was = reinterpret_cast<const DriverRecord*>(before.data());
+        for (int i = 0; i < kGridPoints; ++i)
+          ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[i],
+                      std::clamp(was->curves.spl_db[i], 1.0f, 115.0f), 1e-4);
+      }
+    }
+  }
+}
+
+// A corner that came into the record by another road is refused by the command itself.
+TEST_F(AmplitudePage, CalculateRefusesACornerOutsideItsRangeAndChangesNothing) {
+  CopyFieldText(CurrentDriverRecord->amplitude_model_texts[1], "1e300");
+  const std::vector<uint8_t> before = AmplitudePageBytes(*CurrentDriverRecord);
+  ASSERT_TRUE(plat::PressButton(page_, kAmpCalculate));
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+            "Low-Pass Corner 1e+300 Out Of Range (0-100000 Hz)");
+  EXPECT_TRUE(AmplitudePageBytes(*CurrentDriverRecord) == before);
+  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(ComputeAmplitudeModel(), 1);
+  EXPECT_TRUE(AmplitudePageBytes(*CurrentDriverRecord) == before);
 }
 
 TEST_F(AmplitudePage, OrderListsCopyTheRowName) {

@@ -179,8 +179,9 @@ TEST(AmplitudeModelRecord, SectionsAboveTheHighestInUseDoNotTakePart) {
   for (int i = 0; i < kDriverCurvePoints; ++i) ASSERT_NEAR(r->curves.spl_db[i], 90.0, 1e-4);
 }
 
+// A blank low-pass corner is not given: that slope stays flat, like the garbage section.
 TEST(AmplitudeModelRecord, GarbageSectionFrequencyIsFlatNotNan) {
-  auto r = ModelRecord("90.0", "100.0", "0-th order", "abc", "3-rd order");
+  auto r = ModelRecord("90.0", "100.0", "0-th order", "", "3-rd order");
   const std::vector<float> grid = LogGrid();
   CopyFieldText(r->amplitude_frequency_texts[0], "");
   ASSERT_EQ(ComputeAmplitudeModel(*r, grid.data(), nullptr), 0);

@@ -9,8 +9,10 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <vector>
 
 #include "data/tests/driver_file_fixture.h"
+#include "platform/msgbox.h"
 #include "store/global_store.h"
 #include "store/side_files_state.h"
 
@@ -129,6 +131,35 @@ TEST_F(BalloonTest, AddDbStartsAgainFromTheRawImageEachTime) {
   std::strcpy(TurntableAddDbText, "0");
   ConvertBalloonToCurves(FrameWindow);
   EXPECT_NEAR(Driver().turntable.horizontal_db[5][10], 83.9794, 1e-3);
+}
+
+// "Add dB" is read whole within +-200 dB: a text outside is refused with its message and the
+// polar data stay as the last conversion left them (6.0206 dB, a gain of 2: 90 dB); the ends
+// of the range convert (83.9794 + 200).
+TEST_F(BalloonTest, AnAddDbTextOutsideItsRangeConvertsNothing) {
+  ReadBalloonFile(FrameWindow, WriteImage("c.BAL").c_str());
+  std::strcpy(TurntableAddDbText, "6.0206");
+  ConvertBalloonToCurves(FrameWindow);
+  ASSERT_NEAR(Driver().turntable.horizontal_db[5][10], 90.0, 1e-3);
+  struct Case {
+    const char* text;
+    const char* refusal;
+  };
+  const Case cases[] = {{"700", "Add dB 700 Out Of Range (-200-200 dB)"},
+                        {"nan", "Add dB nan Out Of Range (-200-200 dB)"},
+                        {"-inf", "Add dB -inf Out Of Range (-200-200 dB)"},
+                        {"6x", "Add dB 6x Out Of Range (-200-200 dB)"},
+                        {"7 7", "Add dB 7 7 Out Of Range (-200-200 dB)"}};
+  for (const Case& c : cases) {
+    std::strcpy(TurntableAddDbText, c.text);
+    plat::ClearMessageBoxRecord();
+    ConvertBalloonToCurvesAlt(FrameWindow);
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.refusal});
+    EXPECT_NEAR(Driver().turntable.horizontal_db[5][10], 90.0, 1e-3) << c.text;
+  }
+  std::strcpy(TurntableAddDbText, "200");
+  ConvertBalloonToCurves(FrameWindow);
+  EXPECT_NEAR(Driver().turntable.horizontal_db[5][10], 283.9794, 1e-3);
 }
 
 TEST_F(BalloonTest, TenDegreeStepsFillTheEvenRowsAndKeepTheOddOnes) {

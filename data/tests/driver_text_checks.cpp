@@ -16,6 +16,7 @@
 #include "data/driver_efficiency.h"
 #include "data/tests/driver_file_fixture.h"
 #include "records/record_text.h"
+#include "records/driver_record_texts.h"
 
 namespace kv::testing {
 namespace {
@@ -136,6 +137,80 @@ TEST_F(DriverTextChecks, TheEndsOfEveryRangeAndBlankTextsLoad) {
     for (const End& e : ends)
       EXPECT_EQ(FieldText(CurrentDriverRecord->parameters.*e.member),
                 side == 0 ? e.low : side == 1 ? e.high : "");
+  }
+}
+
+// The record's other ranged texts: the transform tails, the import adjustments, the impedance
+// model and the amplitude model's corners, by their byte in the file.
+struct BadRecordText {
+  size_t offset;
+  const char* text;
+  const char* problem;
+};
+
+const BadRecordText kBadRecordTexts[] = {
+    {1403, "nan", "SPL Low-Pass Tail Slope nan Out Of Range (-200-200 dB/oct)"},
+    {1414, "1e300", "SPL Low-Pass Tail Start 1e+300 Out Of Range (0-100000 Hz)"},
+    {1425, "-200.5", "SPL High-Pass Tail Slope -200.5 Out Of Range (-200-200 dB/oct)"},
+    {1436, "-1", "SPL High-Pass Tail Stop -1 Out Of Range (0-100000 Hz)"},
+    {1447, "inf", "Zin Low-Pass Tail Slope inf Out Of Range (-200-200 dB/oct)"},
+    {1458, "5x", "Zin Low-Pass Tail Start 5x Out Of Range (0-100000 Hz)"},
+    {1469, "7 7", "Zin High-Pass Tail Slope 7 7 Out Of Range (-200-200 dB/oct)"},
+    {1480, "100001", "Zin High-Pass Tail Stop 100001 Out Of Range (0-100000 Hz)"},
+    {1491, "1001", "Import Delay 1001 Out Of Range (-1000-1000 ms)"},
+    {1502, "700", "Import Level Scale 700 Out Of Range (-200-200 dB)"},
+    {1513, "abc", "Le(1kHz) abc Out Of Range (0-1000 mH)"},
+    {1524, "-60", "Ze(10kHz) -60 Out Of Range (0-100000 ohm)"},
+    {1535, "-inf", "R1 -inf Out Of Range (0-100000 % of Ze)"},
+    {1612, "1e6", "L4 1e+06 Out Of Range (0-100000 % of Le)"},
+    {1623, "NAN", "R5 NAN Out Of Range (0-100000 % of Re)"},
+    {1634, "-0.0062", "Kr -0.0062 Out Of Range (0-100000 ohm)"},
+    {1645, "4.01", "Xr 4.01 Out Of Range (0-4)"},
+    {1656, "16 H", "Ki 16 H Out Of Range (0-100000 H)"},
+    {1667, "1234567890", "Xi 1.23457e+09 Out Of Range (0-4)"},
+    {1733, "1e30", "High-Pass Corner 1e+30 Out Of Range (0-100000 Hz)"},
+    {1744, "-1000", "Low-Pass Corner -1000 Out Of Range (0-100000 Hz)"},
+};
+
+TEST_F(DriverTextChecks, AFileWithATailModelOrImportTextOutsideItsRangeIsRefused) {
+  for (const bool older : {false, true}) {
+    for (const BadRecordText& c : kBadRecordTexts) {
+      SCOPED_TRACE(std::string(older ? "older " : "") + c.problem);
+      auto file = Woofer();
+      CopyFieldText(reinterpret_cast<char*>(file.get()) + c.offset, 11, c.text);
+      const std::string path =
+          WriteRecord(*file, older ? size_t(kDriverFileLegacySize) : sizeof(DriverRecord));
+      const std::vector<uint8_t> before = BytesOf(*CurrentDriverRecord);
+      plat::ClearMessageBoxRecord();
+      EXPECT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 0);
+      std::vector<std::string> expected;
+      if (older) expected.push_back("Attempting To Import TS / SPL / Zin / CAD Data From V21-27 File");
+      expected.push_back(std::string("This Driver File is NOT Recognized\n\n") + c.problem);
+      EXPECT_EQ(ShownTexts(), expected);
+      EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == before);
+    }
+  }
+}
+
+TEST_F(DriverTextChecks, TheEndsOfTheTailModelAndImportRangesLoad) {
+  for (const int32_t side : {0, 1, 2}) {  // every low end, every high end, every text blank
+    SCOPED_TRACE(side);
+    auto file = Woofer();
+    std::vector<std::string> written;
+    for (const DriverTextRange& range : kDriverRecordTextRanges) {
+      char text[16] = "";
+      if (side != 2) std::snprintf(text, sizeof text, "%g", side == 0 ? range.low : range.high);
+      CopyFieldText(reinterpret_cast<char*>(file.get()) + range.offset, 11, text);
+      written.push_back(text);
+    }
+    const std::string path = WriteRecord(*file);
+    plat::ClearMessageBoxRecord();
+    ASSERT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1) << ::testing::PrintToString(ShownTexts());
+    for (size_t k = 0; k < written.size(); ++k)
+      EXPECT_EQ(FieldText(reinterpret_cast<const char*>(CurrentDriverRecord) +
+                              kDriverRecordTextRanges[k].offset,
+                          11),
+                written[k]);
   }
 }
 

@@ -18,15 +18,26 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/window.h"
 #include "platform/msgbox.h"
 #include "resources/dialog_impedancemodel.h"
 #include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "resources/command_ids.h"
 #include "shell/screen_copy.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
 namespace kv {
 namespace {
+
+// Leaves the edit that has the focus for the edit `to`, whose own text is typed again (what
+// a user does who clicks into the next field and types its value).
+void LeaveImpedanceEdit(plat::Hwnd dialog, int32_t to) {
+  ASSERT_TRUE(plat::ReplaceText(dialog, to, plat::GetDlgItemText(dialog, to)));
+}
+
 
 plat::Image LastClipboardImage;
 bool CaptureClipboard(const plat::Image& image) {
@@ -44,6 +55,8 @@ class ImpedancePage : public testing::StartedProgram {
     CopyFieldText(r.parameters.le, "1.25");
     CopyFieldText(r.parameters.eddy_r, "12.5");
     for (auto& text : r.impedance_model_texts) CopyFieldText(text, "10.0");
+    CopyFieldText(r.impedance_model_texts[12], "0.5");  // Xr and Xi: slopes of w^X
+    CopyFieldText(r.impedance_model_texts[14], "0.5");
     CopyFieldText(r.impedance_model_texts[0], "0.0");
     CopyFieldText(r.impedance_model_texts[1], "abc");
     r.voice_coil_model_values[0] = 0.099f;  // Leb
@@ -77,7 +90,8 @@ TEST_F(ImpedancePage, OpeningTakesLeAndZeFromTheDriverWhenTheyReadZero) {
   EXPECT_EQ(plat::GetDlgItemText(page_, kImpLeText), "1.25");
   EXPECT_EQ(plat::GetDlgItemText(page_, kImpLeText + 1), "12.5");
   EXPECT_EQ(plat::GetDlgItemText(page_, kImpR5Text), "10.0");
-  EXPECT_EQ(plat::GetDlgItemText(page_, kImpXiText), "10.0");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpKrText), "10.0");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpXiText), "0.5");
 }
 
 TEST_F(ImpedancePage, OpeningShowsValuesModelAndStoredTypeRow) {
@@ -106,7 +120,9 @@ TEST_F(ImpedancePage, OpeningDoesNotRoundTheStoredValues) {
   EXPECT_EQ(CurrentDriverRecord->voice_coil_model_values[0], 0.0004f);
 }
 
-TEST_F(ImpedancePage, TypingStoresTextsCutTo7CharactersInTheirSlots) {
+// Each edit holds the 7 characters its text keeps: "1.2345678" is "1.23456" in the edit and in
+// the record alike.
+TEST_F(ImpedancePage, TypingStoresTextsOfAtMost7CharactersInTheirSlots) {
   struct Case {
     int32_t control;
     int slot;
@@ -114,29 +130,108 @@ TEST_F(ImpedancePage, TypingStoresTextsCutTo7CharactersInTheirSlots) {
   const Case cases[] = {{4201, 0},  {4203, 2},  {4210, 9}, {4211, 10},
                         {4213, 11}, {4214, 12}, {4216, 14}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(plat::TypeText(page_, c.control, "12345678"));
-    EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[c.slot]), "1234567")
+    ASSERT_TRUE(plat::ReplaceText(page_, c.control, "1.2345678"));
+    LeaveImpedanceEdit(page_, kImpRssValue);
+    EXPECT_EQ(plat::GetDlgItemText(page_, c.control), "1.23456") << c.control;
+    EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[c.slot]), "1.23456")
         << c.control;
   }
   ASSERT_TRUE(plat::TypeText(page_, 4205, "0.5"));
   EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[4]), "0.5");
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 
-TEST_F(ImpedancePage, TypingAValueStoresItsFloat) {
+// The page as the user reaches it: "Driver Editor" from the menu, then its tab.
+class ImpedanceTab : public ImpedancePage {
+ protected:
+  void SetUp() override {
+    ImpedancePage::SetUp();
+    plat::DestroyWindow(page_);
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDriverEditor));
+    plat::PumpMessages();
+    if (2 != 0)
+      ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabEditorControl), kContainerTabControlId, 2));
+    page_ = CurrentTabPage;
+    ASSERT_EQ(plat::GetClassName(page_), "ImpedanceModel");
+    plat::ClearMessageBoxRecord();
+  }
+  void TearDown() override {
+    page_ = nullptr;  // the container's page
+    ImpedancePage::TearDown();
+  }
+};
+
+// A model text its range refuses, typed key by key and left: the refusal, and the last
+// accepted text back in the edit and the record.
+TEST_F(ImpedanceTab, AModelTextOutsideItsRangeIsRefusedWhenLeft) {
+  struct Case {
+    int32_t control;
+    int slot;
+    const char* typed;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {4201, 0, "nan", "Le(1kHz) nan Out Of Range (0-1000 mH)"},
+      {4201, 0, "1001", "Le(1kHz) 1001 Out Of Range (0-1000 mH)"},
+      {4202, 1, "inf", "Ze(10kHz) inf Out Of Range (0-100000 ohm)"},
+      {4203, 2, "-1", "R1 -1 Out Of Range (0-100000 % of Ze)"},
+      {4204, 3, "abc", "L1 abc Out Of Range (0-100000 % of Le)"},
+      {4211, 10, "5x", "R5 5x Out Of Range (0-100000 % of Re)"},
+      {4213, 11, "7 7", "Kr 7 7 Out Of Range (0-100000 ohm)"},
+      {4214, 12, "4.5", "Xr 4.5 Out Of Range (0-4)"},
+      {4215, 13, "1e300", "Ki 1e+300 Out Of Range (0-100000 H)"},
+      {4216, 14, "-0.1", "Xi -0.1 Out Of Range (0-4)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string kept = plat::GetDlgItemText(page_, c.control);
+    const std::string stored(FieldText(CurrentDriverRecord->impedance_model_texts[c.slot]));
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, c.control, c.typed));
+    LeaveImpedanceEdit(page_, kImpRssValue);
+    std::vector<std::string> shown;
+    for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+    EXPECT_EQ(shown, std::vector<std::string>{c.refusal});
+    EXPECT_EQ(plat::GetDlgItemText(page_, c.control), kept);
+    EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[c.slot]), stored);
+  }
+  // The ends of a range are taken.
+  for (const char* end : {"0", "4"}) {
+    ASSERT_TRUE(plat::ReplaceText(page_, 4214, end));
+    LeaveImpedanceEdit(page_, kImpRssValue);
+    EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[12]), end);
+  }
+}
+
+TEST_F(ImpedanceTab, TypingAValueStoresItsFloat) {
   struct Case {
     int32_t control;
     int slot;
     const char* typed;
     float value;
   };
+  // Each edit holds the 9 characters a value reads; a text with more after its number, or
+  // outside its range, is refused when left and the value is what it was.
   const Case cases[] = {{kImpLebValue, 0, "0.125", 0.125f},
                         {kImpKeValue, 1, "1.5e-1", 0.15f},
-                        {kImpLeValue, 2, "7x", 7.0f},
-                        {kImpRssValue, 3, "1234.56789", 1234.5678f}};  // 9 characters read
+                        {kImpLeValue, 2, "7x", 5.37f},
+                        {kImpLeValue, 2, "nan", 5.37f},
+                        {kImpLebValue, 0, "1001", 0.125f},
+                        {kImpRssValue, 3, "1e300", 508.7f},
+                        {kImpRssValue, 3, "1234.56789", 1234.5678f}};
   for (const Case& c : cases) {
-    ASSERT_TRUE(plat::TypeText(page_, c.control, c.typed));
+    ASSERT_TRUE(plat::ReplaceText(page_, c.control, c.typed));
+    LeaveImpedanceEdit(page_, kImpKrText);
     EXPECT_FLOAT_EQ(CurrentDriverRecord->voice_coil_model_values[c.slot], c.value) << c.typed;
   }
+  std::vector<std::string> shown;
+  for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Le 7x Out Of Range (0-1000 mH)",
+                                             "Le nan Out Of Range (0-1000 mH)",
+                                             "Leb 1001 Out Of Range (0-1000 mH)",
+                                             "Rss 1e+300 Out Of Range (0-100000 ohm)"}));
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpLeValue), "5.370");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpLebValue), "0.125");
 }
 
 TEST_F(ImpedancePage, RadioButtonsChooseTheModelAndTickOnlyThemselves) {

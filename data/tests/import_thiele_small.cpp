@@ -57,6 +57,22 @@ TEST(LmsThieleSmall, KeysValuesAndDerivedTexts) {
   EXPECT_EQ(T(texts.parameters.efficiency), "88.5");
 }
 
+// The model texts an import writes are held to their ranges too: an exponent Erm of 7.5 (past
+// the 0-4 of a slope of w^X) is refused whole and Xr keeps its text; the other keys go in.
+TEST(LmsThieleSmall, AModelTextOutsideItsRangeIsRefused) {
+  const std::string file =
+      "Revc=  6.23 Ohms\r\n"
+      "Erm=  7.5\r\n"
+      "Exm=  0.66\r\n";
+  auto record = DefaultDriver();
+  ThieleSmallTexts texts = ThieleSmallTextsOf(*record);
+  EXPECT_EQ(ReadLmsThieleSmall(Span(file), texts), 2);
+  EXPECT_EQ(texts.refusal, "Xr 7.5 Out Of Range (0-4)");
+  EXPECT_EQ(T(texts.impedance_model_texts[kModelXr]), T(record->impedance_model_texts[kModelXr]));
+  EXPECT_EQ(T(texts.impedance_model_texts[kModelXi]), "0.66");
+  EXPECT_EQ(T(texts.parameters.re), "6.23");
+}
+
 TEST(LmsThieleSmall, MissingKeysLeaveTheirTextsUnchanged) {
   auto record = DefaultDriver();
   ThieleSmallTexts texts = ThieleSmallTextsOf(*record);

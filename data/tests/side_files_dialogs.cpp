@@ -6,11 +6,14 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/project_file.h"
 #include "data/tests/driver_file_fixture.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/window.h"
+#include "platform/msgbox.h"
 #include "resources/dialog_import_txt_ir.h"
 #include "resources/dialog_notes.h"
 #include "store/global_store.h"
@@ -18,6 +21,7 @@
 
 namespace kv::testing {
 namespace {
+
 
 class SmallDialogsTest : public FileModuleTest {
  protected:
@@ -27,7 +31,9 @@ class SmallDialogsTest : public FileModuleTest {
   }
 };
 
-TEST_F(SmallDialogsTest, TxtImpulseValuesAreKeptWithinTheirLimits) {
+// The three texts are read whole: a text the 11 characters once read would cut ("0.0000012345"
+// is 1.2345e-6, not 1.2e-6) is taken as typed, and the ends of the ranges are taken.
+TEST_F(SmallDialogsTest, TxtImpulseValuesAreTakenWholeWithinTheirRanges) {
   struct Case {
     const char* input;
     const char* reference;
@@ -38,23 +44,60 @@ TEST_F(SmallDialogsTest, TxtImpulseValuesAreKeptWithinTheirLimits) {
   };
   const std::vector<Case> cases = {
       {"0.5", "2.5", "512", 0.5f, 2.5f, 512},
-      {"0", "-5", "-3", 1.0f, 1.0f, 0},  // below the least factor: 1.0, not 1e-6
-      {"2000000", "1000000", "200000", 1000000.0f, 1000000.0f, 100000},
-      {"abc", "1e-7", "12.9", 1.0f, 1.0f, 12},
-      {"nan", "inf", "nan", 1.0f, 1000000.0f, 0},
-      {"123456789012345", "0.000001", "100000", 1000000.0f, 0.000001f, 100000},
+      {"0.0000012345", "1e6", "100000", 1.2345e-6f, 1e6f, 100000},
+      {"1e-6", " 1000000 ", "0", 1e-6f, 1e6f, 0},
   };
   for (const Case& c : cases) {
     plat::QueueDialogAction([&](plat::Hwnd d) {
-      EXPECT_TRUE(plat::TypeText(d, kTxtIrInputEdit, c.input));
-      EXPECT_TRUE(plat::TypeText(d, kTxtIrReferenceEdit, c.reference));
-      EXPECT_TRUE(plat::TypeText(d, kTxtIrBinEdit, c.bin));
+      EXPECT_TRUE(plat::ReplaceText(d, kTxtIrInputEdit, c.input));
+      EXPECT_TRUE(plat::ReplaceText(d, kTxtIrReferenceEdit, c.reference));
+      EXPECT_TRUE(plat::ReplaceText(d, kTxtIrBinEdit, c.bin));
       EXPECT_TRUE(plat::PressButton(d, kTxtIrImportButton));
     });
     EXPECT_EQ(RunImportTxtIrDialog(FrameWindow), 1) << c.input;
     EXPECT_FLOAT_EQ(TxtImpulseImportValues.input_factor, c.input_factor) << c.input;
     EXPECT_FLOAT_EQ(TxtImpulseImportValues.reference_factor, c.reference_factor) << c.reference;
     EXPECT_EQ(TxtImpulseImportValues.fft_bin, c.fft_bin) << c.bin;
+  }
+  EXPECT_TRUE(ShownTexts().empty());
+}
+
+// A refused text typed key by key and "Import" pressed: the refusal, the dialog stays and the
+// values are as they were.
+TEST_F(SmallDialogsTest, TxtImpulseTextsOutsideTheirRangesAreRefused) {
+  struct Case {
+    int32_t edit;
+    const char* typed;
+    const char* refusal;
+  };
+  const Case cases[] = {
+      {kTxtIrInputEdit, "0", "Input Factor 0 Out Of Range (1e-06-1e+06)"},
+      {kTxtIrInputEdit, "nan", "Input Factor nan Out Of Range (1e-06-1e+06)"},
+      {kTxtIrInputEdit, "abc", "Input Factor abc Out Of Range (1e-06-1e+06)"},
+      {kTxtIrInputEdit, "", "Input Factor  Out Of Range (1e-06-1e+06)"},
+      {kTxtIrReferenceEdit, "inf", "Reference Factor inf Out Of Range (1e-06-1e+06)"},
+      {kTxtIrReferenceEdit, "2000000", "Reference Factor 2e+06 Out Of Range (1e-06-1e+06)"},
+      {kTxtIrReferenceEdit, "5x", "Reference Factor 5x Out Of Range (1e-06-1e+06)"},
+      {kTxtIrBinEdit, "-3", "FFT Bin -3 Out Of Range (0-100000)"},
+      {kTxtIrBinEdit, "12.9", "FFT Bin 12.9 Out Of Range (0-100000)"},
+      {kTxtIrBinEdit, "7 7", "FFT Bin 7 7 Out Of Range (0-100000)"},
+      {kTxtIrBinEdit, "1e300", "FFT Bin 1e+300 Out Of Range (0-100000)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    TxtImpulseImportValues = {2.0f, 0.25f, 77, 0, 0};
+    plat::ClearMessageBoxRecord();
+    plat::QueueDialogAction([&](plat::Hwnd d) {
+      EXPECT_TRUE(plat::ReplaceText(d, c.edit, c.typed));
+      EXPECT_TRUE(plat::PressButton(d, kTxtIrImportButton));
+      EXPECT_TRUE(plat::IsWindow(d));
+      EXPECT_TRUE(plat::PressButton(d, plat::kIdCancel));
+    });
+    EXPECT_EQ(RunImportTxtIrDialog(FrameWindow), 0);
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{c.refusal});
+    EXPECT_FLOAT_EQ(TxtImpulseImportValues.input_factor, 2.0f);
+    EXPECT_FLOAT_EQ(TxtImpulseImportValues.reference_factor, 0.25f);
+    EXPECT_EQ(TxtImpulseImportValues.fft_bin, 77);
   }
 }
 

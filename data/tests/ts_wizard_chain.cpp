@@ -17,12 +17,24 @@
 #include "data/ts_wizard.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/menu.h"
+#include "platform/window.h"
 #include "resources/dialog_drivereditor.h"
 #include "shell/frame.h"
+#include "shell/window_handles.h"
+#include "shell/tab_pages.h"
+#include "resources/command_ids.h"
 #include "store/global_store.h"
 
 namespace kv {
 namespace {
+
+// Leaves the edit that has the focus for the edit `to`, whose own text is typed again (what
+// a user does who clicks into the next field and types its value).
+void LeaveWizardEdit(plat::Hwnd dialog, int32_t to) {
+  ASSERT_TRUE(plat::ReplaceText(dialog, to, plat::GetDlgItemText(dialog, to)));
+}
+
 
 std::map<int32_t, int32_t> EditNotifications;
 
@@ -250,6 +262,76 @@ TEST_F(WizardPage, AChangedTypedValueIsSaid) {
   ASSERT_TRUE(plat::TypeText(page_, kDeFs, "45"));
   EXPECT_EQ(Stored(kDeQe), "0.38");
   EXPECT_EQ(plat::GetDlgItemText(page_, kDeWizardNote), "");
+}
+
+// The page as the user reaches it: "Driver Editor" from the menu, then its tab.
+class WizardTab : public WizardPage {
+ protected:
+  void SetUp() override {
+    WizardPage::SetUp();
+    plat::DestroyWindow(page_);
+    TsWizardEnabled = 0;  // opened as stored, then switched on as the user does
+    // The editor start-up opened shows the start-up driver: closed, and opened again below.
+    plat::DestroyWindow(WindowHandle(kWinTabEditorControl));
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDriverEditor));
+    plat::PumpMessages();
+    if (0 != 0)
+      ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabEditorControl), kContainerTabControlId, 0));
+    page_ = CurrentTabPage;
+    ASSERT_EQ(plat::GetClassName(page_), "DriverEditor");
+    ASSERT_TRUE(plat::PressButton(page_, kDeWizard));
+    ASSERT_EQ(TsWizardEnabled, 1);
+    plat::ClearMessageBoxRecord();
+  }
+  void TearDown() override {
+    page_ = nullptr;  // the container's page
+    WizardPage::TearDown();
+  }
+};
+
+// Fs typed key by key as "1e300" passes through "1" and "1e3", which the page takes as the
+// user goes, each giving a mass, Qe and BL of its own; "1e300" is refused when the edit is
+// left. Then Fs is the 40.0 it was and every derived field is what Fs = 40 gives once from
+// the driver as it stood, the prefixes leaving nothing behind. By hand, each from the texts
+// as stored (air 1.18 kg/m3, sound 344 m/s): Mms = Sd_area^2 rho c^2 / ((2 pi Fs)^2 Vas),
+// Qe = 2 pi Fs Mms Re / BL^2, Qt = Qm Qe / (Qm + Qe), BL = sqrt(w_d Mms Re / Qe) with w_d the
+// resonance on the diameter's piston.
+TEST_F(WizardTab, ARefusedFsLeavesTheValuesDerivedFromTheFsPutBack) {
+  constexpr double kPi = 3.14159265358979, kRhoC2 = 1.18 * 344.0 * 344.0;
+  auto text = [](const char* format, double value) {
+    char line[32];
+    std::snprintf(line, sizeof line, format, value);
+    return std::string(line);
+  };
+  const double vas = 0.05, sdArea = 0.03, sdDiameter = kPi * 0.2 * 0.2 / 4.0, re = 6.0;
+  const double w = 2.0 * kPi * 40.0;
+  const std::string mass = text("%.3f", 1000.0 * sdArea * sdArea * kRhoC2 / (w * w * vas));
+  const double mms = std::stod(mass) * 1e-3;
+  const std::string qe = text("%.4f", w * mms * re / (8.0 * 8.0));
+  const std::string qt = text("%.4f", 4.0 * std::stod(qe) / (4.0 + std::stod(qe)));
+  const double wd = 1.0 / std::sqrt(mms / (sdDiameter * sdDiameter) * vas / kRhoC2);
+  const std::string bl = text("%.3f", std::sqrt(wd * mms * re / std::stod(qe)));
+  ASSERT_EQ(mass, "39.792");  // the hand values, written out
+  ASSERT_EQ(bl, "8.186");
+
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeFs, "1e300"));
+  EXPECT_EQ(plat::GetDlgItemText(page_, kDeFs), "1e300");
+  EXPECT_EQ(Stored(kDeFs), "1e3");  // the last text the page took on the way
+  LeaveWizardEdit(page_, kDeXmax);
+  std::vector<std::string> shown;
+  for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+  EXPECT_EQ(shown,
+            std::vector<std::string>{"Free Air Resonance 1e+300 Out Of Range (0-20000 Hz)"});
+  const std::vector<WizardText> expected{{kDeFs, "40.0"}, {kDeMass, mass.c_str()},
+                                         {kDeQe, qe.c_str()}, {kDeQt, qt.c_str()},
+                                         {kDeBl, bl.c_str()}, {kDeRe, "6.0"},
+                                         {kDeVas, "50.0"}, {kDeArea, "300.0"},
+                                         {kDeDiameter, "20.0"}, {kDeQm, "4.0"}};
+  for (const WizardText& e : expected) {
+    EXPECT_EQ(Stored(e.control), e.text) << "field " << e.control;
+    EXPECT_EQ(plat::GetDlgItemText(page_, e.control), e.text) << "control " << e.control;
+  }
 }
 
 TEST_F(WizardPage, TypingCharacterByCharacterEndsOnTheValuesOfTheWholeText) {

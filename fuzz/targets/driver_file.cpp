@@ -11,6 +11,7 @@
 
 #include "fuzz/harness.h"
 #include "platform/msgbox.h"
+#include "records/driver_record_texts.h"
 #include "store/global_store.h"
 
 namespace kv::fuzz {
@@ -65,6 +66,7 @@ KV_FUZZ_TARGET(driver_file) {
     problem = NonFiniteInDriver(*CurrentDriverRecord);
     if (problem.empty()) problem = NonFiniteInWorkingState();
     if (problem.empty()) problem = CheckDriverParameterTexts(CurrentDriverRecord->parameters);
+    if (problem.empty()) problem = CheckDriverRecordTexts(*CurrentDriverRecord);
     if (problem.empty() && WorkingCadAutoMode() != 0 && WorkingCadAutoMode() != 1)
       problem = "crossover mode " + std::to_string(WorkingCadAutoMode());
     if (!problem.empty()) problem = "loaded driver file: " + problem;

@@ -1,7 +1,7 @@
 // The text impulse dialog "ImportTXTIRBox" as the measurement pages show it: the input is
 // the three texts typed into "Input", "Reference" and "Inserted at FFT Bin" (each a length
 // byte and its bytes) and the page's file name; "Import TXT File" is pressed. The values
-// set are always within their limits.
+// set are always within their limits; a text outside them is refused and sets nothing.
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -36,7 +36,12 @@ KV_FUZZ_TARGET(txt_impulse) {
   std::string problem;
   const TxtImpulseImportRecord& v = TxtImpulseImportValues;
   if (result != 1) {
-    problem = "the import button did not end the dialog with 1";
+    // A text outside its range keeps the dialog open with its refusal; nothing is set.
+    if (plat::ShownMessageBoxes().empty())
+      problem = "the dialog ended without an import and without a refusal";
+    else if (v.input_factor != saved.input_factor || v.reference_factor != saved.reference_factor ||
+             v.fft_bin != saved.fft_bin)
+      problem = "a refused import changed the values";
   } else {
     for (const float factor : {v.input_factor, v.reference_factor})
       if (!(factor >= 1e-6f && factor <= 1e6f)) problem = "factor " + std::to_string(factor);
