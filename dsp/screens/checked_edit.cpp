@@ -10,6 +10,13 @@ std::string WholeEditText(plat::Hwnd dialog, int32_t id) {
   return plat::GetDlgItemText(dialog, id);
 }
 
+AcceptedEditText& AcceptedTextOf(std::vector<AcceptedEditText>& texts, int32_t id) {
+  for (AcceptedEditText& t : texts)
+    if (t.id == id) return t;
+  texts.push_back(AcceptedEditText{id, {}});
+  return texts.back();
+}
+
 bool TakeCheckedEdit(plat::Hwnd dialog, int32_t id, uint32_t code, const std::string& fault,
                      AcceptedEditText& kept) {
   const bool leaving = code == plat::Notification::KillFocus;

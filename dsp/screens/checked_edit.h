@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -19,6 +20,9 @@ struct AcceptedEditText {
   int32_t id = 0;
   std::string text;
 };
+
+// The entry of edit `id` among `texts`, added (with no text) when it has none.
+AcceptedEditText& AcceptedTextOf(std::vector<AcceptedEditText>& texts, int32_t id);
 
 // One notification `code` of a checked edit whose text `fault` judges ("" when it passes):
 // - a change with a passing text: true (the caller stores the text or its number);
