@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -128,30 +127,41 @@ void SlaFillControls(plat::Hwnd dialog) {
 }
 
 // The notch, gain and tail edits; false for another control.
-bool SlaEditCommand(plat::Hwnd dialog, int32_t id) {
+bool SlaEditCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   SlaScreenState& st = g_slaScreen;
   LinearizerWaySettings& w = LinearizerWays;
   for (int32_t way = 0; way < kLinearizerWayCount; ++way) {
     if (id != kSlaGainIds[way]) continue;
-    TakeLinearizerText(dialog, st.base, id, w.ways[way].gain);
+    TakeLinearizerText(dialog, st.base, id, code, LinearizerValue::WayGain, w.ways[way].gain);
     return true;
   }
-  char* notch = id == kSlaNotchFo     ? w.notch.fo
-                : id == kSlaNotchGain ? w.notch.gain
-                : id == kSlaNotchQ    ? w.notch.q
-                                      : nullptr;
-  if (notch != nullptr) {
-    TakeLinearizerText(dialog, st.base, id, notch);
+  const struct {
+    int32_t id;
+    LinearizerValue which;
+    char* field;
+  } notches[] = {{kSlaNotchFo, LinearizerValue::NotchFo, w.notch.fo},
+                 {kSlaNotchGain, LinearizerValue::NotchGain, w.notch.gain},
+                 {kSlaNotchQ, LinearizerValue::NotchQ, w.notch.q}};
+  for (const auto& n : notches) {
+    if (n.id != id) continue;
+    TakeLinearizerText(dialog, st.base, id, code, n.which, n.field);
     return true;
   }
   if (id < kSlaTailTo || id > kSlaTailTo + 3) return false;
-  if (st.base.filling) return true;
-  char text[kLinearizerTextChars + 1] = "";
-  plat::GetDlgItemText(dialog, id, text, int32_t(sizeof text));
-  const float value = float(std::atof(text));
   MinimumPhaseTails& t = AdvancedLinearizerTails;
   float* fields[] = {&t.to, &t.toSlope, &t.from, &t.fromSlope};
-  *fields[id - kSlaTailTo] = value;
+  constexpr LinearizerValue kinds[] = {LinearizerValue::TailTo, LinearizerValue::TailSlope,
+                                       LinearizerValue::TailFrom, LinearizerValue::TailSlope};
+  AcceptedEditText& kept = AcceptedTextOf(st.base.accepted, id);
+  const std::string text = WholeEditText(dialog, id);
+  if (st.base.filling) {
+    kept.text = text;
+    return true;
+  }
+  double value = 0.0;
+  if (TakeCheckedEdit(dialog, id, code,
+                      LinearizerTextFault(kinds[id - kSlaTailTo], text, &value), kept))
+    *fields[id - kSlaTailTo] = float(value);
   return true;
 }
 
@@ -183,9 +193,10 @@ void SlaInitialise(plat::Hwnd dialog) {
 
 // ---- Steps -----------------------------------------------------------------------------------
 
-// Whether a design step may run: not while streaming, and not with a notch Q of 0 or below.
+// Whether a design step may run: not while streaming, not with a text the settings' ranges
+// refuse, and not with a notch Q of 0 or below.
 bool SlaStepAllowed() {
-  if (SlaStreaming()) return false;
+  if (SlaStreaming() || RefuseLinearizerSettings()) return false;
   if (ParseLinearizerNotch(LinearizerWays.notch).valid) return true;
   WarnFromFrame(kLinearizerQFactorText);
   return false;
@@ -250,7 +261,7 @@ void SlaCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   if (LinearizerCommonCommand(dialog, st.base, kWooferLowPass, id, code,
                               AdvancedLinearizerShowSystem, AdvancedLinearizerBypass))
     return;
-  if (SlaEditCommand(dialog, id)) return;
+  if (SlaEditCommand(dialog, id, code)) return;
   switch (id) {
     case kSlaShowCrossover:
       SlaShowCrossover();

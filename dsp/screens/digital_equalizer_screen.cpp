@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "baffle/dialog_position.h"
 #include "crossover/plots/cad_scales.h"
@@ -14,7 +16,9 @@
 #include "data/project_file.h"
 #include "data/side_files_io.h"
 #include "data/target_file.h"
+#include "dsp/screens/checked_edit.h"
 #include "dsp/screens/equalizer_plot.h"
+#include "dsp/solver/dsp_network_setup.h"
 #include "dsp/solver/equalizer_solve.h"
 #include "numerics/minimum_phase.h"
 #include "platform/controls.h"
@@ -40,7 +44,8 @@ namespace digital_equalizer_screen {
 
 constexpr int32_t kEqDrivers = 4;  // rows the screen edits
 constexpr int32_t kEqTextChars = 9;
-constexpr int32_t kEqLinkChars = 3;
+// The text each delay and link edit had when last accepted.
+std::vector<AcceptedEditText> g_eqAccepted;
 constexpr int32_t kEqSwitchedSlots = 15;  // 0..14: the per-driver curves the boxes choose
 
 // The equalizer's stream: no output check (links that name nothing play silence).
@@ -225,11 +230,33 @@ double ReadEqNumber(plat::Hwnd dialog, int32_t id, int32_t chars) {
   return ParseFieldNumber(text);
 }
 
-void EqDelayEdited(plat::Hwnd dialog, int32_t driver) {
-  EqualizerSettings.delay_ms[driver] =
-      float(ReadEqNumber(dialog, kDspDelay1 + driver, kEqTextChars));
+// A delay or link edit's notification: its whole text checked, taken when it passes, refused as
+// the edit is left with the last accepted text put back. While the screen refreshes its edits,
+// the text it writes is noted as accepted.
+bool EqTakeDriverText(plat::Hwnd dialog, int32_t id, uint32_t code, bool delay, double* value) {
+  AcceptedEditText& kept = AcceptedTextOf(g_eqAccepted, id);
+  const std::string text = WholeEditText(dialog, id);
+  if (DigitalEqualizerScreen.refreshing) {
+    kept.text = text;
+    return false;
+  }
+  const std::string fault = delay ? DspDelayTextFault(text, value) : DspLinkTextFault(text, value);
+  return TakeCheckedEdit(dialog, id, code, fault, kept);
+}
+
+void EqDelayEdited(plat::Hwnd dialog, int32_t driver, uint32_t code) {
+  double ms = 0.0;
+  if (!EqTakeDriverText(dialog, kDspDelay1 + driver, code, true, &ms)) return;
+  EqualizerSettings.delay_ms[driver] = float(ms);
   ShowEqOffset(dialog, driver);
-  if (EqStreaming() && EqDesignWindow() != nullptr) EqSolveAndRepaint();
+  if (code == plat::Notification::EditChange && EqStreaming() && EqDesignWindow() != nullptr)
+    EqSolveAndRepaint();
+}
+
+void EqLinkEdited(plat::Hwnd dialog, int32_t driver, uint32_t code) {
+  double link = 0.0;
+  if (EqTakeDriverText(dialog, kDspLink1 + driver, code, false, &link))
+    EqualizerSettings.output_link[driver] = float(link);
 }
 
 // ---- Stream --------------------------------------------------------------------------------
@@ -272,12 +299,11 @@ void EqCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     return;
   }
   if (id >= kDspDelay1 && id < kDspDelay1 + kEqDrivers) {
-    if (edited && !DigitalEqualizerScreen.refreshing) EqDelayEdited(dialog, id - kDspDelay1);
+    EqDelayEdited(dialog, id - kDspDelay1, code);
     return;
   }
   if (id >= kDspLink1 && id < kDspLink1 + kEqDrivers) {
-    if (edited && !DigitalEqualizerScreen.refreshing)
-      EqualizerSettings.output_link[id - kDspLink1] = float(ReadEqNumber(dialog, id, kEqLinkChars));
+    EqLinkEdited(dialog, id - kDspLink1, code);
     return;
   }
   if (DspCommonCommand(dialog, DigitalEqualizerScreen, kEqTweakHost, id, code)) return;

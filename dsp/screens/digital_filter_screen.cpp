@@ -8,13 +8,16 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "baffle/dialog_position.h"
 #include "crossover/plots/component_tweak_list.h"
 #include "data/file_commands.h"
 #include "data/project_file.h"
+#include "dsp/screens/checked_edit.h"
 #include "dsp/screens/digital_filter_plot.h"
 #include "dsp/solver/digital_filter_solve.h"
+#include "dsp/solver/dsp_network_setup.h"
 #include "dsp/solver/partitioned_convolver.h"
 #include "numerics/soundcard/level_meter.h"
 #include "platform/controls.h"
@@ -44,8 +47,8 @@ namespace {
 
 constexpr int32_t kDfDesignCurves = 25;
 constexpr int32_t kDfCurveWords = 758;
-constexpr int32_t kDfDelayChars = 9;
-constexpr int32_t kDfLinkChars = 3;
+// The text each delay and link edit had when last accepted.
+std::vector<AcceptedEditText> g_dfAccepted;
 // Where the convolver writes its block readout: a row of the dialog kept free for it.
 constexpr plat::Rect kDfReadoutUnits = {6, 196, 186, 205};
 
@@ -181,20 +184,33 @@ void SwitchProject(plat::Hwnd dialog, int32_t slot) {
   Refresh(dialog);
 }
 
-void DelayEdited(plat::Hwnd dialog, int32_t driver) {
-  if (DigitalFilterScreen.refreshing) return;
-  char text[kDfDelayChars + 1] = "";
-  plat::GetDlgItemText(dialog, kDspDelay1 + driver, text, int32_t(sizeof text));
-  DriverDelayMs[driver] = float(ParseFieldNumber(text));
-  ShowOffset(dialog, driver);
-  if (DfStreaming() && DfDesignWindow() != nullptr) SolveAndPaint(dialog);
+// A delay or link edit's notification: its whole text checked, taken when it passes, refused as
+// the edit is left with the last accepted text put back. While the screen refreshes its edits,
+// the text it writes is noted as accepted.
+bool TakeDriverText(plat::Hwnd dialog, int32_t id, uint32_t code, bool delay, double* value) {
+  AcceptedEditText& kept = AcceptedTextOf(g_dfAccepted, id);
+  const std::string text = WholeEditText(dialog, id);
+  if (DigitalFilterScreen.refreshing) {
+    kept.text = text;
+    return false;
+  }
+  const std::string fault = delay ? DspDelayTextFault(text, value) : DspLinkTextFault(text, value);
+  return TakeCheckedEdit(dialog, id, code, fault, kept);
 }
 
-void LinkEdited(plat::Hwnd dialog, int32_t driver) {
-  if (DigitalFilterScreen.refreshing) return;
-  char text[kDfLinkChars + 1] = "";
-  plat::GetDlgItemText(dialog, kDspLink1 + driver, text, int32_t(sizeof text));
-  DriverOutputLink[driver] = float(ParseFieldNumber(text));
+void DelayEdited(plat::Hwnd dialog, int32_t driver, uint32_t code) {
+  double ms = 0.0;
+  if (!TakeDriverText(dialog, kDspDelay1 + driver, code, true, &ms)) return;
+  DriverDelayMs[driver] = float(ms);
+  ShowOffset(dialog, driver);
+  if (code == plat::Notification::EditChange && DfStreaming() && DfDesignWindow() != nullptr)
+    SolveAndPaint(dialog);
+}
+
+void LinkEdited(plat::Hwnd dialog, int32_t driver, uint32_t code) {
+  double link = 0.0;
+  if (TakeDriverText(dialog, kDspLink1 + driver, code, false, &link))
+    DriverOutputLink[driver] = float(link);
 }
 
 void ChooseWayMode(plat::Hwnd dialog, int32_t mode) {
@@ -215,11 +231,11 @@ void Close(plat::Hwnd dialog) {
 
 void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   if (id >= kDspDelay1 && id < kDspDelay1 + kDigitalFilterDrivers) {
-    if (code == plat::Notification::EditChange) DelayEdited(dialog, id - kDspDelay1);
+    DelayEdited(dialog, id - kDspDelay1, code);
     return;
   }
   if (id >= kDspLink1 && id < kDspLink1 + kDigitalFilterDrivers) {
-    if (code == plat::Notification::EditChange) LinkEdited(dialog, id - kDspLink1);
+    LinkEdited(dialog, id - kDspLink1, code);
     return;
   }
   if (DspCommonCommand(dialog, DigitalFilterScreen, kDfTweakHost, id, code)) return;

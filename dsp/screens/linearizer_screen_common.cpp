@@ -12,6 +12,7 @@
 #include "records/record_text.h"
 #include "resources/dialog_system_linearizer.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "shell/screen_copy.h"
 #include "shell/scroll_steps.h"
 #include "shell/window_blocks.h"
@@ -81,17 +82,28 @@ void FillLinearizerSections(plat::Hwnd dialog, LinearizerScreenState& state, int
   state.filling = false;
 }
 
-void TakeLinearizerText(plat::Hwnd dialog, const LinearizerScreenState& state, int32_t id,
-                        char* field) {
-  if (state.filling) return;
+void TakeLinearizerText(plat::Hwnd dialog, LinearizerScreenState& state, int32_t id,
+                        uint32_t code, LinearizerValue which, char* field) {
+  AcceptedEditText& kept = AcceptedTextOf(state.accepted, id);
+  const std::string text = WholeEditText(dialog, id);
+  if (state.filling) {
+    kept.text = text;
+    return;
+  }
   plat::EnableDlgItem(dialog, id, true);
-  char text[kLinearizerTextChars + 1] = "";
-  plat::GetDlgItemText(dialog, id, text, int32_t(sizeof text));
-  CopyFieldText(field, kLinearizerTextBytes, text);
+  if (TakeCheckedEdit(dialog, id, code, LinearizerTextFault(which, text), kept))
+    CopyFieldText(field, kLinearizerTextBytes, text);
 }
 
-bool LinearizerSectionCommand(plat::Hwnd dialog, const LinearizerScreenState& state,
-                              int32_t firstSection, int32_t id) {
+bool RefuseLinearizerSettings() {
+  const std::string fault = LinearizerSettingsFault(LinearizerWays);
+  if (fault.empty()) return false;
+  WarnFromFrame(fault.c_str());
+  return true;
+}
+
+bool LinearizerSectionCommand(plat::Hwnd dialog, LinearizerScreenState& state,
+                              int32_t firstSection, int32_t id, uint32_t code) {
   LinearizerWaySettings& w = LinearizerWays;
   for (int32_t s = firstSection; s < kLinearizerSectionCount; ++s) {
     const LscSectionIds& ids = kLscSections[s];
@@ -102,13 +114,13 @@ bool LinearizerSectionCommand(plat::Hwnd dialog, const LinearizerScreenState& st
       return true;
     }
     if (id == ids.corner) {
-      TakeLinearizerText(dialog, state, id, w.sections[s].corner);
+      TakeLinearizerText(dialog, state, id, code, LinearizerValue::Corner, w.sections[s].corner);
       return true;
     }
   }
   for (int32_t way = 0; way < kLinearizerWayCount; ++way) {
     if (id == kLscWays[way].delay) {
-      TakeLinearizerText(dialog, state, id, w.ways[way].delay);
+      TakeLinearizerText(dialog, state, id, code, LinearizerValue::Delay, w.ways[way].delay);
       return true;
     }
     if (id == kLscWays[way].inPhase) {
@@ -123,7 +135,7 @@ bool LinearizerSectionCommand(plat::Hwnd dialog, const LinearizerScreenState& st
 
 bool LinearizerCommonCommand(plat::Hwnd dialog, LinearizerScreenState& state, int32_t firstSection,
                              int32_t id, uint32_t code, int32_t& showSystem, int32_t& bypass) {
-  if (LinearizerSectionCommand(dialog, state, firstSection, id)) return true;
+  if (LinearizerSectionCommand(dialog, state, firstSection, id, code)) return true;
   switch (id) {
     case kSlShowSystem:
       ToggleLinearizerFlag(dialog, id, showSystem);

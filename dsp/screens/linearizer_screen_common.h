@@ -8,8 +8,11 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
+#include "dsp/screens/checked_edit.h"
 #include "dsp/screens/dsp_screen_common.h"
+#include "dsp/solver/linearizer_filter.h"
 #include "dsp/solver/sound_stream.h"
 #include "platform/dialog.h"
 #include "platform/window.h"
@@ -26,22 +29,31 @@ struct LinearizerScreenState {
   DspScreenState dsp;
   plat::Hwnd plot = nullptr;
   bool filling = false;  // the screen is writing its edits
+  // The text each checked edit had when last accepted (written by the screen, or left with a
+  // text its check passes).
+  std::vector<AcceptedEditText> accepted;
 };
 
 // The type and slope lists, corners, delays and "In Phase" boxes from section `firstSection`
 // on (the advanced screen has no enclosure section: its first is the woofer's low-pass).
 void FillLinearizerSections(plat::Hwnd dialog, LinearizerScreenState& state, int32_t firstSection);
 // A section, delay or polarity control's command; false for another control.
-bool LinearizerSectionCommand(plat::Hwnd dialog, const LinearizerScreenState& state,
-                              int32_t firstSection, int32_t id);
+bool LinearizerSectionCommand(plat::Hwnd dialog, LinearizerScreenState& state,
+                              int32_t firstSection, int32_t id, uint32_t code);
 // The commands both screens handle alike: the section controls from `firstSection` on, "Show
 // System" and "Bypass EQ" (toggling `showSystem` and `bypass`), "Read WAV File", the rate list,
 // "Stop" and "Done". False for another control.
 bool LinearizerCommonCommand(plat::Hwnd dialog, LinearizerScreenState& state, int32_t firstSection,
                              int32_t id, uint32_t code, int32_t& showSystem, int32_t& bypass);
-// Up to 9 characters of edit `id` into `field` (32 bytes), unless the screen is filling.
-void TakeLinearizerText(plat::Hwnd dialog, const LinearizerScreenState& state, int32_t id,
-                        char* field);
+// Notification `code` of edit `id`, whose whole text is a `which` (LinearizerTextFault): taken
+// into `field` (32 bytes) when its check passes; left with a refused text, the refusal and the
+// last accepted text put back. While the screen is filling, the text it writes is noted as
+// accepted.
+void TakeLinearizerText(plat::Hwnd dialog, LinearizerScreenState& state, int32_t id,
+                        uint32_t code, LinearizerValue which, char* field);
+// The check before a design or a start: the first refusal among the settings' texts, shown from
+// the frame; true when refused.
+bool RefuseLinearizerSettings();
 
 // A flag's box toggled with its flag (0 or 1).
 void ToggleLinearizerFlag(plat::Hwnd dialog, int32_t id, int32_t& flag);

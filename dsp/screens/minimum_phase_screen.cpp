@@ -8,7 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <iterator>
 #include <string>
 
 #include "baffle/dialog_position.h"
@@ -16,6 +16,7 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_plot_curves.h"
 #include "data/driver_plot_mapping.h"
+#include "dsp/screens/checked_edit.h"
 #include "dsp/screens/phase_fit_strip.h"
 #include "shell/child_window_rules.h"
 #include "dsp/solver/guiding_filter.h"
@@ -48,7 +49,6 @@ namespace minimum_phase_screen {
 constexpr const char* kCaption = "Minimum Phase Extraction";
 constexpr const char* kPaneClass = "KvMinimumPhasePane";
 constexpr int32_t kTailChars = 9;   // characters a tail text keeps
-constexpr int32_t kStateChars = 10;  // characters a kept text keeps
 constexpr int32_t kGuidingOffset = 90;  // curve 9 is in dB re 90 dB
 
 // The tail edits and their rows of the driver's transfer-function texts.
@@ -86,9 +86,18 @@ std::string ReadEdit(plat::Hwnd dialog, int32_t id, int32_t limit) {
   return buffer;
 }
 
-float ReadNumber(plat::Hwnd dialog, int32_t id) {
-  return float(std::atof(ReadEdit(dialog, id, kStateChars).c_str()));
-}
+// The edits of the numbers the methods read, each checked whole (MinimumPhaseTextFault), and the
+// text each had when last accepted.
+struct ValueEdit {
+  int32_t id;
+  MpValue value;
+};
+constexpr ValueEdit kValueEdits[] = {
+    {kIhFrom, MpValue::From},   {kIhTo, MpValue::To},       {kIhTimeStep, MpValue::TimeStep},
+    {kIhGain, MpValue::Gain},   {kIhAngle, MpValue::Angle}, {kIhSplit, MpValue::Split},
+    {kIhConstraint, MpValue::Constraint}};
+constexpr size_t kValueEditCount = std::size(kValueEdits);
+AcceptedEditText g_accepted[kValueEditCount];
 
 void ShowFormatted(plat::Hwnd dialog, int32_t id, const char* format, double value) {
   char text[32];
@@ -96,7 +105,7 @@ void ShowFormatted(plat::Hwnd dialog, int32_t id, const char* format, double val
   plat::SetDlgItemText(dialog, id, text);
 }
 
-void Warn(const char* text) {
+void Warn(const std::string& text) {
   plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Warning);
 }
 
@@ -126,6 +135,12 @@ constexpr FlagCheck kFlagChecks[] = {
 plat::LResult PaneProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                        plat::LParam lParam);
 
+// The texts the edits show noted as accepted, when the screen or a fit writes them itself.
+void NoteAcceptedTexts(plat::Hwnd dialog) {
+  for (size_t i = 0; i < kValueEditCount; ++i)
+    g_accepted[i] = AcceptedEditText{kValueEdits[i].id, WholeEditText(dialog, kValueEdits[i].id)};
+}
+
 void InitDialog(plat::Hwnd dialog) {
   MinimumPhaseExtractionState& s = MinimumPhaseScreen;
   g_panes.dialog = dialog;
@@ -148,6 +163,7 @@ void InitDialog(plat::Hwnd dialog) {
   }
   plat::CheckDlgButton(dialog, kIhMls, s.source == kMpSourceMls);
   plat::CheckDlgButton(dialog, kIhEss, s.source == kMpSourceEss);
+  NoteAcceptedTexts(dialog);
   plat::CheckDlgButton(dialog, kIhConstraintSweep, s.constraintSweep == 1);
   plat::CheckDlgButton(dialog, kIhLpStartSweep, s.lpStartSweep == 1);
   g_panes.strip = MakeDrawingWindowOver(dialog, kIhStrip, kPaneClass, PaneProc, kPhaseStripBackground);
@@ -163,31 +179,43 @@ void InitDialog(plat::Hwnd dialog) {
   plat::SetFocus(plat::GetDlgItem(dialog, kIhTo));
 }
 
-// The text of an edit into the driver record or the kept state; false for
-// an id that is no edit of the screen.
-bool StoreEdit(plat::Hwnd dialog, int32_t id) {
+// A checked value into the kept state: a frequency or the time step as its number, the
+// others as their text (at most kMpTextChars characters, which the check has seen to).
+void StoreValue(MpValue value, const std::string& text, double number) {
   MinimumPhaseExtractionState& s = MinimumPhaseScreen;
+  switch (value) {
+    case MpValue::From: s.fromHz = float(number); break;
+    case MpValue::To: s.toHz = float(number); break;
+    case MpValue::TimeStep: s.timeStepMs = float(number); break;
+    case MpValue::Gain: CopyFieldText(s.gainText, text); break;
+    case MpValue::Angle: CopyFieldText(s.angleText, text); break;
+    case MpValue::Constraint: CopyFieldText(s.constraintText, text); break;
+    case MpValue::Split:
+      CopyFieldText(s.splitText, text);
+      s.splitIdx = MinimumPhaseGridIndex(float(number));
+      break;
+  }
+}
+
+// A notification `code` of an edit into the driver record or the kept state; false for an id
+// that is no edit of the screen.
+bool StoreEdit(plat::Hwnd dialog, int32_t id, uint32_t code) {
   for (const TailEdit& e : kTailEdits) {
     if (e.id != id) continue;
     if (DriverRecord* r = CurrentDriverRecord)
       CopyFieldText(r->transfer_function_texts[e.row], ReadEdit(dialog, id, kTailChars));
     return true;
   }
-  switch (id) {
-    case kIhFrom: s.fromHz = ReadNumber(dialog, id); return true;
-    case kIhTo: s.toHz = ReadNumber(dialog, id); return true;
-    case kIhTimeStep: s.timeStepMs = ReadNumber(dialog, id); return true;
-    case kIhGain: CopyFieldText(s.gainText, ReadEdit(dialog, id, kStateChars)); return true;
-    case kIhAngle: CopyFieldText(s.angleText, ReadEdit(dialog, id, kStateChars)); return true;
-    case kIhConstraint:
-      CopyFieldText(s.constraintText, ReadEdit(dialog, id, kStateChars));
-      return true;
-    case kIhSplit:
-      CopyFieldText(s.splitText, ReadEdit(dialog, id, kStateChars));
-      s.splitIdx = MinimumPhaseGridIndex(float(std::atof(s.splitText)));
-      return true;
-    default: return false;
+  for (size_t i = 0; i < kValueEditCount; ++i) {
+    if (kValueEdits[i].id != id) continue;
+    const std::string text = WholeEditText(dialog, id);
+    double number = 0.0;
+    const std::string fault = MinimumPhaseTextFault(kValueEdits[i].value, text, &number);
+    if (TakeCheckedEdit(dialog, id, code, fault, g_accepted[i]))
+      StoreValue(kValueEdits[i].value, text, number);
+    return true;
   }
+  return false;
 }
 
 // What both method starts do before their checks: the summary cleared, the
@@ -209,7 +237,8 @@ void PrepareMethod(bool ihbt) {
 
 void StartMethod(plat::Hwnd dialog, bool ihbt) {
   PrepareMethod(ihbt);
-  if (const char* refused = ihbt ? CheckIhbtMethodStart() : CheckHbtMethodStart()) {
+  if (const std::string refused = ihbt ? CheckIhbtMethodStart() : CheckHbtMethodStart();
+      !refused.empty()) {
     Warn(refused);
     return;
   }
@@ -219,6 +248,7 @@ void StartMethod(plat::Hwnd dialog, bool ihbt) {
     StartIhbtMethod(dialog);
   else
     StartHbtMethod(dialog);
+  NoteAcceptedTexts(dialog);  // the gain and angle the fit wrote
   RepaintStrip();
   Repaint(dialog);
 }
@@ -308,8 +338,8 @@ void CloseScreen(plat::Hwnd dialog) {
   plat::DestroyWindow(dialog);
 }
 
-plat::LResult Command(plat::Hwnd dialog, int32_t id) {
-  if (StoreEdit(dialog, id)) return 1;
+plat::LResult ScreenCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  if (StoreEdit(dialog, id, code)) return 1;
   for (const FlagCheck& c : kFlagChecks)
     if (c.id == id) {
       ToggleFlag(dialog, c);
@@ -330,6 +360,10 @@ plat::LResult Command(plat::Hwnd dialog, int32_t id) {
     case kIhMls: ChooseSource(dialog, kMpSourceMls); return 1;
     case kIhEss: ChooseSource(dialog, kMpSourceEss); return 1;
     case kIhSplFromPhase:
+      if (const std::string refused = SplFromPhaseFault(); !refused.empty()) {
+        Warn(refused);
+        return 1;
+      }
       ShowMinimumPhaseCurves(12, 13, true);
       ComputeSplFromSelectedPhase();
       Repaint(dialog);
@@ -442,7 +476,7 @@ plat::LResult InverseHbtDialog(plat::Hwnd dialog, plat::Message message, plat::W
       InitDialog(dialog);
       return 1;
     case plat::Msg::Command:
-      return Command(dialog, int32_t(plat::LowWord(wParam)));
+      return ScreenCommand(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
     case plat::Msg::MouseMove:
       plat::SetWindowText(dialog, kCaption);
       return 0;

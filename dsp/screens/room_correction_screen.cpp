@@ -5,9 +5,12 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "baffle/dialog_position.h"
 #include "crossover/networks/add_ripples_dialog.h"
+#include "dsp/screens/checked_edit.h"
 #include "dsp/screens/design_plot_frame.h"
 #include "dsp/solver/partitioned_convolver.h"
 #include "dsp/solver/room_correction_solve.h"
@@ -42,6 +45,7 @@ constexpr const char* kRcRightBoostText = "Right Channel Will Boost Frequencies"
 // Set while WM_INITDIALOG writes the edits: those texts are not read back as typing, so the
 // record keeps its full values.
 bool g_rcFilling = false;
+std::vector<AcceptedEditText> g_rcAccepted;
 
 bool RcPlaying() {
   return StreamRunning == 1;
@@ -258,17 +262,51 @@ void FlipFlag(plat::Hwnd dialog, int32_t id, int32_t* flag) {
   plat::CheckDlgButton(dialog, id, *flag == 1);
 }
 
-void EditRc(plat::Hwnd dialog, int32_t id, float* field) {
-  plat::EnableDlgItem(dialog, id, true);
-  char text[kRcEditChars + 1] = "";
-  plat::GetDlgItemText(dialog, id, text, int32_t(sizeof text));
-  *field = float(ParseFieldNumber(text));
+// The range each bound edit's number is taken in.
+RoomValue RoomValueOf(int32_t id) {
+  switch (id) {
+    case kRcLeftDelay:
+    case kRcRightDelay: return RoomValue::Delay;
+    case kRcTargetFrom: return RoomValue::TargetFrom;
+    case kRcTargetTo: return RoomValue::TargetTo;
+    case kRcTargetRollOff: return RoomValue::RollOff;
+    default: break;
+  }
+  const int32_t column = (id - kRcLeftHighPassHz) % (kRcRightHighPassHz - kRcLeftHighPassHz);
+  return column == 0 ? RoomValue::TailTo : column == 2 ? RoomValue::TailFrom : RoomValue::Slope;
+}
+
+// A notification of an edit bound to `field`: its whole text checked (RoomValueTextFault), taken
+// when it passes, refused as the edit is left with the last accepted text put back. While the
+// screen fills its edits, the text it writes is noted as accepted.
+void EditRc(plat::Hwnd dialog, int32_t id, uint32_t code, float* field) {
+  AcceptedEditText& kept = AcceptedTextOf(g_rcAccepted, id);
+  const std::string text = WholeEditText(dialog, id);
+  if (g_rcFilling) {
+    kept.text = text;
+    return;
+  }
+  double value = 0.0;
+  if (code == plat::Notification::EditChange) plat::EnableDlgItem(dialog, id, true);
+  if (!TakeCheckedEdit(dialog, id, code, RoomValueTextFault(RoomValueOf(id), text, &value), kept))
+    return;
+  *field = float(value);
   if (id == kRcLeftDelay) ShowRcOffset(dialog, 0);
   if (id == kRcRightDelay) ShowRcOffset(dialog, 1);
 }
 
+// The check before a design or a start: the record's values the design reads (a side file may
+// have given them), refused from the frame; true when refused.
+bool RefuseRoomValues() {
+  if (RoomCorrection == nullptr) return false;
+  const std::string fault = RoomCorrectionValuesFault(*RoomCorrection);
+  if (fault.empty()) return false;
+  WarnFromFrame(fault);
+  return true;
+}
+
 void BuildTarget(int32_t side) {
-  if (RcPlotWindow() == nullptr) return;
+  if (RcPlotWindow() == nullptr || RefuseRoomValues()) return;
   if (side == 0)
     BuildLeftRoomTarget();
   else
@@ -278,7 +316,7 @@ void BuildTarget(int32_t side) {
 
 void PlotEq() {
   const RoomCorrectionRecord* r = RoomCorrection;
-  if (RcPlaying() || r == nullptr) return;
+  if (RcPlaying() || r == nullptr || RefuseRoomValues()) return;
   // A target that boosts is refused; the tails (the room beyond the band) never are.
   if (RoomTargetBoosts(kRoomLeft) != 0) {
     WarnFromFrame(kRcLeftBoostText);
@@ -314,7 +352,7 @@ void TakeRunEq(SoundStream& s) {
 }
 
 void StartRc(plat::Hwnd dialog) {
-  if (RcPlaying()) return;
+  if (RcPlaying() || RefuseRoomValues()) return;
   RoomCorrectionScreenState& st = RoomCorrectionScreen;
   ConvolverPlan plan;
   plan.filters = ConvolverFilters::Link1LeftLink2Right;
@@ -341,7 +379,7 @@ void CloseRc(plat::Hwnd dialog) {
 void CommandRc(plat::Hwnd dialog, int32_t id, uint32_t code) {
   const char* format = "";
   if (float* field = BoundField(id, &format)) {
-    if (code == plat::Notification::EditChange && !g_rcFilling) EditRc(dialog, id, field);
+    EditRc(dialog, id, code, field);
     return;
   }
   if (int32_t* flag = FlagOf(id)) {

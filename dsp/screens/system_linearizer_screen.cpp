@@ -80,7 +80,7 @@ void SlAllOff(plat::Hwnd dialog) {
 }
 
 void SlStart(plat::Hwnd dialog) {
-  if (SlStreaming()) return;
+  if (SlStreaming() || RefuseLinearizerSettings()) return;
   // The filter of this run, designed for the rate the stream will run at (a rate the stream
   // refuses is refused before anything is designed).
   const uint32_t rate = plat::SampleRateOfIndex(StreamSampleRateIndex());
@@ -94,6 +94,7 @@ void SlCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     return;
   switch (id) {
     case kSlShowEq:
+      if (RefuseLinearizerSettings()) return;
       SlRepaintPlot();
       return;
     case kSlAllOff:

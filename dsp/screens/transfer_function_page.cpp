@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
 #include "baffle/dialog_position.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_plot_mapping.h"
+#include "dsp/screens/checked_edit.h"
 #include "dsp/solver/guiding_filter.h"
 #include "dsp/solver/hilbert_bode.h"
 #include "dsp/screens/transfer_function_plot.h"
@@ -37,18 +40,17 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kTfTextChars = 9;    // characters a tail text or From, To, Level keeps
-constexpr int32_t kTfPowerChars = 19;  // characters "Pin" reads
+constexpr int32_t kTfTextChars = 9;    // characters a tail text keeps
 constexpr int32_t kTfBarMaximum = 10000;
 constexpr double kTfMetresPerStep = 0.001;
 constexpr float kTfSmallestDistance = 1e-6f;  // position 0: never a division by zero
 constexpr double kTfSoundSpeed = 344.0;
 constexpr double kTfDegreesPerRadian = 57.2958;
 constexpr double kTfRadiansPerDegree = 0.0174532863;
-constexpr float kTfLowestFrequency = 1.0f;
-constexpr float kTfHighestFrequency = 98686.91f;
-constexpr float kTfLowestLevel = 10.0f;
-constexpr float kTfHighestLevel = 120.0f;
+constexpr double kTfLowestFrequency = 1.0;
+constexpr double kTfHighestFrequency = 98686.91;  // the frequency grid's widest span
+constexpr double kTfLowestLevel = 10.0;
+constexpr double kTfHighestLevel = 120.0;
 constexpr float kTfUnwrapJump = 260.0f;
 constexpr int32_t kTfVisible = 750;  // the visible word of a work curve
 constexpr int32_t kTfCurveCount = 38;
@@ -119,9 +121,39 @@ std::string TfReadControl(plat::Hwnd page, int32_t id, int32_t limit) {
   return buffer;
 }
 
-double TfControlNumber(plat::Hwnd page, int32_t id) {
-  const std::string text = TfReadControl(page, id, kTfTextChars);
-  return ParseFieldNumber(text.c_str(), text.size() + 1);
+// The numbers of the guiding filter's fit, each a whole text within its range: the fit's band
+// on the grid, and the level it starts from.
+struct TfValueEdit {
+  int32_t id;
+  const char* name;
+  double low;
+  double high;
+  const char* unit;
+  float TransferFunctionTabState::*field;
+};
+constexpr TfValueEdit kTfValueEdits[] = {
+    {kTfFrom, "From", kTfLowestFrequency, kTfHighestFrequency, "Hz", &TransferFunctionTabState::fromHz},
+    {kTfTo, "To", kTfLowestFrequency, kTfHighestFrequency, "Hz", &TransferFunctionTabState::toHz},
+    {kTfLevel, "Level", kTfLowestLevel, kTfHighestLevel, "dB", &TransferFunctionTabState::level}};
+// The texts last accepted: the three values, then "Pin".
+AcceptedEditText g_tfAccepted[std::size(kTfValueEdits) + 1];
+constexpr size_t kTfPowerAccepted = std::size(kTfValueEdits);
+
+// The texts the page shows noted as accepted, when the page writes them itself.
+void TfNoteAcceptedTexts(plat::Hwnd page) {
+  for (size_t i = 0; i < std::size(kTfValueEdits); ++i)
+    g_tfAccepted[i] = AcceptedEditText{kTfValueEdits[i].id, WholeEditText(page, kTfValueEdits[i].id)};
+  g_tfAccepted[kTfPowerAccepted] = AcceptedEditText{kTfInputPower, WholeEditText(page, kTfInputPower)};
+}
+
+std::string TfValueFault(const TfValueEdit& e, const std::string& text, double* value) {
+  return ValueTextFault(e.name, text.c_str(), e.low, e.high, e.unit, value);
+}
+
+// The driver's input power "Pin" as the driver file keeps it: its range, in the 10 characters of
+// its field.
+std::string TfPowerFault(const std::string& text) {
+  return DriverTextFault(*FindDriverTextRange(offsetof(DriverParameterTexts, pin)), text);
 }
 
 void TfShowNumber(plat::Hwnd page, int32_t id, double value) {
@@ -157,6 +189,7 @@ void TfInitDialog(plat::Hwnd page) {
   TfShowNumber(page, kTfFrom, TransferFunctionTab.fromHz);
   TfShowNumber(page, kTfTo, TransferFunctionTab.toHz);
   TfShowNumber(page, kTfLevel, TransferFunctionTab.level);
+  TfNoteAcceptedTexts(page);
   for (int32_t c = 16; c < kTfCurveCount; ++c) TfShowCurve(c, false);
   LoadSplReferenceAmplitude();
   LoadImpedanceReferenceModulus();
@@ -204,26 +237,23 @@ void TfCreateGuidingFilter(plat::Hwnd page) {
   plat::CheckDlgButton(page, kTfShowGuidingFilter, true);
 }
 
-bool TfRefused(const char* text) {
+bool TfRefused(const std::string& text) {
   plat::MessageBox(FrameWindow, text, kFrameMessageTitle, plat::MbIcon::Warning);
   return true;
 }
 
-bool TfOutOfRange(float hz) {
-  return !(hz >= kTfLowestFrequency && hz <= kTfHighestFrequency);
-}
-
 void TfStartFilter(plat::Hwnd page) {
   TransferFunctionTabState& tab = TransferFunctionTab;
-  tab.fromHz = float(TfControlNumber(page, kTfFrom));
-  tab.toHz = float(TfControlNumber(page, kTfTo));
-  tab.level = float(TfControlNumber(page, kTfLevel));
-  if (TfOutOfRange(tab.fromHz) && TfRefused("'FROM' Frequency Is Out Of Range")) return;
-  if (TfOutOfRange(tab.toHz) && TfRefused("'TO' Frequency Is Out Of Range")) return;
+  // The fit starts from the texts as they stand, each checked whole before anything is taken.
+  double values[std::size(kTfValueEdits)] = {};
+  for (size_t i = 0; i < std::size(kTfValueEdits); ++i) {
+    const std::string fault =
+        TfValueFault(kTfValueEdits[i], WholeEditText(page, kTfValueEdits[i].id), &values[i]);
+    if (!fault.empty() && TfRefused(fault)) return;
+  }
+  for (size_t i = 0; i < std::size(kTfValueEdits); ++i)
+    tab.*kTfValueEdits[i].field = float(values[i]);
   if (tab.toHz <= tab.fromHz && TfRefused("'TO' Frequency Should Be Higher Than 'FROM' Frequency"))
-    return;
-  if (!(tab.level >= kTfLowestLevel && tab.level <= kTfHighestLevel) &&
-      TfRefused("'LEVEL' Is Out Of Range (10-120dB)"))
     return;
   tab.fromBin = DriverPlotBinBeforeFrequency(FrequencyGrid, tab.fromHz);
   tab.toBin = DriverPlotBinBeforeFrequency(FrequencyGrid, tab.toHz);
@@ -234,7 +264,7 @@ void TfStartFilter(plat::Hwnd page) {
 }
 
 // Returns false for an id the page does not handle.
-bool TfCommand(plat::Hwnd page, int32_t id) {
+bool TfCommand(plat::Hwnd page, int32_t id, uint32_t code) {
   DriverRecord& r = *CurrentDriverRecord;
   for (const TfTailEdit& e : kTfTailEdits) {
     if (e.id != id) continue;
@@ -245,6 +275,7 @@ bool TfCommand(plat::Hwnd page, int32_t id) {
     case kTfNew:
       SharedPlotKind = 1;
       SetTransferFunctionDefaults(page);
+      TfNoteAcceptedTexts(page);
       TfRepaintPlotIfOpen();
       return true;
     case kTfClear:
@@ -255,9 +286,12 @@ bool TfCommand(plat::Hwnd page, int32_t id) {
       plat::CheckDlgButton(page, kTfShowGuidingFilter, false);
       TfRepaintPlotIfOpen();
       return true;
-    case kTfInputPower:
-      CopyFieldText(r.parameters.pin, TfReadControl(page, id, kTfPowerChars));
+    case kTfInputPower: {
+      const std::string text = WholeEditText(page, id);
+      if (TakeCheckedEdit(page, id, code, TfPowerFault(text), g_tfAccepted[kTfPowerAccepted]))
+        CopyFieldText(r.parameters.pin, text);
       return true;
+    }
     case kTfSplHbtAmplitude:
       TfShowComputeDisplay(kHbtSplLevelCurve, [] { ComputeHilbertBodeWithEfficiency(); }, 1);
       return true;
@@ -307,18 +341,19 @@ bool TfCommand(plat::Hwnd page, int32_t id) {
     case kTfStartFilter:
       TfStartFilter(page);
       return true;
-    case kTfFrom:
-      TransferFunctionTab.fromHz = float(TfControlNumber(page, id));
-      return true;
-    case kTfTo:
-      TransferFunctionTab.toHz = float(TfControlNumber(page, id));
-      return true;
-    case kTfLevel:
-      TransferFunctionTab.level = float(TfControlNumber(page, id));
-      return true;
     default:
-      return false;
+      break;
   }
+  for (size_t i = 0; i < std::size(kTfValueEdits); ++i) {
+    const TfValueEdit& e = kTfValueEdits[i];
+    if (e.id != id) continue;
+    const std::string text = WholeEditText(page, id);
+    double value = 0.0;
+    if (TakeCheckedEdit(page, id, code, TfValueFault(e, text, &value), g_tfAccepted[i]))
+      TransferFunctionTab.*e.field = float(value);
+    return true;
+  }
+  return false;
 }
 
 // One curve unwrapped in place: a step of more than 260 degrees from the
@@ -417,7 +452,7 @@ plat::LResult TransferFunction(plat::Hwnd page, plat::Message message, plat::WPa
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      return TfCommand(page, int32_t(plat::LowWord(wParam))) ? 1 : 0;
+      return TfCommand(page, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam)) ? 1 : 0;
     default:
       return 0;
   }

@@ -1,9 +1,12 @@
 #include "dsp/solver/dsp_network_setup.h"
 
 #include <cmath>
+#include <string>
 
 #include "crossover/solver/netlist_validation.h"
 #include "crossover/solver/super_elements.h"
+#include "dsp/solver/dsp_buffers.h"
+#include "records/record_text.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"
 #include "store/cad_store.h"
@@ -39,6 +42,20 @@ int32_t PrepareDspNetwork(const NetworkVariant& variant, const float* delays, in
   if (BuildNetworkModel(variant) != kNetworkBuilt)
     return WarnUser(FrameWindow, "Too Many Elements In Schematic");
   return 0;
+}
+
+std::string DspDelayTextFault(const std::string& text, double* value) {
+  return ValueTextFault("Delay", text.c_str(), 0.0, 1000.0, "ms", value);
+}
+
+std::string DspLinkTextFault(const std::string& text, double* value) {
+  double link = 0.0;
+  std::string fault = ValueTextFault("Link", text.c_str(), 0.0, double(kFirLinks), "", &link);
+  // A link between two ways matches neither: the driver would play nowhere without a word.
+  if (fault.empty() && link != std::floor(link))
+    fault = "Link " + text + " Out Of Range (0-" + std::to_string(kFirLinks) + ")";
+  if (fault.empty() && value != nullptr) *value = link;
+  return fault;
 }
 
 }  // namespace kv

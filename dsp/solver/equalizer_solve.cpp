@@ -19,6 +19,7 @@
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/dsp_network_setup.h"
 #include "dsp/solver/fir_design.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
 #include "numerics/angle_factors.h"
 #include "numerics/fft.h"
 #include "numerics/frequency_ranges.h"
@@ -686,7 +687,8 @@ int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& ta
   ext.hpSlope = tails.toSlope;
   ext.lpStartHz = tails.from;
   ext.lpSlope = tails.fromSlope;
-  const double efficiency = ParseFieldNumber(record->parameters.efficiency);
+  // A text its range refuses (NaN) adds nothing, as one never given.
+  const double efficiency = DriverTextValue(*record, kFieldEfficiency);
   ext.levelOffset = std::isfinite(efficiency) ? efficiency : 0.0;
   ext.singularShift = kEqSingularShift;
   std::array<float, kHilbertBodePoints> phase;

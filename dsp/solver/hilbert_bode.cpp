@@ -3,7 +3,9 @@
 #include <array>
 #include <cmath>
 #include <span>
+#include <string>
 
+#include "enclosure/solver/enclosure_driver_fields.h"
 #include "numerics/angle_factors.h"
 #include "numerics/constants.h"
 #include "numerics/minimum_phase.h"
@@ -31,9 +33,20 @@ double TailNumber(const DriverRecord& d, bool impedance, int32_t which) {
   return ParseFieldNumber(field);
 }
 
-void Refuse(const char* text) {
+void Refuse(const std::string& text) {
   plat::MessageBox(WindowHandle(kWinTransferFunction), text, "Kelvanora Message",
                    plat::MbIcon::Warning);
+}
+
+// The ranged driver text at record `offset` into `value`; true, after its refusal, when its
+// range refuses it.
+bool RefusedDriverText(const DriverRecord& d, int32_t offset, double* value) {
+  const DriverTextRange* range = DriverFieldRange(offset);
+  const std::string fault =
+      DriverTextFault(*range, FieldText(DriverField(d, offset), kDriverTextBytes), value);
+  if (fault.empty()) return false;
+  Refuse(fault);
+  return true;
 }
 
 int32_t RunOperation(Operation op) {
@@ -43,14 +56,16 @@ int32_t RunOperation(Operation op) {
   if (startCode < 0 || startCode > 7 || stopCode < 0 || stopCode > 7) return 1;
   const bool spl = op == Operation::SplLevel || op == Operation::SplPhase;
 
+  // The efficiency and the input power read whole within their ranges: a refused text is
+  // refused by its own message, a number the transform cannot use by the transform's.
   double efficiency = 0.0, power = 0.0;
   if (spl) {
-    efficiency = ParseFieldNumber(d->parameters.efficiency);
+    if (RefusedDriverText(*d, kFieldEfficiency, &efficiency)) return 1;
     if (!(efficiency > 50.0)) {
       Refuse("Efficiency Error");
       return 1;
     }
-    power = ParseFieldNumber(d->parameters.pin);
+    if (RefusedDriverText(*d, kFieldPin, &power)) return 1;
     if (!(power > 0.0)) {
       Refuse("Input Power Error");
       return 1;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -228,6 +229,53 @@ void ComputeLinearizerResponse(const LinearizerWaySettings& settings) {
     const Complex s = SystemValue(p, FrequencyGrid[i]);
     LinearizerSystemResponse[i] = {float(s.real()), float(s.imag())};
   }
+}
+
+namespace {
+
+struct LinearizerRange {
+  const char* name;
+  double low;
+  double high;
+  const char* unit;
+};
+constexpr LinearizerRange kLinearizerRanges[] = {
+    {"Fo", 1.0, 96000.0, "Hz"},         {"Delay", -1000.0, 1000.0, "ms"},
+    {"Gain", -100.0, 100.0, "dB"},      {"Fo", 5.0, 96000.0, "Hz"},
+    {"Gain", -40.0, 40.0, "dB"},        {"Q-factor", 0.0, 100.0, ""},
+    {"To", 1.0, 98686.91, "Hz"},        {"From", 1.0, 98686.91, "Hz"},
+    {"Slope", -200.0, 200.0, "dB"},
+};
+
+}  // namespace
+
+std::string LinearizerTextFault(LinearizerValue which, const std::string& text, double* value) {
+  const LinearizerRange& r = kLinearizerRanges[static_cast<int32_t>(which)];
+  double number = 0.0;
+  std::string fault = ValueTextFault(r.name, text.c_str(), r.low, r.high, r.unit, &number);
+  if (fault.empty() && text.size() >= size_t{kLinearizerTextBytes})
+    fault = std::string(r.name) + " " + text + " Too Long (At Most " +
+            std::to_string(kLinearizerTextBytes - 1) + " Characters)";
+  if (fault.empty() && value != nullptr) *value = number;
+  return fault;
+}
+
+std::string LinearizerSettingsFault(const LinearizerWaySettings& settings) {
+  const auto fault = [](LinearizerValue which, const char (&field)[kLinearizerTextBytes]) {
+    return LinearizerTextFault(which, std::string(FieldText(field)));
+  };
+  for (const LinearizerSection& section : settings.sections)
+    if (std::string f = fault(LinearizerValue::Corner, section.corner); !f.empty()) return f;
+  for (const LinearizerWay& way : settings.ways) {
+    if (std::string f = fault(LinearizerValue::Delay, way.delay); !f.empty()) return f;
+    if (std::string f = fault(LinearizerValue::WayGain, way.gain); !f.empty()) return f;
+  }
+  const LinearizerNotchSettings& n = settings.notch;
+  for (const auto& [which, field] : {std::pair{LinearizerValue::NotchFo, &n.fo},
+                                     std::pair{LinearizerValue::NotchGain, &n.gain},
+                                     std::pair{LinearizerValue::NotchQ, &n.q}})
+    if (std::string f = fault(which, *field); !f.empty()) return f;
+  return {};
 }
 
 LinearizerNotch ParseLinearizerNotch(const LinearizerNotchSettings& notch) {

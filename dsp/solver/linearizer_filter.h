@@ -16,6 +16,7 @@
 
 #include <complex>
 #include <cstdint>
+#include <string>
 
 #include "dsp/solver/equalizer_solve.h"
 #include "numerics/solver_kernel.h"
@@ -129,6 +130,36 @@ struct LinearizerNotch {
   bool valid = true;
 };
 LinearizerNotch ParseLinearizerNotch(const LinearizerNotchSettings& notch);
+
+// The numbers the linearizer screens' edits give the sums, each with the range it is taken in:
+// - a section's corner "Fo": 1 to 96,000 Hz, the top of the band the fastest rate (192 kHz)
+//   plays; the sums divide by it;
+// - a way's "Delay": -1000 to 1000 ms, a second either way, far beyond any driver's offset;
+// - a way's "Gain" (the advanced screen): -100 to 100 dB, where 10^(gain / 20) stays finite;
+// - the notch's "Fo": 5 to 96,000 Hz, "Gain": -40 to 40 dB and "Q-factor": 0 to 100, what the
+//   notch takes (a Q of 0 is no notch, which the design steps refuse by their own message);
+// - the advanced screen's tails "To" and "From": 1 to 98686.91 Hz, the frequency grid's widest
+//   span, and their slopes "Slope": -200 to 200 dB per octave.
+enum class LinearizerValue : int32_t {
+  Corner,
+  Delay,
+  WayGain,
+  NotchFo,
+  NotchGain,
+  NotchQ,
+  TailTo,
+  TailFrom,
+  TailSlope,
+};
+// "" and the number stored in `value` when the whole text (blanks around it aside) is one finite
+// number within the range, in at most kLinearizerTextBytes - 1 characters; else "<name> <text>
+// Out Of Range (<low>-<high> <unit>)" ("... Too Long (At Most 31 Characters)") and `value` left
+// alone.
+std::string LinearizerTextFault(LinearizerValue which, const std::string& text,
+                                double* value = nullptr);
+// The first refusal among the texts of `settings` the sums read (the corners, delays, way gains
+// and the notch), or "".
+std::string LinearizerSettingsFault(const LinearizerWaySettings& settings);
 // N(f) = (1 - x^2 + j a x) / (1 - x^2 + j b x), x = f / Fo, r = 10^(g / 40), Q' = Q / r for
 // g >= 0 else Q r, a = r / Q', b = 1 / (r Q'): g dB at Fo, N(g) N(-g) = 1.
 std::complex<double> LinearizerNotchValue(const LinearizerNotch& notch, double f);

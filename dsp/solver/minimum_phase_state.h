@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -85,6 +87,33 @@ struct MinimumPhaseExtractionState {
 };
 inline MinimumPhaseExtractionState MinimumPhaseScreen;
 
+// The numbers the screen's edits give the methods, each with the range it is taken in:
+// - "From" and "To" (Hz) of the gain/angle fit and "Error Split" (Hz), where the error of a
+//   sweep's rows changes its weight: 1 to 98686.91 Hz, the frequency grid's widest span;
+// - "Time Step" (ms) of the delay search: 0.0001 to 0.005 ms, the steps the screen allows;
+// - "Gain" (dB) added to the level from the phase: +-kLevelOffsetLimitDb, as any level offset;
+// - "Angle" (degrees) added to the phase: one turn either way holds every angle there is;
+// - "Constraint" (dB per octave), the steepest roll-off the low-pass tail may take: 0 to 200,
+//   where the sweep's fifteen runs add 70 more and no driver's roll-off comes near.
+enum class MpValue : int32_t { From, To, TimeStep, Gain, Angle, Split, Constraint };
+struct MpValueRange {
+  const char* name;
+  double low;
+  double high;
+  const char* unit;
+};
+const MpValueRange& MinimumPhaseValueRange(MpValue which);
+// The characters a kept text of the state holds (kMpTextSize less its NUL).
+constexpr int32_t kMpTextChars = kMpTextSize - 1;
+// The one check of a text typed or kept for `which`: "" and the number stored in `value` when
+// the whole text (blanks around it aside) is one finite number within the range, for a value
+// kept as its text (gain, angle, split, constraint) in at most kMpTextChars characters; else
+// "<name> <text> Out Of Range (<low>-<high> <unit>)", or for a longer kept text "<name> <text>
+// Too Long (At Most 10 Characters)", and `value` left alone.
+std::string MinimumPhaseTextFault(MpValue which, std::string_view text, double* value = nullptr);
+// The number of a kept text for a computation: the checked value, or NaN for a refused text.
+double MinimumPhaseTextValue(MpValue which, const char* text);
+
 // The grid index of a frequency: limited to 1 .. 98686.91 Hz, the point
 // before the first grid point above it (0, 749 at the ends).
 int32_t MinimumPhaseGridIndex(float hz);
@@ -96,14 +125,18 @@ void ReadMinimumPhaseIndexes();
 
 // The checks before the methods, in their order, on the kept values and the
 // driver's HP stop and LP start texts: the message of the first that fails,
-// or null when all pass (the indexes then read as ReadMinimumPhaseIndexes
+// or "" when all pass (the indexes then read as ReadMinimumPhaseIndexes
 // reads them). "Start IHBT Method" checks the time step (0.0001 .. 0.005 ms),
-// the split (1 .. 98686.91 Hz), From against the HP stop and To against the
+// the split (1 .. 98686.91 Hz; the screen's own message for any refused split
+// text), the gain, angle and constraint texts (MinimumPhaseTextFault's
+// message), From against the HP stop and To against the
 // LP start, From and To within 1 .. 98686.91 Hz and To above From; "Start HBT
 // Method" the time step and the split. A value that is no number (NaN) is out
 // of every range.
-const char* CheckIhbtMethodStart();
-const char* CheckHbtMethodStart();
+std::string CheckIhbtMethodStart();
+std::string CheckHbtMethodStart();
+// The check before "SPL From Selected Phase": the gain and angle texts' first refusal, or "".
+std::string SplFromPhaseFault();
 
 // A work curve shown (1) or hidden (0); a range of them.
 void ShowMinimumPhaseCurve(int32_t curve, bool shown);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
 #include <string>
 
 #include "dsp/solver/minimum_phase_state.h"
@@ -91,8 +90,12 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
     n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
     fs = double(MlsRateHz(MlsSettings));
   }
-  if (double(n - 1) < std::atof(MlsSettings.windowWidthText)) {
-    WarnExtraction(owner, kMpWindowTooWideText);
+  // The width as every conversion reads it: the whole text, at least the smallest width, at
+  // most n - 1.
+  if (const std::string refused =
+          WindowWidthRefusal(MlsSettings.windowWidthText, n, kMpWindowTooWideText);
+      !refused.empty()) {
+    WarnExtraction(owner, refused.c_str());
     return 1;
   }
   if (start < 0 || int64_t(start) + n > kMlsChannelValues) {

@@ -4,7 +4,6 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <memory>
 #include <numbers>
 #include <span>
@@ -18,6 +17,7 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
@@ -48,7 +48,8 @@ bool FitsStoreReady() {
 // (after the warning when `warn`) on an efficiency of 50 dB or less.
 bool DriverSplExtension(double lpSlope, double hpSlope, bool warn, HbtExtension& ext) {
   const DriverRecord& d = *CurrentDriverRecord;
-  const double efficiency = ParseFieldNumber(d.parameters.efficiency);
+  // A text its range refuses reads as NaN and is refused here with the rest.
+  const double efficiency = DriverTextValue(d, kFieldEfficiency);
   if (!(efficiency > 50.0)) {
     if (warn)
       plat::MessageBox(WindowHandle(kWinInverseHbt), kMpEfficiencyText, "Kelvanora Message",
@@ -228,8 +229,8 @@ void ShowFitReadouts(plat::Hwnd dialog, const OptimizerState& s, int32_t start,
 void ShowGainAngleReadouts(plat::Hwnd dialog, const OptimizerState& s, int32_t start,
                            float delayMs) {
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
-  WriteRunRecord(start, s.error, float(std::atof(st.gainText)), float(std::atof(st.angleText)),
-                 delayMs);
+  WriteRunRecord(start, s.error, float(ParseFieldNumber(st.gainText)),
+                 float(ParseFieldNumber(st.angleText)), delayMs);
   if (dialog == nullptr) return;
   ShowFitReadouts(dialog, s, start, "Gain = %.2f ", "Angle = %.2f ");
   plat::SetDlgItemText(dialog, kMpGainEdit, st.gainText);
@@ -308,7 +309,7 @@ int32_t ComputeHilbertBodeDriverSpl(int32_t mode) {
   double lpSlope = FitsTailText(d, 0);
   if (mode != 0) {
     const double constraint =
-        std::atof(st.constraintText) + (mode == 1 ? 5.0 * st.constraintRun : 0.0);
+        ParseFieldNumber(st.constraintText) + (mode == 1 ? 5.0 * st.constraintRun : 0.0);
     lpSlope = std::clamp(double{st.lpSlope}, 0.0, std::max(constraint, 0.0));
   }
   return HilbertBodeOfDriverSpl(lpSlope, FitsTailText(d, 2), true);
@@ -411,7 +412,9 @@ class GainAngleBasisScope {
 int32_t ComputeSplFromSelectedPhase() {
   if (!FitsStoreReady()) return 1;
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
-  const double gain = std::atof(st.gainText), angle = std::atof(st.angleText);
+  // The texts are checked before the commands that come here (SplFromPhaseFault,
+  // CheckIhbtMethodStart); within a fit they are the fit's own.
+  const double gain = ParseFieldNumber(st.gainText), angle = ParseFieldNumber(st.angleText);
   float* level = HbtWorkGrid.Row(1);
   const GainAngleBasis& b = g_gainAngleBasis;
   if (b.active) {
@@ -448,8 +451,8 @@ int32_t RunGainAngleFit(plat::Hwnd dialog, int32_t start, float delayMs) {
   OptimizerState& s = SharedOptimizerState();
   if (!FitsStoreReady() || !s.allocated()) return 1;
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
-  s.x[0] = float(std::atof(st.gainText));
-  s.x[1] = float(std::atof(st.angleText));
+  s.x[0] = float(ParseFieldNumber(st.gainText));
+  s.x[1] = float(ParseFieldNumber(st.angleText));
   RosenbrockSettings settings = TwoVariableFitSettings(1.0f, 5.0f, 10.0f, kFitFlatness);
   settings.trialAllowed = [](const OptimizerState&) { return true; };
   settings.afterEvaluation = [dialog, start, delayMs](const OptimizerState& state) {

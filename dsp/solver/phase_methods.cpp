@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <utility>
@@ -539,26 +538,24 @@ int32_t StartIhbtMethod(plat::Hwnd dialog) {
   const int32_t runs = sweep ? kSweepRuns : 1;
   for (int32_t r = 0; r < runs; ++r) {
     int32_t mode = 2;
-    const int32_t constraint = std::atoi(st.constraintText) + 5 * r;
+    // The kept text, checked before the start, read whole (a sweep from "40.5" runs 40.5,
+    // 45.5, ...).
+    const double constraint = ParseFieldNumber(st.constraintText) + 5.0 * r;
     st.constraintRun = r;
     if (sweep) {
-      run.Readout(kMpConField, Format("Con %d ", constraint));
+      run.Readout(kMpConField, Format("Con %g ", constraint));
       run.Readout(kMpStepField, Format("To Go %.1f %% ", (14 - r) * 100.0 / 14.0));
       mode = 1;
     } else {
-      if (dialog != nullptr) {
-        const std::string typed = plat::GetDlgItemText(dialog, 5044);
-        if (!typed.empty()) CopyFieldText(st.constraintText, typed.c_str());
-      }
       run.Readout(kMpConField, Format("Con = %s dB", st.constraintText));
     }
-    const float value = sweep ? float(constraint) : float(std::atof(st.constraintText));
+    const float value = float(constraint);
     FoundShift found{};
     if (!IhbtSearch(run, mode, slopes, found)) return 1;
     WriteSummaryRow(r, float(found.bin), found.delay, value, value - st.lpSlope);
     ran[r] = true;
     std::vector<PhaseStripLine> block = SingleRunReadoutLines(false, r);
-    block.push_back(PhaseStripLine{sweep ? Format("Constraint %d ", constraint)
+    block.push_back(PhaseStripLine{sweep ? Format("Constraint %g ", constraint)
                                          : Format("Constraint = %s dB", st.constraintText),
                                    2, 120, PhaseStripFont::System, false});
     run.Write(block, false);

@@ -11,8 +11,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kv {
+
+struct RoomCorrectionRecord;
 
 // One ripple of the target: the section (s^2 + s/Qz + 1) / (s^2 + s/Qp + 1) at
 // s = j f / centre, whose level at the centre is 20 log10(Qp / Qz); flat when Qz = Qp.
@@ -78,5 +81,21 @@ int32_t RoomTargetBoosts(int32_t side);
 // band has to undo a room's roll-off there (a high-pass below the band: about 2000 taps). The
 // player's latency grows by the lead less 100.
 int32_t RoomCorrectionFilterLead();
+
+// The numbers of the record the screen's edits give the design, each with the range it is
+// taken in:
+// - the tails' "To" (the high-pass) and "From" (the low-pass): 0 (no high-pass tail) to
+//   1,000,000 Hz, far above the work grid (a low-pass tail that starts above it is none);
+// - the target's "From" and "To": 1 to 98686.91 Hz, the frequency grid's widest span;
+// - the tails' "Slope" (dB per octave) and the target's "Roll-off" (dB per decade): -200 to
+//   200 dB, where a level 10^(dB / 20) over the grid's span stays finite;
+// - a side's "Delay": -1000 to 1000 ms, a second either way, far beyond any loudspeaker's.
+enum class RoomValue : int32_t { TailTo, TailFrom, Slope, Delay, TargetFrom, TargetTo, RollOff };
+// "" and the number stored in `value` when the whole text (blanks around it aside) is one finite
+// number within the range; else "<name> <text> Out Of Range (<low>-<high> <unit>)".
+std::string RoomValueTextFault(RoomValue which, const std::string& text, double* value = nullptr);
+// The first value of the record the design reads that lies outside its range (one a file gave
+// it), named as the screen names it, or "".
+std::string RoomCorrectionValuesFault(const RoomCorrectionRecord& r);
 
 }  // namespace kv

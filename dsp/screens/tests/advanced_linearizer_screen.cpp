@@ -338,7 +338,8 @@ TEST_F(AdvancedLinearizerScreenTest, TheStepsDesignTheFilterTheMonitorPlays) {
 // ---- Screen ----------------------------------------------------------------------------------
 
 // While monitoring, steps 2..4 and "All Filters OFF" change nothing; a notch Q of 0 or below is
-// refused by every step with its message, leaving everything as it was; Q "200" works as 100.
+// refused by every step with its message, leaving everything as it was; Q "200" is refused as
+// the edit is left, and the top of its range, 100, is taken.
 TEST_F(AdvancedLinearizerScreenTest, StepsAreRefusedWhileMonitoringAndWithoutAQ) {
   LoadHighPassDriver();
   OpenScreen();
@@ -381,6 +382,14 @@ TEST_F(AdvancedLinearizerScreenTest, StepsAreRefusedWhileMonitoringAndWithoutAQ)
   }
   plat::ClearMessageBoxRecord();
   Type(kSlaNotchQ, "200");
+  plat::SetFocus(plat::GetDlgItem(dialog_, kSlaShowCrossover));
+  plat::PumpMessages();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Q-factor 200 Out Of Range (0-100)"});
+  // Back to the text the edit was last left with, the target's.
+  EXPECT_EQ(Text(kSlaNotchQ), "1");
+  EXPECT_STREQ(LinearizerWays.notch.q, "1");
+  plat::ClearMessageBoxRecord();
+  Type(kSlaNotchQ, "100");
   Press(kSlaShowCrossover);
   EXPECT_TRUE(Messages().empty());
   const double f = 2000.0 * std::pow(2.0, 0.05);  // just off the centre, where Q shows
@@ -494,6 +503,99 @@ TEST_F(AdvancedLinearizerScreenTest, ShowSystemAndTheClosing) {
   EXPECT_TRUE(AdvancedLinearizerPicture().IsNull());
   EXPECT_FALSE(AdvancedLinearizerPictureHeld());
   dialog_ = nullptr;
+}
+
+// Every edit whose number the sums read, a text typed key by key into it as it stands: while
+// typed nothing is said; leaving it (the focus moved to a button, as a click does) with a refused
+// text says the edit's message and puts back the text it was last left with, the settings as
+// they were; step 4 then designs the filter it designed before, byte for byte. The ends of each
+// range are taken as typed.
+TEST_F(AdvancedLinearizerScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
+  LoadHighPassDriver();
+  OpenScreen();
+  EnterTheTarget();
+  for (int32_t step : {kSlaShowCrossover, kSlaHbtCorrections, kSlaPhaseEq}) Press(step);
+  const std::vector<uint8_t> designed = AlsDesignBytes();
+  struct Field {
+    int32_t id;
+    const char* name;
+    const char* range;
+    std::vector<std::pair<const char*, const char*>> out;  // typed, as named
+    std::vector<const char*> ends;
+  };
+  const Field fields[] = {
+      {kSlWooferType + 2, "Fo", "(1-96000 Hz)", {{"0", "0"}, {"96001", "96001"}}, {"1", "96000"}},
+      {kSlWooferDelay, "Delay", "(-1000-1000 ms)", {{"-1001", "-1001"}, {"1e4", "10000"}},
+       {"-1000", "1000"}},
+      {kSlaWooferGain, "Gain", "(-100-100 dB)", {{"-101", "-101"}, {"700", "700"}}, {"-100", "100"}},
+      {kSlaNotchFo, "Fo", "(5-96000 Hz)", {{"4.9", "4.9"}, {"1e5", "100000"}}, {"5", "96000"}},
+      {kSlaNotchGain, "Gain", "(-40-40 dB)", {{"-41", "-41"}, {"40.5", "40.5"}}, {"-40", "40"}},
+      {kSlaNotchQ, "Q-factor", "(0-100)", {{"-1", "-1"}, {"200", "200"}}, {"0", "100"}},
+      {kSlaTailTo, "To", "(1-98686.9 Hz)", {{"0.5", "0.5"}, {"98687", "98687"}}, {"1", "98686.91"}},
+      {kSlaTailTo + 1, "Slope", "(-200-200 dB)", {{"-201", "-201"}, {"1e3", "1000"}},
+       {"-200", "200"}},
+      {kSlaTailTo + 2, "From", "(1-98686.9 Hz)", {{"0", "0"}, {"1e6", "1e+06"}}, {"1", "98686.91"}},
+  };
+  const auto leave = [&] {
+    plat::SetFocus(plat::GetDlgItem(dialog_, kSlaPhaseEq));
+    plat::PumpMessages();
+  };
+  for (const Field& f : fields) {
+    std::vector<std::pair<std::string, std::string>> refused;  // typed, message
+    for (const char* t : {"nan", "inf", "1e300", "", "abc", "5x", "7 7"}) {
+      const std::string shown = std::string(t) == "1e300" ? "1e+300" : t;
+      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
+    }
+    for (const auto& [t, shown] : f.out)
+      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
+    const std::string opening = Text(f.id);
+    for (const auto& [typed, message] : refused) {
+      SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");
+      const LinearizerWaySettings ways = LinearizerWays;
+      const MinimumPhaseTails tails = AdvancedLinearizerTails;
+      plat::ClearMessageBoxRecord();
+      Type(f.id, typed.c_str());
+      EXPECT_TRUE(Messages().empty());
+      leave();
+      EXPECT_EQ(Messages(), std::vector<std::string>{message});
+      EXPECT_EQ(Text(f.id), opening);
+      EXPECT_EQ(std::memcmp(&ways, &LinearizerWays, sizeof ways), 0);
+      EXPECT_EQ(std::memcmp(&tails, &AdvancedLinearizerTails, sizeof tails), 0);
+      plat::ClearMessageBoxRecord();
+      Press(kSlaPhaseEq);
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_TRUE(AlsDesignBytes() == designed);
+    }
+    for (const char* typed : f.ends) {
+      SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");
+      plat::ClearMessageBoxRecord();
+      Type(f.id, typed);
+      leave();
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_EQ(Text(f.id), typed);
+    }
+    Type(f.id, opening.c_str());
+    leave();
+  }
+  plat::ClearMessageBoxRecord();
+  Press(kSlaPhaseEq);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(AlsDesignBytes() == designed);
+}
+
+// The notch is g dB at its centre: at the top of the gain's range the system stands
+// 10^(40 / 20) = 100 times above the same system with the notch flat, at Fo exactly.
+TEST_F(AdvancedLinearizerScreenTest, TheNotchAtTheTopOfItsGainRangeIs40DbAtItsCentre) {
+  OpenScreen();
+  EnterTheTarget();
+  Type(kSlaNotchGain, "0");
+  const std::complex<double> flat = AdvancedLinearizerSystemValue(LinearizerWays, 2000.0);
+  Type(kSlaNotchGain, "40");
+  Type(kSlaNotchQ, "1");  // leaving the gain
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_STREQ(LinearizerWays.notch.gain, "40");
+  const std::complex<double> peak = AdvancedLinearizerSystemValue(LinearizerWays, 2000.0);
+  EXPECT_NEAR(std::abs(peak / flat), 100.0, 1e-9);
 }
 
 }  // namespace advanced_linearizer_screen_test

@@ -456,26 +456,48 @@ TEST_F(DigitalEqualizerScreenTest, StartRefusesNoWayAndOtherRates) {
   EXPECT_EQ(WaveIoState.waveOut, nullptr);
 }
 
-// What the edits store from what is typed.
+// What the edits store from what is typed key by key and left (the focus moved to a button, as a
+// click does): a delay and a link only as a whole number within their ranges, any other text
+// refused with the edit's message and the text it had put back, the settings as they were.
 TEST_F(DigitalEqualizerScreenTest, EditsStoreWhatIsTyped) {
   OpenScreen();
   struct EditCase {
     int32_t edit;
     const char* text;
     const float* field;
-    float want;
+    float want;           // stored, when taken
+    const char* refusal;  // null: taken
   };
   const EqualizerSettingsRecord& s = EqualizerSettings;
   const EditCase cases[] = {
-      {kDspLink1, "1234", &s.output_link[0], 123.0f},
-      {kDspLink1 + 2, "two", &s.output_link[2], 0.0f},
-      {kDeTail1 + 4, "1234567891", &s.high_pass_corner[1], 123456789.0f},
-      {kDeTail1 + 7, "18", &s.low_pass_slope[1], 18.0f},
-      {kDspDelay1 + 3, "1", &s.delay_ms[3], 1.0f},
+      {kDspLink1, "1234", &s.output_link[0], 0, "Link 1234 Out Of Range (0-4)"},
+      {kDspLink1 + 2, "two", &s.output_link[2], 0, "Link two Out Of Range (0-4)"},
+      {kDspLink1 + 2, "2.5", &s.output_link[2], 0, "Link 2.5 Out Of Range (0-4)"},
+      {kDspLink1 + 2, "2", &s.output_link[2], 2.0f, nullptr},
+      {kDeTail1 + 7, "18", &s.low_pass_slope[1], 18.0f, nullptr},
+      {kDspDelay1 + 3, "nan", &s.delay_ms[3], 0, "Delay nan Out Of Range (0-1000 ms)"},
+      {kDspDelay1 + 3, "1e300", &s.delay_ms[3], 0, "Delay 1e+300 Out Of Range (0-1000 ms)"},
+      {kDspDelay1 + 3, "-1", &s.delay_ms[3], 0, "Delay -1 Out Of Range (0-1000 ms)"},
+      {kDspDelay1 + 3, "1 ms", &s.delay_ms[3], 0, "Delay 1 ms Out Of Range (0-1000 ms)"},
+      {kDspDelay1 + 3, "1000", &s.delay_ms[3], 1000.0f, nullptr},
+      {kDspDelay1 + 3, "1", &s.delay_ms[3], 1.0f, nullptr},
   };
   for (const EditCase& c : cases) {
+    SCOPED_TRACE(c.text);
+    plat::ClearMessageBoxRecord();
+    const std::string before = Text(c.edit);
+    const float kept = *c.field;
     Type(c.edit, c.text);
-    EXPECT_FLOAT_EQ(*c.field, c.want) << c.text;
+    plat::SetFocus(plat::GetDlgItem(dialog_, kDspCalculate));
+    plat::PumpMessages();
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_FLOAT_EQ(*c.field, c.want);
+      continue;
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.refusal});
+    EXPECT_EQ(Text(c.edit), before);
+    EXPECT_EQ(*c.field, kept);
   }
   EXPECT_EQ(Text(kDspDelayOffset1 + 3), "34.4000");
 }

@@ -525,7 +525,8 @@ TEST_F(DigitalFilterScreenTest, ControlsThatWouldDisturbTheStreamAreRefused) {
   EXPECT_EQ(StreamRunning, 0);
 }
 
-// A negative delay typed while streaming: the solve's message, the running filters unchanged.
+// A negative delay typed while streaming: refused as the edit is left, the running filters
+// unchanged.
 // Another screen closing the schematic group while the stream runs stops it first; the screen
 // opened again starts the next stream.
 TEST_F(DigitalFilterScreenTest, NegativeDelayAndAClosingScreenLeaveTheStreamSound) {
@@ -536,8 +537,13 @@ TEST_F(DigitalFilterScreenTest, NegativeDelayAndAClosingScreenLeaveTheStreamSoun
   Press(kDspStart);
   ASSERT_EQ(StreamRunning, 1);
   const std::vector<float> partitions = Partitions();
+  const std::string kept = Text(kDspDelay1);
   Type(kDspDelay1, "-2");
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Delays MUST be POSITIVE numbers"});
+  EXPECT_TRUE(Messages().empty());
+  plat::SetFocus(plat::GetDlgItem(dialog_, kDspCalculate));
+  plat::PumpMessages();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Delay -2 Out Of Range (0-1000 ms)"});
+  EXPECT_EQ(Text(kDspDelay1), kept);
   EXPECT_TRUE(Partitions() == partitions);
   EXPECT_EQ(StreamRunning, 1);
   plat::ClearMessageBoxRecord();
@@ -561,30 +567,62 @@ TEST_F(DigitalFilterScreenTest, NegativeDelayAndAClosingScreenLeaveTheStreamSoun
 
 // ---- Settings --------------------------------------------------------------------------------
 
-// Texts typed into the delay and link edits, as the settings and the offsets read them.
-TEST_F(DigitalFilterScreenTest, DelayAndLinkTextsAsStored) {
+// Texts typed key by key into the delay and link edits as they stand: a whole number within its
+// range is stored as typed (the offset the distance sound travels in the delay); any other is
+// not taken, and leaving the edit with it (the focus moved to a button, as a click does) says the
+// edit's message and puts back the text it had, the settings as they were.
+TEST_F(DigitalFilterScreenTest, DelayAndLinkTextsTakenWholeWithinTheirRanges) {
   OpenScreen();
   struct Case {
     int32_t edit;
     const char* text;
     float* value;
-    float want;
-    const char* offset;  // the driver's offset static, or null
+    float want;           // stored, when taken
+    const char* offset;   // the driver's offset static, or null
+    const char* refusal;  // null: taken
   };
   const Case cases[] = {
-      {kDspDelay1, "1", &DriverDelayMs[0], 1.0f, "34.4000"},
-      {kDspDelay1 + 2, "0.5", &DriverDelayMs[2], 0.5f, "17.2000"},
-      {kDspDelay1 + 3, "abc", &DriverDelayMs[3], 0.0f, "0.0000"},
-      {kDspDelay1 + 1, "1234567891", &DriverDelayMs[1], 123456789.0f, nullptr},
-      {kDspLink1, "1234", &DriverOutputLink[0], 123.0f, nullptr},
-      {kDspLink1 + 1, "xyz", &DriverOutputLink[1], 0.0f, nullptr},
-      {kDspLink1 + 2, "3", &DriverOutputLink[2], 3.0f, nullptr},
+      {kDspDelay1, "1", &DriverDelayMs[0], 1.0f, "34.4000", nullptr},
+      {kDspDelay1 + 2, "0.5", &DriverDelayMs[2], 0.5f, "17.2000", nullptr},
+      {kDspDelay1 + 2, "1000", &DriverDelayMs[2], 1000.0f, "34400.0000", nullptr},
+      {kDspDelay1 + 3, "0", &DriverDelayMs[3], 0.0f, "0.0000", nullptr},
+      {kDspDelay1 + 3, "abc", &DriverDelayMs[3], 0, nullptr, "Delay abc Out Of Range (0-1000 ms)"},
+      {kDspDelay1 + 1, "1234567891", &DriverDelayMs[1], 0, nullptr,
+       "Delay 1.23457e+09 Out Of Range (0-1000 ms)"},
+      {kDspDelay1 + 1, "nan", &DriverDelayMs[1], 0, nullptr, "Delay nan Out Of Range (0-1000 ms)"},
+      {kDspDelay1 + 1, "1e300", &DriverDelayMs[1], 0, nullptr,
+       "Delay 1e+300 Out Of Range (0-1000 ms)"},
+      {kDspDelay1 + 1, "-0.5", &DriverDelayMs[1], 0, nullptr, "Delay -0.5 Out Of Range (0-1000 ms)"},
+      {kDspDelay1 + 1, "", &DriverDelayMs[1], 0, nullptr, "Delay  Out Of Range (0-1000 ms)"},
+      {kDspDelay1 + 1, "2 ms", &DriverDelayMs[1], 0, nullptr, "Delay 2 ms Out Of Range (0-1000 ms)"},
+      {kDspLink1, "1234", &DriverOutputLink[0], 0, nullptr, "Link 1234 Out Of Range (0-4)"},
+      {kDspLink1 + 1, "xyz", &DriverOutputLink[1], 0, nullptr, "Link xyz Out Of Range (0-4)"},
+      {kDspLink1 + 1, "1.5", &DriverOutputLink[1], 0, nullptr, "Link 1.5 Out Of Range (0-4)"},
+      {kDspLink1 + 1, "inf", &DriverOutputLink[1], 0, nullptr, "Link inf Out Of Range (0-4)"},
+      {kDspLink1 + 1, "-1", &DriverOutputLink[1], 0, nullptr, "Link -1 Out Of Range (0-4)"},
+      {kDspLink1 + 1, "5", &DriverOutputLink[1], 0, nullptr, "Link 5 Out Of Range (0-4)"},
+      {kDspLink1 + 2, "3", &DriverOutputLink[2], 3.0f, nullptr, nullptr},
+      {kDspLink1 + 2, "0", &DriverOutputLink[2], 0.0f, nullptr, nullptr},
+      {kDspLink1 + 2, "4", &DriverOutputLink[2], 4.0f, nullptr, nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
+    plat::ClearMessageBoxRecord();
+    const std::string before = Text(c.edit);
+    const float kept = *c.value;
     Type(c.edit, c.text);
-    EXPECT_EQ(*c.value, c.want);
-    if (c.offset != nullptr) EXPECT_EQ(Text(kDspDelayOffset1 + c.edit - kDspDelay1), c.offset);
+    plat::SetFocus(plat::GetDlgItem(dialog_, kDspCalculate));
+    plat::PumpMessages();
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_EQ(*c.value, c.want);
+      EXPECT_EQ(Text(c.edit), c.text);
+      if (c.offset != nullptr) EXPECT_EQ(Text(kDspDelayOffset1 + c.edit - kDspDelay1), c.offset);
+      continue;
+    }
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.refusal});
+    EXPECT_EQ(Text(c.edit), before);
+    EXPECT_EQ(*c.value, kept);
   }
 }
 

@@ -145,8 +145,8 @@ TEST_F(MinimumPhaseScreenTest, OpensWithItsDefaultsAndTheDriversCurves) {
   EXPECT_NEAR(Curve(1)[i], -std::arg(h) * 180.0 / std::numbers::pi, 1e-3);
 }
 
-// Each row: what is typed, the button, and the message that refuses it (empty:
-// the checks pass and the method would run, so only refusals are pressed).
+// Each row: what is typed, the button, and the message that refuses it. Every text lies in its
+// edit's range; texts out of it are refused as the edit is left (below).
 struct MpsRefusal {
   const char* timeStep;
   const char* split;
@@ -158,26 +158,12 @@ struct MpsRefusal {
 
 TEST_F(MinimumPhaseScreenTest, MethodStartsRefuseInTheirOrder) {
   const std::vector<MpsRefusal> rows = {
-      {"0.0051", "4000.0", "200.0", "5500.0", kIhStartIhbt, {" Allowed Time Step 0.005....0.0001 ms "}},
-      {"0.00009", "4000.0", "200.0", "5500.0", kIhStartIhbt, {" Allowed Time Step 0.005....0.0001 ms "}},
-      // Not a number reads 0: refused as a time step and as a split.
-      {"abc", "0", "200.0", "5500.0", kIhStartIhbt, {" Allowed Time Step 0.005....0.0001 ms "}},
-      {"0.005", "abc", "200.0", "5500.0", kIhStartIhbt, {"Error Split Frequency Is Out Of Range"}},
-      {"0.0001", "98686.92", "200.0", "5500.0", kIhStartIhbt, {"Error Split Frequency Is Out Of Range"}},
       {"0.001", "98686.91", "39.0", "5500.0", kIhStartIhbt,
        {"'FROM' Frequency Should Be Higher Than HBT 'High-Pass'"}},
       {"0.001", "1", "40.0", "8001.0", kIhStartIhbt, {"'TO' Frequency Should Be Lower Than HBT 'Low-Pass'"}},
       // From equal to the HP stop passes; To equal to From is refused.
       {"0.001", "4000.0", "40.0", "40.0", kIhStartIhbt,
        {"'TO' Frequency Should Be Higher Than 'FROM' Frequency"}},
-      // "nan" typed reads as no number at all: refused, not run with NaN delays.
-      {"nan", "4000.0", "200.0", "5500.0", kIhStartIhbt,
-       {" Allowed Time Step 0.005....0.0001 ms "}},
-      // The HBT start checks the time step and the split, not From and To.
-      {"nan", "4000.0", "1.0", "99999.0", kIhStartHbt, {" Allowed Time Step 0.005....0.0001 ms "}},
-      {"0.0051", "4000.0", "1.0", "99999.0", kIhStartHbt,
-       {" Allowed Time Step 0.005....0.0001 ms "}},
-      {"0.001", "0", "1.0", "99999.0", kIhStartHbt, {"Error Split Frequency Is Out Of Range"}},
   };
   for (const MpsRefusal& row : rows) {
     Type(kIhTimeStep, row.timeStep);
@@ -196,6 +182,108 @@ TEST_F(MinimumPhaseScreenTest, MethodStartsRefuseInTheirOrder) {
     EXPECT_EQ(Shown(kMpHbtErrorCurve), row.button == kIhStartHbt);
     EXPECT_EQ(Shown(12), row.button == kIhStartIhbt);
   }
+}
+
+// What the methods read of each edit, as the kept state holds it.
+std::string MpsKept(int32_t id) {
+  const MinimumPhaseExtractionState& s = MinimumPhaseScreen;
+  char text[32];
+  switch (id) {
+    case kIhFrom: std::snprintf(text, sizeof text, "%.9g", double{s.fromHz}); return text;
+    case kIhTo: std::snprintf(text, sizeof text, "%.9g", double{s.toHz}); return text;
+    case kIhTimeStep: std::snprintf(text, sizeof text, "%.9g", double{s.timeStepMs}); return text;
+    case kIhGain: return s.gainText;
+    case kIhAngle: return s.angleText;
+    case kIhSplit: return s.splitText;
+    case kIhConstraint: return s.constraintText;
+    default: return "?";
+  }
+}
+
+// Every edit whose number a method reads, a text typed key by key into it as it stands: while
+// typed nothing is said; leaving it (the focus moved to a button, as a click does) with a
+// refused text says the edit's message and puts back the text it had, whole, with the kept
+// value; "SPL From Selected Phase" then gives the curve it gave before. The ends of each range
+// are taken as typed.
+TEST_F(MinimumPhaseScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
+  struct Field {
+    int32_t id;
+    const char* name;
+    const char* range;
+    std::vector<std::pair<const char*, const char*>> below_above;  // typed, as named
+    std::vector<const char*> ends;
+  };
+  const Field fields[] = {
+      {kIhFrom, "From", "(1-98686.9 Hz)", {{"0.999", "0.999"}, {"98687", "98687"}}, {"1", "98686.91"}},
+      {kIhTo, "To", "(1-98686.9 Hz)", {{"0", "0"}, {"1e6", "1e+06"}}, {"1", "98686.91"}},
+      {kIhTimeStep, "Time Step", "(0.0001-0.005 ms)", {{"0.00009", "9e-05"}, {"0.0051", "0.0051"}},
+       {"0.0001", "0.005"}},
+      {kIhGain, "Gain", "(-200-200 dB)", {{"-200.5", "-200.5"}, {"700", "700"}}, {"-200", "200"}},
+      {kIhAngle, "Angle", "(-360-360 deg)", {{"-361", "-361"}, {"360.5", "360.5"}}, {"-360", "360"}},
+      {kIhSplit, "Error Split", "(1-98686.9 Hz)", {{"0", "0"}, {"98686.92", "98686.92"}},
+       {"1", "98686.91"}},
+      {kIhConstraint, "Constraint", "(0-200 dB)", {{"-5", "-5"}, {"201", "201"}}, {"0", "200"}},
+  };
+  Press(kIhSplFromPhase);
+  ASSERT_TRUE(Messages().empty());
+  const std::vector<float> curve(Curve(12), Curve(12) + kGridPoints);
+  for (const Field& f : fields) {
+    std::vector<std::pair<std::string, std::string>> refused;  // typed, message
+    for (const char* t : {"nan", "inf", "1e300", "", "abc", "5x", "7 7"}) {
+      const std::string shown = std::string(t) == "1e300" ? "1e+300" : t;
+      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
+    }
+    for (const auto& [t, shown] : f.below_above)
+      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
+    const std::string opening = Text(f.id);
+    for (const auto& [typed, message] : refused) {
+      SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");
+      const std::string before = Text(f.id);
+      const std::string kept = MpsKept(f.id);
+      Type(f.id, typed.c_str());
+      EXPECT_TRUE(Messages().empty());
+      plat::SetFocus(plat::GetDlgItem(dialog_, kIhSplFromPhase));
+      plat::PumpMessages();
+      EXPECT_EQ(Messages(), std::vector<std::string>{message});
+      EXPECT_EQ(Text(f.id), before);
+      EXPECT_EQ(MpsKept(f.id), kept);
+      Press(kIhSplFromPhase);
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_EQ(std::vector<float>(Curve(12), Curve(12) + kGridPoints), curve);
+    }
+    for (const char* typed : f.ends) {
+      SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");
+      Type(f.id, typed);
+      plat::SetFocus(plat::GetDlgItem(dialog_, kIhSplFromPhase));
+      plat::PumpMessages();
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_EQ(Text(f.id), typed);
+      EXPECT_FLOAT_EQ(float(std::stod(MpsKept(f.id))), float(std::stod(typed)));
+    }
+    // Back to the opening text for the next field.
+    Type(f.id, opening.c_str());
+  }
+  // A kept text is at most ten characters: a longer one would be cut.
+  Type(kIhSplit, "4000.000001");
+  plat::SetFocus(plat::GetDlgItem(dialog_, kIhSplFromPhase));
+  plat::PumpMessages();
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Error Split 4000.000001 Too Long (At Most 10 Characters)"});
+  EXPECT_EQ(Text(kIhSplit), "4000.0");
+  EXPECT_STREQ(MinimumPhaseScreen.splitText, "4000.0");
+}
+
+// The gain is added to the level from the phase: at the range's top every point of the curve
+// stands 200 dB above the curve at no gain.
+TEST_F(MinimumPhaseScreenTest, TheGainAtTheTopOfItsRangeRaisesTheLevelFromThePhaseBy200Db) {
+  Type(kIhGain, "0");
+  Press(kIhSplFromPhase);
+  const std::vector<float> plain(Curve(12), Curve(12) + kGridPoints);
+  Type(kIhGain, "200");
+  plat::SetFocus(plat::GetDlgItem(dialog_, kIhSplFromPhase));
+  Press(kIhSplFromPhase);
+  EXPECT_TRUE(Messages().empty());
+  for (int32_t i = 0; i < kGridPoints; i += 7) EXPECT_NEAR(Curve(12)[i] - plain[i], 200.0, 1e-3) << i;
 }
 
 TEST_F(MinimumPhaseScreenTest, HbtErrorFunctionIsTheSquaredPhaseDifferenceOverTheTails) {

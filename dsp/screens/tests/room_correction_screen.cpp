@@ -387,8 +387,9 @@ TEST_F(RoomCorrectionScreenTest, EditsStoreAsTypedAndTheChannelBoxesToggle) {
     const char* text;
     float stored;
   };
+  // A text that is no number is not taken: the delay stays the last one typed whole.
   const Typed typed[] = {{"1", 1.0f}, {"12", 12.0f}, {"12.", 12.0f}, {"12.5", 12.5f},
-                         {"abc", 0.0f}, {"12.5", 12.5f}};
+                         {"abc", 12.5f}, {"12.5", 12.5f}};
   for (const Typed& t : typed) {
     Type(kRcLeftDelay, t.text);
     EXPECT_FLOAT_EQ(r.delayMs[0], t.stored) << t.text;
@@ -638,6 +639,99 @@ TEST_F(RoomCorrectionScreenTest, TheWavFilesOfOtherLayoutsAreRefused) {
   Press(kRcReadWav);
   EXPECT_EQ(WavFileSource, 0) << "the running stream keeps its source";
   EXPECT_FALSE(plat::IsDlgButtonChecked(dialog_, kRcReadWav));
+}
+
+// Every edit bound to the record, a text typed key by key into it as it stands: while typed
+// nothing is said; leaving it (the focus moved to a button, as a click does) with a refused text
+// says the edit's message and puts back the text it had, and the record is byte for byte as it
+// was; "Plot EQ" then designs the EQ it designed before. The ends of each range are taken.
+TEST_F(RoomCorrectionScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
+  OpenScreen();
+  ASSERT_NO_FATAL_FAILURE(FlatRoom());
+  Press(kRcPlotEqButton);
+  ASSERT_TRUE(Messages().empty());
+  const auto recordBytes = [] {
+    const auto* b = reinterpret_cast<const unsigned char*>(RoomCorrection);
+    return std::vector<unsigned char>(b, b + sizeof(RoomCorrectionRecord));
+  };
+  const std::vector<unsigned char> designed = recordBytes();
+  struct Field {
+    int32_t id;
+    const char* name;
+    const char* range;
+    std::vector<std::pair<const char*, const char*>> out;  // typed, as named
+    std::vector<const char*> ends;
+  };
+  const Field fields[] = {
+      {kRcLeftHighPassHz, "To", "(0-1e+06 Hz)", {{"-1", "-1"}, {"2e6", "2e+06"}}, {"0", "1000000"}},
+      {kRcRightHighPassHz + 1, "Slope", "(-200-200 dB)", {{"-201", "-201"}, {"700", "700"}},
+       {"-200", "200"}},
+      {kRcLeftHighPassHz + 2, "From", "(0-1e+06 Hz)", {{"-0.5", "-0.5"}, {"1000001", "1000001"}},
+       {"0", "1000000"}},
+      {kRcRightDelay, "Delay", "(-1000-1000 ms)", {{"-1001", "-1001"}, {"1e4", "10000"}},
+       {"-1000", "1000"}},
+      {kRcTargetFrom, "From", "(1-98686.9 Hz)", {{"0", "0"}, {"98687", "98687"}}, {"1", "98686.91"}},
+      {kRcTargetTo, "To", "(1-98686.9 Hz)", {{"0.5", "0.5"}, {"1e5", "100000"}}, {"1", "98686.91"}},
+      {kRcTargetRollOff, "Roll-off", "(-200-200 dB)", {{"-200.5", "-200.5"}, {"201", "201"}},
+       {"-200", "200"}},
+  };
+  const auto leave = [&] {
+    plat::SetFocus(plat::GetDlgItem(dialog_, kRcPlotEqButton));
+    plat::PumpMessages();
+  };
+  for (const Field& f : fields) {
+    std::vector<std::pair<std::string, std::string>> refused;  // typed, message
+    for (const char* t : {"nan", "inf", "1e300", "", "abc", "5x", "7 7"}) {
+      const std::string shown = std::string(t) == "1e300" ? "1e+300" : t;
+      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
+    }
+    for (const auto& [t, shown] : f.out)
+      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
+    const std::string opening = Text(f.id);
+    for (const auto& [typed, message] : refused) {
+      SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");
+      plat::ClearMessageBoxRecord();
+      Type(f.id, typed);
+      EXPECT_TRUE(Messages().empty());
+      leave();
+      EXPECT_EQ(Messages(), std::vector<std::string>{message});
+      EXPECT_EQ(Text(f.id), opening);
+      EXPECT_TRUE(recordBytes() == designed);
+      plat::ClearMessageBoxRecord();
+      Press(kRcPlotEqButton);
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_TRUE(recordBytes() == designed);
+    }
+    for (const char* typed : f.ends) {
+      SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");
+      plat::ClearMessageBoxRecord();
+      Type(f.id, typed);
+      leave();
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_EQ(Text(f.id), typed);
+    }
+    Type(f.id, opening);
+    leave();
+  }
+  // A value a room correction file gave the record is checked before a design or a start.
+  plat::ClearMessageBoxRecord();
+  Press(kRcPlotEqButton);
+  const std::vector<unsigned char> again = recordBytes();
+  RoomCorrection->delayMs[0] = 1e30f;
+  const std::vector<unsigned char> spoiled = recordBytes();
+  for (int32_t command : {kRcPlotEqButton, kRcLeftHbt, kRcStart}) {
+    SCOPED_TRACE(command);
+    plat::ClearMessageBoxRecord();
+    Press(command);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Delay 1e+30 Out Of Range (-1000-1000 ms)"});
+    EXPECT_TRUE(recordBytes() == spoiled);
+    EXPECT_EQ(StreamRunning, 0);
+  }
+  RoomCorrection->delayMs[0] = 0.0f;
+  plat::ClearMessageBoxRecord();
+  Press(kRcPlotEqButton);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(recordBytes() == again);
 }
 
 }  // namespace room_correction_screen_test

@@ -258,13 +258,9 @@ TEST_F(TransferFunctionTabPage, StartFilterRefusesInOrderAndWithoutTheWindowOnly
   };
   const Case cases[] = {
       {"6", "6", "90", "'TO' Frequency Should Be Higher Than 'FROM' Frequency"},
-      {"0.5", "20000", "90", "'FROM' Frequency Is Out Of Range"},
-      {"0.5", "98687", "9", "'FROM' Frequency Is Out Of Range"},
-      {"100", "98687", "9", "'TO' Frequency Is Out Of Range"},
-      {"100", "5000", "9.9", "'LEVEL' Is Out Of Range (10-120dB)"},
-      {"100", "5000", "120.1", "'LEVEL' Is Out Of Range (10-120dB)"},
       {"100", "5000", "10", nullptr},
       {"150", "6000", "120", nullptr},
+      {"1", "98686.91", "90", nullptr},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.from) + " " + c.to + " " + c.level);
@@ -295,6 +291,124 @@ TEST_F(TransferFunctionTabPage, StartFilterRefusesInOrderAndWithoutTheWindowOnly
     EXPECT_EQ(Text(kTfCountReadout), "Counter");
     EXPECT_EQ(WindowHandle(kWinTransferFunction), nullptr);
   }
+  // A text still in its edit, not yet left, is checked whole before the start takes anything.
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* refusal;
+  } unleft[] = {
+      {kTfFrom, "0.5", "From 0.5 Out Of Range (1-98686.9 Hz)"},
+      {kTfTo, "98687", "To 98687 Out Of Range (1-98686.9 Hz)"},
+      {kTfLevel, "120.1", "Level 120.1 Out Of Range (10-120 dB)"},
+      {kTfLevel, "90dB", "Level 90dB Out Of Range (10-120 dB)"},
+  };
+  for (const auto& c : unleft) {
+    SCOPED_TRACE(c.typed);
+    Type(c.id, c.typed);
+    TransferFunctionTab.fromBin = -7;
+    TransferFunctionTab.toBin = -9;
+    const float level = TransferFunctionTab.level;
+    plat::ClearMessageBoxRecord();
+    Press(kTfStartFilter);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.refusal);
+    EXPECT_EQ(TransferFunctionTab.fromBin, -7);
+    EXPECT_EQ(TransferFunctionTab.toBin, -9);
+    EXPECT_EQ(TransferFunctionTab.level, level);
+    Type(c.id, c.id == kTfLevel ? "120" : c.id == kTfFrom ? "1" : "98686.91");
+  }
+}
+
+// Each number the page takes, typed key by key into its edit as it stands: while typed nothing
+// is said; leaving the edit (the focus moved to a button, as a click does) with a refused text
+// says the edit's message and puts back the text it had, whole, with the kept value, and the
+// driver record is left byte for byte as it was. The ends of each range are taken.
+TEST_F(TransferFunctionTabPage, EachEditTakesOnlyAWholeNumberInItsRange) {
+  struct Field {
+    int32_t id;
+    const char* name;
+    const char* range;
+    std::vector<std::pair<const char*, const char*>> out;  // typed, as named
+    std::vector<const char*> ends;
+  };
+  const Field fields[] = {
+      {kTfFrom, "From", "(1-98686.9 Hz)", {{"0.5", "0.5"}, {"1e6", "1e+06"}}, {"1", "98686.91"}},
+      {kTfTo, "To", "(1-98686.9 Hz)", {{"0", "0"}, {"98687", "98687"}}, {"1", "98686.91"}},
+      {kTfLevel, "Level", "(10-120 dB)", {{"9.9", "9.9"}, {"120.1", "120.1"}}, {"10", "120"}},
+      {kTfInputPower, "Input Power", "(0-10000 W)", {{"-1", "-1"}, {"10001", "10001"}},
+       {"0", "10000"}},
+  };
+  auto kept = [](int32_t id) {
+    const TransferFunctionTabState& t = TransferFunctionTab;
+    return id == kTfFrom ? std::to_string(t.fromHz)
+           : id == kTfTo ? std::to_string(t.toHz)
+           : id == kTfLevel ? std::to_string(t.level)
+                            : std::string(FieldText(CurrentDriverRecord->parameters.pin));
+  };
+  auto leave = [&] {
+    plat::SetFocus(plat::GetDlgItem(page_, kTfStartFilter));
+    plat::PumpMessages();
+  };
+  for (const Field& f : fields) {
+    std::vector<std::pair<std::string, std::string>> refused;  // typed, message
+    for (const char* t : {"nan", "inf", "1e300", "", "abc", "5x", "7 7"}) {
+      // A blank "Pin" is the driver file's "not given", which the transform refuses itself.
+      if (f.id == kTfInputPower && *t == '\0') continue;
+      const std::string shown = std::string(t) == "1e300" ? "1e+300" : t;
+      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
+    }
+    for (const auto& [t, shown] : f.out)
+      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
+    if (f.id == kTfInputPower)  // the driver file keeps ten characters of it
+      refused.emplace_back("1.000000001",
+                           "Input Power 1.000000001 Too Long (At Most 10 Characters)");
+    const std::string opening = Text(f.id);
+    for (const auto& [typed, message] : refused) {
+      SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");
+      const std::string before = Text(f.id);
+      const std::string value = kept(f.id);
+      std::vector<unsigned char> record(sizeof(DriverRecord));
+      std::memcpy(record.data(), CurrentDriverRecord, record.size());
+      plat::ClearMessageBoxRecord();
+      Type(f.id, typed.c_str());
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+      leave();
+      ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].text, message);
+      EXPECT_EQ(Text(f.id), before);
+      EXPECT_EQ(kept(f.id), value);
+      EXPECT_EQ(std::memcmp(record.data(), CurrentDriverRecord, record.size()), 0);
+    }
+    for (const char* typed : f.ends) {
+      SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");
+      plat::ClearMessageBoxRecord();
+      Type(f.id, typed);
+      leave();
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+      EXPECT_EQ(Text(f.id), typed);
+      EXPECT_FLOAT_EQ(float(std::stod(kept(f.id))), float(std::stod(typed)));
+    }
+    Type(f.id, opening.c_str());
+  }
+}
+
+// "Pin" scales the pressure at the distance when the amplitude option is on: at 1 m the top of
+// its range, 10,000 W, stands 20 log10(sqrt(10000 / 1)) = 40 dB above 1 W at every point up to
+// 10 kHz (above, the low-pass tail takes the level down to the transform's floor of power).
+TEST_F(TransferFunctionTabPage, PinAtTheTopOfItsRangeRaisesTheLevelBy40Db) {
+  ASSERT_TRUE(plat::DragSlider(page_, kTfDistanceBar, 1000));
+  ASSERT_FLOAT_EQ(CurrentDriverRecord->transfer_factor, 1.0f);
+  Press(kTfDistanceInAmplitude);
+  ASSERT_EQ(CurrentDriverRecord->transform_switches[1], 1);
+  Type(kTfInputPower, "1");
+  Press(kTfSplHbtAmplitude);
+  const std::vector<float> oneWatt(Curve(2), Curve(2) + kGridPoints);
+  Type(kTfInputPower, "10000");
+  Press(kTfSplHbtAmplitude);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_STREQ(CurrentDriverRecord->parameters.pin, "10000");
+  for (int32_t i = 0; i < kGridPoints && FrequencyGrid[i] <= 10000.0f; i += 7)
+    EXPECT_NEAR(Curve(2)[i] - oneWatt[i], 40.0, 1e-3) << i;
 }
 
 TEST_F(TransferFunctionTabPage, OptionsClearAndTheWindowACurveCommandMakes) {

@@ -194,7 +194,10 @@ TEST_F(EqualizerSolve, FlatDriverHasAUnitMinimumPhaseResponse) {
     const char* efficiency;
     double level;
   };
-  for (const FlatCase c : {FlatCase{"90.0", 90.0}, FlatCase{"abc", 0.0}, FlatCase{"87.5", 87.5}}) {
+  // A text the efficiency's range refuses is no number either: "1e300" is no offset of 1e300 dB
+  // (an infinite response), "87.5dB" none of 87.5 dB.
+  for (const FlatCase c : {FlatCase{"90.0", 90.0}, FlatCase{"abc", 0.0}, FlatCase{"87.5", 87.5},
+                           FlatCase{"1e300", 0.0}, FlatCase{"87.5dB", 0.0}}) {
     SetDriverResponse(*CurrentDriverRecord, EqFlat, c.efficiency, c.level);
     EqualizerSettings.high_pass_slope[0] = 0.0f;
     EqualizerSettings.low_pass_slope[0] = 0.0f;

@@ -88,10 +88,26 @@ TEST_F(HilbertBodeOperations, ChecksRefuseWithoutWritingAnything) {
     const char* message;  // nullptr: accepted
   };
   const Case cases[] = {
-      {"50", "1.0", "Efficiency Error"},   {"", "1.0", "Efficiency Error"},
-      {"abc", "1.0", "Efficiency Error"},  {"50.1", "1.0", nullptr},
-      {"90.0", "0", "Input Power Error"},  {"90.0", "-2", "Input Power Error"},
-      {"90.0", "", "Input Power Error"},   {"90.0", "0.001", nullptr},
+      {"50", "1.0", "Efficiency Error"},
+      {"", "1.0", "Efficiency Error"},
+      {"50.1", "1.0", nullptr},
+      {"200", "1.0", nullptr},
+      // Each text read whole within the range the driver file keeps it in: no text taken in
+      // part ("91.5abc" as 91.5), none infinite (an efficiency of 1e300 dB).
+      {"abc", "1.0", "Efficiency 1W/1m abc Out Of Range (0-200 dB)"},
+      {"91.5abc", "1.0", "Efficiency 1W/1m 91.5abc Out Of Range (0-200 dB)"},
+      {"1e300", "1.0", "Efficiency 1W/1m 1e+300 Out Of Range (0-200 dB)"},
+      {"nan", "1.0", "Efficiency 1W/1m nan Out Of Range (0-200 dB)"},
+      {"200.1", "1.0", "Efficiency 1W/1m 200.1 Out Of Range (0-200 dB)"},
+      {"90.0", "0", "Input Power Error"},
+      {"90.0", "", "Input Power Error"},
+      {"90.0", "0.001", nullptr},
+      {"90.0", "10000", nullptr},
+      {"90.0", "-2", "Input Power -2 Out Of Range (0-10000 W)"},
+      {"90.0", "10001", "Input Power 10001 Out Of Range (0-10000 W)"},
+      {"90.0", "inf", "Input Power inf Out Of Range (0-10000 W)"},
+      {"90.0", "1e300", "Input Power 1e+300 Out Of Range (0-10000 W)"},
+      {"90.0", "1.0 W", "Input Power 1.0 W Out Of Range (0-10000 W)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.efficiency) + " / " + c.power);

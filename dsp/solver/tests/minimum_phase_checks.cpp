@@ -79,13 +79,12 @@ TEST_F(MinimumPhaseChecks, IhbtChecksInTheirOrder) {
     s.fromHz = c.from;
     s.toHz = c.to;
     CopyFieldText(CurrentDriverRecord->transfer_function_texts[3], c.hpStop);
-    const char* message = CheckIhbtMethodStart();
-    EXPECT_EQ(std::string(message ? message : ""), std::string(c.expected ? c.expected : ""));
+    EXPECT_EQ(CheckIhbtMethodStart(), std::string(c.expected ? c.expected : ""));
   }
   // A pass leaves the indexes of the range.
   MinimumPhaseScreen = MinimumPhaseExtractionState{};
   CopyFieldText(CurrentDriverRecord->transfer_function_texts[3], "40.00");
-  ASSERT_EQ(CheckIhbtMethodStart(), nullptr);
+  ASSERT_EQ(CheckIhbtMethodStart(), "");
   const MinimumPhaseExtractionState& s = MinimumPhaseScreen;
   EXPECT_LE(FrequencyGrid[s.fromIdx], 200.0f);
   EXPECT_GT(FrequencyGrid[s.fromIdx + 1], 200.0f);
@@ -101,15 +100,15 @@ TEST_F(MinimumPhaseChecks, HbtChecksTheStepAndTheSplit) {
   MinimumPhaseExtractionState& s = MinimumPhaseScreen;
   s.fromHz = 10.0f;
   s.toHz = 5.0f;
-  EXPECT_EQ(CheckHbtMethodStart(), nullptr);
+  EXPECT_EQ(CheckHbtMethodStart(), "");
   for (float step : {0.0f, std::nanf(""), INFINITY, 0.0051f, -0.001f}) {
     s.timeStepMs = step;
-    EXPECT_STREQ(CheckHbtMethodStart(), " Allowed Time Step 0.005....0.0001 ms ") << step;
+    EXPECT_EQ(CheckHbtMethodStart(), " Allowed Time Step 0.005....0.0001 ms ") << step;
   }
   s.timeStepMs = 0.005f;
-  EXPECT_EQ(CheckHbtMethodStart(), nullptr);
+  EXPECT_EQ(CheckHbtMethodStart(), "");
   std::strcpy(s.splitText, "0.5");
-  EXPECT_STREQ(CheckHbtMethodStart(), "Error Split Frequency Is Out Of Range");
+  EXPECT_EQ(CheckHbtMethodStart(), "Error Split Frequency Is Out Of Range");
 }
 
 }  // namespace

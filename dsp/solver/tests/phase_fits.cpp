@@ -266,16 +266,23 @@ TEST_F(PhaseFits, TheSlopeErrorIsTheSameOnEveryTurnOfTheMeasuredPhase) {
   std::copy(original.begin(), original.end(), measured);
 }
 
+// 50 dB and below, and a text the efficiency's range refuses (read whole: "91.5abc" is no
+// 91.5 dB, "1e300" no level at all).
 TEST_F(PhaseFits, EfficiencyErrorStopsTheSlopeFitAtItsFirstEvaluation) {
-  CopyFieldText(CurrentDriverRecord->parameters.efficiency, "50.0");
-  const std::vector<float> c3(TransferFunctionCurves[3], TransferFunctionCurves[3] + kGridPoints);
-  EXPECT_EQ(RunFilterOrderFit(nullptr, 55, 0.0f), 1);
-  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Efficiency Error");
-  EXPECT_EQ(SharedOptimizerState().count, 0);
-  EXPECT_EQ(std::vector<float>(TransferFunctionCurves[3], TransferFunctionCurves[3] + kGridPoints),
-            c3);
-  EXPECT_EQ(ComputeHilbertBodeDriverSpl(0), 1);
+  for (const char* efficiency : {"50.0", "91.5abc", "1e300", "nan"}) {
+    SCOPED_TRACE(efficiency);
+    CopyFieldText(CurrentDriverRecord->parameters.efficiency, efficiency);
+    SharedOptimizerState().count = 0;
+    const std::vector<float> c3(TransferFunctionCurves[3], TransferFunctionCurves[3] + kGridPoints);
+    EXPECT_EQ(RunFilterOrderFit(nullptr, 55, 0.0f), 1);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Efficiency Error");
+    EXPECT_EQ(SharedOptimizerState().count, 0);
+    EXPECT_EQ(std::vector<float>(TransferFunctionCurves[3], TransferFunctionCurves[3] + kGridPoints),
+              c3);
+    EXPECT_EQ(ComputeHilbertBodeDriverSpl(0), 1);
+    plat::ClearMessageBoxRecord();
+  }
 }
 
 TEST_F(PhaseFits, SlopeFitFromSmallSlopesLowersTheErrorAndStaysPositive) {

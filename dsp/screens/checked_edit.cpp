@@ -1,0 +1,34 @@
+#include "dsp/screens/checked_edit.h"
+
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "shell/frame.h"
+
+namespace kv {
+
+std::string WholeEditText(plat::Hwnd dialog, int32_t id) {
+  return plat::GetDlgItemText(dialog, id);
+}
+
+AcceptedEditText& AcceptedTextOf(std::vector<AcceptedEditText>& texts, int32_t id) {
+  for (AcceptedEditText& t : texts)
+    if (t.id == id) return t;
+  texts.push_back(AcceptedEditText{id, {}});
+  return texts.back();
+}
+
+bool TakeCheckedEdit(plat::Hwnd dialog, int32_t id, uint32_t code, const std::string& fault,
+                     AcceptedEditText& kept) {
+  const bool leaving = code == plat::Notification::KillFocus;
+  if (!leaving && code != plat::Notification::EditChange) return false;
+  if (fault.empty()) {
+    if (leaving) kept = AcceptedEditText{id, WholeEditText(dialog, id)};
+    return true;
+  }
+  if (!leaving) return false;
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  plat::SetDlgItemText(dialog, id, kept.text);
+  return false;
+}
+
+}  // namespace kv
