@@ -3,6 +3,10 @@
 // "CAD Optimizer" window over its picture.
 #include "crossover/networks/add_ripples_dialog.h"
 
+#include <span>
+#include <string>
+
+#include "crossover/networks/checked_number_edits.h"
 #include "crossover/networks/target_displays.h"
 #include "crossover/optimizer/optimizer_evaluation.h"
 #include "crossover/optimizer/optimizer_validation.h"
@@ -67,6 +71,20 @@ void ShowRippleResponse() {
   plat::ReleaseDc(plot, dc);
 }
 
+// The three centre frequencies, checked as a project file's are.
+std::span<const CheckedNumberEdit> RippleEdits() {
+  namespace pn = project_numbers;
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  static const CheckedNumberEdit edits[] = {
+      {kRippleFrequency1, s.RippleFrequencyText(0), kRippleTextBytes, kRippleTextChars,
+       &pn::kRippleFrequencies[0], 0},
+      {kRippleFrequency1 + 1, s.RippleFrequencyText(1), kRippleTextBytes, kRippleTextChars,
+       &pn::kRippleFrequencies[1], 0},
+      {kRippleFrequency1 + 2, s.RippleFrequencyText(2), kRippleTextBytes, kRippleTextChars,
+       &pn::kRippleFrequencies[2], 0}};
+  return edits;
+}
+
 void InitAddRipples(plat::Hwnd dialog) {
   RipplesFillingEdits = true;
   for (int32_t k = 0; k < kTargetRipples; ++k)
@@ -74,21 +92,25 @@ void InitAddRipples(plat::Hwnd dialog) {
                          std::string(FieldText(OptimizerTargetSettings.RippleFrequencyText(k),
                                                kRippleTextBytes)));
   RipplesFillingEdits = false;
+  KeepCheckedNumberTexts(dialog, RippleEdits());
   plat::SetFocus(plat::GetDlgItem(dialog, kRippleFrequency1));
 }
 
-void AddRipplesCommand(plat::Hwnd dialog, int32_t id) {
-  if (id >= kRippleFrequency1 && id < kRippleFrequency1 + kTargetRipples) {
+// A keystroke reaches a centre frequency only with a text in range; leaving the edit with another
+// is refused and puts the last accepted text back; a step refuses one first.
+void AddRipplesCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  if (const CheckedNumberEdit* edit = FindCheckedNumberEdit(RippleEdits(), id)) {
     if (RipplesFillingEdits) return;
-    char text[kRippleTextChars + 1] = {};
-    plat::GetDlgItemText(dialog, id, text, int32_t(sizeof text));
-    CopyFieldText(OptimizerTargetSettings.RippleFrequencyText(id - kRippleFrequency1),
-                  kRippleTextBytes, text);
+    if (code == plat::Notification::KillFocus)
+      RefuseCheckedNumberEdit(dialog, *edit);
+    else if (code == plat::Notification::EditChange)
+      TakeCheckedNumberText(dialog, *edit);
     return;
   }
   RippleStep step;
   int32_t ripple = 0;
   if (RippleButtonOf(id, &step, &ripple)) {
+    if (RefuseCheckedNumberEdits(dialog, RippleEdits())) return;
     ApplyRippleStep(OptimizerTargetSettings.RippleNumeratorQ(ripple),
                     OptimizerTargetSettings.RippleDenominatorQ(ripple), step);
     if (step == RippleStep::Reset) ClearRippleDisplays();
@@ -185,7 +207,7 @@ plat::LResult AddRipplesCadProc(plat::Hwnd dialog, plat::Message message, plat::
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      AddRipplesCommand(dialog, int32_t(plat::LowWord(wParam)));
+      AddRipplesCommand(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     case plat::Msg::Close:
       plat::EndDialog(dialog, kAddRipplesDoneResult);

@@ -6,9 +6,11 @@
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
+#include <span>
 
 #include "crossover/networks/cad_opt_targets_main_page.h"
 #include "crossover/networks/cad_optimizer_run.h"
+#include "crossover/networks/checked_number_edits.h"
 #include "crossover/networks/optimization_target.h"
 #include "crossover/networks/optimizer_target_inputs.h"
 #include "crossover/optimizer/optimizer_validation.h"
@@ -62,6 +64,23 @@ constexpr int32_t kRunLockedControls[] = {
 constexpr int32_t kZinFileTextBytes = 11;
 char (&ZinLimitFileText())[kZinFileTextBytes] { return WorkingDesign.optimizer_target_texts[10]; }
 char (&ZinTargetFileText())[kZinFileTextBytes] { return WorkingDesign.optimizer_text_b; }
+
+// "Zin [ohm] Constr" (the lowest |Zin| the search keeps) and "Zin [ohm] Conj" (the |Zin| the
+// conjugate fit aims at) on the texts the files keep, checked as a project file's are.
+std::span<const CheckedNumberEdit> ImpedanceEdits() {
+  namespace pn = project_numbers;
+  static const CheckedNumberEdit edits[] = {
+      {kOptMainZinLimit, ZinLimitFileText(), kZinFileTextBytes, kEditChars - 1, &pn::kZinConstr, 0},
+      {kOptMainZinTarget, ZinTargetFileText(), kZinFileTextBytes, kEditChars - 1, &pn::kZinConj,
+       0}};
+  return edits;
+}
+
+// The settings the evaluations read from the files' texts.
+void TakeImpedanceSettings() {
+  CopyFieldText(OptimizerSettings.zinLimitText, FieldText(ZinLimitFileText()));
+  CopyFieldText(OptimizerSettings.zinTargetText, FieldText(ZinTargetFileText()));
+}
 
 // Option rows that have an SPL evaluation the search and the value sets can use.
 bool OptionRowRuns(int32_t row) {
@@ -149,6 +168,7 @@ void InitPage(plat::Hwnd page) {
   ShowApplyBoxes(page);
   plat::SetDlgItemText(page, kOptMainZinLimit, OptimizerSettings.zinLimitText);
   plat::SetDlgItemText(page, kOptMainZinTarget, OptimizerSettings.zinTargetText);
+  KeepCheckedNumberTexts(page, ImpedanceEdits());
   OptimizerSettings.stepPercent =
       std::clamp(OptimizerSettings.stepPercent, kStepMinimum, kStepMaximum);
   plat::ScrollBarSetRange(page, kOptMainStepBar, kStepMinimum, kStepMaximum);
@@ -215,13 +235,17 @@ void LockAll(plat::Hwnd page) {
   DrawComponentValueList(ValueListWindow(page));
 }
 
-void ReadImpedanceEdit(plat::Hwnd page, int32_t id) {
+// A keystroke reaches the settings only with a text in range; leaving the edit with another is
+// refused and puts the last accepted text back.
+void ReadImpedanceEdit(plat::Hwnd page, int32_t id, uint32_t code) {
   plat::EnableDlgItem(page, id, true);
-  char text[kEditChars];
-  plat::GetDlgItemText(page, id, text, kEditChars);
-  const bool limit = id == kOptMainZinLimit;
-  CopyFieldText(limit ? OptimizerSettings.zinLimitText : OptimizerSettings.zinTargetText, text);
-  CopyFieldText(limit ? ZinLimitFileText() : ZinTargetFileText(), text);
+  const CheckedNumberEdit* edit = FindCheckedNumberEdit(ImpedanceEdits(), id);
+  if (edit == nullptr) return;
+  if (code == plat::Notification::KillFocus)
+    RefuseCheckedNumberEdit(page, *edit);
+  else if (code == plat::Notification::EditChange)
+    TakeCheckedNumberText(page, *edit);
+  TakeImpedanceSettings();
 }
 
 void PickOptionRow(plat::Hwnd page) {
@@ -318,7 +342,7 @@ void PageCommand(plat::Hwnd page, int32_t id, uint32_t code) {
       return;
     case kOptMainZinLimit:
     case kOptMainZinTarget:
-      ReadImpedanceEdit(page, id);
+      ReadImpedanceEdit(page, id, code);
       return;
     case kOptMainConstraintApply:
     case kOptMainConjugateApply:
@@ -357,6 +381,7 @@ int32_t RunCadOptimizationFromPage(plat::Hwnd page) {
   // 1: the plot window, its frame painted once.
   const plat::Hwnd plot = WindowHandle(kWinCadOptimizer);
   if (plot == nullptr || CadOptimizerRunning) return 0;
+  if (RefuseCheckedNumberEdits(page, ImpedanceEdits())) return 0;
   plat::BringWindowToTop(plot);
   if (plat::Dc* dc = plat::GetDc(plot)) {
     PaintCadOptimizerPlot(*dc);

@@ -28,11 +28,11 @@ void CreateOrRepaintPreview() {
   ShowSelectorPreview(kWinCrossoverPreview, CreateCrossoverPreviewWindow);
 }
 
-// The edits the generators read as numbers: the crossover frequencies (rows 1-4), the load and
-// the active designs' Ro, Co and ratio.
-std::span<const SelectorNumberEdit> CheckedEdits() {
+// The edits the generators read as numbers: the crossover frequencies (rows 1-4), the load,
+// the active designs' Ro, Co and ratio, and the loads of the ways (rows 1-5).
+std::span<const CheckedNumberEdit> CheckedEdits() {
   namespace pn = project_numbers;
-  static const SelectorNumberEdit edits[] = {
+  static const CheckedNumberEdit edits[] = {
       {kEditXoverF1, CrossoverFrequencyTexts[0], kCrossoverTextBytes, 9, &pn::kCrossoverFrequency, 1},
       {kEditXoverF1 + 1, CrossoverFrequencyTexts[1], kCrossoverTextBytes, 9, &pn::kCrossoverFrequency,
        2},
@@ -43,7 +43,12 @@ std::span<const SelectorNumberEdit> CheckedEdits() {
       {kEditXoverLoad, FilterLoadText, kFilterTextBytes, 7, &pn::kFilterLoad, 0},
       {kEditXoverRo, FilterRoText, kFilterTextBytes, 7, &pn::kFilterRo, 0},
       {kEditXoverCo, FilterCoText, kFilterTextBytes, 7, &pn::kFilterCo, 0},
-      {kEditXoverRatio, FilterQoText, kFilterTextBytes, 7, &pn::kFilterQo, 0}};
+      {kEditXoverRatio, FilterQoText, kFilterTextBytes, 7, &pn::kFilterQo, 0},
+      {kEditXoverRl1, CrossoverLoadTexts[0], kCrossoverTextBytes, 7, &pn::kFilterLoad, 1},
+      {kEditXoverRl1 + 1, CrossoverLoadTexts[1], kCrossoverTextBytes, 7, &pn::kFilterLoad, 2},
+      {kEditXoverRl1 + 2, CrossoverLoadTexts[2], kCrossoverTextBytes, 7, &pn::kFilterLoad, 3},
+      {kEditXoverRl1 + 3, CrossoverLoadTexts[3], kCrossoverTextBytes, 7, &pn::kFilterLoad, 4},
+      {kEditXoverRl1 + 4, CrossoverLoadTexts[4], kCrossoverTextBytes, 7, &pn::kFilterLoad, 5}};
   return edits;
 }
 
@@ -71,13 +76,13 @@ void InitDialog(plat::Hwnd dialog) {
     plat::ListAddString(dialog, kEditXoverConfigurationList, text);
   plat::ListSetCurSel(dialog, kEditXoverAlignmentList, CrossoverAlignment);
   plat::ListSetCurSel(dialog, kEditXoverConfigurationList, CrossoverConfiguration);
-  KeepSelectorNumberTexts(dialog, CheckedEdits());
+  KeepCheckedNumberTexts(dialog, CheckedEdits());
   plat::SetFocus(plat::GetDlgItem(dialog, kEditXoverF1));
 }
 
 void Done(plat::Hwnd dialog) {
   DestroyPreview();
-  if (RefuseSelectorNumberEdits(dialog, CheckedEdits())) return;
+  if (RefuseCheckedNumberEdits(dialog, CheckedEdits())) return;
   for (int32_t k = 0; k < 4; ++k)
     ReadSelectorText(dialog, kEditXoverF1 + k, CrossoverFrequencyTexts[k], 9);
   ReadSelectorText(dialog, kEditXoverLoad, FilterLoadText, 7);

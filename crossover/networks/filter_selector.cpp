@@ -44,9 +44,9 @@ void ApplyFrequencyRule(plat::Hwnd dialog) {
 
 // The edits the generators read as numbers beside the cut-offs: the load and the active
 // designs' Ro, Co, Qo and Go.
-std::span<const SelectorNumberEdit> CheckedEdits() {
+std::span<const CheckedNumberEdit> CheckedEdits() {
   namespace pn = project_numbers;
-  static const SelectorNumberEdit edits[] = {
+  static const CheckedNumberEdit edits[] = {
       {kEditFilterLoad, FilterLoadText, kFilterTextBytes, 8, &pn::kFilterLoad, 0},
       {kEditFilterRo, FilterRoText, kFilterTextBytes, 8, &pn::kFilterRo, 0},
       {kEditFilterCo, FilterCoText, kFilterTextBytes, 8, &pn::kFilterCo, 0},
@@ -92,13 +92,13 @@ void InitDialog(plat::Hwnd dialog) {
   FilterDesignInputs.ro_active = static_cast<float>(ParseFieldNumber(FilterRoText));
   FilterDesignInputs.co_active = static_cast<float>(ParseFieldNumber(FilterCoText));
   ShowTimeConstant(dialog);
-  KeepSelectorNumberTexts(dialog, CheckedEdits());
+  KeepCheckedNumberTexts(dialog, CheckedEdits());
   plat::SetFocus(plat::GetDlgItem(dialog, kEditFilterHighPass));
 }
 
 void Done(plat::Hwnd dialog) {
   DestroyPreview();
-  if (RefuseSelectorNumberEdits(dialog, CheckedEdits())) return;
+  if (RefuseCheckedNumberEdits(dialog, CheckedEdits())) return;
   ReadSelectorText(dialog, kEditFilterHighPass, FilterHighPassText, 10);
   ReadSelectorText(dialog, kEditFilterLowPass, FilterLowPassText, 10);
   ReadSelectorText(dialog, kEditFilterLoad, FilterLoadText, 8);

@@ -3,9 +3,9 @@
 #include "crossover/networks/optimizer_target_inputs.h"
 
 #include <algorithm>
-#include <map>
 #include <string>
 
+#include "crossover/networks/checked_number_edits.h"
 #include "crossover/networks/filter_inputs.h"
 #include "crossover/networks/optimization_target.h"
 #include "crossover/solver/reference_network.h"
@@ -86,35 +86,9 @@ namespace {
 
 bool TargetPageControlsFilling = false;
 
-// The last accepted text of each settings text a target page edits, by its field.
-std::map<const char*, std::string>& KeptTargetTexts() {
-  static std::map<const char*, std::string> kept;
-  return kept;
-}
-
-// The settings text as its last accepted one, when it is in its range.
-void KeepTargetText(const TargetPageEdit& e) {
-  const std::string text(FieldText(e.field, kTargetTextBytes));
-  if (ProjectNumberTextFault(*e.range, text.c_str()).empty()) KeptTargetTexts()[e.field] = text;
-}
-
-std::string EditTextOf(plat::Hwnd page, const TargetPageEdit& e) {
-  char text[16] = {};
-  plat::GetDlgItemText(page, e.id, text, e.chars + 1);
-  return text;
-}
-
-// The message, then the last accepted text into the edit, and into the settings text where
-// that took the refused one (a page that reads its edits as they change).
-void PutBackKeptText(plat::Hwnd page, const TargetPageEdit& e, const std::string& refused,
-                     const std::string& fault) {
-  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
-  const auto kept = KeptTargetTexts().find(e.field);
-  const std::string text = kept != KeptTargetTexts().end() ? kept->second : std::string();
-  if (FieldText(e.field, kTargetTextBytes) == refused) CopyFieldText(e.field, kTargetTextBytes, text);
-  TargetPageControlsFilling = true;
-  plat::SetDlgItemText(page, e.id, text);
-  TargetPageControlsFilling = false;
+// The edit as a checked number edit on its settings text.
+CheckedNumberEdit Checked(const TargetPageEdit& e) {
+  return {e.id, e.field, size_t(kTargetTextBytes), e.chars, e.range, 0};
 }
 
 // The generators read their alignment, type and cut-offs from ReferenceFilterSettings (the
@@ -153,9 +127,9 @@ void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edi
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
   TargetPageControlsFilling = true;
   for (const TargetPageEdit& e : edits) {
-    plat::SetEditTextLimit(page, e.id, e.chars);
     plat::SetDlgItemText(page, e.id, std::string(FieldText(e.field, kTargetTextBytes)));
-    KeepTargetText(e);
+    const CheckedNumberEdit checked = Checked(e);
+    KeepCheckedNumberTexts(page, std::span(&checked, 1));
   }
   for (int32_t k = 0; k < kTargetAlignmentCount; ++k)
     plat::ListAddString(page, kTargetsAlignment, kTargetAlignmentTexts[k]);
@@ -169,20 +143,14 @@ void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edi
 }
 
 void ReadTargetPageEdit(plat::Hwnd page, const TargetPageEdit& edit) {
-  char text[16] = {};
-  plat::GetDlgItemText(page, edit.id, text, edit.chars + 1);
-  CopyFieldText(edit.field, kTargetTextBytes, text);
+  if (!TargetPageControlsFilling) TakeCheckedNumberText(page, Checked(edit));
 }
 
 bool RefuseTargetPageEdit(plat::Hwnd page, const TargetPageEdit& edit) {
-  const std::string text = EditTextOf(page, edit);
-  const std::string fault = ProjectNumberTextFault(*edit.range, text.c_str());
-  if (fault.empty()) {
-    KeptTargetTexts()[edit.field] = text;
-    return false;
-  }
-  PutBackKeptText(page, edit, text, fault);
-  return true;
+  TargetPageControlsFilling = true;  // the put-back text's echo is no keystroke
+  const bool refused = RefuseCheckedNumberEdit(page, Checked(edit));
+  TargetPageControlsFilling = false;
+  return refused;
 }
 
 bool RefuseTargetPageEdits(plat::Hwnd page, std::span<const TargetPageEdit> edits) {

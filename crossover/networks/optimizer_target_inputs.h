@@ -66,12 +66,13 @@ std::array<TargetPageEdit, 11> TargetPageEdits();
 // The edits' and lists' notifications meanwhile find TargetPageFilling() true.
 void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edits);
 bool TargetPageFilling();
-// The edit's text, at most its characters, into its settings text.
+// A keystroke: the edit's whole text into its settings text when it is in the edit's range;
+// otherwise the settings text keeps what it had.
 void ReadTargetPageEdit(plat::Hwnd page, const TargetPageEdit& edit);
 // An edit left: a text in the edit's range is kept as its last accepted one; any other is
 // refused with "<Field> <text> Out Of Range (<low>-<high> <unit>)" (warning icon, owner
-// `page`) and the last accepted text goes back whole into the edit, and into its settings text
-// where that took the refused one. True when refused.
+// `page`) and the text accepted when the edit was last left goes back whole into the edit, and
+// into its settings text where a keystroke stored another there since. True when refused.
 bool RefuseTargetPageEdit(plat::Hwnd page, const TargetPageEdit& edit);
 // Before a command reads `edits`: the first whose text is out of its range is refused as
 // above. True when one was (the command then computes nothing).

@@ -2,10 +2,6 @@
 // the insertion of the generated network.
 #include "crossover/networks/selector_steps.h"
 
-#include <map>
-#include <string>
-
-
 #include "store/cad_store.h"
 #include "crossover/schematic/cad_undo.h"
 #include "crossover/schematic/component_palette.h"
@@ -43,44 +39,10 @@ void ReadSelectorText(plat::Hwnd dialog, int32_t id, char* field, size_t capacit
   CopyFieldText(field, capacity, text);
 }
 
-namespace {
-// The last accepted text of each checked selector text, by its persistent field.
-std::map<const char*, std::string>& KeptSelectorTexts() {
-  static std::map<const char*, std::string> kept;
-  return kept;
-}
-}  // namespace
-
-void KeepSelectorNumberTexts(plat::Hwnd dialog, std::span<const SelectorNumberEdit> edits) {
-  for (const SelectorNumberEdit& e : edits) {
-    plat::SetEditTextLimit(dialog, e.id, e.chars);
-    KeptSelectorTexts()[e.field] = std::string(FieldText(e.field, e.capacity));
-  }
-}
-
-bool RefuseSelectorNumberEdit(plat::Hwnd dialog, const SelectorNumberEdit& edit) {
-  char text[64] = {};
-  plat::GetDlgItemText(dialog, edit.id, text, edit.chars + 1);
-  const std::string fault = ProjectNumberTextFault(*edit.range, text, nullptr, "", edit.row);
-  if (fault.empty()) {
-    KeptSelectorTexts()[edit.field] = text;
-    return false;
-  }
-  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
-  plat::SetDlgItemText(dialog, edit.id, KeptSelectorTexts()[edit.field]);
-  return true;
-}
-
-bool RefuseSelectorNumberEdits(plat::Hwnd dialog, std::span<const SelectorNumberEdit> edits) {
-  for (const SelectorNumberEdit& e : edits)
-    if (RefuseSelectorNumberEdit(dialog, e)) return true;
-  return false;
-}
-
 plat::LResult SelectorDialogMessage(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                     int32_t preview, void (*init)(plat::Hwnd),
                                     void (*command)(plat::Hwnd, int32_t),
-                                    std::span<const SelectorNumberEdit> checked) {
+                                    std::span<const CheckedNumberEdit> checked) {
   switch (message) {
     case plat::Msg::InitDialog:
       init(dialog);
@@ -91,11 +53,10 @@ plat::LResult SelectorDialogMessage(plat::Hwnd dialog, plat::Message message, pl
     case plat::Msg::Command: {
       const int32_t id = static_cast<int32_t>(plat::LowWord(wParam));
       if (plat::HighWord(wParam) == plat::Notification::KillFocus)
-        for (const SelectorNumberEdit& e : checked)
-          if (e.id == id) {
-            RefuseSelectorNumberEdit(dialog, e);
-            return 1;
-          }
+        if (const CheckedNumberEdit* e = FindCheckedNumberEdit(checked, id)) {
+          RefuseCheckedNumberEdit(dialog, *e);
+          return 1;
+        }
       command(dialog, id);
       return 1;
     }

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <span>
 
-#include "data/project_file.h"
+#include "crossover/networks/checked_number_edits.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -25,26 +25,6 @@ void ReadSelectorText(plat::Hwnd dialog, int32_t id, char (&field)[N], int32_t c
   ReadSelectorText(dialog, id, field, N, chars);
 }
 
-// A selector edit whose text a generator reads as a number: its persistent text (`capacity`
-// bytes, at most `chars` characters read), its range and the row its message names (0: none).
-struct SelectorNumberEdit {
-  int32_t id;
-  char* field;
-  size_t capacity;
-  int32_t chars;
-  const ProjectNumberRange* range;
-  int32_t row;
-};
-// At the dialog's start: each edit holds no more than is read, and its persistent text is its
-// last accepted one.
-void KeepSelectorNumberTexts(plat::Hwnd dialog, std::span<const SelectorNumberEdit> edits);
-// An edit left, or read before "Done": a text in range is kept as the last accepted one; another
-// is refused with "<Field> <text> Out Of Range (<low>-<high> <unit>)" (warning icon) and the
-// last accepted text goes back whole into the edit. True when refused.
-bool RefuseSelectorNumberEdit(plat::Hwnd dialog, const SelectorNumberEdit& edit);
-// The same over `edits`, the first refused named.
-bool RefuseSelectorNumberEdits(plat::Hwnd dialog, std::span<const SelectorNumberEdit> edits);
-
 // The selector dialogs' message handling: `init` on InitDialog, a screen copy on a right click,
 // `command` with the control id on Command (an edit of `checked` left: refused or kept as
 // above), and Close as "Cancel" (preview `preview` destroyed,
@@ -52,7 +32,7 @@ bool RefuseSelectorNumberEdits(plat::Hwnd dialog, std::span<const SelectorNumber
 plat::LResult SelectorDialogMessage(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                     int32_t preview, void (*init)(plat::Hwnd),
                                     void (*command)(plat::Hwnd, int32_t),
-                                    std::span<const SelectorNumberEdit> checked = {});
+                                    std::span<const CheckedNumberEdit> checked = {});
 
 // After a confirmed selector: closes the driver, system and measurement workspaces and the
 // optimizer, opens the schematic editor and the palette, asks before erasing a schematic that

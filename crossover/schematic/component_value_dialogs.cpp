@@ -76,12 +76,11 @@ void ShowParameter(plat::Hwnd dialog, int32_t id) {
   plat::SetDlgItemText(dialog, id, text);
 }
 
-// The number typed into edit `id`, read from at most `limit` characters. False (after
-// "Data Error") when no 32-bit float holds it.
-bool ReadEdit(plat::Hwnd dialog, int32_t id, int32_t limit, float* value) {
-  char text[32] = {};
-  plat::GetDlgItemText(dialog, id, text, limit + 1);
-  const char* start = text;
+// The number typed into edit `id`, its whole text. False (after "Data Error") when it is no
+// one number a 32-bit float holds.
+bool ReadEdit(plat::Hwnd dialog, int32_t id, float* value) {
+  const std::string typed = plat::GetDlgItemText(dialog, id);
+  const char* start = typed.c_str();
   while (*start == ' ' || *start == '\t') ++start;
   char* end = nullptr;
   const double v = *start ? std::strtod(start, &end) : 0.0;
@@ -98,11 +97,11 @@ bool ReadEdit(plat::Hwnd dialog, int32_t id, int32_t limit, float* value) {
 }
 
 // Reads every edit of the dialog that exists; stores them all, or none when one is refused.
-bool ReadEdits(plat::Hwnd dialog, int32_t limit, std::array<float, 3>* read) {
+bool ReadEdits(plat::Hwnd dialog, std::array<float, 3>* read) {
   for (size_t k = 0; k < kValueEdits.size(); ++k) {
     (*read)[k] = Values().parameters[ParameterOfEdit(kValueEdits[k])];
     if (plat::GetDlgItem(dialog, kValueEdits[k]) == nullptr) continue;
-    if (!ReadEdit(dialog, kValueEdits[k], limit, &(*read)[k])) return false;
+    if (!ReadEdit(dialog, kValueEdits[k], &(*read)[k])) return false;
   }
   return true;
 }
@@ -116,15 +115,6 @@ void ShowState(plat::Hwnd dialog) {
   plat::CheckDlgButton(dialog, kValueStateValue, state == 0.0f);
   plat::CheckDlgButton(dialog, kValueStateShort, state == 1.0f);
   plat::CheckDlgButton(dialog, kValueStateOpen, state == 2.0f);
-}
-
-// The characters "Done" reads of an edit, by template.
-int32_t TextLimit(plat::Hwnd dialog) {
-  const int32_t type = Element().type;
-  if (type == kCadResistorV || type == kCadResistorH) return 11;
-  if (type == kCadVariableResistorH || type == kCadVariableInductorH) return 14;
-  (void)dialog;
-  return 19;
 }
 
 bool IsAmpType(int32_t type, int32_t a, int32_t b) {
@@ -303,7 +293,7 @@ plat::LResult EnterValueDialog(plat::Hwnd dialog, plat::Message message, plat::W
         BumpButton(dialog);
       } else if (id == plat::kIdOk) {
         std::array<float, 3> read{};
-        if (!ReadEdits(dialog, TextLimit(dialog), &read)) return 0;
+        if (!ReadEdits(dialog, &read)) return 0;
         StoreEdits(read);
         plat::EndDialog(dialog, 1);
       }
@@ -345,7 +335,7 @@ plat::LResult EnterAmp(plat::Hwnd dialog, plat::Message message, plat::WParam wP
         plat::EnableDlgItem(dialog, id, true);
       } else if (id == plat::kIdOk) {
         std::array<float, 3> read{};
-        if (!ReadEdits(dialog, 19, &read)) return 0;
+        if (!ReadEdits(dialog, &read)) return 0;
         CompleteAmpOnDone(&read);
         StoreEdits(read);
         plat::EndDialog(dialog, 1);

@@ -99,11 +99,11 @@ void OnInit(plat::Hwnd dialog) {
 
 void OnDone(plat::Hwnd dialog) {
   float gain = 0, eq_gain = 0, q = 0, delay = 0, fc = 0;
-  if (!ReadValueEdit(dialog, kModuleGainEdit, 19, &gain) ||
-      !ReadValueEdit(dialog, kModuleEqGainEdit, 7, &eq_gain) ||
-      !ReadValueEdit(dialog, kModuleQEdit, 7, &q) ||
-      !ReadValueEdit(dialog, kModuleDelayEdit, 7, &delay) ||
-      !ReadValueEdit(dialog, kModuleFcEdit, 9, &fc))
+  if (!ReadValueEdit(dialog, kModuleGainEdit, &gain) ||
+      !ReadValueEdit(dialog, kModuleEqGainEdit, &eq_gain) ||
+      !ReadValueEdit(dialog, kModuleQEdit, &q) ||
+      !ReadValueEdit(dialog, kModuleDelayEdit, &delay) ||
+      !ReadValueEdit(dialog, kModuleFcEdit, &fc))
     return;
   float* v = ValuesFilterModuleDialog();
   v[kFilterParamElementGain] = gain;

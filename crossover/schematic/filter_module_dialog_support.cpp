@@ -4,6 +4,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "records/record_text.h"
 #include "platform/controls.h"
@@ -33,11 +34,12 @@ int32_t ListRowOf(float code, int32_t rows) {
   return int32_t(code);
 }
 
-bool ReadValueEdit(plat::Hwnd dialog, int32_t id, int32_t limit, float* value) {
-  char text[32] = {};
-  plat::GetDlgItemText(dialog, id, text, limit + 1);
-  const double v = ParseFieldNumber(text, sizeof text);
-  if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) {
+bool ReadValueEdit(plat::Hwnd dialog, int32_t id, float* value) {
+  const std::string text = plat::GetDlgItemText(dialog, id);
+  double v = 0.0;
+  const bool blank = text.find_first_not_of(" \t") == std::string::npos;
+  if (!blank && !ValueTextFault("", text.c_str(), -double(FLT_MAX), double(FLT_MAX), "", &v)
+                     .empty()) {
     WarnUser(dialog, "Data Error");
     plat::SetFocus(plat::GetDlgItem(dialog, id));
     return false;

@@ -20,10 +20,10 @@ std::string DelayDistanceText(float delay_ms);
 // The row of list code `code` (truncated toward zero), -1 when no row of `rows` has it.
 int32_t ListRowOf(float code, int32_t rows);
 
-// The leading number of the first `limit` characters of edit `id` (atof semantics: no number
-// gives 0) as a 32-bit float. False, after "Data Error" and with the focus on the edit, when no
-// 32-bit float holds it (beyond the range, "inf", "nan").
-bool ReadValueEdit(plat::Hwnd dialog, int32_t id, int32_t limit, float* value);
+// The whole text of edit `id` as a 32-bit float (a blank text gives 0). False, after "Data
+// Error" and with the focus on the edit, when it is no one number a 32-bit float holds ("5x",
+// "7 7", "abc", beyond the range, "inf", "nan").
+bool ReadValueEdit(plat::Hwnd dialog, int32_t id, float* value);
 
 // What a block dialog does on its messages.
 struct BlockDialogSteps {

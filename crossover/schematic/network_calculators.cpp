@@ -4,9 +4,11 @@
 #include "crossover/schematic/network_calculators.h"
 
 #include <array>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <string>
+#include <string_view>
 
 #include "crossover/schematic/calculator_sketches.h"
 #include "records/record_text.h"
@@ -52,14 +54,14 @@ int32_t DesignLPad(double re, double att_db, LPadDesign* out) {
   const double k = std::pow(10.0, 0.05 * att_db);
   out->rp = (k + 1.0) * re / (std::pow(10.0, 0.1 * att_db) - 1.0);
   out->rs = re * (1.0 - out->rp / (out->rp + re));
-  return kCalcDesigned;
+  return Positive({out->rp, out->rs}) ? kCalcDesigned : kCalcNoSolution;
 }
 
 int32_t DesignZobel(double re, double le_mh, double rel, ZobelDesign* out) {
   if (!Positive({re, le_mh, rel})) return kCalcDataError;
   out->rz = re * (re + rel) / rel;
   out->cz_uf = 1000.0 * le_mh / (out->rz * out->rz);
-  return kCalcDesigned;
+  return Positive({out->rz, out->cz_uf}) ? kCalcDesigned : kCalcNoSolution;
 }
 
 int32_t DesignNotch(double fs_hz, double qm, double qe, double re, NotchDesign* out) {
@@ -68,7 +70,7 @@ int32_t DesignNotch(double fs_hz, double qm, double qe, double re, NotchDesign* 
   out->rs = re + re * re / (re * qm / qe);
   out->ls_mh = 1000.0 * re * qe / w;
   out->cs_uf = 1.0e6 / (w * qe * re);
-  return kCalcDesigned;
+  return Positive({out->rs, out->ls_mh, out->cs_uf}) ? kCalcDesigned : kCalcNoSolution;
 }
 
 int32_t DesignBump(double re_in, double ao_db, double fl_hz, double fh_hz, double alh_db,
@@ -113,7 +115,10 @@ int32_t DesignLattice(double rload, double fo_hz, double q, LatticeDesign* out) 
   out->l1_mh[1] = 1000.0 / (w * w * out->c1_uf[1] * 1.0e-6);
   out->c2_uf = 1.0e6 / (q * r * w);
   out->l2_mh = 1000.0 / (w * w * out->c2_uf * 1.0e-6);
-  return kCalcDesigned;
+  return Positive({out->l1_mh[0], out->c1_uf[0], out->l1_mh[1], out->c1_uf[1], out->c2_uf,
+                   out->l2_mh, out->delay0_ms[1], out->delay_fo_ms[1]})
+             ? kCalcDesigned
+             : kCalcNoSolution;
 }
 
 // ---- Dialogs ------------------------------------------------------------------------------
@@ -144,8 +149,15 @@ struct CalculatorDef {
   bool read_on_done;
 };
 
+// An input text as one number, NaN (a "Data Error" for the designs) when the text is anything
+// else: "5x" or "3 3" are not read as 5 or 3.
 double Text(const char* text) {
-  return ParseFieldNumber(text, 11);
+  if (FieldText(text, 11).find_first_not_of(" \t") == std::string_view::npos) return 0.0;
+  double v = 0.0;
+  if (!ValueTextFault("", std::string(FieldText(text, 11)).c_str(), -DBL_MAX, DBL_MAX, "", &v)
+           .empty())
+    return std::nan("");
+  return v;
 }
 
 // prefix + the first seven characters of "%f" + suffix.
@@ -294,8 +306,10 @@ plat::LResult CalculatorProc(const CalculatorDef& def, plat::Hwnd dialog, plat::
   switch (message) {
     case plat::Msg::InitDialog: {
       for (const InputBinding& in : def.inputs)
-        if (in.text != nullptr)
+        if (in.text != nullptr) {
           plat::SetDlgItemText(dialog, in.id, std::string(FieldText(in.text, 11)));
+          plat::SetEditTextLimit(dialog, in.id, kTextChars);  // the edit holds what is read
+        }
       for (size_t k = 0; k < def.sketches.size(); ++k)
         SketchFrames[k] = def.sketches[k].id != 0
                               ? MakeSketchFrame(dialog, def.sketches[k].id, def.sketches[k].painter)

@@ -1,14 +1,15 @@
 // The super-component's dialog. On opening it completes a negative gain (1.0), a Rin or Rout
 // of 0 or below (1000 megohm, 0.0001 ohm) and a negative delay (0.0001 ms); while it is open
 // the delay edit keeps parameter 11 and the distance readout current; "Done" reads the other
-// edits, replacing a negative gain by 0.001 and a Rin or Rout of 0 or below by 10 and 100. A
-// typed number that no 32-bit float holds is refused with "Data Error" on "Done" and ignored
-// while the delay is being typed.
+// edits whole, replacing a negative gain by 0.001 and a Rin or Rout of 0 or below by 10 and
+// 100. A typed text that is no one number a 32-bit float holds is refused with "Data Error" on
+// "Done" and ignored while the delay is being typed.
 #include "crossover/schematic/super_component_dialog.h"
 
 #include <array>
 #include <cfloat>
 #include <cmath>
+#include <string>
 
 #include "store/cad_store.h"
 #include "crossover/schematic/filter_codes.h"
@@ -62,10 +63,10 @@ void ShowChecks(plat::Hwnd dialog) {
 
 // The delay edit while the dialog is open: parameter 11 and the readout follow the text.
 void OnDelayEdit(plat::Hwnd dialog) {
-  char text[20] = {};
-  plat::GetDlgItemText(dialog, kSuperDelayEdit, text, sizeof text);
-  const double v = ParseFieldNumber(text, sizeof text);
-  if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return;  // refused on "Done"
+  double v = 0.0;
+  const std::string text = plat::GetDlgItemText(dialog, kSuperDelayEdit);
+  if (!ValueTextFault("", text.c_str(), -double(FLT_MAX), double(FLT_MAX), "", &v).empty())
+    return;  // refused on "Done"
   float& delay = Values()[kParamDelay];
   delay = v < 0.0 ? 0.001f : float(v);
   plat::SetDlgItemText(dialog, kSuperDistance, DelayDistanceText(delay));
@@ -98,26 +99,25 @@ void OnInit(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kSuperDelayEdit, FormatValueText("%f", v[kParamDelay]));
 }
 
-// The edits "Done" reads, in its order, with the characters it reads of each.
+// The edits "Done" reads, in its order.
 struct DoneEdit {
   int32_t id;
   int32_t parameter;
-  int32_t limit;
 };
-constexpr std::array<DoneEdit, 9> kDoneEdits{{{kSuperGainEdit, kParamGain, 19},
-                                              {kSuperRinEdit, kParamRin, 19},
-                                              {kSuperRoutEdit, kParamRout, 19},
-                                              {kSuperRoEdit, kParamRo, 7},
-                                              {kSuperCoEdit, kParamCo, 7},
-                                              {kSuperQoEdit, kParamQo, 7},
-                                              {kSuperDelayEdit, kParamDelay, 7},
-                                              {kSuperHighPassEdit, kParamHighPass, 9},
-                                              {kSuperLowPassEdit, kParamLowPass, 9}}};
+constexpr std::array<DoneEdit, 9> kDoneEdits{{{kSuperGainEdit, kParamGain},
+                                              {kSuperRinEdit, kParamRin},
+                                              {kSuperRoutEdit, kParamRout},
+                                              {kSuperRoEdit, kParamRo},
+                                              {kSuperCoEdit, kParamCo},
+                                              {kSuperQoEdit, kParamQo},
+                                              {kSuperDelayEdit, kParamDelay},
+                                              {kSuperHighPassEdit, kParamHighPass},
+                                              {kSuperLowPassEdit, kParamLowPass}}};
 
 void OnDone(plat::Hwnd dialog) {
   std::array<float, kDoneEdits.size()> read{};
   for (size_t k = 0; k < kDoneEdits.size(); ++k)
-    if (!ReadValueEdit(dialog, kDoneEdits[k].id, kDoneEdits[k].limit, &read[k])) return;
+    if (!ReadValueEdit(dialog, kDoneEdits[k].id, &read[k])) return;
   float* v = Values();
   for (size_t k = 0; k < kDoneEdits.size(); ++k) v[kDoneEdits[k].parameter] = read[k];
   if (v[kParamGain] < 0.0f) v[kParamGain] = 0.001f;

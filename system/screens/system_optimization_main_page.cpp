@@ -5,8 +5,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <span>
 #include <string>
 
+#include "crossover/networks/checked_number_edits.h"
 #include "crossover/optimizer/optimizer_validation.h"
 #include "crossover/plots/cad_freq_plots_page.h"
 #include "crossover/schematic/cad_painter.h"
@@ -37,13 +39,26 @@ namespace {
 constexpr int32_t kSysMainStepLow = 1;
 constexpr int32_t kSysMainStepHigh = 200;
 constexpr int32_t kSysMainWeightHigh = 100;
-constexpr size_t kSysMainZinLimitChars = 9;
+constexpr int32_t kSysMainZinLimitChars = 9;
 
 // The page's value-list window, laid over static 1400 when the page is made.
 plat::Hwnd g_sys_main_value_list = nullptr;
 // True while the page puts a setting into its edit: that notification carries the field's own
-// text and must not cut it to the edit's length.
+// text.
 bool g_sys_main_filling = false;
+
+// "Zin [ohm] Constr": the lowest |Zin| the search keeps the system's input above, as a project
+// file's is checked.
+const CheckedNumberEdit& SysMainZinLimitEdit() {
+  static const CheckedNumberEdit edit{kSysOptZinLimit,
+                                      SystemOptimizerSettings.systemZinLimitText,
+                                      kSystemOptimizerSettingText,
+                                      kSysMainZinLimitChars,
+                                      &project_numbers::kZinConstr,
+                                      0,
+                                      "System "};
+  return edit;
+}
 
 plat::Hwnd SysMainPlot() {
   const plat::Hwnd plot = WindowHandle(kWinSystemCadOptimizer);
@@ -133,6 +148,7 @@ void SysMainInit(plat::Hwnd page) {
                        std::string(FieldText(SystemOptimizerSettings.systemZinLimitText,
                                              kSystemOptimizerSettingText)));
   g_sys_main_filling = false;
+  KeepCheckedNumberTexts(page, std::span(&SysMainZinLimitEdit(), 1));
   plat::ScrollBarSetRange(page, kSysOptStepBar, kSysMainStepLow, kSysMainStepHigh);
   plat::ScrollBarSetPos(page, kSysOptStepBar, s.stepPercent);
   SysMainStepText(page);
@@ -193,12 +209,15 @@ void SysMainToggleConstraint(plat::Hwnd page, bool phase) {
   }
 }
 
-void SysMainTakeZinLimit(plat::Hwnd page) {
+// A keystroke reaches the setting only with a text in range; leaving the edit with another is
+// refused and puts the last accepted text back.
+void SysMainTakeZinLimit(plat::Hwnd page, uint32_t notification) {
   plat::EnableDlgItem(page, kSysOptZinLimit, true);
   if (g_sys_main_filling) return;
-  std::string text = plat::GetDlgItemText(page, kSysOptZinLimit);
-  if (text.size() > kSysMainZinLimitChars) text.resize(kSysMainZinLimitChars);
-  CopyFieldText(SystemOptimizerSettings.systemZinLimitText, text.c_str());
+  if (notification == plat::Notification::KillFocus)
+    RefuseCheckedNumberEdit(page, SysMainZinLimitEdit());
+  else if (notification == plat::Notification::EditChange)
+    TakeCheckedNumberText(page, SysMainZinLimitEdit());
 }
 
 // The search's words as a run starts.
@@ -222,6 +241,7 @@ void SysMainOptimize(plat::Hwnd page) {
                      plat::MbIcon::Warning);
     return;
   }
+  if (RefuseCheckedNumberEdit(page, SysMainZinLimitEdit())) return;
   plat::BringWindowToTop(plot);
   if (plat::Dc* dc = plat::GetDc(plot)) {
     PaintSystemOptimizerPlot(*dc);
@@ -338,7 +358,7 @@ void SysMainCommand(plat::Hwnd page, int32_t id, uint32_t notification) {
       SysMainClear();
       break;
     case kSysOptZinLimit:
-      SysMainTakeZinLimit(page);
+      SysMainTakeZinLimit(page, notification);
       break;
     case kSysOptZinApply:
       SysMainToggleConstraint(page, false);

@@ -4,11 +4,12 @@
 #include "system/screens/system_optimization_targets_page.h"
 
 #include <algorithm>
-#include <array>
+#include <span>
 #include <string>
 
 #include "baffle/baffle_edges.h"
 #include "baffle/diffraction_sums.h"
+#include "crossover/networks/checked_number_edits.h"
 #include "crossover/optimizer/optimizer_validation.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/target_file.h"
@@ -39,38 +40,60 @@ constexpr const char* kSysPageKindNames[6] = {"No Driver", "Woofer",  "U/Bass",
                                               "Midrange",  "Tweeter", "S/Tweeter"};
 
 // True while the page or the dialog puts the settings into its edits: those notifications
-// carry the field's own text and must not cut it to the edit's length.
+// carry the field's own text.
 bool g_sys_page_filling = false;
 
-template <size_t N>
-void SysPageTakeText(plat::Hwnd page, int32_t id, char (&field)[N], size_t chars) {
-  if (g_sys_page_filling) return;
-  std::string text = plat::GetDlgItemText(page, id);
-  if (text.size() > chars) text.resize(chars);
-  CopyFieldText(field, text.c_str());
+// The page's edits in the order WM_INITDIALOG fills them, each with its range: the target's
+// range, shape and level (named "System ..."), the phase range and target and the two drivers
+// the phase compares (rows 1 and 2), as a project file's are checked.
+std::span<const CheckedNumberEdit> SysPageEdits() {
+  SystemOptimizerSettingsNames& s = SystemOptimizerSettings;
+  namespace pn = project_numbers;
+  constexpr size_t kBytes = kSystemOptimizerSettingText;
+  constexpr int32_t kRange = kSysPageRangeChars, kPhase = kSysPagePhaseChars;
+  static const CheckedNumberEdit edits[] = {
+      {kSysTgtOptimizeFrom, s.optimizeFromText, kBytes, kRange, &pn::kOptimizeFrom, 0, "System "},
+      {kSysTgtOptimizeTo, s.optimizeToText, kBytes, kRange, &pn::kOptimizeTo, 0, "System "},
+      {kSysTgtShapeFrom, s.shapeFromText, kBytes, kRange, &pn::kShapeFrom, 0, "System "},
+      {kSysTgtShapeTo, s.shapeToText, kBytes, kRange, &pn::kShapeTo, 0, "System "},
+      {kSysTgtRollOff, s.rollOffText, kBytes, kRange, &pn::kRollOff, 0, "System "},
+      {kSysTgtAttenuation, s.attenuationText, kBytes, kRange, &pn::kAttenuation, 0, "System "},
+      {kSysTgtExcludeFrom, s.excludeFromText, kBytes, kRange, &pn::kExcludeFrom, 0, "System "},
+      {kSysTgtExcludeTo, s.excludeToText, kBytes, kRange, &pn::kExcludeTo, 0, "System "},
+      {kSysTgtPhaseFrom, s.phaseFromText, kBytes, kPhase, &pn::kPhaseFrom, 0},
+      {kSysTgtPhaseTo, s.phaseToText, kBytes, kPhase, &pn::kPhaseTo, 0},
+      {kSysTgtPhaseTarget, s.phaseTargetText, kBytes, kPhase, &pn::kPhaseTarget, 0},
+      {kSysTgtDriver1, s.driver1Text, kBytes, kPhase, &pn::kPhaseDriver, 1},
+      {kSysTgtDriver2, s.driver2Text, kBytes, kPhase, &pn::kPhaseDriver, 2}};
+  return edits;
 }
 
-struct SysPageEdit {
-  int32_t id;
-  SystemOptimizerText* field;
-  size_t chars;
-};
-// The page's edits in the order WM_INITDIALOG fills them.
-std::array<SysPageEdit, 13> SysPageEdits() {
-  SystemOptimizerSettingsNames& s = SystemOptimizerSettings;
-  return {{{kSysTgtOptimizeFrom, &s.optimizeFromText, kSysPageRangeChars},
-           {kSysTgtOptimizeTo, &s.optimizeToText, kSysPageRangeChars},
-           {kSysTgtShapeFrom, &s.shapeFromText, kSysPageRangeChars},
-           {kSysTgtShapeTo, &s.shapeToText, kSysPageRangeChars},
-           {kSysTgtRollOff, &s.rollOffText, kSysPageRangeChars},
-           {kSysTgtAttenuation, &s.attenuationText, kSysPageRangeChars},
-           {kSysTgtExcludeFrom, &s.excludeFromText, kSysPageRangeChars},
-           {kSysTgtExcludeTo, &s.excludeToText, kSysPageRangeChars},
-           {kSysTgtPhaseFrom, &s.phaseFromText, kSysPagePhaseChars},
-           {kSysTgtPhaseTo, &s.phaseToText, kSysPagePhaseChars},
-           {kSysTgtPhaseTarget, &s.phaseTargetText, kSysPagePhaseChars},
-           {kSysTgtDriver1, &s.driver1Text, kSysPagePhaseChars},
-           {kSysTgtDriver2, &s.driver2Text, kSysPagePhaseChars}}};
+// The ripple dialog's centre frequencies.
+std::span<const CheckedNumberEdit> SysRippleEdits() {
+  char (&f)[3][12] = SystemOptimizerSettings.rippleFrequencyText;
+  namespace pn = project_numbers;
+  static const CheckedNumberEdit edits[] = {
+      {kRippleFrequency1, f[0], 12, kSysPageRangeChars, &pn::kRippleFrequencies[0], 0, "System "},
+      {kRippleFrequency1 + 1, f[1], 12, kSysPageRangeChars, &pn::kRippleFrequencies[1], 0,
+       "System "},
+      {kRippleFrequency1 + 2, f[2], 12, kSysPageRangeChars, &pn::kRippleFrequencies[2], 0,
+       "System "}};
+  return edits;
+}
+
+// An edit's notification: a keystroke reaches its field only with a text in range; leaving it
+// with another is refused and puts the last accepted text back. False when `id` is no edit of
+// `edits`.
+bool SysPageEditNotice(plat::Hwnd window, std::span<const CheckedNumberEdit> edits, int32_t id,
+                       uint32_t code) {
+  const CheckedNumberEdit* edit = FindCheckedNumberEdit(edits, id);
+  if (edit == nullptr) return false;
+  if (g_sys_page_filling) return true;
+  if (code == plat::Notification::KillFocus)
+    RefuseCheckedNumberEdit(window, *edit);
+  else if (code == plat::Notification::EditChange)
+    TakeCheckedNumberText(window, *edit);
+  return true;
 }
 
 std::string SysPageFieldText(const char* field, size_t bytes) {
@@ -81,9 +104,10 @@ void SysPageInit(plat::Hwnd page) {
   TakeSystemValueSetsOnOpening();
   plat::CheckDlgButton(page, kSysTgtUseImported, SystemOptimizerSettings.useImportedTarget == 1);
   g_sys_page_filling = true;
-  for (const SysPageEdit& e : SysPageEdits())
-    plat::SetDlgItemText(page, e.id, SysPageFieldText(*e.field, kSystemOptimizerSettingText));
+  for (const CheckedNumberEdit& e : SysPageEdits())
+    plat::SetDlgItemText(page, e.id, SysPageFieldText(e.field, e.capacity));
   g_sys_page_filling = false;
+  KeepCheckedNumberTexts(page, SysPageEdits());
   for (int32_t slot = 0; slot < 5; slot++) {
     const int32_t kind = SystemDriverSlots.driver_kinds[slot];
     if (kind >= 0 && kind <= 5)
@@ -99,7 +123,8 @@ plat::Hwnd SysPagePlot() {
 
 // "Target": the page read; with "Use Imported Target" the target file chosen and read, and the
 // target built only from a file read in full; the baffle's edges and diffraction frequencies.
-void SysPageTarget() {
+void SysPageTarget(plat::Hwnd page) {
+  if (RefuseCheckedNumberEdits(page, SysPageEdits())) return;
   ReadSystemTargetPage();
   bool build = true;
   if (SystemOptimizerSettings.useImportedTarget == 1) {
@@ -127,9 +152,8 @@ void SysPagePrint(plat::Hwnd window) {
   if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, window);
 }
 
-void SysPageCommand(plat::Hwnd page, int32_t id) {
-  for (const SysPageEdit& e : SysPageEdits())
-    if (e.id == id) return SysPageTakeText(page, id, *e.field, e.chars);
+void SysPageCommand(plat::Hwnd page, int32_t id, uint32_t code) {
+  if (SysPageEditNotice(page, SysPageEdits(), id, code)) return;
   switch (id) {
     case kSysTgtUseImported: {
       int32_t& on = SystemOptimizerSettings.useImportedTarget;
@@ -138,9 +162,10 @@ void SysPageCommand(plat::Hwnd page, int32_t id) {
       break;
     }
     case kSysTgtTarget:
-      SysPageTarget();
+      SysPageTarget(page);
       break;
     case kSysTgtAddRipples:
+      if (RefuseCheckedNumberEdits(page, SysPageEdits())) break;
       ReadSystemTargetPage();
       plat::DialogBox(AddRipplesTemplate(), FrameWindow, AddRipplesSystemProc, 0);
       if (SysPagePlot() != nullptr) plat::InvalidateWindow(SysPagePlot(), true);
@@ -181,22 +206,21 @@ void SysRipShowSpl() {
   if (dc != nullptr) plat::ReleaseDc(plot, dc);
 }
 
-void SysRipStep(int32_t ripple, SystemRippleStep step) {
+void SysRipStep(plat::Hwnd dialog, int32_t ripple, SystemRippleStep step) {
+  if (RefuseCheckedNumberEdits(dialog, SysRippleEdits())) return;
   StepSystemRipple(ripple, step);
   if (step == SystemRippleStep::Reset && SysPagePlot() != nullptr) ClearSystemOptimizerSlots();
   AddSystemTargetEntry();
 }
 
-void SysRipCommand(plat::Hwnd dialog, int32_t id) {
+void SysRipCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  if (SysPageEditNotice(dialog, SysRippleEdits(), id, code)) return;
   for (int32_t r = 0; r < 3; r++) {
-    if (id == kRippleFrequency1 + r)
-      return SysPageTakeText(dialog, id, SystemOptimizerSettings.rippleFrequencyText[r],
-                             kSysPageRangeChars);
-    if (id == kRipplePeak1 + 2 * r) return SysRipStep(r, SystemRippleStep::Peak);
-    if (id == kRipplePeak1 + 2 * r + 1) return SysRipStep(r, SystemRippleStep::Dip);
-    if (id == kRippleNarrow1 + 2 * r) return SysRipStep(r, SystemRippleStep::Narrow);
-    if (id == kRippleNarrow1 + 2 * r + 1) return SysRipStep(r, SystemRippleStep::Wide);
-    if (id == kRippleReset1 + r) return SysRipStep(r, SystemRippleStep::Reset);
+    if (id == kRipplePeak1 + 2 * r) return SysRipStep(dialog, r, SystemRippleStep::Peak);
+    if (id == kRipplePeak1 + 2 * r + 1) return SysRipStep(dialog, r, SystemRippleStep::Dip);
+    if (id == kRippleNarrow1 + 2 * r) return SysRipStep(dialog, r, SystemRippleStep::Narrow);
+    if (id == kRippleNarrow1 + 2 * r + 1) return SysRipStep(dialog, r, SystemRippleStep::Wide);
+    if (id == kRippleReset1 + r) return SysRipStep(dialog, r, SystemRippleStep::Reset);
   }
   switch (id) {
     case kRippleClear:
@@ -226,7 +250,7 @@ plat::LResult SystemOptimization_Targets(plat::Hwnd page, plat::Message message,
     return 0;
   }
   if (message == plat::Msg::Command) {
-    SysPageCommand(page, plat::LowWord(wParam));
+    SysPageCommand(page, plat::LowWord(wParam), plat::HighWord(wParam));
     return 1;
   }
   if (message == plat::Msg::RButtonDown) {
@@ -244,11 +268,12 @@ plat::LResult AddRipplesSystemProc(plat::Hwnd dialog, plat::Message message, pla
       plat::SetDlgItemText(dialog, kRippleFrequency1 + r,
                            SysPageFieldText(SystemOptimizerSettings.rippleFrequencyText[r], 12));
     g_sys_page_filling = false;
+    KeepCheckedNumberTexts(dialog, SysRippleEdits());
     plat::SetFocus(plat::GetDlgItem(dialog, kRippleFrequency1));
     return 0;
   }
   if (message == plat::Msg::Command) {
-    SysRipCommand(dialog, plat::LowWord(wParam));
+    SysRipCommand(dialog, plat::LowWord(wParam), plat::HighWord(wParam));
     return 1;
   }
   if (message == plat::Msg::RButtonDown) {

@@ -256,6 +256,72 @@ TEST_F(OptimizationPage, RefusalsStopBeforeAnythingIsSolved) {
   EXPECT_EQ(OptimizerWords.trialCount, 7);
 }
 
+// Each bad text typed key by key into "Zin [ohm] Constr" or "Zin [ohm] Conj": no keystroke out
+// of range reaches the settings, leaving the edit refuses the text and puts back the one it had,
+// in the settings too;
+// typed again, "OPTIMIZE" refuses it before anything is reset or solved. The range ends and a
+// blank (read as 0) are taken into the settings and the texts the files keep.
+TEST_F(OptimizationPage, ImpedanceTextsOutOfRangeAreRefusedOnLeavingAndBeforeOptimize) {
+  PlaceResistorBlockAndDriver();
+  const plat::Hwnd page = OpenPage();
+  struct Case {
+    int32_t edit;
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {kOptMainZinLimit, "nan", "Zin Constr nan Out Of Range (0-1000 ohm)"},
+      {kOptMainZinLimit, "1e300", "Zin Constr 1e+300 Out Of Range (0-1000 ohm)"},
+      {kOptMainZinLimit, "-0.1", "Zin Constr -0.1 Out Of Range (0-1000 ohm)"},
+      {kOptMainZinLimit, "5x", "Zin Constr 5x Out Of Range (0-1000 ohm)"},
+      {kOptMainZinTarget, "inf", "Zin Conj inf Out Of Range (0-1000 ohm)"},
+      {kOptMainZinTarget, "1000.01", "Zin Conj 1000.01 Out Of Range (0-1000 ohm)"},
+      {kOptMainZinTarget, "abc", "Zin Conj abc Out Of Range (0-1000 ohm)"},
+      {kOptMainZinTarget, "7 7", "Zin Conj 7 7 Out Of Range (0-1000 ohm)"},
+  };
+  const auto texts = [] {
+    return std::vector<std::string>{OptimizerSettings.zinLimitText, OptimizerSettings.zinTargetText,
+                                    WorkingDesign.optimizer_target_texts[10],
+                                    WorkingDesign.optimizer_text_b};
+  };
+  const std::vector<std::string> before{"4.0", "6.0", "4.0", "6.0"};
+  ASSERT_EQ(texts(), before);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const int32_t other = c.edit == kOptMainZinLimit ? kOptMainZinTarget : kOptMainZinLimit;
+    const std::string kept = plat::GetDlgItemText(page, c.edit);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.typed));
+    // The settings hold the last keystroke in range on the way ("1e3" of "1e300"), never this.
+    for (const std::string& t : texts()) EXPECT_NE(t, c.typed);
+    // the click elsewhere leaves it
+    ASSERT_TRUE(plat::ReplaceText(page, other, plat::GetDlgItemText(page, other)));
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+    EXPECT_EQ(plat::GetDlgItemText(page, c.edit), kept);
+    EXPECT_EQ(texts(), before);
+
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.typed));
+    OptimizerWords.trialCount = 7;
+    CurrentTabPageKind = 4;
+    Press(page, kOptMainOptimize);
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(plat::GetDlgItemText(page, c.edit), kept);
+    EXPECT_EQ(texts(), before);
+    EXPECT_EQ(OptimizerWords.trialCount, 7);
+    EXPECT_EQ(CurrentTabPageKind, 4);
+    EXPECT_EQ(CrossoverOptimizerCurveSlots[5][kOptimizerPlotFlagWord], 0.0f);
+  }
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page, kOptMainZinLimit, "0"));
+  ASSERT_TRUE(plat::ReplaceText(page, kOptMainZinTarget, "1000"));
+  ASSERT_TRUE(plat::ReplaceText(page, kOptMainZinLimit, ""));
+  ASSERT_TRUE(plat::ReplaceText(page, kOptMainZinTarget, "1000"));
+  EXPECT_TRUE(Shown().empty()) << ::testing::PrintToString(Shown());
+  EXPECT_EQ(texts(), (std::vector<std::string>{"", "1000", "", "1000"}));
+}
+
 // "Zin [ohm] Conj" at "6.0" on a driver Re + j w Le (6 ohm, 0.5 mH) with a Zobel whose R and C
 // start 30 % off: the exact Zobel (R = Re, C = Le / Re^2 = 13.89 uF) makes |Zin| = 6 ohm at
 // every frequency, and the run ends within 0.3 ohm of it over the optimise range.

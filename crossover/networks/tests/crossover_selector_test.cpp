@@ -140,9 +140,10 @@ TEST_F(CrossoverSelector, CancelKeepsTheConfirmedTextsDoneReadsThemBack) {
   EXPECT_FLOAT_EQ(CurrentCrossoverGenInputs().f[0], 1234.5678f);
 }
 
-// Each bad text typed into its edit is refused on "Done" with its range, the last accepted text
-// back whole in the edit; the dialog stays open and no kept text changes.
-TEST_F(CrossoverSelector, TextsOutOfRangeAreRefusedOnDone) {
+// Each bad text typed key by key into its edit is refused as the edit is left with the Tab key
+// and again on "Done", with its range, the last accepted text back whole in the edit each time;
+// the dialog stays open and no kept text changes.
+TEST_F(CrossoverSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
   struct Case {
     int32_t edit;
     const char* typed;
@@ -158,27 +159,40 @@ TEST_F(CrossoverSelector, TextsOutOfRangeAreRefusedOnDone) {
       {kEditXoverCo, "nan", "0.02", "Filter Co nan Out Of Range (1e-06-1e+06 uF)"},
       {kEditXoverRatio, "", "0.333", "Filter Qo  Out Of Range (0.01-100)"},
       {kEditXoverLoad, "8 8", "8.0", "Filter Load 8 8 Out Of Range (0-1000 ohm)"},
+      {kEditXoverRl1, "inf", "8.0", "Filter Load 1 inf Out Of Range (0-1000 ohm)"},
+      {kEditXoverRl1 + 2, "8abc", "8.0", "Filter Load 3 8abc Out Of Range (0-1000 ohm)"},
+      {kEditXoverRl1 + 4, "1000.1", "8.0", "Filter Load 5 1000.1 Out Of Range (0-1000 ohm)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    std::vector<std::string> shown;
-    std::string after;
+    std::vector<std::string> on_leaving, on_done;
+    std::string after_leaving, after_done;
     plat::ClearMessageBoxRecord();
     EXPECT_EQ(Open([&](plat::Hwnd d) {
+                plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+                plat::PumpMessages();
                 plat::SelectRow(d, kEditXoverConfigurationList, 19);  // every way's edit enabled
                 plat::ReplaceText(d, c.edit, c.typed);
+                plat::PressKey(plat::Key::Tab);
+                for (const auto& box : plat::ShownMessageBoxes()) on_leaving.push_back(box.text);
+                after_leaving = plat::GetDlgItemText(d, c.edit);
+                plat::ClearMessageBoxRecord();
+                plat::ReplaceText(d, c.edit, c.typed);
                 plat::PressButton(d, kEditXoverDone);
-                for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
-                after = plat::GetDlgItemText(d, c.edit);
+                for (const auto& box : plat::ShownMessageBoxes()) on_done.push_back(box.text);
+                after_done = plat::GetDlgItemText(d, c.edit);
                 plat::PressButton(d, kEditXoverCancel);
               }),
               2);
-    EXPECT_EQ(shown, std::vector<std::string>{c.message});
-    EXPECT_EQ(after, c.kept);
+    EXPECT_EQ(on_leaving, std::vector<std::string>{c.message});
+    EXPECT_EQ(after_leaving, c.kept);
+    EXPECT_EQ(on_done, std::vector<std::string>{c.message});
+    EXPECT_EQ(after_done, c.kept);
     EXPECT_STREQ(CrossoverFrequencyTexts[0], "30.0");
     EXPECT_STREQ(FilterRoText, "20000.0");
     EXPECT_STREQ(FilterCoText, "0.02");
     EXPECT_STREQ(FilterQoText, "0.333");
+    for (const auto& rl : CrossoverLoadTexts) EXPECT_STREQ(rl, "8.0");
   }
   plat::ClearMessageBoxRecord();
 }

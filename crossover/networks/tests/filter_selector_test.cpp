@@ -171,9 +171,10 @@ TEST_F(FilterSelector, CancelKeepsTheConfirmedTextsDoneReadsThemBack) {
   EXPECT_EQ(FilterGo, 3.5f);
 }
 
-// Each bad text typed into its edit is refused on "Done" with its range, the last accepted text
-// back whole in the edit; the dialog stays open and no kept text changes. The ends are taken.
-TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnDone) {
+// Each bad text typed key by key into its edit is refused as the edit is left with the Tab key
+// and again on "Done", with its range, the last accepted text back whole in the edit each time;
+// the dialog stays open and no kept text changes. The ends are taken.
+TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
   struct Case {
     int32_t edit;
     const char* typed;
@@ -189,19 +190,28 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnDone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    std::vector<std::string> shown;
-    std::string after;
+    std::vector<std::string> on_leaving, on_done;
+    std::string after_leaving, after_done;
     plat::ClearMessageBoxRecord();
     EXPECT_EQ(Open([&](plat::Hwnd d) {
+                plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+                plat::PumpMessages();
+                plat::ReplaceText(d, c.edit, c.typed);
+                plat::PressKey(plat::Key::Tab);
+                for (const auto& box : plat::ShownMessageBoxes()) on_leaving.push_back(box.text);
+                after_leaving = plat::GetDlgItemText(d, c.edit);
+                plat::ClearMessageBoxRecord();
                 plat::ReplaceText(d, c.edit, c.typed);
                 plat::PressButton(d, kEditFilterDone);
-                for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
-                after = plat::GetDlgItemText(d, c.edit);
+                for (const auto& box : plat::ShownMessageBoxes()) on_done.push_back(box.text);
+                after_done = plat::GetDlgItemText(d, c.edit);
                 plat::PressButton(d, kEditFilterCancel);
               }),
               2);
-    EXPECT_EQ(shown, std::vector<std::string>{c.message});
-    EXPECT_EQ(after, c.kept);
+    EXPECT_EQ(on_leaving, std::vector<std::string>{c.message});
+    EXPECT_EQ(after_leaving, c.kept);
+    EXPECT_EQ(on_done, std::vector<std::string>{c.message});
+    EXPECT_EQ(after_done, c.kept);
     EXPECT_STREQ(FilterLoadText, "8.0");
     EXPECT_STREQ(FilterQoText, "0.333");
     EXPECT_STREQ(FilterGoText, "1.420");

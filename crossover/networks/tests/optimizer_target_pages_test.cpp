@@ -263,7 +263,7 @@ TEST_F(TargetPages, ShowTargetFromTheMenuToThePixels) {
 // The ripples against the section's transfer function, stepped in the dialog: Reset and one Peak
 // give q 0.9875 / 1.0125 and 0.2171 dB at the centre; ten Peaks 2.171 dB; Narrow and Wide keep
 // the centre's height and change the width; a Dip after a Peak leaves both Q at 0.99984375 and
-// no ripple. A centre of 0 leaves its ripple out.
+// no ripple. A centre typed out of range is refused before a step.
 TEST_F(TargetPages, RippleStepsFollowTheSection) {
   const plat::Hwnd page = OpenOptimizer();
   Type(page, kTargetsLowPass, "4500");
@@ -307,14 +307,17 @@ TEST_F(TargetPages, RippleStepsFollowTheSection) {
     EXPECT_FLOAT_EQ(q2, 0.99984375f);
     EXPECT_NEAR(lift(kc), 0.0, 1e-4);
 
-    // A centre of 0 or a text that is no number: that ripple is left out, nothing said.
-    EXPECT_TRUE(plat::PressButton(d, kRipplePeak1));
+    // A centre that is no number in range is refused before the step: no step, the centre and
+    // the target as they were, the last accepted text back in the edit.
+    EXPECT_TRUE(Shown().empty());
     EXPECT_TRUE(plat::ReplaceText(d, kRippleFrequency1, "x"));
     EXPECT_TRUE(plat::PressButton(d, kRipplePeak1));
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Ripple 1 Frequency x Out Of Range (5-98686.9 Hz)"});
+    EXPECT_EQ(plat::GetDlgItemText(d, kRippleFrequency1), centre);
+    EXPECT_FLOAT_EQ(q1, 0.99984375f);
     for (int32_t k = 0; k < kGridPoints; k += 50) EXPECT_NEAR(lift(k), 0.0, 1e-4) << k;
   });
-  EXPECT_TRUE(Shown().empty());
-  EXPECT_STREQ(OptimizerTargetSettings.RippleFrequencyText(0), "x");
+  EXPECT_STREQ(OptimizerTargetSettings.RippleFrequencyText(0), centre);
 }
 
 // Six "Show Target" presses leave five target curves, the sixth over the first; "Clear" empties

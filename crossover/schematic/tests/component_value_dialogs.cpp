@@ -52,8 +52,9 @@ TEST_F(ValueDialogs, TypedResistorValueOnDoneReachesRecordLabelAndTrialSet) {
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 
-// What "Done" stores from a typed text: one number, blanks around it allowed, of the first 11
-// characters; a text with anything else in it is refused with "Data Error", nothing stored.
+// What "Done" stores from a typed text: one number, blanks around it allowed, the whole text
+// read; a text with anything else in it, however far along, is refused with "Data Error",
+// nothing stored.
 TEST_F(ValueDialogs, ResistorTextsAreReadAsOneNumberOrRefused) {
   struct Case {
     const char* typed;
@@ -63,7 +64,8 @@ TEST_F(ValueDialogs, ResistorTextsAreReadAsOneNumberOrRefused) {
   const Case cases[] = {{"1e3", false, 1000.0f},
                         {" 2.2 ", false, 2.2f},
                         {"", false, 0.0f},
-                        {"123456789012345", false, 12345678901.0f},  // 11 characters read
+                        {"123456789012345", false, 123456789012345.0f},  // read whole
+                        {"12345678901.5x", true, 0.0f},  // not cut to its first 11 characters
                         {"abc", true, 0.0f},
                         {"-4.7ohm", true, 0.0f},
                         {"3.31.000000", true, 0.0f},

@@ -11,6 +11,7 @@
 #include <complex>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "crossover/schematic/cad_edit_ops.h"
 #include "store/cad_store.h"
@@ -249,6 +250,21 @@ TEST_F(CalculatorDialogs, RefusedInputsKeepTheOldResults) {
     plat::PressButton(d, plat::kIdCancel);
   });
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Data Error", "Data Error"}));
+  // A text with anything after its number is no number (it was read as the number before it);
+  // a number whose design overflows is not designed. The old results stay.
+  for (const auto& [att, message] :
+       {std::pair{"3x", "Data Error"}, {"6 6", "Data Error"}, {"1e300", "Unable To Calculate For This Data"}}) {
+    plat::ClearMessageBoxRecord();
+    Run(cmd::kResistiveLPad, [&](plat::Hwnd d) {
+      plat::TypeText(d, kLPadAtt, "3");
+      plat::PressButton(d, plat::kIdOk);
+      plat::TypeText(d, kLPadAtt, att);
+      plat::PressButton(d, plat::kIdOk);
+      EXPECT_EQ(plat::GetDlgItemText(d, kLPadRp), "L-Pad Rp = 19.3921 ohm") << att;
+      plat::PressButton(d, plat::kIdCancel);
+    });
+    EXPECT_EQ(Messages(), std::vector<std::string>{message}) << att;
+  }
   EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
   EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
   plat::ClearMessageBoxRecord();

@@ -151,7 +151,7 @@ TEST_F(FilterModuleDialog, DistanceReadoutOfTheDelay) {
   }
 }
 
-// "Done" stores the typed texts with their read lengths and the two upper limits.
+// "Done" stores the typed texts, each read whole, with the two upper limits.
 TEST_F(FilterModuleDialog, DoneStoresTypedValuesWithTheirLimits) {
   struct Case {
     int32_t edit;
@@ -164,9 +164,9 @@ TEST_F(FilterModuleDialog, DoneStoresTypedValuesWithTheirLimits) {
       {kModuleQEdit, "0.707", 9, 0.707f},
       {kModuleEqGainEdit, "150", 10, 100.0f},           // gain above 100 dB
       {kModuleEqGainEdit, "-200", 10, -200.0f},         // no lower limit
-      {kModuleDelayEdit, "1.234567891", 11, 1.23456f},  // 7 characters read
-      {kModuleFcEdit, "123.45678912", 6, 123.45678f},   // 9 characters read
-      {kModuleFcEdit, "Hz", 6, 0.0f},                   // no number reads 0
+      {kModuleDelayEdit, "1.234567891", 11, 1.234567891f},  // not cut to 7 characters
+      {kModuleFcEdit, "123.45678912", 6, 123.45678912f},    // not cut to 9 characters
+      {kModuleFcEdit, "", 6, 0.0f},                         // a blank edit reads 0
       {kModuleGainEdit, "-3.5", 13, -3.5f},
       {kModuleGainEdit, "-1.2345678901234567", 13, -1.234567890123456f},  // 19 read
   };
@@ -182,18 +182,23 @@ TEST_F(FilterModuleDialog, DoneStoresTypedValuesWithTheirLimits) {
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 
-// A number no 32-bit float holds: "Data Error", the dialog stays, nothing of that "Done".
-TEST_F(FilterModuleDialog, NumberBeyondFloatRangeIsRefused) {
-  const intptr_t result = Run([&](plat::Hwnd d) {
-    plat::TypeText(d, kModuleGainEdit, "-6");
-    plat::TypeText(d, kModuleQEdit, "1e39");
-    plat::PressButton(d, plat::kIdOk);
-  });
-  EXPECT_EQ(result, 2) << "still open after Done: Escape ended it";
-  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Data Error");
-  EXPECT_EQ(P(13), 0.0f);
-  EXPECT_EQ(P(9), 0.333f);
+// A text that is no one number a 32-bit float holds: "Data Error", the dialog stays, nothing
+// of that "Done".
+TEST_F(FilterModuleDialog, TextThatIsNoFloatIsRefused) {
+  for (const char* bad : {"1e39", "-inf", "Hz", "5x", "7 7", "0.70700001x"}) {
+    SCOPED_TRACE(bad);
+    plat::ClearMessageBoxRecord();
+    const intptr_t result = Run([&](plat::Hwnd d) {
+      plat::TypeText(d, kModuleGainEdit, "-6");
+      plat::TypeText(d, kModuleQEdit, bad);
+      plat::PressButton(d, plat::kIdOk);
+    });
+    EXPECT_EQ(result, 2) << "still open after Done: Escape ended it";
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Data Error");
+    EXPECT_EQ(P(13), 0.0f);
+    EXPECT_EQ(P(9), 0.333f);
+  }
 }
 
 // "Linkwitz" with an odd order: "Option NOT Applicable" and the dialog stays open with the

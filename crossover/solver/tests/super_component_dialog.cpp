@@ -196,7 +196,7 @@ TEST_F(SuperComponentDialog, DelayEditFollowsTypingAndDoneStoresAsTyped) {
 }
 
 // "Done": what each edit stores, with the replacements of a negative gain and of Rin and Rout
-// of 0 or below, and the read lengths.
+// of 0 or below, each text read whole.
 TEST_F(SuperComponentDialog, DoneStoresTheEditsWithTheirReplacements) {
   struct Case {
     int32_t edit;
@@ -211,10 +211,10 @@ TEST_F(SuperComponentDialog, DoneStoresTheEditsWithTheirReplacements) {
       {kSuperRinEdit, "47", 1, 47.0f},
       {kSuperRoutEdit, "", 2, 100.0f},
       {kSuperRoutEdit, "0.02", 2, 0.02f},
-      {kSuperRoEdit, "12345678", 7, 1234567.0f},  // 7 characters
+      {kSuperRoEdit, "12345678", 7, 12345678.0f},  // read whole, not cut to 7 characters
       {kSuperCoEdit, "-4.7", 8, -4.7f},           // stored as typed
       {kSuperQoEdit, "0.5", 9, 0.5f},
-      {kSuperHighPassEdit, "80.123456789", 5, 80.12345f},  // 9 characters
+      {kSuperHighPassEdit, "80.123456789", 5, 80.123456789f},
       {kSuperLowPassEdit, "2.5e3", 6, 2500.0f},
   };
   for (const Case& c : cases) {
@@ -228,16 +228,21 @@ TEST_F(SuperComponentDialog, DoneStoresTheEditsWithTheirReplacements) {
   }
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 
-  // A number no float holds: "Data Error", nothing of that "Done" stored.
-  const intptr_t result = Run([](plat::Hwnd d) {
-    plat::ReplaceText(d, kSuperGainEdit, "7");
-    plat::ReplaceText(d, kSuperLowPassEdit, "1e40");
-    plat::PressButton(d, plat::kIdOk);
-  });
-  EXPECT_EQ(result, 2) << "left open, then Escape";
-  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Data Error");
-  EXPECT_EQ(P(0), 2.5f);
+  // A text that is no one number a float holds: "Data Error", nothing of that "Done" stored.
+  for (const char* bad : {"1e40", "nan", "5x", "7 7", "abc", "80.123456x"}) {
+    SCOPED_TRACE(bad);
+    plat::ClearMessageBoxRecord();
+    const intptr_t result = Run([bad](plat::Hwnd d) {
+      plat::ReplaceText(d, kSuperGainEdit, "7");
+      plat::ReplaceText(d, kSuperLowPassEdit, bad);
+      plat::PressButton(d, plat::kIdOk);
+    });
+    EXPECT_EQ(result, 2) << "left open, then Escape";
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Data Error");
+    EXPECT_EQ(P(0), 2.5f);
+    EXPECT_EQ(P(6), 2500.0f);
+  }
 }
 
 // Lists and check boxes act at once and stay after "Cancel" and the close box; the close box

@@ -338,6 +338,50 @@ TEST_F(SystemOptimizationMain, MissingWindowAndRefusedNetwork) {
   EXPECT_EQ(OptimizerWords.trialCount, 0);
 }
 
+// Each bad text typed key by key into "Zin [ohm] Constr": leaving the edit with the Tab key
+// refuses it with the range and puts back the text it had, in the setting too; typed again,
+// "OPTIMIZE" refuses it before anything is reset, copied or solved. The range's ends are taken.
+TEST_F(SystemOptimizationMain, ZinConstraintTextsOutOfRangeAreRefused) {
+  const plat::Hwnd page = Page();
+  const char* const bad[][2] = {
+      {"nan", "System Zin Constr nan Out Of Range (0-1000 ohm)"},
+      {"1e300", "System Zin Constr 1e+300 Out Of Range (0-1000 ohm)"},
+      {"-1", "System Zin Constr -1 Out Of Range (0-1000 ohm)"},
+      {"1000.5", "System Zin Constr 1000.5 Out Of Range (0-1000 ohm)"},
+      {"abc", "System Zin Constr abc Out Of Range (0-1000 ohm)"},
+      {"4 4", "System Zin Constr 4 4 Out Of Range (0-1000 ohm)"},
+      {"5x", "System Zin Constr 5x Out Of Range (0-1000 ohm)"},
+  };
+  for (const auto& [typed, message] : bad) {
+    SCOPED_TRACE(typed);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, kSysOptZinLimit, typed));
+    EXPECT_STRNE(SystemOptimizerSettings.systemZinLimitText, typed);
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(MainShown(), std::vector<std::string>{message});
+    EXPECT_EQ(plat::GetDlgItemText(page, kSysOptZinLimit), "4.15");
+    EXPECT_STREQ(SystemOptimizerSettings.systemZinLimitText, "4.15");
+
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, kSysOptZinLimit, typed));
+    DataStateFlag = 1;
+    OptimizerWords.trialCount = 7;
+    ASSERT_TRUE(plat::PressButton(page, kSysOptOptimize));
+    EXPECT_EQ(MainShown(), std::vector<std::string>{message});
+    EXPECT_EQ(plat::GetDlgItemText(page, kSysOptZinLimit), "4.15");
+    EXPECT_STREQ(SystemOptimizerSettings.systemZinLimitText, "4.15");
+    EXPECT_EQ(DataStateFlag, 1);
+    EXPECT_EQ(OptimizerWords.trialCount, 7);
+  }
+  plat::ClearMessageBoxRecord();
+  for (const char* end : {"0", "1000"}) {
+    ASSERT_TRUE(plat::ReplaceText(page, kSysOptZinLimit, end));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_STREQ(SystemOptimizerSettings.systemZinLimitText, end);
+  }
+  EXPECT_TRUE(MainShown().empty());
+}
+
 // "Apply " of "Zin [ohm] Constr" and the weight go through a project file: saved, changed on the
 // page, and back with "File > Open Project 1", on the page as well.
 TEST_F(SystemOptimizationMain, ZinConstraintAndWeightGoThroughAProjectFile) {

@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/clipboard.h"
@@ -242,12 +243,14 @@ TEST_F(SystemOptimizationTargets, ImportedTargetOnlyFromAFileReadInFull) {
   EXPECT_EQ(targetCurve[100], 88.0f);
 }
 
-// The edits keep 9 characters (the ranges) or 7 (the phase and driver texts); "Show SPL" with a
-// network the check refuses shows the check's message and draws nothing.
+// The edits keep 9 characters (the ranges) or 7 (the phase and driver texts), and what an edit
+// keeps is what is read; "Show SPL" with a network the check refuses shows the check's message
+// and draws nothing.
 TEST_F(SystemOptimizationTargets, EditLengthsAndShowSplOfARefusedNetwork) {
   const plat::Hwnd page = OpenTargets();
-  ASSERT_TRUE(plat::ReplaceText(page, kSysTgtOptimizeFrom, "123456789012"));
-  EXPECT_STREQ(SystemOptimizerSettings.optimizeFromText, "123456789");
+  ASSERT_TRUE(plat::ReplaceText(page, kSysTgtOptimizeFrom, "1000.12345678"));
+  EXPECT_EQ(plat::GetDlgItemText(page, kSysTgtOptimizeFrom), "1000.1234");
+  EXPECT_STREQ(SystemOptimizerSettings.optimizeFromText, "1000.1234");
   ASSERT_TRUE(plat::ReplaceText(page, kSysTgtPhaseTarget, "-45.12345"));
   EXPECT_STREQ(SystemOptimizerSettings.phaseTargetText, "-45.123");
   ASSERT_TRUE(plat::ReplaceText(page, kSysTgtDriver2, "3"));
@@ -256,15 +259,152 @@ TEST_F(SystemOptimizationTargets, EditLengthsAndShowSplOfARefusedNetwork) {
   // An empty schematic: the check refuses it.
   plat::ClearMessageBoxRecord();
   plat::QueueDialogAction([](plat::Hwnd dialog) {
-    ASSERT_TRUE(plat::ReplaceText(dialog, kRippleFrequency1, "1234567890"));
+    ASSERT_TRUE(plat::ReplaceText(dialog, kRippleFrequency1, "1234.5678901"));
+    EXPECT_EQ(plat::GetDlgItemText(dialog, kRippleFrequency1), "1234.5678");
     ASSERT_TRUE(plat::PressButton(dialog, kRippleShowSpl));
     ASSERT_TRUE(plat::PressButton(dialog, kRippleDone));
   });
   ASSERT_TRUE(plat::PressButton(page, kSysTgtAddRipples));
-  EXPECT_STREQ(SystemOptimizerSettings.rippleFrequencyText[0], "123456789");
+  EXPECT_STREQ(SystemOptimizerSettings.rippleFrequencyText[0], "1234.5678");
   EXPECT_EQ(TargetsShown().size(), 1u);
   EXPECT_EQ(ShownTargets(), 0);
   EXPECT_EQ(TargetsSlot(5, 100), 0.0f);
+}
+
+// Each bad text typed key by key into the focused edit of the page: a keystroke that is out of
+// range reaches no setting, leaving the edit refuses the text and puts back the text it had
+// whole; typed again, "Target" and "Add Ripples" refuse it and build nothing.
+TEST_F(SystemOptimizationTargets, TypedTextsOutOfRangeAreRefusedOnLeavingAndBeforeUse) {
+  struct Case {
+    int32_t edit;
+    const char* typed;
+    const char* kept;
+    const char* message;
+  };
+  const Case cases[] = {
+      {kSysTgtOptimizeFrom, "nan", "100.0", "System Optimize From nan Out Of Range (0-98686.9 Hz)"},
+      {kSysTgtOptimizeTo, "1e300", "10000.0",
+       "System Optimize To 1e+300 Out Of Range (0-98686.9 Hz)"},
+      {kSysTgtShapeFrom, "-5", "500.0", "System Shape From -5 Out Of Range (0-98686.9 Hz)"},
+      {kSysTgtShapeTo, "98686.92", "5000.0",
+       "System Shape To 98686.92 Out Of Range (0-98686.9 Hz)"},
+      {kSysTgtRollOff, "inf", "10.0", "System Roll Off inf Out Of Range (-200-200 dB/dec)"},
+      {kSysTgtAttenuation, "700", "3.0", "System Attenuation 700 Out Of Range (-200-200 dB)"},
+      {kSysTgtAttenuation, "5x", "3.0", "System Attenuation 5x Out Of Range (-200-200 dB)"},
+      {kSysTgtExcludeFrom, "abc", "10.0", "System Exclude From abc Out Of Range (0-98686.9 Hz)"},
+      {kSysTgtExcludeTo, "7 7", "50.0", "System Exclude To 7 7 Out Of Range (0-98686.9 Hz)"},
+      {kSysTgtPhaseFrom, "-1", "400.0", "Phase From -1 Out Of Range (0-98686.9 Hz)"},
+      {kSysTgtPhaseTo, "1e6", "600.0", "Phase To 1e+06 Out Of Range (0-98686.9 Hz)"},
+      {kSysTgtPhaseTarget, "-360.1", "-90.0", "Phase Target -360.1 Out Of Range (-360-360 deg)"},
+      {kSysTgtDriver1, "0", "1", "Phase Driver 1 0 Out Of Range (1-10)"},
+      {kSysTgtDriver2, "", "2", "Phase Driver 2  Out Of Range (1-10)"},
+  };
+  const plat::Hwnd page = OpenTargets();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.edit) + " \"" + c.typed + "\"");
+    const int32_t elsewhere = c.edit == kSysTgtAttenuation ? kSysTgtRollOff : kSysTgtAttenuation;
+    const std::string other = plat::GetDlgItemText(page, elsewhere);
+    const SystemOptimizerText* field = nullptr;
+    const SystemOptimizerSettingsNames& s = SystemOptimizerSettings;
+    for (const auto& [id, text] : {std::pair{kSysTgtOptimizeFrom, &s.optimizeFromText},
+                                   {kSysTgtOptimizeTo, &s.optimizeToText},
+                                   {kSysTgtShapeFrom, &s.shapeFromText},
+                                   {kSysTgtShapeTo, &s.shapeToText},
+                                   {kSysTgtRollOff, &s.rollOffText},
+                                   {kSysTgtAttenuation, &s.attenuationText},
+                                   {kSysTgtExcludeFrom, &s.excludeFromText},
+                                   {kSysTgtExcludeTo, &s.excludeToText},
+                                   {kSysTgtPhaseFrom, &s.phaseFromText},
+                                   {kSysTgtPhaseTo, &s.phaseToText},
+                                   {kSysTgtPhaseTarget, &s.phaseTargetText},
+                                   {kSysTgtDriver1, &s.driver1Text},
+                                   {kSysTgtDriver2, &s.driver2Text}})
+      if (id == c.edit) field = text;
+    ASSERT_NE(field, nullptr);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.typed));
+    EXPECT_TRUE(TargetsShown().empty());  // typing says nothing
+    ASSERT_TRUE(plat::ReplaceText(page, elsewhere, other));  // the click elsewhere leaves it
+    EXPECT_EQ(TargetsShown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(plat::GetDlgItemText(page, c.edit), c.kept);
+    EXPECT_STREQ(*field, c.kept);
+
+    for (const int32_t command : {kSysTgtTarget, kSysTgtAddRipples}) {
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.typed));
+      ASSERT_TRUE(plat::PressButton(page, command));
+      EXPECT_EQ(TargetsShown(), std::vector<std::string>{c.message});
+      EXPECT_EQ(plat::GetDlgItemText(page, c.edit), c.kept);
+      EXPECT_STREQ(*field, c.kept);
+      EXPECT_EQ(ShownTargets(), 0);
+      EXPECT_EQ(SystemOptimizerSettings.nextTargetSlot, 0);
+    }
+  }
+  plat::ClearMessageBoxRecord();
+}
+
+// The ends of the ranges are taken: with no roll-off and the ripples at Q 1 the target is the
+// level offset at every point, 200 dB and then -200 dB, and the phase target -360 and 360
+// degrees.
+TEST_F(SystemOptimizationTargets, RangeEndsAreTakenAndTheTargetIsTheOffset) {
+  const plat::Hwnd page = OpenTargets();
+  ASSERT_TRUE(plat::ReplaceText(page, kSysTgtRollOff, "0"));
+  for (const auto& [level, phase] : {std::pair{"200", "-360"}, {"-200.0", "360"}}) {
+    SCOPED_TRACE(level);
+    ASSERT_TRUE(plat::ReplaceText(page, kSysTgtAttenuation, level));
+    ASSERT_TRUE(plat::ReplaceText(page, kSysTgtPhaseTarget, phase));
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::PressButton(page, kSysTgtTarget));
+    EXPECT_TRUE(TargetsShown().empty()) << ::testing::PrintToString(TargetsShown());
+    const int32_t slot = SystemOptimizerSettings.nextTargetSlot - 1;
+    for (int32_t k = 0; k < kGridPoints; k++) {
+      ASSERT_NEAR(TargetsSlot(slot, k), std::atof(level), 1e-4) << k;
+      ASSERT_EQ(OptimizerWords.phaseTargetCurve[k], float(std::atof(phase))) << k;
+    }
+  }
+}
+
+// The ripple dialog's centres: a bad text is refused as its edit is left and before a step,
+// the step then not taken; the centre's range ends are taken.
+TEST_F(SystemOptimizationTargets, RippleCentresOutOfRangeAreRefused) {
+  const plat::Hwnd page = OpenTargets();
+  std::vector<std::string> shown;
+  std::string left, stepped;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+    plat::PumpMessages();
+    ASSERT_TRUE(plat::ReplaceText(d, kRippleFrequency1 + 1, "4.99"));
+    ASSERT_TRUE(plat::ReplaceText(d, kRippleFrequency1, "100.0"));  // leaves ripple 2's edit
+    left = plat::GetDlgItemText(d, kRippleFrequency1 + 1);
+    ASSERT_TRUE(plat::ReplaceText(d, kRippleFrequency1 + 2, "nan"));
+    ASSERT_TRUE(plat::PressButton(d, kRipplePeak1 + 4));
+    stepped = plat::GetDlgItemText(d, kRippleFrequency1 + 2);
+    for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+    ASSERT_TRUE(plat::PressButton(d, kRippleDone));
+  });
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtAddRipples));
+  EXPECT_EQ(shown, (std::vector<std::string>{
+                       "System Ripple 2 Frequency 4.99 Out Of Range (5-98686.9 Hz)",
+                       "System Ripple 3 Frequency nan Out Of Range (5-98686.9 Hz)"}));
+  EXPECT_EQ(left, "2400.0");
+  EXPECT_STREQ(SystemOptimizerSettings.rippleFrequencyText[1], "2400.0");
+  EXPECT_EQ(stepped, SystemOptimizerSettings.rippleFrequencyText[2]);
+  EXPECT_EQ(SystemOptimizerSettings.rippleNumeratorQ(2), 1.0f);
+  EXPECT_EQ(ShownTargets(), 0);
+
+  plat::ClearMessageBoxRecord();
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    ASSERT_TRUE(plat::ReplaceText(d, kRippleFrequency1, "5"));
+    ASSERT_TRUE(plat::ReplaceText(d, kRippleFrequency1 + 1, "98686.91"));
+    ASSERT_TRUE(plat::PressButton(d, kRipplePeak1));
+    ASSERT_TRUE(plat::PressButton(d, kRippleDone));
+  });
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtAddRipples));
+  EXPECT_TRUE(TargetsShown().empty()) << ::testing::PrintToString(TargetsShown());
+  EXPECT_STREQ(SystemOptimizerSettings.rippleFrequencyText[0], "5");
+  EXPECT_STREQ(SystemOptimizerSettings.rippleFrequencyText[1], "98686.91");
+  EXPECT_FLOAT_EQ(SystemOptimizerSettings.rippleNumeratorQ(0), 0.9875f);
+  EXPECT_EQ(ShownTargets(), 1);
 }
 
 // Opening the tab: the schematic's values become the working set; the old and new sets of the
