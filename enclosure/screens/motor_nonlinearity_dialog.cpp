@@ -6,6 +6,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,6 @@ constexpr plat::Pen kCasPen = plat::SolidPen(2, plat::Rgb(164, 0, 0));
 constexpr plat::Pen kXmaxPen = plat::SolidPen(1, plat::Rgb(192, 0, 0));
 
 constexpr int32_t kVolterraTextBytes = 21;
-constexpr int32_t kFieldChars = 9;  // what an edit field gives
 
 // The lists: control, driver-record int, entries.
 struct ChoiceList {
@@ -73,11 +73,57 @@ constexpr Switch kDiffEqFields[] = {{kMotorA1, 3},  {kMotorA2, 5},  {kMotorA4, 9
                                     {kMotorB1, 14}, {kMotorB2, 16}, {kMotorB4, 20}, {kMotorBS, 22}};
 constexpr int32_t kFieldCount = 8;
 
+struct FieldRange {
+  const char* name;
+  double low;
+  double high;
+  const char* unit;
+};
+// BL as a drive unit's force factor; a force factor that changes by its whole 1000 T m within
+// 0.1 mm bounds b1 and b2. The volumes and the diameter as a drive unit's and a box's. A
+// stiffness of 10^9 N/m (past any suspension or enclosed air) changing by its whole within
+// 0.1 mm bounds k1 and k2.
+constexpr FieldRange kVolterraRanges[kFieldCount] = {
+    {"BL", 0.0, 1000.0, "T m"},           {"b1", -1.0e7, 1.0e7, "T"},
+    {"b2", -1.0e11, 1.0e11, "T/m"},       {"Vas", 0.0, 100000.0, "litres"},
+    {"k1", -1.0e13, 1.0e13, "N/m^2"},     {"k2", -1.0e17, 1.0e17, "N/m^3"},
+    {"Vb", 0.0, 100000.0, "litres"},      {"Dia", 0.0, 1000.0, "cm"}};
+// The exponents of a factor that changes e^10-fold within the first millimetre are past any
+// motor or suspension; the shifts stay on the plot's +-30 mm.
+constexpr FieldRange kDiffEqRanges[kFieldCount] = {
+    {"A1", -10.0, 10.0, "1/mm"},   {"A2", -10.0, 10.0, "1/mm^2"}, {"A4", -10.0, 10.0, "1/mm^4"},
+    {"AS", -30.0, 30.0, "mm"},     {"B1", -10.0, 10.0, "1/mm"},   {"B2", -10.0, 10.0, "1/mm^2"},
+    {"B4", -10.0, 10.0, "1/mm^4"}, {"BS", -30.0, 30.0, "mm"}};
+
+// The refusal of a Volterra text (whole, in its range, a blank one "not given") or of a
+// differential equation text (whole, in its range), or "".
+std::string VolterraTextFault(int32_t i, const std::string& text, double* value = nullptr) {
+  if (text.find_first_not_of(" \t") == std::string::npos) {
+    if (value != nullptr) *value = 0.0;
+    return {};
+  }
+  const FieldRange& r = kVolterraRanges[i];
+  std::string fault = ValueTextFault(r.name, text.c_str(), r.low, r.high, r.unit, value);
+  if (fault.empty() && text.size() >= size_t(kVolterraTextBytes))
+    fault = std::string(r.name) + " " + text + " Too Long (At Most " +
+            std::to_string(kVolterraTextBytes - 1) + " Characters)";
+  return fault;
+}
+std::string DiffEqTextFault(int32_t i, const std::string& text, double* value = nullptr) {
+  const FieldRange& r = kDiffEqRanges[i];
+  return ValueTextFault(r.name, text.c_str(), r.low, r.high, r.unit, value);
+}
+
 // What each Volterra and differential equation field showed last: a notification whose text
 // is unchanged (the field filled, focused or left) stores nothing, so a value the field cannot
 // show in full keeps its stored bits.
 std::string ShownVolterra[kFieldCount];
 std::string ShownDiffEq[kFieldCount];
+// What each field held when shown or last left with an accepted text, and the float it stood
+// for: what a refusal puts back (the keys of a refused "7 7" passed through "7").
+std::string KeptVolterra[kFieldCount];
+std::string KeptDiffEq[kFieldCount];
+float KeptDiffEqValue[kFieldCount];
 
 plat::Hwnd PlotFrame = nullptr;
 
@@ -88,7 +134,17 @@ DriverRecord& Record() {
 char* VolterraText(int32_t slot) {
   return PreferencesRecordPtr->volterraTexts[slot];
 }
+// The value of a Volterra text; NaN for one its range refuses (as read from the preferences).
 double VolterraValue(int32_t slot) {
+  for (int32_t i = 0; i < kFieldCount; ++i) {
+    if (kVolterraFields[i].offset != slot) continue;
+    double value = 0.0;
+    if (!VolterraTextFault(i, std::string(FieldText(VolterraText(slot), kVolterraTextBytes)),
+                           &value)
+             .empty())
+      return std::numeric_limits<double>::quiet_NaN();
+    return value;
+  }
   return ParseFieldNumber(VolterraText(slot), kVolterraTextBytes);
 }
 float ModelFloat(int32_t word) {
@@ -142,6 +198,14 @@ void MirroredCurve(plat::Dc& dc, const plat::Pen& pen, Law law) {
 // Stores b1', b2', k1', k2' from the Volterra texts; false (nothing stored) with its message
 // when BL, Vas or Vb is not above 0.
 bool StoreVolterraCoefficients() {
+  // A text the preferences file held that its range refuses is said; nothing is stored.
+  for (int32_t i = 0; i < kFieldCount; ++i) {
+    const std::string fault = VolterraTextFault(
+        i, std::string(FieldText(VolterraText(kVolterraFields[i].offset), kVolterraTextBytes)));
+    if (fault.empty()) continue;
+    Warn(fault.c_str());
+    return false;
+  }
   const double bl = VolterraValue(kSlotBl);
   if (!(bl > 0.0)) {
     Warn("BL Factor Missing or Negative");
@@ -151,7 +215,9 @@ bool StoreVolterraCoefficients() {
   const double sd = 3.141592653589793 * r * r;
   const double vas = VolterraValue(kSlotVas) * 0.001;
   const double vb = VolterraValue(kSlotVb) * 0.001;
-  if (!(vas > 0.0) || !(vb > 0.0)) {
+  // No diameter, no area: the stiffness of the enclosed air would be 0 and the relative k1, k2
+  // infinite.
+  if (!(vas > 0.0) || !(vb > 0.0) || !(sd > 0.0)) {
     Warn("Unable To Calculate Stiffness Ks(x) and Compliance Cas(x)");
     return false;
   }
@@ -335,10 +401,14 @@ void OnInit(plat::Hwnd dialog) {
       const Switch& f = kVolterraFields[i];
       ShowField(dialog, f.id, ShownVolterra[i],
                 std::string(FieldText(VolterraText(f.offset), kVolterraTextBytes)));
+      KeptVolterra[i] = ShownVolterra[i];
     }
-    for (int32_t i = 0; i < kFieldCount; ++i)
+    for (int32_t i = 0; i < kFieldCount; ++i) {
       ShowField(dialog, kDiffEqFields[i].id, ShownDiffEq[i],
                 FormatValue("%.8f", ModelFloat(kDiffEqFields[i].offset)));
+      KeptDiffEq[i] = ShownDiffEq[i];
+      KeptDiffEqValue[i] = ModelFloat(kDiffEqFields[i].offset);
+    }
   }
   for (const Switch& s : kIncludes)
     plat::CheckDlgButton(dialog, s.id, DriverInt(Record(), s.offset) == 1);
@@ -347,35 +417,81 @@ void OnInit(plat::Hwnd dialog) {
   PlotFrame = MakePlotWindow(dialog);
 }
 
-// A Volterra or differential equation field: what the user typed since it was last shown.
-bool TypedText(plat::Hwnd dialog, int32_t id, std::string& shown, std::string& typed) {
-  typed = plat::GetDlgItemText(dialog, id);
-  if (typed == shown) return false;
-  shown = typed;
-  typed = typed.substr(0, kFieldChars);
-  return true;
+// A Volterra or differential equation field's notification. A keystroke stores the field's
+// whole text when its range takes it; leaving the field with a text its range refuses says so
+// and puts back the text it held when shown or last left, into the preferences too. A
+// notification whose text is unchanged stores nothing.
+void StoreVolterraField(plat::Hwnd dialog, int32_t i, uint32_t code) {
+  const int32_t id = kVolterraFields[i].id;
+  char* stored = VolterraText(kVolterraFields[i].offset);
+  const std::string typed = plat::GetDlgItemText(dialog, id);
+  const std::string fault = VolterraTextFault(i, typed);
+  if (fault.empty()) {
+    if (typed != ShownVolterra[i]) CopyFieldText(stored, kVolterraTextBytes, typed);
+    ShownVolterra[i] = typed;
+    if (code == plat::Notification::KillFocus) KeptVolterra[i] = typed;
+    return;
+  }
+  if (code != plat::Notification::KillFocus) return;
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  CopyFieldText(stored, kVolterraTextBytes, KeptVolterra[i]);
+  ShowField(dialog, id, ShownVolterra[i], KeptVolterra[i]);
 }
 
-bool OnField(plat::Hwnd dialog, int32_t id) {
+void StoreDiffEqField(plat::Hwnd dialog, int32_t i, uint32_t code) {
+  const int32_t id = kDiffEqFields[i].id;
+  const std::string typed = plat::GetDlgItemText(dialog, id);
+  double value = 0.0;
+  const std::string fault = DiffEqTextFault(i, typed, &value);
+  if (fault.empty()) {
+    if (typed != ShownDiffEq[i]) SetModelFloat(kDiffEqFields[i].offset, float(value));
+    ShownDiffEq[i] = typed;
+    if (code == plat::Notification::KillFocus) {
+      KeptDiffEq[i] = typed;
+      KeptDiffEqValue[i] = ModelFloat(kDiffEqFields[i].offset);
+    }
+    return;
+  }
+  if (code != plat::Notification::KillFocus) return;
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  SetModelFloat(kDiffEqFields[i].offset, KeptDiffEqValue[i]);
+  ShowField(dialog, id, ShownDiffEq[i], KeptDiffEq[i]);
+}
+
+bool OnField(plat::Hwnd dialog, int32_t id, uint32_t code) {
   if (PreferencesRecordPtr == nullptr) return false;
-  std::string typed;
   for (int32_t i = 0; i < kFieldCount; ++i) {
     if (kVolterraFields[i].id == id) {
-      if (TypedText(dialog, id, ShownVolterra[i], typed))
-        CopyFieldText(VolterraText(kVolterraFields[i].offset), kVolterraTextBytes, typed);
+      StoreVolterraField(dialog, i, code);
       return true;
     }
     if (kDiffEqFields[i].id == id) {
-      if (TypedText(dialog, id, ShownDiffEq[i], typed))
-        SetModelFloat(kDiffEqFields[i].offset,
-                      float(ParseFieldNumber(typed.c_str(), typed.size() + 1)));
+      StoreDiffEqField(dialog, i, code);
       return true;
     }
   }
   return false;
 }
 
-void OnCommand(plat::Hwnd dialog, int32_t id) {
+// Before "Plot" or "Done": a field still holding a text its range refuses is treated as left
+// (said, the kept text put back); false then.
+bool FieldsAccepted(plat::Hwnd dialog) {
+  if (PreferencesRecordPtr == nullptr) return true;
+  for (int32_t i = 0; i < kFieldCount; ++i) {
+    if (VolterraTextFault(i, plat::GetDlgItemText(dialog, kVolterraFields[i].id)).empty())
+      continue;
+    StoreVolterraField(dialog, i, plat::Notification::KillFocus);
+    return false;
+  }
+  for (int32_t i = 0; i < kFieldCount; ++i) {
+    if (DiffEqTextFault(i, plat::GetDlgItemText(dialog, kDiffEqFields[i].id)).empty()) continue;
+    StoreDiffEqField(dialog, i, plat::Notification::KillFocus);
+    return false;
+  }
+  return true;
+}
+
+void MotorCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   for (const ChoiceList& l : kLists)
     if (l.id == id) {
       SetDriverInt(Record(), l.offset, plat::ListGetCaretIndex(dialog, id));
@@ -394,16 +510,16 @@ void OnCommand(plat::Hwnd dialog, int32_t id) {
       for (int32_t k = 0; k < 3; ++k) plat::CheckDlgButton(dialog, kModelButtons[k], k == i);
       return;
     }
-  if (OnField(dialog, id)) return;
+  if (OnField(dialog, id, code)) return;
   switch (id) {
     case kMotorPlot:
-      PlotMotorNonLinearity(PlotFrame);
+      if (FieldsAccepted(dialog)) PlotMotorNonLinearity(PlotFrame);
       return;
     case kMotorClear:
       DrawNonLinearityAxes(PlotFrame);
       return;
     case kMotorDone:
-      plat::EndDialog(dialog, kMotorDone);
+      if (FieldsAccepted(dialog)) plat::EndDialog(dialog, kMotorDone);
       return;
     case kMotorPrint:
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
@@ -448,7 +564,7 @@ plat::LResult NonLinearityData(plat::Hwnd dialog, plat::Message message, plat::W
       CopyScreenToClipboard(FrameWindow);
       return 1;
     case plat::Msg::Command:
-      OnCommand(dialog, int32_t(plat::LowWord(wParam)));
+      MotorCommand(dialog, int32_t(plat::LowWord(wParam)), uint32_t(plat::HighWord(wParam)));
       return 1;
     case plat::Msg::Destroy:
       PlotFrame = nullptr;

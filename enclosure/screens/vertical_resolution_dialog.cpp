@@ -1,9 +1,11 @@
 #include "enclosure/screens/vertical_resolution_dialog.h"
 
-#include <cstdlib>
+#include <cmath>
+#include <iterator>
 #include <string>
 
 #include "records/record_text.h"
+#include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_scale_fields.h"
 #include "platform/controls.h"
@@ -22,25 +24,27 @@ namespace {
 constexpr const char* kResolutionWarning =
     "SPL Resolution Was < 1.0dB\nThe Resolution Is Set To 1.0dB";
 
-// Each edit, its field and the characters "Done" takes of it, in the order "Done" reads them.
+// Each edit and its field, in the order "Done" reads them: the SPL centre and resolution
+// first, as the resolution's floor is said before the rest is stored.
 struct EditRow {
   int32_t id;
   int32_t field;
-  int32_t chars;
 };
-constexpr EditRow kAfterResolution[] = {
-    {kVresImpedance, kFieldImpedanceResolution, 7},
-    {kVresGroupDelay, kFieldGroupDelayResolution, 7},
-    {kVresExcursion, kFieldExcursionResolution, 7},
-    {kVresVelocity, kFieldVelocityResolution, 7},
-    {kVresPercentPerDivision, kFieldTimePercentPerDivision, 7},
-    {kVresTimeScaleFactor, kFieldTimeScaleFactor, 7},
-    {kVresPower, kFieldPowerResolution, 7},
-    {kVresImpulseDuration, kFieldImpulseDuration, 9},
-    {kVresEmf, kFieldEmfResolution, 7},
-    {kVresPressure, kFieldPressureResolution, 7},
-    {kVresPin, kFieldPin, 10},
-    {kVresPolarOffset, kFieldPolarPlotOffset, 9},
+constexpr EditRow kEdits[] = {
+    {kVresSplCentre, kFieldSplCentre},
+    {kVresSplResolution, kFieldSplResolution},
+    {kVresImpedance, kFieldImpedanceResolution},
+    {kVresGroupDelay, kFieldGroupDelayResolution},
+    {kVresExcursion, kFieldExcursionResolution},
+    {kVresVelocity, kFieldVelocityResolution},
+    {kVresPercentPerDivision, kFieldTimePercentPerDivision},
+    {kVresTimeScaleFactor, kFieldTimeScaleFactor},
+    {kVresPower, kFieldPowerResolution},
+    {kVresImpulseDuration, kFieldImpulseDuration},
+    {kVresEmf, kFieldEmfResolution},
+    {kVresPressure, kFieldPressureResolution},
+    {kVresPin, kFieldPin},
+    {kVresPolarOffset, kFieldPolarPlotOffset},
 };
 
 struct SwitchRow {
@@ -58,10 +62,31 @@ DriverRecord& Driver() {
   return *CurrentDriverRecord;
 }
 
-void ReadEdit(plat::Hwnd dialog, int32_t id, int32_t field, int32_t chars) {
-  char buffer[16] = {};
-  plat::GetDlgItemText(dialog, id, buffer, chars + 1);
-  SetDriverText(Driver(), field, buffer);
+// The refusal of the edit's whole text by its field's range, or "". A scale with nothing
+// below it refuses a blank text (a blank division would be a zero one), and the time scale
+// factor is a whole count of samples.
+std::string EditFault(plat::Hwnd dialog, const EditRow& e) {
+  const DriverTextRange& range = *DriverFieldRange(e.field);
+  const std::string typed = plat::GetDlgItemText(dialog, e.id);
+  double value = 0.0;
+  std::string fault = DriverTextFault(range, typed, &value);
+  if (fault.empty() && range.low > 0.0 && typed.find_first_not_of(" \t") == std::string::npos)
+    fault = ValueTextFault(range.name, typed.c_str(), range.low, range.high, range.unit);
+  if (fault.empty() && e.field == kFieldTimeScaleFactor && value != std::floor(value))
+    fault = std::string(range.name) + " " + typed + " Out Of Range (1-10)";
+  return fault;
+}
+
+// Says a refusal and gives the edit the focus again; false then.
+bool Accepted(plat::Hwnd dialog, const EditRow& e) {
+  const std::string fault = EditFault(dialog, e);
+  if (fault.empty()) return true;
+  plat::MessageBox(dialog, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  return false;
+}
+
+void ReadEdit(plat::Hwnd dialog, const EditRow& e) {
+  SetDriverText(Driver(), e.field, plat::GetDlgItemText(dialog, e.id).c_str());
 }
 
 void ChooseStimulus(plat::Hwnd dialog, int32_t chosen) {
@@ -73,12 +98,11 @@ void ChooseStimulus(plat::Hwnd dialog, int32_t chosen) {
 
 void InitDialog(plat::Hwnd dialog) {
   const DriverRecord& r = Driver();
-  const auto text = [&](int32_t field) {
-    return std::string(FieldText(DriverField(r, field), kDriverTextBytes));
-  };
-  plat::SetDlgItemText(dialog, kVresSplCentre, text(kFieldSplCentre));
-  plat::SetDlgItemText(dialog, kVresSplResolution, text(kFieldSplResolution));
-  for (const EditRow& e : kAfterResolution) plat::SetDlgItemText(dialog, e.id, text(e.field));
+  for (const EditRow& e : kEdits) {
+    const std::string text(FieldText(DriverField(r, e.field), kDriverTextBytes));
+    KeptEditText(dialog, e.id) = text;
+    plat::SetDlgItemText(dialog, e.id, text);
+  }
   for (const SwitchRow& s : kSwitches)
     if (DriverInt(r, s.field) == 1) plat::CheckDlgButton(dialog, s.id, true);
   // Each set flag overrides the boxes of the ones before it.
@@ -94,18 +118,26 @@ void InitDialog(plat::Hwnd dialog) {
   }
 }
 
-void Done(plat::Hwnd dialog) {
-  // Pin is a drive-unit text with a range: a text the range refuses is said and nothing of
-  // this "Done" is stored.
-  if (const std::string fault =
-          DriverTextFault(*DriverFieldRange(kFieldPin), plat::GetDlgItemText(dialog, kVresPin));
-      !fault.empty()) {
-    plat::MessageBox(dialog, fault, "Kelvanora Message", plat::MbIcon::Warning);
-    plat::SetFocus(plat::GetDlgItem(dialog, kVresPin));
+// Leaving an edit: a text its range takes is kept; a refused one is said and the last text
+// taken comes back whole.
+void LeaveEdit(plat::Hwnd dialog, const EditRow& e) {
+  if (Accepted(dialog, e)) {
+    KeptEditText(dialog, e.id) = plat::GetDlgItemText(dialog, e.id);
     return;
   }
-  ReadEdit(dialog, kVresSplCentre, kFieldSplCentre, 7);
-  ReadEdit(dialog, kVresSplResolution, kFieldSplResolution, 7);
+  plat::SetDlgItemText(dialog, e.id, KeptEditText(dialog, e.id));
+}
+
+void Done(plat::Hwnd dialog) {
+  // Every text is checked before any is stored: a refusal is said, its edit takes the focus
+  // and nothing of this "Done" is stored.
+  for (const EditRow& e : kEdits) {
+    if (Accepted(dialog, e)) continue;
+    plat::SetFocus(plat::GetDlgItem(dialog, e.id));
+    return;
+  }
+  ReadEdit(dialog, kEdits[0]);
+  ReadEdit(dialog, kEdits[1]);
   if (DriverTextValue(Driver(), kFieldSplResolution) < 1.0) {
     SetDriverText(Driver(), kFieldSplResolution, "1.0");
     plat::SetDlgItemText(dialog, kVresSplResolution, "1.0");
@@ -114,7 +146,7 @@ void Done(plat::Hwnd dialog) {
   if (PreferencesRecordPtr != nullptr)
     CopyFieldText(PreferencesRecordPtr->driverPlotResolution,
                   FieldText(DriverField(Driver(), kFieldSplResolution), kDriverTextBytes));
-  for (const EditRow& e : kAfterResolution) ReadEdit(dialog, e.id, e.field, e.chars);
+  for (size_t i = 2; i < std::size(kEdits); i++) ReadEdit(dialog, kEdits[i]);
   plat::EndDialog(dialog, 1);
 }
 
@@ -133,6 +165,11 @@ plat::LResult VerticalResolutionProc(plat::Hwnd dialog, plat::Message message,
   }
   if (message != plat::Msg::Command) return 0;
   const int32_t id = int32_t(plat::LowWord(wParam));
+  if (plat::HighWord(wParam) == plat::Notification::KillFocus) {
+    for (const EditRow& e : kEdits)
+      if (e.id == id) LeaveEdit(dialog, e);
+    return 1;
+  }
   switch (id) {
     case kVresDone:
       Done(dialog);

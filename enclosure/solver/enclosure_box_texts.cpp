@@ -52,6 +52,26 @@ const DriverTextRange kEnclosureTextRanges[kEnclosureTextRangeCount] = {
     // The polar plots take the audio band; the time plot writes 1 Hz or 2 kHz over a frequency
     // outside its own 1 Hz to 2 kHz.
     {"Time/Polar Freq", 28972, 1.0, 20000.0, "Hz"},
+    // The plots' scales. A centre or offset of +-200 dB spans every level a driver makes. A
+    // division below 0.001 is drawn as 0.001, and 18 divisions of 10^5 span any impedance,
+    // delay, excursion, velocity, power, voltage or pressure a driver reaches.
+    {"SPL Centre", 28796, -200.0, 200.0, "dB"},
+    {"SPL Resolution", 28807, 0.001, 1000.0, "dB"},
+    {"Back EMF Resolution", 28818, 0.001, 100000.0, "V"},
+    {"Impedance Resolution", 28829, 0.001, 100000.0, "ohm"},
+    {"Pressure Resolution", 28840, 0.001, 100000.0, "kPa"},
+    {"Group Delay Resolution", 28851, 0.001, 100000.0, "ms"},
+    {"Velocity Resolution", 28862, 0.001, 100000.0, "m/s"},
+    {"Excursion Resolution", 28873, 0.001, 100000.0, "mm"},
+    // The time plot decimates by the whole factor its caption states, 1 to 10.
+    {"Time Scale Factor", 28906, 1.0, 10.0, ""},
+    // The time plot draws a division up to 1 % as 1 % (a smaller one is drawn as the floor of
+    // the other divisions); 100 % a division is the whole stimulus on each line.
+    {"Vout/Vin per Division", 28917, 0.001, 100.0, "%"},
+    {"Power Resolution", 28928, 0.001, 100000.0, "W"},
+    // The stimulus holds 8192 samples at 96 a millisecond: an impulse of at most 85 ms.
+    {"Impulse Duration", 28983, 0.0, 85.0, "ms"},
+    {"Polar Plot Offset", 27416, -200.0, 200.0, "dB"},
 };
 
 const DriverTextRange* FindEnclosureTextRange(int32_t field) {

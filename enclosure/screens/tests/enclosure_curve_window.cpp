@@ -290,9 +290,16 @@ TEST_F(EnclosureWindowTest, ScaleResolutionCommand) {
     ASSERT_TRUE(plat::ReplaceText(d, kVresSplResolution, "1"));
     ASSERT_TRUE(plat::ReplaceText(d, kVresPin, "12.5"));
     ASSERT_TRUE(plat::PressButton(d, kVresDone));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+              "SPL Centre 1.23457e+08 Out Of Range (-200-200 dB)");
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(d, kVresSplCentre, "-123.4567"));
+    ASSERT_TRUE(plat::PressButton(d, kVresDone));
   });
   Choose(cmd::kScaleResolution);
-  EXPECT_EQ(std::string(FieldText(DriverField(r, kFieldSplCentre), kDriverTextBytes)), "1234567");
+  EXPECT_EQ(std::string(FieldText(DriverField(r, kFieldSplCentre), kDriverTextBytes)),
+            "-123.4567");
   EXPECT_EQ(std::string(FieldText(DriverField(r, kFieldSplResolution), kDriverTextBytes)), "1");
   EXPECT_EQ(DriverTextValue(r, kFieldPin), 12.5);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());

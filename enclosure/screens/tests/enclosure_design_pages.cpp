@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -695,6 +696,105 @@ TEST_F(BoxTextEditsTest, ScaleDialogRefusesAPinItsRangeRefuses) {
                                             "Input Power 1.23457e+09 Out Of Range (0-10000 W)"}));
   EXPECT_EQ(RecordText(kFieldPin), "1234.56789");
   EXPECT_EQ(RecordText(kFieldSplCentre), "80");
+}
+
+// The scale dialog's texts, each typed key by key into the focused edit and left for the next
+// one: a text its range refuses is said when left and the text shown before comes back whole;
+// a refused text still in its edit is said by "Done", the dialog stays and the driver record is
+// unchanged byte for byte. The ends of each range are then taken whole by "Done".
+TEST_F(BoxTextEditsTest, ScaleDialogTextsRefusedWhenLeftAndByDone) {
+  const plat::Hwnd page = Page(0);
+  const struct {
+    int32_t id;
+    const char* name;
+    const char* range;
+    const char* below;
+    const char* above;
+    const char* low;
+    const char* high;
+    bool blankRefused;
+    int32_t field;
+  } fields[] = {
+      {kVresSplCentre, "SPL Centre", "(-200-200 dB)", "-200.0001", "200.00001", "-200", "200",
+       false, kFieldSplCentre},
+      {kVresSplResolution, "SPL Resolution", "(0.001-1000 dB)", "0", "1000.0001", "1", "1000",
+       true, kFieldSplResolution},
+      {kVresImpedance, "Impedance Resolution", "(0.001-100000 ohm)", "0", "100000.001", "0.001",
+       "100000", true, kFieldImpedanceResolution},
+      {kVresGroupDelay, "Group Delay Resolution", "(0.001-100000 ms)", "-1", "1e6", "0.001",
+       "100000", true, kFieldGroupDelayResolution},
+      {kVresExcursion, "Excursion Resolution", "(0.001-100000 mm)", "0.0009", "1e5.5", "0.001",
+       "100000", true, kFieldExcursionResolution},
+      {kVresVelocity, "Velocity Resolution", "(0.001-100000 m/s)", "-0", "100001", "0.001",
+       "100000", true, kFieldVelocityResolution},
+      {kVresPower, "Power Resolution", "(0.001-100000 W)", "0", "100001", "0.001", "100000", true,
+       kFieldPowerResolution},
+      {kVresEmf, "Back EMF Resolution", "(0.001-100000 V)", "0", "100001", "0.001", "100000",
+       true, kFieldEmfResolution},
+      {kVresPressure, "Pressure Resolution", "(0.001-100000 kPa)", "0", "100001", "0.001",
+       "100000", true, kFieldPressureResolution},
+      {kVresPercentPerDivision, "Vout/Vin per Division", "(0.001-100 %)", "0", "100.5", "0.001",
+       "100", true, kFieldTimePercentPerDivision},
+      {kVresTimeScaleFactor, "Time Scale Factor", "(1-10)", "0", "11", "1", "10", true,
+       kFieldTimeScaleFactor},
+      {kVresImpulseDuration, "Impulse Duration", "(0-85 ms)", "-0.5", "85.01", "0", "85", false,
+       kFieldImpulseDuration},
+      {kVresPolarOffset, "Polar Plot Offset", "(-200-200 dB)", "-201", "200.5", "-200", "200",
+       false, kFieldPolarPlotOffset},
+  };
+  const auto refusal = [](const char* name, std::string typed, const char* range) {
+    if (typed == "1e300") typed = "1e+300";
+    if (typed == "1e6") typed = "1e+06";
+    return std::string(name) + " " + typed + " Out Of Range " + range;
+  };
+  bool ran = false;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    ran = true;
+    plat::BringWindowToTop(d);  // the dialog active, as the user's click makes it
+    plat::PumpMessages();
+    const DriverRecord before = *CurrentDriverRecord;
+    for (const auto& f : fields) {
+      const int32_t next = f.id == kVresPin ? kVresSplCentre : kVresPin;
+      const std::string kept = plat::GetDlgItemText(d, f.id);
+      std::vector<std::string> bad = {"nan", "inf", "1e300", "abc", "5x", "7 7", f.below,
+                                      f.above};
+      if (f.blankRefused) bad.push_back("");
+      if (f.id == kVresTimeScaleFactor) bad.push_back("2.5");
+      for (const std::string& typed : bad) {
+        SCOPED_TRACE(std::string(f.name) + " [" + typed + "]");
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(plat::ReplaceText(d, f.id, typed));
+        ASSERT_TRUE(Messages().empty()) << "said while typing";
+        ASSERT_TRUE(plat::ReplaceText(d, next, plat::GetDlgItemText(d, next)));
+        EXPECT_EQ(Messages(), std::vector<std::string>{refusal(f.name, typed, f.range)});
+        EXPECT_EQ(plat::GetDlgItemText(d, f.id), kept);
+        // Typed again and "Done" pressed with the focus still in the edit.
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(plat::ReplaceText(d, f.id, typed));
+        ASSERT_TRUE(plat::PressButton(d, kVresDone));
+        ASSERT_TRUE(plat::IsWindow(d));
+        ASSERT_FALSE(Messages().empty());
+        EXPECT_EQ(Messages().back(), refusal(f.name, typed, f.range));
+        EXPECT_EQ(std::memcmp(&before, CurrentDriverRecord, sizeof before), 0);
+        ASSERT_TRUE(plat::ReplaceText(d, f.id, kept));
+      }
+    }
+    plat::ClearMessageBoxRecord();
+    for (const auto& f : fields) ASSERT_TRUE(plat::ReplaceText(d, f.id, f.low));
+    ASSERT_TRUE(plat::PressButton(d, kVresDone));
+  });
+  Press(page, kEncScale);
+  ASSERT_TRUE(ran);
+  EXPECT_TRUE(Messages().empty());
+  for (const auto& f : fields) EXPECT_EQ(RecordText(f.field), f.low) << f.name;
+
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    for (const auto& f : fields) ASSERT_TRUE(plat::ReplaceText(d, f.id, f.high));
+    ASSERT_TRUE(plat::PressButton(d, kVresDone));
+  });
+  Press(page, kEncScale);
+  EXPECT_TRUE(Messages().empty());
+  for (const auto& f : fields) EXPECT_EQ(RecordText(f.field), f.high) << f.name;
 }
 
 }  // namespace

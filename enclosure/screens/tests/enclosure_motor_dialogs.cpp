@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
@@ -506,6 +507,135 @@ TEST_F(EnclosureMotorDialogs, DiffEqFieldsKeepTheirFloatsAndPlotTheLaw) {
   EXPECT_EQ(ModelWord(20), -0.00001f);
   EXPECT_EQ(ModelWord(22), -2.0f);
   EXPECT_EQ(DriverInt(*CurrentDriverRecord, kFieldMotorModel), 2);
+}
+
+// Each Volterra and differential equation text typed key by key into the focused field and
+// left for the next: a text its range refuses is said when left, and the text shown before
+// comes back whole, into the preferences too (the "7" of "7 7" is not kept). "Plot" with a
+// refused text still in its field says it and draws nothing. The ranges' ends are stored whole.
+TEST_F(EnclosureMotorDialogs, ModelTextsRefusedWhenLeftAndBeforePlot) {
+  const struct {
+    int32_t id;
+    const char* name;
+    const char* range;
+    const char* below;
+    const char* belowShown;
+    const char* above;
+    const char* aboveShown;
+    const char* end;
+  } fields[] = {
+      {kMotorVolterraBl, "BL", "(0-1000 T m)", "-0.1", "-0.1", "1000.5", "1000.5", "1000"},
+      {kMotorVolterraB1, "b1", "(-1e+07-1e+07 T)", "-2e7", "-2e+07", "1.5e7", "1.5e+07", "-1e7"},
+      {kMotorVolterraB2, "b2", "(-1e+11-1e+11 T/m)", "-2e11", "-2e+11", "1.5e11", "1.5e+11", "1e11"},
+      {kMotorVolterraVas, "Vas", "(0-100000 litres)", "-1", "-1", "100001", "100001", "100000"},
+      {kMotorVolterraK1, "k1", "(-1e+13-1e+13 N/m^2)", "-2e13", "-2e+13", "2e13", "2e+13", "1e13"},
+      {kMotorVolterraK2, "k2", "(-1e+17-1e+17 N/m^3)", "-2e17", "-2e+17", "2e17", "2e+17", "-1e17"},
+      {kMotorVolterraVb, "Vb", "(0-100000 litres)", "-1", "-1", "100001", "100001", "100000"},
+      {kMotorVolterraDia, "Dia", "(0-1000 cm)", "-1", "-1", "1001", "1001", "1000"},
+      {kMotorA1, "A1", "(-10-10 1/mm)", "-10.5", "-10.5", "11", "11", "-10"},
+      {kMotorA2, "A2", "(-10-10 1/mm^2)", "-11", "-11", "10.25", "10.25", "10"},
+      {kMotorA4, "A4", "(-10-10 1/mm^4)", "-11", "-11", "12", "12", "-10"},
+      {kMotorAS, "AS", "(-30-30 mm)", "-31", "-31", "30.5", "30.5", "30"},
+      {kMotorB1, "B1", "(-10-10 1/mm)", "-11", "-11", "11", "11", "10"},
+      {kMotorB2, "B2", "(-10-10 1/mm^2)", "-11", "-11", "11", "11", "-10"},
+      {kMotorB4, "B4", "(-10-10 1/mm^4)", "-11", "-11", "11", "11", "10"},
+      {kMotorBS, "BS", "(-30-30 mm)", "-31", "-31", "31", "31", "-30"},
+  };
+  const auto stored = [] {
+    return std::make_pair(std::vector<char>(&PreferencesRecordPtr->volterraTexts[0][0],
+                                            &PreferencesRecordPtr->volterraTexts[0][0] +
+                                                sizeof PreferencesRecordPtr->volterraTexts),
+                          std::vector<char>(
+                              reinterpret_cast<const char*>(PreferencesRecordPtr->blCasModelWords),
+                              reinterpret_cast<const char*>(PreferencesRecordPtr->blCasModelWords) +
+                                  sizeof PreferencesRecordPtr->blCasModelWords));
+  };
+  SetDriverInt(*CurrentDriverRecord, kFieldMotorModel, 2);
+  Motor([&](plat::Hwnd d) {
+    plat::BringWindowToTop(d);  // the dialog active, as the user's click makes it
+    plat::PumpMessages();
+    for (const auto& f : fields) {
+      const int32_t next = f.id == kMotorA1 ? kMotorA2 : kMotorA1;
+      const std::string kept = plat::GetDlgItemText(d, f.id);
+      std::vector<std::pair<std::string, std::string>> bad = {
+          {"nan", "nan"}, {"inf", "inf"}, {"1e300", "1e+300"}, {"abc", "abc"},
+          {"5x", "5x"},   {"7 7", "7 7"}, {f.below, f.belowShown}, {f.above, f.aboveShown}};
+      if (f.id >= kMotorA1 && f.id <= kMotorBS) bad.emplace_back("", "");
+      for (const auto& [typed, shown] : bad) {
+        const std::string said = std::string(f.name) + " " + shown + " Out Of Range " + f.range;
+        SCOPED_TRACE(std::string(f.name) + " [" + typed + "]");
+        const auto before = stored();
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(plat::ReplaceText(d, f.id, typed));
+        ASSERT_TRUE(Messages().empty()) << "said while typing";
+        ASSERT_TRUE(plat::ReplaceText(d, next, plat::GetDlgItemText(d, next)));
+        EXPECT_EQ(Messages(), std::vector<std::string>{said});
+        EXPECT_EQ(plat::GetDlgItemText(d, f.id), kept);
+        EXPECT_TRUE(stored() == before);
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(plat::ReplaceText(d, f.id, typed));
+        plat::PressButton(d, kMotorClear);
+        plat::PressButton(d, kMotorPlot);
+        EXPECT_EQ(Messages(), std::vector<std::string>{said});
+        EXPECT_EQ(plat::GetDlgItemText(d, f.id), kept);
+        EXPECT_TRUE(stored() == before);
+        const plat::Image plot = Plot(d);
+        EXPECT_FALSE(Anywhere(plot, kBlColour, 40));
+        EXPECT_FALSE(Anywhere(plot, kCasColour, 40));
+      }
+    }
+    plat::ClearMessageBoxRecord();
+    for (const auto& f : fields) ASSERT_TRUE(plat::ReplaceText(d, f.id, f.end));
+    ASSERT_TRUE(plat::ReplaceText(d, kMotorA1, "-10"));
+  });
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_STREQ(PreferencesRecordPtr->volterraTexts[0], "1000");
+  EXPECT_STREQ(PreferencesRecordPtr->volterraTexts[5], "-1e17");
+  EXPECT_STREQ(PreferencesRecordPtr->volterraTexts[14], "1000");
+  const float ends[8] = {-10.0f, 10.0f, -10.0f, 30.0f, 10.0f, -10.0f, 10.0f, -30.0f};
+  for (int32_t i = 0; i < 8; ++i) EXPECT_EQ(ModelWord(kModelWords[i]), ends[i]) << i;
+}
+
+// A diameter of 0 (no piston area) would make the enclosed air's stiffness 0 and k1', k2'
+// infinite: it is refused with the stiffness message. A Volterra text the preferences file held
+// that its range refuses is said by "Plot". Neither stores a coefficient.
+TEST_F(EnclosureMotorDialogs, VolterraRefusesNoAreaAndTextsFromTheFile) {
+  const struct {
+    int32_t slot;
+    const char* text;
+    const char* message;
+  } cases[] = {{14, "0", "Unable To Calculate Stiffness Ks(x) and Compliance Cas(x)"},
+               {1, "nan", "b1 nan Out Of Range (-1e+07-1e+07 T)"},
+               {4, "1e300", "k1 1e+300 Out Of Range (-1e+13-1e+13 N/m^2)"},
+               {3, "30abc", "Vas 30abc Out Of Range (0-100000 litres)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    for (const auto& [slot, text] :
+         {std::pair{0, "5.0"}, {1, "80"}, {2, "-400000"}, {3, "30"}, {4, "-6000"}, {5, "9000000"},
+          {13, "20"}, {14, "16"}})
+      CopyFieldText(PreferencesRecordPtr->volterraTexts[slot], text);
+    CopyFieldText(PreferencesRecordPtr->volterraTexts[c.slot], c.text);
+    SetDriverInt(*CurrentDriverRecord, kFieldMotorModel, 1);
+    float before[4];
+    std::memcpy(before, PreferencesRecordPtr->volterraFitted, sizeof before);
+    plat::ClearMessageBoxRecord();
+    Motor([](plat::Hwnd d) {
+      plat::PressButton(d, kMotorClear);
+      plat::ClearMessageBoxRecord();
+      plat::PressButton(d, kMotorPlot);
+      const plat::Image plot = Plot(d);
+      EXPECT_FALSE(Anywhere(plot, kBlColour, 40));
+      EXPECT_FALSE(Anywhere(plot, kCasColour, 40));
+      plat::ReplaceText(d, kMotorVolterraDia, "16");
+      plat::ReplaceText(d, kMotorVolterraB1, "80");
+      plat::ReplaceText(d, kMotorVolterraK1, "-6000");
+      plat::ReplaceText(d, kMotorVolterraVas, "30");
+    });
+    EXPECT_EQ(std::memcmp(before, PreferencesRecordPtr->volterraFitted, sizeof before), 0);
+    ASSERT_FALSE(Messages().empty());
+    EXPECT_EQ(Messages()[0], c.message);
+    for (const float v : before) EXPECT_TRUE(std::isfinite(v));
+  }
 }
 
 // The mechanical model of an overhung coil (gap 6, coil 12, "Medium"): m2 = 14 / sqrt(13),
