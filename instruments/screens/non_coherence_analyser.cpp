@@ -421,7 +421,7 @@ void NcdOn(plat::Hwnd dialog) {
     plat::SetWindowText(dialog, text);
     InstrumentStatusText(NcdPlotArea(), 100, 13, "Reading WAV   ");
   } else {
-    ReadInstrumentFrequencyEdits(dialog, kNcdEditIds);
+    if (!ReadInstrumentFrequencyEdits(dialog, kNcdEditIds)) return;
     if (!OpenInstrumentGenerator(s, SpectrumSettings.rateIndex, FillAnalyserGenerator)) return;
     InstrumentStatusText(NcdPlotArea(), 60, 10, "Generator ON  ");
   }
