@@ -217,12 +217,15 @@ TEST_F(BlCasScreenTest, BoxesAndEditsKeepTheirSettings) {
   ASSERT_TRUE(plat::PressButton(screen_, kBlcIncludeBl));
   EXPECT_EQ(p.blCasIncludeBl, 0);
   EXPECT_FALSE(plat::IsDlgButtonChecked(screen_, kBlcIncludeBl));
-  // Nine typed characters are kept; the Vin texts are parsed as they change.
+  // The texts are kept whole as typed (as many characters as each field keeps); the Vin texts
+  // are parsed as they change.
   ASSERT_TRUE(plat::ReplaceText(screen_, kBlcNonlinearVin, "12.5"));
   EXPECT_STREQ(p.blCasNonlinearVin.text, "12.5");
   EXPECT_FLOAT_EQ(p.blCasNonlinearVin.value, 12.5f);
-  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcAt, "123456789012"));
-  EXPECT_STREQ(p.blCasSimulationFrequencyText, "123456789");
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcAt, "12345.6789"));
+  EXPECT_STREQ(p.blCasSimulationFrequencyText, "12345.6789");
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcTime, "0.00012345"));
+  EXPECT_STREQ(p.blCasTimeStepText, "0.00012345");
 }
 
 TEST_F(BlCasScreenTest, RefusedStartsAndFitSayWhyAndOpenNoDevice) {
@@ -248,6 +251,8 @@ TEST_F(BlCasScreenTest, RefusedStartsAndFitSayWhyAndOpenNoDevice) {
     EXPECT_EQ(WaveIoState.waveIn, nullptr);
     EXPECT_EQ(WaveIoState.deviceBusy, 0);
   }
+  // The fit reads the edits too: with the count back within its range it says why it cannot run.
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcSkip, "2"));
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(plat::PressButton(screen_, kBlcNonlinearFit));
   EXPECT_EQ(Messages(), std::vector<std::string>{kBlCasNoGainText});
