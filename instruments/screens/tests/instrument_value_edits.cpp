@@ -13,14 +13,17 @@
 
 #include "app/testing/startup_fixture.h"
 #include "instruments/screens/tests/instrument_screen_fixture.h"
+#include "instruments/screens/non_coherence_analyser.h"
 #include "instruments/screens/thd_analyser.h"
 #include "instruments/signal/instrument_settings.h"
+#include "instruments/signal/ncd_analysis.h"
 #include "instruments/signal/spectrum_analysis.h"
 #include "measurement/processing/sweep_range.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_non_coherence.h"
 #include "resources/dialog_spectrum_analyser.h"
 #include "resources/dialog_thd_analog.h"
 #include "store/preferences.h"
@@ -118,6 +121,7 @@ TEST_F(InstrumentValueEditsTest, ThdToneEditsRefuseTextsOutsideTheirRanges) {
       {kThdF3Offset, "-96001", "F3 -96001 Out Of Range (-96000-96000 Hz)"},
   };
   const ThdAnalyserSettingsRecord before = ThdSettings;
+  const float f2 = InstrumentGenerator.frequencies[1], f3 = InstrumentGenerator.frequencies[2];
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     const std::string shown = Text(c.id);
@@ -128,8 +132,8 @@ TEST_F(InstrumentValueEditsTest, ThdToneEditsRefuseTextsOutsideTheirRanges) {
     EXPECT_EQ(ThdSettings.f3Free, before.f3Free);
     EXPECT_EQ(ThdSettings.f2Ratio, before.f2Ratio);
     EXPECT_EQ(ThdSettings.f3Ratio, before.f3Ratio);
-    EXPECT_EQ(InstrumentGenerator.frequencies[1], 4000.0f);
-    EXPECT_EQ(InstrumentGenerator.frequencies[2], 5000.0f);
+    EXPECT_EQ(InstrumentGenerator.frequencies[1], f2);
+    EXPECT_EQ(InstrumentGenerator.frequencies[2], f3);
   }
   ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kThdF2Ratio, "100", kThdFrom));
   ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kThdF3Offset, "-96000", kThdFrom));
@@ -162,6 +166,8 @@ TEST_F(InstrumentValueEditsTest, ThdStartWithARefusedTextInAnEditOpensNothing) {
 TEST_F(InstrumentValueEditsTest, GeneratorFrequenciesAreCheckedWhenLeftAndBeforeTheGeneratorPlays) {
   OpenInstrument(cmd::kSpectrumAnalyser, kWinSpectrumAnalyser);
   const int32_t edits[3] = {kAnalyserF1, kAnalyserF2, kAnalyserF3};
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kAnalyserF1, "1000.0", kAnalyserF2));
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kAnalyserF3, "5000.0", kAnalyserF2));
   for (const BadText& bad : kBadFrequencies) {
     SCOPED_TRACE(bad.typed);
     ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kAnalyserF1, bad.typed, kAnalyserF2));
@@ -189,6 +195,46 @@ TEST_F(InstrumentValueEditsTest, GeneratorFrequenciesAreCheckedWhenLeftAndBefore
   EXPECT_EQ(Shown(), std::vector<std::string>{"F1 1e3x Out Of Range (0-96000 Hz)"});
   EXPECT_EQ(WaveIoState.outputRunning, 0);
   EXPECT_EQ(InstrumentGenerator.frequencies[0], 96000.0f);
+}
+
+// The non-coherence analyser's band and delay: From and To within 1-96,000 Hz, the delay within
+// 0-85 ms (what the delay line holds at 192 kHz); a refused text is named when the edit is left
+// and the text before the keys comes back; "Run" with a refused text in an edit opens nothing.
+TEST_F(InstrumentValueEditsTest, NonCoherenceBandAndDelayAreCheckedWhenLeftAndBeforeARun) {
+  OpenInstrument(cmd::kAnalogNonCoherence, kWinNonCoherenceAnalyser);
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kNcdFrom, "100", kNcdDelay));
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kNcdTo, "10000", kNcdDelay));
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kNcdDelay, "2.5", kNcdFrom));
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {kNcdFrom, "nan", "From nan Out Of Range (1-96000 Hz)"},
+      {kNcdFrom, "0", "From 0 Out Of Range (1-96000 Hz)"},
+      {kNcdTo, "1e300", "To 1e+300 Out Of Range (1-96000 Hz)"},
+      {kNcdTo, "5x", "To 5x Out Of Range (1-96000 Hz)"},
+      {kNcdDelay, "-1", "Delay -1 Out Of Range (0-85 ms)"},
+      {kNcdDelay, "86", "Delay 86 Out Of Range (0-85 ms)"},
+      {kNcdDelay, "", "Delay  Out Of Range (0-85 ms)"},
+      {kNcdDelay, "7 7", "Delay 7 7 Out Of Range (0-85 ms)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string shown = Text(c.id);
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(c.id, c.typed, c.id == kNcdFrom ? kNcdTo : kNcdFrom));
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Text(c.id), shown);
+    EXPECT_EQ(NcdSettings.fromHz, 100.0f);
+    EXPECT_EQ(NcdSettings.toHz, 10000.0f);
+    EXPECT_EQ(NcdSettings.delayMs, 2.5f);
+  }
+  Type(kNcdDelay, "1e9");
+  plat::ClearMessageBoxRecord();
+  Press(kNcdRun);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Delay 1e+09 Out Of Range (0-85 ms)"});
+  EXPECT_EQ(WaveIoState.inputRunning, 0);
+  EXPECT_EQ(NcdSettings.delayMs, 1.0f);  // "1", the last key's text the check took
 }
 
 // A preferences file holding texts no field takes: the start names each, with its range, and
