@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <tuple>
@@ -13,8 +14,10 @@
 
 #include "app/testing/startup_fixture.h"
 #include "instruments/screens/tests/instrument_screen_fixture.h"
+#include "instruments/screens/bass_processor.h"
 #include "instruments/screens/non_coherence_analyser.h"
 #include "instruments/screens/thd_analyser.h"
+#include "instruments/signal/bass_eq.h"
 #include "instruments/signal/instrument_settings.h"
 #include "instruments/signal/ncd_analysis.h"
 #include "instruments/signal/spectrum_analysis.h"
@@ -24,6 +27,7 @@
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_non_coherence.h"
+#include "resources/dialog_wave_recorder_bass.h"
 #include "resources/dialog_spectrum_analyser.h"
 #include "resources/dialog_thd_analog.h"
 #include "store/preferences.h"
@@ -235,6 +239,54 @@ TEST_F(InstrumentValueEditsTest, NonCoherenceBandAndDelayAreCheckedWhenLeftAndBe
   EXPECT_EQ(Shown(), std::vector<std::string>{"Delay 1e+09 Out Of Range (0-85 ms)"});
   EXPECT_EQ(WaveIoState.inputRunning, 0);
   EXPECT_EQ(NcdSettings.delayMs, 1.0f);  // "1", the last key's text the check took
+}
+
+// The bass processor's equalizer sections: each text taken whole within the range the responses
+// take it in, where before "1e300" became 20 kHz and "30Hz" 30 Hz without a word; a refused
+// text is named when the edit is left and the text before the keys comes back; "Start Monitor"
+// with a refused text in a section edit opens nothing.
+TEST_F(InstrumentValueEditsTest, BassEqualizerSectionsAreCheckedWhenLeftAndBeforeTheMonitor) {
+  BassEqSettings = BassEqSettingsRecord{};
+  OpenInstrument(cmd::kBassProcessor, kWinWaveRecorderBass);
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {kBassHighPassFo, "1e300", "High-Pass Fo 1e+300 Out Of Range (5-20000 Hz)"},
+      {kBassHighPassFo, "30Hz", "High-Pass Fo 30Hz Out Of Range (5-20000 Hz)"},
+      {kBassLowPassFo, "4", "Low-Pass Fo 4 Out Of Range (5-20000 Hz)"},
+      {kBassShelf1Gain, "nan", "Shelf 1 Gain nan Out Of Range (-100-100 dB)"},
+      {kBassShelf2Fo, "", "Shelf 2 Fo  Out Of Range (5-1e+07 Hz)"},
+      {kBassNotchQ, "0", "Notch Q 0 Out Of Range (0.1-100)"},
+      {kBassNotchGain, "41", "Notch Gain 41 Out Of Range (-100-40 dB)"},
+      {kBassNotchFo, "7 7", "Notch Fo 7 7 Out Of Range (5-1e+07 Hz)"},
+  };
+  const BassEqSettingsRecord before = BassEqSettings;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string shown = Text(c.id);
+    ASSERT_NO_FATAL_FAILURE(
+        TypeAndLeave(c.id, c.typed, c.id == kBassNotchQ ? kBassNotchGain : kBassNotchQ));
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Text(c.id), shown);
+    EXPECT_EQ(std::memcmp(&BassEqSettings, &before, sizeof before), 0);
+  }
+  // The ends are taken and reach the responses as typed.
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kBassHighPassFo, "20000", kBassNotchQ));
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kBassNotchQ, "0.1", kBassHighPassFo));
+  EXPECT_TRUE(Shown().empty()) << Shown()[0];
+  const BassEqParameters p = ReadBassEqParameters(BassEqSettings);
+  EXPECT_EQ(p.highPass.fo, 20000.0);
+  EXPECT_EQ(p.notch.q, 0.1);
+
+  Type(kBassNotchGain, "1e3");
+  plat::ClearMessageBoxRecord();
+  Press(kBassStartMonitor);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Notch Gain 1000 Out Of Range (-100-40 dB)"});
+  EXPECT_FALSE(BassScreen.running);
+  EXPECT_EQ(WaveIoState.inputRunning, 0);
+  EXPECT_EQ(WaveIoState.outputRunning, 0);
 }
 
 // A preferences file holding texts no field takes: the start names each, with its range, and
