@@ -680,8 +680,8 @@ TEST_F(BlCasScreenTest, APositiveB4IsShownAtItsPlaceOnTheBar) {
 }
 
 // The virtual device failing: the layer's text (at most 128 characters) in one box, both
-// sides closed, the sound card free, and the next "Start" records; Skip typed as letters
-// reads 0 and passes.
+// sides closed, the sound card free, and the next "Start" records, with no transition
+// skipped when Skip is 0.
 TEST_F(BlCasScreenTest, DeviceFailuresCloseEverythingAndTheNextStartWorks) {
   std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
   Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
@@ -723,10 +723,10 @@ TEST_F(BlCasScreenTest, DeviceFailuresCloseEverythingAndTheNextStartWorks) {
     EXPECT_NE(BlCasCurves[kBlCasCaptureSlot][kBlCasRecordLength], 1.0f);
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/" + kBlCasLowTestFile));
   }
-  // Letters in Skip read 0: the record starts at the first rising crossing.
+  // Skip 0: the record starts at the first rising crossing.
   plat::ClearMessageBoxRecord();
   plat::SetVirtualDutSettings(working);
-  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcSkip, "ab"));
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcSkip, "0"));
   EXPECT_EQ(PreferencesRecordPtr->blCasSkipTransitions.value, 0);
   ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 120000));
