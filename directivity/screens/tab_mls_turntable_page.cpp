@@ -439,9 +439,8 @@ void WindowTimeChanged(Hwnd page) {
   double ms = 0.0;
   // A time is typed through others ("nan" through "n"): only one the check takes sets a width.
   if (!WindowTimeTextFault(MlsSettings.windowTimeText, rate, &ms).empty()) return;
-  const double width = std::trunc(ms * rate * 0.001);
   char text[32];
-  std::snprintf(text, sizeof text, "%d", int32_t(std::clamp(width, -1e9, 1e9)));
+  std::snprintf(text, sizeof text, "%d", WindowWidthOfTime(ms, rate));
   text[7] = '\0';
   std::memset(MlsSettings.windowWidthText, 0, sizeof MlsSettings.windowWidthText);
   std::strncpy(MlsSettings.windowWidthText, text, kMlsTextSize - 1);

@@ -126,21 +126,63 @@ SectionList* SectionLists() {
 struct SectionEdit {
   int32_t id;
   char* text;
+  BassEqText which;
 };
 
 SectionEdit* SectionEdits() {
   BassEqSettingsRecord& e = BassEqSettings;
   static SectionEdit edits[9];
-  edits[0] = {kBassHighPassFo, e.highPassFo};
-  edits[1] = {kBassShelf1Fo, e.shelf1Fo};
-  edits[2] = {kBassShelf1Gain, e.shelf1Gain};
-  edits[3] = {kBassShelf2Fo, e.shelf2Fo};
-  edits[4] = {kBassShelf2Gain, e.shelf2Gain};
-  edits[5] = {kBassLowPassFo, e.lowPassFo};
-  edits[6] = {kBassNotchQ, e.notchQ};
-  edits[7] = {kBassNotchGain, e.notchGain};
-  edits[8] = {kBassNotchFo, e.notchFo};
+  edits[0] = {kBassHighPassFo, e.highPassFo, kBassEqHighPassFo};
+  edits[1] = {kBassShelf1Fo, e.shelf1Fo, kBassEqShelf1Fo};
+  edits[2] = {kBassShelf1Gain, e.shelf1Gain, kBassEqShelf1Gain};
+  edits[3] = {kBassShelf2Fo, e.shelf2Fo, kBassEqShelf2Fo};
+  edits[4] = {kBassShelf2Gain, e.shelf2Gain, kBassEqShelf2Gain};
+  edits[5] = {kBassLowPassFo, e.lowPassFo, kBassEqLowPassFo};
+  edits[6] = {kBassNotchQ, e.notchQ, kBassEqNotchQ};
+  edits[7] = {kBassNotchGain, e.notchGain, kBassEqNotchGain};
+  edits[8] = {kBassNotchFo, e.notchFo, kBassEqNotchFo};
   return edits;
+}
+
+// The text each section edit showed before the keys now being typed into it, held from the
+// first key until the edit is left: what a refusal puts back, though the keys passed through
+// texts the check took.
+struct KeptSectionText {
+  std::string text;
+  bool held = false;
+};
+KeptSectionText g_keptSectionTexts[kBassEqTextCount];
+
+// A section edit's notification: a key's text stored only when the check takes it; the edit
+// left with a refused text shows the refusal and gets back the text before the keys.
+void SectionEditChanged(plat::Hwnd dialog, const SectionEdit& e, uint32_t code) {
+  KeptSectionText& kept = g_keptSectionTexts[e.which];
+  const std::string text = plat::GetDlgItemText(dialog, e.id);
+  const std::string fault = BassEqTextFault(e.which, text.c_str());
+  if (code == plat::Notification::KillFocus) {
+    if (!fault.empty()) {
+      Warn(dialog, fault.c_str());
+      if (kept.held) plat::SetDlgItemText(dialog, e.id, kept.text);
+    }
+    kept.held = false;
+    return;
+  }
+  if (code != plat::Notification::EditChange) return;
+  if (!kept.held) kept.text = e.text;
+  kept.held = true;
+  if (fault.empty()) SetBassEqText(e.text, text.c_str());
+}
+
+// The first refusal of the texts the section edits show, shown; false when there is none.
+bool RefuseShownSectionTexts(plat::Hwnd dialog) {
+  for (const SectionEdit& e : std::span(SectionEdits(), 9))
+    if (const std::string fault =
+            BassEqTextFault(e.which, plat::GetDlgItemText(dialog, e.id).c_str());
+        !fault.empty()) {
+      Warn(dialog, fault.c_str());
+      return true;
+    }
+  return false;
 }
 
 void ShowMarks(plat::Hwnd dialog) {
@@ -186,7 +228,12 @@ void Initialise(plat::Hwnd dialog) {
     for (int32_t i = 0; i < l.count; ++i) plat::ListAddString(dialog, l.id, l.texts[i]);
     plat::ListSetCurSel(dialog, l.id, *l.row);
   }
-  for (const SectionEdit& e : std::span(SectionEdits(), 9)) plat::SetDlgItemText(dialog, e.id, e.text);
+  // Each section edit holds no more than its text keeps.
+  for (const SectionEdit& e : std::span(SectionEdits(), 9)) {
+    plat::SetEditTextLimit(dialog, e.id, kBassEqTextLimit);
+    plat::SetDlgItemText(dialog, e.id, e.text);
+  }
+  for (KeptSectionText& k : g_keptSectionTexts) k.held = false;
   plat::SetDlgItemText(dialog, kBassF1, BassProcessorSettings.f1Text);
   plat::SetDlgItemText(dialog, kBassF2, BassProcessorSettings.f2Text);
   plat::ScrollBarSetRange(dialog, kBassOutputLevel, 0, 100);
@@ -246,6 +293,8 @@ bool OpenWavInput() {
 
 void StartMonitor(plat::Hwnd dialog) {
   BassScreenState& st = BassScreen;
+  // The equalizer reads the section texts from the first block on.
+  if (!st.running && RefuseShownSectionTexts(dialog)) return;
   const double rate = Rate();
   if (rate < 44100.0 || rate > 48000.0) {
     Warn(dialog, kBassRateText);
@@ -384,8 +433,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   BassProcessorSettingsRecord& s = BassProcessorSettings;
   for (const SectionEdit& e : std::span(SectionEdits(), 9))
     if (e.id == id) {
-      if (code != plat::Notification::EditChange) return;
-      SetBassEqText(e.text, plat::GetDlgItemText(dialog, id).c_str());
+      SectionEditChanged(dialog, e, code);
       return;
     }
   switch (id) {
@@ -412,7 +460,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       ShowMarks(dialog);
       return;
     case kBassShowEq:
-      ShowEqualizer();
+      if (!RefuseShownSectionTexts(dialog)) ShowEqualizer();
       return;
     case kBassAllFlat:
       AllFlat(dialog);

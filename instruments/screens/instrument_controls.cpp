@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 
 #include "baffle/dialog_position.h"
@@ -10,6 +11,7 @@
 #include "numerics/soundcard/sound_card.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/msgbox.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
@@ -44,24 +46,65 @@ bool ScrollInstrumentLevel(plat::Hwnd dialog, const InstrumentLevelIds& ids, con
   return true;
 }
 
-void ReadInstrumentFrequencyEdits(plat::Hwnd dialog, const InstrumentEditIds& ids) {
-  for (int32_t i = 0; i < 3; ++i) {
-    char text[kGeneratorTextSize];
-    plat::GetDlgItemText(dialog, ids.frequencies[i], text, kGeneratorTextSize);
-    SetGeneratorFrequencyText(i, text);
+namespace {
+
+// The text each frequency held before the keys now being typed into its edit: what a refusal
+// puts back, though the keys passed through texts the check took. Held from the first key
+// until the edit is left.
+struct KeptFrequencyText {
+  char text[kGeneratorTextSize] = {};
+  bool held = false;
+};
+KeptFrequencyText g_keptFrequencies[3];
+
+// A frequency edit whose text the check refuses: the refusal shown, and the text accepted
+// before the keys back into the edit (whose notification takes it again). False when the text
+// was taken.
+bool RefuseFrequencyEdit(plat::Hwnd dialog, int32_t id, int32_t index) {
+  KeptFrequencyText& kept = g_keptFrequencies[index];
+  const std::string text = plat::GetDlgItemText(dialog, id);
+  const std::string fault = GeneratorFrequencyTextFault(index, text.c_str());
+  if (!fault.empty()) {
+    plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    const std::string back(kept.held ? kept.text : InstrumentGenerator.frequencyTexts[index]);
+    plat::SetDlgItemText(dialog, id, back);
   }
+  kept.held = false;
+  return !fault.empty();
+}
+
+}  // namespace
+
+bool ReadInstrumentFrequencyEdits(plat::Hwnd dialog, const InstrumentEditIds& ids) {
+  for (int32_t i = 0; i < 3; ++i) {
+    if (RefuseFrequencyEdit(dialog, ids.frequencies[i], i)) return false;
+    SetGeneratorFrequencyText(i, plat::GetDlgItemText(dialog, ids.frequencies[i]).c_str());
+  }
+  return true;
 }
 
 bool InstrumentEditChanged(plat::Hwnd dialog, const InstrumentEditIds& ids, int32_t id, uint32_t code) {
   const auto* at = std::find(std::begin(ids.frequencies), std::end(ids.frequencies), id);
   if (at == std::end(ids.frequencies) && id != ids.cycles) return false;
+  const int32_t index = int32_t(at - std::begin(ids.frequencies));
+  if (id != ids.cycles && code == plat::Notification::KillFocus) {
+    RefuseFrequencyEdit(dialog, id, index);
+    return true;
+  }
   if (code != plat::Notification::EditChange) return true;
-  char text[kGeneratorTextSize];
-  plat::GetDlgItemText(dialog, id, text, kGeneratorTextSize);
-  if (id == ids.cycles)
+  if (id == ids.cycles) {
+    char text[kGeneratorTextSize];
+    plat::GetDlgItemText(dialog, id, text, kGeneratorTextSize);
     SetGeneratorCycleText(text);
-  else
-    SetGeneratorFrequencyText(int32_t(at - std::begin(ids.frequencies)), text);
+  } else {
+    // Only a text the check takes is stored: a refused one leaves the last accepted.
+    KeptFrequencyText& kept = g_keptFrequencies[index];
+    if (!kept.held) {
+      std::memcpy(kept.text, InstrumentGenerator.frequencyTexts[index], sizeof kept.text);
+      kept.held = true;
+    }
+    SetGeneratorFrequencyText(index, plat::GetDlgItemText(dialog, id).c_str());
+  }
   return true;
 }
 

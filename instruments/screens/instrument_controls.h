@@ -35,10 +35,12 @@ struct InstrumentEditIds {
   int32_t frequencies[3];
   int32_t cycles;
 };
-// The three frequency edits read into the settings (at ON).
-void ReadInstrumentFrequencyEdits(plat::Hwnd dialog, const InstrumentEditIds& ids);
-// An edit's notification: its text parsed into the settings as typed. False when `id` is none
-// of the generator's edits.
+// The three frequency edits read into the settings (at ON). False, with the refusal shown and
+// the last accepted text back in its edit, when an edit holds a text the check refuses.
+bool ReadInstrumentFrequencyEdits(plat::Hwnd dialog, const InstrumentEditIds& ids);
+// An edit's notification: a frequency text stored as typed when the check takes it, and refused
+// with its message and the last accepted text put back when the edit is left. False when `id`
+// is none of the generator's edits.
 bool InstrumentEditChanged(plat::Hwnd dialog, const InstrumentEditIds& ids, int32_t id, uint32_t code);
 
 // The row a list's SelChange moved to, or -1 for another notification. It is the list's caret:

@@ -18,6 +18,7 @@
 #include "instruments/signal/generators.h"
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/channel_difference.h"
+#include "measurement/processing/sweep_range.h"
 #include "numerics/frequency_ranges.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
@@ -25,6 +26,7 @@
 #include "platform/dialog.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_non_coherence.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
@@ -153,6 +155,14 @@ void NcdShowSigAdj(plat::Hwnd dialog) {
   plat::ScrollBarSetPos(dialog, kNcdSigAdjBar, NcdSettings.sigAdj);
 }
 
+// Each edit's last accepted text, and the text it showed before the keys now being typed
+// (held from the first key until the edit is left): delay, From, To.
+struct NcdEditText {
+  std::string accepted, kept;
+  bool held = false;
+};
+NcdEditText g_ncdEditTexts[3];
+
 void NcdShowEdits(plat::Hwnd dialog) {
   char text[32];
   std::snprintf(text, sizeof text, "%.4f", double(NcdSettings.delayMs));
@@ -161,6 +171,7 @@ void NcdShowEdits(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kNcdFrom, text);
   std::snprintf(text, sizeof text, "%.1f", double(NcdSettings.toHz));
   plat::SetDlgItemText(dialog, kNcdTo, text);
+  for (NcdEditText& e : g_ncdEditTexts) e.held = false;  // the texts shown are the accepted ones
 }
 
 std::string NcdCalibrationPath() {
@@ -352,10 +363,21 @@ bool NcdCalibrationRangeAccepted(plat::Hwnd dialog, const float* image) {
   return false;
 }
 
-double NcdEditValue(plat::Hwnd dialog, int32_t id) {
-  char text[32];
-  plat::GetDlgItemText(dialog, id, text, sizeof text);
-  return std::atof(text);
+// The band's ends and the delay, each read whole: From and To as the sweeps' (1 to 96,000 Hz);
+// the delay from 0 to 85 ms, what the delay line (16,383 samples) holds at the fastest rate,
+// 192 kHz.
+constexpr double kNcdLongestDelayMs = 85.0;
+std::string NcdEditFault(int32_t id, const std::string& text, double* value = nullptr) {
+  if (id == kNcdDelay)
+    return ValueTextFault("Delay", text.c_str(), 0.0, kNcdLongestDelayMs, "ms", value);
+  return SweepRangeTextFault(id == kNcdFrom ? "From" : "To", text.c_str(), value);
+}
+
+// The value edit `id` shows; false, with the refusal shown, when the check refuses its text.
+bool NcdEditValue(plat::Hwnd dialog, int32_t id, double* value) {
+  const std::string fault = NcdEditFault(id, plat::GetDlgItemText(dialog, id), value);
+  if (!fault.empty()) NcdWarn(dialog, fault.c_str());
+  return fault.empty();
 }
 
 void NcdRun(plat::Hwnd dialog) {
@@ -365,9 +387,12 @@ void NcdRun(plat::Hwnd dialog) {
     NcdWarn(dialog, kNcdNoMemoryText);
     return;
   }
-  // From and To must leave a band between them before anything changes.
-  const double fromHz = ClampNcdFrequency(NcdEditValue(dialog, kNcdFrom));
-  const double toHz = ClampNcdFrequency(NcdEditValue(dialog, kNcdTo));
+  // The edits' values, each within its range, and From and To must leave a band between them
+  // before anything changes.
+  double fromHz = 0.0, toHz = 0.0, delayMs = 0.0;
+  if (!NcdEditValue(dialog, kNcdFrom, &fromHz) || !NcdEditValue(dialog, kNcdTo, &toHz) ||
+      !NcdEditValue(dialog, kNcdDelay, &delayMs))
+    return;
   if (NcdAxisIndex(NcdGrid.data(), fromHz) + 1 >= NcdAxisIndex(NcdGrid.data(), toHz)) {
     NcdWarn(dialog, kNcdRangeEmptyText);
     return;
@@ -393,7 +418,7 @@ void NcdRun(plat::Hwnd dialog) {
   NcdArrays().ClearRun();
   NcdSettings.fromHz = float(fromHz);
   NcdSettings.toHz = float(toHz);
-  NcdSettings.delayMs = float(std::max(0.0, NcdEditValue(dialog, kNcdDelay)));
+  NcdSettings.delayMs = float(delayMs);
   st.fromIndex = NcdAxisIndex(NcdGrid.data(), NcdSettings.fromHz);
   st.toIndex = NcdAxisIndex(NcdGrid.data(), NcdSettings.toHz);
 }
@@ -421,7 +446,7 @@ void NcdOn(plat::Hwnd dialog) {
     plat::SetWindowText(dialog, text);
     InstrumentStatusText(NcdPlotArea(), 100, 13, "Reading WAV   ");
   } else {
-    ReadInstrumentFrequencyEdits(dialog, kNcdEditIds);
+    if (!ReadInstrumentFrequencyEdits(dialog, kNcdEditIds)) return;
     if (!OpenInstrumentGenerator(s, SpectrumSettings.rateIndex, FillAnalyserGenerator)) return;
     InstrumentStatusText(NcdPlotArea(), 60, 10, "Generator ON  ");
   }
@@ -451,11 +476,28 @@ void NcdToggle(plat::Hwnd dialog, int32_t& flag) {
   NcdShowMarks(dialog);
 }
 
+// A key's text stored only when the check takes it; the edit left with a refused text shows the
+// refusal and gets back the text it showed before the keys (whose notification stores it).
 void NcdEditChanged(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  NcdEditText& e = g_ncdEditTexts[id == kNcdDelay ? 0 : id == kNcdFrom ? 1 : 2];
+  const std::string text = plat::GetDlgItemText(dialog, id);
+  double v = 0.0;
+  const std::string fault = NcdEditFault(id, text, &v);
+  if (code == plat::Notification::KillFocus) {
+    if (!fault.empty()) {
+      NcdWarn(dialog, fault.c_str());
+      if (e.held) plat::SetDlgItemText(dialog, id, e.kept);
+    }
+    e.held = false;
+    return;
+  }
   if (code != plat::Notification::EditChange) return;
-  const double v = NcdEditValue(dialog, id);
+  if (!e.held) e.kept = e.accepted;
+  e.held = true;
+  if (!fault.empty()) return;
+  e.accepted = text;
   if (id == kNcdDelay)
-    NcdSettings.delayMs = float(std::max(0.0, v));
+    NcdSettings.delayMs = float(v);
   else if (id == kNcdFrom)
     NcdSettings.fromHz = float(v);
   else

@@ -229,7 +229,7 @@ void On(plat::Hwnd dialog) {
     StatusText(dialog, "Reading WAV   ", true);
     return;
   }
-  ReadInstrumentFrequencyEdits(dialog, kEdits);
+  if (!ReadInstrumentFrequencyEdits(dialog, kEdits)) return;
   if (OpenInstrumentGenerator(s, ScopeSettings.rateIndex, ScopeFill))
     StatusText(dialog, "Generator ON  ", true);
 }

@@ -396,7 +396,7 @@ void SpectrumOn(plat::Hwnd dialog) {
     InstrumentStatusText(SpectrumPlot(), 60, 10, "Reading WAV      ");
     return;
   }
-  ReadInstrumentFrequencyEdits(dialog, kSpectrumEditIds);
+  if (!ReadInstrumentFrequencyEdits(dialog, kSpectrumEditIds)) return;
   if (OpenInstrumentGenerator(s, SpectrumSettings.rateIndex, FillAnalyserGenerator))
     InstrumentStatusText(SpectrumPlot(), 60, 10, "Generator ON      ");
 }

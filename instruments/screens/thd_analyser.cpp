@@ -23,6 +23,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_thd_analog.h"
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
@@ -115,18 +116,31 @@ void ThdFill(std::span<std::byte> buffer, int32_t frames, int32_t rate, int32_t 
 
 // An edit's value; the two offsets are the instruments' generator words F2 and F3, which keep
 // their texts beside them (`generatorWord` 1 and 2; 0 for the analyser's own values).
+// The free tones lie below half the fastest capture rate (192 kHz), 0 to 96,000 Hz; a locked
+// tone is F1 times its ratio, 0 to 100 (a hundredth harmonic of the lowest sweep tone is still a
+// tone the capture holds); the offsets are the generator's F2 and F3, checked as the generator
+// checks them.
 struct ThdEdit {
   int32_t id;
   float* value;
   const char* format;
   int32_t generatorWord;
+  const char* name;
+  double low, high;
+  const char* unit;
 };
-ThdEdit kThdEdits[] = {{kThdF2Free, &ThdSettings.f2Free, "%.1f", 0},
-                       {kThdF2Ratio, &ThdSettings.f2Ratio, "%.2f", 0},
+ThdEdit kThdEdits[] = {{kThdF2Free, &ThdSettings.f2Free, "%.1f", 0, "F2", 0.0, 96000.0, "Hz"},
+                       {kThdF2Ratio, &ThdSettings.f2Ratio, "%.2f", 0, "F2 Ratio", 0.0, 100.0, ""},
                        {kThdF3Offset, &InstrumentGenerator.frequencies[2], "%.1f", 2},
                        {kThdF2Offset, &InstrumentGenerator.frequencies[1], "%.1f", 1},
-                       {kThdF3Free, &ThdSettings.f3Free, "%.1f", 0},
-                       {kThdF3Ratio, &ThdSettings.f3Ratio, "%.2f", 0}};
+                       {kThdF3Free, &ThdSettings.f3Free, "%.1f", 0, "F3", 0.0, 96000.0, "Hz"},
+                       {kThdF3Ratio, &ThdSettings.f3Ratio, "%.2f", 0, "F3 Ratio", 0.0, 100.0, ""}};
+
+// The refusal of `text` in edit `e`, or "" with the value in `value`.
+std::string ThdEditFault(const ThdEdit& e, const char* text, double* value = nullptr) {
+  if (e.generatorWord != 0) return GeneratorFrequencyTextFault(e.generatorWord, text, value);
+  return ValueTextFault(e.name, text, e.low, e.high, e.unit, value);
+}
 
 struct ThdBar {
   int32_t bar, label;
@@ -165,6 +179,61 @@ void ThdShowMarks(plat::Hwnd dialog) {
   plat::CheckDlgButton(dialog, kThdUpdateSpectrum, s.updateSpectrum != 0);
   plat::CheckDlgButton(dialog, kThdNormalize, s.normalize != 0);
   for (int32_t r = 2; r <= 9; ++r) plat::CheckDlgButton(dialog, kThdPlotF2 + r - 2, ThdImdCurves[r][750] == 1.0f);
+}
+
+// The From and To edits: a keystroke whose text the check takes is the sweep's range at once;
+// one it refuses leaves the last accepted text, which comes back with the refusal when the edit
+// is left. Each edit holds no more than its text keeps (10 characters).
+struct ThdRangeEdit {
+  int32_t id;
+  const char* name;
+  char* text;
+};
+const ThdRangeEdit kThdRangeEdits[2] = {{kThdFrom, "From", SweepFromText},
+                                        {kThdTo, "To", SweepToText}};
+
+// The text an edit showed before the keys now being typed into it: what a refusal puts back,
+// though the keys passed through texts the check took. Held from the first key until the edit
+// is left (the From and To edits and the six tone edits, by the edit's place).
+struct ThdKeptText {
+  int32_t id = 0;
+  std::string text;
+  bool held = false;
+};
+ThdKeptText g_thdKept[8];
+
+ThdKeptText& ThdKept(int32_t id) {
+  for (ThdKeptText& k : g_thdKept)
+    if (k.id == id) return k;
+  for (ThdKeptText& k : g_thdKept)
+    if (k.id == 0) {
+      k.id = id;
+      return k;
+    }
+  return g_thdKept[0];  // not reached: eight edits at most
+}
+
+// A key typed into an edit: the text before it is kept when it is the first.
+void ThdKeepBeforeKeys(int32_t id, const char* shown) {
+  ThdKeptText& k = ThdKept(id);
+  if (!k.held) k.text = shown;
+  k.held = true;
+}
+
+// The edit left: a refusal shown and the kept text put back (`current` when no key was typed).
+void ThdRefuseOnLeaving(plat::Hwnd dialog, int32_t id, const std::string& fault,
+                        const std::string& current) {
+  ThdKeptText& k = ThdKept(id);
+  if (!fault.empty()) {
+    ThdWarn(dialog, fault.c_str());
+    plat::SetDlgItemText(dialog, id, k.held ? k.text : current);
+  }
+  k.held = false;
+}
+
+// The refusal of what edit `e` shows, or "".
+std::string ThdRangeEditFault(plat::Hwnd dialog, const ThdRangeEdit& e) {
+  return SweepRangeTextFault(e.name, plat::GetDlgItemText(dialog, e.id).c_str());
 }
 
 // The From and To indices from their texts; the From text also sets the current index.
@@ -219,9 +288,12 @@ void ThdInitialise(plat::Hwnd dialog) {
   }
   st.devicesKnown = OpenInstrumentScreen(st.stream, kThdAnalyserProfile, dialog);
   st.distortionPlot = st.stream.plotArea;
-  plat::SetDlgItemText(dialog, kThdFrom, SweepFromText);
-  plat::SetDlgItemText(dialog, kThdTo, SweepToText);
+  for (const ThdRangeEdit& e : kThdRangeEdits) {
+    plat::SetEditTextLimit(dialog, e.id, kSweepRangeTextSize - 1);
+    plat::SetDlgItemText(dialog, e.id, e.text);
+  }
   ThdShowMarks(dialog);
+  for (ThdKeptText& k : g_thdKept) k.held = false;  // the texts shown are the accepted ones
   ThdSearchFrom();
   ThdSearchTo();
   SetThdF1(std::atof(SweepFromText));
@@ -267,6 +339,18 @@ void ThdStart(plat::Hwnd dialog) {
     ThdWarn(FrameWindow, "Failed on waveInGetDevCaps");
     return;
   }
+  // An edit not yet left may hold a text that was refused: nothing starts on it.
+  for (const ThdRangeEdit& e : kThdRangeEdits)
+    if (std::string fault = ThdRangeEditFault(dialog, e); !fault.empty()) {
+      ThdWarn(dialog, fault.c_str());
+      return;
+    }
+  for (const ThdEdit& e : kThdEdits)
+    if (std::string fault = ThdEditFault(e, plat::GetDlgItemText(dialog, e.id).c_str());
+        !fault.empty()) {
+      ThdWarn(dialog, fault.c_str());
+      return;
+    }
   if (std::atof(SweepToText) > ThdRate() / 2.0) {
     ThdWarn(FrameWindow, kThdUpperLimitText);
     return;
@@ -345,27 +429,45 @@ void ThdClearPlots(plat::Hwnd dialog) {
 void ThdCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   ThdScreenState& st = ThdScreen;
   ThdAnalyserSettingsRecord& s = ThdSettings;
+  // Each edit's text is read whole: one the check takes is stored as typed; one it refuses
+  // leaves the last accepted value, which comes back with the refusal when the edit is left.
   for (const ThdEdit& e : kThdEdits)
     if (id == e.id) {
-      if (code != plat::Notification::EditChange) return;
-      char text[11];  // at most 10 characters
-      plat::GetDlgItemText(dialog, id, text, sizeof text);
-      if (e.generatorWord != 0)
-        SetGeneratorFrequencyText(e.generatorWord, text);
-      else
-        *e.value = float(std::atof(text));
+      const std::string text = plat::GetDlgItemText(dialog, id);
+      double value = 0.0;
+      const std::string fault = ThdEditFault(e, text.c_str(), &value);
+      char shown[32];
+      std::snprintf(shown, sizeof shown, e.format, double(*e.value));
+      const std::string current =
+          e.generatorWord != 0 ? InstrumentGenerator.frequencyTexts[e.generatorWord] : shown;
+      if (code == plat::Notification::EditChange) {
+        ThdKeepBeforeKeys(id, current.c_str());
+        if (!fault.empty()) return;
+        if (e.generatorWord != 0)
+          SetGeneratorFrequencyText(e.generatorWord, text.c_str());
+        else
+          *e.value = float(value);
+      } else if (code == plat::Notification::KillFocus) {
+        ThdRefuseOnLeaving(dialog, id, fault, current);
+      }
       return;
     }
-  if (id == kThdFrom || id == kThdTo) {
-    if (code != plat::Notification::EditChange) return;
-    char* text = id == kThdFrom ? SweepFromText : SweepToText;
-    plat::GetDlgItemText(dialog, id, text, kSweepRangeTextSize);
-    if (id == kThdFrom)
-      ThdSearchFrom();
-    else
-      ThdSearchTo();
-    return;
-  }
+  for (const ThdRangeEdit& e : kThdRangeEdits)
+    if (id == e.id) {
+      const std::string fault = ThdRangeEditFault(dialog, e);
+      if (code == plat::Notification::EditChange) {
+        ThdKeepBeforeKeys(id, e.text);
+        if (!fault.empty()) return;
+        plat::GetDlgItemText(dialog, id, e.text, kSweepRangeTextSize);
+        if (id == kThdFrom)
+          ThdSearchFrom();
+        else
+          ThdSearchTo();
+      } else if (code == plat::Notification::KillFocus) {
+        ThdRefuseOnLeaving(dialog, id, fault, e.text);
+      }
+      return;
+    }
   for (int32_t i = 0; i < 3; ++i)
     if (id == kThdF2Radios[i]) {
       s.f2Mode = i;

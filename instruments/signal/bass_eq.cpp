@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "records/record_text.h"
+
 namespace kv {
 
 BassEqSettingsRecord BassEqSettings;
@@ -91,31 +93,49 @@ double BassEqTextValue(const char* text) {
   return std::isfinite(v) ? v : 0.0;
 }
 
+const BassEqTextRange kBassEqTextRanges[kBassEqTextCount] = {
+    {"High-Pass Fo", 5.0, 20000.0, "Hz"},   {"Shelf 1 Fo", 5.0, 1e7, "Hz"},
+    {"Shelf 1 Gain", -100.0, 100.0, "dB"},  {"Shelf 2 Fo", 5.0, 1e7, "Hz"},
+    {"Shelf 2 Gain", -100.0, 100.0, "dB"},  {"Low-Pass Fo", 5.0, 20000.0, "Hz"},
+    {"Notch Q", 0.1, 100.0, ""},            {"Notch Gain", -100.0, 40.0, "dB"},
+    {"Notch Fo", 5.0, 1e7, "Hz"},
+};
+
+std::string BassEqTextFault(BassEqText which, const char* text, double* value) {
+  const BassEqTextRange& r = kBassEqTextRanges[which];
+  return ValueTextFault(r.name, text, r.low, r.high, r.unit, value);
+}
+
 BassEqParameters ReadBassEqParameters(const BassEqSettingsRecord& s) {
-  using bass_eq::Limited;
+  // A text from the settings file is taken within its range.
+  const auto Within = [](BassEqText which, const char* text) {
+    const BassEqTextRange& r = kBassEqTextRanges[which];
+    return bass_eq::Limited(BassEqTextValue(text), r.low, r.high);
+  };
   using bass_eq::RowOrFlat;
   BassEqParameters p;
   p.highPass.type = RowOrFlat(s.highPassType, kBassFilterTypeCount, kBassFilterFlat);
   p.highPass.slope = std::clamp(s.highPassSlope, 0, kBassSlopeCount - 1);
   if (s.highPassSlope != p.highPass.slope) p.highPass.type = kBassFilterFlat;
-  p.highPass.fo = Limited(BassEqTextValue(s.highPassFo), 5.0, 20000.0);
+  p.highPass.fo = Within(kBassEqHighPassFo, s.highPassFo);
   p.lowPass.type = RowOrFlat(s.lowPassType, kBassFilterTypeCount, kBassFilterFlat);
   p.lowPass.slope = std::clamp(s.lowPassSlope, 0, kBassSlopeCount - 1);
   if (s.lowPassSlope != p.lowPass.slope) p.lowPass.type = kBassFilterFlat;
-  p.lowPass.fo = Limited(BassEqTextValue(s.lowPassFo), 5.0, 20000.0);
-  auto shelf = [](int32_t type, const char* gain, const char* fo) {
+  p.lowPass.fo = Within(kBassEqLowPassFo, s.lowPassFo);
+  auto shelf = [&](int32_t type, const char* gain, BassEqText gainText, const char* fo,
+                   BassEqText foText) {
     BassShelfSection r;
     r.type = RowOrFlat(type, kBassShelfCount, kBassShelfFlat);
-    r.gainDb = Limited(BassEqTextValue(gain), -100.0, 100.0);
-    r.fo = Limited(BassEqTextValue(fo), 5.0, 1e7);
+    r.gainDb = Within(gainText, gain);
+    r.fo = Within(foText, fo);
     return r;
   };
-  p.shelf1 = shelf(s.shelf1Type, s.shelf1Gain, s.shelf1Fo);
-  p.shelf2 = shelf(s.shelf2Type, s.shelf2Gain, s.shelf2Fo);
+  p.shelf1 = shelf(s.shelf1Type, s.shelf1Gain, kBassEqShelf1Gain, s.shelf1Fo, kBassEqShelf1Fo);
+  p.shelf2 = shelf(s.shelf2Type, s.shelf2Gain, kBassEqShelf2Gain, s.shelf2Fo, kBassEqShelf2Fo);
   p.notch.type = RowOrFlat(s.notchType, kBassNotchCount, kBassNotchFlat);
-  p.notch.q = Limited(BassEqTextValue(s.notchQ), 0.1, 100.0);
-  p.notch.gainDb = Limited(BassEqTextValue(s.notchGain), -100.0, 40.0);
-  p.notch.fo = std::max(BassEqTextValue(s.notchFo), 5.0);
+  p.notch.q = Within(kBassEqNotchQ, s.notchQ);
+  p.notch.gainDb = Within(kBassEqNotchGain, s.notchGain);
+  p.notch.fo = Within(kBassEqNotchFo, s.notchFo);
   return p;
 }
 

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kv {
 
@@ -72,6 +73,30 @@ void SetBassEqAllFlat(BassEqSettingsRecord& settings);
 // (also for a text that reads as infinite or not a number).
 double BassEqTextValue(const char* text);
 
+// The section texts an edit gives, each with the range the responses take it in (the notch's
+// Fo as high as the shelving Fo): one table for the screen's checks and for the reader's limits.
+enum BassEqText : int32_t {
+  kBassEqHighPassFo,
+  kBassEqShelf1Fo,
+  kBassEqShelf1Gain,
+  kBassEqShelf2Fo,
+  kBassEqShelf2Gain,
+  kBassEqLowPassFo,
+  kBassEqNotchQ,
+  kBassEqNotchGain,
+  kBassEqNotchFo,
+  kBassEqTextCount
+};
+struct BassEqTextRange {
+  const char* name;
+  double low, high;
+  const char* unit;
+};
+extern const BassEqTextRange kBassEqTextRanges[kBassEqTextCount];
+// "" and the value in `value` when the whole text is a number within the text's range; else
+// "<name> <text> Out Of Range (<low>-<high> <unit>)".
+std::string BassEqTextFault(BassEqText which, const char* text, double* value = nullptr);
+
 // One section's numbers as the responses take them.
 struct BassFilterSection {
   int32_t type = kBassFilterFlat;  // 0..3
@@ -87,7 +112,7 @@ struct BassNotchSection {
   int32_t type = kBassNotchFlat;  // 0..1
   double q = 1.0;                 // 0.1..100
   double gainDb = 0.0;            // -100..40 dB
-  double fo = 1000.0;             // at least 5 Hz
+  double fo = 1000.0;             // 5..10,000,000 Hz
 };
 struct BassEqParameters {
   BassFilterSection highPass, lowPass;
@@ -95,12 +120,10 @@ struct BassEqParameters {
   BassNotchSection notch;
 };
 
-// The settings' texts read and limited: corner frequencies of the two filters
-// to 5..20,000 Hz; shelving Fo at least 5 Hz; notch Q at most 100, gain at
-// most 40 dB, Fo at least 5 Hz. Beyond those: a notch Q below 0.1 (which would
-// divide by zero) is 0.1; gains are limited to -100..100 dB and shelving Fo
-// to 10 MHz, so no response can overflow. Rows outside their lists read as
-// "Flat".
+// The settings' texts read and limited to their ranges (kBassEqTextRanges): corner
+// frequencies of the two filters to 5..20,000 Hz; shelving and notch Fo to 5 Hz..10 MHz;
+// notch Q to 0.1..100 (below, it would divide by zero), its gain to -100..40 dB; shelving
+// gains to -100..100 dB, so no response can overflow. Rows outside their lists read as "Flat".
 BassEqParameters ReadBassEqParameters(const BassEqSettingsRecord& settings);
 
 // ---- Responses ------------------------------------------------------------------------

@@ -6,6 +6,9 @@
 #include "instruments/signal/spectrum_analysis.h"
 #include "measurement/processing/mls_settings.h"
 #include "numerics/signals.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+#include "records/record_text.h"
 #include "store/stream_settings.h"
 
 namespace kv {
@@ -55,11 +58,16 @@ void UnpackInstrumentSettings(const PreferencesRecord& r) {
   InstrumentGeneratorSettings& g = InstrumentGenerator;
   // A kind the instruments do not offer (an old file's 5) plays pink noise.
   g.waveform = KnownKind(r.instrumentSwitches[0]) ? r.instrumentSwitches[0] : kGenPinkNoise;
+  const InstrumentGeneratorSettings defaults;
   for (int32_t i = 0; i < 2; ++i) {
     char text[kGeneratorTextSize];
     std::memset(text, 0, sizeof text);
     std::memcpy(text, r.measurementTexts[i], std::min(sizeof text - 1, sizeof r.measurementTexts[i]));
-    SetGeneratorFrequencyText(i, text);
+    if (std::string fault = SetGeneratorFrequencyText(i, text); !fault.empty()) {
+      SetGeneratorFrequencyText(i, defaults.frequencyTexts[i]);
+      plat::MessageBox(plat::FindWindow("Frame"), fault, "Kelvanora Message",
+                       plat::MbIcon::Warning);
+    }
   }
   g.outputLevel2 = std::clamp(r.measurementWords[1], 0, 100);
   ScopeSettingsRecord& s = ScopeSettings;
@@ -101,11 +109,26 @@ void PackInstrumentSettings(PreferencesRecord& r) {
   r.instrumentSwitches[4] = BassRecording;
 }
 
-void SetGeneratorFrequencyText(int32_t index, const char* text) {
-  if (index < 0 || index > 2) return;
-  CopyText(InstrumentGenerator.frequencyTexts[index], text ? text : "", kGeneratorTextSize);
-  InstrumentGenerator.frequencies[index] =
-      float(TextToDouble(InstrumentGenerator.frequencyTexts[index]));
+std::string GeneratorFrequencyTextFault(int32_t index, const char* text, double* hz) {
+  constexpr double kHighestHz = 96000.0;
+  const char* const names[3] = {"F1", "F2", "F3"};
+  const int32_t at = std::clamp(index, 0, 2);
+  const double low = at == 0 ? 0.0 : -kHighestHz;
+  // A text longer than the settings keep would be read in part: refused as it stands.
+  if (text != nullptr && std::strlen(text) > size_t(kGeneratorTextLimit))
+    return std::string(names[at]) + " " + text + " Out Of Range (" + (at == 0 ? "0" : "-96000") +
+           "-96000 Hz)";
+  return ValueTextFault(names[at], text ? text : "", low, kHighestHz, "Hz", hz);
+}
+
+std::string SetGeneratorFrequencyText(int32_t index, const char* text) {
+  if (index < 0 || index > 2) return {};
+  double hz = 0.0;
+  if (std::string fault = GeneratorFrequencyTextFault(index, text, &hz); !fault.empty())
+    return fault;
+  CopyText(InstrumentGenerator.frequencyTexts[index], text, kGeneratorTextSize);
+  InstrumentGenerator.frequencies[index] = float(hz);
+  return {};
 }
 
 void SetGeneratorCycleText(const char* text) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "instruments/signal/generators.h"
 #include "store/preferences.h"
@@ -60,14 +61,20 @@ void ResetInstrumentSettings();
 // clears it when it opens.
 extern int32_t BassRecording;
 
+// A frequency text the check refuses keeps its default, and its refusal is shown.
 void UnpackInstrumentSettings(const PreferencesRecord& record);
 void PackInstrumentSettings(PreferencesRecord& record);
 // True once the settings came from the record in this program run.
 extern bool InstrumentSettingsLoaded;
 
-// Stores an edit's text (at most 10 characters) as frequency `index` (0..2)
-// and parses it (a non-number reads 0).
-void SetGeneratorFrequencyText(int32_t index, const char* text);
+// The generator's frequencies: F1, the tone, 0 to 96,000 Hz (half the fastest capture rate,
+// 192 kHz); F2 and F3, tones or (locked) offsets from F1, -96,000 to 96,000 Hz. "" and the
+// frequency stored in `hz` when the whole text is one within its range; else "F<n> <text> Out
+// Of Range (<low>-<high> Hz)".
+std::string GeneratorFrequencyTextFault(int32_t index, const char* text, double* hz = nullptr);
+// Stores an edit's text (at most 10 characters) as frequency `index` (0..2) and its value, when
+// the check takes the whole text; else leaves both as they were and returns the refusal.
+std::string SetGeneratorFrequencyText(int32_t index, const char* text);
 // Parses the tone-burst count text: a non-number reads 0 and a count below 1
 // is played as 1.
 void SetGeneratorCycleText(const char* text);

@@ -166,12 +166,9 @@ BlCasRunSettings CurrentBlCasSettings() {
   return s;
 }
 
-int32_t ParseBlCasTimeStep(const char* text, size_t capacity, double& dt) {
+std::string BlCasTimeStepTextFault(const char* text, size_t capacity, double& dt) {
   const std::string t(FieldText(text, capacity));
-  char* end = nullptr;
-  dt = std::strtod(t.c_str(), &end);
-  if (end == t.c_str() || !std::isfinite(dt) || dt < 0.0) return 1;
-  return 0;
+  return ValueTextFault("Time Step", t.c_str(), kBlCasShortestStep, kBlCasLongestStep, "s", &dt);
 }
 
 bool RecordBlCasRun(const BlCasIntegrator& run, double systemGain, double velocityLimit,
@@ -197,8 +194,13 @@ int32_t PrepareBlCasRun(const BlCasSink& sink, double speedOfSound, BlCasDriver&
     return kBlCasDriverRefused;
   }
   settings = CurrentBlCasSettings();
-  if (ParseBlCasTimeStep(settings.timeStepText, settings.timeStepBytes, dt) != 0 ||
-      BlCasSubsteps(dt, driver.re, driver.le) > kBlCasMaxSubsteps) {
+  if (const std::string fault =
+          BlCasTimeStepTextFault(settings.timeStepText, settings.timeStepBytes, dt);
+      !fault.empty()) {
+    sink.Warn(fault.c_str());
+    return kBlCasStepRefused;
+  }
+  if (BlCasSubsteps(dt, driver.re, driver.le) > kBlCasMaxSubsteps) {
     sink.Warn(kReduceTimeStepText);
     return kBlCasStepRefused;
   }

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "enclosure/solver/motor_nonlinearity.h"
 #include "records/driver_record.h"
@@ -121,14 +122,19 @@ struct BlCasRunSettings {
 };
 BlCasRunSettings CurrentBlCasSettings();
 
-// Parses a time-step text: 0 and the step in seconds, or 1 when it is no number, negative or
-// not finite.
-int32_t ParseBlCasTimeStep(const char* text, size_t capacity, double& dt);
+// The integration's time step, from 1 us to 10 ms: the 1,500 steps of a run span 1.5 ms to
+// 15 s (a step of 0 simulates nothing).
+inline constexpr double kBlCasShortestStep = 1e-6;  // s
+inline constexpr double kBlCasLongestStep = 0.01;   // s
+// The check of a time-step text (taken up to its first NUL, at most `capacity` bytes): "" and
+// the step in seconds in `dt` when the whole text is one within the range, else "Time Step
+// <text> Out Of Range (1e-06-0.01 s)".
+std::string BlCasTimeStepTextFault(const char* text, size_t capacity, double& dt);
 
 // The common start of a run: the driver of the current record (both compliances with
 // `speedOfSound`), the settings and the time step. 0, or kBlCasDriverRefused after "Driver
-// Parameter Error", or kBlCasStepRefused after "Reduce Time Step" (a step that is no number
-// or negative, or needs more than 4096 substeps).
+// Parameter Error", or kBlCasStepRefused after the time step's refusal or "Reduce Time Step"
+// (a step that needs more than 4096 substeps).
 constexpr int32_t kBlCasDriverRefused = 1;
 constexpr int32_t kBlCasStepRefused = 2;
 int32_t PrepareBlCasRun(const BlCasSink& sink, double speedOfSound, BlCasDriver& driver,

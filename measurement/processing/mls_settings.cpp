@@ -215,13 +215,13 @@ void LoadKeptMeasurementSettings(PreferencesRecord& record) {
     DelayReadMs(record) = DelayReadMs(defaults);
     faults.push_back(std::move(f));
   }
+  UnpackSweepRangeTexts(record, &faults);
   for (const std::string& fault : faults)
     plat::MessageBox(plat::FindWindow("Frame"), fault, "Kelvanora Message", plat::MbIcon::Warning);
   MlsSettingsLoaded = true;
   UnpackEssSettings(record, EssSettings);
   CsdSettings = CsdPageSettings{};
   UnpackCsdKeptSettings(record, CsdSettings);
-  UnpackSweepRangeTexts(record);
 }
 
 int32_t& DelayReadOn(PreferencesRecord& record) {

@@ -54,6 +54,10 @@ std::string WindowTimeTextFault(const char* text, double rate, double* ms) {
   return ValueTextFault("Window Time", text, low, high, "ms", ms);
 }
 
+int32_t WindowWidthOfTime(double ms, double rate) {
+  return int32_t(std::trunc(ms * rate * 0.001)) + 1;
+}
+
 std::string RunValuesFault(const char* frontWindowText, const char* preEmphasisText,
                            bool delayReadOn, float delayReadMs) {
   std::string fault = PageValueTextFault(PageValue::FrontWindow, frontWindowText);

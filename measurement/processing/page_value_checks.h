@@ -4,6 +4,7 @@
 // "Add dB" and "Var. Windows" checks stand beside their conversions and build on the same rule.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 namespace kv {
@@ -60,6 +61,9 @@ std::string PageValueTextFault(PageValue which, const char* text, double* value 
 // widths the width edit takes (16 to 262,143 samples); else "Window Time <text> Out Of Range
 // (<low>-<high> ms)".
 std::string WindowTimeTextFault(const char* text, double rate, double* ms = nullptr);
+// The width in samples of a window that spans `ms` at `rate` Hz: its first sample and every
+// one up to ms after it, trunc(ms x rate / 1000) + 1 (0.3125 ms at 48 kHz: 15 + 1 = 16).
+int32_t WindowWidthOfTime(double ms, double rate);
 
 // The values a run reads, checked before it starts: the front window (the impulse's lead), the
 // pre-emphasis corner when `preEmphasisText` is given (runs that play the sequence), and the

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "records/record_text.h"
+
 namespace kv {
 
 char SweepFromText[kSweepRangeTextSize] = "20.0";
@@ -11,12 +13,13 @@ char SweepToText[kSweepRangeTextSize] = "1000.0";
 namespace {
 
 struct SweepRangeField {
+  const char* name;
   char* working;
   const char* initial;
   int32_t slot;  // of the record's pair
 };
-constexpr SweepRangeField kSweepRangeFields[2] = {{SweepFromText, kSweepFromInitialText, 0},
-                                                  {SweepToText, kSweepToInitialText, 1}};
+constexpr SweepRangeField kSweepRangeFields[2] = {
+    {"From", SweepFromText, kSweepFromInitialText, 0}, {"To", SweepToText, kSweepToInitialText, 1}};
 
 // At most 10 characters of `from` (read up to `fromSize` bytes) as an 11-byte text.
 void SweepRangeCopy(char* to, const char* from, size_t fromSize) {
@@ -26,17 +29,25 @@ void SweepRangeCopy(char* to, const char* from, size_t fromSize) {
 
 }  // namespace
 
+std::string SweepRangeTextFault(const char* name, const char* text, double* hz) {
+  return ValueTextFault(name, text, kSweepRangeLowestHz, kSweepRangeHighestHz, "Hz", hz);
+}
+
 void ResetSweepRangeTexts() {
   for (const SweepRangeField& f : kSweepRangeFields) SweepRangeCopy(f.working, f.initial, kSweepRangeTextSize);
 }
 
-void UnpackSweepRangeTexts(const PreferencesRecord& record) {
+void UnpackSweepRangeTexts(const PreferencesRecord& record, std::vector<std::string>* faults) {
   for (const SweepRangeField& f : kSweepRangeFields) {
     const char* kept = record.sweepRangeTexts[f.slot];
     // An empty field, or one without its NUL (no text), leaves the initial text.
     const size_t n = strnlen(kept, kSweepRangeTextSize);
     const bool held = n > 0 && n < size_t(kSweepRangeTextSize);
     SweepRangeCopy(f.working, held ? kept : f.initial, kSweepRangeTextSize);
+    if (std::string fault = SweepRangeTextFault(f.name, f.working); !fault.empty()) {
+      SweepRangeCopy(f.working, f.initial, kSweepRangeTextSize);
+      if (faults != nullptr) faults->push_back(std::move(fault));
+    }
   }
 }
 

@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "store/preferences.h"
 
@@ -19,10 +21,19 @@ constexpr const char* kSweepToInitialText = "1000.0";
 extern char SweepFromText[kSweepRangeTextSize];
 extern char SweepToText[kSweepRangeTextSize];
 
+// The sweep's tones lie below half the fastest capture rate (192 kHz): 1 to 96,000 Hz.
+inline constexpr double kSweepRangeLowestHz = 1.0;
+inline constexpr double kSweepRangeHighestHz = 96000.0;
+// "" and the frequency stored in `hz` when the whole text is one within the range; else
+// "<name> <text> Out Of Range (1-96000 Hz)", `name` "From" or "To".
+std::string SweepRangeTextFault(const char* name, const char* text, double* hz = nullptr);
+
 // Both texts back to their initial values.
 void ResetSweepRangeTexts();
-// The record's two texts into the working texts, and back.
-void UnpackSweepRangeTexts(const PreferencesRecord& record);
+// The record's two texts into the working texts, and back. A text the check refuses leaves the
+// initial text, and its refusal is added to `faults` when given.
+void UnpackSweepRangeTexts(const PreferencesRecord& record,
+                           std::vector<std::string>* faults = nullptr);
 void PackSweepRangeTexts(PreferencesRecord& record);
 
 }  // namespace kv

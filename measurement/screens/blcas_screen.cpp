@@ -5,9 +5,13 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "baffle/dialog_position.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
 #include "measurement/processing/blcas_capture.h"
 #include "measurement/processing/blcas_capture_run.h"
 #include "measurement/processing/blcas_fit.h"
@@ -35,7 +39,6 @@ BlCasGeneratorF1 (*BlCasGeneratorF1Hook)() = nullptr;
 
 namespace blcas_screen {
 
-constexpr int32_t kEditChars = 9;  // typed characters an edit keeps
 
 // One term bar: its quantity and thumb words, range, value = (p - offset) x scale, position
 // from value = v x positionFactor + offset (truncated), the SB_LEFT/SB_RIGHT thumbs and the
@@ -114,12 +117,92 @@ std::string Format(const char* format, double v) {
   return buffer;
 }
 
-// Copies at most nine typed characters of edit `id` into `text` (of `capacity` bytes).
+// The numbers the screen's edits feed into its runs, each read whole and within its range:
+// the simulation's frequency and the burst's tone, below half the fastest capture rate
+// (192 kHz); the integration's time step, from 1 us to 10 ms (1,500 steps of a run span 1.5 ms
+// to 15 s); the two drive voltages, 0.01 to 100 V (2,500 W into 4 ohm, beyond any driver's
+// rating); the transitions skipped, whole, 0 to 20 (as the preferences file keeps them). The
+// driver's texts are checked against the driver file's ranges.
+struct CheckedEdit {
+  int32_t id;
+  const char* name;
+  double low, high;
+  const char* unit;
+  bool whole;
+  const char* refusal = nullptr;  // the screen's own message, where it has one
+};
+constexpr CheckedEdit kCheckedEdits[] = {
+    {kBlcAt, "At", 1.0, 96000.0, "Hz", false},
+    {kBlcTime, "Time Step", 1e-6, 0.01, "s", false},
+    {kBlcToneFrequency, "Tone Frequency", 1.0, 96000.0, "Hz", false},
+    {kBlcLinearVin, "Linear Vin", 0.01, 100.0, "V", false},
+    {kBlcNonlinearVin, "Nonlinear Vin", 0.01, 100.0, "V", false},
+    {kBlcSkip, "Transitions", 0.0, 20.0, "", true, kBlCasSkipText},
+};
+
+// The refusal of `text` in edit `id`, or "" (also for an edit without a check).
+std::string EditFault(int32_t id, const std::string& text) {
+  for (const DriverEdit& e : kDriverEdits)
+    if (e.id == id) {
+      const DriverTextRange* range = DriverFieldRange(e.offset);
+      return range == nullptr ? std::string() : DriverTextFault(*range, text);
+    }
+  for (const CheckedEdit& e : kCheckedEdits)
+    if (e.id == id) {
+      double value = 0.0;
+      std::string fault = ValueTextFault(e.name, text.c_str(), e.low, e.high, e.unit, &value);
+      if (fault.empty() && e.whole && value != std::trunc(value))
+        fault = std::string(e.name) + " " + text + " Out Of Range (" + Format("%g", e.low) + "-" +
+                Format("%g", e.high) + ")";
+      return fault.empty() || e.refusal == nullptr ? fault : std::string(e.refusal);
+    }
+  return {};
+}
+
+// The text an edit showed before the keys now being typed into it: what a refusal puts back,
+// though the keys passed through texts the check took. Held from the first key until the edit
+// is left.
+struct KeptEditText {
+  int32_t id = 0;
+  std::string text;
+  bool held = false;
+};
+KeptEditText g_kept[std::size(kDriverEdits) + std::size(kCheckedEdits)];
+// The last text each edit's check took, by edit id.
+std::map<int32_t, std::string> g_shownTexts;
+
+KeptEditText& KeptText(int32_t id) {
+  for (KeptEditText& k : g_kept)
+    if (k.id == id) return k;
+  for (KeptEditText& k : g_kept)
+    if (k.id == 0) {
+      k.id = id;
+      return k;
+    }
+  return g_kept[0];  // not reached: one for each edit
+}
+
+BlCasSink ScreenSink();
+
+// The first refusal of the texts the edits show, shown; false when there is none.
+bool RefuseShownTexts(plat::Hwnd dialog) {
+  std::vector<int32_t> ids;
+  for (const DriverEdit& e : kDriverEdits) ids.push_back(e.id);
+  for (const CheckedEdit& e : kCheckedEdits) ids.push_back(e.id);
+  for (int32_t id : ids)
+    if (std::string fault = EditFault(id, plat::GetDlgItemText(dialog, id)); !fault.empty()) {
+      ScreenSink().Warn(fault.c_str());
+      return true;
+    }
+  return false;
+}
+
+// Copies the text of edit `id` into `text` (of `capacity` bytes); each edit holds no more than
+// its text keeps (its limit is set when the dialog opens).
 void CopyEdit(plat::Hwnd dialog, int32_t id, char* text, size_t capacity) {
-  char buffer[kEditChars + 1] = {};
-  plat::GetDlgItemText(dialog, id, buffer, sizeof buffer);
+  const std::string typed = plat::GetDlgItemText(dialog, id);
   std::memset(text, 0, capacity);
-  std::memcpy(text, buffer, std::min(capacity - 1, std::strlen(buffer)));
+  std::memcpy(text, typed.data(), std::min(capacity - 1, typed.size()));
 }
 
 // The thumb of a term bar from its value: the product truncated toward zero, held to the bar
@@ -230,6 +313,13 @@ void InitDialog(plat::Hwnd dialog) {
   const bool saveLinear = p.blCasSaveLinear == 1;
   plat::CheckDlgButton(dialog, kBlcSaveLinear, saveLinear);
   plat::CheckDlgButton(dialog, kBlcSaveNonlinear, !saveLinear && p.blCasSaveNonlinear == 1);
+  // Each edit holds no more than its text keeps.
+  for (const DriverEdit& e : kDriverEdits) plat::SetEditTextLimit(dialog, e.id, 10);
+  for (const CheckedEdit& e : kCheckedEdits)
+    plat::SetEditTextLimit(dialog, e.id,
+                           e.id == kBlcToneFrequency ? f1.capacity - 1
+                                                     : int32_t(sizeof p.blCasTimeStepText) - 1);
+  g_shownTexts.clear();
   if (CurrentDriverRecord != nullptr) {
     const char* record = reinterpret_cast<const char*>(CurrentDriverRecord);
     for (const DriverEdit& e : kDriverEdits)
@@ -242,6 +332,7 @@ void InitDialog(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kBlcLinearVin, text(p.blCasLinearVin.text, sizeof p.blCasLinearVin.text));
   plat::SetDlgItemText(dialog, kBlcNonlinearVin, text(p.blCasNonlinearVin.text, sizeof p.blCasNonlinearVin.text));
   plat::SetDlgItemText(dialog, kBlcSkip, text(p.blCasSkipTransitions.text, sizeof p.blCasSkipTransitions.text));
+  for (KeptEditText& k : g_kept) k.held = false;  // the texts shown are the ones stored
   int32_t& volume = Preferences.integerSettings[kBlCasVolume];
   volume = std::clamp(volume, 0, 100);
   WriteVolumeLabel(dialog);
@@ -370,6 +461,39 @@ void Clear(plat::Hwnd dialog) {
   RepaintPlots();
 }
 
+bool CopyEditCommand(plat::Hwnd dialog, int32_t id);
+
+// An edit's notification: a key's text stored only when the check takes it; the edit left with
+// a refused text shows the refusal and gets back the text it showed before the keys (whose
+// notification stores it again). False when `id` is no edit.
+bool EditNotification(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  bool edit = false;
+  for (const DriverEdit& e : kDriverEdits) edit = edit || e.id == id;
+  for (const CheckedEdit& e : kCheckedEdits) edit = edit || e.id == id;
+  if (!edit) return false;
+  const std::string text = plat::GetDlgItemText(dialog, id);
+  const std::string fault = EditFault(id, text);
+  KeptEditText& kept = KeptText(id);
+  if (code == plat::Notification::KillFocus) {
+    if (!fault.empty()) {
+      ScreenSink().Warn(fault.c_str());
+      if (kept.held) plat::SetDlgItemText(dialog, id, kept.text);
+    }
+    kept.held = false;
+    return true;
+  }
+  if (code != plat::Notification::EditChange) return true;
+  if (!kept.held) {
+    kept.text = g_shownTexts[id];
+    kept.held = true;
+  }
+  if (fault.empty()) {
+    CopyEditCommand(dialog, id);
+    g_shownTexts[id] = text;
+  }
+  return true;
+}
+
 bool CopyEditCommand(plat::Hwnd dialog, int32_t id) {
   PreferencesRecord& p = Prefs();
   for (const DriverEdit& e : kDriverEdits) {
@@ -402,8 +526,8 @@ bool CopyEditCommand(plat::Hwnd dialog, int32_t id) {
   }
 }
 
-plat::LResult OnCommand(plat::Hwnd dialog, int32_t id) {
-  if (CopyEditCommand(dialog, id)) return 1;
+plat::LResult OnCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  if (EditNotification(dialog, id, code)) return 1;
   PreferencesRecord& p = Prefs();
   switch (id) {
     case kBlcIncludeBl: ToggleInclude(dialog, id, p.blCasIncludeBl); return 0;
@@ -420,6 +544,14 @@ plat::LResult OnCommand(plat::Hwnd dialog, int32_t id) {
         if (caret >= 0) Preferences.integerSettings[kBlCasSampleRateIndex] = caret;
       }
       return 0;
+    default: break;
+  }
+  // The commands that read the edits' values refuse while an edit not yet left holds a
+  // refused text.
+  for (int32_t reads : {kBlcStart, kBlcShowLow, kBlcShowHigh, kBlcFindGain, kBlcNonlinearFit,
+                        kBlcShowFit, kBlcExcursion, kBlcSplThd})
+    if (id == reads && RefuseShownTexts(dialog)) return 1;
+  switch (id) {
     case kBlcStart: Start(dialog); return 1;
     case kBlcShowLow: ShowBlCasReference(false, ScreenSink()); return 1;
     case kBlcShowHigh: ShowBlCasReference(true, ScreenSink()); return 1;
@@ -466,7 +598,7 @@ plat::LResult BlCasParametersDialog(plat::Hwnd dialog, plat::Message message, pl
       OnHScroll(dialog, wParam, lParam);
       return 0;
     case plat::Msg::Command:
-      return OnCommand(dialog, static_cast<int32_t>(plat::LowWord(wParam)));
+      return OnCommand(dialog, static_cast<int32_t>(plat::LowWord(wParam)), plat::HighWord(wParam));
     case plat::Msg::Paint:
       plat::BeginPaint(dialog);
       plat::EndPaint(dialog);

@@ -214,7 +214,7 @@ void WindowTimeChanged(Hwnd page) {
   double ms = 0.0;
   // A time is typed through others: only one whose width the width edit takes sets it.
   if (!WindowTimeTextFault(MlsSettings.windowTimeText, Rate(), &ms).empty()) return;
-  const int32_t width = int32_t(std::trunc(ms * Rate() * 0.001)) + 1;
+  const int32_t width = WindowWidthOfTime(ms, Rate());
   char text[32];
   std::snprintf(text, sizeof text, "%d", width);
   text[7] = '\0';

@@ -250,7 +250,7 @@ void WindowTimeChanged(Hwnd page) {
   double ms = 0.0;
   // A time is typed through others: only one whose width the width edit takes sets it.
   if (!WindowTimeTextFault(MlsSettings.windowTimeText, rate, &ms).empty()) return;
-  const int32_t width = int32_t(std::trunc(ms * rate * 0.001)) + 1;
+  const int32_t width = WindowWidthOfTime(ms, rate);
   char text[32];
   std::snprintf(text, sizeof text, "%d", width);
   text[7] = '\0';

@@ -153,13 +153,20 @@ void Write(char (&field)[N], const char* format, double value) {
   FormatFieldText(field, N, format, value);
 }
 
-template <size_t N>
-double Number(const char (&field)[N]) {
-  return ParseFieldNumber(field);
-}
-
 DriverParameterTexts& Texts() {
   return CurrentDriverRecord->parameters;
+}
+
+// The number of a text of the current driver: a Thiele-Small text through its range, 0 (not
+// given, which the methods decline) when the range refuses the whole text; any other text (the
+// impedance model's) as its number.
+template <size_t N>
+double Number(const char (&field)[N]) {
+  const char* base = reinterpret_cast<const char*>(&Texts());
+  const auto offset = field - base;
+  if (offset >= 0 && size_t(offset) < sizeof(DriverParameterTexts))
+    return DriverTextNumber(Texts(), size_t(offset));
+  return ParseFieldNumber(field);
 }
 char (&ModelText(int32_t k))[11] {
   return CurrentDriverRecord->impedance_model_texts[11 + k];  // Kr, Xr, Ki, Xi

@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 
 #include "baffle/dialog_position.h"
+#include "measurement/processing/level_offset.h"
 #include "measurement/processing/volterra_fit.h"
 #include "measurement/processing/sweep_range.h"
 #include "measurement/processing/volterra_model.h"
@@ -22,6 +24,7 @@
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/mixer.h"
+#include "platform/msgbox.h"
 #include "records/record_text.h"
 #include "resources/dialog_volterra.h"
 #include "shell/frame.h"
@@ -54,7 +57,7 @@ VolterraSweepView View(Hwnd dialog) {
   return VolterraSweepView{dialog, PlotWindow, CaptureMeter, OutputMeter};
 }
 
-// The text that edit `id` writes into, with its capacity; null for other ids.
+// The text that edit `id` writes into, with its capacity in bytes; null for other ids.
 char* EditSlot(int32_t id, int32_t* capacity) {
   *capacity = 10;  // at most 9 characters and the NUL
   VolterraTexts* texts = VolterraWorkingTexts();
@@ -70,14 +73,88 @@ char* EditSlot(int32_t id, int32_t* capacity) {
     case kVolterraCornerEdit:
       return texts == nullptr ? nullptr : (*texts)[kVolterraCorner];
     case kVolterraSplOffset:
+      *capacity = int32_t(sizeof PreferencesRecordPtr->mlsProcessTexts[1]);
       return PreferencesRecordPtr == nullptr ? nullptr : PreferencesRecordPtr->mlsProcessTexts[1];
     case kVolterraSweepFrom:
+      *capacity = kSweepRangeTextSize;
       return SweepFromText;
     case kVolterraSweepTo:
+      *capacity = kSweepRangeTextSize;
       return SweepToText;
     default:
       return nullptr;
   }
+}
+
+// The numbers the screen's setting edits feed into the sweep, the model curves and the fits,
+// each read whole: the sweep's From and To (shared with the THD analyser); the fit's From and
+// To and the slope correction's corner, frequencies of the grid below half the fastest capture
+// rate; the model's "SPL" offset, a level as every "Add dB"; the slope correction, -100 to 100
+// dB a decade (a power of the frequency ratio that stays finite over the grid).
+struct VolterraCheckedEdit {
+  int32_t id;
+  const char* name;
+};
+constexpr VolterraCheckedEdit kVolterraCheckedEdits[] = {
+    {kVolterraSweepFrom, "From"},      {kVolterraSweepTo, "To"},      {kVolterraSplOffset, "SPL"},
+    {kVolterraSlopeEdit, "Slope"},     {kVolterraCornerEdit, "Corner"},
+    {kVolterraFitFromEdit, "Fit From"}, {kVolterraFitToEdit, "Fit To"}};
+
+// The refusal of `text` in edit `id`, or "". Each edit holds no more than its field keeps, so
+// the text checked is the text stored.
+std::string EditFault(int32_t id, const std::string& text) {
+  const VolterraCheckedEdit* edit = nullptr;
+  for (const VolterraCheckedEdit& e : kVolterraCheckedEdits)
+    if (e.id == id) edit = &e;
+  if (edit == nullptr) return {};
+  std::string fault;
+  switch (id) {
+    case kVolterraSweepFrom:
+    case kVolterraSweepTo: fault = SweepRangeTextFault(edit->name, text.c_str()); break;
+    case kVolterraSplOffset: fault = LevelTextFault(edit->name, text.c_str()); break;
+    case kVolterraSlopeEdit:
+      fault = ValueTextFault(edit->name, text.c_str(), -100.0, 100.0, "dB");
+      break;
+    default:
+      fault = ValueTextFault(edit->name, text.c_str(), kSweepRangeLowestHz, kSweepRangeHighestHz,
+                             "Hz");
+      break;
+  }
+  return fault;
+}
+
+// The text an edit showed before the keys now being typed into it: what a refusal puts back,
+// though the keys passed through texts the check took. Held from the first key until the edit
+// is left.
+struct KeptEditText {
+  int32_t id = 0;
+  std::string text;
+  bool held = false;
+};
+KeptEditText g_kept[std::size(kVolterraCheckedEdits)];
+
+// The kept text of a checked edit; null for the others (the model's parameter edits).
+KeptEditText* KeptText(int32_t id) {
+  for (size_t i = 0; i < std::size(kVolterraCheckedEdits); ++i)
+    if (kVolterraCheckedEdits[i].id == id) {
+      g_kept[i].id = id;
+      return &g_kept[i];
+    }
+  return nullptr;
+}
+
+// The first refusal of the texts the checked edits show, shown; false when there is none.
+bool RefuseShownTexts(Hwnd dialog) {
+  for (const VolterraCheckedEdit& e : kVolterraCheckedEdits) {
+    int32_t capacity = 0;
+    if (EditSlot(e.id, &capacity) == nullptr) continue;
+    const std::string fault = EditFault(e.id, plat::GetDlgItemText(dialog, e.id));
+    if (!fault.empty()) {
+      plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+      return true;
+    }
+  }
+  return false;
 }
 
 int32_t IndexOfText(const char* text) {
@@ -153,8 +230,11 @@ void InitVolterra(Hwnd dialog) {
   int32_t capacity = 0;
   for (const plat::ControlDef& c : VolterraTemplate().controls)
     if (c.kind == plat::ControlKind::Edit)
-      if (const char* text = EditSlot(c.id, &capacity))
+      if (const char* text = EditSlot(c.id, &capacity)) {
+        plat::SetEditTextLimit(dialog, c.id, capacity - 1);
         plat::SetDlgItemText(dialog, c.id, std::string(FieldText(text, kVolterraTextBytes)));
+      }
+  for (KeptEditText& k : g_kept) k.held = false;  // the texts shown are the accepted ones
 
   char label[32];
   std::snprintf(label, sizeof label, "Volume = %d", VolterraVolume());
@@ -240,7 +320,7 @@ void Fit(Hwnd dialog, VolterraFitKind kind) {
 }
 
 // Returns what the procedure returns for the command.
-plat::LResult Command(Hwnd dialog, int32_t id) {
+plat::LResult Command(Hwnd dialog, int32_t id, uint32_t code = plat::Notification::Clicked) {
   if (id == kVolterraAbort) {
     AbortVolterraFit();
     return 1;
@@ -250,6 +330,25 @@ plat::LResult Command(Hwnd dialog, int32_t id) {
   int32_t capacity = 0;
   if (char* slot = EditSlot(id, &capacity)) {
     const std::string text = plat::GetDlgItemText(dialog, id);
+    const std::string fault = EditFault(id, text);
+    const std::string stored(FieldText(slot, size_t(capacity)));
+    KeptEditText* kept = KeptText(id);
+    if (code == plat::Notification::KillFocus) {
+      // Left with a refused text: the refusal, and the text before the keys back (its
+      // notification stores it again).
+      if (kept == nullptr) return 0;
+      if (!fault.empty()) {
+        plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+        plat::SetDlgItemText(dialog, id, kept->held ? kept->text : stored);
+      }
+      kept->held = false;
+      return 0;
+    }
+    if (kept != nullptr) {
+      if (!kept->held) kept->text = stored;
+      kept->held = true;
+    }
+    if (!fault.empty()) return 0;  // a refused text leaves the last accepted
     CopyFieldText(slot, size_t(capacity), text);
     if (id == kVolterraSweepFrom) {
       SweepStartIndex = IndexOfText(SweepFromText);
@@ -259,6 +358,10 @@ plat::LResult Command(Hwnd dialog, int32_t id) {
     }
     return 0;
   }
+  // The commands that read the texts refuse while an edit not yet left holds a refused one.
+  const bool reads = id == kVolterraSweep || id == kVolterraPlotModel ||
+                     id == kVolterraManualFit || id == kVolterraFitF2 || id == kVolterraFitF3;
+  if (reads && !InUse() && RefuseShownTexts(dialog)) return 1;
   switch (id) {
     case kVolterraSweep:
       if (InUse()) return 1;
@@ -335,7 +438,7 @@ plat::LResult VolterraDialog(plat::Hwnd dialog, plat::Message message, plat::WPa
       if (FrameWindow != nullptr) CopyScreenToClipboard(FrameWindow);
       return 1;
     case Msg::Command:
-      return Command(dialog, int32_t(plat::LowWord(wParam)));
+      return Command(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
     case Msg::Close:
       return Command(dialog, kVolterraDone);
     case Msg::WaveOutDone:

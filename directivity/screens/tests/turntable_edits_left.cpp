@@ -96,14 +96,20 @@ TEST_F(TurntableEditsLeftTest, AWindowTimeBeyondTheWidthsIsRefusedAndTheLastWidt
     EXPECT_STREQ(MlsSettings.windowWidthText, "480");
     EXPECT_EQ(ImpulseViewState.windowEnd, end);
   }
-  // 20 ms: trunc(20 x 48) = 960 samples, kept when left.
+  // A window spanning t ms holds its first sample and every one up to t after it, as on the MLS
+  // page: 0.3125 ms at 48 kHz is 15 sample steps, 16 samples (the narrowest width taken); 20 ms
+  // is 960 steps, 961 samples.
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kTime, "0.3125"));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(Text(kWidth), "16");
+  EXPECT_EQ(ImpulseViewState.windowEnd, end - 480 + 16);
   ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kTime, "20"));
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
-  EXPECT_EQ(Text(kWidth), "960");
-  EXPECT_EQ(ImpulseViewState.windowEnd, end + 480);
+  EXPECT_EQ(Text(kWidth), "961");
+  EXPECT_EQ(ImpulseViewState.windowEnd, end + 481);
   ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kTime, "-4"));
-  EXPECT_EQ(Text(kWidth), "960");
-  EXPECT_EQ(Text(kTime).rfind("20.000", 0), 0u) << Text(kTime);
+  EXPECT_EQ(Text(kWidth), "961");
+  EXPECT_EQ(Text(kTime), "20.0208");  // the width's time, 961 x 1000 / 48,000 ms
 }
 
 }  // namespace

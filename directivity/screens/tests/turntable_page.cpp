@@ -275,17 +275,18 @@ TEST_F(TurntablePageTest, SaveAtAngleFilesTheImpulseAndTheCurvesUnderTheAngleMod
 
 TEST_F(TurntablePageTest, TheTwoWindowEditsFollowEachOtherWithoutEcho) {
   ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  // 10 ms at 48 kHz: 480 sample steps from the window's first sample, 481 samples.
   ASSERT_TRUE(plat::ReplaceText(page_, 10230, "10"));  // "Time[ms]"
-  EXPECT_EQ(Text(10149), "480");
-  EXPECT_STREQ(MlsSettings.windowWidthText, "480");
+  EXPECT_EQ(Text(10149), "481");
+  EXPECT_STREQ(MlsSettings.windowWidthText, "481");
   EXPECT_EQ(Text(10230), "10");  // the width's write did not echo back into the time
-  EXPECT_EQ(ImpulseViewState.windowEnd, 480 + ImpulseViewState.windowStart);
+  EXPECT_EQ(ImpulseViewState.windowEnd, 481 + ImpulseViewState.windowStart);
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "9600"));
   EXPECT_EQ(Text(10230), "200.000");
   EXPECT_EQ(ImpulseViewState.windowEnd, 9600 + ImpulseViewState.windowStart);
   ASSERT_TRUE(plat::SelectRow(page_, 10120, 6));  // 96000 Hz
   ASSERT_TRUE(plat::ReplaceText(page_, 10230, "10"));
-  EXPECT_EQ(Text(10149), "960");
+  EXPECT_EQ(Text(10149), "961");  // 960 steps at 96 kHz
 }
 
 // A width no window can use is refused in the edit when the user leaves it (typing passes

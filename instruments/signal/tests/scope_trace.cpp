@@ -152,7 +152,7 @@ TEST(InstrumentSettingsRecord, FreshRecordGivesTheBuiltInSettingsAndRoundTrips) 
   ScopeSettings.slope = 0;
   InstrumentGenerator.waveform = kGenBipolarPulse;
   InstrumentGenerator.outputLevel2 = 33;
-  SetGeneratorFrequencyText(1, "1234567890123");  // kept to 10 characters
+  ASSERT_EQ(SetGeneratorFrequencyText(1, "1234.56789"), "");  // the 10 characters kept
   PackInstrumentSettings(record);
   ResetInstrumentSettings();
   UnpackInstrumentSettings(record);
@@ -163,7 +163,8 @@ TEST(InstrumentSettingsRecord, FreshRecordGivesTheBuiltInSettingsAndRoundTrips) 
   EXPECT_EQ(ScopeSettings.slope, 0);
   EXPECT_EQ(InstrumentGenerator.waveform, kGenBipolarPulse);
   EXPECT_EQ(InstrumentGenerator.outputLevel2, 33);
-  EXPECT_STREQ(InstrumentGenerator.frequencyTexts[1], "1234567890");
+  EXPECT_STREQ(InstrumentGenerator.frequencyTexts[1], "1234.56789");
+  EXPECT_FLOAT_EQ(InstrumentGenerator.frequencies[1], 1234.56789f);
 
   // Out-of-range words from a damaged file are clamped.
   record.oscilloscopeSettings[2] = 5000;
@@ -199,10 +200,33 @@ TEST(InstrumentSettingsRecord, BassProcessorFlagsAreKeptInThePreferences) {
   WavFileSource = 0;
 }
 
-TEST(InstrumentSettingsRecord, EditTextsParseWithGarbageTolerance) {
+// A frequency text is taken whole within its range, or refused with the text and the frequency
+// left as they were; the cycle count keeps its garbage tolerance (the fill plays a count below
+// 1 as 1).
+TEST(InstrumentSettingsRecord, FrequencyTextsAreTakenWholeCycleTextsWithGarbageTolerance) {
   ResetInstrumentSettings();
-  SetGeneratorFrequencyText(0, "abc");
-  EXPECT_EQ(InstrumentGenerator.frequencies[0], 0.0f);
+  const struct {
+    int32_t index;
+    const char* text;
+    const char* refusal;
+  } refused[] = {
+      {0, "abc", "F1 abc Out Of Range (0-96000 Hz)"},
+      {0, "1000Hz", "F1 1000Hz Out Of Range (0-96000 Hz)"},
+      {0, "-1", "F1 -1 Out Of Range (0-96000 Hz)"},
+      {1, "nan", "F2 nan Out Of Range (-96000-96000 Hz)"},
+      {2, "1e300", "F3 1e+300 Out Of Range (-96000-96000 Hz)"},
+      {2, "5000.000001", "F3 5000.000001 Out Of Range (-96000-96000 Hz)"},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(SetGeneratorFrequencyText(r.index, r.text), r.refusal);
+  }
+  EXPECT_STREQ(InstrumentGenerator.frequencyTexts[0], "1000.0");
+  EXPECT_EQ(InstrumentGenerator.frequencies[0], 1000.0f);
+  EXPECT_EQ(InstrumentGenerator.frequencies[1], 4000.0f);
+  EXPECT_EQ(InstrumentGenerator.frequencies[2], 5000.0f);
+  EXPECT_EQ(SetGeneratorFrequencyText(1, " -250 "), "");  // a locked offset below F1
+  EXPECT_EQ(InstrumentGenerator.frequencies[1], -250.0f);
   SetGeneratorCycleText("-4");
   EXPECT_EQ(InstrumentGenerator.cycles, -4);  // the fill plays it as 1
   SetGeneratorCycleText("x");

@@ -178,7 +178,8 @@ TEST_F(BlCasFitTest, RefusalsReturnOneAndKeepTheTerms) {
       {"term not finite",
        [](BlCasFitTest& t) { t.SetFloatWord(5, std::numeric_limits<float>::quiet_NaN()); },
        "Reduce Time Step"},
-      {"time step", [](BlCasFitTest& t) { t.SetStepText("-1"); }, "Reduce Time Step"},
+      {"time step", [](BlCasFitTest& t) { t.SetStepText("-1"); },
+       "Time Step -1 Out Of Range (1e-06-0.01 s)"},
   };
   for (const Case& c : cases) {
     testing::WriteBlCasDriver(Driver(), driver);

@@ -171,27 +171,27 @@ TEST_F(BlCasTest, FloorsHoldBlAndCasAtOnePercent) {
   EXPECT_NEAR(cas, d.ct, 1e-6 * d.ct);
 }
 
-TEST_F(BlCasTest, TimeStepTextsZeroRecordsZerosOthersAreRefused) {
+// A time step is read whole and taken from 1 us to 10 ms: a step of 0 would record a run of
+// zeros as its result, a text with more after its number would be read in part. A refused step
+// leaves the record as it was.
+TEST_F(BlCasTest, TimeStepTextsOutsideTheirRangeAreRefusedWhole) {
   struct Case {
     const char* step;
-    bool refused;
-  } cases[] = {{"0", false}, {"0.0", false}, {"-0.0001", true}, {"abc", true},
-               {"", true},   {"1e400", true}, {"1000", true}};
+    const char* named;  // as the refusal names it
+  } cases[] = {{"0", "0"},         {"0.0", "0"},     {"-0.0001", "-0.0001"}, {"abc", "abc"},
+               {"", ""},           {"1e300", "1e+300"}, {"1000", "1000"},   {"nan", "nan"},
+               {"1e-4x", "1e-4x"}, {"1e-4 5", "1e-4 5"}, {"0.0000009", "9e-07"}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(c.step);
     std::fill_n(BlCasCurves[kBlCasTransientSlot], kBlCasRecordLength, 5.0f);
     messages.clear();
     SetStepText(c.step);
-    EXPECT_EQ(SimulateBlCasTransient(sink), 0) << c.step;
-    if (c.refused) {
-      EXPECT_EQ(messages, std::vector<std::string>{"Reduce Time Step"}) << c.step;
-      EXPECT_EQ(BlCasCurves[kBlCasTransientSlot][0], 5.0f) << c.step;
-    } else {
-      EXPECT_TRUE(messages.empty()) << c.step;
-      EXPECT_TRUE(std::all_of(BlCasCurves[kBlCasTransientSlot],
-                              BlCasCurves[kBlCasTransientSlot] + kBlCasRecordLength,
-                              [](float s) { return s == 0.0f; }))
-          << c.step;
-    }
+    EXPECT_EQ(SimulateBlCasTransient(sink), 0);
+    EXPECT_EQ(messages, std::vector<std::string>{std::string("Time Step ") + c.named +
+                                                 " Out Of Range (1e-06-0.01 s)"});
+    EXPECT_TRUE(std::all_of(BlCasCurves[kBlCasTransientSlot],
+                            BlCasCurves[kBlCasTransientSlot] + kBlCasRecordLength,
+                            [](float s) { return s == 5.0f; }));
   }
 }
 

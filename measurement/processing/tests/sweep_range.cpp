@@ -25,18 +25,28 @@ struct SweepRangeTextsTest : ::testing::Test {
   std::unique_ptr<PreferencesRecord> record;
 };
 
+// A text the check takes whole (1 to 96,000 Hz) is read as it stands; one it refuses leaves the
+// initial text and names itself with the range.
 TEST_F(SweepRangeTextsTest, RecordBytesReadAsTexts) {
   struct Case {
     const char* name;
     std::vector<char> from, to;  // the field's bytes (the rest zero)
     const char* wantFrom;
     const char* wantTo;
+    std::vector<std::string> faults;
   };
+  const auto bytes = [](const char* t) { return std::vector<char>(t, t + std::strlen(t)); };
   const std::vector<Case> cases = {
-      {"never written", {}, {}, "20.0", "1000.0"},
-      {"typed texts", {'1', '5', '0', '.', '5'}, {'9', '9', '9', '9', '9', '.', '0'}, "150.5", "99999.0"},
-      {"ten characters", std::vector<char>(10, '7'), {'2'}, "7777777777", "2"},
-      {"no NUL in eleven bytes", std::vector<char>(11, '8'), std::vector<char>(11, '9'), "20.0", "1000.0"},
+      {"never written", {}, {}, "20.0", "1000.0", {}},
+      {"typed texts", bytes("150.5"), bytes("9999.0"), "150.5", "9999.0", {}},
+      {"ten characters", bytes("1234.56789"), bytes("2"), "1234.56789", "2", {}},
+      {"range ends", bytes("1"), bytes("96000"), "1", "96000", {}},
+      {"beyond the range", bytes("0.5"), bytes("99999.0"), "20.0", "1000.0",
+       {"From 0.5 Out Of Range (1-96000 Hz)", "To 99999 Out Of Range (1-96000 Hz)"}},
+      {"no numbers", bytes("abc"), bytes("1e3x"), "20.0", "1000.0",
+       {"From abc Out Of Range (1-96000 Hz)", "To 1e3x Out Of Range (1-96000 Hz)"}},
+      {"no NUL in eleven bytes", std::vector<char>(11, '8'), std::vector<char>(11, '9'), "20.0",
+       "1000.0", {}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -45,9 +55,11 @@ TEST_F(SweepRangeTextsTest, RecordBytesReadAsTexts) {
     std::copy(c.to.begin(), c.to.end(), record->sweepRangeTexts[1]);
     std::strcpy(SweepFromText, "x");
     std::strcpy(SweepToText, "y");
-    UnpackSweepRangeTexts(*record);
+    std::vector<std::string> faults;
+    UnpackSweepRangeTexts(*record, &faults);
     EXPECT_STREQ(SweepFromText, c.wantFrom);
     EXPECT_STREQ(SweepToText, c.wantTo);
+    EXPECT_EQ(faults, c.faults);
   }
 }
 

@@ -217,12 +217,15 @@ TEST_F(BlCasScreenTest, BoxesAndEditsKeepTheirSettings) {
   ASSERT_TRUE(plat::PressButton(screen_, kBlcIncludeBl));
   EXPECT_EQ(p.blCasIncludeBl, 0);
   EXPECT_FALSE(plat::IsDlgButtonChecked(screen_, kBlcIncludeBl));
-  // Nine typed characters are kept; the Vin texts are parsed as they change.
+  // The texts are kept whole as typed (as many characters as each field keeps); the Vin texts
+  // are parsed as they change.
   ASSERT_TRUE(plat::ReplaceText(screen_, kBlcNonlinearVin, "12.5"));
   EXPECT_STREQ(p.blCasNonlinearVin.text, "12.5");
   EXPECT_FLOAT_EQ(p.blCasNonlinearVin.value, 12.5f);
-  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcAt, "123456789012"));
-  EXPECT_STREQ(p.blCasSimulationFrequencyText, "123456789");
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcAt, "12345.6789"));
+  EXPECT_STREQ(p.blCasSimulationFrequencyText, "12345.6789");
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcTime, "0.00012345"));
+  EXPECT_STREQ(p.blCasTimeStepText, "0.00012345");
 }
 
 TEST_F(BlCasScreenTest, RefusedStartsAndFitSayWhyAndOpenNoDevice) {
@@ -248,6 +251,8 @@ TEST_F(BlCasScreenTest, RefusedStartsAndFitSayWhyAndOpenNoDevice) {
     EXPECT_EQ(WaveIoState.waveIn, nullptr);
     EXPECT_EQ(WaveIoState.deviceBusy, 0);
   }
+  // The fit reads the edits too: with the count back within its range it says why it cannot run.
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcSkip, "2"));
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(plat::PressButton(screen_, kBlcNonlinearFit));
   EXPECT_EQ(Messages(), std::vector<std::string>{kBlCasNoGainText});
@@ -675,8 +680,8 @@ TEST_F(BlCasScreenTest, APositiveB4IsShownAtItsPlaceOnTheBar) {
 }
 
 // The virtual device failing: the layer's text (at most 128 characters) in one box, both
-// sides closed, the sound card free, and the next "Start" records; Skip typed as letters
-// reads 0 and passes.
+// sides closed, the sound card free, and the next "Start" records, with no transition
+// skipped when Skip is 0.
 TEST_F(BlCasScreenTest, DeviceFailuresCloseEverythingAndTheNextStartWorks) {
   std::snprintf(BaseDirectory, sizeof BaseDirectory, "%s/", folder_.c_str());
   Preferences.waveInDevice = plat::VirtualLoopbackInDevice();
@@ -718,10 +723,10 @@ TEST_F(BlCasScreenTest, DeviceFailuresCloseEverythingAndTheNextStartWorks) {
     EXPECT_NE(BlCasCurves[kBlCasCaptureSlot][kBlCasRecordLength], 1.0f);
     EXPECT_FALSE(std::filesystem::exists(folder_ + "/" + kBlCasLowTestFile));
   }
-  // Letters in Skip read 0: the record starts at the first rising crossing.
+  // Skip 0: the record starts at the first rising crossing.
   plat::ClearMessageBoxRecord();
   plat::SetVirtualDutSettings(working);
-  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcSkip, "ab"));
+  ASSERT_TRUE(plat::ReplaceText(screen_, kBlcSkip, "0"));
   EXPECT_EQ(PreferencesRecordPtr->blCasSkipTransitions.value, 0);
   ASSERT_TRUE(plat::PressButton(screen_, kBlcStart));
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return !BlCasCaptureUnderWay(); }, 120000));

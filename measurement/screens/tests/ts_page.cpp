@@ -282,6 +282,29 @@ TEST_F(TsPageTest, BadInputGivesThePagesMessagesAndWritesNothingFurther) {
             std::vector<std::string>{"Unable to Calculate Kr,Xr,Ki,Xi in This Frequency Range"});
 }
 
+// A driver's Re text that its range refuses (as a driver file may hold it) counts as not given:
+// the method asks for Re rather than reading the text in part ("6.0abc" as 6 ohm) or taking a
+// value no coil has, and writes nothing.
+TEST_F(TsPageTest, ADriverTextItsRangeRefusesCountsAsNotGiven) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const TsDriver d = FreeAirDriver();
+  SetFitMotor(false);
+  for (const char* re : {"6.0abc", "1e300", "nan", "-6", "6 0"}) {
+    SCOPED_TRACE(re);
+    Type(10180, "6.0");
+    Type(10215, "5000");
+    Type(10216, "10000");
+    Measure(d);
+    Press(10140);
+    CopyFieldText(CurrentDriverRecord->parameters.re, re);
+    CopyFieldText(Model(2), "marker");
+    plat::ClearMessageBoxRecord();
+    Press(10135);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Please Enter Re AND/OR modulus Zin Curve"});
+    EXPECT_STREQ(Model(2), "marker");
+  }
+}
+
 TEST_F(TsPageTest, SiModelCircuitAndCoefficientEdits) {
   ASSERT_NO_FATAL_FAILURE(OpenTsPage());
   const TsDriver d = FreeAirDriver();
