@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "data/optimizer_target_settings.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "records/driver_record_texts.h"
 #include "platform/file_io.h"
@@ -310,6 +311,8 @@ std::string CheckLegacyDriverContent(const DriverRecord& r) {
   if (problem.empty()) problem = CheckFiniteSchematicValues(r.circuit.schematic);
   if (problem.empty()) problem = CheckDriverParameterTexts(r.parameters);
   if (problem.empty()) problem = CheckDriverRecordTexts(r);
+  // The plot scales, which every plot draws with once the file is open.
+  if (problem.empty()) problem = CheckPlotScaleTexts(r.cad_scale_texts);
   return problem;
 }
 

@@ -4,11 +4,13 @@
 #include "data/driver_plot_curves.h"
 
 #include <cmath>
+#include <cstring>
 
 #include "data/amplitude_model.h"
 #include "data/curve_repair.h"
 #include "data/driver_efficiency.h"
 #include "data/driver_plot_mapping.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -225,9 +227,15 @@ DriverPlotScales DriverPlotScalesOf(const DriverRecord& record, int32_t width, i
   DriverPlotScales s{};
   s.width = width;
   s.height = height;
-  s.reference = float(ParseFieldNumber(record.box_plot_scale_texts[kScaleReference]));
-  s.dbStep = float(ParseFieldNumber(record.box_plot_scale_texts[kScaleDbStep]));
-  s.ohmStep = float(ParseFieldNumber(record.box_plot_scale_texts[kScaleOhmStep]));
+  // The rows share the plot-scale rows' kinds; a refused text draws at the row's start-up value.
+  const auto value = [&](int32_t row) {
+    char text[12] = {};
+    std::memcpy(text, record.box_plot_scale_texts[row], 11);
+    return float(PlotScaleRowValue(row, text));
+  };
+  s.reference = value(kScaleReference);
+  s.dbStep = value(kScaleDbStep);
+  s.ohmStep = value(kScaleOhmStep);
   return s;
 }
 

@@ -15,6 +15,7 @@
 
 #include "data/driver_file.h"
 #include "data/optimizer_target_settings.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
@@ -321,6 +322,8 @@ std::string ProjectNumberTextFault(const ProjectNumberRange& range, const char* 
 
 std::string CheckProjectNumberTexts(const ProjectRecord& r, bool current_layout) {
   std::string problem = NumberTextFault(r, kSharedNumberTexts);
+  // The plot scales, which both layouts restore into every plot: each row within its kind.
+  if (problem.empty()) problem = CheckPlotScaleTexts(r.cad_scale_texts);
   if (problem.empty() && current_layout) problem = NumberTextFault(r, kCurrentNumberTexts);
   return problem;
 }

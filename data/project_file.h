@@ -30,8 +30,9 @@ std::string CheckProjectContent(const ProjectRecord& record);
 std::string CheckCurrentProjectContent(const ProjectRecord& record);
 
 // The texts of a project that calculations read as numbers (optimizer targets, generator
-// inputs, polar sweep, room size): each the whole of its field, one finite number inside its
-// range, or blank where 0 is. Empty when all are, else the first refusal, e.g. "Attenuation
+// inputs, polar sweep, room size, the plot scales of records/plot_scale_texts.h): each the
+// whole of its field, one finite number inside its range, or blank where 0 is (a plot scale
+// never blank). Empty when all are, else the first refusal, e.g. "Attenuation
 // 700 Out Of Range (-200-200 dB)". Without `current_layout`, only the texts the older layout
 // brings in.
 std::string CheckProjectNumberTexts(const ProjectRecord& record, bool current_layout);

@@ -170,7 +170,9 @@ int32_t SetDefaultProjectRecord(ProjectRecord& r, const ProjectDefaultSources& w
   CopyWords(r.room_switches, room_switches);
   CopyFieldText(r.wall_reflection_text, "0.90");
   r.spare_switch_2119640 = 1;
-  SetTexts(r.cad_scale_texts, {"90", "5", "0", "10", "0", "1", "0", "1", "0", "1", "2", "50"});
+  // The impulse duration and group delay scale start as the working ones do: a group delay of
+  // 0 ms per division would divide every curve point by zero.
+  SetTexts(r.cad_scale_texts, {"90", "5", "1.0", "10", "0", "1", "1", "1", "0", "1", "2", "50"});
   CopyFieldText(r.scale_text_13, "0.2");
   CopyFieldText(r.scale_text_14, "60.00");
   // The last two plot mode words are not written.

@@ -11,6 +11,7 @@
 
 #include "numerics/frequency_ranges.h"
 #include "platform/file_io.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "store/global_store.h"
 
@@ -643,9 +644,32 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   fix.Texts(&r.measurementTexts2[0][0], 3, 11, "Measurement Settings");
   fix.Texts(r.driverPlotResolution, 1, 11, "Plot Scales");
   fix.Texts(r.plotScaleText, 1, 11, "Plot Scales");
+  // The two SPL resolutions the scale dialogs copy here, each read whole within its kind.
+  for (char* text : {r.driverPlotResolution, r.plotScaleText}) {
+    if (std::string fault = PlotScaleTextFault(plot_scales::kDbPerDivision, text);
+        !fault.empty())
+      fix.Restore(text, kTextField, fault.c_str());
+  }
   fix.Texts(&r.mlsProcessTexts[0][0], 8, 11, "Measurement Settings");
   fix.Texts(&r.windowTexts[0][0], 4, 11, "Measurement Settings");
   fix.Texts(r.instrumentText, 1, 12, "Instrument Settings");
+  // The decay page's burst texts: empty (the page's own start-up text) or read whole within
+  // what the tone-burst run takes: 1 to 10 cycles, a tone inside the widest frequency range.
+  fix.Texts(&r.csdKeptTexts[0][0], 2, 11, "Tone Burst Settings");
+  const struct {
+    char* text;
+    const char* name;
+    double low, high;
+    const char* unit;
+  } kBurstTexts[] = {{r.csdKeptTexts[0], "Burst Frequency", kRangeStartHz.front(),
+                      kRangeStopHz.back(), "Hz"},
+                     {r.csdKeptTexts[1], "Burst Cycles", 1.0, 10.0, ""}};
+  for (const auto& b : kBurstTexts) {
+    if (b.text[0] == '\0') continue;
+    if (std::string fault = ValueTextFault(b.name, b.text, b.low, b.high, b.unit);
+        !fault.empty())
+      fix.Restore(b.text, kTextField, fault.c_str());
+  }
   fix.Texts(&r.tsPageTexts[0][0], 4, 11, "Measurement Settings");
   // The T/S page's methods take them as they stand: each read whole, within its range.
   for (int32_t k = kTsTestVolume; k <= kTsFh; ++k) {

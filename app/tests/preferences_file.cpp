@@ -640,6 +640,53 @@ TEST_F(PreferencesTest, SpeedOfSoundIsReadWholeOrKeepsItsDefaultWithTheRange) {
   }
 }
 
+// The plot scale resolutions (dB per division, 1 to 100) and the decay page's burst texts (an
+// empty text for the page's own start-up one, else a tone of 1 to 100,000 Hz and 1 to 10
+// cycles) are read whole: a refused one is named in the start-up message and keeps its
+// default, nothing else of the record changed.
+TEST_F(PreferencesTest, PlotScalesAndBurstTextsAreReadWholeWithinTheirRanges) {
+  const struct {
+    size_t at;
+    const char* stored;
+    const char* refusal;  // null: read as stored
+    const char* fallback;
+  } cases[] = {
+      {14996, "nan", "SPL Resolution nan Out Of Range (1-100 dB)", "5"},
+      {14996, "0", "SPL Resolution 0 Out Of Range (1-100 dB)", "5"},
+      {14996, "1e300", "SPL Resolution 1e+300 Out Of Range (1-100 dB)", "5"},
+      {14996, "5x", "SPL Resolution 5x Out Of Range (1-100 dB)", "5"},
+      {14996, "100", nullptr, ""},
+      {14985, "", "SPL Resolution  Out Of Range (1-100 dB)", "5"},
+      {14985, "-5", "SPL Resolution -5 Out Of Range (1-100 dB)", "5"},
+      {14985, "1.0", nullptr, ""},
+      {528, "inf", "Burst Frequency inf Out Of Range (1-100000 Hz)", ""},
+      {528, "0", "Burst Frequency 0 Out Of Range (1-100000 Hz)", ""},
+      {528, "1000abc", "Burst Frequency 1000abc Out Of Range (1-100000 Hz)", ""},
+      {528, "100000", nullptr, ""},
+      {539, "11", "Burst Cycles 11 Out Of Range (1-10)", ""},
+      {539, "7 7", "Burst Cycles 7 7 Out Of Range (1-10)", ""},
+      {539, "", nullptr, ""},
+      {539, "10", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.at) + " \"" + c.stored + "\"");
+    Bytes file = DefaultsWithText(c.at, c.stored);
+    std::string message;
+    ASSERT_EQ(ReadPreferencesFile(Record(), 1900, 1000, &message), kPreferencesRead);
+    EXPECT_EQ(FrequencyRangeCodes[1], 5);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(message, "");
+      EXPECT_TRUE(RecordBytes() == file);
+      continue;
+    }
+    EXPECT_EQ(message, std::string("Preferences File Holds Invalid Settings:\n") + c.refusal +
+                           "\n\nThese Keep Their Defaults");
+    std::memset(file.data() + c.at, 0, 11);
+    std::memcpy(file.data() + c.at, c.fallback, std::strlen(c.fallback));
+    EXPECT_TRUE(RecordBytes() == file);
+  }
+}
+
 TEST_F(PreferencesTest, WindowsBeyondASmallerScreenAreClampedQuietly) {
   Bytes file = RecordBytes();
   PutInt(file, 1028 + 16 * 3 + 8, 1016);  // width of entry 3

@@ -30,11 +30,6 @@ constexpr plat::Colour kOptimizerExcludeBlack = plat::Rgb(0, 0, 0);
 constexpr plat::Colour kOptimizerPhaseNavy = plat::Rgb(0, 0, 128);
 constexpr size_t kOptimizerPhaseTextBytes = 11;
 
-// A whole number as atol reads it from a scale text, floored at `least`.
-long OptimizerScaleWhole(CadScaleText row, long least) {
-  return std::max(std::atol(ScaleText(row)), least);
-}
-
 // The optimise range shaded outside, the exclude range dotted inside, each with its two lines.
 void DrawOptimizerRanges(plat::Dc& dc, const CadOptimizerPlotArea& a, const char* phase_text) {
   const OptimizerEvaluationWords& w = OptimizerWords;
@@ -180,8 +175,8 @@ CadOptimizerPlotArea CadOptimizerArea(int32_t width, int32_t height) {
 }
 
 CadOptimizerScales CurrentCadOptimizerScales() {
-  return {std::atol(ScaleText(kScaleSplCentre)), OptimizerScaleWhole(kScaleSplResolution, 1),
-          OptimizerScaleWhole(kScaleImpedance, 1), std::atof(ScaleText(kScaleGroupDelay))};
+  return {ScaleWhole(kScaleSplCentre), ScaleWhole(kScaleSplResolution),
+          ScaleWhole(kScaleImpedance), ScaleNumber(kScaleGroupDelay)};
 }
 
 float CadOptimizerLevelRow(float v, const CadOptimizerScales& s, const CadOptimizerPlotArea& a) {

@@ -1,16 +1,19 @@
-// "CAD_Scales": puts the scale texts into their edits, reads them back on Done (each cut to the
-// characters its reader takes), and keeps the resistor, test signal and THD scale as they are
-// clicked.
+// "CAD_Scales": puts the scale texts into their edits, checks each whole as it is left and all
+// of them again on Done before any is stored, and keeps the resistor (each accepted keystroke),
+// test signal and THD scale as they are changed.
 #include <algorithm>
 #include "crossover/plots/cad_scales.h"
 
+#include <cmath>
 #include <cstdio>
+#include <iterator>
 #include <cstdlib>
 #include <string>
 
 #include "crossover/schematic/crossover_view_painter.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_file.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -56,11 +59,54 @@ int32_t& ThdScaleWord() {
                                          : FallbackThdScale;
 }
 
-// Reads at most `chars` characters of edit `id` into the row's text.
-void ReadEdit(plat::Hwnd dialog, int32_t id, CadScaleText row, int32_t chars) {
-  char buffer[16] = {};
-  plat::GetDlgItemText(dialog, id, buffer, chars + 1);
-  CopyFieldText(ScaleText(row), 11, buffer);
+// The last accepted text of each edit while the dialog stands: what leaving an edit with a
+// refused text puts back. The reference resistor's is kept beside them.
+std::string KeptEditTexts[std::size(kEdits)];
+std::string KeptResistorText;
+
+// The whole text of edit `id` (an edit holds at most what its record field keeps; a longer text
+// is refused whole by the check, never cut).
+std::string EditText(plat::Hwnd dialog, int32_t id) {
+  return plat::GetDlgItemText(dialog, id);
+}
+
+// The refusal of a row's text, or "". A resolution below 1 dB is no refusal: Done sets it to
+// 1 dB with its warning.
+std::string EditFault(CadScaleText row, const std::string& text) {
+  if (text.size() > 10) {
+    const PlotScaleRange* r = PlotScaleRowRange(row);
+    return ValueTextFault(r->name, text.c_str(), r->low, r->high, r->unit).empty()
+               ? std::string(r->name) + " " + text + " Longer Than Its Field"
+               : PlotScaleRowFault(row, text.c_str());
+  }
+  if (row == kScaleSplResolution) {
+    double v = 0.0;
+    if (ValueTextFault("", text.c_str(), -1e300, 1.0, "", &v).empty() && v < 1.0) return {};
+  }
+  return PlotScaleRowFault(row, text.c_str());
+}
+
+std::string ResistorFault(const std::string& text) {
+  return ValueTextFault("Reference Resistor", text.c_str(), kReferenceResistorLowest,
+                        kReferenceResistorHighest, "ohm");
+}
+
+void Warn(plat::Hwnd dialog, const std::string& text) {
+  plat::MessageBox(dialog, text, "Kelvanora Message", plat::MbIcon::Warning);
+}
+
+// Leaving edit `k` with a refused text: the message, and its last accepted text put back.
+// True when it was refused.
+bool RefuseLeftEdit(plat::Hwnd dialog, size_t k) {
+  const std::string text = EditText(dialog, kEdits[k].id);
+  const std::string fault = EditFault(kEdits[k].row, text);
+  if (fault.empty()) {
+    KeptEditTexts[k] = text;
+    return false;
+  }
+  Warn(dialog, fault);
+  plat::SetDlgItemText(dialog, kEdits[k].id, KeptEditTexts[k].c_str());
+  return true;
 }
 
 void CheckSignal(plat::Hwnd dialog, int32_t chosen) {
@@ -72,9 +118,13 @@ void CheckSignal(plat::Hwnd dialog, int32_t chosen) {
 }
 
 void InitDialog(plat::Hwnd dialog) {
-  for (const EditRow& e : kEdits) plat::SetDlgItemText(dialog, e.id, ScaleText(e.row));
+  for (size_t k = 0; k < std::size(kEdits); ++k) {
+    KeptEditTexts[k] = ScaleText(kEdits[k].row);
+    plat::SetDlgItemText(dialog, kEdits[k].id, ScaleText(kEdits[k].row));
+  }
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", double(CadReferenceResistance));
+  KeptResistorText = text;
   plat::SetDlgItemText(dialog, kCadScalesReferenceResistor, text);
   if (TimeTestSignal.square == 1) CheckSignal(dialog, kCadScalesSquareWave);
   if (TimeTestSignal.impulse == 1) CheckSignal(dialog, kCadScalesShortImpulse);
@@ -84,24 +134,22 @@ void InitDialog(plat::Hwnd dialog) {
   plat::SetFocus(plat::GetDlgItem(dialog, kCadScalesPower));
 }
 
+// Every text is checked whole before any is stored: on the first refusal the message, its last
+// accepted text back in its edit with the focus, nothing stored and the dialog left open.
 void Done(plat::Hwnd dialog) {
-  ReadEdit(dialog, kCadScalesPower, kScalePower, 4);
-  ReadEdit(dialog, kCadScalesSplCentre, kScaleSplCentre, 4);
-  ReadEdit(dialog, kCadScalesSplResolution, kScaleSplResolution, 4);
-  if (ScaleNumber(kScaleSplResolution) < 1.0) {
+  for (size_t k = 0; k < std::size(kEdits); ++k) {
+    if (!RefuseLeftEdit(dialog, k)) continue;
+    plat::SetFocus(plat::GetDlgItem(dialog, kEdits[k].id));
+    return;
+  }
+  for (const EditRow& e : kEdits) CopyFieldText(ScaleText(e.row), 11, EditText(dialog, e.id));
+  if (ParseFieldNumber(ScaleText(kScaleSplResolution), 11) < 1.0) {
     CopyFieldText(ScaleText(kScaleSplResolution), 11, "1.0");
     plat::SetDlgItemText(dialog, kCadScalesSplResolution, "1.0");
     WarnFromFrame(kResolutionWarning);
   }
   if (PreferencesRecordPtr != nullptr)
     CopyFieldText(PreferencesRecordPtr->plotScaleText, ScaleText(kScaleSplResolution));
-  ReadEdit(dialog, kCadScalesGroupDelay, kScaleGroupDelay, 4);
-  ReadEdit(dialog, kCadScalesImpedance, kScaleImpedance, 4);
-  ReadEdit(dialog, kCadScalesVoutVin, kScaleVoutVin, 4);
-  ReadEdit(dialog, kCadScalesTimeFactor, kScaleTimeFactor, 4);
-  ReadEdit(dialog, kCadScalesImpulseDuration, kScaleImpulseDuration, 7);
-  ReadEdit(dialog, kCadScalesPhaseDriverA, kScalePhaseDriverA, 7);
-  ReadEdit(dialog, kCadScalesPhaseDriverB, kScalePhaseDriverB, 7);
   PhaseDifferenceDrivers[0] = static_cast<int32_t>(ScaleNumber(kScalePhaseDriverA));
   PhaseDifferenceDrivers[1] = static_cast<int32_t>(ScaleNumber(kScalePhaseDriverB));
   plat::EndDialog(dialog, 1);
@@ -114,7 +162,11 @@ char* ScaleText(CadScaleText row) {
 }
 
 double ScaleNumber(CadScaleText row) {
-  return ParseFieldNumber(WorkingDesign.cad_scale_texts[row]);
+  return PlotScaleRowValue(row, WorkingDesign.cad_scale_texts[row]);
+}
+
+long ScaleWhole(CadScaleText row) {
+  return static_cast<long>(std::trunc(ScaleNumber(row)));
 }
 
 CadScaleValues CurrentCadScaleValues() {
@@ -164,10 +216,21 @@ plat::LResult CadScalesProc(plat::Hwnd dialog, plat::Message message, plat::WPar
       ThdScaleWord() = plat::ListGetCaretIndex(dialog, kCadScalesThdList);
       return 1;
     case kCadScalesReferenceResistor: {
+      // Each keystroke takes effect when the whole text is a resistance; leaving the edit with
+      // another puts back the last one taken.
       plat::EnableDlgItem(dialog, id, true);
-      char buffer[16] = {};
-      plat::GetDlgItemText(dialog, id, buffer, 10);
-      CadReferenceResistance = static_cast<float>(std::atof(buffer));
+      const std::string text = EditText(dialog, id);
+      const std::string fault = ResistorFault(text);
+      double ohm = 0.0;
+      if (fault.empty() && ValueTextFault("", text.c_str(), kReferenceResistorLowest,
+                                          kReferenceResistorHighest, "", &ohm)
+                               .empty()) {
+        CadReferenceResistance = static_cast<float>(ohm);
+        KeptResistorText = text;
+      } else if (plat::HighWord(wParam) == plat::Notification::KillFocus) {
+        Warn(dialog, fault);
+        plat::SetDlgItemText(dialog, id, KeptResistorText.c_str());
+      }
       return 0;
     }
     case kCadScalesSquareWave:
@@ -180,8 +243,11 @@ plat::LResult CadScalesProc(plat::Hwnd dialog, plat::Message message, plat::WPar
         PrintWindowCapture(FrameWindow, dialog);
       return 1;
     default:
-      for (const EditRow& e : kEdits)
-        if (e.id == id) plat::EnableDlgItem(dialog, id, true);
+      for (size_t k = 0; k < std::size(kEdits); ++k) {
+        if (kEdits[k].id != id) continue;
+        plat::EnableDlgItem(dialog, id, true);
+        if (plat::HighWord(wParam) == plat::Notification::KillFocus) RefuseLeftEdit(dialog, k);
+      }
       return 0;
   }
 }

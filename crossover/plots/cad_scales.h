@@ -1,8 +1,9 @@
 // The plot scale settings and the one shared scale dialog "CAD_Scales": the scale texts (kept in
 // the working design's plot-scale texts, saved with driver and project files), the time-domain
-// test signal, the phase-difference drivers and the THD scale. Done reads the ten texts back and
-// corrects an SPL resolution below 1 dB; the resistor, the test signal and the THD scale change
-// at once, so Cancel keeps them.
+// test signal, the phase-difference drivers and the THD scale. Each text is checked whole against
+// its kind's range (records/plot_scale_texts.h) when its edit is left and again on Done, which
+// stores nothing while one is refused and corrects an SPL resolution below 1 dB; the resistor,
+// the test signal and the THD scale change at once, so Cancel keeps them.
 #pragma once
 
 #include <cstdint>
@@ -26,9 +27,12 @@ enum CadScaleText : int32_t {
   kScaleVoutVin = 11,         // "Vout/Vin per division [%]", "50"
 };
 
-// The text of a row (11 bytes, NUL-terminated) and its decimal value (0 for no number).
+// The text of a row (11 bytes, NUL-terminated); the value a plot draws it with: the text's when
+// it is a number inside its row's range, else the row's start-up value; and that value's whole
+// part, which the axis labels read.
 char* ScaleText(CadScaleText row);
 double ScaleNumber(CadScaleText row);
+long ScaleWhole(CadScaleText row);
 // The numbers the crossover plots map with, read from the texts now.
 CadScaleValues CurrentCadScaleValues();
 

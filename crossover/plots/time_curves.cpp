@@ -8,6 +8,7 @@
 #include "store/cad_store.h"
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/network_model.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "store/preferences.h"
 
@@ -68,11 +69,17 @@ TimeSignalFlags CurrentTimeSignal() {
 }
 
 int32_t TimeScaleFactor() {
-  return ParseLeadingInteger(ScaleText(kScaleTimeFactor), 11);
+  double g = 0.0;
+  return PlotScaleRowFault(kScaleTimeFactor, ScaleText(kScaleTimeFactor), &g).empty()
+             ? static_cast<int32_t>(g)
+             : 0;
 }
 
 float TimeImpulseDurationMs() {
-  return static_cast<float>(ScaleNumber(kScaleImpulseDuration));
+  double ms = 0.0;
+  return PlotScaleRowFault(kScaleImpulseDuration, ScaleText(kScaleImpulseDuration), &ms).empty()
+             ? static_cast<float>(ms)
+             : 0.0f;
 }
 
 float TimeLevelPerDivision() {

@@ -98,11 +98,12 @@ struct TimeSignalFlags {
   int32_t flags[3];
 };
 TimeSignalFlags CurrentTimeSignal();
-// The time scale factor as the pages and computations read it: the leading integer of its
-// text (atoi semantics, "2.5" reads 2, garbage 0).
+// The time scale factor as the pages and computations read it: the whole text one whole number
+// within 1 to 10, else 0, which every command refuses.
 int32_t TimeScaleFactor();
-// The impulse duration (ms), the level per division (%) and the test frequency (Hz) as numbers
-// (atof semantics, garbage reads 0).
+// The impulse duration (ms): its whole text within 0.1 to 100 ms, else 0, which the simulation
+// refuses. The level per division (%): the plots' checked scale (its start-up 50 % for a
+// refused text). The test frequency (Hz) as a number (atof semantics, garbage reads 0).
 float TimeImpulseDurationMs();
 float TimeLevelPerDivision();
 double TimeTestFrequency();

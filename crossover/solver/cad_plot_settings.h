@@ -69,8 +69,12 @@ extern int32_t OverlapCurveFlags[kOverlapCurveCount];
 // it titles the Zoom Window.
 extern int32_t SharedPlotKind;
 
-// The "Reference Resistor" of the scale dialog, ohm: the R of the PPDR curve.
+// The "Reference Resistor" of the scale dialog, ohm: the R of the PPDR curve. It stands for a
+// loudspeaker's nominal load, taken from 0.1 ohm (below any voice coil) to 1000 ohm (past any
+// line transformer's).
 extern float CadReferenceResistance;
+constexpr double kReferenceResistorLowest = 0.1;
+constexpr double kReferenceResistorHighest = 1000.0;
 
 // Back to the start-up values (tests, and a new program state).
 void ResetCadPlotSettings();

@@ -266,12 +266,18 @@ TEST_F(DriverPlotCurvesTest, ComplexImpedanceFromMagnitudeAndPhase) {
   EXPECT_TRUE(Near(300, PhaseRow(-30.0), kCurvesBlack));
 }
 
-TEST_F(DriverPlotCurvesTest, NonPositiveStepsDrawNoCurveButStillTheGrid) {
-  CopyFieldText(r_->box_plot_scale_texts[3], "0");
-  PaintDriverImpedanceCurve(*dc_);
-  for (int32_t x = 61; x < kCurvesW - 21; ++x)
-    for (int32_t y = 19; y < kCurvesH - 20; ++y) ASSERT_NE(At(x, y), kCurvesMagenta) << x << "," << y;
-  EXPECT_EQ(At(64, 40), kGridDot);
+// A refused step (no number, not finite, none at all or below 1) draws at the start-up 10 ohm
+// per division: 8 ohm at 8 x 20 / 10 = 16 pixels above the bottom line, with the grid.
+TEST_F(DriverPlotCurvesTest, RefusedStepsDrawAtTheStartUpScale) {
+  for (float& ohm : r_->curves.impedance) ohm = 8.0f;
+  for (const char* refused : {"0", "-5", "0.5", "nan", "inf", "1e300", "abc", "5x", ""}) {
+    SCOPED_TRACE(refused);
+    CopyFieldText(r_->box_plot_scale_texts[3], refused);
+    PaintDriverPlotFrame(*dc_, CurrentDriverPlotScales(), 1);
+    PaintDriverImpedanceCurve(*dc_);
+    EXPECT_TRUE(Near(300, OhmRow(8.0), kCurvesMagenta));
+    EXPECT_EQ(At(64, 40), kGridDot);
+  }
 }
 
 TEST_F(DriverPlotCurvesTest, WindowPaintDrawsThePlotAndRestoresTheTitle) {

@@ -104,6 +104,50 @@ TEST_F(DriverTextChecks, AFileWithOneTextOutsideItsRangeIsRefusedAndChangesNothi
   }
 }
 
+// The plot scales a driver file brings into every plot, newer and older layout alike: a refused
+// one refuses the file, the scales in use stay byte for byte; the ends of the ranges load.
+TEST_F(DriverTextChecks, AFileWithAPlotScaleOutsideItsRangeIsRefused) {
+  const struct {
+    int32_t row;
+    const char* text;
+    const char* problem;  // null: loads
+  } cases[] = {
+      {0, "nan", "SPL Centre nan Out Of Range (-200-200 dB)"},
+      {0, "200.5", "SPL Centre 200.5 Out Of Range (-200-200 dB)"},
+      {1, "0", "SPL Resolution 0 Out Of Range (1-100 dB)"},
+      {1, "1e300", "SPL Resolution 1e+300 Out Of Range (1-100 dB)"},
+      {3, "abc", "Impedance abc Out Of Range (1-10000 ohm)"},
+      {5, "0", "Time Scale Factor 0 Out Of Range (1-10)"},
+      {6, "-1", "Group Delay -1 Out Of Range (0.01-1000 ms)"},
+      {9, "11", "Phase Driver 1 11 Out Of Range (1-10)"},
+      {11, "5x", "Vout/Vin 5x Out Of Range (0.1-1000 %)"},
+      {0, "200", nullptr},
+      {1, " 1 ", nullptr},
+      {3, "10000", nullptr},
+      {6, "1000", nullptr},
+  };
+  for (const bool older : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(older ? "older " : "") + std::to_string(c.row) + " " + c.text);
+      auto file = Woofer();
+      CopyFieldText(file->cad_scale_texts[c.row], c.text);
+      const std::string path =
+          WriteRecord(*file, older ? size_t(kDriverFileLegacySize) : sizeof(DriverRecord));
+      const std::vector<uint8_t> scales = BytesOf(WorkingDesign.cad_scale_texts);
+      plat::ClearMessageBoxRecord();
+      if (c.problem == nullptr) {
+        EXPECT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1);
+        EXPECT_STREQ(WorkingDesign.cad_scale_texts[c.row], c.text);
+        continue;
+      }
+      EXPECT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 0);
+      ASSERT_FALSE(ShownTexts().empty());
+      EXPECT_EQ(ShownTexts().back(), std::string("This Driver File is NOT Recognized\n\n") + c.problem);
+      EXPECT_TRUE(BytesOf(WorkingDesign.cad_scale_texts) == scales);
+    }
+  }
+}
+
 TEST_F(DriverTextChecks, TheEndsOfEveryRangeAndBlankTextsLoad) {
   struct End {
     Member member;

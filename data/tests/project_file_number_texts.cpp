@@ -93,6 +93,7 @@ TEST_P(BadProjectTexts, AreRefusedWithTheFieldAndItsRangeAndChangeNothing) {
 const auto kTargetRow = &ProjectRecord::optimizer_target_texts;
 const auto kSystemRow = &ProjectRecord::system_target_texts;
 const auto kControlRow = &ProjectRecord::optimizer_control_texts;
+const auto kScaleRow = &ProjectRecord::cad_scale_texts;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadProjectTexts,
@@ -151,7 +152,33 @@ INSTANTIATE_TEST_SUITE_P(
                 [](ProjectRecord& r, const char*) {
                   std::memset(r.crossover_frequency_texts[0], '3', 11);
                 },
-                "", "Crossover Frequency 1 Text Longer Than Its Field"}),
+                "", "Crossover Frequency 1 Text Longer Than Its Field"},
+        // The plot scales every plot draws with once the project is open.
+        BadText{"ScaleCentreNan", IntoRow(kScaleRow, 0), "nan",
+                "SPL Centre nan Out Of Range (-200-200 dB)"},
+        BadText{"ScaleCentreHuge", IntoRow(kScaleRow, 0), "1e300",
+                "SPL Centre 1e+300 Out Of Range (-200-200 dB)"},
+        BadText{"ScaleResolutionZero", IntoRow(kScaleRow, 1), "0",
+                "SPL Resolution 0 Out Of Range (1-100 dB)"},
+        BadText{"ScaleResolutionEmpty", IntoRow(kScaleRow, 1), "",
+                "SPL Resolution  Out Of Range (1-100 dB)"},
+        BadText{"ScaleImpulseTrailing", IntoRow(kScaleRow, 2), "5x",
+                "Impulse Duration 5x Out Of Range (0.1-100 ms)"},
+        BadText{"ScaleImpedanceNegative", IntoRow(kScaleRow, 3), "-5",
+                "Impedance -5 Out Of Range (1-10000 ohm)"},
+        BadText{"ScaleTimeFactorHalf", IntoRow(kScaleRow, 5), "2.5",
+                "Time Scale Factor 2.5 Out Of Range (1-10)"},
+        BadText{"ScaleGroupDelayZero", IntoRow(kScaleRow, 6), "0",
+                "Group Delay 0 Out Of Range (0.01-1000 ms)"},
+        BadText{"ScalePowerText", IntoRow(kScaleRow, 7), "abc",
+                "Power Dissipation abc Out Of Range (0-10000 Watt)"},
+        BadText{"ScalePhaseDriverTwo", IntoRow(kScaleRow, 10), "7 7",
+                "Phase Driver 2 7 7 Out Of Range (1-10)"},
+        BadText{"ScaleVoutVinInfinite", IntoRow(kScaleRow, 11), "inf",
+                "Vout/Vin inf Out Of Range (0.1-1000 %)"},
+        BadText{"ScaleWithoutItsEnd",
+                [](ProjectRecord& r, const char*) { std::memset(r.cad_scale_texts[3], '9', 11); },
+                "", "Impedance Text Longer Than Its Field"}),
     [](const ::testing::TestParamInfo<BadText>& info) { return info.param.name; });
 
 struct RangeEnd {
@@ -193,7 +220,14 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeEnd{"WallReflectionHighest", Into(&ProjectRecord::wall_reflection_text),
                                "1"},
                       RangeEnd{"PolarStepHighest", IntoRow(&ProjectRecord::polar_view_texts, 2),
-                               "99"}),
+                               "99"},
+                      RangeEnd{"ScaleCentreLowest", IntoRow(kScaleRow, 0), "-200"},
+                      RangeEnd{"ScaleResolutionHighest", IntoRow(kScaleRow, 1), "100"},
+                      RangeEnd{"ScaleGroupDelayLowest", IntoRow(kScaleRow, 6), "0.01"},
+                      RangeEnd{"ScalePowerLowest", IntoRow(kScaleRow, 7), "0"},
+                      RangeEnd{"ScaleTimeFactorHighest", IntoRow(kScaleRow, 5), "10"},
+                      // Rows no plot reads are not checked.
+                      RangeEnd{"ScaleUnreadRow", IntoRow(kScaleRow, 8), "abc"}),
     [](const ::testing::TestParamInfo<RangeEnd>& info) { return info.param.name; });
 
 TEST_F(ProjectNumberTextTest, EveryProjectTheProgramStartsWithPassesTheCheck) {
@@ -220,6 +254,16 @@ TEST_F(ProjectNumberTextTest, AnOlderProjectIsCheckedOnTheTextsItBringsIn) {
   const std::vector<std::string> shown = ShownTexts();
   ASSERT_FALSE(shown.empty());
   EXPECT_EQ(shown.back(), kNumberTextRefused + "Polar Fo 1e+300 Out Of Range (0-98686.9 Hz)");
+  ExpectUnchanged(before);
+
+  // It brings in the plot scales too.
+  plat::ClearMessageBoxRecord();
+  CopyFieldText(project->polar_reference_text, "1000");
+  CopyFieldText(project->cad_scale_texts[1], "-5");
+  EXPECT_EQ(OpenProjectFile(FrameWindow, WriteProject(*project, kProjectFileLegacySize).c_str()),
+            2);
+  ASSERT_FALSE(ShownTexts().empty());
+  EXPECT_EQ(ShownTexts().back(), kNumberTextRefused + "SPL Resolution -5 Out Of Range (1-100 dB)");
   ExpectUnchanged(before);
 }
 

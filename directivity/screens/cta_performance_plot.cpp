@@ -91,8 +91,8 @@ CtaPlotMapping CtaPlotMappingOf(int32_t width, int32_t height) {
   m.height = height;
   m.dy = float(height - 40) / 18.0f;
   m.pw = float(width - 80);
-  m.centre = std::atol(WorkingDesign.cad_scale_texts[kScaleSplCentre]);
-  m.resolution = std::max(1L, std::atol(WorkingDesign.cad_scale_texts[kScaleSplResolution]));
+  m.centre = ScaleWhole(kScaleSplCentre);
+  m.resolution = ScaleWhole(kScaleSplResolution);
   return m;
 }
 

@@ -57,8 +57,8 @@ struct CtaWaterfallScale {
 };
 
 CtaWaterfallScale CtaWaterfallScaleOf(int32_t width, int32_t height) {
-  const long centre = std::atol(WorkingDesign.cad_scale_texts[kScaleSplCentre]);
-  long resolution = std::atol(WorkingDesign.cad_scale_texts[kScaleSplResolution]);
+  const long centre = ScaleWhole(kScaleSplCentre);
+  long resolution = ScaleWhole(kScaleSplResolution);
   if (resolution == 0) resolution = 1;
   return {float(centre), float(resolution), float(std::max(width - 125, 10)),
           std::max(CtaRowHeight(height), 2.0f)};
@@ -156,8 +156,8 @@ void PaintCtaCsdView(Dc& dc, int32_t w, int32_t h, bool horizontal) {
   for (int32_t m = 0; m <= 6; m++)
     dc.TextOut(w - 44 - 12 * m, CtaTrunc(float(11 + m) * q + 20.0f),
                kCtaAngles[reversed ? 6 - m : m]);
-  PaintPolarStackLevels(dc, w, q, std::atol(WorkingDesign.cad_scale_texts[kScaleSplCentre]),
-                        std::atol(WorkingDesign.cad_scale_texts[kScaleSplResolution]));
+  PaintPolarStackLevels(dc, w, q, ScaleWhole(kScaleSplCentre),
+                        ScaleWhole(kScaleSplResolution));
   dc.SelectFont(old_font);
   PolarTitleBox(dc, w, "CSD Spectrum vs. Frequency", -100);
   dc.SetBkMode(plat::BkMode::Opaque);

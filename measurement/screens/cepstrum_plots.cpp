@@ -160,7 +160,7 @@ void DrawCepstrumSplPlot(plat::Hwnd, plat::Dc& dc) {
   for (const bool decades : {true, false})
     for (const FrequencyLabel& l : labels)
       if (l.decade == decades) row.Write(l.x, l.text.c_str());
-  const double C = std::atol(ScaleText(kScaleSplCentre)), r = std::atol(ScaleText(kScaleSplResolution));
+  const double C = ScaleWhole(kScaleSplCentre), r = ScaleWhole(kScaleSplResolution);
   for (int32_t k = 0; k <= 18; ++k) {
     ValueLabel(dc, title, 3, ValueLabelTop(20 + k * c), Cut4("%.0f", 7 * r + C - k * r));
     ValueLabel(dc, title, 28, ValueLabelTop(20 + k * c), Cut4("%.2f", 4.5 * M_PI - k * M_PI / 2));
@@ -171,7 +171,7 @@ void DrawCepstrumSplPlot(plat::Hwnd, plat::Dc& dc) {
 
 void DrawCepstrumSplCurves(plat::Dc& dc, int32_t W, int32_t H) {
   if (CepstrumCurves == nullptr) return;
-  const double C = std::atol(ScaleText(kScaleSplCentre)), r = std::atol(ScaleText(kScaleSplResolution));
+  const double C = ScaleWhole(kScaleSplCentre), r = ScaleWhole(kScaleSplResolution);
   const plat::Pen old = dc.CurrentPen();
   const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);  // the legends' font
   for (int32_t n = 0; n < kCepstrumCurveCount; ++n) {

@@ -94,8 +94,8 @@ CsdWaterfallView CurrentCsdWaterfallView(int32_t width, int32_t height) {
   v.rateIndex = CsdSourceRateIndex();
   v.startCode = FrequencyRangeCodes[0];
   v.stopCode = FrequencyRangeCodes[1];
-  v.centre = std::atoi(ScaleText(kScaleSplCentre));
-  v.resolution = std::atoi(ScaleText(kScaleSplResolution));
+  v.centre = int32_t(ScaleWhole(kScaleSplCentre));
+  v.resolution = int32_t(ScaleWhole(kScaleSplResolution));
   return v;
 }
 

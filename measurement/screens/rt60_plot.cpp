@@ -56,8 +56,8 @@ EnergyDecayMapping CurrentEnergyDecayMapping(int32_t width, int32_t height) {
   EnergyDecayMapping m;
   m.width = width;
   m.height = height;
-  m.centre = std::atol(ScaleText(kScaleSplCentre));
-  m.resolution = std::atol(ScaleText(kScaleSplResolution));
+  m.centre = ScaleWhole(kScaleSplCentre);
+  m.resolution = ScaleWhole(kScaleSplResolution);
   return m;
 }
 

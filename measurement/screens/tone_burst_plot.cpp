@@ -81,8 +81,8 @@ ToneBurstView CurrentToneBurstView(int32_t width, int32_t height) {
   v.rateIndex = CsdSourceRateIndex();
   v.startCode = FrequencyRangeCodes[0];
   v.stopCode = FrequencyRangeCodes[1];
-  v.centre = std::atoi(ScaleText(kScaleSplCentre));
-  v.dbPerDivision = std::atoi(ScaleText(kScaleSplResolution));
+  v.centre = int32_t(ScaleWhole(kScaleSplCentre));
+  v.dbPerDivision = int32_t(ScaleWhole(kScaleSplResolution));
   return v;
 }
 

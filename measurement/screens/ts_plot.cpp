@@ -74,8 +74,7 @@ void Curve(plat::Dc& dc, const float* values, bool phase, int32_t scale, int32_t
 }  // namespace
 
 int32_t TsImpedanceScale() {
-  const int32_t s = std::atoi(ScaleText(kScaleImpedance));
-  return s > 0 ? s : 1;
+  return int32_t(ScaleWhole(kScaleImpedance));
 }
 
 int32_t TsMagnitudeRow(double ohms, int32_t scale, int32_t height) {

@@ -135,8 +135,9 @@ TEST_F(ProjectDefaults, TextsAtTheirOffsets) {
       {2119628, 11, "0.90"},
       {2119644, 11, "90"},
       {2119655, 11, "5"},
-      {2119666, 11, "0"},
+      {2119666, 11, "1.0"},  // impulse duration, as the working scales start
       {2119677, 11, "10"},
+      {2119710, 11, "1"},  // group delay: 0 ms per division would divide by zero
       {2119765, 11, "50"},
       {2119776, 11, "0.2"},
       {2119787, 11, "60.00"},

@@ -126,12 +126,17 @@ TEST_F(OptimizerPlot, ValueColumnsFollowTheScaleTexts) {
   const Case cases[] = {
       {"90", "5", "10", "1", 1, "125", "90", "35"},      // c + 7r - k r
       {"100", "10", "10", "1", 1, "170", "100", "-10"},  // cut to four characters
-      {"90", "0", "10", "1", 1, "97", "90", "79"},       // a resolution below 1 reads as 1
+      {"90", "1", "10", "1", 1, "97", "90", "79"},
+      // A refused scale draws at the row's start-up value: 5 dB, 1 ms, 10 ohm per division.
+      {"90", "0", "10", "1", 1, "125", "90", "35"},
+      {"90", "nan", "10", "1", 1, "125", "90", "35"},
+      {"1e300", "5", "10", "1", 1, "125", "90", "35"},
+      {"90", "5x", "10", "1", 1, "125", "90", "35"},
       {"90", "5", "10", "0.5", 40, "4.5", "1.0", "-4.5"},
       {"90", "5", "10", "2", 40, "18", "4", "-18"},
-      {"90", "5", "10", "0", 40, "0.0", "0.0", "0.0"},
+      {"90", "5", "10", "0", 40, "9.0", "2.0", "-9.0"},
       {"90", "5", "10", "1", 21, "180", "110", "0"},  // (18 - k) z
-      {"90", "5", "abc", "1", 21, "18", "11", "0"},   // no number: 1 ohm per division
+      {"90", "5", "abc", "1", 21, "180", "110", "0"},
       {"90", "5", "10000", "1", 21, "1800", "1100", "0"},
   };
   for (const Case& c : cases) {
@@ -346,14 +351,17 @@ TEST_F(OptimizerPlot, FlagOtherThanOneIsNotDrawnAndThePenComesBack) {
   EXPECT_TRUE(NearRow(image, PointColumn(400), 80, plat::Rgb(0, 0, 192)));
 }
 
-// Scale texts that read below 1 divide by 1: 2 dB at 160 - 20 x 2 = 120; 5 ohm at 380 - 20 x 5.
-TEST_F(OptimizerPlot, ResolutionsBelowOneReadAsOne) {
-  SetScaleTexts("90", "0", "0", "1");
-  FlatSlot(7, 2.0f);
-  FlatSlot(11, 5.0f);
-  const plat::Image image = Paint();
-  EXPECT_TRUE(NearRow(image, PointColumn(300), 120, plat::Rgb(0, 0, 192)));
-  EXPECT_TRUE(NearRow(image, PointColumn(300), 280, plat::Rgb(0, 164, 0)));
+// Refused scale texts draw at the start-up scales, never divide by zero: 10 dB at 5 dB per
+// division lies at 160 - 20 x 10 / 5 = 120; 50 ohm at 10 ohm per division at 380 - 20 x 5 = 280.
+TEST_F(OptimizerPlot, RefusedResolutionsDrawAtTheirStartUpScales) {
+  for (const char* refused : {"0", "-5", "nan", "inf", "abc", "5x"}) {
+    SetScaleTexts("90", refused, refused, "1");
+    FlatSlot(7, 10.0f);
+    FlatSlot(11, 50.0f);
+    const plat::Image image = Paint();
+    EXPECT_TRUE(NearRow(image, PointColumn(300), 120, plat::Rgb(0, 0, 192))) << refused;
+    EXPECT_TRUE(NearRow(image, PointColumn(300), 280, plat::Rgb(0, 164, 0))) << refused;
+  }
 }
 
 // A flat 0 dB target lies on the row labelled 90 (row 7, y = 160), only over the optimise

@@ -151,7 +151,9 @@ TEST_F(TimePages, RefusalsShowTheirWarningAndComputeNothing) {
       {kPlotHorizontalMeasured, "2", kTimeSumNodal, kTimeNodalModeOnly},
       {kPlotCrossoverOnly, "6", kTimeNodal, kTimeScaleTo5},
       {kPlotCrossoverOnly, "6", kTimeFft, nullptr},
-      {kPlotCrossoverOnly, "2.5", kTimeNodal, nullptr},  // reads 2
+      {kPlotCrossoverOnly, "2.5", kTimeNodal, kTimeScaleTo5},  // no whole factor
+      {kPlotCrossoverOnly, "2x", kTimeFft, kTimeScaleTo10},     // not read in part
+      {kPlotCrossoverOnly, "2", kTimeNodal, nullptr},
   };
   for (const Case& c : cases) {
     ASSERT_TRUE(plat::SelectRow(page, kTimePlotMode, c.mode));

@@ -99,8 +99,12 @@ TEST_F(CtaPerformancePlot, TheLabelColumnsFollowTheScale) {
   const Case cases[] = {
       {"90", "5", "125", "35"},
       {"100", "10", "170", "-10"},
-      {"90", "0.5", "97", "79"},  // a resolution whose whole part is 0 reads 1
-      {"-1000", "5", "-965", "-105"},  // -1055 cut to four characters
+      {"-200", "1", "-193", "-211"},  // the range ends
+      {"200", "100", "900", "-900"},
+      // A refused scale draws at the start-up 90 dB and 5 dB per division.
+      {"90", "0.5", "125", "35"},
+      {"-1000", "5", "125", "35"},
+      {"nan", "inf", "125", "35"},
   };
   for (const Case& c : cases) {
     system_test::SetScales(c.centre, c.resolution);

@@ -183,8 +183,8 @@ TEST_F(CtaWindows, TheZeroDegreeSliceCoversTheFullTurn) {
   EXPECT_EQ(image.Pixel(right, 85 + 60), plat::Rgb(0, 0, 0));
 }
 
-// A non-finite level (from a file) lies on the base line; a resolution text reading 0 draws at
-// 1 dB a row; a resolution of 2.5 acts as 2.
+// A non-finite level (from a file) lies on the base line; a refused resolution text draws at
+// the start-up 5 dB a row; a resolution of 2.5 acts as 2.
 TEST_F(CtaWindows, FaultyLevelsAndScalesGiveFinitePoints) {
   auto* rows = ProjectRows(true);
   rows[36][0] = std::nanf("");
@@ -196,7 +196,7 @@ TEST_F(CtaWindows, FaultyLevelsAndScalesGiveFinitePoints) {
   EXPECT_EQ(FillOf(paths, 0, 0).points[1].y, 245);
   EXPECT_EQ(FillOf(paths, 0, 1).points[1].y, 20);
   EXPECT_EQ(FillOf(paths, 0, 2).points[1].y, 245);
-  EXPECT_EQ(FillOf(paths, 0, 3).points[1].y, 65 + 40);  // 2 dB below C at 20 pixels a dB
+  EXPECT_EQ(FillOf(paths, 0, 3).points[1].y, 65 + 8);  // 2 dB below C at 5 dB a row of 20
   system_test::SetScales("90", "2.5");
   paths = Waterfall(800, 400);
   EXPECT_EQ(FillOf(paths, 0, 3).points[1].y, 65 + 20);  // 2 dB at 2 dB a row of 20 pixels

@@ -221,15 +221,16 @@ TEST_F(FrontBafflePolar, PenIndexBeyondTheTableWraps) {
   EXPECT_EQ(image.Pixel(p.x, p.y), kFbpTestRose);
 }
 
-// Nothing is painted below a resolution of 0.1 or for one that is no number; a source naming
-// no record draws the frames and read-outs but no curve.
-TEST_F(FrontBafflePolar, WhatPaintsNothing) {
-  for (const char* res : {"0.05", "abc", "-5"}) {
+// A refused resolution (below 1 dB, no number, not finite) paints as the start-up 5 dB a
+// division does; a source naming no record draws the frames and read-outs but no curve.
+TEST_F(FrontBafflePolar, RefusedScalesPaintAtTheStartUpScaleAndNoRecordPaintsNoCurve) {
+  system_test::SetScales("90", "5");
+  const plat::Image at_start_up = Paint(500, 300);
+  EXPECT_NE(at_start_up, plat::Image(500, 300, kWhite));
+  for (const char* res : {"0.05", "0.1", "abc", "-5", "nan", "1e300", "5x"}) {
     system_test::SetScales("90", res);
-    EXPECT_EQ(Paint(500, 300), plat::Image(500, 300, kWhite)) << res;
+    EXPECT_EQ(Paint(500, 300), at_start_up) << res;
   }
-  system_test::SetScales("90", "0.1");
-  EXPECT_NE(Paint(500, 300), plat::Image(500, 300, kWhite));
   system_test::SetScales("90", "5");
   PolarDataSource = 9;
   std::vector<plat::TracedPath> paths;

@@ -438,25 +438,35 @@ TEST_F(MlsPagesTable, HarmonicAndThdCurvesOfTheSweepPage) {
   }
 }
 
-TEST_F(MlsPagesTable, ZeroScalesFromTheScaleDialogPaintAndHitWithoutFault) {
-  // "CAD_Scales" takes 0 for the impedance, group-delay and step texts.
+TEST_F(MlsPagesTable, ZeroScalesAreRefusedByTheScaleDialogAndThePlotKeepsItsScale) {
+  // "CAD_Scales" opened from the page refuses 0 for the impedance, group-delay and step texts,
+  // each as its edit is left, and keeps the last accepted ones.
   plat::Hwnd page = ShowTab(kMlsPageZinPhase);
+  plat::ClearMessageBoxRecord();
   plat::QueueDialogAction([](plat::Hwnd dialog) {
+    plat::BringWindowToTop(dialog);
+    plat::PumpMessages();
     EXPECT_TRUE(plat::ReplaceText(dialog, 1803, "0"));
     EXPECT_TRUE(plat::ReplaceText(dialog, 1804, "0"));
     EXPECT_TRUE(plat::ReplaceText(dialog, 1806, "0"));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 1801, "90"));
     EXPECT_TRUE(plat::PressButton(dialog, 1));
   });
   plat::SendMessage(page, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 300));
-  EXPECT_EQ(ScaleNumber(kScaleImpedance), 0.0);
+  std::vector<std::string> shown;
+  for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+  EXPECT_EQ(shown, (std::vector<std::string>{"Impedance 0 Out Of Range (1-10000 ohm)",
+                                             "Group Delay 0 Out Of Range (0.01-1000 ms)",
+                                             "Vout/Vin 0 Out Of Range (0.1-1000 %)"}));
+  EXPECT_STREQ(ScaleText(kScaleImpedance), "10");
+  EXPECT_STREQ(ScaleText(kScaleGroupDelay), "1");
+  EXPECT_STREQ(ScaleText(kScaleVoutVin), "50");
+  // 8 ohm at 10 ohm per division stands inside the plot, not cut to its top row.
   Flat(kGroupZin, 8.0f);
   plat::InvalidateWindow(page, true);
   plat::UpdateWindow(page);
-  // 8 ohm at 0.001 ohm per division lies far above the plot: drawn on row 19.
-  EXPECT_EQ(PaintedPixelOf(page, MlsPointColumn(300, W()), 19),
+  EXPECT_NE(PaintedPixelOf(page, MlsPointColumn(300, W()), 19),
             plat::Rgb(CurvePenEntry(0).red, CurvePenEntry(0).green, CurvePenEntry(0).blue));
-  Click(page, 300, 19);  // the truncated row lies far above: no hit
-  EXPECT_EQ(CopiedCurveCount, 0);
   ShowTab(kMlsPageStep);
   ShowTab(kMlsPageSplPhaseGd);
   plat::UpdateWindow(TabHostPage[kWinMlsFrequencyDomain]);

@@ -158,12 +158,17 @@ TEST_F(TsPlotTest, ShadingFollowsTheDriversFlag) {
   CopyFieldText(MlsSettings.windowWidthText, width);
 }
 
-TEST_F(TsPlotTest, ScaleTextOfZeroDrawsOneOhmPerDivision) {
-  CopyFieldText(ScaleText(kScaleImpedance), 11, "0.5");
-  EXPECT_EQ(TsImpedanceScale(), 1);
-  SetSlot(0, 3.0f, 0, 0, 196);
-  const plat::Image image = Paint();
-  EXPECT_EQ(image.Pixel(Column(300), int32_t(kH - 20 - 3.0 * U())), plat::Rgb(0, 0, 196));
+// A refused impedance scale draws at the start-up 10 ohm per division: 30 ohm three divisions
+// above the bottom line.
+TEST_F(TsPlotTest, RefusedScaleTextDrawsTenOhmPerDivision) {
+  for (const char* refused : {"0", "0.5", "-10", "nan", "1e300", "abc", "10x", ""}) {
+    CopyFieldText(ScaleText(kScaleImpedance), 11, refused);
+    EXPECT_EQ(TsImpedanceScale(), 10) << refused;
+    SetSlot(0, 30.0f, 0, 0, 196);
+    const plat::Image image = Paint();
+    EXPECT_EQ(image.Pixel(Column(300), int32_t(kH - 20 - 3.0 * U())), plat::Rgb(0, 0, 196))
+        << refused;
+  }
 }
 
 }  // namespace
