@@ -35,8 +35,10 @@ const PageValueRange& PageValueRangeOf(PageValue which) {
   return kRanges[int32_t(which)];
 }
 
-std::string PageValueTextFault(PageValue which, const char* text, double* value) {
-  const PageValueRange& r = PageValueRangeOf(which);
+namespace {
+
+// The one check against a range that may take whole numbers only.
+std::string RangeTextFault(const PageValueRange& r, const char* text, double* value) {
   double v = 0.0;
   std::string fault = ValueTextFault(r.name, text, r.low, r.high, r.unit, &v);
   if (fault.empty() && r.whole && v != std::trunc(v)) {
@@ -46,6 +48,12 @@ std::string PageValueTextFault(PageValue which, const char* text, double* value)
   }
   if (fault.empty() && value != nullptr) *value = v;
   return fault;
+}
+
+}  // namespace
+
+std::string PageValueTextFault(PageValue which, const char* text, double* value) {
+  return RangeTextFault(PageValueRangeOf(which), text, value);
 }
 
 std::string WindowTimeTextFault(const char* text, double rate, double* ms) {
@@ -91,6 +99,22 @@ std::string CalibrationSectionTextFault(CalibrationSectionValue which, const cha
 
 std::string ImpulseMaximumTextFault(const char* text, double* value) {
   return ValueTextFault("In Maximum", text, 0.001, 1e12, "", value);
+}
+
+const PageValueRange& CepstrumValueRangeOf(CepstrumValue which) {
+  static const PageValueRange kRanges[] = {
+      {"Tilt", -1000.0, 1000.0, "rad", false},
+      {"Shift", -10.0, 10.0, "rad", false},
+      {"Frequency", 1.0, 50000.0, "Hz", false},
+      {"Gain", 0.1, 10.0, "", false},
+      {"Q", 0.1, 100.0, "", false},
+      {"Width", 1.0, 100.0, "samples", true},
+  };
+  return kRanges[int32_t(which)];
+}
+
+std::string CepstrumValueTextFault(CepstrumValue which, const char* text, double* value) {
+  return RangeTextFault(CepstrumValueRangeOf(which), text, value);
 }
 
 }  // namespace kv

@@ -93,4 +93,19 @@ std::string CalibrationSectionTextFault(CalibrationSectionValue which, const cha
 // "In Maximum <text> Out Of Range (0.001-1e+12)".
 std::string ImpulseMaximumTextFault(const char* text, double* value = nullptr);
 
+// The cepstrum page's numbers:
+// - "Tilt", the phase (rad) added at the top bin and in proportion below it, -1,000 to 1,000 rad:
+//   a delay of 3.3 ms at 48 kHz, beyond what an impulse centred by its pulse delay leaves;
+// - "Shift", the phase (rad) added to every bin, -10 to 10 rad: more than the one turn either way
+//   any constant phase needs;
+// - the reference section's "Frequency", 1 to 50,000 Hz, and "Gain", 0.1 to 10, the reference's
+//   own limits; its "Q", 0.1 to 100 (the section divides by it; 0.1 is the lowest it draws);
+// - the moving average's "Width", whole samples, 1 to 100: each sample it rewrites sums twice
+//   the width, so a width without bound would hold the page for minutes.
+enum class CepstrumValue : int32_t { Tilt, Shift, Frequency, Gain, Q, Width };
+const PageValueRange& CepstrumValueRangeOf(CepstrumValue which);
+// "" and the value stored in `value` when the whole text is a number within the value's range
+// (and whole where it must be); else "<name> <text> Out Of Range (<low>-<high> <unit>)".
+std::string CepstrumValueTextFault(CepstrumValue which, const char* text, double* value = nullptr);
+
 }  // namespace kv

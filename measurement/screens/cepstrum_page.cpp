@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
+#include <iterator>
+#include <string>
 
 #include "measurement/processing/cepstrum.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/screens/cepstrum_plots.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
@@ -59,7 +63,6 @@ enum : int32_t {
 };
 
 constexpr char kTitle[] = "Kelvanora Message";
-constexpr char kWidthText[] = "The Moving Average Width Must Be At Least 1";
 constexpr const char* kAmplitudeTexts[] = {"1xAmpl", "2xAmpl", "4xAmpl", "8xAmpl",
                                            "16xAmpl", "32xAmpl", "64xAmpl"};
 constexpr const char* kTimeTexts[] = {"1xTime", "2xTime", "4xTime", "8xTime", "16xTime", "32xTime"};
@@ -122,6 +125,79 @@ void PlaceEditorBesideAnalysis() {
     plat::MoveWindow(editor, at.x, at.y, wanted.Width(), wanted.Height());
 }
 
+// The number edits, each feeding one setting.
+struct CepstrumEdit {
+  int32_t id;
+  CepstrumValue which;
+};
+constexpr CepstrumEdit kCepstrumEdits[] = {
+    {kIdTilt, CepstrumValue::Tilt},        {kIdShift, CepstrumValue::Shift},
+    {kIdFrequency, CepstrumValue::Frequency}, {kIdGain, CepstrumValue::Gain},
+    {kIdQ, CepstrumValue::Q},              {kIdWidth, CepstrumValue::Width},
+};
+const CepstrumEdit* CepstrumEditOf(int32_t id) {
+  for (const CepstrumEdit& e : kCepstrumEdits)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+void StoreCepstrumValue(CepstrumValue which, double v) {
+  CepstrumSettingsRecord& s = CepstrumSettings;
+  switch (which) {
+    case CepstrumValue::Tilt: s.tilt = float(v); break;
+    case CepstrumValue::Shift: s.shift = float(v); break;
+    case CepstrumValue::Frequency: s.referenceFrequency = float(v); break;
+    case CepstrumValue::Gain: s.referenceGain = float(v); break;
+    case CepstrumValue::Q: s.referenceQ = float(v); break;
+    case CepstrumValue::Width: s.averageWidth = int32_t(v); break;
+  }
+}
+
+// The text each edit was last left with (or shown with), put back when it is left with a
+// refused one: the keys typed on the way may have stored a value the user never meant.
+std::string g_keptCepstrumTexts[std::size(kCepstrumEdits)];
+
+std::string& KeptCepstrumText(const CepstrumEdit& e) {
+  return g_keptCepstrumTexts[&e - kCepstrumEdits];
+}
+
+void KeepShownCepstrumTexts(Hwnd page) {
+  for (const CepstrumEdit& e : kCepstrumEdits) KeptCepstrumText(e) = plat::GetDlgItemText(page, e.id);
+}
+
+// A keystroke stores the value only while the whole text passes; leaving the edit with a refused
+// text says so and puts back the text it was last left with, and its value.
+void CepstrumEditCommand(Hwnd page, const CepstrumEdit& e, uint32_t code) {
+  const std::string text = plat::GetDlgItemText(page, e.id);
+  double v = 0.0;
+  const std::string fault = CepstrumValueTextFault(e.which, text.c_str(), &v);
+  if (code == plat::Notification::EditChange && fault.empty()) StoreCepstrumValue(e.which, v);
+  if (code != plat::Notification::KillFocus) return;
+  std::string& kept = KeptCepstrumText(e);
+  if (fault.empty()) {
+    kept = text;
+    return;
+  }
+  Warn(page, fault.c_str());
+  plat::SetDlgItemText(page, e.id, kept);
+  if (CepstrumValueTextFault(e.which, kept.c_str(), &v).empty()) StoreCepstrumValue(e.which, v);
+}
+
+// The edits of `which` as they stand, each checked before a command uses it: false after the
+// first refusal's message (an edit still holding a text it refuses, not yet left).
+bool CepstrumTextsOrRefuse(Hwnd page, std::initializer_list<CepstrumValue> which) {
+  for (const CepstrumValue w : which)
+    for (const CepstrumEdit& e : kCepstrumEdits) {
+      if (e.which != w) continue;
+      const std::string text = plat::GetDlgItemText(page, e.id);
+      if (const std::string fault = CepstrumValueTextFault(w, text.c_str()); !fault.empty()) {
+        Warn(FrameWindow, fault.c_str());
+        return false;
+      }
+    }
+  return true;
+}
+
 void OnInitDialog(Hwnd page) {
   if (WindowHandle(kWinCepstrumEditor) == nullptr) plat::PostMessage(page, kPlaceEditor);
   const CepstrumSettingsRecord& s = CepstrumSettings;
@@ -135,6 +211,7 @@ void OnInitDialog(Hwnd page) {
   SetText(page, kIdQ, "%.4f", s.referenceQ);
   SetText(page, kIdWidth, "%.0f", s.averageWidth);
   ShowDiscontinuity(page);
+  KeepShownCepstrumTexts(page);
   FillCombo(page, kIdAmplitudeZoom, kAmplitudeTexts, 7, s.amplitudeZoom);
   FillCombo(page, kIdTimeZoom, kTimeTexts, 6, s.timeZoom);
   FillCombo(page, kIdSlope, kSlopeTexts, 7, s.referenceSlope);
@@ -152,12 +229,6 @@ void RepaintEditor() {
   RepaintChild(kWinCepstrumEditor);
 }
 
-double ReadNumber(Hwnd page, int32_t id, int32_t characters) {
-  char text[16] = {};
-  plat::GetDlgItemText(page, id, text, characters + 1);
-  return std::atof(text);
-}
-
 void ShowSplAndPhase(Hwnd page, const CepstrumBuffers& b) {
   if (MlsRateHz(MlsSettings) != 48000) {
     Warn(FrameWindow, kCepstrumRateText);
@@ -168,18 +239,22 @@ void ShowSplAndPhase(Hwnd page, const CepstrumBuffers& b) {
   PrepareCepstrumSpectrum(c.spl_real, c.spl_imag, FrequencyGrid, b, CepstrumCurves);
   SetText(page, kIdTilt, "%.3f", CepstrumSettings.tilt);
   SetText(page, kIdShift, "%.3f", CepstrumSettings.shift);
+  KeepShownCepstrumTexts(page);
   RepaintAnalysis();
 }
 
 void Unwrap(Hwnd page, const CepstrumBuffers& b) {
   if (CepstrumCurves == nullptr) return;
+  if (!CepstrumTextsOrRefuse(page, {CepstrumValue::Tilt, CepstrumValue::Shift})) return;
   g_discontinuity = UnwrapCepstrumSpectrum(FrequencyGrid, b, CepstrumCurves);
   ShowDiscontinuity(page);
   RepaintAnalysis();
 }
 
 void Reference(Hwnd page, const CepstrumBuffers& b) {
-  (void)page;
+  if (!CepstrumTextsOrRefuse(page,
+                             {CepstrumValue::Frequency, CepstrumValue::Gain, CepstrumValue::Q}))
+    return;
   if (const char* refusal = ReferenceCepstrumRefusal()) {
     Warn(FrameWindow, refusal);
     return;
@@ -210,19 +285,16 @@ void PenColours() {
 void OnCommand(Hwnd page, WParam wParam) {
   const int32_t id = int32_t(plat::LowWord(wParam));
   const uint32_t code = plat::HighWord(wParam);
-  const bool edit = code == plat::Notification::EditChange;
   const bool selected = code == plat::Notification::SelChange;
   CepstrumSettingsRecord& s = CepstrumSettings;
   const CepstrumBuffers b = StoreCepstrumBuffers();
   if (!b.valid()) return;
+  if (const CepstrumEdit* e = CepstrumEditOf(id)) {
+    CepstrumEditCommand(page, *e, code);
+    return;
+  }
   switch (id) {
     case kIdShow: ShowSplAndPhase(page, b); break;
-    case kIdTilt:
-      if (edit) s.tilt = float(ReadNumber(page, id, 5));
-      break;
-    case kIdShift:
-      if (edit) s.shift = float(ReadNumber(page, id, 5));
-      break;
     case kIdUnwrap: Unwrap(page, b); break;
     case kIdComplex:
     case kIdMinimumPhase:
@@ -259,27 +331,8 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdLineDraw: s.tool = kToolLineDraw; ShowTool(page); break;
     case kIdAverage: s.tool = kToolMovingAverage; ShowTool(page); break;
     case kIdReference: s.tool = kToolReference; ShowTool(page); break;
-    case kIdWidth:
-      if (edit) {
-        const int32_t w = int32_t(ReadNumber(page, id, 9));
-        // A width below 1 would divide by zero or reach before the buffer.
-        if (w < 1)
-          Warn(page, kWidthText);
-        else
-          s.averageWidth = w;
-      }
-      break;
     case kIdPlotReference:
       if (s.tool == kToolReference) Reference(page, b);
-      break;
-    case kIdGain:
-      if (edit) s.referenceGain = float(ReadNumber(page, id, 5));
-      break;
-    case kIdQ:
-      if (edit) s.referenceQ = float(ReadNumber(page, id, 9));
-      break;
-    case kIdFrequency:
-      if (edit) s.referenceFrequency = float(ReadNumber(page, id, 9));
       break;
     case kIdSlope:
       if (selected) s.referenceSlope = std::clamp(plat::ComboGetCurSel(page, id), 0, 6);
@@ -292,6 +345,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       RepaintEditor();
       break;
     case kIdResynthesis:
+      if (!CepstrumTextsOrRefuse(page, {CepstrumValue::Tilt, CepstrumValue::Shift})) break;
       if (CepstrumCurves != nullptr) ResynthesizeCepstrum(FrequencyGrid, b, CepstrumCurves);
       RepaintAnalysis();
       break;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 #include <span>
 #include <string>
 
@@ -131,12 +132,7 @@ void PaintCsdWindowNow() {
   plat::ReleaseDc(window, dc);
 }
 
-template <size_t N>
-void ReadEdit(Hwnd page, int32_t id, char (&field)[N]) {
-  char text[16] = {};
-  plat::GetDlgItemText(page, id, text, 10);  // at most 9 characters
-  CopyFieldText(field, text);
-}
+void KeepShownCsdTexts();
 
 void ShowRanges(Hwnd page) {
   const CsdPageSettings& s = CsdSettings;
@@ -236,6 +232,7 @@ void OnInitDialogCsdPage(Hwnd page) {
   plat::SetDlgItemText(page, kIdCsdWidth, text);
   g_keptWidthText = text;
   ShowRanges(page);
+  KeepShownCsdTexts();
 
   for (ComplexPair* curve : {EqualizerResponseBuffer, ComplexScratch750B, ComplexWork1025,
                              ComplexScratchBuffer})
@@ -345,9 +342,84 @@ void ApplyWidthEdit(Hwnd page, uint32_t code) {
   plat::SetDlgItemText(page, kIdCsdWidth, g_keptWidthText.c_str());
 }
 
-bool InRange(const char* text) {
-  const double v = std::atof(text);
-  return v >= 0.1 && v <= 90000000.0;
+// The number edits, each with the field of the settings it stores into.
+struct CsdNumberEdit {
+  int32_t id;
+  CsdValue which;
+  char (*field)[kCsdTextSize];
+};
+const CsdNumberEdit* CsdNumberEdits() {
+  CsdPageSettings& s = CsdSettings;
+  static const CsdNumberEdit kEdits[] = {
+      {kIdSliceFrequency, CsdValue::SliceFrequency, &s.sliceFrequencyText},
+      {kIdBurstCycles, CsdValue::BurstCycles, &s.burstCyclesText},
+      {kIdBurstFrequency, CsdValue::BurstFrequency, &s.burstFrequencyText},
+      {kIdHalfWidth, CsdValue::StftHalfWidth, &s.stftHalfWidthText},
+      {kIdStftBase, CsdValue::StftBase, &s.stftBaseText},
+      {kIdStftIncrement, CsdValue::StftIncrement, &s.stftIncrementText},
+      {kIdWaveletWidth, CsdValue::WaveletWidth, &s.waveletWidthText},
+      {kIdWaveletScale, CsdValue::WaveletScale, &s.waveletScaleText},
+      {kIdWaveletBase, CsdValue::WaveletBase, &s.waveletBaseText},
+      {kIdWaveletIncrement, CsdValue::WaveletIncrement, &s.waveletIncrementText},
+      {kIdIrShift, CsdValue::IrShift, &s.irShiftText},
+  };
+  return kEdits;
+}
+constexpr int32_t kCsdNumberEditCount = 11;
+const CsdNumberEdit* CsdNumberEditOf(int32_t id) {
+  for (int32_t k = 0; k < kCsdNumberEditCount; ++k)
+    if (CsdNumberEdits()[k].id == id) return &CsdNumberEdits()[k];
+  return nullptr;
+}
+
+// The text each number edit was last left with (or shown with), put back when it is left with a
+// refused one: the keys typed on the way may have stored a text the user never meant.
+std::string g_keptCsdTexts[kCsdNumberEditCount];
+
+void KeepShownCsdTexts() {
+  for (int32_t k = 0; k < kCsdNumberEditCount; ++k) g_keptCsdTexts[k] = *CsdNumberEdits()[k].field;
+}
+
+void StoreCsdText(Hwnd page, const CsdNumberEdit& e, const std::string& text, double v) {
+  CopyFieldText(*e.field, text);
+  if (e.which == CsdValue::SliceFrequency) CsdSettings.sliceFrequency = float(v);
+  if (e.which == CsdValue::StftBase || e.which == CsdValue::StftIncrement ||
+      e.which == CsdValue::WaveletBase || e.which == CsdValue::WaveletIncrement)
+    ShowRanges(page);
+}
+
+// A keystroke stores the text only while the whole of it passes; leaving the edit with a refused
+// text says so and puts back the text it was last left with.
+void CsdNumberEditCommand(Hwnd page, const CsdNumberEdit& e, uint32_t code) {
+  const std::string text = plat::GetDlgItemText(page, e.id);
+  double v = 0.0;
+  const std::string fault = CsdValueTextFault(e.which, text.c_str(), &v);
+  if (code == plat::Notification::EditChange && fault.empty()) StoreCsdText(page, e, text, v);
+  if (code != plat::Notification::KillFocus) return;
+  std::string& kept = g_keptCsdTexts[&e - CsdNumberEdits()];
+  if (fault.empty()) {
+    kept = text;
+    return;
+  }
+  WarnCsdPage(page, fault.c_str());
+  plat::SetDlgItemText(page, e.id, kept);
+  if (CsdValueTextFault(e.which, kept.c_str(), &v).empty()) StoreCsdText(page, e, kept, v);
+}
+
+// The edits of `which` as they stand, checked before the command that reads them: false after
+// the first refusal's message (an edit still holding a text it refuses, not yet left).
+bool CsdTextsOrRefuse(Hwnd page, std::initializer_list<CsdValue> which) {
+  for (const CsdValue w : which)
+    for (int32_t k = 0; k < kCsdNumberEditCount; ++k) {
+      const CsdNumberEdit& e = CsdNumberEdits()[k];
+      if (e.which != w) continue;
+      const std::string text = plat::GetDlgItemText(page, e.id);
+      if (const std::string fault = CsdValueTextFault(w, text.c_str()); !fault.empty()) {
+        WarnCsdPage(page, fault.c_str());
+        return false;
+      }
+    }
+  return true;
 }
 
 void OnCommandCsdPage(Hwnd page, WParam wParam) {
@@ -360,6 +432,11 @@ void OnCommandCsdPage(Hwnd page, WParam wParam) {
   if (WaveletAnalysisRunning() && (id == kIdCsdPlots || id == kIdShowBurst || id == kIdStftPlot ||
                                    id == kIdRunWavelets || id == kCsdPageIdClear))
     return;
+  if (const CsdNumberEdit* e = CsdNumberEditOf(id)) {
+    if (code == plat::Notification::EditChange || code == plat::Notification::KillFocus)
+      CsdNumberEditCommand(page, *e, code);
+    return;
+  }
   switch (id) {
     case kIdTimeStep:
       s.timeStepIndex = std::clamp(plat::ListGetCaretIndex(page, id), 0, kCsdTimeStepCount - 1);
@@ -375,12 +452,9 @@ void OnCommandCsdPage(Hwnd page, WParam wParam) {
       s.displayMode = kCsdShowSlices;
       Repaint(kWinCsdFrequencyDomain);
       break;
-    case kIdSliceOn: ToggleSlice(page); break;
-    case kIdSliceFrequency:
-      if (edit) {
-        ReadEdit(page, id, s.sliceFrequencyText);
-        s.sliceFrequency = float(std::atof(s.sliceFrequencyText));
-      }
+    case kIdSliceOn:
+      if (s.sliceOn == 1 || CsdTextsOrRefuse(page, {CsdValue::SliceFrequency})) ToggleSlice(page);
+      plat::CheckDlgButton(page, kIdSliceOn, s.sliceOn == 1);
       break;
     case kIdSave1: SaveSet(1); break;
     case kIdSave2: SaveSet(2); break;
@@ -414,60 +488,35 @@ void OnCommandCsdPage(Hwnd page, WParam wParam) {
       break;
     case kIdTimeScale: Pair(page, s.burstTimeScale, 1, kIdTimeScale, kIdPeriodScale); break;
     case kIdPeriodScale: Pair(page, s.burstTimeScale, 0, kIdPeriodScale, kIdTimeScale); break;
-    case kIdBurstCycles:
-      if (edit) ReadEdit(page, id, s.burstCyclesText);
+    case kIdShowBurst:
+      if (CsdTextsOrRefuse(page, {CsdValue::BurstCycles, CsdValue::BurstFrequency}))
+        RunToneBurst(page);
       break;
-    case kIdBurstFrequency:
-      if (edit) ReadEdit(page, id, s.burstFrequencyText);
-      break;
-    case kIdShowBurst: RunToneBurst(page); break;
     // STFT.
-    case kIdStftPlot: RunStft(page); break;
-    case kIdHalfWidth:
-      if (edit) ReadEdit(page, id, s.stftHalfWidthText);
-      break;
-    case kIdStftBase:
-      if (edit) {
-        ReadEdit(page, id, s.stftBaseText);
-        ShowRanges(page);
-      }
-      break;
-    case kIdStftIncrement:
-      if (edit) {
-        ReadEdit(page, id, s.stftIncrementText);
-        ShowRanges(page);
-      }
+    case kIdStftPlot:
+      if (CsdTextsOrRefuse(page,
+                           {CsdValue::StftHalfWidth, CsdValue::StftBase, CsdValue::StftIncrement}))
+        RunStft(page);
       break;
     case kIdStftReplot: Repaint(kWinSpectrogram); break;
     case kIdStftTimeStep:
       s.stftTimeStepIndex = std::clamp(plat::ListGetCaretIndex(page, id), 0, kCsdTimeStepCount - 1);
       break;
     // Wavelets.
-    case kIdRunWavelets: RunWaveletAnalysis(page, g_preview); break;
+    case kIdRunWavelets:
+      if (CsdTextsOrRefuse(page, {CsdValue::WaveletWidth, CsdValue::WaveletScale,
+                                  CsdValue::WaveletBase, CsdValue::WaveletIncrement,
+                                  CsdValue::IrShift}))
+        RunWaveletAnalysis(page, g_preview);
+      break;
     case kIdWaveletTimeStep:
       s.waveletTimeStepIndex =
           std::clamp(plat::ListGetCaretIndex(page, id), 0, kCsdTimeStepCount - 1);
       break;
     case kIdAbort: AbortWaveletAnalysis(); break;
     case kIdWaveletReplot:
-      if (!InRange(s.waveletBaseText))
-        WarnCsdPage(page, "Base Level Out Of Range ( 0.1 - 90000000 )");
-      else if (!InRange(s.waveletIncrementText))
-        WarnCsdPage(page, "Increment Out Of Range ( 0.1 - 90000000 )");
-      else
+      if (CsdTextsOrRefuse(page, {CsdValue::WaveletBase, CsdValue::WaveletIncrement}))
         Repaint(kWinWaveletSpectrogram);
-      break;
-    case kIdWaveletBase:
-      if (edit) {
-        ReadEdit(page, id, s.waveletBaseText);
-        ShowRanges(page);
-      }
-      break;
-    case kIdWaveletIncrement:
-      if (edit) {
-        ReadEdit(page, id, s.waveletIncrementText);
-        ShowRanges(page);
-      }
       break;
     case kIdLinScale:
       Pair(page, s.waveletLinScale, 1, kIdLinScale, kIdDbScale);
@@ -486,17 +535,8 @@ void OnCommandCsdPage(Hwnd page, WParam wParam) {
       break;
     case kIdComplexGauss: Pair(page, s.complexWavelet, 1, kIdComplexGauss, kIdRealGauss); break;
     case kIdRealGauss: Pair(page, s.complexWavelet, 0, kIdRealGauss, kIdComplexGauss); break;
-    case kIdIrShift:
-      if (edit) ReadEdit(page, id, s.irShiftText);
-      break;
     case kIdConstantQ: Pair(page, s.constantQ, 1, kIdConstantQ, kIdConstantWidth); break;
     case kIdConstantWidth: Pair(page, s.constantQ, 0, kIdConstantWidth, kIdConstantQ); break;
-    case kIdWaveletScale:
-      if (edit) ReadEdit(page, id, s.waveletScaleText);
-      break;
-    case kIdWaveletWidth:
-      if (edit) ReadEdit(page, id, s.waveletWidthText);
-      break;
     case kIdShowMeasuredSpl:
       s.showMeasuredSpl = s.showMeasuredSpl == 1 ? 0 : 1;
       plat::CheckDlgButton(page, id, s.showMeasuredSpl == 1);
@@ -567,6 +607,7 @@ void RefreshCsdWaveletControls() {
   if (g_page == nullptr) return;
   ShowWaveletSettings(g_page);
   ShowRanges(g_page);
+  KeepShownCsdTexts();
 }
 
 void ClearCsdResultStores() {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <span>
 #include <string>
 #include <thread>
@@ -45,16 +46,6 @@ void WarnCsdTimeFrequencyRuns(Hwnd owner, const char* text) {
   plat::MessageBox(owner, text, kCsdTimeFrequencyRunsTitle, plat::MbIcon::Warning);
 }
 
-// True, with the value in `value`, when the whole text is one finite number within [low, high]
-// (and whole where `whole`): "5x" is no width, "2 cycles" no count of cycles.
-bool WholeTextWithin(const char* text, double low, double high, bool whole = false,
-                     double* value = nullptr) {
-  double v = 0.0;
-  if (!ValueTextFault("", text, low, high, "", &v).empty()) return false;
-  if (whole && v != std::trunc(v)) return false;
-  if (value != nullptr) *value = v;
-  return true;
-}
 
 std::span<const float> Channel(const float* a) {
   return a != nullptr ? std::span<const float>(a, kMlsChannelValues) : std::span<const float>();
@@ -97,6 +88,35 @@ void RunWaveletWorkers(Hwnd page) {
 
 }  // namespace
 
+std::string CsdValueTextFault(CsdValue which, const char* text, double* value) {
+  struct Range {
+    const char* name;
+    double low, high;
+    const char* unit;
+  };
+  const Range kRanges[] = {
+      {"Slice Frequency", FrequencyGrid[1], FrequencyGrid[748], "Hz"},
+      {"Cycles", 1.0, 10.0, ""},
+      {"Frequency", FrequencyGrid[0], FrequencyGrid[kGridPoints - 1], "Hz"},
+      {"Width", 5.0, 1000.0, "samples"},
+      {"Base Level", 1.0, 89.0, "dB"},
+      {"Increment", 1.0, 20.0, "dB"},
+      {"Wavelet Width", 0.1, 50.0, "ms"},
+      {"Wavelet Scale", 0.1, 8.0, ""},
+      {"Base Level", 0.1, 90000000.0, ""},
+      {"Increment", 0.1, 90000000.0, ""},
+      {"IR Shift", -10.0, 10.0, "ms"},
+  };
+  const Range& r = kRanges[int32_t(which)];
+  double v = 0.0;
+  std::string fault = ValueTextFault(r.name, text, r.low, r.high, r.unit, &v);
+  // The page's fields hold kCsdTextSize - 1 characters: a longer text would be stored cut.
+  if (fault.empty() && std::strlen(text) >= size_t(kCsdTextSize))
+    fault = ValueTextFault(r.name, "", r.low, r.high, r.unit).insert(std::strlen(r.name) + 1, text);
+  if (fault.empty() && value != nullptr) *value = v;
+  return fault;
+}
+
 bool RunToneBurst(Hwnd page) {
   const CsdPageSettings& s = CsdSettings;
   const int32_t type = MlsSettings.windowType;
@@ -108,14 +128,14 @@ bool RunToneBurst(Hwnd page) {
   else if (!widthFault.empty()) refused = widthFault.c_str();
   // The cycles and the frequency are each read whole: "3abc" is no count of cycles.
   double cycles = 0.0, frequency = 0.0;
+  std::string valueFault;
   if (refused == nullptr &&
-      !ValueTextFault("Cycles", s.burstCyclesText, 1.0, 10.0, "", &cycles).empty())
-    refused = kBurstCyclesText;
-  else if (refused == nullptr &&
-           !ValueTextFault("Frequency", s.burstFrequencyText, FrequencyGrid[0],
-                           FrequencyGrid[kGridPoints - 1], "Hz", &frequency)
-                .empty())
-    refused = kBurstFrequencyText;
+      (!(valueFault = CsdValueTextFault(CsdValue::BurstCycles, s.burstCyclesText, &cycles))
+            .empty() ||
+       !(valueFault =
+             CsdValueTextFault(CsdValue::BurstFrequency, s.burstFrequencyText, &frequency))
+            .empty()))
+    refused = valueFault.c_str();
   if (refused != nullptr) {
     WarnCsdTimeFrequencyRuns(page, refused);
     return true;
@@ -169,10 +189,11 @@ void RunStft(Hwnd page) {
   double width = 0.0;
   std::string fault;
   if (!CsdImpulsePairReady()) refused = kCsdNoImpulseText;
-  else if (!WholeTextWithin(s.stftHalfWidthText, 5.0, 1000.0, false, &width))
-    refused = kStftWidthText;
-  else if (!WholeTextWithin(s.stftBaseText, 1.0, 89.0)) refused = kStftBaseText;
-  else if (!WholeTextWithin(s.stftIncrementText, 1.0, 20.0)) refused = kStftIncrementText;
+  else if (!(fault = CsdValueTextFault(CsdValue::StftHalfWidth, s.stftHalfWidthText, &width))
+                  .empty() ||
+           !(fault = CsdValueTextFault(CsdValue::StftBase, s.stftBaseText)).empty() ||
+           !(fault = CsdValueTextFault(CsdValue::StftIncrement, s.stftIncrementText)).empty())
+    refused = fault.c_str();
   double levelOffset = 0.0;
   if (refused == nullptr &&
       !(fault = LevelOffsetTextFault(MlsSettings.addDbText, &levelOffset)).empty())
@@ -276,16 +297,16 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
   // Each text read once, whole, through its check.
   double widthMs = 0.0, scale = 0.0, shiftMs = 0.0, levelOffset = 0.0;
   const char* refused = nullptr;
-  if (!WholeTextWithin(s.waveletWidthText, 0.1, 50, false, &widthMs))
-    refused = "Wavelet Width Out Of Range ( 0.1ms - 50ms )";
-  else if (!WholeTextWithin(s.waveletScaleText, 0.1, 8.0, false, &scale))
-    refused = "Wavelet Scale Out Of Range ( 0.1 - 8.0 )";
-  else if (!WholeTextWithin(s.waveletBaseText, 0.1, 90000000.0))
-    refused = "Base Level Out Of Range ( 0.1 - 90000000 )";
-  else if (!WholeTextWithin(s.waveletIncrementText, 0.1, 90000000.0))
-    refused = "Increment Out Of Range ( 0.1 - 90000000 )";
-  else if (!WholeTextWithin(s.irShiftText, -10.0, 10.0, false, &shiftMs))
-    refused = "IR Shift Out Of Range ( -10 to +10 )";
+  std::string valueFault;
+  if (!(valueFault = CsdValueTextFault(CsdValue::WaveletWidth, s.waveletWidthText, &widthMs))
+           .empty() ||
+      !(valueFault = CsdValueTextFault(CsdValue::WaveletScale, s.waveletScaleText, &scale))
+           .empty() ||
+      !(valueFault = CsdValueTextFault(CsdValue::WaveletBase, s.waveletBaseText)).empty() ||
+      !(valueFault = CsdValueTextFault(CsdValue::WaveletIncrement, s.waveletIncrementText))
+           .empty() ||
+      !(valueFault = CsdValueTextFault(CsdValue::IrShift, s.irShiftText, &shiftMs)).empty())
+    refused = valueFault.c_str();
   std::string fault;
   if (refused == nullptr && s.selfTest == 0)
     fault = LevelOffsetTextFault(MlsSettings.addDbText, &levelOffset);

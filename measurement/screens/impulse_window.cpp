@@ -10,9 +10,12 @@
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/page_value_checks.h"
 #include "measurement/screens/frequency_plot_mapping.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/tab_pages.h"
@@ -118,9 +121,14 @@ void AcousticDistanceText(char* text, size_t size) {
     if (size > 0) text[0] = '\0';
     return;
   }
+  // A pulse delay the page refuses gives no distance rather than a wrong one.
+  double delayMs = 0.0;
+  if (!PulseDelayTextFault(MlsSettings.pulseDelayText, &delayMs).empty()) {
+    if (size > 0) text[0] = '\0';
+    return;
+  }
   const double c = CheckedSpeedOfSound();
-  const double t =
-      (ImpulseViewState.windowStart - 52) / rate + std::atof(MlsSettings.pulseDelayText) * 0.001;
+  const double t = (ImpulseViewState.windowStart - 52) / rate + delayMs * 0.001;
   std::snprintf(text, size, "Acous. Distance: %.3f cm,  %.4f ms (Incl. Del)", c * 100.0 * t,
                 t * 1000.0);
 }
@@ -274,10 +282,34 @@ void PaintImpulseWindow(plat::Hwnd window, plat::Dc& dc) {
   DrawAcousticDistanceMarker(dc, g.w, g.h);
 }
 
+namespace {
+
+// The window width as the width edit holds it, or -1 for a text the conversions refuse (the
+// whole text one whole number of samples within the widths they take).
+int32_t MarkerWidth() {
+  double width = 0.0;
+  if (!WindowWidthTextUsable(MlsSettings.windowWidthText) ||
+      !ValueTextFault("", MlsSettings.windowWidthText, kSmallestWindowWidth, kLargestWindowWidth,
+                      "", &width)
+           .empty() ||
+      width != std::trunc(width))
+    return -1;
+  return int32_t(width);
+}
+// The end of a window of the edit's width from `start`; `start` itself (no window drawn) for a
+// refused width.
+int32_t MarkerEnd(int32_t start) {
+  const int32_t width = MarkerWidth();
+  return width < 0 ? start : start + width;
+}
+
+}  // namespace
+
 void RefreshImpulseWindow() {
   const ImpulseView& v = ImpulseViewState;
   const int32_t o = v.scrollOrigin;
-  const int32_t offset = MlsSettings.windowType > 4 ? std::atoi(MlsSettings.windowWidthText) : 0;
+  const int32_t width = MarkerWidth();
+  const int32_t offset = MlsSettings.windowType > 4 ? width : 0;
   const int32_t k0 = v.windowStart - o - offset;
   float* ref = CurveSlot(kRefPreviewSlot);
   float* in = CurveSlot(kInPreviewSlot);
@@ -289,7 +321,7 @@ void RefreshImpulseWindow() {
     for (int32_t j = 0; j < kViewSamples; ++j) {
       ref[j] = 0.01f * Sample(ImpulseRefChannel, o + j);
       in[j] = 0.01f * Sample(ImpulseInChannel, o + j);
-      shape[j] = j < k0 ? 0.0f : 145.0f * Sample(TimeWindowB, j - k0);
+      shape[j] = j < k0 || width < 0 ? 0.0f : 145.0f * Sample(TimeWindowB, j - k0);
     }
   }
   if (plat::Hwnd w = WindowHandle(kWinMlsImpulseResponse)) plat::InvalidateWindow(w, true);
@@ -312,7 +344,7 @@ void OnImpulseWindowClick(plat::Hwnd window, plat::LParam position, int32_t butt
   if (button == 0) {
     v.cursorX = p;
     v.windowStart = int32_t(750.0 * (x - 60) / (g.w - 80) + v.scrollOrigin);
-    v.windowEnd = v.windowStart + std::atoi(MlsSettings.windowWidthText);
+    v.windowEnd = MarkerEnd(v.windowStart);
     SetImpulseWindowTitle();
     RefreshImpulseWindow();
     if (dc != nullptr) DrawAcousticDistanceMarker(*dc, g.w, g.h);
@@ -337,7 +369,7 @@ void OnImpulseWindowKey(plat::Hwnd window, uint32_t key) {
   if (key == kVkLeft || key == kVkRight) {
     v.windowStart = key == kVkLeft ? std::max(o, v.windowStart - 1)
                                    : std::min(o + kViewSamples, v.windowStart + 1);
-    v.windowEnd = v.windowStart + std::atoi(MlsSettings.windowWidthText);
+    v.windowEnd = MarkerEnd(v.windowStart);
     v.cursorX = 60 + (v.windowStart - o) * (g.w - 80) / 750;
     if (dc != nullptr) {
       const plat::Pen old = dc->SelectPen(SharedGdiObjects.PenBlack1);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -186,9 +187,11 @@ TEST_F(CepstrumPageTest, EditorToolsUnderTheMouseAndUndo) {
   EXPECT_EQ(b.editor[10], 1.0f);  // before the cursor
   EXPECT_FLOAT_EQ(b.editor[size_t(from)], from - 5 <= 10 && 10 < from + 5 ? 0.1f : 0.0f);
   EXPECT_EQ(b.editor[30], 0.0f);
-  // A width below 1 is refused.
-  plat::SetDlgItemText(page, 10151, "0");
+  // A width below 1 typed and left is refused; the average keeps its width.
+  ASSERT_TRUE(plat::ReplaceText(page, 10151, "0"));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Width 0 Out Of Range (1-100 samples)");
   EXPECT_EQ(CepstrumSettings.averageWidth, 5);
 
   // Reference: a release left of the plot writes nothing; inside, the
@@ -229,13 +232,131 @@ TEST_F(CepstrumPageTest, RefusalsOfRateAndReference) {
   plat::SetDlgItemText(page, 10171, "60000");
   ASSERT_TRUE(Press(page, 10159));
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kReferenceFrequencyText);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Frequency 60000 Out Of Range (1-50000 Hz)");
   plat::ClearMessageBoxRecord();
   plat::SetDlgItemText(page, 10171, "100");
   plat::SetDlgItemText(page, 10160, "0.09");
   ASSERT_TRUE(Press(page, 10159));
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kReferenceGainText);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Gain 0.09 Out Of Range (0.1-10)");
+}
+
+// Each number edit typed key by key and left with the Tab key: a keystroke stores the value only
+// while the whole text is a number within its range; a refused text left says so and the text
+// last left comes back whole, with its value. Texts longer than five or nine characters are read
+// whole ("-4.712" is -4.712 rad, not -4.71).
+TEST_F(CepstrumPageTest, NumberEditsAreReadWholeAndRefusedWhenLeft) {
+  plat::Hwnd page = ShowCepstrumTab();
+  struct Field {
+    int32_t id;
+    const char* shown;  // as the page shows the default
+    const char* range;  // as the message ends
+    float CepstrumSettingsRecord::*value;  // null: the width
+    const char* below;
+    const char* above;
+    const char* whole;  // a text read whole that a cut would change
+    double wholeValue;
+  } fields[] = {
+      {10184, "0.000", "(-1000-1000 rad)", &CepstrumSettingsRecord::tilt, "-1000.5", "1001",
+       "-4.712", -4.712},
+      {10185, "0.000", "(-10-10 rad)", &CepstrumSettingsRecord::shift, "-10.01", "10.01",
+       "3.14159", 3.14159},
+      {10171, "100.00", "(1-50000 Hz)", &CepstrumSettingsRecord::referenceFrequency, "0.99",
+       "60000", "1000.00001", 1000.00001},
+      {10160, "1.00", "(0.1-10)", &CepstrumSettingsRecord::referenceGain, "0.09", "10.5", "1.2345",
+       1.2345},
+      {10107, "0.7070", "(0.1-100)", &CepstrumSettingsRecord::referenceQ, "0", "100.1",
+       "0.70710678", 0.70710678},
+      {10151, "5", "(1-100 samples)", nullptr, "0", "101", "100", 100.0},
+  };
+  auto valueOf = [](const Field& f) {
+    return f.value != nullptr ? double(CepstrumSettings.*f.value)
+                              : double(CepstrumSettings.averageWidth);
+  };
+  for (const Field& f : fields) {
+    ASSERT_EQ(plat::GetDlgItemText(page, f.id), f.shown) << f.id;
+    const double before = valueOf(f);
+    const std::string name = f.id == 10184   ? "Tilt"
+                             : f.id == 10185 ? "Shift"
+                             : f.id == 10171 ? "Frequency"
+                             : f.id == 10160 ? "Gain"
+                             : f.id == 10107 ? "Q"
+                                             : "Width";
+    const struct {
+      const char* typed;
+      const char* named;
+    } refused[] = {{"nan", "nan"}, {"inf", "inf"}, {"1e300", "1e+300"}, {"", ""},
+                   {"abc", "abc"}, {"5x", "5x"},   {"7 7", "7 7"},       {f.below, f.below},
+                   {f.above, f.above}};
+    for (const auto& r : refused) {
+      SCOPED_TRACE(name + " typed \"" + r.typed + "\"");
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(page, f.id, r.typed));
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+      ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+      ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+                name + " " + r.named + " Out Of Range " + f.range);
+      EXPECT_EQ(plat::GetDlgItemText(page, f.id), f.shown);
+      EXPECT_EQ(valueOf(f), before);
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, f.id, f.whole));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << name;
+    EXPECT_EQ(valueOf(f), f.value != nullptr ? double(float(f.wholeValue)) : f.wholeValue) << name;
+    // A refused text after it puts back the text last left, not the default.
+    ASSERT_TRUE(plat::ReplaceText(page, f.id, f.above));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(plat::GetDlgItemText(page, f.id), f.whole) << name;
+  }
+}
+
+// A refused text still standing in an edit (a command pressed before the edit was left) stops the
+// command that reads it: the message, and nothing computed.
+TEST_F(CepstrumPageTest, CommandsRefuseTheTextsTheyReadBeforeUse) {
+  plat::Hwnd page = ShowCepstrumTab();
+  const CepstrumBuffers b = StoreCepstrumBuffers();
+  ASSERT_TRUE(b.valid());
+  const struct {
+    int32_t edit;
+    const char* typed;
+    int32_t button;
+    const char* message;
+  } cases[] = {
+      {10107, "0", 10159, "Q 0 Out Of Range (0.1-100)"},
+      {10171, "nan", 10159, "Frequency nan Out Of Range (1-50000 Hz)"},
+      {10160, "1e300", 10159, "Gain 1e+300 Out Of Range (0.1-10)"},
+      {10184, "inf", 10212, "Tilt inf Out Of Range (-1000-1000 rad)"},
+      {10185, "7 7", 10215, "Shift 7 7 Out Of Range (-10-10 rad)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    const std::string kept = plat::GetDlgItemText(page, c.edit);
+    ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.typed));
+    std::fill(b.reference.begin(), b.reference.end(), 7.0f);
+    std::fill(b.editor.begin(), b.editor.end(), 7.0f);
+    CepstrumCurves[2][0] = CepstrumCurves[3][0] = 7.0f;
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(Press(page, c.button));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
+    EXPECT_EQ(b.reference[1], 7.0f);
+    EXPECT_EQ(b.editor[1], 7.0f);
+    EXPECT_EQ(CepstrumCurves[2][0], 7.0f);
+    EXPECT_EQ(CepstrumCurves[3][0], 7.0f);
+    ASSERT_TRUE(plat::ReplaceText(page, c.edit, kept));
+  }
+  // The range's ends are taken: a reference of Q 0.1 and gain 10 is built.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page, 10107, "0.1"));
+  ASSERT_TRUE(plat::ReplaceText(page, 10160, "10"));
+  ASSERT_TRUE(Press(page, 10159));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(CepstrumSettings.referenceQ, 0.1f);
+  EXPECT_EQ(CepstrumSettings.referenceGain, 10.0f);
+  EXPECT_NE(b.reference[1], 7.0f);
+  EXPECT_TRUE(std::isfinite(b.reference[1]));
 }
 
 // The two windows the tab opens stand at one place by default: the analysis window opens there,

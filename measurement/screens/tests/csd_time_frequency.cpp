@@ -223,43 +223,47 @@ TEST_F(CsdTimeFrequencyTest, RefusalsOfTheThreeRunsAndTheSelfTestWithoutAMeasure
   plat::Hwnd page = ShowCsdTab();
   ASSERT_NE(page, nullptr);
   MlsRun.refPeakIndex = MlsRun.inPeakIndex = 60;  // a pair (of zeros)
+  char gridText[64];
+  std::snprintf(gridText, sizeof gridText, "(%g-%g Hz)", double(FrequencyGrid[0]),
+                double(FrequencyGrid[kGridPoints - 1]));
+  const std::string grid = gridText;
   struct Case {
     int32_t button;
     int32_t edit;  // typed into before the press (0: none)
     const char* text;
     int32_t windowType;
-    const char* message;  // null: the run goes ahead
+    std::string message;  // "": the run goes ahead
   } cases[] = {
       {10184, 0, "", 10, kBurstMorletText},
       {10184, 0, "", 7, kCsdOneSidedText},
-      {10184, 10181, "0.5", 1, kBurstCyclesText},
-      {10184, 10181, "11", 1, kBurstCyclesText},
-      {10184, 10181, "10.5", 1, kBurstCyclesText},
-      {10184, 10181, "3abc", 1, kBurstCyclesText},
-      {10184, 10181, "3 3", 1, kBurstCyclesText},
-      {10184, 10181, "nan", 1, kBurstCyclesText},
-      {10184, 10181, "1.5", 1, nullptr},
-      {10184, 10180, "1", 1, kBurstFrequencyText},
-      {10184, 10180, "1000Hz", 1, kBurstFrequencyText},
-      {10184, 10180, "inf", 1, kBurstFrequencyText},
-      {10184, 10180, "1000", 1, nullptr},
-      {10183, 10191, "4", 1, kStftWidthText},
-      {10183, 10191, "1001", 1, kStftWidthText},
-      {10183, 10191, "100", 1, nullptr},
-      {10183, 10194, "89.5", 1, kStftBaseText},
-      {10183, 10194, "20", 1, nullptr},
-      {10183, 10195, "0.5", 1, kStftIncrementText},
-      {10183, 10195, "2", 1, nullptr},
-      {10250, 10258, "0.09", 1, "Wavelet Width Out Of Range ( 0.1ms - 50ms )"},
-      {10250, 10258, "0.1", 1, nullptr},
-      {10250, 10262, "8.01", 1, "Wavelet Scale Out Of Range ( 0.1 - 8.0 )"},
-      {10250, 10262, "8.0", 1, nullptr},
-      {10250, 10252, "0.05", 1, "Base Level Out Of Range ( 0.1 - 90000000 )"},
-      {10250, 10252, "20", 1, nullptr},
-      {10250, 10253, "0", 1, "Increment Out Of Range ( 0.1 - 90000000 )"},
-      {10250, 10253, "2", 1, nullptr},
-      {10250, 10269, "-10.5", 1, "IR Shift Out Of Range ( -10 to +10 )"},
-      {10250, 10269, "0", 1, nullptr},
+      {10184, 10181, "0.5", 1, "Cycles 0.5 Out Of Range (1-10)"},
+      {10184, 10181, "11", 1, "Cycles 11 Out Of Range (1-10)"},
+      {10184, 10181, "10.5", 1, "Cycles 10.5 Out Of Range (1-10)"},
+      {10184, 10181, "3abc", 1, "Cycles 3abc Out Of Range (1-10)"},
+      {10184, 10181, "3 3", 1, "Cycles 3 3 Out Of Range (1-10)"},
+      {10184, 10181, "nan", 1, "Cycles nan Out Of Range (1-10)"},
+      {10184, 10181, "1.5", 1, ""},
+      {10184, 10180, "1", 1, (std::string("Frequency 1 Out Of Range ") + grid)},
+      {10184, 10180, "1000Hz", 1, (std::string("Frequency 1000Hz Out Of Range ") + grid)},
+      {10184, 10180, "inf", 1, (std::string("Frequency inf Out Of Range ") + grid)},
+      {10184, 10180, "1000", 1, ""},
+      {10183, 10191, "4", 1, "Width 4 Out Of Range (5-1000 samples)"},
+      {10183, 10191, "1001", 1, "Width 1001 Out Of Range (5-1000 samples)"},
+      {10183, 10191, "100", 1, ""},
+      {10183, 10194, "89.5", 1, "Base Level 89.5 Out Of Range (1-89 dB)"},
+      {10183, 10194, "20", 1, ""},
+      {10183, 10195, "0.5", 1, "Increment 0.5 Out Of Range (1-20 dB)"},
+      {10183, 10195, "2", 1, ""},
+      {10250, 10258, "0.09", 1, "Wavelet Width 0.09 Out Of Range (0.1-50 ms)"},
+      {10250, 10258, "0.1", 1, ""},
+      {10250, 10262, "8.01", 1, "Wavelet Scale 8.01 Out Of Range (0.1-8)"},
+      {10250, 10262, "8.0", 1, ""},
+      {10250, 10252, "0.05", 1, "Base Level 0.05 Out Of Range (0.1-9e+07)"},
+      {10250, 10252, "20", 1, ""},
+      {10250, 10253, "0", 1, "Increment 0 Out Of Range (0.1-9e+07)"},
+      {10250, 10253, "2", 1, ""},
+      {10250, 10269, "-10.5", 1, "IR Shift -10.5 Out Of Range (-10-10 ms)"},
+      {10250, 10269, "0", 1, ""},
   };
   ASSERT_TRUE(plat::PressButton(page, 10257));  // constant width: quick runs
   for (const Case& c : cases) {
@@ -270,7 +274,7 @@ TEST_F(CsdTimeFrequencyTest, RefusalsOfTheThreeRunsAndTheSelfTestWithoutAMeasure
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::PressButton(page, c.button));
     const std::vector<std::string> expected =
-        c.message != nullptr ? std::vector<std::string>{c.message} : std::vector<std::string>{};
+        !c.message.empty() ? std::vector<std::string>{c.message} : std::vector<std::string>{};
     EXPECT_EQ(Messages(), expected) << c.button << " " << c.text;
   }
 
@@ -297,6 +301,77 @@ TEST_F(CsdTimeFrequencyTest, RefusalsOfTheThreeRunsAndTheSelfTestWithoutAMeasure
 // The page as it opens after a measurement with the acquisition's defaults (its window 30000
 // samples wide): every field reads a value its own run accepts, so that "Plot Map" and "Run
 // Analysis" run on what the page shows; each run brings the window it draws into to the front.
+// Each number edit of the page typed key by key and left with the Tab key: a keystroke stores the
+// text only while the whole of it is a number within its range; a refused text left says so, and
+// the text last left comes back whole, into the edit and the setting the runs read.
+TEST_F(CsdTimeFrequencyTest, NumberEditsAreReadWholeAndRefusedWhenLeft) {
+  plat::Hwnd page = ShowCsdTab();
+  ASSERT_NE(page, nullptr);
+  char gridText[2][64];
+  std::snprintf(gridText[0], sizeof gridText[0], "(%g-%g Hz)", double(FrequencyGrid[1]),
+                double(FrequencyGrid[748]));
+  std::snprintf(gridText[1], sizeof gridText[1], "(%g-%g Hz)", double(FrequencyGrid[0]),
+                double(FrequencyGrid[kGridPoints - 1]));
+  CsdPageSettings& s = CsdSettings;
+  struct Field {
+    int32_t id;
+    const char* name;
+    std::string range;
+    const char* field;  // the setting's text
+    const char* below;
+    const char* above;
+    const char* accepted;  // within the range, longer than nine characters
+  } fields[] = {
+      {10651, "Slice Frequency", gridText[0], s.sliceFrequencyText, "1", "200000", "1000.00001"},
+      {10181, "Cycles", "(1-10)", s.burstCyclesText, "0.99", "10.01", "2.50000001"},
+      {10180, "Frequency", gridText[1], s.burstFrequencyText, "1", "200000", "1000.00001"},
+      {10191, "Width", "(5-1000 samples)", s.stftHalfWidthText, "4.99", "1000.1", "100.000001"},
+      {10194, "Base Level", "(1-89 dB)", s.stftBaseText, "0.99", "89.01", "20.0000001"},
+      {10195, "Increment", "(1-20 dB)", s.stftIncrementText, "0.99", "20.01", "2.00000001"},
+      {10258, "Wavelet Width", "(0.1-50 ms)", s.waveletWidthText, "0.09", "50.01", "1.50000001"},
+      {10262, "Wavelet Scale", "(0.1-8)", s.waveletScaleText, "0.09", "8.01", "1.50000001"},
+      {10252, "Base Level", "(0.1-9e+07)", s.waveletBaseText, "0.09", "1e+08", "20.0000001"},
+      {10253, "Increment", "(0.1-9e+07)", s.waveletIncrementText, "0", "1e+08", "2.00000001"},
+      {10269, "IR Shift", "(-10-10 ms)", s.irShiftText, "-10.01", "10.01", "-1.5000001"},
+  };
+  for (const Field& f : fields) {
+    const std::string shown = plat::GetDlgItemText(page, f.id);
+    ASSERT_EQ(shown, f.field) << f.name;
+    const std::string longer = std::string(f.accepted) + "1";
+    const struct {
+      const char* typed;
+      std::string named;
+    } refused[] = {{"nan", "nan"},   {"inf", "inf"},     {"1e300", "1e+300"},
+                   {"", ""},         {"abc", "abc"},     {"5x", "5x"},
+                   {"7 7", "7 7"},   {f.below, f.below}, {f.above, f.above},
+                   {longer.c_str(), longer}};  // within the range, more than the field holds
+    for (const auto& r : refused) {
+      SCOPED_TRACE(std::string(f.name) + " typed \"" + r.typed + "\"");
+      const std::string expected = std::string(f.name) + " " + r.named + " Out Of Range " + f.range;
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(page, f.id, r.typed));
+      EXPECT_TRUE(Messages().empty());
+      ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+      EXPECT_EQ(Messages(), std::vector<std::string>{expected});
+      EXPECT_EQ(plat::GetDlgItemText(page, f.id), shown);
+      EXPECT_EQ(std::string(f.field), shown);
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, f.id, f.accepted));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_TRUE(Messages().empty()) << f.name;
+    EXPECT_EQ(std::string(f.field), f.accepted) << f.name;
+    // A refused text after it puts back the text last left.
+    ASSERT_TRUE(plat::ReplaceText(page, f.id, f.above));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(plat::GetDlgItemText(page, f.id), f.accepted) << f.name;
+    EXPECT_EQ(std::string(f.field), f.accepted) << f.name;
+    ASSERT_TRUE(plat::ReplaceText(page, f.id, shown));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  }
+  EXPECT_EQ(s.sliceFrequency, 1000.0f);
+}
+
 TEST_F(CsdTimeFrequencyTest, EveryFieldOpensInsideItsRangeAndEachRunRaisesItsWindow) {
   plat::Hwnd page = Measured();
   ASSERT_NE(page, nullptr);

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -17,12 +19,15 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/tests/ess_page_fixture.h"
 #include "numerics/time_windows.h"
+#include "measurement/screens/impulse_window.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
+#include "store/preferences.h"
+#include "records/record_text.h"
 
 namespace kv::impulse_window_checks_test {
 namespace {
@@ -191,6 +196,41 @@ TEST_F(ImpulseWindowTest, EveryWindowTypeReadsTheIdentityAtItsWeightOnBothPages)
       EXPECT_NEAR(levels[type], levels[kWindowRectangular], 0.05)
           << kTimeWindowTypeNames[size_t(type)];
   }
+}
+
+// The acoustic distance under the impulse is the path sound travels in the time from the
+// reference's peak (52 samples before the window) plus the pulse delay: with the window there,
+// c x delay. A pulse delay the page refuses gives no distance rather than NaN or a wrong one.
+TEST_F(ImpulseWindowTest, AcousticDistanceReadsThePulseDelayWhole) {
+  OpenEssPage();
+  ASSERT_NE(MeasurementTabPage, nullptr);
+  char kept[sizeof MlsSettings.pulseDelayText];
+  std::copy(std::begin(MlsSettings.pulseDelayText), std::end(MlsSettings.pulseDelayText), kept);
+  const int32_t start = ImpulseViewState.windowStart;
+  ImpulseViewState.windowStart = 52;
+  const double c = CheckedSpeedOfSound();
+  const struct {
+    const char* delay;
+    double ms;  // < 0: refused
+  } cases[] = {{"1.5", 1.5},    {"0", 0.0},     {"nan", -1},  {"inf", -1}, {"1e300", -1},
+               {"5x", -1},      {"7 7", -1},    {"", -1},     {"-100", -1}, {"1000", -1},
+               {"999.999999", 999.999999}};
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.delay);
+    CopyFieldText(MlsSettings.pulseDelayText, std::string(k.delay));
+    char text[160];
+    AcousticDistanceText(text, sizeof text);
+    if (k.ms < 0) {
+      EXPECT_STREQ(text, "");
+      continue;
+    }
+    char expected[160];
+    std::snprintf(expected, sizeof expected, "Acous. Distance: %.3f cm,  %.4f ms (Incl. Del)",
+                  c * 100.0 * k.ms * 0.001, k.ms);
+    EXPECT_STREQ(text, expected);
+  }
+  std::copy(std::begin(kept), std::end(kept), MlsSettings.pulseDelayText);
+  ImpulseViewState.windowStart = start;
 }
 
 }  // namespace
