@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <string_view>
 
 #include "baffle/baffle_edges.h"
 #include "baffle/driver_outline_geometry.h"
@@ -90,16 +92,25 @@ void OrderSlots() {
   for (int32_t k = 0; k < 20; ++k) Front3DScene.slotPaintOrder[k] = k < count ? order[k] : 19;
 }
 
+// A brace text read whole: blank is no brace, else one finite number of 0 to 20 cm.
+bool BraceText(std::string_view text, double* value) {
+  const std::string whole(text);
+  if (whole.find_first_not_of(" \t") == std::string::npos) {
+    *value = 0.0;
+    return true;
+  }
+  return ValueTextFault("Brace", whole.c_str(), 0.0, 20.0, "cm", value).empty();
+}
+
 }  // namespace
 
 int32_t BuildFront3DScene() {
-  const double bx = ParseFieldNumber(BraceXText());
-  if (bx > 20.0 || bx < 0.0) {
+  double bx = 0.0, by = 0.0;
+  if (!BraceText(FieldText(BraceXText()), &bx)) {
     Warn(kBraceXWarning);
     return 0;
   }
-  const double by = ParseFieldNumber(BraceYText());
-  if (by > 20.0 || by < 0.0) {
+  if (!BraceText(FieldText(BraceYText()), &by)) {
     Warn(kBraceYWarning);
     return 0;
   }

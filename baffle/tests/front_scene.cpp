@@ -88,7 +88,7 @@ TEST_F(FrontSceneTest, SphericalPlacementChangesOnlyXAndOnlyOffAxisVertically) {
   EXPECT_NEAR(MicrophonePosition.x - 25.0f, std::sin(30 * k) * 100.0 * std::cos(30 * k), 1e-3);
 }
 
-TEST_F(FrontSceneTest, BraceSizesOutsideZeroToTwentyAreRefusedWithTheirWarning) {
+TEST_F(FrontSceneTest, BraceTextsNotOneNumberFromZeroToTwentyAreRefusedWithTheirWarning) {
   struct Case {
     const char* x;
     const char* y;
@@ -100,7 +100,13 @@ TEST_F(FrontSceneTest, BraceSizesOutsideZeroToTwentyAreRefusedWithTheirWarning) 
       {"20.1", "25", 0, kBraceXWarning},  // Brace Y is not looked at
       {"-0.5", "4.5", 0, kBraceXWarning},
       {"5", "25", 0, kBraceYWarning},
-      {"abc", "4.5", 1, nullptr},  // no number reads 0
+      {"", " ", 1, nullptr},  // blank: no brace
+      {"abc", "4.5", 0, kBraceXWarning},
+      {"nan", "4.5", 0, kBraceXWarning},
+      {"5x", "4.5", 0, kBraceXWarning},  // not read as 5
+      {"5", "inf", 0, kBraceYWarning},
+      {"5", "7 7", 0, kBraceYWarning},
+      {"5", "1e300", 0, kBraceYWarning},
   };
   for (const Case& c : cases) {
     plat::ClearMessageBoxRecord();

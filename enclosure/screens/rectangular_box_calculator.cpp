@@ -5,9 +5,11 @@
 #include "enclosure/screens/rectangular_box_calculator.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <utility>
 
 #include "baffle/front_panel_state.h"
@@ -52,19 +54,96 @@ constexpr int32_t kSettingFields[] = {kBoxBraceX,       kBoxBraceY,       kBoxWa
 
 plat::Hwnd Picture = nullptr;
 
+// The settings' ranges, in the order of RectangularBoxSetting. The front face is at most
+// 200 cm a side (its scroll bars' end, the largest inside face the layout draws).
+const DriverTextRange kSettingRanges[9] = {
+    // The braces the 3-D front view draws: at most 20 cm across.
+    {"Brace X", 0, 0.0, 20.0, "cm"},
+    {"Brace Y", 0, 0.0, 20.0, "cm"},
+    // The layout takes no wall above 10 cm, so a thicker one would shrink only the face.
+    {"Wall Thickness", 0, 0.0, 10.0, "cm"},
+    // No more than the largest net volume the layout takes.
+    {"Driver+Extra Volume", 0, 0.0, 700.0, "lt"},
+    // A cut-out at most as wide as the largest face.
+    {"Driver Cut-out Radius", 0, 0.0, 100.0, "cm"},
+    // Positions on the inside face; "*" (or 0) places no port.
+    {"Port 1 X", 0, 0.0, 200.0, "cm"},
+    {"Port 1 Y", 0, 0.0, 200.0, "cm"},
+    {"Port 2 X", 0, 0.0, 200.0, "cm"},
+    {"Port 2 Y", 0, 0.0, 200.0, "cm"},
+};
+
+bool IsPortSetting(int32_t k) {
+  return k >= kBoxPort1XText;
+}
+
+// The check of a settings text: the whole text one number inside its range, a blank text 0;
+// a port position may also be "*", no port. "" and the value stored when accepted.
+std::string SettingTextFault(int32_t k, std::string_view text, double* value = nullptr) {
+  const std::string_view whole = text.substr(0, text.find('\0'));
+  const size_t first = whole.find_first_not_of(" \t");
+  if (IsPortSetting(k) && first != std::string_view::npos && whole[first] == '*' &&
+      whole.find_first_not_of(" \t", first + 1) == std::string_view::npos) {
+    if (value != nullptr) *value = 0.0;
+    return {};
+  }
+  return DriverTextFault(kSettingRanges[k], whole, value);
+}
+
 char* Setting(int32_t k) {
   return WorkingDesign.rectangular_box_texts[k];
 }
+// The stored setting for the layout; NaN for a text its range refuses (a driver file's).
 double SettingValue(int32_t k) {
-  return ParseFieldNumber(Setting(k), 11);
+  double value = 0.0;
+  return SettingTextFault(k, FieldText(Setting(k), 11), &value).empty() ? value : std::nan("");
+}
+// The first stored setting its range refuses, or "".
+std::string StoredSettingsFault() {
+  for (int32_t k = 0; k < 9; ++k)
+    if (std::string fault = SettingTextFault(k, FieldText(Setting(k), 11)); !fault.empty())
+      return fault;
+  return {};
+}
+
+// Reads a settings edit whole into its text when the range accepts it; else the text stays.
+std::string StoreSetting(plat::Hwnd dialog, int32_t k) {
+  const std::string typed = plat::GetDlgItemText(dialog, kSettingFields[k]);
+  std::string fault = SettingTextFault(k, typed);
+  if (fault.empty()) CopyFieldText(Setting(k), 11, typed);
+  return fault;
+}
+
+void ShowSetting(plat::Hwnd dialog, int32_t k) {
+  const std::string text(FieldText(Setting(k), 11));
+  KeptEditText(dialog, kSettingFields[k]) = text;
+  plat::SetDlgItemText(dialog, kSettingFields[k], text);
+}
+
+// StoreSetting for an edit being left or a value about to be used: a refusal is said, and the
+// last text accepted whole comes back into the edit and the settings.
+bool StoreSettingOrRefuse(plat::Hwnd dialog, int32_t k) {
+  const std::string fault = StoreSetting(dialog, k);
+  if (fault.empty()) {
+    KeptEditText(dialog, kSettingFields[k]) = std::string(FieldText(Setting(k), 11));
+    return true;
+  }
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  CopyFieldText(Setting(k), 11, KeptEditText(dialog, kSettingFields[k]));
+  ShowSetting(dialog, k);
+  return false;
+}
+
+// The layout of the stored inputs; nothing drawn (and no depth) while a setting is refused.
+RectangularBoxLayout LayOutStoredBox(const RectangularBoxInputs& in) {
+  return StoredSettingsFault().empty() ? LayOutRectangularBox(in) : RectangularBoxLayout{};
 }
 
 constexpr std::pair<int32_t, int32_t> kRecordEdits[] = {
     {kBoxVolume, kFieldRearVb}, {kBoxWidth, kFrontWidthText}, {kBoxHeight, kFrontHeightText}};
 
-// The twelve fields into their storage. With `refuse`, the first of the volume, width and
-// height that its range refuses is said and put back, and false returned before the settings
-// are read; without, a refused one keeps the record's text.
+// The twelve fields into their storage. With `refuse`, the first field that its range refuses
+// is said and put back, and false returned; without, a refused one keeps its stored text.
 bool StoreFields(plat::Hwnd dialog, bool refuse) {
   for (const auto& [id, offset] : kRecordEdits) {
     if (!refuse)
@@ -73,9 +152,16 @@ bool StoreFields(plat::Hwnd dialog, bool refuse) {
       return false;
   }
   for (int32_t k = 0; k < 9; ++k) {
-    char text[10] = {};
-    plat::GetDlgItemText(dialog, kSettingFields[k], text, sizeof text);
-    CopyFieldText(Setting(k), 11, FieldText(text, sizeof text));
+    if (!refuse)
+      StoreSetting(dialog, k);
+    else if (!StoreSettingOrRefuse(dialog, k))
+      return false;
+  }
+  if (!refuse) return true;
+  // A stored text that no edit has replaced (a driver file's) is refused as well.
+  if (const std::string fault = StoredSettingsFault(); !fault.empty()) {
+    plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    return false;
   }
   return true;
 }
@@ -88,8 +174,7 @@ void ShowFields(plat::Hwnd dialog) {
   ShowText(dialog, kBoxVolume, kFieldRearVb);
   ShowText(dialog, kBoxWidth, kFrontWidthText);
   ShowText(dialog, kBoxHeight, kFrontHeightText);
-  for (int32_t k = 0; k < 9; ++k)
-    plat::SetDlgItemText(dialog, kSettingFields[k], std::string(FieldText(Setting(k), 11)));
+  for (int32_t k = 0; k < 9; ++k) ShowSetting(dialog, k);
   SetBar(dialog, kBoxWidthBar, kFrontWidthText);
   SetBar(dialog, kBoxHeightBar, kFrontHeightText);
 }
@@ -114,7 +199,7 @@ bool FaceFromBaffle() {
 // "Calculate" and " Example ": the warning for a second port without its diameter, the
 // enclosure depth, then the drawing.
 void Calculate() {
-  const RectangularBoxLayout box = LayOutRectangularBox(ReadRectangularBoxInputs());
+  const RectangularBoxLayout box = LayOutStoredBox(ReadRectangularBoxInputs());
   if (box.two_port_missing)
     plat::MessageBox(FrameWindow, kTwoPortMissing, kFrameMessageTitle, plat::MbIcon::Warning,
                      plat::MbButtons::Ok);
@@ -199,11 +284,13 @@ void OnInitRectangularBoxCalculator(plat::Hwnd dialog) {
 }
 
 void OnCommandRectangularBoxCalculator(plat::Hwnd dialog, int32_t id, uint32_t code) {
-  // Leaving the volume, width or height with a text its range refuses says so and puts the
-  // last accepted text back.
+  // Leaving a field with a text its range refuses says so and puts the last accepted text
+  // back.
   if (code == plat::Notification::KillFocus) {
     for (const auto& [edit, offset] : kRecordEdits)
       if (edit == id) StoreEditOrRefuse(dialog, id, offset);
+    for (int32_t k = 0; k < 9; ++k)
+      if (kSettingFields[k] == id) StoreSettingOrRefuse(dialog, k);
     return;
   }
   switch (id) {
@@ -441,7 +528,7 @@ RectangularBoxInputs ReadRectangularBoxInputs() {
 int32_t ComputeRectangularBox(plat::Hwnd picture) {
   if (picture == nullptr || !plat::IsWindow(picture)) return 0;
   const RectangularBoxInputs in = ReadRectangularBoxInputs();
-  const RectangularBoxLayout b = LayOutRectangularBox(in);
+  const RectangularBoxLayout b = LayOutStoredBox(in);
   plat::Dc* dc = plat::GetDc(picture);
   if (dc == nullptr) return 0;
   const plat::Rect client = plat::GetClientRect(picture);

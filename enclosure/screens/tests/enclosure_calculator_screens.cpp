@@ -204,6 +204,109 @@ TEST_F(EnclosureCalculatorScreens, RectangularBoxTextsRefusedWhenLeftAndBeforeCa
   EXPECT_EQ(Text(27970), "80.00");
 }
 
+// The nine settings: each refused text is said when the edit is left, the text accepted
+// before comes back whole and the settings keep it; a number longer than nine characters is
+// read whole; "*" places no port.
+TEST_F(EnclosureCalculatorScreens, RectangularBoxSettingsReadWholeWithinTheirRanges) {
+  Run(cmd::kRectangularBox, [](plat::Hwnd d) {
+    plat::BringWindowToTop(d);
+    plat::PumpMessages();
+    ASSERT_TRUE(plat::PressButton(d, kBoxExample));
+    struct Field {
+      int32_t id;
+      const char* name;
+      const char* kept;
+      const char* range;
+      const char* above;
+    };
+    const Field fields[] = {
+        {kBoxBraceX, "Brace X", "3.0", "(0-20 cm)", "20.5"},
+        {kBoxBraceY, "Brace Y", "3.0", "(0-20 cm)", "21"},
+        {kBoxWall, "Wall Thickness", "2.0", "(0-10 cm)", "10.5"},
+        {kBoxDriverVolume, "Driver+Extra Volume", "6.0", "(0-700 lt)", "701"},
+        {kBoxCutoutRadius, "Driver Cut-out Radius", "13.0", "(0-100 cm)", "150"},
+        {kBoxPort1X, "Port 1 X", "14.0", "(0-200 cm)", "201"},
+        {kBoxPort1Y, "Port 1 Y", "10.0", "(0-200 cm)", "1e3"},
+        {kBoxPort2X, "Port 2 X", "*", "(0-200 cm)", "250"},
+        {kBoxPort2Y, "Port 2 Y", "*", "(0-200 cm)", "300"},
+    };
+    for (int32_t k = 0; k < 9; ++k) {
+      const Field& f = fields[k];
+      const int32_t next = f.id == kBoxPort2Y ? kBoxBraceX : fields[k + 1].id;
+      const std::string above = f.above == std::string("1e3") ? "1000" : f.above;
+      for (const auto& [typed, shown] :
+           {std::pair<std::string, std::string>{"nan", "nan"}, {"inf", "inf"},
+            {"1e300", "1e+300"}, {"abc", "abc"}, {"5x", "5x"}, {"7 7", "7 7"},
+            {"-0.5", "-0.5"}, {"**", "**"}, {"* 1", "* 1"}, {f.above, above}}) {
+        SCOPED_TRACE(std::string(f.name) + " " + typed);
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(plat::ReplaceText(d, f.id, typed));
+        ASSERT_TRUE(plat::ReplaceText(d, next, plat::GetDlgItemText(d, next)));
+        EXPECT_EQ(Messages(), std::vector<std::string>{std::string(f.name) + " " + shown +
+                                                       " Out Of Range " + f.range});
+        EXPECT_EQ(plat::GetDlgItemText(d, f.id), f.kept);
+        EXPECT_STREQ(WorkingDesign.rectangular_box_texts[k], f.kept);
+      }
+    }
+    // Too long for its 11-byte text.
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(d, kBoxWall, "2.000000001"));
+    ASSERT_TRUE(plat::ReplaceText(d, kBoxBraceX, "3.0"));
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Wall Thickness 2.000000001 Too Long (At Most 10 Characters)"});
+    EXPECT_EQ(plat::GetDlgItemText(d, kBoxWall), "2.0");
+    // The range ends are taken.
+    plat::ClearMessageBoxRecord();
+    for (const auto& [id, text] : {std::pair{kBoxWall, "10"}, std::pair{kBoxWall, "0"},
+                                   std::pair{kBoxPort2X, "200"}, std::pair{kBoxPort2X, " * "},
+                                   std::pair{kBoxWall, "2.0"}}) {
+      ASSERT_TRUE(plat::ReplaceText(d, id, text));
+      ASSERT_TRUE(plat::ReplaceText(d, kBoxBraceX, "3.0"));
+    }
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_STREQ(WorkingDesign.rectangular_box_texts[kBoxPort2XText], " * ");
+    // A radius of 13 cm written in 10 characters: all of it is read, not "1.3000e+0" (1.3 cm).
+    ASSERT_TRUE(plat::ReplaceText(d, kBoxCutoutRadius, "1.3000e+01"));
+    ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_STREQ(WorkingDesign.rectangular_box_texts[kBoxCutoutText], "1.3000e+01");
+    // Driver 1 at (25, 30) cm less the 2-cm wall, 3 px per cm: the top of its 13-cm cut-out.
+    EXPECT_TRUE(Near(Picture(d, kBoxPicture), 30 + 3 * 23, 30 + 3 * 48 - 39, kCutoutRed));
+  });
+  EXPECT_NEAR(*EnclosureDepthCm(), 91.62, 0.005);
+}
+
+// A refused text still in its edit, or one the driver file left in the settings, stops
+// "Calculate": the message, no depth, the picture cleared.
+TEST_F(EnclosureCalculatorScreens, RectangularBoxRefusedSettingComputesNothing) {
+  Run(cmd::kRectangularBox, [](plat::Hwnd d) {
+    plat::BringWindowToTop(d);
+    plat::PumpMessages();
+    ASSERT_TRUE(plat::PressButton(d, kBoxExample));
+    plat::ClearMessageBoxRecord();
+    *EnclosureDepthCm() = -1.0f;
+    ASSERT_TRUE(plat::ReplaceText(d, kBoxDriverVolume, "1e300"));
+    ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
+    EXPECT_EQ(Messages(), std::vector<std::string>{
+                              "Driver+Extra Volume 1e+300 Out Of Range (0-700 lt)"});
+    EXPECT_EQ(plat::GetDlgItemText(d, kBoxDriverVolume), "6.0");
+    EXPECT_EQ(*EnclosureDepthCm(), -1.0f);
+  });
+  CopyFieldText(WorkingDesign.rectangular_box_texts[kBoxWallText], "nan");
+  plat::ClearMessageBoxRecord();
+  *EnclosureDepthCm() = -1.0f;
+  Run(cmd::kRectangularBox, [](plat::Hwnd d) {
+    EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);  // nothing drawn
+    EXPECT_EQ(ComputeRectangularBox(plat::FindWindow("CalculatorSketch")), 0);
+    ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"Wall Thickness nan Out Of Range (0-10 cm)"});
+    EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);
+  });
+  EXPECT_EQ(*EnclosureDepthCm(), -1.0f);
+  EXPECT_STREQ(WorkingDesign.rectangular_box_texts[kBoxWallText], "nan");
+}
+
 // The record's radiator diameter of 0 would divide by zero: the group shows "ERROR", its
 // first field naming the missing diameter, and the dialog goes on silently.
 TEST_F(EnclosureCalculatorScreens, RadiatorWithoutDiameterComputesNothing) {
