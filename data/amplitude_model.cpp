@@ -148,8 +148,14 @@ int32_t ComputeAmplitudeModel(DriverRecord& record, const float* grid, plat::Hwn
   // Sections 0..highest in use; a count beyond the table (a foreign file) is cut.
   const int32_t last = std::clamp(record.amplitude_model_count, -1, kDipSectionCount - 1);
   std::array<double, kDipSectionCount> centre{};
-  for (int32_t k = 0; k <= last; ++k)
-    centre[size_t(k)] = ParseFieldNumber(record.amplitude_frequency_texts[k]);
+  for (int32_t k = 0; k <= last; ++k) {
+    const std::string fault = SectionFrequencyTextFault(
+        FieldText(record.amplitude_frequency_texts[k], kSectionFrequencyTextSize),
+        &centre[size_t(k)]);
+    if (fault.empty()) continue;
+    plat::MessageBox(owner, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    return 1;
+  }
 
   DriverRecordCurves& c = record.curves;
   for (int32_t i = 0; i < kDriverCurvePoints; ++i) {

@@ -17,8 +17,6 @@ namespace kv {
 
 constexpr int32_t kDipSectionCount = 50;
 constexpr int32_t kSplModelOrderCount = 9;
-// Section frequencies at or above this (Hz) are refused, as the plots limit them.
-constexpr double kModelFrequencyLimit = 98686.91;
 
 // The nine rows of both order lists; an order text is a copy of one of them.
 inline constexpr const char* SplModelOrderNames[kSplModelOrderCount] = {

@@ -32,21 +32,13 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kFrequencyReadLimit = 14;  // characters "Freq:" reads
-constexpr int32_t kHighCornerText = 0;       // rows of amplitude_model_texts
+constexpr int32_t kHighCornerText = 0;  // rows of amplitude_model_texts
 constexpr int32_t kLowCornerText = 1;
 constexpr int32_t kHighOrderText = 2;
 constexpr int32_t kLowOrderText = 3;
 
 DriverRecord& Record() {
   return *CurrentDriverRecord;
-}
-
-// The control's text, at most `limit` characters.
-std::string ReadControl(plat::Hwnd page, int32_t id, int32_t limit) {
-  char buffer[32] = {};
-  plat::GetDlgItemText(page, id, buffer, limit + 1);
-  return buffer;
 }
 
 // The shift, the splice level and the splice frequency: any "Add dB" shift, and a frequency of
@@ -126,15 +118,28 @@ void OnSectionList(plat::Hwnd page) {
   if (k >= r.amplitude_model_count) r.amplitude_model_count = k;
 }
 
-void OnSectionFrequency(plat::Hwnd page) {
+// "Freq:" of the selected section: the whole text is read; an accepted frequency rewrites the
+// section and its row as typed, and leaving the edit with any other text shows the refusal (a
+// blank text none) and puts back the section's text.
+void OnSectionFrequency(plat::Hwnd page, uint32_t code) {
+  static int32_t puttingBack = 0;
+  if (puttingBack > 0) return;
   const int32_t k = SelectedSection();
-  const std::string text = ReadControl(page, kAmpDipFrequency, kFrequencyReadLimit);
-  const double f = ParseFieldNumber(text.c_str(), text.size());
-  if (f > 0.0 && f < kModelFrequencyLimit) {
-    char* field = Record().amplitude_frequency_texts[k];
-    FormatFieldText(field, 20, "%.1f", f);
+  char* field = Record().amplitude_frequency_texts[k];
+  const std::string text = plat::GetDlgItemText(page, kAmpDipFrequency);
+  double f = 0.0;
+  const std::string fault = SectionFrequencyTextFault(text, &f);
+  if (fault.empty() && f > 0.0) {
+    FormatFieldText(field, kSectionFrequencyTextSize, "%.1f", f);
     plat::ListDeleteString(page, kAmpDipList, k);
-    plat::ListInsertString(page, kAmpDipList, k, std::string(FieldText(field, 20)));
+    plat::ListInsertString(page, kAmpDipList, k,
+                           std::string(FieldText(field, kSectionFrequencyTextSize)));
+  } else if (code == plat::Notification::KillFocus) {
+    if (!fault.empty()) plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    ++puttingBack;
+    plat::SetDlgItemText(page, kAmpDipFrequency,
+                         std::string(FieldText(field, kSectionFrequencyTextSize)));
+    --puttingBack;
   }
   plat::ListSetCurSel(page, kAmpDipList, k);
 }
@@ -175,7 +180,7 @@ void OnCommand(plat::Hwnd page, int32_t id, uint32_t code) {
       OnSectionList(page);
       break;
     case kAmpDipFrequency:
-      OnSectionFrequency(page);
+      OnSectionFrequency(page, code);
       break;
     case kAmpPeak:
       if (CheckedEditsAccepted(page, PageEdits)) OnSectionShape(-0.05f, 0.05f);

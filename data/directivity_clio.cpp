@@ -131,12 +131,14 @@ ClioSeriesResult ConvertClioSeries(const std::string& folder, int32_t plane,
   ClioSeriesResult result;
   char** table = ClioNameTable(plane);
   if (table == nullptr) return result;
+  if (!CorrectionTextsFault(corrections).empty()) {
+    result.status = ImportStatus::kCorrectionRefused;
+    return result;
+  }
   AmplitudeCorrection correction;
-  char field[11];
-  CopyFieldText(field, corrections.delay);
-  correction.delay_ms = ParseFieldNumber(field);
-  CopyFieldText(field, corrections.scale);
-  correction.scale_db = ParseFieldNumber(field);
+  const AmplitudeCorrection typed = CorrectionsOf(corrections, false);
+  correction.delay_ms = typed.delay_ms;
+  correction.scale_db = typed.scale_db;
   for (int32_t k = 0; k < kClioNameEntries; ++k) {
     const std::string_view name = FieldText(table[k], kClioNameSize);
     if (name.empty() || name[0] == '*') break;

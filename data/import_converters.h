@@ -82,7 +82,7 @@ void ShowColumnEdits(plat::Hwnd dialog, const int32_t* words);
 // The total columns and erase lines edits into the words.
 void TakeColumnEdits(plat::Hwnd dialog, int32_t* words);
 
-// The three correction edits as typed, cut to their record texts' length.
+// The three correction edits as typed, whole.
 struct TypedCorrections {
   std::string efficiency, delay, scale;
   CorrectionTexts View() const { return {efficiency, delay, scale}; }
@@ -94,7 +94,7 @@ TypedCorrections ReadTypedCorrections(plat::Hwnd dialog);
 void ShowLengthAndCorrections(plat::Hwnd dialog, int64_t file_length);
 
 // The warning of a refused import, naming `path` where the file is at fault; nothing for
-// kImported.
+// kImported. kCorrectionRefused shows the refusal of the dialog's correction edits.
 // `refusal`: the value refused by a kParameterRefused import.
 void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string& path,
                        const std::string& refusal = "");

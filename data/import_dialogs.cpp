@@ -25,8 +25,6 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kCorrectionTextLength = 10;
-
 // Column settings words of the preferences record (a built-in set when it does not exist).
 int32_t* SettingsWords() {
   static int32_t fallback[10] = {1, 1, 1, 0, 0, 0, 3, 0, 0, 0};
@@ -371,6 +369,9 @@ void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string
     case ImportStatus::kLevelOutOfRange:
       WarnImport(dialog, "Levels Above 500 dB In File\n" + path);
       return;
+    case ImportStatus::kCorrectionRefused:
+      WarnImport(dialog, CorrectionTextsFault(ReadTypedCorrections(dialog).View()));
+      return;
     case ImportStatus::kParameterRefused:
       WarnImport(dialog, "Small/Thiele Parameters NOT Imported From File\n" + path + "\n\n" +
                              refusal);
@@ -379,10 +380,9 @@ void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string
 }
 
 TypedCorrections ReadTypedCorrections(plat::Hwnd dialog) {
-  auto cut = [&](int32_t id) {
-    return plat::GetDlgItemText(dialog, id).substr(0, kCorrectionTextLength);
-  };
-  return {cut(kImportEfficiencyEdit), cut(kImportDelayEdit), cut(kImportScaleEdit)};
+  return {plat::GetDlgItemText(dialog, kImportEfficiencyEdit),
+          plat::GetDlgItemText(dialog, kImportDelayEdit),
+          plat::GetDlgItemText(dialog, kImportScaleEdit)};
 }
 
 void ShowLengthAndCorrections(plat::Hwnd dialog, int64_t file_length) {

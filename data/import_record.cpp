@@ -2,10 +2,12 @@
 // record only after every check passed.
 #include "data/import_record.h"
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 
 #include "data/import_thiele_small.h"
+#include "records/driver_record_texts.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -14,20 +16,23 @@ namespace {
 
 constexpr size_t kLastComputedPoint = kFrequencyGridPoints - 2;  // 748
 
-// A correction text as the record would hold it, converted.
-double CorrectionValue(std::string_view text) {
-  char field[11];
-  CopyFieldText(field, text);
-  return ParseImportNumber(FieldText(field));
+const DriverTextRange& EfficiencyRange() {
+  return *FindDriverTextRange(offsetof(DriverParameterTexts, efficiency));
+}
+const DriverTextRange& ImportAdjustRange(int32_t k) {
+  return *FindDriverRecordTextRange(offsetof(DriverRecord, import_adjust_texts) +
+                                    size_t(k) * kDriverParameterTextSize);
 }
 
-AmplitudeCorrection CorrectionsOf(const CorrectionTexts& texts, bool add_efficiency) {
-  AmplitudeCorrection c;
-  c.efficiency_db = CorrectionValue(texts.efficiency);
-  c.delay_ms = CorrectionValue(texts.delay);
-  c.scale_db = CorrectionValue(texts.scale);
-  c.add_efficiency = add_efficiency;
-  return c;
+// A correction text's value once CorrectionTextsFault has accepted it (a blank text is 0).
+double CorrectionValue(const DriverTextRange& range, std::string_view text) {
+  double value = 0.0;
+  return DriverTextFault(range, text, &value).empty() ? value : 0.0;
+}
+
+// Stores `text` into `field` when its range accepts it.
+void StoreAccepted(char* field, const DriverTextRange& range, std::string_view text) {
+  if (DriverTextFault(range, text).empty()) CopyFieldText(field, kDriverParameterTextSize, text);
 }
 
 int32_t CurveSourceOf(ColumnConverter converter) {
@@ -56,16 +61,33 @@ bool LevelsWithinRange(std::span<const float> level_db) {
   return true;
 }
 
+AmplitudeCorrection CorrectionsOf(const CorrectionTexts& texts, bool add_efficiency) {
+  AmplitudeCorrection c;
+  c.efficiency_db = CorrectionValue(EfficiencyRange(), texts.efficiency);
+  c.delay_ms = CorrectionValue(ImportAdjustRange(0), texts.delay);
+  c.scale_db = CorrectionValue(ImportAdjustRange(1), texts.scale);
+  c.add_efficiency = add_efficiency;
+  return c;
+}
+
+std::string CorrectionTextsFault(const CorrectionTexts& texts) {
+  std::string fault = DriverTextFault(EfficiencyRange(), texts.efficiency);
+  if (fault.empty()) fault = DriverTextFault(ImportAdjustRange(0), texts.delay);
+  if (fault.empty()) fault = DriverTextFault(ImportAdjustRange(1), texts.scale);
+  return fault;
+}
+
 void StoreCorrectionTexts(DriverRecord& record, const CorrectionTexts& texts) {
-  CopyFieldText(record.parameters.efficiency, texts.efficiency);
-  CopyFieldText(record.import_adjust_texts[0], texts.delay);
-  CopyFieldText(record.import_adjust_texts[1], texts.scale);
+  StoreAccepted(record.parameters.efficiency, EfficiencyRange(), texts.efficiency);
+  StoreAccepted(record.import_adjust_texts[0], ImportAdjustRange(0), texts.delay);
+  StoreAccepted(record.import_adjust_texts[1], ImportAdjustRange(1), texts.scale);
 }
 
 ImportStatus ImportColumnCurve(ColumnConverter converter, bool amplitude,
                                std::span<const char> text, const ImportColumnSettings& settings,
                                const CorrectionTexts& corrections, const FrequencyGridArray& grid,
                                DriverRecord& record, ImportReadout* readout) {
+  if (!CorrectionTextsFault(corrections).empty()) return ImportStatus::kCorrectionRefused;
   const bool imp = converter == ColumnConverter::kImp;
   const AmplitudeCorrection correction = CorrectionsOf(corrections, imp);
   if (amplitude && imp && !(correction.efficiency_db > 0.0)) return ImportStatus::kNoEfficiency;
@@ -101,6 +123,7 @@ ImportStatus ImportDaasCurve(DaasCurve curve, std::span<const char> text,
   const bool spl = curve == DaasCurve::kSplMagnitude || curve == DaasCurve::kSplPhase;
   const bool magnitude =
       curve == DaasCurve::kSplMagnitude || curve == DaasCurve::kImpedanceMagnitude;
+  if (!CorrectionTextsFault(corrections).empty()) return ImportStatus::kCorrectionRefused;
   const std::vector<ImportPair> pairs = ReadPlainPairs(text);
   if (pairs.empty()) return ImportStatus::kNoRows;
   std::array<float, kFrequencyGridPoints> values;

@@ -38,6 +38,7 @@ enum class ImportStatus : int32_t {
   kTooFewNumbers,    // fewer than twelve numbers for the DAAS Thiele-Small import
   kLevelOutOfRange,  // a level above kMaxImportLevelDb: no measurement holds it
   kParameterRefused,  // a Thiele-Small value outside its text's range (DriverTextFault)
+  kCorrectionRefused,  // a correction text its range refuses (CorrectionTextsFault)
 };
 
 // The highest level an import takes, dB: far above any sound a measurement can record, and
@@ -46,16 +47,23 @@ constexpr double kMaxImportLevelDb = 500.0;
 // True when every level of the curve is at most kMaxImportLevelDb.
 bool LevelsWithinRange(std::span<const float> level_db);
 
-// The correction edits as typed; each is cut to the 10 characters of its record text
-// before it is converted.
+// The correction edits as typed, each read whole against the range of the record text it is
+// stored in (Efficiency 1W/1m, Import Delay, Import Level Scale).
 struct CorrectionTexts {
   std::string_view efficiency;  // dB at 1 W / 1 m
   std::string_view delay;       // ms
   std::string_view scale;       // dB
 };
 
+// The first refusal among the three texts (DriverTextFault of each one's range), or "". An
+// import with a refused text changes nothing (kCorrectionRefused).
+std::string CorrectionTextsFault(const CorrectionTexts& texts);
+// The values of the three texts once CorrectionTextsFault has accepted them (a blank one 0).
+AmplitudeCorrection CorrectionsOf(const CorrectionTexts& texts, bool add_efficiency);
+
 // Copies the three correction texts into the record (efficiency, import delay, import
-// level scale), each cut to 10 characters. The dialogs' Cancel does this too.
+// level scale); a text its range refuses leaves the record's text as it was. The dialogs'
+// Cancel does this too.
 void StoreCorrectionTexts(DriverRecord& record, const CorrectionTexts& texts);
 
 // The values of the last grid point computed (748), for the dialog's readouts.

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 
+#include "records/enclosure_box_texts.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -467,7 +468,28 @@ std::string CheckDriverRecordTexts(const DriverRecord& record) {
     std::string fault = DriverTextFault(range, RecordTextAt(record, range.offset));
     if (!fault.empty()) return fault;
   }
-  return {};
+  std::string fault = CheckEnclosureTexts(record);
+  for (const auto& text : record.amplitude_frequency_texts) {
+    if (!fault.empty()) break;
+    fault = SectionFrequencyTextFault(FieldText(text, sizeof text));
+  }
+  return fault;
+}
+
+std::string SectionFrequencyTextFault(std::string_view text, double* value) {
+  const std::string whole(text.substr(0, text.find('\0')));
+  if (whole.find_first_not_of(" \t") == std::string::npos) {
+    if (value != nullptr) *value = 0.0;
+    return {};
+  }
+  double number = 0.0;
+  std::string fault = ValueTextFault("Section Frequency", whole.c_str(), kSectionFrequencyLow,
+                                     kSectionFrequencyHigh, "Hz", &number);
+  if (fault.empty() && whole.size() >= kSectionFrequencyTextSize)
+    fault = "Section Frequency " + whole + " Too Long (At Most " +
+            std::to_string(kSectionFrequencyTextSize - 1) + " Characters)";
+  if (fault.empty() && value != nullptr) *value = number;
+  return fault;
 }
 
 std::string DriverRecordTextFault(const DriverRecord& record, size_t offset) {

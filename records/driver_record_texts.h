@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "records/driver_record.h"
 
@@ -18,7 +19,9 @@ inline constexpr int32_t kDriverRecordTextRangeCount = 27;
 extern const DriverTextRange kDriverRecordTextRanges[kDriverRecordTextRangeCount];
 // The range of the text at `offset` in the DriverRecord, or null for one outside the table.
 const DriverTextRange* FindDriverRecordTextRange(size_t offset);
-// The first refusal among the record's other texts, in the order of the table, or "".
+// The first refusal among the record's other texts, in the order of the table, then among the
+// enclosure's box, port and shape texts (records/enclosure_box_texts.h) and the amplitude
+// model's section frequencies, or "".
 std::string CheckDriverRecordTexts(const DriverRecord& record);
 // The value of the text at `offset` in the DriverRecord for a calculation: the number when
 // the text is accepted, else 0 (not given).
@@ -26,5 +29,15 @@ double DriverRecordTextNumber(const DriverRecord& record, size_t offset);
 // The refusal of the text at `offset` in the DriverRecord as it is stored, or "" (also for an
 // offset outside the table).
 std::string DriverRecordTextFault(const DriverRecord& record, size_t offset);
+
+// A section frequency of the amplitude model (a 20-byte text, written "%.1f"): from the
+// smallest frequency that text shows to the largest it shows below the plots' top, 98686.91 Hz.
+// A blank text is a section not in use (0).
+inline constexpr double kSectionFrequencyLow = 0.1;
+inline constexpr double kSectionFrequencyHigh = 98686.9;
+inline constexpr size_t kSectionFrequencyTextSize = 20;
+// "" (and the value stored) when the whole text is blank or one number inside the range, else
+// "Section Frequency <text> Out Of Range (0.1-98686.9 Hz)".
+std::string SectionFrequencyTextFault(std::string_view text, double* value = nullptr);
 
 }  // namespace kv

@@ -101,24 +101,35 @@ TEST(ColumnImport, ImpAddsTheEfficiencyAndRequiresIt) {
   EXPECT_FLOAT_EQ(record->curves.spl_db[300], 90.0f);
   EXPECT_EQ(record->import_source, kImportSourceImp);
 
-  for (const char* efficiency : {"0", "-3", "", "abc"}) {
+  // No efficiency (0 or blank) asks for one; a text its range refuses is named.
+  const std::pair<const char*, ImportStatus> efficiencies[] = {
+      {"0", ImportStatus::kNoEfficiency},
+      {"", ImportStatus::kNoEfficiency},
+      {"-3", ImportStatus::kCorrectionRefused},
+      {"abc", ImportStatus::kCorrectionRefused}};
+  for (const auto& [efficiency, status] : efficiencies) {
     auto unchanged = DefaultDriver();
     auto copy = DefaultDriver();
     EXPECT_EQ(ImportColumnCurve(ColumnConverter::kImp, true, Span(zero_db), ThreeColumns(),
                                 {efficiency, "0", "2"}, Grid(), *unchanged),
-              ImportStatus::kNoEfficiency)
+              status)
         << efficiency;
     EXPECT_TRUE(SameBytes(*unchanged, *copy));
   }
 }
 
-TEST(ColumnImport, CorrectionTextsAreCutToTheirFields) {
+TEST(ColumnImport, CorrectionTextsLongerThanTheirFieldsAreRefusedNotCut) {
   auto record = DefaultDriver();
-  ASSERT_EQ(ImportColumnCurve(ColumnConverter::kClio, true, Span(ColumnFile()), ThreeColumns(),
-                              {"12345678901234", "0.000000000001", "3"}, Grid(), *record),
-            ImportStatus::kImported);
-  EXPECT_EQ(FieldText(record->parameters.efficiency), "1234567890");
-  EXPECT_EQ(FieldText(record->import_adjust_texts[0]), "0.00000000");
+  auto copy = DefaultDriver();
+  EXPECT_EQ(ImportColumnCurve(ColumnConverter::kClio, true, Span(ColumnFile()), ThreeColumns(),
+                              {"90", "0.000000000001", "3"}, Grid(), *record),
+            ImportStatus::kCorrectionRefused);
+  EXPECT_EQ(CorrectionTextsFault({"90", "0.000000000001", "3"}),
+            "Import Delay 0.000000000001 Too Long (At Most 10 Characters)");
+  StoreCorrectionTexts(*record, {"12345678901234", "0.000000000001", "3"});
+  EXPECT_EQ(FieldText(record->parameters.efficiency), FieldText(copy->parameters.efficiency));
+  EXPECT_EQ(FieldText(record->import_adjust_texts[0]), FieldText(copy->import_adjust_texts[0]));
+  EXPECT_EQ(FieldText(record->import_adjust_texts[1]), "3");
 }
 
 // Malformed inputs per reader: refused with the status, the record unchanged.

@@ -1,10 +1,11 @@
 // The fields of the current driver record that the enclosure simulations read and write,
 // reached by their byte offsets in the record (the offsets are the file's): decimal texts of
-// 11 bytes, and 32-bit ints and floats. A Thiele-Small text or an enclosure text with a range
-// (enclosure_box_texts.h) reads as its number only when the range accepts the whole text (a
-// blank one as 0, "not given"); a refused one reads as NaN, which every simulation's checks
-// decline, also where 0 would be a valid value (Rg, the offset). The other texts are parsed
-// with atof semantics.
+// 11 bytes, and 32-bit ints and floats. A text with a range (a Thiele-Small text, an enclosure
+// text of records/enclosure_box_texts.h, or one of records/driver_record_texts.h: the tails,
+// import adjustments and model texts) reads as its number only when the range accepts the
+// whole text (a blank one as 0, "not given"); a refused one reads as NaN, which every
+// simulation's checks decline, also where 0 would be a valid value (Rg, the offset). The other
+// texts are parsed with atof semantics.
 #pragma once
 
 #include <cstddef>
@@ -12,8 +13,9 @@
 #include <cstring>
 #include <limits>
 
-#include "enclosure/solver/enclosure_box_texts.h"
+#include "records/enclosure_box_texts.h"
 #include "records/driver_record.h"
+#include "records/driver_record_texts.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -95,13 +97,15 @@ inline char* DriverField(DriverRecord& r, int32_t offset) {
 inline const char* DriverField(const DriverRecord& r, int32_t offset) {
   return reinterpret_cast<const char*>(&r) + offset;
 }
-// The range of the Thiele-Small or enclosure text at record `offset`, or null for any other
-// field.
+// The range of the Thiele-Small, enclosure or other ranged record text at record `offset`, or
+// null for any other field.
 inline const DriverTextRange* DriverFieldRange(int32_t offset) {
   constexpr int32_t kBase = int32_t(offsetof(DriverRecord, parameters));
-  if (offset < kBase || offset >= kBase + int32_t(sizeof(DriverParameterTexts)))
-    return FindEnclosureTextRange(offset);
-  return FindDriverTextRange(size_t(offset - kBase));
+  if (offset >= kBase && offset < kBase + int32_t(sizeof(DriverParameterTexts)))
+    return FindDriverTextRange(size_t(offset - kBase));
+  if (const DriverTextRange* range = FindEnclosureTextRange(offset)) return range;
+  if (offset < 0) return nullptr;
+  return FindDriverRecordTextRange(size_t(offset));
 }
 inline double DriverTextValue(const DriverRecord& r, int32_t offset) {
   if (const DriverTextRange* range = DriverFieldRange(offset)) {

@@ -1,4 +1,4 @@
-#include "enclosure/solver/enclosure_box_texts.h"
+#include "records/enclosure_box_texts.h"
 
 #include <cmath>
 
@@ -78,6 +78,15 @@ const DriverTextRange* FindEnclosureTextRange(int32_t field) {
   for (const DriverTextRange& range : kEnclosureTextRanges)
     if (int32_t(range.offset) == field) return &range;
   return nullptr;
+}
+
+std::string CheckEnclosureTexts(const DriverRecord& record) {
+  for (const DriverTextRange& range : kEnclosureTextRanges) {
+    const char* text = reinterpret_cast<const char*>(&record) + range.offset;
+    std::string fault = DriverTextFault(range, FieldText(text, kDriverParameterTextSize));
+    if (!fault.empty()) return fault;
+  }
+  return {};
 }
 
 std::string FamilyValueTextFault(const char* name, const std::string& text, float* value) {

@@ -17,6 +17,8 @@ extern const DriverTextRange kEnclosureTextRanges[kEnclosureTextRangeCount];
 
 // The range of the enclosure text at record byte `field`, or null.
 const DriverTextRange* FindEnclosureTextRange(int32_t field);
+// The first refusal among the enclosure texts of `record`, in the order of the table, or "".
+std::string CheckEnclosureTexts(const DriverRecord& record);
 
 // The start and stop of a family sweep ("Start", "Stop"): values of one of the swept texts,
 // so inside the widest of their ranges. "" and the value stored when accepted, else
