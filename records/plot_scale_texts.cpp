@@ -78,3 +78,12 @@ std::string CheckPlotScaleTexts(const char (*texts)[11]) {
 }
 
 }  // namespace kv
+
+namespace kv {
+
+double PlotScaleTextValue(const PlotScaleRange& range, const char* text, double initial) {
+  double v = 0.0;
+  return PlotScaleTextFault(range, text, &v).empty() ? v : initial;
+}
+
+}  // namespace kv

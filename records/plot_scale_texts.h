@@ -70,3 +70,21 @@ double PlotScaleRowValue(int32_t row, const char* text);
 std::string CheckPlotScaleTexts(const char (*texts)[11]);
 
 }  // namespace kv
+
+namespace kv {
+
+namespace plot_scales {
+// The decay page's STFT map: the level at the foot of its 36-step colour ramp and the decibels
+// per step, as the STFT run takes them (the ramp then spans at most 89 + 36 x 20 dB).
+inline constexpr PlotScaleRange kStftBase{"Base Level", 1.0, 89.0, "dB", false};
+inline constexpr PlotScaleRange kStftIncrement{"Increment", 1.0, 20.0, "dB", false};
+// The wavelet map's base and step, in the map's own units, as the wavelet run takes them.
+inline constexpr PlotScaleRange kWaveletBase{"Base Level", 0.1, 90000000.0, "", false};
+inline constexpr PlotScaleRange kWaveletIncrement{"Increment", 0.1, 90000000.0, "", false};
+}  // namespace plot_scales
+
+// The number a plot draws `text` with: the text's when PlotScaleTextFault accepts it, else
+// `initial` (the field's start-up value).
+double PlotScaleTextValue(const PlotScaleRange& range, const char* text, double initial);
+
+}  // namespace kv

@@ -180,9 +180,9 @@ void PaintFrame(plat::Dc& dc, const TimePlotArea& area) {
     CopyFieldText(frequency, sizeof TimeDomainSettings.test_frequency, "1.0");
   } else if (f > kMaxTestFrequency) {
     CopyFieldText(frequency, sizeof TimeDomainSettings.test_frequency, "2000.0");
-  } else {
-    // The unit first; a time label past the frame, or touching one written, is left out.
-    const int32_t g = TimeScaleFactor();
+  } else if (const int32_t g = TimeScaleFactor(); g >= 1) {
+    // The unit first; a time label past the frame, or touching one written, is left out. A
+    // refused time factor (0) labels no time at all: no axis is known from it.
     AxisLabelRow row(dc, h - 15);
     row.Write(w - 20, "ms");
     for (int32_t i = 0; i < 20; i++) {

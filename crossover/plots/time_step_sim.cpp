@@ -16,6 +16,7 @@
 #include "crossover/plots/time_response.h"
 #include "store/cad_store.h"
 #include "records/circuit_image.h"
+#include "records/plot_scale_texts.h"
 #include "crossover/solver/netlist_validation.h"
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/super_elements.h"
@@ -31,8 +32,6 @@ namespace {
 constexpr double kDt = 1.0 / kSimStepsPerSecond;  // s
 constexpr double kShortSiemens = 10000.0;
 constexpr float kMegohm = 1000000.0f;
-constexpr float kMinImpulseMs = 0.1f;
-constexpr float kMaxImpulseMs = 100.0f;
 
 // ---- Branch models ----------------------------------------------------------------------------
 enum Parts : uint8_t { kR = 1, kL = 2, kC = 4 };
@@ -254,7 +253,8 @@ int32_t SimulateCadTimeDomain() {
   const TimeSignalFlags signal = CurrentTimeSignal();
   if (signal.flags[kSignalImpulse] == 1) {
     const float ms = TimeImpulseDurationMs();
-    if (!(ms >= kMinImpulseMs && ms <= kMaxImpulseMs)) return Warn("Pulse Duration Error");
+    if (!(ms >= plot_scales::kImpulseDuration.low && ms <= plot_scales::kImpulseDuration.high))
+      return Warn("Pulse Duration Error");
   }
   if (CheckElements() != 0) return 1;
   const int32_t g = TimeScaleFactor();

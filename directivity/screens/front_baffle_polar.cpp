@@ -12,8 +12,10 @@
 #include "directivity/processing/cta_display_state.h"
 #include "directivity/processing/turntable_link.h"
 #include "directivity/screens/cta_windows.h"
+#include "numerics/frequency_ranges.h"
 #include "platform/dc_selections.h"
 #include "records/project_record.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/pixel_coordinate.h"
 #include "shell/window_handles.h"
@@ -194,7 +196,14 @@ FrontBafflePolarGeometry FrontBafflePolarGeometryOf(int32_t width, int32_t heigh
 }
 
 int32_t FrontBafflePolarBin() {
-  return PolarBinOf(std::atof(CtaPolarFrequencyText()));
+  // The polar frequency read whole, inside the widest frequency range a plot shows; a refused
+  // text is the empty start-up text's point, the grid's first.
+  double hz = 0.0;
+  if (!ValueTextFault("Polar Frequency", CtaPolarFrequencyText(), kRangeStartHz.front(),
+                      kRangeStopHz.back(), "Hz", &hz)
+           .empty())
+    return 0;
+  return PolarBinOf(hz);
 }
 
 void FrontBafflePolarReadout(bool horizontal, char* text, size_t size) {

@@ -400,8 +400,7 @@ int32_t PaintFrequencyDomainPlot(plat::Dc& dc, int32_t page) {
   for (size_t k = 0; k < labels.size(); ++k)
     FittedText(dc, labels[k].x, labels[k].y, labels[k].text.c_str(), labels[k].arial, rooms[k]);
   if ((MlsSettings.showTimeWindow == 1 && page == kMlsPageSplPhaseGd) || page == kMlsPageZinPhase) {
-    const int32_t n = MlsShadingLimit(FrequencyGrid, MlsRateHz(MlsSettings),
-                                      std::atof(MlsSettings.windowWidthText));
+    const int32_t n = MlsShadingWidthLimit();
     for (int32_t m = 0; m < n; m += 4) {
       const int32_t x = int32_t(60 + m * (w - 80) / 750.0);
       for (int32_t y = 19; y < h - 22; y += 4) dc.SetPixel(x, y, kShadeGrey);
@@ -440,6 +439,13 @@ int32_t PaintFrequencyDomainCurves(plat::Dc& dc, int32_t page) {
   }
   dc.SetBkMode(plat::BkMode::Transparent);
   return 0;
+}
+
+int32_t MlsShadingWidthLimit() {
+  // The width edits' own check, up to the widest window any conversion takes.
+  const char* width = MlsSettings.windowWidthText;
+  if (!WindowWidthRefusal(width, kLargestWindowWidth + 1).empty()) return 0;
+  return MlsShadingLimit(FrequencyGrid, MlsRateHz(MlsSettings), std::strtod(width, nullptr));
 }
 
 }  // namespace kv

@@ -28,6 +28,9 @@ plat::Pen MlsRecordPen(const float* penWords);
 int32_t PaintFrequencyDomainPlot(plat::Dc& dc, int32_t page);
 // The curves and legends of `page`; pages outside 0..6 draw nothing. Returns 0.
 int32_t PaintFrequencyDomainCurves(plat::Dc& dc, int32_t page);
+// The grid columns shaded as below the time window's resolution: MlsShadingLimit at the page's
+// rate and window width, or 0 (no shading) while the width text is refused.
+int32_t MlsShadingWidthLimit();
 
 // One 750-point curve in `pen` on `scale` (values from `values`, or the
 // level / phase of the complex pair re, im when `im` is not null).

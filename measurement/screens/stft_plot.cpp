@@ -9,6 +9,7 @@
 #include "measurement/processing/csd_decay.h"
 #include "measurement/screens/time_frequency_plots.h"
 #include "numerics/frequency_ranges.h"
+#include "records/plot_scale_texts.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
@@ -114,13 +115,28 @@ void DrawMapLegend(plat::Dc& dc, double base, double inc, double u, int32_t boxL
   dc.TextOut(headerX, 1, header);
 }
 
+namespace {
+
+// A map is drawn only from a base and an increment inside their ranges.
+bool ScalesDrawable(const StftView& v) {
+  using plot_scales::kStftBase, plot_scales::kStftIncrement;
+  return v.base >= kStftBase.low && v.base <= kStftBase.high && v.increment >= kStftIncrement.low &&
+         v.increment <= kStftIncrement.high;
+}
+
+}  // namespace
+
 StftView CurrentStftView(int32_t width, int32_t height) {
   StftView v;
   v.width = width;
   v.height = height;
   v.map = StftCurves;
-  v.base = std::atof(CsdSettings.stftBaseText);
-  v.increment = std::atof(CsdSettings.stftIncrementText);
+  // A refused text is drawn at the page's start-up value.
+  const CsdPageSettings initial;
+  v.base = PlotScaleTextValue(plot_scales::kStftBase, CsdSettings.stftBaseText,
+                              std::strtod(initial.stftBaseText, nullptr));
+  v.increment = PlotScaleTextValue(plot_scales::kStftIncrement, CsdSettings.stftIncrementText,
+                                   std::strtod(initial.stftIncrementText, nullptr));
   v.timeStepIndex = CsdSettings.stftTimeStepIndex;
   v.rateIndex = CsdSourceRateIndex();
   v.startCode = FrequencyRangeCodes[0];
@@ -130,8 +146,7 @@ StftView CurrentStftView(int32_t width, int32_t height) {
 
 std::vector<BandCell> StftCells(const StftView& v) {
   std::vector<BandCell> cells;
-  if (v.map == nullptr || !(v.base >= 1.0 && v.base <= 89.0) ||
-      !(v.increment >= 0.01 && v.increment <= 20.0))
+  if (v.map == nullptr || !ScalesDrawable(v))
     return cells;
   const MapAxis m = MakeMapAxis(v.width, v.startCode, v.stopCode);
   const double u = (v.height - 40) / 36.0, lo = v.base - 90.0;
@@ -158,7 +173,7 @@ std::vector<BandCell> StftCells(const StftView& v) {
 }
 
 int32_t DrawStftCells(plat::Dc& dc, const StftView& v) {
-  if (!(v.base >= 1.0 && v.base <= 89.0) || !(v.increment >= 0.01 && v.increment <= 20.0)) return 1;
+  if (!ScalesDrawable(v)) return 1;
   PaintBandCells(dc, StftCells(v), v.width, v.height);
   return 0;
 }

@@ -11,6 +11,8 @@
 #include "measurement/screens/csd_waterfall.h"
 #include "measurement/screens/frequency_plot_mapping.h"
 #include "measurement/screens/time_frequency_plots.h"
+#include "numerics/frequency_ranges.h"
+#include "records/record_text.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
@@ -76,7 +78,12 @@ ToneBurstView CurrentToneBurstView(int32_t width, int32_t height) {
   const CsdPageSettings& s = CsdSettings;
   v.sweep = s.burstSweep;
   v.resolution = s.burstResolution;
-  v.tone = std::atof(s.burstFrequencyText);
+  // The burst frequency read whole within the range the preferences keep it in (the widest
+  // frequency range); a refused text draws at the page's start-up frequency.
+  if (!ValueTextFault("Burst Frequency", s.burstFrequencyText, kRangeStartHz.front(),
+                      kRangeStopHz.back(), "Hz", &v.tone)
+           .empty())
+    v.tone = std::strtod(CsdPageSettings{}.burstFrequencyText, nullptr);
   v.timeScale = s.burstTimeScale;
   v.rateIndex = CsdSourceRateIndex();
   v.startCode = FrequencyRangeCodes[0];

@@ -159,8 +159,7 @@ int32_t PaintTsImpedancePlotSized(plat::Dc& dc, int32_t w, int32_t h) {
   // The columns below the impulse window's resolution limit.
   if (CurrentDriverRecord != nullptr &&
       CurrentDriverRecord->measurement_page_texts.settings.switches[5] == 1) {
-    const int32_t n = MlsShadingLimit(FrequencyGrid, MlsRateHz(MlsSettings),
-                                      std::atof(MlsSettings.windowWidthText));
+    const int32_t n = MlsShadingWidthLimit();
     for (int32_t j = 0; j < n; j += 2) {
       const int32_t x = int32_t(60 + j * (w - 80) / 750.0);
       for (int32_t y = 19; y < h - 22; y += 2) dc.SetPixel(x, y, kShadeGrey);

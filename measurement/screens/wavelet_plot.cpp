@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "records/driver_record.h"
+#include "records/plot_scale_texts.h"
 #include "data/side_files_wavelet.h"
 #include "measurement/processing/csd_decay.h"
 #include "measurement/processing/wavelet_analysis.h"
@@ -29,8 +30,8 @@ int32_t Px(double v) {
   return std::isfinite(v) ? int32_t(std::clamp(v, -1e6, 1e6)) : 0;
 }
 
-bool InRange(double v) {
-  return v >= 0.1 && v <= 90000000.0;
+bool InRange(const PlotScaleRange& r, double v) {
+  return v >= r.low && v <= r.high;
 }
 
 // In the map's single precision: a value of 1000 is 30 dB exactly.
@@ -53,8 +54,12 @@ WaveletView CurrentWaveletView(int32_t width, int32_t height) {
   v.map = WaveletResultMap;
   const CsdPageSettings& s = CsdSettings;
   v.linScale = s.waveletLinScale;
-  v.base = std::atof(s.waveletBaseText);
-  v.increment = std::atof(s.waveletIncrementText);
+  // A refused text is drawn at the page's start-up value.
+  const CsdPageSettings initial;
+  v.base = PlotScaleTextValue(plot_scales::kWaveletBase, s.waveletBaseText,
+                              std::strtod(initial.waveletBaseText, nullptr));
+  v.increment = PlotScaleTextValue(plot_scales::kWaveletIncrement, s.waveletIncrementText,
+                                   std::strtod(initial.waveletIncrementText, nullptr));
   v.timeStepIndex = s.waveletTimeStepIndex;
   v.showWaveletSpl = s.showWaveletSpl;
   v.showMeasuredSpl = s.showMeasuredSpl;
@@ -74,7 +79,8 @@ double WaveletRotatedY(const WaveletView& v, int32_t g) {
 
 std::vector<BandCell> WaveletCells(const WaveletView& v) {
   std::vector<BandCell> cells;
-  if (v.map == nullptr || v.aborted == 1 || !InRange(v.base) || !InRange(v.increment)) return cells;
+  if (v.map == nullptr || v.aborted == 1 || !InRange(plot_scales::kWaveletBase, v.base) ||
+      !InRange(plot_scales::kWaveletIncrement, v.increment)) return cells;
   const MapAxis m = MakeMapAxis(v.width, v.startCode, v.stopCode);
   const double u = (v.height - 40) / 36.0;
   auto add = [&](double x, double y, float M) {
@@ -101,7 +107,8 @@ std::vector<BandCell> WaveletCells(const WaveletView& v) {
 }
 
 int32_t DrawWaveletCells(plat::Dc& dc, const WaveletView& v) {
-  if (v.aborted == 1 || !InRange(v.base) || !InRange(v.increment)) return 1;
+  if (v.aborted == 1 || !InRange(plot_scales::kWaveletBase, v.base) ||
+      !InRange(plot_scales::kWaveletIncrement, v.increment)) return 1;
   if (v.map == nullptr) return 0;
   PaintBandCells(dc, WaveletCells(v), v.width, v.height);
   const auto& g = SharedGdiObjects;

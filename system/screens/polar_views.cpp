@@ -399,8 +399,8 @@ bool ReverseAngles() {
 }
 
 int32_t DrawTraces(Dc& dc, const Plot& p) {
-  const long centre = std::atol(WorkingDesign.cad_scale_texts[kScaleSplCentre]);
-  const long resolution = std::atol(WorkingDesign.cad_scale_texts[kScaleSplResolution]);
+  const long centre = ScaleWhole(kScaleSplCentre);
+  const long resolution = ScaleWhole(kScaleSplResolution);
   const PolarLevelSet set = PolarLevelsOf(p.horizontal, PolarDataSource);
   if (resolution == 0 || !set.Valid()) return 0;
   const float kx = float(std::max(p.w - 125, 10)) / 750.0f;
@@ -447,8 +447,8 @@ void PaintStack(Dc& dc, const Plot& p) {
   for (int32_t i = 11; i <= 17; i++)
     dc.TextOut(p.w - 44 - 12 * (i - 11), Trunc(float(i) * q + 20.0f),
                kAngles[reversed ? 17 - i : i - 11]);
-  PaintPolarStackLevels(dc, p.w, q, std::atol(WorkingDesign.cad_scale_texts[kScaleSplCentre]),
-                        std::atol(WorkingDesign.cad_scale_texts[kScaleSplResolution]));
+  PaintPolarStackLevels(dc, p.w, q, ScaleWhole(kScaleSplCentre),
+                        ScaleWhole(kScaleSplResolution));
   dc.SelectFont(old_font);
   PolarTitleBox(dc, p.w, "Polar Spectrum vs. Frequency", -100);
   dc.SetBkMode(plat::BkMode::Opaque);

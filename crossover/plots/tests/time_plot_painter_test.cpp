@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -199,6 +200,42 @@ TEST_F(TimePainter, TimeLinesAndLabelsStayInsideTheFrameApart) {
       for (size_t b = a + 1; b < row.size(); b++)
         EXPECT_TRUE(row[a].right < row[b].left || row[b].right < row[a].left)
             << c.w << ": labels at " << row[a].left << " and " << row[b].left << " touch";
+  }
+}
+
+// The time row is labelled only from an accepted time factor: a refused one draws neither a label
+// nor the unit (never a column of zeros); the range's ends label 0.5 ms x factor per step.
+TEST_F(TimePainter, RefusedTimeFactorLabelsNoTime) {
+  const auto timeRow = [&](const char* factor) {
+    CopyFieldText(ScaleText(kScaleTimeFactor), 11, factor);
+    plat::Image image(kW, kH, kWhite);
+    auto dc = plat::MakeImageDc(image);
+    std::vector<plat::Dc::TracedText> drawn;
+    plat::Dc::TraceTexts(&drawn);
+    PaintSystemTimePlot(*dc, kW, kH);
+    plat::Dc::TraceTexts(nullptr);
+    std::vector<std::string> row;
+    for (const auto& t : drawn)
+      if (t.cell.top >= kH - 15 && t.cell.top <= kH - 9 && t.text != "[ % ]")  // the level unit
+        row.push_back(t.text);
+    return row;
+  };
+  for (const char* refused : {"0", "11", "2.5", "-1", "nan", "inf", "1e300", "", "abc", "5x",
+                              "7 7"}) {
+    const std::vector<std::string> row = timeRow(refused);
+    EXPECT_TRUE(row.empty()) << "\"" << refused << "\" labels " << (row.empty() ? "" : row[0]);
+  }
+  struct End {
+    const char* factor;
+    const char* second;  // step 1: 0.5 ms x factor
+    const char* fourth;  // step 3
+  };
+  for (const End e : {End{"1", "0.50", "1.50"}, End{"10", "5.00", "15.00"}}) {
+    const std::vector<std::string> row = timeRow(e.factor);
+    const auto has = [&](const std::string& text) {
+      return std::find(row.begin(), row.end(), text) != row.end();
+    };
+    EXPECT_TRUE(has("ms") && has("0.00") && has(e.second) && has(e.fourth)) << e.factor;
   }
 }
 

@@ -472,5 +472,31 @@ TEST_F(MlsPagesTable, ZeroScalesAreRefusedByTheScaleDialogAndThePlotKeepsItsScal
   plat::UpdateWindow(TabHostPage[kWinMlsFrequencyDomain]);
 }
 
+// The shading below the time window's resolution reads the width text whole: 480 samples at the
+// page's rate shade every grid point up to rate / 480 (100 Hz at 48 kHz) and none past it; a
+// refused width shades nothing, not a width cut short or taken as zero.
+TEST_F(MlsPagesTable, ShadingReadsTheWholeWindowWidthAndARefusedOneShadesNothing) {
+  const double rate = MlsRateHz(MlsSettings);
+  const auto shadedUpTo = [&](int32_t n, double hz) {
+    return n > 0 && n < 749 && double(FrequencyGrid[n - 1]) <= hz && double(FrequencyGrid[n]) > hz;
+  };
+  for (const char* width : {"480", " 480 ", "4.8e2"}) {
+    CopyFieldText(MlsSettings.windowWidthText, kMlsTextSize, width);
+    EXPECT_TRUE(shadedUpTo(MlsShadingWidthLimit(), rate / 480.0)) << "\"" << width << "\"";
+  }
+  // The ends of the widths the conversions take: 16 samples shades the grid up to rate / 16
+  // (3 kHz at 48 kHz); 262,143 none of it, all above rate / 262143 (0.18 Hz).
+  CopyFieldText(MlsSettings.windowWidthText, kMlsTextSize, "16");
+  EXPECT_TRUE(shadedUpTo(MlsShadingWidthLimit(), rate / 16.0));
+  CopyFieldText(MlsSettings.windowWidthText, kMlsTextSize, "262143");
+  ASSERT_GT(double(FrequencyGrid[0]), rate / 262143.0);
+  EXPECT_EQ(MlsShadingWidthLimit(), 0);
+  for (const char* refused : {"0", "15", "-480", "262144", "nan", "inf", "1e300", "", "abc",
+                              "480x", "48 0", "7 7"}) {
+    CopyFieldText(MlsSettings.windowWidthText, kMlsTextSize, refused);
+    EXPECT_EQ(MlsShadingWidthLimit(), 0) << "\"" << refused << "\"";
+  }
+}
+
 }  // namespace
 }  // namespace kv

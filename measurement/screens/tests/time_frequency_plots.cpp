@@ -14,6 +14,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "records/driver_record.h"
+#include "records/record_text.h"
 #include "measurement/processing/csd_decay.h"
 #include "platform/draw.h"
 #include "shell/child_creators.h"
@@ -145,6 +146,56 @@ TEST_F(TimeFrequencyPlotTest, StftCellsTakeTheirBandColourAndOutOfRangeSettingsP
     EXPECT_EQ(none.Pixel(at(300).x, at(300).y), StepColour(36)) << base << " " << inc;
     EXPECT_EQ(none.Pixel(at(600).x, at(600).y), StepColour(36)) << base << " " << inc;
   }
+}
+
+
+// The maps' scale texts and the burst frequency are read whole inside their ranges; a refused
+// text draws at the page's start-up value (STFT and wavelet base 20, increment 2; 1000 Hz), never
+// at the number it starts with ("5x" is not 5) nor at a non-finite value.
+TEST_F(TimeFrequencyPlotTest, ScaleTextsAreReadWholeAndARefusedOneDrawsAtItsStartUpValue) {
+  struct Case {
+    char* field;
+    const char* text;
+    double want;
+  };
+  CsdPageSettings& s = CsdSettings;
+  const char* const kRefusedEverywhere[] = {"nan", "inf", "-inf", "1e300", "", "abc",
+                                            "5x", "7 7", "-1"};
+  std::vector<Case> cases = {
+      {s.stftBaseText, "1", 1.0},           {s.stftBaseText, " 4.5e1 ", 45.0},
+      {s.stftBaseText, "89", 89.0},         {s.stftBaseText, "0.99", 20.0},
+      {s.stftBaseText, "89.01", 20.0},      {s.stftIncrementText, "1", 1.0},
+      {s.stftIncrementText, "20", 20.0},    {s.stftIncrementText, "0.5", 2.0},
+      {s.stftIncrementText, "20.5", 2.0},   {s.waveletBaseText, "0.1", 0.1},
+      {s.waveletBaseText, "1e3", 1000.0},   {s.waveletBaseText, "0.05", 20.0},
+      {s.waveletIncrementText, "9e7", 9e7}, {s.waveletIncrementText, "90000001", 2.0},
+      {s.burstFrequencyText, "2500.5", 2500.5}, {s.burstFrequencyText, "1", 1.0},
+      {s.burstFrequencyText, "100000", 100000.0}, {s.burstFrequencyText, "0.5", 1000.0},
+      {s.burstFrequencyText, "200000", 1000.0},
+  };
+  for (char* field : {s.stftBaseText, s.stftIncrementText, s.waveletBaseText,
+                      s.waveletIncrementText, s.burstFrequencyText}) {
+    const double initial = field == s.burstFrequencyText ? 1000.0
+                           : field == s.stftIncrementText || field == s.waveletIncrementText
+                               ? 2.0
+                               : 20.0;
+    for (const char* text : kRefusedEverywhere) cases.push_back({field, text, initial});
+  }
+  const CsdPageSettings startUp;
+  for (const Case& c : cases) {
+    CsdSettings = startUp;
+    CopyFieldText(c.field, kCsdTextSize, c.text);
+    const StftView sv = CurrentStftView(kW, kH);
+    const WaveletView wv = CurrentWaveletView(kW, kH);
+    const ToneBurstView bv = CurrentToneBurstView(kW, kH);
+    const double got = c.field == s.stftBaseText             ? sv.base
+                       : c.field == s.stftIncrementText      ? sv.increment
+                       : c.field == s.waveletBaseText        ? wv.base
+                       : c.field == s.waveletIncrementText   ? wv.increment
+                                                             : bv.tone;
+    EXPECT_EQ(got, c.want) << "\"" << c.text << "\"";
+  }
+  CsdSettings = startUp;
 }
 
 // Both maps in the window size they open at (300 x 250, a client of 287 x 221): the yellow
