@@ -1,18 +1,23 @@
 // The layout dialog's procedure: creation from the records, the eleven scroll bars, the edits
 // of the driver sizes, the mode boxes and buttons, the slot list's click and the floating
-// menu. Edits write through as they change (at most 10 characters).
+// menu. An edit writes through as it changes when its whole text passes its check (at most 10
+// characters); one left with a refused text says so and gets back its last accepted text.
 #include "baffle/front_panel_dialog.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstddef>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "baffle/dialog_position.h"
 #include "baffle/front_panel_drawing.h"
 #include "baffle/front_panel_state.h"
 #include "baffle/front_scene.h"
+#include "records/driver_record.h"
 #include "records/record_text.h"
+#include "platform/msgbox.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -107,6 +112,105 @@ char* EditedText(int32_t id) {
   return nullptr;
 }
 
+// The deepest enclosure the 3-D view extrudes, cm: ten times the box calculator's deepest box
+// (100 cm), deeper than the largest baffle panel (603 x 806 cm) is high.
+constexpr double kDepthLargestCm = 1000.0;
+
+// The range of a driver text an edit shows.
+const DriverTextRange& DriverRangeOf(size_t offset) {
+  return *FindDriverTextRange(offset);
+}
+
+// The check of an edit's text, whole: "" and the value stored when accepted, else the refusal.
+std::string EditTextFault(int32_t id, std::string_view text, double* value = nullptr) {
+  double read = 0.0;
+  std::string fault;
+  if (id == kFpDepth)
+    fault = ValueTextFault("Enclosure Depth", std::string(text).c_str(), 0.0, kDepthLargestCm,
+                           "cm", &read);
+  else if (id == kFpBraceX || id == kFpBraceY)
+    fault = BraceTextFault(id == kFpBraceX ? "Brace X" : "Brace Y", text, &read);
+  else if (id == kFpPort)
+    fault = PortDiameterTextFault(text, &read);
+  else if (std::find(std::begin(kFpDiameters), std::end(kFpDiameters), id) !=
+           std::end(kFpDiameters))
+    fault = DriverTextFault(DriverRangeOf(offsetof(DriverParameterTexts, diameter)), text, &read);
+  else
+    for (int32_t k = 0; k < 8; ++k)
+      if (id == kFpRibbons[k])
+        fault = DriverTextFault(DriverRangeOf(k % 2 == 0 ? offsetof(DriverParameterTexts, ribbon_width)
+                                                         : offsetof(DriverParameterTexts, ribbon_height)),
+                                text, &read);
+  if (fault.empty() && value != nullptr) *value = read;
+  return fault;
+}
+
+// The last text each edit held that its check accepted (or that the dialog showed).
+std::map<int32_t, std::string> KeptTexts;
+
+void ShowKept(plat::Hwnd dialog, int32_t id, const std::string& text) {
+  KeptTexts[id] = text;
+  plat::SetDlgItemText(dialog, id, text);
+}
+void ShowKept(plat::Hwnd dialog, int32_t id, const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  ShowKept(dialog, id, text);
+}
+
+// A stored driver text: its number to one decimal when accepted, else the stored text itself,
+// which the front views draw nothing for and the dialog's commands refuse.
+void ShowStored(plat::Hwnd dialog, int32_t id) {
+  const char* t = EditedText(id);
+  if (t == nullptr) return;
+  const std::string_view stored = FieldText(t, 11);
+  double value = 0.0;
+  if (EditTextFault(id, stored, &value).empty())
+    ShowKept(dialog, id, "%.1f", value);
+  else
+    ShowKept(dialog, id, std::string(stored));
+}
+
+// An accepted text into its record: the depth as its number, the others as typed.
+void StoreAccepted(int32_t id, const std::string& text, double value) {
+  if (id == kFpDepth) {
+    if (float* depth = EnclosureDepthCm()) *depth = float(value);
+  } else if (id == kFpBraceX || id == kFpBraceY) {
+    CopyFieldText(id == kFpBraceX ? BraceXText() : BraceYText(), text);
+  } else if (char* field = EditedText(id)) {
+    CopyFieldText(field, 11, text);
+  }
+}
+
+bool IsCheckedEdit(int32_t id) {
+  return KeptTexts.count(id) != 0;
+}
+
+// An edit being left or about to be used: a refused text is said, and the last accepted text
+// comes back whole into the edit. False on a refusal.
+bool KeepOrRefuse(plat::Hwnd dialog, int32_t id) {
+  const std::string text = plat::GetDlgItemText(dialog, id);
+  double value = 0.0;
+  const std::string fault = EditTextFault(id, text, &value);
+  if (fault.empty()) {
+    KeptTexts[id] = text;
+    return true;
+  }
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  const std::string kept = KeptTexts[id];
+  g_initialising = true;
+  plat::SetDlgItemText(dialog, id, kept);
+  g_initialising = false;  // the record still holds what the kept text stored
+  return false;
+}
+
+// Every checked edit before a command that draws from them; the first refusal stops it.
+bool AllEditsAccepted(plat::Hwnd dialog) {
+  for (const auto& [id, kept] : KeptTexts)
+    if (!KeepOrRefuse(dialog, id)) return false;
+  return true;
+}
+
 void WriteMicLabels(plat::Hwnd dialog) {
   SetText(dialog, kFpMxLabel, "Mx = %d deg", int(ListeningHorizontal() - 90));
   SetText(dialog, kFpMyLabel, "My = %d deg", int(ListeningVertical() - 90));
@@ -187,15 +291,13 @@ void ZeroDelayRow(int32_t slot) {
 void Initialise(plat::Hwnd dialog) {
   WindowHandleTable[kWinFrontPanelLayout] = dialog;
   g_initialising = true;
-  if (const float* depth = EnclosureDepthCm()) SetText(dialog, kFpDepth, "%.2f", double(*depth));
-  for (int32_t id : kFpDiameters)
-    if (const char* t = EditedText(id)) SetText(dialog, id, "%.1f", ParseFieldNumber(t, 11));
-  for (int32_t id : kFpRibbons)
-    if (const char* t = EditedText(id)) SetText(dialog, id, "%.1f", ParseFieldNumber(t, 11));
-  if (const char* t = EditedText(kFpPort))
-    SetText(dialog, kFpPort, "%.1f", ParseFieldNumber(t, 11));
-  plat::SetDlgItemText(dialog, kFpBraceX, std::string(FieldText(BraceXText())));
-  plat::SetDlgItemText(dialog, kFpBraceY, std::string(FieldText(BraceYText())));
+  KeptTexts.clear();
+  if (const float* depth = EnclosureDepthCm()) ShowKept(dialog, kFpDepth, "%.2f", *depth);
+  for (int32_t id : kFpDiameters) ShowStored(dialog, id);
+  for (int32_t id : kFpRibbons) ShowStored(dialog, id);
+  ShowStored(dialog, kFpPort);
+  ShowKept(dialog, kFpBraceX, std::string(FieldText(BraceXText())));
+  ShowKept(dialog, kFpBraceY, std::string(FieldText(BraceYText())));
   g_initialising = false;
 
   SelectedSlotIndex = std::clamp(SelectedSlotIndex, 0, kSlotPlacementCount - 1);
@@ -262,26 +364,15 @@ void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
   RefreshFrontViews();
 }
 
+// A keystroke: the edit's whole text goes into its record only when its check accepts it.
 void EditChanged(plat::Hwnd dialog, int32_t id) {
-  if (g_initialising) return;
-  char text[11] = {};
-  if (id == kFpDepth) {
-    plat::GetDlgItemText(dialog, id, text, sizeof text);
-    if (float* depth = EnclosureDepthCm()) *depth = float(ParseFieldNumber(text));
-    RefreshFrontViews();
-    return;
-  }
-  if (id == kFpBraceX || id == kFpBraceY) {
-    plat::GetDlgItemText(dialog, id, text, sizeof text);
-    CopyFieldText(id == kFpBraceX ? BraceXText() : BraceYText(), text);
-    return;
-  }
-  char* field = EditedText(id);
-  if (field == nullptr) return;
-  plat::EnableDlgItem(dialog, id, true);
-  plat::GetDlgItemText(dialog, id, text, sizeof text);
-  CopyFieldText(field, 11, text);
-  RefreshFrontViews();
+  if (g_initialising || !IsCheckedEdit(id)) return;
+  const std::string text = plat::GetDlgItemText(dialog, id);
+  double value = 0.0;
+  if (!EditTextFault(id, text, &value).empty()) return;
+  KeptTexts[id] = text;
+  StoreAccepted(id, text, value);
+  if (id != kFpBraceX && id != kFpBraceY) RefreshFrontViews();
 }
 
 void SetDelayMode(plat::Hwnd dialog, int32_t mode) {
@@ -356,6 +447,10 @@ plat::LResult Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     EditChanged(dialog, id);
     return 1;
   }
+  if (code == plat::Notification::KillFocus) {
+    if (IsCheckedEdit(id)) KeepOrRefuse(dialog, id);
+    return 1;
+  }
   switch (id) {
     case kFpDelayAll:
       SetDelayMode(dialog, 1);
@@ -375,7 +470,7 @@ plat::LResult Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       ResetAll(dialog);
       break;
     case kFpShowTilt:
-      ShowTilt();
+      if (AllEditsAccepted(dialog)) ShowTilt();
       break;
     case kFpConfigureSystem:
       if (!Open(kWinSystemPlotControl)) OpenContainer(kTabSystemPlotControl);

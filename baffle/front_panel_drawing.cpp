@@ -12,6 +12,7 @@
 #include "baffle/driver_outline_geometry.h"
 #include "baffle/driver_outline_painter.h"
 #include "baffle/front_panel_state.h"
+#include "baffle/front_scene.h"
 #include "platform/controls.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
@@ -97,7 +98,11 @@ float FrontViewDistance() {
 float SlotOutlineSizeOf(int32_t kind) {
   if (kind == kSlotKindPort) {
     const DriverRecord* woofer = SlotKindRecord(1);
-    return woofer != nullptr ? float(ParseFieldNumber(woofer->port_diameter)) * 0.1f : 30.0f;
+    if (woofer == nullptr) return 30.0f;
+    // A refused diameter is drawn as no port at all.
+    double mm = 0.0;
+    return PortDiameterTextFault(FieldText(woofer->port_diameter), &mm).empty() ? float(mm) * 0.1f
+                                                                                : 0.0f;
   }
   const DriverRecord* r = SlotKindRecord(kind);
   if (r == nullptr) return 30.0f;
@@ -107,7 +112,9 @@ float SlotOutlineSizeOf(int32_t kind) {
 
 float SlotAcousticOffsetOf(int32_t kind) {
   const DriverRecord* r = kind == kSlotKindPort ? nullptr : SlotKindRecord(kind);
-  return r != nullptr ? float(ParseFieldNumber(r->parameters.offset)) : 0.0f;
+  // A refused offset counts as none, as every calculation takes it.
+  return r != nullptr ? float(DriverTextNumber(r->parameters, offsetof(DriverParameterTexts, offset)))
+                      : 0.0f;
 }
 
 int32_t DrawFrontPanel(plat::Dc& dc) {

@@ -13,6 +13,7 @@
 #include "baffle/front_panel_state.h"
 #include "numerics/constants.h"
 #include "store/cad_store.h"
+#include "records/driver_record.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
@@ -92,25 +93,24 @@ void OrderSlots() {
   for (int32_t k = 0; k < 20; ++k) Front3DScene.slotPaintOrder[k] = k < count ? order[k] : 19;
 }
 
-// A brace text read whole: blank is no brace, else one finite number of 0 to 20 cm.
-bool BraceText(std::string_view text, double* value) {
-  const std::string whole(text);
-  if (whole.find_first_not_of(" \t") == std::string::npos) {
-    *value = 0.0;
-    return true;
-  }
-  return ValueTextFault("Brace", whole.c_str(), 0.0, 20.0, "cm", value).empty();
+}  // namespace
+
+std::string BraceTextFault(const char* name, std::string_view text, double* value) {
+  return DriverTextFault(DriverTextRange{name, 0, 0.0, kBraceLargestCm, "cm"}, text, value);
 }
 
-}  // namespace
+std::string PortDiameterTextFault(std::string_view text, double* value) {
+  // Ten metres, the enclosure design's largest port.
+  return DriverTextFault(DriverTextRange{"Port Diameter", 0, 0.0, 10000.0, "mm"}, text, value);
+}
 
 int32_t BuildFront3DScene() {
   double bx = 0.0, by = 0.0;
-  if (!BraceText(FieldText(BraceXText()), &bx)) {
+  if (!BraceTextFault("Brace X", FieldText(BraceXText()), &bx).empty()) {
     Warn(kBraceXWarning);
     return 0;
   }
-  if (!BraceText(FieldText(BraceYText()), &by)) {
+  if (!BraceTextFault("Brace Y", FieldText(BraceYText()), &by).empty()) {
     Warn(kBraceYWarning);
     return 0;
   }

@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <string_view>
 
 namespace kv {
 
@@ -55,6 +57,16 @@ inline constexpr const char* kBraceYWarning =
 // An outline whose corners share one x or one y has no width or height to brace.
 inline constexpr const char* kSceneFlatOutline =
     "Baffle Outline Has No Width Or Height\nPlease Draw The Baffle Outline";
+
+// The largest brace the 3-D front view draws, cm.
+inline constexpr double kBraceLargestCm = 20.0;
+// The brace check of an 11-byte text (as a driver text is checked): a blank text is no brace
+// (0), else the whole text one finite number of 0 to 20 cm. "" and the value stored when accepted, else "<name> <text> Out Of Range (0-20 cm)".
+std::string BraceTextFault(const char* name, std::string_view text, double* value = nullptr);
+
+// The check of the woofer's port diameter the front views draw (mm), as the enclosure design
+// reads it: "" and the value stored when accepted, else the refusal.
+std::string PortDiameterTextFault(std::string_view text, double* value = nullptr);
 
 // Builds the scene. 1 when built; 0 after a warning (a brace size outside 0..20 cm, or an
 // outline of zero width or height), with nothing changed.

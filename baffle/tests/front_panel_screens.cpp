@@ -8,11 +8,14 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 #include "app/testing/startup_fixture.h"
 #include "baffle/directivity_balloon_painter.h"
 #include "baffle/front_panel_dialog.h"
+#include "baffle/front_panel_drawing.h"
 #include "baffle/front_panel_state.h"
 #include "store/cad_store.h"
 #include "data/driver_file.h"
@@ -20,6 +23,7 @@
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
+#include "platform/msgbox.h"
 #include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_frontpanel.h"
@@ -264,4 +268,120 @@ TEST_F(FrontPanelScreensTest, SystemPolarPlotsShowsTheBalloonAndKeepsItsDrawing)
 }
 
 }  // namespace
+// Each edit of the dialog against a table of bad texts typed key by key: nothing reaches the
+// records while typing, leaving the edit says the exact refusal and puts back the last
+// accepted text whole; the range ends are taken, and "Show Tilt" refuses a text still shown.
+TEST_F(FrontPanelScreensTest, LayoutEditsTakeOnlyWholeNumbersInsideTheirRanges) {
+  Woofers({{0, 250.0f}});
+  CopyFieldText(DriverSlotRecords[0]->port_diameter, "100.0");
+  CopyFieldText(DriverSlotRecords[2]->parameters.ribbon_width, "0.0");
+  CopyFieldText(DriverSlotRecords[2]->parameters.ribbon_height, "0.0");
+  *EnclosureDepthCm() = 30.0f;
+  Open();
+  plat::BringWindowToTop(dialog_);  // the dialog active, as the user's click makes it
+  plat::PumpMessages();
+  auto messages = [] {
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    return texts;
+  };
+  struct Field {
+    int32_t id;
+    const char* name;
+    const char* kept;
+    const char* range;
+    const char* above;
+    const char* shownAbove;
+    const char* keptAbove;
+    const char* recordAbove;
+  };
+  const Field fields[] = {
+      {kFpDepth, "Enclosure Depth", "30.00", "(0-1000 cm)", "1001", "1001", "100", "100.000000"},
+      {kFpBraceX, "Brace X", "5.0", "(0-20 cm)", "25", "25", "2", "2"},
+      {kFpBraceY, "Brace Y", "4.5", "(0-20 cm)", "21", "21", "2", "2"},
+      {kFpDiameters[0], "Effective Diameter", "8.0", "(0-1000 cm)", "1001", "1001", "100", "100"},
+      {kFpPort, "Port Diameter", "100.0", "(0-10000 mm)", "10001", "10001", "1000", "1000"},
+      {kFpRibbons[0], "Ribbon Width", "0.0", "(0-1000 cm)", "1e4", "10000", "1", "1"},
+      {kFpRibbons[1], "Ribbon Height", "0.0", "(0-1000 cm)", "2000", "2000", "200", "200"},
+  };
+  auto record = [](int32_t id) -> std::string {
+    if (id == kFpDepth) return std::to_string(*EnclosureDepthCm());
+    if (id == kFpBraceX) return std::string(FieldText(BraceXText()));
+    if (id == kFpBraceY) return std::string(FieldText(BraceYText()));
+    if (id == kFpPort) return std::string(FieldText(DriverSlotRecords[0]->port_diameter));
+    if (id == kFpDiameters[0]) return std::string(FieldText(DriverSlotRecords[0]->parameters.diameter));
+    const DriverParameterTexts& midrange = DriverSlotRecords[2]->parameters;
+    return std::string(FieldText(id == kFpRibbons[0] ? midrange.ribbon_width : midrange.ribbon_height));
+  };
+  auto leave = [this](int32_t id) {
+    const int32_t other = id == kFpBraceY ? kFpBraceX : kFpBraceY;
+    return plat::ReplaceText(dialog_, other, plat::GetDlgItemText(dialog_, other));
+  };
+  for (const Field& f : fields) {
+    EXPECT_EQ(plat::GetDlgItemText(dialog_, f.id), f.kept) << f.name;
+    const std::string before = record(f.id);
+    // Texts none of whose beginnings is a number inside the range.
+    for (const char* typed : {"nan", "inf", "abc", "-5", "x5", "-inf"}) {
+      SCOPED_TRACE(std::string(f.name) + " " + typed);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(dialog_, f.id, typed));
+      EXPECT_EQ(record(f.id), before);  // no keystroke of the text stored
+      ASSERT_TRUE(leave(f.id));
+      EXPECT_EQ(messages(), std::vector<std::string>{std::string(f.name) + " " + typed +
+                                                     " Out Of Range " + f.range});
+      EXPECT_EQ(plat::GetDlgItemText(dialog_, f.id), f.kept);
+      EXPECT_EQ(record(f.id), before);
+    }
+    // Above the range: the keys up to the last accepted text were stored, and that text, not
+    // a piece of the refused one, comes back.
+    SCOPED_TRACE(std::string(f.name) + " " + f.above);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(dialog_, f.id, f.above));
+    ASSERT_TRUE(leave(f.id));
+    EXPECT_EQ(messages(), std::vector<std::string>{std::string(f.name) + " " + f.shownAbove +
+                                                   " Out Of Range " + f.range});
+    EXPECT_EQ(plat::GetDlgItemText(dialog_, f.id), f.keptAbove);
+    EXPECT_EQ(record(f.id), f.recordAbove);
+  }
+  // The range ends are taken whole, a number longer than nine characters too.
+  plat::ClearMessageBoxRecord();
+  for (const auto& [id, text] : {std::pair{kFpDepth, "1000"}, std::pair{kFpDepth, "0"},
+                                 std::pair{kFpBraceX, "20"}, std::pair{kFpBraceY, "0"},
+                                 std::pair{kFpPort, "10000"}, std::pair{kFpDepth, "4.5000e+01"},
+                                 std::pair{kFpBraceX, "2.5000e+00"}}) {
+    ASSERT_TRUE(plat::ReplaceText(dialog_, id, text));
+    ASSERT_TRUE(plat::ReplaceText(dialog_, kFpDiameters[0], "8.0"));
+  }
+  EXPECT_TRUE(messages().empty());
+  EXPECT_EQ(*EnclosureDepthCm(), 45.0f);
+  EXPECT_EQ(FieldText(BraceXText()), "2.5000e+00");
+  EXPECT_EQ(FieldText(DriverSlotRecords[0]->port_diameter), "10000");
+
+  // A bad depth still in its edit: "Show Tilt" says so and opens nothing; the keys stored up
+  // to "1e3" (1000 cm) are the last accepted text, and it comes back.
+  ASSERT_TRUE(plat::ReplaceText(dialog_, kFpDepth, "1e300"));
+  ASSERT_TRUE(plat::PressButton(dialog_, kFpShowTilt));
+  plat::PumpMessages();
+  EXPECT_EQ(messages(), std::vector<std::string>{"Enclosure Depth 1e+300 Out Of Range (0-1000 cm)"});
+  EXPECT_FALSE(IsOpen(kWinTilt));
+  EXPECT_EQ(*EnclosureDepthCm(), 1000.0f);
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kFpDepth), "1e3");
+}
+
+// A port diameter or acoustic offset a driver file left refused is drawn as no port and no
+// offset: the slot rows hold finite numbers, never the text cut short.
+TEST_F(FrontPanelScreensTest, RefusedStoredPortAndOffsetDrawNothing) {
+  Woofers({{0, 250.0f}});
+  SystemDriverSlots.driver_kinds[0] = 1;
+  for (const auto& [port, offset, size, row] :
+       {std::tuple{"100.0", "12.5", 10.0f, "12.5"}, std::tuple{"nan", "1e300", 0.0f, "0.0"},
+        std::tuple{"5x", "7 7", 0.0f, "0.0"}, std::tuple{"-3", "-2000", 0.0f, "0.0"}}) {
+    SCOPED_TRACE(std::string(port) + " " + offset);
+    CopyFieldText(DriverSlotRecords[0]->port_diameter, port);
+    CopyFieldText(DriverSlotRecords[0]->parameters.offset, offset);
+    EXPECT_EQ(SlotOutlineSizeOf(kSlotKindPort), size);
+    EXPECT_EQ(SlotAcousticOffsetOf(1), std::stof(row));
+  }
+}
+
 }  // namespace kv

@@ -13,6 +13,7 @@
 #include <utility>
 
 #include "baffle/front_panel_state.h"
+#include "baffle/front_scene.h"
 #include "crossover/schematic/calculator_sketches.h"
 #include "data/driver_file.h"
 #include "records/record_text.h"
@@ -57,9 +58,9 @@ plat::Hwnd Picture = nullptr;
 // The settings' ranges, in the order of RectangularBoxSetting. The front face is at most
 // 200 cm a side (its scroll bars' end, the largest inside face the layout draws).
 const DriverTextRange kSettingRanges[9] = {
-    // The braces the 3-D front view draws: at most 20 cm across.
-    {"Brace X", 0, 0.0, 20.0, "cm"},
-    {"Brace Y", 0, 0.0, 20.0, "cm"},
+    // The braces are the 3-D front view's: BraceTextFault checks them.
+    {"Brace X", 0, 0.0, kBraceLargestCm, "cm"},
+    {"Brace Y", 0, 0.0, kBraceLargestCm, "cm"},
     // The layout takes no wall above 10 cm, so a thicker one would shrink only the face.
     {"Wall Thickness", 0, 0.0, 10.0, "cm"},
     // No more than the largest net volume the layout takes.
@@ -87,6 +88,8 @@ std::string SettingTextFault(int32_t k, std::string_view text, double* value = n
     if (value != nullptr) *value = 0.0;
     return {};
   }
+  if (k == kBoxBraceXText || k == kBoxBraceYText)
+    return BraceTextFault(kSettingRanges[k].name, whole, value);
   return DriverTextFault(kSettingRanges[k], whole, value);
 }
 
