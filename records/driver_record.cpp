@@ -338,7 +338,7 @@ int32_t SetDefaultDriverRecord(DriverRecord& r, const DriverDefaultSources& work
 // (a 10 m ribbon, 100 m^3 of Vas) and 0 for "not given". Pin stops where the enclosure
 // simulations stop (10 kW); Ktmp is copper's 0.00393 with room for other conductors.
 #define KV_TEXT(member) offsetof(DriverParameterTexts, member)
-const DriverTextRange kDriverTextRanges[kDriverTextRangeCount] = {
+constexpr DriverTextRange kDriverTextRanges[kDriverTextRangeCount] = {
     {"DC Resistance", KV_TEXT(re), 0.0, 1000.0, "ohm"},
     {"Electrical Qe", KV_TEXT(qe), 0.0, 1000.0, ""},
     {"Total Qt", KV_TEXT(qt), 0.0, 1000.0, ""},
@@ -367,6 +367,7 @@ const DriverTextRange kDriverTextRanges[kDriverTextRangeCount] = {
     {"Ribbon Width", KV_TEXT(ribbon_width), 0.0, 1000.0, "cm"},
     {"Ribbon Height", KV_TEXT(ribbon_height), 0.0, 1000.0, "cm"},
 };
+static_assert(kDriverTextRanges[kDriverTextRangeCount - 1].name != nullptr);  // every row written
 #undef KV_TEXT
 
 const DriverTextRange* FindDriverTextRange(size_t offset) {
@@ -420,7 +421,7 @@ double DriverTextNumber(const DriverParameterTexts& texts, size_t offset) {
 // Xr and Xi are slopes of w^X between a resistor (0) and an inductor (1), with room for a fit
 // on measured data.
 #define KV_AT(member, k) (offsetof(DriverRecord, member) + (k) * kDriverParameterTextSize)
-const DriverTextRange kDriverRecordTextRanges[kDriverRecordTextRangeCount] = {
+constexpr DriverTextRange kDriverRecordTextRanges[kDriverRecordTextRangeCount] = {
     {"SPL Low-Pass Tail Slope", KV_AT(transfer_function_texts, 0), -200.0, 200.0, "dB/oct"},
     {"SPL Low-Pass Tail Start", KV_AT(transfer_function_texts, 1), 0.0, 100000.0, "Hz"},
     {"SPL High-Pass Tail Slope", KV_AT(transfer_function_texts, 2), -200.0, 200.0, "dB/oct"},
@@ -449,6 +450,7 @@ const DriverTextRange kDriverRecordTextRanges[kDriverRecordTextRangeCount] = {
     {"High-Pass Corner", KV_AT(amplitude_model_texts, 0), 0.0, 100000.0, "Hz"},
     {"Low-Pass Corner", KV_AT(amplitude_model_texts, 1), 0.0, 100000.0, "Hz"},
 };
+static_assert(kDriverRecordTextRanges[kDriverRecordTextRangeCount - 1].name != nullptr);  // every row written
 #undef KV_AT
 
 const DriverTextRange* FindDriverRecordTextRange(size_t offset) {

@@ -12,7 +12,7 @@ namespace kv {
 // port without loss. A flare constant of 1000 1/m is an
 // exponential horn cut off near 27 kHz; a stuffing of 1000 kg/m^3 is denser than any fibre fill.
 // Family sweeps run over these texts, so their start and stop share the widest range.
-const DriverTextRange kEnclosureTextRanges[kEnclosureTextRangeCount] = {
+constexpr DriverTextRange kEnclosureTextRanges[kEnclosureTextRangeCount] = {
     {"Rear Box Vb", 27516, 0.0, 100000.0, "litres"},
     {"Front Box Vb", 27527, 0.0, 100000.0, "litres"},
     {"Rear Box Qb", 27538, 0.0, 100000.0, ""},
@@ -73,6 +73,8 @@ const DriverTextRange kEnclosureTextRanges[kEnclosureTextRangeCount] = {
     {"Impulse Duration", 28983, 0.0, 85.0, "ms"},
     {"Polar Plot Offset", 27416, -200.0, 200.0, "dB"},
 };
+// A count above the rows would leave nameless rows of range 0-0 that refuse every record.
+static_assert(kEnclosureTextRanges[kEnclosureTextRangeCount - 1].name != nullptr);
 
 const DriverTextRange* FindEnclosureTextRange(int32_t field) {
   for (const DriverTextRange& range : kEnclosureTextRanges)

@@ -12,7 +12,7 @@
 namespace kv {
 
 // `offset` of each row is the text's byte in DriverRecord (not in DriverParameterTexts).
-inline constexpr int32_t kEnclosureTextRangeCount = 51;
+inline constexpr int32_t kEnclosureTextRangeCount = 50;
 extern const DriverTextRange kEnclosureTextRanges[kEnclosureTextRangeCount];
 
 // The range of the enclosure text at record byte `field`, or null.

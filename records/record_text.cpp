@@ -49,11 +49,27 @@ std::string OutOfRange(std::string_view what, int32_t value, int32_t low, int32_
 
 namespace {
 
+// A range end as the fewest significant digits (six at least, as %g) that read back as the
+// end itself, in double or, for an end kept as a float, in float: 98686.91 shows whole
+// rather than as the 98686.9 that the range does not end at.
+std::string RangeEndText(double end) {
+  char text[40];
+  const bool kept_as_float = static_cast<double>(static_cast<float>(end)) == end;
+  for (int digits = 6; digits <= 10; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, end);
+    const double read = std::strtod(text, nullptr);
+    if (read == end || (kept_as_float && static_cast<float>(read) == static_cast<float>(end)))
+      return text;
+  }
+  std::snprintf(text, sizeof text, "%g", end);
+  return text;
+}
+
 std::string ValueRangeFault(const char* name, const char* value, double low, double high,
                             const char* unit) {
   char text[256];
-  std::snprintf(text, sizeof text, "%s %s Out Of Range (%g-%g%s%s)", name, value, low, high,
-                *unit ? " " : "", unit);
+  std::snprintf(text, sizeof text, "%s %s Out Of Range (%s-%s%s%s)", name, value,
+                RangeEndText(low).c_str(), RangeEndText(high).c_str(), *unit ? " " : "", unit);
   return text;
 }
 
