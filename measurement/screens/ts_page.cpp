@@ -184,6 +184,34 @@ void ShowModelTexts(Hwnd page) {
   for (int32_t k = 0; k < 4; ++k) Show(page, kIdKr + k, "%s=%s", kNames[k], ModelText(k));
 }
 
+// The S-I model's starting coefficients, each an edit over its word of the voice-coil model
+// (Leb, Ke, Le, Rss). Leb and Le as a drive unit's record ranges the coil's inductance, Rss as
+// it ranges the eddy resistance; Ke past any coil (1000 sH is 10^5 ohm at 1.6 kHz).
+struct CoefficientEdit {
+  int32_t id;
+  int32_t word;
+  const char* name;
+  double high;
+  const char* unit;
+};
+constexpr CoefficientEdit kCoefficientEdits[4] = {{kIdLeb, 0, "Leb", 1000.0, "mH"},
+                                                  {kIdKe, 1, "Ke", 1000.0, "sH"},
+                                                  {kIdLeSi, 2, "Le", 1000.0, "mH"},
+                                                  {kIdRss, 3, "Rss", 100000.0, "ohm"}};
+// What each coefficient edit showed when the page wrote it or when it was last left with an
+// accepted text: what a refusal puts back (the keys of a refused "7 7" passed through "7").
+std::string g_keptCoefficients[4];
+
+const CoefficientEdit& CoefficientOf(int32_t id) {
+  for (const CoefficientEdit& c : kCoefficientEdits)
+    if (c.id == id) return c;
+  return kCoefficientEdits[0];
+}
+std::string CoefficientFault(const CoefficientEdit& c, const std::string& text,
+                             double* value = nullptr) {
+  return ValueTextFault(c.name, text.c_str(), 0.0, c.high, c.unit, value);
+}
+
 void ShowSemiInductanceBoxes(Hwnd page, const char* rss, const char* leb, const char* ke,
                              const char* le) {
   const float* v = SemiInductance();
@@ -191,6 +219,20 @@ void ShowSemiInductanceBoxes(Hwnd page, const char* rss, const char* leb, const 
   Show(page, kIdLeb, leb, double(v[0]));
   Show(page, kIdKe, ke, double(v[1]));
   Show(page, kIdLeSi, le, double(v[2]));
+  for (int32_t k = 0; k < 4; ++k)
+    g_keptCoefficients[k] = plat::GetDlgItemText(page, kCoefficientEdits[k].id);
+}
+
+// The first refusal among the texts the coefficient edits show (one typed and not yet left, or
+// a value the driver file held), shown; false when there is none.
+bool RefuseShownCoefficients(Hwnd page) {
+  for (const CoefficientEdit& c : kCoefficientEdits) {
+    const std::string fault = CoefficientFault(c, plat::GetDlgItemText(page, c.id));
+    if (fault.empty()) continue;
+    Warn(fault.c_str());
+    return true;
+  }
+  return false;
 }
 
 void ShowFitProgress(Hwnd page, const OptimizerState& s) {
@@ -347,6 +389,8 @@ void BasicTs(Hwnd page) {
 }
 
 void SiModel(Hwnd page) {
+  // The fit starts from the coefficients: none is computed while one of them is refused.
+  if (*PageSettings().fitMotor == 1 && RefuseShownCoefficients(page)) return;
   TsFreeAir fa;
   if (!AnalyseFreeAir(page, Mode::SiModel, &fa)) return;
   const DriverParameterTexts& t = Texts();
@@ -592,10 +636,23 @@ void ApplyTextEdit(Hwnd page, int32_t id, uint32_t code) {
   plat::SetDlgItemText(page, id, g_keptTexts[k]);
 }
 
-void ReadCoefficient(Hwnd page, int32_t id, int32_t index) {
-  char text[16] = {};
-  plat::GetDlgItemText(page, id, text, 10);
-  SemiInductance()[index] = float(std::atof(text));
+// A coefficient typed is stored when its check passes; leaving the edit with a refused text
+// shows its message and puts back the text accepted before it was typed (stored again by its
+// own notification).
+void ApplyCoefficientEdit(Hwnd page, int32_t id, uint32_t code) {
+  const CoefficientEdit& c = CoefficientOf(id);
+  const int32_t k = int32_t(&c - kCoefficientEdits);
+  const std::string typed = plat::GetDlgItemText(page, id);
+  double value = 0.0;
+  const std::string fault = CoefficientFault(c, typed, &value);
+  if (fault.empty()) {
+    SemiInductance()[c.word] = float(value);
+    if (code == plat::Notification::KillFocus) g_keptCoefficients[k] = typed;
+    return;
+  }
+  if (code != plat::Notification::KillFocus) return;
+  Warn(fault.c_str());
+  plat::SetDlgItemText(page, id, g_keptCoefficients[k]);
 }
 
 void ShowDataLimit(Hwnd page) {
@@ -708,16 +765,10 @@ void OnCommandTsPage(Hwnd page, WParam wParam) {
       ReadEditTsPage(page, id, Texts().diameter);
       break;
     case kIdRss:
-      ReadCoefficient(page, id, 3);
-      break;
     case kIdLeb:
-      ReadCoefficient(page, id, 0);
-      break;
     case kIdKe:
-      ReadCoefficient(page, id, 1);
-      break;
     case kIdLeSi:
-      ReadCoefficient(page, id, 2);
+      ApplyCoefficientEdit(page, id, plat::HighWord(wParam));
       break;
     case kIdGetFreeAir:
       Capture(0);

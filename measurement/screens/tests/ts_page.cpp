@@ -364,6 +364,71 @@ TEST_F(TsPageTest, SiModelFitWritesTheShownCoefficients) {
   EXPECT_EQ(v[1], 0.0f);
 }
 
+// The S-I model's starting coefficients: each refused text is named with its range when the
+// edit is left, the text before the keys comes back (though "7 7" passed through "7") and the
+// driver keeps its coefficient; the ends are taken; "S-I Model" with a refused text not yet
+// left fits nothing and writes nothing into the driver.
+TEST_F(TsPageTest, SiModelCoefficientEditsRefuseTextsOutsideTheirRanges) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const struct {
+    int32_t id;
+    int32_t word;
+    const char* name;
+    const char* start;
+    const char* range;
+  } edits[] = {{1046, 0, "Leb", "0.05", " Out Of Range (0-1000 mH)"},
+               {1047, 1, "Ke", "0.02", " Out Of Range (0-1000 sH)"},
+               {1048, 2, "Le", "1.0", " Out Of Range (0-1000 mH)"},
+               {1045, 3, "Rss", "20.0", " Out Of Range (0-100000 ohm)"}};
+  const struct {
+    const char* typed;
+    const char* named;
+  } bad[] = {{"nan", "nan"},     {"inf", "inf"}, {"1e300", "1e+300"}, {"", ""},
+             {"abc", "abc"},     {"5x", "5x"},   {"7 7", "7 7"},      {"-0.001", "-0.001"},
+             {"1e6", "1e+06"}};
+  float* v = CurrentDriverRecord->voice_coil_model_values;
+  // Leaves edit `id` by clicking into another coefficient edit (its text unchanged).
+  const auto leave = [&](int32_t id) {
+    const int32_t other = id == 1046 ? 1047 : 1046;
+    Type(other, Readout(other));
+  };
+  for (const auto& e : edits) {
+    Type(e.id, e.start);
+    leave(e.id);
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    const float kept = v[e.word];
+    EXPECT_EQ(kept, std::strtof(e.start, nullptr));
+    for (const auto& b : bad) {
+      SCOPED_TRACE(std::to_string(e.id) + " " + b.typed);
+      plat::ClearMessageBoxRecord();
+      Type(e.id, b.typed);
+      EXPECT_TRUE(Messages().empty());
+      leave(e.id);
+      EXPECT_EQ(Messages(), std::vector<std::string>{std::string(e.name) + " " + b.named + e.range});
+      EXPECT_EQ(Readout(e.id), e.start);
+      EXPECT_EQ(v[e.word], kept);
+    }
+  }
+  plat::ClearMessageBoxRecord();
+  Type(1046, "1000");
+  Type(1045, "100000");
+  leave(1045);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(v[0], 1000.0f);
+  EXPECT_EQ(v[3], 100000.0f);
+
+  const TsDriver d = FreeAirDriver();
+  Measure(d);
+  Press(10140);
+  SetFitMotor(true);
+  Type(1047, "0.02x");
+  std::vector<float> before(v, v + 7);
+  plat::ClearMessageBoxRecord();
+  Press(10136);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Ke 0.02x Out Of Range (0-1000 sH)"});
+  EXPECT_EQ(std::vector<float>(v, v + 7), before);
+}
+
 TEST_F(TsPageTest, BoxMethodsFromTheirCurves) {
   ASSERT_NO_FATAL_FAILURE(OpenTsPage());
   const TsDriver d = FreeAirDriver();
