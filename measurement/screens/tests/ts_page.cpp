@@ -393,6 +393,7 @@ TEST_F(TsPageTest, SiModelCoefficientEditsRefuseTextsOutsideTheirRanges) {
     Type(other, Readout(other));
   };
   for (const auto& e : edits) {
+    plat::ClearMessageBoxRecord();
     Type(e.id, e.start);
     leave(e.id);
     ASSERT_TRUE(Messages().empty()) << Messages()[0];
