@@ -1,6 +1,7 @@
 #include "measurement/screens/ts_page.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
@@ -597,11 +598,27 @@ void OnScroll(Hwnd page, WParam wParam) {
   plat::ScrollBarSetPos(page, kIdWeightBar, weight);
 }
 
+// Re and the diameter as their edits were last left with a text the driver's ranges take, or
+// shown at creation: what a refusal puts back.
+std::string g_keptDriverTexts[2];
+
+// A driver text typed is stored whole when its range takes it (the edit holds no more than the
+// field keeps); leaving the edit with a refused text shows its message and puts back the text
+// accepted before it was typed.
 template <size_t N>
-void ReadEditTsPage(Hwnd page, int32_t id, char (&field)[N]) {
-  char text[16] = {};
-  plat::GetDlgItemText(page, id, text, 10);  // at most 9 characters
-  CopyFieldText(field, text);
+void ApplyDriverTextEdit(Hwnd page, int32_t id, uint32_t code, char (&field)[N], size_t offset) {
+  std::string& kept = g_keptDriverTexts[id == kIdReEdit ? 0 : 1];
+  const DriverTextRange& range = *FindDriverTextRange(offset);
+  const std::string typed = plat::GetDlgItemText(page, id);
+  const std::string fault = DriverTextFault(range, typed);
+  if (fault.empty()) {
+    CopyFieldText(field, typed);
+    if (code == plat::Notification::KillFocus) kept = typed;
+    return;
+  }
+  if (code != plat::Notification::KillFocus) return;
+  Warn(fault.c_str());
+  plat::SetDlgItemText(page, id, kept);
 }
 
 // The test volume, test mass, Fl and Fh as their edits were last left with a text the check
@@ -699,8 +716,12 @@ void OnInitDialogTsPage(Hwnd page) {
   plat::SetDlgItemText(page, kIdFlEdit, s.texts[2]);
   plat::SetDlgItemText(page, kIdFhEdit, s.texts[3]);
   DriverParameterTexts& t = Texts();
-  plat::SetDlgItemText(page, kIdDiameterEdit, std::string(FieldText(t.diameter)));
-  plat::SetDlgItemText(page, kIdReEdit, std::string(FieldText(t.re)));
+  g_keptDriverTexts[0] = std::string(FieldText(t.re));
+  g_keptDriverTexts[1] = std::string(FieldText(t.diameter));
+  for (int32_t id : {kIdReEdit, kIdDiameterEdit})
+    plat::SetEditTextLimit(page, id, int32_t(sizeof t.re) - 1);
+  plat::SetDlgItemText(page, kIdDiameterEdit, g_keptDriverTexts[1]);
+  plat::SetDlgItemText(page, kIdReEdit, g_keptDriverTexts[0]);
   plat::SetDlgItemText(page, kIdVolumeEdit, s.texts[0]);
   plat::SetDlgItemText(page, kIdMassEdit, s.texts[1]);
   Show(page, kIdRe, "Re[ohm]=%s", t.re);
@@ -759,10 +780,12 @@ void OnCommandTsPage(Hwnd page, WParam wParam) {
   if (CurrentDriverRecord == nullptr) return;
   switch (id) {
     case kIdReEdit:
-      ReadEditTsPage(page, id, Texts().re);
+      ApplyDriverTextEdit(page, id, plat::HighWord(wParam), Texts().re,
+                          offsetof(DriverParameterTexts, re));
       break;
     case kIdDiameterEdit:
-      ReadEditTsPage(page, id, Texts().diameter);
+      ApplyDriverTextEdit(page, id, plat::HighWord(wParam), Texts().diameter,
+                          offsetof(DriverParameterTexts, diameter));
       break;
     case kIdRss:
     case kIdLeb:

@@ -430,6 +430,43 @@ TEST_F(TsPageTest, SiModelCoefficientEditsRefuseTextsOutsideTheirRanges) {
   EXPECT_EQ(std::vector<float>(v, v + 7), before);
 }
 
+// Re and the diameter typed on the page are driver texts: stored whole (ten characters, not the
+// first nine), and a text their ranges refuse is named when the edit is left, the text before
+// the keys comes back and the driver keeps its text.
+TEST_F(TsPageTest, ReAndDiameterEditsAreReadWholeAndCheckedWhenLeft) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  plat::ClearMessageBoxRecord();
+  Type(10181, "1.2345e+01");
+  Type(10180, "6.25");
+  Type(10181, Readout(10181));  // Re left
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_STREQ(Texts().diameter, "1.2345e+01");
+  EXPECT_EQ(Text(Texts().diameter), 12.345);
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;
+  } cases[] = {{10180, "6.0abc", "DC Resistance 6.0abc Out Of Range (0-1000 ohm)"},
+               {10180, "nan", "DC Resistance nan Out Of Range (0-1000 ohm)"},
+               {10180, "7 7", "DC Resistance 7 7 Out Of Range (0-1000 ohm)"},
+               {10181, "-1", "Effective Diameter -1 Out Of Range (0-1000 cm)"},
+               {10181, "1e300", "Effective Diameter 1e+300 Out Of Range (0-1000 cm)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string shown = Readout(c.id);
+    const std::string re = Texts().re, dia = Texts().diameter;
+    plat::ClearMessageBoxRecord();
+    Type(c.id, c.typed);
+    EXPECT_TRUE(Messages().empty());
+    const int32_t other = c.id == 10180 ? 10181 : 10180;
+    Type(other, Readout(other));
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Readout(c.id), shown);
+    EXPECT_EQ(std::string(Texts().re), re);
+    EXPECT_EQ(std::string(Texts().diameter), dia);
+  }
+}
+
 TEST_F(TsPageTest, BoxMethodsFromTheirCurves) {
   ASSERT_NO_FATAL_FAILURE(OpenTsPage());
   const TsDriver d = FreeAirDriver();
