@@ -160,12 +160,12 @@ const char* ResolutionText(int32_t index) {
 }
 long SplCentre() { return std::atol(ResolutionText(0)); }
 long SplResolution() { return std::max(1L, std::atol(ResolutionText(1))); }
-// The excursion resolution read whole by its range; a text the range refuses draws at a new
-// driver's 1 mm (the commands that compute with it say the refusal).
+// The excursion resolution read whole by its range, at least the plot's finest 0.1 mm; a text
+// the range refuses draws at that finest (the commands that compute with it say the refusal).
 double MmResolution() {
   if (CurrentDriverRecord == nullptr) return 0.1;
   const double mm = DriverTextValue(*CurrentDriverRecord, kFieldExcursionResolution);
-  return std::isnan(mm) ? 1.0 : std::max(0.1, mm);
+  return std::isnan(mm) ? 0.1 : std::max(0.1, mm);
 }
 
 bool Visible(int32_t slot) { return BlCasCurves != nullptr && BlCasCurves[slot][kBlCasRecordLength] == 1.0f; }
