@@ -14,6 +14,7 @@
 #include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/motor_nonlinearity.h"
+#include "enclosure/solver/volterra_parameter_ranges.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
@@ -79,15 +80,6 @@ struct FieldRange {
   double high;
   const char* unit;
 };
-// BL as a drive unit's force factor; a force factor that changes by its whole 1000 T m within
-// 0.1 mm bounds b1 and b2. The volumes and the diameter as a drive unit's and a box's. A
-// stiffness of 10^9 N/m (past any suspension or enclosed air) changing by its whole within
-// 0.1 mm bounds k1 and k2.
-constexpr FieldRange kVolterraRanges[kFieldCount] = {
-    {"BL", 0.0, 1000.0, "T m"},           {"b1", -1.0e7, 1.0e7, "T"},
-    {"b2", -1.0e11, 1.0e11, "T/m"},       {"Vas", 0.0, 100000.0, "litres"},
-    {"k1", -1.0e13, 1.0e13, "N/m^2"},     {"k2", -1.0e17, 1.0e17, "N/m^3"},
-    {"Vb", 0.0, 100000.0, "litres"},      {"Dia", 0.0, 1000.0, "cm"}};
 // The exponents of a factor that changes e^10-fold within the first millimetre are past any
 // motor or suspension; the shifts stay on the plot's +-30 mm.
 constexpr FieldRange kDiffEqRanges[kFieldCount] = {
@@ -102,7 +94,7 @@ std::string VolterraTextFault(int32_t i, const std::string& text, double* value 
     if (value != nullptr) *value = 0.0;
     return {};
   }
-  const FieldRange& r = kVolterraRanges[i];
+  const VolterraParameterRange& r = kVolterraParameterRanges[kVolterraFields[i].offset];
   std::string fault = ValueTextFault(r.name, text.c_str(), r.low, r.high, r.unit, value);
   if (fault.empty() && text.size() >= size_t(kVolterraTextBytes))
     fault = std::string(r.name) + " " + text + " Too Long (At Most " +

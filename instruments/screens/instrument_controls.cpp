@@ -1,6 +1,7 @@
 #include "instruments/screens/instrument_controls.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -12,6 +13,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
@@ -73,6 +75,34 @@ bool RefuseFrequencyEdit(plat::Hwnd dialog, int32_t id, int32_t index) {
   return !fault.empty();
 }
 
+// The toneburst's count of F1 cycles under its envelope: a whole count of 1 or more, and no
+// more than 1000 (a longer burst is a steady tone to any analyser here). The whole text is read,
+// and it fits the generator's text.
+std::string CycleTextFault(const std::string& text) {
+  double count = 0.0;
+  std::string fault = ValueTextFault("F1 Cycles", text.c_str(), 1.0, 1000.0, "", &count);
+  if (fault.empty() && (count != std::floor(count) || text.size() >= size_t(kGeneratorTextSize)))
+    fault = "F1 Cycles " + text + " Out Of Range (1-1000)";
+  return fault;
+}
+
+// The cycle text before the keys now being typed, held as the frequencies' are.
+std::string g_keptCycles;
+bool g_cyclesHeld = false;
+
+// The cycle edit's refusal shown and the text accepted before the keys put back; false when
+// the text was taken.
+bool RefuseCycleEdit(plat::Hwnd dialog, int32_t id) {
+  const std::string fault = CycleTextFault(plat::GetDlgItemText(dialog, id));
+  if (!fault.empty()) {
+    plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    plat::SetDlgItemText(dialog, id,
+                         g_cyclesHeld ? g_keptCycles : std::to_string(InstrumentGenerator.cycles));
+  }
+  g_cyclesHeld = false;
+  return !fault.empty();
+}
+
 }  // namespace
 
 bool ReadInstrumentFrequencyEdits(plat::Hwnd dialog, const InstrumentEditIds& ids) {
@@ -80,6 +110,7 @@ bool ReadInstrumentFrequencyEdits(plat::Hwnd dialog, const InstrumentEditIds& id
     if (RefuseFrequencyEdit(dialog, ids.frequencies[i], i)) return false;
     SetGeneratorFrequencyText(i, plat::GetDlgItemText(dialog, ids.frequencies[i]).c_str());
   }
+  if (RefuseCycleEdit(dialog, ids.cycles)) return false;
   return true;
 }
 
@@ -87,15 +118,22 @@ bool InstrumentEditChanged(plat::Hwnd dialog, const InstrumentEditIds& ids, int3
   const auto* at = std::find(std::begin(ids.frequencies), std::end(ids.frequencies), id);
   if (at == std::end(ids.frequencies) && id != ids.cycles) return false;
   const int32_t index = int32_t(at - std::begin(ids.frequencies));
-  if (id != ids.cycles && code == plat::Notification::KillFocus) {
-    RefuseFrequencyEdit(dialog, id, index);
+  if (code == plat::Notification::KillFocus) {
+    if (id == ids.cycles)
+      RefuseCycleEdit(dialog, id);
+    else
+      RefuseFrequencyEdit(dialog, id, index);
     return true;
   }
   if (code != plat::Notification::EditChange) return true;
   if (id == ids.cycles) {
-    char text[kGeneratorTextSize];
-    plat::GetDlgItemText(dialog, id, text, kGeneratorTextSize);
-    SetGeneratorCycleText(text);
+    // Only a count the check takes is stored: a refused one leaves the last accepted.
+    if (!g_cyclesHeld) {
+      g_keptCycles = std::to_string(InstrumentGenerator.cycles);
+      g_cyclesHeld = true;
+    }
+    const std::string text = plat::GetDlgItemText(dialog, id);
+    if (CycleTextFault(text).empty()) SetGeneratorCycleText(text.c_str());
   } else {
     // Only a text the check takes is stored: a refused one leaves the last accepted.
     KeptFrequencyText& kept = g_keptFrequencies[index];

@@ -35,10 +35,11 @@ struct InstrumentEditIds {
   int32_t frequencies[3];
   int32_t cycles;
 };
-// The three frequency edits read into the settings (at ON). False, with the refusal shown and
-// the last accepted text back in its edit, when an edit holds a text the check refuses.
+// The three frequency edits read into the settings and the cycle count checked (at ON). False,
+// with the refusal shown and the last accepted text back in its edit, when an edit holds a text
+// the check refuses.
 bool ReadInstrumentFrequencyEdits(plat::Hwnd dialog, const InstrumentEditIds& ids);
-// An edit's notification: a frequency text stored as typed when the check takes it, and refused
+// An edit's notification: a frequency or cycle text stored as typed when the check takes it, and refused
 // with its message and the last accepted text put back when the edit is left. False when `id`
 // is none of the generator's edits.
 bool InstrumentEditChanged(plat::Hwnd dialog, const InstrumentEditIds& ids, int32_t id, uint32_t code);

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "enclosure/solver/volterra_parameter_ranges.h"
 #include "numerics/frequency_ranges.h"
 #include "records/record_text.h"
 #include "store/global_store.h"
@@ -136,6 +137,26 @@ VolterraModel VolterraModelFromTexts(const VolterraTexts& texts) {
 
 VolterraTexts* VolterraWorkingTexts() {
   return PreferencesRecordPtr == nullptr ? nullptr : &PreferencesRecordPtr->volterraTexts;
+}
+
+static_assert(kVolterraParameterRangeCount == kVolterraParameterCount);
+
+std::string VolterraParameterTextFault(int32_t slot, const char* text, double* value) {
+  const VolterraParameterRange& r = kVolterraParameterRanges[slot];
+  return ValueTextFault(r.name, text, r.low, r.high, r.unit, value);
+}
+
+std::string VolterraModelTextsFault(const VolterraTexts& texts) {
+  double values[kVolterraParameterCount] = {};
+  for (int32_t slot = 0; slot < kVolterraParameterCount; ++slot) {
+    const std::string text(FieldText(texts[slot], kVolterraTextBytes));
+    std::string fault = VolterraParameterTextFault(slot, text.c_str(), &values[slot]);
+    if (!fault.empty()) return fault;
+  }
+  if (!(values[kVolterraBl] > 0.0)) return "BL Factor Missing or Negative";
+  if (!(values[kVolterraDia] > 0.0))
+    return "Unable To Calculate Stiffness Ks(x) and Compliance Cas(x)";
+  return {};
 }
 
 // ---- Coefficients ----------------------------------------------------------------

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/enclosure_scale_fields.h"
 #include "enclosure/solver/motor_nonlinearity.h"
 #include "measurement/processing/blcas_capture.h"
 #include "measurement/processing/blcas_fit.h"
@@ -158,7 +160,13 @@ const char* ResolutionText(int32_t index) {
 }
 long SplCentre() { return std::atol(ResolutionText(0)); }
 long SplResolution() { return std::max(1L, std::atol(ResolutionText(1))); }
-double MmResolution() { return std::max(0.1, std::atof(ResolutionText(7))); }
+// The excursion resolution read whole by its range, at least the plot's finest 0.1 mm; a text
+// the range refuses draws at that finest (the commands that compute with it say the refusal).
+double MmResolution() {
+  if (CurrentDriverRecord == nullptr) return 0.1;
+  const double mm = DriverTextValue(*CurrentDriverRecord, kFieldExcursionResolution);
+  return std::isnan(mm) ? 0.1 : std::max(0.1, mm);
+}
 
 bool Visible(int32_t slot) { return BlCasCurves != nullptr && BlCasCurves[slot][kBlCasRecordLength] == 1.0f; }
 

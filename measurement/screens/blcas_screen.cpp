@@ -12,6 +12,7 @@
 
 #include "baffle/dialog_position.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/enclosure_scale_fields.h"
 #include "measurement/processing/blcas_capture.h"
 #include "measurement/processing/blcas_capture_run.h"
 #include "measurement/processing/blcas_fit.h"
@@ -551,6 +552,17 @@ plat::LResult OnCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   for (int32_t reads : {kBlcStart, kBlcShowLow, kBlcShowHigh, kBlcFindGain, kBlcNonlinearFit,
                         kBlcShowFit, kBlcExcursion, kBlcSplThd})
     if (id == reads && RefuseShownTexts(dialog)) return 1;
+  // The excursion plots draw on the driver's excursion resolution, as the driver file or the
+  // resolution dialog left it.
+  if ((id == kBlcExcursion || id == kBlcSplThd) && CurrentDriverRecord != nullptr)
+    if (const std::string fault = DriverTextFault(
+            *DriverFieldRange(kFieldExcursionResolution),
+            FieldText(DriverField(*CurrentDriverRecord, kFieldExcursionResolution),
+                      kDriverTextBytes));
+        !fault.empty()) {
+      ScreenSink().Warn(fault.c_str());
+      return 1;
+    }
   switch (id) {
     case kBlcStart: Start(dialog); return 1;
     case kBlcShowLow: ShowBlCasReference(false, ScreenSink()); return 1;

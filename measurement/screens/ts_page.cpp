@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
@@ -184,6 +185,34 @@ void ShowModelTexts(Hwnd page) {
   for (int32_t k = 0; k < 4; ++k) Show(page, kIdKr + k, "%s=%s", kNames[k], ModelText(k));
 }
 
+// The S-I model's starting coefficients, each an edit over its word of the voice-coil model
+// (Leb, Ke, Le, Rss). Leb and Le as a drive unit's record ranges the coil's inductance, Rss as
+// it ranges the eddy resistance; Ke past any coil (1000 sH is 10^5 ohm at 1.6 kHz).
+struct CoefficientEdit {
+  int32_t id;
+  int32_t word;
+  const char* name;
+  double high;
+  const char* unit;
+};
+constexpr CoefficientEdit kCoefficientEdits[4] = {{kIdLeb, 0, "Leb", 1000.0, "mH"},
+                                                  {kIdKe, 1, "Ke", 1000.0, "sH"},
+                                                  {kIdLeSi, 2, "Le", 1000.0, "mH"},
+                                                  {kIdRss, 3, "Rss", 100000.0, "ohm"}};
+// What each coefficient edit showed when the page wrote it or when it was last left with an
+// accepted text: what a refusal puts back (the keys of a refused "7 7" passed through "7").
+std::string g_keptCoefficients[4];
+
+const CoefficientEdit& CoefficientOf(int32_t id) {
+  for (const CoefficientEdit& c : kCoefficientEdits)
+    if (c.id == id) return c;
+  return kCoefficientEdits[0];
+}
+std::string CoefficientFault(const CoefficientEdit& c, const std::string& text,
+                             double* value = nullptr) {
+  return ValueTextFault(c.name, text.c_str(), 0.0, c.high, c.unit, value);
+}
+
 void ShowSemiInductanceBoxes(Hwnd page, const char* rss, const char* leb, const char* ke,
                              const char* le) {
   const float* v = SemiInductance();
@@ -191,6 +220,20 @@ void ShowSemiInductanceBoxes(Hwnd page, const char* rss, const char* leb, const 
   Show(page, kIdLeb, leb, double(v[0]));
   Show(page, kIdKe, ke, double(v[1]));
   Show(page, kIdLeSi, le, double(v[2]));
+  for (int32_t k = 0; k < 4; ++k)
+    g_keptCoefficients[k] = plat::GetDlgItemText(page, kCoefficientEdits[k].id);
+}
+
+// The first refusal among the texts the coefficient edits show (one typed and not yet left, or
+// a value the driver file held), shown; false when there is none.
+bool RefuseShownCoefficients(Hwnd page) {
+  for (const CoefficientEdit& c : kCoefficientEdits) {
+    const std::string fault = CoefficientFault(c, plat::GetDlgItemText(page, c.id));
+    if (fault.empty()) continue;
+    Warn(fault.c_str());
+    return true;
+  }
+  return false;
 }
 
 void ShowFitProgress(Hwnd page, const OptimizerState& s) {
@@ -347,6 +390,8 @@ void BasicTs(Hwnd page) {
 }
 
 void SiModel(Hwnd page) {
+  // The fit starts from the coefficients: none is computed while one of them is refused.
+  if (*PageSettings().fitMotor == 1 && RefuseShownCoefficients(page)) return;
   TsFreeAir fa;
   if (!AnalyseFreeAir(page, Mode::SiModel, &fa)) return;
   const DriverParameterTexts& t = Texts();
@@ -553,11 +598,27 @@ void OnScroll(Hwnd page, WParam wParam) {
   plat::ScrollBarSetPos(page, kIdWeightBar, weight);
 }
 
+// Re and the diameter as their edits were last left with a text the driver's ranges take, or
+// shown at creation: what a refusal puts back.
+std::string g_keptDriverTexts[2];
+
+// A driver text typed is stored whole when its range takes it (the edit holds no more than the
+// field keeps); leaving the edit with a refused text shows its message and puts back the text
+// accepted before it was typed.
 template <size_t N>
-void ReadEditTsPage(Hwnd page, int32_t id, char (&field)[N]) {
-  char text[16] = {};
-  plat::GetDlgItemText(page, id, text, 10);  // at most 9 characters
-  CopyFieldText(field, text);
+void ApplyDriverTextEdit(Hwnd page, int32_t id, uint32_t code, char (&field)[N], size_t offset) {
+  std::string& kept = g_keptDriverTexts[id == kIdReEdit ? 0 : 1];
+  const DriverTextRange& range = *FindDriverTextRange(offset);
+  const std::string typed = plat::GetDlgItemText(page, id);
+  const std::string fault = DriverTextFault(range, typed);
+  if (fault.empty()) {
+    CopyFieldText(field, typed);
+    if (code == plat::Notification::KillFocus) kept = typed;
+    return;
+  }
+  if (code != plat::Notification::KillFocus) return;
+  Warn(fault.c_str());
+  plat::SetDlgItemText(page, id, kept);
 }
 
 // The test volume, test mass, Fl and Fh as their edits were last left with a text the check
@@ -592,10 +653,23 @@ void ApplyTextEdit(Hwnd page, int32_t id, uint32_t code) {
   plat::SetDlgItemText(page, id, g_keptTexts[k]);
 }
 
-void ReadCoefficient(Hwnd page, int32_t id, int32_t index) {
-  char text[16] = {};
-  plat::GetDlgItemText(page, id, text, 10);
-  SemiInductance()[index] = float(std::atof(text));
+// A coefficient typed is stored when its check passes; leaving the edit with a refused text
+// shows its message and puts back the text accepted before it was typed (stored again by its
+// own notification).
+void ApplyCoefficientEdit(Hwnd page, int32_t id, uint32_t code) {
+  const CoefficientEdit& c = CoefficientOf(id);
+  const int32_t k = int32_t(&c - kCoefficientEdits);
+  const std::string typed = plat::GetDlgItemText(page, id);
+  double value = 0.0;
+  const std::string fault = CoefficientFault(c, typed, &value);
+  if (fault.empty()) {
+    SemiInductance()[c.word] = float(value);
+    if (code == plat::Notification::KillFocus) g_keptCoefficients[k] = typed;
+    return;
+  }
+  if (code != plat::Notification::KillFocus) return;
+  Warn(fault.c_str());
+  plat::SetDlgItemText(page, id, g_keptCoefficients[k]);
 }
 
 void ShowDataLimit(Hwnd page) {
@@ -642,8 +716,12 @@ void OnInitDialogTsPage(Hwnd page) {
   plat::SetDlgItemText(page, kIdFlEdit, s.texts[2]);
   plat::SetDlgItemText(page, kIdFhEdit, s.texts[3]);
   DriverParameterTexts& t = Texts();
-  plat::SetDlgItemText(page, kIdDiameterEdit, std::string(FieldText(t.diameter)));
-  plat::SetDlgItemText(page, kIdReEdit, std::string(FieldText(t.re)));
+  g_keptDriverTexts[0] = std::string(FieldText(t.re));
+  g_keptDriverTexts[1] = std::string(FieldText(t.diameter));
+  for (int32_t id : {kIdReEdit, kIdDiameterEdit})
+    plat::SetEditTextLimit(page, id, int32_t(sizeof t.re) - 1);
+  plat::SetDlgItemText(page, kIdDiameterEdit, g_keptDriverTexts[1]);
+  plat::SetDlgItemText(page, kIdReEdit, g_keptDriverTexts[0]);
   plat::SetDlgItemText(page, kIdVolumeEdit, s.texts[0]);
   plat::SetDlgItemText(page, kIdMassEdit, s.texts[1]);
   Show(page, kIdRe, "Re[ohm]=%s", t.re);
@@ -702,22 +780,18 @@ void OnCommandTsPage(Hwnd page, WParam wParam) {
   if (CurrentDriverRecord == nullptr) return;
   switch (id) {
     case kIdReEdit:
-      ReadEditTsPage(page, id, Texts().re);
+      ApplyDriverTextEdit(page, id, plat::HighWord(wParam), Texts().re,
+                          offsetof(DriverParameterTexts, re));
       break;
     case kIdDiameterEdit:
-      ReadEditTsPage(page, id, Texts().diameter);
+      ApplyDriverTextEdit(page, id, plat::HighWord(wParam), Texts().diameter,
+                          offsetof(DriverParameterTexts, diameter));
       break;
     case kIdRss:
-      ReadCoefficient(page, id, 3);
-      break;
     case kIdLeb:
-      ReadCoefficient(page, id, 0);
-      break;
     case kIdKe:
-      ReadCoefficient(page, id, 1);
-      break;
     case kIdLeSi:
-      ReadCoefficient(page, id, 2);
+      ApplyCoefficientEdit(page, id, plat::HighWord(wParam));
       break;
     case kIdGetFreeAir:
       Capture(0);

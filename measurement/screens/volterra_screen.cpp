@@ -9,6 +9,7 @@
 #include <string>
 
 #include "baffle/dialog_position.h"
+#include "enclosure/solver/volterra_parameter_ranges.h"
 #include "measurement/processing/level_offset.h"
 #include "measurement/processing/volterra_fit.h"
 #include "measurement/processing/sweep_range.h"
@@ -59,10 +60,13 @@ VolterraSweepView View(Hwnd dialog) {
 
 // The text that edit `id` writes into, with its capacity in bytes; null for other ids.
 char* EditSlot(int32_t id, int32_t* capacity) {
-  *capacity = 10;  // at most 9 characters and the NUL
   VolterraTexts* texts = VolterraWorkingTexts();
+  // A parameter edit holds its whole field, as the model reads it (a fit writes up to 20
+  // characters there).
+  *capacity = kVolterraTextBytes;
   for (int32_t slot = 0; slot < kVolterraParameterCount; ++slot)
     if (VolterraParameterEditId(slot) == id) return texts == nullptr ? nullptr : (*texts)[slot];
+  *capacity = 10;  // at most 9 characters and the NUL
   switch (id) {
     case kVolterraFitFromEdit:
       return texts == nullptr ? nullptr : (*texts)[kVolterraFitFrom];
@@ -90,15 +94,41 @@ char* EditSlot(int32_t id, int32_t* capacity) {
 // each read whole: the sweep's From and To (shared with the THD analyser); the fit's From and
 // To and the slope correction's corner, frequencies of the grid below half the fastest capture
 // rate; the model's "SPL" offset, a level as every "Add dB"; the slope correction, -100 to 100
-// dB a decade (a power of the frequency ratio that stays finite over the grid).
+// dB a decade (a power of the frequency ratio that stays finite over the grid). Then the
+// model's fifteen parameters, each in its own range.
 struct VolterraCheckedEdit {
   int32_t id;
   const char* name;
 };
+constexpr VolterraCheckedEdit Parameter(int32_t slot) {
+  return {VolterraParameterEditId(slot), kVolterraParameterRanges[slot].name};
+}
 constexpr VolterraCheckedEdit kVolterraCheckedEdits[] = {
     {kVolterraSweepFrom, "From"},      {kVolterraSweepTo, "To"},      {kVolterraSplOffset, "SPL"},
     {kVolterraSlopeEdit, "Slope"},     {kVolterraCornerEdit, "Corner"},
-    {kVolterraFitFromEdit, "Fit From"}, {kVolterraFitToEdit, "Fit To"}};
+    {kVolterraFitFromEdit, "Fit From"}, {kVolterraFitToEdit, "Fit To"},
+    Parameter(kVolterraBl),
+    Parameter(kVolterraB1),
+    Parameter(kVolterraB2),
+    Parameter(kVolterraVas),
+    Parameter(kVolterraK1),
+    Parameter(kVolterraK2),
+    Parameter(kVolterraLe),
+    Parameter(kVolterraL1),
+    Parameter(kVolterraL2),
+    Parameter(kVolterraRm),
+    Parameter(kVolterraM),
+    Parameter(kVolterraRe),
+    Parameter(kVolterraEg),
+    Parameter(kVolterraVb),
+    Parameter(kVolterraDia)};
+
+// The model's parameter slot of edit `id`, or -1.
+int32_t ParameterSlot(int32_t id) {
+  for (int32_t slot = 0; slot < kVolterraParameterCount; ++slot)
+    if (VolterraParameterEditId(slot) == id) return slot;
+  return -1;
+}
 
 // The refusal of `text` in edit `id`, or "". Each edit holds no more than its field keeps, so
 // the text checked is the text stored.
@@ -107,6 +137,8 @@ std::string EditFault(int32_t id, const std::string& text) {
   for (const VolterraCheckedEdit& e : kVolterraCheckedEdits)
     if (e.id == id) edit = &e;
   if (edit == nullptr) return {};
+  if (const int32_t slot = ParameterSlot(id); slot >= 0)
+    return VolterraParameterTextFault(slot, text.c_str());
   std::string fault;
   switch (id) {
     case kVolterraSweepFrom:
@@ -144,17 +176,23 @@ KeptEditText* KeptText(int32_t id) {
 }
 
 // The first refusal of the texts the checked edits show, shown; false when there is none.
-bool RefuseShownTexts(Hwnd dialog) {
+// A command that computes the model (`model`) also refuses the model the stored parameter
+// texts give (a text the preferences file held, a BL or diameter of 0); a sweep reads no
+// parameter.
+bool RefuseShownTexts(Hwnd dialog, bool model) {
+  std::string fault;
   for (const VolterraCheckedEdit& e : kVolterraCheckedEdits) {
     int32_t capacity = 0;
+    if (!model && ParameterSlot(e.id) >= 0) continue;
     if (EditSlot(e.id, &capacity) == nullptr) continue;
-    const std::string fault = EditFault(e.id, plat::GetDlgItemText(dialog, e.id));
-    if (!fault.empty()) {
-      plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
-      return true;
-    }
+    fault = EditFault(e.id, plat::GetDlgItemText(dialog, e.id));
+    if (!fault.empty()) break;
   }
-  return false;
+  if (fault.empty() && model)
+    if (const VolterraTexts* texts = VolterraWorkingTexts()) fault = VolterraModelTextsFault(*texts);
+  if (fault.empty()) return false;
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  return true;
 }
 
 int32_t IndexOfText(const char* text) {
@@ -361,7 +399,7 @@ plat::LResult Command(Hwnd dialog, int32_t id, uint32_t code = plat::Notificatio
   // The commands that read the texts refuse while an edit not yet left holds a refused one.
   const bool reads = id == kVolterraSweep || id == kVolterraPlotModel ||
                      id == kVolterraManualFit || id == kVolterraFitF2 || id == kVolterraFitF3;
-  if (reads && !InUse() && RefuseShownTexts(dialog)) return 1;
+  if (reads && !InUse() && RefuseShownTexts(dialog, id != kVolterraSweep)) return 1;
   switch (id) {
     case kVolterraSweep:
       if (InUse()) return 1;

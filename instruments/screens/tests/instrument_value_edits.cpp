@@ -201,6 +201,40 @@ TEST_F(InstrumentValueEditsTest, GeneratorFrequenciesAreCheckedWhenLeftAndBefore
   EXPECT_EQ(InstrumentGenerator.frequencies[0], 96000.0f);
 }
 
+// The toneburst's cycle count (the generator's, shown by the spectrum analyser): a whole count
+// of 1-1000 read whole; a refused text is named when the edit is left, the count before the
+// keys comes back and the generator keeps it; "ON" with a refused count plays nothing.
+TEST_F(InstrumentValueEditsTest, GeneratorCycleCountIsCheckedWhenLeftAndBeforeTheGeneratorPlays) {
+  OpenInstrument(cmd::kSpectrumAnalyser, kWinSpectrumAnalyser);
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kAnalyserCycles, "12", kAnalyserF1));
+  ASSERT_TRUE(Shown().empty()) << Shown()[0];
+  ASSERT_EQ(InstrumentGenerator.cycles, 12);
+  const BadText bad[] = {{"nan", "nan"}, {"inf", "inf"}, {"1e300", "1e+300"}, {"", ""},
+                         {"abc", "abc"}, {"5x", "5x"},   {"7 7", "7 7"},      {"0", "0"},
+                         {"-3", "-3"},   {"2.5", "2.5"}, {"1001", "1001"},
+                         {"00000000012", "00000000012"}};
+  for (const BadText& b : bad) {
+    SCOPED_TRACE(b.typed);
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kAnalyserCycles, b.typed, kAnalyserF1));
+    EXPECT_EQ(Shown(), std::vector<std::string>{std::string("F1 Cycles ") + b.named +
+                                                " Out Of Range (1-1000)"});
+    EXPECT_EQ(Text(kAnalyserCycles), "12");
+    EXPECT_EQ(InstrumentGenerator.cycles, 12);
+  }
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kAnalyserCycles, "1000", kAnalyserF1));
+  EXPECT_EQ(InstrumentGenerator.cycles, 1000);
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kAnalyserCycles, " 1 ", kAnalyserF1));
+  EXPECT_TRUE(Shown().empty()) << Shown()[0];
+  EXPECT_EQ(InstrumentGenerator.cycles, 1);
+
+  Type(kAnalyserCycles, "0");
+  plat::ClearMessageBoxRecord();
+  Press(kAnalyserOn);
+  EXPECT_EQ(Shown(), std::vector<std::string>{"F1 Cycles 0 Out Of Range (1-1000)"});
+  EXPECT_EQ(WaveIoState.outputRunning, 0);
+  EXPECT_EQ(InstrumentGenerator.cycles, 1);
+}
+
 // The non-coherence analyser's band and delay: From and To within 1-96,000 Hz, the delay within
 // 0-85 ms (what the delay line holds at 192 kHz); a refused text is named when the edit is left
 // and the text before the keys comes back; "Run" with a refused text in an edit opens nothing.

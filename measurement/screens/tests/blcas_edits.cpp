@@ -11,6 +11,7 @@
 
 #include "app/testing/startup_fixture.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/enclosure_scale_fields.h"
 #include "measurement/processing/blcas_model.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -132,6 +133,39 @@ TEST_F(BlCasEditsTest, RunsRefuseWhileAnEditHoldsARefusedText) {
     }
     ASSERT_TRUE(plat::ReplaceText(screen_, edit, edit == kBlcAt ? "40.0" : "0.000125"));
   }
+}
+
+// The excursion plots' resolution as the driver file or the resolution dialog left it: a text
+// its range refuses is said by the commands that draw on it, and nothing is computed.
+TEST_F(BlCasEditsTest, ExcursionCommandsRefuseAStoredResolutionItsRangeRefuses) {
+  char* field = DriverField(*CurrentDriverRecord, kFieldExcursionResolution);
+  const struct {
+    const char* stored;
+    const char* message;
+  } cases[] = {{"nan", "Excursion Resolution nan Out Of Range (0.001-100000 mm)"},
+               {"1e300", "Excursion Resolution 1e+300 Out Of Range (0.001-100000 mm)"},
+               {"abc", "Excursion Resolution abc Out Of Range (0.001-100000 mm)"},
+               {"0.5mm", "Excursion Resolution 0.5mm Out Of Range (0.001-100000 mm)"},
+               {"0", "Excursion Resolution 0 Out Of Range (0.001-100000 mm)"},
+               {"1e6", "Excursion Resolution 1e+06 Out Of Range (0.001-100000 mm)"}};
+  for (const auto& c : cases) {
+    CopyFieldText(field, kDriverTextBytes, c.stored);
+    for (int32_t command : {kBlcExcursion, kBlcSplThd}) {
+      SCOPED_TRACE(std::string(c.stored) + " " + std::to_string(command));
+      const std::vector<uint8_t> before = CurveBytes();
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::PressButton(screen_, command));
+      plat::PumpMessages();
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+      EXPECT_TRUE(CurveBytes() == before);
+    }
+  }
+  CopyFieldText(field, kDriverTextBytes, "0.001");  // the lower end is taken
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(screen_, kBlcExcursion));
+  plat::PumpMessages();
+  for (const std::string& m : Messages())
+    EXPECT_EQ(m.find("Excursion Resolution"), std::string::npos) << m;
 }
 
 }  // namespace blcas_edits_test

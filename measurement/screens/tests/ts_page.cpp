@@ -364,6 +364,109 @@ TEST_F(TsPageTest, SiModelFitWritesTheShownCoefficients) {
   EXPECT_EQ(v[1], 0.0f);
 }
 
+// The S-I model's starting coefficients: each refused text is named with its range when the
+// edit is left, the text before the keys comes back (though "7 7" passed through "7") and the
+// driver keeps its coefficient; the ends are taken; "S-I Model" with a refused text not yet
+// left fits nothing and writes nothing into the driver.
+TEST_F(TsPageTest, SiModelCoefficientEditsRefuseTextsOutsideTheirRanges) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const struct {
+    int32_t id;
+    int32_t word;
+    const char* name;
+    const char* start;
+    const char* range;
+  } edits[] = {{1046, 0, "Leb", "0.05", " Out Of Range (0-1000 mH)"},
+               {1047, 1, "Ke", "0.02", " Out Of Range (0-1000 sH)"},
+               {1048, 2, "Le", "1.0", " Out Of Range (0-1000 mH)"},
+               {1045, 3, "Rss", "20.0", " Out Of Range (0-100000 ohm)"}};
+  const struct {
+    const char* typed;
+    const char* named;
+  } bad[] = {{"nan", "nan"},     {"inf", "inf"}, {"1e300", "1e+300"}, {"", ""},
+             {"abc", "abc"},     {"5x", "5x"},   {"7 7", "7 7"},      {"-0.001", "-0.001"},
+             {"1e6", "1e+06"}};
+  float* v = CurrentDriverRecord->voice_coil_model_values;
+  // Leaves edit `id` by clicking into another coefficient edit (its text unchanged).
+  const auto leave = [&](int32_t id) {
+    const int32_t other = id == 1046 ? 1047 : 1046;
+    Type(other, Readout(other));
+  };
+  for (const auto& e : edits) {
+    plat::ClearMessageBoxRecord();
+    Type(e.id, e.start);
+    leave(e.id);
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    const float kept = v[e.word];
+    EXPECT_EQ(kept, std::strtof(e.start, nullptr));
+    for (const auto& b : bad) {
+      SCOPED_TRACE(std::to_string(e.id) + " " + b.typed);
+      plat::ClearMessageBoxRecord();
+      Type(e.id, b.typed);
+      EXPECT_TRUE(Messages().empty());
+      leave(e.id);
+      EXPECT_EQ(Messages(), std::vector<std::string>{std::string(e.name) + " " + b.named + e.range});
+      EXPECT_EQ(Readout(e.id), e.start);
+      EXPECT_EQ(v[e.word], kept);
+    }
+  }
+  plat::ClearMessageBoxRecord();
+  Type(1046, "1000");
+  Type(1045, "100000");
+  leave(1045);
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(v[0], 1000.0f);
+  EXPECT_EQ(v[3], 100000.0f);
+
+  const TsDriver d = FreeAirDriver();
+  Measure(d);
+  Press(10140);
+  SetFitMotor(true);
+  Type(1047, "0.02x");
+  std::vector<float> before(v, v + 7);
+  plat::ClearMessageBoxRecord();
+  Press(10136);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Ke 0.02x Out Of Range (0-1000 sH)"});
+  EXPECT_EQ(std::vector<float>(v, v + 7), before);
+}
+
+// Re and the diameter typed on the page are driver texts: stored whole (ten characters, not the
+// first nine), and a text their ranges refuse is named when the edit is left, the text before
+// the keys comes back and the driver keeps its text.
+TEST_F(TsPageTest, ReAndDiameterEditsAreReadWholeAndCheckedWhenLeft) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  plat::ClearMessageBoxRecord();
+  Type(10181, "1.2345e+01");
+  Type(10180, "6.25");
+  Type(10181, Readout(10181));  // Re left
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_STREQ(Texts().diameter, "1.2345e+01");
+  EXPECT_EQ(Text(Texts().diameter), 12.345);
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;
+  } cases[] = {{10180, "6.0abc", "DC Resistance 6.0abc Out Of Range (0-1000 ohm)"},
+               {10180, "nan", "DC Resistance nan Out Of Range (0-1000 ohm)"},
+               {10180, "7 7", "DC Resistance 7 7 Out Of Range (0-1000 ohm)"},
+               {10181, "-1", "Effective Diameter -1 Out Of Range (0-1000 cm)"},
+               {10181, "1e300", "Effective Diameter 1e+300 Out Of Range (0-1000 cm)"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string shown = Readout(c.id);
+    const std::string re = Texts().re, dia = Texts().diameter;
+    plat::ClearMessageBoxRecord();
+    Type(c.id, c.typed);
+    EXPECT_TRUE(Messages().empty());
+    const int32_t other = c.id == 10180 ? 10181 : 10180;
+    Type(other, Readout(other));
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(Readout(c.id), shown);
+    EXPECT_EQ(std::string(Texts().re), re);
+    EXPECT_EQ(std::string(Texts().diameter), dia);
+  }
+}
+
 TEST_F(TsPageTest, BoxMethodsFromTheirCurves) {
   ASSERT_NO_FATAL_FAILURE(OpenTsPage());
   const TsDriver d = FreeAirDriver();

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstring>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -11,6 +13,7 @@
 #include "measurement/processing/sweep_range.h"
 #include "measurement/processing/volterra_model.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
+#include "measurement/screens/volterra_fits.h"
 #include "measurement/screens/volterra_screen.h"
 #include "measurement/screens/volterra_sweep_run.h"
 #include "platform/controls.h"
@@ -145,6 +148,134 @@ TEST_F(VolterraEditsTest, CommandsRefuseWhileAnEditHoldsARefusedText) {
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::ReplaceText(dialog_, kVolterraSweepFrom, Text(kVolterraSweepFrom)));
     EXPECT_EQ(Messages(), std::vector<std::string>{message});  // left: refused and put back
+  }
+}
+
+// The model's fifteen parameters, each edit with its name and range, in slot order.
+struct ParameterEdit {
+  int32_t slot;
+  const char* range;
+};
+constexpr ParameterEdit kParameterEdits[] = {
+    {kVolterraBl, "BL %s Out Of Range (0-1000 T m)"},
+    {kVolterraB1, "b1 %s Out Of Range (-1e+07-1e+07 T)"},
+    {kVolterraB2, "b2 %s Out Of Range (-1e+11-1e+11 T/m)"},
+    {kVolterraVas, "Vas %s Out Of Range (0-100000 litres)"},
+    {kVolterraK1, "k1 %s Out Of Range (-1e+13-1e+13 N/m^2)"},
+    {kVolterraK2, "k2 %s Out Of Range (-1e+17-1e+17 N/m^3)"},
+    {kVolterraLe, "Le %s Out Of Range (0-1 H)"},
+    {kVolterraL1, "l1 %s Out Of Range (-10000-10000 H/m)"},
+    {kVolterraL2, "l2 %s Out Of Range (-1e+08-1e+08 H/m^2)"},
+    {kVolterraRm, "Rm %s Out Of Range (0-100000 N s/m)"},
+    {kVolterraM, "M %s Out Of Range (0-100 kg)"},
+    {kVolterraRe, "Re %s Out Of Range (0-1000 ohm)"},
+    {kVolterraEg, "Eg %s Out Of Range (0-1000 V)"},
+    {kVolterraVb, "Vb %s Out Of Range (0-100000 litres)"},
+    {kVolterraDia, "Dia %s Out Of Range (0-1000 cm)"},
+};
+std::string Refusal(const char* format, const char* named) {
+  char text[128];
+  std::snprintf(text, sizeof text, format, named);
+  return text;
+}
+
+// Every parameter edit refuses the texts no model can take when left: the message names the
+// field and its range, the text before the keys comes back (though "7 7" passed through "7"),
+// and the stored text is unchanged.
+TEST_F(VolterraEditsTest, ParameterEditsRefuseTextsOutsideTheirRangesWhenLeft) {
+  const struct {
+    const char* typed;
+    const char* named;
+  } bad[] = {{"nan", "nan"}, {"inf", "inf"},   {"1e300", "1e+300"}, {"", ""},
+             {"abc", "abc"}, {"5x", "5x"},     {"7 7", "7 7"},      {"-1e18", "-1e+18"},
+             {"1e18", "1e+18"}};
+  for (const ParameterEdit& e : kParameterEdits) {
+    const int32_t id = VolterraParameterEditId(e.slot);
+    const std::string shown = Text(id);
+    const std::string stored = (*VolterraWorkingTexts())[e.slot];
+    for (const auto& b : bad) {
+      SCOPED_TRACE(std::to_string(e.slot) + " " + b.typed);
+      ASSERT_NO_FATAL_FAILURE(TypeAndLeave(id, b.typed, kVolterraSweepFrom));
+      EXPECT_EQ(Messages(), std::vector<std::string>{Refusal(e.range, b.named)});
+      EXPECT_EQ(Text(id), shown);
+      EXPECT_EQ(std::string((*VolterraWorkingTexts())[e.slot]), stored);
+    }
+  }
+  // Below the ranges that start at 0.
+  for (int32_t slot : {kVolterraBl, kVolterraLe, kVolterraM, kVolterraDia}) {
+    ASSERT_NO_FATAL_FAILURE(
+        TypeAndLeave(VolterraParameterEditId(slot), "-0.001", kVolterraSweepFrom));
+    EXPECT_EQ(Messages(), std::vector<std::string>{Refusal(kParameterEdits[slot].range, "-0.001")});
+  }
+}
+
+// The ends of the ranges are taken, and a text longer than nine characters is stored whole:
+// the model's air stiffness is the closed form rho c^2 Sd^2 (1/Vas + 1/Vb) of the typed
+// diameter and volumes, and its inductance the typed 13-character value.
+TEST_F(VolterraEditsTest, ParameterRangeEndsAndLongTextsAreTakenWhole) {
+  ASSERT_NO_FATAL_FAILURE(
+      TypeAndLeave(VolterraParameterEditId(kVolterraK2), "-1e17", kVolterraSweepFrom));
+  ASSERT_NO_FATAL_FAILURE(
+      TypeAndLeave(VolterraParameterEditId(kVolterraBl), "1000", kVolterraSweepFrom));
+  ASSERT_NO_FATAL_FAILURE(
+      TypeAndLeave(VolterraParameterEditId(kVolterraLe), "0.00123456789", kVolterraSweepFrom));
+  ASSERT_NO_FATAL_FAILURE(
+      TypeAndLeave(VolterraParameterEditId(kVolterraDia), "20", kVolterraSweepFrom));
+  ASSERT_NO_FATAL_FAILURE(
+      TypeAndLeave(VolterraParameterEditId(kVolterraVas), "50", kVolterraSweepFrom));
+  ASSERT_NO_FATAL_FAILURE(
+      TypeAndLeave(VolterraParameterEditId(kVolterraVb), "100000", kVolterraSweepFrom));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  const VolterraModel model = VolterraModelFromTexts(*VolterraWorkingTexts());
+  EXPECT_EQ(model.values.k2, -1e17f);
+  EXPECT_EQ(model.values.bl, 1000.0f);
+  EXPECT_EQ(model.values.le, 0.00123456789f);
+  // Sd = pi (0.1 m)^2; rho c^2 = 1.18 kg/m^3 (344.4 m/s)^2.
+  const double sd = 3.14159265358979 * 0.01, rc2 = 1.18 * 344.4 * 344.4;
+  const double k0 = rc2 * sd * sd * (1.0 / 0.05 + 1.0 / 100.0);
+  EXPECT_NEAR(model.values.k0, k0, 1e-5 * k0);
+  ASSERT_TRUE(plat::PressButton(dialog_, kVolterraPlotModel));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+}
+
+// The commands that compute the model refuse a parameter text the preferences file held (the
+// edits show it as read), a BL of 0 (every kernel divides by it) and a diameter of 0 (no cone
+// area for the air stiffness): the message, no fit run, the texts unchanged byte for byte.
+TEST_F(VolterraEditsTest, ModelCommandsRefuseStoredParametersNoModelCanTake) {
+  const struct {
+    int32_t slot;
+    const char* stored;
+    const char* message;
+  } cases[] = {
+      {kVolterraBl, "nan", "BL nan Out Of Range (0-1000 T m)"},
+      {kVolterraK1, "1e300", "k1 1e+300 Out Of Range (-1e+13-1e+13 N/m^2)"},
+      {kVolterraRe, "7.4ohm", "Re 7.4ohm Out Of Range (0-1000 ohm)"},
+      {kVolterraEg, "", "Eg  Out Of Range (0-1000 V)"},
+      {kVolterraBl, "0", "BL Factor Missing or Negative"},
+      {kVolterraDia, "0.0", "Unable To Calculate Stiffness Ks(x) and Compliance Cas(x)"},
+  };
+  for (const auto& c : cases) {
+    VolterraTexts& texts = *VolterraWorkingTexts();
+    const std::string kept = texts[c.slot];
+    CopyFieldText(texts[c.slot], kVolterraTextBytes, c.stored);
+    ASSERT_TRUE(plat::PressButton(dialog_, kVolterraDone));
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kNonLinearParameters1));
+    plat::PumpMessages();
+    dialog_ = WindowHandle(kWinVolterra);
+    ASSERT_NE(dialog_, nullptr);
+    EXPECT_EQ(Text(VolterraParameterEditId(c.slot)), c.stored);  // shown as read
+    for (int32_t command : {kVolterraPlotModel, kVolterraManualFit, kVolterraFitF2, kVolterraFitF3}) {
+      SCOPED_TRACE(std::string(c.stored) + " " + std::to_string(command));
+      VolterraTexts before;
+      std::memcpy(before, texts, sizeof before);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::PressButton(dialog_, command));
+      plat::PumpMessages();
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+      EXPECT_FALSE(VolterraFitRunning());
+      EXPECT_EQ(std::memcmp(before, texts, sizeof before), 0);
+    }
+    CopyFieldText(texts[c.slot], kVolterraTextBytes, kept);
   }
 }
 
