@@ -107,19 +107,19 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"RollOffInfinite", IntoRow(kTargetRow, 6), "inf",
                 "Roll Off inf Out Of Range (-200-200 dB/dec)"},
         BadText{"LowPassHuge", IntoRow(kTargetRow, 0), "1e300",
-                "Target Low Pass 1e+300 Out Of Range (5-98686.9 Hz)"},
+                "Target Low Pass 1e+300 Out Of Range (5-98686.91 Hz)"},
         BadText{"HighPassBelowSpan", IntoRow(kTargetRow, 1), "4.9",
-                "Target High Pass 4.9 Out Of Range (5-98686.9 Hz)"},
+                "Target High Pass 4.9 Out Of Range (5-98686.91 Hz)"},
         BadText{"OptimizeFromNegative", IntoRow(kTargetRow, 2), "-1",
-                "Optimize From -1 Out Of Range (0-98686.9 Hz)"},
+                "Optimize From -1 Out Of Range (0-98686.91 Hz)"},
         BadText{"ExcludeToTrailing", IntoRow(kTargetRow, 9), "100abc",
-                "Exclude To 100abc Out Of Range (0-98686.9 Hz)"},
+                "Exclude To 100abc Out Of Range (0-98686.91 Hz)"},
         BadText{"ZinConstrTwoNumbers", IntoRow(kTargetRow, 10), "7 7",
                 "Zin Constr 7 7 Out Of Range (0-1000 ohm)"},
         BadText{"RippleOneEmpty", Into(&ProjectRecord::optimizer_text_a), "",
-                "Ripple 1 Frequency  Out Of Range (5-98686.9 Hz)"},
+                "Ripple 1 Frequency  Out Of Range (5-98686.91 Hz)"},
         BadText{"RippleThreeZero", Into(&ProjectRecord::ripple2_frequency), "0",
-                "Ripple 3 Frequency 0 Out Of Range (5-98686.9 Hz)"},
+                "Ripple 3 Frequency 0 Out Of Range (5-98686.91 Hz)"},
         BadText{"ZinConjNegative", Into(&ProjectRecord::optimizer_text_b), "-6",
                 "Zin Conj -6 Out Of Range (0-1000 ohm)"},
         BadText{"FilterQoHuge", IntoRow(&ProjectRecord::filter_designer_texts, 3), "1e30",
@@ -127,13 +127,13 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"FilterLoadText", IntoRow(&ProjectRecord::filter_designer_texts, 2), "abc",
                 "Filter Load abc Out Of Range (0-1000 ohm)"},
         BadText{"CrossoverFrequencyFive", IntoRow(&ProjectRecord::crossover_frequency_texts, 4),
-                "-30", "Crossover Frequency 5 -30 Out Of Range (0-98686.9 Hz)"},
+                "-30", "Crossover Frequency 5 -30 Out Of Range (0-98686.91 Hz)"},
         BadText{"SystemAttenuation", IntoRow(kSystemRow, 7), "1000",
                 "System Attenuation 1000 Out Of Range (-200-200 dB)"},
         BadText{"SystemZinConstr", IntoRow(kSystemRow, 10), "-inf",
                 "System Zin Constr -inf Out Of Range (0-1000 ohm)"},
         BadText{"SystemRippleTwo", Into(&ProjectRecord::system_ripple2_frequency), "2e5",
-                "System Ripple 2 Frequency 200000 Out Of Range (5-98686.9 Hz)"},
+                "System Ripple 2 Frequency 200000 Out Of Range (5-98686.91 Hz)"},
         BadText{"PhaseTarget", IntoRow(kControlRow, 2), "-361",
                 "Phase Target -361 Out Of Range (-360-360 deg)"},
         BadText{"PhaseDriverEleven", IntoRow(kControlRow, 4), "11",
@@ -141,7 +141,7 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"PhaseDriverEmpty", IntoRow(kControlRow, 3), "",
                 "Phase Driver 1  Out Of Range (1-10)"},
         BadText{"PolarFoNan", Into(&ProjectRecord::polar_reference_text), "nan",
-                "Polar Fo nan Out Of Range (0-98686.9 Hz)"},
+                "Polar Fo nan Out Of Range (0-98686.91 Hz)"},
         BadText{"PolarStep", IntoRow(&ProjectRecord::polar_view_texts, 2), "101",
                 "Polar Step 101 Out Of Range (1-99)"},
         BadText{"RoomHeightZero", IntoRow(&ProjectRecord::room_dimension_texts, 2), "0",
@@ -253,7 +253,7 @@ TEST_F(ProjectNumberTextTest, AnOlderProjectIsCheckedOnTheTextsItBringsIn) {
             2);
   const std::vector<std::string> shown = ShownTexts();
   ASSERT_FALSE(shown.empty());
-  EXPECT_EQ(shown.back(), kNumberTextRefused + "Polar Fo 1e+300 Out Of Range (0-98686.9 Hz)");
+  EXPECT_EQ(shown.back(), kNumberTextRefused + "Polar Fo 1e+300 Out Of Range (0-98686.91 Hz)");
   ExpectUnchanged(before);
 
   // It brings in the plot scales too.

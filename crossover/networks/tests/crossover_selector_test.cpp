@@ -151,10 +151,10 @@ TEST_F(CrossoverSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
     const char* message;
   };
   const Case cases[] = {
-      {kEditXoverF1, "abc", "30.0", "Crossover Frequency 1 abc Out Of Range (0-98686.9 Hz)"},
-      {kEditXoverF1 + 2, "-3000", "3000.0", "Crossover Frequency 3 -3000 Out Of Range (0-98686.9 Hz)"},
+      {kEditXoverF1, "abc", "30.0", "Crossover Frequency 1 abc Out Of Range (0-98686.91 Hz)"},
+      {kEditXoverF1 + 2, "-3000", "3000.0", "Crossover Frequency 3 -3000 Out Of Range (0-98686.91 Hz)"},
       {kEditXoverF1 + 1, "1e300", "300.0",
-       "Crossover Frequency 2 1e+300 Out Of Range (0-98686.9 Hz)"},
+       "Crossover Frequency 2 1e+300 Out Of Range (0-98686.91 Hz)"},
       {kEditXoverRo, "0", "20000.0", "Filter Ro 0 Out Of Range (1-1e+09 ohm)"},
       {kEditXoverCo, "nan", "0.02", "Filter Co nan Out Of Range (1e-06-1e+06 uF)"},
       {kEditXoverRatio, "", "0.333", "Filter Qo  Out Of Range (0.01-100)"},

@@ -312,7 +312,7 @@ TEST_F(TargetPages, RippleStepsFollowTheSection) {
     EXPECT_TRUE(Shown().empty());
     EXPECT_TRUE(plat::ReplaceText(d, kRippleFrequency1, "x"));
     EXPECT_TRUE(plat::PressButton(d, kRipplePeak1));
-    EXPECT_EQ(Shown(), std::vector<std::string>{"Ripple 1 Frequency x Out Of Range (5-98686.9 Hz)"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{"Ripple 1 Frequency x Out Of Range (5-98686.91 Hz)"});
     EXPECT_EQ(plat::GetDlgItemText(d, kRippleFrequency1), centre);
     EXPECT_FLOAT_EQ(q1, 0.99984375f);
     for (int32_t k = 0; k < kGridPoints; k += 50) EXPECT_NEAR(lift(k), 0.0, 1e-4) << k;
@@ -603,17 +603,17 @@ struct BadTargetText {
 // it and draws nothing.
 TEST_F(TargetPages, TypedTextsOutOfRangeAreRefusedOnLeavingAndOnShow) {
   const BadTargetText cases[] = {
-      {kTargetsLowPass, "abc", "4500.0", "Target Low Pass abc Out Of Range (5-98686.9 Hz)"},
-      {kTargetsLowPass, "4.9", "4500.0", "Target Low Pass 4.9 Out Of Range (5-98686.9 Hz)"},
-      {kTargetsLowPass, "", "4500.0", "Target Low Pass  Out Of Range (5-98686.9 Hz)"},
-      {kTargetsHighPass, "1e300", "450.0", "Target High Pass 1e+300 Out Of Range (5-98686.9 Hz)"},
+      {kTargetsLowPass, "abc", "4500.0", "Target Low Pass abc Out Of Range (5-98686.91 Hz)"},
+      {kTargetsLowPass, "4.9", "4500.0", "Target Low Pass 4.9 Out Of Range (5-98686.91 Hz)"},
+      {kTargetsLowPass, "", "4500.0", "Target Low Pass  Out Of Range (5-98686.91 Hz)"},
+      {kTargetsHighPass, "1e300", "450.0", "Target High Pass 1e+300 Out Of Range (5-98686.91 Hz)"},
       {kTargetsAttenuation, "nan", "0.0", "Attenuation nan Out Of Range (-200-200 dB)"},
       {kTargetsAttenuation, "200.001", "0.0", "Attenuation 200.001 Out Of Range (-200-200 dB)"},
       {kTargetsRollOff, "-inf", "0.0", "Roll Off -inf Out Of Range (-200-200 dB/dec)"},
       {kTargetsQo, "0", "0.333", "Filter Qo 0 Out Of Range (0.01-100)"},
-      {kTargetsShapeTo, "7 7", "0.0", "Shape To 7 7 Out Of Range (0-98686.9 Hz)"},
-      {kTargetsOptimizeFrom, "-1", "20.0", "Optimize From -1 Out Of Range (0-98686.9 Hz)"},
-      {kTargetsExcludeTo, "100abc", "10.0", "Exclude To 100abc Out Of Range (0-98686.9 Hz)"},
+      {kTargetsShapeTo, "7 7", "0.0", "Shape To 7 7 Out Of Range (0-98686.91 Hz)"},
+      {kTargetsOptimizeFrom, "-1", "20.0", "Optimize From -1 Out Of Range (0-98686.91 Hz)"},
+      {kTargetsExcludeTo, "100abc", "10.0", "Exclude To 100abc Out Of Range (0-98686.91 Hz)"},
   };
   const plat::Hwnd page = OpenOptimizer();
   for (const BadTargetText& c : cases) {
@@ -691,7 +691,7 @@ TEST_F(TargetPages, PlotTargetRefusesATextOutOfRange) {
   plat::ClearMessageBoxRecord();
   Type(page, kTargetsLowPass, "x");
   Type(page, kTargetsAttenuation, "0.0");
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Target Low Pass x Out Of Range (5-98686.9 Hz)"});
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Target Low Pass x Out Of Range (5-98686.91 Hz)"});
   EXPECT_EQ(plat::GetDlgItemText(page, kTargetsLowPass), "2000");
 }
 

@@ -531,10 +531,10 @@ TEST_F(AdvancedLinearizerScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
       {kSlaNotchFo, "Fo", "(5-96000 Hz)", {{"4.9", "4.9"}, {"1e5", "100000"}}, {"5", "96000"}},
       {kSlaNotchGain, "Gain", "(-40-40 dB)", {{"-41", "-41"}, {"40.5", "40.5"}}, {"-40", "40"}},
       {kSlaNotchQ, "Q-factor", "(0-100)", {{"-1", "-1"}, {"200", "200"}}, {"0", "100"}},
-      {kSlaTailTo, "To", "(1-98686.9 Hz)", {{"0.5", "0.5"}, {"98687", "98687"}}, {"1", "98686.91"}},
+      {kSlaTailTo, "To", "(1-98686.91 Hz)", {{"0.5", "0.5"}, {"98687", "98687"}}, {"1", "98686.91"}},
       {kSlaTailTo + 1, "Slope", "(-200-200 dB)", {{"-201", "-201"}, {"1e3", "1000"}},
        {"-200", "200"}},
-      {kSlaTailTo + 2, "From", "(1-98686.9 Hz)", {{"0", "0"}, {"1e6", "1e+06"}}, {"1", "98686.91"}},
+      {kSlaTailTo + 2, "From", "(1-98686.91 Hz)", {{"0", "0"}, {"1e6", "1e+06"}}, {"1", "98686.91"}},
   };
   const auto leave = [&] {
     plat::SetFocus(plat::GetDlgItem(dialog_, kSlaPhaseEq));

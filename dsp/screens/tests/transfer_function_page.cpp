@@ -297,8 +297,8 @@ TEST_F(TransferFunctionTabPage, StartFilterRefusesInOrderAndWithoutTheWindowOnly
     const char* typed;
     const char* refusal;
   } unleft[] = {
-      {kTfFrom, "0.5", "From 0.5 Out Of Range (1-98686.9 Hz)"},
-      {kTfTo, "98687", "To 98687 Out Of Range (1-98686.9 Hz)"},
+      {kTfFrom, "0.5", "From 0.5 Out Of Range (1-98686.91 Hz)"},
+      {kTfTo, "98687", "To 98687 Out Of Range (1-98686.91 Hz)"},
       {kTfLevel, "120.1", "Level 120.1 Out Of Range (10-120 dB)"},
       {kTfLevel, "90dB", "Level 90dB Out Of Range (10-120 dB)"},
   };
@@ -332,8 +332,8 @@ TEST_F(TransferFunctionTabPage, EachEditTakesOnlyAWholeNumberInItsRange) {
     std::vector<const char*> ends;
   };
   const Field fields[] = {
-      {kTfFrom, "From", "(1-98686.9 Hz)", {{"0.5", "0.5"}, {"1e6", "1e+06"}}, {"1", "98686.91"}},
-      {kTfTo, "To", "(1-98686.9 Hz)", {{"0", "0"}, {"98687", "98687"}}, {"1", "98686.91"}},
+      {kTfFrom, "From", "(1-98686.91 Hz)", {{"0.5", "0.5"}, {"1e6", "1e+06"}}, {"1", "98686.91"}},
+      {kTfTo, "To", "(1-98686.91 Hz)", {{"0", "0"}, {"98687", "98687"}}, {"1", "98686.91"}},
       {kTfLevel, "Level", "(10-120 dB)", {{"9.9", "9.9"}, {"120.1", "120.1"}}, {"10", "120"}},
       {kTfInputPower, "Input Power", "(0-10000 W)", {{"-1", "-1"}, {"10001", "10001"}},
        {"0", "10000"}},

@@ -49,6 +49,7 @@ class PolarCurveStore : public solver_test::SolverTest {
     folder_ = pattern;
   }
   void TearDown() override {
+    CopyFieldText(PlotControlOptions.plot_offset, "0.0");  // the offset every other plot reads
     std::remove((folder_ + "/d.WFR").c_str());
     std::remove((folder_ + "/p.HIF").c_str());
     ::rmdir(folder_.c_str());

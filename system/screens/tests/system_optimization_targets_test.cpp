@@ -282,19 +282,19 @@ TEST_F(SystemOptimizationTargets, TypedTextsOutOfRangeAreRefusedOnLeavingAndBefo
     const char* message;
   };
   const Case cases[] = {
-      {kSysTgtOptimizeFrom, "nan", "100.0", "System Optimize From nan Out Of Range (0-98686.9 Hz)"},
+      {kSysTgtOptimizeFrom, "nan", "100.0", "System Optimize From nan Out Of Range (0-98686.91 Hz)"},
       {kSysTgtOptimizeTo, "1e300", "10000.0",
-       "System Optimize To 1e+300 Out Of Range (0-98686.9 Hz)"},
-      {kSysTgtShapeFrom, "-5", "500.0", "System Shape From -5 Out Of Range (0-98686.9 Hz)"},
+       "System Optimize To 1e+300 Out Of Range (0-98686.91 Hz)"},
+      {kSysTgtShapeFrom, "-5", "500.0", "System Shape From -5 Out Of Range (0-98686.91 Hz)"},
       {kSysTgtShapeTo, "98686.92", "5000.0",
-       "System Shape To 98686.92 Out Of Range (0-98686.9 Hz)"},
+       "System Shape To 98686.92 Out Of Range (0-98686.91 Hz)"},
       {kSysTgtRollOff, "inf", "10.0", "System Roll Off inf Out Of Range (-200-200 dB/dec)"},
       {kSysTgtAttenuation, "700", "3.0", "System Attenuation 700 Out Of Range (-200-200 dB)"},
       {kSysTgtAttenuation, "5x", "3.0", "System Attenuation 5x Out Of Range (-200-200 dB)"},
-      {kSysTgtExcludeFrom, "abc", "10.0", "System Exclude From abc Out Of Range (0-98686.9 Hz)"},
-      {kSysTgtExcludeTo, "7 7", "50.0", "System Exclude To 7 7 Out Of Range (0-98686.9 Hz)"},
-      {kSysTgtPhaseFrom, "-1", "400.0", "Phase From -1 Out Of Range (0-98686.9 Hz)"},
-      {kSysTgtPhaseTo, "1e6", "600.0", "Phase To 1e+06 Out Of Range (0-98686.9 Hz)"},
+      {kSysTgtExcludeFrom, "abc", "10.0", "System Exclude From abc Out Of Range (0-98686.91 Hz)"},
+      {kSysTgtExcludeTo, "7 7", "50.0", "System Exclude To 7 7 Out Of Range (0-98686.91 Hz)"},
+      {kSysTgtPhaseFrom, "-1", "400.0", "Phase From -1 Out Of Range (0-98686.91 Hz)"},
+      {kSysTgtPhaseTo, "1e6", "600.0", "Phase To 1e+06 Out Of Range (0-98686.91 Hz)"},
       {kSysTgtPhaseTarget, "-360.1", "-90.0", "Phase Target -360.1 Out Of Range (-360-360 deg)"},
       {kSysTgtDriver1, "0", "1", "Phase Driver 1 0 Out Of Range (1-10)"},
       {kSysTgtDriver2, "", "2", "Phase Driver 2  Out Of Range (1-10)"},
@@ -384,8 +384,8 @@ TEST_F(SystemOptimizationTargets, RippleCentresOutOfRangeAreRefused) {
   });
   ASSERT_TRUE(plat::PressButton(page, kSysTgtAddRipples));
   EXPECT_EQ(shown, (std::vector<std::string>{
-                       "System Ripple 2 Frequency 4.99 Out Of Range (5-98686.9 Hz)",
-                       "System Ripple 3 Frequency nan Out Of Range (5-98686.9 Hz)"}));
+                       "System Ripple 2 Frequency 4.99 Out Of Range (5-98686.91 Hz)",
+                       "System Ripple 3 Frequency nan Out Of Range (5-98686.91 Hz)"}));
   EXPECT_EQ(left, "2400.0");
   EXPECT_STREQ(SystemOptimizerSettings.rippleFrequencyText[1], "2400.0");
   EXPECT_EQ(stepped, SystemOptimizerSettings.rippleFrequencyText[2]);

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <memory>
 
+#include "records/plot_scale_texts.h"
 #include "records/project_record.h"
 #include "shell/axis_labels.h"
 #include "system/screens/tests/system_test_support.h"
@@ -324,16 +325,24 @@ TEST_F(SystemPainter, HiddenRecordsAndUnknownKindsDrawNothing) {
   EXPECT_NE(nine.Pixel(301, Row(7)), kRed);
 }
 
-// Scale texts from a file that are 0, not a number or negative, and values that are not
-// finite: no division by zero, the point on H - 21. A pen style word outside 0..3 draws solid.
+// Scale texts from a file that are 0, not a number or negative draw as the start-up scales
+// would, and values that are not finite stay in the frame on H - 21. A pen style word outside
+// 0..3 draws solid.
 TEST_F(SystemPainter, BadScalesValuesAndPensStayInTheFrame) {
-  for (const char* r : {"0", "abc"}) {
+  const auto paint_both = [](const char* r, const char* z, const char* g) {
     ClearSystemPlots();
-    SetScales("90", r, "0", "0");
+    SetScales("90", r, z, g);
     SetRecord(0, kRed, 0.0f);
     SetRecord(10, kTeal, 5.0f);
-    EXPECT_EQ(PaintKind(kPageSpl, kW, kH).Pixel(301, kH - 21), kRed) << r;
-    EXPECT_EQ(PaintKind(kPageZin, kW, kH).Pixel(301, kH - 21), kTeal) << r;
+    return std::make_pair(PaintKind(kPageSpl, kW, kH), PaintKind(kPageZin, kW, kH));
+  };
+  const auto start_up = paint_both(PlotScaleRowDefault(kScaleSplResolution),
+                                   PlotScaleRowDefault(kScaleImpedance),
+                                   PlotScaleRowDefault(kScaleGroupDelay));
+  for (const char* r : {"0", "abc"}) {
+    const auto refused = paint_both(r, "0", "0");
+    EXPECT_EQ(refused.first, start_up.first) << r;
+    EXPECT_EQ(refused.second, start_up.second) << r;
   }
   ClearSystemPlots();
   SetScales("90", "-5");

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "records/plot_scale_texts.h"
 #include "baffle/baffle_edges.h"
 #include "baffle/diffraction_options.h"
 #include "baffle/front_panel_state.h"
@@ -148,9 +149,13 @@ TEST_F(FrontBaffleViews, OverlayOnTheRaysOfItsAngles) {
   const plat::Image hidden = Paint();
   for (int32_t y = 0; y < 480; ++y)
     for (int32_t x = 0; x < 320; ++x) ASSERT_NE(hidden.Pixel(x, y), red);
+  // A refused resolution draws as the start-up one.
+  fill(0, 1.0f);
+  CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution],
+                PlotScaleRowDefault(kScaleSplResolution));
+  const plat::Image start_up = Paint();
   CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], "abc");
-  const plat::Image blank = Paint();
-  EXPECT_TRUE(system_test::Blank(blank, 0, 0, 640, 480));
+  EXPECT_EQ(Paint(), start_up);
 }
 
 // The project curve of a set and a sweep of the same levels lie on the same pixels (one
@@ -395,14 +400,14 @@ TEST_F(PolarDialog, BadTexts) {
     const char* message;
   };
   const std::string from = plat::GetDlgItemText(dialog, kSpFrom);
-  for (const Refused c : {Refused{kSpFo, "abc", "1000", "Polar Fo abc Out Of Range (0-98686.9 Hz)"},
+  for (const Refused c : {Refused{kSpFo, "abc", "1000", "Polar Fo abc Out Of Range (0-98686.91 Hz)"},
                           Refused{kSpFo, "999999", "1000",
-                                  "Polar Fo 999999 Out Of Range (0-98686.9 Hz)"},
-                          Refused{kSpFo, "-inf", "1000", "Polar Fo -inf Out Of Range (0-98686.9 Hz)"},
+                                  "Polar Fo 999999 Out Of Range (0-98686.91 Hz)"},
+                          Refused{kSpFo, "-inf", "1000", "Polar Fo -inf Out Of Range (0-98686.91 Hz)"},
                           Refused{kSpStep, "0.5", ProjectSlotRecord(0)->polar_view_texts[2],
                                   "Polar Step 0.5 Out Of Range (1-99)"},
                           Refused{kSpTo, "2e5", ProjectSlotRecord(0)->polar_view_texts[1],
-                                  "Polar To 200000 Out Of Range (0-98686.9 Hz)"}}) {
+                                  "Polar To 200000 Out Of Range (0-98686.91 Hz)"}}) {
     SCOPED_TRACE(c.typed);
     const std::string kept = c.kept;
     plat::ClearMessageBoxRecord();
@@ -428,11 +433,13 @@ TEST_F(PolarDialog, BadTexts) {
   std::snprintf(legend, sizeof legend, "SPL at %.1f Hz", double(FrequencyGrid[0]));
   EXPECT_STREQ(VerticalPolarLegends[record], legend);
   record++;
+  // A stored resolution the scales refuse is drawn as the start-up one: the overlay is made.
   for (const char* resolution : {"0", "abc", "0.05"}) {
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], resolution);
     Press(dialog, kSpCalculate);
+    EXPECT_STREQ(VerticalPolarLegends[record], legend) << resolution;
+    record++;
     EXPECT_EQ(NextPolarOverlaySlot[0], record) << resolution;
-    EXPECT_STREQ(VerticalPolarLegends[record], "") << resolution;
   }
 }
 
