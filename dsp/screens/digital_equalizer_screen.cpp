@@ -43,8 +43,7 @@ bool EqualizerResponseWritten = false;
 namespace digital_equalizer_screen {
 
 constexpr int32_t kEqDrivers = 4;  // rows the screen edits
-constexpr int32_t kEqTextChars = 9;
-// The text each delay and link edit had when last accepted.
+// The text each tail, delay and link edit had when last accepted.
 std::vector<AcceptedEditText> g_eqAccepted;
 constexpr int32_t kEqSwitchedSlots = 15;  // 0..14: the per-driver curves the boxes choose
 
@@ -224,10 +223,19 @@ void EqSwitchProject(plat::Hwnd dialog, int32_t slot) {
 
 // ---- Edits ---------------------------------------------------------------------------------
 
-double ReadEqNumber(plat::Hwnd dialog, int32_t id, int32_t chars) {
-  char text[kEqTextChars + 1] = "";
-  plat::GetDlgItemText(dialog, id, text, chars + 1);
-  return ParseFieldNumber(text);
+// A tail edit's notification: its whole text checked against the tail's range, taken when it
+// passes, refused as the edit is left with the last accepted text put back.
+void EqTailEdited(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  AcceptedEditText& kept = AcceptedTextOf(g_eqAccepted, id);
+  const std::string text = WholeEditText(dialog, id);
+  if (DigitalEqualizerScreen.refreshing) {
+    kept.text = text;
+    return;
+  }
+  const int32_t field = (id - kDeTail1) % kDeTailFields;
+  double value = 0.0;
+  if (TakeCheckedEdit(dialog, id, code, EqualizerTailTextFault(field, text, &value), kept))
+    TailField((id - kDeTail1) / kDeTailFields, field) = float(value);
 }
 
 // A delay or link edit's notification: its whole text checked, taken when it passes, refused as
@@ -291,11 +299,8 @@ void EqToggle(plat::Hwnd dialog, int32_t& flag) {
 }
 
 void EqCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
-  const bool edited = code == plat::Notification::EditChange;
   if (id >= kDeTail1 && id < kDeTail1 + kDeTailFields * kEqDrivers) {
-    if (edited && !DigitalEqualizerScreen.refreshing)
-      TailField((id - kDeTail1) / 4, (id - kDeTail1) % 4) =
-          float(ReadEqNumber(dialog, id, kEqTextChars));
+    EqTailEdited(dialog, id, code);
     return;
   }
   if (id >= kDspDelay1 && id < kDspDelay1 + kEqDrivers) {

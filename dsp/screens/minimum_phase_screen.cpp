@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <iterator>
 #include <string>
@@ -32,6 +33,7 @@
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
+#include "records/driver_record_texts.h"
 #include "records/record_text.h"
 #include "resources/dialog_inverse_hbt.h"
 #include "resources/dialog_mls_calibration.h"
@@ -48,7 +50,6 @@ namespace minimum_phase_screen {
 
 constexpr const char* kCaption = "Minimum Phase Extraction";
 constexpr const char* kPaneClass = "KvMinimumPhasePane";
-constexpr int32_t kTailChars = 9;   // characters a tail text keeps
 constexpr int32_t kGuidingOffset = 90;  // curve 9 is in dB re 90 dB
 
 // The tail edits and their rows of the driver's transfer-function texts.
@@ -80,10 +81,15 @@ void ZeroCurve(int32_t c) {
   std::fill_n(Curve(c), kGridPoints, 0.0f);
 }
 
-std::string ReadEdit(plat::Hwnd dialog, int32_t id, int32_t limit) {
-  char buffer[32] = {};
-  plat::GetDlgItemText(dialog, id, buffer, limit + 1);
-  return buffer;
+// The tail texts last accepted, in the order of kTailEdits.
+AcceptedEditText g_tailAccepted[std::size(kTailEdits)];
+
+// A tail text as the driver file keeps it: whole, within its range, in the 10 characters of its
+// field.
+std::string TailFault(const TailEdit& e, const std::string& text) {
+  const size_t offset = offsetof(DriverRecord, transfer_function_texts) +
+                        size_t(e.row) * sizeof DriverRecord::transfer_function_texts[0];
+  return DriverTextFault(*FindDriverRecordTextRange(offset), text);
 }
 
 // The edits of the numbers the methods read, each checked whole (MinimumPhaseTextFault), and the
@@ -139,6 +145,8 @@ plat::LResult PaneProc(plat::Hwnd window, plat::Message message, plat::WParam wP
 void NoteAcceptedTexts(plat::Hwnd dialog) {
   for (size_t i = 0; i < kValueEditCount; ++i)
     g_accepted[i] = AcceptedEditText{kValueEdits[i].id, WholeEditText(dialog, kValueEdits[i].id)};
+  for (size_t i = 0; i < std::size(kTailEdits); ++i)
+    g_tailAccepted[i] = AcceptedEditText{kTailEdits[i].id, WholeEditText(dialog, kTailEdits[i].id)};
 }
 
 void InitDialog(plat::Hwnd dialog) {
@@ -200,10 +208,12 @@ void StoreValue(MpValue value, const std::string& text, double number) {
 // A notification `code` of an edit into the driver record or the kept state; false for an id
 // that is no edit of the screen.
 bool StoreEdit(plat::Hwnd dialog, int32_t id, uint32_t code) {
-  for (const TailEdit& e : kTailEdits) {
+  for (size_t i = 0; i < std::size(kTailEdits); ++i) {
+    const TailEdit& e = kTailEdits[i];
     if (e.id != id) continue;
-    if (DriverRecord* r = CurrentDriverRecord)
-      CopyFieldText(r->transfer_function_texts[e.row], ReadEdit(dialog, id, kTailChars));
+    const std::string text = WholeEditText(dialog, id);
+    if (TakeCheckedEdit(dialog, id, code, TailFault(e, text), g_tailAccepted[i]))
+      if (DriverRecord* r = CurrentDriverRecord) CopyFieldText(r->transfer_function_texts[e.row], text);
     return true;
   }
   for (size_t i = 0; i < kValueEditCount; ++i) {
@@ -392,6 +402,7 @@ plat::LResult ScreenCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kIhCreateGuiding: CreateGuidingFilter(dialog); return 1;
     case kIhNew:
       SetTransferFunctionDefaults(dialog);
+      NoteAcceptedTexts(dialog);
       Repaint(dialog);
       return 1;
     case kIhClear: Clear(dialog); return 1;

@@ -38,7 +38,6 @@ RoomCorrectionScreenState RoomCorrectionScreen;
 
 namespace room_correction_screen {
 
-constexpr int32_t kRcEditChars = 9;
 constexpr const char* kRcLeftBoostText = "Left Channel Will Boost Frequencies";
 constexpr const char* kRcRightBoostText = "Right Channel Will Boost Frequencies";
 
@@ -443,6 +442,8 @@ void DestroyedRc(plat::Hwnd dialog) {
 
 // Set while the ripple dialog writes its edits.
 bool g_rcRipplesFilling = false;
+// The centre text each ripple edit had when last accepted.
+std::vector<AcceptedEditText> g_rcRippleAccepted;
 
 }  // namespace room_correction_screen
 
@@ -506,11 +507,16 @@ plat::LResult AddRipplesRoomProc(plat::Hwnd dialog, plat::Message message, plat:
   }
   const int32_t id = int32_t(plat::LowWord(wParam));
   if (id >= kRippleFrequency1 && id < kRippleFrequency1 + kRoomRipples) {
-    if (g_rcRipplesFilling) return 0;
-    char text[kRcEditChars + 1] = "";
-    plat::GetDlgItemText(dialog, id, text, int32_t(sizeof text));
-    CopyFieldText(RoomRippleSet.ripple[id - kRippleFrequency1].centreText,
-                  sizeof RoomRippleSet.ripple[0].centreText, text);
+    const int32_t n = id - kRippleFrequency1;
+    const std::string text = WholeEditText(dialog, id);
+    AcceptedEditText& kept = AcceptedTextOf(g_rcRippleAccepted, id);
+    if (g_rcRipplesFilling) {
+      kept.text = text;
+      return 0;
+    }
+    if (TakeCheckedEdit(dialog, id, plat::HighWord(wParam), RoomRippleCentreTextFault(n, text),
+                        kept))
+      CopyFieldText(RoomRippleSet.ripple[n].centreText, text);
     return 0;
   }
   RippleStep step;

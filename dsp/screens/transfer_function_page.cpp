@@ -1,7 +1,7 @@
 // The "Hilbert-Bode Transform" page. Every notification of a text field
-// stores its text in the driver record (fields the page fills notify too, and
-// are stored the same way); the buttons show their curve, run their
-// computation and hand the picture to the plot window.
+// stores its text in the driver record when its check passes (fields the page
+// fills notify too, and are stored the same way); the buttons show their
+// curve, run their computation and hand the picture to the plot window.
 #include "dsp/screens/transfer_function_page.h"
 
 #include <algorithm>
@@ -25,6 +25,7 @@
 #include "platform/help.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
+#include "records/driver_record_texts.h"
 #include "records/record_text.h"
 #include "resources/dialog_mls_calibration.h"
 #include "resources/dialog_transfer_function.h"
@@ -40,7 +41,6 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kTfTextChars = 9;    // characters a tail text keeps
 constexpr int32_t kTfBarMaximum = 10000;
 constexpr double kTfMetresPerStep = 0.001;
 constexpr float kTfSmallestDistance = 1e-6f;  // position 0: never a division by zero
@@ -65,6 +65,16 @@ constexpr TfTailEdit kTfTailEdits[] = {
     {kTfSplLowPassSlope, 0},  {kTfSplLowPassStart, 1}, {kTfSplHighPassSlope, 2},
     {kTfSplHighPassStop, 3},  {kTfZinLowPassSlope, 4}, {kTfZinLowPassStart, 5},
     {kTfZinHighPassSlope, 6}, {kTfZinHighPassStop, 7}};
+// The tail texts last accepted, in the order of kTfTailEdits.
+AcceptedEditText g_tfTailAccepted[std::size(kTfTailEdits)];
+
+// A tail text as the driver file keeps it: whole, within its range, in the 10 characters of its
+// field.
+std::string TfTailFault(const TfTailEdit& e, const std::string& text) {
+  const size_t offset = offsetof(DriverRecord, transfer_function_texts) +
+                        size_t(e.row) * sizeof DriverRecord::transfer_function_texts[0];
+  return DriverTextFault(*FindDriverRecordTextRange(offset), text);
+}
 
 // The SPL-side texts "New" writes: the four tails (rows 3, 2, 1, 0), then "Pin".
 struct TfDefaultText {
@@ -115,12 +125,6 @@ void TfDisplayAsKind(int32_t kind) {
   }
 }
 
-std::string TfReadControl(plat::Hwnd page, int32_t id, int32_t limit) {
-  char buffer[32] = {};
-  plat::GetDlgItemText(page, id, buffer, limit + 1);
-  return buffer;
-}
-
 // The numbers of the guiding filter's fit, each a whole text within its range: the fit's band
 // on the grid, and the level it starts from.
 struct TfValueEdit {
@@ -144,6 +148,8 @@ void TfNoteAcceptedTexts(plat::Hwnd page) {
   for (size_t i = 0; i < std::size(kTfValueEdits); ++i)
     g_tfAccepted[i] = AcceptedEditText{kTfValueEdits[i].id, WholeEditText(page, kTfValueEdits[i].id)};
   g_tfAccepted[kTfPowerAccepted] = AcceptedEditText{kTfInputPower, WholeEditText(page, kTfInputPower)};
+  for (size_t i = 0; i < std::size(kTfTailEdits); ++i)
+    g_tfTailAccepted[i] = AcceptedEditText{kTfTailEdits[i].id, WholeEditText(page, kTfTailEdits[i].id)};
 }
 
 std::string TfValueFault(const TfValueEdit& e, const std::string& text, double* value) {
@@ -263,12 +269,25 @@ void TfStartFilter(plat::Hwnd page) {
   TfRepaintPlotIfOpen();
 }
 
+// The tails of the SPL (or the impedance) set as the edits show them, checked before a
+// transform: true, after the first refusal, when one is refused.
+bool TfTailsRefused(plat::Hwnd page, bool impedance) {
+  for (size_t i = impedance ? 4 : 0; i < (impedance ? 8 : 4); ++i) {
+    const std::string fault = TfTailFault(kTfTailEdits[i], WholeEditText(page, kTfTailEdits[i].id));
+    if (!fault.empty()) return TfRefused(fault);
+  }
+  return false;
+}
+
 // Returns false for an id the page does not handle.
 bool TfCommand(plat::Hwnd page, int32_t id, uint32_t code) {
   DriverRecord& r = *CurrentDriverRecord;
-  for (const TfTailEdit& e : kTfTailEdits) {
+  for (size_t i = 0; i < std::size(kTfTailEdits); ++i) {
+    const TfTailEdit& e = kTfTailEdits[i];
     if (e.id != id) continue;
-    CopyFieldText(r.transfer_function_texts[e.row], TfReadControl(page, id, kTfTextChars));
+    const std::string text = WholeEditText(page, id);
+    if (TakeCheckedEdit(page, id, code, TfTailFault(e, text), g_tfTailAccepted[i]))
+      CopyFieldText(r.transfer_function_texts[e.row], text);
     return true;
   }
   switch (id) {
@@ -293,9 +312,11 @@ bool TfCommand(plat::Hwnd page, int32_t id, uint32_t code) {
       return true;
     }
     case kTfSplHbtAmplitude:
+      if (TfTailsRefused(page, false)) return true;
       TfShowComputeDisplay(kHbtSplLevelCurve, [] { ComputeHilbertBodeWithEfficiency(); }, 1);
       return true;
     case kTfSplHbtPhase:
+      if (TfTailsRefused(page, false)) return true;
       TfShowComputeDisplay(kHbtSplPhaseCurve, [] { ComputeHilbertBodeWithEfficiencyAlt(); }, 1);
       return true;
     case kTfSplReferenceAmplitude:
@@ -311,9 +332,11 @@ bool TfCommand(plat::Hwnd page, int32_t id, uint32_t code) {
       TfShowComputeDisplay(5, LoadImpedanceReferencePhase, 2);
       return true;
     case kTfZinHbtModulus:
+      if (TfTailsRefused(page, true)) return true;
       TfShowComputeDisplay(kHbtImpedanceCurve, [] { ComputeHilbertBodeWorkCurve(); }, 2);
       return true;
     case kTfZinHbtPhase:
+      if (TfTailsRefused(page, true)) return true;
       TfShowComputeDisplay(kHbtImpedancePhaseCurve, [] { ComputeHilbertBodeImpedance(); }, 2);
       return true;
     case kTfDistanceInPhase:

@@ -661,6 +661,22 @@ ComplexPair* EqualizerOutputTransfers(int32_t d) {
   return g_eq_transfers[d - 2];
 }
 
+std::string EqualizerTailTextFault(int32_t field, const std::string& text, double* value) {
+  // The driver file's tails: a corner within the widest frequency span, a slope of up to 200
+  // dB/oct either way (far beyond any driver's roll-off).
+  struct TailRange {
+    const char* name;
+    double low, high;
+    const char* unit;
+  };
+  static constexpr TailRange kTails[] = {{"High-Pass Tail Stop", 0.0, 100000.0, "Hz"},
+                                         {"High-Pass Tail Slope", -200.0, 200.0, "dB/oct"},
+                                         {"Low-Pass Tail Start", 0.0, 100000.0, "Hz"},
+                                         {"Low-Pass Tail Slope", -200.0, 200.0, "dB/oct"}};
+  const TailRange& r = kTails[std::clamp(field, 0, 3)];
+  return ValueTextFault(r.name, text.c_str(), r.low, r.high, r.unit, value);
+}
+
 MinimumPhaseTails EqualizerOutputTails(int32_t u) {
   return {EqualizerSettings.high_pass_corner[u - 1], EqualizerSettings.high_pass_slope[u - 1],
           EqualizerSettings.low_pass_corner[u - 1], EqualizerSettings.low_pass_slope[u - 1]};

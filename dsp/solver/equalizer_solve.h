@@ -48,6 +48,12 @@ struct MinimumPhaseTails {
   float from = 50000.0f;
   float fromSlope = 0.0f;
 };
+// The four tail texts of an output as the equalizer's edits give them (field 0 the high-pass
+// corner, 1 its slope, 2 the low-pass corner, 3 its slope), each checked whole against the
+// driver file's range of the same tail: a corner 0 to 100000 Hz, a slope -200 to 200 dB/oct.
+// "" and the number in `value` when the text passes, else the refusal and `value` left alone.
+std::string EqualizerTailTextFault(int32_t field, const std::string& text, double* value = nullptr);
+
 // Output u's tails as EqualizerSettings holds them.
 MinimumPhaseTails EqualizerOutputTails(int32_t u);
 // As above with the caller's tails in place of the output's, as they stand.

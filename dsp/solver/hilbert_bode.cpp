@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstddef>
 #include <span>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "numerics/minimum_phase.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
+#include "records/driver_record_texts.h"
 #include "records/record_text.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -26,11 +28,15 @@ constexpr int32_t kFirstCurvePoint = 80;  // work-grid point of grid point 0
 
 enum class Operation { SplLevel, SplPhase, ImpedanceModulus, ImpedancePhase };
 
-// The tail texts of the driver record: low-pass slope, low-pass start,
-// high-pass slope, high-pass stop; the SPL set first, then the impedance set.
+constexpr int32_t kTailsPerSet = 4;
+
+size_t TailOffset(int32_t row) {
+  return offsetof(DriverRecord, transfer_function_texts) +
+         size_t(row) * sizeof DriverRecord::transfer_function_texts[0];
+}
+
 double TailNumber(const DriverRecord& d, bool impedance, int32_t which) {
-  const auto& field = d.transfer_function_texts[(impedance ? 4 : 0) + which];
-  return ParseFieldNumber(field);
+  return HilbertBodeTailNumber(d, (impedance ? kTailsPerSet : 0) + which);
 }
 
 void Refuse(const std::string& text) {
@@ -49,12 +55,32 @@ bool RefusedDriverText(const DriverRecord& d, int32_t offset, double* value) {
   return true;
 }
 
+}  // namespace
+
+double HilbertBodeTailNumber(const DriverRecord& d, int32_t row) {
+  return DriverRecordTextNumber(d, TailOffset(row));
+}
+
+std::string HilbertBodeTailsFault(const DriverRecord& d, bool impedance) {
+  for (int32_t which = 0; which < kTailsPerSet; ++which) {
+    std::string fault = DriverRecordTextFault(d, TailOffset((impedance ? kTailsPerSet : 0) + which));
+    if (!fault.empty()) return fault;
+  }
+  return {};
+}
+
+namespace {
+
 int32_t RunOperation(Operation op) {
   DriverRecord* d = CurrentDriverRecord;
   if (d == nullptr || TransferFunctionCurves == nullptr) return 1;
   const int32_t startCode = FrequencyRangeCodes[0], stopCode = FrequencyRangeCodes[1];
   if (startCode < 0 || startCode > 7 || stopCode < 0 || stopCode > 7) return 1;
   const bool spl = op == Operation::SplLevel || op == Operation::SplPhase;
+  if (const std::string fault = HilbertBodeTailsFault(*d, !spl); !fault.empty()) {
+    Refuse(fault);
+    return 1;
+  }
 
   // The efficiency and the input power read whole within their ranges: a refused text is
   // refused by its own message, a number the transform cannot use by the transform's.

@@ -7,8 +7,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kv {
+
+struct DriverRecord;
 
 // Work curves (rows of TransferFunctionCurves) the operations write.
 constexpr int32_t kHbtSplLevelCurve = 2;
@@ -19,6 +22,14 @@ constexpr int32_t kHbtImpedancePhaseCurve = 7;
 constexpr int32_t kHbtSplLevelRow = 8;
 constexpr int32_t kHbtSplPhaseRow = 9;
 
+// The driver's tail texts, each read whole through its range: rows 0..3 the SPL set, 4..7 the
+// impedance set, each as low-pass slope, low-pass start, high-pass slope, high-pass stop. The
+// number, or 0 for a text its range refuses.
+double HilbertBodeTailNumber(const DriverRecord& d, int32_t row);
+// The first refusal among the four tails of the SPL (or the impedance) set, or "".
+std::string HilbertBodeTailsFault(const DriverRecord& d, bool impedance);
+
+// Every operation first refuses a tail of its set that its range refuses, with that refusal.
 // SPL, level: checks the efficiency ("Efficiency Error" at 50 dB or less) and
 // the input power ("Input Power Error" at 0 W or less) first; then the
 // complex SPL relative to the efficiency level, work curve 2 and row 8 in

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "data/driver_plot_mapping.h"
+#include "dsp/solver/hilbert_bode.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
@@ -20,8 +21,8 @@ int32_t MinimumPhaseGridIndex(float hz) {
 void ReadMinimumPhaseIndexes() {
   MinimumPhaseExtractionState& s = MinimumPhaseScreen;
   if (const DriverRecord* d = CurrentDriverRecord) {
-    s.hpStopHz = float(ParseFieldNumber(d->transfer_function_texts[3]));
-    s.lpStartHz = float(ParseFieldNumber(d->transfer_function_texts[1]));
+    s.hpStopHz = float(HilbertBodeTailNumber(*d, 3));
+    s.lpStartHz = float(HilbertBodeTailNumber(*d, 1));
   }
   s.fromIdx = MinimumPhaseGridIndex(s.fromHz);
   s.toIdx = MinimumPhaseGridIndex(s.toHz);
@@ -98,8 +99,15 @@ double MinimumPhaseTextValue(MpValue which, const char* text) {
   return value;
 }
 
+// The first refusal of the driver's SPL tails, or "" (also with no driver).
+std::string SplTailsFault() {
+  return CurrentDriverRecord != nullptr ? HilbertBodeTailsFault(*CurrentDriverRecord, false)
+                                        : std::string();
+}
+
 std::string CheckIhbtMethodStart() {
   MinimumPhaseExtractionState& s = MinimumPhaseScreen;
+  if (std::string fault = SplTailsFault(); !fault.empty()) return fault;
   if (!MpStepAllowed(s.timeStepMs)) return kMpStepText;
   if (MpOutOfRange(MinimumPhaseTextValue(MpValue::Split, s.splitText))) return kMpSplitText;
   if (std::string fault = KeptTextsFault({MpValue::Gain, MpValue::Angle, MpValue::Constraint});
@@ -115,6 +123,7 @@ std::string CheckIhbtMethodStart() {
 }
 
 std::string CheckHbtMethodStart() {
+  if (std::string fault = SplTailsFault(); !fault.empty()) return fault;
   if (!MpStepAllowed(MinimumPhaseScreen.timeStepMs)) return kMpStepText;
   if (MpOutOfRange(MinimumPhaseTextValue(MpValue::Split, MinimumPhaseScreen.splitText)))
     return kMpSplitText;

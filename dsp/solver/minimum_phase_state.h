@@ -126,7 +126,8 @@ void ReadMinimumPhaseIndexes();
 // The checks before the methods, in their order, on the kept values and the
 // driver's HP stop and LP start texts: the message of the first that fails,
 // or "" when all pass (the indexes then read as ReadMinimumPhaseIndexes
-// reads them). "Start IHBT Method" checks the time step (0.0001 .. 0.005 ms),
+// reads them). Both first refuse a driver SPL tail its range refuses, with
+// its refusal. "Start IHBT Method" checks the time step (0.0001 .. 0.005 ms),
 // the split (1 .. 98686.91 Hz; the screen's own message for any refused split
 // text), the gain, angle and constraint texts (MinimumPhaseTextFault's
 // message), From against the HP stop and To against the

@@ -7,7 +7,9 @@
 #include <memory>
 #include <numbers>
 #include <span>
+#include <string>
 
+#include "dsp/solver/hilbert_bode.h"
 #include "dsp/solver/minimum_phase_state.h"
 #include "numerics/angle_factors.h"
 #include "numerics/constants.h"
@@ -35,9 +37,10 @@ constexpr double kFitsDegreesPerRadian = 57.288;
 constexpr float kFitsCompositeUnwrap = 260.0f;
 constexpr float kFitsOrdersUnwrap = 180.0f;
 
-// The driver's tail texts: LP slope, LP start, HP slope, HP stop.
+// The driver's SPL tail texts read whole through their ranges: LP slope, LP start, HP slope,
+// HP stop.
 double FitsTailText(const DriverRecord& d, int32_t which) {
-  return ParseFieldNumber(d.transfer_function_texts[which]);
+  return HilbertBodeTailNumber(d, which);
 }
 
 bool FitsStoreReady() {
@@ -48,6 +51,12 @@ bool FitsStoreReady() {
 // (after the warning when `warn`) on an efficiency of 50 dB or less.
 bool DriverSplExtension(double lpSlope, double hpSlope, bool warn, HbtExtension& ext) {
   const DriverRecord& d = *CurrentDriverRecord;
+  if (const std::string fault = HilbertBodeTailsFault(d, false); !fault.empty()) {
+    if (warn)
+      plat::MessageBox(WindowHandle(kWinInverseHbt), fault, "Kelvanora Message",
+                       plat::MbIcon::Warning);
+    return false;
+  }
   // A text its range refuses reads as NaN and is refused here with the rest.
   const double efficiency = DriverTextValue(d, kFieldEfficiency);
   if (!(efficiency > 50.0)) {

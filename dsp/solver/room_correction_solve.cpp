@@ -44,7 +44,10 @@ struct PreparedRipple {
 };
 
 PreparedRipple Prepare(const RoomRipple& r) {
-  const double centre = ParseFieldNumber(r.centreText);
+  // A centre its range refuses leaves the ripple flat.
+  double centre = 0.0;
+  if (!RoomRippleCentreTextFault(0, std::string(FieldText(r.centreText)), &centre).empty())
+    centre = 0.0;
   const double qz = r.qz, qp = r.qp;
   const bool usable = centre > 0.0 && std::isfinite(centre) && qz > 0.0 && qp > 0.0 &&
                       std::isfinite(qz) && std::isfinite(qp);
@@ -374,6 +377,17 @@ constexpr RoomRange kRoomRanges[] = {
 std::string RoomValueTextFault(RoomValue which, const std::string& text, double* value) {
   const RoomRange& r = kRoomRanges[static_cast<int32_t>(which)];
   return ValueTextFault(r.name, text.c_str(), r.low, r.high, r.unit, value);
+}
+
+std::string RoomRippleCentreTextFault(int32_t n, const std::string& text, double* value) {
+  const std::string name = "F" + std::to_string(n + 1);
+  double centre = 0.0;
+  std::string fault = ValueTextFault(name.c_str(), text.c_str(), 1.0, 98686.91, "Hz", &centre);
+  if (fault.empty() && text.size() >= sizeof RoomRipple::centreText)
+    fault = name + " " + text + " Too Long (At Most " +
+            std::to_string(sizeof RoomRipple::centreText - 1) + " Characters)";
+  if (fault.empty() && value != nullptr) *value = centre;
+  return fault;
 }
 
 std::string RoomCorrectionValuesFault(const RoomCorrectionRecord& r) {

@@ -34,8 +34,8 @@ extern RoomRippleSections RoomRippleSet;
 // The start values of RoomRippleSet.
 void ResetRoomRipples();
 
-// Level in dB that ripple `r` adds at `hz`. A centre that is not a positive finite number
-// (also a text that is no number) or a Qz or Qp that is not above 0 makes the ripple flat:
+// Level in dB that ripple `r` adds at `hz`. A centre its range refuses (RoomRippleCentreTextFault:
+// also a text that is no number, or is one only in part) or a Qz or Qp that is not above 0 makes the ripple flat:
 // 0 dB everywhere.
 double RoomRippleLevelDb(const RoomRipple& r, double hz);
 
@@ -94,6 +94,10 @@ enum class RoomValue : int32_t { TailTo, TailFrom, Slope, Delay, TargetFrom, Tar
 // "" and the number stored in `value` when the whole text (blanks around it aside) is one finite
 // number within the range; else "<name> <text> Out Of Range (<low>-<high> <unit>)".
 std::string RoomValueTextFault(RoomValue which, const std::string& text, double* value = nullptr);
+// Ripple `n`'s centre ("F1".."F3") as typed: the whole text one finite number of 1 to 98686.91
+// Hz, the frequency grid's widest span, in the 11 characters its text keeps. "" and the number
+// in `value` when it passes, else the refusal and `value` left alone.
+std::string RoomRippleCentreTextFault(int32_t n, const std::string& text, double* value = nullptr);
 // The first value of the record the design reads that lies outside its range (one a file gave
 // it), named as the screen names it, or "".
 std::string RoomCorrectionValuesFault(const RoomCorrectionRecord& r);

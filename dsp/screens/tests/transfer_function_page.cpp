@@ -25,6 +25,7 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_file.h"
 #include "dsp/solver/guiding_filter.h"
+#include "dsp/solver/hilbert_bode.h"
 #include "measurement/processing/calibration_curves.h"
 #include "numerics/analog_filter.h"
 #include "platform/controls.h"
@@ -392,6 +393,106 @@ TEST_F(TransferFunctionTabPage, EachEditTakesOnlyAWholeNumberInItsRange) {
   }
 }
 
+// The eight tail texts, each typed key by key into its edit and left: a refused text is never
+// stored, its message names the tail and its range, the text it had is put back whole, and the
+// record is unchanged byte for byte; each range's ends are stored whole, ten characters and all
+// (the nine a tail once kept cut "12.0000001" to 12.00000).
+TEST_F(TransferFunctionTabPage, EachTailTakesOnlyAWholeNumberInItsRange) {
+  struct Tail {
+    int32_t id;
+    int32_t row;
+    const char* name;
+    bool slope;
+  };
+  const Tail tails[] = {{kTfSplLowPassSlope, 0, "SPL Low-Pass Tail Slope", true},
+                        {kTfSplLowPassStart, 1, "SPL Low-Pass Tail Start", false},
+                        {kTfSplHighPassSlope, 2, "SPL High-Pass Tail Slope", true},
+                        {kTfSplHighPassStop, 3, "SPL High-Pass Tail Stop", false},
+                        {kTfZinLowPassSlope, 4, "Zin Low-Pass Tail Slope", true},
+                        {kTfZinLowPassStart, 5, "Zin Low-Pass Tail Start", false},
+                        {kTfZinHighPassSlope, 6, "Zin High-Pass Tail Slope", true},
+                        {kTfZinHighPassStop, 7, "Zin High-Pass Tail Stop", false}};
+  auto leave = [&] {
+    plat::SetFocus(plat::GetDlgItem(page_, kTfStartFilter));
+    plat::PumpMessages();
+  };
+  for (const Tail& t : tails) {
+    const std::string range = t.slope ? "(-200-200 dB/oct)" : "(0-100000 Hz)";
+    std::vector<std::pair<std::string, std::string>> refused;  // typed, message
+    for (const char* typed : {"nan", "inf", "abc", "5x", "7 7", "12.0.0"})
+      refused.emplace_back(typed, std::string(t.name) + " " + typed + " Out Of Range " + range);
+    refused.emplace_back("1e300", std::string(t.name) + " 1e+300 Out Of Range " + range);
+    refused.emplace_back(t.slope ? "-200.1" : "-0.1",
+                         std::string(t.name) + " " + (t.slope ? "-200.1" : "-0.1") +
+                             " Out Of Range " + range);
+    refused.emplace_back(t.slope ? "200.1" : "100001",
+                         std::string(t.name) + " " + (t.slope ? "200.1" : "100001") +
+                             " Out Of Range " + range);
+    refused.emplace_back("12.00000001",
+                         std::string(t.name) + " 12.00000001 Too Long (At Most 10 Characters)");
+    const std::string opening = Text(t.id);
+    for (const auto& [typed, message] : refused) {
+      SCOPED_TRACE(::testing::Message() << t.name << " typed \"" << typed << "\"");
+      const std::string before = Text(t.id);
+      std::vector<unsigned char> record(sizeof(DriverRecord));
+      std::memcpy(record.data(), CurrentDriverRecord, record.size());
+      plat::ClearMessageBoxRecord();
+      Type(t.id, typed.c_str());
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+      leave();
+      ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].text, message);
+      EXPECT_EQ(Text(t.id), before);
+      EXPECT_EQ(std::memcmp(record.data(), CurrentDriverRecord, record.size()), 0);
+    }
+    for (const char* typed : t.slope ? std::vector<const char*>{"-200", "200", "12.0000001"}
+                                     : std::vector<const char*>{"0", "100000", "2000.00001"}) {
+      SCOPED_TRACE(::testing::Message() << t.name << " typed \"" << typed << "\"");
+      plat::ClearMessageBoxRecord();
+      Type(t.id, typed);
+      leave();
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+      EXPECT_EQ(Text(t.id), typed);
+      EXPECT_EQ(FieldText(CurrentDriverRecord->transfer_function_texts[t.row]), typed);
+    }
+    Type(t.id, opening.c_str());
+  }
+}
+
+// A tail the record holds out of its range (the driver file's reader refuses such a file, so it
+// is put into the record as it stands) stops the transform of its set with the tail's message,
+// the record untouched; the solver refuses it the same when the page is bypassed.
+TEST_F(TransferFunctionTabPage, ATailTheRecordHoldsOutOfRangeRefusesItsTransform) {
+  CopyFieldText(CurrentDriverRecord->transfer_function_texts[0], "nan");
+  CopyFieldText(CurrentDriverRecord->transfer_function_texts[7], "1e300");
+  for (int32_t row = 0; row < 8; ++row)  // the edits as the page shows the record
+    plat::SetDlgItemText(page_, std::vector<int32_t>{kTfSplLowPassSlope, kTfSplLowPassStart,
+                                                      kTfSplHighPassSlope, kTfSplHighPassStop,
+                                                      kTfZinLowPassSlope, kTfZinLowPassStart,
+                                                      kTfZinHighPassSlope, kTfZinHighPassStop}[row],
+                         std::string(FieldText(CurrentDriverRecord->transfer_function_texts[row])));
+  plat::ClearMessageBoxRecord();
+  DriverRecord& r = *CurrentDriverRecord;
+  for (const auto& [button, message] :
+       {std::pair{kTfSplHbtAmplitude, "SPL Low-Pass Tail Slope nan Out Of Range (-200-200 dB/oct)"},
+        std::pair{kTfZinHbtModulus, "Zin High-Pass Tail Stop 1e+300 Out Of Range (0-100000 Hz)"}}) {
+    SCOPED_TRACE(message);
+    std::vector<unsigned char> record(sizeof(DriverRecord));
+    std::memcpy(record.data(), &r, record.size());
+    plat::ClearMessageBoxRecord();
+    Press(button);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, message);
+    EXPECT_EQ(std::memcmp(record.data(), &r, record.size()), 0);
+  }
+  // The solver refuses the same file text when the edits are bypassed.
+  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(ComputeHilbertBodeWithEfficiency(), 1);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+            "SPL Low-Pass Tail Slope nan Out Of Range (-200-200 dB/oct)");
+}
+
 // "Pin" scales the pressure at the distance when the amplitude option is on: at 1 m the top of
 // its range, 10,000 W, stands 20 log10(sqrt(10000 / 1)) = 40 dB above 1 W at every point up to
 // 10 kHz (above, the low-pass tail takes the level down to the transform's floor of power).
@@ -423,12 +524,18 @@ TEST_F(TransferFunctionTabPage, OptionsClearAndTheWindowACurveCommandMakes) {
     EXPECT_EQ(*flag, 0) << id;
     EXPECT_FALSE(plat::IsDlgButtonChecked(page_, id));
   }
-  // A tail that is no number is kept as typed; the computation clamps it.
+  // A tail that is no number is never stored; the transform refuses it as the edit shows it.
+  const std::string start(FieldText(r.transfer_function_texts[1]));
   Type(kTfSplLowPassStart, "abc");
-  EXPECT_EQ(FieldText(r.transfer_function_texts[1]), "abc");
+  EXPECT_EQ(FieldText(r.transfer_function_texts[1]), start);
+  r.spl_complex_valid = 0;
   Press(kTfSplHbtAmplitude);
-  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
-  EXPECT_EQ(r.spl_complex_valid, 1);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+            "SPL Low-Pass Tail Start abc Out Of Range (0-100000 Hz)");
+  EXPECT_EQ(r.spl_complex_valid, 0);
+  Type(kTfSplLowPassStart, start.c_str());
+  plat::ClearMessageBoxRecord();
 
   // "Clear": every curve hidden, 12..15 emptied, the guiding filter's flag and box off.
   TransferFunctionTab.guidingShown = 1;

@@ -189,6 +189,42 @@ class EqualizerSolve : public DspSolverStoreTest {
 // ---- The driver's minimum-phase response -----------------------------------------------------
 // A driver whose SPL equals its efficiency, with both slopes 0, is 1 + 0j at every point; an
 // efficiency text that is no number subtracts nothing, so a driver at 0 dB is the same.
+// Each tail text the equalizer's edits give is read whole within the driver file's range of
+// the same tail; the nine characters once read took "3.0000e+01" as 3 and "100abc" as 100.
+TEST(EqualizerTailText, EachFieldTakesOnlyAWholeNumberInItsRange) {
+  struct Case {
+    int32_t field;
+    const char* text;
+    double value;       // when taken
+    const char* fault;  // "" when taken
+  };
+  const Case cases[] = {
+      {0, "0", 0.0, ""},
+      {0, "100000", 100000.0, ""},
+      {0, "3.0000e+01", 30.0, ""},
+      {0, "100abc", 0.0, "High-Pass Tail Stop 100abc Out Of Range (0-100000 Hz)"},
+      {0, "-1", 0.0, "High-Pass Tail Stop -1 Out Of Range (0-100000 Hz)"},
+      {1, "-200", -200.0, ""},
+      {1, "200", 200.0, ""},
+      {1, "1.2345e-02", 0.012345, ""},
+      {1, "nan", 0.0, "High-Pass Tail Slope nan Out Of Range (-200-200 dB/oct)"},
+      {1, "200.1", 0.0, "High-Pass Tail Slope 200.1 Out Of Range (-200-200 dB/oct)"},
+      {2, "20000.00001", 20000.00001, ""},
+      {2, "1e300", 0.0, "Low-Pass Tail Start 1e+300 Out Of Range (0-100000 Hz)"},
+      {2, "7 7", 0.0, "Low-Pass Tail Start 7 7 Out Of Range (0-100000 Hz)"},
+      {3, "inf", 0.0, "Low-Pass Tail Slope inf Out Of Range (-200-200 dB/oct)"},
+      {3, "", 0.0, "Low-Pass Tail Slope  Out Of Range (-200-200 dB/oct)"},
+      {3, "5x", 0.0, "Low-Pass Tail Slope 5x Out Of Range (-200-200 dB/oct)"},
+      {3, "-200.00001", 0.0, "Low-Pass Tail Slope -200.00001 Out Of Range (-200-200 dB/oct)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.field << " \"" << c.text << "\"");
+    double value = -7.0;
+    EXPECT_EQ(EqualizerTailTextFault(c.field, c.text, &value), c.fault);
+    EXPECT_DOUBLE_EQ(value, *c.fault == '\0' ? c.value : -7.0);
+  }
+}
+
 TEST_F(EqualizerSolve, FlatDriverHasAUnitMinimumPhaseResponse) {
   struct FlatCase {
     const char* efficiency;

@@ -209,8 +209,7 @@ TEST_F(HilbertBodeOperations, TailCornersAreKeptInsideTheRange) {
     const char* lpStart;
     double corner;  // where the high tail starts
   };
-  const Case cases[] = {{"0", 1.02 * 20.0}, {"", 1.02 * 20.0}, {"x", 1.02 * 20.0},
-                        {"90000", 0.98 * 20000.0}};
+  const Case cases[] = {{"0", 1.02 * 20.0}, {"", 1.02 * 20.0}, {"90000", 0.98 * 20000.0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lpStart);
     LoadSplDriver([](double) { return Complex{1.0, 0.0}; }, "0", "0.0", c.lpStart, "6.0");
@@ -223,6 +222,21 @@ TEST_F(HilbertBodeOperations, TailCornersAreKeptInsideTheRange) {
     for (int32_t k = k1; k < kHilbertBodePoints; ++k) ASSERT_NEAR(l[k - 1] - l[k], step, 2e-4) << k;
     // The point before the high tail is still the driver's level (0 dB).
     EXPECT_EQ(l[k1 - 1], 0.0f);
+  }
+  // A start that is no number, or one only in part, is refused with nothing computed (the driver
+  // file's reader refuses such a text, so it is put into the record as it stands).
+  for (const char* refused : {"x", "2000abc", "1e300"}) {
+    SCOPED_TRACE(refused);
+    LoadSplDriver([](double) { return Complex{1.0, 0.0}; }, "0", "0.0", "90000", "6.0");
+    CopyFieldText(CurrentDriverRecord->transfer_function_texts[1], refused);
+    CurrentDriverRecord->spl_complex_valid = 0;
+    EXPECT_EQ(ComputeHilbertBodeWithEfficiency(), 1);
+    EXPECT_EQ(CurrentDriverRecord->spl_complex_valid, 0);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+              "SPL Low-Pass Tail Start " + std::string(std::string(refused) == "1e300" ? "1e+300" : refused) +
+                  " Out Of Range (0-100000 Hz)");
+    plat::ClearMessageBoxRecord();
   }
 }
 

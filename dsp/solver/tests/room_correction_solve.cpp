@@ -338,6 +338,45 @@ TEST_F(RoomCorrectionSolve, AShortRangeKeepsTheCorrectionUpTo24kHz) {
     EXPECT_NEAR(LevelDb(TapsResponse(taps, f)), 20.0, 0.1) << f << " Hz";
 }
 
+// At its centre a ripple stands 20 log10(Qp / Qz) above 0 dB (s = j: the real parts cancel and
+// the section is Qp / Qz), read from the whole centre text.
+TEST(RoomRippleCentre, TheWholeTextWithinTheGridsSpanGivesTheClosedFormAtTheCentre) {
+  struct Case {
+    const char* text;
+    const char* fault;  // "" when taken
+  };
+  const Case cases[] = {
+      {"1000", ""},
+      {" 1e3 ", ""},
+      {"1", ""},
+      {"98686.91", ""},
+      {"1000.00001", ""},
+      {"0.5", "F2 0.5 Out Of Range (1-98686.9 Hz)"},
+      {"98687", "F2 98687 Out Of Range (1-98686.9 Hz)"},
+      {"1000abc", "F2 1000abc Out Of Range (1-98686.9 Hz)"},
+      {"nan", "F2 nan Out Of Range (1-98686.9 Hz)"},
+      {"inf", "F2 inf Out Of Range (1-98686.9 Hz)"},
+      {"", "F2  Out Of Range (1-98686.9 Hz)"},
+      {"7 7", "F2 7 7 Out Of Range (1-98686.9 Hz)"},
+      {"1000.000001", ""},
+      {"1000.0000001", "F2 1000.0000001 Too Long (At Most 11 Characters)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    double value = -1.0;
+    EXPECT_EQ(RoomRippleCentreTextFault(1, c.text, &value), c.fault);
+    if (*c.fault != '\0') {
+      EXPECT_EQ(value, -1.0);
+      continue;
+    }
+    RoomRipple r{};
+    std::strncpy(r.centreText, c.text, sizeof r.centreText - 1);
+    r.qz = 0.5f;
+    r.qp = 2.0f;
+    EXPECT_NEAR(RoomRippleLevelDb(r, value), 20.0 * std::log10(4.0), 1e-6);
+  }
+}
+
 TEST_F(RoomCorrectionSolve, RipplesFollowTheirSectionAndBadOnesAreFlat) {
   struct Case {
     const char* centre;
@@ -347,7 +386,10 @@ TEST_F(RoomCorrectionSolve, RipplesFollowTheirSectionAndBadOnesAreFlat) {
   const Case cases[] = {{"250.0", 0.5f, 2.0f, false}, {"2500", 3.0f, 0.7f, false},
                         {"0", 0.5f, 2.0f, true},      {"abc", 0.5f, 2.0f, true},
                         {"250.0", 0.0f, 2.0f, true},  {"250.0", 0.5f, 0.0f, true},
-                        {"-40", 0.5f, 2.0f, true}};
+                        {"-40", 0.5f, 2.0f, true},    {"250abc", 0.5f, 2.0f, true},
+                        {"nan", 0.5f, 2.0f, true},    {"1e300", 0.5f, 2.0f, true},
+                        {"98687", 0.5f, 2.0f, true},  {"2 5", 0.5f, 2.0f, true},
+                        {"98686.91", 0.5f, 2.0f, false}, {"1", 0.5f, 2.0f, false}};
   for (const Case& c : cases) {
     RoomRipple r{};
     std::strcpy(r.centreText, c.centre);
