@@ -151,9 +151,9 @@ TEST_F(VolterraScreenTest, TypedTextsReachTheirSlotsAndTheSweepIndices) {
   EXPECT_EQ(SweepStartIndex, at50);
   EXPECT_EQ(SweepCurrentIndex, at50);
   EXPECT_EQ(SweepStopIndex, at200);
-  // Letters read 1 Hz: grid point 0.
+  // Letters are no frequency: the start stays where "50" put it.
   ASSERT_TRUE(plat::ReplaceText(dialog, kVolterraSweepFrom, "abc"));
-  EXPECT_EQ(SweepStartIndex, 0);
+  EXPECT_EQ(SweepStartIndex, at50);
 
   ASSERT_TRUE(plat::DragSlider(dialog, kVolterraVolumeBar, 37));
   EXPECT_EQ(plat::GetDlgItemText(dialog, kVolterraVolumeLabel), "Volume = 37");

@@ -1,5 +1,6 @@
 #include "dsp/screens/checked_edit.h"
 
+#include "dsp/solver/dsp_network_setup.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
@@ -29,6 +30,17 @@ bool TakeCheckedEdit(plat::Hwnd dialog, int32_t id, uint32_t code, const std::st
   plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
   plat::SetDlgItemText(dialog, id, kept.text);
   return false;
+}
+
+bool TakeDriverDelayOrLink(plat::Hwnd dialog, int32_t id, uint32_t code, bool delay,
+                           bool refreshing, AcceptedEditText& kept, double* value) {
+  const std::string text = WholeEditText(dialog, id);
+  if (refreshing) {
+    kept.text = text;
+    return false;
+  }
+  const std::string fault = delay ? DspDelayTextFault(text, value) : DspLinkTextFault(text, value);
+  return TakeCheckedEdit(dialog, id, code, fault, kept);
 }
 
 }  // namespace kv

@@ -33,4 +33,10 @@ AcceptedEditText& AcceptedTextOf(std::vector<AcceptedEditText>& texts, int32_t i
 bool TakeCheckedEdit(plat::Hwnd dialog, int32_t id, uint32_t code, const std::string& fault,
                      AcceptedEditText& kept);
 
+// A driver's delay (`delay`) or link edit on the digital filter and equalizer screens: its
+// whole text checked and taken as TakeCheckedEdit does. While the screen writes its own edits
+// (`refreshing`), the text is noted as accepted and not taken.
+bool TakeDriverDelayOrLink(plat::Hwnd dialog, int32_t id, uint32_t code, bool delay,
+                           bool refreshing, AcceptedEditText& kept, double* value);
+
 }  // namespace kv

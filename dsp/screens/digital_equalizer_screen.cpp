@@ -242,14 +242,8 @@ void EqTailEdited(plat::Hwnd dialog, int32_t id, uint32_t code) {
 // the edit is left with the last accepted text put back. While the screen refreshes its edits,
 // the text it writes is noted as accepted.
 bool EqTakeDriverText(plat::Hwnd dialog, int32_t id, uint32_t code, bool delay, double* value) {
-  AcceptedEditText& kept = AcceptedTextOf(g_eqAccepted, id);
-  const std::string text = WholeEditText(dialog, id);
-  if (DigitalEqualizerScreen.refreshing) {
-    kept.text = text;
-    return false;
-  }
-  const std::string fault = delay ? DspDelayTextFault(text, value) : DspLinkTextFault(text, value);
-  return TakeCheckedEdit(dialog, id, code, fault, kept);
+  return TakeDriverDelayOrLink(dialog, id, code, delay, DigitalEqualizerScreen.refreshing,
+                               AcceptedTextOf(g_eqAccepted, id), value);
 }
 
 void EqDelayEdited(plat::Hwnd dialog, int32_t driver, uint32_t code) {

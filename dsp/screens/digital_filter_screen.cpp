@@ -188,14 +188,8 @@ void SwitchProject(plat::Hwnd dialog, int32_t slot) {
 // the edit is left with the last accepted text put back. While the screen refreshes its edits,
 // the text it writes is noted as accepted.
 bool TakeDriverText(plat::Hwnd dialog, int32_t id, uint32_t code, bool delay, double* value) {
-  AcceptedEditText& kept = AcceptedTextOf(g_dfAccepted, id);
-  const std::string text = WholeEditText(dialog, id);
-  if (DigitalFilterScreen.refreshing) {
-    kept.text = text;
-    return false;
-  }
-  const std::string fault = delay ? DspDelayTextFault(text, value) : DspLinkTextFault(text, value);
-  return TakeCheckedEdit(dialog, id, code, fault, kept);
+  return TakeDriverDelayOrLink(dialog, id, code, delay, DigitalFilterScreen.refreshing,
+                               AcceptedTextOf(g_dfAccepted, id), value);
 }
 
 void DelayEdited(plat::Hwnd dialog, int32_t driver, uint32_t code) {

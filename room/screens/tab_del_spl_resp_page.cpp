@@ -33,29 +33,17 @@ struct Accepted {
   std::string mike;
 } g_accepted;
 
-RoomTextCheck SpeakerCheck(int32_t k) {
-  return [k](const std::string& t) { return SpeakerNodeTextFault(k, t); };
-}
-RoomTextCheck DelayCheck(int32_t k) {
-  return [k](const std::string& t) { return SpeakerDelayTextFault(k, t); };
-}
-std::string MikeCheck(const std::string& t) {
-  return MikeNodeTextFault(t);
-}
-std::string SlotName(int32_t k, const char* what) {
-  return "Speaker " + std::to_string(k + 1) + " " + what;
-}
 
 std::string RefuseSpeakerEdit(plat::Hwnd dialog, int32_t k) {
-  return RefuseRoomCheckedEdit(dialog, kDelRespSpeakerIds[k], kNodeChars, SlotName(k, "Node"),
-                               SpeakerCheck(k), g_accepted.speakers[k]);
+  return RefuseRoomCheckedEdit(dialog, kDelRespSpeakerIds[k], kNodeChars, SpeakerSlotName(k, "Node"),
+                               SpeakerNodeCheck(k), g_accepted.speakers[k]);
 }
 std::string RefuseDelayEdit(plat::Hwnd dialog, int32_t k) {
-  return RefuseRoomCheckedEdit(dialog, kDelRespDelayIds[k], kDelayChars, SlotName(k, "Delay"),
-                               DelayCheck(k), g_accepted.delays[k]);
+  return RefuseRoomCheckedEdit(dialog, kDelRespDelayIds[k], kDelayChars, SpeakerSlotName(k, "Delay"),
+                               SpeakerDelayCheck(k), g_accepted.delays[k]);
 }
 std::string RefuseMikeEdit(plat::Hwnd dialog) {
-  return RefuseRoomCheckedEdit(dialog, kDelRespMikeId, kNodeChars, "Mike Node", MikeCheck,
+  return RefuseRoomCheckedEdit(dialog, kDelRespMikeId, kNodeChars, "Mike Node", MikeNodeCheck,
                                g_accepted.mike);
 }
 
@@ -137,7 +125,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
   DelModelRecord& d = *DelModel;
   for (int32_t k = 0; k < 9; ++k) {
     if (id == kDelRespSpeakerIds[k]) {
-      if (TakeRoomCheckedEdit(dialog, id, kNodeChars, SpeakerCheck(k), g_accepted.speakers[k])) {
+      if (TakeRoomCheckedEdit(dialog, id, kNodeChars, SpeakerNodeCheck(k), g_accepted.speakers[k])) {
         CopyFieldText(d.speakerNodeTexts[k], g_accepted.speakers[k]);
         ShowNodePlane(g_accepted.speakers[k]);
       }
@@ -145,7 +133,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
     }
     if (id == kDelRespDelayIds[k]) {
       double ms = 0.0;
-      if (TakeRoomCheckedEdit(dialog, id, kDelayChars, DelayCheck(k), g_accepted.delays[k]) &&
+      if (TakeRoomCheckedEdit(dialog, id, kDelayChars, SpeakerDelayCheck(k), g_accepted.delays[k]) &&
           SpeakerDelayTextFault(k, g_accepted.delays[k], &ms).empty())
         d.speakerDelays[k] = float(ms);
       return;
@@ -163,7 +151,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t) {
   switch (id) {
     case kDelRespMikeId: {
       int32_t node = 0;
-      if (TakeRoomCheckedEdit(dialog, id, kNodeChars, MikeCheck, g_accepted.mike) &&
+      if (TakeRoomCheckedEdit(dialog, id, kNodeChars, MikeNodeCheck, g_accepted.mike) &&
           MikeNodeTextFault(g_accepted.mike, &node).empty()) {
         d.mikeNode = node;
         ShowNodePlane(g_accepted.mike);

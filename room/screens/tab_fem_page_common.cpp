@@ -1,6 +1,7 @@
 #include "room/screens/tab_fem_page_common.h"
 
 #include <cstring>
+#include <string>
 
 #include "platform/controls.h"
 #include "records/record_text.h"
@@ -12,6 +13,7 @@
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_frequency_grid.h"
 #include "room/fem/room_sweep.h"
+#include "room/fem/room_value_texts.h"
 #include "shell/frame.h"
 #include "shell/print_capture.h"
 #include "shell/screen_copy.h"
@@ -170,6 +172,22 @@ plat::LResult FemPageMessage(plat::Hwnd page, plat::Message message, plat::WPara
                              void (*command)(plat::Hwnd, int32_t id, uint32_t code),
                              void (*left)(plat::Hwnd, int32_t)) {
   return RoomPageMessage(page, message, wParam, FemModel != nullptr, initialise, command, 0, left);
+}
+
+RoomTextCheck SpeakerNodeCheck(int32_t slot) {
+  return [slot](const std::string& t) { return SpeakerNodeTextFault(slot, t); };
+}
+
+RoomTextCheck SpeakerDelayCheck(int32_t slot) {
+  return [slot](const std::string& t) { return SpeakerDelayTextFault(slot, t); };
+}
+
+std::string MikeNodeCheck(const std::string& text) {
+  return MikeNodeTextFault(text);
+}
+
+std::string SpeakerSlotName(int32_t slot, const char* what) {
+  return "Speaker " + std::to_string(slot + 1) + " " + what;
 }
 
 }  // namespace kv

@@ -26,6 +26,12 @@ std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars);
 // The refusal of an edit's whole text: longer than the `chars` its field keeps ("<what> <text>
 // Longer Than <chars> Characters"), or what `check` says of it ("" when it passes).
 using RoomTextCheck = std::function<std::string(const std::string& text)>;
+// The checks of the response pages' speaker node, speaker delay and microphone node edits
+// (both room models), and a speaker slot's field name: "Speaker 3 Delay".
+RoomTextCheck SpeakerNodeCheck(int32_t slot);
+RoomTextCheck SpeakerDelayCheck(int32_t slot);
+std::string MikeNodeCheck(const std::string& text);
+std::string SpeakerSlotName(int32_t slot, const char* what);
 std::string RoomEditTextFault(std::string_view what, const std::string& text, int32_t chars,
                               const RoomTextCheck& check);
 // A keystroke into a checked edit: true, and `accepted` the edit's whole text, when that text

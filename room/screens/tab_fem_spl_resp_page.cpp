@@ -36,18 +36,6 @@ struct FemRespAccepted {
   std::string mike;
 } g_accepted;
 
-RoomTextCheck SpeakerCheck(int32_t k) {
-  return [k](const std::string& t) { return SpeakerNodeTextFault(k, t); };
-}
-RoomTextCheck DelayCheck(int32_t k) {
-  return [k](const std::string& t) { return SpeakerDelayTextFault(k, t); };
-}
-std::string MikeCheck(const std::string& t) {
-  return MikeNodeTextFault(t);
-}
-std::string SlotName(int32_t k, const char* what) {
-  return "Speaker " + std::to_string(k + 1) + " " + what;
-}
 
 // Every checked edit whose text is refused gets its last accepted text back; the first refusal,
 // or empty.
@@ -58,11 +46,11 @@ std::string RefuseFemRespEdits(plat::Hwnd dialog) {
   };
   for (int32_t k = 0; k < 9; ++k) {
     keep(RefuseRoomCheckedEdit(dialog, kFemRespSpeakerIds[k], kFemRespNodeChars,
-                               SlotName(k, "Node"), SpeakerCheck(k), g_accepted.speakers[k]));
+                               SpeakerSlotName(k, "Node"), SpeakerNodeCheck(k), g_accepted.speakers[k]));
     keep(RefuseRoomCheckedEdit(dialog, kFemRespDelayIds[k], kFemRespDelayChars,
-                               SlotName(k, "Delay"), DelayCheck(k), g_accepted.delays[k]));
+                               SpeakerSlotName(k, "Delay"), SpeakerDelayCheck(k), g_accepted.delays[k]));
   }
-  keep(RefuseRoomCheckedEdit(dialog, kFemRespMikeId, kFemRespNodeChars, "Mike Node", MikeCheck,
+  keep(RefuseRoomCheckedEdit(dialog, kFemRespMikeId, kFemRespNodeChars, "Mike Node", MikeNodeCheck,
                              g_accepted.mike));
   return first;
 }
@@ -77,16 +65,16 @@ void FemRespEditLeft(plat::Hwnd dialog, int32_t id) {
   for (int32_t k = 0; k < 9; ++k) {
     if (id == kFemRespSpeakerIds[k])
       return ShowFemRespRefusal(RefuseRoomCheckedEdit(dialog, id, kFemRespNodeChars,
-                                                      SlotName(k, "Node"), SpeakerCheck(k),
+                                                      SpeakerSlotName(k, "Node"), SpeakerNodeCheck(k),
                                                       g_accepted.speakers[k]));
     if (id == kFemRespDelayIds[k])
       return ShowFemRespRefusal(RefuseRoomCheckedEdit(dialog, id, kFemRespDelayChars,
-                                                      SlotName(k, "Delay"), DelayCheck(k),
+                                                      SpeakerSlotName(k, "Delay"), SpeakerDelayCheck(k),
                                                       g_accepted.delays[k]));
   }
   if (id == kFemRespMikeId)
     ShowFemRespRefusal(RefuseRoomCheckedEdit(dialog, id, kFemRespNodeChars, "Mike Node",
-                                             MikeCheck, g_accepted.mike));
+                                             MikeNodeCheck, g_accepted.mike));
 }
 
 void FemRespShowSource(plat::Hwnd dialog) {
@@ -119,7 +107,7 @@ void FemRespCommand(plat::Hwnd dialog, int32_t id) {
   FemModelRecord& f = *FemModel;
   for (int32_t k = 0; k < 9; ++k) {
     if (id == kFemRespSpeakerIds[k]) {
-      if (TakeRoomCheckedEdit(dialog, id, kFemRespNodeChars, SpeakerCheck(k),
+      if (TakeRoomCheckedEdit(dialog, id, kFemRespNodeChars, SpeakerNodeCheck(k),
                               g_accepted.speakers[k])) {
         CopyFieldText(f.speakerNodeTexts[k], g_accepted.speakers[k]);
         InvalidateIfOpen(kWinFemWireMesh);
@@ -128,7 +116,7 @@ void FemRespCommand(plat::Hwnd dialog, int32_t id) {
     }
     if (id == kFemRespDelayIds[k]) {
       double ms = 0.0;
-      if (TakeRoomCheckedEdit(dialog, id, kFemRespDelayChars, DelayCheck(k),
+      if (TakeRoomCheckedEdit(dialog, id, kFemRespDelayChars, SpeakerDelayCheck(k),
                               g_accepted.delays[k]) &&
           SpeakerDelayTextFault(k, g_accepted.delays[k], &ms).empty())
         f.speakerDelays[k] = float(ms);
@@ -147,7 +135,7 @@ void FemRespCommand(plat::Hwnd dialog, int32_t id) {
   switch (id) {
     case kFemRespMikeId: {
       int32_t node = 0;
-      if (TakeRoomCheckedEdit(dialog, id, kFemRespNodeChars, MikeCheck, g_accepted.mike) &&
+      if (TakeRoomCheckedEdit(dialog, id, kFemRespNodeChars, MikeNodeCheck, g_accepted.mike) &&
           MikeNodeTextFault(g_accepted.mike, &node).empty()) {
         f.mikeNode = node;
         InvalidateIfOpen(kWinFemWireMesh);

@@ -25,6 +25,7 @@
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "dsp/screens/linearizer_plot.h"
+#include "dsp/screens/tests/ranged_edit_cases.h"
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/linearizer_filter.h"
 #include "dsp/solver/tests/linearizer_closed_forms.h"
@@ -516,14 +517,7 @@ TEST_F(AdvancedLinearizerScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
   EnterTheTarget();
   for (int32_t step : {kSlaShowCrossover, kSlaHbtCorrections, kSlaPhaseEq}) Press(step);
   const std::vector<uint8_t> designed = AlsDesignBytes();
-  struct Field {
-    int32_t id;
-    const char* name;
-    const char* range;
-    std::vector<std::pair<const char*, const char*>> out;  // typed, as named
-    std::vector<const char*> ends;
-  };
-  const Field fields[] = {
+  const dsp_test::RangedEdit fields[] = {
       {kSlWooferType + 2, "Fo", "(1-96000 Hz)", {{"0", "0"}, {"96001", "96001"}}, {"1", "96000"}},
       {kSlWooferDelay, "Delay", "(-1000-1000 ms)", {{"-1001", "-1001"}, {"1e4", "10000"}},
        {"-1000", "1000"}},
@@ -540,14 +534,8 @@ TEST_F(AdvancedLinearizerScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
     plat::SetFocus(plat::GetDlgItem(dialog_, kSlaPhaseEq));
     plat::PumpMessages();
   };
-  for (const Field& f : fields) {
-    std::vector<std::pair<std::string, std::string>> refused;  // typed, message
-    for (const char* t : {"nan", "inf", "1e300", "", "abc", "5x", "7 7"}) {
-      const std::string shown = std::string(t) == "1e300" ? "1e+300" : t;
-      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
-    }
-    for (const auto& [t, shown] : f.out)
-      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
+  for (const dsp_test::RangedEdit& f : fields) {
+    const auto refused = dsp_test::RefusedTexts(f);
     const std::string opening = Text(f.id);
     for (const auto& [typed, message] : refused) {
       SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");

@@ -23,6 +23,7 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_file.h"
 #include "data/driver_plot_mapping.h"
+#include "dsp/screens/tests/ranged_edit_cases.h"
 #include "dsp/solver/minimum_phase_state.h"
 #include "dsp/solver/phase_methods.h"
 #include "dsp/solver/tests/phase_fit_driver.h"
@@ -206,14 +207,7 @@ std::string MpsKept(int32_t id) {
 // value; "SPL From Selected Phase" then gives the curve it gave before. The ends of each range
 // are taken as typed.
 TEST_F(MinimumPhaseScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
-  struct Field {
-    int32_t id;
-    const char* name;
-    const char* range;
-    std::vector<std::pair<const char*, const char*>> below_above;  // typed, as named
-    std::vector<const char*> ends;
-  };
-  const Field fields[] = {
+  const dsp_test::RangedEdit fields[] = {
       {kIhFrom, "From", "(1-98686.91 Hz)", {{"0.999", "0.999"}, {"98687", "98687"}}, {"1", "98686.91"}},
       {kIhTo, "To", "(1-98686.91 Hz)", {{"0", "0"}, {"1e6", "1e+06"}}, {"1", "98686.91"}},
       {kIhTimeStep, "Time Step", "(0.0001-0.005 ms)", {{"0.00009", "9e-05"}, {"0.0051", "0.0051"}},
@@ -227,14 +221,8 @@ TEST_F(MinimumPhaseScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
   Press(kIhSplFromPhase);
   ASSERT_TRUE(Messages().empty());
   const std::vector<float> curve(Curve(12), Curve(12) + kGridPoints);
-  for (const Field& f : fields) {
-    std::vector<std::pair<std::string, std::string>> refused;  // typed, message
-    for (const char* t : {"nan", "inf", "1e300", "", "abc", "5x", "7 7"}) {
-      const std::string shown = std::string(t) == "1e300" ? "1e+300" : t;
-      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
-    }
-    for (const auto& [t, shown] : f.below_above)
-      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
+  for (const dsp_test::RangedEdit& f : fields) {
+    const auto refused = dsp_test::RefusedTexts(f);
     const std::string opening = Text(f.id);
     for (const auto& [typed, message] : refused) {
       SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");

@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "dsp/screens/tests/ranged_edit_cases.h"
 #include "dsp/solver/room_correction_solve.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "dsp/screens/tests/design_plot_test_support.h"
@@ -655,14 +656,7 @@ TEST_F(RoomCorrectionScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
     return std::vector<unsigned char>(b, b + sizeof(RoomCorrectionRecord));
   };
   const std::vector<unsigned char> designed = recordBytes();
-  struct Field {
-    int32_t id;
-    const char* name;
-    const char* range;
-    std::vector<std::pair<const char*, const char*>> out;  // typed, as named
-    std::vector<const char*> ends;
-  };
-  const Field fields[] = {
+  const dsp_test::RangedEdit fields[] = {
       {kRcLeftHighPassHz, "To", "(0-1e+06 Hz)", {{"-1", "-1"}, {"2e6", "2e+06"}}, {"0", "1000000"}},
       {kRcRightHighPassHz + 1, "Slope", "(-200-200 dB)", {{"-201", "-201"}, {"700", "700"}},
        {"-200", "200"}},
@@ -679,14 +673,8 @@ TEST_F(RoomCorrectionScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
     plat::SetFocus(plat::GetDlgItem(dialog_, kRcPlotEqButton));
     plat::PumpMessages();
   };
-  for (const Field& f : fields) {
-    std::vector<std::pair<std::string, std::string>> refused;  // typed, message
-    for (const char* t : {"nan", "inf", "1e300", "", "abc", "5x", "7 7"}) {
-      const std::string shown = std::string(t) == "1e300" ? "1e+300" : t;
-      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
-    }
-    for (const auto& [t, shown] : f.out)
-      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
+  for (const dsp_test::RangedEdit& f : fields) {
+    const auto refused = dsp_test::RefusedTexts(f);
     const std::string opening = Text(f.id);
     for (const auto& [typed, message] : refused) {
       SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");

@@ -24,6 +24,7 @@
 #include "app/testing/startup_fixture.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_file.h"
+#include "dsp/screens/tests/ranged_edit_cases.h"
 #include "dsp/solver/guiding_filter.h"
 #include "dsp/solver/hilbert_bode.h"
 #include "measurement/processing/calibration_curves.h"
@@ -325,14 +326,7 @@ TEST_F(TransferFunctionTabPage, StartFilterRefusesInOrderAndWithoutTheWindowOnly
 // says the edit's message and puts back the text it had, whole, with the kept value, and the
 // driver record is left byte for byte as it was. The ends of each range are taken.
 TEST_F(TransferFunctionTabPage, EachEditTakesOnlyAWholeNumberInItsRange) {
-  struct Field {
-    int32_t id;
-    const char* name;
-    const char* range;
-    std::vector<std::pair<const char*, const char*>> out;  // typed, as named
-    std::vector<const char*> ends;
-  };
-  const Field fields[] = {
+  const dsp_test::RangedEdit fields[] = {
       {kTfFrom, "From", "(1-98686.91 Hz)", {{"0.5", "0.5"}, {"1e6", "1e+06"}}, {"1", "98686.91"}},
       {kTfTo, "To", "(1-98686.91 Hz)", {{"0", "0"}, {"98687", "98687"}}, {"1", "98686.91"}},
       {kTfLevel, "Level", "(10-120 dB)", {{"9.9", "9.9"}, {"120.1", "120.1"}}, {"10", "120"}},
@@ -350,16 +344,9 @@ TEST_F(TransferFunctionTabPage, EachEditTakesOnlyAWholeNumberInItsRange) {
     plat::SetFocus(plat::GetDlgItem(page_, kTfStartFilter));
     plat::PumpMessages();
   };
-  for (const Field& f : fields) {
-    std::vector<std::pair<std::string, std::string>> refused;  // typed, message
-    for (const char* t : {"nan", "inf", "1e300", "", "abc", "5x", "7 7"}) {
-      // A blank "Pin" is the driver file's "not given", which the transform refuses itself.
-      if (f.id == kTfInputPower && *t == '\0') continue;
-      const std::string shown = std::string(t) == "1e300" ? "1e+300" : t;
-      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
-    }
-    for (const auto& [t, shown] : f.out)
-      refused.emplace_back(t, std::string(f.name) + " " + shown + " Out Of Range " + f.range);
+  for (const dsp_test::RangedEdit& f : fields) {
+    // A blank "Pin" is the driver file's "not given", which the transform refuses itself.
+    auto refused = dsp_test::RefusedTexts(f, f.id != kTfInputPower);
     if (f.id == kTfInputPower)  // the driver file keeps ten characters of it
       refused.emplace_back("1.000000001",
                            "Input Power 1.000000001 Too Long (At Most 10 Characters)");

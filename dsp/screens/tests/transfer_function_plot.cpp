@@ -103,7 +103,8 @@ TEST_F(TransferFunctionPlot, CurvesLieOnTheRowsOfTheirKindOfValue) {
        20 + 12 * e},
       {"10 ohm at 2.5 ohm a division: four divisions up", 4, 10.0f, "2.5", plat::Rgb(192, 0, 192),
        H - 20 - 4 * e},
-      {"10 ohm at 0 ohm a division: the bottom", 6, 10.0f, "0", plat::Rgb(0, 0, 192), H - 21},
+      {"10 ohm at a refused 0 ohm a division: the start-up 10 ohm a division, one up", 6, 10.0f,
+       "0", plat::Rgb(0, 0, 192), H - 20 - e},
       {"40 degrees a division", 13, 80.0f, "10", plat::Rgb(192, 0, 0), 20 + 11 * e},
   };
   for (const Case& c : cases) {

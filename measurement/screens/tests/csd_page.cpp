@@ -167,11 +167,8 @@ TEST_F(CsdPageTest, RefusalsAndFileFaultsLeaveEverythingAsItWas) {
   ASSERT_TRUE(plat::ReplaceText(page, 10651, "0.5"));
   ASSERT_TRUE(plat::PressButton(page, 10650));
   EXPECT_EQ(CsdSettings.sliceOn, 0);
-  char range[64];
-  std::snprintf(range, sizeof range, "(%g-%g Hz)", double(FrequencyGrid[1]),
-                double(FrequencyGrid[748]));
-  EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Slice Frequency 0.5 Out Of Range ") +
-                                                 range});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Slice Frequency 0.5 Out Of Range " +
+                                                 GridRangeText(1, 748)});
 
   // Show and compare with a missing, short or long file: the slices, the
   // block and the mode stay.

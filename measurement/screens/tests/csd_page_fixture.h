@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -34,6 +36,19 @@
 namespace kv {
 
 constexpr int32_t kCsdTab = 4;
+
+// A refusal's range "(<low>-<high> Hz)" between two points of the frequency grid, each end
+// named with the fewest digits (six at least) that read back as that point itself.
+inline std::string GridRangeText(int32_t low, int32_t high) {
+  const auto end = [](float f) {
+    char text[32];
+    for (int digits = 6;; ++digits) {
+      std::snprintf(text, sizeof text, "%.*g", digits, double(f));
+      if (std::strtof(text, nullptr) == f) return std::string(text);
+    }
+  };
+  return "(" + end(FrequencyGrid[low]) + "-" + end(FrequencyGrid[high]) + " Hz)";
+}
 
 class CsdPageTest : public MeasurementScreenTest {
  protected:

@@ -223,10 +223,7 @@ TEST_F(CsdTimeFrequencyTest, RefusalsOfTheThreeRunsAndTheSelfTestWithoutAMeasure
   plat::Hwnd page = ShowCsdTab();
   ASSERT_NE(page, nullptr);
   MlsRun.refPeakIndex = MlsRun.inPeakIndex = 60;  // a pair (of zeros)
-  char gridText[64];
-  std::snprintf(gridText, sizeof gridText, "(%g-%g Hz)", double(FrequencyGrid[0]),
-                double(FrequencyGrid[kGridPoints - 1]));
-  const std::string grid = gridText;
+  const std::string grid = GridRangeText(0, kGridPoints - 1);
   struct Case {
     int32_t button;
     int32_t edit;  // typed into before the press (0: none)
@@ -307,11 +304,7 @@ TEST_F(CsdTimeFrequencyTest, RefusalsOfTheThreeRunsAndTheSelfTestWithoutAMeasure
 TEST_F(CsdTimeFrequencyTest, NumberEditsAreReadWholeAndRefusedWhenLeft) {
   plat::Hwnd page = ShowCsdTab();
   ASSERT_NE(page, nullptr);
-  char gridText[2][64];
-  std::snprintf(gridText[0], sizeof gridText[0], "(%g-%g Hz)", double(FrequencyGrid[1]),
-                double(FrequencyGrid[748]));
-  std::snprintf(gridText[1], sizeof gridText[1], "(%g-%g Hz)", double(FrequencyGrid[0]),
-                double(FrequencyGrid[kGridPoints - 1]));
+  const std::string gridText[2] = {GridRangeText(1, 748), GridRangeText(0, kGridPoints - 1)};
   CsdPageSettings& s = CsdSettings;
   struct Field {
     int32_t id;

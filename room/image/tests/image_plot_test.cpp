@@ -104,9 +104,9 @@ TEST_F(ImagePlotTest, CurvesLieOnTheRowsOfTheMapping) {
       {"-60 clamped to the bottom", [](int32_t) { return -60.0f; }, "90", "5", 90, 5},
       {"ramp", [](int32_t j) { return -30.0f + 0.07f * float(j); }, "90", "5", 90, 5},
       {"centre 70", [](int32_t j) { return -40.0f + 0.05f * float(j); }, "70", "10", 70, 10},
-      // a resolution that reads below 1 is taken as 1 dB per division
+      // a stored resolution below 1 dB is refused: drawn at the start-up 5 dB per division
       {"resolution 0.5", [](int32_t j) { return -10.0f + 0.01f * float(j); }, "90", "0.5", 90,
-       1},
+       5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,7 +135,9 @@ TEST_F(ImagePlotTest, ScaleLabelsTitleAndAxes) {
     const char* top;    // label of line 0
     const char* sixth;  // label of line 7, the centre
   };
-  for (const Case& c : {Case{"90", "125", "90"}, Case{"9990", "1002", "9990"}}) {
+  // A centre past +-200 dB is refused and drawn as the start-up 90.
+  for (const Case& c : {Case{"90", "125", "90"}, Case{"-200", "-165", "-200"},
+                        Case{"9990", "125", "90"}}) {
     SetScale(c.centre, "5");
     const Picture p = Plot();
     std::vector<const plat::Dc::TracedText*> left;
