@@ -74,6 +74,8 @@ void Initialise(plat::Hwnd dialog) {
   std::snprintf(text, sizeof text, "%d", d.insertAfterNode);
   g_insertAccepted = text;
   plat::SetDlgItemText(dialog, kDelMeshInsertAfterId, text);
+  // The layer edit holds no more than its text reads: a longer text is never cut short unseen.
+  plat::SetEditTextLimit(dialog, kDelMeshNodeLayerId, kEditChars);
   plat::SetDlgItemText(dialog, kDelMeshNodeLayerId, std::string(FieldText(d.layerText)));
 }
 

@@ -264,6 +264,11 @@ TEST_F(DelPages, MeshPageShowsTheRecordAndTheEditBoxesAreExclusive) {
                                  : std::vector<std::string>{})
         << l.text;
   }
+  // The edit holds the 7 characters the layer reads: the eighth key is not taken, so the plane
+  // drawn is the one the edit shows.
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshNodeLayerId, "0000003x"));
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshNodeLayerId), "0000003");
+  EXPECT_EQ(std::string(FieldText(DelModel->layerText)), "0000003");
   for (const auto& b : plat::ShownMessageBoxes()) EXPECT_EQ(b.title, "Kelvanora Message");
 }
 
