@@ -52,6 +52,14 @@ std::string InsertAfterCheck(const std::string& text) {
   return DelInsertAfterTextFault(text);
 }
 
+// The insertion point as the record has it (a reset, a preset or a file set it), accepted.
+void ShowInsertionPoint(plat::Hwnd dialog) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", DelModel->insertAfterNode);
+  g_insertAccepted = text;
+  plat::SetDlgItemText(dialog, kDelMeshInsertAfterId, text);
+}
+
 void Initialise(plat::Hwnd dialog) {
   for (RoomSizeEditState& state : g_gridEditStates) state = RoomSizeEditState{};
   DelModelRecord& d = *DelModel;
@@ -70,10 +78,7 @@ void Initialise(plat::Hwnd dialog) {
     plat::ListSetCurSel(dialog, kDelMeshLoadModelListId, d.loadModel);
   ParseDelGridSizes();
   ShowEditMode(dialog);
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", d.insertAfterNode);
-  g_insertAccepted = text;
-  plat::SetDlgItemText(dialog, kDelMeshInsertAfterId, text);
+  ShowInsertionPoint(dialog);
   // The layer edit holds no more than its text reads: a longer text is never cut short unseen.
   plat::SetEditTextLimit(dialog, kDelMeshNodeLayerId, kEditChars);
   plat::SetDlgItemText(dialog, kDelMeshNodeLayerId, std::string(FieldText(d.layerText)));
@@ -87,6 +92,7 @@ void LoadModel(plat::Hwnd dialog, int32_t row) {
   BringToTop(kWinDelaunayFloorPlan);
   SelectDelLoadModel(row);
   ShowGridAndResolution(dialog);
+  ShowInsertionPoint(dialog);
 }
 
 void CalculateMesh(plat::Hwnd dialog) {
@@ -211,7 +217,10 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       NodesInLayer();
       return;
     case kDelPageClearId:
-      ClearDelModelFromPage([dialog] { ShowGridAndResolution(dialog); });
+      ClearDelModelFromPage([dialog] {
+        ShowGridAndResolution(dialog);
+        ShowInsertionPoint(dialog);
+      });
       return;
     case kDelMeshAbsorptionListId:
       if (code == plat::Notification::DblClk)

@@ -859,6 +859,17 @@ TEST_F(DelPages, InsertAfterNodeTakesOnlyAWholeIndexInRange) {
   EXPECT_EQ(Shown(), std::vector<std::string>{
                          "Unable To Execute\nRequested Insertion Point\nIs Beyond The End-Point"});
   EXPECT_EQ(DelModel->floorPointCount, 6);
+
+  // A preset and "Clear" set the insertion point back to 0: the edit shows what a click uses.
+  ASSERT_TRUE(plat::DoubleClickRow(page, kDelMeshLoadModelListId, kRoomRow));
+  EXPECT_EQ(DelModel->insertAfterNode, 0);
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshInsertAfterId), "0");
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "3"));
+  leave();
+  ASSERT_TRUE(plat::PressButton(page, kDelPageClearId));
+  EXPECT_EQ(DelModel->insertAfterNode, 0);
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshInsertAfterId), "0");
+  EXPECT_TRUE(Shown().empty());
 }
 
 }  // namespace
