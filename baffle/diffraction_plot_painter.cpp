@@ -11,6 +11,7 @@
 #include "baffle/diffraction_options.h"
 #include "baffle/diffraction_runs.h"
 #include "baffle/diffraction_sums.h"
+#include "data/driver_plot_curves.h"
 #include "data/driver_plot_mapping.h"
 #include "records/record_text.h"
 #include "numerics/frequency_ranges.h"
@@ -26,7 +27,6 @@ namespace kv {
 namespace {
 
 constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
-constexpr double kDefaultStepDb = 5.0;
 
 double RangeHz(const std::array<double, 8>& table, int32_t code) {
   return table[code >= 0 && code <= 7 ? size_t(code) : 0];
@@ -70,12 +70,12 @@ DiffractionPlotScale MakeDiffractionPlotScale(int32_t width, int32_t height) {
   s.width = width;
   s.height = height;
   s.division = (height - 40) / 18.0;
+  // The driver plots' level rows: a refused text draws at the row's start-up value.
   if (CurrentDriverRecord != nullptr) {
-    s.centre = ParseFieldNumber(AmplitudeCentreText(*CurrentDriverRecord));
-    s.step = ParseFieldNumber(AmplitudeStepText(*CurrentDriverRecord));
+    const DriverPlotScales driver = DriverPlotScalesOf(*CurrentDriverRecord, width, height);
+    s.centre = driver.reference;
+    s.step = driver.dbStep;
   }
-  if (!(s.step > 0.0) || !std::isfinite(s.step)) s.step = kDefaultStepDb;
-  if (!std::isfinite(s.centre)) s.centre = 90.0;
   return s;
 }
 

@@ -21,8 +21,10 @@ struct DiffractionPlotScale {
   double step = 5.0;
 };
 
-// A scale from the client size and the current driver's amplitude axis texts.
-// A resolution text of 0 or less (or no number) draws at 5 dB per division.
+// A scale from the client size and the current driver's amplitude axis texts,
+// each read whole and checked as the driver plots' level rows are (-200 to 200
+// dB, 1 to 100 dB per division); a refused text draws at 90 dB or 5 dB per
+// division.
 DiffractionPlotScale MakeDiffractionPlotScale(int32_t width, int32_t height);
 
 // Pixel column of curve point j (0..749): the point of frequency table entry

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "baffle/driver_outline_painter.h"
 #include "baffle/front_panel_state.h"
@@ -169,8 +170,13 @@ plat::Colour BalloonBandColour(int32_t band) {
 }
 
 float BalloonMeshRadius() {
-  const float r = float(ParseFieldNumber(BalloonOptions.meshLevelText)) * 4.0f + 160.0f;
-  return std::clamp(r, 20.0f, 280.0f);
+  // The level is read whole within the +-200 dB every level of the program spans; a refused
+  // text draws the mesh at its start-up 0 dB.
+  const std::string text(FieldText(BalloonOptions.meshLevelText));
+  double level = 0.0;
+  if (!ValueTextFault("Mesh Level", text.c_str(), -200.0, 200.0, "dB", &level).empty())
+    level = 0.0;
+  return std::clamp(float(level) * 4.0f + 160.0f, 20.0f, 280.0f);
 }
 
 int32_t PaintBalloonDot(plat::Dc& dc, int32_t band, float x, float y) {

@@ -26,7 +26,8 @@ inline constexpr plat::Colour kBalloonMesh = plat::Rgb(128, 128, 128);
 
 // Colour of a band: ramp step b for 0..18, 55 - b for 19..36, black otherwise.
 plat::Colour BalloonBandColour(int32_t band);
-// The radius of the mesh sphere for the mesh level text, held to 20..280.
+// The radius of the mesh sphere for the mesh level text, held to 20..280: the whole text one
+// finite level within -200..200 dB, else 0 dB (radius 160).
 float BalloonMeshRadius();
 
 // One dot of the balloon: a square of half-size 1, 2 or 4 pixels for the dot sizes 1, 2, 3

@@ -476,7 +476,7 @@ plat::LResult Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       if (!Open(kWinSystemPlotControl)) OpenContainer(kTabSystemPlotControl);
       break;
     case kFpPrint:
-      PrintWindowCapture(dialog, nullptr);
+      if (AllEditsAccepted(dialog)) PrintWindowCapture(dialog, nullptr);
       break;
     case 901:
       // The frame re-creates this dialog: asked for after this message, not inside it.

@@ -51,14 +51,37 @@ TEST(DiffractionPlotMapping, LevelsAndPhasesMapToTheirRowsWithinTheFrame) {
   EXPECT_EQ(DiffractionPhaseRow(s, -20.0), 20 + 10 * 30);
 }
 
-TEST_F(CalculatorTest, ZeroResolutionTextDrawsAtFiveDecibelsPerDivision) {
-  CopyFieldText(AmplitudeStepText(*CurrentDriverRecord), "0");
-  const DiffractionPlotScale s = MakeDiffractionPlotScale(880, 580);
-  EXPECT_EQ(s.step, 5.0);
-  EXPECT_EQ(DiffractionLevelRow(s, 10.0), 20 + 5 * 30);
-  plat::Image image(880, 580);
-  auto dc = plat::MakeImageDc(image);
-  DrawDiffractionPlotFrame(*dc, 880, 580);  // no division by zero on the way
+// The amplitude axis texts are read whole and checked as the driver plots' level rows: a text
+// refused (no number, not finite, more after the number, outside -200-200 dB or 1-100 dB per
+// division) draws at 90 dB and 5 dB per division; an accepted one as it reads. On 580 pixels a
+// division is 30: a level 10 dB over the centre lies 10 / step divisions over row 7 (y 230).
+TEST_F(CalculatorTest, AmplitudeTextsReadWholeAndARefusedOneDrawsAtItsStartUpValue) {
+  struct Case {
+    const char* centre;
+    const char* step;
+    double wantCentre, wantStep;
+    int32_t row10;  // of the stored level 10 dB (drawn at centre + 10)
+  };
+  const Case cases[] = {
+      {"90", "0", 90.0, 5.0, 170},      {"90", "-5", 90.0, 5.0, 170},
+      {"90", "nan", 90.0, 5.0, 170},    {"90", "1e300", 90.0, 5.0, 170},
+      {"90", "2x", 90.0, 5.0, 170},     {"90", "101", 90.0, 5.0, 170},
+      {"90", "2.5", 90.0, 2.5, 110},    {"90", "10", 90.0, 10.0, 200},
+      {"inf", "5", 90.0, 5.0, 170},     {"85dB", "5", 90.0, 5.0, 170},
+      {"1e300", "5", 90.0, 5.0, 170},   {"200", "5", 200.0, 5.0, 559},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.centre) + " / " + c.step);
+    CopyFieldText(AmplitudeCentreText(*CurrentDriverRecord), c.centre);
+    CopyFieldText(AmplitudeStepText(*CurrentDriverRecord), c.step);
+    const DiffractionPlotScale s = MakeDiffractionPlotScale(880, 580);
+    EXPECT_EQ(s.centre, c.wantCentre);
+    EXPECT_EQ(s.step, c.wantStep);
+    EXPECT_EQ(DiffractionLevelRow(s, 10.0), c.row10);
+    plat::Image image(880, 580);
+    auto dc = plat::MakeImageDc(image);
+    DrawDiffractionPlotFrame(*dc, 880, 580);  // no division by zero on the way
+  }
 }
 
 TEST_F(CalculatorTest, PlotPathDrawsTheCurveWhereTheMappingPutsIt) {

@@ -21,9 +21,11 @@
 #include "data/driver_file.h"
 #include "records/record_text.h"
 #include "platform/clipboard.h"
+#include "platform/dialog.h"
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/print.h"
 #include "platform/testing/text_fit.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_frontpanel.h"
@@ -366,6 +368,53 @@ TEST_F(FrontPanelScreensTest, LayoutEditsTakeOnlyWholeNumbersInsideTheirRanges) 
   EXPECT_FALSE(IsOpen(kWinTilt));
   EXPECT_EQ(*EnclosureDepthCm(), 1000.0f);
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kFpDepth), "1e3");
+}
+
+// "Print" checks every edit as "Show Tilt" does: a refused text still in its edit (typed, not
+// left) is said, its last accepted text comes back and nothing is printed (no "Printout
+// Control"); with the texts accepted the print starts.
+TEST_F(FrontPanelScreensTest, PrintRefusesABadTextStillInItsEdit) {
+  Woofers({{0, 250.0f}});
+  *EnclosureDepthCm() = 30.0f;
+  Open();
+  plat::BringWindowToTop(dialog_);
+  plat::PumpMessages();
+  std::vector<std::string> captions;
+  const auto watchDialogs = [&] {
+    plat::QueueDialogAction([&](plat::Hwnd d) { captions.push_back(plat::GetWindowText(d)); });
+  };
+  struct Case {
+    int32_t id;
+    const char* typed;
+    const char* message;
+    const char* kept;
+  };
+  const Case cases[] = {
+      {kFpDepth, "nan", "Enclosure Depth nan Out Of Range (0-1000 cm)", "30.00"},
+      {kFpDepth, "1e300", "Enclosure Depth 1e+300 Out Of Range (0-1000 cm)", "1e3"},
+      {kFpBraceX, "5x", "Brace X 5x Out Of Range (0-20 cm)", "5"},
+      {kFpPort, "7 7", "Port Diameter 7 7 Out Of Range (0-10000 mm)", "7 "},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(plat::ReplaceText(dialog_, c.id, c.typed));
+    plat::ClearMessageBoxRecord();
+    captions.clear();
+    watchDialogs();
+    ASSERT_TRUE(plat::PressButton(dialog_, kFpPrint));
+    plat::PumpMessages();
+    std::vector<std::string> texts;
+    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    EXPECT_EQ(texts, std::vector<std::string>{c.message});
+    EXPECT_EQ(plat::GetDlgItemText(dialog_, c.id), c.kept);
+    EXPECT_TRUE(plat::AskedPrintSetups().empty());
+    // The texts accepted now: the print starts, and the watching action meets its dialog.
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::PressButton(dialog_, kFpPrint));
+    plat::PumpMessages();
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    EXPECT_EQ(captions, std::vector<std::string>{"Printout Control"});
+  }
 }
 
 // A port diameter or acoustic offset a driver file left refused is drawn as no port and no

@@ -124,8 +124,12 @@ TEST_F(BalloonPainterTest, DotSizesAndMeshRadius) {
     const char* text;
     float radius;
   };
+  // A text refused whole (no number, not finite, more after the number, past +-200 dB) draws
+  // at 0 dB, never at a piece of it or a NaN radius.
   for (const Mesh& m : {Mesh{"-50", 20.0f}, Mesh{"40", 280.0f}, Mesh{"0.0", 160.0f},
-                        Mesh{"x", 160.0f}, Mesh{"10", 200.0f}}) {
+                        Mesh{"x", 160.0f}, Mesh{"10", 200.0f}, Mesh{"nan", 160.0f},
+                        Mesh{"-inf", 160.0f}, Mesh{"10x", 160.0f}, Mesh{"7 7", 160.0f},
+                        Mesh{"1e300", 160.0f}, Mesh{"-200", 20.0f}, Mesh{"-7.5", 130.0f}}) {
     CopyFieldText(BalloonOptions.meshLevelText, m.text);
     EXPECT_FLOAT_EQ(BalloonMeshRadius(), m.radius) << m.text;
   }

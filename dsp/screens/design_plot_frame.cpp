@@ -53,7 +53,7 @@ void DrawTitle(plat::Dc& dc, const DesignPlotGeometry& g) {
 }
 
 void DrawLabels(plat::Dc& dc, const DesignPlotGeometry& g, const DriverPlotAxis& axis,
-                int32_t reference, int32_t resolution, FrequencyLabelEnd end, bool thin) {
+                double reference, double resolution, FrequencyLabelEnd end, bool thin) {
   const plat::Font old = dc.SelectFont(SharedGdiObjects.FontHelv);
   char text[32];
   float lines[kGridFrequencyCapacity];
@@ -96,8 +96,8 @@ DesignPlotGeometry MakeDesignPlotGeometry(int32_t width, int32_t height) {
   return {width, height, DriverPlotDivision(height)};
 }
 
-void PaintDesignPlotFrame(plat::Dc& dc, const DesignPlotGeometry& g, int32_t reference,
-                          int32_t resolution, FrequencyLabelEnd labels, LabelThinning thinning) {
+void PaintDesignPlotFrame(plat::Dc& dc, const DesignPlotGeometry& g, double reference,
+                          double resolution, FrequencyLabelEnd labels, LabelThinning thinning) {
   const DriverPlotAxis axis =
       MakeDriverPlotAxis(FrequencyRangeCodes[0], FrequencyRangeCodes[1], g.w);
   const plat::Pen old = dc.SelectPen(plat::SolidPen(2, kFrameBlue));

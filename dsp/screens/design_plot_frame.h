@@ -28,8 +28,8 @@ enum class FrequencyLabelEnd : uint8_t { BelowStop, ThroughStop };
 enum class LabelThinning : uint8_t { Every, Thin };
 
 // The frame with the level labels of `reference` and `resolution` dB per division.
-void PaintDesignPlotFrame(plat::Dc& dc, const DesignPlotGeometry& g, int32_t reference,
-                          int32_t resolution, FrequencyLabelEnd labels,
+void PaintDesignPlotFrame(plat::Dc& dc, const DesignPlotGeometry& g, double reference,
+                          double resolution, FrequencyLabelEnd labels,
                           LabelThinning thinning = LabelThinning::Every);
 
 // The least client size at which the frame's labels of the current range all stand clear of

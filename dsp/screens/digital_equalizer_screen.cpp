@@ -146,14 +146,30 @@ void EqInitialise(plat::Hwnd dialog) {
 
 // ---- Design commands -----------------------------------------------------------------------
 
-void EqCalculate() {
-  if (EqStreaming()) return;
+// The check before a design command: every tail, delay and link edit's whole text as it stands
+// (a text typed but not left, or a value a file gave that the screen shows). The first refusal
+// is shown and true returned: the command computes nothing.
+bool EqRefuseTexts(plat::Hwnd dialog) {
+  std::string fault;
+  for (int32_t d = 0; d < kEqDrivers && fault.empty(); ++d) {
+    for (int32_t f = 0; f < kDeTailFields && fault.empty(); ++f)
+      fault = EqualizerTailTextFault(f, WholeEditText(dialog, kDeTail1 + 4 * d + f));
+    if (fault.empty()) fault = DspDelayTextFault(WholeEditText(dialog, kDspDelay1 + d));
+    if (fault.empty()) fault = DspLinkTextFault(WholeEditText(dialog, kDspLink1 + d));
+  }
+  if (fault.empty()) return false;
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  return true;
+}
+
+void EqCalculate(plat::Hwnd dialog) {
+  if (EqStreaming() || EqRefuseTexts(dialog)) return;
   ZeroDspDriverTransferBins();
   EqSolveAndRepaint();
 }
 
-void EqPlotSystem() {
-  if (EqStreaming() || EqualizerCurves == nullptr) return;
+void EqPlotSystem(plat::Hwnd dialog) {
+  if (EqStreaming() || EqualizerCurves == nullptr || EqRefuseTexts(dialog)) return;
   const EqualizerSettingsRecord& s = EqualizerSettings;
   float saved[kEqSwitchedSlots];
   for (int32_t slot = 0; slot < kEqSwitchedSlots; ++slot) {
@@ -175,8 +191,8 @@ void EqPlotSystem() {
     EqualizerDesignCurves(slot)[kEqualizerVisibleWord] = saved[slot];
 }
 
-void EqDriverPlot(int32_t n) {
-  if (EqDesignWindow() == nullptr) return;
+void EqDriverPlot(plat::Hwnd dialog, int32_t n) {
+  if (EqDesignWindow() == nullptr || EqRefuseTexts(dialog)) return;
   SetVisible(EqOwnLevelSlot(n), true);
   SetVisible(EqOwnPhaseSlot(n), true);
   int32_t selector = n;
@@ -311,7 +327,7 @@ void EqCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     return;
   }
   if (id >= kDeDriverPlot1 && id < kDeDriverPlot1 + kEqDrivers) {
-    EqDriverPlot(id - kDeDriverPlot1 + 1);
+    EqDriverPlot(dialog, id - kDeDriverPlot1 + 1);
     return;
   }
   if (id >= kDspWay2 && id < kDspWay5) {
@@ -324,13 +340,13 @@ void EqCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   }
   switch (id) {
     case kDspCalculate:
-      EqCalculate();
+      EqCalculate(dialog);
       return;
     case kDspStart:
       EqStart(dialog);
       return;
     case kDspPlotSystem:
-      EqPlotSystem();
+      EqPlotSystem(dialog);
       return;
     case kDeSysSpl:
       EqToggle(dialog, EqualizerSettings.spl_curves_on);

@@ -13,6 +13,9 @@
 //   the first output's response since start-up.
 // - The destruction stops a running stream first and closes a mixer the screen opened.
 // - "Read WAV File" is refused while streaming: the stream keeps its source.
+// - "1. Calculate", "Plot System" and "Driver n" check every tail, delay and link text as the
+//   edits hold it (typed and not yet left, or shown from a file's settings) and refuse the
+//   first it refuses with its message; nothing is computed.
 #pragma once
 
 #include "dsp/screens/dsp_screen_common.h"

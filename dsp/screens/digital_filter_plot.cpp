@@ -1,8 +1,6 @@
 // The digital filter design plot: the design plots' frame and the filter's curves.
 #include "dsp/screens/digital_filter_plot.h"
 
-#include <cstdlib>
-
 #include "crossover/plots/cad_plot_painter.h"
 #include "crossover/plots/cad_scales.h"
 #include "dsp/screens/design_plot_frame.h"
@@ -17,10 +15,6 @@ namespace {
 
 constexpr plat::Colour kFilterCurveGreen = plat::Rgb(0, 128, 0);
 constexpr plat::Colour kFilterSystemRed = plat::Rgb(192, 0, 0);
-
-int32_t LimitedLong(const char* text) {
-  return static_cast<int32_t>(std::strtol(text, nullptr, 10));
-}
 
 bool Visible(const float* curve) {
   return curve[kCurveVisibleWord] == 1.0f;
@@ -49,10 +43,7 @@ void DrawCurves(plat::Dc& dc, const DesignPlotGeometry& g, const DigitalFilterSc
 }  // namespace
 
 DigitalFilterScale CurrentDigitalFilterScale() {
-  DigitalFilterScale scale{LimitedLong(ScaleText(kScaleSplCentre)),
-                           LimitedLong(ScaleText(kScaleSplResolution))};
-  if (scale.resolution < 1) scale.resolution = 1;
-  return scale;
+  return {ScaleNumber(kScaleSplCentre), ScaleNumber(kScaleSplResolution)};
 }
 
 int32_t PaintDigitalFilterPlot(plat::Dc& dc) {

@@ -12,10 +12,11 @@
 namespace kv {
 
 // The level scale the plot reads from the crossover plots' scale texts: the reference level
-// and the dB per division as whole numbers; a resolution below 1 (or no number) counts as 1.
+// and the dB per division, each the text's number when its check passes (-200 to 200 dB, 1 to
+// 100 dB per division), else the row's start-up value (90 dB, 5 dB per division).
 struct DigitalFilterScale {
-  int32_t reference;
-  int32_t resolution;
+  double reference;
+  double resolution;
 };
 DigitalFilterScale CurrentDigitalFilterScale();
 

@@ -22,6 +22,7 @@
 #include "numerics/soundcard/level_meter.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/msgbox.h"
 #include "records/record_text.h"
 #include "resources/dialog_digi_filter.h"
 #include "shell/child_window_rules.h"
@@ -141,8 +142,22 @@ void Initialise(plat::Hwnd dialog) {
 
 // ---- Commands ------------------------------------------------------------------------------
 
+// The check before a design command: every delay and link edit's whole text as it stands (a
+// text typed but not left, or a value a file gave that the screen shows). The first refusal is
+// shown and true returned: the command computes nothing.
+bool RefuseDriverTexts(plat::Hwnd dialog) {
+  std::string fault;
+  for (int32_t d = 0; d < kDigitalFilterDrivers && fault.empty(); ++d) {
+    fault = DspDelayTextFault(WholeEditText(dialog, kDspDelay1 + d));
+    if (fault.empty()) fault = DspLinkTextFault(WholeEditText(dialog, kDspLink1 + d));
+  }
+  if (fault.empty()) return false;
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  return true;
+}
+
 void Calculate(plat::Hwnd dialog) {
-  if (DfStreaming()) return;
+  if (DfStreaming() || RefuseDriverTexts(dialog)) return;
   float links = 0.0f;
   for (int32_t d = 0; d < kDigitalFilterDrivers; ++d) links += DriverOutputLink[d];
   if (links == 0.0f) {
@@ -154,8 +169,8 @@ void Calculate(plat::Hwnd dialog) {
   SolveAndPaint(dialog);
 }
 
-void PlotSystem() {
-  if (DfStreaming() || DigitalFilterCurves == nullptr) return;
+void PlotSystem(plat::Hwnd dialog) {
+  if (DfStreaming() || DigitalFilterCurves == nullptr || RefuseDriverTexts(dialog)) return;
   DigitalFilterCurves[kSystemLevelCurve][kCurveVisibleWord] =
       DigitalFilterPlot.amplitude != 0 ? 1.0f : 0.0f;
   DigitalFilterCurves[kSystemPhaseCurve][kCurveVisibleWord] =
@@ -255,7 +270,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       Start(dialog);
       return;
     case kDspPlotSystem:
-      PlotSystem();
+      PlotSystem(dialog);
       return;
     case kDfAmplitude:
       DigitalFilterPlot.amplitude = DigitalFilterPlot.amplitude != 0 ? 0 : 1;

@@ -11,6 +11,8 @@
 // - "Read WAV File" is refused while streaming: the stream keeps its source.
 // - Calculate and "Plot System" without the design window solve and design, and paint nothing.
 // - The texts the refresh writes into the delay and link edits are not read back as typing.
+// - Calculate and "Plot System" check every delay and link text as the edits hold it and refuse
+//   the first the check refuses with its message; nothing is computed.
 #pragma once
 
 #include "dsp/screens/dsp_screen_common.h"

@@ -1,6 +1,7 @@
 #include "room/del/del_floor_plan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <string>
 
@@ -17,6 +18,20 @@
 #include "shell/window_handles.h"
 
 namespace kv {
+
+std::string DelInsertAfterTextFault(const std::string& text, int32_t* index) {
+  constexpr const char* kName = "Insert After Node";
+  double v = 0.0;
+  std::string fault = ValueTextFault(kName, text.c_str(), kDelInsertAfterLowest,
+                                     kDelInsertAfterHighest, "", &v);
+  // Between two points: the message as for a number out of range, the text named as typed.
+  if (fault.empty() && v != std::floor(v))
+    fault = OutOfRange(kName, 0, kDelInsertAfterLowest, kDelInsertAfterHighest)
+                .replace(std::string_view(kName).size() + 1, 1, text);
+  if (fault.empty() && index != nullptr) *index = int32_t(v);
+  return fault;
+}
+
 namespace {
 
 constexpr const char* kClosedIncorrectly = "SLPG Closed Incorrectly";

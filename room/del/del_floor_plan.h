@@ -6,10 +6,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/draw.h"
 #include "platform/types.h"
 #include "platform/window.h"
+#include "room/del/del_numbering.h"
 #include "room/del/del_view_fit.h"
 
 namespace kv {
@@ -20,6 +22,16 @@ constexpr const char* kDelFloorPlanTitle = "Delaunay 2D Floor Plan";
 constexpr float kDelAddNode = 1.0f;
 constexpr float kDelDeleteNode = 2.0f;
 constexpr float kDelInsertNode = 3.0f;
+
+// The point "Insert After Node" names (`insertAfterNode`): -1 puts the click before point 0, the
+// highest is the last point the table holds (the polygon may still grow before the click). A
+// click after a point the polygon does not have is refused where it lands.
+constexpr int32_t kDelInsertAfterLowest = -1;
+constexpr int32_t kDelInsertAfterHighest = kDelEditablePoints - 1;
+// "" (and the index stored) when the whole text, blanks around it aside, is one whole number
+// within kDelInsertAfterLowest..kDelInsertAfterHighest; else "Insert After Node <text> Out Of
+// Range (-1-62)".
+std::string DelInsertAfterTextFault(const std::string& text, int32_t* index = nullptr);
 
 // The grid point under pixel (px, py): false outside 16 < px < 746, 16 < py < 635.
 bool DelPlanPointAt(int32_t px, int32_t py, int32_t* gx, int32_t* gy);

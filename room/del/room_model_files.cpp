@@ -12,6 +12,7 @@
 #include "platform/file_io.h"
 #include "records/record_text.h"
 #include "room/fem/fem_room_solves.h"
+#include "room/del/del_floor_plan.h"
 #include "room/del/del_mesh_tables.h"
 #include "room/del/del_numbering.h"
 #include "room/fem/fem_mesh.h"
@@ -395,6 +396,9 @@ std::string CheckDelSettings(const DelModelRecord& d) {
         "Node Edit Mode",
         std::isfinite(d.nodeEditMode) ? int32_t(std::clamp(d.nodeEditMode, -1e9f, 1e9f)) : -1,
         "0, 1, 2, 3");
+  if (d.insertAfterNode < kDelInsertAfterLowest || d.insertAfterNode > kDelInsertAfterHighest)
+    return OutOfRange("Insert After Node", d.insertAfterNode, kDelInsertAfterLowest,
+                      kDelInsertAfterHighest);
   if (d.loadModel < 0 || d.loadModel > 3) return OutOfRange("Load Model", d.loadModel, 0, 3);
   if (d.frameNodes != 0 && d.frameNodes != 1) return OutOfRange("Frame Nodes", d.frameNodes, 0, 1);
   if (d.logScale != 0 && d.logScale != 1) return OutOfRange("Log Scale", d.logScale, 0, 1);

@@ -243,13 +243,6 @@ void Clear(plat::Hwnd dialog) {
   ResetModeList(dialog);
 }
 
-// An edit's text, at most nine characters, into a project text.
-void ReadEdit(plat::Hwnd dialog, int32_t id, char (&field)[11]) {
-  char text[kFieldChars + 1];
-  plat::GetDlgItemText(dialog, id, text, sizeof text);
-  CopyFieldText(field, text);
-}
-
 // The room's four edits: the project text each fills, its range and its last accepted text.
 struct RoomEdit {
   int32_t id;
@@ -284,6 +277,17 @@ bool RefuseRoomEdit(plat::Hwnd dialog, int32_t k) {
   return true;
 }
 
+// A keystroke into room edit `k`: its text (the nine characters the edit holds) into the project
+// only when its check passes, so the project never holds a text its reader would refuse.
+void TakeRoomEdit(plat::Hwnd dialog, int32_t k) {
+  ProjectRecord* p = ProjectSlotRecord(0);
+  if (p == nullptr) return;
+  char text[kFieldChars + 1];
+  plat::GetDlgItemText(dialog, kRoomEdits[k].id, text, sizeof text);
+  if (ProjectNumberTextFault(kRoomEdits[k].range, text).empty())
+    CopyFieldText(RoomEditField(*p, k), text);
+}
+
 bool RefuseRoomEdits(plat::Hwnd dialog) {
   for (int32_t k = 0; k < 4; ++k)
     if (RefuseRoomEdit(dialog, k)) return true;
@@ -291,7 +295,6 @@ bool RefuseRoomEdits(plat::Hwnd dialog) {
 }
 
 void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
-  ProjectRecord* p = ProjectSlotRecord(0);
   for (int32_t k = 0; k < 4; ++k)
     if (id == kRoomEdits[k].id && code == plat::Notification::KillFocus) {
       RefuseRoomEdit(dialog, k);
@@ -301,11 +304,11 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kClLengthEdit:
     case kClWidthEdit:
     case kClHeightEdit:
-      if (p != nullptr) ReadEdit(dialog, id, p->room_dimension_texts[id - kClLengthEdit]);
+      TakeRoomEdit(dialog, id - kClLengthEdit);
       ShowRoomDistances(dialog);
       return;
     case kClReflectionEdit:
-      if (p != nullptr) ReadEdit(dialog, id, p->wall_reflection_text);
+      TakeRoomEdit(dialog, 3);
       return;
     case kClSpeedList: {
       const int32_t row = plat::ListGetCaretIndex(dialog, kClSpeedList);

@@ -1,7 +1,6 @@
 #include "room/screens/tab_del_mesh_page.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <string>
 
 #include "platform/controls.h"
@@ -46,6 +45,20 @@ void ShowEditMode(plat::Hwnd dialog) {
 
 // The grid size edits' typing, none under way when the page starts.
 RoomSizeEditState g_gridEditStates[3];
+// The last "Insert After Node" text that passed its check: what a refused text gives way to.
+std::string g_insertAccepted;
+
+std::string InsertAfterCheck(const std::string& text) {
+  return DelInsertAfterTextFault(text);
+}
+
+// The insertion point as the record has it (a reset, a preset or a file set it), accepted.
+void ShowInsertionPoint(plat::Hwnd dialog) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%d", DelModel->insertAfterNode);
+  g_insertAccepted = text;
+  plat::SetDlgItemText(dialog, kDelMeshInsertAfterId, text);
+}
 
 void Initialise(plat::Hwnd dialog) {
   for (RoomSizeEditState& state : g_gridEditStates) state = RoomSizeEditState{};
@@ -65,9 +78,9 @@ void Initialise(plat::Hwnd dialog) {
     plat::ListSetCurSel(dialog, kDelMeshLoadModelListId, d.loadModel);
   ParseDelGridSizes();
   ShowEditMode(dialog);
-  char text[16];
-  std::snprintf(text, sizeof text, "%d", d.insertAfterNode);
-  plat::SetDlgItemText(dialog, kDelMeshInsertAfterId, text);
+  ShowInsertionPoint(dialog);
+  // The layer edit holds no more than its text reads: a longer text is never cut short unseen.
+  plat::SetEditTextLimit(dialog, kDelMeshNodeLayerId, kEditChars);
   plat::SetDlgItemText(dialog, kDelMeshNodeLayerId, std::string(FieldText(d.layerText)));
 }
 
@@ -79,6 +92,7 @@ void LoadModel(plat::Hwnd dialog, int32_t row) {
   BringToTop(kWinDelaunayFloorPlan);
   SelectDelLoadModel(row);
   ShowGridAndResolution(dialog);
+  ShowInsertionPoint(dialog);
 }
 
 void CalculateMesh(plat::Hwnd dialog) {
@@ -137,7 +151,14 @@ const GridEdit& GridEditOf(int32_t id) {
 }
 
 // A grid edit left holding a size out of range: the refusal, the record's text back in the edit.
+// The insertion point left holding a refused text: the refusal, its last accepted text back.
 void EditLeft(plat::Hwnd dialog, int32_t id) {
+  if (id == kDelMeshInsertAfterId) {
+    const std::string problem = RefuseRoomCheckedEdit(dialog, id, kEditChars, "Insert After Node",
+                                                      InsertAfterCheck, g_insertAccepted);
+    if (!problem.empty()) ShowDelMessage(problem.c_str());
+    return;
+  }
   if (id != kDelMeshGridXId && id != kDelMeshGridYId && id != kDelMeshGridZId) return;
   const GridEdit& e = GridEditOf(id);
   const std::string problem = LeaveRoomSizeEdit(dialog, id, kEditChars, e.what,
@@ -166,8 +187,10 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       ParseDelGridSizes();
       return;
     case kDelMeshInsertAfterId:
-      d.insertAfterNode =
-          int32_t(std::strtol(RoomPageEditText(dialog, id, kEditChars).c_str(), nullptr, 10));
+      // Stored only while the whole text passes: a click on the plan inserts after the last
+      // point accepted.
+      if (TakeRoomCheckedEdit(dialog, id, kEditChars, InsertAfterCheck, g_insertAccepted))
+        DelInsertAfterTextFault(g_insertAccepted, &d.insertAfterNode);
       return;
     case kDelMeshNodeLayerId:
       CopyFieldText(d.layerText, RoomPageEditText(dialog, id, kEditChars));
@@ -194,7 +217,10 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       NodesInLayer();
       return;
     case kDelPageClearId:
-      ClearDelModelFromPage([dialog] { ShowGridAndResolution(dialog); });
+      ClearDelModelFromPage([dialog] {
+        ShowGridAndResolution(dialog);
+        ShowInsertionPoint(dialog);
+      });
       return;
     case kDelMeshAbsorptionListId:
       if (code == plat::Notification::DblClk)

@@ -47,6 +47,8 @@ void FemFreqInitialise(plat::Hwnd dialog) {
   const FemModelRecord& f = *FemModel;
   g_acceptedFrequency = std::string(FieldText(f.pressureFrequencyText));
   plat::SetDlgItemText(dialog, kFemFreqEditId, g_acceptedFrequency);
+  // The layer edit holds no more than its text reads: a longer text is never cut short unseen.
+  plat::SetEditTextLimit(dialog, kFemFreqLayerEditId, kFemFreqLayerChars);
   plat::SetDlgItemText(dialog, kFemFreqLayerEditId, std::string(FieldText(f.pressureLayerText)));
   ShowFemEnhancedFlag(dialog);
 }

@@ -37,6 +37,9 @@ void FemMeshInitialise(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kIdFemElementSizeX, std::string(FieldText(f.elementSizeXText)));
   plat::SetDlgItemText(dialog, kIdFemElementSizeY, std::string(FieldText(f.elementSizeYText)));
   plat::SetDlgItemText(dialog, kIdFemElementSizeZ, std::string(FieldText(f.elementSizeZText)));
+  // The layer edits hold no more than their texts read: a longer text is never cut short unseen.
+  plat::SetEditTextLimit(dialog, kIdFemNodeLayer, kFemMeshEditChars);
+  plat::SetEditTextLimit(dialog, kIdFemElementLayer, kFemMeshEditChars);
   plat::SetDlgItemText(dialog, kIdFemNodeLayer, std::string(FieldText(f.nodeLayerText)));
   plat::SetDlgItemText(dialog, kIdFemElementLayer, std::string(FieldText(f.elementLayerText)));
   ShowFemEnhancedFlag(dialog);

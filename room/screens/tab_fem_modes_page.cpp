@@ -28,6 +28,8 @@ void FemModesInitialise(plat::Hwnd dialog) {
   FemModelRecord& f = *FemModel;
   plat::ListResetContent(dialog, kFemModesListId);
   for (const auto& row : f.modeRows) plat::ListAddString(dialog, kFemModesListId, std::string(FieldText(row)));
+  // The layer edit holds no more than its text reads: a longer text is never cut short unseen.
+  plat::SetEditTextLimit(dialog, kFemModesLayerEditId, kFemModesLayerChars);
   plat::SetDlgItemText(dialog, kFemModesLayerEditId, std::string(FieldText(f.modeLayerText)));
   ShowFemEnhancedFlag(dialog);
 }

@@ -12,8 +12,10 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -31,6 +33,7 @@
 #include "dsp/solver/equalizer_solve.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "dsp/screens/tests/design_plot_test_support.h"
+#include "dsp/screens/tests/ranged_edit_cases.h"
 #include "dsp/screens/tests/stream_screen_test_support.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
@@ -500,6 +503,102 @@ TEST_F(DigitalEqualizerScreenTest, EditsStoreWhatIsTyped) {
     EXPECT_EQ(*c.field, kept);
   }
   EXPECT_EQ(Text(kDspDelayOffset1 + 3), "34.4000");
+}
+
+// The design commands check each tail, delay and link text as the edit holds it: a text typed
+// and not left (the command pressed with the edit still focused) is refused with the edit's
+// message by "1. Calculate", "Plot System" and "Driver 1", each computing nothing (the 35 design
+// buffers byte for byte as the last good solve left them); the range ends calculate.
+TEST_F(DigitalEqualizerScreenTest, DesignCommandsRefuseATextTypedAndNotLeft) {
+  OpenScreen();
+  SwitchOn(1);
+  Type(kDeTail1 + 3, "0");
+  Type(kDspLink1, "1");
+  Press(kDspCalculate);
+  plat::PumpMessages();
+  ASSERT_TRUE(Messages().empty());
+  const auto designBytes = [] {
+    std::vector<float> words;
+    for (int32_t slot = 0; slot < kEqualizerCurveCount; ++slot) {
+      const float* c = EqualizerDesignCurves(slot);
+      words.insert(words.end(), c, c + kEqualizerCurveWords);
+    }
+    return words;
+  };
+  const std::vector<float> designed = designBytes();
+  const auto calculate = [&] {
+    plat::ClearMessageBoxRecord();
+    Press(kDspCalculate);
+    plat::PumpMessages();
+    EXPECT_TRUE(Messages().empty());
+  };
+  const dsp_test::RangedEdit fields[] = {
+      {kDeTail1, "High-Pass Tail Stop", "(0-100000 Hz)", {{"-1", "-1"}, {"1e6", "1e+06"}},
+       {"0", "100000"}},
+      {kDeTail1 + 4 + 1, "High-Pass Tail Slope", "(-200-200 dB/oct)",
+       {{"-201", "-201"}, {"200.5", "200.5"}}, {"-200", "200"}},
+      {kDeTail1 + 8 + 2, "Low-Pass Tail Start", "(0-100000 Hz)",
+       {{"-0.5", "-0.5"}, {"100001", "100001"}}, {"0", "100000"}},
+      {kDeTail1 + 12 + 3, "Low-Pass Tail Slope", "(-200-200 dB/oct)",
+       {{"-1e3", "-1000"}, {"201", "201"}}, {"-200", "200"}},
+      {kDspDelay1 + 1, "Delay", "(0-1000 ms)", {{"-1", "-1"}, {"1001", "1001"}}, {"0", "1000"}},
+      {kDspLink1 + 2, "Link", "(0-4)", {{"-1", "-1"}, {"5", "5"}}, {"0", "4"}},
+  };
+  for (const dsp_test::RangedEdit& f : fields) {
+    const std::string opening = Text(f.id);
+    for (const auto& [typed, message] : dsp_test::RefusedTexts(f)) {
+      for (const int32_t command : {kDspCalculate, kDspPlotSystem, kDeDriverPlot1}) {
+        SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\", command "
+                                          << command);
+        Type(f.id, typed);
+        plat::ClearMessageBoxRecord();
+        Press(command);
+        plat::PumpMessages();
+        EXPECT_EQ(Messages(), std::vector<std::string>{message});
+        EXPECT_TRUE(designBytes() == designed);
+      }
+    }
+    for (const char* typed : f.ends) {
+      SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");
+      Type(f.id, typed);
+      calculate();
+    }
+    // The opening text back: the design is the first one again.
+    Type(f.id, opening);
+    calculate();
+    EXPECT_TRUE(designBytes() == designed) << f.name;
+  }
+}
+
+// Settings a project or driver file gave without a check (a non-finite tail) are shown as they
+// are and refused by the design commands with the tail's message, nothing computed.
+TEST_F(DigitalEqualizerScreenTest, DesignCommandsRefuseANonFiniteTailFromAFile) {
+  EqualizerSettingsRecord read;
+  read.high_pass_corner[1] = std::numeric_limits<float>::quiet_NaN();
+  read.low_pass_slope[2] = std::numeric_limits<float>::infinity();
+  int32_t words[kEqualizerSettingWords];
+  std::memcpy(words, &read, sizeof words);
+  UnpackEqualizerWords(words);
+  OpenScreen();
+  EXPECT_EQ(Text(kDeTail1 + 4), "nan");
+  SwitchOn(1);
+  EqualizerResponseWritten = false;
+  for (const int32_t command : {kDspCalculate, kDspPlotSystem, kDeDriverPlot1}) {
+    SCOPED_TRACE(command);
+    plat::ClearMessageBoxRecord();
+    Press(command);
+    plat::PumpMessages();
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{"High-Pass Tail Stop nan Out Of Range (0-100000 Hz)"});
+    EXPECT_FALSE(EqualizerResponseWritten);
+    EXPECT_EQ(EqualizerDesignCurves(EqOwnLevelSlot(1))[kEqualizerVisibleWord], 0.0f);
+  }
+  Type(kDeTail1 + 4, "10");
+  plat::ClearMessageBoxRecord();
+  Press(kDspCalculate);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Low-Pass Tail Slope inf Out Of Range (-200-200 dB/oct)"});
+  EXPECT_FALSE(EqualizerResponseWritten);
 }
 
 // "Plot System" with "Sys EQ" on and drivers 1 and 3 on shows slots 27 and 29 and gives slots

@@ -178,21 +178,44 @@ TEST_F(DigitalFilterPlot, VisibleFlagAndPenStyle) {
   }
 }
 
-// A resolution text that is no number reads 1 dB per division: -3 dB lies 3 divisions below
-// line 7, and the top label reads 90 + 7.
-TEST_F(DigitalFilterPlot, ScaleTextThatIsNoNumberGivesOneDbPerDivision) {
-  CopyFieldText(ScaleText(kScaleSplResolution), 11, "abc");
-  EXPECT_EQ(CurrentDigitalFilterScale().resolution, 1);
-  SetCurve(0, -3.0f);
-  const plat::Image image = Paint(800, 400);
-  EXPECT_EQ(image.Pixel(Column(300, 800), 220), CurvePenColour(0));
-  std::vector<plat::Dc::TracedText> texts;
-  int32_t w = 0, h = 0;
-  PaintWindow(&texts, w, h);
-  bool top = false;
-  for (const auto& t : texts)
-    if (t.cell.left == 3 && t.cell.top == 10 + LabelDrop()) top = t.text == "97";
-  EXPECT_TRUE(top);
+// The level scale as the scale texts give it: a text the check refuses (no number, not finite,
+// more than one, a number with more after it, outside 1-100 dB) draws at the row's start-up 5
+// dB per division; an accepted 2.5 at 2.5, not cut to 2. On a 400-pixel plot a division is
+// (400 - 40) / 18 = 20 pixels: -3 dB lies 3 x 20 / resolution below row 7 (y 160), and the top
+// label reads 90 + 7 x resolution. A refused centre draws at its start-up 90 dB.
+TEST_F(DigitalFilterPlot, ScaleTextsAreReadWholeAndARefusedOneDrawsAtItsStartUpValue) {
+  struct Case {
+    const char* centre;
+    const char* resolution;
+    double want;
+    int32_t row;      // of -3 dB
+    const char* top;  // label of row 0
+  };
+  const Case cases[] = {
+      {"90", "abc", 5.0, 172, "125"},   {"90", "nan", 5.0, 172, "125"},
+      {"90", "1e300", 5.0, 172, "125"}, {"90", "0.5", 5.0, 172, "125"},
+      {"90", "101", 5.0, 172, "125"},   {"90", "2 3", 5.0, 172, "125"},
+      {"90", "1x", 5.0, 172, "125"},    {"90", "", 5.0, 172, "125"},
+      {"90", "2.5", 2.5, 184, "108"},   {"90", "1", 1.0, 220, "97"},
+      {"90", "100", 100.0, 160, "790"}, {"inf", "5", 5.0, 172, "125"},
+      {"300", "5", 5.0, 172, "125"},    {"-200", "5", 5.0, 172, "-165"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "\"" << c.centre << "\" \"" << c.resolution << "\"");
+    CopyFieldText(ScaleText(kScaleSplCentre), 11, c.centre);
+    CopyFieldText(ScaleText(kScaleSplResolution), 11, c.resolution);
+    EXPECT_EQ(CurrentDigitalFilterScale().resolution, c.want);
+    SetCurve(0, -3.0f);
+    const plat::Image image = Paint(800, 400);
+    EXPECT_EQ(image.Pixel(Column(300, 800), c.row), CurvePenColour(0));
+    std::vector<plat::Dc::TracedText> texts;
+    int32_t w = 0, h = 0;
+    PaintWindow(&texts, w, h);
+    std::string top;
+    for (const auto& t : texts)
+      if (t.cell.left == 3 && t.cell.top == 10 + LabelDrop()) top = t.text;
+    EXPECT_EQ(top, c.top);
+  }
 }
 
 using solver_test::CircuitPart;

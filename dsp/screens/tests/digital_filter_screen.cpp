@@ -31,6 +31,7 @@
 #include "dsp/solver/tests/dsp_test_circuits.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "dsp/screens/tests/design_plot_test_support.h"
+#include "dsp/screens/tests/ranged_edit_cases.h"
 #include "dsp/screens/tests/stream_screen_test_support.h"
 #include "numerics/soundcard/sound_card.h"
 #include "platform/audio.h"
@@ -624,6 +625,49 @@ TEST_F(DigitalFilterScreenTest, DelayAndLinkTextsTakenWholeWithinTheirRanges) {
     EXPECT_EQ(Text(c.edit), before);
     EXPECT_EQ(*c.value, kept);
   }
+}
+
+// Calculate and "Plot System" check each delay and link text as the edit holds it: a text typed
+// and not left (the command pressed with the edit still focused) is refused with the edit's
+// message, the design buffers byte for byte as the last good design left them.
+TEST_F(DigitalFilterScreenTest, DesignCommandsRefuseATextTypedAndNotLeft) {
+  LoadCircuit(solver_test::kLr4TwoWay2k, {3, 5});
+  OpenScreen();
+  CalculateTwoLinks();
+  ASSERT_TRUE(Messages().empty());
+  const auto designBytes = [] {
+    std::vector<float> words;
+    // The drivers' curves and the system's, each with its values, flag and pen words.
+    for (int32_t c : {0, 1, 5, 6, kSystemLevelCurve, kSystemPhaseCurve})
+      words.insert(words.end(), DigitalFilterCurves[c], DigitalFilterCurves[c] + kCurvePenWords + 5);
+    return words;
+  };
+  const std::vector<float> designed = designBytes();
+  const dsp_test::RangedEdit fields[] = {
+      {kDspDelay1 + 1, "Delay", "(0-1000 ms)", {{"-1", "-1"}, {"1001", "1001"}}, {}},
+      {kDspLink1, "Link", "(0-4)", {{"-1", "-1"}, {"5", "5"}, {"1.5", "1.5"}}, {}},
+  };
+  for (const dsp_test::RangedEdit& f : fields) {
+    const std::string opening = Text(f.id);
+    for (const auto& [typed, message] : dsp_test::RefusedTexts(f)) {
+      for (const int32_t command : {kDspCalculate, kDspPlotSystem}) {
+        SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\", command "
+                                          << command);
+        Type(f.id, typed);
+        plat::ClearMessageBoxRecord();
+        Press(command);
+        plat::PumpMessages();
+        EXPECT_EQ(Messages(), std::vector<std::string>{message});
+        EXPECT_TRUE(designBytes() == designed);
+      }
+    }
+    Type(f.id, opening);
+  }
+  plat::ClearMessageBoxRecord();
+  Press(kDspCalculate);
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(designBytes() == designed);
 }
 
 // The way boxes: each sets its mode and channel count and checks itself alone; "2x5-way" is shown

@@ -288,8 +288,9 @@ TEST_F(ImageControlScreen, ARefusedRunChangesNothing) {
     ASSERT_TRUE(plat::TypeText(d, c.edit, before));
   }
   const ProjectRecord* p = ProjectSlotRecord(0);
+  // Typed and not left, the text reaches no project field: no key of "five" passes.
   ASSERT_TRUE(plat::TypeText(d, kClLengthEdit, "five"));
-  EXPECT_STREQ(p->room_dimension_texts[0], "five");
+  EXPECT_STREQ(p->room_dimension_texts[0], "5.0");
 }
 
 // Each bad text typed into the focused edit: leaving the edit refuses it with its range and
@@ -431,18 +432,30 @@ TEST_F(ImageControlScreen, TheSketchAndDistanceFollowTheBars) {
   EXPECT_EQ(shot.Pixel(origin.left + 122 + a, origin.top + 90 + b), plat::Rgb(0, 0, 0));
 }
 
-TEST_F(ImageControlScreen, EditsKeepNineCharactersInProjectSlotOne) {
+// Each edit holds the nine characters its project text keeps; a key is stored in project slot
+// one only while the edit's text passes its check (0.01-1000 m, a reflection 0-1), so the project
+// never holds a text its own reader refuses (a project saved while the edit holds "1234" m).
+TEST_F(ImageControlScreen, EditsHoldNineCharactersAndTheProjectOnlyTextsThatPass) {
   const plat::Hwnd d = Open();
   ASSERT_NE(d, nullptr);
   const ProjectRecord* p = ProjectSlotRecord(0);
-  const std::pair<int32_t, const char*> fields[] = {{kClLengthEdit, p->room_dimension_texts[0]},
-                                                    {kClWidthEdit, p->room_dimension_texts[1]},
-                                                    {kClHeightEdit, p->room_dimension_texts[2]},
-                                                    {kClReflectionEdit, p->wall_reflection_text}};
-  for (const auto& [edit, field] : fields) {
-    ASSERT_TRUE(plat::TypeText(d, edit, "123456789012"));
-    EXPECT_STREQ(field, "123456789") << edit;
+  struct Field {
+    int32_t edit;
+    const char* field;
+    const char* stored;  // the last keys that passed
+  };
+  const Field fields[] = {{kClLengthEdit, p->room_dimension_texts[0], "123"},
+                          {kClWidthEdit, p->room_dimension_texts[1], "123"},
+                          {kClHeightEdit, p->room_dimension_texts[2], "123"},
+                          {kClReflectionEdit, p->wall_reflection_text, "1"}};
+  for (const Field& f : fields) {
+    ASSERT_TRUE(plat::TypeText(d, f.edit, "123456789012"));
+    EXPECT_EQ(plat::GetDlgItemText(d, f.edit), "123456789") << f.edit;
+    EXPECT_STREQ(f.field, f.stored) << f.edit;
   }
+  ASSERT_TRUE(plat::ReplaceText(d, kClReflectionEdit, "0.25x"));
+  EXPECT_EQ(plat::GetDlgItemText(d, kClReflectionEdit), "0.25x");
+  EXPECT_STREQ(p->wall_reflection_text, "0.25");
   // The room's size updates the volume as it is typed.
   ASSERT_TRUE(plat::TypeText(d, kClLengthEdit, "2"));
   ASSERT_TRUE(plat::TypeText(d, kClWidthEdit, "3"));

@@ -264,6 +264,11 @@ TEST_F(DelPages, MeshPageShowsTheRecordAndTheEditBoxesAreExclusive) {
                                  : std::vector<std::string>{})
         << l.text;
   }
+  // The edit holds the 7 characters the layer reads: the eighth key is not taken, so the plane
+  // drawn is the one the edit shows.
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshNodeLayerId, "0000003x"));
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshNodeLayerId), "0000003");
+  EXPECT_EQ(std::string(FieldText(DelModel->layerText)), "0000003");
   for (const auto& b : plat::ShownMessageBoxes()) EXPECT_EQ(b.title, "Kelvanora Message");
 }
 
@@ -775,6 +780,95 @@ TEST_F(DelPages, InsertionBeyondTheEndIsRefusedAndClosedWindowsStopTheButtons) {
   ASSERT_FALSE(IsOpen(kWinDelaunayModes));
   ASSERT_TRUE(plat::PressButton(OpenPage(kModesTab), kDelModesCalculateId));
   EXPECT_EQ(DelModel->modelState, 3);
+  EXPECT_TRUE(Shown().empty());
+}
+
+// "Insert After Node" takes its whole text as one whole number from -1 (before point 0) to 62
+// (the last point the table holds): each text typed key by key over "2" and left is refused with
+// the range, and the last text the typing passed (its keys stored as they passed) comes back
+// with the record's index its number, so a click on the plan inserts after that point; the ends
+// insert before point 0 and (past the room's points) are refused where the click lands.
+TEST_F(DelPages, InsertAfterNodeTakesOnlyAWholeIndexInRange) {
+  const plat::Hwnd page = OpenPage(kMeshTab);
+  ASSERT_TRUE(plat::DoubleClickRow(page, kDelMeshLoadModelListId, kRoomRow));
+  ASSERT_EQ(DelModel->floorPointCount, 4);
+  ASSERT_TRUE(plat::PressButton(page, kDelMeshInsertNodeId));
+  const auto leave = [&] {
+    plat::SetFocus(plat::GetDlgItem(page, kDelMeshGridXId));
+    plat::PumpMessages();
+  };
+  const char* const kRange = " Out Of Range (-1-62)";
+  struct Case {
+    const char* typed;
+    const char* refusal;  // after "Insert After Node "
+    const char* kept;     // the last text the keys passed
+    int32_t index;
+  };
+  const std::string longer = "Insert After Node 12345678 Longer Than 7 Characters";
+  const Case cases[] = {
+      {"nan", "nan", "2", 2},          {"inf", "inf", "2", 2},    {"1e300", "1e+300", "1", 1},
+      {"", "", "2", 2},                {"abc", "abc", "2", 2},    {"5x", "5x", "5", 5},
+      {"7 7", "7 7", "7 ", 7},         {"-2", "-2", "2", 2},      {"63", "63", "6", 6},
+      {"2.5", "2.5", "2.", 2},         {"1e9", "1e+09", "1", 1},  {"-1.5", "-1.5", "-1.", -1},
+      {"12345678", nullptr, "12", 12},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
+    ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "2"));
+    leave();
+    ASSERT_TRUE(Shown().empty());
+    ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, c.typed));
+    EXPECT_TRUE(Shown().empty());
+    leave();
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           c.refusal ? std::string("Insert After Node ") + c.refusal + kRange
+                                     : longer});
+    EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshInsertAfterId), c.kept);
+    EXPECT_EQ(DelModel->insertAfterNode, c.index);
+  }
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "2"));
+  leave();
+
+  const plat::Hwnd plan = WindowHandle(kWinDelaunayFloorPlan);
+  auto click = [&](int32_t gx, int32_t gy) {
+    const plat::Point p = DelPlanPixel(gx, gy);
+    plat::SendMessage(plan, plat::Msg::LButtonDown, plat::kMouseLeft, plat::MakeLParam(p.x, p.y));
+  };
+  // After point 2, as accepted.
+  click(5, 5);
+  EXPECT_TRUE(Shown().empty());
+  ASSERT_EQ(DelModel->floorPointCount, 5);
+  EXPECT_EQ(DelModel->floorPoints[3].gridX, 5);
+  EXPECT_EQ(DelModel->floorPoints[3].gridY, 5);
+  // The ends: -1 puts the click before point 0; 62 is taken but lies beyond these five points.
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "-1"));
+  leave();
+  EXPECT_TRUE(Shown().empty());
+  const FloorPlanPoint first = DelModel->floorPoints[0];
+  click(6, 7);
+  EXPECT_TRUE(Shown().empty());
+  ASSERT_EQ(DelModel->floorPointCount, 6);
+  EXPECT_EQ(DelModel->floorPoints[0].gridX, 6);
+  EXPECT_EQ(DelModel->floorPoints[0].gridY, 7);
+  EXPECT_EQ(DelModel->floorPoints[1].gridX, first.gridX);
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, " 62 "));
+  leave();
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(DelModel->insertAfterNode, 62);
+  click(8, 8);
+  EXPECT_EQ(Shown(), std::vector<std::string>{
+                         "Unable To Execute\nRequested Insertion Point\nIs Beyond The End-Point"});
+  EXPECT_EQ(DelModel->floorPointCount, 6);
+
+  // A preset and "Clear" set the insertion point back to 0: the edit shows what a click uses.
+  ASSERT_TRUE(plat::DoubleClickRow(page, kDelMeshLoadModelListId, kRoomRow));
+  EXPECT_EQ(DelModel->insertAfterNode, 0);
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshInsertAfterId), "0");
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "3"));
+  leave();
+  ASSERT_TRUE(plat::PressButton(page, kDelPageClearId));
+  EXPECT_EQ(DelModel->insertAfterNode, 0);
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshInsertAfterId), "0");
   EXPECT_TRUE(Shown().empty());
 }
 

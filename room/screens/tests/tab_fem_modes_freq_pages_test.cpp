@@ -247,6 +247,11 @@ TEST_F(FemModesFreqPages, PressureAtATypedFrequency) {
     EXPECT_EQ(std::string(FieldText(FemModel->pressureLayerText)), l.text);
     EXPECT_EQ(Shown().size(), l.refused ? 1u : 0u) << l.text;
   }
+  // The edit holds the 7 characters the layer reads: the eighth key is not taken, so what the
+  // map draws is what the edit shows.
+  ASSERT_TRUE(plat::ReplaceText(page, kFemFreqLayerEditId, "0000002x"));
+  EXPECT_EQ(plat::GetDlgItemText(page, kFemFreqLayerEditId), "0000002");
+  EXPECT_EQ(std::string(FieldText(FemModel->pressureLayerText)), "0000002");
 }
 
 // The box of 4 x 3 x 2 bricks of 0.25 m is 1 m long: its lowest rigid-wall mode is
