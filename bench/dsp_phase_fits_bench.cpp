@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 #include <fftw3.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -107,7 +108,17 @@ void BM_ExtractMeasuredAmplitudePhase(benchmark::State& state) {
   fftwf_complex* b = fftwf_alloc_complex(size_t(n));
   fftwf_plan pa = fftwf_plan_dft_1d(n, a, a, FFTW_FORWARD, FFTW_ESTIMATE);
   fftwf_plan pb = fftwf_plan_dft_1d(n, b, b, FFTW_FORWARD, FFTW_ESTIMATE);
+  // Every extraction timed takes samples it did not take last, as after a new measurement (the
+  // extraction keeps the spectrum of the samples it took last): the first windowed sample of
+  // both channels takes one of three values in turn.
+  const float ref0 = kv::ImpulseRefChannel[52], in0 = kv::ImpulseInChannel[55];
+  const float refStep = 1e-3f * std::max(1.0f, std::fabs(ref0));
+  const float inStep = 1e-3f * std::max(1.0f, std::fabs(in0));
+  int32_t turn = 0;
   auto fill = [&] {
+    kv::ImpulseRefChannel[52] = ref0 + refStep * float(turn % 3);
+    kv::ImpulseInChannel[55] = in0 + inStep * float(turn % 3);
+    ++turn;
     for (int32_t k = 0; k < n; ++k) {
       a[k][0] = kv::ImpulseRefChannel[52 + k];
       b[k][0] = kv::ImpulseInChannel[55 + k];

@@ -1,8 +1,11 @@
 #include "dsp/solver/phase_extraction.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "dsp/solver/minimum_phase_state.h"
 #include "measurement/processing/ess_settings.h"
@@ -39,15 +42,35 @@ struct ExtractionWork {
 };
 ExtractionWork g_extraction;
 
+// The last windowed samples a channel's transform took and the spectrum they gave. The phase
+// searches extract at one start for many delays, and every extraction of a run reads the one
+// reference: the same samples, bit for bit, give the spectrum kept, without a transform.
+struct TransformMemo {
+  std::vector<uint32_t> samples;  // the windowed samples' bits
+  std::vector<float> spectrum;    // their 2N transformed values
+};
+TransformMemo g_referenceMemo, g_inMemo;
+
 // channel[first + n] x window[n] for n = 0..N-1 into the real parts of the
-// transform buffer, transformed forward.
+// transform buffer, transformed forward (or taken from `memo` when it holds those samples).
 void WindowedTransform(const float* channel, int32_t first, const float* window, int32_t n,
-                       float* buffer) {
+                       float* buffer, TransformMemo& memo) {
+  bool same = memo.samples.size() == size_t(n);
   for (int32_t k = 0; k < n; ++k) {
-    buffer[2 * size_t(k)] = channel[size_t(first) + size_t(k)] * window[k];
+    const float x = channel[size_t(first) + size_t(k)] * window[k];
+    buffer[2 * size_t(k)] = x;
     buffer[2 * size_t(k) + 1] = 0.0f;
+    same = same && memo.samples[size_t(k)] == std::bit_cast<uint32_t>(x);
   }
+  if (same) {
+    std::copy(memo.spectrum.begin(), memo.spectrum.end(), buffer);
+    return;
+  }
+  memo.samples.resize(size_t(n));
+  for (int32_t k = 0; k < n; ++k)
+    memo.samples[size_t(k)] = std::bit_cast<uint32_t>(buffer[2 * size_t(k)]);
   ComplexFft(2 * n, -1, buffer, nullptr, nullptr);
+  memo.spectrum.assign(buffer, buffer + 2 * size_t(n));
 }
 
 // The measurement pages' grid mapping, level and phase, the 260-degree unwrap and the smoothing.
@@ -123,11 +146,11 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
   const int32_t h = SmoothingHalfWidth(SmoothingSpan);
   const double df = fs / n;
 
-  WindowedTransform(ImpulseRefChannel, kMpReferenceStart, TimeWindowA, n, buffer);
+  WindowedTransform(ImpulseRefChannel, kMpReferenceStart, TimeWindowA, n, buffer, g_referenceMemo);
   SpectrumToGrid(buffer, n, fs, GridAboveTop::RealAt1kHz, h, w.refLevel, w.refPhase);
   ReferenceLevelCorrection(w.refLevel, fs / 2.0, w.correction);
 
-  WindowedTransform(ImpulseInChannel, start, TimeWindowB, n, buffer);
+  WindowedTransform(ImpulseInChannel, start, TimeWindowB, n, buffer, g_inMemo);
   // Only bins 0 .. N/2 are averaged onto the grid: the delay is taken out of
   // those.
   RotateSpectrum(buffer, n / 2 + 1, df, double{delayMs} / 1000.0);

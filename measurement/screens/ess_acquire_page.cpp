@@ -824,15 +824,41 @@ void DrawStrip(Hwnd strip, int32_t state) {
     // 39 rows from its trace's base) and scaled to the strip's own height.
     const int32_t height = r.bottom - r.top;
     auto row = [&](int32_t y) { return r.top + int32_t(int64_t(y) * height / kStripLayoutRows); };
+    // A trace joins every fourth sample, some two hundred to a column. The samples of one
+    // column join one vertical stroke from their lowest row to their highest, which is what
+    // joining them one by one covers (a round-capped pen strokes the union of its segments),
+    // drawn from the column's first sample and back to its last, so the steps between
+    // columns stay as they are.
     for (int32_t c = 0; c < 2; ++c) {
       dc->SelectPen(pens[c]);
-      dc->MoveTo(2, row(base[c]));
+      int32_t x = 2, y = row(base[c]), low = y, high = y;
+      bool column = false;  // samples after the column's first
+      dc->MoveTo(x, y);
+      auto endColumn = [&] {
+        if (!column) return;
+        dc->LineTo(x, low);
+        dc->LineTo(x, high);
+        dc->LineTo(x, y);
+      };
       for (int32_t i = 0; i < 131072 * m; i += 4) {
         int32_t w;
         std::memcpy(&w, EssCaptureBuffer + 8 * size_t(i) + 4 * size_t(c), 4);
-        const int32_t x = int32_t(i / (800.0 * m) + 2);
-        dc->LineTo(x, row((c == 0 ? w : -w) / 55000000 + base[c]));
+        const int32_t nx = int32_t(i / (800.0 * m) + 2);
+        const int32_t ny = row((c == 0 ? w : -w) / 55000000 + base[c]);
+        if (nx == x) {
+          low = std::min(low, ny);
+          high = std::max(high, ny);
+          y = ny;
+          column = true;
+          continue;
+        }
+        endColumn();
+        dc->LineTo(nx, ny);
+        x = nx;
+        y = low = high = ny;
+        column = false;
       }
+      endColumn();
     }
     dc->SelectFont(SharedGdiObjects.FontHelv);
     dc->TextOut(142, row(30), "Ref");

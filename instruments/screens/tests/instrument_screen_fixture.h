@@ -53,46 +53,34 @@ class InstrumentScreenTest : public MeasurementScreenTest {
   // An edit's text replaced as a user replaces it.
   void Type(int32_t edit, const std::string& text) { ASSERT_TRUE(plat::ReplaceText(dialog_, edit, text)); }
 
-  // Twenty seconds of a real-time stream from the instrument's menu command: `start` sets up and
-  // starts both directions, `stop` stops them; `stream` and `buffersShown` are the screen's. On a
-  // loaded machine the device's clock or the screen may run late, and the screen then rightly
-  // counts an underrun or an overrun: such a run is measured again, at most four times, each
-  // attempt logged. Each attempt opens the screen afresh, so its counts start at zero (the
-  // device's counts start again with each stream while the screen keeps the last it read). The
-  // run asserted on must have kept the pace: 20 s of 16,384-frame buffers at 48 kHz are 58, give
-  // or take the start.
-  void ExpectTwentySecondsInRealTime(int32_t command, int32_t entry, const InstrumentStream& stream,
-                                     const uint64_t& buffersShown, const std::function<void()>& start,
-                                     const std::function<void()>& stop) {
-    constexpr int kRealTimeAttempts = 4;
-    plat::SetVirtualPacing(plat::VirtualPacing::RealTime);
-    for (int attempt = 0; attempt < kRealTimeAttempts; ++attempt) {
-      ASSERT_NO_FATAL_FAILURE(OpenInstrument(command, entry));
-      ASSERT_EQ(stream.underruns, 0u);
-      ASSERT_EQ(stream.overruns, 0u);
-      ASSERT_NO_FATAL_FAILURE(start());
-      plat::uitest::PumpUntil([] { return false; }, 20000);
-      const uint64_t buffers = buffersShown;
-      const uint32_t underruns = stream.underruns;
-      const uint32_t overruns = stream.overruns;
-      const bool lost = stream.deviceLost;
-      ASSERT_NO_FATAL_FAILURE(stop());
-      std::printf("20 s real-time run %d: %llu buffers, %u underruns, %u overruns\n", attempt + 1,
-                  static_cast<unsigned long long>(buffers), underruns, overruns);
-      if ((underruns != 0 || overruns != 0) && !lost && attempt + 1 < kRealTimeAttempts) {
-        std::printf("[ attempt  ] %d of %d lost samples; measuring again\n", attempt + 1,
-                    kRealTimeAttempts);
-        plat::SendMessage(dialog_, plat::Msg::Close);
-        plat::PumpMessages();
-        ASSERT_EQ(WindowHandle(entry), nullptr);
-        continue;
-      }
-      EXPECT_GE(buffers, 55u);
-      EXPECT_EQ(underruns, 0u);
-      EXPECT_EQ(overruns, 0u);
-      EXPECT_FALSE(lost);
-      return;
-    }
+  // Twenty seconds of a stream from the instrument's menu command: `start` sets up and starts
+  // both directions, `stop` stops them; `stream` and `buffersShown` are the screen's. The device
+  // runs whenever the screen has its buffers queued, so the run is the same on any machine: the
+  // screen shows the whole 16,384-frame buffers of 20 s at 48 kHz (58) and counts no underrun,
+  // no overrun and no lost device.
+  void ExpectTwentySecondsOfStream(int32_t command, int32_t entry, const InstrumentStream& stream,
+                                   const uint64_t& buffersShown, const std::function<void()>& start,
+                                   const std::function<void()>& stop) {
+    constexpr uint64_t kTwentySeconds = 20 * 48000 / 16384;
+    plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
+    ASSERT_NO_FATAL_FAILURE(OpenInstrument(command, entry));
+    ASSERT_EQ(stream.underruns, 0u);
+    ASSERT_EQ(stream.overruns, 0u);
+    ASSERT_NO_FATAL_FAILURE(start());
+    const bool shown =
+        plat::uitest::PumpUntil([&] { return buffersShown >= kTwentySeconds; }, 120000);
+    const uint64_t buffers = buffersShown;
+    const uint32_t underruns = stream.underruns;
+    const uint32_t overruns = stream.overruns;
+    const bool lost = stream.deviceLost;
+    ASSERT_NO_FATAL_FAILURE(stop());
+    std::printf("20 s stream: %llu buffers, %u underruns, %u overruns\n",
+                static_cast<unsigned long long>(buffers), underruns, overruns);
+    EXPECT_TRUE(shown);
+    EXPECT_GE(buffers, kTwentySeconds);
+    EXPECT_EQ(underruns, 0u);
+    EXPECT_EQ(overruns, 0u);
+    EXPECT_FALSE(lost);
   }
 
   plat::Hwnd dialog_ = nullptr;

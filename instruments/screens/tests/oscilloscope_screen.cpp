@@ -412,8 +412,8 @@ TEST_F(OscilloscopeTest, DestroyedMidStreamByAnotherScreenClosesTheDevices) {
   dialog_ = nullptr;
 }
 
-TEST_F(OscilloscopeTest, StreamsRunTwentySecondsInRealTimeWithoutAProblem) {
-  ExpectTwentySecondsInRealTime(
+TEST_F(OscilloscopeTest, StreamsRunTwentySecondsWithoutAProblem) {
+  ExpectTwentySecondsOfStream(
       cmd::kTwoChannelCro, kWinOscilloscope, ScopeScreen.stream, ScopeScreen.buffersShown,
       [this] {
         Press(kScopeSine);

@@ -477,11 +477,11 @@ TEST_F(SpectrumAnalyserTest, KindsWaitForAWavReplayAndReadWaveForTheGenerator) {
   EXPECT_EQ(plat::GetWindowText(dialog_).rfind("Spectrum Analyser, Read From WAV File = ", 0), 0u);
 }
 
-TEST_F(SpectrumAnalyserTest, StreamsRunTwentySecondsInRealTimeWithoutAProblem) {
+TEST_F(SpectrumAnalyserTest, StreamsRunTwentySecondsWithoutAProblem) {
   Device("identity:stereo");
-  ExpectTwentySecondsInRealTime(cmd::kSpectrumAnalyser, kWinSpectrumAnalyser, SpectrumScreen.stream,
-                                SpectrumScreen.buffersShown, [this] { PlayAndRun(10); },
-                                [this] { StopBoth(); });
+  ExpectTwentySecondsOfStream(cmd::kSpectrumAnalyser, kWinSpectrumAnalyser, SpectrumScreen.stream,
+                              SpectrumScreen.buffersShown, [this] { PlayAndRun(10); },
+                              [this] { StopBoth(); });
 }
 
 // ---- End to end ----------------------------------------------------------------------
