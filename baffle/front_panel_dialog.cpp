@@ -15,6 +15,7 @@
 #include "baffle/front_panel_drawing.h"
 #include "baffle/front_panel_state.h"
 #include "baffle/front_scene.h"
+#include "data/project_file.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
@@ -112,9 +113,6 @@ char* EditedText(int32_t id) {
   return nullptr;
 }
 
-// The deepest enclosure the 3-D view extrudes, cm: ten times the box calculator's deepest box
-// (100 cm), deeper than the largest baffle panel (603 x 806 cm) is high.
-constexpr double kDepthLargestCm = 1000.0;
 
 // The range of a driver text an edit shows.
 const DriverTextRange& DriverRangeOf(size_t offset) {
@@ -126,8 +124,10 @@ std::string EditTextFault(int32_t id, std::string_view text, double* value = nul
   double read = 0.0;
   std::string fault;
   if (id == kFpDepth)
-    fault = ValueTextFault("Enclosure Depth", std::string(text).c_str(), 0.0, kDepthLargestCm,
-                           "cm", &read);
+    fault = ValueTextFault(project_numbers::kEnclosureDepth.name, std::string(text).c_str(),
+                           project_numbers::kEnclosureDepth.low,
+                           project_numbers::kEnclosureDepth.high,
+                           project_numbers::kEnclosureDepth.unit, &read);
   else if (id == kFpBraceX || id == kFpBraceY)
     fault = BraceTextFault(id == kFpBraceX ? "Brace X" : "Brace Y", text, &read);
   else if (id == kFpPort)

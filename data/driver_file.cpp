@@ -6,6 +6,7 @@
 #include "data/driver_file.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -15,6 +16,7 @@
 #include <vector>
 
 #include "data/optimizer_target_settings.h"
+#include "records/dsp_setting_ranges.h"
 #include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "records/driver_record_texts.h"
@@ -302,6 +304,43 @@ std::string CheckPlacementWords(const float* offset_first) {
   return CheckMountingPosition(cm);
 }
 
+std::string CheckDspSettingWords(const int32_t (&filter)[13], const int32_t (&equalizer)[54]) {
+  static_assert(kDigitalFilterSelectionWords == 13 && kEqualizerSettingWords == 54);
+  namespace ds = dsp_settings;
+  const auto check = [](const DspSettingRange& range, const char* prefix, int32_t driver,
+                        float value) {
+    const std::string name =
+        std::string(prefix) + range.name + " " + std::to_string(driver + 1);
+    return DspSettingValueFault(range, value, name.c_str());
+  };
+  // The filter's words: the way mode, two flags, five delays, five links (the fifth of each
+  // kept, not used).
+  for (int32_t d = 0; d < kDigitalFilterDrivers; ++d) {
+    std::string problem = check(ds::kDelay, "Digital Filter ", d, std::bit_cast<float>(filter[3 + d]));
+    if (problem.empty())
+      problem = check(ds::kLink, "Digital Filter ", d,
+                      std::bit_cast<float>(filter[3 + kDigitalFilterSettingSlots + d]));
+    if (!problem.empty()) return problem;
+  }
+  EqualizerSettingsRecord eq;
+  std::memcpy(&eq, equalizer, sizeof eq);
+  for (int32_t u = 0; u < kEqualizerOutputs; ++u) {
+    const struct {
+      const DspSettingRange& range;
+      float value;
+    } values[] = {{ds::kDelay, eq.delay_ms[u]},
+                  {ds::kLink, eq.output_link[u]},
+                  {ds::kHighPassTailStop, eq.high_pass_corner[u]},
+                  {ds::kHighPassTailSlope, eq.high_pass_slope[u]},
+                  {ds::kLowPassTailStart, eq.low_pass_corner[u]},
+                  {ds::kLowPassTailSlope, eq.low_pass_slope[u]}};
+    for (const auto& v : values)
+      if (std::string problem = check(v.range, "Equalizer ", u, v.value); !problem.empty())
+        return problem;
+  }
+  return {};
+}
+
 std::string CheckLegacyDriverContent(const DriverRecord& r) {
   std::string problem = CheckRangeCodes(r.range_codes, 4);
   if (problem.empty()) problem = CheckSchematicContent(r.circuit.schematic);
@@ -341,6 +380,8 @@ std::string CheckDriverContent(const DriverRecord& r) {
     if (problem.empty()) problem = CheckFiniteValues("Ripple", ripple, 2);
   if (problem.empty()) problem = CheckFiniteBaffle(r.baffle);
   if (problem.empty()) problem = CheckBafflePlacement(r);
+  if (problem.empty())
+    problem = CheckDspSettingWords(r.digital_filter_selections, r.digital_equalizer_selections);
   if (problem.empty()) problem = CheckFiniteTurntable(r.turntable);
   return problem;
 }

@@ -182,6 +182,11 @@ std::string CheckFiniteBaffle(const BaffleImage& baffle);
 // angles: each finite, X Y Z within the bounds.
 std::string CheckMountingPosition(const float cm[3]);
 std::string CheckPlacementWords(const float* offset_first);
+// The digital filter's and equalizer's words a driver or project file keeps (the filter's 13
+// selection words, the equalizer's 54): each driver's delay, link and tails, as floats by
+// their bits, within the ranges their edits take (records/dsp_setting_ranges.h). Empty when all
+// are, else e.g. "Equalizer Delay 2 1e+30 Out Of Range (0-1000 ms)".
+std::string CheckDspSettingWords(const int32_t (&filter)[13], const int32_t (&equalizer)[54]);
 // Both also hold every ranged Thiele-Small text to its range (CheckDriverParameterTexts) and
 // the record's ranged tail, model and import texts to theirs (CheckDriverRecordTexts).
 std::string CheckDriverContent(const DriverRecord& record);        // current layout

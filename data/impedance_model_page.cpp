@@ -98,22 +98,15 @@ std::array<CheckedEdit, sizeof...(K)> MakeModelEdits(std::index_sequence<K...>) 
 }
 std::array<CheckedEdit, 15> ModelEdits = MakeModelEdits(std::make_index_sequence<15>());
 
-// The semi-inductance values by their slot in VoiceCoilModelValues (Leb, Ke, Le, Rss): the
-// inductances and Ke within the voice coil inductance's range, Rss within the eddy
-// resistance's. Each edit holds the 9 characters a value reads; a text is taken whole when its
-// range accepts it, and leaving the edit with another puts back the last accepted text and
-// value.
+// The semi-inductance values by their slot in VoiceCoilModelValues (Leb, Ke, Le, Rss), each
+// within its range (records/driver_record_texts.h). Each edit holds the 9 characters a value
+// reads; a text is taken whole when its range accepts it, and leaving the edit with another
+// puts back the last accepted text and value.
 struct ValueEdit {
-  const char* name;
-  double high;
-  const char* unit;
   std::string kept;
   float kept_value;
 };
-ValueEdit ValueEdits[4] = {{"Leb", 1000.0, "mH", {}, 0.0f},
-                           {"Ke", 1000.0, "sH", {}, 0.0f},
-                           {"Le", 1000.0, "mH", {}, 0.0f},
-                           {"Rss", 100000.0, "ohm", {}, 0.0f}};
+ValueEdit ValueEdits[kVoiceCoilCoefficientCount] = {};
 
 void KeepValue(plat::Hwnd page, int32_t id) {
   ValueEdit& e = ValueEdits[ValueSlot(id)];
@@ -127,7 +120,7 @@ void StoreValue(plat::Hwnd page, int32_t id, uint32_t code) {
   ValueEdit& e = ValueEdits[slot];
   const std::string text = plat::GetDlgItemText(page, id);
   double value = 0.0;
-  const std::string fault = ValueTextFault(e.name, text.c_str(), 0.0, e.high, e.unit, &value);
+  const std::string fault = VoiceCoilCoefficientTextFault(slot, text.c_str(), &value);
   if (fault.empty()) {
     Record().voice_coil_model_values[slot] = float(value);
     if (code == plat::Notification::KillFocus) KeepValue(page, id);

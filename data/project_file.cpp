@@ -317,7 +317,15 @@ std::string ProjectNumberTextFault(const ProjectNumberRange& range, const char* 
   }
   std::string name = std::string(prefix) + range.name;
   if (row > 0) name += " " + std::to_string(row);
-  return ValueTextFault(name.c_str(), text, range.low, range.high, range.unit, value);
+  double v = 0.0;
+  std::string fault = ValueTextFault(name.c_str(), text, range.low, range.high, range.unit, &v);
+  if (fault.empty() && range.whole && v != std::trunc(v)) {
+    // Inside the range but not whole: the same message, the text named as it stands.
+    fault = ValueTextFault(name.c_str(), "", range.low, range.high, range.unit);
+    fault.insert(name.size() + 1, text);
+  }
+  if (fault.empty() && value != nullptr) *value = v;
+  return fault;
 }
 
 std::string CheckProjectNumberTexts(const ProjectRecord& r, bool current_layout) {
@@ -392,6 +400,14 @@ std::string CheckCurrentProjectContent(const ProjectRecord& r) {
     if (!problem.empty()) return problem;
   }
   problem = CheckProjectNumberTexts(r, true);
+  if (problem.empty())
+    problem = CheckDspSettingWords(r.digital_filter_selections, r.digital_equalizer_selections);
+  // The front panel's enclosure depth, which the 3-D view extrudes.
+  if (problem.empty()) {
+    char depth[40];
+    std::snprintf(depth, sizeof depth, "%.9g", double(r.box_dimensions[2]));
+    problem = ProjectNumberTextFault(project_numbers::kEnclosureDepth, depth);
+  }
   if (!problem.empty()) return problem;
   return CheckFiniteTurntable(r.turntable);
 }

@@ -43,6 +43,7 @@ struct ProjectNumberRange {
   const char* name;
   double low, high;
   const char* unit;
+  bool whole = false;  // whole numbers only
 };
 
 namespace project_numbers {
@@ -82,7 +83,8 @@ inline constexpr ProjectNumberRange kCrossoverFrequency{"Crossover Frequency", 0
 inline constexpr ProjectNumberRange kPhaseFrom{"Phase From", 0.0, kTargetSpanHighestHz, "Hz"};
 inline constexpr ProjectNumberRange kPhaseTo{"Phase To", 0.0, kTargetSpanHighestHz, "Hz"};
 inline constexpr ProjectNumberRange kPhaseTarget{"Phase Target", -360.0, 360.0, "deg"};
-inline constexpr ProjectNumberRange kPhaseDriver{"Phase Driver", 1.0, kCadTraceSlots, ""};
+// A phase driver is one of the views' driver slots, a whole number (read as a slot index).
+inline constexpr ProjectNumberRange kPhaseDriver{"Phase Driver", 1.0, kCadTraceSlots, "", true};
 // The polar views: reference frequency, sweep and step (whole angle rows, 1..99).
 inline constexpr ProjectNumberRange kPolarFo{"Polar Fo", 0.0, kTargetSpanHighestHz, "Hz"};
 inline constexpr ProjectNumberRange kPolarFrom{"Polar From", 0.0, kTargetSpanHighestHz, "Hz"};
@@ -93,10 +95,14 @@ inline constexpr ProjectNumberRange kRoomLength{"Room Length", 0.01, 1000.0, "m"
 inline constexpr ProjectNumberRange kRoomWidth{"Room Width", 0.01, 1000.0, "m"};
 inline constexpr ProjectNumberRange kRoomHeight{"Room Height", 0.01, 1000.0, "m"};
 inline constexpr ProjectNumberRange kWallReflection{"Wall Reflection", 0.0, 1.0, ""};
+// The front panel's enclosure depth, a float of the record: the deepest enclosure the 3-D view
+// extrudes is ten times the box calculator's deepest box (100 cm), deeper than the largest
+// baffle panel (603 x 806 cm) is high.
+inline constexpr ProjectNumberRange kEnclosureDepth{"Enclosure Depth", 0.0, 1000.0, "cm"};
 }  // namespace project_numbers
 
-// "" (and the value stored) when `text` is one finite number inside `range`, or blank where 0
-// is (read as 0), else "<name> <text> Out Of Range (<low>-<high> <unit>)". `prefix` goes before
+// "" (and the value stored) when `text` is one finite number inside `range` (and whole where
+// it must be), or blank where 0 is (read as 0), else "<name> <text> Out Of Range (<low>-<high> <unit>)". `prefix` goes before
 // the name ("System "), a `row` above 0 after it ("Crossover Frequency 2").
 std::string ProjectNumberTextFault(const ProjectNumberRange& range, const char* text,
                                    double* value = nullptr, const char* prefix = "",

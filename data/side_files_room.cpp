@@ -1,5 +1,5 @@
 // Room-correction file reading and writing; the record changes only after the whole file
-// was read and its range codes checked.
+// was read and its range codes and values checked.
 #include "data/side_files_room.h"
 
 #include <algorithm>
@@ -12,6 +12,7 @@
 #include "data/side_files_io.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
+#include "records/room_correction_ranges.h"
 #include "records/room_store.h"
 #include "shell/frame.h"
 #include "store/preferences.h"
@@ -60,8 +61,16 @@ int32_t ReadRoomCorrectionFile(plat::Hwnd owner, const char* path) {
   }
   RoomCorrectionRecord loaded;
   std::memcpy(&loaded, bytes.data(), sizeof loaded);
-  if (!ValidRangeCode(loaded.rangeCodes[0]) || !ValidRangeCode(loaded.rangeCodes[1]) ||
-      !ValuesFinite(loaded)) {
+  if (!ValidRangeCode(loaded.rangeCodes[0]) || !ValidRangeCode(loaded.rangeCodes[1])) {
+    WarnMessage(owner, refused);
+    return 0;
+  }
+  // The settings the design reads, each within the range its edit takes, named when refused.
+  if (const std::string fault = RoomCorrectionValuesFault(loaded); !fault.empty()) {
+    WarnMessage(owner, refused + "\n\n" + fault);
+    return 0;
+  }
+  if (!ValuesFinite(loaded)) {
     WarnMessage(owner, refused);
     return 0;
   }

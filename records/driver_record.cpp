@@ -3,6 +3,7 @@
 #include "records/driver_record_texts.h"
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <string>
 
@@ -475,7 +476,23 @@ std::string CheckDriverRecordTexts(const DriverRecord& record) {
     if (!fault.empty()) break;
     fault = SectionFrequencyTextFault(FieldText(text, sizeof text));
   }
+  if (fault.empty()) fault = CheckVoiceCoilCoefficients(record);
   return fault;
+}
+
+std::string VoiceCoilCoefficientTextFault(int32_t k, const char* text, double* value) {
+  const VoiceCoilCoefficientRange& r = kVoiceCoilCoefficientRanges[k];
+  return ValueTextFault(r.name, text, r.low, r.high, r.unit, value);
+}
+
+std::string CheckVoiceCoilCoefficients(const DriverRecord& record) {
+  for (int32_t k = 0; k < kVoiceCoilCoefficientCount; ++k) {
+    char text[40];
+    std::snprintf(text, sizeof text, "%.9g", double(record.voice_coil_model_values[k]));
+    std::string fault = VoiceCoilCoefficientTextFault(k, text);
+    if (!fault.empty()) return fault;
+  }
+  return {};
 }
 
 std::string SectionFrequencyTextFault(std::string_view text, double* value) {

@@ -20,8 +20,8 @@ extern const DriverTextRange kDriverRecordTextRanges[kDriverRecordTextRangeCount
 // The range of the text at `offset` in the DriverRecord, or null for one outside the table.
 const DriverTextRange* FindDriverRecordTextRange(size_t offset);
 // The first refusal among the record's other texts, in the order of the table, then among the
-// enclosure's box, port and shape texts (records/enclosure_box_texts.h) and the amplitude
-// model's section frequencies, or "".
+// enclosure's box, port and shape texts (records/enclosure_box_texts.h), the amplitude
+// model's section frequencies and the S-I model's coefficients, or "".
 std::string CheckDriverRecordTexts(const DriverRecord& record);
 // The value of the text at `offset` in the DriverRecord for a calculation: the number when
 // the text is accepted, else 0 (not given).
@@ -29,6 +29,29 @@ double DriverRecordTextNumber(const DriverRecord& record, size_t offset);
 // The refusal of the text at `offset` in the DriverRecord as it is stored, or "" (also for an
 // offset outside the table).
 std::string DriverRecordTextFault(const DriverRecord& record, size_t offset);
+
+// The S-I (semi-inductance) model's four coefficients, the first words of the record's voice
+// coil model values, in their order there (Leb, Ke, Le, Rss): Leb and Le as a drive unit's
+// record ranges the coil's inductance, Rss as it ranges the eddy resistance, Ke past any coil
+// (1000 sH is 10^5 ohm at 1.6 kHz). One definition for the T/S page, the impedance model page
+// and the driver file's reader.
+struct VoiceCoilCoefficientRange {
+  const char* name;
+  double low, high;
+  const char* unit;
+};
+inline constexpr int32_t kVoiceCoilCoefficientCount = 4;
+inline constexpr VoiceCoilCoefficientRange kVoiceCoilCoefficientRanges[kVoiceCoilCoefficientCount] =
+    {{"Leb", 0.0, 1000.0, "mH"},
+     {"Ke", 0.0, 1000.0, "sH"},
+     {"Le", 0.0, 1000.0, "mH"},
+     {"Rss", 0.0, 100000.0, "ohm"}};
+// "" (and the value stored) when `text` is one number inside coefficient `k`'s range, else
+// "<name> <text> Out Of Range (<low>-<high> <unit>)".
+std::string VoiceCoilCoefficientTextFault(int32_t k, const char* text, double* value = nullptr);
+// The first refusal among the record's four stored coefficients, named as "%.9g" writes them
+// ("Rss 1e+06 Out Of Range (0-100000 ohm)"), or "".
+std::string CheckVoiceCoilCoefficients(const DriverRecord& record);
 
 // A section frequency of the amplitude model (a 20-byte text, written "%.1f"): from the
 // smallest frequency that text shows to the largest it shows below the plots' top, 98686.91 Hz.

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -56,15 +57,18 @@ constexpr DriverTextRange kEnclosureTextRanges[kEnclosureTextRangeCount] = {
     // division below 0.001 is drawn as 0.001, and 18 divisions of 10^5 span any impedance,
     // delay, excursion, velocity, power, voltage or pressure a driver reaches.
     {"SPL Centre", 28796, -200.0, 200.0, "dB"},
-    {"SPL Resolution", 28807, 0.001, 1000.0, "dB"},
+    {plot_scales::kDbPerDivision.name, 28807, plot_scales::kDbPerDivision.low, plot_scales::kDbPerDivision.high,
+     plot_scales::kDbPerDivision.unit},
     {"Back EMF Resolution", 28818, 0.001, 100000.0, "V"},
     {"Impedance Resolution", 28829, 0.001, 100000.0, "ohm"},
     {"Pressure Resolution", 28840, 0.001, 100000.0, "kPa"},
     {"Group Delay Resolution", 28851, 0.001, 100000.0, "ms"},
     {"Velocity Resolution", 28862, 0.001, 100000.0, "m/s"},
     {"Excursion Resolution", 28873, 0.001, 100000.0, "mm"},
-    // The time plot decimates by the whole factor its caption states, 1 to 10.
-    {"Time Scale Factor", 28906, 1.0, 10.0, ""},
+    // The time plot decimates by the factor its caption states, 1 to 10 (a driver file may hold
+    // one that is not whole: the plot takes its whole part).
+    {plot_scales::kTimeFactor.name, 28906, plot_scales::kTimeFactor.low, plot_scales::kTimeFactor.high,
+     plot_scales::kTimeFactor.unit},
     // The time plot draws a division up to 1 % as 1 % (a smaller one is drawn as the floor of
     // the other divisions); 100 % a division is the whole stimulus on each line.
     {"Vout/Vin per Division", 28917, 0.001, 100.0, "%"},

@@ -22,9 +22,11 @@ namespace plot_scales {
 // The level at the plot's reference row (the SPL centre): within the +-200 dB every level
 // offset and target of the program spans.
 inline constexpr PlotScaleRange kLevel{"SPL Centre", -200.0, 200.0, "dB", false};
-// Decibels per division: 1 dB is the finest the scale dialog keeps; at 100 dB the 18 divisions
-// span 1800 dB, far past every level the program holds.
-inline constexpr PlotScaleRange kDbPerDivision{"SPL Resolution", 1.0, 100.0, "dB", false};
+// Decibels per division, of the driver's plots and the crossover's alike: a division below
+// 0.001 dB is drawn as 0.001, and at 1000 dB the 18 divisions span 18000 dB, far past every
+// level the program holds. The crossover's scale dialog keeps at least 1 dB (it puts a finer
+// one back to 1 with a warning); the driver's keeps the whole range, and its files hold it.
+inline constexpr PlotScaleRange kDbPerDivision{"SPL Resolution", 0.001, 1000.0, "dB", false};
 // Ohms per division: the labels show whole ohms, so below 1 ohm every label reads 0; 10,000 ohm
 // per division puts 180 kohm at the top, past any input impedance a network shows.
 inline constexpr PlotScaleRange kOhmPerDivision{"Impedance", 1.0, 10000.0, "ohm", false};
@@ -37,7 +39,8 @@ inline constexpr PlotScaleRange kWattPerDivision{"Power Dissipation", 0.0, 10000
 // Percent of the input per division of the time responses: 0.1 % shows a residual, 1000 % a
 // resonance ten times the input.
 inline constexpr PlotScaleRange kPercentPerDivision{"Vout/Vin", 0.1, 1000.0, "%", false};
-// The factor the time responses are decimated by, as the dialog's caption gives it.
+// The factor the time responses are decimated by, as the dialogs' captions give it ("Time
+// Scale Factor [1 - 10]"), of the crossover's and the driver's time plots alike.
 inline constexpr PlotScaleRange kTimeFactor{"Time Scale Factor", 1.0, 10.0, "", true};
 // The test impulse's duration, the pulses the time-step simulation takes.
 inline constexpr PlotScaleRange kImpulseDuration{"Impulse Duration", 0.1, 100.0, "ms", false};
@@ -56,7 +59,7 @@ const char* PlotScaleRowDefault(int32_t row);
 
 // "" (and the value stored) when the whole text, blanks around it aside, is one finite number
 // inside the range (and whole where it must be); else "<name> <value> Out Of Range (<low>-<high>
-// <unit>)", as "SPL Resolution 1e+300 Out Of Range (1-100 dB)", and `value` left alone.
+// <unit>)", as "SPL Resolution 1e+300 Out Of Range (0.001-1000 dB)", and `value` left alone.
 std::string PlotScaleTextFault(const PlotScaleRange& range, const char* text,
                                double* value = nullptr);
 // The same for row `row` of the plot-scale texts; "" for a row nothing reads.

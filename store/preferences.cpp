@@ -5,14 +5,17 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "numerics/frequency_ranges.h"
 #include "platform/file_io.h"
+#include "records/blcas_text_ranges.h"
 #include "records/plot_scale_texts.h"
 #include "records/record_text.h"
+#include "records/volterra_parameter_ranges.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -515,6 +518,59 @@ class Repairer {
 };
 
 
+// The texts the Volterra and BL/Cas screens compute with, each read whole within the range
+// its screen checks it by; a refused one takes its previous text back (with the value the
+// BL/Cas record keeps beside it), and the refusal names it.
+void CheckMeasurementScreenTexts(Repairer& fix, PreferencesRecord& r) {
+  constexpr size_t kVolterraField = sizeof r.volterraTexts[0];
+  for (int32_t k = 0; k < kVolterraParameterRangeCount + kVolterraSettingRangeCount; ++k) {
+    const VolterraParameterRange& range =
+        k < kVolterraParameterRangeCount ? kVolterraParameterRanges[k]
+                                         : kVolterraSettingRanges[k - kVolterraParameterRangeCount];
+    const std::string text(FieldText(r.volterraTexts[k], kVolterraField));
+    if (std::string fault = ValueTextFault(range.name, text.c_str(), range.low, range.high,
+                                           range.unit);
+        !fault.empty())
+      fix.Restore(r.volterraTexts[k], kVolterraField, fault.c_str());
+  }
+  // The model's level offset ("SPL"), a level as every "Add dB".
+  char* splOffset = r.mlsProcessTexts[kModelLevelOffsetText];
+  if (std::string fault = ValueTextFault("SPL", std::string(FieldText(splOffset, kTextField)).c_str(),
+                                         -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB");
+      !fault.empty())
+    fix.Restore(splOffset, kTextField, fault.c_str());
+  // The BL/Cas texts; a drive voltage's value is the one its run reads, so it holds to the
+  // same range as its text.
+  namespace bt = blcas_texts;
+  const struct {
+    char* text;
+    size_t size;
+    const BlCasTextRange& range;
+    float* value;
+  } kBlCasTexts[] = {
+      {r.blCasSimulationFrequencyText, sizeof r.blCasSimulationFrequencyText,
+       bt::kSimulationFrequency, nullptr},
+      {r.blCasTimeStepText, sizeof r.blCasTimeStepText, bt::kTimeStep, nullptr},
+      {r.blCasLinearVin.text, sizeof r.blCasLinearVin.text, bt::kLinearVin,
+       &r.blCasLinearVin.value},
+      {r.blCasNonlinearVin.text, sizeof r.blCasNonlinearVin.text, bt::kNonlinearVin,
+       &r.blCasNonlinearVin.value},
+      {r.blCasSkipTransitions.text, sizeof r.blCasSkipTransitions.text, bt::kSkipTransitions,
+       nullptr},
+  };
+  for (const auto& b : kBlCasTexts) {
+    const std::string text(FieldText(b.text, b.size));
+    std::string fault = BlCasTextFault(b.range, text.c_str());
+    if (fault.empty() && b.value != nullptr && !(*b.value >= b.range.low && *b.value <= b.range.high)) {
+      char value[40];
+      std::snprintf(value, sizeof value, "%g", double(*b.value));
+      fault = BlCasTextFault(b.range, value);
+    }
+    if (!fault.empty())
+      fix.Restore(b.text, b.size + (b.value != nullptr ? sizeof(float) : 0), fault.c_str());
+  }
+}
+
 // A stored rectangle no screen can have: beyond this the file is damaged.
 constexpr int32_t kGeometryLimit = 100000;
 
@@ -682,6 +738,7 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   fix.Texts(r.blCasSkipTransitions.text, 1, 12, "Non-Linear Parameters");
   fix.Texts(r.blCasSimulationFrequencyText, 1, 12, "Non-Linear Parameters");
   fix.Texts(r.blCasTimeStepText, 1, 12, "Non-Linear Parameters");
+  CheckMeasurementScreenTexts(fix, r);
   return fix.report();
 }
 

@@ -243,6 +243,8 @@ enum BlCasModelWord : int32_t {
 constexpr int32_t kOutputDelayText = 2;
 constexpr int32_t kSpeedOfSoundText = 3;
 constexpr int32_t kCalibrationDbText = 4;
+// Index of mlsProcessTexts that holds the Volterra model's level offset ("SPL").
+constexpr int32_t kModelLevelOffsetText = 1;
 
 // What a level added to measured SPL may be: the preferences' "Calibration" and the measurement
 // pages' "Add dB". A measurement's levels lie within +-200 dB; far beyond, pressures

@@ -651,14 +651,16 @@ TEST_F(PreferencesTest, PlotScalesAndBurstTextsAreReadWholeWithinTheirRanges) {
     const char* refusal;  // null: read as stored
     const char* fallback;
   } cases[] = {
-      {14996, "nan", "SPL Resolution nan Out Of Range (1-100 dB)", "5"},
-      {14996, "0", "SPL Resolution 0 Out Of Range (1-100 dB)", "5"},
-      {14996, "1e300", "SPL Resolution 1e+300 Out Of Range (1-100 dB)", "5"},
-      {14996, "5x", "SPL Resolution 5x Out Of Range (1-100 dB)", "5"},
+      {14996, "nan", "SPL Resolution nan Out Of Range (0.001-1000 dB)", "5"},
+      {14996, "0", "SPL Resolution 0 Out Of Range (0.001-1000 dB)", "5"},
+      {14996, "1e300", "SPL Resolution 1e+300 Out Of Range (0.001-1000 dB)", "5"},
+      {14996, "5x", "SPL Resolution 5x Out Of Range (0.001-1000 dB)", "5"},
       {14996, "100", nullptr, ""},
-      {14985, "", "SPL Resolution  Out Of Range (1-100 dB)", "5"},
-      {14985, "-5", "SPL Resolution -5 Out Of Range (1-100 dB)", "5"},
+      {14985, "", "SPL Resolution  Out Of Range (0.001-1000 dB)", "5"},
+      {14985, "-5", "SPL Resolution -5 Out Of Range (0.001-1000 dB)", "5"},
       {14985, "1.0", nullptr, ""},
+      {14985, "0.5", nullptr, ""},  // a driver's finer scale, as its own dialog keeps it
+      {14985, "1000", nullptr, ""},
       {528, "inf", "Burst Frequency inf Out Of Range (1-100000 Hz)", ""},
       {528, "0", "Burst Frequency 0 Out Of Range (1-100000 Hz)", ""},
       {528, "1000abc", "Burst Frequency 1000abc Out Of Range (1-100000 Hz)", ""},

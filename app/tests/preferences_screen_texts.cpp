@@ -77,6 +77,118 @@ TEST_F(PreferencesScreenTextsTest, TsPageTextsOutsideTheirRangesStartWithTheirDe
   }
 }
 
+
+// The Volterra screen's texts (its fifteen model parameters and four fit settings), the
+// model's level offset and the BL/Cas screen's texts: each refused one starts with its default
+// and is named with its range; nothing else of the record differs from a start with the
+// untouched file. The range ends are read as they stand.
+TEST_F(PreferencesScreenTextsTest, NonLinearScreenTextsOutsideTheirRangesStartWithTheirDefaults) {
+  const size_t volterra = offsetof(PreferencesRecord, volterraTexts);
+  const size_t spl = offsetof(PreferencesRecord, mlsProcessTexts) + 11 * kModelLevelOffsetText;
+  const struct {
+    size_t offset, size;
+    const char* stored;
+    const char* refusal;  // null: read as it stands
+  } cases[] = {
+      {volterra + 21 * 0, 21, "nan", "BL nan Out Of Range (0-1000 T m)"},
+      {volterra + 21 * 0, 21, "1000", nullptr},
+      {volterra + 21 * 0, 21, "1000.001", "BL 1000.001 Out Of Range (0-1000 T m)"},
+      {volterra + 21 * 1, 21, "-1e7", nullptr},
+      {volterra + 21 * 3, 21, "-1", "Vas -1 Out Of Range (0-100000 litres)"},
+      {volterra + 21 * 5, 21, "1e300", "k2 1e+300 Out Of Range (-1e+17-1e+17 N/m^3)"},
+      {volterra + 21 * 6, 21, "0.0015 ", nullptr},
+      {volterra + 21 * 6, 21, "1.5e-3x", "Le 1.5e-3x Out Of Range (0-1 H)"},
+      {volterra + 21 * 10, 21, "inf", "M inf Out Of Range (0-100 kg)"},
+      {volterra + 21 * 13, 21, "abc", "Vb abc Out Of Range (0-100000 litres)"},
+      {volterra + 21 * 14, 21, "", "Dia  Out Of Range (0-1000 cm)"},
+      {volterra + 21 * 15, 21, "0.5", "Fit From 0.5 Out Of Range (1-96000 Hz)"},
+      {volterra + 21 * 16, 21, "96000", nullptr},
+      {volterra + 21 * 17, 21, "-100", nullptr},
+      {volterra + 21 * 17, 21, "100.0001", "Slope 100.0001 Out Of Range (-100-100 dB)"},
+      {volterra + 21 * 18, 21, "7 7", "Corner 7 7 Out Of Range (1-96000 Hz)"},
+      {spl, 11, "-200", nullptr},
+      {spl, 11, "700", "SPL 700 Out Of Range (-200-200 dB)"},
+      {spl, 11, "-nan", "SPL -nan Out Of Range (-200-200 dB)"},
+      {offsetof(PreferencesRecord, blCasSimulationFrequencyText), 12, "96001",
+       "At 96001 Out Of Range (1-96000 Hz)"},
+      {offsetof(PreferencesRecord, blCasTimeStepText), 12, "0", "Time Step 0 Out Of Range (1e-06-0.01 s)"},
+      {offsetof(PreferencesRecord, blCasTimeStepText), 12, "1e-6", nullptr},
+      {offsetof(PreferencesRecord, blCasLinearVin), 12, "1e300",
+       "Linear Vin 1e+300 Out Of Range (0.01-100 V)"},
+      {offsetof(PreferencesRecord, blCasNonlinearVin), 12, "5x",
+       "Nonlinear Vin 5x Out Of Range (0.01-100 V)"},
+      {offsetof(PreferencesRecord, blCasSkipTransitions), 12, "1.5",
+       "Transitions 1.5 Out Of Range (0-20)"},
+      {offsetof(PreferencesRecord, blCasSkipTransitions), 12, "20", nullptr},
+  };
+  ASSERT_NO_FATAL_FAILURE(WriteFirstPreferences());
+  ASSERT_NE(Start(), nullptr);
+  const PreferencesRecord untouched = *PreferencesRecordPtr;
+  Stop();
+  const auto* start = reinterpret_cast<const char*>(&untouched);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset) + " stored \"" + c.stored + "\"");
+    ASSERT_NO_FATAL_FAILURE(PutPreferencesText(c.offset, c.size, c.stored));
+    plat::ClearMessageBoxRecord();
+    ASSERT_NE(Start(), nullptr);
+    plat::PumpMessages();
+    PreferencesRecord expected = untouched;
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+      auto* field = reinterpret_cast<char*>(&expected) + c.offset;
+      std::memset(field, 0, c.size);
+      std::memcpy(field, c.stored, std::strlen(c.stored));
+    } else {
+      EXPECT_EQ(Messages(),
+                std::vector<std::string>{std::string("Preferences File Holds Invalid Settings:\n") +
+                                         c.refusal + "\n\nThese Keep Their Defaults"});
+    }
+    EXPECT_EQ(std::memcmp(PreferencesRecordPtr, &expected, sizeof expected), 0);
+    Stop();
+    ASSERT_NO_FATAL_FAILURE(PutPreferencesText(c.offset, c.size, start + c.offset));
+  }
+}
+
+// A drive voltage's value beside its text is what the BL/Cas captures run with: out of the
+// text's range, the pair starts with its default.
+TEST_F(PreferencesScreenTextsTest, BlCasDriveVoltageValueOutsideItsRangeStartsWithItsDefault) {
+  const size_t at = offsetof(PreferencesRecord, blCasLinearVin) + 12;
+  const struct {
+    float value;
+    const char* refusal;  // null: read as it stands
+  } cases[] = {{0.01f, nullptr},
+               {100.0f, nullptr},
+               {500.0f, "Linear Vin 500 Out Of Range (0.01-100 V)"},
+               {-2.5f, "Linear Vin -2.5 Out Of Range (0.01-100 V)"},
+               {0.0f, "Linear Vin 0 Out Of Range (0.01-100 V)"}};
+  ASSERT_NO_FATAL_FAILURE(WriteFirstPreferences());
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    char bytes[sizeof(float) + 1] = {};
+    std::memcpy(bytes, &c.value, sizeof c.value);
+    {
+      std::fstream f(PreferencesPath(), std::ios::in | std::ios::out | std::ios::binary);
+      ASSERT_TRUE(f.is_open());
+      f.seekp(std::streamoff(at));
+      f.write(bytes, sizeof(float));
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_NE(Start(), nullptr);
+    plat::PumpMessages();
+    if (c.refusal == nullptr) {
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+      EXPECT_EQ(PreferencesRecordPtr->blCasLinearVin.value, c.value);
+    } else {
+      EXPECT_EQ(Messages(),
+                std::vector<std::string>{std::string("Preferences File Holds Invalid Settings:\n") +
+                                         c.refusal + "\n\nThese Keep Their Defaults"});
+      EXPECT_EQ(PreferencesRecordPtr->blCasLinearVin.value, 2.5f);
+      EXPECT_STREQ(PreferencesRecordPtr->blCasLinearVin.text, "2.50");
+    }
+    Stop();
+  }
+}
+
 }  // namespace
 }  // namespace preferences_screen_texts_test
 }  // namespace kv

@@ -114,8 +114,8 @@ TEST_F(DriverTextChecks, AFileWithAPlotScaleOutsideItsRangeIsRefused) {
   } cases[] = {
       {0, "nan", "SPL Centre nan Out Of Range (-200-200 dB)"},
       {0, "200.5", "SPL Centre 200.5 Out Of Range (-200-200 dB)"},
-      {1, "0", "SPL Resolution 0 Out Of Range (1-100 dB)"},
-      {1, "1e300", "SPL Resolution 1e+300 Out Of Range (1-100 dB)"},
+      {1, "0", "SPL Resolution 0 Out Of Range (0.001-1000 dB)"},
+      {1, "1e300", "SPL Resolution 1e+300 Out Of Range (0.001-1000 dB)"},
       {3, "abc", "Impedance abc Out Of Range (1-10000 ohm)"},
       {5, "0", "Time Scale Factor 0 Out Of Range (1-10)"},
       {6, "-1", "Group Delay -1 Out Of Range (0.01-1000 ms)"},
@@ -255,6 +255,44 @@ TEST_F(DriverTextChecks, TheEndsOfTheTailModelAndImportRangesLoad) {
                               kDriverRecordTextRanges[k].offset,
                           11),
                 written[k]);
+  }
+}
+
+// The S-I model's starting coefficients a driver file keeps as floats (Leb, Ke, Le, Rss): one
+// outside its range refuses the file and changes nothing; both ends of every range load.
+TEST_F(DriverTextChecks, AFileWithAnSiCoefficientOutsideItsRangeIsRefused) {
+  const struct {
+    int32_t word;
+    float value;
+    const char* problem;  // null: loads
+  } cases[] = {
+      {0, -0.001f, "Leb -0.001 Out Of Range (0-1000 mH)"},
+      {0, 1000.0001f, "Leb 1000.00012 Out Of Range (0-1000 mH)"},
+      {1, 1e30f, "Ke 1e+30 Out Of Range (0-1000 sH)"},
+      {2, 5000.0f, "Le 5000 Out Of Range (0-1000 mH)"},
+      {3, 1e6f, "Rss 1e+06 Out Of Range (0-100000 ohm)"},
+      {0, 0.0f, nullptr},
+      {1, 1000.0f, nullptr},
+      {2, 1000.0f, nullptr},
+      {3, 100000.0f, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.word) + " " + std::to_string(c.value));
+    auto file = Woofer();
+    file->voice_coil_model_values[c.word] = c.value;
+    const std::string path = WriteRecord(*file);
+    const std::vector<uint8_t> before = BytesOf(*CurrentDriverRecord);
+    plat::ClearMessageBoxRecord();
+    if (c.problem == nullptr) {
+      ASSERT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1)
+          << ::testing::PrintToString(ShownTexts());
+      EXPECT_EQ(CurrentDriverRecord->voice_coil_model_values[c.word], c.value);
+      continue;
+    }
+    EXPECT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 0);
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{
+                                std::string("This Driver File is NOT Recognized\n\n") + c.problem});
+    EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == before);
   }
 }
 

@@ -27,7 +27,8 @@ int32_t EqBitsOf(float f) {
   return v;
 }
 
-// Settings unlike the start values in every field, one a NaN whose bits must survive.
+// Settings unlike the start values in every field, within the ranges a file is read with (a
+// delay that is no number refuses the file: see the project file's number texts).
 void SetDistinctEqualizerSettings() {
   EqualizerSettingsRecord& s = EqualizerSettings;
   s.way_mode = 6;
@@ -44,7 +45,7 @@ void SetDistinctEqualizerSettings() {
     s.high_pass_slope[i] = 6.0f + float(i);
     s.low_pass_slope[i] = 18.0f + float(i);
   }
-  s.delay_ms[4] = std::nanf("7");
+  s.delay_ms[4] = 999.875f;
 }
 
 // The words as the table orders them: way mode, three flags, five delays, five links, ten
@@ -52,7 +53,7 @@ void SetDistinctEqualizerSettings() {
 std::vector<int32_t> ExpectedEqualizerWords() {
   std::vector<int32_t> w = {6, 0, 1, 1};
   for (int32_t i = 0; i < 5; i++)
-    w.push_back(i == 4 ? EqBitsOf(std::nanf("7")) : EqBitsOf(0.25f * float(i + 1)));
+    w.push_back(i == 4 ? EqBitsOf(999.875f) : EqBitsOf(0.25f * float(i + 1)));
   for (int32_t i = 0; i < 5; i++) w.push_back(EqBitsOf(float(4 - i)));
   for (int32_t i = 0; i < 10; i++) w.push_back(EqBitsOf(1000.0f + float(i)));
   for (int32_t i = 0; i < 10; i++) w.push_back(EqBitsOf(20.0f + float(i)));

@@ -1,9 +1,12 @@
 // Project texts that calculations read as numbers: each bad text written into a copy of a real
 // project is refused with its message and nothing changes; the ends of every range load byte for
-// byte; a record already in a slot is checked again before it is applied.
+// byte; a record already in a slot is checked again before it is applied. The digital filter's
+// and equalizer's words and the enclosure depth are held to their edits' ranges the same way.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstring>
+#include <limits>
 #include <functional>
 #include <string>
 
@@ -24,6 +27,27 @@ template <size_t R, size_t N>
 TextWriter IntoRow(char (ProjectRecord::*row)[R][N], size_t k) {
   return [row, k](ProjectRecord& r, const char* text) { CopyFieldText((r.*row)[k], text); };
 }
+
+// Float word `k` of the digital filter's or equalizer's words, or the enclosure depth, as the
+// files keep them.
+TextWriter FilterWord(int32_t k, float value) {
+  return [k, value](ProjectRecord& r, const char*) {
+    r.digital_filter_selections[k] = std::bit_cast<int32_t>(value);
+  };
+}
+TextWriter EqualizerWord(int32_t k, float value) {
+  return [k, value](ProjectRecord& r, const char*) {
+    r.digital_equalizer_selections[k] = std::bit_cast<int32_t>(value);
+  };
+}
+TextWriter Depth(float cm) {
+  return [cm](ProjectRecord& r, const char*) { r.box_dimensions[2] = cm; };
+}
+// The equalizer's words (store/equalizer_settings.h): delays from 4, links from 9, low-pass
+// corners from 14, high-pass corners from 24, high-pass slopes from 34, low-pass slopes from
+// 44; the filter's delays from 3, links from 8.
+constexpr int32_t kEqDelay = 4, kEqLink = 9, kEqLowCorner = 14, kEqHighCorner = 24,
+                  kEqHighSlope = 34, kEqLowSlope = 44, kDfDelay = 3, kDfLink = 8;
 
 const char* const kNumberTextNotes[5] = {"woofer", "upper", "mid", "tweeter", "super"};
 const std::string kNumberTextRefused = "This Project File Is NOT Recognized\n\n";
@@ -159,9 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"ScaleCentreHuge", IntoRow(kScaleRow, 0), "1e300",
                 "SPL Centre 1e+300 Out Of Range (-200-200 dB)"},
         BadText{"ScaleResolutionZero", IntoRow(kScaleRow, 1), "0",
-                "SPL Resolution 0 Out Of Range (1-100 dB)"},
+                "SPL Resolution 0 Out Of Range (0.001-1000 dB)"},
         BadText{"ScaleResolutionEmpty", IntoRow(kScaleRow, 1), "",
-                "SPL Resolution  Out Of Range (1-100 dB)"},
+                "SPL Resolution  Out Of Range (0.001-1000 dB)"},
         BadText{"ScaleImpulseTrailing", IntoRow(kScaleRow, 2), "5x",
                 "Impulse Duration 5x Out Of Range (0.1-100 ms)"},
         BadText{"ScaleImpedanceNegative", IntoRow(kScaleRow, 3), "-5",
@@ -176,6 +200,32 @@ INSTANTIATE_TEST_SUITE_P(
                 "Phase Driver 2 7 7 Out Of Range (1-10)"},
         BadText{"ScaleVoutVinInfinite", IntoRow(kScaleRow, 11), "inf",
                 "Vout/Vin inf Out Of Range (0.1-1000 %)"},
+        BadText{"PhaseDriverHalf", IntoRow(kControlRow, 3), "1.5",
+                "Phase Driver 1 1.5 Out Of Range (1-10)"},
+        // The digital filter's and equalizer's words, as their edits range them.
+        BadText{"FilterDelayNegative", FilterWord(kDfDelay + 1, -1.0f), "",
+                "Digital Filter Delay 2 -1 Out Of Range (0-1000 ms)"},
+        BadText{"FilterLinkHalf", FilterWord(kDfLink, 1.5f), "",
+                "Digital Filter Link 1 1.5 Out Of Range (0-4)"},
+        BadText{"FilterLinkNan", FilterWord(kDfLink + 3, std::numeric_limits<float>::quiet_NaN()),
+                "", "Digital Filter Link 4 nan Out Of Range (0-4)"},
+        BadText{"EqualizerDelayHuge", EqualizerWord(kEqDelay + 1, 1e30f), "",
+                "Equalizer Delay 2 1e+30 Out Of Range (0-1000 ms)"},
+        BadText{"EqualizerLinkFive", EqualizerWord(kEqLink + 4, 5.0f), "",
+                "Equalizer Link 5 5 Out Of Range (0-4)"},
+        BadText{"EqualizerHighPassStopNegative", EqualizerWord(kEqHighCorner + 2, -10.0f), "",
+                "Equalizer High-Pass Tail Stop 3 -10 Out Of Range (0-100000 Hz)"},
+        BadText{"EqualizerHighPassSlopePast", EqualizerWord(kEqHighSlope, 200.5f), "",
+                "Equalizer High-Pass Tail Slope 1 200.5 Out Of Range (-200-200 dB/oct)"},
+        BadText{"EqualizerLowPassStartPast", EqualizerWord(kEqLowCorner + 1, 2e5f), "",
+                "Equalizer Low-Pass Tail Start 2 200000 Out Of Range (0-100000 Hz)"},
+        BadText{"EqualizerLowPassSlopeInfinite",
+                EqualizerWord(kEqLowSlope, std::numeric_limits<float>::infinity()), "",
+                "Equalizer Low-Pass Tail Slope 1 inf Out Of Range (-200-200 dB/oct)"},
+        BadText{"EnclosureDepthNegative", Depth(-1.0f), "",
+                "Enclosure Depth -1 Out Of Range (0-1000 cm)"},
+        BadText{"EnclosureDepthPast", Depth(1000.5f), "",
+                "Enclosure Depth 1000.5 Out Of Range (0-1000 cm)"},
         BadText{"ScaleWithoutItsEnd",
                 [](ProjectRecord& r, const char*) { std::memset(r.cad_scale_texts[3], '9', 11); },
                 "", "Impedance Text Longer Than Its Field"}),
@@ -226,6 +276,18 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeEnd{"ScaleGroupDelayLowest", IntoRow(kScaleRow, 6), "0.01"},
                       RangeEnd{"ScalePowerLowest", IntoRow(kScaleRow, 7), "0"},
                       RangeEnd{"ScaleTimeFactorHighest", IntoRow(kScaleRow, 5), "10"},
+                      RangeEnd{"ScaleResolutionFinest", IntoRow(kScaleRow, 1), "0.001"},
+                      RangeEnd{"ScaleResolutionCoarsest", IntoRow(kScaleRow, 1), "1000"},
+                      RangeEnd{"FilterDelayLongest", FilterWord(kDfDelay + 3, 1000.0f), ""},
+                      RangeEnd{"FilterLinkHighest", FilterWord(kDfLink + 1, 4.0f), ""},
+                      // The fifth words are kept, not used: not checked.
+                      RangeEnd{"FilterFifthDelayUnread", FilterWord(kDfDelay + 4, -5.0f), ""},
+                      RangeEnd{"EqualizerDelayLongest", EqualizerWord(kEqDelay + 4, 1000.0f), ""},
+                      RangeEnd{"EqualizerLinkHighest", EqualizerWord(kEqLink, 4.0f), ""},
+                      RangeEnd{"EqualizerSlopeLowest", EqualizerWord(kEqLowSlope + 4, -200.0f), ""},
+                      RangeEnd{"EqualizerCornerHighest", EqualizerWord(kEqHighCorner, 100000.0f), ""},
+                      RangeEnd{"EnclosureDepthDeepest", Depth(1000.0f), ""},
+                      RangeEnd{"EnclosureDepthNone", Depth(0.0f), ""},
                       // Rows no plot reads are not checked.
                       RangeEnd{"ScaleUnreadRow", IntoRow(kScaleRow, 8), "abc"}),
     [](const ::testing::TestParamInfo<RangeEnd>& info) { return info.param.name; });
@@ -263,7 +325,7 @@ TEST_F(ProjectNumberTextTest, AnOlderProjectIsCheckedOnTheTextsItBringsIn) {
   EXPECT_EQ(OpenProjectFile(FrameWindow, WriteProject(*project, kProjectFileLegacySize).c_str()),
             2);
   ASSERT_FALSE(ShownTexts().empty());
-  EXPECT_EQ(ShownTexts().back(), kNumberTextRefused + "SPL Resolution -5 Out Of Range (1-100 dB)");
+  EXPECT_EQ(ShownTexts().back(), kNumberTextRefused + "SPL Resolution -5 Out Of Range (0.001-1000 dB)");
   ExpectUnchanged(before);
 }
 

@@ -1,9 +1,11 @@
 // Room-correction files: byte-for-byte round trip, the range notice that keeps the system
-// range, and broken files refused with the record unchanged.
+// range, and broken files (a setting outside its range among them) refused with the record
+// unchanged.
 #include "data/side_files_room.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -18,14 +20,16 @@ namespace {
 class RoomFileTest : public FileModuleTest {
  protected:
   // A file of these bytes is refused with its message, and the record stays `before`.
+  // `problem`, when given, follows the refusal after a blank line.
   void ExpectRefused(const std::string& name, const void* bytes, size_t size,
-                     const std::vector<uint8_t>& before) {
+                     const std::vector<uint8_t>& before, const std::string& problem = "") {
     const std::string path = PathOf(name);
     WriteBytes(path, bytes, size);
     plat::ClearMessageBoxRecord();
     EXPECT_EQ(ReadRoomCorrectionFile(FrameWindow, path.c_str()), 0) << name;
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << name;
-    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "This File is NOT Recognized");
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+              "This File is NOT Recognized" + (problem.empty() ? "" : "\n\n" + problem));
     EXPECT_TRUE(BytesOf(*RoomCorrection) == before) << name;
   }
 
@@ -90,28 +94,81 @@ TEST_F(RoomFileTest, BrokenFilesAreRefusedAndTheRecordStays) {
   EXPECT_EQ(plat::ShownMessageBoxes().back().text, missing);
 }
 
+// A setting the design reads is named with its range; a curve point is refused plainly.
 TEST_F(RoomFileTest, AValueThatIsNoNumberInAnyFloatFieldIsRefused) {
   struct Case {
     const char* name;
     size_t offset;
+    const char* field;  // null: a curve point
   };
-  const Case cases[] = {{"left high-pass slope", 40},
-                        {"right low-pass slope", 68},
-                        {"left delay", 72},
-                        {"right delay", 76},
-                        {"left SPL", 80},
-                        {"right EQ, last", 30076},
-                        {"From:", 30100},
-                        {"Roll-off:", 30108}};
+  const Case cases[] = {{"left high-pass slope", 40, "Slope"},
+                        {"right low-pass slope", 68, "Slope"},
+                        {"left delay", 72, "Delay"},
+                        {"right delay", 76, "Delay"},
+                        {"left SPL", 80, nullptr},
+                        {"right EQ, last", 30076, nullptr},
+                        {"From:", 30100, "From"},
+                        {"Roll-off:", 30108, "Roll-off"}};
+  const char* const ranges[] = {"(-200-200 dB)", "(-1000-1000 ms)", "(1-98686.91 Hz)"};
   const std::vector<uint8_t> good = BytesOf(*RoomCorrection);
   for (const Case& c : cases)
     for (float bad :
          {std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}) {
       std::vector<uint8_t> bytes = good;
       std::memcpy(bytes.data() + c.offset, &bad, 4);
-      ExpectRefused(std::string(c.name) + ".cor", bytes.data(), bytes.size(), good);
+      std::string problem;
+      if (c.field != nullptr) {
+        const std::string field = c.field;
+        const char* range = field == "Delay" ? ranges[1] : field == "From" ? ranges[2] : ranges[0];
+        problem = field + (std::isnan(bad) ? " nan" : " -inf") + " Out Of Range " + range;
+      }
+      ExpectRefused(std::string(c.name) + ".cor", bytes.data(), bytes.size(), good, problem);
     }
   plat::ClearMessageBoxRecord();
+}
+
+// Each setting the design reads, outside the range its edit takes, refuses the file with the
+// field and its range; the record stays. The ends of every range load byte for byte.
+TEST_F(RoomFileTest, ASettingOutsideItsRangeIsRefusedAndTheEndsLoad) {
+  struct Case {
+    size_t offset;
+    float value;
+    const char* problem;  // null: loads
+  };
+  const Case cases[] = {
+      {40, 200.5f, "Slope 200.5 Out Of Range (-200-200 dB)"},
+      {44, -1.0f, "To -1 Out Of Range (0-1e+06 Hz)"},
+      {48 + 16, 2e6f, "From 2e+06 Out Of Range (0-1e+06 Hz)"},
+      {72, -1000.5f, "Delay -1000.5 Out Of Range (-1000-1000 ms)"},
+      {76, 1e30f, "Delay 1e+30 Out Of Range (-1000-1000 ms)"},
+      {30100, 0.5f, "From 0.5 Out Of Range (1-98686.91 Hz)"},
+      {30104, 98687.0f, "To 98687 Out Of Range (1-98686.91 Hz)"},
+      {30108, -300.0f, "Roll-off -300 Out Of Range (-200-200 dB)"},
+      {40, -200.0f, nullptr},
+      {44, 0.0f, nullptr},
+      {48, 1e6f, nullptr},
+      {76, -1000.0f, nullptr},
+      {30100, 1.0f, nullptr},
+      {30104, 98686.91f, nullptr},
+      {30108, 200.0f, nullptr},
+  };
+  const std::vector<uint8_t> good = BytesOf(*RoomCorrection);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.offset) + " " + std::to_string(c.value));
+    std::vector<uint8_t> bytes = good;
+    std::memcpy(bytes.data() + c.offset, &c.value, 4);
+    if (c.problem != nullptr) {
+      ExpectRefused("range.cor", bytes.data(), bytes.size(), good, c.problem);
+      continue;
+    }
+    const std::string path = PathOf("end.cor");
+    WriteBytes(path, bytes.data(), bytes.size());
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(ReadRoomCorrectionFile(FrameWindow, path.c_str()), 1);
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    EXPECT_TRUE(BytesOf(*RoomCorrection) == bytes);
+    std::memcpy(RoomCorrection, good.data(), good.size());
+  }
 }
 
 TEST_F(RoomFileTest, ANewRecordSavesItsReservedWordsAsZeros) {

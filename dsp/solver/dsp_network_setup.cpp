@@ -6,6 +6,7 @@
 #include "crossover/solver/netlist_validation.h"
 #include "crossover/solver/super_elements.h"
 #include "dsp/solver/dsp_buffers.h"
+#include "records/dsp_setting_ranges.h"
 #include "records/record_text.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"
@@ -45,17 +46,12 @@ int32_t PrepareDspNetwork(const NetworkVariant& variant, const float* delays, in
 }
 
 std::string DspDelayTextFault(const std::string& text, double* value) {
-  return ValueTextFault("Delay", text.c_str(), 0.0, 1000.0, "ms", value);
+  return DspSettingTextFault(dsp_settings::kDelay, text, value);
 }
 
+static_assert(dsp_settings::kDspOutputLinks == kFirLinks);
 std::string DspLinkTextFault(const std::string& text, double* value) {
-  double link = 0.0;
-  std::string fault = ValueTextFault("Link", text.c_str(), 0.0, double(kFirLinks), "", &link);
-  // A link between two ways matches neither: the driver would play nowhere without a word.
-  if (fault.empty() && link != std::floor(link))
-    fault = "Link " + text + " Out Of Range (0-" + std::to_string(kFirLinks) + ")";
-  if (fault.empty() && value != nullptr) *value = link;
-  return fault;
+  return DspSettingTextFault(dsp_settings::kLink, text, value);
 }
 
 }  // namespace kv

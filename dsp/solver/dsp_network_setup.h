@@ -17,10 +17,9 @@ namespace kv {
 // solver's own work state is written.
 int32_t PrepareDspNetwork(const NetworkVariant& variant, const float* delays, int32_t delay_count);
 
-// The texts the digital filter's and equalizer's edits give a driver, each checked whole:
-// - its "Delay": 0 to 1000 ms (the solves refuse a delay below 0; a second is far beyond any
-//   loudspeaker's offset);
-// - its output "Link": a whole number, 0 (none) to kFirLinks.
+// The texts the digital filter's and equalizer's edits give a driver, each checked whole
+// within its range (records/dsp_setting_ranges.h): its "Delay" in ms and its output "Link", a
+// whole number, 0 (none) to kFirLinks.
 // "" and the number stored in `value` when the text passes; else "<name> <text> Out Of Range
 // (<low>-<high> <unit>)" and `value` left alone.
 std::string DspDelayTextFault(const std::string& text, double* value = nullptr);

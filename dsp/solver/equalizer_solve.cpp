@@ -24,6 +24,7 @@
 #include "numerics/fft.h"
 #include "numerics/frequency_ranges.h"
 #include "numerics/minimum_phase.h"
+#include "records/dsp_setting_ranges.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -662,19 +663,11 @@ ComplexPair* EqualizerOutputTransfers(int32_t d) {
 }
 
 std::string EqualizerTailTextFault(int32_t field, const std::string& text, double* value) {
-  // The driver file's tails: a corner within the widest frequency span, a slope of up to 200
-  // dB/oct either way (far beyond any driver's roll-off).
-  struct TailRange {
-    const char* name;
-    double low, high;
-    const char* unit;
-  };
-  static constexpr TailRange kTails[] = {{"High-Pass Tail Stop", 0.0, 100000.0, "Hz"},
-                                         {"High-Pass Tail Slope", -200.0, 200.0, "dB/oct"},
-                                         {"Low-Pass Tail Start", 0.0, 100000.0, "Hz"},
-                                         {"Low-Pass Tail Slope", -200.0, 200.0, "dB/oct"}};
-  const TailRange& r = kTails[std::clamp(field, 0, 3)];
-  return ValueTextFault(r.name, text.c_str(), r.low, r.high, r.unit, value);
+  namespace ds = dsp_settings;
+  static constexpr const DspSettingRange* kTails[] = {
+      &ds::kHighPassTailStop, &ds::kHighPassTailSlope, &ds::kLowPassTailStart,
+      &ds::kLowPassTailSlope};
+  return DspSettingTextFault(*kTails[std::clamp(field, 0, 3)], text, value);
 }
 
 MinimumPhaseTails EqualizerOutputTails(int32_t u) {

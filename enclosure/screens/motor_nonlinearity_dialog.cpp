@@ -14,7 +14,7 @@
 #include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/motor_nonlinearity.h"
-#include "enclosure/solver/volterra_parameter_ranges.h"
+#include "records/volterra_parameter_ranges.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"

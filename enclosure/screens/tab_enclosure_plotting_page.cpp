@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "resources/dialog_enclosure_design.h"
 #include "shell/child_window_rules.h"
@@ -44,14 +45,16 @@ bool TimeWindowOpen() {
   return h != nullptr && plat::IsWindow(h);
 }
 
-// The periods of the time response when the whole time scale factor text is one number the
-// time curves take (1 to below 11), else 0.
+// The periods of the time response when the whole time scale factor text is one number inside
+// its range (its whole part: a driver file may hold one that is not whole), else 0.
 int32_t TimePeriods() {
+  namespace ps = plot_scales;
   double periods = 0.0;
   const std::string text(FieldText(
       DriverField(DriverTabEnclosurePlottingPage(), kFieldTimeScaleFactor), kDriverTextBytes));
-  if (!ValueTextFault("Time Scale Factor", text.c_str(), 1.0, 11.0, "", &periods).empty() ||
-      periods >= 11.0)
+  if (!ValueTextFault(ps::kTimeFactor.name, text.c_str(), ps::kTimeFactor.low,
+                      ps::kTimeFactor.high, ps::kTimeFactor.unit, &periods)
+           .empty())
     return 0;
   return int32_t(periods);
 }

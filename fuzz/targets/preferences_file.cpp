@@ -2,9 +2,9 @@
 // input edits the file the program writes from its defaults (or is the raw file, of any
 // size; see ImageInput). A refused file changes nothing; a read one leaves only checked
 // values in the record and the working values (the calibration one finite number within
-// +-200 dB, the speed of sound 300 to 400 m/s and the T/S page's texts inside their ranges, all
-// read whole; the decay page's window width 1 to 262,143 samples), and the pure check gives the
-// same record as the read.
+// +-200 dB, the speed of sound 300 to 400 m/s, the T/S page's, the Volterra and BL/Cas screens'
+// texts inside their ranges, all read whole; the decay page's window width 1 to 262,143
+// samples), and the pure check gives the same record as the read.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -17,6 +17,9 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/page_value_checks.h"
+#include "records/blcas_text_ranges.h"
+#include "records/record_text.h"
+#include "records/volterra_parameter_ranges.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -92,6 +95,42 @@ std::string CheckWindowTexts(const PreferencesRecord& r) {
   return {};
 }
 
+// The Volterra screen's nineteen texts, the model's level offset and the BL/Cas screen's texts
+// (with the drive voltages' values beside them), each read whole inside its screen's range.
+std::string CheckNonLinearTexts(const PreferencesRecord& r) {
+  for (int32_t k = 0; k < kVolterraParameterRangeCount + kVolterraSettingRangeCount; ++k) {
+    const VolterraParameterRange& range =
+        k < kVolterraParameterRangeCount ? kVolterraParameterRanges[k]
+                                         : kVolterraSettingRanges[k - kVolterraParameterRangeCount];
+    const std::string text(FieldText(r.volterraTexts[k], sizeof r.volterraTexts[k]));
+    if (std::string fault = ValueTextFault(range.name, text.c_str(), range.low, range.high,
+                                           range.unit);
+        !fault.empty())
+      return "Volterra text taken: " + fault;
+  }
+  const std::string spl(FieldText(r.mlsProcessTexts[kModelLevelOffsetText]));
+  if (std::string fault = LevelTextFault("SPL", spl.c_str()); !fault.empty())
+    return "model level offset taken: " + fault;
+  namespace bt = blcas_texts;
+  const struct {
+    const char* text;
+    size_t size;
+    const BlCasTextRange& range;
+  } texts[] = {{r.blCasSimulationFrequencyText, 12, bt::kSimulationFrequency},
+               {r.blCasTimeStepText, 12, bt::kTimeStep},
+               {r.blCasLinearVin.text, 12, bt::kLinearVin},
+               {r.blCasNonlinearVin.text, 12, bt::kNonlinearVin},
+               {r.blCasSkipTransitions.text, 12, bt::kSkipTransitions}};
+  for (const auto& t : texts)
+    if (std::string fault = BlCasTextFault(t.range, std::string(FieldText(t.text, t.size)).c_str());
+        !fault.empty())
+      return "BL/Cas text taken: " + fault;
+  for (const float v : {r.blCasLinearVin.value, r.blCasNonlinearVin.value})
+    if (!(v >= bt::kLinearVin.low && v <= bt::kLinearVin.high))
+      return "BL/Cas drive voltage taken: " + std::to_string(v);
+  return {};
+}
+
 // What a read record may hold, checked field by field.
 std::string CheckReadRecord(const PreferencesRecord& r) {
   for (const int32_t code : r.rangeCodes)
@@ -143,6 +182,7 @@ std::string CheckReadRecord(const PreferencesRecord& r) {
       return "T/S page text taken: " + fault;
   for (const auto& text : r.volterraTexts)
     if (!Terminated(text, sizeof text)) return "Volterra text without its end";
+  if (std::string fault = CheckNonLinearTexts(r); !fault.empty()) return fault;
   return CheckWindowTexts(r);
 }
 

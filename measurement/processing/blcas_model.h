@@ -11,6 +11,7 @@
 #include <string>
 
 #include "enclosure/solver/motor_nonlinearity.h"
+#include "records/blcas_text_ranges.h"
 #include "records/driver_record.h"
 
 namespace kv {
@@ -122,10 +123,9 @@ struct BlCasRunSettings {
 };
 BlCasRunSettings CurrentBlCasSettings();
 
-// The integration's time step, from 1 us to 10 ms: the 1,500 steps of a run span 1.5 ms to
-// 15 s (a step of 0 simulates nothing).
-inline constexpr double kBlCasShortestStep = 1e-6;  // s
-inline constexpr double kBlCasLongestStep = 0.01;   // s
+// The integration's time step (records/blcas_text_ranges.h), in s.
+inline constexpr double kBlCasShortestStep = blcas_texts::kTimeStep.low;
+inline constexpr double kBlCasLongestStep = blcas_texts::kTimeStep.high;
 // The check of a time-step text (taken up to its first NUL, at most `capacity` bytes): "" and
 // the step in seconds in `dt` when the whole text is one within the range, else "Time Step
 // <text> Out Of Range (1e-06-0.01 s)".

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "records/volterra_parameter_ranges.h"
 #include "store/preferences.h"
 
 namespace kv {
@@ -21,9 +22,8 @@ constexpr const char* kSweepToInitialText = "1000.0";
 extern char SweepFromText[kSweepRangeTextSize];
 extern char SweepToText[kSweepRangeTextSize];
 
-// The sweep's tones lie below half the fastest capture rate (192 kHz): 1 to 96,000 Hz.
-inline constexpr double kSweepRangeLowestHz = 1.0;
-inline constexpr double kSweepRangeHighestHz = 96000.0;
+// The sweep's tones lie in kSweepRangeLowestHz..kSweepRangeHighestHz
+// (records/volterra_parameter_ranges.h): 1 to 96,000 Hz.
 // "" and the frequency stored in `hz` when the whole text is one within the range; else
 // "<name> <text> Out Of Range (1-96000 Hz)", `name` "From" or "To".
 std::string SweepRangeTextFault(const char* name, const char* text, double* hz = nullptr);

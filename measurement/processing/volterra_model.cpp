@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "enclosure/solver/volterra_parameter_ranges.h"
+#include "records/volterra_parameter_ranges.h"
 #include "numerics/frequency_ranges.h"
 #include "records/record_text.h"
 #include "store/global_store.h"
@@ -328,7 +328,7 @@ int32_t VolterraGridIndexOfText(const char* text, int32_t capacity) {
 // ---- The level offset ---------------------------------------------------------------------
 
 const char* ModelLevelOffsetText() {
-  return PreferencesRecordPtr == nullptr ? "0.0" : PreferencesRecordPtr->mlsProcessTexts[1];
+  return PreferencesRecordPtr == nullptr ? "0.0" : PreferencesRecordPtr->mlsProcessTexts[kModelLevelOffsetText];
 }
 
 float ModelLevelOffset() {

@@ -96,7 +96,7 @@ VolterraModel VolterraModelFromTexts(const VolterraTexts& texts);
 VolterraTexts* VolterraWorkingTexts();
 
 // The refusal of parameter `slot`'s text (0..14), or "": the whole text one finite number in
-// the parameter's range (enclosure/solver/volterra_parameter_ranges.h).
+// the parameter's range (records/volterra_parameter_ranges.h).
 std::string VolterraParameterTextFault(int32_t slot, const char* text, double* value = nullptr);
 // The refusal of the fifteen parameter texts as a model, or "": the first text refused, then a
 // BL not above 0 (every kernel divides by it) and a diameter not above 0 (no cone area, so no

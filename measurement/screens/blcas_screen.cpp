@@ -24,6 +24,7 @@
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "records/blcas_text_ranges.h"
 #include "resources/dialog_blcas_parameters.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -118,27 +119,21 @@ std::string Format(const char* format, double v) {
   return buffer;
 }
 
-// The numbers the screen's edits feed into its runs, each read whole and within its range:
-// the simulation's frequency and the burst's tone, below half the fastest capture rate
-// (192 kHz); the integration's time step, from 1 us to 10 ms (1,500 steps of a run span 1.5 ms
-// to 15 s); the two drive voltages, 0.01 to 100 V (2,500 W into 4 ohm, beyond any driver's
-// rating); the transitions skipped, whole, 0 to 20 (as the preferences file keeps them). The
-// driver's texts are checked against the driver file's ranges.
+// The numbers the screen's edits feed into its runs, each read whole and within its range
+// (records/blcas_text_ranges.h). The driver's texts are checked against the driver file's
+// ranges.
 struct CheckedEdit {
   int32_t id;
-  const char* name;
-  double low, high;
-  const char* unit;
-  bool whole;
+  const BlCasTextRange& range;
   const char* refusal = nullptr;  // the screen's own message, where it has one
 };
 constexpr CheckedEdit kCheckedEdits[] = {
-    {kBlcAt, "At", 1.0, 96000.0, "Hz", false},
-    {kBlcTime, "Time Step", 1e-6, 0.01, "s", false},
-    {kBlcToneFrequency, "Tone Frequency", 1.0, 96000.0, "Hz", false},
-    {kBlcLinearVin, "Linear Vin", 0.01, 100.0, "V", false},
-    {kBlcNonlinearVin, "Nonlinear Vin", 0.01, 100.0, "V", false},
-    {kBlcSkip, "Transitions", 0.0, 20.0, "", true, kBlCasSkipText},
+    {kBlcAt, blcas_texts::kSimulationFrequency},
+    {kBlcTime, blcas_texts::kTimeStep},
+    {kBlcToneFrequency, blcas_texts::kToneFrequency},
+    {kBlcLinearVin, blcas_texts::kLinearVin},
+    {kBlcNonlinearVin, blcas_texts::kNonlinearVin},
+    {kBlcSkip, blcas_texts::kSkipTransitions, kBlCasSkipText},
 };
 
 // The refusal of `text` in edit `id`, or "" (also for an edit without a check).
@@ -150,11 +145,7 @@ std::string EditFault(int32_t id, const std::string& text) {
     }
   for (const CheckedEdit& e : kCheckedEdits)
     if (e.id == id) {
-      double value = 0.0;
-      std::string fault = ValueTextFault(e.name, text.c_str(), e.low, e.high, e.unit, &value);
-      if (fault.empty() && e.whole && value != std::trunc(value))
-        fault = std::string(e.name) + " " + text + " Out Of Range (" + Format("%g", e.low) + "-" +
-                Format("%g", e.high) + ")";
+      std::string fault = BlCasTextFault(e.range, text.c_str());
       return fault.empty() || e.refusal == nullptr ? fault : std::string(e.refusal);
     }
   return {};

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "records/driver_record.h"
+#include "records/driver_record_texts.h"
 #include "records/record_text.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
@@ -186,19 +187,12 @@ void ShowModelTexts(Hwnd page) {
 }
 
 // The S-I model's starting coefficients, each an edit over its word of the voice-coil model
-// (Leb, Ke, Le, Rss). Leb and Le as a drive unit's record ranges the coil's inductance, Rss as
-// it ranges the eddy resistance; Ke past any coil (1000 sH is 10^5 ohm at 1.6 kHz).
+// (Leb, Ke, Le, Rss), each within its range (records/driver_record_texts.h).
 struct CoefficientEdit {
   int32_t id;
   int32_t word;
-  const char* name;
-  double high;
-  const char* unit;
 };
-constexpr CoefficientEdit kCoefficientEdits[4] = {{kIdLeb, 0, "Leb", 1000.0, "mH"},
-                                                  {kIdKe, 1, "Ke", 1000.0, "sH"},
-                                                  {kIdLeSi, 2, "Le", 1000.0, "mH"},
-                                                  {kIdRss, 3, "Rss", 100000.0, "ohm"}};
+constexpr CoefficientEdit kCoefficientEdits[4] = {{kIdLeb, 0}, {kIdKe, 1}, {kIdLeSi, 2}, {kIdRss, 3}};
 // What each coefficient edit showed when the page wrote it or when it was last left with an
 // accepted text: what a refusal puts back (the keys of a refused "7 7" passed through "7").
 std::string g_keptCoefficients[4];
@@ -210,7 +204,7 @@ const CoefficientEdit& CoefficientOf(int32_t id) {
 }
 std::string CoefficientFault(const CoefficientEdit& c, const std::string& text,
                              double* value = nullptr) {
-  return ValueTextFault(c.name, text.c_str(), 0.0, c.high, c.unit, value);
+  return VoiceCoilCoefficientTextFault(c.word, text.c_str(), value);
 }
 
 void ShowSemiInductanceBoxes(Hwnd page, const char* rss, const char* leb, const char* ke,

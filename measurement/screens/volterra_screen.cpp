@@ -9,7 +9,7 @@
 #include <string>
 
 #include "baffle/dialog_position.h"
-#include "enclosure/solver/volterra_parameter_ranges.h"
+#include "records/volterra_parameter_ranges.h"
 #include "measurement/processing/level_offset.h"
 #include "measurement/processing/volterra_fit.h"
 #include "measurement/processing/sweep_range.h"
@@ -77,8 +77,8 @@ char* EditSlot(int32_t id, int32_t* capacity) {
     case kVolterraCornerEdit:
       return texts == nullptr ? nullptr : (*texts)[kVolterraCorner];
     case kVolterraSplOffset:
-      *capacity = int32_t(sizeof PreferencesRecordPtr->mlsProcessTexts[1]);
-      return PreferencesRecordPtr == nullptr ? nullptr : PreferencesRecordPtr->mlsProcessTexts[1];
+      *capacity = int32_t(sizeof PreferencesRecordPtr->mlsProcessTexts[kModelLevelOffsetText]);
+      return PreferencesRecordPtr == nullptr ? nullptr : PreferencesRecordPtr->mlsProcessTexts[kModelLevelOffsetText];
     case kVolterraSweepFrom:
       *capacity = kSweepRangeTextSize;
       return SweepFromText;
@@ -145,7 +145,8 @@ std::string EditFault(int32_t id, const std::string& text) {
     case kVolterraSweepTo: fault = SweepRangeTextFault(edit->name, text.c_str()); break;
     case kVolterraSplOffset: fault = LevelTextFault(edit->name, text.c_str()); break;
     case kVolterraSlopeEdit:
-      fault = ValueTextFault(edit->name, text.c_str(), -100.0, 100.0, "dB");
+      fault = ValueTextFault(edit->name, text.c_str(), kVolterraSlopeRange.low,
+                             kVolterraSlopeRange.high, kVolterraSlopeRange.unit);
       break;
     default:
       fault = ValueTextFault(edit->name, text.c_str(), kSweepRangeLowestHz, kSweepRangeHighestHz,

@@ -294,8 +294,8 @@ void SysMainRefreshLabels(plat::Hwnd page) {
 }
 
 void SysMainValueSet(plat::Hwnd page, SysMainSet set) {
-  OptimizerWords.phaseDriver1 = std::atoi(SystemOptimizerSettings.driver1Text);
-  OptimizerWords.phaseDriver2 = std::atoi(SystemOptimizerSettings.driver2Text);
+  OptimizerWords.phaseDriver1 = SystemPhaseDriverOfText(SystemOptimizerSettings.driver1Text);
+  OptimizerWords.phaseDriver2 = SystemPhaseDriverOfText(SystemOptimizerSettings.driver2Text);
   const plat::Hwnd plot = SysMainPlot();
   if (plot == nullptr || SystemOptimizerCurveSlots == nullptr) return;
   plat::BringWindowToTop(plot);

@@ -7,10 +7,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "crossover/networks/optimization_target.h"
 #include "crossover/networks/optimizer_target_inputs.h"
 #include "crossover/solver/curve_history.h"
+#include "data/project_file.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
@@ -52,12 +54,6 @@ template <size_t N>
 double SysTargetNumber(const char (&text)[N]) {
   return ParseFieldNumber(text, N);
 }
-// atol of a driver text, read inside its field.
-int32_t SysTargetInteger(const SystemOptimizerText& text) {
-  char bounded[kSystemOptimizerSettingText + 1] = {};
-  std::memcpy(bounded, text, kSystemOptimizerSettingText);
-  return int32_t(std::strtol(bounded, nullptr, 10));
-}
 
 // Element count and types of the schematic the old and new sets were taken for.
 struct SysTargetElementList {
@@ -81,6 +77,14 @@ void CopySysTargetSet(CadValueRecord** to) {
 
 }  // namespace
 
+int32_t SystemPhaseDriverOfText(const SystemOptimizerText& text) {
+  const std::string whole(FieldText(text, kSystemOptimizerSettingText));
+  double driver = 0.0;
+  if (!ProjectNumberTextFault(project_numbers::kPhaseDriver, whole.c_str(), &driver).empty())
+    return 0;
+  return int32_t(driver);
+}
+
 int32_t SystemTargetGridIndex(const char* text, size_t capacity) {
   return GridIndexOfFrequency(float(SysTargetNumber(text, capacity)));
 }
@@ -88,8 +92,8 @@ int32_t SystemTargetGridIndex(const char* text, size_t capacity) {
 void ReadSystemTargetPage() {
   SystemOptimizerSettingsNames& s = SystemOptimizerSettings;
   OptimizerEvaluationWords& w = OptimizerWords;
-  w.phaseDriver1 = SysTargetInteger(s.driver1Text);
-  w.phaseDriver2 = SysTargetInteger(s.driver2Text);
+  w.phaseDriver1 = SystemPhaseDriverOfText(s.driver1Text);
+  w.phaseDriver2 = SystemPhaseDriverOfText(s.driver2Text);
   TargetLevelOffset = float(SysTargetNumber(s.attenuationText));
   const auto index = [](const SystemOptimizerText& text) {
     return SystemTargetGridIndex(text, kSystemOptimizerSettingText);

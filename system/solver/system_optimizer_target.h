@@ -9,8 +9,13 @@
 #include <span>
 
 #include "numerics/solver_kernel.h"
+#include "system/solver/system_optimizer_settings.h"
 
 namespace kv {
+
+// The phase driver a text names: the whole number 1..kCadTraceSlots it holds when the whole
+// text is one (project_numbers::kPhaseDriver), else 0 (no phase comparison).
+int32_t SystemPhaseDriverOfText(const SystemOptimizerText& text);
 
 // Grid index of a frequency text: atof, at least 5 Hz, at most 98686.90625 Hz; the index below
 // the first grid value above it (0 when grid[0] is already above it, 749 when none is).

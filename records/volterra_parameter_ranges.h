@@ -1,7 +1,8 @@
 // The ranges of the Volterra driver model's fifteen parameters, in the slot order of the
 // preferences' Volterra texts (BL, b1, b2, Vas, k1, k2, Le, l1, l2, Rm, M, Re, Eg, Vb, Dia):
 // one definition for the motor non-linearity dialog and the Volterra screen, which read the
-// same texts.
+// same texts, and the preferences file that keeps them. Then the ranges of the screen's four
+// fit settings the same file keeps after them.
 #pragma once
 
 #include <cstdint>
@@ -31,5 +32,21 @@ constexpr VolterraParameterRange kVolterraParameterRanges[kVolterraParameterRang
     {"M", 0.0, 100.0, "kg"},            {"Re", 0.0, 1000.0, "ohm"},
     {"Eg", 0.0, 1000.0, "V"},           {"Vb", 0.0, 100000.0, "litres"},
     {"Dia", 0.0, 1000.0, "cm"}};
+
+// A stepped sweep's tones, and the fit's From, To and slope corner on the same grid, lie below
+// half the fastest capture rate (192 kHz).
+inline constexpr double kSweepRangeLowestHz = 1.0;
+inline constexpr double kSweepRangeHighestHz = 96000.0;
+// The harmonic slope correction in dB a decade: a power of the frequency ratio that stays
+// finite over the grid.
+inline constexpr VolterraParameterRange kVolterraSlopeRange{"Slope", -100.0, 100.0, "dB"};
+// The fit settings after the parameters, in the order the preferences keep them (Fit From,
+// Fit To, Slope, Corner).
+constexpr int32_t kVolterraSettingRangeCount = 4;
+constexpr VolterraParameterRange kVolterraSettingRanges[kVolterraSettingRangeCount] = {
+    {"Fit From", kSweepRangeLowestHz, kSweepRangeHighestHz, "Hz"},
+    {"Fit To", kSweepRangeLowestHz, kSweepRangeHighestHz, "Hz"},
+    kVolterraSlopeRange,
+    {"Corner", kSweepRangeLowestHz, kSweepRangeHighestHz, "Hz"}};
 
 }  // namespace kv
