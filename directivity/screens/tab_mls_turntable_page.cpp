@@ -941,12 +941,18 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdCutoff:
       if (edit) ReadEdit(page, id, s.filterCutoffText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FilterCutoff);
       break;
     case kIdQ:
       if (edit) ReadEdit(page, id, s.filterQText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FilterQ);
       break;
     case kIdSlope:
       if (edit) ReadEdit(page, id, s.filterSlopeText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FilterSlope);
       break;
     case kIdMatchedFilter:
       Toggle(page, id, s.matchedFilterActive);
@@ -1070,6 +1076,9 @@ void OnInitDialog(Hwnd page) {
   plat::SetDlgItemText(page, kIdCutoff, s.filterCutoffText);
   plat::SetDlgItemText(page, kIdQ, s.filterQText);
   plat::SetDlgItemText(page, kIdSlope, s.filterSlopeText);
+  KeepAcceptedText(CheckedText::FilterCutoff);
+  KeepAcceptedText(CheckedText::FilterQ);
+  KeepAcceptedText(CheckedText::FilterSlope);
   plat::SetDlgItemText(page, kIdLowestLevel, PolarLowestLevelText);
   plat::SetDlgItemText(page, kIdStepUp, PolarStepUpText);
   for (const char* name : kShowSourceNames) plat::ComboAddString(page, kIdShowSource, name);
