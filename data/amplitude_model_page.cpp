@@ -77,6 +77,23 @@ int32_t SelectedSection() {
   return CurrentDipSection >= 0 && CurrentDipSection < kDipSectionCount ? CurrentDipSection : 0;
 }
 
+// The text of the selected section's "Freq:" when it was last shown or left, put back whole
+// when the edit is left with a refused text (the keys on the way may have stored another).
+std::string KeptSectionText;
+
+void KeepSectionText() {
+  KeptSectionText = std::string(
+      FieldText(Record().amplitude_frequency_texts[SelectedSection()], kSectionFrequencyTextSize));
+}
+
+// Section k's text and its row of the list.
+void ShowSectionRow(plat::Hwnd page, int32_t k) {
+  const char* field = Record().amplitude_frequency_texts[k];
+  plat::ListDeleteString(page, kAmpDipList, k);
+  plat::ListInsertString(page, kAmpDipList, k,
+                         std::string(FieldText(field, kSectionFrequencyTextSize)));
+}
+
 void OnInitDialog(plat::Hwnd page) {
   DriverRecord& r = Record();
   plat::CheckDlgButton(page, kAmpIncludeDiffraction,
@@ -95,6 +112,7 @@ void OnInitDialog(plat::Hwnd page) {
                       SplModelOrder(r.amplitude_model_texts[kLowOrderText], 11));
   plat::SetDlgItemText(page, kAmpDipFrequency,
                        std::string(FieldText(r.amplitude_frequency_texts[SelectedSection()])));
+  KeepSectionText();
   plat::ListSetCurSel(page, kAmpDipList, 0);
   plat::SetFocus(plat::GetDlgItem(page, kAmpSpliceFrequency));
   plat::SetFocus(plat::GetDlgItem(page, kAmpSpliceLevel));
@@ -113,14 +131,16 @@ void OnSectionList(plat::Hwnd page) {
   CurrentDipSection = k;
   plat::SetDlgItemText(page, kAmpDipFrequency,
                        std::string(FieldText(r.amplitude_frequency_texts[k])));
+  KeepSectionText();
   if (k != PreviousDipSection) DrawSpl(kSplOverlayDipMarker);
   PreviousDipSection = k;
   if (k >= r.amplitude_model_count) r.amplitude_model_count = k;
 }
 
-// "Freq:" of the selected section: the whole text is read; an accepted frequency rewrites the
-// section and its row as typed, and leaving the edit with any other text shows the refusal (a
-// blank text none) and puts back the section's text.
+// "Freq:" of the selected section: the whole text is read; a keystroke's frequency the range
+// accepts rewrites the section and its row ("%.1f"), and leaving the edit with a refused text
+// shows the refusal and puts back the text it was last left with (a blank text, a section not
+// in use, is put back without a word).
 void OnSectionFrequency(plat::Hwnd page, uint32_t code) {
   static int32_t puttingBack = 0;
   if (puttingBack > 0) return;
@@ -129,17 +149,22 @@ void OnSectionFrequency(plat::Hwnd page, uint32_t code) {
   const std::string text = plat::GetDlgItemText(page, kAmpDipFrequency);
   double f = 0.0;
   const std::string fault = SectionFrequencyTextFault(text, &f);
-  if (fault.empty() && f > 0.0) {
+  const bool accepted = fault.empty() && f > 0.0;
+  if (accepted && code == plat::Notification::EditChange) {
     FormatFieldText(field, kSectionFrequencyTextSize, "%.1f", f);
-    plat::ListDeleteString(page, kAmpDipList, k);
-    plat::ListInsertString(page, kAmpDipList, k,
-                           std::string(FieldText(field, kSectionFrequencyTextSize)));
+    ShowSectionRow(page, k);
   } else if (code == plat::Notification::KillFocus) {
-    if (!fault.empty()) plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
-    ++puttingBack;
-    plat::SetDlgItemText(page, kAmpDipFrequency,
-                         std::string(FieldText(field, kSectionFrequencyTextSize)));
-    --puttingBack;
+    if (accepted) {
+      FormatFieldText(field, kSectionFrequencyTextSize, "%.1f", f);
+      KeepSectionText();
+    } else {
+      if (!fault.empty()) plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+      CopyFieldText(field, kSectionFrequencyTextSize, KeptSectionText);
+      ++puttingBack;
+      plat::SetDlgItemText(page, kAmpDipFrequency, KeptSectionText);
+      --puttingBack;
+    }
+    ShowSectionRow(page, k);
   }
   plat::ListSetCurSel(page, kAmpDipList, k);
 }

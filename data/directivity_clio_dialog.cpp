@@ -272,6 +272,8 @@ plat::LResult ImportClioBaloonBox(plat::Hwnd dialog, plat::Message message, plat
     default:
       return 0;
   }
+  if (CorrectionEditNotified(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam)))
+    return 1;
   // Buttons only: the whole first argument is the id (notifications of the edits differ).
   const int32_t id = int32_t(wParam);
   if (id >= kImportIncludeColumn1 && id < kImportIncludeColumn1 + 5) {

@@ -90,8 +90,12 @@ struct TypedCorrections {
 TypedCorrections ReadTypedCorrections(plat::Hwnd dialog);
 
 // The length readout (the file's length, cut to 6 characters) and the correction edits from
-// the current driver record.
+// the current driver record, each then held to its record text's range (checked_edits.h): a
+// keystroke's text is taken only when it passes, and leaving an edit with another shows the
+// refusal and puts back the text it was last left with.
 void ShowLengthAndCorrections(plat::Hwnd dialog, int64_t file_length);
+// A notification of a correction edit; false when `id` is none of them.
+bool CorrectionEditNotified(plat::Hwnd dialog, int32_t id, uint32_t code);
 
 // The warning of a refused import, naming `path` where the file is at fault; nothing for
 // kImported. kCorrectionRefused shows the refusal of the dialog's correction edits.

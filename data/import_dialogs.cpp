@@ -1,11 +1,14 @@
 // The converter dialogs "ImportImpBox", "ImportLmsBox", "ImportClioBox" and
 // "ImportDaasBox": they show the statistics and the first lines of ImportFileBuffer, edit
-// the corrections of the current driver record and the column settings of the preferences,
-// and run the all-or-nothing imports of import_record on their buttons. A refused import
-// shows its message and leaves the dialog open.
+// the corrections of the current driver record (each held to its range as it is typed and
+// left) and the column settings of the preferences, and run the all-or-nothing imports of
+// import_record on their buttons. A refused import shows its message and leaves the dialog
+// open.
+#include <cstddef>
 #include <cstdio>
 #include <string>
 
+#include "data/checked_edits.h"
 #include "data/import_converters.h"
 #include "data/import_record.h"
 #include "records/record_text.h"
@@ -183,6 +186,7 @@ plat::LResult ColumnBox(ColumnConverter converter, plat::Hwnd dialog, plat::Mess
   }
   // The format edits: a changed count re-reads the first row and the preview.
   const int32_t edit = int32_t(plat::LowWord(wParam));
+  if (CorrectionEditNotified(dialog, edit, plat::HighWord(wParam))) return 1;
   if ((edit == kImportEraseLinesEdit || edit == kImportTotalColumnsEdit) &&
       plat::HighWord(wParam) == plat::Notification::EditChange) {
     if (FillingColumnEdits) return 1;
@@ -277,6 +281,8 @@ plat::LResult ImportDaasBox(plat::Hwnd dialog, plat::Message message, plat::WPar
     default:
       return 0;
   }
+  if (CorrectionEditNotified(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam)))
+    return 1;
   switch (int32_t(wParam)) {
     case plat::kIdCancel:
       Cancel(dialog);
@@ -385,16 +391,39 @@ TypedCorrections ReadTypedCorrections(plat::Hwnd dialog) {
           plat::GetDlgItemText(dialog, kImportScaleEdit)};
 }
 
+namespace {
+
+// The correction edits' texts while a dialog is open: the record takes them only at an import
+// or Cancel (StoreCorrectionTexts).
+char CorrectionEditTexts[3][kDriverParameterTextSize] = {};
+
+CheckedEdit CorrectionEdits[] = {
+    {kImportEfficiencyEdit,
+     FindDriverTextRange(offsetof(DriverParameterTexts, efficiency)),
+     [] { return CorrectionEditTexts[0]; }, {}},
+    {kImportDelayEdit, FindDriverRecordTextRange(offsetof(DriverRecord, import_adjust_texts)),
+     [] { return CorrectionEditTexts[1]; }, {}},
+    {kImportScaleEdit,
+     FindDriverRecordTextRange(offsetof(DriverRecord, import_adjust_texts) +
+                               kDriverParameterTextSize),
+     [] { return CorrectionEditTexts[2]; }, {}},
+};
+
+}  // namespace
+
 void ShowLengthAndCorrections(plat::Hwnd dialog, int64_t file_length) {
   plat::SetDlgItemText(dialog, kImportLengthReadout, std::to_string(file_length).substr(0, 6));
   if (const DriverRecord* record = CurrentDriverRecord) {
-    plat::SetDlgItemText(dialog, kImportDelayEdit,
-                         std::string(FieldText(record->import_adjust_texts[0])));
-    plat::SetDlgItemText(dialog, kImportScaleEdit,
-                         std::string(FieldText(record->import_adjust_texts[1])));
-    plat::SetDlgItemText(dialog, kImportEfficiencyEdit,
-                         std::string(FieldText(record->parameters.efficiency)));
+    CopyFieldText(CorrectionEditTexts[0], FieldText(record->parameters.efficiency));
+    CopyFieldText(CorrectionEditTexts[1], FieldText(record->import_adjust_texts[0]));
+    CopyFieldText(CorrectionEditTexts[2], FieldText(record->import_adjust_texts[1]));
+    FillCheckedEdits(dialog, CorrectionEdits);
   }
+}
+
+bool CorrectionEditNotified(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  if (CurrentDriverRecord == nullptr) return false;
+  return HandleCheckedEdit(dialog, CorrectionEdits, id, code);
 }
 
 }  // namespace kv

@@ -1,5 +1,6 @@
 // Wavelet file reading and writing through WaveletFileImage. A file is checked whole before
-// the image, the map or the settings change; texts are copied within their 32-byte fields.
+// the image, the map or the settings change (its texts by the page's own ranges); texts are
+// copied within their 32-byte fields.
 #include "data/side_files_wavelet.h"
 
 #include <cmath>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "records/record_text.h"
+#include "records/wavelet_texts.h"
 #include "data/side_files_io.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
@@ -93,6 +95,15 @@ int32_t ReadWaveletFile(plat::Hwnd owner, const char* path) {
   if (!ValidRangeCode(start) || !ValidRangeCode(stop) || rate < 0 ||
       rate >= kSampleRateIndexCount || !MapValuesFinite(*file)) {
     WarnMessage(owner, refused);
+    return 1;
+  }
+  // The texts as the page will read them: each whole, inside its range and within the page's
+  // field.
+  const std::string textFault = WaveletFileTextsFault(
+      {FieldText(file->base_level), FieldText(file->increment), FieldText(file->shift_ir),
+       FieldText(file->constant_width), FieldText(file->constant_q_scale)});
+  if (!textFault.empty()) {
+    WarnMessage(owner, refused + "\n\n" + textFault);
     return 1;
   }
   if (WaveletFileImage == nullptr || WaveletResultMap == nullptr) return 1;

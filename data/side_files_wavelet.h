@@ -60,7 +60,8 @@ static_assert(offsetof(WaveletFileLayout, constant_q_scale) == 1817220);
 // Reads the wavelet file at `path`: 0 when it cannot be opened or read (a warning names
 // it); 1 otherwise, also after refusing a file of another size, with range codes or a
 // sample-rate index out of range, or with a map value that is not finite ("This Wavelet File
-// is NOT Recognized", nothing changes).
+// is NOT Recognized", nothing changes), or with a text the page's range refuses (the same
+// message, then the text's refusal: records/wavelet_texts.h).
 // A file saved with another system range shows the range notice (owner: the frame) and the
 // system range becomes the file's.
 int32_t ReadWaveletFile(plat::Hwnd owner, const char* path);

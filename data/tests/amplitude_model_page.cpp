@@ -212,6 +212,50 @@ TEST_F(AmplitudeTab, ATextOutsideItsRangeIsRefusedWhenLeftAndTheCommandUsesTheKe
   }
 }
 
+// The selected section's "Freq:" typed key by key with a text its range refuses, then left:
+// the refusal is shown, and the text the edit was last left with comes back whole into the
+// edit, the section and its row, though keys on the way ("1", "1e3") stored frequencies. The
+// model then puts the section's effect at that frequency.
+TEST_F(AmplitudeTab, ASectionFrequencyOutOfRangeIsRefusedWhenLeftAndTheKeptOneComesBack) {
+  ASSERT_TRUE(plat::SelectRow(page_, kAmpDipList, 3));
+  ASSERT_TRUE(plat::ReplaceText(page_, kAmpDipFrequency, "2000"));
+  LeaveAmplitudeEdit(page_, kAmpSpliceLevel);
+  ASSERT_EQ(FieldText(CurrentDriverRecord->amplitude_frequency_texts[3]), "2000.0");
+  struct Bad {
+    const char* typed;
+    const char* shown;
+  };
+  const Bad bads[] = {{"nan", "nan"},     {"inf", "inf"},       {"1e300", "1e+300"},
+                      {"abc", "abc"},     {"5x", "5x"},         {"7 7", "7 7"},
+                      {"0", "0"},         {"-5", "-5"},         {"98686.91", "98686.91"},
+                      {"1e3x", "1e3x"},   {"0.05", "0.05"}};
+  ASSERT_TRUE(plat::PressButton(page_, kAmpCalculate));
+  const std::vector<uint8_t> computed = AmplitudePageBytes(*CurrentDriverRecord);
+  for (const Bad& b : bads) {
+    SCOPED_TRACE(b.typed);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, kAmpDipFrequency, b.typed));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty());  // nothing said while typing
+    LeaveAmplitudeEdit(page_, kAmpSpliceLevel);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+              std::string("Section Frequency ") + b.shown + " Out Of Range (0.1-98686.9 Hz)");
+    EXPECT_EQ(plat::GetDlgItemText(page_, kAmpDipFrequency), "2000.0");
+    EXPECT_EQ(FieldText(CurrentDriverRecord->amplitude_frequency_texts[3]), "2000.0");
+    EXPECT_EQ(plat::ListGetText(page_, kAmpDipList, 3), "2000.0");
+    ASSERT_TRUE(plat::PressButton(page_, kAmpCalculate));
+    EXPECT_TRUE(AmplitudePageBytes(*CurrentDriverRecord) == computed);
+  }
+  // The range's ends are taken and kept.
+  for (const char* end : {"0.1", "98686.9"}) {
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, kAmpDipFrequency, end));
+    LeaveAmplitudeEdit(page_, kAmpSpliceLevel);
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << end;
+    EXPECT_EQ(FieldText(CurrentDriverRecord->amplitude_frequency_texts[3]), end);
+  }
+}
+
 // A corner that came into the record by another road is refused by the command itself.
 TEST_F(AmplitudePage, CalculateRefusesACornerOutsideItsRangeAndChangesNothing) {
   CopyFieldText(CurrentDriverRecord->amplitude_model_texts[1], "1e300");

@@ -20,6 +20,7 @@
 #include "platform/draw.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "platform/window.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_import_column.h"
 #include "store/global_store.h"
@@ -151,6 +152,66 @@ TEST_F(ImportDialogs, ImpWithoutEfficiencyWarnsAndKeepsTheDialogOpen) {
   EXPECT_EQ(FieldText(record_->parameters.efficiency), "0");
   std::memcpy(before->parameters.efficiency, record_->parameters.efficiency, 11);
   EXPECT_TRUE(SameBytes(*before, *record_));
+}
+
+// The three correction edits typed key by key with texts their ranges refuse, then left as a
+// user leaves them (typing into the next edit): each refusal is shown, the text the edit was
+// last left with comes back whole, and the import takes the kept texts: a file at 0 dB reads
+// 0 + 88 dB efficiency + 2 dB scale = 90 dB at every point.
+TEST_F(ImportDialogs, CorrectionEditsRefuseTextsOutOfRangeWhenLeftAndTheImportTakesTheKeptOnes) {
+  const std::string path = folder_.Write("woofer.frd", GridFile(0.0, 0.0));
+  plat::QueueFileAnswer(path);
+  struct Field {
+    int32_t id;
+    const char* kept;
+    const char* name;
+    const char* range;
+    int32_t next;  // the edit left for
+  };
+  const Field fields[] = {
+      {kImportEfficiencyEdit, "88", "Efficiency 1W/1m", "(0-200 dB)", kImportDelayEdit},
+      {kImportDelayEdit, "0", "Import Delay", "(-1000-1000 ms)", kImportScaleEdit},
+      {kImportScaleEdit, "2", "Import Level Scale", "(-200-200 dB)", kImportEfficiencyEdit},
+  };
+  const struct {
+    const char* typed;
+    const char* shown;
+  } bads[] = {{"nan", "nan"}, {"inf", "inf"},     {"1e300", "1e+300"}, {"abc", "abc"},
+              {"5x", "5x"},   {"7 7", "7 7"},     {"-1e6", "-1e+06"},  {"1e6", "1e+06"},
+              {"20 0", "20 0"}};
+  const auto leave = [](plat::Hwnd d, int32_t next) {
+    EXPECT_TRUE(plat::ReplaceText(d, next, plat::GetDlgItemText(d, next)));
+  };
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    // Activated as a window manager activates it, so that an edit left loses its focus.
+    plat::BringWindowToTop(d);
+    plat::PumpMessages();
+    EXPECT_TRUE(plat::ReplaceText(d, kImportEraseLinesEdit, "1"));  // the header line
+    for (const Field& f : fields) {
+      EXPECT_TRUE(plat::ReplaceText(d, f.id, f.kept));
+      leave(d, f.next);
+    }
+    for (const Field& f : fields)
+      for (const auto& b : bads) {
+        SCOPED_TRACE(std::string(f.name) + " " + b.typed);
+        plat::ClearMessageBoxRecord();
+        EXPECT_TRUE(plat::ReplaceText(d, f.id, b.typed));
+        EXPECT_TRUE(plat::ShownMessageBoxes().empty());  // nothing said while typing
+        leave(d, f.next);
+        ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+                  std::string(f.name) + " " + b.shown + " Out Of Range " + f.range);
+        EXPECT_EQ(DialogText(d, f.id), f.kept);
+      }
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(plat::PressButton(d, kImportAmplitudeButton));
+  });
+  EXPECT_EQ(ImportImpCommand(nullptr), kImportResultCurve);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes()[0].text;
+  for (size_t k = 0; k < 749; ++k) ASSERT_FLOAT_EQ(record_->curves.spl_db[k], 90.0f) << k;
+  EXPECT_EQ(FieldText(record_->parameters.efficiency), "88");
+  EXPECT_EQ(FieldText(record_->import_adjust_texts[0]), "0");
+  EXPECT_EQ(FieldText(record_->import_adjust_texts[1]), "2");
 }
 
 TEST_F(ImportDialogs, ClioImpedanceFromChosenColumns) {

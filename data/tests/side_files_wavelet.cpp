@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "data/tests/driver_file_fixture.h"
@@ -130,10 +131,71 @@ TEST_F(WaveletFileTest, BrokenFilesAreRefusedAndNothingChanges) {
   EXPECT_EQ(plat::ShownMessageBoxes().back().text, missing);
 }
 
-TEST_F(WaveletFileTest, TextsWithoutTerminatorAreCutToTheirField) {
+// A text the page's range refuses, or one the page's ten characters would cut (also one that
+// fills its field without an end), refuses the file with its message: the map, the settings,
+// the rate and the range stay as they were. The range ends and ten characters are read.
+TEST_F(WaveletFileTest, ATextThePageWouldRefuseOrCutRefusesTheFile) {
+  struct Case {
+    char (WaveletFileLayout::*field)[32];
+    const char* text;
+    const char* refusal;  // "" when the file is read
+  };
+  const Case cases[] = {
+      {&WaveletFileLayout::base_level, "nan", "Base Level nan Out Of Range (0.1-9e+07)"},
+      {&WaveletFileLayout::base_level, "1e300", "Base Level 1e+300 Out Of Range (0.1-9e+07)"},
+      {&WaveletFileLayout::increment, "", "Increment  Out Of Range (0.1-9e+07)"},
+      {&WaveletFileLayout::increment, "0.09", "Increment 0.09 Out Of Range (0.1-9e+07)"},
+      {&WaveletFileLayout::shift_ir, "inf", "IR Shift inf Out Of Range (-10-10 ms)"},
+      {&WaveletFileLayout::shift_ir, "-10.001", "IR Shift -10.001 Out Of Range (-10-10 ms)"},
+      {&WaveletFileLayout::constant_width, "5x", "Wavelet Width 5x Out Of Range (0.1-50 ms)"},
+      {&WaveletFileLayout::constant_width, "7 7", "Wavelet Width 7 7 Out Of Range (0.1-50 ms)"},
+      {&WaveletFileLayout::constant_width, "abc", "Wavelet Width abc Out Of Range (0.1-50 ms)"},
+      {&WaveletFileLayout::constant_q_scale, "8.00000001",
+       "Wavelet Scale 8.00000001 Out Of Range (0.1-8)"},
+      {&WaveletFileLayout::constant_q_scale, "1.000000000",
+       "Wavelet Scale 1.000000000 Out Of Range (0.1-8)"},
+      {&WaveletFileLayout::constant_q_scale, "8", ""},
+      {&WaveletFileLayout::shift_ir, "-10", ""},
+      {&WaveletFileLayout::base_level, "90000000", ""},
+      {&WaveletFileLayout::constant_width, "1.00000000", ""},
+  };
+  const auto original = std::make_unique<WaveletFileLayout>(*file_);
+  for (const Case& c : cases) {
+    *file_ = *original;
+    ResetSideFileWorkingValues();
+    SampleRateIndex = 0;
+    WaveletResultMap[0][0] = -1.0f;
+    std::memset(file_.get()->*c.field, 0, 32);
+    std::memcpy(file_.get()->*c.field, c.text, std::strlen(c.text));
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(ReadWaveletFile(FrameWindow, Write("t.wvl").c_str()), 1) << c.text;
+    if (*c.refusal == 0) {
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << c.text;
+      EXPECT_STREQ(WaveletSettings.base_level, file_->base_level);
+      EXPECT_STREQ(WaveletSettings.shift_ir, file_->shift_ir);
+      EXPECT_STREQ(WaveletSettings.constant_width, file_->constant_width);
+      EXPECT_STREQ(WaveletSettings.constant_q_scale, file_->constant_q_scale);
+      EXPECT_EQ(WaveletResultMap[0][0], 0.0f) << c.text;
+      continue;
+    }
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << c.text;
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+              std::string("This Wavelet File is NOT Recognized\n\n") + c.refusal);
+    EXPECT_EQ(WaveletResultMap[0][0], -1.0f) << c.text;
+    EXPECT_STREQ(WaveletSettings.base_level, "20.0") << c.text;
+    EXPECT_STREQ(WaveletSettings.constant_width, "1.0") << c.text;
+    EXPECT_EQ(SampleRateIndex, 0) << c.text;
+    EXPECT_EQ(FrequencyRangeCodes[0], 2) << c.text;
+  }
+  *file_ = *original;
+  ResetSideFileWorkingValues();
   std::memset(file_->base_level, '7', 32);
-  EXPECT_EQ(ReadWaveletFile(FrameWindow, Write("t.wvl").c_str()), 1);
-  EXPECT_EQ(std::string(WaveletSettings.base_level), std::string(31, '7'));
+  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(ReadWaveletFile(FrameWindow, Write("full.wvl").c_str()), 1);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "This Wavelet File is NOT Recognized\n\nBase Level "
+                                                 "7.77778e+31 Out Of Range (0.1-9e+07)");
+  EXPECT_STREQ(WaveletSettings.base_level, "20.0");
 }
 
 TEST_F(WaveletFileTest, ChoosersReturnTheirResults) {

@@ -12,7 +12,6 @@
 #include "directivity/processing/cta_display_state.h"
 #include "directivity/processing/turntable_link.h"
 #include "directivity/screens/cta_windows.h"
-#include "numerics/frequency_ranges.h"
 #include "platform/dc_selections.h"
 #include "records/project_record.h"
 #include "records/record_text.h"
@@ -196,12 +195,10 @@ FrontBafflePolarGeometry FrontBafflePolarGeometryOf(int32_t width, int32_t heigh
 }
 
 int32_t FrontBafflePolarBin() {
-  // The polar frequency read whole, inside the widest frequency range a plot shows; a refused
-  // text is the empty start-up text's point, the grid's first.
+  // The polar frequency read whole by the project's range of that text; a refused text is the
+  // empty start-up text's point, the grid's first.
   double hz = 0.0;
-  if (!ValueTextFault("Polar Frequency", CtaPolarFrequencyText(), kRangeStartHz.front(),
-                      kRangeStopHz.back(), "Hz", &hz)
-           .empty())
+  if (!ProjectNumberTextFault(project_numbers::kPolarFo, CtaPolarFrequencyText(), &hz).empty())
     return 0;
   return PolarBinOf(hz);
 }

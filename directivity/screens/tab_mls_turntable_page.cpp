@@ -8,7 +8,9 @@
 #include <memory>
 #include <string>
 
+#include "crossover/networks/checked_number_edits.h"
 #include "data/directivity_balloon.h"
+#include "data/project_file.h"
 #include "directivity/processing/cta_display_state.h"
 #include "directivity/processing/turntable_acquisition.h"
 #include "directivity/processing/turntable_impulse.h"
@@ -332,6 +334,12 @@ void ReadEdit(Hwnd page, int32_t id, char* field, size_t size, int32_t chars = 1
 template <size_t N>
 void ReadEdit(Hwnd page, int32_t id, char (&field)[N], int32_t chars = 10) {
   ReadEdit(page, id, field, N, chars);
+}
+
+// The polar frequency edit: the project's text of it, held to the project's range of that text.
+CheckedNumberEdit PolarFrequencyEdit() {
+  return {kIdPolarFrequency, CtaPolarFrequencyText(), size_t(kCtaPolarFrequencyTextSize),
+          kCtaPolarFrequencyTextSize - 1, &project_numbers::kPolarFo, 0};
 }
 
 void RepaintWindow(WindowId id) {
@@ -758,7 +766,10 @@ bool OnLiveCommand(Hwnd page, int32_t id, uint32_t code) {
       OnClearSpl();
       return true;
     case kIdPolarFrequency:
-      if (edit) ReadEdit(page, id, CtaPolarFrequencyText(), kCtaPolarFrequencyTextSize);
+      if (edit && TakeCheckedNumberText(page, PolarFrequencyEdit())) RepaintWindow(kWinPolarSpl);
+      if (code == plat::Notification::KillFocus &&
+          RefuseCheckedNumberEdit(page, PolarFrequencyEdit()))
+        RepaintWindow(kWinPolarSpl);
       return true;
     case kIdSaveAtAngle:
       if (Turntable.autoRunActive == 0) OnSaveAtAngle();
@@ -930,12 +941,18 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdCutoff:
       if (edit) ReadEdit(page, id, s.filterCutoffText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FilterCutoff);
       break;
     case kIdQ:
       if (edit) ReadEdit(page, id, s.filterQText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FilterQ);
       break;
     case kIdSlope:
       if (edit) ReadEdit(page, id, s.filterSlopeText);
+      if (code == plat::Notification::KillFocus)
+        RefuseUnacceptedText(page, id, CheckedText::FilterSlope);
       break;
     case kIdMatchedFilter:
       Toggle(page, id, s.matchedFilterActive);
@@ -1027,6 +1044,8 @@ void OnInitDialog(Hwnd page) {
   // 3. The texts.
   plat::SetDlgItemText(page, kIdFrontText, s.frontWindowText);
   plat::SetDlgItemText(page, kIdPolarFrequency, CtaPolarFrequencyText());
+  const CheckedNumberEdit polar[] = {PolarFrequencyEdit()};
+  KeepCheckedNumberTexts(page, polar);
   plat::SetDlgItemText(page, kIdIrDelay, s.pulseDelayText);
   KeepAcceptedText(CheckedText::PulseDelay);
   KeepAcceptedText(CheckedText::FrontWindow);
@@ -1057,6 +1076,9 @@ void OnInitDialog(Hwnd page) {
   plat::SetDlgItemText(page, kIdCutoff, s.filterCutoffText);
   plat::SetDlgItemText(page, kIdQ, s.filterQText);
   plat::SetDlgItemText(page, kIdSlope, s.filterSlopeText);
+  KeepAcceptedText(CheckedText::FilterCutoff);
+  KeepAcceptedText(CheckedText::FilterQ);
+  KeepAcceptedText(CheckedText::FilterSlope);
   plat::SetDlgItemText(page, kIdLowestLevel, PolarLowestLevelText);
   plat::SetDlgItemText(page, kIdStepUp, PolarStepUpText);
   for (const char* name : kShowSourceNames) plat::ComboAddString(page, kIdShowSource, name);

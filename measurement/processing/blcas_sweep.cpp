@@ -3,13 +3,15 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "data/driver_file.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
+#include "enclosure/solver/enclosure_scale_fields.h"
 #include "numerics/fft.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "store/global_store.h"
 
@@ -34,10 +36,6 @@ double BinSum(const float* power, double target) {
       sum += std::max({0.0f, power[j - 1], power[j], power[j + 1]});
   }
   return sum;
-}
-
-long FieldLong(const char* field, size_t capacity) {
-  return std::atol(std::string(FieldText(field, capacity)).c_str());
 }
 
 }  // namespace
@@ -113,9 +111,19 @@ void SmoothBlCasDistortion(const float* d, float* out) {
   out[kGridPoints - 1] = out[kGridPoints - 2] = out[kGridPoints - 3];
 }
 
-int32_t BlCasSplDotRow(float spl, long centreDb, long dbPerDivision) {
-  const double scale = 12.0 / double(std::max(dbPerDivision, 1L));
-  const double y = 84.0 - scale * spl + scale * double(centreDb - 90);
+BlCasSweepScales BlCasSweepScalesOf(const char (*scaleTexts)[11], const DriverRecord* driver) {
+  BlCasSweepScales s;
+  s.centreDb = PlotScaleRowValue(0, scaleTexts[0]);
+  s.dbPerDivision = PlotScaleRowValue(1, scaleTexts[1]);
+  const double mm =
+      driver != nullptr ? DriverTextValue(*driver, kFieldExcursionResolution) : std::nan("");
+  s.mmPerDivision = std::isnan(mm) ? 0.1 : std::max(0.1, mm);
+  return s;
+}
+
+int32_t BlCasSplDotRow(float spl, double centreDb, double dbPerDivision) {
+  const double scale = 12.0 / std::max(dbPerDivision, 1.0);
+  const double y = 84.0 - scale * spl + scale * (centreDb - 90.0);
   return int32_t(std::clamp(y, 0.0, 240.0));
 }
 
@@ -131,9 +139,8 @@ int32_t ComputeBlCasFrequencySweep(const BlCasSink& sink) {
     return 0;
   }
   if (BlCasCurves == nullptr) return 0;
-  const long centre = FieldLong(WorkingDesign.cad_scale_texts[0], 11);
-  const long dbPerDivision = FieldLong(WorkingDesign.cad_scale_texts[1], 11);
-  const double mmPerDivision = ParseFieldNumber(CurrentDriverRecord->box_plot_scale_texts[7]);
+  const BlCasSweepScales scales =
+      BlCasSweepScalesOf(WorkingDesign.cad_scale_texts, CurrentDriverRecord);
   const BlCasRunSettings settings = CurrentBlCasSettings();
   const BlCasMotor motor =
       BlCasSimulationMotor(d, BlCasModel(), settings.includeBl, settings.includeCas);
@@ -164,8 +171,8 @@ int32_t ComputeBlCasFrequencySweep(const BlCasSink& sink) {
     thd[k] = p.distortion;
     if (sink.dot) {
       const int32_t x = int32_t(k * 0.64);
-      sink.dot(x, BlCasSplDotRow(p.spl, centre, dbPerDivision), 0, 0, 196);
-      sink.dot(x, BlCasExcursionDotRow(p.excursion, mmPerDivision), 164, 0, 0);
+      sink.dot(x, BlCasSplDotRow(p.spl, scales.centreDb, scales.dbPerDivision), 0, 0, 196);
+      sink.dot(x, BlCasExcursionDotRow(p.excursion, scales.mmPerDivision), 164, 0, 0);
     }
   }
   SmoothBlCasDistortion(distortion, thd);

@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "measurement/processing/blcas_model.h"
+#include "records/driver_record.h"
 
 namespace kv {
 
@@ -54,10 +55,21 @@ float BlCasDistortion(const float* power, double f);
 // third value, the last two the third-last.
 void SmoothBlCasDistortion(const float* d, float* out);
 
+// The scales of the sweep's picture, each text read whole through its range: the SPL centre and
+// the dB per division of plot-scale rows 0 and 1 (records/plot_scale_texts.h; a refused text
+// reads the row's start-up value), and the driver's excursion resolution in mm per division (a
+// refused or missing one reads the plot's finest, 0.1 mm).
+struct BlCasSweepScales {
+  double centreDb = 90.0;
+  double dbPerDivision = 5.0;
+  double mmPerDivision = 0.1;
+};
+BlCasSweepScales BlCasSweepScalesOf(const char (*scaleTexts)[11], const DriverRecord* driver);
+
 // The dots' rows: SPL at 84 - (12 / dB) spl + (12 / dB)(centre - 90), excursion at
 // 240 - (12 / mm) value, each limited to 0..240 and truncated; a dB resolution below 1 reads
 // 1, a mm resolution below 0.1 reads 0.1.
-int32_t BlCasSplDotRow(float spl, long centreDb, long dbPerDivision);
+int32_t BlCasSplDotRow(float spl, double centreDb, double dbPerDivision);
 int32_t BlCasExcursionDotRow(float excursion, double mmPerDivision);
 
 // "SPL/THD": 0 always. "Driver Parameter Error" leaves the curves as they were; a point whose

@@ -3,11 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <string>
 
 #include "measurement/processing/volterra_sweep.h"
+#include "enclosure/solver/volterra_parameter_ranges.h"
 #include "records/driver_record.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 #include "store/optimizer_state.h"
 #include "store/rosenbrock_search.h"
@@ -105,8 +108,31 @@ void ReadVolterraFitVariables(VolterraFitKind kind, float* values) {
   const VolterraTexts* texts = VolterraWorkingTexts();
   for (int32_t k = 0; k < 3; ++k) {
     const VolterraFitVariable& var = VolterraFitVariables(kind)[k];
-    values[k] = texts == nullptr ? 0.0f : float(std::atof((*texts)[var.slot]));
+    double v = 0.0;
+    if (texts != nullptr) {
+      const std::string text(FieldText((*texts)[var.slot], kVolterraTextBytes));
+      if (!VolterraParameterTextFault(var.slot, text.c_str(), &v).empty()) v = 0.0;
+    }
+    values[k] = float(v);
   }
+}
+
+std::string VolterraFitValuesFault(VolterraFitKind kind, const float* values) {
+  for (int32_t k = 0; k < 3; ++k) {
+    const VolterraFitVariable& var = VolterraFitVariables(kind)[k];
+    char text[64];
+    const int32_t n = std::snprintf(text, sizeof text, var.format, double(values[k]));
+    std::string fault = VolterraParameterTextFault(var.slot, text);
+    // A text longer than the field would be written cut: named by its value.
+    if (fault.empty() && n >= kVolterraTextBytes) {
+      std::snprintf(text, sizeof text, "%g", double(values[k]));
+      const VolterraParameterRange& r = kVolterraParameterRanges[var.slot];
+      fault = ValueTextFault(r.name, "", r.low, r.high, r.unit);
+      fault.insert(std::strlen(r.name) + 1, text);
+    }
+    if (!fault.empty()) return fault;
+  }
+  return {};
 }
 
 void WriteVolterraFitVariables(VolterraFitKind kind, const float* values) {
@@ -272,6 +298,8 @@ VolterraFitEnd RunVolterraFitSearch(VolterraFitKind kind, plat::Dc& dc, int32_t 
   float v[3];
   values(state.x, v);
   std::copy_n(v, 3, state.x);
+  if (result == VolterraFitEnd::Finished && !VolterraFitValuesFault(kind, v).empty())
+    return VolterraFitEnd::OutsideRange;
   return result;
 }
 

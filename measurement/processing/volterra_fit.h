@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <string>
 
 #include "measurement/processing/volterra_model.h"
 #include "platform/draw.h"
@@ -57,8 +58,13 @@ struct VolterraFitVariable {
 };
 const VolterraFitVariable* VolterraFitVariables(VolterraFitKind kind);  // three
 
-// The texts' values of the three variables (a text that does not parse reads 0).
+// The texts' values of the three variables, each text read whole through its parameter's range
+// (a text the range refuses reads 0).
 void ReadVolterraFitVariables(VolterraFitKind kind, float* values);
+// The refusal of the three values as WriteVolterraFitVariables would write them, or "": the first
+// whose text in the fit's format is not a number inside its parameter's range
+// (enclosure/solver/volterra_parameter_ranges.h), as "b1 1.2e+07 Out Of Range (...)".
+std::string VolterraFitValuesFault(VolterraFitKind kind, const float* values);
 // The three values into their texts in the fit's formats.
 void WriteVolterraFitVariables(VolterraFitKind kind, const float* values);
 
@@ -84,6 +90,7 @@ enum class VolterraFitEnd : int32_t {
   NotConverged,     // the evaluation cap was reached
   NoState,          // the search state is not allocated
   NoMeasuredPoint,  // the fit range holds no measured point of the harmonic: nothing ran
+  OutsideRange,     // finished at a point a parameter's range refuses (VolterraFitValuesFault)
 };
 
 struct VolterraFitHooks {
@@ -104,7 +111,9 @@ bool VolterraFitRangeMeasured(VolterraFitKind kind, int32_t from, int32_t to);
 // below 0 or b2 above 0 (such a trial fails and goes back). A run ends below the error bound
 // or settled (every step below the tolerance), and a settled run is followed by another from
 // its best point while it still gained; the cap over all runs ends the fit as not converged.
-// The variables of the search state end at the best point (as values).
+// The variables of the search state end at the best point (as values); a fit that finished
+// there with a value its parameter's range refuses ends as OutsideRange, for the caller not to
+// write it.
 VolterraFitEnd RunVolterraFitSearch(VolterraFitKind kind, plat::Dc& dc, int32_t from, int32_t to,
                                     const VolterraFitHooks& hooks);
 

@@ -15,6 +15,7 @@
 #include "measurement/processing/blcas_model.h"
 #include "measurement/processing/blcas_sweep.h"
 #include "platform/dialog.h"
+#include "records/plot_scale_texts.h"
 #include "platform/draw.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -151,21 +152,13 @@ std::string Formatted(const char* format, double v) {
   return b;
 }
 
-// The driver's vertical-resolution texts: SPL centre and dB per division as integers, mm per
-// division as a decimal.
-const char* ResolutionText(int32_t index) {
-  static const char kNone[1] = "";
-  if (CurrentDriverRecord == nullptr) return kNone;
-  return CurrentDriverRecord->box_plot_scale_texts[index];
-}
-long SplCentre() { return std::atol(ResolutionText(0)); }
-long SplResolution() { return std::max(1L, std::atol(ResolutionText(1))); }
-// The excursion resolution read whole by its range, at least the plot's finest 0.1 mm; a text
-// the range refuses draws at that finest (the commands that compute with it say the refusal).
-double MmResolution() {
-  if (CurrentDriverRecord == nullptr) return 0.1;
-  const double mm = DriverTextValue(*CurrentDriverRecord, kFieldExcursionResolution);
-  return std::isnan(mm) ? 0.1 : std::max(0.1, mm);
+// The driver's vertical resolutions, each text read whole by its range (blcas_sweep.h): a text
+// the range refuses draws at its start-up value, the excursion at the plot's finest 0.1 mm (the
+// commands that compute with it say the refusal).
+BlCasSweepScales Scales() {
+  static const char kNone[kPlotScaleRows][11] = {};
+  if (CurrentDriverRecord == nullptr) return BlCasSweepScalesOf(kNone, nullptr);
+  return BlCasSweepScalesOf(CurrentDriverRecord->box_plot_scale_texts, CurrentDriverRecord);
 }
 
 bool Visible(int32_t slot) { return BlCasCurves != nullptr && BlCasCurves[slot][kBlCasRecordLength] == 1.0f; }
@@ -256,8 +249,9 @@ int32_t PaintExcursionSplThdPlot(plat::Hwnd window, int32_t full) {
   PlotDc p(window, BlCasPlotKind::Sweep);
   if (!p) return 0;
   constexpr int32_t h = 240;
-  const long c = SplCentre(), r = SplResolution();
-  const double m = MmResolution();
+  const BlCasSweepScales scales = Scales();
+  const double c = scales.centreDb, r = std::max(1.0, scales.dbPerDivision);
+  const double m = scales.mmPerDivision;
   if (full == 1) {
     p.Frame(480, h + 1);
     const double k = 480.0 / std::log10(1000.0 / 5.0), b = -k * std::log10(5.0);
@@ -276,7 +270,7 @@ int32_t PaintExcursionSplThdPlot(plat::Hwnd window, int32_t full) {
     p.Legend(15, "Xmax(f)", kRed);
     p.Legend(28, "THD(f)", kGreen);
     for (int32_t i = 0; i <= 20; ++i) {
-      p.Text(-17, 12 * i - 5, Cut4("%.0f", double(c + (7 - i) * r)));
+      p.Text(-17, 12 * i - 5, Cut4("%.0f", c + (7 - i) * r));
       p.Text(482, 12 * i - 5, Cut4("%.1f", (20 - i) * m));
     }
     for (int32_t i = 0; i <= 10; ++i) p.Text(505, 24 * i - 5, Cut4("%.0f", (10 - i) * 10.0));
@@ -288,7 +282,7 @@ int32_t PaintExcursionSplThdPlot(plat::Hwnd window, int32_t full) {
   const float* x = BlCasCurves[kBlCasSweepExcursionSlot];
   const float* thd = BlCasCurves[kBlCasSweepThdSlot];
   if (Visible(kBlCasSweepSplSlot))
-    p.Curve(h, 0.64, [&](int32_t j) { return 84.0 + 12.0 * (double(c) - 90.0 - spl[j]) / double(r); },
+    p.Curve(h, 0.64, [&](int32_t j) { return 84.0 + 12.0 * (c - 90.0 - spl[j]) / r; },
             plat::SolidPen(2, kBlue));
   if (Visible(kBlCasSweepExcursionSlot))
     p.Curve(h, 0.64, [&](int32_t j) { return 240.0 - 12.0 * x[j] / m; }, plat::SolidPen(2, kRed));
@@ -302,7 +296,7 @@ int32_t PaintExcursionFitStatus(plat::Hwnd window, int32_t full, int32_t pair) {
   PlotDc p(window, BlCasPlotKind::Excursion);
   if (!p) return 0;
   constexpr int32_t h = 264;
-  const double r = MmResolution();
+  const double r = Scales().mmPerDivision;
   if (full == 1) {
     p.Frame(750, h + 1);
     for (int32_t y = 12; y <= 252; y += 12) p.GridRow(y, 0, 748);

@@ -134,13 +134,15 @@ void PaintCsdWindowNow() {
 
 void KeepShownCsdTexts();
 
+// The ranges the two maps draw: their base and increment as the plots read them.
 void ShowRanges(Hwnd page) {
-  const CsdPageSettings& s = CsdSettings;
   char text[96];
-  const double b = std::atof(s.stftBaseText), d = std::atof(s.stftIncrementText);
+  const StftView stft = CurrentStftView(0, 0);
+  const double b = stft.base, d = stft.increment;
   std::snprintf(text, sizeof text, "Range: %.1f To %.1f[dB]", b, b + 36.0 * d);
   plat::SetDlgItemText(page, kIdStftRange, text);
-  const double wb = std::atof(s.waveletBaseText), wd = std::atof(s.waveletIncrementText);
+  const WaveletView wavelet = CurrentWaveletView(0, 0);
+  const double wb = wavelet.base, wd = wavelet.increment;
   std::snprintf(text, sizeof text, "Range: %.1f-%.1f", wb, wb + 36.0 * wd);
   plat::SetDlgItemText(page, kIdWaveletRange, text);
 }
@@ -571,8 +573,14 @@ void DrawCsdImpulsePreview(plat::Dc& dc, const plat::Rect& client, int32_t mode,
   dc.SelectBrush(oldBrush);
   const plat::Pen oldPen = dc.SelectPen(SharedGdiObjects.PenNavy1);
   const int32_t type = MlsSettings.windowType;
+  // A two-sided window starts its width before the cursor: the width read whole, none for a
+  // text the width edits would not keep.
+  const char* widthText = MlsSettings.windowWidthText;
+  const double width = WindowWidthTextUsable(widthText)
+                           ? std::min(std::strtod(widthText, nullptr), double(kLargestWindowWidth))
+                           : -1.0;
   const int64_t start = int64_t(ImpulseViewState.windowStart) -
-                        (type >= 5 ? int64_t(std::atol(MlsSettings.windowWidthText)) + 1 : 0);
+                        (type >= 5 ? int64_t(width) + 1 : 0);
   const double zoom = std::ldexp(1.0, std::clamp(MlsSettings.impulseZoom, 0, 30));
   for (int32_t i = 0; i < kPreviewSamples; ++i) {
     double y = 19.0;

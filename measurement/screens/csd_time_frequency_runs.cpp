@@ -27,7 +27,9 @@
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
+#include "records/wavelet_texts.h"
 #include "store/global_store.h"
 #include "store/side_files_state.h"
 
@@ -88,33 +90,25 @@ void RunWaveletWorkers(Hwnd page) {
 
 }  // namespace
 
+// The page's fields hold kCsdTextSize - 1 characters: a longer text would be stored cut.
+static_assert(size_t(kCsdTextSize) - 1 == kShortPageTextChars);
+
 std::string CsdValueTextFault(CsdValue which, const char* text, double* value) {
-  struct Range {
-    const char* name;
-    double low, high;
-    const char* unit;
+  namespace w = wavelet_texts;
+  const PlotScaleRange kRanges[] = {
+      {"Slice Frequency", FrequencyGrid[1], FrequencyGrid[748], "Hz", false},
+      {"Cycles", 1.0, 10.0, "", false},
+      {"Frequency", FrequencyGrid[0], FrequencyGrid[kGridPoints - 1], "Hz", false},
+      {"Width", 5.0, 1000.0, "samples", false},
+      plot_scales::kStftBase,
+      plot_scales::kStftIncrement,
+      w::kWidth,
+      w::kScale,
+      w::kBase,
+      w::kIncrement,
+      w::kIrShift,
   };
-  const Range kRanges[] = {
-      {"Slice Frequency", FrequencyGrid[1], FrequencyGrid[748], "Hz"},
-      {"Cycles", 1.0, 10.0, ""},
-      {"Frequency", FrequencyGrid[0], FrequencyGrid[kGridPoints - 1], "Hz"},
-      {"Width", 5.0, 1000.0, "samples"},
-      {"Base Level", 1.0, 89.0, "dB"},
-      {"Increment", 1.0, 20.0, "dB"},
-      {"Wavelet Width", 0.1, 50.0, "ms"},
-      {"Wavelet Scale", 0.1, 8.0, ""},
-      {"Base Level", 0.1, 90000000.0, ""},
-      {"Increment", 0.1, 90000000.0, ""},
-      {"IR Shift", -10.0, 10.0, "ms"},
-  };
-  const Range& r = kRanges[int32_t(which)];
-  double v = 0.0;
-  std::string fault = ValueTextFault(r.name, text, r.low, r.high, r.unit, &v);
-  // The page's fields hold kCsdTextSize - 1 characters: a longer text would be stored cut.
-  if (fault.empty() && std::strlen(text) >= size_t(kCsdTextSize))
-    fault = ValueTextFault(r.name, "", r.low, r.high, r.unit).insert(std::strlen(r.name) + 1, text);
-  if (fault.empty() && value != nullptr) *value = v;
-  return fault;
+  return ShortPageTextFault(kRanges[int32_t(which)], text, value);
 }
 
 bool RunToneBurst(Hwnd page) {

@@ -67,6 +67,8 @@ int32_t RunVolterraFit(VolterraFitKind kind, plat::Hwnd dialog, plat::Hwnd plot,
     if (!stopped) WarnVolterraFit(kVolterraAbortedText);
   } else if (end == VolterraFitEnd::NotConverged) {
     WarnVolterraFit(kVolterraNotConvergedText);
+  } else if (end == VolterraFitEnd::OutsideRange) {
+    WarnVolterraFit(VolterraOutsideRangeText(kind, SharedOptimizerState().x).c_str());
   } else if (end == VolterraFitEnd::Finished && plat::IsWindow(plot)) {
     plat::ReleaseDc(plot, dc);
     PaintVolterraPlots(plot, 1);
@@ -97,6 +99,10 @@ std::string VolterraNoMeasuredPointText(VolterraFitKind kind, int32_t from, int3
   std::snprintf(text, sizeof text, "No Measured %s Point In The Fit Range (%.1f To %.1f Hz)",
                 kind == VolterraFitKind::Second ? "F2" : "F3", hz(from), hz(to));
   return text;
+}
+
+std::string VolterraOutsideRangeText(VolterraFitKind kind, const float* values) {
+  return std::string(kVolterraNotWrittenText) + "\n\n" + VolterraFitValuesFault(kind, values);
 }
 
 int32_t FitVolterraSecondHarmonic(plat::Hwnd dialog, plat::Hwnd plot, int32_t from, int32_t to) {

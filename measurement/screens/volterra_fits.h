@@ -20,10 +20,16 @@ constexpr int32_t kVolterraAbortId = 10196;
 // the range's frequencies.
 std::string VolterraNoMeasuredPointText(VolterraFitKind kind, int32_t from, int32_t to);
 
+// The refusal of a fit that finished at `values` with one a parameter's range refuses: the
+// texts stay as they were, and the message names the parameter, its value and its range.
+constexpr char kVolterraNotWrittenText[] = "Fitted Values NOT Written";
+std::string VolterraOutsideRangeText(VolterraFitKind kind, const float* values);
+
 // Runs one fit: 0 when it finished (texts and edits of `dialog` rewritten), 1 after "Process
-// Aborted", "The Fit Did Not Converge" or the refusal of a range without measured points
-// (texts untouched) or when a fit is already running or the plot has no picture. Messages are handled normally between trials; the screen refuses
-// its other commands while VolterraFitRunning() holds.
+// Aborted", "The Fit Did Not Converge", the refusal of values outside their ranges or of a
+// range without measured points (texts untouched), or when a fit is already running or the plot
+// has no picture. Messages are handled normally between trials; the screen refuses its other
+// commands while VolterraFitRunning() holds.
 int32_t FitVolterraSecondHarmonic(plat::Hwnd dialog, plat::Hwnd plot, int32_t from, int32_t to);
 int32_t FitVolterraThirdHarmonic(plat::Hwnd dialog, plat::Hwnd plot, int32_t from, int32_t to);
 

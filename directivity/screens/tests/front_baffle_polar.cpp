@@ -133,10 +133,11 @@ TEST_F(FrontBafflePolar, RingLabelsFollowTheResolution) {
 }
 
 // The grid point of the polar frequency: exact, between, below the grid, above it; a text refused
-// (not a whole number inside 1-100000 Hz) is the empty start-up text's point, the grid's first,
-// never the number it starts with nor the grid's top for a non-finite one.
+// (not a whole number inside the project's 0-98686.91 Hz) is the empty start-up text's point,
+// the grid's first, never the number it starts with nor the grid's top for a non-finite one.
 TEST_F(FrontBafflePolar, TheGridPointAtOrBelowThePolarFrequency) {
   // Point 400 (996.75 Hz) moved to 1000 Hz, which a float holds exactly: 983.7 < 1000 < 1010.0.
+  // The range's top lies between points 747 (97,394 Hz) and 748 (98,688.6 Hz).
   FrequencyGrid[400] = 1000.0f;
   const char* exact = "1000.0";
   const char* between = "1005.0";
@@ -144,10 +145,11 @@ TEST_F(FrontBafflePolar, TheGridPointAtOrBelowThePolarFrequency) {
     const char* text;
     int32_t point;
   };
-  const Case cases[] = {{exact, 400},   {between, 400}, {" 1.0e3 ", 400}, {"1.0", 0},
-                        {"100000", 749}, {"200000", 0},  {"0.5", 0},       {"abc", 0},
-                        {"", 0},         {"1005.0x", 0}, {"1000 1", 0},    {"nan", 0},
-                        {"inf", 0},      {"1e300", 0},   {"-1000", 0}};
+  const Case cases[] = {
+      {exact, 400},      {between, 400},    {" 1.0e3 ", 400}, {"1.0", 0},     {"98686.91", 747},
+      {"98686.92", 0},   {"200000", 0},     {"0.5", 0},       {"abc", 0},     {"", 0},
+      {"1005.0x", 0},    {"1000 1", 0},     {"nan", 0},       {"inf", 0},     {"1e300", 0},
+      {"-1000", 0}};
   for (const Case& c : cases) {
     CopyFieldText(CtaPolarFrequencyText(), kCtaPolarFrequencyTextSize, c.text);
     EXPECT_EQ(FrontBafflePolarBin(), c.point) << c.text;

@@ -7,10 +7,13 @@
 #include <string>
 #include <vector>
 
+#include "directivity/processing/cta_display_state.h"
+#include "directivity/screens/front_baffle_polar.h"
 #include "directivity/screens/tests/turntable_tab_fixture.h"
 #include "measurement/processing/mls_settings.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "store/global_store.h"
 
 namespace kv {
 namespace turntable_edits_left_test {
@@ -110,6 +113,98 @@ TEST_F(TurntableEditsLeftTest, AWindowTimeBeyondTheWidthsIsRefusedAndTheLastWidt
   ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kTime, "-4"));
   EXPECT_EQ(Text(kWidth), "961");
   EXPECT_EQ(Text(kTime), "20.0208");  // the width's time, 961 x 1000 / 48,000 ms
+}
+
+// The matched filter's three texts, typed key by key and left: a text beyond the filter's range
+// is refused with the filter's own message, and the last accepted text comes back whole into
+// the edit and the settings the conversions read.
+TEST_F(TurntableEditsLeftTest, MatchedFilterTextsBeyondTheirRangesAreRefusedWhenLeft) {
+  constexpr int32_t kCutoff = 10370, kQ = 10371, kSlope = 10372;
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  const char* cutoff = "Filter Cut-Off Frequency Out Of Range (5-1000Hz)";
+  const char* q = "Filter Q-factor Out Of Range (0.25-2.0)";
+  const char* slope = "Filter Slope Out Of Range (1.0-6.0)";
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;  // null: kept
+    const char* after;
+    const char* field;
+  } steps[] = {
+      {kCutoff, "80.0", nullptr, "80.0", MlsSettings.filterCutoffText},
+      {kCutoff, "80x", cutoff, "80.0", MlsSettings.filterCutoffText},
+      {kCutoff, "4.99", cutoff, "80.0", MlsSettings.filterCutoffText},
+      {kCutoff, "nan", cutoff, "80.0", MlsSettings.filterCutoffText},
+      {kCutoff, "1e300", cutoff, "80.0", MlsSettings.filterCutoffText},
+      {kCutoff, "1000", nullptr, "1000", MlsSettings.filterCutoffText},
+      {kQ, "0.70", nullptr, "0.70", MlsSettings.filterQText},
+      {kQ, "0.7 0", q, "0.70", MlsSettings.filterQText},
+      {kQ, "2.01", q, "0.70", MlsSettings.filterQText},
+      {kQ, "0.25", nullptr, "0.25", MlsSettings.filterQText},
+      {kSlope, "4.0", nullptr, "4.0", MlsSettings.filterSlopeText},
+      {kSlope, "4,0", slope, "4.0", MlsSettings.filterSlopeText},
+      {kSlope, "inf", slope, "4.0", MlsSettings.filterSlopeText},
+      {kSlope, "6", nullptr, "6", MlsSettings.filterSlopeText},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.typed);
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(s.id, s.typed));
+    if (s.message == nullptr)
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    else
+      EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+    EXPECT_EQ(Text(s.id), s.after);
+    EXPECT_STREQ(s.field, s.after);
+  }
+}
+
+// The polar frequency edit holds the project's Fo text: typed key by key, a text its range
+// refuses is refused when left (though keys on the way stored frequencies), and the last
+// accepted text comes back whole into the edit and the project; the polar plot's point follows
+// the text kept (the grid's last point at or below it).
+TEST_F(TurntableEditsLeftTest, APolarFrequencyOutOfItsRangeIsRefusedWhenLeft) {
+  constexpr int32_t kPolarFrequency = 10195;
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  const auto pointAtOrBelow = [](double hz) {
+    int32_t n = 0;
+    for (int32_t i = 0; i < kGridPoints; ++i)
+      if (FrequencyGrid[i] <= hz) n = i;
+    return n;
+  };
+  const struct {
+    const char* typed;
+    const char* message;  // null: kept
+    const char* after;
+    double hz;
+  } steps[] = {
+      {"1000", nullptr, "1000", 1000.0},
+      {"nan", "Polar Fo nan Out Of Range (0-98686.91 Hz)", "1000", 1000.0},
+      {"inf", "Polar Fo inf Out Of Range (0-98686.91 Hz)", "1000", 1000.0},
+      {"1e300", "Polar Fo 1e+300 Out Of Range (0-98686.91 Hz)", "1000", 1000.0},
+      {"abc", "Polar Fo abc Out Of Range (0-98686.91 Hz)", "1000", 1000.0},
+      {"5x", "Polar Fo 5x Out Of Range (0-98686.91 Hz)", "1000", 1000.0},
+      {"7 7", "Polar Fo 7 7 Out Of Range (0-98686.91 Hz)", "1000", 1000.0},
+      {"-1", "Polar Fo -1 Out Of Range (0-98686.91 Hz)", "1000", 1000.0},
+      {"98686.92", "Polar Fo 98686.92 Out Of Range (0-98686.91 Hz)", "1000", 1000.0},
+      {"98686.91", nullptr, "98686.91", 98686.91},
+      {"2.5e3", nullptr, "2.5e3", 2500.0},
+      // Ten characters are all the field keeps: the edit takes no more.
+      {"1234.567891", nullptr, "1234.56789", 1234.56789},
+      // A blank text is the project's 0 Hz, the grid's first point.
+      {"", nullptr, "", 0.0},
+      {"1e3x", "Polar Fo 1e3x Out Of Range (0-98686.91 Hz)", "", 0.0},
+  };
+  for (const auto& s : steps) {
+    SCOPED_TRACE(s.typed);
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kPolarFrequency, s.typed));
+    if (s.message == nullptr)
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    else
+      EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+    EXPECT_EQ(Text(kPolarFrequency), s.after);
+    EXPECT_STREQ(CtaPolarFrequencyText(), s.after);
+    EXPECT_EQ(FrontBafflePolarBin(), pointAtOrBelow(s.hz));
+  }
 }
 
 }  // namespace

@@ -12,11 +12,13 @@
 #include <cstdio>
 #include <memory>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "measurement/processing/tests/blcas_fixture.h"
 #include "numerics/constants.h"
 #include "numerics/fft.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
 
 namespace kv {
@@ -128,6 +130,52 @@ TEST(BlCasDots, RowsFollowTheScalesWithinThePlot) {
   } exc[] = {{0.0f, 1.0, 240}, {5.0f, 1.0, 180}, {2.5f, 2.0, 225}, {1.0f, 0.0, 120},
              {1.0f, 0.05, 120}, {30.0f, 1.0, 0}};
   for (const Exc& c : exc) EXPECT_EQ(BlCasExcursionDotRow(c.mm, c.res), c.y) << c.mm;
+}
+
+// Each scale text read whole by its range: an accepted one as written (2.5 dB per division is
+// 2.5, not the 2 a read cut at the point gave), a refused one at its start-up value (90 dB,
+// 5 dB, and the finest 0.1 mm for the excursion); the dot rows follow (12 px per division).
+TEST(BlCasDots, ScaleTextsAreReadWholeAndARefusedOneDrawsAtItsStartUpValue) {
+  struct Case {
+    const char* centre;
+    const char* db;
+    const char* mm;
+    double centreDb, dbPerDivision, mmPerDivision;
+  } cases[] = {
+      {"100", "2.5", "0.5", 100.0, 2.5, 0.5},
+      {"-200", "100", "1", -200.0, 100.0, 1.0},
+      {"200", "1", "0.1", 200.0, 1.0, 0.1},
+      {"nan", "nan", "nan", 90.0, 5.0, 0.1},
+      {"inf", "inf", "inf", 90.0, 5.0, 0.1},
+      {"1e300", "1e300", "1e300", 90.0, 5.0, 0.1},
+      {"", "", "", 90.0, 5.0, 0.1},
+      {"abc", "abc", "abc", 90.0, 5.0, 0.1},
+      {"95x", "5x", "2x", 90.0, 5.0, 0.1},
+      {"7 7", "7 7", "7 7", 90.0, 5.0, 0.1},
+      {"-200.5", "0.5", "-1", 90.0, 5.0, 0.1},
+      {"200.5", "100.5", "-0", 90.0, 5.0, 0.1},
+  };
+  auto driver = std::make_unique<DriverRecord>();
+  for (const Case& c : cases) {
+    char texts[2][11] = {};
+    CopyFieldText(texts[0], c.centre);
+    CopyFieldText(texts[1], c.db);
+    CopyFieldText(driver->box_plot_scale_texts[7], c.mm);
+    const BlCasSweepScales s = BlCasSweepScalesOf(texts, driver.get());
+    const std::string name = std::string(c.centre) + " / " + c.db + " / " + c.mm;
+    EXPECT_EQ(s.centreDb, c.centreDb) << name;
+    EXPECT_EQ(s.dbPerDivision, c.dbPerDivision) << name;
+    EXPECT_EQ(s.mmPerDivision, c.mmPerDivision) << name;
+    // 1.54 divisions above the reference row 84 at the centre plus that many divisions'
+    // decibels, and above the foot at that many divisions' millimetres: 18.48 px.
+    EXPECT_EQ(BlCasSplDotRow(float(s.centreDb - 90.0 + 1.54 * s.dbPerDivision), s.centreDb,
+                             s.dbPerDivision),
+              65)
+        << name;
+    EXPECT_EQ(BlCasExcursionDotRow(float(1.54 * s.mmPerDivision), s.mmPerDivision), 221) << name;
+  }
+  const char none[2][11] = {};
+  EXPECT_EQ(BlCasSweepScalesOf(none, nullptr).mmPerDivision, 0.1);
 }
 
 TEST(BlCasGrid, FiveHertzToOneKilohertzInEqualRatios) {

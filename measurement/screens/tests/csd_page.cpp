@@ -23,6 +23,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/csd_waterfall.h"
 #include "measurement/screens/tests/csd_page_fixture.h"
+#include "records/record_text.h"
 #include "platform/audio.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
@@ -238,6 +239,57 @@ TEST_F(CsdPageTest, PreviewOfATwoSidedWindowReadsZerosBeforeTheChannel) {
   auto dc1 = plat::MakeImageDc(one);
   DrawCsdImpulsePreview(*dc1, plat::Rect{0, 0, 230, 50}, 1, nullptr);
   EXPECT_EQ(one.Pixel(100, 9), plat::Rgb(0, 0, 164));
+}
+
+// The two-sided preview reaches back the width read whole: "3e4" and " 30000 " are the 30,000
+// samples of "30000" (all before the channel: the flat line at y = 19), not the 3 a read cut at
+// the "e" gave; a text the width edits refuse reaches back nothing (the samples from the start,
+// 8000 x 0.00125 = 10 pixels up).
+TEST_F(CsdPageTest, PreviewReadsTheWindowWidthWhole) {
+  MlsSettings.windowType = 6;
+  MlsSettings.impulseZoom = 0;
+  ImpulseViewState.windowStart = 52;
+  std::fill_n(ImpulseInChannel, 1000, 8000.0f);
+  const struct {
+    const char* width;
+    int32_t row;
+  } cases[] = {{"30000", 19}, {"3e4", 19}, {" 30000 ", 19}, {"abc", 9}, {"3e4x", 9}, {"nan", 9}};
+  for (const auto& c : cases) {
+    CopyFieldText(MlsSettings.windowWidthText, c.width);
+    plat::Image image(300, 60);
+    auto dc = plat::MakeImageDc(image);
+    DrawCsdImpulsePreview(*dc, plat::Rect{0, 0, 230, 50}, 1, nullptr);
+    for (int32_t x : {1, 100, 200})
+      EXPECT_EQ(image.Pixel(x, c.row), plat::Rgb(0, 0, 164)) << c.width << " at " << x;
+  }
+}
+
+// "Range:" shows the span the maps draw: a base or increment text that came in refused (by a
+// file or a start-up) reads as the page's start-up value, 20 and 2, as the plots draw it:
+// 20 + 36 x 2 = 92.
+TEST_F(CsdPageTest, RangeReadoutsShowWhatTheMapsDraw) {
+  const struct {
+    const char* base;
+    const char* increment;
+    const char* stft;
+    const char* wavelet;
+  } cases[] = {
+      {"30", "1.5", "Range: 30.0 To 84.0[dB]", "Range: 30.0-84.0"},
+      {"5x", "2.5e", "Range: 20.0 To 92.0[dB]", "Range: 20.0-92.0"},
+      {"nan", "inf", "Range: 20.0 To 92.0[dB]", "Range: 20.0-92.0"},
+      {"7 7", "1e300", "Range: 20.0 To 92.0[dB]", "Range: 20.0-92.0"},
+  };
+  for (const auto& c : cases) {
+    CopyFieldText(CsdSettings.stftBaseText, c.base);
+    CopyFieldText(CsdSettings.stftIncrementText, c.increment);
+    CopyFieldText(CsdSettings.waveletBaseText, c.base);
+    CopyFieldText(CsdSettings.waveletIncrementText, c.increment);
+    ShowMeasurementTab(0);
+    plat::Hwnd page = ShowCsdTab();
+    ASSERT_NE(page, nullptr);
+    EXPECT_EQ(plat::GetDlgItemText(page, 110), c.stft) << c.base;
+    EXPECT_EQ(plat::GetDlgItemText(page, 115), c.wavelet) << c.base;
+  }
 }
 
 TEST_F(CsdPageTest, PrintPrintsTheFrameAndARightClickCopiesIt) {

@@ -294,6 +294,43 @@ TEST_F(VolterraFitsTest, EveryStartOfTheTableEndsAtTheKnownValues) {
       }
 }
 
+// Measured F2 made with a b1 of 1.2e7 T, past its range's end of 1e7: from every start of the
+// table (near and far below that end, every sign pattern of k1 and l1) the fit ends there and
+// refuses to write it: the message names b1, the value found and the range; the texts and the
+// edits stay as they were.
+TEST_F(VolterraFitsTest, AnOptimumOutsideItsRangeIsNamedAndNotWritten) {
+  SweepStopIndex = 0;
+  KnownValues beyond;
+  beyond.b1 = "12000000.0";
+  const char* const starts[] = {"9000000", "3000000"};
+  for (const char* b1 : starts)
+    for (int32_t pattern = 0; pattern < 4; ++pattern) {
+      SetKnown(beyond);
+      MakeMeasuredFromModel();
+      SetText(kVolterraB1, b1);
+      SetText(kVolterraK1, pattern & 1 ? "-6067.0" : "6067.0");
+      SetText(kVolterraL1, pattern & 2 ? "-0.0873" : "0.0873");
+      const std::string l1 = Text(kVolterraL1), k1 = Text(kVolterraK1);
+      const std::string name = std::string("b1 ") + b1 + " k1 " + k1 + " l1 " + l1;
+      plat::ClearMessageBoxRecord();
+      EXPECT_EQ(FitVolterraSecondHarmonic(dialog_, plot_, from_, to_), 1) << name;
+      ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << name;
+      const std::string text = plat::ShownMessageBoxes()[0].text;
+      const std::string head = "Fitted Values NOT Written\n\nb1 ";
+      const std::string tail = " Out Of Range (-1e+07-1e+07 T)";
+      ASSERT_EQ(text.substr(0, head.size()), head) << name << ": " << text;
+      ASSERT_GT(text.size(), head.size() + tail.size()) << text;
+      EXPECT_EQ(text.substr(text.size() - tail.size()), tail) << name << ": " << text;
+      const double found = std::atof(text.substr(head.size()).c_str());
+      EXPECT_NEAR(found / 1.2e7, 1.0, 0.02) << name << ": " << text;
+      EXPECT_EQ(Text(kVolterraB1), b1) << name;
+      EXPECT_EQ(Text(kVolterraK1), k1) << name;
+      EXPECT_EQ(Text(kVolterraL1), l1) << name;
+      EXPECT_EQ(plat::GetDlgItemText(dialog_, 10181), "") << name;
+      EXPECT_FALSE(VolterraFitRunning());
+    }
+}
+
 // The stop rules: a start already below the bound finishes at once; errors that never fall end
 // a run once its steps have shrunk below the tolerance; the second run of the command takes as
 // many trials.
