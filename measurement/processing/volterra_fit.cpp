@@ -8,7 +8,7 @@
 #include <string>
 
 #include "measurement/processing/volterra_sweep.h"
-#include "enclosure/solver/volterra_parameter_ranges.h"
+#include "records/volterra_parameter_ranges.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "store/global_store.h"

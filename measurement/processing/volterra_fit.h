@@ -63,7 +63,7 @@ const VolterraFitVariable* VolterraFitVariables(VolterraFitKind kind);  // three
 void ReadVolterraFitVariables(VolterraFitKind kind, float* values);
 // The refusal of the three values as WriteVolterraFitVariables would write them, or "": the first
 // whose text in the fit's format is not a number inside its parameter's range
-// (enclosure/solver/volterra_parameter_ranges.h), as "b1 1.2e+07 Out Of Range (...)".
+// (records/volterra_parameter_ranges.h), as "b1 1.2e+07 Out Of Range (...)".
 std::string VolterraFitValuesFault(VolterraFitKind kind, const float* values);
 // The three values into their texts in the fit's formats.
 void WriteVolterraFitVariables(VolterraFitKind kind, const float* values);
