@@ -8,9 +8,9 @@
 #include <string>
 
 #include "measurement/processing/volterra_sweep.h"
-#include "records/volterra_parameter_ranges.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
+#include "records/volterra_parameter_ranges.h"
 #include "store/global_store.h"
 #include "store/optimizer_state.h"
 #include "store/rosenbrock_search.h"
