@@ -2,16 +2,12 @@
 #include "data/checked_edits.h"
 
 #include "platform/controls.h"
-#include "platform/msgbox.h"
 #include "records/record_text.h"
-#include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 
 namespace kv {
 
 namespace {
-
-// Above 0 while a refused text is put back: that write is not the user's typing.
-int32_t CheckedEditPuttingBack = 0;
 
 CheckedEdit* Find(std::span<CheckedEdit> edits, int32_t id) {
   for (CheckedEdit& e : edits)
@@ -24,33 +20,26 @@ CheckedEdit* Find(std::span<CheckedEdit> edits, int32_t id) {
 void FillCheckedEdits(plat::Hwnd page, std::span<CheckedEdit> edits) {
   for (CheckedEdit& e : edits) {
     e.kept = std::string(FieldText(e.field(), kDriverParameterTextSize));
-    ++CheckedEditPuttingBack;
-    plat::SetDlgItemText(page, e.id, e.kept);
-    --CheckedEditPuttingBack;
+    PutBackEditText(page, e.id, e.kept);
   }
 }
 
 bool HandleCheckedEdit(plat::Hwnd page, std::span<CheckedEdit> edits, int32_t id, uint32_t code) {
   CheckedEdit* e = Find(edits, id);
   if (e == nullptr) return false;
-  if (CheckedEditPuttingBack > 0) return true;
-  const std::string text = plat::GetDlgItemText(page, id);
-  const std::string fault = DriverTextFault(*e->range, text);
+  // The page's own writes (its fill, a put-back) leave the record's bytes as they are.
+  if (PuttingBackEditText()) return true;
+  const EditTextCheck check = [e](const std::string& text) {
+    return DriverTextFault(*e->range, text);
+  };
   if (code == plat::Notification::KillFocus) {
-    if (fault.empty()) {
-      e->kept = text;
-      CopyFieldText(e->field(), kDriverParameterTextSize, text);
-      return true;
-    }
-    plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    // Accepted, the text is the kept one; refused, the kept one comes back into the record.
+    RefuseEditText(page, id, check, e->kept);
     CopyFieldText(e->field(), kDriverParameterTextSize, e->kept);
-    ++CheckedEditPuttingBack;
-    plat::SetDlgItemText(page, id, e->kept);
-    --CheckedEditPuttingBack;
     return true;
   }
-  if (code == plat::Notification::EditChange && fault.empty())
-    CopyFieldText(e->field(), kDriverParameterTextSize, text);
+  if (TakeEditText(page, id, code, check))
+    CopyFieldText(e->field(), kDriverParameterTextSize, WholeEditText(page, id));
   return true;
 }
 
@@ -59,7 +48,7 @@ bool CheckedEditsAccepted(plat::Hwnd page, std::span<const CheckedEdit> edits) {
     const std::string fault =
         DriverTextFault(*e.range, FieldText(e.field(), kDriverParameterTextSize));
     if (fault.empty()) continue;
-    plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    ShowEditRefusal(page, fault);
     return false;
   }
   return true;

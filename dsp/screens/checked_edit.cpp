@@ -2,14 +2,8 @@
 
 #include "dsp/solver/dsp_network_setup.h"
 #include "platform/controls.h"
-#include "platform/msgbox.h"
-#include "shell/frame.h"
 
 namespace kv {
-
-std::string WholeEditText(plat::Hwnd dialog, int32_t id) {
-  return plat::GetDlgItemText(dialog, id);
-}
 
 AcceptedEditText& AcceptedTextOf(std::vector<AcceptedEditText>& texts, int32_t id) {
   for (AcceptedEditText& t : texts)
@@ -20,16 +14,10 @@ AcceptedEditText& AcceptedTextOf(std::vector<AcceptedEditText>& texts, int32_t i
 
 bool TakeCheckedEdit(plat::Hwnd dialog, int32_t id, uint32_t code, const std::string& fault,
                      AcceptedEditText& kept) {
-  const bool leaving = code == plat::Notification::KillFocus;
-  if (!leaving && code != plat::Notification::EditChange) return false;
-  if (fault.empty()) {
-    if (leaving) kept = AcceptedEditText{id, WholeEditText(dialog, id)};
-    return true;
-  }
-  if (!leaving) return false;
-  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
-  plat::SetDlgItemText(dialog, id, kept.text);
-  return false;
+  const EditTextCheck judged = [&fault](const std::string&) { return fault; };
+  if (code != plat::Notification::KillFocus) return TakeEditText(dialog, id, code, judged);
+  kept.id = id;
+  return !RefuseEditText(dialog, id, judged, kept.text);
 }
 
 bool TakeDriverDelayOrLink(plat::Hwnd dialog, int32_t id, uint32_t code, bool delay,

@@ -8,11 +8,9 @@
 #include <vector>
 
 #include "platform/window.h"
+#include "shell/kept_edit_texts.h"
 
 namespace kv {
-
-// Every character of an edit's text, however long.
-std::string WholeEditText(plat::Hwnd dialog, int32_t id);
 
 // The text last accepted by one checked edit, noted when the screen opens and each time the edit
 // is left with a text its check passes.

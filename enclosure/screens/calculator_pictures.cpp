@@ -4,17 +4,14 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <map>
 #include <string_view>
-#include <utility>
 
 #include "data/driver_editor_page.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "platform/controls.h"
-#include "platform/msgbox.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
-#include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
 #include "store/global_store.h"
@@ -96,12 +93,8 @@ std::string StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset) {
   return {};
 }
 
-namespace {
-std::map<std::pair<plat::Hwnd, int32_t>, std::string> KeptTexts;
-}  // namespace
-
 std::string& KeptEditText(plat::Hwnd dialog, int32_t id) {
-  return KeptTexts[{dialog, id}];
+  return KeptTextOf(dialog, id).text;
 }
 
 bool StoreEditOrRefuse(plat::Hwnd dialog, int32_t id, int32_t offset) {
@@ -110,10 +103,10 @@ bool StoreEditOrRefuse(plat::Hwnd dialog, int32_t id, int32_t offset) {
     KeptEditText(dialog, id) = std::string(FieldText(RecordText(offset), kDriverTextBytes));
     return true;
   }
-  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  ShowEditRefusal(dialog, fault);
   // The keys of a refused text may have passed through texts the range took (the "48" of
   // "48 0"): the text kept when the edit was last shown or left comes back, into the record too.
-  if (DriverFieldRange(offset) != nullptr && KeptTexts.count({dialog, id}) != 0)
+  if (DriverFieldRange(offset) != nullptr && HoldsKeptText(dialog, id))
     CopyFieldText(RecordText(offset), kDriverTextBytes, KeptEditText(dialog, id));
   ShowText(dialog, id, offset);
   return false;

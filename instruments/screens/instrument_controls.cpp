@@ -12,9 +12,9 @@
 #include "numerics/soundcard/sound_card.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
-#include "platform/msgbox.h"
 #include "records/record_text.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/screen_copy.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_blocks.h"
@@ -50,29 +50,8 @@ bool ScrollInstrumentLevel(plat::Hwnd dialog, const InstrumentLevelIds& ids, con
 
 namespace {
 
-// The text each frequency held before the keys now being typed into its edit: what a refusal
-// puts back, though the keys passed through texts the check took. Held from the first key
-// until the edit is left.
-struct KeptFrequencyText {
-  char text[kGeneratorTextSize] = {};
-  bool held = false;
-};
-KeptFrequencyText g_keptFrequencies[3];
-
-// A frequency edit whose text the check refuses: the refusal shown, and the text accepted
-// before the keys back into the edit (whose notification takes it again). False when the text
-// was taken.
-bool RefuseFrequencyEdit(plat::Hwnd dialog, int32_t id, int32_t index) {
-  KeptFrequencyText& kept = g_keptFrequencies[index];
-  const std::string text = plat::GetDlgItemText(dialog, id);
-  const std::string fault = GeneratorFrequencyTextFault(index, text.c_str());
-  if (!fault.empty()) {
-    plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
-    const std::string back(kept.held ? kept.text : InstrumentGenerator.frequencyTexts[index]);
-    plat::SetDlgItemText(dialog, id, back);
-  }
-  kept.held = false;
-  return !fault.empty();
+EditTextCheck FrequencyCheck(int32_t index) {
+  return [index](const std::string& text) { return GeneratorFrequencyTextFault(index, text.c_str()); };
 }
 
 // The toneburst's count of F1 cycles under its envelope: a whole count of 1 or more, and no
@@ -86,31 +65,25 @@ std::string CycleTextFault(const std::string& text) {
   return fault;
 }
 
-// The cycle text before the keys now being typed, held as the frequencies' are.
-std::string g_keptCycles;
-bool g_cyclesHeld = false;
-
-// The cycle edit's refusal shown and the text accepted before the keys put back; false when
-// the text was taken.
-bool RefuseCycleEdit(plat::Hwnd dialog, int32_t id) {
-  const std::string fault = CycleTextFault(plat::GetDlgItemText(dialog, id));
-  if (!fault.empty()) {
-    plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
-    plat::SetDlgItemText(dialog, id,
-                         g_cyclesHeld ? g_keptCycles : std::to_string(InstrumentGenerator.cycles));
-  }
-  g_cyclesHeld = false;
-  return !fault.empty();
+// The generator's text behind edit `id` (`index` 0..2 a frequency, else the cycle count), kept
+// as the last accepted from the first key until the edit is left: the keys pass through texts
+// the check takes, and a refusal puts back the one before them.
+void HoldGeneratorText(plat::Hwnd dialog, int32_t id, int32_t index) {
+  HoldKeptText(KeptTextOf(dialog, id), index < 3 ? InstrumentGenerator.frequencyTexts[index]
+                                                 : std::to_string(InstrumentGenerator.cycles));
 }
 
 }  // namespace
 
 bool ReadInstrumentFrequencyEdits(plat::Hwnd dialog, const InstrumentEditIds& ids) {
-  for (int32_t i = 0; i < 3; ++i) {
-    if (RefuseFrequencyEdit(dialog, ids.frequencies[i], i)) return false;
-    SetGeneratorFrequencyText(i, plat::GetDlgItemText(dialog, ids.frequencies[i]).c_str());
-  }
-  if (RefuseCycleEdit(dialog, ids.cycles)) return false;
+  const CheckedEditText edits[] = {{ids.frequencies[0], FrequencyCheck(0)},
+                                   {ids.frequencies[1], FrequencyCheck(1)},
+                                   {ids.frequencies[2], FrequencyCheck(2)},
+                                   {ids.cycles, CycleTextFault}};
+  for (int32_t i = 0; i < 4; ++i) HoldGeneratorText(dialog, edits[i].id, i);
+  if (RefuseEditTexts(dialog, edits)) return false;
+  for (int32_t i = 0; i < 3; ++i)
+    SetGeneratorFrequencyText(i, WholeEditText(dialog, ids.frequencies[i]).c_str());
   return true;
 }
 
@@ -118,31 +91,21 @@ bool InstrumentEditChanged(plat::Hwnd dialog, const InstrumentEditIds& ids, int3
   const auto* at = std::find(std::begin(ids.frequencies), std::end(ids.frequencies), id);
   if (at == std::end(ids.frequencies) && id != ids.cycles) return false;
   const int32_t index = int32_t(at - std::begin(ids.frequencies));
+  const EditTextCheck check = id == ids.cycles ? EditTextCheck(CycleTextFault) : FrequencyCheck(index);
   if (code == plat::Notification::KillFocus) {
-    if (id == ids.cycles)
-      RefuseCycleEdit(dialog, id);
-    else
-      RefuseFrequencyEdit(dialog, id, index);
+    HoldGeneratorText(dialog, id, index);
+    RefuseEditText(dialog, id, check, KeptTextOf(dialog, id));
     return true;
   }
   if (code != plat::Notification::EditChange) return true;
-  if (id == ids.cycles) {
-    // Only a count the check takes is stored: a refused one leaves the last accepted.
-    if (!g_cyclesHeld) {
-      g_keptCycles = std::to_string(InstrumentGenerator.cycles);
-      g_cyclesHeld = true;
-    }
-    const std::string text = plat::GetDlgItemText(dialog, id);
-    if (CycleTextFault(text).empty()) SetGeneratorCycleText(text.c_str());
-  } else {
-    // Only a text the check takes is stored: a refused one leaves the last accepted.
-    KeptFrequencyText& kept = g_keptFrequencies[index];
-    if (!kept.held) {
-      std::memcpy(kept.text, InstrumentGenerator.frequencyTexts[index], sizeof kept.text);
-      kept.held = true;
-    }
-    SetGeneratorFrequencyText(index, plat::GetDlgItemText(dialog, id).c_str());
-  }
+  // Only a text the check takes is stored: a refused one leaves the last accepted.
+  HoldGeneratorText(dialog, id, index);
+  if (!TakeEditText(dialog, id, code, check)) return true;
+  const std::string text = WholeEditText(dialog, id);
+  if (id == ids.cycles)
+    SetGeneratorCycleText(text.c_str());
+  else
+    SetGeneratorFrequencyText(index, text.c_str());
   return true;
 }
 

@@ -29,6 +29,7 @@
 #include "records/record_text.h"
 #include "resources/dialog_non_coherence.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/print_capture.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_blocks.h"
@@ -155,13 +156,8 @@ void NcdShowSigAdj(plat::Hwnd dialog) {
   plat::ScrollBarSetPos(dialog, kNcdSigAdjBar, NcdSettings.sigAdj);
 }
 
-// Each edit's last accepted text, and the text it showed before the keys now being typed
-// (held from the first key until the edit is left): delay, From, To.
-struct NcdEditText {
-  std::string accepted, kept;
-  bool held = false;
-};
-NcdEditText g_ncdEditTexts[3];
+// The text each edit last held that its check took, which its setting follows: delay, From, To.
+std::string g_ncdAccepted[3];
 
 void NcdShowEdits(plat::Hwnd dialog) {
   char text[32];
@@ -171,7 +167,8 @@ void NcdShowEdits(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kNcdFrom, text);
   std::snprintf(text, sizeof text, "%.1f", double(NcdSettings.toHz));
   plat::SetDlgItemText(dialog, kNcdTo, text);
-  for (NcdEditText& e : g_ncdEditTexts) e.held = false;  // the texts shown are the accepted ones
+  for (const int32_t id : {kNcdDelay, kNcdFrom, kNcdTo})
+    KeptTextOf(dialog, id).typing = false;  // the texts shown are the accepted ones
 }
 
 std::string NcdCalibrationPath() {
@@ -479,23 +476,18 @@ void NcdToggle(plat::Hwnd dialog, int32_t& flag) {
 // A key's text stored only when the check takes it; the edit left with a refused text shows the
 // refusal and gets back the text it showed before the keys (whose notification stores it).
 void NcdEditChanged(plat::Hwnd dialog, int32_t id, uint32_t code) {
-  NcdEditText& e = g_ncdEditTexts[id == kNcdDelay ? 0 : id == kNcdFrom ? 1 : 2];
-  const std::string text = plat::GetDlgItemText(dialog, id);
-  double v = 0.0;
-  const std::string fault = NcdEditFault(id, text, &v);
+  std::string& accepted = g_ncdAccepted[id == kNcdDelay ? 0 : id == kNcdFrom ? 1 : 2];
+  KeptText& kept = KeptTextOf(dialog, id);
+  HoldKeptText(kept, accepted);
   if (code == plat::Notification::KillFocus) {
-    if (!fault.empty()) {
-      NcdWarn(dialog, fault.c_str());
-      if (e.held) plat::SetDlgItemText(dialog, id, e.kept);
-    }
-    e.held = false;
+    RefuseEditText(dialog, id, [id](const std::string& t) { return NcdEditFault(id, t); }, kept);
     return;
   }
   if (code != plat::Notification::EditChange) return;
-  if (!e.held) e.kept = e.accepted;
-  e.held = true;
-  if (!fault.empty()) return;
-  e.accepted = text;
+  const std::string text = WholeEditText(dialog, id);
+  double v = 0.0;
+  if (!NcdEditFault(id, text, &v).empty()) return;
+  accepted = text;
   if (id == kNcdDelay)
     NcdSettings.delayMs = float(v);
   else if (id == kNcdFrom)

@@ -26,6 +26,7 @@
 #include "records/record_text.h"
 #include "resources/dialog_thd_analog.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -192,43 +193,19 @@ struct ThdRangeEdit {
 const ThdRangeEdit kThdRangeEdits[2] = {{kThdFrom, "From", SweepFromText},
                                         {kThdTo, "To", SweepToText}};
 
-// The text an edit showed before the keys now being typed into it: what a refusal puts back,
-// though the keys passed through texts the check took. Held from the first key until the edit
-// is left (the From and To edits and the six tone edits, by the edit's place).
-struct ThdKeptText {
-  int32_t id = 0;
-  std::string text;
-  bool held = false;
-};
-ThdKeptText g_thdKept[8];
-
-ThdKeptText& ThdKept(int32_t id) {
-  for (ThdKeptText& k : g_thdKept)
-    if (k.id == id) return k;
-  for (ThdKeptText& k : g_thdKept)
-    if (k.id == 0) {
-      k.id = id;
-      return k;
-    }
-  return g_thdKept[0];  // not reached: eight edits at most
-}
-
-// A key typed into an edit: the text before it is kept when it is the first.
-void ThdKeepBeforeKeys(int32_t id, const char* shown) {
-  ThdKeptText& k = ThdKept(id);
-  if (!k.held) k.text = shown;
-  k.held = true;
+// A key typed into an edit: what it showed before the keys (`shown`) is kept from the first one
+// until the edit is left, and a refusal puts it back, though the keys passed through texts the
+// check took.
+void ThdKeepBeforeKeys(plat::Hwnd dialog, int32_t id, const char* shown) {
+  HoldKeptText(KeptTextOf(dialog, id), shown);
 }
 
 // The edit left: a refusal shown and the kept text put back (`current` when no key was typed).
 void ThdRefuseOnLeaving(plat::Hwnd dialog, int32_t id, const std::string& fault,
                         const std::string& current) {
-  ThdKeptText& k = ThdKept(id);
-  if (!fault.empty()) {
-    ThdWarn(dialog, fault.c_str());
-    plat::SetDlgItemText(dialog, id, k.held ? k.text : current);
-  }
-  k.held = false;
+  KeptText& kept = KeptTextOf(dialog, id);
+  HoldKeptText(kept, current);
+  RefuseEditText(dialog, id, [&fault](const std::string&) { return fault; }, kept);
 }
 
 // The refusal of what edit `e` shows, or "".
@@ -293,7 +270,9 @@ void ThdInitialise(plat::Hwnd dialog) {
     plat::SetDlgItemText(dialog, e.id, e.text);
   }
   ThdShowMarks(dialog);
-  for (ThdKeptText& k : g_thdKept) k.held = false;  // the texts shown are the accepted ones
+  // The texts shown are the accepted ones.
+  for (const ThdEdit& e : kThdEdits) KeptTextOf(dialog, e.id).typing = false;
+  for (const ThdRangeEdit& e : kThdRangeEdits) KeptTextOf(dialog, e.id).typing = false;
   ThdSearchFrom();
   ThdSearchTo();
   SetThdF1(std::atof(SweepFromText));
@@ -441,7 +420,7 @@ void ThdCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       const std::string current =
           e.generatorWord != 0 ? InstrumentGenerator.frequencyTexts[e.generatorWord] : shown;
       if (code == plat::Notification::EditChange) {
-        ThdKeepBeforeKeys(id, current.c_str());
+        ThdKeepBeforeKeys(dialog, id, current.c_str());
         if (!fault.empty()) return;
         if (e.generatorWord != 0)
           SetGeneratorFrequencyText(e.generatorWord, text.c_str());
@@ -456,7 +435,7 @@ void ThdCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     if (id == e.id) {
       const std::string fault = ThdRangeEditFault(dialog, e);
       if (code == plat::Notification::EditChange) {
-        ThdKeepBeforeKeys(id, e.text);
+        ThdKeepBeforeKeys(dialog, id, e.text);
         if (!fault.empty()) return;
         plat::GetDlgItemText(dialog, id, e.text, kSweepRangeTextSize);
         if (id == kThdFrom)

@@ -75,8 +75,10 @@ std::string RoomEditTextFault(std::string_view what, const std::string& text, in
 
 bool TakeRoomCheckedEdit(plat::Hwnd page, int32_t id, int32_t chars, const RoomTextCheck& check,
                          std::string& accepted) {
-  const std::string text = plat::GetDlgItemText(page, id);
+  const std::string text = WholeEditText(page, id);
   if (!RoomEditTextFault("", text, chars, check).empty()) return false;
+  // `accepted` follows the keys; what the edit held before them is what a refusal puts back.
+  HoldKeptText(KeptTextOf(page, id), accepted);
   accepted = text;
   return true;
 }
@@ -84,33 +86,38 @@ bool TakeRoomCheckedEdit(plat::Hwnd page, int32_t id, int32_t chars, const RoomT
 std::string RefuseRoomCheckedEdit(plat::Hwnd page, int32_t id, int32_t chars,
                                   std::string_view what, const RoomTextCheck& check,
                                   const std::string& accepted) {
-  std::string problem = RoomEditTextFault(what, plat::GetDlgItemText(page, id), chars, check);
-  if (!problem.empty()) plat::SetDlgItemText(page, id, accepted);
+  KeptText& kept = KeptTextOf(page, id);
+  HoldKeptText(kept, accepted);
+  std::string problem = PutBackRefusedText(
+      page, id, [&](const std::string& t) { return RoomEditTextFault(what, t, chars, check); },
+      kept.text);
+  kept.typing = false;
   return problem;
 }
 
+namespace {
+
+EditTextCheck RoomSizeCheck(int32_t chars, std::string_view what) {
+  return [chars, name = std::string(what)](const std::string& t) {
+    return RoomEditTextFault(name, t, chars,
+                             [&name](const std::string& s) { return RoomSizeTextProblem(name, s); });
+  };
+}
+
+}  // namespace
+
 void TakeRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, char* field, size_t bytes,
                       RoomSizeEditState& state) {
-  if (!state.typing) {
-    state.before = std::string(FieldText(field, bytes));
-    state.typing = true;
-  }
-  std::string text;
-  if (TakeRoomCheckedEdit(
-          page, id, chars, [](const std::string& t) { return RoomSizeTextProblem("", t); }, text))
-    CopyFieldText(field, bytes, text);
+  HoldKeptText(state, FieldText(field, bytes));
+  if (TakeEditText(page, id, plat::Notification::EditChange, RoomSizeCheck(chars, "")))
+    CopyFieldText(field, bytes, WholeEditText(page, id));
 }
 
 std::string LeaveRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, std::string_view what,
                               char* field, size_t bytes, RoomSizeEditState& state) {
-  const std::string name(what);
-  std::string problem =
-      RoomEditTextFault(what, plat::GetDlgItemText(page, id), chars,
-                        [&name](const std::string& t) { return RoomSizeTextProblem(name, t); });
-  if (!problem.empty()) {
-    if (state.typing) CopyFieldText(field, bytes, state.before);
-    plat::SetDlgItemText(page, id, std::string(FieldText(field, bytes)));
-  }
+  HoldKeptText(state, FieldText(field, bytes));
+  std::string problem = PutBackRefusedText(page, id, RoomSizeCheck(chars, what), state.text);
+  if (!problem.empty()) CopyFieldText(field, bytes, state.text);
   state.typing = false;
   return problem;
 }

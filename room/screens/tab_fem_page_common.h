@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "platform/window.h"
+#include "shell/kept_edit_texts.h"
 
 namespace kv {
 
@@ -35,20 +36,19 @@ std::string SpeakerSlotName(int32_t slot, const char* what);
 std::string RoomEditTextFault(std::string_view what, const std::string& text, int32_t chars,
                               const RoomTextCheck& check);
 // A keystroke into a checked edit: true, and `accepted` the edit's whole text, when that text
-// passes (the caller stores its value); else false and nothing changes.
+// passes (the caller stores its value); else false and nothing changes. The text `accepted`
+// held before the first key is kept until the edit is left.
 bool TakeRoomCheckedEdit(plat::Hwnd page, int32_t id, int32_t chars, const RoomTextCheck& check,
                          std::string& accepted);
 // The same edit left, or its value about to be used: when its whole text is refused, the edit
-// gets `accepted` back whole and the refusal is returned; else empty.
+// gets back whole the text it had before the keys (or `accepted` when none was typed) and the
+// refusal is returned; else empty.
 std::string RefuseRoomCheckedEdit(plat::Hwnd page, int32_t id, int32_t chars,
                                   std::string_view what, const RoomTextCheck& check,
                                   const std::string& accepted);
 // An element or grid size edit while the user types in it: the field's text when the typing
 // began, to go back to when the edit is left holding a size out of range.
-struct RoomSizeEditState {
-  bool typing = false;
-  std::string before;
-};
+using RoomSizeEditState = KeptText;
 // The edit's whole text into `field` when it is at most `chars` characters and a size within
 // range; otherwise the field keeps what it holds (a number typed digit by digit passes through
 // texts out of range).

@@ -414,5 +414,33 @@ TEST_F(FemModesFreqPages, MeshPageSizesLayersPresetsAndHelp) {
   std::remove(help.c_str());
 }
 
+// The keys on the way to a refused frequency pass through texts the check takes (the "48 " of
+// "48 0"), and the record follows them as typed; leaving the edit with Tab puts back the text
+// it had before the keys, into the record too, never the last one they passed.
+TEST_F(FemModesFreqPages, ARefusedFrequencyGivesBackTheTextBeforeTheKeys) {
+  const plat::Hwnd page = OpenPage(2, "TAB_FEM_Freq");
+  ASSERT_TRUE(plat::ReplaceText(page, kFemFreqEditId, "39.13"));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  EXPECT_TRUE(Shown().empty());
+  const struct {
+    const char* typed;
+    const char* passed;  // the record's text when the last key was typed
+    const char* message;
+  } cases[] = {
+      {"48 0", "48 ", "Pressure Frequency 48 0 Out Of Range (0-50000 Hz)"},
+      {"20x", "20", "Pressure Frequency 20x Out Of Range (0-50000 Hz)"},
+      {"1e300", "1e3", "Pressure Frequency 1e+300 Out Of Range (0-50000 Hz)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    ASSERT_TRUE(plat::ReplaceText(page, kFemFreqEditId, c.typed));
+    EXPECT_EQ(std::string(FieldText(FemModel->pressureFrequencyText)), c.passed);
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(plat::GetDlgItemText(page, kFemFreqEditId), "39.13");
+    EXPECT_EQ(std::string(FieldText(FemModel->pressureFrequencyText)), "39.13");
+  }
+}
+
 }  // namespace
 }  // namespace kv::tab_fem_modes_freq_pages_test

@@ -151,11 +151,13 @@ TEST_F(FemResponsePage, RefusedTextsNeverReachTheSweep) {
   }
   ASSERT_TRUE(plat::ReplaceText(page_, speaker, "-1349"));
   EXPECT_EQ(std::string(FieldText(FemModel->speakerNodeTexts[2])), "-1349");
+  // The delay was left with " 2.5 ": that text comes back whole, not the "12" the keys of "12a"
+  // passed through on the way.
   ASSERT_TRUE(plat::ReplaceText(page_, delay, "12a"));
   ASSERT_TRUE(plat::ReplaceText(page_, kFemRespMikeId, "0"));
   EXPECT_EQ(Shown(), std::vector<std::string>{"Speaker 3 Delay 12a Out Of Range (-1000-1000 ms)"});
-  EXPECT_EQ(plat::GetDlgItemText(page_, delay), "12");
-  EXPECT_EQ(FemModel->speakerDelays[2], 12.0f);
+  EXPECT_EQ(plat::GetDlgItemText(page_, delay), " 2.5 ");
+  EXPECT_EQ(FemModel->speakerDelays[2], 2.5f);
   EXPECT_TRUE(Shown().empty());
 }
 
