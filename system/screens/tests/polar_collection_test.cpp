@@ -194,6 +194,7 @@ TEST_F(PolarCollection, OffsetTextsAreRefusedOnLeavingAndOnStoring) {
     EXPECT_TRUE(ShownInPolarCollection().empty());
     EXPECT_NEAR(DriverSlot(234)[1 + 100], 10.0 * std::log10(25.0) + end, 1e-4);
   }
+  CopyFieldText(PlotControlOptions.plot_offset, "0.0");  // the start-up offset for what follows
 }
 
 // The three sources against their formulas, the offset added where the formula says; "Use
