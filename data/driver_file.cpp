@@ -11,11 +11,13 @@
 #include <cstdio>
 #include <cstring>
 #include <iterator>
+#include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
 #include "data/optimizer_target_settings.h"
+#include "data/project_file.h"
 #include "records/dsp_setting_ranges.h"
 #include "records/plot_scale_texts.h"
 #include "records/record_text.h"
@@ -341,6 +343,27 @@ std::string CheckDspSettingWords(const int32_t (&filter)[13], const int32_t (&eq
   return {};
 }
 
+std::string CheckFilterSelectorTexts(const DriverRecord& r) {
+  namespace pn = project_numbers;
+  const struct {
+    const ProjectNumberRange& range;
+    const char (&text)[11];
+  } texts[] = {{pn::kFilterHighPass, r.circuit.filter_high_frequency},
+               {pn::kFilterLowPass, r.circuit.filter_low_frequency},
+               {pn::kFilterRo, r.filter_designer_texts[0]},
+               {pn::kFilterCo, r.filter_designer_texts[1]},
+               {pn::kFilterLoad, r.filter_designer_texts[2]},
+               {pn::kFilterQo, r.filter_designer_texts[3]},
+               {pn::kFilterGo, r.filter_designer_texts[4]}};
+  for (const auto& t : texts) {
+    if (std::memchr(t.text, 0, sizeof t.text) == nullptr)
+      return std::string(t.range.name) + " Text Longer Than Its Field";
+    std::string fault = ProjectNumberTextFault(t.range, t.text);
+    if (!fault.empty()) return fault;
+  }
+  return {};
+}
+
 std::string CheckLegacyDriverContent(const DriverRecord& r) {
   std::string problem = CheckRangeCodes(r.range_codes, 4);
   if (problem.empty()) problem = CheckSchematicContent(r.circuit.schematic);
@@ -350,6 +373,7 @@ std::string CheckLegacyDriverContent(const DriverRecord& r) {
   if (problem.empty()) problem = CheckFiniteSchematicValues(r.circuit.schematic);
   if (problem.empty()) problem = CheckDriverParameterTexts(r.parameters);
   if (problem.empty()) problem = CheckDriverRecordTexts(r);
+  if (problem.empty()) problem = CheckFilterSelectorTexts(r);
   // The plot scales, which every plot draws with once the file is open.
   if (problem.empty()) problem = CheckPlotScaleTexts(r.cad_scale_texts);
   return problem;

@@ -187,10 +187,14 @@ std::string CheckPlacementWords(const float* offset_first);
 // their bits, within the ranges their edits take (records/dsp_setting_ranges.h). Empty when all
 // are, else e.g. "Equalizer Delay 2 1e+30 Out Of Range (0-1000 ms)".
 std::string CheckDspSettingWords(const int32_t (&filter)[13], const int32_t (&equalizer)[54]);
-// Both also hold every ranged Thiele-Small text to its range (CheckDriverParameterTexts) and
-// the record's ranged tail, model and import texts to theirs (CheckDriverRecordTexts).
+// Both also hold every ranged Thiele-Small text to its range (CheckDriverParameterTexts), the
+// record's ranged tail, model and import texts to theirs (CheckDriverRecordTexts) and the
+// filter selector's texts to the selector's (CheckFilterSelectorTexts).
 std::string CheckDriverContent(const DriverRecord& record);        // current layout
 std::string CheckLegacyDriverContent(const DriverRecord& record);  // the older part only
+// The filter selector's cut-offs, Ro, Co, load, Qo and Go, each whole and within the range its
+// edit takes (data/project_file.h); "" or the first refusal.
+std::string CheckFilterSelectorTexts(const DriverRecord& record);
 
 // ---- Working state -----------------------------------------------------------------
 // The working schematic from / into a file's schematic block (counts, parameters 0..13 of

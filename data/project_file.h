@@ -77,6 +77,11 @@ inline constexpr ProjectNumberRange kFilterLoad{"Filter Load", 0.0, kTargetImped
                                                 "ohm"};
 inline constexpr ProjectNumberRange kFilterQo{"Filter Qo", 0.01, 100.0, ""};
 inline constexpr ProjectNumberRange kFilterGo{"Filter Go", 0.0, 1000.0, ""};
+// The filter selector's cut-offs (blank or 0: not given, the generator asks for it).
+inline constexpr ProjectNumberRange kFilterHighPass{"Filter High Pass", 0.0, kTargetSpanHighestHz,
+                                                    "Hz"};
+inline constexpr ProjectNumberRange kFilterLowPass{"Filter Low Pass", 0.0, kTargetSpanHighestHz,
+                                                   "Hz"};
 inline constexpr ProjectNumberRange kCrossoverFrequency{"Crossover Frequency", 0.0,
                                                         kTargetSpanHighestHz, "Hz"};
 // The optimizers' phase controls.

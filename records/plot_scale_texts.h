@@ -81,6 +81,9 @@ namespace plot_scales {
 // per step, as the STFT run takes them (the ramp then spans at most 89 + 36 x 20 dB).
 inline constexpr PlotScaleRange kStftBase{"Base Level", 1.0, 89.0, "dB", false};
 inline constexpr PlotScaleRange kStftIncrement{"Increment", 1.0, 20.0, "dB", false};
+// The "Offset" of the crossover and system plots: a shift of the SPL axis, so the same span as
+// the level at the plot's reference row.
+inline constexpr PlotScaleRange kPlotOffset{"Offset", kLevel.low, kLevel.high, "dB", false};
 // The wavelet map's base and step, in the map's own units, as the wavelet run takes them.
 inline constexpr PlotScaleRange kWaveletBase{"Base Level", 0.1, 90000000.0, "", false};
 inline constexpr PlotScaleRange kWaveletIncrement{"Increment", 0.1, 90000000.0, "", false};

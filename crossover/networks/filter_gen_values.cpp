@@ -3,8 +3,10 @@
 #include "crossover/networks/filter_gen_values.h"
 
 #include <cassert>
+#include <cfloat>
 #include <cmath>
 #include <limits>
+#include <string>
 
 #include "records/record_text.h"
 
@@ -39,7 +41,13 @@ FilterClass FilterTypeClass(int32_t type) {
 }
 
 float ConvertFilterText(std::string_view text) {
-  return static_cast<float>(ParseFieldNumber(text.data(), text.size()));
+  // The whole text, one finite number a float holds; anything else is not given (0), which the
+  // checks below ask for again.
+  const std::string whole(text.substr(0, text.find('\0')));
+  double value = 0.0;
+  if (!ValueTextFault("", whole.c_str(), -double(FLT_MAX), double(FLT_MAX), "", &value).empty())
+    return 0.0f;
+  return static_cast<float>(value);
 }
 
 const char* CheckStandardFilterInputs(int32_t type, FilterGenInputs& in) {

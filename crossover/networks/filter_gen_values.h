@@ -103,7 +103,8 @@ inline constexpr const char* kMsgDataError = "Data Error";
 enum class FilterClass : int32_t { LowPass, HighPass, BandPass };
 FilterClass FilterTypeClass(int32_t type);
 
-// A frequency text converted as the generators do it (atof semantics, single precision).
+// A frequency text converted as the generators do it: the number of its whole text (blanks
+// around it aside) when a float holds it, else 0 (not given).
 float ConvertFilterText(std::string_view text);
 
 // The standard validation by class, R(load) first; nullptr when the inputs pass.

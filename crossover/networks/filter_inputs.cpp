@@ -3,6 +3,7 @@
 #include "crossover/networks/filter_inputs.h"
 
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "data/driver_file.h"
@@ -64,11 +65,19 @@ void SetDefaultFilterDesignInputs() {
 }
 
 void ConvertFilterDesignTexts() {
-  FilterDesignInputs.r_load = static_cast<float>(ParseFieldNumber(FilterLoadText));
-  FilterDesignInputs.ro_active = static_cast<float>(ParseFieldNumber(FilterRoText));
-  FilterDesignInputs.co_active = static_cast<float>(ParseFieldNumber(FilterCoText));
-  FilterDesignInputs.qo = static_cast<float>(ParseFieldNumber(FilterQoText));
-  FilterGo = static_cast<float>(ParseFieldNumber(FilterGoText));
+  namespace pn = project_numbers;
+  FilterDesignInputs.r_load = FilterTextNumber(FilterLoadText, pn::kFilterLoad);
+  FilterDesignInputs.ro_active = FilterTextNumber(FilterRoText, pn::kFilterRo);
+  FilterDesignInputs.co_active = FilterTextNumber(FilterCoText, pn::kFilterCo);
+  FilterDesignInputs.qo = FilterTextNumber(FilterQoText, pn::kFilterQo);
+  FilterGo = FilterTextNumber(FilterGoText, pn::kFilterGo);
+}
+
+float FilterTextNumber(const char (&text)[kFilterTextBytes], const ProjectNumberRange& range) {
+  const std::string whole(Bounded(text));
+  double value = 0.0;
+  return ProjectNumberTextFault(range, whole.c_str(), &value).empty() ? static_cast<float>(value)
+                                                                      : 0.0f;
 }
 
 FilterGenInputs CurrentFilterGenInputs() {

@@ -11,6 +11,7 @@
 #include "crossover/networks/filter_gen_values.h"
 #include "crossover/schematic/filter_codes.h"
 #include "crossover/solver/reference_network.h"
+#include "data/project_file.h"
 
 namespace kv {
 
@@ -74,8 +75,12 @@ extern FilterFrequenciesRecord FilterFrequencies;
 // "20000.0", "0.02", "0.333", "1.420" and the matching floats.
 void SetDefaultFilterDesignInputs();
 
-// Converts the R(load), Ro, Co, Qo and Go texts into their floats (the selector's "Done").
+// Converts the R(load), Ro, Co, Qo and Go texts into their floats (the selector's "Done"). Each
+// is read whole against its range (data/project_file.h); a refused text gives 0, which the
+// generators ask for again ("Please enter R(passive load)", ...).
 void ConvertFilterDesignTexts();
+// The number of a selector text when its whole text lies in `range`, else 0 (not given).
+float FilterTextNumber(const char (&text)[kFilterTextBytes], const ProjectNumberRange& range);
 
 // The generators' view of the current inputs: both texts, the floats and the last converted
 // frequencies. After a generator ran, StoreFilterFrequencies keeps what it converted.

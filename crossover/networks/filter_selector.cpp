@@ -42,11 +42,13 @@ void ApplyFrequencyRule(plat::Hwnd dialog) {
   plat::EnableDlgItem(dialog, kEditFilterHighPass, (edits & 2) != 0);
 }
 
-// The edits the generators read as numbers beside the cut-offs: the load and the active
-// designs' Ro, Co, Qo and Go.
+// The edits the generators read as numbers: the cut-offs, the load and the active designs' Ro,
+// Co, Qo and Go.
 std::span<const CheckedNumberEdit> CheckedEdits() {
   namespace pn = project_numbers;
   static const CheckedNumberEdit edits[] = {
+      {kEditFilterHighPass, FilterHighPassText, kFilterTextBytes, 10, &pn::kFilterHighPass, 0},
+      {kEditFilterLowPass, FilterLowPassText, kFilterTextBytes, 10, &pn::kFilterLowPass, 0},
       {kEditFilterLoad, FilterLoadText, kFilterTextBytes, 8, &pn::kFilterLoad, 0},
       {kEditFilterRo, FilterRoText, kFilterTextBytes, 8, &pn::kFilterRo, 0},
       {kEditFilterCo, FilterCoText, kFilterTextBytes, 8, &pn::kFilterCo, 0},
@@ -66,10 +68,10 @@ void ShowTimeConstant(plat::Hwnd dialog) {
 void ReadSeed(plat::Hwnd dialog, int32_t id) {
   if (id == kEditFilterRo) {
     ReadSelectorText(dialog, id, FilterRoText, 8);
-    FilterDesignInputs.ro_active = static_cast<float>(ParseFieldNumber(FilterRoText));
+    FilterDesignInputs.ro_active = FilterTextNumber(FilterRoText, project_numbers::kFilterRo);
   } else {
     ReadSelectorText(dialog, id, FilterCoText, 8);
-    FilterDesignInputs.co_active = static_cast<float>(ParseFieldNumber(FilterCoText));
+    FilterDesignInputs.co_active = FilterTextNumber(FilterCoText, project_numbers::kFilterCo);
   }
 }
 
@@ -89,8 +91,8 @@ void InitDialog(plat::Hwnd dialog) {
   for (const char* text : kFilterTypeTexts) plat::ListAddString(dialog, kEditFilterTypeList, text);
   plat::ListSetCurSel(dialog, kEditFilterAlignmentList, FilterAlignment);
   plat::ListSetCurSel(dialog, kEditFilterTypeList, FilterType);
-  FilterDesignInputs.ro_active = static_cast<float>(ParseFieldNumber(FilterRoText));
-  FilterDesignInputs.co_active = static_cast<float>(ParseFieldNumber(FilterCoText));
+  FilterDesignInputs.ro_active = FilterTextNumber(FilterRoText, project_numbers::kFilterRo);
+  FilterDesignInputs.co_active = FilterTextNumber(FilterCoText, project_numbers::kFilterCo);
   ShowTimeConstant(dialog);
   KeepCheckedNumberTexts(dialog, CheckedEdits());
   plat::SetFocus(plat::GetDlgItem(dialog, kEditFilterHighPass));

@@ -74,7 +74,7 @@ void SetTargetReferenceInputs(bool fixed_load) {
   FilterDesignInputs.co_active = 0.02f;
   FilterDesignInputs.qo = float(ParseFieldNumber(s.qoText));
   TargetLevelOffset = float(ParseFieldNumber(s.attenuationText));
-  float load = fixed_load ? 0.0f : float(ParseFieldNumber(FilterLoadText));
+  float load = fixed_load ? 0.0f : FilterTextNumber(FilterLoadText, project_numbers::kFilterLoad);
   if (!(load > 0.0f)) {
     load = 8.0f;
     CopyFieldText(FilterLoadText, "8.00");

@@ -32,7 +32,8 @@ int32_t ReadOptimizerTargetRanges(plat::Hwnd page);
 
 // The generators' inputs from the target settings: Ro 20000 ohm, Co 0.02 uF, Qo from qoText,
 // TargetLevelOffset from attenuationText. With `fixed_load` R(load) is 8.0 and its text "8.00";
-// otherwise R(load) is the value of its text, and 8.0 with the text "8.00" when not above 0.
+// otherwise R(load) is the value of its text, and 8.0 with the text "8.00" when that text is
+// refused (not one number within the selector's load range) or not above 0.
 void SetTargetReferenceInputs(bool fixed_load);
 
 // The reference of the settings' alignment, with messages owned by `page`:

@@ -22,6 +22,7 @@
 #include "crossover/solver/sound_power_solve.h"
 #include "crossover/solver/zoom_grid.h"
 #include "crossover/solver/zoom_solvers.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -57,6 +58,25 @@ constexpr int32_t kLegendTexts = 10;
 constexpr int32_t kCurveWords = 770;  // words of a history record
 
 OffAxisPlotSteps OffAxis;
+
+// The "Offset" text accepted when its edit was last left (or the page opened).
+std::string KeptOffsetText;
+
+// The "Offset" edit left, or read before "Plot": a text in range becomes the kept one; another
+// is refused with its message and the kept text goes back whole into the edit and the setting.
+// True when refused.
+bool RefuseOffsetEdit(plat::Hwnd page) {
+  const std::string text = plat::GetDlgItemText(page, kFreqOffset);
+  const std::string fault = PlotScaleTextFault(plot_scales::kPlotOffset, text.c_str());
+  if (fault.empty()) {
+    KeptOffsetText = text;
+    return false;
+  }
+  plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  CopyFieldText(PlotControlOptions.plot_offset, KeptOffsetText);
+  plat::SetDlgItemText(page, kFreqOffset, KeptOffsetText);
+  return true;
+}
 
 plat::Hwnd OpenWindow(int32_t id) {
   const plat::Hwnd window = WindowHandle(id);
@@ -195,9 +215,12 @@ void Initialise(const FreqPlotsPageKind& kind, plat::Hwnd page) {
   plat::CheckDlgButton(page, kFreqMultiplot, Preferences.automaticMultiplot == 1);
   plat::CheckDlgButton(page, kFreqDisableHistory, *kind.disable_history == 1);
   plat::CheckDlgButton(page, kFreqExcludeSystem, *kind.exclude_system == 1);
-  plat::SetDlgItemText(page, kFreqOffset,
-                       std::string(FieldText(PlotControlOptions.plot_offset,
-                                             sizeof PlotControlOptions.plot_offset)));
+  // The edit holds no more than the setting keeps.
+  plat::SetEditTextLimit(page, kFreqOffset, std::min<int32_t>(kind.offset_typed,
+                                                              sizeof PlotControlOptions.plot_offset - 1));
+  KeptOffsetText = std::string(
+      FieldText(PlotControlOptions.plot_offset, sizeof PlotControlOptions.plot_offset));
+  plat::SetDlgItemText(page, kFreqOffset, KeptOffsetText);
 
   plat::CheckDlgButton(page, kFreqZoomShow, false);
   if (PlotControlOptions.zoom_shown == 1) {
@@ -222,6 +245,7 @@ void Command(const FreqPlotsPageKind& kind, plat::Hwnd page, int32_t id, uint32_
   switch (id) {
     case kFreqPlot:
       SyncShowBox(page);
+      if (RefuseOffsetEdit(page)) return;
       kind.replot(ReplotVariant::kPlot);
       return;
     case kFreqSelectScale:
@@ -244,12 +268,16 @@ void Command(const FreqPlotsPageKind& kind, plat::Hwnd page, int32_t id, uint32_
       return;
     }
     case kFreqOffset: {
+      if (code == plat::Notification::KillFocus) {
+        RefuseOffsetEdit(page);
+        return;
+      }
       SyncShowBox(page);
       plat::EnableDlgItem(page, id, true);
-      char text[sizeof PlotControlOptions.plot_offset] = {};
-      const int32_t typed = std::min<int32_t>(kind.offset_typed, sizeof text - 1);
-      plat::GetDlgItemText(page, id, text, typed + 1);
-      CopyFieldText(PlotControlOptions.plot_offset, text);
+      // A keystroke reaches the setting only when the whole text is an offset in range.
+      const std::string text = plat::GetDlgItemText(page, id);
+      if (PlotScaleTextFault(plot_scales::kPlotOffset, text.c_str()).empty())
+        CopyFieldText(PlotControlOptions.plot_offset, text);
       return;
     }
     case kFreqZoomFrom:

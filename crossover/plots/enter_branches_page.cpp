@@ -1,5 +1,5 @@
 // The "Branches" page. The selection and the voltage live in BranchPowerSelection; the page
-// stores an edit's text at every notification. Plot solves only while the crossover plot window
+// stores a branch edit's text at every notification, the voltage's only when it is in range. Plot solves only while the crossover plot window
 // is open, since nothing else shows the branch curves.
 #include "crossover/plots/enter_branches_page.h"
 
@@ -11,6 +11,7 @@
 #include "crossover/solver/netlist_validation.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
+#include "platform/msgbox.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
@@ -19,6 +20,9 @@
 namespace kv {
 
 namespace {
+
+// The input voltage accepted when its edit was last left (or the page opened).
+std::string KeptVoltageText;
 
 plat::Hwnd PlotWindow() {
   const plat::Hwnd window = WindowHandle(kWinCadFrequencyDomain);
@@ -39,16 +43,34 @@ void Initialise(plat::Hwnd page) {
   for (int32_t k = 0; k < kBranchEntries; ++k)
     plat::SetDlgItemText(page, kBranchFirstEdit + 2 * k,
                          std::string(FieldText(s.branch_texts[k], sizeof s.branch_texts[k])));
-  plat::SetDlgItemText(page, kBranchVoltage,
-                       std::string(FieldText(s.input_voltage, sizeof s.input_voltage)));
+  plat::SetEditTextLimit(page, kBranchVoltage, kVoltageTextTyped);  // no more than is kept
+  KeptVoltageText = std::string(FieldText(s.input_voltage, sizeof s.input_voltage));
+  plat::SetDlgItemText(page, kBranchVoltage, KeptVoltageText);
   for (int32_t k = 0; k < kBranchEntries; ++k)
     plat::CheckDlgButton(page, kBranchFirstOn + k, false);
   for (int32_t k = 0; k < kBranchEntries; ++k)
     if (s.on_flags[k] == 1) plat::CheckDlgButton(page, kBranchFirstOn + k, true);
 }
 
-void Plot() {
+// The voltage edit left, or read before "Plot": a voltage in range becomes the kept text;
+// another is refused with its message and the kept text goes back whole into the edit and the
+// selection. True when refused.
+bool RefuseVoltageEdit(plat::Hwnd page) {
+  const std::string text = plat::GetDlgItemText(page, kBranchVoltage);
+  const std::string fault = BranchVoltageTextFault(text.c_str());
+  if (fault.empty()) {
+    KeptVoltageText = text;
+    return false;
+  }
+  plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  CopyFieldText(BranchPowerSelection.input_voltage, KeptVoltageText);
+  plat::SetDlgItemText(page, kBranchVoltage, KeptVoltageText);
+  return true;
+}
+
+void Plot(plat::Hwnd page) {
   if (PlotWindow() == nullptr) return;
+  if (RefuseVoltageEdit(page)) return;
   for (int32_t k = 0; k < kBranchEntries; ++k)
     if (BranchPowerSelection.on_flags[k] == 1) BranchVisibleWord(k) = 1.0f;
   if (CheckNetlist() > 0) return;
@@ -69,10 +91,10 @@ void StoreEdit(plat::Hwnd page, int32_t id, char* field, size_t capacity, int32_
   CopyFieldText(field, capacity, text);
 }
 
-plat::LResult Command(plat::Hwnd page, int32_t id) {
+plat::LResult Command(plat::Hwnd page, int32_t id, uint32_t code) {
   BranchPowerSelectionRecord& s = BranchPowerSelection;
   if (id == kBranchPlot) {
-    Plot();
+    Plot(page);
     return 0;
   }
   if (id == kBranchClear) {
@@ -85,7 +107,14 @@ plat::LResult Command(plat::Hwnd page, int32_t id) {
     return 0;
   }
   if (id == kBranchVoltage) {
-    StoreEdit(page, id, s.input_voltage, sizeof s.input_voltage, kVoltageTextTyped);
+    if (code == plat::Notification::KillFocus) {
+      RefuseVoltageEdit(page);
+      return 0;
+    }
+    // A keystroke reaches the selection only when the whole text is a voltage in range.
+    plat::EnableDlgItem(page, id, true);
+    const std::string text = plat::GetDlgItemText(page, id);
+    if (BranchVoltageTextFault(text.c_str()).empty()) CopyFieldText(s.input_voltage, text);
     return 0;
   }
   if (id >= kBranchFirstOn && id < kBranchFirstOn + kBranchEntries) {
@@ -108,7 +137,8 @@ plat::LResult EnterBranches(plat::Hwnd page, plat::Message message, plat::WParam
       Initialise(page);
       return 0;
     case plat::Msg::Command:
-      return Command(page, static_cast<int32_t>(wParam & 0xFFFF));
+      return Command(page, static_cast<int32_t>(wParam & 0xFFFF),
+                     static_cast<uint32_t>(wParam >> 16));
     case plat::Msg::RButtonDown:
       CopyScreenToClipboard(FrameWindow);
       return 0;

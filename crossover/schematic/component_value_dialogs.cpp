@@ -43,6 +43,19 @@
 
 namespace kv {
 
+bool ComponentValueText(const std::string& text, float* value) {
+  const char* start = text.c_str();
+  while (*start == ' ' || *start == '\t') ++start;
+  char* end = nullptr;
+  const double v = *start ? std::strtod(start, &end) : 0.0;
+  if (end != nullptr)
+    while (*end == ' ' || *end == '\t') ++end;
+  const bool whole = *start == '\0' || (end != start && *end == '\0');
+  if (!whole || !std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return false;
+  *value = float(v);
+  return true;
+}
+
 const char* const kDriverKindTexts[kDriverKindRows] = {
     "Default for *.WFR, *.UBA,*.MRD, *.TWE, *.STW Driver Files",
     "Associates WOOFER SPL data with this Icon in Projects",
@@ -56,7 +69,7 @@ namespace {
 
 constexpr int32_t kStateParameter = 14;
 plat::Hwnd AmpPreviewFrame = nullptr;  // the open "EnterAmp" dialog's preview
-constexpr const char* kDataError = "Data Error";
+constexpr const char* kDataError = kComponentValueRefused;
 constexpr std::array<int32_t, 3> kValueEdits{kValueEditParam0, kValueEditParam1, kValueEditParam2};
 
 int32_t ParameterOfEdit(int32_t id) {
@@ -79,20 +92,11 @@ void ShowParameter(plat::Hwnd dialog, int32_t id) {
 // The number typed into edit `id`, its whole text. False (after "Data Error") when it is no
 // one number a 32-bit float holds.
 bool ReadEdit(plat::Hwnd dialog, int32_t id, float* value) {
-  const std::string typed = plat::GetDlgItemText(dialog, id);
-  const char* start = typed.c_str();
-  while (*start == ' ' || *start == '\t') ++start;
-  char* end = nullptr;
-  const double v = *start ? std::strtod(start, &end) : 0.0;
-  if (end != nullptr)
-    while (*end == ' ' || *end == '\t') ++end;
-  const bool whole = *start == '\0' || (end != start && *end == '\0');
-  if (!whole || !std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) {
+  if (!ComponentValueText(plat::GetDlgItemText(dialog, id), value)) {
     WarnUser(dialog, kDataError);
     plat::SetFocus(plat::GetDlgItem(dialog, id));
     return false;
   }
-  *value = float(v);
   return true;
 }
 

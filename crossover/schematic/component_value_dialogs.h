@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window.h"
 
@@ -16,6 +17,12 @@ int32_t EditComponentValue(int32_t element);
 
 // Installs EditComponentValue as the editor's right-click value editor.
 void InstallComponentValueDialogs();
+
+// A component value as the value dialogs and the group editor read it: true (and `value`
+// stored) when the whole text, blanks around it aside, is one number a 32-bit float holds, or
+// blank (0); anything else is refused with kComponentValueRefused.
+bool ComponentValueText(const std::string& text, float* value);
+inline constexpr const char* kComponentValueRefused = "Data Error";
 
 // The rows of the "EnterDR" list, row n = driver kind n.
 constexpr int32_t kDriverKindRows = 6;

@@ -8,8 +8,10 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
+#include <string>
 
 #include "crossover/schematic/cad_edit_ops.h"
+#include "crossover/schematic/component_value_dialogs.h"
 #include "store/cad_store.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
@@ -65,21 +67,41 @@ bool ColumnEditOf(int32_t id, int32_t* column, int32_t* row) {
   return true;
 }
 
-// The column text of (column, row) read back from its edit, at most 11 characters.
-char* ReadColumnEdit(plat::Hwnd dialog, int32_t column, int32_t row) {
-  char* text = GroupEditor.column_texts[column][row];
-  char typed[kGroupTypedCharacters + 1] = {};
-  plat::GetDlgItemText(dialog, GroupColumnEditId(column, row), typed, sizeof typed);
-  CopyFieldText(text, kGroupColumnTextBytes, typed);
-  return text;
+// The column texts accepted when their edits were last left (or the dialog opened).
+std::string KeptColumnTexts[kGroupEditColumns][kGroupEditRows];
+
+// A keystroke in the edit of (column, row): its whole text goes into the column text when it
+// is a component value; otherwise the column text stays as it was.
+void TakeColumnEdit(plat::Hwnd dialog, int32_t column, int32_t row) {
+  const std::string typed = plat::GetDlgItemText(dialog, GroupColumnEditId(column, row));
+  float value = 0.0f;
+  if (ComponentValueText(typed, &value))
+    CopyFieldText(GroupEditor.column_texts[column][row], kGroupColumnTextBytes, typed);
 }
 
-// The leading number of a column text as a 32-bit float: 0 when it begins with no number, or
-// with one that no float holds (the netlist check reports the zero before the next solve).
+// The edit of (column, row) left, or read before "Use": a component value becomes the kept
+// text; another is refused with "Data Error" and the kept text goes back whole into the edit
+// and the column. True when refused.
+bool RefuseColumnEdit(plat::Hwnd dialog, int32_t column, int32_t row) {
+  const int32_t id = GroupColumnEditId(column, row);
+  const std::string typed = plat::GetDlgItemText(dialog, id);
+  float value = 0.0f;
+  if (ComponentValueText(typed, &value)) {
+    KeptColumnTexts[column][row] = typed;
+    return false;
+  }
+  WarnUser(dialog, kComponentValueRefused);
+  const std::string& kept = KeptColumnTexts[column][row];
+  CopyFieldText(GroupEditor.column_texts[column][row], kGroupColumnTextBytes, kept);
+  plat::SetDlgItemText(dialog, id, kept);
+  return true;
+}
+
+// The value of a column text (accepted as it was stored) as a 32-bit float.
 float ColumnValue(const char* text) {
-  const double v = ParseFieldNumber(text, kGroupColumnTextBytes);
-  if (!std::isfinite(v) || std::fabs(v) > double(FLT_MAX)) return 0.0f;
-  return float(v);
+  float value = 0.0f;
+  ComponentValueText(std::string(FieldText(text, kGroupColumnTextBytes)), &value);
+  return value;
 }
 
 void Open(plat::Hwnd dialog) {
@@ -93,10 +115,12 @@ void Open(plat::Hwnd dialog) {
   GroupEditor.last_row = rows - 1;
   for (int32_t r = 0; r < kGroupEditRows; ++r)
     for (int32_t k = 0; k < kGroupEditColumns; ++k) {
-      // Setting the edit notifies as typing does, which writes the column text back.
-      char text[kGroupColumnTextBytes];
-      CopyFieldText(text, sizeof text, FieldText(GroupEditor.column_texts[k][r]));
-      plat::SetDlgItemText(dialog, GroupColumnEditId(k, r), text);
+      // The edit holds no more than a column takes from it; setting it notifies as typing
+      // does, which writes the column text back.
+      const int32_t id = GroupColumnEditId(k, r);
+      plat::SetEditTextLimit(dialog, id, kGroupTypedCharacters);
+      plat::SetDlgItemText(dialog, id, std::string(FieldText(GroupEditor.column_texts[k][r])));
+      KeptColumnTexts[k][r] = plat::GetDlgItemText(dialog, id);
     }
   plat::SetFocus(plat::GetDlgItem(dialog, GroupColumnEditId(0, 0)));
 }
@@ -119,17 +143,20 @@ void Import(plat::Hwnd dialog, int32_t column) {
       char* text = GroupEditor.column_texts[column][row];
       FormatFieldText(text, kGroupColumnTextBytes, "%f",
                       double(CadPasteBuffer.values[e].parameters[of.parameters[i]]));
-      char shown[kGroupColumnTextBytes];
-      CopyFieldText(shown, sizeof shown, FieldText(text, kGroupColumnTextBytes));
-      plat::SetDlgItemText(dialog, GroupColumnEditId(column, row), shown);
+      const int32_t id = GroupColumnEditId(column, row);
+      plat::SetDlgItemText(dialog, id, std::string(FieldText(text, kGroupColumnTextBytes)));
+      KeptColumnTexts[column][row] = plat::GetDlgItemText(dialog, id);
     }
   }
 }
 
-// "Use GroupN": each row's parameter takes the number of the column's edit at once.
+// "Use GroupN": each row's parameter takes the number of the column's edit at once; a column
+// with a refused text changes nothing.
 void Use(plat::Hwnd dialog, int32_t column) {
+  for (int32_t row = 0; row < GroupRows(); ++row)
+    if (RefuseColumnEdit(dialog, column, row)) return;
   ForEachSelectedRow(GroupRows(), [&](int32_t e, int32_t parameter, int32_t row) {
-    const float value = ColumnValue(ReadColumnEdit(dialog, column, row));
+    const float value = ColumnValue(GroupEditor.column_texts[column][row]);
     CadValueRecords[e]->parameters[parameter] = value;
     ShowRowLabel(dialog, row, parameter, value);
   });
@@ -207,8 +234,12 @@ plat::LResult EditGroupComponent(plat::Hwnd dialog, plat::Message message, plat:
       int32_t column = 0;
       int32_t row = 0;
       if (ColumnEditOf(id, &column, &row)) {
+        if (plat::HighWord(wParam) == plat::Notification::KillFocus) {
+          RefuseColumnEdit(dialog, column, row);
+          return 1;
+        }
         plat::EnableDlgItem(dialog, id, true);
-        ReadColumnEdit(dialog, column, row);
+        TakeColumnEdit(dialog, column, row);
       } else if (id >= kGroupImport && id < kGroupImport + kGroupEditColumns) {
         Import(dialog, id - kGroupImport);
       } else if (id >= kGroupUse && id < kGroupUse + kGroupEditColumns) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <complex>
+#include <string>
 
 #include "numerics/constants.h"
 #include "store/cad_store.h"
@@ -77,8 +78,17 @@ double BranchDissipationFigure(int32_t type, const float* p, double f_hz, double
   return kFigureScale * std::abs(power);
 }
 
+std::string BranchVoltageTextFault(const char* text, double* value) {
+  return ValueTextFault("Input Voltage", text, kBranchVoltageLowest, kBranchVoltageHighest, "V",
+                        value);
+}
+
 int32_t SolveCadBranchPower() {
   if (!CadTablesExist() || CadCurveHistory == nullptr) return 1;
+  double volts = 0.0;
+  const std::string refused = BranchVoltageTextFault(
+      std::string(FieldText(BranchPowerSelection.input_voltage)).c_str(), &volts);
+  if (!refused.empty()) return WarnUser(FrameWindow, refused);
   if (PrecomputeSuperElements() != 0) return 1;
   const int32_t count = CadElementListLength();
   for (int32_t e = 0; e < count; e++) {
@@ -99,7 +109,7 @@ int32_t SolveCadBranchPower() {
   }
   NetworkVariant variant;
   variant.source_resistance = kDriverSolveSourceResistance;
-  variant.source_value = static_cast<float>(ParseFieldNumber(BranchPowerSelection.input_voltage));
+  variant.source_value = static_cast<float>(volts);
   variant.drivers_are_branches = true;
   variant.branch_currents = true;
   if (BuildNetworkModel(variant) != kNetworkBuilt)

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 namespace kv {
 
@@ -16,6 +17,14 @@ struct BranchPowerSelectionRecord {
   char input_voltage[10] = "2.83";
 };
 extern BranchPowerSelectionRecord BranchPowerSelection;
+
+// The input voltage, V rms: 1 mV is below any level a dissipation is read at; 1000 V drives
+// 125 kW into 8 ohm, past any amplifier a crossover is built for.
+inline constexpr double kBranchVoltageLowest = 0.001;
+inline constexpr double kBranchVoltageHighest = 1000.0;
+// "" (and the value stored) when the whole text is one number inside that range, else
+// "Input Voltage <text> Out Of Range (0.001-1000 V)".
+std::string BranchVoltageTextFault(const char* text, double* value = nullptr);
 
 // The figure the curve holds for a branch current I (A) through a passive element of `type`
 // with parameters p (ohm, mH, uF; state in p[14]) at f Hz, and for a driver the impedance
@@ -30,8 +39,9 @@ double BranchDissipationFigure(int32_t type, const float* p, double f_hz, double
 // owned by the crossover plot window), builds the network with the drivers as branches behind a
 // 10 micro-ohm source of the input voltage, and writes all ten buffers' values and pens. An
 // entry that is off or "*" reads branch 0; an entry whose branch number names no passive branch
-// gets 0 at every point. 0 after a complete run; 1 after a warning (a refused element or a
-// singular network, owned by the frame, whose earlier points stay written).
+// gets 0 at every point. 0 after a complete run; 1 after a warning (a refused input voltage,
+// with nothing written; a refused element or a singular network, owned by the frame, whose
+// earlier points stay written).
 int32_t SolveCadBranchPower();
 
 }  // namespace kv

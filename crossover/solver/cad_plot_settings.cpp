@@ -1,6 +1,7 @@
 // The crossover plot control's settings read by the solves, with their start-up values.
 #include "crossover/solver/cad_plot_settings.h"
 
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -18,6 +19,11 @@ constexpr const char* kListeningWindowNames[kListeningWindowCount] = {
     "+/- 35deg", "+/- 40deg", "+/- 45deg", "+/- 50deg", "+/- 55deg", "+/- 60deg", "+/- 65deg",
     "+/- 70deg", "+/- 75deg", "+/- 80deg", "+/- 85deg", "+/- 90deg"};
 
+// The "Offset" field up to its end (a field without one is read no further than it holds).
+std::string PlotOffsetText() {
+  return std::string(FieldText(PlotControlOptions.plot_offset, sizeof PlotControlOptions.plot_offset));
+}
+
 int32_t BoundedWindow(int32_t index) {
   return index >= 0 && index < kListeningWindowCount ? index : 0;
 }
@@ -25,7 +31,11 @@ int32_t BoundedWindow(int32_t index) {
 }  // namespace
 
 double PlotOffsetDb() {
-  return ParseFieldNumber(PlotControlOptions.plot_offset);
+  return PlotScaleTextValue(plot_scales::kPlotOffset, PlotOffsetText().c_str(), 0.0);
+}
+
+std::string PlotOffsetFault() {
+  return PlotScaleTextFault(plot_scales::kPlotOffset, PlotOffsetText().c_str());
 }
 
 PolarSlotRange ListeningWindowRange() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "data/driver_file.h"
 
@@ -38,8 +39,11 @@ struct PlotControlOptionsRecord {
 };
 extern PlotControlOptionsRecord PlotControlOptions;
 
-// The "Offset" text as a number (a text that is not a number counts as 0).
+// The "Offset" text as a number: its whole text inside the range of plot_scales::kPlotOffset
+// (records/plot_scale_texts.h), else the start-up 0 dB, as every refused plot scale is drawn.
 double PlotOffsetDb();
+// "" when the "Offset" text is accepted, else its "Offset <text> Out Of Range (-200-200 dB)".
+std::string PlotOffsetFault();
 
 // The listening window w (0..18, "+/- 0deg" .. "+/- 90deg") and the polar slots it covers:
 // first slot 18 - w, end slot 19 + w (excluded), slot 18 on axis.

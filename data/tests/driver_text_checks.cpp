@@ -104,6 +104,62 @@ TEST_F(DriverTextChecks, AFileWithOneTextOutsideItsRangeIsRefusedAndChangesNothi
   }
 }
 
+// The filter selector's texts a driver file brings to the generators, newer and older layout
+// alike: a text that is not one number within its edit's range refuses the file, and the
+// selector keeps its texts byte for byte; the ends of the ranges load.
+TEST_F(DriverTextChecks, AFileWithAFilterSelectorTextOutsideItsRangeIsRefused) {
+  using Field = char* (*)(DriverRecord&);
+  const Field high = [](DriverRecord& r) -> char* { return r.circuit.filter_high_frequency; };
+  const Field low = [](DriverRecord& r) -> char* { return r.circuit.filter_low_frequency; };
+  const Field ro = [](DriverRecord& r) -> char* { return r.filter_designer_texts[0]; };
+  const Field co = [](DriverRecord& r) -> char* { return r.filter_designer_texts[1]; };
+  const Field load = [](DriverRecord& r) -> char* { return r.filter_designer_texts[2]; };
+  const Field qo = [](DriverRecord& r) -> char* { return r.filter_designer_texts[3]; };
+  const Field go = [](DriverRecord& r) -> char* { return r.filter_designer_texts[4]; };
+  const struct {
+    Field field;
+    const char* text;
+    const char* problem;  // null: loads
+  } cases[] = {
+      {high, "500x", "Filter High Pass 500x Out Of Range (0-98686.91 Hz)"},
+      {high, "nan", "Filter High Pass nan Out Of Range (0-98686.91 Hz)"},
+      {low, "1e300", "Filter Low Pass 1e+300 Out Of Range (0-98686.91 Hz)"},
+      {low, "-5000", "Filter Low Pass -5000 Out Of Range (0-98686.91 Hz)"},
+      {ro, "0", "Filter Ro 0 Out Of Range (1-1e+09 ohm)"},
+      {co, "inf", "Filter Co inf Out Of Range (1e-06-1e+06 uF)"},
+      {load, "12x", "Filter Load 12x Out Of Range (0-1000 ohm)"},
+      {load, "1000.5", "Filter Load 1000.5 Out Of Range (0-1000 ohm)"},
+      {qo, "7 7", "Filter Qo 7 7 Out Of Range (0.01-100)"},
+      {go, "abc", "Filter Go abc Out Of Range (0-1000)"},
+      {high, "98686.91", nullptr},
+      {low, "", nullptr},  // not given: the generator asks for it
+      {load, "1000", nullptr},
+      {ro, "1", nullptr},
+      {qo, "100", nullptr},
+  };
+  for (const bool older : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(older ? "older " : "") + c.text);
+      auto file = Woofer();
+      CopyFieldText(c.field(*file), 11, c.text);
+      const std::string path =
+          WriteRecord(*file, older ? size_t(kDriverFileLegacySize) : sizeof(DriverRecord));
+      const std::vector<uint8_t> before = BytesOf(WorkingDesign.filter_designer_texts);
+      const std::vector<uint8_t> cut_offs = BytesOf(WorkingDesign.filter_high_frequency);
+      plat::ClearMessageBoxRecord();
+      if (c.problem == nullptr) {
+        EXPECT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1);
+        continue;
+      }
+      EXPECT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 0);
+      ASSERT_FALSE(ShownTexts().empty());
+      EXPECT_EQ(ShownTexts().back(), std::string("This Driver File is NOT Recognized\n\n") + c.problem);
+      EXPECT_TRUE(BytesOf(WorkingDesign.filter_designer_texts) == before);
+      EXPECT_TRUE(BytesOf(WorkingDesign.filter_high_frequency) == cut_offs);
+    }
+  }
+}
+
 // The plot scales a driver file brings into every plot, newer and older layout alike: a refused
 // one refuses the file, the scales in use stay byte for byte; the ends of the ranges load.
 TEST_F(DriverTextChecks, AFileWithAPlotScaleOutsideItsRangeIsRefused) {

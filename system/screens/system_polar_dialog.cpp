@@ -20,6 +20,7 @@
 #include "crossover/solver/input_impedance_solve.h"
 #include "crossover/solver/netlist_validation.h"
 #include "data/project_file.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -140,6 +141,25 @@ bool RefusePolarEdit(plat::Hwnd dialog, int32_t k) {
 }
 
 // Edits first .. last refused as above, the first out of its range named.
+// The "Offset" text accepted when its edit was last left (or the dialog opened).
+std::string g_keptOffsetText;
+
+// The "Offset" edit left, or read before a command that draws: an offset in range becomes the
+// kept text; another is refused with its message and the kept text goes back whole into the
+// edit and the setting. True when refused.
+bool RefuseOffsetEdit(plat::Hwnd dialog) {
+  const std::string text = plat::GetDlgItemText(dialog, kSpOffset);
+  const std::string fault = PlotScaleTextFault(plot_scales::kPlotOffset, text.c_str());
+  if (fault.empty()) {
+    g_keptOffsetText = text;
+    return false;
+  }
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  CopyFieldText(PlotControlOptions.plot_offset, g_keptOffsetText);
+  plat::SetDlgItemText(dialog, kSpOffset, g_keptOffsetText);
+  return true;
+}
+
 bool RefusePolarEdits(plat::Hwnd dialog, int32_t first, int32_t last) {
   for (int32_t k = first; k <= last; ++k)
     if (RefusePolarEdit(dialog, k)) return true;
@@ -294,7 +314,10 @@ void Initialise(plat::Hwnd dialog) {
   plat::CheckDlgButton(dialog, kSpVertical, PolarSweepVertical == 1);
   plat::CheckDlgButton(dialog, kSpHorizontal, PolarSweepHorizontal == 1);
   plat::CheckDlgButton(dialog, kSpTrackComponent, PolarTrackComponent == 1);
-  plat::SetDlgItemText(dialog, kSpOffset, PlotControlOptions.plot_offset);
+  plat::SetEditTextLimit(dialog, kSpOffset, kTextChars);  // no more than the setting takes
+  g_keptOffsetText = std::string(
+      FieldText(PlotControlOptions.plot_offset, sizeof PlotControlOptions.plot_offset));
+  plat::SetDlgItemText(dialog, kSpOffset, g_keptOffsetText);
   plat::SetDlgItemText(dialog, kSpMeshLevel, BalloonOptions.meshLevelText);
   plat::CheckDlgButton(dialog, kSpShowHorizontal, SystemPolarShowFlags[0] == 1);
   plat::CheckDlgButton(dialog, kSpShowVertical, SystemPolarShowFlags[1] == 1);
@@ -357,7 +380,7 @@ void Close(plat::Hwnd dialog) {
 }
 
 void Calculate(plat::Hwnd dialog) {
-  if (RefusePolarEdit(dialog, kPolarFoEdit)) return;
+  if (RefusePolarEdit(dialog, kPolarFoEdit) || RefuseOffsetEdit(dialog)) return;
   if (ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow) {
     plat::MessageBox(dialog, kSystemOptionNotImplemented, kFrameMessageTitle,
                      plat::MbIcon::Warning);
@@ -465,6 +488,7 @@ void ClearDefaultDriver(plat::Hwnd dialog) {
 // project curves drawn once onto the "System Polar Plots" window when it is open.
 void PaintProjectCurves(plat::Hwnd dialog, int32_t mode) {
   if (mode == 2 ? RefusePolarEdits(dialog, 0, 2) : RefusePolarEdit(dialog, kPolarFoEdit)) return;
+  if (RefuseOffsetEdit(dialog)) return;
   if (mode == 2) {
     if (ProjectRecord* p = ProjectSlotRecord(0)) {
       CopyEdit(dialog, kSpFrom, p->polar_view_texts[0]);
@@ -495,6 +519,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   if (BalloonSweepRunning() && id != kSpAbortPlots) return;
   PolarAngleButton button{};
   if (PolarAngleButtonOf(id, &button)) {
+    if (RefuseOffsetEdit(dialog)) return;  // the stored curve takes the offset
     StoreAngle(button);
     return;
   }
@@ -569,9 +594,17 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kSpTrackComponent:
       Toggle(dialog, id, &PolarTrackComponent);
       return;
-    case kSpOffset:
-      CopyEdit(dialog, kSpOffset, PlotControlOptions.plot_offset);
+    case kSpOffset: {
+      if (code == plat::Notification::KillFocus) {
+        RefuseOffsetEdit(dialog);
+        return;
+      }
+      // A keystroke reaches the setting only when the whole text is an offset in range.
+      const std::string text = plat::GetDlgItemText(dialog, kSpOffset);
+      if (PlotScaleTextFault(plot_scales::kPlotOffset, text.c_str()).empty())
+        CopyFieldText(PlotControlOptions.plot_offset, text);
       return;
+    }
     case 201:
     case 203:
     case 801:

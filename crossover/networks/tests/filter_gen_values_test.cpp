@@ -259,6 +259,11 @@ INSTANTIATE_TEST_SUITE_P(
         MessageCase{"NoLowPass", 1, "", "500", 8, 20000, 0.02f, kMsgEnterLowPass},
         MessageCase{"NoRoOnPassiveLowPass", 1, "5000", "500", 8, 0, 0.02f, kMsgEnterRo},
         MessageCase{"NoHighPass", 5, "5000", "x", 8, 20000, 0.02f, kMsgEnterHighPass},
+        // A cut-off is its whole text: one with anything after its number is not given.
+        MessageCase{"LowPassReadWhole", 1, "5000x", "500", 8, 20000, 0.02f, kMsgEnterLowPass},
+        MessageCase{"HighPassReadWhole", 5, "5000", "500 5", 8, 20000, 0.02f, kMsgEnterHighPass},
+        MessageCase{"HighPassNotFinite", 5, "5000", "inf", 8, 20000, 0.02f, kMsgEnterHighPass},
+        MessageCase{"BlanksAroundTaken", 1, " 5000 ", "500", 8, 20000, 0.02f, nullptr},
         MessageCase{"NoCoOnPassiveBandPass", 9, "5000", "500", 8, 20000, 0, kMsgEnterCo},
         MessageCase{"EqualEdges", 9, "500", "500", 8, 20000, 0.02f, kMsgHighBelowLow},
         MessageCase{"MissingEdge", 11, "5000", "0", 8, 20000, 0.02f, kMsgEnterCutOff},

@@ -155,7 +155,7 @@ TEST_F(FilterSelector, CancelKeepsTheConfirmedTextsDoneReadsThemBack) {
   });
 
   EXPECT_EQ(Open([&](plat::Hwnd d) {
-              ASSERT_TRUE(plat::ReplaceText(d, kEditFilterHighPass, "12345678901"));  // 10 kept
+              ASSERT_TRUE(plat::ReplaceText(d, kEditFilterHighPass, "12345.678901"));  // 10 kept
               plat::ReplaceText(d, kEditFilterLowPass, "2500");
               plat::ReplaceText(d, kEditFilterLoad, "123.456789");  // 8 characters kept
               plat::ReplaceText(d, kEditFilterQo, "0.7");
@@ -163,7 +163,7 @@ TEST_F(FilterSelector, CancelKeepsTheConfirmedTextsDoneReadsThemBack) {
               plat::PressButton(d, kEditFilterDone);
             }),
             1);
-  EXPECT_STREQ(FilterHighPassText, "1234567890");
+  EXPECT_STREQ(FilterHighPassText, "12345.6789");
   EXPECT_STREQ(FilterLowPassText, "2500");
   EXPECT_STREQ(FilterLoadText, "123.4567");
   EXPECT_EQ(FilterDesignInputs.r_load, 123.4567f);
@@ -182,6 +182,14 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
     const char* message;
   };
   const Case cases[] = {
+      {kEditFilterHighPass, "98686.92", "500.0",
+       "Filter High Pass 98686.92 Out Of Range (0-98686.91 Hz)"},
+      {kEditFilterHighPass, "-1", "500.0", "Filter High Pass -1 Out Of Range (0-98686.91 Hz)"},
+      {kEditFilterLowPass, "5000x", "5000.0", "Filter Low Pass 5000x Out Of Range (0-98686.91 Hz)"},
+      {kEditFilterLowPass, "nan", "5000.0", "Filter Low Pass nan Out Of Range (0-98686.91 Hz)"},
+      {kEditFilterLowPass, "1e300", "5000.0",
+       "Filter Low Pass 1e+300 Out Of Range (0-98686.91 Hz)"},
+      {kEditFilterLowPass, "7 7", "5000.0", "Filter Low Pass 7 7 Out Of Range (0-98686.91 Hz)"},
       {kEditFilterLoad, "1000.01", "8.0", "Filter Load 1000.01 Out Of Range (0-1000 ohm)"},
       {kEditFilterRo, "-20000", "20000.0", "Filter Ro -20000 Out Of Range (1-1e+09 ohm)"},
       {kEditFilterCo, "0", "0.02", "Filter Co 0 Out Of Range (1e-06-1e+06 uF)"},
@@ -196,6 +204,7 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
     EXPECT_EQ(Open([&](plat::Hwnd d) {
                 plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
                 plat::PumpMessages();
+                ASSERT_TRUE(plat::SelectRow(d, kEditFilterTypeList, 9));  // both cut-offs
                 plat::ReplaceText(d, c.edit, c.typed);
                 plat::PressKey(plat::Key::Tab);
                 for (const auto& box : plat::ShownMessageBoxes()) on_leaving.push_back(box.text);
@@ -212,6 +221,8 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
     EXPECT_EQ(after_leaving, c.kept);
     EXPECT_EQ(on_done, std::vector<std::string>{c.message});
     EXPECT_EQ(after_done, c.kept);
+    EXPECT_STREQ(FilterHighPassText, "500.0");
+    EXPECT_STREQ(FilterLowPassText, "5000.0");
     EXPECT_STREQ(FilterLoadText, "8.0");
     EXPECT_STREQ(FilterQoText, "0.333");
     EXPECT_STREQ(FilterGoText, "1.420");
@@ -222,6 +233,9 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
   }
   plat::ClearMessageBoxRecord();
   EXPECT_EQ(Open([&](plat::Hwnd d) {
+              ASSERT_TRUE(plat::SelectRow(d, kEditFilterTypeList, 9));
+              ASSERT_TRUE(plat::ReplaceText(d, kEditFilterHighPass, "0"));
+              ASSERT_TRUE(plat::ReplaceText(d, kEditFilterLowPass, "98686.91"));
               plat::ReplaceText(d, kEditFilterLoad, "1000");
               plat::ReplaceText(d, kEditFilterQo, "100");
               plat::ReplaceText(d, kEditFilterGo, "0");
@@ -229,6 +243,8 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
             }),
             1);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_STREQ(FilterHighPassText, "0");
+  EXPECT_STREQ(FilterLowPassText, "98686.91");
   EXPECT_EQ(FilterDesignInputs.r_load, 1000.0f);
   EXPECT_EQ(FilterDesignInputs.qo, 100.0f);
 }

@@ -253,8 +253,8 @@ TEST_F(GroupEditing, RowsFollowTheElementTypes) {
   }
 }
 
-// Typed columns: what "Use" stores, "Restore", the eleven characters a column keeps, and the
-// columns and current values found again at the next opening.
+// Typed columns: what "Use" stores, "Restore", the eleven characters a column edit holds, and
+// the columns and current values found again at the next opening.
 TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
   for (int32_t i = 0; i < 3; ++i) {
     Put(kCadResistorH, 60 + 60 * i, 100);
@@ -262,13 +262,15 @@ TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
   }
   SelectAll();
   EXPECT_EQ(Open([&](plat::Hwnd d) {
-              ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 0), "4.7 ohm"));
-              ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 1), "abc"));
+              ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 0), " 4.7 "));
+              ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 1), ""));
               ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 2), "123456.7890123"));
+              // The edit takes no more than the column reads from it.
+              EXPECT_EQ(Cell(d, 1, 2), "123456.7890");
               EXPECT_STREQ(GroupEditor.column_texts[1][2], "123456.7890");
               ASSERT_TRUE(plat::PressButton(d, kGroupUse + 1));
               EXPECT_EQ(Label(d, 0), "R=4.700000 ohm");
-              EXPECT_EQ(Label(d, 1), "R=0.000000 ohm");  // no number: 0
+              EXPECT_EQ(Label(d, 1), "R=0.000000 ohm");  // blank: 0, as in the value dialog
               EXPECT_FLOAT_EQ(P(2, 0), 123456.789f);
               ASSERT_TRUE(plat::PressButton(d, kGroupRestore));
               EXPECT_EQ(Label(d, 1), "R=20.000000 ohm");
@@ -284,13 +286,14 @@ TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
             1);
   EXPECT_EQ(P(0, 0), 1.5f);
   EXPECT_EQ(P(1, 0), 0.0f);  // column 1's empty rows
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   // The next opening shows the new values and the kept columns; "Restore" goes back to the
   // values of this opening, not of the earlier one.
   SelectAll();
   Open([&](plat::Hwnd d) {
     EXPECT_EQ(Label(d, 0), "R=1.500000 ohm");
     EXPECT_EQ(Cell(d, 0, 0), "1.5");
-    EXPECT_EQ(Cell(d, 1, 0), "4.7 ohm");
+    EXPECT_EQ(Cell(d, 1, 0), " 4.7 ");
     EXPECT_EQ(Cell(d, 1, 2), "123456.7890");
     ASSERT_TRUE(plat::PressButton(d, kGroupUse + 1));
     ASSERT_TRUE(plat::PressButton(d, kGroupRestore));
@@ -300,20 +303,60 @@ TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
   EXPECT_EQ(P(2, 0), 0.0f);
 }
 
-// A number no 32-bit float holds is stored as 0, as a text without a number is: no infinity
-// reaches the value records.
-TEST_F(GroupEditing, NumbersBeyondTheFloatRangeApplyZero) {
+// Each text that is no one number a 32-bit float holds, typed key by key into the focused
+// column edit: leaving it with Tab says "Data Error" and puts back the text accepted before,
+// whole; typed again, "Use Group1" refuses it the same way and no value record changes. The
+// float's ends are taken.
+TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
   Put(kCadResistorH, 60, 100);
   Put(kCadCapacitorH, 120, 100);
+  CadValueRecords[0]->parameters[0] = 6.8f;
+  CadValueRecords[1]->parameters[2] = 3.3f;
   SelectAll();
+  const char* const refused[] = {"nan", "inf", "1e300", "abc", "5x",   "7 7",
+                                 "12x", "1e39", "-1e40", "4.7 ohm", "2.2.2", "-"};
+  for (const char* typed : refused) {
+    SCOPED_TRACE(typed);
+    plat::ClearMessageBoxRecord();
+    std::string after_leaving, after_use;
+    int32_t on_leaving = 0, on_use = 0;
+    Open([&](plat::Hwnd d) {
+      plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+      plat::PumpMessages();
+      const int32_t edit = GroupColumnEditId(0, 0);
+      ASSERT_TRUE(plat::ReplaceText(d, edit, "2.2"));
+      ASSERT_TRUE(plat::ReplaceText(d, GroupColumnEditId(0, 1), "0.47"));  // leaves row 0
+      ASSERT_TRUE(plat::ReplaceText(d, edit, typed));
+      plat::PressKey(plat::Key::Tab);
+      on_leaving = Boxes("Data Error", plat::MbIcon::Warning);
+      after_leaving = Cell(d, 0, 0);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(d, edit, typed));
+      ASSERT_TRUE(plat::PressButton(d, kGroupUse));
+      on_use = Boxes("Data Error", plat::MbIcon::Warning);
+      after_use = Cell(d, 0, 0);
+      ASSERT_TRUE(plat::PressButton(d, kGroupExit));
+    });
+    EXPECT_EQ(on_leaving, 1);
+    EXPECT_EQ(after_leaving, "2.2");
+    EXPECT_EQ(on_use, 1);
+    EXPECT_EQ(after_use, "2.2");
+    EXPECT_STREQ(GroupEditor.column_texts[0][0], "2.2");
+    EXPECT_EQ(P(0, 0), 6.8f);  // nothing applied
+    EXPECT_EQ(P(1, 2), 3.3f);
+    SelectAll();
+  }
+  // Numbers near a float's ends are values; "Use" stores them as floats.
+  plat::ClearMessageBoxRecord();
   Open([&](plat::Hwnd d) {
-    ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 0), "1e39"));
-    ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 1), "-1e40"));
+    ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 0), "3.40282e38"));
+    ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 1), "-3.4e38"));
     ASSERT_TRUE(plat::PressButton(d, kGroupUse));
     ASSERT_TRUE(plat::PressButton(d, kGroupExit));
   });
-  EXPECT_EQ(P(0, 0), 0.0f);
-  EXPECT_EQ(P(1, 2), 0.0f);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(P(0, 0), 3.40282e38f);
+  EXPECT_EQ(P(1, 2), -3.4e38f);
 }
 
 // A high-pass buffer begins with a capacitor, then the shunt coil (R, L) and the load: its

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -131,7 +132,8 @@ TEST_F(FrequencyPage, ControlsStoreTheirSettingsWithoutSolving) {
   EXPECT_EQ(CadCurve(0)[kCurvePlotModeWord], float(kPlotAnsiListenWindow));
   EXPECT_EQ(CadCurve(35)[kCurvePlotModeWord], float(kPlotAnsiListenWindow));
   ASSERT_TRUE(plat::TypeText(page, kFreqOffset, "-12.5"));
-  EXPECT_STREQ(PlotControlOptions.plot_offset, "-12.");  // four characters kept
+  EXPECT_EQ(plat::GetDlgItemText(page, kFreqOffset), "-12.");  // the edit holds four characters
+  EXPECT_STREQ(PlotControlOptions.plot_offset, "-12.");
   ASSERT_TRUE(plat::SelectRow(page, kFreqListeningWindow, 18));
   EXPECT_EQ(ListeningWindowRange().first, 0);
   EXPECT_EQ(ListeningWindowRange().end, 37);
@@ -146,6 +148,58 @@ TEST_F(FrequencyPage, ControlsStoreTheirSettingsWithoutSolving) {
   EXPECT_EQ(Preferences.automaticMultiplot, 0);
   EXPECT_FALSE(plat::IsDlgButtonChecked(page, kFreqMultiplot));
   for (int32_t r = 0; r < kCadRingCount; ++r) EXPECT_EQ(CadRingIndices[r], 0) << r;
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
+// The "Offset" edit holds its four characters; each text that is no offset typed key by key is
+// not stored, is refused with its range when the edit is left with Tab (the text accepted
+// before back whole, in the edit and the setting) and again by "Plot", which then marks no
+// slot. The range's ends are taken, and the solves shift by them.
+TEST_F(FrequencyPage, OffsetTextsAreRefusedOnLeavingAndOnPlot) {
+  const plat::Hwnd page = OpenTab(kFrequencyTab);
+  const plat::Hwnd control = WindowHandle(kWinCadPlotControl);
+  plat::BringWindowToTop(control);  // the window the user works in has the keyboard
+  plat::PumpMessages();
+  ASSERT_TRUE(plat::ReplaceText(page, kFreqOffset, "3.5"));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  const struct {
+    const char* typed;
+    const char* shown;  // as the edit holds it and the message names it
+  } cases[] = {{"nan", "nan"}, {"inf", "inf"},   {"1e300", "1e+30"}, {"", ""},
+               {"abc", "abc"}, {"5x", "5x"},     {"7 7", "7 7"},     {"201", "201"},
+               {"-201", "-201"}, {"2e3", "2000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string message =
+        std::string("Offset ") + c.shown + " Out Of Range (-200-200 dB)";
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, kFreqOffset, c.typed));
+    // No keystroke stored the refused text (a number on the way to it was).
+    EXPECT_NE(plat::GetDlgItemText(page, kFreqOffset), PlotControlOptions.plot_offset);
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, message);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_EQ(plat::GetDlgItemText(page, kFreqOffset), "3.5");
+    EXPECT_STREQ(PlotControlOptions.plot_offset, "3.5");
+
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, kFreqOffset, c.typed));
+    ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, message);
+    EXPECT_EQ(plat::GetDlgItemText(page, kFreqOffset), "3.5");
+    for (const int32_t slot : {0, 5, 10, 15, 20, 65})
+      EXPECT_EQ(CadCurve(slot)[kCurveValidWord], 0.0f) << slot;
+  }
+  plat::ClearMessageBoxRecord();
+  for (const char* end : {"-200", "200"}) {
+    ASSERT_TRUE(plat::ReplaceText(page, kFreqOffset, end));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_STREQ(PlotControlOptions.plot_offset, end);
+    EXPECT_EQ(PlotOffsetDb(), std::atof(end));
+  }
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 

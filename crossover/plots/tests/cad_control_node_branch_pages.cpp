@@ -262,7 +262,74 @@ TEST_F(PlotControlPages, BranchesPageShowsAndStoresTheSelection) {
   ASSERT_TRUE(plat::TypeText(page, kBranchFirstEdit + 18, "12345"));
   EXPECT_STREQ(BranchPowerSelection.branch_texts[9], "1234");
   ASSERT_TRUE(plat::TypeText(page, kBranchVoltage, "2.8300001"));
-  EXPECT_STREQ(BranchPowerSelection.input_voltage, "2.83000");  // seven characters kept
+  EXPECT_EQ(plat::GetDlgItemText(page, kBranchVoltage), "2.83000");  // the edit holds seven
+  EXPECT_STREQ(BranchPowerSelection.input_voltage, "2.83000");
+}
+
+// Each voltage text that is no one number within 1 mV..1000 V, typed key by key: no keystroke
+// stores it; leaving the edit with Tab refuses it with its range and puts back the voltage
+// accepted before, whole; "Plot" refuses it again and solves nothing. The ends are taken, and
+// the plot at 1000 V is V^2 / R times 16.65 for an 8 ohm resistor across the input.
+TEST_F(PlotControlPages, BranchVoltageTextsAreRefusedOnLeavingAndOnPlot) {
+  const plat::Hwnd page = OpenTab(kBranchesTab);
+  ASSERT_TRUE(PlotWindowOpen());
+  const int32_t in = CadElementCount++;
+  CadElements[in]->type = kCadInput;
+  CadElements[in]->node2 = 1;
+  const int32_t r = CadElementCount++;
+  CadElements[r]->type = kCadResistorV;
+  CadElements[r]->node1 = 1;
+  CadElements[r]->node2 = 0;
+  CadValueRecords[r]->parameters[0] = 8.0f;
+  const int32_t g = CadElementCount++;
+  CadElements[g]->type = kCadGround;
+  CadElements[g]->node1 = 0;
+  CadNodeCount = 2;
+  CopyFieldText(SystemDriverSlots.node_texts[0], "1");
+  SystemDriverSlots.on_flags[0] = 1;
+  ASSERT_TRUE(plat::TypeText(page, kBranchFirstEdit, "0"));
+  ASSERT_TRUE(plat::PressButton(page, kBranchFirstOn));
+  plat::BringWindowToTop(WindowHandle(kWinCadPlotControl));  // the user's window has the keys
+  plat::PumpMessages();
+
+  const char* const refused[][2] = {
+      {"nan", "nan"}, {"inf", "inf"},   {"1e300", "1e+300"}, {"", ""},      {"abc", "abc"},
+      {"5x", "5x"},   {"7 7", "7 7"},   {"0", "0"},         {"-1", "-1"},   {"0.0009", "0.0009"},
+      {"1000.01", "1000.01"}, {"12345678", "1.23457e+06"}};
+  for (const auto& [typed, shown] : refused) {
+    SCOPED_TRACE(typed);
+    const std::string message =
+        std::string("Input Voltage ") + shown + " Out Of Range (0.001-1000 V)";
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, kBranchVoltage, typed));
+    // No keystroke stored the refused text (a number on the way to it was).
+    EXPECT_NE(plat::GetDlgItemText(page, kBranchVoltage), BranchPowerSelection.input_voltage);
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, message);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_EQ(plat::GetDlgItemText(page, kBranchVoltage), "2.83");
+    EXPECT_STREQ(BranchPowerSelection.input_voltage, "2.83");
+
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, kBranchVoltage, typed));
+    ASSERT_TRUE(plat::PressButton(page, kBranchPlot));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, message);
+    EXPECT_EQ(plat::GetDlgItemText(page, kBranchVoltage), "2.83");
+    EXPECT_EQ(CadCurve(kBranchPowerBase)[400], 0.0f);  // nothing solved
+  }
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page, kBranchVoltage, "0.001"));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  EXPECT_STREQ(BranchPowerSelection.input_voltage, "0.001");
+  ASSERT_TRUE(plat::ReplaceText(page, kBranchVoltage, "1000"));
+  ASSERT_TRUE(plat::PressButton(page, kBranchPlot));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_STREQ(BranchPowerSelection.input_voltage, "1000");
+  const double figure = 16.65 * 1000.0 * 1000.0 / 8.0;
+  for (const int32_t i : {0, 400, 749})
+    EXPECT_NEAR(CadCurve(kBranchPowerBase)[i], figure, 1e-4 * figure) << i;
 }
 
 TEST_F(PlotControlPages, BranchPlotNeedsThePlotWindowAndClearKeepsTheBoxes) {

@@ -45,9 +45,10 @@ TEST_F(BranchPower, ResistorAcrossTheInputAndTheInputVoltage) {
   const double at283 = kScale * std::pow(2.83 / (8.0 + kSource), 2) * 8.0;
   const Case cases[] = {{"2.83", at283},
                         {"5.66", 4.0 * at283},
-                        {"0", 0.0},
-                        {"abc", 0.0},
-                        {" 1e1", kScale * std::pow(10.0 / (8.0 + kSource), 2) * 8.0}};
+                        {" 1e1", kScale * std::pow(10.0 / (8.0 + kSource), 2) * 8.0},
+                        // The range's ends: 1 mV and 1000 V.
+                        {"0.001", kScale * std::pow(0.001 / (8.0 + kSource), 2) * 8.0},
+                        {"1000", kScale * std::pow(1000.0 / (8.0 + kSource), 2) * 8.0}};
   for (const Case& c : cases) {
     CopyFieldText(BranchPowerSelection.input_voltage, c.volts);
     ASSERT_EQ(SolveCadBranchPower(), 0);
@@ -55,6 +56,29 @@ TEST_F(BranchPower, ResistorAcrossTheInputAndTheInputVoltage) {
       EXPECT_NEAR(Figure(0, i), c.figure, 1e-5 * c.figure + 1e-9) << c.volts;
   }
   EXPECT_NEAR(at283, 16.67, 0.01);
+}
+
+// A voltage text that is no one number within 1 mV..1000 V is refused with its message before
+// anything is solved: the buffers keep what they held.
+TEST_F(BranchPower, InputVoltageOutOfRangeIsRefusedBeforeSolving) {
+  PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8}}}, {18, 0, -1}});
+  Select(0, "0");
+  const char* const refused[][2] = {
+      {"nan", "nan"}, {"inf", "inf"}, {"1e300", "1e+300"}, {"", ""},      {"abc", "abc"},
+      {"5x", "5x"},   {"7 7", "7 7"}, {"0", "0"},           {"-2.83", "-2.83"},
+      {"0.0009", "0.0009"}, {"1000.1", "1000.1"}};
+  for (const auto& [typed, shown] : refused) {
+    SCOPED_TRACE(typed);
+    plat::ClearMessageBoxRecord();
+    CopyFieldText(BranchPowerSelection.input_voltage, typed);
+    CadCurve(kBranchPowerBase)[0] = 7.0f;
+    CadCurve(kBranchPowerBase)[kCurvePenWord] = -1.0f;
+    EXPECT_EQ(SolveCadBranchPower(), 1);
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string("Input Voltage ") + shown +
+                                                   " Out Of Range (0.001-1000 V)"});
+    EXPECT_EQ(CadCurve(kBranchPowerBase)[0], 7.0f);
+    EXPECT_EQ(CadCurve(kBranchPowerBase)[kCurvePenWord], -1.0f);
+  }
 }
 
 // Each kind alone across the input at 2.83 V: the current is 2.83 / Z by hand, and the figure

@@ -147,6 +147,56 @@ TEST_F(PolarCollection, AngleButtonsStoreAtTheirSlotAndRow) {
   }
 }
 
+// The "Offset" edit holds the nine characters the setting takes; each text that is no offset,
+// typed key by key, is not stored, is refused with its range on leaving with Tab (the offset
+// accepted before back whole) and again by an angle button, which then stores nothing.
+TEST_F(PolarCollection, OffsetTextsAreRefusedOnLeavingAndOnStoring) {
+  Prepare();
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  plat::BringWindowToTop(dialog);  // the window the user works in has the keyboard
+  plat::PumpMessages();
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpFo, "1000"));
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpOffset, "2.5"));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  SetToggle(dialog, kSpUseHbtData, &PolarUseHbtData, 1);
+  SetDriverCurves(95.0f, 33.0f, 3.0f, -4.0f);
+  plat::ClearMessageBoxRecord();
+  const char* const refused[][2] = {
+      {"nan", "nan"}, {"inf", "inf"}, {"1e300", "1e+300"}, {"", ""},        {"abc", "abc"},
+      {"5x", "5x"},   {"7 7", "7 7"}, {"200.001", "200.001"}, {"-1e3", "-1000"},
+      {"12345678901", "1.23457e+08"}};
+  for (const auto& [typed, shown] : refused) {
+    SCOPED_TRACE(typed);
+    const std::vector<std::string> message{std::string("Offset ") + shown +
+                                           " Out Of Range (-200-200 dB)"};
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(dialog, kSpOffset, typed));
+    // No keystroke stored the refused text (a number on the way to it was).
+    EXPECT_NE(plat::GetDlgItemText(dialog, kSpOffset), PlotControlOptions.plot_offset);
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(ShownInPolarCollection(), message);
+    EXPECT_EQ(plat::GetDlgItemText(dialog, kSpOffset), "2.5");
+    EXPECT_STREQ(PlotControlOptions.plot_offset, "2.5");
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(dialog, kSpOffset, typed));
+    DriverSlot(234)[1 + 100] = 7.0f;
+    Press(dialog, 10500);
+    EXPECT_EQ(ShownInPolarCollection(), message);
+    EXPECT_EQ(DriverSlot(234)[1 + 100], 7.0f);  // nothing stored
+    EXPECT_EQ(plat::GetDlgItemText(dialog, kSpOffset), "2.5");
+  }
+  // The ends are taken; the stored level is 10 log10 |3 - 4j|^2 plus the offset.
+  for (const double end : {-200.0, 200.0}) {
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(dialog, kSpOffset, end < 0 ? "-200" : "200"));
+    Press(dialog, 10500);
+    EXPECT_TRUE(ShownInPolarCollection().empty());
+    EXPECT_NEAR(DriverSlot(234)[1 + 100], 10.0 * std::log10(25.0) + end, 1e-4);
+  }
+  CopyFieldText(PlotControlOptions.plot_offset, "0.0");  // the start-up offset for what follows
+}
+
 // The three sources against their formulas, the offset added where the formula says; "Use
 // System Model" wins over "Use HBT Data For Polar" and solves afresh at the listening point
 // whatever an earlier plot left in the transfer buffer.

@@ -114,22 +114,34 @@ TEST_F(PolarCurveStore, LevelAndPhaseOfEachSource) {
   struct Case {
     float re, im;
     const char* offset;
-    double phase;  // degrees
+    double offset_db;  // what the curve is shifted by
+    double phase;      // degrees
   };
   const Case cases[] = {
-      {0.0f, 0.5f, "0.0", 89.988},  // (pi / 2) x 57.288
-      {0.0f, 0.0f, "0.0", 0.0},
-      {0.0f, -2.0f, "0.0", -89.988},
-      {-1.0f, 0.0f, "0.0", 3.14159265358979 * kDegreesPerRadian},
-      {3.0f, 4.0f, "3.0", std::atan2(4.0, 3.0) * kDegreesPerRadian},
-      {1.0f, 0.0f, "abc", 0.0},  // not a number: 0 dB
-      {1e-7f, 0.0f, "-6", 0.0},
+      {0.0f, 0.5f, "0.0", 0.0, 89.988},  // (pi / 2) x 57.288
+      {0.0f, 0.0f, "0.0", 0.0, 0.0},
+      {0.0f, -2.0f, "0.0", 0.0, -89.988},
+      {-1.0f, 0.0f, "0.0", 0.0, 3.14159265358979 * kDegreesPerRadian},
+      {3.0f, 4.0f, "3.0", 3.0, std::atan2(4.0, 3.0) * kDegreesPerRadian},
+      {1e-7f, 0.0f, "-6", -6.0, 0.0},
+      {1.0f, 0.0f, "-200", -200.0, 0.0},  // the range's ends
+      {1.0f, 0.0f, "200", 200.0, 0.0},
+      // A refused text draws at the start-up 0 dB, as every refused plot scale does.
+      {1.0f, 0.0f, "abc", 0.0, 0.0},
+      {1.0f, 0.0f, "12x", 0.0, 0.0},
+      {1.0f, 0.0f, "7 7", 0.0, 0.0},
+      {1.0f, 0.0f, "700", 0.0, 0.0},
+      {1.0f, 0.0f, "-200.001", 0.0, 0.0},
+      {1.0f, 0.0f, "nan", 0.0, 0.0},
+      {1.0f, 0.0f, "inf", 0.0, 0.0},
+      {1.0f, 0.0f, "1e300", 0.0, 0.0},
+      {1.0f, 0.0f, "", 0.0, 0.0},
   };
   for (size_t k = 0; k < std::size(cases); ++k) {
     const Case& c = cases[k];
     CopyFieldText(PlotControlOptions.plot_offset, c.offset);
-    const double offset = std::atof(c.offset);
-    const int32_t bin = int32_t(k) * 50;
+    const double offset = c.offset_db;
+    const int32_t bin = int32_t(k) * 40;
     const double power = double(c.re) * c.re + double(c.im) * c.im;
     // Source 1.
     EnclosureTransferBuffer[bin] = {c.re, c.im};

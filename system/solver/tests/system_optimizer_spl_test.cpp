@@ -5,9 +5,12 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/driver_spl_solve.h"
+#include "records/record_text.h"
 #include "system/solver/system_optimizer_evaluation.h"
 #include "system/solver/tests/system_optimizer_fixture.h"
 #include "system/solver/system_response.h"
@@ -111,6 +114,30 @@ TEST_F(SystemOptimizerSpl, InitialEqualsTheSystemPlot) {
         ASSERT_NEAR(responseCurve[k], plot[k], 0.001) << mode << " " << switch_kind << " " << k;
     }
   }
+}
+
+// The plot offset shifts the system plot's SPL axis only: the optimizer's curve, which the error
+// sums against the target, stays the network's level, while the plot shows it raised by the
+// offset. Both against the closed form of the flat sum, 20 log10 (8 / 8.001) dB.
+TEST_F(SystemOptimizerSpl, PlotOffsetShiftsThePlotNotTheOptimizerCurve) {
+  BuildFirstOrderTwoWay();
+  CopyLiveToWorkingCopy();
+  ResponsePlotMode = kPlotHorizontalMeasured;
+  const double flat = 20.0 * std::log10(kSysLoad / (kSysLoad + kSysRs));
+  for (const auto& [text, offset] : {std::pair<const char*, double>{"6.0", 6.0}, {"-12", -12.0}}) {
+    CopyFieldText(PlotControlOptions.plot_offset, text);
+    ResetSystemHistory();
+    ASSERT_EQ(SolveSystemResponse(1), 0) << text;
+    ASSERT_EQ(SolveSystemOptimizerSpl(OptimizerPassKind::Initial), 0) << text;
+    EXPECT_TRUE(Messages().empty());
+    const float* plot = SystemCurve(LatestCurveSlot(SystemHistory(), kRingSpl));
+    for (int32_t k = 0; k < kGridPoints; k += 7) {
+      ASSERT_NEAR(responseCurve[k], flat, 2e-4) << text << " " << k;
+      ASSERT_NEAR(SysOptSlot(5, k), flat, 2e-4) << text << " " << k;
+      ASSERT_NEAR(plot[k], flat + offset, 2e-4) << text << " " << k;
+    }
+  }
+  CopyFieldText(PlotControlOptions.plot_offset, "0.0");
 }
 
 // The driver response by row: angle index 37 is the on-axis curve (here twice the way, +6.02
