@@ -295,7 +295,7 @@ void Initialise(plat::Hwnd dialog) {
   plat::CheckDlgButton(dialog, kSpHorizontal, PolarSweepHorizontal == 1);
   plat::CheckDlgButton(dialog, kSpTrackComponent, PolarTrackComponent == 1);
   plat::SetDlgItemText(dialog, kSpOffset, PlotControlOptions.plot_offset);
-  plat::SetDlgItemText(dialog, kSpMeshLevel, BalloonOptions.meshLevelText);
+  ShowMeshLevel(dialog);
   plat::CheckDlgButton(dialog, kSpShowHorizontal, SystemPolarShowFlags[0] == 1);
   plat::CheckDlgButton(dialog, kSpShowVertical, SystemPolarShowFlags[1] == 1);
   plat::CheckDlgButton(dialog, kSpBalloonShow, SystemPolarShowFlags[2] == 1);
@@ -498,7 +498,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     StoreAngle(button);
     return;
   }
-  if (HandleBalloonCommand(dialog, id)) return;
+  if (HandleBalloonCommand(dialog, id, code)) return;
   if (const int32_t k = PolarEditOf(id); k >= 0 && code == plat::Notification::KillFocus) {
     RefusePolarEdit(dialog, k);
     return;
