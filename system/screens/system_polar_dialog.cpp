@@ -2,6 +2,7 @@
 #include "system/screens/system_polar_dialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +38,7 @@
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "system/screens/balloon_sweep.h"
+#include "system/screens/polar_bands.h"
 #include "system/screens/front_baffle_views.h"
 #include "system/screens/polar_collection.h"
 #include "system/screens/polar_curve_store.h"
@@ -60,7 +62,8 @@ namespace {
 constexpr int32_t kSystemPolarGeometryEntry = 51;
 constexpr int32_t kDialogWidth = 675;
 constexpr int32_t kDialogHeight = 570;
-constexpr int32_t kTextChars = 9;  // an edit gives at most 9 characters to its 11-byte text
+// An edit holds no more than its 11-byte text keeps, so the text read is the text shown.
+constexpr int32_t kTextChars = 10;
 constexpr int32_t kMarkRed = 2;      // ramp steps of the marks
 constexpr int32_t kMarkGreen = 17;
 constexpr const char* kModeTexts[] = {
@@ -88,7 +91,7 @@ char* FoText() {
   return p == nullptr ? nullptr : p->polar_reference_text;
 }
 
-// Copies an edit's text, at most 9 characters, into an 11-byte text.
+// Copies an edit's text into an 11-byte text.
 void CopyEdit(plat::Hwnd dialog, int32_t id, char* text) {
   if (text == nullptr) return;
   char buffer[kTextChars + 1] = {};
@@ -96,38 +99,56 @@ void CopyEdit(plat::Hwnd dialog, int32_t id, char* text) {
   std::memcpy(text, buffer, kTextChars + 1);
 }
 
-// The project's polar texts the dialog edits (From, To, Step, Fo): each edit's range and the
-// last accepted text.
+// The "Offset [dB]" added to every level drawn: the +-200 dB every level of the program spans.
+constexpr ProjectNumberRange kPolarOffset{"Offset", -200.0, 200.0, "dB"};
+
+// The texts the dialog edits that feed its sums: the project's polar texts (From, To, Step, Fo)
+// and the plot offset. Each edit's range and the last accepted text.
 struct PolarEdit {
   int32_t id;
   const ProjectNumberRange& range;
 };
-constexpr PolarEdit kPolarEdits[4] = {{kSpFrom, project_numbers::kPolarFrom},
-                                      {kSpTo, project_numbers::kPolarTo},
-                                      {kSpStep, project_numbers::kPolarStep},
-                                      {kSpFo, project_numbers::kPolarFo}};
+constexpr int32_t kPolarEditCount = 5;
+constexpr PolarEdit kPolarEdits[kPolarEditCount] = {{kSpFrom, project_numbers::kPolarFrom},
+                                                    {kSpTo, project_numbers::kPolarTo},
+                                                    {kSpStep, project_numbers::kPolarStep},
+                                                    {kSpFo, project_numbers::kPolarFo},
+                                                    {kSpOffset, kPolarOffset}};
 constexpr int32_t kPolarFoEdit = 3;
-std::string g_keptPolarTexts[4];
+constexpr int32_t kPolarOffsetEdit = 4;
+std::string g_keptPolarTexts[kPolarEditCount];
 
-char* PolarEditField(ProjectRecord& p, int32_t k) {
-  return k < kPolarFoEdit ? p.polar_view_texts[k] : p.polar_reference_text;
+// The 11-byte text edit k stands for; null for a project text without a project.
+char* PolarEditField(int32_t k) {
+  if (k == kPolarOffsetEdit) return PlotControlOptions.plot_offset;
+  ProjectRecord* p = ProjectSlotRecord(0);
+  if (p == nullptr) return nullptr;
+  return k < kPolarFoEdit ? p->polar_view_texts[k] : p->polar_reference_text;
 }
 
 int32_t PolarEditOf(int32_t id) {
-  for (int32_t k = 0; k < 4; ++k)
+  for (int32_t k = 0; k < kPolarEditCount; ++k)
     if (kPolarEdits[k].id == id) return k;
   return -1;
+}
+
+// A key typed into edit k: the text reaches its field only while the whole of it passes.
+void TakePolarEdit(plat::Hwnd dialog, int32_t k) {
+  char* field = PolarEditField(k);
+  if (field == nullptr) return;
+  const std::string text = plat::GetDlgItemText(dialog, kPolarEdits[k].id);
+  if (ProjectNumberTextFault(kPolarEdits[k].range, text.c_str()).empty())
+    CopyFieldText(field, kTextChars + 1, text);
 }
 
 // Edit k left, or read before a command: a text in its range is kept as the last accepted one;
 // another is refused with its message and the last accepted text goes back whole into the edit
 // and the project. True when refused.
 bool RefusePolarEdit(plat::Hwnd dialog, int32_t k) {
-  ProjectRecord* p = ProjectSlotRecord(0);
-  if (p == nullptr) return false;
-  char text[kTextChars + 1] = {};
-  plat::GetDlgItemText(dialog, kPolarEdits[k].id, text, kTextChars + 1);
-  const std::string fault = ProjectNumberTextFault(kPolarEdits[k].range, text);
+  char* field = PolarEditField(k);
+  if (field == nullptr) return false;
+  const std::string text = plat::GetDlgItemText(dialog, kPolarEdits[k].id);
+  const std::string fault = ProjectNumberTextFault(kPolarEdits[k].range, text.c_str());
   if (fault.empty()) {
     g_keptPolarTexts[k] = text;
     return false;
@@ -135,7 +156,7 @@ bool RefusePolarEdit(plat::Hwnd dialog, int32_t k) {
   plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
   const std::string kept = g_keptPolarTexts[k];
   plat::SetDlgItemText(dialog, kPolarEdits[k].id, kept);
-  CopyFieldText(PolarEditField(*p, k), sizeof p->polar_reference_text, kept);
+  CopyFieldText(field, kTextChars + 1, kept);
   return true;
 }
 
@@ -221,9 +242,12 @@ void PaintAllMarks() {
   PaintMarkColumns(0, 4);
 }
 
-// "Range: b To b + 36 s[dB]", or "0.0 To -36 s" when normalised: the colour scale's ends.
+// "Range: b To b + 36 s[dB]", or "0.0 To -36 s" when normalised: the colour scale's ends. A text
+// that is no number leaves the line as it was (the views refuse it with their message).
 void WriteRangeText(plat::Hwnd dialog, bool normalised) {
-  const float base = float(std::atof(PolarLowestLevelText)), step = float(std::atof(PolarStepUpText));
+  const PolarBandScale scale = PolarBandScaleOf(PolarLowestLevelText, PolarStepUpText, false);
+  const float base = scale.base, step = scale.step;
+  if (std::isnan(base) || std::isnan(step)) return;
   char range[64];
   if (normalised)
     std::snprintf(range, sizeof range, "Range: %.1f To %.1f[dB]", 0.0, double(-36.0f * step));
@@ -294,7 +318,6 @@ void Initialise(plat::Hwnd dialog) {
   plat::CheckDlgButton(dialog, kSpVertical, PolarSweepVertical == 1);
   plat::CheckDlgButton(dialog, kSpHorizontal, PolarSweepHorizontal == 1);
   plat::CheckDlgButton(dialog, kSpTrackComponent, PolarTrackComponent == 1);
-  plat::SetDlgItemText(dialog, kSpOffset, PlotControlOptions.plot_offset);
   ShowMeshLevel(dialog);
   plat::CheckDlgButton(dialog, kSpShowHorizontal, SystemPolarShowFlags[0] == 1);
   plat::CheckDlgButton(dialog, kSpShowVertical, SystemPolarShowFlags[1] == 1);
@@ -314,16 +337,15 @@ void Initialise(plat::Hwnd dialog) {
   WriteBalloonBarTexts(dialog);
   plat::CheckDlgButton(dialog, kSpUseSystemModel, PolarUseSystemModel == 1);
   plat::CheckDlgButton(dialog, kSpUseHbtData, PolarUseHbtData == 1);
-  if (ProjectRecord* p = ProjectSlotRecord(0)) {
-    plat::SetDlgItemText(dialog, kSpFrom, p->polar_view_texts[0]);
-    plat::SetDlgItemText(dialog, kSpTo, p->polar_view_texts[1]);
-    plat::SetDlgItemText(dialog, kSpStep, p->polar_view_texts[2]);
-    plat::SetDlgItemText(dialog, kSpFo, p->polar_reference_text);
-    for (int32_t k = 0; k < 4; ++k) {
-      plat::SetEditTextLimit(dialog, kPolarEdits[k].id, kTextChars);
-      g_keptPolarTexts[k] = FieldText(PolarEditField(*p, k), sizeof p->polar_reference_text);
+  for (int32_t k = 0; k < kPolarEditCount; ++k) {
+    plat::SetEditTextLimit(dialog, kPolarEdits[k].id, kTextChars);
+    if (const char* field = PolarEditField(k)) {
+      g_keptPolarTexts[k] = FieldText(field, kTextChars + 1);
+      plat::SetDlgItemText(dialog, kPolarEdits[k].id, g_keptPolarTexts[k]);
     }
   }
+  plat::SetEditTextLimit(dialog, kSpLowestLevel, kTextChars);
+  plat::SetEditTextLimit(dialog, kSpStepUp, kTextChars);
   plat::SetDlgItemText(dialog, kSpLowestLevel, PolarLowestLevelText);
   plat::SetDlgItemText(dialog, kSpStepUp, PolarStepUpText);
   WriteRangeText(dialog, false);
@@ -357,7 +379,7 @@ void Close(plat::Hwnd dialog) {
 }
 
 void Calculate(plat::Hwnd dialog) {
-  if (RefusePolarEdit(dialog, kPolarFoEdit)) return;
+  if (RefusePolarEdit(dialog, kPolarFoEdit) || RefusePolarEdit(dialog, kPolarOffsetEdit)) return;
   if (ResponsePlotMode == kPlotAnsiSoundPower || ResponsePlotMode == kPlotAnsiListenWindow) {
     plat::MessageBox(dialog, kSystemOptionNotImplemented, kFrameMessageTitle,
                      plat::MbIcon::Warning);
@@ -386,7 +408,8 @@ void ShowCurrentRecords(const CurveHistory& h) {
 // windows re-solved when "Track Component" is on. Returns 1 when the netlist check refused.
 int32_t RefreshAfterTweak() {
   const plat::Hwnd dialog = WindowHandle(kWinSystemPolar);
-  if (dialog != nullptr) CopyEdit(dialog, kSpFo, FoText());
+  // A refused Fo goes back to the last accepted one before the sweeps use it.
+  if (dialog != nullptr && !RefusePolarEdit(dialog, kPolarFoEdit)) CopyEdit(dialog, kSpFo, FoText());
   SweepTickedPlanes();
   if (const plat::Hwnd window = OpenWindow(kWinSystemPolarPlots)) {
     if (plat::Dc* dc = plat::GetDc(window)) {
@@ -465,6 +488,7 @@ void ClearDefaultDriver(plat::Hwnd dialog) {
 // project curves drawn once onto the "System Polar Plots" window when it is open.
 void PaintProjectCurves(plat::Hwnd dialog, int32_t mode) {
   if (mode == 2 ? RefusePolarEdits(dialog, 0, 2) : RefusePolarEdit(dialog, kPolarFoEdit)) return;
+  if (RefusePolarEdit(dialog, kPolarOffsetEdit)) return;
   if (mode == 2) {
     if (ProjectRecord* p = ProjectSlotRecord(0)) {
       CopyEdit(dialog, kSpFrom, p->polar_view_texts[0]);
@@ -498,9 +522,14 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     StoreAngle(button);
     return;
   }
+  // The balloon is swept at Fo and drawn with the offset.
+  if (id == kSpBalloonPlots &&
+      (RefusePolarEdit(dialog, kPolarFoEdit) || RefusePolarEdit(dialog, kPolarOffsetEdit)))
+    return;
   if (HandleBalloonCommand(dialog, id, code)) return;
-  if (const int32_t k = PolarEditOf(id); k >= 0 && code == plat::Notification::KillFocus) {
-    RefusePolarEdit(dialog, k);
+  if (const int32_t k = PolarEditOf(id); k >= 0) {
+    if (code == plat::Notification::EditChange) TakePolarEdit(dialog, k);
+    if (code == plat::Notification::KillFocus) RefusePolarEdit(dialog, k);
     return;
   }
   switch (id) {
@@ -518,11 +547,6 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     case kSpProjectSweep:
       PaintProjectCurves(dialog, 2);
-      return;
-    case kSpFrom:
-    case kSpTo:
-    case kSpStep:
-      if (ProjectRecord* p = ProjectSlotRecord(0)) CopyEdit(dialog, id, p->polar_view_texts[id - kSpFrom]);
       return;
     case kSpClearDriverPlot:
       ClearDefaultDriverPlot();
@@ -543,9 +567,6 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       if (mode >= 0) ResponsePlotMode = mode;
       return;
     }
-    case kSpFo:
-      CopyEdit(dialog, kSpFo, FoText());
-      return;
     case kSpCalculate:
       Calculate(dialog);
       return;
@@ -568,9 +589,6 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     case kSpTrackComponent:
       Toggle(dialog, id, &PolarTrackComponent);
-      return;
-    case kSpOffset:
-      CopyEdit(dialog, kSpOffset, PlotControlOptions.plot_offset);
       return;
     case 201:
     case 203:
