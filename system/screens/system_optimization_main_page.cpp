@@ -4,7 +4,6 @@
 #include "system/screens/system_optimization_main_page.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "crossover/schematic/cad_painter.h"
 #include "crossover/schematic/component_value_list.h"
 #include "crossover/solver/cad_plot_settings.h"
+#include "data/project_file.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "records/record_text.h"
@@ -293,9 +293,19 @@ void SysMainRefreshLabels(plat::Hwnd page) {
     plat::InvalidateWindow(schematic, true);
 }
 
+// A phase driver text read whole within its field: its slot, or 0 (no phase compared) for a text
+// its range refuses.
+int32_t PhaseDriverSlot(const SystemOptimizerText& text) {
+  const std::string whole(FieldText(text, kSystemOptimizerSettingText));
+  double slot = 0.0;
+  if (!ProjectNumberTextFault(project_numbers::kPhaseDriver, whole.c_str(), &slot).empty())
+    return 0;
+  return int32_t(slot);
+}
+
 void SysMainValueSet(plat::Hwnd page, SysMainSet set) {
-  OptimizerWords.phaseDriver1 = std::atoi(SystemOptimizerSettings.driver1Text);
-  OptimizerWords.phaseDriver2 = std::atoi(SystemOptimizerSettings.driver2Text);
+  OptimizerWords.phaseDriver1 = PhaseDriverSlot(SystemOptimizerSettings.driver1Text);
+  OptimizerWords.phaseDriver2 = PhaseDriverSlot(SystemOptimizerSettings.driver2Text);
   const plat::Hwnd plot = SysMainPlot();
   if (plot == nullptr || SystemOptimizerCurveSlots == nullptr) return;
   plat::BringWindowToTop(plot);

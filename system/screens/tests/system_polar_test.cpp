@@ -214,6 +214,19 @@ TEST_F(FrontBaffleViews, FoBinRule) {
                        Case{FrequencyGrid[300], 300}, Case{FrequencyGrid[300] * 1.0001, 300},
                        Case{FrequencyGrid[301] * 0.9999, 300}})
     EXPECT_EQ(PolarBinOf(c.f), c.bin) << c.f;
+  // The project's Fo text is read whole: a number cut short or followed by more reads 0 Hz, not
+  // the frequency its first characters name; a number beyond the grid takes the grid's end.
+  struct Text {
+    const char* text;
+    double f;
+  };
+  for (const Text t : {Text{"1000", 1000.0}, Text{"1.2345e+03", 1234.5}, Text{" 2500 ", 2500.0},
+                       Text{"", 0.0}, Text{"1000x", 0.0}, Text{"5000 1", 0.0}, Text{"nan", 0.0},
+                       Text{"inf", 0.0}, Text{"1e300", 1e300}, Text{"-20", -20.0}}) {
+    CopyFieldText(ProjectSlotRecord(0)->polar_reference_text, t.text);
+    EXPECT_EQ(FoBin(), PolarBinOf(t.f)) << t.text;
+  }
+  EXPECT_GT(PolarBinOf(1000.0), 0);  // so "1000x" would show a text read in part
 }
 
 // The data marks: the tops table, red for a flag of exactly 1.0 only, the chosen source.
