@@ -169,13 +169,16 @@ plat::Colour BalloonBandColour(int32_t band) {
   return plat::Rgb(0, 0, 0);
 }
 
+std::string MeshLevelTextFault(const char* text, double* level) {
+  // The +-200 dB every level of the program spans.
+  return ValueTextFault("Mesh Level", text, -200.0, 200.0, "dB", level);
+}
+
 float BalloonMeshRadius() {
-  // The level is read whole within the +-200 dB every level of the program spans; a refused
-  // text draws the mesh at its start-up 0 dB.
+  // A refused text draws the mesh at its start-up 0 dB.
   const std::string text(FieldText(BalloonOptions.meshLevelText));
   double level = 0.0;
-  if (!ValueTextFault("Mesh Level", text.c_str(), -200.0, 200.0, "dB", &level).empty())
-    level = 0.0;
+  if (!MeshLevelTextFault(text.c_str(), &level).empty()) level = 0.0;
   return std::clamp(float(level) * 4.0f + 160.0f, 20.0f, 280.0f);
 }
 

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/draw.h"
 #include "platform/window.h"
@@ -26,8 +27,11 @@ inline constexpr plat::Colour kBalloonMesh = plat::Rgb(128, 128, 128);
 
 // Colour of a band: ramp step b for 0..18, 55 - b for 19..36, black otherwise.
 plat::Colour BalloonBandColour(int32_t band);
-// The radius of the mesh sphere for the mesh level text, held to 20..280: the whole text one
-// finite level within -200..200 dB, else 0 dB (radius 160).
+// The mesh level text's check: "" and the level when the whole text is one finite level within
+// -200..200 dB, else "Mesh Level <text> Out Of Range (-200-200 dB)" and `level` left alone.
+std::string MeshLevelTextFault(const char* text, double* level = nullptr);
+// The radius of the mesh sphere for the mesh level text, held to 20..280: the level of a text
+// MeshLevelTextFault accepts, else 0 dB (radius 160).
 float BalloonMeshRadius();
 
 // One dot of the balloon: a square of half-size 1, 2 or 4 pixels for the dot sizes 1, 2, 3

@@ -19,6 +19,7 @@
 #include "platform/dialog.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_wave_recorder_bass.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
@@ -173,6 +174,67 @@ void SectionEditChanged(plat::Hwnd dialog, const SectionEdit& e, uint32_t code) 
   if (fault.empty()) SetBassEqText(e.text, text.c_str());
 }
 
+// The synthesizer band's F1 and F2: frequencies the stream can carry, up to half the highest
+// rate the processor runs at (48000 samples/s); Start Monitor's band checks then hold them to
+// 10-200 Hz with their own warnings.
+struct BandEdit {
+  int32_t id;
+  char* text;
+  const char* name;
+};
+constexpr double kBandHighestHz = 24000.0;
+BandEdit* BandEdits() {
+  static BandEdit edits[2];
+  edits[0] = {kBassF1, BassProcessorSettings.f1Text, "F1"};
+  edits[1] = {kBassF2, BassProcessorSettings.f2Text, "F2"};
+  return edits;
+}
+std::string BandTextFault(const BandEdit& e, const std::string& text) {
+  return ValueTextFault(e.name, text.c_str(), 0.0, kBandHighestHz, "Hz");
+}
+KeptSectionText g_keptBandTexts[2];
+
+// F1 or F2 as the section edits: a key's text stored (and the band set) only while the check
+// takes it; left with a refused text, the refusal shown and the text before the keys put back.
+void BandEditChanged(plat::Hwnd dialog, int32_t k, uint32_t code) {
+  const BandEdit& e = BandEdits()[k];
+  KeptSectionText& kept = g_keptBandTexts[k];
+  const std::string text = plat::GetDlgItemText(dialog, e.id);
+  const std::string fault = BandTextFault(e, text);
+  if (code == plat::Notification::KillFocus) {
+    if (!fault.empty()) {
+      Warn(dialog, fault.c_str());
+      plat::SetDlgItemText(dialog, e.id, kept.held ? kept.text : std::string(e.text));
+    }
+    kept.held = false;
+    return;
+  }
+  if (code != plat::Notification::EditChange) return;
+  if (!kept.held) kept.text = e.text;
+  kept.held = true;
+  if (!fault.empty()) return;
+  SetBassEqText(e.text, text.c_str());
+  ApplyBand();
+}
+
+// The first refusal of the texts F1 and F2 show, shown, and the text before the keys put back;
+// false when there is none.
+bool RefuseShownBandTexts(plat::Hwnd dialog) {
+  for (int32_t k = 0; k < 2; ++k) {
+    const BandEdit& e = BandEdits()[k];
+    if (const std::string fault = BandTextFault(e, plat::GetDlgItemText(dialog, e.id));
+        !fault.empty()) {
+      Warn(dialog, fault.c_str());
+      KeptSectionText& kept = g_keptBandTexts[k];
+      const std::string back = kept.held ? kept.text : std::string(e.text);
+      plat::SetDlgItemText(dialog, e.id, back);
+      kept.held = false;
+      return true;
+    }
+  }
+  return false;
+}
+
 // The first refusal of the texts the section edits show, shown; false when there is none.
 bool RefuseShownSectionTexts(plat::Hwnd dialog) {
   for (const SectionEdit& e : std::span(SectionEdits(), 9))
@@ -234,8 +296,12 @@ void Initialise(plat::Hwnd dialog) {
     plat::SetDlgItemText(dialog, e.id, e.text);
   }
   for (KeptSectionText& k : g_keptSectionTexts) k.held = false;
-  plat::SetDlgItemText(dialog, kBassF1, BassProcessorSettings.f1Text);
-  plat::SetDlgItemText(dialog, kBassF2, BassProcessorSettings.f2Text);
+  for (int32_t k = 0; k < 2; ++k) {
+    const BandEdit& e = BandEdits()[k];
+    plat::SetEditTextLimit(dialog, e.id, kBassEqTextLimit);
+    plat::SetDlgItemText(dialog, e.id, e.text);
+    g_keptBandTexts[k].held = false;
+  }
   plat::ScrollBarSetRange(dialog, kBassOutputLevel, 0, 100);
   plat::ScrollBarSetRange(dialog, kBassSynthLevel, 0, 100);
   ShowLevel(dialog, kBassOutputLevel, kBassOutputLevelLabel, DspToolsVolume(), "Volume = %d");
@@ -294,7 +360,7 @@ bool OpenWavInput() {
 void StartMonitor(plat::Hwnd dialog) {
   BassScreenState& st = BassScreen;
   // The equalizer reads the section texts from the first block on.
-  if (!st.running && RefuseShownSectionTexts(dialog)) return;
+  if (!st.running && (RefuseShownSectionTexts(dialog) || RefuseShownBandTexts(dialog))) return;
   const double rate = Rate();
   if (rate < 44100.0 || rate > 48000.0) {
     Warn(dialog, kBassRateText);
@@ -439,9 +505,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
   switch (id) {
     case kBassF1:
     case kBassF2:
-      if (code != plat::Notification::EditChange) return;
-      SetBassEqText(id == kBassF1 ? s.f1Text : s.f2Text, plat::GetDlgItemText(dialog, id).c_str());
-      ApplyBand();
+      BandEditChanged(dialog, id == kBassF1 ? 0 : 1, code);
       return;
     case kBassStartMonitor:
       StartMonitor(dialog);

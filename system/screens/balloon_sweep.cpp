@@ -5,16 +5,19 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "baffle/baffle_edges.h"
 #include "baffle/diffraction_options.h"
 #include "baffle/diffraction_sums.h"
+#include "baffle/directivity_balloon_painter.h"
 #include "baffle/front_panel_state.h"
 #include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/project_file.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_system_polar.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
@@ -114,6 +117,27 @@ void ShowFinishedBalloon(plat::Hwnd dialog) {
   SystemPolarShowFlags[kBalloonShown] = 1;
   if (dialog != nullptr) plat::CheckDlgButton(dialog, kSpBalloonShow, true);
   ShowBalloon();
+}
+
+// The mesh level text the edit held when it was shown or last left with an accepted text: what a
+// refusal puts back.
+std::string g_keptMeshLevel;
+
+// The mesh level edit left, or read before a balloon command: a text the check accepts is kept;
+// another is refused with its message and the kept text goes back whole into the edit and the
+// setting. True when refused.
+bool RefuseMeshLevel(plat::Hwnd dialog) {
+  const std::string text = plat::GetDlgItemText(dialog, kSpMeshLevel);
+  const std::string fault = MeshLevelTextFault(text.c_str());
+  if (fault.empty()) {
+    g_keptMeshLevel = text;
+    return false;
+  }
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  const std::string kept = g_keptMeshLevel;
+  CopyFieldText(BalloonOptions.meshLevelText, kept);
+  plat::SetDlgItemText(dialog, kSpMeshLevel, kept);
+  return true;
 }
 
 void SetDotSize(plat::Hwnd dialog, int32_t size) {
@@ -233,15 +257,23 @@ bool BalloonSweepRunning() {
   return g_running;
 }
 
-bool HandleBalloonCommand(plat::Hwnd dialog, int32_t id) {
+void ShowMeshLevel(plat::Hwnd dialog) {
+  // The edit holds no more than the setting keeps, so the text read is the text shown.
+  plat::SetEditTextLimit(dialog, kSpMeshLevel, int32_t(sizeof BalloonOptions.meshLevelText) - 1);
+  g_keptMeshLevel = std::string(FieldText(BalloonOptions.meshLevelText));
+  plat::SetDlgItemText(dialog, kSpMeshLevel, g_keptMeshLevel);
+}
+
+bool HandleBalloonCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   switch (id) {
     case kSpAbortPlots:
       if (g_running) g_abort_requested = true;
       return true;
     case kSpBalloonPlots:
-      RunBalloonSweep(dialog);
+      if (!RefuseMeshLevel(dialog)) RunBalloonSweep(dialog);
       return true;
     case kSpBalloonReplot:
+      if (RefuseMeshLevel(dialog)) return true;
       LoadBalloonGrid();
       ShowFinishedBalloon(dialog);
       return true;
@@ -269,12 +301,16 @@ bool HandleBalloonCommand(plat::Hwnd dialog, int32_t id) {
     case kSpLargeDots:
       SetDotSize(dialog, 3);
       return true;
-    case kSpMeshLevel: {
-      char text[10] = {};
-      plat::GetDlgItemText(dialog, kSpMeshLevel, text, sizeof text);
-      std::memcpy(BalloonOptions.meshLevelText, text, sizeof text);
+    case kSpMeshLevel:
+      // A keystroke reaches the setting only while the whole text passes.
+      if (code == plat::Notification::EditChange) {
+        const std::string text = plat::GetDlgItemText(dialog, kSpMeshLevel);
+        if (MeshLevelTextFault(text.c_str()).empty())
+          CopyFieldText(BalloonOptions.meshLevelText, text);
+      } else if (code == plat::Notification::KillFocus) {
+        RefuseMeshLevel(dialog);
+      }
       return true;
-    }
     default:
       return false;
   }

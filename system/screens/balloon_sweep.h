@@ -47,8 +47,14 @@ BalloonSweepOutcome RunBalloonSweep(plat::Hwnd dialog);
 // True while RunBalloonSweep runs: the dialog then takes only "Abort Plots".
 bool BalloonSweepRunning();
 
-// The balloon group's commands and scroll bars in the dialog; false for other ids or bars.
-bool HandleBalloonCommand(plat::Hwnd dialog, int32_t id);
+// The mesh level edit as the dialog opens: the setting's text, kept as the accepted one, and no
+// more characters than the setting holds.
+void ShowMeshLevel(plat::Hwnd dialog);
+// The balloon group's commands and scroll bars in the dialog; false for other ids or bars. The
+// mesh level is stored on a keystroke only while its whole text passes MeshLevelTextFault;
+// leaving the edit or pressing "Baloon Plots" or "Replot" with a refused text shows the message
+// and puts back the last accepted text, and the command does nothing more.
+bool HandleBalloonCommand(plat::Hwnd dialog, int32_t id, uint32_t code);
 bool HandleBalloonScroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam);
 // The statics of the two bars, as the dialog's initialisation writes them.
 void WriteBalloonBarTexts(plat::Hwnd dialog);

@@ -5,7 +5,8 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
+#include <limits>
+#include <string>
 
 #include "baffle/baffle_edges.h"
 #include "baffle/diffraction_options.h"
@@ -66,9 +67,20 @@ ProjectRecord* FirstProject() {
   return ProjectSlotRecord(0);
 }
 
+// A polar text of the project read whole within its 11 bytes; 0 for a text that is not one
+// finite number with nothing after it. The project reader and the dialog store only texts in
+// their ranges; the bins hold any other number to the grid and the sweep's checks refuse it.
+double ProjectPolarNumber(const char* field) {
+  const std::string text(FieldText(field, sizeof ProjectRecord::polar_reference_text));
+  constexpr double kMost = std::numeric_limits<double>::max();
+  double value = 0.0;
+  return ValueTextFault("Polar", text.c_str(), -kMost, kMost, "", &value).empty() ? value : 0.0;
+}
+
+// The sweep's From, To and Step.
 double ProjectText(int32_t row) {
   ProjectRecord* p = FirstProject();
-  return p == nullptr ? 0.0 : std::atof(p->polar_view_texts[row]);
+  return p == nullptr ? 0.0 : ProjectPolarNumber(p->polar_view_texts[row]);
 }
 
 // The project level of angle row b (0..36) at bin n in the plane.
@@ -374,7 +386,7 @@ int32_t PolarBinOf(double f_hz) {
 
 int32_t FoBin() {
   ProjectRecord* p = FirstProject();
-  return PolarBinOf(p == nullptr ? 0.0 : std::atof(p->polar_reference_text));
+  return PolarBinOf(p == nullptr ? 0.0 : ProjectPolarNumber(p->polar_reference_text));
 }
 
 double PolarRingResolution() {

@@ -47,7 +47,8 @@ BaffleViewGeometry BaffleViewGeometryOf(int32_t width, int32_t height);
 double PolarRadiusUnits(double level_db, double s);
 // The grid bin of a frequency: the last grid point not above f; 0 below the grid, 749 above.
 int32_t PolarBinOf(double f_hz);
-// The bin of the project's Fo text (project slot 1; a text that does not parse reads 0 Hz).
+// The bin of the project's Fo text (project slot 1), read whole; a text that is not one finite
+// number reads 0 Hz.
 int32_t FoBin();
 // The SPL resolution (dB per ring) of the shared scale texts.
 double PolarRingResolution();

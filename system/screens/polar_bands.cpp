@@ -2,11 +2,13 @@
 #include "system/screens/polar_bands.h"
 
 #include <cmath>
-#include <cstdlib>
+#include <limits>
+#include <string>
 
 #include "records/driver_record.h"
 #include "data/project_file.h"
 #include "records/project_record.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 #include "system/screens/polar_curve_store.h"
 
@@ -48,8 +50,23 @@ PolarLevelSet PolarLevelsOf(bool horizontal, int32_t source) {
   return set;
 }
 
+namespace {
+
+// An 11-byte scale text read whole; NaN, which the views' checks refuse, when it is not one
+// finite number with nothing after it.
+float WholeScaleNumber(const char* text) {
+  const std::string whole(FieldText(text, 11));
+  constexpr double kMost = std::numeric_limits<double>::max();
+  double value = 0.0;
+  if (!ValueTextFault("Scale", whole.c_str(), -kMost, kMost, "", &value).empty())
+    return std::numeric_limits<float>::quiet_NaN();
+  return float(value);
+}
+
+}  // namespace
+
 PolarBandScale PolarBandScaleOf(const char* lowest, const char* step, bool normalised) {
-  return {float(std::atof(lowest)), float(std::atof(step)), normalised};
+  return {WholeScaleNumber(lowest), WholeScaleNumber(step), normalised};
 }
 
 // Written so that a text reading "nan" fails too.

@@ -31,7 +31,9 @@ struct PolarLevelSet {
 };
 PolarLevelSet PolarLevelsOf(bool horizontal, int32_t source);
 
-// The colour scale: base (the lowest level) and step in dB as 32-bit floats parsed with atof.
+// The colour scale: base (the lowest level) and step in dB as 32-bit floats, each 11-byte text
+// read whole (one that is not one finite number with nothing after it gives NaN, which the
+// checks below refuse).
 struct PolarBandScale {
   float base;
   float step;

@@ -4,7 +4,6 @@
 #include "system/screens/system_optimization_main_page.h"
 
 #include <cstdio>
-#include <cstdlib>
 #include <span>
 #include <string>
 
@@ -14,6 +13,7 @@
 #include "crossover/schematic/cad_painter.h"
 #include "crossover/schematic/component_value_list.h"
 #include "crossover/solver/cad_plot_settings.h"
+#include "data/project_file.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "records/record_text.h"

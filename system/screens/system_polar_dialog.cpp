@@ -2,6 +2,7 @@
 #include "system/screens/system_polar_dialog.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -38,6 +39,7 @@
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "system/screens/balloon_sweep.h"
+#include "system/screens/polar_bands.h"
 #include "system/screens/front_baffle_views.h"
 #include "system/screens/polar_collection.h"
 #include "system/screens/polar_curve_store.h"
@@ -61,7 +63,8 @@ namespace {
 constexpr int32_t kSystemPolarGeometryEntry = 51;
 constexpr int32_t kDialogWidth = 675;
 constexpr int32_t kDialogHeight = 570;
-constexpr int32_t kTextChars = 9;  // an edit gives at most 9 characters to its 11-byte text
+// An edit holds no more than its 11-byte text keeps, so the text read is the text shown.
+constexpr int32_t kTextChars = 10;
 constexpr int32_t kMarkRed = 2;      // ramp steps of the marks
 constexpr int32_t kMarkGreen = 17;
 constexpr const char* kModeTexts[] = {
@@ -89,7 +92,7 @@ char* FoText() {
   return p == nullptr ? nullptr : p->polar_reference_text;
 }
 
-// Copies an edit's text, at most 9 characters, into an 11-byte text.
+// Copies an edit's text into an 11-byte text.
 void CopyEdit(plat::Hwnd dialog, int32_t id, char* text) {
   if (text == nullptr) return;
   char buffer[kTextChars + 1] = {};
@@ -97,38 +100,50 @@ void CopyEdit(plat::Hwnd dialog, int32_t id, char* text) {
   std::memcpy(text, buffer, kTextChars + 1);
 }
 
-// The project's polar texts the dialog edits (From, To, Step, Fo): each edit's range and the
-// last accepted text.
+// The project's polar texts the dialog edits that feed its sums (From, To, Step, Fo): each
+// edit's range and the last accepted text. The plot offset has its own check (RefuseOffsetEdit).
 struct PolarEdit {
   int32_t id;
   const ProjectNumberRange& range;
 };
-constexpr PolarEdit kPolarEdits[4] = {{kSpFrom, project_numbers::kPolarFrom},
-                                      {kSpTo, project_numbers::kPolarTo},
-                                      {kSpStep, project_numbers::kPolarStep},
-                                      {kSpFo, project_numbers::kPolarFo}};
+constexpr int32_t kPolarEditCount = 4;
+constexpr PolarEdit kPolarEdits[kPolarEditCount] = {{kSpFrom, project_numbers::kPolarFrom},
+                                                    {kSpTo, project_numbers::kPolarTo},
+                                                    {kSpStep, project_numbers::kPolarStep},
+                                                    {kSpFo, project_numbers::kPolarFo}};
 constexpr int32_t kPolarFoEdit = 3;
-std::string g_keptPolarTexts[4];
+std::string g_keptPolarTexts[kPolarEditCount];
 
-char* PolarEditField(ProjectRecord& p, int32_t k) {
-  return k < kPolarFoEdit ? p.polar_view_texts[k] : p.polar_reference_text;
+// The 11-byte text edit k stands for; null for a project text without a project.
+char* PolarEditField(int32_t k) {
+  ProjectRecord* p = ProjectSlotRecord(0);
+  if (p == nullptr) return nullptr;
+  return k < kPolarFoEdit ? p->polar_view_texts[k] : p->polar_reference_text;
 }
 
 int32_t PolarEditOf(int32_t id) {
-  for (int32_t k = 0; k < 4; ++k)
+  for (int32_t k = 0; k < kPolarEditCount; ++k)
     if (kPolarEdits[k].id == id) return k;
   return -1;
+}
+
+// A key typed into edit k: the text reaches its field only while the whole of it passes.
+void TakePolarEdit(plat::Hwnd dialog, int32_t k) {
+  char* field = PolarEditField(k);
+  if (field == nullptr) return;
+  const std::string text = plat::GetDlgItemText(dialog, kPolarEdits[k].id);
+  if (ProjectNumberTextFault(kPolarEdits[k].range, text.c_str()).empty())
+    CopyFieldText(field, kTextChars + 1, text);
 }
 
 // Edit k left, or read before a command: a text in its range is kept as the last accepted one;
 // another is refused with its message and the last accepted text goes back whole into the edit
 // and the project. True when refused.
 bool RefusePolarEdit(plat::Hwnd dialog, int32_t k) {
-  ProjectRecord* p = ProjectSlotRecord(0);
-  if (p == nullptr) return false;
-  char text[kTextChars + 1] = {};
-  plat::GetDlgItemText(dialog, kPolarEdits[k].id, text, kTextChars + 1);
-  const std::string fault = ProjectNumberTextFault(kPolarEdits[k].range, text);
+  char* field = PolarEditField(k);
+  if (field == nullptr) return false;
+  const std::string text = plat::GetDlgItemText(dialog, kPolarEdits[k].id);
+  const std::string fault = ProjectNumberTextFault(kPolarEdits[k].range, text.c_str());
   if (fault.empty()) {
     g_keptPolarTexts[k] = text;
     return false;
@@ -136,11 +151,10 @@ bool RefusePolarEdit(plat::Hwnd dialog, int32_t k) {
   plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
   const std::string kept = g_keptPolarTexts[k];
   plat::SetDlgItemText(dialog, kPolarEdits[k].id, kept);
-  CopyFieldText(PolarEditField(*p, k), sizeof p->polar_reference_text, kept);
+  CopyFieldText(field, kTextChars + 1, kept);
   return true;
 }
 
-// Edits first .. last refused as above, the first out of its range named.
 // The "Offset" text accepted when its edit was last left (or the dialog opened).
 std::string g_keptOffsetText;
 
@@ -160,6 +174,7 @@ bool RefuseOffsetEdit(plat::Hwnd dialog) {
   return true;
 }
 
+// Edits first .. last refused as above, the first out of its range named.
 bool RefusePolarEdits(plat::Hwnd dialog, int32_t first, int32_t last) {
   for (int32_t k = first; k <= last; ++k)
     if (RefusePolarEdit(dialog, k)) return true;
@@ -241,9 +256,12 @@ void PaintAllMarks() {
   PaintMarkColumns(0, 4);
 }
 
-// "Range: b To b + 36 s[dB]", or "0.0 To -36 s" when normalised: the colour scale's ends.
+// "Range: b To b + 36 s[dB]", or "0.0 To -36 s" when normalised: the colour scale's ends. A text
+// that is no number leaves the line as it was (the views refuse it with their message).
 void WriteRangeText(plat::Hwnd dialog, bool normalised) {
-  const float base = float(std::atof(PolarLowestLevelText)), step = float(std::atof(PolarStepUpText));
+  const PolarBandScale scale = PolarBandScaleOf(PolarLowestLevelText, PolarStepUpText, false);
+  const float base = scale.base, step = scale.step;
+  if (std::isnan(base) || std::isnan(step)) return;
   char range[64];
   if (normalised)
     std::snprintf(range, sizeof range, "Range: %.1f To %.1f[dB]", 0.0, double(-36.0f * step));
@@ -318,7 +336,7 @@ void Initialise(plat::Hwnd dialog) {
   g_keptOffsetText = std::string(
       FieldText(PlotControlOptions.plot_offset, sizeof PlotControlOptions.plot_offset));
   plat::SetDlgItemText(dialog, kSpOffset, g_keptOffsetText);
-  plat::SetDlgItemText(dialog, kSpMeshLevel, BalloonOptions.meshLevelText);
+  ShowMeshLevel(dialog);
   plat::CheckDlgButton(dialog, kSpShowHorizontal, SystemPolarShowFlags[0] == 1);
   plat::CheckDlgButton(dialog, kSpShowVertical, SystemPolarShowFlags[1] == 1);
   plat::CheckDlgButton(dialog, kSpBalloonShow, SystemPolarShowFlags[2] == 1);
@@ -337,16 +355,15 @@ void Initialise(plat::Hwnd dialog) {
   WriteBalloonBarTexts(dialog);
   plat::CheckDlgButton(dialog, kSpUseSystemModel, PolarUseSystemModel == 1);
   plat::CheckDlgButton(dialog, kSpUseHbtData, PolarUseHbtData == 1);
-  if (ProjectRecord* p = ProjectSlotRecord(0)) {
-    plat::SetDlgItemText(dialog, kSpFrom, p->polar_view_texts[0]);
-    plat::SetDlgItemText(dialog, kSpTo, p->polar_view_texts[1]);
-    plat::SetDlgItemText(dialog, kSpStep, p->polar_view_texts[2]);
-    plat::SetDlgItemText(dialog, kSpFo, p->polar_reference_text);
-    for (int32_t k = 0; k < 4; ++k) {
-      plat::SetEditTextLimit(dialog, kPolarEdits[k].id, kTextChars);
-      g_keptPolarTexts[k] = FieldText(PolarEditField(*p, k), sizeof p->polar_reference_text);
+  for (int32_t k = 0; k < kPolarEditCount; ++k) {
+    plat::SetEditTextLimit(dialog, kPolarEdits[k].id, kTextChars);
+    if (const char* field = PolarEditField(k)) {
+      g_keptPolarTexts[k] = FieldText(field, kTextChars + 1);
+      plat::SetDlgItemText(dialog, kPolarEdits[k].id, g_keptPolarTexts[k]);
     }
   }
+  plat::SetEditTextLimit(dialog, kSpLowestLevel, kTextChars);
+  plat::SetEditTextLimit(dialog, kSpStepUp, kTextChars);
   plat::SetDlgItemText(dialog, kSpLowestLevel, PolarLowestLevelText);
   plat::SetDlgItemText(dialog, kSpStepUp, PolarStepUpText);
   WriteRangeText(dialog, false);
@@ -409,7 +426,8 @@ void ShowCurrentRecords(const CurveHistory& h) {
 // windows re-solved when "Track Component" is on. Returns 1 when the netlist check refused.
 int32_t RefreshAfterTweak() {
   const plat::Hwnd dialog = WindowHandle(kWinSystemPolar);
-  if (dialog != nullptr) CopyEdit(dialog, kSpFo, FoText());
+  // A refused Fo goes back to the last accepted one before the sweeps use it.
+  if (dialog != nullptr && !RefusePolarEdit(dialog, kPolarFoEdit)) CopyEdit(dialog, kSpFo, FoText());
   SweepTickedPlanes();
   if (const plat::Hwnd window = OpenWindow(kWinSystemPolarPlots)) {
     if (plat::Dc* dc = plat::GetDc(window)) {
@@ -523,9 +541,14 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     StoreAngle(button);
     return;
   }
-  if (HandleBalloonCommand(dialog, id)) return;
-  if (const int32_t k = PolarEditOf(id); k >= 0 && code == plat::Notification::KillFocus) {
-    RefusePolarEdit(dialog, k);
+  // The balloon is swept at Fo and drawn with the offset.
+  if (id == kSpBalloonPlots &&
+      (RefusePolarEdit(dialog, kPolarFoEdit) || RefuseOffsetEdit(dialog)))
+    return;
+  if (HandleBalloonCommand(dialog, id, code)) return;
+  if (const int32_t k = PolarEditOf(id); k >= 0) {
+    if (code == plat::Notification::EditChange) TakePolarEdit(dialog, k);
+    if (code == plat::Notification::KillFocus) RefusePolarEdit(dialog, k);
     return;
   }
   switch (id) {
@@ -543,11 +566,6 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     case kSpProjectSweep:
       PaintProjectCurves(dialog, 2);
-      return;
-    case kSpFrom:
-    case kSpTo:
-    case kSpStep:
-      if (ProjectRecord* p = ProjectSlotRecord(0)) CopyEdit(dialog, id, p->polar_view_texts[id - kSpFrom]);
       return;
     case kSpClearDriverPlot:
       ClearDefaultDriverPlot();
@@ -568,9 +586,6 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       if (mode >= 0) ResponsePlotMode = mode;
       return;
     }
-    case kSpFo:
-      CopyEdit(dialog, kSpFo, FoText());
-      return;
     case kSpCalculate:
       Calculate(dialog);
       return;

@@ -240,6 +240,59 @@ TEST_F(BassProcessorTest, StartMonitorRefusesRatesBandsAndInputsItCannotRun) {
   ExpectNothingOpen();
 }
 
+// F1 and F2 typed key by key: a text that is not one frequency up to 24000 Hz, with nothing after
+// it, never reaches the band; leaving the edit with Tab refuses it and puts back the text before
+// the keys; typed again, "Start Monitor" refuses it before anything opens. The edits hold the
+// nine characters that are read; the range's ends are taken (the band checks speak after).
+TEST_F(BassProcessorTest, BandTextsOutOfRangeAreRefused) {
+  OpenBass();
+  ASSERT_TRUE(plat::SelectRow(dialog_, kBassRateList, 4));
+  struct Field {
+    int32_t edit;
+    const char* name;
+    const char* kept;
+    const char* stored;
+  };
+  for (const Field f : {Field{kBassF1, "F1", "50", BassProcessorSettings.f1Text},
+                        Field{kBassF2, "F2", "150", BassProcessorSettings.f2Text}}) {
+    const char* const bad[][2] = {{"nan", "nan"},     {"inf", "inf"},     {"1e300", "1e+300"},
+                                  {"", ""},           {"abc", "abc"},     {"5x", "5x"},
+                                  {"7 7", "7 7"},     {"-0.5", "-0.5"},   {"24000.01", "24000.01"}};
+    for (const auto& [typed, shown] : bad) {
+      SCOPED_TRACE(std::string(f.name) + " '" + typed + "'");
+      const std::string message = std::string(f.name) + " " + shown + " Out Of Range (0-24000 Hz)";
+      plat::ClearMessageBoxRecord();
+      Type(f.edit, typed);
+      EXPECT_TRUE(std::string(f.stored) != typed || *typed == '\0');
+      ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+      ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].text, message);
+      EXPECT_EQ(plat::GetDlgItemText(dialog_, f.edit), f.kept);
+      EXPECT_STREQ(f.stored, f.kept);
+
+      plat::ClearMessageBoxRecord();
+      Type(f.edit, typed);
+      Press(kBassStartMonitor);
+      ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].text, message);
+      EXPECT_EQ(plat::GetDlgItemText(dialog_, f.edit), f.kept);
+      EXPECT_STREQ(f.stored, f.kept);
+      ExpectNothingOpen();
+    }
+    for (const char* end : {"0", "24000", "1.5000e+02"}) {
+      plat::ClearMessageBoxRecord();
+      Type(f.edit, end);
+      ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << end;
+      const std::string held = std::string(end).substr(0, 9);
+      EXPECT_EQ(plat::GetDlgItemText(dialog_, f.edit), held);
+      EXPECT_EQ(std::string(f.stored), held);
+    }
+    Type(f.edit, f.kept);
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  }
+}
+
 TEST_F(BassProcessorTest, ATakeOfAWavInputThroughAFlatChainReadsBackAsTheInput) {
   const std::string input = (folder_ / "music.wav").string();
   const std::string take = (folder_ / "take.wav").string();

@@ -386,6 +386,73 @@ TEST_F(Balloon, EndingsThatWriteNothing) {
   EXPECT_EQ(ListeningSphericalFlag, 0);
 }
 
+// Each bad mesh level typed key by key: no keystroke that fails reaches the setting; leaving the
+// edit with Tab refuses the text with the range and puts back the last accepted one whole, in the
+// setting too; typed again, "Baloon Plots" and "Replot" refuse it before anything is swept or
+// shown. The edit holds no more than the setting keeps, so a long text is read as it is shown;
+// the range's ends are taken, the radius 4 L + 160 held to 20..280.
+TEST_F(Balloon, MeshLevelTextsOutOfRangeAreRefused) {
+  Prepare();
+  const plat::Hwnd dialog = OpenAt("1000");
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpMeshLevel, "12.5"));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  for (float& level : DirectivityBalloonGrid[0]) level = -1234.0f;
+  const std::vector<uint8_t> grid = GridBytes();
+  const char* const bad[][2] = {
+      {"nan", "Mesh Level nan Out Of Range (-200-200 dB)"},
+      {"inf", "Mesh Level inf Out Of Range (-200-200 dB)"},
+      {"1e300", "Mesh Level 1e+300 Out Of Range (-200-200 dB)"},
+      {"", "Mesh Level  Out Of Range (-200-200 dB)"},
+      {"abc", "Mesh Level abc Out Of Range (-200-200 dB)"},
+      {"5x", "Mesh Level 5x Out Of Range (-200-200 dB)"},
+      {"7 7", "Mesh Level 7 7 Out Of Range (-200-200 dB)"},
+      {"-200.001", "Mesh Level -200.001 Out Of Range (-200-200 dB)"},
+      {"200.0001", "Mesh Level 200.0001 Out Of Range (-200-200 dB)"},
+  };
+  for (const auto& [typed, message] : bad) {
+    SCOPED_TRACE(typed);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(dialog, kSpMeshLevel, typed));
+    EXPECT_TRUE(MeshLevelTextFault(BalloonOptions.meshLevelText).empty());
+    EXPECT_STRNE(BalloonOptions.meshLevelText, typed);
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(Shown(), std::vector<std::string>{message});
+    EXPECT_EQ(plat::GetDlgItemText(dialog, kSpMeshLevel), "12.5");
+    EXPECT_STREQ(BalloonOptions.meshLevelText, "12.5");
+    for (int32_t command : {kSpBalloonPlots, kSpBalloonReplot}) {
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(dialog, kSpMeshLevel, typed));
+      Press(dialog, command);
+      EXPECT_EQ(Shown(), std::vector<std::string>{message});
+      EXPECT_EQ(plat::GetDlgItemText(dialog, kSpMeshLevel), "12.5");
+      EXPECT_STREQ(BalloonOptions.meshLevelText, "12.5");
+      EXPECT_TRUE(GridBytes() == grid);
+      EXPECT_FALSE(IsOpen(kWinBalloonRotation));
+    }
+  }
+  plat::ClearMessageBoxRecord();
+  const struct {
+    const char* typed;
+    const char* kept;
+    float radius;
+  } good[] = {{"-200", "-200", 20.0f},     {"200", "200", 280.0f},
+              {"-30", "-30", 40.0f},       {" 25 ", " 25 ", 260.0f},
+              {"2.5e1", "2.5e1", 260.0f},  {"-12.3456789012", "-12.345678", 110.617288f}};
+  for (const auto& g : good) {
+    SCOPED_TRACE(g.typed);
+    ASSERT_TRUE(plat::ReplaceText(dialog, kSpMeshLevel, g.typed));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(plat::GetDlgItemText(dialog, kSpMeshLevel), g.kept);
+    EXPECT_STREQ(BalloonOptions.meshLevelText, g.kept);
+    EXPECT_FLOAT_EQ(BalloonMeshRadius(), g.radius);
+  }
+  EXPECT_TRUE(Shown().empty());
+  Press(dialog, kSpBalloonPlots);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(GridBytes() == grid);
+  EXPECT_TRUE(IsOpen(kWinBalloonRotation));
+}
+
 // The sweep pumps the queue between its rows; a menu command arriving then ("File > New", as the
 // menu sends it) is dropped, not run inside the sweep, where it would empty the schematic and
 // reload the drivers under it: no question is asked, the schematic stays, and the balloon is that
@@ -485,13 +552,14 @@ TEST_F(Balloon, UserPath) {
   }
   EXPECT_TRUE(plat::IsDlgButtonChecked(dialog, kSpMediumDots));
   EXPECT_FALSE(plat::IsDlgButtonChecked(dialog, kSpLargeDots));
-  // The mesh level text: at most 9 characters reach the setting; one that does not parse
-  // counts 0 dB (radius 160).
+  // The mesh level text: a level reaches the setting (radius 4 L + 160); one that does not
+  // parse never does.
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpMeshLevel, "10.5"));
   EXPECT_STREQ(BalloonOptions.meshLevelText, "10.5");
   EXPECT_EQ(BalloonMeshRadius(), 4.0f * 10.5f + 160.0f);
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpMeshLevel, "abc"));
-  EXPECT_EQ(BalloonMeshRadius(), 160.0f);
+  EXPECT_STREQ(BalloonOptions.meshLevelText, "10.5");
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpMeshLevel, "10.5"));
   EXPECT_FALSE(plat::IsDlgButtonChecked(dialog, kSpSmallDots));
   // The bars: the zoom's text follows; Home on the data limit gives 1, the ends are held.
   const plat::LParam zoom_bar = reinterpret_cast<plat::LParam>(plat::GetDlgItem(dialog, kSpBalloonZoom));

@@ -368,13 +368,15 @@ TEST_F(PolarCollection, RequestMarkerAndTheProjectDrawing) {
     for (const int32_t r : {0, 20, 39}) EXPECT_EQ(p.horizontal_polar_rows[r].words[0], c.flags);
     EXPECT_EQ(ProjectPolarDrawMode, 0);
   }
-  // The sweep family: the edits' texts (at most 9 characters) reach the project; a bad range is
-  // reported once for both planes and the texts stay as typed.
+  // The sweep family: the edits' texts (at most the 10 characters the project keeps, so the edit
+  // shows what is read) reach the project; a bad range is reported once for both planes and the
+  // texts stay as typed.
   PolarSweepVertical = PolarSweepHorizontal = 1;
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpFrom, "3000"));
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpTo, "2000"));
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpStep, "5.0000000001"));
-  EXPECT_STREQ(p.polar_view_texts[2], "5.0000000");
+  EXPECT_STREQ(p.polar_view_texts[2], "5.00000000");
+  EXPECT_EQ(plat::GetDlgItemText(dialog, kSpStep), "5.00000000");
   plat::ClearMessageBoxRecord();
   Press(dialog, kSpProjectSweep);
   ASSERT_EQ(ShownInPolarCollection().size(), 1u);

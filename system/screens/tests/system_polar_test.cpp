@@ -8,6 +8,7 @@
 #include <complex>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "records/plot_scale_texts.h"
@@ -38,6 +39,7 @@
 #include "system/solver/system_history.h"
 #include "system/solver/system_response.h"
 #include "system/screens/front_baffle_views.h"
+#include "system/screens/polar_collection.h"
 #include "system/screens/polar_curve_store.h"
 #include "system/screens/polar_set_generation.h"
 #include "system/solver/system_power_at_bin.h"
@@ -212,6 +214,19 @@ TEST_F(FrontBaffleViews, FoBinRule) {
                        Case{FrequencyGrid[300], 300}, Case{FrequencyGrid[300] * 1.0001, 300},
                        Case{FrequencyGrid[301] * 0.9999, 300}})
     EXPECT_EQ(PolarBinOf(c.f), c.bin) << c.f;
+  // The project's Fo text is read whole: a number cut short or followed by more reads 0 Hz, not
+  // the frequency its first characters name; a number beyond the grid takes the grid's end.
+  struct Text {
+    const char* text;
+    double f;
+  };
+  for (const Text t : {Text{"1000", 1000.0}, Text{"1.2345e+03", 1234.5}, Text{" 2500 ", 2500.0},
+                       Text{"", 0.0}, Text{"1000x", 0.0}, Text{"5000 1", 0.0}, Text{"nan", 0.0},
+                       Text{"inf", 0.0}, Text{"1e300", 1e300}, Text{"-20", -20.0}}) {
+    CopyFieldText(ProjectSlotRecord(0)->polar_reference_text, t.text);
+    EXPECT_EQ(FoBin(), PolarBinOf(t.f)) << t.text;
+  }
+  EXPECT_GT(PolarBinOf(1000.0), 0);  // so "1000x" would show a text read in part
 }
 
 // The data marks: the tops table, red for a flag of exactly 1.0 only, the chosen source.
@@ -441,6 +456,103 @@ TEST_F(PolarDialog, BadTexts) {
     record++;
     EXPECT_EQ(NextPolarOverlaySlot[0], record) << resolution;
   }
+}
+
+// Each text the dialog's sums read, typed key by key: Fo and "Offset [dB]" (read by "Calculate"
+// and "Baloon Plots") and the sweep's From and Step (read by "... Sweep"); a blank text reads as
+// 0, refused only where 0 is out of range (Step). No keystroke whose
+// text fails reaches the project or the offset; leaving the edit with Tab refuses the text with
+// its range and puts back the last accepted one whole; typed again, the command refuses it with
+// the project and the offset byte for byte as they were and nothing swept. The edits hold the
+// ten characters their texts keep, and a text of ten is read whole: Fo "1.2345e+03" sweeps at the
+// last grid frequency not above 1234.5 Hz, an offset "1.2345e+01" adds 12.345 dB.
+TEST_F(PolarDialog, EditsTakeOnlyWholeTextsInTheirRanges) {
+  Prepare();
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  Press(dialog, kSpVertical);
+  Press(dialog, kSpHorizontal);
+  for (const auto& [edit, text] : {std::pair{kSpFo, "1000"}, std::pair{kSpOffset, "0.0"},
+                                   std::pair{kSpFrom, "1000"}, std::pair{kSpStep, "5"}}) {
+    ASSERT_TRUE(plat::ReplaceText(dialog, edit, text));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  }
+  ASSERT_TRUE(ShownInSystemPolar().empty()) << ShownInSystemPolar().front();
+  ASSERT_NE(ProjectSlotRecord(0), nullptr);
+  auto texts = [] {
+    std::vector<uint8_t> bytes(sizeof(ProjectRecord) + sizeof PlotControlOptions.plot_offset);
+    std::memcpy(bytes.data(), ProjectSlotRecord(0), sizeof(ProjectRecord));
+    std::memcpy(bytes.data() + sizeof(ProjectRecord), PlotControlOptions.plot_offset,
+                sizeof PlotControlOptions.plot_offset);
+    return bytes;
+  };
+  const std::vector<uint8_t> before = texts();
+  const float marker = ProjectPolarRequestMarker();
+  struct Field {
+    int32_t edit;
+    const char* kept;
+    const char* range;  // the message's tail
+    const char* below;
+    const char* above;
+    std::vector<int32_t> commands;
+  };
+  const Field fields[] = {
+      {kSpFo, "1000", "(0-98686.91 Hz)", "-0.001", "98686.92", {kSpCalculate, kSpBalloonPlots}},
+      {kSpOffset, "0.0", "(-200-200 dB)", "-200.001", "200.0001", {kSpCalculate, kSpBalloonPlots}},
+      {kSpFrom, "1000", "(0-98686.91 Hz)", "-1", "98686.92", {kSpProjectSweep}},
+      {kSpStep, "5", "(1-99)", "0.999", "99.001", {kSpProjectSweep}},
+  };
+  const std::string names[] = {"Polar Fo", "Offset", "Polar From", "Polar Step"};
+  for (size_t f = 0; f < std::size(fields); ++f) {
+    const Field& field = fields[f];
+    for (const char* typed :
+         {"nan", "inf", "1e300", "", "abc", "5x", "7 7", field.below, field.above}) {
+      if (*typed == '\0' && field.edit != kSpStep) continue;
+      SCOPED_TRACE(names[f] + " '" + typed + "'");
+      const std::string shown = std::string(typed) == "1e300" ? "1e+300" : typed;
+      const std::string message = names[f] + " " + shown + " Out Of Range " + field.range;
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(dialog, field.edit, typed));
+      ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+      EXPECT_EQ(ShownInSystemPolar(), std::vector<std::string>{message});
+      EXPECT_EQ(plat::GetDlgItemText(dialog, field.edit), field.kept);
+      EXPECT_TRUE(texts() == before);
+      for (const int32_t command : field.commands) {
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(plat::ReplaceText(dialog, field.edit, typed));
+        Press(dialog, command);
+        EXPECT_EQ(ShownInSystemPolar(), std::vector<std::string>{message}) << command;
+        EXPECT_EQ(plat::GetDlgItemText(dialog, field.edit), field.kept);
+        EXPECT_TRUE(texts() == before);
+        EXPECT_EQ(NextPolarOverlaySlot[0], 0);
+        EXPECT_EQ(ProjectPolarRequestMarker(), marker);
+        EXPECT_FALSE(IsOpen(kWinBalloonRotation));
+      }
+    }
+  }
+  plat::ClearMessageBoxRecord();
+  for (const auto& [edit, end] :
+       {std::pair{kSpFo, "0"}, std::pair{kSpFo, "98686.91"}, std::pair{kSpOffset, "-200"},
+        std::pair{kSpOffset, "200"}, std::pair{kSpStep, "1"}, std::pair{kSpStep, "99"}}) {
+    ASSERT_TRUE(plat::ReplaceText(dialog, edit, end));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(plat::GetDlgItemText(dialog, edit), end);
+  }
+  EXPECT_TRUE(ShownInSystemPolar().empty());
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpOffset, "1.2345e+01"));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  EXPECT_EQ(plat::GetDlgItemText(dialog, kSpOffset), "1.2345e+01");
+  EXPECT_DOUBLE_EQ(PlotOffsetDb(), 12.345);
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpFo, "1.2345e+03"));
+  EXPECT_EQ(plat::GetDlgItemText(dialog, kSpFo), "1.2345e+03");
+  Press(dialog, kSpCalculate);
+  EXPECT_TRUE(ShownInSystemPolar().empty());
+  int32_t bin = 0;
+  while (bin + 1 < kGridPoints && double(FrequencyGrid[bin + 1]) <= 1234.5) bin++;
+  ASSERT_GT(double(FrequencyGrid[bin]), 1000.0);
+  char legend[64];
+  std::snprintf(legend, sizeof legend, "SPL at %.1f Hz", double(FrequencyGrid[bin]));
+  EXPECT_STREQ(VerticalPolarLegends[0], legend);
 }
 
 // "System Polar Plots" from the menu at its start-up size, both planes swept at 1 kHz: no text
