@@ -418,7 +418,8 @@ bool Factor(const NetworkModel& m, ComplexPair** a) {
       ComplexPair* ri = a[m.lower_rows[t]];
       const float lr = ri[k].re * inv.re - ri[k].im * inv.im;
       const float li = ri[k].re * inv.im + ri[k].im * inv.re;
-      ri[k] = {lr, li};
+      ri[k].re = lr;
+      ri[k].im = li;
       for (int32_t c = 0; c < ncols; c++) {
         const ComplexPair u = rk[cols[c]];
         ri[cols[c]].re -= lr * u.re - li * u.im;
@@ -449,7 +450,8 @@ void Substitute(const NetworkModel& m, ComplexPair** a, ComplexPair* x) {
       im -= rk[j].re * x[j].im + rk[j].im * x[j].re;
     }
     const ComplexPair inv = g_pivot_inverse[k];
-    x[k] = {re * inv.re - im * inv.im, re * inv.im + im * inv.re};
+    x[k].re = re * inv.re - im * inv.im;
+    x[k].im = re * inv.im + im * inv.re;
   }
 }
 
@@ -514,9 +516,20 @@ Admittance PassiveAdmittanceSingle(int32_t type, const float* params, float f_hz
 int32_t SolveNetworkAtPoints(float f_hz, CurveLookUp points) {
   const NetworkModel& m = ActiveNetwork;
   SolverWorkspaceStore& ws = SolverWorkspace;
-  for (int32_t t = 0; t < m.entry_count; t++)
-    ws.C3[m.entries[t] / kSolverRows][m.entries[t] % kSolverRows] = {0.0f, 0.0f};
-  for (int32_t r = 0; r < m.N; r++) ws.V6[r] = {0.0f, 0.0f};
+  // Every entry set field by field from locals: the sanitised build pays for each temporary
+  // pair whose address an assignment takes, and these loops run at every point of every solve.
+  ComplexPair* const* const c3 = ws.C3;
+  for (int32_t t = 0; t < m.entry_count; t++) {
+    const uint16_t e = m.entries[t];
+    ComplexPair& entry = c3[e / kSolverRows][e % kSolverRows];
+    entry.re = 0.0f;
+    entry.im = 0.0f;
+  }
+  ComplexPair* const v6 = ws.V6;
+  for (int32_t r = 0; r < m.N; r++) {
+    v6[r].re = 0.0f;
+    v6[r].im = 0.0f;
+  }
   if (!StampSources(m, ws, f_hz, points.transfer_point)) return kBinSourceBlockFailure;
   if (m.floating) return kBinNodalFailure;
   PrepareBranches(m);
@@ -524,10 +537,18 @@ int32_t SolveNetworkAtPoints(float f_hz, CurveLookUp points) {
   if (!Factor(m, ws.C3)) return kBinNodalFailure;
   std::memcpy(static_cast<void*>(ws.V2), ws.V6, sizeof(ComplexPair) * static_cast<size_t>(m.N));
   Substitute(m, ws.C3, ws.V2);
+  const ComplexPair* const v2 = ws.V2;
+  ComplexPair* const v3 = ws.V3;
+  const int32_t n = m.N;
   for (int32_t j = 0; j < m.K; j++) {
     const PassiveBranch& b = m.passive[j];
-    const ComplexPair vp = NodeVoltage(b.row_plus), vq = NodeVoltage(b.row_minus);
-    ws.V3[j] = {vp.re - vq.re, vp.im - vq.im};
+    const int32_t p = b.row_plus, q = b.row_minus;
+    // NodeVoltage's rule: a row outside 0..N-1 reads 0.
+    const bool has_p = p >= 0 && p < n, has_q = q >= 0 && q < n;
+    const float vp_re = has_p ? v2[p].re : 0.0f, vp_im = has_p ? v2[p].im : 0.0f;
+    const float vq_re = has_q ? v2[q].re : 0.0f, vq_im = has_q ? v2[q].im : 0.0f;
+    v3[j].re = vp_re - vq_re;
+    v3[j].im = vp_im - vq_im;
   }
   if (m.variant.branch_currents) {
     for (int32_t j = 0; j < m.K; j++) {

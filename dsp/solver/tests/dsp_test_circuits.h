@@ -27,15 +27,23 @@ inline const std::vector<CircuitPart> kLr4TwoWay2k = {{15, -1, 1},
                                                       {18, 0, -1}};
 
 // The DTFT of a link's taps at f (sample rate `rate`) with the design's 100 samples taken out.
+// The sum runs on plain doubles, the same products in the same order as complex arithmetic
+// would take them: the test programs build unoptimised, where every std::complex operator is a
+// call, and the callers sweep long tap sets over hundreds of frequencies.
 inline Cd RealisedWithoutDesignDelay(const std::vector<double>& taps, double f, double rate) {
-  Cd sum = 0.0;
   const Cd step = std::exp(Cd(0.0, -2.0 * kPi * f / rate));
-  Cd turn = 1.0;
-  for (double t : taps) {
-    sum += t * turn;
-    turn *= step;
+  const double step_re = step.real(), step_im = step.imag();
+  double sum_re = 0.0, sum_im = 0.0, turn_re = 1.0, turn_im = 0.0;
+  const double* t = taps.data();
+  const size_t count = taps.size();
+  for (size_t n = 0; n < count; n++) {
+    sum_re += t[n] * turn_re;
+    sum_im += t[n] * turn_im;
+    const double re = turn_re * step_re - turn_im * step_im;
+    turn_im = turn_re * step_im + turn_im * step_re;
+    turn_re = re;
   }
-  return sum * std::exp(Cd(0.0, 2.0 * kPi * f * 100.0 / rate));
+  return Cd(sum_re, sum_im) * std::exp(Cd(0.0, 2.0 * kPi * f * 100.0 / rate));
 }
 
 }  // namespace kv::solver_test

@@ -430,7 +430,10 @@ TEST_F(OscilloscopeTest, StreamsRunTwentySecondsWithoutAProblem) {
 
 TEST_F(OscilloscopeTest, WavReplayCarriesTheFileLeftSamplesInOrderAndEnds) {
   // 30,000 frames (under two blocks): left n + 1, right 0. The device under test passes
-  // nothing, so channel 2 stays at 0 and never triggers: no shift.
+  // nothing, so channel 2 stays at 0 and never triggers: no shift. The device moves one
+  // 16,384-frame buffer at a time and the screen shows each before the next, so every buffer
+  // is checked, on any machine.
+  constexpr int64_t kBuffer = 16384;
   std::vector<int16_t> frames;
   for (int32_t n = 0; n < 30000; ++n) {
     frames.push_back(int16_t(n + 1));
@@ -440,7 +443,11 @@ TEST_F(OscilloscopeTest, WavReplayCarriesTheFileLeftSamplesInOrderAndEnds) {
   plat::VirtualDutSettings dut;
   dut.gain = 0.0;
   plat::SetVirtualDutSettings(dut);
-  plat::SetVirtualPacing(plat::VirtualPacing::RealTime);
+  int64_t budget = kBuffer;
+  plat::SetVirtualFrameBudget(budget);
+  struct Release {
+    ~Release() { plat::SetVirtualFrameBudget(-1); }
+  } release;
   OpenScope();
   Press(kScopeSyncCh2);
   ASSERT_TRUE(plat::DragSlider(dialog_, kScopeTrigger2, 16384));
@@ -457,11 +464,21 @@ TEST_F(OscilloscopeTest, WavReplayCarriesTheFileLeftSamplesInOrderAndEnds) {
   EXPECT_EQ(volume, 65500u | (65500u << 16));
   // In each buffer drawn, the file's samples in order, scaled by the volume word (65,500 /
   // 65,535), where the replay meets the capture (the silence around the file reads 0; so
-  // does the first sample, 1). A buffer missed by a slow pump leaves the others to check.
+  // does the first sample, 1); the buffers together carry every sample after the first.
   std::vector<float> expected;
   for (int32_t n = 1; n < 30000; ++n) expected.push_back(float(((n + 1) * 65500LL) / 65535));
+  // The buffers go on past the replay's end until two more have shown only silence.
   size_t checked = 0;
-  while (WaveIoState.outputRunning == 1 && WaitBuffers(1, 20000)) {
+  int32_t after_end = 0;
+  int32_t steps = 0;
+  while (after_end < 2) {
+    ASSERT_LT(++steps, 8) << "the replay of two buffers' worth did not end";
+    if (WaveIoState.outputRunning != 1) ++after_end;
+    const uint64_t shown = ScopeScreen.buffersShown;
+    budget += kBuffer;
+    plat::SetVirtualFrameBudget(budget);
+    ASSERT_TRUE(WaitBuffers(1));
+    ASSERT_EQ(ScopeScreen.buffersShown, shown + 1);  // none skipped
     std::vector<float> run;
     for (int32_t j = 0; j < ScopeScreen.validSamples[0]; ++j)
       if (InstrumentSampleArrays[0][j] != 0.0f) run.push_back(InstrumentSampleArrays[0][j]);
@@ -475,7 +492,8 @@ TEST_F(OscilloscopeTest, WavReplayCarriesTheFileLeftSamplesInOrderAndEnds) {
     EXPECT_TRUE(std::equal(run.begin(), run.end(), at)) << "run from " << run.front();
     checked += run.size();
   }
-  EXPECT_GE(checked, 16384u);  // at least one whole buffer of the file
+  EXPECT_EQ(checked, expected.size());  // every sample of the file after the first
+  plat::SetVirtualFrameBudget(-1);
   ASSERT_TRUE(plat::uitest::PumpUntil([] { return WaveIoState.outputRunning == 0; }, 30000));
   ASSERT_FALSE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(plat::ShownMessageBoxes().back().text, "END OF FILE");
