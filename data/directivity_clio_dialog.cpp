@@ -4,6 +4,7 @@
 #include "data/directivity_clio_dialog.h"
 
 #include <cstdio>
+#include <string>
 
 #include "data/directivity_clio.h"
 #include "data/import_converters.h"
@@ -14,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/msgbox.h"
 #include "resources/dialog_import_clio_balloon.h"
 #include "shell/frame.h"
 #include "shell/shared_gdi.h"
@@ -157,7 +159,10 @@ void LoadPlane(plat::Hwnd dialog, int32_t plane) {
   DriverRecord* driver = CurrentDriverRecord;
   if (driver == nullptr) return;
   const TypedCorrections typed = ReadTypedCorrections(dialog);
-  TakeColumnEdits(dialog, SettingsWords());
+  if (const std::string fault = TakeColumnEdits(dialog, SettingsWords()); !fault.empty()) {
+    plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    return;
+  }
   if (g_folder.empty()) {
     const size_t slash = ClioBalloonFilePath.find_last_of('/');
     if (slash != std::string::npos) g_folder = ClioBalloonFilePath.substr(0, slash + 1);
@@ -195,7 +200,10 @@ void ImportAmplitude(plat::Hwnd dialog) {
   DriverRecord* record = CurrentDriverRecord;
   if (record == nullptr) return;
   const TypedCorrections typed = ReadTypedCorrections(dialog);
-  TakeColumnEdits(dialog, SettingsWords());
+  if (const std::string fault = TakeColumnEdits(dialog, SettingsWords()); !fault.empty()) {
+    plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    return;
+  }
   ImportReadout readout;
   const ImportStatus status =
       ImportColumnCurve(ColumnConverter::kClio, true, ClioBalloonFileBuffer, ColumnSettings(),
@@ -273,6 +281,9 @@ plat::LResult ImportClioBaloonBox(plat::Hwnd dialog, plat::Message message, plat
       return 0;
   }
   if (CorrectionEditNotified(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam)))
+    return 1;
+  if (ColumnCountEditNotified(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam),
+                              SettingsWords()))
     return 1;
   // Buttons only: the whole first argument is the id (notifications of the edits differ).
   const int32_t id = int32_t(wParam);

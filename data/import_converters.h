@@ -79,8 +79,18 @@ constexpr int32_t kImportTotalColumnsWord = 6;
 ImportColumnSettings ColumnSettingsOf(const int32_t* words);
 // The column edits (erase lines, total columns, the five include checks) from the words.
 void ShowColumnEdits(plat::Hwnd dialog, const int32_t* words);
-// The total columns and erase lines edits into the words.
-void TakeColumnEdits(plat::Hwnd dialog, int32_t* words);
+// The two count edits, whole numbers each: "Erase Lines" from 0 to one line per byte of the
+// largest file an import reads, "Total Columns" the numbers per row the parser reads (2 to 5).
+// "" (and the count stored in `value`) when the whole text of edit `id` passes; else "<name>
+// <text> Out Of Range (<low>-<high>...)".
+std::string ColumnCountTextFault(int32_t id, const std::string& text, int32_t* value = nullptr);
+// The total columns and erase lines edits into the words, each only when its whole text
+// passes; returns the first refusal, "" when both pass.
+std::string TakeColumnEdits(plat::Hwnd dialog, int32_t* words);
+// A notification of a count edit; false when `id` is neither. A keystroke's text that passes
+// goes into `words`; leaving the edit with another shows the refusal and puts back, into the
+// edit and `words`, the text last accepted (shown at opening or left with), whole.
+bool ColumnCountEditNotified(plat::Hwnd dialog, int32_t id, uint32_t code, int32_t* words);
 
 // The three correction edits as typed, whole.
 struct TypedCorrections {

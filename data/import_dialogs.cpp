@@ -4,9 +4,13 @@
 // left) and the column settings of the preferences, and run the all-or-nothing imports of
 // import_record on their buttons. A refused import shows its message and leaves the dialog
 // open.
+#include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstring>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "data/checked_edits.h"
 #include "data/import_converters.h"
@@ -138,7 +142,10 @@ void ImportColumn(plat::Hwnd dialog, ColumnConverter converter, bool amplitude) 
   DriverRecord* record = CurrentDriverRecord;
   if (record == nullptr) return;
   const TypedCorrections typed = ReadTypedCorrections(dialog);
-  TakeColumnEdits(dialog, SettingsWords());
+  if (const std::string fault = TakeColumnEdits(dialog, SettingsWords()); !fault.empty()) {
+    plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    return;
+  }
 
   ImportReadout readout;
   const ImportStatus status =
@@ -187,11 +194,9 @@ plat::LResult ColumnBox(ColumnConverter converter, plat::Hwnd dialog, plat::Mess
   // The format edits: a changed count re-reads the first row and the preview.
   const int32_t edit = int32_t(plat::LowWord(wParam));
   if (CorrectionEditNotified(dialog, edit, plat::HighWord(wParam))) return 1;
-  if ((edit == kImportEraseLinesEdit || edit == kImportTotalColumnsEdit) &&
-      plat::HighWord(wParam) == plat::Notification::EditChange) {
-    if (FillingColumnEdits) return 1;
-    TakeColumnEdits(dialog, SettingsWords());
-    ShowFirstRow(dialog);
+  if (ColumnCountEditNotified(dialog, edit, plat::HighWord(wParam), SettingsWords())) {
+    if (!FillingColumnEdits && plat::HighWord(wParam) == plat::Notification::EditChange)
+      ShowFirstRow(dialog);
     return 1;
   }
   // Buttons only: the whole first argument is the id (notifications of the edits differ).
@@ -321,6 +326,33 @@ plat::LResult ImportDaasBox(plat::Hwnd dialog, plat::Message message, plat::WPar
 
 // ---- Steps shared with the CLIO balloon importer ----------------------------------------------
 
+namespace {
+
+struct ColumnCountEdit {
+  int32_t id, word;
+  const char* name;
+  double low, high;
+  const char* unit;
+};
+// A line holds at least its end, so a file holds no more lines than bytes.
+constexpr ColumnCountEdit kColumnCountEdits[] = {
+    {kImportEraseLinesEdit, kImportEraseLinesWord, "Erase Lines", 0.0,
+     double(kMaxImportFileBytes), "lines"},
+    {kImportTotalColumnsEdit, kImportTotalColumnsWord, "Total Columns", double(kMinTotalColumns),
+     double(kMaxTotalColumns), ""},
+};
+
+// The last accepted text of each count edit while its dialog is open.
+std::string KeptColumnCountTexts[std::size(kColumnCountEdits)];
+
+const ColumnCountEdit* FindColumnCountEdit(int32_t id) {
+  for (const ColumnCountEdit& e : kColumnCountEdits)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+}  // namespace
+
 ImportColumnSettings ColumnSettingsOf(const int32_t* words) {
   ImportColumnSettings s;
   for (int32_t i = 0; i < 5; ++i) s.include[i] = words[i];
@@ -330,15 +362,54 @@ ImportColumnSettings ColumnSettingsOf(const int32_t* words) {
 }
 
 void ShowColumnEdits(plat::Hwnd dialog, const int32_t* words) {
-  plat::SetDlgItemInt(dialog, kImportEraseLinesEdit, words[kImportEraseLinesWord]);
-  plat::SetDlgItemInt(dialog, kImportTotalColumnsEdit, words[kImportTotalColumnsWord]);
+  for (size_t k = 0; k < std::size(kColumnCountEdits); ++k) {
+    KeptColumnCountTexts[k] = std::to_string(words[kColumnCountEdits[k].word]);
+    plat::SetDlgItemText(dialog, kColumnCountEdits[k].id, KeptColumnCountTexts[k]);
+  }
   for (int32_t i = 0; i < 5; ++i)
     plat::CheckDlgButton(dialog, kImportIncludeColumn1 + i, words[i] == 1);
 }
 
-void TakeColumnEdits(plat::Hwnd dialog, int32_t* words) {
-  words[kImportTotalColumnsWord] = plat::GetDlgItemInt(dialog, kImportTotalColumnsEdit);
-  words[kImportEraseLinesWord] = plat::GetDlgItemInt(dialog, kImportEraseLinesEdit);
+std::string ColumnCountTextFault(int32_t id, const std::string& text, int32_t* value) {
+  const ColumnCountEdit* e = FindColumnCountEdit(id);
+  if (e == nullptr) return {};
+  double v = 0.0;
+  std::string fault = ValueTextFault(e->name, text.c_str(), e->low, e->high, e->unit, &v);
+  if (fault.empty() && v != std::trunc(v)) {
+    // Inside the range but no whole count: the same message, the text named as it stands.
+    fault = ValueTextFault(e->name, "", e->low, e->high, e->unit);
+    fault.insert(std::strlen(e->name) + 1, text);
+  }
+  if (fault.empty() && value != nullptr) *value = int32_t(v);
+  return fault;
+}
+
+std::string TakeColumnEdits(plat::Hwnd dialog, int32_t* words) {
+  std::string first;
+  for (const ColumnCountEdit& e : kColumnCountEdits) {
+    std::string fault =
+        ColumnCountTextFault(e.id, plat::GetDlgItemText(dialog, e.id), &words[e.word]);
+    if (first.empty()) first = std::move(fault);
+  }
+  return first;
+}
+
+bool ColumnCountEditNotified(plat::Hwnd dialog, int32_t id, uint32_t code, int32_t* words) {
+  const ColumnCountEdit* e = FindColumnCountEdit(id);
+  if (e == nullptr) return false;
+  std::string& kept = KeptColumnCountTexts[e - kColumnCountEdits];
+  const std::string text = plat::GetDlgItemText(dialog, id);
+  const std::string fault = ColumnCountTextFault(id, text, &words[e->word]);
+  if (code == plat::Notification::KillFocus) {
+    if (fault.empty()) {
+      kept = text;
+    } else {
+      plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+      ColumnCountTextFault(id, kept, &words[e->word]);
+      plat::SetDlgItemText(dialog, id, kept);
+    }
+  }
+  return true;
 }
 
 namespace {

@@ -291,20 +291,118 @@ TEST_F(ImportDialogs, RefusedImportsNameTheFileAndChangeNothing) {
   }
 }
 
+// Columns that give no frequency (none of columns 1 to 3 included) are refused by the import.
 TEST_F(ImportDialogs, BadColumnSettingsAreRefused) {
   const std::string path = folder_.Write("grid.frd", GridFile(85.0, 0.0));
   auto before = DefaultDriver();
   std::memcpy(before.get(), record_.get(), sizeof(DriverRecord));
   plat::QueueDialogAction([&](plat::Hwnd d) {
-    plat::TypeText(d, kImportTotalColumnsEdit, "x");
+    for (int32_t k = 0; k < 3; ++k) plat::PressButton(d, kImportIncludeColumn1 + k);
     plat::PressButton(d, kImportImpedanceButton);
     plat::PressButton(d, plat::kIdCancel);
   });
   EXPECT_EQ(OpenLmsImportDialog(nullptr, path.c_str()), kImportResultNone);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_NE(plat::ShownMessageBoxes()[0].text.find("Total Number of Columns (2...5)"),
-            std::string::npos);
+            std::string::npos)
+      << plat::ShownMessageBoxes()[0].text;
   EXPECT_TRUE(SameBytes(*before, *record_));
+}
+
+// "Erase Lines" and "Total Columns" take whole counts within their ranges: each bad text typed
+// key by key is refused when the edit is left, with the last accepted text put back whole and
+// the settings words unchanged; typed and not left, the import refuses it and changes nothing.
+// The ends are taken: 2 columns read the rows' first two numbers, 67108864 erased lines leave
+// no rows ("No Data Found").
+TEST_F(ImportDialogs, CountEditsTakeWholeCountsWithinTheirRanges) {
+  const std::string path = folder_.Write("grid.frd", GridFile(85.0, 0.0));
+  auto before = DefaultDriver();
+  std::memcpy(before.get(), record_.get(), sizeof(DriverRecord));
+  struct Field {
+    int32_t id;
+    const char* kept;
+    const char* name;
+    const char* range;
+    int32_t next;
+  };
+  const Field fields[] = {
+      {kImportEraseLinesEdit, "1", "Erase Lines", "(0-67108864 lines)", kImportTotalColumnsEdit},
+      {kImportTotalColumnsEdit, "3", "Total Columns", "(2-5)", kImportEraseLinesEdit},
+  };
+  const struct {
+    const char* typed;
+    const char* shown;
+  } bads[] = {{"nan", "nan"}, {"inf", "inf"}, {"1e300", "1e+300"}, {"", ""},
+              {"abc", "abc"}, {"5x", "5x"},   {"7 7", "7 7"},      {"-1", "-1"},
+              {"2.5", "2.5"}, {"1e9", "1e+09"}};
+  const auto leave = [](plat::Hwnd d, int32_t next) {
+    EXPECT_TRUE(plat::ReplaceText(d, next, plat::GetDlgItemText(d, next)));
+  };
+  int32_t words_left[2] = {}, words_refused[2] = {};
+  std::string refused_import;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    plat::BringWindowToTop(d);
+    plat::PumpMessages();
+    for (const Field& f : fields) {
+      EXPECT_TRUE(plat::ReplaceText(d, f.id, f.kept));
+      leave(d, f.next);
+    }
+    for (const Field& f : fields)
+      for (const auto& b : bads) {
+        SCOPED_TRACE(std::string(f.name) + " " + b.typed);
+        plat::ClearMessageBoxRecord();
+        EXPECT_TRUE(plat::ReplaceText(d, f.id, b.typed));
+        EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+        leave(d, f.next);
+        ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+        EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+                  std::string(f.name) + " " + b.shown + " Out Of Range " + f.range);
+        EXPECT_EQ(DialogText(d, f.id), f.kept);
+      }
+    words_left[0] = preferences_->importSettings[kImportEraseLinesWord];
+    words_left[1] = preferences_->importSettings[kImportTotalColumnsWord];
+    // Typed, not left, and the import pressed.
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(plat::ReplaceText(d, kImportTotalColumnsEdit, "6"));
+    EXPECT_TRUE(plat::PressButton(d, kImportAmplitudeButton));
+    refused_import = plat::ShownMessageBoxes().empty() ? "" : plat::ShownMessageBoxes()[0].text;
+    words_refused[0] = preferences_->importSettings[kImportEraseLinesWord];
+    words_refused[1] = preferences_->importSettings[kImportTotalColumnsWord];
+    EXPECT_TRUE(plat::PressButton(d, plat::kIdCancel));
+  });
+  EXPECT_EQ(OpenImpImportDialog(nullptr, path.c_str()), kImportResultNone);
+  EXPECT_EQ(words_left[0], 1);
+  EXPECT_EQ(words_left[1], 3);
+  EXPECT_EQ(refused_import, "Total Columns 6 Out Of Range (2-5)");
+  EXPECT_EQ(words_refused[1], 3);
+  EXPECT_TRUE(SameBytes(*before, *record_));
+
+  // The ends: all lines erased finds no rows; two columns read rows of two numbers.
+  plat::ClearMessageBoxRecord();
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    EXPECT_TRUE(plat::ReplaceText(d, kImportEraseLinesEdit, "67108864"));
+    EXPECT_TRUE(plat::PressButton(d, kImportImpedanceButton));
+    EXPECT_TRUE(plat::PressButton(d, plat::kIdCancel));
+  });
+  EXPECT_EQ(OpenLmsImportDialog(nullptr, path.c_str()), kImportResultNone);
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "No Data Found In File\n" + path);
+  EXPECT_TRUE(SameBytes(*before, *record_));
+
+  std::string pairs = "Freq  Ohm\n";
+  for (float f : grid_) pairs += Exact(f) + " 6.5\n";
+  const std::string pairs_path = folder_.Write("pairs.txt", pairs);
+  plat::ClearMessageBoxRecord();
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    EXPECT_TRUE(plat::ReplaceText(d, kImportEraseLinesEdit, "1"));
+    EXPECT_TRUE(plat::ReplaceText(d, kImportTotalColumnsEdit, "2"));
+    EXPECT_TRUE(plat::PressButton(d, kImportImpedanceButton));
+  });
+  EXPECT_EQ(OpenLmsImportDialog(nullptr, pairs_path.c_str()), kImportResultCurve);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes()[0].text;
+  EXPECT_EQ(preferences_->importSettings[kImportTotalColumnsWord], 2);
+  EXPECT_FLOAT_EQ(record_->curves.impedance[0], 6.5f);
+  EXPECT_FLOAT_EQ(record_->curves.impedance[400], 6.5f);
 }
 
 TEST_F(ImportDialogs, FilesThatCannotBeReadShowTheirPath) {

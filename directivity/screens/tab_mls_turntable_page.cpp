@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -34,6 +35,7 @@
 #include "platform/dialog.h"
 #include "platform/draw.h"
 #include "platform/msgbox.h"
+#include "records/polar_scale_texts.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -334,6 +336,60 @@ void ReadEdit(Hwnd page, int32_t id, char* field, size_t size, int32_t chars = 1
 template <size_t N>
 void ReadEdit(Hwnd page, int32_t id, char (&field)[N], int32_t chars = 10) {
   ReadEdit(page, id, field, N, chars);
+}
+
+// The edits whose stored texts the views and the balloon read when they draw or convert: the
+// polar scale's lowest level and step and the balloon's "Add dB". A keystroke's text is stored
+// only when its check passes; leaving the edit with another shows the refusal and puts back,
+// into the edit and the stored text, the text last accepted (shown at opening or left with),
+// whole. Each edit holds no more characters than its text keeps.
+struct StoredTextEdit {
+  int32_t id;
+  char* text;
+  size_t size;
+  std::string (*fault)(const char* text);
+};
+const StoredTextEdit kStoredTextEdits[] = {
+    {kIdLowestLevel, PolarLowestLevelText, sizeof PolarLowestLevelText,
+     [](const char* t) { return PolarScaleTextFault(kPolarLowestLevelRange, t); }},
+    {kIdStepUp, PolarStepUpText, sizeof PolarStepUpText,
+     [](const char* t) { return PolarScaleTextFault(kPolarStepUpRange, t); }},
+    {kIdBalloonGain, TurntableAddDbText, sizeof TurntableAddDbText,
+     [](const char* t) { return LevelOffsetTextFault(t); }},
+};
+
+std::string g_acceptedStoredTexts[std::size(kStoredTextEdits)];
+
+void ShowStoredTextEdits(Hwnd page) {
+  for (size_t k = 0; k < std::size(kStoredTextEdits); ++k) {
+    const StoredTextEdit& e = kStoredTextEdits[k];
+    g_acceptedStoredTexts[k] = std::string(FieldText(e.text, e.size));
+    plat::SetEditTextLimit(page, e.id, int32_t(e.size) - 1);
+    plat::SetDlgItemText(page, e.id, g_acceptedStoredTexts[k]);
+  }
+}
+
+// A notification of one of kStoredTextEdits; false when `id` is none of them.
+bool StoredTextEditNotified(Hwnd page, int32_t id, uint32_t code) {
+  for (size_t k = 0; k < std::size(kStoredTextEdits); ++k) {
+    const StoredTextEdit& e = kStoredTextEdits[k];
+    if (e.id != id) continue;
+    const std::string typed = plat::GetDlgItemText(page, id);
+    const bool passes = e.fault(typed.c_str()).empty() && typed.size() < e.size;
+    if (code == plat::Notification::EditChange && passes) CopyFieldText(e.text, e.size, typed);
+    if (code == plat::Notification::KillFocus) {
+      std::string& accepted = g_acceptedStoredTexts[k];
+      if (passes) {
+        accepted = typed;
+      } else {
+        plat::MessageBox(page, e.fault(typed.c_str()), "Kelvanora Message", plat::MbIcon::Warning);
+        CopyFieldText(e.text, e.size, accepted);
+        plat::SetDlgItemText(page, id, accepted);
+      }
+    }
+    return true;
+  }
+  return false;
 }
 
 // The polar frequency edit: the project's text of it, held to the project's range of that text.
@@ -743,10 +799,13 @@ bool OnLiveCommand(Hwnd page, int32_t id, uint32_t code) {
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::PulseDelay);
       return true;
-    case kIdBalloonGain:
-      if (edit) ReadEdit(page, id, TurntableAddDbText);
-      return true;
     case kIdBalloonAdd:
+      // An "Add dB" not yet left with a refused text: refused again, nothing converted.
+      if (const std::string fault = LevelOffsetTextFault(plat::GetDlgItemText(page, kIdBalloonGain).c_str());
+          !fault.empty()) {
+        plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+        return true;
+      }
       if (Turntable.tenDegreeStride == 1)
         ConvertBalloonToCurvesAlt(page);
       else
@@ -798,6 +857,7 @@ void OnCommand(Hwnd page, WParam wParam) {
     RedrawImpulseDistanceMarker();
     return;
   }
+  if (StoredTextEditNotified(page, id, code)) return;
   if (OnLiveCommand(page, id, code)) return;
   if (Turntable.autoRunActive == 1) return;  // the guarded controls
   switch (id) {
@@ -981,12 +1041,6 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdShowVertical:
       SetDisplaySelection(page, 3);
       break;
-    case kIdLowestLevel:
-      if (edit) ReadEdit(page, id, PolarLowestLevelText);
-      break;
-    case kIdStepUp:
-      if (edit) ReadEdit(page, id, PolarStepUpText);
-      break;
     case kIdCsd:
       SetMapStyle(page, 0);
       break;
@@ -1059,7 +1113,6 @@ void OnInitDialog(Hwnd page) {
   plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
   plat::ScrollBarSetPos(page, kIdOutputLevel, std::clamp(s.outputLevel, 0, 100));
   ShowOutputLevel(page);
-  plat::SetDlgItemText(page, kIdBalloonGain, TurntableAddDbText);
   for (const char* port : TurntablePortNames) plat::ComboAddString(page, kIdPort, port);
   plat::ComboSetCurSel(page, kIdPort, std::clamp(Turntable.portIndex, 0, kTurntablePortCount - 1));
   // 6. The mixer.
@@ -1079,8 +1132,7 @@ void OnInitDialog(Hwnd page) {
   KeepAcceptedText(CheckedText::FilterCutoff);
   KeepAcceptedText(CheckedText::FilterQ);
   KeepAcceptedText(CheckedText::FilterSlope);
-  plat::SetDlgItemText(page, kIdLowestLevel, PolarLowestLevelText);
-  plat::SetDlgItemText(page, kIdStepUp, PolarStepUpText);
+  ShowStoredTextEdits(page);
   for (const char* name : kShowSourceNames) plat::ComboAddString(page, kIdShowSource, name);
   ShowSettings(page);
   plat::SetDlgItemText(page, kIdAddDb, s.addDbText);

@@ -410,7 +410,13 @@ void Start(plat::Hwnd dialog) {
   if (WaveIoState.deviceBusy != 0) return;
   const BlCasGeneratorF1 f1 = GeneratorF1();
   CopyEdit(dialog, kBlcToneFrequency, f1.text, size_t(f1.capacity));
-  *f1.value = static_cast<float>(std::atof(f1.text));
+  double tone = 0.0;
+  if (const std::string fault = BlCasTextFault(blcas_texts::kToneFrequency, f1.text, &tone);
+      !fault.empty()) {
+    ScreenSink().Warn(fault.c_str());
+    return;
+  }
+  *f1.value = static_cast<float>(tone);
   // Every burst starts at phase 0, as the fit's model does.
   if (WaveIoState.deviceBusy == 0 && !BlCasCaptureUnderWay()) BlCasTonePhase = 0.0;
   StartBlCasCapture(RunView(dialog), *f1.value);
@@ -486,6 +492,13 @@ bool EditNotification(plat::Hwnd dialog, int32_t id, uint32_t code) {
   return true;
 }
 
+// The value of a text its check has taken (the check's own reading of the whole text).
+double CheckedValue(const BlCasTextRange& range, const char* text) {
+  double value = 0.0;
+  BlCasTextFault(range, text, &value);
+  return value;
+}
+
 bool CopyEditCommand(plat::Hwnd dialog, int32_t id) {
   PreferencesRecord& p = Prefs();
   for (const DriverEdit& e : kDriverEdits) {
@@ -502,17 +515,21 @@ bool CopyEditCommand(plat::Hwnd dialog, int32_t id) {
       CopyEdit(dialog, id, f1.text, size_t(f1.capacity));
       return true;
     }
+    // The values are the ones the check read from the whole text ("1e1" transitions are 10).
     case kBlcLinearVin:
       CopyEdit(dialog, id, p.blCasLinearVin.text, sizeof p.blCasLinearVin.text);
-      p.blCasLinearVin.value = static_cast<float>(std::atof(p.blCasLinearVin.text));
+      p.blCasLinearVin.value =
+          static_cast<float>(CheckedValue(blcas_texts::kLinearVin, p.blCasLinearVin.text));
       return true;
     case kBlcNonlinearVin:
       CopyEdit(dialog, id, p.blCasNonlinearVin.text, sizeof p.blCasNonlinearVin.text);
-      p.blCasNonlinearVin.value = static_cast<float>(std::atof(p.blCasNonlinearVin.text));
+      p.blCasNonlinearVin.value =
+          static_cast<float>(CheckedValue(blcas_texts::kNonlinearVin, p.blCasNonlinearVin.text));
       return true;
     case kBlcSkip:
       CopyEdit(dialog, id, p.blCasSkipTransitions.text, sizeof p.blCasSkipTransitions.text);
-      p.blCasSkipTransitions.value = std::atoi(p.blCasSkipTransitions.text);
+      p.blCasSkipTransitions.value = static_cast<int32_t>(
+          CheckedValue(blcas_texts::kSkipTransitions, p.blCasSkipTransitions.text));
       return true;
     default: return false;
   }

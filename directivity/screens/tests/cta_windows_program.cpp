@@ -197,20 +197,20 @@ TEST_F(CtaWindowsProgram, TheLevelMessageAndReversedAnglesReachBothWindows) {
   EXPECT_EQ(Picture(horizontal).Pixel(MapColumn(ChildClientSize[kWinCsdHorizontal].width, 375),
                                       MapRow(ChildClientSize[kWinCsdHorizontal].height, 54)),
             kDarkRed);
-  // A step typed out of range into the page's "Step Up [dB]", both windows painted again and
-  // again: one box, and no key until the step is put right.
+  // A step typed out of range into the page's "Step Up [dB]" and the edit left: the page's one
+  // box, the step put back, and both windows painted again and again at the kept 1.3 dB step
+  // with no box of their own.
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(plat::ReplaceText(page_, 10553, "25"));
+  ASSERT_TRUE(plat::ReplaceText(page_, 10170, plat::GetDlgItemText(page_, 10170)));  // left
   for (int32_t k = 0; k < 3; k++) {
     Picture(vertical);
     Picture(WindowHandle(kWinCsdHorizontal));
   }
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Step < 0.01dB OR > 20.0dB");
-  EXPECT_NE(Picture(vertical).Pixel(32, 17), kDarkRed);
-  ASSERT_TRUE(plat::ReplaceText(page_, 10553, "1.3"));
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Step Up 25 Out Of Range (0.01-20 dB)");
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10553), "1.3");
   EXPECT_EQ(Picture(vertical).Pixel(32, 17), kDarkRed);
-  EXPECT_EQ(plat::ShownMessageBoxes().size(), 1u);
   plat::text_fit::ExpectTextsFit(vertical, "vertical XY");
 
   Press(page_, 10632);  // "CSD"

@@ -22,6 +22,7 @@
 #include "platform/serial/virtual_turntable.h"
 #include "store/global_store.h"
 #include "store/side_files_state.h"
+#include "system/screens/system_polar_dialog.h"
 
 namespace kv {
 
@@ -31,7 +32,7 @@ inline std::vector<testing::FreshValue> TurntableFreshValues() {
   using testing::Fresh;
   return {Fresh(CtaPolarPlotSelection), Fresh(PolarCurvePenIndex), Fresh(TurntableWorkCurves),
           Fresh(AnsiIrFileDialog),      Fresh(TurntableTimerScale), Fresh(TurntableUseForCad),
-          Fresh(TurntableAddDbText)};
+          Fresh(TurntableAddDbText),    Fresh(PolarLowestLevelText), Fresh(PolarStepUpText)};
 }
 inline testing::FreshValues* const TurntableFresh = testing::KeepFreshValues(&TurntableFreshValues);
 

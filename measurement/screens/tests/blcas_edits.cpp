@@ -115,6 +115,18 @@ TEST_F(BlCasEditsTest, EditsRefuseTextsOutsideTheirRangesWhenLeft) {
   EXPECT_EQ(PreferencesRecordPtr->blCasSkipTransitions.value, 20);
 }
 
+// The runs read the values the check read from the whole text: a count written with an
+// exponent is the count it reads as, not its leading digits.
+TEST_F(BlCasEditsTest, StoredValuesAreTheWholeTextsNumbers) {
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kBlcSkip, "1e1", kBlcAt));
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kBlcLinearVin, " 2.5e1 ", kBlcAt));
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kBlcNonlinearVin, "0.125e2", kBlcAt));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(PreferencesRecordPtr->blCasSkipTransitions.value, 10);
+  EXPECT_EQ(PreferencesRecordPtr->blCasLinearVin.value, 25.0f);
+  EXPECT_EQ(PreferencesRecordPtr->blCasNonlinearVin.value, 12.5f);
+}
+
 // "Excursion" and "SPL/THD" pressed while an edit still holds a refused text (not yet left):
 // the refusal, and the curves unchanged byte for byte.
 TEST_F(BlCasEditsTest, RunsRefuseWhileAnEditHoldsARefusedText) {
