@@ -5,6 +5,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <limits>
 #include <string>
 
@@ -17,6 +18,7 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
 #include "data/project_file.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -390,7 +392,10 @@ int32_t FoBin() {
 }
 
 double PolarRingResolution() {
-  return ScaleNumber(kScaleSplResolution);
+  // The rings are drawn no closer than 0.1 dB apart: a finer resolution, which the scales take
+  // for the other plots, draws the polar views at the start-up one, as a refused text does.
+  const double s = ScaleNumber(kScaleSplResolution);
+  return s >= 0.1 ? s : std::strtod(PlotScaleRowDefault(kScaleSplResolution), nullptr);
 }
 
 int32_t PaintFrontBaffleViews(plat::Dc& dc, int32_t width, int32_t height) {

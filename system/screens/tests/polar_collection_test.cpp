@@ -147,7 +147,7 @@ TEST_F(PolarCollection, AngleButtonsStoreAtTheirSlotAndRow) {
   }
 }
 
-// The "Offset" edit holds the nine characters the setting takes; each text that is no offset,
+// The "Offset" edit holds the ten characters the setting takes; each text that is no offset,
 // typed key by key, is not stored, is refused with its range on leaving with Tab (the offset
 // accepted before back whole) and again by an angle button, which then stores nothing.
 TEST_F(PolarCollection, OffsetTextsAreRefusedOnLeavingAndOnStoring) {
@@ -165,7 +165,7 @@ TEST_F(PolarCollection, OffsetTextsAreRefusedOnLeavingAndOnStoring) {
   const char* const refused[][2] = {
       {"nan", "nan"}, {"inf", "inf"}, {"1e300", "1e+300"}, {"", ""},        {"abc", "abc"},
       {"5x", "5x"},   {"7 7", "7 7"}, {"200.001", "200.001"}, {"-1e3", "-1000"},
-      {"12345678901", "1.23457e+08"}};
+      {"12345678901", "1.23457e+09"}};
   for (const auto& [typed, shown] : refused) {
     SCOPED_TRACE(typed);
     const std::vector<std::string> message{std::string("Offset ") + shown +

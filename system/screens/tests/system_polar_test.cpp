@@ -399,7 +399,8 @@ TEST_F(PolarDialog, SweepMeetsTheGeneratedSet) {
 
 // Bad texts: a Fo typed that is no number in its range is refused on leaving its edit and on
 // "Calculate" (message, the last accepted text back whole, no sweep); 0 Hz selects bin 0 and the
-// legend names it; a resolution below 0.1 leaves the sweeps without effect.
+// legend names it; a resolution the rings cannot be drawn at (refused, or finer than 0.1 dB)
+// sweeps at the start-up one.
 TEST_F(PolarDialog, BadTexts) {
   Prepare();
   const plat::Hwnd dialog = Open();
@@ -448,7 +449,8 @@ TEST_F(PolarDialog, BadTexts) {
   std::snprintf(legend, sizeof legend, "SPL at %.1f Hz", double(FrequencyGrid[0]));
   EXPECT_STREQ(VerticalPolarLegends[record], legend);
   record++;
-  // A stored resolution the scales refuse is drawn as the start-up one: the overlay is made.
+  // A stored resolution the scales refuse, or one finer than the rings are drawn (0.05 dB), is
+  // drawn as the start-up one: the overlay is made.
   for (const char* resolution : {"0", "abc", "0.05"}) {
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], resolution);
     Press(dialog, kSpCalculate);
