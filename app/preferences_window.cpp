@@ -21,6 +21,7 @@
 #include "records/room_store.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/screen_copy.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -41,8 +42,8 @@ char NodeLimitText[11] = "100";
 
 // The two general texts that feed calculations, each as its edit was last left with a usable
 // text (or shown at creation): the calibration offset, the speed of sound.
-char KeptCalibrationText[11] = "0.00";
-char KeptSpeedOfSoundText[11] = "344.00";
+std::string KeptCalibrationText = "0.00";
+std::string KeptSpeedOfSoundText = "344.00";
 
 bool IsListRuleId(int32_t id) {
   switch (id) {
@@ -184,7 +185,7 @@ char* EditText(int32_t id) {
 struct CheckedEdit {
   int32_t id;
   int32_t setting;  // index of Preferences.generalTexts
-  char* kept;
+  std::string* kept;
   std::string (*fault)(const char* text);
 };
 
@@ -198,8 +199,8 @@ std::string SpeedOfSoundFault(const char* text) {
 // The calibration offset in dB, added to every measured SPL point (an offset is typed through
 // others), and the speed of sound in m/s ("3" on the way to "343").
 const CheckedEdit kCheckedEdits[] = {
-    {kIdCalibrationEdit, kCalibrationDbText, KeptCalibrationText, CalibrationFault},
-    {kIdSpeedOfSoundEdit, kSpeedOfSoundText, KeptSpeedOfSoundText, SpeedOfSoundFault},
+    {kIdCalibrationEdit, kCalibrationDbText, &KeptCalibrationText, CalibrationFault},
+    {kIdSpeedOfSoundEdit, kSpeedOfSoundText, &KeptSpeedOfSoundText, SpeedOfSoundFault},
 };
 
 const CheckedEdit* CheckedEditOf(int32_t id) {
@@ -212,19 +213,14 @@ const CheckedEdit* CheckedEditOf(int32_t id) {
 // keep the last accepted value while a number is typed. Leaving the edit with a refused text
 // shows its message; the edit and the setting get back the text accepted before it was typed.
 void ApplyCheckedEdit(plat::Hwnd window, const CheckedEdit& e, uint32_t code) {
-  char typed[kGeneralTextChars + 1];
-  plat::GetDlgItemText(window, e.id, typed, sizeof typed);
   char* setting = Preferences.generalTexts[e.setting];
-  const std::string fault = e.fault(typed);
-  if (fault.empty()) {
-    CopyFieldText(setting, 11, typed);
-    if (code == plat::Notification::KillFocus) CopyFieldText(e.kept, 11, setting);
-    return;
+  const EditTextCheck check = [&e](const std::string& text) { return e.fault(text.c_str()); };
+  if (TakeEditText(window, e.id, code, check)) {
+    CopyFieldText(setting, 11, WholeEditText(window, e.id));
+  } else if (code == plat::Notification::KillFocus) {
+    RefuseEditText(window, e.id, check, *e.kept);
+    CopyFieldText(setting, 11, *e.kept);
   }
-  if (code != plat::Notification::KillFocus) return;
-  plat::MessageBox(window, fault, kFrameMessageTitle, plat::MbIcon::Warning);
-  CopyFieldText(setting, 11, e.kept);
-  plat::SetDlgItemText(window, e.id, e.kept);
 }
 
 // The typed node limit is stored only when it is one the room matrices hold;
@@ -383,7 +379,7 @@ void CreatePreferencesControls(plat::Hwnd window) {
   LoadWorkingPenFromSelection();
   std::snprintf(NodeLimitText, sizeof NodeLimitText, "%d", RoomNodeLimit);
   for (const CheckedEdit& e : kCheckedEdits)
-    CopyFieldText(e.kept, 11, Preferences.generalTexts[e.setting]);
+    *e.kept = FieldText(Preferences.generalTexts[e.setting], 11);
   for (const plat::ControlDef& c : PreferencesControls()) {
     const char* text = c.text;
     if (char* t = EditText(c.id)) text = t;

@@ -30,6 +30,7 @@
 #include "resources/dialog_diffraction.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/print_capture.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -90,57 +91,58 @@ static_assert(kBaffleMaxCorners == 63, "the node refusal names the limit");
 std::string AcceptedBevelText, AcceptedRadiusText, AcceptedReflectionText;
 int32_t AcceptedNode = 1;
 
-void Refuse(plat::Hwnd dialog, int32_t id, const std::string& fault, const std::string& back) {
-  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
-  plat::SetDlgItemText(dialog, id, back);
+std::string EdgeWidthFault(bool bevel, const std::string& text, double* value = nullptr) {
+  return ValueTextFault(bevel ? "Bevel Width" : "Round Radius", text.c_str(), 0.0,
+                        kEdgeProfileHighCm, "cm", value);
 }
 
 void OnEdgeWidth(plat::Hwnd dialog, int32_t id, uint32_t code) {
   const bool bevel = id == kDcBevelEdit;
   std::string& accepted = bevel ? AcceptedBevelText : AcceptedRadiusText;
-  const std::string typed = plat::GetDlgItemText(dialog, id);
-  double value = 0.0;
-  const std::string fault = ValueTextFault(bevel ? "Bevel Width" : "Round Radius", typed.c_str(),
-                                           0.0, kEdgeProfileHighCm, "cm", &value);
   float& width = bevel ? DiffractionOptions.bevelWidth : DiffractionOptions.roundRadius;
-  if (fault.empty() && code == plat::Notification::EditChange) {
+  const EditTextCheck check = [bevel](const std::string& text) {
+    return EdgeWidthFault(bevel, text);
+  };
+  double value = 0.0;
+  if (TakeEditText(dialog, id, code, check)) {
+    EdgeWidthFault(bevel, WholeEditText(dialog, id), &value);
     width = float(value);
-  } else if (fault.empty() && code == plat::Notification::KillFocus) {
-    accepted = typed;
-  } else if (code == plat::Notification::KillFocus) {
-    Refuse(dialog, id, fault, accepted);
+  } else if (code == plat::Notification::KillFocus && RefuseEditText(dialog, id, check, accepted)) {
     width = float(std::strtod(accepted.c_str(), nullptr));  // a text the range took before
   }
 }
 
+std::string NodeTextFault(const std::string& text, double* value = nullptr) {
+  double read = 0.0;
+  std::string fault = ValueTextFault("Insert After Node", text.c_str(), -kNodeTextLimit,
+                                     kNodeTextLimit, "", &read);
+  if (fault.empty() && read != std::floor(read))
+    fault = "Insert After Node " + text + " Out Of Range (-63-63)";
+  if (fault.empty() && value != nullptr) *value = read;
+  return fault;
+}
+
 void OnNodeText(plat::Hwnd dialog, uint32_t code) {
   BaffleImage& b = *BaffleRecord;
-  const std::string typed = plat::GetDlgItemText(dialog, kDcNodeEdit);
+  const EditTextCheck check = [](const std::string& text) { return NodeTextFault(text); };
   double value = 0.0;
-  std::string fault = ValueTextFault("Insert After Node", typed.c_str(), -kNodeTextLimit,
-                                     kNodeTextLimit, "", &value);
-  if (fault.empty() && value != std::floor(value))
-    fault = "Insert After Node " + typed + " Out Of Range (-63-63)";
-  if (fault.empty() && code == plat::Notification::EditChange) {
+  if (TakeEditText(dialog, kDcNodeEdit, code, check)) {
+    NodeTextFault(WholeEditText(dialog, kDcNodeEdit), &value);
     b.selected_node = int32_t(value);
-  } else if (fault.empty() && code == plat::Notification::KillFocus) {
-    AcceptedNode = b.selected_node;
   } else if (code == plat::Notification::KillFocus) {
-    b.selected_node = AcceptedNode;
-    Refuse(dialog, kDcNodeEdit, fault, std::to_string(AcceptedNode));
+    // The node comes back as the number it was taken as.
+    std::string accepted = std::to_string(AcceptedNode);
+    if (RefuseEditText(dialog, kDcNodeEdit, check, accepted))
+      b.selected_node = AcceptedNode;
+    else
+      AcceptedNode = b.selected_node;
   }
 }
 
 // Before an insert: a node text the range refuses, still in its edit, is said and put back, and
 // nothing is inserted.
 bool NodeTextTaken(plat::Hwnd dialog) {
-  const std::string typed = plat::GetDlgItemText(dialog, kDcNodeEdit);
-  double value = 0.0;
-  if (ValueTextFault("Insert After Node", typed.c_str(), -kNodeTextLimit, kNodeTextLimit, "",
-                     &value)
-          .empty() &&
-      value == std::floor(value))
-    return true;
+  if (NodeTextFault(WholeEditText(dialog, kDcNodeEdit)).empty()) return true;
   OnNodeText(dialog, plat::Notification::KillFocus);
   return false;
 }
@@ -148,18 +150,17 @@ bool NodeTextTaken(plat::Hwnd dialog) {
 void OnReflectionText(plat::Hwnd dialog, uint32_t code) {
   ProjectRecord* p = Project();
   if (p == nullptr) return;
-  const std::string typed = plat::GetDlgItemText(dialog, kDcReflectionEdit);
-  const std::string fault = ProjectNumberTextFault(project_numbers::kWallReflection, typed.c_str());
-  const bool fits = typed.size() < sizeof p->wall_reflection_text;
-  if (fault.empty() && fits && code == plat::Notification::EditChange) {
-    CopyFieldText(p->wall_reflection_text, typed.c_str());
-  } else if (fault.empty() && fits && code == plat::Notification::KillFocus) {
-    AcceptedReflectionText = typed;
-  } else if (code == plat::Notification::KillFocus) {
+  const EditTextCheck check = [p](const std::string& text) {
+    const std::string fault = ProjectNumberTextFault(project_numbers::kWallReflection, text.c_str());
+    if (fault.empty() && text.size() >= sizeof p->wall_reflection_text)
+      return "Wall Reflection " + text + " Too Long (At Most 10 Characters)";
+    return fault;
+  };
+  if (TakeEditText(dialog, kDcReflectionEdit, code, check)) {
+    CopyFieldText(p->wall_reflection_text, WholeEditText(dialog, kDcReflectionEdit).c_str());
+  } else if (code == plat::Notification::KillFocus &&
+             RefuseEditText(dialog, kDcReflectionEdit, check, AcceptedReflectionText)) {
     CopyFieldText(p->wall_reflection_text, AcceptedReflectionText.c_str());
-    Refuse(dialog, kDcReflectionEdit,
-           fault.empty() ? "Wall Reflection " + typed + " Too Long (At Most 10 Characters)" : fault,
-           AcceptedReflectionText);
   }
 }
 

@@ -26,6 +26,7 @@
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/print_capture.h"
 #include "shell/screen_copy.h"
 #include "shell/window_blocks.h"
@@ -189,19 +190,10 @@ bool IsCheckedEdit(int32_t id) {
 // An edit being left or about to be used: a refused text is said, and the last accepted text
 // comes back whole into the edit. False on a refusal.
 bool KeepOrRefuse(plat::Hwnd dialog, int32_t id) {
-  const std::string text = plat::GetDlgItemText(dialog, id);
-  double value = 0.0;
-  const std::string fault = EditTextFault(id, text, &value);
-  if (fault.empty()) {
-    KeptTexts[id] = text;
-    return true;
-  }
-  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
-  const std::string kept = KeptTexts[id];
-  g_initialising = true;
-  plat::SetDlgItemText(dialog, id, kept);
-  g_initialising = false;  // the record still holds what the kept text stored
-  return false;
+  const EditTextCheck check = [id](const std::string& text) { return EditTextFault(id, text); };
+  // The put-back is no keystroke (EditChanged passes it by): the record keeps what the kept
+  // text stored.
+  return !RefuseEditText(dialog, id, check, KeptTexts[id]);
 }
 
 // Every checked edit before a command that draws from them; the first refusal stops it.
@@ -366,7 +358,7 @@ void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
 
 // A keystroke: the edit's whole text goes into its record only when its check accepts it.
 void EditChanged(plat::Hwnd dialog, int32_t id) {
-  if (g_initialising || !IsCheckedEdit(id)) return;
+  if (g_initialising || PuttingBackEditText() || !IsCheckedEdit(id)) return;
   const std::string text = plat::GetDlgItemText(dialog, id);
   double value = 0.0;
   if (!EditTextFault(id, text, &value).empty()) return;

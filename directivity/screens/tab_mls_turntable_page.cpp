@@ -512,28 +512,6 @@ void WindowTimeChanged(Hwnd page) {
   ApplyTimeWindow();
 }
 
-// The "Add dB" edit: every text typed is taken (an offset is typed through others); one whose
-// offset lies beyond a measurement's range is refused when the edit is left, with its message,
-// and the last offset within the range that was left or shown comes back into the edit (whose
-// echo takes it).
-char g_keptAddDb[kMlsTextSize] = "0.0";
-
-void KeepUsableAddDb() {
-  if (LevelOffsetTextFault(MlsSettings.addDbText).empty())
-    std::memcpy(g_keptAddDb, MlsSettings.addDbText, sizeof g_keptAddDb);
-}
-
-void RefuseUnusableAddDb(Hwnd page) {
-  const std::string fault = LevelOffsetTextFault(MlsSettings.addDbText);
-  if (fault.empty()) {
-    KeepUsableAddDb();
-    return;
-  }
-  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
-  plat::SetDlgItemText(page, kIdAddDb, g_keptAddDb);
-  std::memcpy(MlsSettings.addDbText, g_keptAddDb, sizeof g_keptAddDb);
-}
-
 // The settings a load or a saved capture changed, back into their controls.
 void ShowSettings(Hwnd page) {
   const MlsAcquisitionSettings& s = MlsSettings;
@@ -891,7 +869,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdAddDb:
       if (edit) ReadEdit(page, id, s.addDbText);
-      if (code == plat::Notification::KillFocus) RefuseUnusableAddDb(page);
+      if (code == plat::Notification::KillFocus) RefuseUnusableAddDb(page, kIdAddDb);
       break;
     case kIdSmoothing:
       if (!selChange) break;
@@ -1136,6 +1114,7 @@ void OnInitDialog(Hwnd page) {
   for (const char* name : kShowSourceNames) plat::ComboAddString(page, kIdShowSource, name);
   ShowSettings(page);
   plat::SetDlgItemText(page, kIdAddDb, s.addDbText);
+  KeepUsableAddDb();
   // 9. The recording block, and the run's hooks.
   g.recording.reset(new uint8_t[kRecordingBytes]());
   AttachTurntableAcquisition(page, g.recording.get());

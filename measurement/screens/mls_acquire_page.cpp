@@ -38,6 +38,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/print_capture.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -857,8 +858,8 @@ char* FieldOf(CheckedText which) {
 }
 constexpr int32_t kCheckedTexts = int32_t(CheckedText::FilterSlope) + 1;
 // The last accepted texts, from the built-in ones.
-char (*KeptTexts())[kMlsTextSize] {
-  static char kept[kCheckedTexts][kMlsTextSize];
+std::string* KeptTexts() {
+  static std::string kept[kCheckedTexts];
   static bool filled = false;
   if (!filled) {
     const MlsAcquisitionSettings mls;
@@ -869,7 +870,7 @@ char (*KeptTexts())[kMlsTextSize] {
         mls.frontWindowText,       mls.preEmphasisText,    mls.referenceResistorText,
         mls.leadResistanceText,    ess.referenceResistorText, ess.leadResistanceText,
         mls.filterCutoffText,      mls.filterQText,        mls.filterSlopeText};
-    for (int32_t i = 0; i < kCheckedTexts; ++i) std::strncpy(kept[i], builtIn[i], kMlsTextSize - 1);
+    for (int32_t i = 0; i < kCheckedTexts; ++i) kept[i] = FieldText(builtIn[i], kMlsTextSize);
     filled = true;
   }
   return kept;
@@ -913,21 +914,19 @@ std::string TextFault(CheckedText which, const char* text, int32_t points) {
 void KeepAcceptedText(CheckedText which) {
   const char* text = FieldOf(which);
   if (TextFault(which, text, MlsPoints()).empty())
-    std::memcpy(KeptTexts()[int32_t(which)], text, kMlsTextSize);
+    KeptTexts()[int32_t(which)] = FieldText(text, kMlsTextSize);
 }
 
 bool RefuseUnacceptedText(plat::Hwnd page, int32_t editId, CheckedText which, int32_t points) {
-  char* field = FieldOf(which);
-  const std::string fault = TextFault(which, field, points > 0 ? points : MlsPoints());
-  if (fault.empty()) {
-    std::memcpy(KeptTexts()[int32_t(which)], field, kMlsTextSize);
-    return false;
-  }
-  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
-  plat::SetDlgItemText(page, editId, KeptTexts()[int32_t(which)]);
+  const int32_t named = points > 0 ? points : MlsPoints();
+  const EditTextCheck check = [which, named](const std::string& text) {
+    return TextFault(which, text.c_str(), named);
+  };
+  std::string& kept = KeptTexts()[int32_t(which)];
+  const bool refused = RefuseEditText(page, editId, check, kept);
   // The edit's echo takes the kept text; without one (a guard up) it is taken here.
-  std::memcpy(field, KeptTexts()[int32_t(which)], kMlsTextSize);
-  return true;
+  if (refused) CopyFieldText(FieldOf(which), kMlsTextSize, kept);
+  return refused;
 }
 
 void KeepUsableAddDb() {
@@ -952,6 +951,13 @@ float g_keptFactors[2] = {1.0f, 1.0f};
 float& KeptFactor(const float& factor) {
   return g_keptFactors[&factor == &EssSettings.zinCalibrationFactor ? 1 : 0];
 }
+
+// A kept number as its edit shows it.
+std::string Shown(const char* format, double value) {
+  char shown[48];
+  std::snprintf(shown, sizeof shown, format, value);
+  return shown;
+}
 }  // namespace
 
 void KeepZinFactor(const float& factor) {
@@ -959,30 +965,26 @@ void KeepZinFactor(const float& factor) {
 }
 
 bool RefuseUnacceptedZinFactor(plat::Hwnd page, int32_t editId, float& factor) {
-  const std::string text = plat::GetDlgItemText(page, editId);
-  const std::string fault = ZinFactorTextFault(text.c_str());
-  if (fault.empty()) {
+  const EditTextCheck check = [](const std::string& text) {
+    return ZinFactorTextFault(text.c_str());
+  };
+  std::string shown = Shown("%f", double(KeptFactor(factor)));
+  if (!RefuseEditText(page, editId, check, shown)) {
     KeepZinFactor(factor);
     return false;
   }
-  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
-  const float kept = KeptFactor(factor);
-  char shown[32];
-  std::snprintf(shown, sizeof shown, "%f", double(kept));
-  plat::SetDlgItemText(page, editId, shown);
-  factor = kept;
+  factor = KeptFactor(factor);
   return true;
 }
 
 void TakeZinFactorText(plat::Hwnd page, int32_t editId, float& factor) {
-  const std::string text = plat::GetDlgItemText(page, editId);
   double value = 0.0;
-  if (ZinFactorTextFault(text.c_str(), &value).empty()) factor = float(value);
+  if (ZinFactorTextFault(WholeEditText(page, editId).c_str(), &value).empty())
+    factor = float(value);
 }
 
 bool TakeValueText(plat::Hwnd page, int32_t editId, PageValue which, double* value) {
-  const std::string text = plat::GetDlgItemText(page, editId);
-  return PageValueTextFault(which, text.c_str(), value).empty();
+  return PageValueTextFault(which, WholeEditText(page, editId).c_str(), value).empty();
 }
 
 namespace {
@@ -1004,17 +1006,16 @@ void HandleDelayReadEdit(plat::Hwnd page, int32_t editId, bool edit, bool leavin
 
 bool RefuseUnacceptedValue(plat::Hwnd page, int32_t editId, PageValue which, const char* format,
                            double* value) {
-  const std::string text = plat::GetDlgItemText(page, editId);
-  const std::string fault = PageValueTextFault(which, text.c_str());
-  if (fault.empty()) {
+  const EditTextCheck check = [which](const std::string& text) {
+    return PageValueTextFault(which, text.c_str());
+  };
+  const double kept = g_keptValues[int32_t(which)];
+  std::string shown = Shown(format, kept);
+  if (!RefuseEditText(page, editId, check, shown)) {
     KeepValue(which, *value);
     return false;
   }
-  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
-  *value = g_keptValues[int32_t(which)];
-  char shown[48];
-  std::snprintf(shown, sizeof shown, format, *value);
-  plat::SetDlgItemText(page, editId, shown);
+  *value = kept;
   return true;
 }
 
@@ -1024,9 +1025,9 @@ bool RefuseUnacceptedWindowTime(plat::Hwnd page, double rate) {
     KeepAcceptedText(CheckedText::WindowWidth);
     return false;
   }
-  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
-  std::memcpy(MlsSettings.windowWidthText, KeptTexts()[int32_t(CheckedText::WindowWidth)],
-              kMlsTextSize);
+  ShowEditRefusal(page, fault);
+  CopyFieldText(MlsSettings.windowWidthText, kMlsTextSize,
+                KeptTexts()[int32_t(CheckedText::WindowWidth)]);
   return true;
 }
 

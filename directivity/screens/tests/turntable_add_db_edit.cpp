@@ -15,9 +15,11 @@
 #include "directivity/processing/turntable_link.h"
 #include "directivity/screens/tests/turntable_tab_fixture.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/screens/mls_acquire_page.h"
 #include "platform/controls.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 
 namespace kv {
@@ -72,6 +74,21 @@ TEST_F(TurntableAddDbEditTest, AnOffsetBeyondTheRangeIsRefusedWhenTheEditIsLeft)
     EXPECT_EQ(Text(kAddDb), s.after);
     EXPECT_STREQ(MlsSettings.addDbText, s.after);
   }
+}
+
+// The offset the page opens with is the one a refusal brings back, whatever another page left
+// as its last accepted offset.
+TEST_F(TurntableAddDbEditTest, ARefusalBringsBackTheOffsetThePageOpenedWith) {
+  CopyFieldText(MlsSettings.addDbText, "-150");
+  KeepUsableAddDb();  // another page's last accepted offset
+  CopyFieldText(MlsSettings.addDbText, "6.5");
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  ASSERT_EQ(Text(kAddDb), "6.5");
+  plat::ClearMessageBoxRecord();
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave("700"));
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(Text(kAddDb), "6.5");
+  EXPECT_STREQ(MlsSettings.addDbText, "6.5");
 }
 
 TEST_F(TurntableAddDbEditTest, LoadIrsRefusesASetWithAnOffsetBeyondTheRange) {
