@@ -57,8 +57,8 @@ constexpr DriverTextRange kEnclosureTextRanges[kEnclosureTextRangeCount] = {
     // division below 0.001 is drawn as 0.001, and 18 divisions of 10^5 span any impedance,
     // delay, excursion, velocity, power, voltage or pressure a driver reaches.
     {"SPL Centre", 28796, -200.0, 200.0, "dB"},
-    {plot_scales::kDbPerDivision.name, 28807, plot_scales::kDbPerDivision.low, plot_scales::kDbPerDivision.high,
-     plot_scales::kDbPerDivision.unit},
+    {plot_scales::kDriverDbPerDivision.name, 28807, plot_scales::kDriverDbPerDivision.low,
+     plot_scales::kDriverDbPerDivision.high, plot_scales::kDriverDbPerDivision.unit},
     {"Back EMF Resolution", 28818, 0.001, 100000.0, "V"},
     {"Impedance Resolution", 28829, 0.001, 100000.0, "ohm"},
     {"Pressure Resolution", 28840, 0.001, 100000.0, "kPa"},

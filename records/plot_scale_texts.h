@@ -22,11 +22,15 @@ namespace plot_scales {
 // The level at the plot's reference row (the SPL centre): within the +-200 dB every level
 // offset and target of the program spans.
 inline constexpr PlotScaleRange kLevel{"SPL Centre", -200.0, 200.0, "dB", false};
-// Decibels per division, of the driver's plots and the crossover's alike: a division below
-// 0.001 dB is drawn as 0.001, and at 1000 dB the 18 divisions span 18000 dB, far past every
-// level the program holds. The crossover's scale dialog keeps at least 1 dB (it puts a finer
-// one back to 1 with a warning); the driver's keeps the whole range, and its files hold it.
-inline constexpr PlotScaleRange kDbPerDivision{"SPL Resolution", 0.001, 1000.0, "dB", false};
+// Decibels per division of the crossover's and system's plots: 1 dB is the finest their scale
+// dialog keeps (it puts a finer one back to 1 with a warning) and the finest their painters
+// label, in whole decibels; at 100 dB the 18 divisions span 1800 dB, far past every level the
+// program holds.
+inline constexpr PlotScaleRange kDbPerDivision{"SPL Resolution", 1.0, 100.0, "dB", false};
+// Decibels per division of a driver's own plots, which draw fractional divisions: a division
+// below 0.001 dB is drawn as 0.001, and at 1000 dB the 18 divisions span 18000 dB. The driver's
+// scale dialog keeps the whole range, and its files hold it.
+inline constexpr PlotScaleRange kDriverDbPerDivision{"SPL Resolution", 0.001, 1000.0, "dB", false};
 // Ohms per division: the labels show whole ohms, so below 1 ohm every label reads 0; 10,000 ohm
 // per division puts 180 kohm at the top, past any input impedance a network shows.
 inline constexpr PlotScaleRange kOhmPerDivision{"Impedance", 1.0, 10000.0, "ohm", false};
@@ -59,7 +63,7 @@ const char* PlotScaleRowDefault(int32_t row);
 
 // "" (and the value stored) when the whole text, blanks around it aside, is one finite number
 // inside the range (and whole where it must be); else "<name> <value> Out Of Range (<low>-<high>
-// <unit>)", as "SPL Resolution 1e+300 Out Of Range (0.001-1000 dB)", and `value` left alone.
+// <unit>)", as "SPL Resolution 1e+300 Out Of Range (1-100 dB)", and `value` left alone.
 std::string PlotScaleTextFault(const PlotScaleRange& range, const char* text,
                                double* value = nullptr);
 // The same for row `row` of the plot-scale texts; "" for a row nothing reads.

@@ -700,10 +700,15 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   fix.Texts(&r.measurementTexts2[0][0], 3, 11, "Measurement Settings");
   fix.Texts(r.driverPlotResolution, 1, 11, "Plot Scales");
   fix.Texts(r.plotScaleText, 1, 11, "Plot Scales");
-  // The two SPL resolutions the scale dialogs copy here, each read whole within its kind.
-  for (char* text : {r.driverPlotResolution, r.plotScaleText}) {
-    if (std::string fault = PlotScaleTextFault(plot_scales::kDbPerDivision, text);
-        !fault.empty())
+  // The two SPL resolutions the scale dialogs copy here, each read whole within its kind: the
+  // driver's plots' and the crossover's.
+  const struct {
+    char* text;
+    const PlotScaleRange& range;
+  } resolutions[] = {{r.driverPlotResolution, plot_scales::kDriverDbPerDivision},
+                     {r.plotScaleText, plot_scales::kDbPerDivision}};
+  for (const auto& [text, range] : resolutions) {
+    if (std::string fault = PlotScaleTextFault(range, text); !fault.empty())
       fix.Restore(text, kTextField, fault.c_str());
   }
   fix.Texts(&r.mlsProcessTexts[0][0], 8, 11, "Measurement Settings");

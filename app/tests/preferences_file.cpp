@@ -651,11 +651,12 @@ TEST_F(PreferencesTest, PlotScalesAndBurstTextsAreReadWholeWithinTheirRanges) {
     const char* refusal;  // null: read as stored
     const char* fallback;
   } cases[] = {
-      {14996, "nan", "SPL Resolution nan Out Of Range (0.001-1000 dB)", "5"},
-      {14996, "0", "SPL Resolution 0 Out Of Range (0.001-1000 dB)", "5"},
-      {14996, "1e300", "SPL Resolution 1e+300 Out Of Range (0.001-1000 dB)", "5"},
-      {14996, "5x", "SPL Resolution 5x Out Of Range (0.001-1000 dB)", "5"},
+      {14996, "nan", "SPL Resolution nan Out Of Range (1-100 dB)", "5"},
+      {14996, "0", "SPL Resolution 0 Out Of Range (1-100 dB)", "5"},
+      {14996, "1e300", "SPL Resolution 1e+300 Out Of Range (1-100 dB)", "5"},
+      {14996, "5x", "SPL Resolution 5x Out Of Range (1-100 dB)", "5"},
       {14996, "100", nullptr, ""},
+      {14996, "0.5", "SPL Resolution 0.5 Out Of Range (1-100 dB)", "5"},  // the crossover's: 1 dB at least
       {14985, "", "SPL Resolution  Out Of Range (0.001-1000 dB)", "5"},
       {14985, "-5", "SPL Resolution -5 Out Of Range (0.001-1000 dB)", "5"},
       {14985, "1.0", nullptr, ""},

@@ -170,8 +170,8 @@ TEST_F(DriverTextChecks, AFileWithAPlotScaleOutsideItsRangeIsRefused) {
   } cases[] = {
       {0, "nan", "SPL Centre nan Out Of Range (-200-200 dB)"},
       {0, "200.5", "SPL Centre 200.5 Out Of Range (-200-200 dB)"},
-      {1, "0", "SPL Resolution 0 Out Of Range (0.001-1000 dB)"},
-      {1, "1e300", "SPL Resolution 1e+300 Out Of Range (0.001-1000 dB)"},
+      {1, "0", "SPL Resolution 0 Out Of Range (1-100 dB)"},
+      {1, "1e300", "SPL Resolution 1e+300 Out Of Range (1-100 dB)"},
       {3, "abc", "Impedance abc Out Of Range (1-10000 ohm)"},
       {5, "0", "Time Scale Factor 0 Out Of Range (1-10)"},
       {6, "-1", "Group Delay -1 Out Of Range (0.01-1000 ms)"},

@@ -183,9 +183,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadText{"ScaleCentreHuge", IntoRow(kScaleRow, 0), "1e300",
                 "SPL Centre 1e+300 Out Of Range (-200-200 dB)"},
         BadText{"ScaleResolutionZero", IntoRow(kScaleRow, 1), "0",
-                "SPL Resolution 0 Out Of Range (0.001-1000 dB)"},
+                "SPL Resolution 0 Out Of Range (1-100 dB)"},
         BadText{"ScaleResolutionEmpty", IntoRow(kScaleRow, 1), "",
-                "SPL Resolution  Out Of Range (0.001-1000 dB)"},
+                "SPL Resolution  Out Of Range (1-100 dB)"},
         BadText{"ScaleImpulseTrailing", IntoRow(kScaleRow, 2), "5x",
                 "Impulse Duration 5x Out Of Range (0.1-100 ms)"},
         BadText{"ScaleImpedanceNegative", IntoRow(kScaleRow, 3), "-5",
@@ -325,7 +325,7 @@ TEST_F(ProjectNumberTextTest, AnOlderProjectIsCheckedOnTheTextsItBringsIn) {
   EXPECT_EQ(OpenProjectFile(FrameWindow, WriteProject(*project, kProjectFileLegacySize).c_str()),
             2);
   ASSERT_FALSE(ShownTexts().empty());
-  EXPECT_EQ(ShownTexts().back(), kNumberTextRefused + "SPL Resolution -5 Out Of Range (0.001-1000 dB)");
+  EXPECT_EQ(ShownTexts().back(), kNumberTextRefused + "SPL Resolution -5 Out Of Range (1-100 dB)");
   ExpectUnchanged(before);
 }
 

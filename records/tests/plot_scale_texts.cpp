@@ -24,7 +24,8 @@ TEST(PlotScaleTexts, EveryKindRefusesTextsThatAreNoNumberInItsRange) {
   namespace ps = plot_scales;
   const Kind kinds[] = {
       {ps::kLevel, "-200.01", "200.01", "-200", "200", "(-200-200 dB)"},
-      {ps::kDbPerDivision, "0.00099", "1000.5", "0.001", "1000", "(0.001-1000 dB)"},
+      {ps::kDbPerDivision, "0.99", "100.5", "1", "100", "(1-100 dB)"},
+      {ps::kDriverDbPerDivision, "0.00099", "1000.5", "0.001", "1000", "(0.001-1000 dB)"},
       {ps::kOhmPerDivision, "0.5", "10001", "1", "10000", "(1-10000 ohm)"},
       {ps::kMsPerDivision, "0.009", "1001", "0.01", "1000", "(0.01-1000 ms)"},
       {ps::kWattPerDivision, "-0.1", "10001", "0", "10000", "(0-10000 Watt)"},
