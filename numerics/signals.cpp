@@ -64,6 +64,25 @@ int32_t TextToInt(const char* text) {
   return static_cast<int32_t>(v);
 }
 
+double WholeTextNumber(const char* text) {
+  if (text == nullptr) return std::nan("");
+  while (*text == ' ' || *text == '\t') ++text;
+  char* end = nullptr;
+  const double number = std::strtod(text, &end);
+  if (end == text) return std::nan("");
+  while (*end == ' ' || *end == '\t') ++end;
+  if (*end != '\0' || !std::isfinite(number)) return std::nan("");
+  return number;
+}
+
+int32_t WholeTextInt(const char* text) {
+  const double number = WholeTextNumber(text);
+  if (number != number) return 0;
+  if (number >= double(INT32_MAX)) return INT32_MAX;
+  if (number <= double(INT32_MIN)) return INT32_MIN;
+  return static_cast<int32_t>(number);
+}
+
 void GenerateSineTone(std::span<std::byte> buffer, float frequency, int32_t count,
                       const ToneSettings& settings, double& sineTonePhase) {
   constexpr double kTwoPi = 2.0 * std::numbers::pi;

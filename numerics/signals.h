@@ -48,6 +48,15 @@ int32_t LoadSample(std::span<const std::byte> buffer, int32_t sampleFormat, size
 double TextToDouble(const char* text);
 int32_t TextToInt(const char* text);
 
+// The one reading of a number typed into an edit or kept in a settings text: the whole text,
+// blanks and tabs around it aside, is one finite number in the C locale's notation ("4.8e2"
+// and " 480 " both hold 480). NaN when the text is null, empty, no number, has more after the
+// number, or overflows.
+double WholeTextNumber(const char* text);
+// WholeTextNumber truncated toward zero and clipped to the 32-bit range ("480.9" holds 480);
+// 0 for a text that holds no number. Readers that need a count of samples take this.
+int32_t WholeTextInt(const char* text);
+
 // Settings of the measurement page that the tone reads.
 struct ToneSettings {
   int32_t outputLevel = 10;              // per cent, 0..100

@@ -172,12 +172,12 @@ int32_t GenerateTimeWindow(const TimeWindowSettings& settings, std::span<float> 
   const int64_t n = int64_t{1} << settings.mlsOrder;
   Geometry g{};
   // A width that is no number fills nothing; any negative width does the same.
-  const double width = TextToDouble(settings.windowLengthText);
+  const double width = WholeTextNumber(settings.windowLengthText);
   // The one-sided width is a float, the half width and the pre-window integers.
   g.end = width == width ? static_cast<float>(std::clamp(width, -1.0, static_cast<double>(n - 1)))
                          : -1.0;
-  g.e = std::min<int64_t>(TextToInt(settings.windowLengthText), n / 4 - 1);
-  g.h = std::min<int64_t>(TextToInt(settings.preWindowLengthText), kMaxPreWindowLength);
+  g.e = std::min<int64_t>(WholeTextInt(settings.windowLengthText), n / 4 - 1);
+  g.h = std::min<int64_t>(WholeTextInt(settings.preWindowLengthText), kMaxPreWindowLength);
   g.t = 2.0 * kPi / (2.0 * g.end - 1.0);
   g.w = 2.0 * kPi / static_cast<double>(2 * g.h - 1);
   g.r = 4.0 * kPi / static_cast<double>(4 * g.e - 1);

@@ -7,6 +7,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "numerics/signals.h"
+
 namespace kv {
 
 void CopyFieldText(char* field, size_t capacity, std::string_view text) {
@@ -79,15 +81,8 @@ std::string ValueTextFault(const char* name, const char* text, double low, doubl
                            const char* unit, double* value) {
   if (text == nullptr) text = "";
   if (unit == nullptr) unit = "";
-  const char* start = text;
-  while (*start == ' ' || *start == '\t') ++start;
-  char* end = nullptr;
-  const double number = std::strtod(start, &end);
-  const char* rest = end;
-  while (*rest == ' ' || *rest == '\t') ++rest;
-  if (end == start || *rest != '\0' || !std::isfinite(number)) {
-    return ValueRangeFault(name, text, low, high, unit);
-  }
+  const double number = WholeTextNumber(text);
+  if (number != number) return ValueRangeFault(name, text, low, high, unit);
   if (number >= low && number <= high) {
     if (value != nullptr) *value = number;
     return std::string();

@@ -17,6 +17,7 @@
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "numerics/signals.h"
 #include "numerics/time_windows.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -51,7 +52,7 @@ std::string Refusal(int32_t n) {
     return delay;
   if (MlsSettings.matchedFilterActive == 1) return MatchedFilterRefusal();
   if (IsSymmetricWindow(MlsSettings.windowType) &&
-      std::atoi(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)
+      WholeTextInt(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)
     return kSymmetricStartText;
   return std::string();
 }
@@ -59,7 +60,7 @@ std::string Refusal(int32_t n) {
 // The first sample of the measurement window on the In channel.
 int64_t MeasurementWindowFirst() {
   return int64_t(ImpulseViewState.windowStart) -
-         (IsSymmetricWindow(MlsSettings.windowType) ? std::atoi(MlsSettings.windowWidthText) + 1
+         (IsSymmetricWindow(MlsSettings.windowType) ? WholeTextInt(MlsSettings.windowWidthText) + 1
                                                     : 0);
 }
 

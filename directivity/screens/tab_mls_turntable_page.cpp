@@ -28,6 +28,7 @@
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/mls_acquire_page.h"
+#include "numerics/signals.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "numerics/time_windows.h"
@@ -483,7 +484,7 @@ void ShowWidth(Hwnd page) {
 // The window's end, the windows, slot 22 and the impulse window after a window change.
 void ApplyTimeWindow() {
   ImpulseViewState.windowEnd =
-      std::atoi(MlsSettings.windowWidthText) + ImpulseViewState.windowStart;
+      WholeTextInt(MlsSettings.windowWidthText) + ImpulseViewState.windowStart;
   GenerateMlsTimeWindows();
   if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
   RefreshImpulseWindow();
@@ -1100,7 +1101,7 @@ void OnInitDialog(Hwnd page) {
   AcquisitionSource = 0;
   MeasurementPageKind = 0;
   WaveIoState.deviceBusy = 0;
-  ImpulseViewState.windowEnd = std::atoi(s.windowWidthText) + ImpulseViewState.windowStart;
+  ImpulseViewState.windowEnd = WholeTextInt(s.windowWidthText) + ImpulseViewState.windowStart;
   ImpulseViewState.cursorX = 0;
   SmoothingSpan = SmoothingSpanOf(s.smoothing);
   // 8. Matched filter, level scale and the "Show:" sources.

@@ -16,6 +16,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/room_capture.h"
+#include "numerics/signals.h"
 #include "records/project_record.h"
 #include "numerics/fft.h"
 #include "numerics/time_windows.h"
@@ -85,7 +86,7 @@ const char* Held(std::string text) {
 // checked as the MLS page checks its own: a text that is no whole number of at least 16
 // samples is named in the range message.
 const char* CheckWindows(const EssConversionSettings& s) {
-  if (std::atoi(s.frontWindowText) > 64) return kEssFrontWindowText;
+  if (WholeTextInt(s.frontWindowText) > 64) return kEssFrontWindowText;
   if (std::string front = PageValueTextFault(PageValue::FrontWindow, s.frontWindowText);
       !front.empty())
     return Held(std::move(front));
@@ -149,7 +150,7 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   if (s.harmonics)
     if (std::string fault = LevelOffsetFault(s.harmonicsAddDb); !fault.empty())
       return Held(std::move(fault));
-  const int32_t width = std::atoi(s.windowWidthText);
+  const int32_t width = WholeTextInt(s.windowWidthText);
   const bool symmetric = s.windowType >= 5;
   if (symmetric && s.windowStart < width + 1) return kEssSymmetricStartText;
 

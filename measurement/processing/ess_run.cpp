@@ -277,7 +277,7 @@ bool ProcessEssCapture(EssRunKind kind, bool sixteenBit) {
   o.refGain = refGain;
   o.delayValues = DelayValues();
   o.harmonics = !zin && EssSettings.harmonics != 0;
-  o.windowWidth = std::atoi(MlsSettings.windowWidthText);
+  o.windowWidth = WholeTextInt(MlsSettings.windowWidthText);
   const EssDeconvolutionResult r = DeconvolveEssCapture(o, b);
   EssRun.refImpulseFlag = r.refFlag;
   EssRun.inImpulseFlag = r.inFlag;

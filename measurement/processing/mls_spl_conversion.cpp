@@ -17,6 +17,7 @@
 #include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/room_capture.h"
 #include "numerics/fft.h"
+#include "numerics/signals.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "numerics/time_windows.h"
@@ -87,20 +88,6 @@ int32_t SmoothingHalfWidth(int32_t span) {
   return m;
 }
 
-namespace {
-
-// The value of a width text read whole (blanks around it allowed); NaN when it is no number.
-double WholeWidthNumber(const char* text) {
-  if (text == nullptr) return std::nan("");
-  char* end = nullptr;
-  const double v = std::strtod(text, &end);
-  if (end == text) return std::nan("");
-  while (*end == ' ' || *end == '\t') ++end;
-  return *end == '\0' ? v : std::nan("");
-}
-
-}  // namespace
-
 std::string WindowWidthRangeFault(double width, int32_t largest) {
   if (width >= kSmallestWindowWidth && width <= largest) return {};
   char text[160];
@@ -110,7 +97,7 @@ std::string WindowWidthRangeFault(double width, int32_t largest) {
 }
 
 std::string WindowWidthRefusal(const char* text, int32_t n, const char* tooLongText) {
-  const double width = WholeWidthNumber(text);
+  const double width = WholeTextNumber(text);
   if (!(width >= kSmallestWindowWidth)) {
     char shown[kMlsTextSize] = {};
     if (text != nullptr) std::snprintf(shown, sizeof shown, "%s", text);
@@ -122,7 +109,7 @@ std::string WindowWidthRefusal(const char* text, int32_t n, const char* tooLongT
 }
 
 bool WindowWidthTextUsable(const char* text) {
-  return WholeWidthNumber(text) >= kSmallestWindowWidth;
+  return WholeTextNumber(text) >= kSmallestWindowWidth;
 }
 
 std::string SplConversionRefusal() {
@@ -144,7 +131,7 @@ std::string SplConversionRefusal() {
     std::string refusal = MatchedFilterRefusal();
     if (!refusal.empty()) return refusal;
   } else if (IsSymmetric(MlsSettings.windowType) &&
-      std::atol(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)
+      WholeTextInt(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)
     return kSymmetricStartText;
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
       CepstrumWorkArrays[3] == nullptr || ImpulseWorkArray == nullptr)
@@ -169,7 +156,7 @@ std::string MeasurementWindowRefusal() {
   if (MlsSettings.matchedFilterActive == 1) return {};
   const int64_t first =
       int64_t(ImpulseViewState.windowStart) -
-      (IsSymmetric(MlsSettings.windowType) ? std::atoi(MlsSettings.windowWidthText) + 1 : 0);
+      (IsSymmetric(MlsSettings.windowType) ? WholeTextInt(MlsSettings.windowWidthText) + 1 : 0);
   return WindowPeakRefusal(ImpulseInChannel, kMlsChannelValues, first, TimeWindowB, FftPoints());
 }
 
@@ -217,7 +204,7 @@ void RunSplConversionPasses(bool complexReferenceSmoothing) {
     s.in = ImpulseInChannel;
     s.inValues = kMlsChannelValues;
     s.inStart = int64_t(ImpulseViewState.windowStart) -
-                (s.symmetric ? std::atoi(MlsSettings.windowWidthText) + 1 : 0);
+                (s.symmetric ? WholeTextInt(MlsSettings.windowWidthText) + 1 : 0);
     s.inWindow = TimeWindowB;
     s.pulseDelaySeconds = std::atof(MlsSettings.pulseDelayText) / 1000.0;
   }

@@ -29,6 +29,7 @@
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/mls_acquire_page.h"
 #include "measurement/screens/mls_calibration_dialogs.h"
+#include "numerics/signals.h"
 #include "records/record_text.h"
 #include "data/side_files_dialogs.h"
 #include "data/target_file.h"
@@ -202,7 +203,7 @@ void ShowWindowTime(Hwnd page) {
 
 void ApplyWindow() {
   ImpulseViewState.windowEnd =
-      ImpulseViewState.windowStart + std::atoi(MlsSettings.windowWidthText);
+      ImpulseViewState.windowStart + WholeTextInt(MlsSettings.windowWidthText);
   RegenerateWindow();
   if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
   RefreshImpulseWindow();
@@ -584,7 +585,7 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   EssRun.busy = 0;
   WaveIoState.deviceBusy = 0;
   ImpulseViewState.windowEnd =
-      std::atoi(MlsSettings.windowWidthText) + ImpulseViewState.windowStart;
+      WholeTextInt(MlsSettings.windowWidthText) + ImpulseViewState.windowStart;
   SmoothingSpan = SmoothingSpanOf(MlsSettings.smoothing);
   EssRunEvents.processed = AfterProcessing;
   if (!AllocateEssWorkBlocks()) WarnEssAcquirePage(FrameWindow, kEssBlocksMissingText);

@@ -30,6 +30,7 @@
 #include "measurement/screens/frequency_pages.h"
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/mls_calibration_dialogs.h"
+#include "numerics/signals.h"
 #include "numerics/soundcard/level_meter.h"
 #include "numerics/soundcard/sound_card.h"
 #include "numerics/time_windows.h"
@@ -237,7 +238,7 @@ void ShowWindowTime(Hwnd page) {
 // Re-applies the window width: the window end, the time field, the windows.
 void ApplyWindowWidth(Hwnd page) {
   ImpulseViewState.windowEnd =
-      ImpulseViewState.windowStart + std::atoi(MlsSettings.windowWidthText);
+      ImpulseViewState.windowStart + WholeTextInt(MlsSettings.windowWidthText);
   ShowWindowTime(page);
   RegenerateWindow();
   if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
@@ -261,7 +262,7 @@ void WindowTimeChanged(Hwnd page) {
   plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
   g_widthGuard = 1;
   ImpulseViewState.windowEnd =
-      ImpulseViewState.windowStart + std::atoi(MlsSettings.windowWidthText);
+      ImpulseViewState.windowStart + WholeTextInt(MlsSettings.windowWidthText);
   RegenerateWindow();
   if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
   RefreshImpulseWindow();
@@ -417,7 +418,7 @@ void OnInitDialog(Hwnd page) {
   MlsRun.cycleCounter = 0;
   AcquisitionSource = 0;
   WaveIoState.deviceBusy = 0;
-  ImpulseViewState.windowEnd = std::atoi(s.windowWidthText) + ImpulseViewState.windowStart;
+  ImpulseViewState.windowEnd = WholeTextInt(s.windowWidthText) + ImpulseViewState.windowStart;
   ImpulseViewState.cursorX = 0;
   g_recording.reset(new uint8_t[kRecordingBytes]());
   SetMlsRecordingBuffer(g_recording.get());

@@ -9,6 +9,7 @@
 #include <numbers>
 #include <vector>
 
+#include "numerics/signals.h"
 #include "numerics/time_windows.h"
 
 namespace kv {
@@ -211,6 +212,47 @@ TEST(TimeWindowTest, FractionalWidthUsesTheFloatEndAndTheIntegerHalfWidth) {
   EXPECT_EQ(w.a[101], 0.0f);
   EXPECT_EQ(w.b[199], 1.0f);
   EXPECT_EQ(w.b[200], 0.0f);
+}
+
+// Every spelling of a width the edits accept gives the same window: the one-sided window
+// covers i < 480 and the symmetric one 2 x 480 = 960 samples, counted by hand.
+TEST(TimeWindowTest, AWidthIsReadAsTheWholeTextHoldsIt) {
+  for (const char* width : {"480", " 480 ", "4.8e2", "480.0", "\t480"}) {
+    SCOPED_TRACE(width);
+    const Windows w = Make(kWindowRectangularSymm, width, "6", 0, 13);
+    EXPECT_EQ(w.a[479], 1.0f);
+    EXPECT_EQ(w.a[480], 0.0f);
+    EXPECT_EQ(w.b[959], 1.0f);
+    EXPECT_EQ(w.b[960], 0.0f);
+  }
+  // A pre-window of "1.28e2" samples is 128 long as "128" is.
+  const Windows pre = Make(kWindowBlackmanHarris, "1000", "1.28e2", 1, 13);
+  EXPECT_NEAR(pre.a[100], Ramp(2 * kWindowPi / 255 * 100), 2e-6);
+  EXPECT_NEAR(pre.a[128], Bh(0), 2e-6);
+}
+
+TEST(WholeTextNumberTest, OnlyAWholeFiniteNumberIsRead) {
+  const struct {
+    const char* text;
+    double number;  // NaN: no number
+    int32_t whole;
+  } cases[] = {{"480", 480, 480},          {" 480 ", 480, 480},     {"4.8e2", 480, 480},
+               {"480.9", 480.9, 480},      {"-3.7", -3.7, -3},      {"\t16\t", 16, 16},
+               {"480x", NAN, 0},           {"4 80", NAN, 0},        {"", NAN, 0},
+               {"  ", NAN, 0},             {"abc", NAN, 0},         {"inf", NAN, 0},
+               {"nan", NAN, 0},            {"1e400", NAN, 0},       {"1e10", 1e10, INT32_MAX},
+               {"-1e10", -1e10, INT32_MIN}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const double read = WholeTextNumber(c.text);
+    if (std::isnan(c.number))
+      EXPECT_TRUE(std::isnan(read)) << read;
+    else
+      EXPECT_EQ(read, c.number);
+    EXPECT_EQ(WholeTextInt(c.text), c.whole);
+  }
+  EXPECT_TRUE(std::isnan(WholeTextNumber(nullptr)));
+  EXPECT_EQ(WholeTextInt(nullptr), 0);
 }
 
 TEST(TimeWindowTest, UnknownTypeOrUnusableTextsLeaveTheWindowsCleared) {

@@ -409,6 +409,39 @@ TEST_F(SplConversion, SymmetricWindowsCentreOnTheStartAndAdvanceTheReference) {
   }
 }
 
+// The symmetric window's width is read as its edit reads it: " 30 ", "3e1" and "30.0" centre
+// the In window 31 samples before the start as "30" does, a delay of 32.5 samples as above;
+// the width 40 moves the In spike to window sample 41 and the reference 9.5 samples the same
+// way, 42.5. A width the edit refuses is refused before anything is read.
+TEST_F(SplConversion, SymmetricWidthTextsAreReadWhole) {
+  MlsSplFillGrid(2, 5);
+  MlsSettings.windowType = kWindowRectangularSymm;
+  const struct {
+    const char* width;
+    double delay;
+  } cases[] = {{"30", 32.5}, {" 30 ", 32.5}, {"3e1", 32.5}, {"30.0", 32.5}, {"4e1", 42.5}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.width);
+    WriteSpikes(1.0f, 40);
+    ImpulseViewState.windowStart = 100;
+    std::strcpy(MlsSettings.windowWidthText, c.width);
+    ASSERT_EQ(SplConversionRefusal(), "");
+    ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
+    for (int32_t i = 0; FrequencyGrid[i] < 20000.0f; ++i) {
+      const double expected =
+          MlsSplStoredPhase(-2 * kMlsSplPi * FrequencyGrid[i] * c.delay / 48000.0);
+      const double difference = std::remainder(
+          CurrentDriverRecord->curves.spl_phase[i] - expected, 2 * kMlsSplPi * 57.288);
+      ASSERT_NEAR(difference, 0.0, 0.01) << FrequencyGrid[i];
+    }
+  }
+  // "1.2e2" is a width of 120: its half window reaches before sample 100, which is refused.
+  WriteSpikes(1.0f, 40);
+  ImpulseViewState.windowStart = 100;
+  std::strcpy(MlsSettings.windowWidthText, "1.2e2");
+  EXPECT_EQ(SplConversionRefusal(), kSymmetricStartText);
+}
+
 // Each point of the conversion at its own frequency, and the phase unwrapped at half a turn
 // before it is smoothed: an In of 0.6 at 0 and 0.3 at 200 samples against a Ref spike, |H| =
 // |0.6 + 0.3 e^(-j 2 pi f 200 / fs)|, and with smoothing the mean of the unwrapped phase of the
