@@ -276,8 +276,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeEnd{"ScaleGroupDelayLowest", IntoRow(kScaleRow, 6), "0.01"},
                       RangeEnd{"ScalePowerLowest", IntoRow(kScaleRow, 7), "0"},
                       RangeEnd{"ScaleTimeFactorHighest", IntoRow(kScaleRow, 5), "10"},
-                      RangeEnd{"ScaleResolutionFinest", IntoRow(kScaleRow, 1), "0.001"},
-                      RangeEnd{"ScaleResolutionCoarsest", IntoRow(kScaleRow, 1), "1000"},
+                      RangeEnd{"ScaleResolutionFinest", IntoRow(kScaleRow, 1), "1"},
+                      RangeEnd{"ScaleResolutionCoarsest", IntoRow(kScaleRow, 1), "100"},
                       RangeEnd{"FilterDelayLongest", FilterWord(kDfDelay + 3, 1000.0f), ""},
                       RangeEnd{"FilterLinkHighest", FilterWord(kDfLink + 1, 4.0f), ""},
                       // The fifth words are kept, not used: not checked.

@@ -801,16 +801,16 @@ TEST_F(DelPages, InsertAfterNodeTakesOnlyAWholeIndexInRange) {
   struct Case {
     const char* typed;
     const char* refusal;  // after "Insert After Node "
-    const char* kept;     // the last text the keys passed
+    const char* kept;     // the text accepted when the edit was last left
     int32_t index;
   };
   const std::string longer = "Insert After Node 12345678 Longer Than 7 Characters";
   const Case cases[] = {
-      {"nan", "nan", "2", 2},          {"inf", "inf", "2", 2},    {"1e300", "1e+300", "1", 1},
-      {"", "", "2", 2},                {"abc", "abc", "2", 2},    {"5x", "5x", "5", 5},
-      {"7 7", "7 7", "7 ", 7},         {"-2", "-2", "2", 2},      {"63", "63", "6", 6},
-      {"2.5", "2.5", "2.", 2},         {"1e9", "1e+09", "1", 1},  {"-1.5", "-1.5", "-1.", -1},
-      {"12345678", nullptr, "12", 12},
+      {"nan", "nan", "2", 2},  {"inf", "inf", "2", 2}, {"1e300", "1e+300", "2", 2},
+      {"", "", "2", 2},        {"abc", "abc", "2", 2}, {"5x", "5x", "2", 2},
+      {"7 7", "7 7", "2", 2},  {"-2", "-2", "2", 2},   {"63", "63", "2", 2},
+      {"2.5", "2.5", "2", 2},  {"1e9", "1e+09", "2", 2}, {"-1.5", "-1.5", "2", 2},
+      {"12345678", nullptr, "2", 2},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");

@@ -132,8 +132,8 @@ TEST_F(SystemOptimizerTargets, RangesByTheFrequencyToIndexRule) {
   Set(s.optimizeFromText, "1000");
   Set(s.optimizeToText, "380");  // reversed: accepted
   Set(s.phaseFromText, "3");
-  Set(s.driver1Text, "3.7");
-  Set(s.driver2Text, "x");
+  Set(s.driver1Text, "3");
+  Set(s.driver2Text, "3.7");  // no whole driver number: no phase compared
   ReadSystemTargetPage();
   EXPECT_EQ(OptimizerWords.optimizeStart, TargetTestIndexOf(1000.0f));
   EXPECT_EQ(OptimizerWords.optimizeEnd, TargetTestIndexOf(380.0f));

@@ -41,6 +41,9 @@ class SystemResponse : public DriverLoadedTest {
  protected:
   void SetUp() override {
     DriverLoadedTest::SetUp();
+    // The microphone on axis, whatever an earlier test left: the legends name its angles.
+    ListeningVertical() = 90;
+    ListeningHorizontal() = 90;
     ResetSystemHistory();
     for (int32_t s = 0; s < kSystemHistoryRecords; s++)
       std::memset(SystemPlotHistory[s], 0, sizeof(float) * 770);
