@@ -16,6 +16,7 @@
 #include "data/import_converters.h"
 #include "data/import_record.h"
 #include "records/record_text.h"
+#include "records/whole_value_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
@@ -374,12 +375,7 @@ std::string ColumnCountTextFault(int32_t id, const std::string& text, int32_t* v
   const ColumnCountEdit* e = FindColumnCountEdit(id);
   if (e == nullptr) return {};
   double v = 0.0;
-  std::string fault = ValueTextFault(e->name, text.c_str(), e->low, e->high, e->unit, &v);
-  if (fault.empty() && v != std::trunc(v)) {
-    // Inside the range but no whole count: the same message, the text named as it stands.
-    fault = ValueTextFault(e->name, "", e->low, e->high, e->unit);
-    fault.insert(std::strlen(e->name) + 1, text);
-  }
+  std::string fault = WholeValueTextFault(e->name, text.c_str(), e->low, e->high, e->unit, true, &v);
   if (fault.empty() && value != nullptr) *value = int32_t(v);
   return fault;
 }

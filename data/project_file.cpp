@@ -17,6 +17,7 @@
 #include "data/optimizer_target_settings.h"
 #include "records/plot_scale_texts.h"
 #include "records/record_text.h"
+#include "records/whole_value_text.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
@@ -317,15 +318,8 @@ std::string ProjectNumberTextFault(const ProjectNumberRange& range, const char* 
   }
   std::string name = std::string(prefix) + range.name;
   if (row > 0) name += " " + std::to_string(row);
-  double v = 0.0;
-  std::string fault = ValueTextFault(name.c_str(), text, range.low, range.high, range.unit, &v);
-  if (fault.empty() && range.whole && v != std::trunc(v)) {
-    // Inside the range but not whole: the same message, the text named as it stands.
-    fault = ValueTextFault(name.c_str(), "", range.low, range.high, range.unit);
-    fault.insert(name.size() + 1, text);
-  }
-  if (fault.empty() && value != nullptr) *value = v;
-  return fault;
+  return WholeValueTextFault(name.c_str(), text, range.low, range.high, range.unit, range.whole,
+                             value);
 }
 
 std::string CheckProjectNumberTexts(const ProjectRecord& r, bool current_layout) {

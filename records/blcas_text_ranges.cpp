@@ -4,19 +4,12 @@
 #include <cstring>
 
 #include "records/record_text.h"
+#include "records/whole_value_text.h"
 
 namespace kv {
 
 std::string BlCasTextFault(const BlCasTextRange& r, const char* text, double* value) {
-  double v = 0.0;
-  std::string fault = ValueTextFault(r.name, text, r.low, r.high, r.unit, &v);
-  if (fault.empty() && r.whole && v != std::trunc(v)) {
-    // Inside the range but not whole: the same message, the text named as it stands.
-    fault = ValueTextFault(r.name, "", r.low, r.high, r.unit);
-    fault.insert(std::strlen(r.name) + 1, text);
-  }
-  if (fault.empty() && value != nullptr) *value = v;
-  return fault;
+  return WholeValueTextFault(r.name, text, r.low, r.high, r.unit, r.whole, value);
 }
 
 }  // namespace kv

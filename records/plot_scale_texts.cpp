@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "records/record_text.h"
+#include "records/whole_value_text.h"
 
 namespace kv {
 
@@ -38,15 +39,7 @@ const char* PlotScaleRowDefault(int32_t row) {
 }
 
 std::string PlotScaleTextFault(const PlotScaleRange& r, const char* text, double* value) {
-  double v = 0.0;
-  std::string fault = ValueTextFault(r.name, text, r.low, r.high, r.unit, &v);
-  if (fault.empty() && r.whole && v != std::trunc(v)) {
-    // Inside the range but not whole: the same message, the text named as typed.
-    fault = ValueTextFault(r.name, "", r.low, r.high, r.unit);
-    fault.insert(std::strlen(r.name) + 1, text);
-  }
-  if (fault.empty() && value != nullptr) *value = v;
-  return fault;
+  return WholeValueTextFault(r.name, text, r.low, r.high, r.unit, r.whole, value);
 }
 
 std::string PlotScaleRowFault(int32_t row, const char* text, double* value) {

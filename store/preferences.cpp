@@ -15,6 +15,7 @@
 #include "records/blcas_text_ranges.h"
 #include "records/plot_scale_texts.h"
 #include "records/record_text.h"
+#include "records/whole_value_text.h"
 #include "records/volterra_parameter_ranges.h"
 #include "store/global_store.h"
 
@@ -223,12 +224,7 @@ std::string CsdWindowWidthTextFault(const char* text, int32_t* samples) {
   constexpr const char* kName = "CSD Window Width";
   double v = 0.0;
   std::string fault =
-      ValueTextFault(kName, text, 1.0, double(kCsdWindowWidthLongest), "samples", &v);
-  if (fault.empty() && v != std::trunc(v)) {
-    // Within the range but no whole count: the same message, the text named as typed.
-    fault = ValueTextFault(kName, "", 1.0, double(kCsdWindowWidthLongest), "samples");
-    fault.insert(std::strlen(kName) + 1, text);
-  }
+      WholeValueTextFault(kName, text, 1.0, double(kCsdWindowWidthLongest), "samples", true, &v);
   if (fault.empty() && samples != nullptr) *samples = int32_t(v);
   return fault;
 }

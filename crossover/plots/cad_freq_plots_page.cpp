@@ -66,16 +66,7 @@ std::string KeptOffsetText;
 // is refused with its message and the kept text goes back whole into the edit and the setting.
 // True when refused.
 bool RefuseOffsetEdit(plat::Hwnd page) {
-  const std::string text = plat::GetDlgItemText(page, kFreqOffset);
-  const std::string fault = PlotScaleTextFault(plot_scales::kPlotOffset, text.c_str());
-  if (fault.empty()) {
-    KeptOffsetText = text;
-    return false;
-  }
-  plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
-  CopyFieldText(PlotControlOptions.plot_offset, KeptOffsetText);
-  plat::SetDlgItemText(page, kFreqOffset, KeptOffsetText);
-  return true;
+  return RefusePlotOffsetEdit(page, kFreqOffset, KeptOffsetText);
 }
 
 plat::Hwnd OpenWindow(int32_t id) {
@@ -464,6 +455,19 @@ plat::LResult CAD_FreqPlots(plat::Hwnd page, plat::Message message, plat::WParam
       nullptr,
   };
   return FreqPlotsPageProc(kCrossover, page, message, wParam, lParam);
+}
+
+bool RefusePlotOffsetEdit(plat::Hwnd dialog, int32_t id, std::string& kept) {
+  const std::string text = plat::GetDlgItemText(dialog, id);
+  const std::string fault = PlotScaleTextFault(plot_scales::kPlotOffset, text.c_str());
+  if (fault.empty()) {
+    kept = text;
+    return false;
+  }
+  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  CopyFieldText(PlotControlOptions.plot_offset, kept);
+  plat::SetDlgItemText(dialog, id, kept);
+  return true;
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window.h"
 
@@ -12,6 +13,11 @@ namespace kv {
 
 constexpr int32_t kPlotModeCount = 12;
 constexpr int32_t kPlotOffsetTyped = 4;  // characters the "Offset" edit keeps
+
+// A plot "Offset" edit `id` (this page's, the polar dialog's) left, or read before a command that
+// draws: an offset in range becomes `kept`; another is refused with its message and `kept` goes
+// back whole into the edit and the setting. True when refused.
+bool RefusePlotOffsetEdit(plat::Hwnd dialog, int32_t id, std::string& kept);
 
 // Text of plot mode m (0..11); "" outside.
 const char* PlotModeText(int32_t mode);

@@ -4,6 +4,7 @@
 #include "measurement/processing/field_numbers.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "records/record_text.h"
+#include "records/whole_value_text.h"
 
 #include <cmath>
 #include <cstdio>
@@ -39,15 +40,7 @@ namespace {
 
 // The one check against a range that may take whole numbers only.
 std::string RangeTextFault(const PageValueRange& r, const char* text, double* value) {
-  double v = 0.0;
-  std::string fault = ValueTextFault(r.name, text, r.low, r.high, r.unit, &v);
-  if (fault.empty() && r.whole && v != std::trunc(v)) {
-    // Within the range but not whole: the same message, the text named as typed.
-    fault = ValueTextFault(r.name, "", r.low, r.high, r.unit);
-    fault.insert(std::string(r.name).size() + 1, text);
-  }
-  if (fault.empty() && value != nullptr) *value = v;
-  return fault;
+  return WholeValueTextFault(r.name, text, r.low, r.high, r.unit, r.whole, value);
 }
 
 }  // namespace

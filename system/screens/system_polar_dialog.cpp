@@ -13,6 +13,7 @@
 #include "baffle/dialog_position.h"
 #include "baffle/front_panel_dialog.h"
 #include "baffle/front_panel_state.h"
+#include "crossover/plots/cad_freq_plots_page.h"
 #include "crossover/plots/component_tweak_list.h"
 #include "crossover/schematic/value_stepping.h"
 #include "crossover/solver/cad_plot_settings.h"
@@ -162,16 +163,7 @@ std::string g_keptOffsetText;
 // kept text; another is refused with its message and the kept text goes back whole into the
 // edit and the setting. True when refused.
 bool RefuseOffsetEdit(plat::Hwnd dialog) {
-  const std::string text = plat::GetDlgItemText(dialog, kSpOffset);
-  const std::string fault = PlotScaleTextFault(plot_scales::kPlotOffset, text.c_str());
-  if (fault.empty()) {
-    g_keptOffsetText = text;
-    return false;
-  }
-  plat::MessageBox(dialog, fault, kFrameMessageTitle, plat::MbIcon::Warning);
-  CopyFieldText(PlotControlOptions.plot_offset, g_keptOffsetText);
-  plat::SetDlgItemText(dialog, kSpOffset, g_keptOffsetText);
-  return true;
+  return RefusePlotOffsetEdit(dialog, kSpOffset, g_keptOffsetText);
 }
 
 // Edits first .. last refused as above, the first out of its range named.
