@@ -19,9 +19,9 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_filter_blocks.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/print_capture.h"
 #include "shell/program_messages.h"
-#include "shell/kept_edit_texts.h"
 #include "shell/screen_copy.h"
 
 namespace kv {
@@ -132,7 +132,13 @@ constexpr TpField kTpFields[] = {
     {kTpQe, &TpCrossoverParametersRecord::qe, &TpBlockParameters::qe},
 };
 
-static_assert(std::size(kTpFields) == std::size(kTpFigures));
+constexpr bool TpFieldsFollowTheFigures() {
+  if (std::size(kTpFields) != std::size(kTpFigures)) return false;
+  for (size_t i = 0; i < std::size(kTpFields); ++i)
+    if (kTpFields[i].id != kTpFigures[i].id) return false;
+  return true;
+}
+static_assert(TpFieldsFollowTheFigures());
 
 // The kept texts into the floats; the texts are only ever ones the figures' check passed.
 void ConvertTpTexts(TpCrossoverParametersRecord& p = TpCrossoverParameters) {
