@@ -61,7 +61,7 @@ void InitTargetsMain(plat::Hwnd page) {
 int32_t ReadTargetsMainPage(plat::Hwnd page) {
   if (RefuseTargetPageEdits(page, TargetPageEdits())) return 1;
   for (const TargetPageEdit& e : TargetPageEdits()) ReadTargetPageEdit(page, e);
-  SetTargetReferenceInputs(false);
+  if (!TakeTargetReferenceInputs(page, false)) return 1;
   return ReadOptimizerTargetRanges(page);
 }
 

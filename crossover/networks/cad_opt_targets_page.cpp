@@ -40,7 +40,7 @@ std::span<const TargetPageEdit> PlotTargetsEdits() {
 int32_t ReadPlotTargetsPage(plat::Hwnd page) {
   if (RefuseTargetPageEdits(page, PlotTargetsEdits())) return kTargetReferenceFailed;
   for (const TargetPageEdit& e : PlotTargetsEdits()) ReadTargetPageEdit(page, e);
-  SetTargetReferenceInputs(true);
+  if (!TakeTargetReferenceInputs(page, true)) return kTargetReferenceFailed;
   OptimizerWords.optimizeStart = 0;
   OptimizerWords.optimizeEnd = kGridPoints - 1;
   return BuildTargetReference(page);

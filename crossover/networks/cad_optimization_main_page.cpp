@@ -407,7 +407,7 @@ int32_t RunCadOptimizationFromPage(plat::Hwnd page) {
   // 4: the schematic leaves the optimizer's input mode.
   CurrentTabPageKind = 0;
   // 5 to 8: the reference inputs, R(load) and the ranges from the target settings.
-  SetTargetReferenceInputs(false);
+  if (!TakeTargetReferenceInputs(page, false)) return 0;
   if (ReadOptimizerTargetRanges(page) != 0) return 0;
   // 9: the reference of the Targets page's alignment.
   const int32_t reference = BuildTargetReference(page);

@@ -4,16 +4,22 @@
 #include "crossover/networks/filter_gen_blocks.h"
 
 #include <cstdio>
+#include <iterator>
+#include <span>
 #include <string>
+#include <utility>
 
 #include "crossover/networks/filter_generators.h"
 #include "crossover/networks/filter_templates.h"
+#include "data/optimizer_target_settings.h"
+#include "data/project_file.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "resources/dialog_filter_blocks.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/print_capture.h"
 #include "shell/program_messages.h"
 #include "shell/screen_copy.h"
@@ -24,7 +30,7 @@ LinkwitzTransformerInputs LinkwitzTransformerFigures{};
 
 namespace {
 
-constexpr int32_t kEditChars = 10;  // characters read back from an edit
+constexpr int32_t kEditChars = 10;  // characters an edit holds and its field keeps
 constexpr const char* kTpParameterError = "TP Crossover Parameter Error";
 
 std::string Format(const char* format, double v) {
@@ -33,16 +39,80 @@ std::string Format(const char* format, double v) {
   return text;
 }
 
-float ReadEdit(plat::Hwnd dialog, int32_t id, char (&buffer)[11]) {
-  char text[kEditChars + 1] = {};
-  plat::GetDlgItemText(dialog, id, text, sizeof text);
-  CopyFieldText(buffer, FieldText(text));
-  return static_cast<float>(ParseFieldNumber(buffer));
+// A figure of the two dialogs: its edit, the name its messages give and its range. The lower
+// ends are 0: a figure the block or the transformer cannot use (Fc of 10 Hz or less, an overlap
+// of 1.2 or less, a gain of 1 or less, any zero) is in range and answered by the dialog's own
+// "TP Crossover Parameter Error" or "Data Error".
+struct BlockFigure {
+  int32_t id;
+  const char* name;
+  double high;
+  const char* unit;
+};
+// Frequencies end where the target span does; an overlap of 100 already puts the two sections
+// farther apart than the audio band, and the sections' cut-offs derived from both ends (Fc x
+// overlap) stay in their own range. A Q of 100 is a resonance no loudspeaker network uses; the
+// gain follows from the overlap (below 5 for any above 1.2). C1 ends at the generators' largest
+// seed capacitor.
+constexpr double kBlockHighestHz = kTargetSpanHighestHz;
+constexpr double kHighestOverlap = 100.0;
+constexpr double kSectionHighestHz = kBlockHighestHz * kHighestOverlap;
+constexpr BlockFigure kTpFigures[] = {
+    {kTpFc, "Crossover Fc", kBlockHighestHz, "Hz"},
+    {kTpOverlap, "Overlap", kHighestOverlap, ""},
+    {kTpQf, "Filter Qf", 100.0, ""},
+    {kTpLowPass, "Lowpass Fc", kSectionHighestHz, "Hz"},
+    {kTpHighPass, "Highpass Fc", kSectionHighestHz, "Hz"},
+    {kTpGain, "Equalizer Gain", 1000.0, ""},
+    {kTpQe, "Equalizer Qe", 100.0, ""},
+};
+constexpr BlockFigure kLrFigures[] = {
+    {kLrFo, "Fo", kBlockHighestHz, "Hz"}, {kLrQo, "Qo", 100.0, ""},
+    {kLrFp, "Fp", kBlockHighestHz, "Hz"}, {kLrQp, "Qp", 100.0, ""},
+    {kLrC1, "C1", project_numbers::kFilterCo.high, "uF"},
+};
+
+const BlockFigure* FigureOf(std::span<const BlockFigure> figures, int32_t id) {
+  for (const BlockFigure& f : figures)
+    if (f.id == id) return &f;
+  return nullptr;
 }
 
-float ReadEdit(plat::Hwnd dialog, int32_t id) {
-  char buffer[11] = {};
-  return ReadEdit(dialog, id, buffer);
+std::string FigureTextFault(const BlockFigure& f, const std::string& text, double* value) {
+  return ValueTextFault(f.name, text.c_str(), 0.0, f.high, f.unit, value);
+}
+
+EditTextCheck CheckOf(const BlockFigure& f) {
+  return [&f](const std::string& text) { return FigureTextFault(f, text, nullptr); };
+}
+
+// At the dialog's start, and after the dialog itself wrote the texts: each edit holds no more
+// than its field keeps, and the text it shows is the last accepted one.
+void KeepFigureTexts(plat::Hwnd dialog, std::span<const BlockFigure> figures) {
+  for (const BlockFigure& f : figures) {
+    plat::SetEditTextLimit(dialog, f.id, kEditChars);
+    KeptTextOf(dialog, f.id) = {WholeEditText(dialog, f.id), false};
+  }
+}
+
+// Before a command reads the figures: the first refused edit is named and given back its last
+// accepted text. True when one was refused.
+bool RefuseFigureTexts(plat::Hwnd dialog, std::span<const BlockFigure> figures) {
+  for (const BlockFigure& f : figures)
+    if (RefuseEditText(dialog, f.id, CheckOf(f), KeptTextOf(dialog, f.id))) return true;
+  return false;
+}
+
+// The figure of an edit whose text the check passed, as a float.
+float ReadFigure(plat::Hwnd dialog, const BlockFigure& f) {
+  double value = 0.0;
+  FigureTextFault(f, WholeEditText(dialog, f.id), &value);
+  return static_cast<float>(value);
+}
+
+float ReadFigure(plat::Hwnd dialog, const BlockFigure& f, char (&buffer)[11]) {
+  CopyFieldText(buffer, WholeEditText(dialog, f.id));
+  return ReadFigure(dialog, f);
 }
 
 // ---- TPCrossover --------------------------------------------------------------------------
@@ -62,10 +132,21 @@ constexpr TpField kTpFields[] = {
     {kTpQe, &TpCrossoverParametersRecord::qe, &TpBlockParameters::qe},
 };
 
-void ConvertTpTexts() {
-  TpCrossoverParametersRecord& p = TpCrossoverParameters;
-  for (const TpField& f : kTpFields)
-    p.values.*f.value = static_cast<float>(ParseFieldNumber(p.*f.text));
+constexpr bool TpFieldsFollowTheFigures() {
+  if (std::size(kTpFields) != std::size(kTpFigures)) return false;
+  for (size_t i = 0; i < std::size(kTpFields); ++i)
+    if (kTpFields[i].id != kTpFigures[i].id) return false;
+  return true;
+}
+static_assert(TpFieldsFollowTheFigures());
+
+// The kept texts into the floats; the texts are only ever ones the figures' check passed.
+void ConvertTpTexts(TpCrossoverParametersRecord& p = TpCrossoverParameters) {
+  for (size_t i = 0; i < std::size(kTpFields); ++i) {
+    double value = 0.0;
+    FigureTextFault(kTpFigures[i], std::string(FieldText(p.*kTpFields[i].text)), &value);
+    p.values.*kTpFields[i].value = static_cast<float>(value);
+  }
 }
 
 // Fc or the overlap changed: the derived figures follow when both are in range.
@@ -73,16 +154,46 @@ void DeriveTpEdits(plat::Hwnd dialog) {
   TpBlockParameters& v = TpCrossoverParameters.values;
   if (!(v.fc > 10 && v.overlap > 1.2f)) return;
   DeriveTpBlockParameters(v);
-  plat::SetDlgItemText(dialog, kTpLowPass, Format("%.1f", v.f_low));
-  plat::SetDlgItemText(dialog, kTpHighPass, Format("%.1f", v.f_high));
-  plat::SetDlgItemText(dialog, kTpQf, Format("%.4f", v.qf));
-  plat::SetDlgItemText(dialog, kTpQe, Format("%.4f", v.qe));
-  plat::SetDlgItemText(dialog, kTpGain, Format("%.4f", v.gain));
+  const std::pair<int32_t, std::string> derived[] = {
+      {kTpLowPass, Format("%.1f", v.f_low)}, {kTpHighPass, Format("%.1f", v.f_high)},
+      {kTpQf, Format("%.4f", v.qf)},         {kTpQe, Format("%.4f", v.qe)},
+      {kTpGain, Format("%.4f", v.gain)}};
+  for (const auto& [id, text] : derived) {
+    plat::SetDlgItemText(dialog, id, text);
+    KeptTextOf(dialog, id) = {text, false};
+  }
+}
+
+// Fc or the overlap typed: a key whose whole text is in range reaches the field and the
+// derived figures; leaving the edit with a refused text shows the message and puts the last
+// accepted one back into the edit (whose change brings it to the field) and the field.
+void TpKeyEdit(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  TpCrossoverParametersRecord& p = TpCrossoverParameters;
+  const bool fc = id == kTpFc;
+  const BlockFigure& figure = *FigureOf(kTpFigures, id);
+  char (&text)[11] = fc ? p.fc : p.overlap;
+  float& value = fc ? p.values.fc : p.values.overlap;
+  double number = 0.0;
+  if (code == plat::Notification::KillFocus) {
+    KeptText& kept = KeptTextOf(dialog, id);
+    if (RefuseEditText(dialog, id, CheckOf(figure), kept)) {
+      CopyFieldText(text, kept.text);
+      FigureTextFault(figure, kept.text, &number);
+      value = static_cast<float>(number);
+    }
+    return;
+  }
+  if (!TakeEditText(dialog, id, code, CheckOf(figure))) return;
+  HoldKeptText(KeptTextOf(dialog, id), FieldText(text));
+  value = ReadFigure(dialog, figure, text);
+  DeriveTpEdits(dialog);
 }
 
 void TpDone(plat::Hwnd dialog) {
   TpCrossoverParametersRecord& p = TpCrossoverParameters;
-  for (const TpField& f : kTpFields) p.values.*f.value = ReadEdit(dialog, f.id, p.*f.text);
+  if (RefuseFigureTexts(dialog, kTpFigures)) return;
+  for (size_t i = 0; i < std::size(kTpFields); ++i)
+    p.values.*kTpFields[i].value = ReadFigure(dialog, kTpFigures[i], p.*kTpFields[i].text);
   if (TpBlockParametersValid(p.values))
     plat::EndDialog(dialog, kTpDone);
   else
@@ -93,14 +204,16 @@ void TpDone(plat::Hwnd dialog) {
 
 void ReadLinkwitzFigures(plat::Hwnd dialog) {
   LinkwitzTransformerInputs& f = LinkwitzTransformerFigures;
-  f.fo = ReadEdit(dialog, kLrFo);
-  f.qo = ReadEdit(dialog, kLrQo);
-  f.fp = ReadEdit(dialog, kLrFp);
-  f.qp = ReadEdit(dialog, kLrQp);
-  f.c1_uf = ReadEdit(dialog, kLrC1);
+  float LinkwitzTransformerInputs::*const fields[] = {
+      &LinkwitzTransformerInputs::fo, &LinkwitzTransformerInputs::qo,
+      &LinkwitzTransformerInputs::fp, &LinkwitzTransformerInputs::qp,
+      &LinkwitzTransformerInputs::c1_uf};
+  static_assert(std::size(fields) == std::size(kLrFigures));
+  for (size_t i = 0; i < std::size(fields); ++i) f.*fields[i] = ReadFigure(dialog, kLrFigures[i]);
 }
 
 void CalculateLinkwitz(plat::Hwnd dialog) {
+  if (RefuseFigureTexts(dialog, kLrFigures)) return;
   ReadLinkwitzFigures(dialog);
   LinkwitzTransformerValues v{};
   if (!ComputeLinkwitzTransformer(LinkwitzTransformerFigures, v)) {
@@ -124,8 +237,7 @@ TpCrossoverParametersRecord DefaultTpCrossoverParameters() {
   CopyFieldText(p.high_pass, "500.0");
   CopyFieldText(p.gain, "1.417");
   CopyFieldText(p.qe, "0.333");
-  for (const TpField& f : kTpFields)
-    p.values.*f.value = static_cast<float>(ParseFieldNumber(p.*f.text));
+  ConvertTpTexts(p);
   return p;
 }
 
@@ -147,6 +259,7 @@ plat::LResult TPCrossover(plat::Hwnd dialog, plat::Message message, plat::WParam
       // Setting the Fc and overlap edits derived the other figures; the kept texts win.
       TpCrossoverParameters = texts;
       ConvertTpTexts();
+      KeepFigureTexts(dialog, kTpFigures);
       plat::SetFocus(plat::GetDlgItem(dialog, kTpFc));
       return 1;
     }
@@ -155,17 +268,12 @@ plat::LResult TPCrossover(plat::Hwnd dialog, plat::Message message, plat::WParam
       return 0;
     case plat::Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
-      TpCrossoverParametersRecord& p = TpCrossoverParameters;
+      const uint32_t code = plat::HighWord(wParam);
       switch (id) {
         case kTpFc:
-          plat::EnableDlgItem(dialog, id, true);
-          p.values.fc = ReadEdit(dialog, id, p.fc);
-          DeriveTpEdits(dialog);
-          break;
         case kTpOverlap:
           plat::EnableDlgItem(dialog, id, true);
-          p.values.overlap = ReadEdit(dialog, id, p.overlap);
-          DeriveTpEdits(dialog);
+          TpKeyEdit(dialog, id, code);
           break;
         case kTpQf:
         case kTpLowPass:
@@ -173,12 +281,16 @@ plat::LResult TPCrossover(plat::Hwnd dialog, plat::Message message, plat::WParam
         case kTpGain:
         case kTpQe:
           plat::EnableDlgItem(dialog, id, true);
+          if (code == plat::Notification::KillFocus)
+            RefuseEditText(dialog, id, CheckOf(*FigureOf(kTpFigures, id)),
+                           KeptTextOf(dialog, id));
           break;
         case kTpExample: {
           const std::pair<int32_t, const char*> example[] = {
               {kTpFc, "1000.0"},      {kTpOverlap, "2.0"}, {kTpQf, "0.40"}, {kTpLowPass, "2000.0"},
               {kTpHighPass, "500.0"}, {kTpGain, "1.417"},  {kTpQe, "0.333"}};
           for (const auto& [edit, text] : example) plat::SetDlgItemText(dialog, edit, text);
+          KeepFigureTexts(dialog, kTpFigures);
           plat::SetFocus(plat::GetDlgItem(dialog, kTpFc));
           break;
         }
@@ -223,6 +335,7 @@ plat::LResult LinkwitzRiley(plat::Hwnd dialog, plat::Message message, plat::WPar
       plat::SetDlgItemText(dialog, kLrFp, Format("%.2f", f.fp));
       plat::SetDlgItemText(dialog, kLrQp, Format("%.4f", f.qp));
       plat::SetDlgItemText(dialog, kLrC1, Format("%.6f", f.c1_uf));
+      KeepFigureTexts(dialog, kLrFigures);
       plat::SetFocus(plat::GetDlgItem(dialog, kLrFo));
       return 1;
     }
@@ -238,8 +351,12 @@ plat::LResult LinkwitzRiley(plat::Hwnd dialog, plat::Message message, plat::WPar
         case kLrQp:
         case kLrC1:
           plat::EnableDlgItem(dialog, id, true);
+          if (plat::HighWord(wParam) == plat::Notification::KillFocus)
+            RefuseEditText(dialog, id, CheckOf(*FigureOf(kLrFigures, id)),
+                           KeptTextOf(dialog, id));
           break;
         case kLrLoadFilter:
+          if (RefuseFigureTexts(dialog, kLrFigures)) break;
           ReadLinkwitzFigures(dialog);
           plat::EndDialog(dialog, kLrLoadFilter);
           break;
@@ -250,6 +367,7 @@ plat::LResult LinkwitzRiley(plat::Hwnd dialog, plat::Message message, plat::WPar
           const std::pair<int32_t, const char*> example[] = {
               {kLrFo, "70.0"}, {kLrQo, "2.0"}, {kLrFp, "20.0"}, {kLrQp, "2.0"}, {kLrC1, "0.0100"}};
           for (const auto& [edit, text] : example) plat::SetDlgItemText(dialog, edit, text);
+          KeepFigureTexts(dialog, kLrFigures);
           plat::SetFocus(plat::GetDlgItem(dialog, kLrFo));
           CalculateLinkwitz(dialog);
           break;

@@ -24,10 +24,15 @@ void SetDefaultTpCrossoverParameters();
 // openings; separate from the selector's Qo.
 extern LinkwitzTransformerInputs LinkwitzTransformerFigures;
 
-// "TPCrossover": ends only through "Done" (1824) once every figure is in range.
+// "TPCrossover": ends only through "Done" (1824) once every figure is in range. Each edit holds
+// ten characters; Fc and the overlap reach their texts key by key when the whole text is one
+// number in range, and every edit left, or read by "Done", with a text that is not is named
+// ("Crossover Fc 5x Out Of Range (0-98686.91 Hz)") and given back its last accepted text.
 plat::LResult TPCrossover(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                           plat::LParam lParam);
-// "LinkwitzRiley": ends only through "Load Filter" (1823).
+// "LinkwitzRiley": ends only through "Load Filter" (1823). Its five edits are checked the same
+// way when left and before "Calculate" and "Load Filter" ("Fo 70x Out Of Range (0-98686.91
+// Hz)"), which then read and compute nothing.
 plat::LResult LinkwitzRiley(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                             plat::LParam lParam);
 

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <string>
 
 #include "crossover/networks/target_min_phase.h"
 #include "crossover/solver/curve_history.h"
@@ -15,6 +16,7 @@
 #include "crossover/solver/nodal_solve.h"
 #include "crossover/solver/reference_network.h"
 #include "data/optimizer_target_settings.h"
+#include "data/project_file.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -69,8 +71,18 @@ int32_t Position(int32_t ring) {
   return (ring % 5 + 5) % 5;
 }
 
-float ParseText(const char* text) {
-  return static_cast<float>(ParseFieldNumber(text, kCadNodeTextBytes));
+// A target settings text of `bytes` read whole as its edit and the project files check it;
+// false after naming a refused one (warning, owner the frame).
+bool TargetNumber(const ProjectNumberRange& range, const char* text, size_t bytes, float* value) {
+  double number = 0.0;
+  const std::string fault =
+      ProjectNumberTextFault(range, std::string(FieldText(text, bytes)).c_str(), &number);
+  if (!fault.empty()) {
+    WarnFromFrame(fault);
+    return false;
+  }
+  *value = static_cast<float>(number);
+  return true;
 }
 
 bool NetworkIsActive() {
@@ -158,15 +170,19 @@ int32_t ImportedTarget() {
 
 int32_t NetworkTarget(int32_t mode) {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
-  float from = ParseText(s.shapeFromText);
-  float to = ParseText(s.shapeToText);
-  const float slope = ParseText(s.rollOffText);
+  namespace pn = project_numbers;
+  float from = 0.0f, to = 0.0f, slope = 0.0f;
+  float centre[kTargetRipples] = {};
+  if (!TargetNumber(pn::kShapeFrom, s.shapeFromText, kCadNodeTextBytes, &from) ||
+      !TargetNumber(pn::kShapeTo, s.shapeToText, kCadNodeTextBytes, &to) ||
+      !TargetNumber(pn::kRollOff, s.rollOffText, kCadNodeTextBytes, &slope))
+    return kTargetFailed;
+  for (int32_t r = 0; r < kTargetRipples; ++r)
+    if (!TargetNumber(pn::kRippleFrequencies[r], s.RippleFrequencyText(r), kRippleTextBytes,
+                      &centre[r]))
+      return kTargetFailed;
   if (from < 1.0f) from = 1.0f;
   if (to < 2.0f) to = 2.0f;
-  // A centre of 0 or one that is no number leaves its ripple out (TargetRippleDb gives 0).
-  float centre[kTargetRipples];
-  for (int32_t r = 0; r < kTargetRipples; ++r)
-    centre[r] = float(ParseFieldNumber(s.RippleFrequencyText(r), kRippleTextBytes));
 
   NetworkVariant variant;
   variant.source = NetworkSource::Reference;

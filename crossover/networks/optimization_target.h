@@ -47,12 +47,13 @@ double TargetRippleDb(double f, double fc, double q1, double q2);
 
 // ---- The target ----------------------------------------------------------------------------
 constexpr int32_t kTargetSolved = 0;
-constexpr int32_t kTargetFailed = 1;  // singular reference network: nothing written
+constexpr int32_t kTargetFailed = 1;  // refused or singular: nothing written
 
 // Computes the target for the settings' alignment (OptimizerTargetSettings) and writes the
 // outputs of the open windows; mode 1 adds the minimum phase of a network target. 0, or 1 after
-// "Please reconnect network differently 0" or "1" (or "Too Many Elements In Schematic"): then
-// no output, curve, ring or legend has changed.
+// "Please reconnect network differently 0" or "1", "Too Many Elements In Schematic", or a shape,
+// roll-off or ripple frequency text that is not whole one number in its range ("Shape From 20x
+// Out Of Range (0-98686.91 Hz)"): then no output, curve, ring or legend has changed.
 int32_t ComputeOptimizationTarget(int32_t mode);
 
 // The crossover optimizer's "Show Target": sets the target slot visible, computes the target

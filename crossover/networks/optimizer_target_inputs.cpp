@@ -3,6 +3,7 @@
 #include "crossover/networks/optimizer_target_inputs.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 
 #include "crossover/networks/checked_number_edits.h"
@@ -20,6 +21,7 @@
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/program_messages.h"
 #include "store/global_store.h"
 #include "store/optimizer_state.h"
 
@@ -42,9 +44,15 @@ int32_t GridIndexOfFrequency(float hz) {
   return kGridPoints - 1;
 }
 
-int32_t GridIndexOfFrequencyText(const char* text) {
-  return GridIndexOfFrequency(float(ParseFieldNumber(text, kTargetTextBytes)));
+namespace {
+
+// A target settings text read whole as its edit and the project files check it.
+std::string TargetTextFault(const ProjectNumberRange& range, const char* text, double* value) {
+  const std::string whole(FieldText(text, kTargetTextBytes));
+  return ProjectNumberTextFault(range, whole.c_str(), value);
 }
+
+}  // namespace
 
 void ShowTargetPageMessage(plat::Hwnd page, const char* text) {
   plat::MessageBox(page, text, "Kelvanora Message", plat::MbIcon::Question);
@@ -53,10 +61,25 @@ void ShowTargetPageMessage(plat::Hwnd page, const char* text) {
 int32_t ReadOptimizerTargetRanges(plat::Hwnd page) {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
   OptimizerEvaluationWords& w = OptimizerWords;
-  w.optimizeStart = GridIndexOfFrequencyText(s.optimizeFromText);
-  w.optimizeEnd = GridIndexOfFrequencyText(s.optimizeToText);
-  w.excludeStart = GridIndexOfFrequencyText(s.excludeFromText);
-  w.excludeEnd = GridIndexOfFrequencyText(s.excludeToText);
+  namespace pn = project_numbers;
+  const struct {
+    const ProjectNumberRange& range;
+    const char* text;
+    int32_t& index;
+  } ranges[] = {{pn::kOptimizeFrom, s.optimizeFromText, w.optimizeStart},
+                {pn::kOptimizeTo, s.optimizeToText, w.optimizeEnd},
+                {pn::kExcludeFrom, s.excludeFromText, w.excludeStart},
+                {pn::kExcludeTo, s.excludeToText, w.excludeEnd}};
+  double hz[std::size(ranges)] = {};
+  for (size_t i = 0; i < std::size(ranges); ++i) {
+    const std::string fault = TargetTextFault(ranges[i].range, ranges[i].text, &hz[i]);
+    if (!fault.empty()) {
+      WarnUser(page, fault);
+      return 1;
+    }
+  }
+  for (size_t i = 0; i < std::size(ranges); ++i)
+    ranges[i].index = GridIndexOfFrequency(float(hz[i]));
   if (w.optimizeStart >= w.optimizeEnd) {
     ShowTargetPageMessage(page, kOptimizeRangeErrorText);
     return 1;
@@ -68,18 +91,31 @@ int32_t ReadOptimizerTargetRanges(plat::Hwnd page) {
   return 0;
 }
 
-void SetTargetReferenceInputs(bool fixed_load) {
+std::string SetTargetReferenceInputs(bool fixed_load) {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  double qo = 0.0, attenuation = 0.0;
+  for (std::string fault : {TargetTextFault(project_numbers::kFilterQo, s.qoText, &qo),
+                            TargetTextFault(project_numbers::kAttenuation, s.attenuationText,
+                                            &attenuation)})
+    if (!fault.empty()) return fault;
   FilterDesignInputs.ro_active = 20000.0f;
   FilterDesignInputs.co_active = 0.02f;
-  FilterDesignInputs.qo = float(ParseFieldNumber(s.qoText));
-  TargetLevelOffset = float(ParseFieldNumber(s.attenuationText));
+  FilterDesignInputs.qo = float(qo);
+  TargetLevelOffset = float(attenuation);
   float load = fixed_load ? 0.0f : FilterTextNumber(FilterLoadText, project_numbers::kFilterLoad);
   if (!(load > 0.0f)) {
     load = 8.0f;
     CopyFieldText(FilterLoadText, "8.00");
   }
   FilterDesignInputs.r_load = load;
+  return "";
+}
+
+bool TakeTargetReferenceInputs(plat::Hwnd page, bool fixed_load) {
+  const std::string fault = SetTargetReferenceInputs(fixed_load);
+  if (fault.empty()) return true;
+  WarnUser(page, fault);
+  return false;
 }
 
 namespace {

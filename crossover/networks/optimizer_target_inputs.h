@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "data/optimizer_target_settings.h"
 #include "data/project_file.h"
@@ -21,20 +22,24 @@ namespace kv {
 // The grid index of `hz` on FrequencyGrid as it stands: the last grid point at or below the
 // (clipped) frequency, 0 when the first point lies above it, 749 when no point does.
 int32_t GridIndexOfFrequency(float hz);
-// The same for a text parsed as atof does (a text that is no number reads 0, so 5 Hz).
-int32_t GridIndexOfFrequencyText(const char* text);
 
-// The four range texts of the target settings as grid indexes into OptimizerWords
-// (optimizeStart/End, excludeStart/End), then the checks: 0, or 1 after "Error Found In
-// 'Optimize Range' Frequencies" or "Error Found In 'Exclude Range' Frequencies" (question icon,
-// owner `page`); the indexes keep the values just computed.
+// The four range texts of the target settings, each read whole as its edit and the project
+// files check it (a refused one named, warning icon, owner `page`, and 1 returned with no index
+// changed), as grid indexes into OptimizerWords (optimizeStart/End, excludeStart/End), then the
+// checks: 0, or 1 after "Error Found In 'Optimize Range' Frequencies" or "Error Found In
+// 'Exclude Range' Frequencies" (question icon, owner `page`); the indexes keep the values just
+// computed.
 int32_t ReadOptimizerTargetRanges(plat::Hwnd page);
 
 // The generators' inputs from the target settings: Ro 20000 ohm, Co 0.02 uF, Qo from qoText,
-// TargetLevelOffset from attenuationText. With `fixed_load` R(load) is 8.0 and its text "8.00";
-// otherwise R(load) is the value of its text, and 8.0 with the text "8.00" when that text is
-// refused (not one number within the selector's load range) or not above 0.
-void SetTargetReferenceInputs(bool fixed_load);
+// TargetLevelOffset from attenuationText, both read whole as their edits and the project files
+// check them. With `fixed_load` R(load) is 8.0 and its text "8.00"; otherwise R(load) is the
+// value of its text, and 8.0 with the text "8.00" when that text is refused (not one number
+// within the selector's load range) or not above 0. "" when set; a refused Qo or attenuation
+// text gives its message ("Attenuation 700 Out Of Range (-200-200 dB)") and sets nothing.
+std::string SetTargetReferenceInputs(bool fixed_load);
+// The same, with a refusal shown (warning icon, owner `page`): true when set.
+bool TakeTargetReferenceInputs(plat::Hwnd page, bool fixed_load);
 
 // The reference of the settings' alignment, with messages owned by `page`:
 // 0..7 and 12 its generator (into the reference network; alignment and filter type and the

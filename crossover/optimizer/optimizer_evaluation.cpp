@@ -7,6 +7,8 @@
 #include <cmath>
 #include <complex>
 #include <cstdlib>
+#include <string>
+#include <tuple>
 
 #include "crossover/schematic/filter_module_transfer.h"
 #include "crossover/solver/cad_plot_settings.h"
@@ -14,6 +16,7 @@
 #include "crossover/solver/input_impedance_solve.h"
 #include "crossover/solver/nodal_solve.h"
 #include "crossover/solver/optimizer_ansi_solve.h"
+#include "data/project_file.h"
 #include "records/record_text.h"
 #include "shell/program_messages.h"
 #include "shell/window_handles.h"
@@ -144,6 +147,15 @@ int32_t SolveCadOptimizerRowSpl(OptimizerPassKind kind) {
 int32_t SolveCadOptimizerImpedance(OptimizerPassKind kind) {
   const int32_t k_index = static_cast<int32_t>(kind);
   if (!OutputsExist() || k_index < 0 || k_index > 2) return 1;
+  // The two impedance settings as their edits and the project files check them, whole.
+  double limit = 0.0, aim = 0.0;
+  for (const auto& [range, text, value] :
+       {std::tuple{&project_numbers::kZinConstr, OptimizerSettings.zinLimitText, &limit},
+        std::tuple{&project_numbers::kZinConj, OptimizerSettings.zinTargetText, &aim}}) {
+    const std::string whole(FieldText(text, kOptimizerSettingText));
+    const std::string fault = ProjectNumberTextFault(*range, whole.c_str(), value);
+    if (!fault.empty()) return WarnUser(Owner(), fault);
+  }
   const NetworkVariant variant = OptimizerImpedanceVariant();
   if (BuildNetworkModel(variant) != kNetworkBuilt)
     return WarnUser(Owner(), "Too Many Elements In Schematic");
@@ -164,7 +176,7 @@ int32_t SolveCadOptimizerImpedance(OptimizerPassKind kind) {
   const bool conjugate = OptimizerSettings.conjugateOn == 1;
   const float slot_scale = HasActiveElement() ? kKilohm : 1.0f;
   const ErrorRegion region = OptimizerErrorRegion(OptimizerWords);
-  const float target = static_cast<float>(ParseFieldNumber(OptimizerSettings.zinTargetText));
+  const float target = static_cast<float>(aim);
   float* slot = CrossoverOptimizerCurveSlots[kOptimizerImpedanceSlotBase + k_index];
   float minimum = kMinimumStart, conjugate_error = 0.0f;
   for (int32_t k = 0; k < kGridPoints; k++) {
@@ -183,8 +195,7 @@ int32_t SolveCadOptimizerImpedance(OptimizerPassKind kind) {
   }
   OptimizerWords.zinMinimum = minimum;
   OptimizerWords.zinError =
-      std::abs(minimum - static_cast<float>(ParseFieldNumber(OptimizerSettings.zinLimitText))) *
-      100.0f;
+      std::abs(minimum - static_cast<float>(limit)) * 100.0f;
   return 0;
 }
 

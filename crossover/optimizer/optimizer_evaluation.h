@@ -63,9 +63,10 @@ int32_t SolveCadOptimizerRowSpl(OptimizerPassKind kind);
 // into EnclosureTransferBuffer, zinMinimum (the lowest |Zin| over the error region, 1e9 when it
 // is empty) and zinError = 100 |zinMinimum - zinLimitText|; with conjugateOn also |Zin| into
 // responseCurve, conjugateError = the sum of (zinTargetText - |Zin|)^2 over the region and
-// trialCount + 1. 0 when written; 1 after a warning: a singular network, an input that draws no
-// current ("Impedance well above the screen limit"), a network too large; 1 for kind
-// CrossoverOnly without a message.
+// trialCount + 1. 0 when written; 1 after a warning: a Zin setting not whole one number in its
+// range ("Zin Constr 4x Out Of Range (0-1000 ohm)", nothing solved), a singular network, an
+// input that draws no current ("Impedance well above the screen limit"), a network too large;
+// 1 for kind CrossoverOnly without a message.
 int32_t SolveCadOptimizerImpedance(OptimizerPassKind kind);
 
 // Whether an element of `type` makes the network active (amplifiers, super-components,

@@ -7,11 +7,13 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "crossover/plots/cad_plot_painter.h"
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_plot_mapping.h"
+#include "data/project_file.h"
 #include "records/record_text.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
@@ -67,7 +69,13 @@ void DrawOptimizerRanges(plat::Dc& dc, const CadOptimizerPlotArea& a, const char
     for (int32_t y = 19; y < bottom; y += 4)
       for (int32_t x = CadOptimizerRangeColumn(w.phaseStart, a); float(x) < right_end; x += 4)
         dc.SetPixel(x, y, kOptimizerPhaseNavy);
-    const float p = float(ParseFieldNumber(phase_text, kOptimizerPhaseTextBytes));
+    // The band only about a target its edit and the project files accept, read whole: a text
+    // cut short or out of range has no band to show.
+    double target = 0.0;
+    const std::string whole(FieldText(phase_text, kOptimizerPhaseTextBytes));
+    if (!ProjectNumberTextFault(project_numbers::kPhaseTarget, whole.c_str(), &target).empty())
+      return;
+    const float p = float(target);
     const plat::Pen old = dc.SelectPen(SharedGdiObjects.PenNavy1);
     dc.Rectangle(CadOptimizerRangeColumn(w.phaseStart, a),
                  int32_t(OptimizerPhaseRow(p + 5.0f, a)),

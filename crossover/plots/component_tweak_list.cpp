@@ -5,10 +5,12 @@
 #include "crossover/plots/component_tweak_list.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "crossover/plots/live_resolve.h"
 #include "crossover/solver/cad_plot_settings.h"
@@ -21,6 +23,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "shell/child_window_rules.h"
+#include "shell/program_messages.h"
 #include "shell/shared_gdi.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
@@ -37,6 +40,9 @@ namespace {
 constexpr double kTwoPi = 6.283185307179586;
 constexpr int32_t kDelayWord = 11;
 constexpr int32_t kMaxRowsPerElement = 5;
+// The largest value the bar scales: at 1000 % it is still a float (FLT_MAX is 3.40282e38).
+constexpr double kTweakHighestValue = 3.4e37;
+static_assert(kTweakHighestValue * kTweakPercentMax / 100 <= double(FLT_MAX));
 
 TweakRow Value(int32_t word, const char* format, StepKind step = StepKind::Magnitude) {
   TweakRow r;
@@ -161,11 +167,15 @@ bool BaseTextOf(int32_t row, std::string* text) {
   } else if (r.kind == TweakRowKind::NotImplemented) {
     *text = "Not Implemented";
   } else {
-    char number[64];
-    std::snprintf(number, sizeof number, "%f", double(Word(r)));
-    *text = number;
+    *text = ValueBaseText(Word(r));
   }
   return true;
+}
+
+// Whether the selected row names a value the bar may scale.
+bool SelectedRowHasValue() {
+  TweakRow r;
+  return FindTweakRow(ComponentTweakState.selected_row, &r) && r.kind == TweakRowKind::Value;
 }
 
 void TakeBaseText(int32_t row) {
@@ -174,8 +184,20 @@ void TakeBaseText(int32_t row) {
     CopyFieldText(ComponentTweakState.base_text, sizeof ComponentTweakState.base_text, text);
 }
 
-double BaseValue() {
-  return ParseFieldNumber(ComponentTweakState.base_text, sizeof ComponentTweakState.base_text);
+// The base text of a value row read whole, as the number the bar scales; false after the
+// refusal (a value no float holds at 1000 %), with nothing changed. Rows without a value read 0,
+// which no store uses.
+bool BaseValue(plat::Hwnd page, double* value) {
+  *value = 0.0;
+  if (!SelectedRowHasValue()) return true;
+  const std::string text(
+      FieldText(ComponentTweakState.base_text, sizeof ComponentTweakState.base_text));
+  const std::string fault =
+      ValueTextFault("Component Value", text.c_str(), -kTweakHighestValue, kTweakHighestValue,
+                     "", value);
+  if (fault.empty()) return true;
+  WarnUser(page, fault);
+  return false;
 }
 
 void RepaintSchematic() {
@@ -255,14 +277,10 @@ bool ScrolledPercent(plat::Hwnd page, int32_t bar, plat::WParam wParam) {
   if (code > plat::kScrollBottom) return false;  // end of scroll
   s.percentage = ScrollTargetWithin(plat::ScrollBarGetPos(page, bar), wParam, 1, 10,
                                     kTweakPercentMin, kTweakPercentMax);
-  s.tweak_value = float(BaseValue() * s.percentage * 0.01);
+  double base = 0.0;
+  if (!BaseValue(page, &base)) return false;
+  s.tweak_value = float(base * s.percentage * 0.01);
   return true;
-}
-
-// Whether the selected row names a value the real-time screens' bar may scale.
-bool SelectedRowHasValue() {
-  TweakRow r;
-  return FindTweakRow(ComponentTweakState.selected_row, &r) && r.kind == TweakRowKind::Value;
 }
 
 // The real-time screens' Apply: the value stored, then the screen's solve and repaint.
@@ -314,6 +332,14 @@ bool FindTweakRow(int32_t row, TweakRow* out) {
     n += count;
   }
   return false;
+}
+
+std::string ValueBaseText(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", double(value));
+  for (int32_t digits = 6; std::strtof(text, nullptr) != value && digits <= 9; ++digits)
+    std::snprintf(text, sizeof text, "%.*g", digits, double(value));
+  return text;
 }
 
 std::string TweakRowLabel(int32_t row, const TweakRow& r) {
@@ -376,7 +402,9 @@ void OnTweakScroll(plat::Hwnd page, plat::WParam wParam) {
 }
 
 void OnTweakRestoreValue(plat::Hwnd page) {
-  ComponentTweakState.tweak_value = float(BaseValue());
+  double base = 0.0;
+  if (!BaseValue(page, &base)) return;
+  ComponentTweakState.tweak_value = float(base);
   ComponentTweakState.percentage = 100;
   Apply(page);
 }
@@ -485,8 +513,9 @@ void OnRealTimeTweakScroll(plat::Hwnd screen, plat::WParam wParam, const RealTim
 }
 
 void OnRealTimeTweakRestore(plat::Hwnd screen, const RealTimeTweakHost& host) {
-  if (!SelectedRowHasValue()) return;
-  ComponentTweakState.tweak_value = float(BaseValue());
+  double base = 0.0;
+  if (!SelectedRowHasValue() || !BaseValue(screen, &base)) return;
+  ComponentTweakState.tweak_value = float(base);
   ComponentTweakState.percentage = 100;
   ApplyRealTime(screen, host);
 }

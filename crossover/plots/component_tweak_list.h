@@ -28,7 +28,7 @@ constexpr int32_t kTweakPercentMax = 1000;
 // The tweak list's state, shared by the crossover and system pages' lists.
 struct ComponentTweakStateRecord {
   int32_t selected_row = 0;  // 0..255
-  char base_text[128] = "";  // the selected row's value as "%f" at selection, or its label
+  char base_text[128] = "";  // the selected row's value (ValueBaseText) at selection, or its label
   int32_t percentage = 100;  // 1..1000, 100 at every selection
   float tweak_value = 0.0f;  // the value last applied by the scroll bar or the restore
 };
@@ -47,6 +47,9 @@ struct TweakRow {
 };
 // False when the schematic has fewer rows.
 bool FindTweakRow(int32_t row, TweakRow* out);
+// A value as the base text shows it: "%f" where that reads back as the value, else the fewest
+// significant digits (six at least) that do, so that a value below a millionth is not cut to 0.
+std::string ValueBaseText(float value);
 // The row's label with its current value, as the list shows it after a change.
 std::string TweakRowLabel(int32_t row, const TweakRow& r);
 // The 750-point delay transfer of element `element` from its delay word 11 (ms):

@@ -29,12 +29,12 @@ void Repaint() {
   if (const plat::Hwnd window = TimeWindow()) plat::InvalidateWindow(window);
 }
 
-void CommandSelectSystemTimePlotsPage(plat::Hwnd page, int32_t id) {
+void CommandSelectSystemTimePlotsPage(plat::Hwnd page, int32_t id, uint32_t code) {
   if (id == kTimeTestFrequency) plat::EnableDlgItem(page, id, true);
-  if (TimePageSharedCommand(page, id, kWinSystemTimeDomain)) return;
+  if (TimePageSharedCommand(page, id, code, kWinSystemTimeDomain)) return;
   switch (id) {
     case kTimeSystem:
-      if (!TimeFrequencyRouteAllowed()) return;
+      if (!TimeFrequencyRouteAllowed(page)) return;
       // A failed run writes nothing; its slot keeps the flag it had rather than showing a stale
       // or empty curve as the result.
       RunTimeCurveMarked(SystemTimeCurve(TimeRingPosition(TimeRingIndices.system_fft)),
@@ -42,7 +42,7 @@ void CommandSelectSystemTimePlotsPage(plat::Hwnd page, int32_t id) {
       Repaint();
       return;
     case kTimeTestPulse:
-      if (!TimeFrequencyRouteAllowed()) return;
+      if (!TimeFrequencyRouteAllowed(page)) return;
       SystemTimeCurve(kSystemTestSlot)[kTimeVisibleWord] = 1.0f;
       BuildSystemTimeStimulus();
       Repaint();
@@ -70,7 +70,8 @@ plat::LResult SelectSystemTimePlots(plat::Hwnd page, plat::Message message, plat
     case plat::Msg::Command:
       if (ValueEditsSubclassed()) return 0;
       if (SystemTimeCurves == nullptr) return 0;
-      CommandSelectSystemTimePlotsPage(page, static_cast<int32_t>(wParam & 0xFFFF));
+      CommandSelectSystemTimePlotsPage(page, static_cast<int32_t>(wParam & 0xFFFF),
+                                       plat::HighWord(wParam));
       return 1;
     default:
       return 0;

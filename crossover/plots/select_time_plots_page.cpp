@@ -4,6 +4,7 @@
 #include "crossover/plots/select_time_plots_page.h"
 
 #include <cstring>
+#include <string>
 
 #include "crossover/plots/cad_freq_plots_page.h"
 #include "crossover/plots/time_curves.h"
@@ -17,6 +18,7 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_time_pages.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/print_capture.h"
 #include "shell/program_messages.h"
 #include "shell/screen_copy.h"
@@ -27,6 +29,10 @@ namespace kv {
 namespace {
 
 constexpr int32_t kTestFrequencyChars = 9;
+
+EditTextCheck TestFrequencyCheck() {
+  return [](const std::string& text) { return TestFrequencyTextFault(text.c_str()); };
+}
 
 plat::Hwnd CadTimePlotsWindow() {
   const plat::Hwnd window = WindowHandle(kWinCadTimeDomain);
@@ -107,11 +113,11 @@ void Initialise(plat::Hwnd page) {
   ShowWeights(page);
 }
 
-void Command(plat::Hwnd page, int32_t id) {
-  if (TimePageSharedCommand(page, id, kWinCadTimeDomain)) return;
+void Command(plat::Hwnd page, int32_t id, uint32_t code) {
+  if (TimePageSharedCommand(page, id, code, kWinCadTimeDomain)) return;
   switch (id) {
     case kTimeFft:
-      if (!TimeFrequencyRouteAllowed()) return;
+      if (!TimeFrequencyRouteAllowed(page)) return;
       RunMarked(kTimeFftBase + TimeRingPosition(TimeRingIndices.cad_fft), RunCadTimeResponse);
       return;
     case kTimeSumFft:
@@ -125,7 +131,7 @@ void Command(plat::Hwnd page, int32_t id) {
       RepaintCadTimePlots();
       return;
     case kTimeTestPulse:
-      if (!TimeFrequencyRouteAllowed()) return;
+      if (!TimeFrequencyRouteAllowed(page)) return;
       MarkVisible(kCadTestSlot);
       BuildTimeStimulus();
       RepaintCadTimePlots();
@@ -140,6 +146,7 @@ void Command(plat::Hwnd page, int32_t id) {
         WarnFromFrame(kTimeScaleTo5);
         return;
       }
+      if (!TimeTestFrequencyAllowed(page)) return;
       RunMarked(kTimeNodalBase + TimeRingPosition(TimeRingIndices.nodal), SimulateCadTimeDomain);
       return;
     }
@@ -167,7 +174,7 @@ void Command(plat::Hwnd page, int32_t id) {
 
 }  // namespace
 
-bool TimeFrequencyRouteAllowed() {
+bool TimeFrequencyRouteAllowed(plat::Hwnd page) {
   if (ScalarMode()) {
     WarnFromFrame(kTimeScalarModes);
     return false;
@@ -177,7 +184,23 @@ bool TimeFrequencyRouteAllowed() {
     WarnFromFrame(kTimeScaleTo10);
     return false;
   }
-  return true;
+  return TimeTestFrequencyAllowed(page);
+}
+
+bool TimeTestFrequencyAllowed(plat::Hwnd page) {
+  if (CurrentTimeSignal().flags[kSignalSquare] != 1) return true;  // no other signal reads it
+  char* setting = TimeDomainSettings.test_frequency;
+  constexpr size_t kBytes = sizeof TimeDomainSettings.test_frequency;
+  KeptText& kept = KeptTextOf(page, kTimeTestFrequency);
+  HoldKeptText(kept, FieldText(setting, kBytes));
+  if (RefuseEditText(page, kTimeTestFrequency, TestFrequencyCheck(), kept)) {
+    CopyFieldText(setting, kBytes, kept.text);
+    return false;
+  }
+  const std::string fault = TestFrequencyTextFault(std::string(FieldText(setting, kBytes)).c_str());
+  if (fault.empty()) return true;
+  ShowEditRefusal(page, fault);
+  return false;
 }
 
 void RunTimeCurveMarked(float* curve, int32_t (*compute)()) {
@@ -191,15 +214,25 @@ void InitTimePageControls(plat::Hwnd page) {
   for (int32_t mode = 0; mode < kPlotModeCount; mode++)
     plat::ComboAddString(page, kTimePlotMode, PlotModeText(mode));
   plat::ComboSetCurSel(page, kTimePlotMode, ResponsePlotMode);
+  plat::SetEditTextLimit(page, kTimeTestFrequency, kTestFrequencyChars);
   plat::SetDlgItemText(page, kTimeTestFrequency, TimeDomainSettings.test_frequency);
+  KeptTextOf(page, kTimeTestFrequency) = {WholeEditText(page, kTimeTestFrequency), false};
 }
 
-bool TimePageSharedCommand(plat::Hwnd page, int32_t id, int32_t window) {
+bool TimePageSharedCommand(plat::Hwnd page, int32_t id, uint32_t code, int32_t window) {
   switch (id) {
     case kTimeTestFrequency: {
-      char text[kTestFrequencyChars + 1] = {};
-      plat::GetDlgItemText(page, id, text, sizeof text);
-      CopyFieldText(TimeDomainSettings.test_frequency, text);
+      char* setting = TimeDomainSettings.test_frequency;
+      constexpr size_t kBytes = sizeof TimeDomainSettings.test_frequency;
+      KeptText& kept = KeptTextOf(page, id);
+      if (code == plat::Notification::KillFocus) {
+        HoldKeptText(kept, FieldText(setting, kBytes));
+        if (RefuseEditText(page, id, TestFrequencyCheck(), kept))
+          CopyFieldText(setting, kBytes, kept.text);
+      } else if (TakeEditText(page, id, code, TestFrequencyCheck())) {
+        HoldKeptText(kept, FieldText(setting, kBytes));
+        CopyFieldText(setting, kBytes, WholeEditText(page, id));
+      }
       return true;
     }
     case kTimePlotMode: {
@@ -232,7 +265,7 @@ plat::LResult SelectTimePlots(plat::Hwnd page, plat::Message message, plat::WPar
     case plat::Msg::Command:
       if (ValueEditsSubclassed()) return 0;
       if (CadTimeCurves == nullptr) return 0;
-      Command(page, static_cast<int32_t>(wParam & 0xFFFF));
+      Command(page, static_cast<int32_t>(wParam & 0xFFFF), plat::HighWord(wParam));
       return 1;
     case plat::Msg::RButtonDown:
       CopyScreenToClipboard(FrameWindow);

@@ -2,7 +2,9 @@
 // program-wide data, and the weighted sums of the stores into the Sum rings.
 #include "crossover/plots/time_curves.h"
 
+#include <cmath>
 #include <cstring>
+#include <string>
 
 #include "crossover/plots/cad_scales.h"
 #include "store/cad_store.h"
@@ -86,8 +88,15 @@ float TimeLevelPerDivision() {
   return static_cast<float>(ScaleNumber(kScaleVoutVin));
 }
 
+std::string TestFrequencyTextFault(const char* text, double* value) {
+  return ValueTextFault("Test Frequency", text, kLowestTestFrequencyHz, kHighestTestFrequencyHz,
+                        "Hz", value);
+}
+
 double TimeTestFrequency() {
-  return ParseFieldNumber(TimeDomainSettings.test_frequency);
+  double f = 0.0;
+  const std::string text(FieldText(TimeDomainSettings.test_frequency));
+  return TestFrequencyTextFault(text.c_str(), &f).empty() ? f : std::nan("");
 }
 
 int32_t SumDriverTimeCurves() {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "store/global_store.h"
 
@@ -103,10 +104,17 @@ TimeSignalFlags CurrentTimeSignal();
 int32_t TimeScaleFactor();
 // The impulse duration (ms): its whole text within 0.1 to 100 ms, else 0, which the simulation
 // refuses. The level per division (%): the plots' checked scale (its start-up 50 % for a
-// refused text). The test frequency (Hz) as a number (atof semantics, garbage reads 0).
+// refused text). The test frequency (Hz): its whole text within 1 to 2000 Hz, else NaN (the
+// pages refuse it before a run with the square wave).
 float TimeImpulseDurationMs();
 float TimeLevelPerDivision();
 double TimeTestFrequency();
+// The square wave's frequency range: the painters put a number outside it back to its end.
+inline constexpr double kLowestTestFrequencyHz = 1.0;
+inline constexpr double kHighestTestFrequencyHz = 2000.0;
+// "" (and the number stored) when `text` is whole one finite number within the range, else
+// "Test Frequency <text> Out Of Range (1-2000 Hz)".
+std::string TestFrequencyTextFault(const char* text, double* value = nullptr);
 
 // ---- Operations -----------------------------------------------------------------------------
 // Sums the FFT store (SumDriverTimeCurves) or the Nodal store (SumDriverTimeCurvesAlt) into

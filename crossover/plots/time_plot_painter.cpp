@@ -3,6 +3,7 @@
 #include "crossover/plots/time_plot_painter.h"
 
 #include <algorithm>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -30,8 +31,6 @@ constexpr plat::Pen kFramePen = plat::SolidPen(2, plat::Rgb(0, 0, 192));
 constexpr plat::Pen kZeroPen = plat::SolidPen(1, plat::Rgb(192, 0, 0));
 constexpr plat::Brush kTitleBrush = plat::SolidBrush(plat::Rgb(255, 255, 64));
 constexpr int32_t kOnAxisAngle = 37;
-constexpr float kMinTestFrequency = 1.0f;     // Hz
-constexpr float kMaxTestFrequency = 2000.0f;  // Hz
 constexpr int32_t kLevelColumnWidth = 48;     // the level labels, from x = 10 to the frame
 
 enum class Window { Cad, System };
@@ -174,13 +173,17 @@ void PaintFrame(plat::Dc& dc, const TimePlotArea& area) {
 
   const plat::Font old_font = dc.SelectFont(HelvFont());
   char* frequency = TimeDomainSettings.test_frequency;
-  const double f = TimeTestFrequency();
+  // A number outside the square wave's range is put back to its end; a text that is no number
+  // (whole) is left to the pages' refusal. Either paint labels no time.
+  double f = 0.0;
+  const std::string typed(FieldText(TimeDomainSettings.test_frequency));
+  const bool number = ValueTextFault("", typed.c_str(), -DBL_MAX, DBL_MAX, "", &f).empty();
   char text[32];
-  if (f < kMinTestFrequency) {
+  if (number && f < kLowestTestFrequencyHz) {
     CopyFieldText(frequency, sizeof TimeDomainSettings.test_frequency, "1.0");
-  } else if (f > kMaxTestFrequency) {
+  } else if (number && f > kHighestTestFrequencyHz) {
     CopyFieldText(frequency, sizeof TimeDomainSettings.test_frequency, "2000.0");
-  } else if (const int32_t g = TimeScaleFactor(); g >= 1) {
+  } else if (const int32_t g = TimeScaleFactor(); number && g >= 1) {
     // The unit first; a time label past the frame, or touching one written, is left out. A
     // refused time factor (0) labels no time at all: no axis is known from it.
     AxisLabelRow row(dc, h - 15);

@@ -20,6 +20,7 @@
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
+#include "crossover/solver/reference_network.h"
 #include "data/optimizer_target_settings.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
@@ -57,22 +58,21 @@ int32_t ExpectedIndex(double f, double start) {
 
 TEST(OptimizerTargetRanges, FrequencyToIndexOnTwoGrids) {
   struct Case {
-    const char* text;
+    float hz;
     double read_as;  // the frequency the rule reads
   };
-  const Case cases[] = {{"0", 5.0},      {"3", 5.0},
-                        {"abc", 5.0},    {"6.0", 6.0},
-                        {"10.0", 10.0},  {"4500.0", 4500.0},
-                        {"98686.91", 98686.90625}, {"200000", 98686.90625}};
+  const Case cases[] = {{0.0f, 5.0},      {3.0f, 5.0},       {6.0f, 6.0},
+                        {10.0f, 10.0},    {4500.0f, 4500.0}, {98686.91f, 98686.90625},
+                        {200000.0f, 98686.90625}};
   for (const double start : {5.0, 10.0}) {
     FillGrid(start);
     for (const Case& c : cases)
-      EXPECT_EQ(GridIndexOfFrequencyText(c.text), ExpectedIndex(c.read_as, start))
-          << c.text << " on the grid from " << start;
+      EXPECT_EQ(GridIndexOfFrequency(c.hz), ExpectedIndex(c.read_as, start))
+          << c.hz << " on the grid from " << start;
   }
   FillGrid(5.0);
-  EXPECT_EQ(GridIndexOfFrequencyText("6.0"), 12);
-  EXPECT_EQ(GridIndexOfFrequencyText("10.0"), 51);
+  EXPECT_EQ(GridIndexOfFrequency(6.0f), 12);
+  EXPECT_EQ(GridIndexOfFrequency(10.0f), 51);
 
   // The start texts: on the 5 Hz grid the ranges are accepted, on the 10 Hz grid 6 and 10 Hz
   // are both index 0 and the exclude range is refused.
@@ -88,6 +88,69 @@ TEST(OptimizerTargetRanges, FrequencyToIndexOnTwoGrids) {
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Error Found In 'Exclude Range' Frequencies");
   EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Question);
   plat::ClearMessageBoxRecord();
+}
+
+// The range, Qo and attenuation texts are read whole where they are used: a text that is not
+// one number in its range (cut short, not finite, out of range) is named and nothing is set;
+// the indexes, Qo and the level offset keep what they had.
+TEST(OptimizerTargetRanges, SettingsTextsAreReadWholeWhereUsed) {
+  struct Restore {  // the shared inputs as the other tests find them
+    FilterDesignInputsRecord inputs = FilterDesignInputs;
+    float offset = TargetLevelOffset;
+    ~Restore() {
+      FilterDesignInputs = inputs;
+      TargetLevelOffset = offset;
+      SetDefaultOptimizerTargetSettings();
+    }
+  } restore;
+  FillGrid(5.0);
+  SetDefaultOptimizerTargetSettings();
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  struct Case {
+    char* field;
+    const char* text;
+    const char* message;
+  };
+  const Case cases[] = {
+      {s.optimizeFromText, "20x", "Optimize From 20x Out Of Range (0-98686.91 Hz)"},
+      {s.optimizeToText, "nan", "Optimize To nan Out Of Range (0-98686.91 Hz)"},
+      {s.excludeFromText, "1e300", "Exclude From 1e+300 Out Of Range (0-98686.91 Hz)"},
+      {s.excludeToText, "-1", "Exclude To -1 Out Of Range (0-98686.91 Hz)"},
+      {s.qoText, "0.7 7", "Filter Qo 0.7 7 Out Of Range (0.01-100)"},
+      {s.attenuationText, "700", "Attenuation 700 Out Of Range (-200-200 dB)"},
+      {s.attenuationText, "-3dB", "Attenuation -3dB Out Of Range (-200-200 dB)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    SetDefaultOptimizerTargetSettings();
+    OptimizerWords.optimizeStart = OptimizerWords.excludeStart = 3;
+    OptimizerWords.optimizeEnd = OptimizerWords.excludeEnd = 300;
+    FilterDesignInputs.qo = 0.5f;
+    TargetLevelOffset = -6.0f;
+    CopyFieldText(c.field, kTargetTextBytes, c.text);
+    plat::ClearMessageBoxRecord();
+    const bool range = c.field != s.qoText && c.field != s.attenuationText;
+    if (range) {
+      EXPECT_EQ(ReadOptimizerTargetRanges(nullptr), 1);
+    } else {
+      EXPECT_FALSE(TakeTargetReferenceInputs(nullptr, true));
+    }
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
+    EXPECT_EQ(OptimizerWords.optimizeStart, 3);
+    EXPECT_EQ(OptimizerWords.excludeEnd, 300);
+    EXPECT_EQ(FilterDesignInputs.qo, 0.5f);
+    EXPECT_EQ(TargetLevelOffset, -6.0f);
+  }
+  // The ends are taken.
+  SetDefaultOptimizerTargetSettings();
+  CopyFieldText(s.qoText, kTargetTextBytes, "100");
+  CopyFieldText(s.attenuationText, kTargetTextBytes, "-200");
+  plat::ClearMessageBoxRecord();
+  EXPECT_TRUE(TakeTargetReferenceInputs(nullptr, true));
+  EXPECT_EQ(FilterDesignInputs.qo, 100.0f);
+  EXPECT_EQ(TargetLevelOffset, -200.0f);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 
 TEST(OptimizerTargetRanges, RippleStepsByTheirFactors) {

@@ -340,6 +340,46 @@ TEST_F(TargetTest, SingularReferenceWritesNothingAndKeepsTheSlot) {
   EXPECT_EQ(CrossoverOptimizerCurveSlots[0][kCurveValidWord], 1.0f);
 }
 
+// The shape, roll-off and ripple texts are read whole where the target uses them: a text that
+// is not one number in its range is named before anything is solved, nothing is written and
+// the slot stays; "20x" was the 20 Hz a leading-number read made of it.
+TEST_F(TargetTest, RefusedShapeTextsWriteNothing) {
+  Open(kWinCadOptimizer);
+  struct Case {
+    char* field;
+    int32_t bytes;
+    const char* text;
+    const char* message;
+  };
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  const Case cases[] = {
+      {s.shapeFromText, 11, "20x", "Shape From 20x Out Of Range (0-98686.91 Hz)"},
+      {s.shapeToText, 11, "inf", "Shape To inf Out Of Range (0-98686.91 Hz)"},
+      {s.rollOffText, 11, "nan", "Roll Off nan Out Of Range (-200-200 dB/dec)"},
+      {s.rollOffText, 11, "1e300", "Roll Off 1e+300 Out Of Range (-200-200 dB/dec)"},
+      {s.RippleFrequencyText(1), 12, "4", "Ripple 2 Frequency 4 Out Of Range (5-98686.91 Hz)"},
+      {s.RippleFrequencyText(2), 12, "1 000", "Ripple 3 Frequency 1 000 Out Of Range (5-98686.91 Hz)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    Load(GenerateButterworthReference, 3, 1, "10000");
+    CopyFieldText(c.field, size_t(c.bytes), c.text);
+    for (int32_t k = 0; k < kGridPoints; ++k) {
+      OptimizerTargetDb[k] = 7.0f;
+      CrossoverOptimizerCurveSlots[0][k] = 7.0f;
+    }
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(ShowOptimizerTarget(), kTargetFailed);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(TargetRings.optimizer_slot, 0);
+    for (int32_t k = 0; k < kGridPoints; ++k) {
+      ASSERT_EQ(OptimizerTargetDb[k], 7.0f);
+      ASSERT_EQ(CrossoverOptimizerCurveSlots[0][k], 7.0f);
+    }
+    SetDefaultOptimizerTargetSettings();
+  }
+}
+
 // Unconnected pins (-1) index no row, and several grounds on one node count once: the output
 // is the divider's, 100 / (200 + source resistance).
 TEST_F(TargetTest, UnconnectedPinsAndSharedGround) {

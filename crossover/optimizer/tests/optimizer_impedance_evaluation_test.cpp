@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "bench/crossover_network.h"
@@ -279,6 +281,67 @@ TEST_F(OptimizerImpedance, FailuresLeaveEveryOutputAsItWas) {
     EXPECT_EQ(OptimizerWords.conjugateError, kSentinel);
     EXPECT_EQ(OptimizerWords.trialCount, 7);
   }
+}
+
+// The two impedance settings are read whole, as their edits and the project files check them:
+// a text that is not one number inside 0-1000 ohm is named before anything is solved, and
+// every output stays as it was. The ends are taken: an 8 ohm load is 8 ohm from a limit of 0
+// and 992 ohm from one of 1000.
+TEST_F(OptimizerImpedance, ImpedanceSettingTextsAreReadWholeBeforeTheSolve) {
+  // The settings go back as they were however the test ends: the other tests read "4.0".
+  struct Restore {
+    OptimizerSettingsRecord saved = OptimizerSettings;
+    ~Restore() { OptimizerSettings = saved; }
+  } restore;
+  const struct {
+    const char* typed;
+    const char* shown;
+  } texts[] = {{"nan", "nan"},   {"inf", "inf"}, {"1e300", "1e+300"}, {"abc", "abc"},
+               {"5x", "5x"},     {"7 7", "7 7"}, {"4.0abc", "4.0abc"}, {"1000.01", "1000.01"},
+               {"-1", "-1"},     {"6.0e", "6.0e"}};
+  OptimizerSettings.conjugateOn = 1;
+  for (const bool limit : {true, false}) {
+    for (const auto& t : texts) {
+      SCOPED_TRACE(std::string(limit ? "Constr " : "Conj ") + t.typed);
+      SetTestGrid();
+      ClearCad();
+      PlaceResistorLoad(8.0f);
+      CopyLiveToWorkingCopy();
+      CopyFieldText(OptimizerSettings.zinLimitText, limit ? t.typed : "4.0");
+      CopyFieldText(OptimizerSettings.zinTargetText, limit ? "6.0" : t.typed);
+      for (int32_t k = 0; k < kGridPoints; k++) {
+        CrossoverOptimizerCurveSlots[10][k] = kSentinel;
+        responseCurve[k] = kSentinel;
+      }
+      OptimizerWords.zinMinimum = OptimizerWords.zinError = OptimizerWords.conjugateError =
+          kSentinel;
+      OptimizerWords.trialCount = 7;
+      plat::ClearMessageBoxRecord();
+      EXPECT_EQ(SolveCadOptimizerImpedance(OptimizerPassKind::Trial), 1);
+      EXPECT_EQ(Messages(), std::vector<std::string>{std::string(limit ? "Zin Constr " : "Zin Conj ") +
+                                                     t.shown + " Out Of Range (0-1000 ohm)"});
+      for (int32_t k = 0; k < kGridPoints; k++) {
+        ASSERT_EQ(Slot(10, k), kSentinel) << k;
+        ASSERT_EQ(responseCurve[k], kSentinel) << k;
+      }
+      EXPECT_EQ(OptimizerWords.zinMinimum, kSentinel);
+      EXPECT_EQ(OptimizerWords.zinError, kSentinel);
+      EXPECT_EQ(OptimizerWords.conjugateError, kSentinel);
+      EXPECT_EQ(OptimizerWords.trialCount, 7);
+    }
+  }
+  plat::ClearMessageBoxRecord();
+  for (const auto& [text, error] : {std::pair{"0", 800.0}, std::pair{"1000", 99200.0}}) {
+    SetTestGrid();
+    ClearCad();
+    PlaceResistorLoad(8.0f);
+    CopyLiveToWorkingCopy();
+    CopyFieldText(OptimizerSettings.zinLimitText, text);
+    CopyFieldText(OptimizerSettings.zinTargetText, text);
+    ASSERT_EQ(SolveCadOptimizerImpedance(OptimizerPassKind::Trial), 0) << text;
+    EXPECT_NEAR(OptimizerWords.zinError, error, error * 1e-4) << text;
+  }
+  EXPECT_TRUE(Messages().empty());
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "crossover/plots/cad_scales.h"
@@ -287,6 +288,42 @@ TEST_F(OptimizerPlot, RangesShadeOutsideAndDotInside) {
       EXPECT_NE(image.Pixel(364, 22), kBlack);
       EXPECT_NE(image.Pixel(264, 23), kBlack);
     }
+  }
+}
+
+// The phase range with its band of +-5 degrees about the target text, read whole: with dy = 20
+// the target v lies on row 200 - v, so the band of 90 degrees spans rows 105 to 115 (its frame
+// drawn on 105 and 114) and that of -90 rows 285 to 295 (column 262 lies between the range's
+// dots). A text that is no target in -360..360 leaves the band out; the range's lines stay.
+TEST_F(OptimizerPlot, PhaseBandOnlyAboutATargetReadWhole) {
+  constexpr plat::Colour kNavy = plat::Rgb(0, 0, 164);  // the navy pen of lines and band
+  OptimizerWords.phaseStart = 200;
+  OptimizerWords.phaseEnd = 300;
+  char text[11] = {};
+  const OptimizerPlotView view = {kWinCadOptimizer, &CrossoverOptimizerCurveSlots, nullptr, 0,
+                                  text};
+  const auto paint = [&](const char* target) {
+    CopyFieldText(text, target);
+    plat::Image image(kW, kH, kWhite);
+    auto dc = plat::MakeImageDc(image);
+    EXPECT_EQ(PaintOptimizerPlot(*dc, view), 0);
+    dc->Flush();
+    return image;
+  };
+  for (const auto& [target, top, bottom] :
+       {std::tuple{"90", 105, 114}, std::tuple{"-90", 285, 294}, std::tuple{" 90 ", 105, 114}}) {
+    const plat::Image image = paint(target);
+    EXPECT_EQ(image.Pixel(262, top), kNavy) << target;
+    EXPECT_EQ(image.Pixel(262, bottom), kNavy) << target;
+    EXPECT_EQ(image.Pixel(261, 30), kNavy) << target;  // the range's line
+  }
+  for (const char* refused : {"90abc", "nan", "inf", "1e300", "360.01", "-400", "abc", "9 0"}) {
+    const plat::Image image = paint(refused);
+    int32_t navy = 0;
+    for (int32_t y = 0; y < kH; y++)
+      navy += image.Pixel(262, y) == kNavy || image.Pixel(262, y) == plat::Rgb(0, 0, 128);
+    EXPECT_EQ(navy, 0) << refused;
+    EXPECT_EQ(image.Pixel(261, 30), kNavy) << refused;
   }
 }
 

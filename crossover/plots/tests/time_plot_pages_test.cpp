@@ -248,6 +248,67 @@ TEST_F(TimePages, TestFrequencyEditKeepsNineCharacters) {
   EXPECT_EQ(ResponsePlotMode, kPlotVerticalWindow);
 }
 
+// The test frequency edit with the square wave chosen: each text that is no frequency of the
+// square wave typed key by key is not stored, is refused with its range when the edit is left
+// with Tab (the text accepted before back whole, in the edit and the setting), and again by
+// "FFT", "Nodal Method" and "Test Pulse", which then compute nothing. The ends are taken: the
+// Test curve of the 2000 Hz square wave changes sign every 24 samples at 96 kHz (12 points at
+// g = 2), the first half period positive.
+TEST_F(TimePages, TestFrequencyTextsAreRefusedOnLeavingAndBeforeEachRun) {
+  PlaceRcLowPass();
+  TimeTestSignal = TimeTestSignalRecord{1, 0, 0};  // the square wave
+  const plat::Hwnd page = OpenTimeTab(cmd::kCadFrequencyTimeDomain);
+  ASSERT_NE(page, nullptr);
+  plat::BringWindowToTop(WindowHandle(kWinCadPlotControl));  // the user's window has the keys
+  plat::PumpMessages();
+  ASSERT_TRUE(plat::ReplaceText(page, kTimeTestFrequency, "250"));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  EXPECT_TRUE(Shown().empty());
+  const struct {
+    const char* typed;
+    const char* shown;  // as the message names it
+  } cases[] = {{"nan", "nan"}, {"inf", "inf"},   {"1e300", "1e+300"}, {"", ""},
+               {"abc", "abc"}, {"5x", "5x"},     {"7 7", "7 7"},      {"0.999", "0.999"},
+               {"2000.01", "2000.01"}, {"-100", "-100"}, {"1e4", "10000"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string message =
+        std::string("Test Frequency ") + c.shown + " Out Of Range (1-2000 Hz)";
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, kTimeTestFrequency, c.typed));
+    EXPECT_NE(plat::GetDlgItemText(page, kTimeTestFrequency),
+              std::string(TimeDomainSettings.test_frequency));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(Shown(), std::vector<std::string>{message});
+    EXPECT_EQ(plat::GetDlgItemText(page, kTimeTestFrequency), "250");
+    EXPECT_STREQ(TimeDomainSettings.test_frequency, "250");
+    for (const int32_t button : {kTimeFft, kTimeNodal, kTimeTestPulse}) {
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(page, kTimeTestFrequency, c.typed));
+      ASSERT_TRUE(plat::PressButton(page, button));
+      EXPECT_EQ(Shown(), std::vector<std::string>{message}) << button;
+      EXPECT_EQ(plat::GetDlgItemText(page, kTimeTestFrequency), "250");
+      EXPECT_STREQ(TimeDomainSettings.test_frequency, "250");
+    }
+    for (const int32_t slot : {kTimeFftBase, kTimeNodalBase, kCadTestSlot})
+      EXPECT_EQ(CadTimeCurve(slot)[kTimeVisibleWord], 0.0f) << slot;
+    EXPECT_EQ(TimeStoreCounts[kTimeStoreFft], 1);
+    EXPECT_EQ(TimeStoreCounts[kTimeStoreNodal], 1);
+  }
+  plat::ClearMessageBoxRecord();
+  for (const char* end : {"1", "2000"}) {
+    ASSERT_TRUE(plat::ReplaceText(page, kTimeTestFrequency, end));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_STREQ(TimeDomainSettings.test_frequency, end);
+  }
+  ASSERT_TRUE(plat::PressButton(page, kTimeTestPulse));
+  EXPECT_TRUE(Shown().empty());
+  const float* test = CadTimeCurve(kCadTestSlot);
+  EXPECT_EQ(test[kTimeVisibleWord], 1.0f);
+  for (int32_t k = 0; k < 8; ++k)  // the middle of each half period
+    EXPECT_NEAR(test[6 + 12 * k], k % 2 == 0 ? 1.0f : -1.0f, 0.05f) << k;
+}
+
 // The user's path: command, tab, buttons, records, and the picture.
 TEST_F(TimePages, FftNodalAndTestCurvesReachTheWindowWhereTheGeometrySays) {
   PlaceRcLowPass();

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,38 @@ TEST_F(TweakList, ScrollBarScalesFromTheValueAtSelection) {
   EXPECT_FLOAT_EQ(P(c, 2), 2.2f);
   EXPECT_EQ(ValueText(), "2.200000   100%");
   EXPECT_EQ(plat::ScrollBarGetPos(page_, kTweakScrollBar), 100);
+}
+
+// The bar scales the value the row had, read back whole from the base text: a value below a
+// millionth is not cut to the "0.000000" that "%f" shows (which made 200 % and "Restore Cmp
+// Value" write 0), and a value that no float holds at 1000 % is refused with nothing changed.
+TEST_F(TweakList, BaseTextKeepsTheValueTheBarScales) {
+  solver_test::AddInput(1);
+  const int32_t c = solver_test::AddC(1, 2, 4.7e-7f);
+  const int32_t r = solver_test::AddR(2, 0, 1e38f);
+  solver_test::AddGround(0);
+  Open();
+  Select(0);
+  EXPECT_EQ(ValueText(), "4.7e-07   100%");
+  ASSERT_TRUE(plat::DragSlider(page_, kTweakScrollBar, 200));
+  EXPECT_FLOAT_EQ(P(c, 2), 9.4e-7f);
+  ASSERT_TRUE(plat::PressButton(page_, kTweakRestoreValue));
+  EXPECT_EQ(P(c, 2), 4.7e-7f);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+
+  Select(1);
+  const std::string label = plat::ListGetText(page_, kTweakList, 1);
+  for (const auto& act : std::vector<std::function<bool()>>{
+           [&] { return plat::DragSlider(page_, kTweakScrollBar, 1000); },
+           [&] { return plat::PressButton(page_, kTweakRestoreValue); }}) {
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(act());
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+              "Component Value 1e+38 Out Of Range (-3.4e+37-3.4e+37)");
+    EXPECT_EQ(P(r, 0), 1e38f);
+    EXPECT_EQ(plat::ListGetText(page_, kTweakList, 1), label);
+  }
 }
 
 // Right and Left step by 10 %, the wheel with Ctrl by 1 %; Up and Down move the selection
