@@ -65,6 +65,16 @@ std::string WindowTimeTextFault(const char* text, double rate, double* ms = null
 // one up to ms after it, trunc(ms x rate / 1000) + 1 (0.3125 ms at 48 kHz: 15 + 1 = 16).
 int32_t WindowWidthOfTime(double ms, double rate);
 
+// The check of a width edit as it is left (the MLS, sweep and turntable pages): "" when the
+// whole text is a number of 16 to 262,143 samples, the widths some sequence length takes (a
+// conversion of `points` refuses one above points - 1 itself); a text that is no number or below
+// 16 gets "Window Width <text> Out Of Range (16 To <points - 1>)", a width above the largest
+// "Window Width <width> Out Of Range (16 To 262143)", as the settings file's reader gives it.
+std::string WindowWidthEditFault(const char* text, int32_t points);
+// The samples a window spans for a width text as it stands while typed, to place the window's
+// end: the whole number, clipped to 0..262,143 (0 for a text that holds none).
+int32_t WindowSpanOf(const char* text);
+
 // The values a run reads, checked before it starts: the front window (the impulse's lead), the
 // pre-emphasis corner when `preEmphasisText` is given (runs that play the sequence), and the
 // "Delay Read" offset when it is on; the first refusal, or "".

@@ -203,7 +203,7 @@ void ShowWindowTime(Hwnd page) {
 
 void ApplyWindow() {
   ImpulseViewState.windowEnd =
-      ImpulseViewState.windowStart + WholeTextInt(MlsSettings.windowWidthText);
+      ImpulseViewState.windowStart + WindowSpanOf(MlsSettings.windowWidthText);
   RegenerateWindow();
   if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
   RefreshImpulseWindow();
@@ -585,7 +585,7 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   EssRun.busy = 0;
   WaveIoState.deviceBusy = 0;
   ImpulseViewState.windowEnd =
-      WholeTextInt(MlsSettings.windowWidthText) + ImpulseViewState.windowStart;
+      WindowSpanOf(MlsSettings.windowWidthText) + ImpulseViewState.windowStart;
   SmoothingSpan = SmoothingSpanOf(MlsSettings.smoothing);
   EssRunEvents.processed = AfterProcessing;
   if (!AllocateEssWorkBlocks()) WarnEssAcquirePage(FrameWindow, kEssBlocksMissingText);

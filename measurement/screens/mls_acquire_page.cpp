@@ -238,7 +238,7 @@ void ShowWindowTime(Hwnd page) {
 // Re-applies the window width: the window end, the time field, the windows.
 void ApplyWindowWidth(Hwnd page) {
   ImpulseViewState.windowEnd =
-      ImpulseViewState.windowStart + WholeTextInt(MlsSettings.windowWidthText);
+      ImpulseViewState.windowStart + WindowSpanOf(MlsSettings.windowWidthText);
   ShowWindowTime(page);
   RegenerateWindow();
   if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
@@ -262,7 +262,7 @@ void WindowTimeChanged(Hwnd page) {
   plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
   g_widthGuard = 1;
   ImpulseViewState.windowEnd =
-      ImpulseViewState.windowStart + WholeTextInt(MlsSettings.windowWidthText);
+      ImpulseViewState.windowStart + WindowSpanOf(MlsSettings.windowWidthText);
   RegenerateWindow();
   if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
   RefreshImpulseWindow();
@@ -418,7 +418,7 @@ void OnInitDialog(Hwnd page) {
   MlsRun.cycleCounter = 0;
   AcquisitionSource = 0;
   WaveIoState.deviceBusy = 0;
-  ImpulseViewState.windowEnd = WholeTextInt(s.windowWidthText) + ImpulseViewState.windowStart;
+  ImpulseViewState.windowEnd = WindowSpanOf(s.windowWidthText) + ImpulseViewState.windowStart;
   ImpulseViewState.cursorX = 0;
   g_recording.reset(new uint8_t[kRecordingBytes]());
   SetMlsRecordingBuffer(g_recording.get());
@@ -886,7 +886,7 @@ static_assert(sizeof EssSettings.leadResistanceText == kMlsTextSize);
 std::string TextFault(CheckedText which, const char* text, int32_t points) {
   switch (which) {
     case CheckedText::WindowWidth:
-      return WindowWidthTextUsable(text) ? std::string() : WindowWidthRefusal(text, points);
+      return WindowWidthEditFault(text, points);
     case CheckedText::AddDb:
     case CheckedText::HarmonicsAddDb: return LevelOffsetTextFault(text);
     case CheckedText::PulseDelay: return PulseDelayTextFault(text);
