@@ -37,6 +37,7 @@
 #include "platform/draw.h"
 #include "platform/msgbox.h"
 #include "records/polar_scale_texts.h"
+#include "records/record_text.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -464,14 +465,13 @@ void ShowChecks(Hwnd page) {
   for (const auto& c : checks) SetCheck(page, c.id, c.flag);
 }
 
-// The window time of the width ("%f" cut to 7 characters) into its edit, without echo.
+// The window time of the width ("%f" cut to 7 characters) into its edit, without echo; a width
+// the edit refuses leaves the time shown.
 void ShowWindowTime(Hwnd page) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%f",
-                std::atof(MlsSettings.windowWidthText) * 1000.0 / double(MlsRateHz(MlsSettings)));
-  text[7] = '\0';
-  std::memset(MlsSettings.windowTimeText, 0, sizeof MlsSettings.windowTimeText);
-  std::strncpy(MlsSettings.windowTimeText, text, kMlsTextSize - 1);
+  const std::string time =
+      WindowTimeTextOfWidth(MlsSettings.windowWidthText, double(MlsRateHz(MlsSettings)));
+  if (time.empty()) return;
+  CopyFieldText(MlsSettings.windowTimeText, time);
   g.timeEchoEnabled = 0;
   plat::SetDlgItemText(page, kIdTime, MlsSettings.windowTimeText);
   g.timeEchoEnabled = 1;

@@ -70,6 +70,14 @@ int32_t WindowSpanOf(const char* text) {
   return std::clamp(WholeTextInt(text), 0, kLargestWindowWidth);
 }
 
+std::string WindowTimeTextOfWidth(const char* widthText, double rate) {
+  if (!WindowWidthEditFault(widthText, kLargestWindowWidth + 1).empty()) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", WholeTextNumber(widthText) * 1000.0 / rate);
+  text[7] = '\0';
+  return text;
+}
+
 std::string RunValuesFault(const char* frontWindowText, const char* preEmphasisText,
                            bool delayReadOn, float delayReadMs) {
   std::string fault = PageValueTextFault(PageValue::FrontWindow, frontWindowText);

@@ -74,6 +74,10 @@ std::string WindowWidthEditFault(const char* text, int32_t points);
 // The samples a window spans for a width text as it stands while typed, to place the window's
 // end: the whole number, clipped to 0..262,143 (0 for a text that holds none).
 int32_t WindowSpanOf(const char* text);
+// The time field's text for a width text at `rate` Hz: the width's time in ms, "%f" cut to 7
+// characters (480 samples at 48 kHz: "10.0000"); "" while the width edit refuses the text, whose
+// part a reader might take for a width ("48 0" is no 48 samples).
+std::string WindowTimeTextOfWidth(const char* widthText, double rate);
 
 // The values a run reads, checked before it starts: the front window (the impulse's lead), the
 // pre-emphasis corner when `preEmphasisText` is given (runs that play the sequence), and the

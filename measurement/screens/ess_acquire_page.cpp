@@ -191,11 +191,11 @@ void RegenerateWindow() {
   BuildEssTimeWindows(s);
 }
 
+// The width's time in its field; a width the edit refuses leaves the time shown.
 void ShowWindowTime(Hwnd page) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", std::atof(MlsSettings.windowWidthText) * 1000.0 / Rate());
-  text[7] = '\0';
-  CopyFieldText(MlsSettings.windowTimeText, text);
+  const std::string time = WindowTimeTextOfWidth(MlsSettings.windowWidthText, Rate());
+  if (time.empty()) return;
+  CopyFieldText(MlsSettings.windowTimeText, time);
   g_timeGuard = 0;
   plat::SetDlgItemText(page, kIdTime, MlsSettings.windowTimeText);
   g_timeGuard = 1;

@@ -37,6 +37,7 @@
 #include "data/target_file.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/kept_edit_texts.h"
@@ -222,14 +223,13 @@ void RegenerateWindow() {
   GenerateMlsTimeWindows();
 }
 
-// The width in samples as the time field shows it ("%f" cut to 7 characters).
+// The width in samples as the time field shows it ("%f" cut to 7 characters); a width the edit
+// refuses leaves the time shown.
 void ShowWindowTime(Hwnd page) {
-  const double rate = double(MlsRateHz(MlsSettings));
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", std::atof(MlsSettings.windowWidthText) * 1000.0 / rate);
-  text[7] = '\0';
-  std::memset(MlsSettings.windowTimeText, 0, sizeof MlsSettings.windowTimeText);
-  std::strncpy(MlsSettings.windowTimeText, text, kMlsTextSize - 1);
+  const std::string time =
+      WindowTimeTextOfWidth(MlsSettings.windowWidthText, double(MlsRateHz(MlsSettings)));
+  if (time.empty()) return;
+  CopyFieldText(MlsSettings.windowTimeText, time);
   g_timeGuard = 0;
   plat::SetDlgItemText(page, kIdTime, MlsSettings.windowTimeText);
   g_timeGuard = 1;

@@ -45,7 +45,9 @@ struct WidthPage {
   std::function<double(double hz)> level;           // the converted level at hz
 };
 
-constexpr int32_t kWidthEdit = 10149, kAddDbEdit = 10170;
+constexpr int32_t kWidthEdit = 10149, kAddDbEdit = 10170, kTimeEdit = 10230;
+// 480 samples at 48 kHz span 480 x 1000 / 48,000 = 10 ms, shown in 7 characters.
+constexpr const char* kTimeOf480 = "10.0000";
 
 inline std::vector<std::string> Said() {
   std::vector<std::string> texts;
@@ -83,6 +85,7 @@ inline void CheckWidthSpellings(const WidthPage& p) {
     ASSERT_NO_FATAL_FAILURE(TypeAndLeave(p, typed));
     ASSERT_TRUE(Said().empty()) << Said()[0];
     EXPECT_EQ(plat::GetDlgItemText(p.page, kWidthEdit), typed);
+    EXPECT_EQ(plat::GetDlgItemText(p.page, kTimeEdit), kTimeOf480);
     const std::vector<uint8_t> result = Convert(p, &said);
     ASSERT_EQ(said, p.saidOnConverting);
     for (double hz : bands) EXPECT_NEAR(p.level(hz), level, 0.05) << hz << " Hz";
@@ -110,30 +113,35 @@ inline void CheckWidthSpellings(const WidthPage& p) {
   const auto range = [](const char* shown, const char* largest) {
     return std::string("Window Width ") + shown + " Out Of Range (16 To " + largest + ")";
   };
+  // The time field follows the widths the edit takes as they are typed; a text no key of which
+  // made one (`noWidthOnTheWay`) leaves it at 480's time, where the time once followed the
+  // number a reader took from the text's start ("-10.000" for "-480", "nan" for "nan").
   const struct {
     const char* typed;
     std::string atConversion;
     std::string whenLeft;  // "": kept
+    bool noWidthOnTheWay;
   } refused[] = {
-      {"4.8e2x", range("4.8e2x", "65535"), range("4.8e2x", "65535")},
-      {"48 0", range("48 0", "65535"), range("48 0", "65535")},
-      {"480abc", range("480abc", "65535"), range("480abc", "65535")},
-      {"nan", range("nan", "65535"), range("nan", "65535")},
-      {"inf", range("inf", "65535"), range("inf", "65535")},
-      {"0", range("0", "65535"), range("0", "65535")},
-      {"-480", range("-480", "65535"), range("-480", "65535")},
-      {"15", range("15", "65535"), range("15", "65535")},
-      {"15.999", range("15.999", "65535"), range("15.999", "65535")},
-      {"", range("", "65535"), range("", "65535")},
-      {"65536", p.tooLong, ""},
-      {"262143", p.tooLong, ""},
-      {"262144", p.tooLong, range("262144", "262143")},
-      {"1e300", p.tooLong, range("1e+300", "262143")},
-      {"9999999999", p.tooLong, range("1e+10", "262143")},
+      {"4.8e2x", range("4.8e2x", "65535"), range("4.8e2x", "65535"), false},
+      {"48 0", range("48 0", "65535"), range("48 0", "65535"), false},
+      {"480abc", range("480abc", "65535"), range("480abc", "65535"), false},
+      {"nan", range("nan", "65535"), range("nan", "65535"), true},
+      {"inf", range("inf", "65535"), range("inf", "65535"), true},
+      {"0", range("0", "65535"), range("0", "65535"), true},
+      {"-480", range("-480", "65535"), range("-480", "65535"), true},
+      {"15", range("15", "65535"), range("15", "65535"), true},
+      {"15.999", range("15.999", "65535"), range("15.999", "65535"), true},
+      {"", range("", "65535"), range("", "65535"), true},
+      {"65536", p.tooLong, "", false},
+      {"262143", p.tooLong, "", false},
+      {"262144", p.tooLong, range("262144", "262143"), false},
+      {"1e300", p.tooLong, range("1e+300", "262143"), false},
+      {"9999999999", p.tooLong, range("1e+10", "262143"), false},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(std::string("typed \"") + r.typed + "\"");
     ASSERT_TRUE(plat::ReplaceText(p.page, kWidthEdit, r.typed));
+    if (r.noWidthOnTheWay) EXPECT_EQ(plat::GetDlgItemText(p.page, kTimeEdit), kTimeOf480);
     p.mark();
     const std::vector<uint8_t> before = p.bytes();
     EXPECT_TRUE(Convert(p, &said) == before);
@@ -147,6 +155,7 @@ inline void CheckWidthSpellings(const WidthPage& p) {
     } else {
       EXPECT_EQ(Said(), std::vector<std::string>{r.whenLeft});
       EXPECT_EQ(plat::GetDlgItemText(p.page, kWidthEdit), "480");
+      EXPECT_EQ(plat::GetDlgItemText(p.page, kTimeEdit), kTimeOf480);
     }
     EXPECT_TRUE(Convert(p, &said) == at480);
     EXPECT_EQ(said, p.saidOnConverting);
