@@ -37,6 +37,7 @@
 #include "platform/draw.h"
 #include "platform/msgbox.h"
 #include "records/polar_scale_texts.h"
+#include "records/record_text.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -327,16 +328,18 @@ void Toggle(Hwnd page, int32_t id, int32_t& flag) {
   SetCheck(page, id, flag);
 }
 
-// The edit's text into `field` (at most `chars` characters).
-void ReadEdit(Hwnd page, int32_t id, char* field, size_t size, int32_t chars = 10) {
-  char text[64] = {};
-  plat::GetDlgItemText(page, id, text, std::min<int32_t>(chars + 1, int32_t(sizeof text)));
-  std::memset(field, 0, size);
-  std::strncpy(field, text, size - 1);
-}
+// The text edits whose texts the page keeps in the MLS settings' fields: each edit holds no more
+// characters than its field (set as the page starts), so the text a check judges when the edit
+// is left, the text shown and the text the conversions read are one.
+constexpr int32_t kSettingsTextEdits[] = {kIdIrDelay, kIdPreEmphasis, kIdAddDb, kIdWidth, kIdTime,
+                                          kIdFrontText, kIdCutoff, kIdQ, kIdSlope};
+
+// The edit's whole text into `field`.
 template <size_t N>
-void ReadEdit(Hwnd page, int32_t id, char (&field)[N], int32_t chars = 10) {
-  ReadEdit(page, id, field, N, chars);
+void ReadEdit(Hwnd page, int32_t id, char (&field)[N]) {
+  const std::string text = plat::GetDlgItemText(page, id);
+  std::memset(field, 0, N);
+  std::strncpy(field, text.c_str(), N - 1);
 }
 
 // The edits whose stored texts the views and the balloon read when they draw or convert: the
@@ -462,14 +465,13 @@ void ShowChecks(Hwnd page) {
   for (const auto& c : checks) SetCheck(page, c.id, c.flag);
 }
 
-// The window time of the width ("%f" cut to 7 characters) into its edit, without echo.
+// The window time of the width ("%f" cut to 7 characters) into its edit, without echo; a width
+// the edit refuses leaves the time shown.
 void ShowWindowTime(Hwnd page) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%f",
-                std::atof(MlsSettings.windowWidthText) * 1000.0 / double(MlsRateHz(MlsSettings)));
-  text[7] = '\0';
-  std::memset(MlsSettings.windowTimeText, 0, sizeof MlsSettings.windowTimeText);
-  std::strncpy(MlsSettings.windowTimeText, text, kMlsTextSize - 1);
+  const std::string time =
+      WindowTimeTextOfWidth(MlsSettings.windowWidthText, double(MlsRateHz(MlsSettings)));
+  if (time.empty()) return;
+  CopyFieldText(MlsSettings.windowTimeText, time);
   g.timeEchoEnabled = 0;
   plat::SetDlgItemText(page, kIdTime, MlsSettings.windowTimeText);
   g.timeEchoEnabled = 1;
@@ -484,7 +486,7 @@ void ShowWidth(Hwnd page) {
 // The window's end, the windows, slot 22 and the impulse window after a window change.
 void ApplyTimeWindow() {
   ImpulseViewState.windowEnd =
-      WholeTextInt(MlsSettings.windowWidthText) + ImpulseViewState.windowStart;
+      WindowSpanOf(MlsSettings.windowWidthText) + ImpulseViewState.windowStart;
   GenerateMlsTimeWindows();
   if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
   RefreshImpulseWindow();
@@ -1075,6 +1077,7 @@ void OnInitDialog(Hwnd page) {
   for (const char* length : kMlsLengthTexts) plat::ListAddString(page, kIdLength, length);
   for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
   // 3. The texts.
+  for (int32_t id : kSettingsTextEdits) plat::SetEditTextLimit(page, id, kMlsTextSize - 1);
   plat::SetDlgItemText(page, kIdFrontText, s.frontWindowText);
   plat::SetDlgItemText(page, kIdPolarFrequency, CtaPolarFrequencyText());
   const CheckedNumberEdit polar[] = {PolarFrequencyEdit()};
@@ -1101,7 +1104,7 @@ void OnInitDialog(Hwnd page) {
   AcquisitionSource = 0;
   MeasurementPageKind = 0;
   WaveIoState.deviceBusy = 0;
-  ImpulseViewState.windowEnd = WholeTextInt(s.windowWidthText) + ImpulseViewState.windowStart;
+  ImpulseViewState.windowEnd = WindowSpanOf(s.windowWidthText) + ImpulseViewState.windowStart;
   ImpulseViewState.cursorX = 0;
   SmoothingSpan = SmoothingSpanOf(s.smoothing);
   // 8. Matched filter, level scale and the "Show:" sources.

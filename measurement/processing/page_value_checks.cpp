@@ -3,9 +3,11 @@
 #include "measurement/processing/ess_file.h"
 #include "measurement/processing/field_numbers.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "numerics/signals.h"
 #include "records/record_text.h"
 #include "records/whole_value_text.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
@@ -57,6 +59,23 @@ std::string WindowTimeTextFault(const char* text, double rate, double* ms) {
 
 int32_t WindowWidthOfTime(double ms, double rate) {
   return int32_t(std::trunc(ms * rate * 0.001)) + 1;
+}
+
+std::string WindowWidthEditFault(const char* text, int32_t points) {
+  if (!WindowWidthTextUsable(text)) return WindowWidthRefusal(text, points);
+  return WindowWidthRangeFault(WholeTextNumber(text));
+}
+
+int32_t WindowSpanOf(const char* text) {
+  return std::clamp(WholeTextInt(text), 0, kLargestWindowWidth);
+}
+
+std::string WindowTimeTextOfWidth(const char* widthText, double rate) {
+  if (!WindowWidthEditFault(widthText, kLargestWindowWidth + 1).empty()) return {};
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", WholeTextNumber(widthText) * 1000.0 / rate);
+  text[7] = '\0';
+  return text;
 }
 
 std::string RunValuesFault(const char* frontWindowText, const char* preEmphasisText,

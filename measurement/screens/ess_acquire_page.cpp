@@ -191,11 +191,11 @@ void RegenerateWindow() {
   BuildEssTimeWindows(s);
 }
 
+// The width's time in its field; a width the edit refuses leaves the time shown.
 void ShowWindowTime(Hwnd page) {
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", std::atof(MlsSettings.windowWidthText) * 1000.0 / Rate());
-  text[7] = '\0';
-  CopyFieldText(MlsSettings.windowTimeText, text);
+  const std::string time = WindowTimeTextOfWidth(MlsSettings.windowWidthText, Rate());
+  if (time.empty()) return;
+  CopyFieldText(MlsSettings.windowTimeText, time);
   g_timeGuard = 0;
   plat::SetDlgItemText(page, kIdTime, MlsSettings.windowTimeText);
   g_timeGuard = 1;
@@ -203,7 +203,7 @@ void ShowWindowTime(Hwnd page) {
 
 void ApplyWindow() {
   ImpulseViewState.windowEnd =
-      ImpulseViewState.windowStart + WholeTextInt(MlsSettings.windowWidthText);
+      ImpulseViewState.windowStart + WindowSpanOf(MlsSettings.windowWidthText);
   RegenerateWindow();
   if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
   RefreshImpulseWindow();
@@ -585,7 +585,7 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   EssRun.busy = 0;
   WaveIoState.deviceBusy = 0;
   ImpulseViewState.windowEnd =
-      WholeTextInt(MlsSettings.windowWidthText) + ImpulseViewState.windowStart;
+      WindowSpanOf(MlsSettings.windowWidthText) + ImpulseViewState.windowStart;
   SmoothingSpan = SmoothingSpanOf(MlsSettings.smoothing);
   EssRunEvents.processed = AfterProcessing;
   if (!AllocateEssWorkBlocks()) WarnEssAcquirePage(FrameWindow, kEssBlocksMissingText);

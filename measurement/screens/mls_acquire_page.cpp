@@ -37,6 +37,7 @@
 #include "data/target_file.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/kept_edit_texts.h"
@@ -222,14 +223,13 @@ void RegenerateWindow() {
   GenerateMlsTimeWindows();
 }
 
-// The width in samples as the time field shows it ("%f" cut to 7 characters).
+// The width in samples as the time field shows it ("%f" cut to 7 characters); a width the edit
+// refuses leaves the time shown.
 void ShowWindowTime(Hwnd page) {
-  const double rate = double(MlsRateHz(MlsSettings));
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", std::atof(MlsSettings.windowWidthText) * 1000.0 / rate);
-  text[7] = '\0';
-  std::memset(MlsSettings.windowTimeText, 0, sizeof MlsSettings.windowTimeText);
-  std::strncpy(MlsSettings.windowTimeText, text, kMlsTextSize - 1);
+  const std::string time =
+      WindowTimeTextOfWidth(MlsSettings.windowWidthText, double(MlsRateHz(MlsSettings)));
+  if (time.empty()) return;
+  CopyFieldText(MlsSettings.windowTimeText, time);
   g_timeGuard = 0;
   plat::SetDlgItemText(page, kIdTime, MlsSettings.windowTimeText);
   g_timeGuard = 1;
@@ -238,7 +238,7 @@ void ShowWindowTime(Hwnd page) {
 // Re-applies the window width: the window end, the time field, the windows.
 void ApplyWindowWidth(Hwnd page) {
   ImpulseViewState.windowEnd =
-      ImpulseViewState.windowStart + WholeTextInt(MlsSettings.windowWidthText);
+      ImpulseViewState.windowStart + WindowSpanOf(MlsSettings.windowWidthText);
   ShowWindowTime(page);
   RegenerateWindow();
   if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
@@ -262,7 +262,7 @@ void WindowTimeChanged(Hwnd page) {
   plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
   g_widthGuard = 1;
   ImpulseViewState.windowEnd =
-      ImpulseViewState.windowStart + WholeTextInt(MlsSettings.windowWidthText);
+      ImpulseViewState.windowStart + WindowSpanOf(MlsSettings.windowWidthText);
   RegenerateWindow();
   if (MlsSettings.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
   RefreshImpulseWindow();
@@ -418,7 +418,7 @@ void OnInitDialog(Hwnd page) {
   MlsRun.cycleCounter = 0;
   AcquisitionSource = 0;
   WaveIoState.deviceBusy = 0;
-  ImpulseViewState.windowEnd = WholeTextInt(s.windowWidthText) + ImpulseViewState.windowStart;
+  ImpulseViewState.windowEnd = WindowSpanOf(s.windowWidthText) + ImpulseViewState.windowStart;
   ImpulseViewState.cursorX = 0;
   g_recording.reset(new uint8_t[kRecordingBytes]());
   SetMlsRecordingBuffer(g_recording.get());
@@ -886,7 +886,7 @@ static_assert(sizeof EssSettings.leadResistanceText == kMlsTextSize);
 std::string TextFault(CheckedText which, const char* text, int32_t points) {
   switch (which) {
     case CheckedText::WindowWidth:
-      return WindowWidthTextUsable(text) ? std::string() : WindowWidthRefusal(text, points);
+      return WindowWidthEditFault(text, points);
     case CheckedText::AddDb:
     case CheckedText::HarmonicsAddDb: return LevelOffsetTextFault(text);
     case CheckedText::PulseDelay: return PulseDelayTextFault(text);

@@ -1,0 +1,165 @@
+// The window width as a user types it on a page that converts an impulse with it (the MLS, sweep
+// and turntable pages), one table for all three: each text typed key by key into the focused
+// width edit, the edit left for "Add dB", the conversion pressed on the identity's impulse.
+// Three spellings of 480 samples write the same result byte for byte, at the identity's level;
+// the range ends convert at that level too; a text that is no whole number of samples within
+// 16..N - 1 is refused by the conversion with its message, nothing written, and refused again
+// when the edit is left, the last accepted width back whole and converting as before.
+//
+// The identity's level by hand: a 24-in-32 word at output level 10 plays +-83,386 x 256 x 10
+// (the level table's 83,386 per level in 24 bits, shifted into the top of a 32-bit word); the
+// loopback's identity returns the played sequence on the measured channel and the reference on
+// the other, and the impulse the pages recover carries twice the played peak. The pages write
+// levels in dB of 16-bit units, 2^16 below a 32-bit word:
+//   2 x 83,386 x 256 x 10 / 65,536 = 6,514.53, 20 log10(6,514.53) = 76.2777 dB,
+// at every frequency, since the identity's impulse is one sample wide. A rectangular window
+// holds it whole from 16 samples on (the peak lies 8 samples into a window from sample 52).
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "platform/controls.h"
+#include "platform/msgbox.h"
+#include "platform/window.h"
+
+namespace kv::width_spellings {
+
+inline double IdentityLevelDb() {
+  return 20.0 * std::log10(2.0 * 83386.0 * 256.0 * 10.0 / 65536.0);
+}
+
+// A page under test, its identity run and its window set "Rectangular".
+struct WidthPage {
+  plat::Hwnd page = nullptr;
+  int32_t convert = 0;                              // the conversion's button
+  std::vector<std::string> saidOnConverting;        // what a conversion that runs says
+  std::string tooLong;                              // the refusal of a width above N - 1
+  std::function<void()> mark;                       // every level the conversion writes set to 1
+  std::function<std::vector<uint8_t>()> bytes;      // the records the conversion writes into
+  std::function<double(double hz)> level;           // the converted level at hz
+};
+
+constexpr int32_t kWidthEdit = 10149, kAddDbEdit = 10170, kTimeEdit = 10230;
+// 480 samples at 48 kHz span 480 x 1000 / 48,000 = 10 ms, shown in 7 characters.
+constexpr const char* kTimeOf480 = "10.0000";
+
+inline std::vector<std::string> Said() {
+  std::vector<std::string> texts;
+  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
+
+// `typed` key by key into the width edit, then the edit left for "Add dB".
+inline void TypeAndLeave(const WidthPage& p, const std::string& typed) {
+  ASSERT_TRUE(plat::ReplaceText(p.page, kWidthEdit, typed));
+  ASSERT_TRUE(plat::ReplaceText(p.page, kAddDbEdit, "0.0"));
+}
+
+// The conversion pressed over marked levels: what it said, and the records after it.
+inline std::vector<uint8_t> Convert(const WidthPage& p, std::vector<std::string>* said) {
+  p.mark();
+  plat::ClearMessageBoxRecord();
+  EXPECT_TRUE(plat::PressButton(p.page, p.convert));
+  plat::PumpMessages();
+  *said = Said();
+  return p.bytes();
+}
+
+// The whole table on one page.
+inline void CheckWidthSpellings(const WidthPage& p) {
+  const double level = IdentityLevelDb();
+  const double bands[] = {50.0, 1000.0, 15000.0};
+  std::vector<std::string> said;
+
+  // Three spellings of 480, each typed and left: kept as typed, one result byte for byte.
+  std::vector<uint8_t> at480;
+  for (const char* typed : {"480", " 480 ", "4.8e2"}) {
+    SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(p, typed));
+    ASSERT_TRUE(Said().empty()) << Said()[0];
+    EXPECT_EQ(plat::GetDlgItemText(p.page, kWidthEdit), typed);
+    EXPECT_EQ(plat::GetDlgItemText(p.page, kTimeEdit), kTimeOf480);
+    const std::vector<uint8_t> result = Convert(p, &said);
+    ASSERT_EQ(said, p.saidOnConverting);
+    for (double hz : bands) EXPECT_NEAR(p.level(hz), level, 0.05) << hz << " Hz";
+    if (at480.empty()) at480 = result;
+    EXPECT_TRUE(result == at480);
+  }
+
+  // The range's ends: the identity whole at its level.
+  for (const char* typed : {"16", "65535"}) {
+    SCOPED_TRACE(std::string("typed \"") + typed + "\"");
+    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(p, typed));
+    ASSERT_TRUE(Said().empty()) << Said()[0];
+    Convert(p, &said);
+    ASSERT_EQ(said, p.saidOnConverting);
+    for (double hz : bands) EXPECT_NEAR(p.level(hz), level, 0.05) << hz << " Hz";
+  }
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(p, "480"));
+
+  // Texts no window can use. Typed and not left, the conversion refuses them and writes
+  // nothing; left, the edit refuses them too and "480" comes back whole, converting as before.
+  // The edit keeps a width up to 262,143 samples for a longer sequence: one above N - 1 is
+  // refused by the conversion alone; one above every sequence by the edit as well, with the
+  // range the settings file holds (its window's end once overflowed the sample counter).
+  const auto range = [](const char* shown, const char* largest) {
+    return std::string("Window Width ") + shown + " Out Of Range (16 To " + largest + ")";
+  };
+  // The time field follows the widths the edit takes as they are typed; a text no key of which
+  // made one (`noWidthOnTheWay`) leaves it at 480's time, where the time once followed the
+  // number a reader took from the text's start ("-10.000" for "-480", "nan" for "nan").
+  const struct {
+    const char* typed;
+    std::string atConversion;
+    std::string whenLeft;  // "": kept
+    bool noWidthOnTheWay;
+  } refused[] = {
+      {"4.8e2x", range("4.8e2x", "65535"), range("4.8e2x", "65535"), false},
+      {"48 0", range("48 0", "65535"), range("48 0", "65535"), false},
+      {"480abc", range("480abc", "65535"), range("480abc", "65535"), false},
+      {"nan", range("nan", "65535"), range("nan", "65535"), true},
+      {"inf", range("inf", "65535"), range("inf", "65535"), true},
+      {"0", range("0", "65535"), range("0", "65535"), true},
+      {"-480", range("-480", "65535"), range("-480", "65535"), true},
+      {"15", range("15", "65535"), range("15", "65535"), true},
+      {"15.999", range("15.999", "65535"), range("15.999", "65535"), true},
+      {"", range("", "65535"), range("", "65535"), true},
+      {"65536", p.tooLong, "", false},
+      {"262143", p.tooLong, "", false},
+      {"262144", p.tooLong, range("262144", "262143"), false},
+      {"1e300", p.tooLong, range("1e+300", "262143"), false},
+      {"9999999999", p.tooLong, range("1e+10", "262143"), false},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(std::string("typed \"") + r.typed + "\"");
+    ASSERT_TRUE(plat::ReplaceText(p.page, kWidthEdit, r.typed));
+    if (r.noWidthOnTheWay) EXPECT_EQ(plat::GetDlgItemText(p.page, kTimeEdit), kTimeOf480);
+    p.mark();
+    const std::vector<uint8_t> before = p.bytes();
+    EXPECT_TRUE(Convert(p, &said) == before);
+    EXPECT_EQ(said, std::vector<std::string>{r.atConversion});
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(p.page, kAddDbEdit, "0.0"));  // the width edit left
+    if (r.whenLeft.empty()) {
+      EXPECT_TRUE(Said().empty()) << Said()[0];
+      EXPECT_EQ(plat::GetDlgItemText(p.page, kWidthEdit), r.typed);
+      ASSERT_NO_FATAL_FAILURE(TypeAndLeave(p, "480"));
+    } else {
+      EXPECT_EQ(Said(), std::vector<std::string>{r.whenLeft});
+      EXPECT_EQ(plat::GetDlgItemText(p.page, kWidthEdit), "480");
+      EXPECT_EQ(plat::GetDlgItemText(p.page, kTimeEdit), kTimeOf480);
+    }
+    EXPECT_TRUE(Convert(p, &said) == at480);
+    EXPECT_EQ(said, p.saidOnConverting);
+  }
+}
+
+}  // namespace kv::width_spellings
