@@ -93,6 +93,15 @@ inline constexpr PlotScaleRange kWaveletBase{"Base Level", 0.1, 90000000.0, "", 
 inline constexpr PlotScaleRange kWaveletIncrement{"Increment", 0.1, 90000000.0, "", false};
 }  // namespace plot_scales
 
+namespace plot_scales {
+// The level at the reference row and the decibels per division of a plot that labels every
+// division with a whole number of decibels (the minimum-phase screen's plot): a fractional one
+// would be drawn under labels of other levels, so these take whole numbers only.
+inline constexpr PlotScaleRange kWholeLevel{"SPL Centre", kLevel.low, kLevel.high, "dB", true};
+inline constexpr PlotScaleRange kWholeDbPerDivision{"SPL Resolution", kDbPerDivision.low,
+                                                    kDbPerDivision.high, "dB", true};
+}  // namespace plot_scales
+
 // The number a plot draws `text` with: the text's when PlotScaleTextFault accepts it, else
 // `initial` (the field's start-up value).
 double PlotScaleTextValue(const PlotScaleRange& range, const char* text, double initial);

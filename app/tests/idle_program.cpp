@@ -18,9 +18,12 @@ namespace {
 
 // A caret blinks by a timer of its edit's line control, and repaints its own bar. Qt's pixmap
 // cache ages its entries by a timer of its own, which stops once the cache has nothing to age
-// (it runs after screens that drew into it, as earlier tests of a program do).
+// (it runs after screens that drew into it, as earlier tests of a program do). Qt's font cache
+// does the same, every 10 s at first, once the font engines its process has made pass what it
+// keeps: the tests run in one process add theirs up, whichever ran before.
 bool IsCaretTimer(const std::string& owner) {
-  return owner.rfind("QWidgetLineControl", 0) == 0 || owner == "QPMCache";
+  return owner.rfind("QWidgetLineControl", 0) == 0 || owner == "QPMCache" ||
+         owner == "QFontCache";
 }
 // The largest region a caret's blink repaints: the bar and the pixel round it, in the edit and
 // beneath it in the window that holds the edit.

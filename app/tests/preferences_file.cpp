@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -37,6 +39,10 @@ class PreferencesTest : public ::testing::Test {
     // A fresh start: built-in working values, the record as allocated, the defaults.
     InitPreferenceWorkingValues();
     ResetPreferencesRecord(Record());
+    // The current driver's dB per division, which a read of the file sets and the defaults take
+    // in, at its default: a read by an earlier test leaves no value of its own behind.
+    if (CurrentDriverRecord != nullptr)
+      CopyFieldText(CurrentDriverRecord->box_plot_scale_texts[1], Record().driverPlotResolution);
     std::memset(CalibrationCurveWork[0], 0, sizeof(float) * 1500);
     std::memset(CalibrationCurveWork[1], 0, sizeof(float) * 1500);
     SetDefaultPreferences(Record());

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -34,6 +35,7 @@
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
 #include "records/driver_record_texts.h"
+#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "resources/dialog_inverse_hbt.h"
 #include "resources/dialog_mls_calibration.h"
@@ -70,6 +72,8 @@ struct Panes {
   // system starts draws by it, whatever the transfer-function tab left in
   // the shared kind.
   int32_t kind = 1;
+  // The refusal of a plot scale last said, while that scale stands ("" for none).
+  std::string scaleRefusal;
 };
 Panes g_panes;
 
@@ -121,7 +125,36 @@ void RepaintStrip() {
   plat::UpdateWindow(g_panes.strip);
 }
 
+// The plot's scale texts, shared with the crossover's plots, each read by its kind: the plot
+// labels its divisions in whole decibels, so it takes the level and the decibels per division
+// whole; the impedance labels show tenths of an ohm.
+struct ScaleRead {
+  CadScaleText row;
+  const PlotScaleRange* range;
+};
+constexpr ScaleRead kScaleReads[] = {{kScaleSplCentre, &plot_scales::kWholeLevel},
+                                     {kScaleSplResolution, &plot_scales::kWholeDbPerDivision},
+                                     {kScaleImpedance, &plot_scales::kOhmPerDivision}};
+
+// The number the plot draws a scale with: the text's when its kind takes it, else the row's
+// start-up value.
+double ScaleValue(const ScaleRead& r) {
+  return PlotScaleTextValue(*r.range, ScaleText(r.row),
+                            std::strtod(PlotScaleRowDefault(r.row), nullptr));
+}
+
+// Says the first refused scale once while it stands: the plot draws it at its start-up value.
+void SayScaleRefusal() {
+  std::string fault;
+  for (const ScaleRead& r : kScaleReads)
+    if (fault = PlotScaleTextFault(*r.range, ScaleText(r.row)); !fault.empty()) break;
+  const bool said = fault == g_panes.scaleRefusal;
+  g_panes.scaleRefusal = fault;
+  if (!fault.empty() && !said) Warn(fault);
+}
+
 void Repaint(plat::Hwnd dialog) {
+  SayScaleRefusal();
   RepaintMinimumPhasePlot(dialog);
 }
 
@@ -332,15 +365,13 @@ void Clear(plat::Hwnd dialog) {
   Repaint(dialog);
 }
 
-// The shared scale texts: level top and dB per division as whole numbers,
-// ohms per division as a decimal number.
 DriverPlotScales PlotScales(int32_t width, int32_t height) {
   DriverPlotScales s{};
   s.width = width;
   s.height = height;
-  s.reference = std::trunc(float(ScaleNumber(kScaleSplCentre)));
-  s.dbStep = std::trunc(float(ScaleNumber(kScaleSplResolution)));
-  s.ohmStep = float(ScaleNumber(kScaleImpedance));
+  s.reference = float(ScaleValue(kScaleReads[0]));
+  s.dbStep = float(ScaleValue(kScaleReads[1]));
+  s.ohmStep = float(ScaleValue(kScaleReads[2]));
   return s;
 }
 
@@ -520,6 +551,7 @@ plat::Hwnd OpenMinimumPhaseScreen() {
   if (at.x != 0 || at.y != 0)
     plat::MoveWindow(dialog, at.x, at.y, r.Width(), r.Height());
   plat::ShowWindow(dialog, plat::kShowNormal);
+  minimum_phase_screen::SayScaleRefusal();
   return dialog;
 }
 

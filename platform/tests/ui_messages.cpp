@@ -345,6 +345,25 @@ TEST_F(Messages, TheWakeWatchListsRunningTimersAndCountsTheIdlePaint) {
   EXPECT_EQ(largest, client.Width() * client.Height());
 }
 
+// A receiver without a meta-object of its own (as Qt's font cache) is named by its C++ type, not
+// as "QObject", so that the watch says whose timer woke the loop.
+struct PlainTimerOwner : QObject {
+  int32_t ticks = 0;
+  void timerEvent(QTimerEvent*) override { ++ticks; }
+};
+
+TEST_F(Messages, TheWakeWatchNamesAReceiverWithoutAMetaObjectByItsType) {
+  PlainTimerOwner owner;
+  const int id = owner.startTimer(0);  // fires on every turn of the loop
+  const WakeRecord r = WatchIdle(50);
+  owner.killTimer(id);
+  ASSERT_GT(owner.ticks, 0);
+  std::vector<std::string> woken;
+  for (const Wake& w : r.wakes)
+    if (w.timers > 0) woken.push_back(w.receiver);
+  EXPECT_EQ(woken, std::vector<std::string>{"(anonymous namespace)::PlainTimerOwner"});
+}
+
 // Draining what is pending runs a chain of posts, each repainting its window, out to its end and
 // the last paint after it, then finds a turn with nothing to do; a chain that never ends is
 // reported, and stops with its window.

@@ -13,6 +13,9 @@
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
+#include <typeinfo>
 #include <utility>
 
 #include "platform/ui/window_internal.h"
@@ -20,10 +23,22 @@
 namespace plat::ui {
 namespace {
 
+// The class of `object`: its meta-object's, or for a class without a meta-object of its own
+// (Qt's font cache among them) its C++ type, so that no receiver hides behind "QObject".
+std::string ClassName(const QObject* object) {
+  const QMetaObject* meta = object->metaObject();
+  if (meta != &QObject::staticMetaObject) return meta->className();
+  int status = -1;
+  char* type = abi::__cxa_demangle(typeid(*object).name(), nullptr, nullptr, &status);
+  std::string name = status == 0 && type != nullptr ? type : meta->className();
+  std::free(type);
+  return name;
+}
+
 // The receiver as the watch names it: its class, and the class and title of the
 // program's window it belongs to (the nearest tagged widget at or above it).
 std::string ReceiverName(const QObject* object) {
-  std::string name = object->metaObject()->className();
+  std::string name = ClassName(object);
   if (!object->objectName().isEmpty()) name += " '" + object->objectName().toStdString() + "'";
   for (const QObject* o = object; o != nullptr; o = o->parent()) {
     const Hwnd h = HandleOfWidget(o);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "data/side_files_io.h"  // WarnFileName, WarnMessage
@@ -217,6 +218,12 @@ std::string CheckFemTexts(const FemModelRecord& f) {
                           Terminated(f.modeLayerText) && Terminated(f.elementLayerText) &&
                           Terminated(f.nodeLayerText) && Terminated(f.reservedText);
   if (!terminated) return "Text Not Terminated";
+  for (const auto& [what, text] : {std::pair{"Pressure Layer", f.pressureLayerText},
+                                   std::pair{"Mode Layer", f.modeLayerText},
+                                   std::pair{"Element Layer", f.elementLayerText},
+                                   std::pair{"Node Layer", f.nodeLayerText}})
+    if (std::string fault = RoomLayerTextFault(what, FieldText(text, 11)); !fault.empty())
+      return fault;
   // The pressure map's frequency: blank reads 0, which the solve refuses with its own message.
   const std::string hz(FieldText(f.pressureFrequencyText));
   if (hz.find_first_not_of(" \t") != std::string::npos) {
@@ -417,6 +424,9 @@ std::string CheckDelRecord(const DelModelRecord& d) {
             rmf::Terminated(d.gridSizeZText) && rmf::AllTerminated(d.speakerNodeTexts) &&
             rmf::Terminated(d.layerText);
         if (!terminated) return std::string("Text Not Terminated");
+        if (std::string fault = RoomLayerTextFault("Node Layer", FieldText(d.layerText));
+            !fault.empty())
+          return fault;
         return RoomSizeFieldsProblem("Grid Size", d.gridSizeXText, d.gridSizeYText,
                                      d.gridSizeZText, sizeof d.gridSizeXText);
       },

@@ -55,6 +55,12 @@ std::string AbsorptionTextFault(const std::string& text, double* value) {
                         kAbsorptionHighest, "", value);
 }
 
+std::string RoomLayerTextFault(std::string_view what, std::string_view text) {
+  if (text.size() <= size_t(kRoomLayerTextChars)) return {};
+  return std::string(what) + " " + std::string(text) + " Longer Than " +
+         std::to_string(kRoomLayerTextChars) + " Characters";
+}
+
 int32_t RoomLayerNumber(std::string_view text) {
   const std::string t(text);
   double v = 0.0;

@@ -44,6 +44,13 @@ std::string MikeNodeTextFault(const std::string& text, int32_t* node = nullptr);
 // A coefficient within 0.001..1: "Absorption Coefficient".
 std::string AbsorptionTextFault(const std::string& text, double* value = nullptr);
 
+// The characters a layer edit holds (the FEM element, node, mode and pressure layers and the DEL
+// node plane). A layer text read from a file holds no more, so its edit shows the whole text the
+// views read.
+constexpr int32_t kRoomLayerTextChars = 7;
+// "" when `text` fits its layer edit, else "<what> <text> Longer Than 7 Characters".
+std::string RoomLayerTextFault(std::string_view what, std::string_view text);
+
 // The layer or plane a view's text names: the whole text (blanks around it aside) one whole
 // number from 0 to 99, else -1, which every view refuses ("5x" and "x" name no layer).
 int32_t RoomLayerNumber(std::string_view text);

@@ -15,6 +15,7 @@
 #include "room/fem/fem_assembly.h"
 #include "room/screens/node_absorption_dialog.h"
 #include "room/screens/tab_del_page_common.h"
+#include "room/fem/room_value_texts.h"
 #include "room/screens/tab_fem_page_common.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -23,7 +24,7 @@
 namespace kv {
 namespace tab_del_mesh_page {
 
-constexpr int32_t kEditChars = 7;  // grid sizes, insertion point, node plane
+constexpr int32_t kEditChars = 7;  // grid sizes, insertion point
 constexpr int32_t kEditModeIds[3] = {kDelMeshAddNodeId, kDelMeshDeleteNodeId,
                                      kDelMeshInsertNodeId};
 constexpr float kEditModes[3] = {kDelAddNode, kDelDeleteNode, kDelInsertNode};
@@ -80,7 +81,7 @@ void Initialise(plat::Hwnd dialog) {
   ShowEditMode(dialog);
   ShowInsertionPoint(dialog);
   // The layer edit holds no more than its text reads: a longer text is never cut short unseen.
-  plat::SetEditTextLimit(dialog, kDelMeshNodeLayerId, kEditChars);
+  plat::SetEditTextLimit(dialog, kDelMeshNodeLayerId, kRoomLayerTextChars);
   plat::SetDlgItemText(dialog, kDelMeshNodeLayerId, std::string(FieldText(d.layerText)));
 }
 
@@ -193,7 +194,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
         DelInsertAfterTextFault(g_insertAccepted, &d.insertAfterNode);
       return;
     case kDelMeshNodeLayerId:
-      CopyFieldText(d.layerText, RoomPageEditText(dialog, id, kEditChars));
+      CopyFieldText(d.layerText, RoomPageEditText(dialog, id, kRoomLayerTextChars));
       return;
     case kDelMeshResolutionListId: {
       const int32_t row = plat::ListGetCaretIndex(dialog, id);

@@ -10,6 +10,7 @@
 #include "room/fem/fem_layer_maps.h"
 #include "room/fem/fem_room_solves.h"
 #include "room/fem/room_sweep.h"
+#include "room/fem/room_value_texts.h"
 #include "room/screens/tab_fem_page_common.h"
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
@@ -18,7 +19,7 @@ namespace kv {
 namespace {
 
 constexpr int32_t kFemFreqChars = 8;
-constexpr int32_t kFemFreqLayerChars = 7;
+constexpr int32_t kFemFreqLayerChars = kRoomLayerTextChars;
 
 // The last frequency text the edit held that passed its check.
 std::string g_acceptedFrequency;

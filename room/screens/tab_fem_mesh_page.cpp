@@ -16,6 +16,7 @@
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_sweep.h"
 #include "room/screens/node_absorption_dialog.h"
+#include "room/fem/room_value_texts.h"
 #include "room/screens/tab_fem_page_common.h"
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
@@ -26,7 +27,7 @@ namespace kv {
 namespace {
 
 constexpr char kFemMeshCaption[] = "Kelvanora Message";
-constexpr int32_t kFemMeshEditChars = 7;  // sizes and layers
+constexpr int32_t kFemMeshEditChars = 7;  // element sizes
 
 void ResetFemSizeEdits();
 
@@ -38,8 +39,8 @@ void FemMeshInitialise(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kIdFemElementSizeY, std::string(FieldText(f.elementSizeYText)));
   plat::SetDlgItemText(dialog, kIdFemElementSizeZ, std::string(FieldText(f.elementSizeZText)));
   // The layer edits hold no more than their texts read: a longer text is never cut short unseen.
-  plat::SetEditTextLimit(dialog, kIdFemNodeLayer, kFemMeshEditChars);
-  plat::SetEditTextLimit(dialog, kIdFemElementLayer, kFemMeshEditChars);
+  plat::SetEditTextLimit(dialog, kIdFemNodeLayer, kRoomLayerTextChars);
+  plat::SetEditTextLimit(dialog, kIdFemElementLayer, kRoomLayerTextChars);
   plat::SetDlgItemText(dialog, kIdFemNodeLayer, std::string(FieldText(f.nodeLayerText)));
   plat::SetDlgItemText(dialog, kIdFemElementLayer, std::string(FieldText(f.elementLayerText)));
   ShowFemEnhancedFlag(dialog);
@@ -129,10 +130,10 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     }
     case kIdFemNodeLayer:
-      CopyFieldText(f.nodeLayerText, RoomPageEditText(dialog, id, kFemMeshEditChars));
+      CopyFieldText(f.nodeLayerText, RoomPageEditText(dialog, id, kRoomLayerTextChars));
       return;
     case kIdFemElementLayer:
-      CopyFieldText(f.elementLayerText, RoomPageEditText(dialog, id, kFemMeshEditChars));
+      CopyFieldText(f.elementLayerText, RoomPageEditText(dialog, id, kRoomLayerTextChars));
       return;
     case kFemMeshNodeLayerShowId:
       if (FemNodeLayer() < 0 || !FemMeshLayerIsNumber(f.nodeLayerText, sizeof f.nodeLayerText)) {

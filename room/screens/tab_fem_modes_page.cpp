@@ -13,6 +13,7 @@
 #include "room/fem/room_sweep.h"
 #include "room/fem/room_text_rows.h"
 #include "room/screens/mode_list_caret.h"
+#include "room/fem/room_value_texts.h"
 #include "room/screens/tab_fem_page_common.h"
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
@@ -21,7 +22,7 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kFemModesLayerChars = 7;
+constexpr int32_t kFemModesLayerChars = kRoomLayerTextChars;
 
 void FemModesInitialise(plat::Hwnd dialog) {
   if (FemModel == nullptr) return;

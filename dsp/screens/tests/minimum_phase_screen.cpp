@@ -37,6 +37,7 @@
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_cad_plots.h"
 #include "resources/dialog_inverse_hbt.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
@@ -762,6 +763,94 @@ TEST_F(MinimumPhaseScreenTest, KindTwoLabelsOhmsAndTheScreenRepaintsItsOwnKind) 
   EXPECT_TRUE(at("SPL / Phase vs. Frequency", w / 2 - 80, 2));
   EXPECT_TRUE(at("dB", 3, h - 15));
   EXPECT_FALSE(at("ohm", 3, h - 15));
+}
+
+// The level scales typed into the shared scale dialog, as the user does, are what the plot
+// draws: the labels read the typed level at the reference row (row 7) and the typed step per
+// division, and the level curve of the 100 Hz high-pass lies where those labels put its level.
+// A fractional level or step, which the whole-decibel labels cannot show, is refused once with
+// its message and the plot draws that scale at its start-up value (90 dB, 5 dB) instead.
+TEST_F(MinimumPhaseScreenTest, TheLevelScalesTypedAreTheScalesDrawn) {
+  auto typeScales = [](const char* centre, const char* step) {
+    plat::QueueDialogAction([&](plat::Hwnd d) {
+      plat::BringWindowToTop(d);
+      plat::PumpMessages();
+      ASSERT_TRUE(plat::ReplaceText(d, kCadScalesSplCentre, centre));
+      ASSERT_TRUE(plat::ReplaceText(d, kCadScalesSplResolution, step));
+      plat::PressButton(d, kCadScalesDone);
+    });
+    EXPECT_EQ(RunCadScales(FrameWindow), 1) << centre << " " << step;
+    EXPECT_STREQ(ScaleText(kScaleSplCentre), centre);
+    EXPECT_STREQ(ScaleText(kScaleSplResolution), step);
+  };
+  Type(kIhHighPassStop, "30.0");
+  Type(kIhHighPassSlope, "12.0");
+  Type(kIhLowPassStart, "15000.0");
+  Type(kIhLowPassSlope, "0.0");
+  plat::Hwnd plot = MinimumPhasePlotWindow(dialog_);
+  ASSERT_NE(plot, nullptr);
+  const plat::Rect r = plat::GetClientRect(plot);
+  const double e = (r.Height() - 40) / 18.0;
+  auto column = [&](int32_t k) { return int32_t(60.0 + (k + 1) * (r.Width() - 80) / 750.0); };
+  std::vector<plat::Dc::TracedText> texts;
+  // "Phase From HBT" pressed with the texts traced: the screen's own repaint.
+  auto press = [&] {
+    plat::ClearMessageBoxRecord();
+    texts.clear();
+    plat::Dc::TraceTexts(&texts);
+    Press(kIhPhaseFromHbt);
+    plat::PumpMessages();
+    plat::Dc::TraceTexts(nullptr);
+  };
+  auto labelAt = [&](int32_t line) {
+    const int32_t y = int32_t(10.0 + line * e);
+    for (const plat::Dc::TracedText& t : texts)
+      if (t.cell.left == 3 && t.cell.top >= y && t.cell.top <= y + 5) return t.text;
+    return std::string("(none)");
+  };
+  auto expectDrawnAt = [&](double centre, double step, const std::string& where) {
+    for (int32_t line = 0; line <= 18; ++line)
+      EXPECT_EQ(labelAt(line), std::to_string(int32_t(centre + (7 - line) * step)))
+          << where << ", line " << line;
+    for (double hz : {70.0, 150.0, 400.0}) {
+      const int32_t k = DriverPlotBinBeforeFrequency(FrequencyGrid, float(hz));
+      const double db = 90.0 + 20.0 * std::log10(std::abs(MpsHighPass100(FrequencyGrid[k])));
+      const double row = 20 + 7 * e + (centre - db) * e / step;
+      if (row < 20 || row > r.Height() - 21) continue;  // off the plot at this scale
+      EXPECT_TRUE(MpsPixelNear(plot, column(k), int32_t(row), SharedGdiObjects.PenBlue1.colour))
+          << where << ", " << hz << " Hz";
+    }
+  };
+
+  struct Case {
+    const char* centre;
+    const char* step;
+    double drawnCentre, drawnStep;
+    const char* message;  // "" when both are taken
+  };
+  const Case cases[] = {
+      {"87", "3", 87.0, 3.0, ""},
+      {"-200", "1", -200.0, 1.0, ""},
+      {"110", "100", 110.0, 100.0, ""},
+      {"87", "2.5", 87.0, 5.0, "SPL Resolution 2.5 Out Of Range (1-100 dB)"},  // was drawn as 2
+      {"87.5", "3", 90.0, 3.0, "SPL Centre 87.5 Out Of Range (-200-200 dB)"},  // was drawn as 87
+  };
+  for (const Case& c : cases) {
+    const std::string where = std::string(c.centre) + " dB, " + c.step + " dB/div";
+    typeScales(c.centre, c.step);
+    press();
+    const std::vector<std::string> said = Messages();
+    if (*c.message == '\0') {
+      EXPECT_TRUE(said.empty()) << where;
+    } else {
+      EXPECT_EQ(said, std::vector<std::string>{c.message}) << where;
+    }
+    expectDrawnAt(c.drawnCentre, c.drawnStep, where);
+    // Said once while the refused scale stands: the next repaint draws the same without a word.
+    press();
+    EXPECT_TRUE(Messages().empty()) << where;
+    expectDrawnAt(c.drawnCentre, c.drawnStep, where + ", again");
+  }
 }
 
 TEST_F(MinimumPhaseScreenTest, TheStripShowsReadyThenTheReadoutOfItsMode) {

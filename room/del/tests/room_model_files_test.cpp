@@ -32,6 +32,7 @@
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_del_pages.h"
 #include "resources/dialog_fem_pages.h"
 #include "room/del/del_floor_plan.h"
 #include "room/del/del_mesh_tables.h"
@@ -237,6 +238,15 @@ TEST_F(RoomModelFiles, FemFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
        "Text Not Terminated"},
       {"mode row text", [](FemModelRecord& f) { std::memset(f.modeRows[99], '*', 40); },
        "Mode Rows Not Terminated"},
+      // A layer text longer than the 7 characters its edit holds: shown cut, read whole.
+      {"element layer", [](FemModelRecord& f) { CopyFieldText(f.elementLayerText, "00000003"); },
+       "Element Layer 00000003 Longer Than 7 Characters"},
+      {"node layer", [](FemModelRecord& f) { CopyFieldText(f.nodeLayerText, "0000000004"); },
+       "Node Layer 0000000004 Longer Than 7 Characters"},
+      {"mode layer", [](FemModelRecord& f) { CopyFieldText(f.modeLayerText, "1       "); },
+       "Mode Layer 1        Longer Than 7 Characters"},
+      {"pressure layer", [](FemModelRecord& f) { CopyFieldText(f.pressureLayerText, "2.000000"); },
+       "Pressure Layer 2.000000 Longer Than 7 Characters"},
       {"size 1e38", [](FemModelRecord& f) { CopyFieldText(f.elementSizeXText, "1e38"); },
        "Element Size X 1e+38 Out Of Range (0.001-10 m)"},
       {"size nan", [](FemModelRecord& f) { CopyFieldText(f.elementSizeYText, "nan"); },
@@ -463,6 +473,11 @@ TEST_F(RoomModelFiles, DelFilesWithAFieldOutOfRangeAreRefusedAndChangeNothing) {
       {"frame nodes", [](DelModelRecord& d) { d.frameNodes = 2; },
        "Frame Nodes 2 Out Of Range (0-1)"},
       {"text", [](DelModelRecord& d) { std::memset(d.layerText, '1', 20); }, "Text Not Terminated"},
+      {"node layer", [](DelModelRecord& d) { CopyFieldText(d.layerText, "00000003"); },
+       "Node Layer 00000003 Longer Than 7 Characters"},
+      {"node layer of the whole field",
+       [](DelModelRecord& d) { CopyFieldText(d.layerText, "0000000000000000003"); },
+       "Node Layer 0000000000000000003 Longer Than 7 Characters"},
       {"grid 1e38", [](DelModelRecord& d) { CopyFieldText(d.gridSizeXText, "1e38"); },
        "Grid Size X 1e+38 Out Of Range (0.001-10 m)"},
       {"grid nan", [](DelModelRecord& d) { CopyFieldText(d.gridSizeYText, "nan"); },
@@ -920,6 +935,69 @@ TEST_F(RoomModelFiles, ModelFilesWithASizeOutOfRangeAreRefusedThroughTheMenus) {
         plat::UpdateWindow(WindowHandle(id));
       }
     EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  }
+}
+
+// A model file opened through the frame's menu as a user does, its layer text filling the 7
+// characters the layer edit holds: the page shows the whole text and the view reads the layer it
+// names. One character more (the field holds up to 10, or 19) used to be shown cut to 7 while
+// the views read the whole: it is refused with the field named, the model as it was.
+TEST_F(RoomModelFiles, ALayerTextIsShownWholeOrRefusedThroughTheMenus) {
+  struct Case {
+    bool fem;
+    size_t offset;  // of the layer text in the record
+    int32_t edit;   // of the mesh page
+    const char* name;
+    int32_t (*layer)();  // the layer the view reads
+  };
+  const Case cases[] = {
+      {true, offsetof(FemModelRecord, elementLayerText), kIdFemElementLayer, "Element Layer",
+       FemElementLayer},
+      {true, offsetof(FemModelRecord, nodeLayerText), kIdFemNodeLayer, "Node Layer", FemNodeLayer},
+      {false, offsetof(DelModelRecord, layerText), kDelMeshNodeLayerId, "Node Layer",
+       DelLayerTextPlane},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NO_FATAL_FAILURE(testing::OpenRoomModelWindows(
+        c.fem ? cmd::kRoomFem3d : cmd::kRoomDel3d,
+        c.fem ? kWinFemFloorPlan : kWinDelaunayFloorPlan));
+    const size_t size = c.fem ? sizeof(FemModelRecord) : sizeof(DelModelRecord);
+    const size_t field = c.fem ? 11 : 20;
+    const void* model = c.fem ? static_cast<const void*>(FemModel) : DelModel;
+    auto meshPage = [&] {
+      const plat::Hwnd container =
+          WindowHandleTable[TabContainer(c.fem ? kTabFemControl : kTabDelControl).handleId];
+      EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, 0));
+      return CurrentTabPage;
+    };
+    auto open = [&](const char* layer) {
+      std::vector<char> bytes(static_cast<const char*>(model),
+                              static_cast<const char*>(model) + size);
+      std::memset(bytes.data() + c.offset, 0, field);
+      std::memcpy(bytes.data() + c.offset, layer, std::strlen(layer));
+      const std::string path = Path(c.fem ? "layer.FEM" : "layer.DEL");
+      WriteBytesTo(path, bytes.data(), bytes.size());
+      plat::ClearMessageBoxRecord();
+      plat::QueueFileAnswer(path);
+      ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, c.fem ? cmd::kOpenFemFile : cmd::kOpenDelFile));
+      plat::PumpMessages();
+    };
+
+    ASSERT_NO_FATAL_FAILURE(open("0000003"));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    EXPECT_EQ(plat::GetDlgItemText(meshPage(), c.edit), "0000003");
+    EXPECT_EQ(c.layer(), 3);
+
+    const std::vector<char> before(static_cast<const char*>(model),
+                                   static_cast<const char*>(model) + size);
+    ASSERT_NO_FATAL_FAILURE(open("00000002"));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(LastBoxText(), std::string("This File is NOT Recognized\n\n") + c.name +
+                                 " 00000002 Longer Than 7 Characters");
+    EXPECT_TRUE(SameBytes(before.data(), model, size));
+    EXPECT_EQ(plat::GetDlgItemText(meshPage(), c.edit), "0000003");
+    EXPECT_EQ(c.layer(), 3);
   }
 }
 
