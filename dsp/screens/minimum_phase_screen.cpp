@@ -9,7 +9,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <iterator>
 #include <string>
 
@@ -35,7 +34,6 @@
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
 #include "records/driver_record_texts.h"
-#include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "resources/dialog_inverse_hbt.h"
 #include "resources/dialog_mls_calibration.h"
@@ -125,29 +123,9 @@ void RepaintStrip() {
   plat::UpdateWindow(g_panes.strip);
 }
 
-// The plot's scale texts, shared with the crossover's plots, each read by its kind: the plot
-// labels its divisions in whole decibels, so it takes the level and the decibels per division
-// whole; the impedance labels show tenths of an ohm.
-struct ScaleRead {
-  CadScaleText row;
-  const PlotScaleRange* range;
-};
-constexpr ScaleRead kScaleReads[] = {{kScaleSplCentre, &plot_scales::kWholeLevel},
-                                     {kScaleSplResolution, &plot_scales::kWholeDbPerDivision},
-                                     {kScaleImpedance, &plot_scales::kOhmPerDivision}};
-
-// The number the plot draws a scale with: the text's when its kind takes it, else the row's
-// start-up value.
-double ScaleValue(const ScaleRead& r) {
-  return PlotScaleTextValue(*r.range, ScaleText(r.row),
-                            std::strtod(PlotScaleRowDefault(r.row), nullptr));
-}
-
 // Says the first refused scale once while it stands: the plot draws it at its start-up value.
 void SayScaleRefusal() {
-  std::string fault;
-  for (const ScaleRead& r : kScaleReads)
-    if (fault = PlotScaleTextFault(*r.range, ScaleText(r.row)); !fault.empty()) break;
+  const std::string fault = WorkPlotScaleFault();
   const bool said = fault == g_panes.scaleRefusal;
   g_panes.scaleRefusal = fault;
   if (!fault.empty() && !said) Warn(fault);
@@ -365,16 +343,6 @@ void Clear(plat::Hwnd dialog) {
   Repaint(dialog);
 }
 
-DriverPlotScales PlotScales(int32_t width, int32_t height) {
-  DriverPlotScales s{};
-  s.width = width;
-  s.height = height;
-  s.reference = float(ScaleValue(kScaleReads[0]));
-  s.dbStep = float(ScaleValue(kScaleReads[1]));
-  s.ohmStep = float(ScaleValue(kScaleReads[2]));
-  return s;
-}
-
 void CloseScreen(plat::Hwnd dialog) {
   plat::DestroyWindow(dialog);
 }
@@ -488,13 +456,13 @@ void RepaintMinimumPhasePlot(plat::Hwnd dialog) {
 }
 
 int32_t PaintMinimumPhasePlot(plat::Dc& dc, int32_t width, int32_t height, int32_t kind) {
-  const DriverPlotScales s = minimum_phase_screen::PlotScales(width, height);
+  const DriverPlotScales s = WorkPlotScales(width, height);
   dc.FillRect(plat::Rect{0, 0, width, height}, plat::SolidBrush(kPhaseStripBackground));
   return PaintWorkCurvePlot(dc, s, kind);
 }
 
 int32_t DrawMinimumPhaseCurves(plat::Dc& dc, int32_t width, int32_t height) {
-  const DriverPlotScales s = minimum_phase_screen::PlotScales(width, height);
+  const DriverPlotScales s = WorkPlotScales(width, height);
   return DrawWorkCurves(dc, s);
 }
 

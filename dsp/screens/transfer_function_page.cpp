@@ -100,14 +100,25 @@ plat::Hwnd TfPlotWindow() {
   return w != nullptr && plat::IsWindow(w) ? w : nullptr;
 }
 
+bool TfRefused(const std::string& text);
+
+// A command that draws says a scale text its kind refuses (the plot draws it at its start-up
+// value), every time, as long as the text stands.
+void TfSayScaleRefusal() {
+  if (const std::string fault = WorkPlotScaleFault(); !fault.empty()) TfRefused(fault);
+}
+
 void TfRepaintPlotIfOpen() {
-  if (TfPlotWindow() != nullptr) RepaintChild(kWinTransferFunction);
+  if (TfPlotWindow() == nullptr) return;
+  TfSayScaleRefusal();
+  RepaintChild(kWinTransferFunction);
 }
 
 // The picture after a curve command of plot kind `kind`: the window made
 // (its first paint draws everything), repainted on a change of kind, or the
 // curves drawn into it at once.
 void TfDisplayAsKind(int32_t kind) {
+  TfSayScaleRefusal();
   const plat::Hwnd w = TfPlotWindow();
   if (w == nullptr) {
     SharedPlotKind = kind;

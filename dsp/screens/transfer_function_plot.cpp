@@ -6,11 +6,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_plot_mapping.h"
 #include "dsp/solver/guiding_filter.h"
+#include "records/plot_scale_texts.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
@@ -78,15 +81,45 @@ void TfDrawRightLabels(plat::Dc& dc, const DriverPlotScales& s) {
 
 }  // namespace
 
+namespace {
+
+struct ScaleRead {
+  CadScaleText row;
+  const PlotScaleRange* range;
+};
+constexpr ScaleRead kWorkScaleReads[] = {{kScaleSplCentre, &plot_scales::kWholeLevel},
+                                         {kScaleSplResolution, &plot_scales::kWholeDbPerDivision},
+                                         {kScaleImpedance, &plot_scales::kOhmPerDivision}};
+
+// The number the plot draws a scale with: the text's when its kind takes it, else the row's
+// start-up value.
+float WorkScaleValue(const ScaleRead& r) {
+  return float(PlotScaleTextValue(*r.range, ScaleText(r.row),
+                                  std::strtod(PlotScaleRowDefault(r.row), nullptr)));
+}
+
+}  // namespace
+
+DriverPlotScales WorkPlotScales(int32_t width, int32_t height) {
+  DriverPlotScales s{};
+  s.width = width;
+  s.height = height;
+  s.reference = WorkScaleValue(kWorkScaleReads[0]);
+  s.dbStep = WorkScaleValue(kWorkScaleReads[1]);
+  s.ohmStep = WorkScaleValue(kWorkScaleReads[2]);
+  return s;
+}
+
+std::string WorkPlotScaleFault() {
+  for (const ScaleRead& r : kWorkScaleReads)
+    if (std::string fault = PlotScaleTextFault(*r.range, ScaleText(r.row)); !fault.empty())
+      return fault;
+  return "";
+}
+
 DriverPlotScales TransferFunctionPlotScales() {
   const ClientSize& c = ChildClientSize[kWinTransferFunction];
-  DriverPlotScales s{};
-  s.width = c.width;
-  s.height = c.height;
-  s.reference = std::trunc(float(ScaleNumber(kScaleSplCentre)));
-  s.dbStep = std::trunc(float(ScaleNumber(kScaleSplResolution)));
-  s.ohmStep = float(ScaleNumber(kScaleImpedance));
-  return s;
+  return WorkPlotScales(c.width, c.height);
 }
 
 int32_t TransferFunctionCurveRow(int32_t curve, float v, const DriverPlotScales& s) {

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "data/driver_plot_curves.h"
 #include "platform/draw.h"
@@ -14,9 +15,16 @@
 
 namespace kv {
 
-// The scales the plot reads: the window's client size, and from the shared
-// plot-scale texts the reference level and the dB per division as whole
-// numbers and the ohms per division as a decimal number.
+// The scales a plot of the work curves reads from the shared plot-scale texts
+// (the crossover's plots share them), each by its kind: the labels show whole
+// decibels, so the reference level and the dB per division are whole numbers;
+// the ohms per division a decimal number. A text its kind refuses is drawn at
+// the row's start-up value, never cut to what the labels can show.
+DriverPlotScales WorkPlotScales(int32_t width, int32_t height);
+// The refusal of the first of those texts its kind refuses ("" when all stand).
+std::string WorkPlotScaleFault();
+// The scales of the "Driver Transfer Function" window: its client size and
+// WorkPlotScales.
 DriverPlotScales TransferFunctionPlotScales();
 
 // The row of value v of work curve `curve` (the guiding filter's level,

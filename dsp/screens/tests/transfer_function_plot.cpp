@@ -20,9 +20,11 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "platform/controls.h"
 #include "platform/draw.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "records/record_text.h"
 #include "resources/command_ids.h"
+#include "resources/dialog_transfer_function.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
@@ -169,6 +171,53 @@ TEST_F(TransferFunctionPlot, LeftLabelsFollowThePlotKind) {
   plat::Dc::TraceTexts(nullptr);
   EXPECT_TRUE(column(3).empty());
   EXPECT_TRUE(column(30).empty());
+}
+
+// The labels show whole decibels: a level or a step with a fraction, from the shared scale
+// dialog or a project, is said by the tab's command that draws and drawn at its start-up value
+// (90 dB, 5 dB per division), never cut to the whole number below it. Labels: line k reads the
+// reference plus (7 - k) steps.
+TEST_F(TransferFunctionPlot, LevelScalesTheLabelsCannotShowAreSaidAndDrawnAtTheirStartUpValues) {
+  struct Case {
+    const char* reference;
+    const char* step;
+    int32_t drawnReference, drawnStep;
+    const char* message;  // "" when both are taken
+  };
+  const Case cases[] = {
+      {"87", "3", 87, 3, ""},
+      {"-200", "10", -200, 10, ""},
+      {"87", "2.5", 87, 5, "SPL Resolution 2.5 Out Of Range (1-100 dB)"},  // was drawn as 2
+      {"87.5", "3", 90, 3, "SPL Centre 87.5 Out Of Range (-200-200 dB)"},  // was drawn as 87
+      {"87", "0.5", 87, 5, "SPL Resolution 0.5 Out Of Range (1-100 dB)"},  // was 0: no divisions
+  };
+  plat::Hwnd page = CurrentTabPage;
+  ASSERT_EQ(plat::GetClassName(page), "TransferFunction");
+  std::vector<plat::Dc::TracedText> texts;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.reference) + " dB, " + c.step + " dB/div");
+    SetScales(c.reference, c.step, "10");
+    plat::ClearMessageBoxRecord();
+    texts.clear();
+    plat::Dc::TraceTexts(&texts);
+    ASSERT_TRUE(plat::PressButton(page, kTfClear));  // the tab's command that repaints the plot
+    plat::PumpMessages();
+    plat::Dc::TraceTexts(nullptr);
+    const auto& boxes = plat::ShownMessageBoxes();
+    if (*c.message == '\0') {
+      EXPECT_TRUE(boxes.empty());
+    } else {
+      ASSERT_EQ(boxes.size(), 1u);
+      EXPECT_EQ(boxes[0].text, c.message);
+    }
+    std::vector<std::string> decibels;
+    for (const auto& t : texts)
+      if (t.cell.left == 3 && t.cell.top < Size().height - 16) decibels.push_back(t.text);
+    ASSERT_EQ(decibels.size(), 19u);
+    for (int32_t line : {0, 7, 18})
+      EXPECT_EQ(decibels[line], std::to_string(c.drawnReference + (7 - line) * c.drawnStep))
+          << "line " << line;
+  }
 }
 
 TEST_F(TransferFunctionPlot, FrequencyMarksAndLabelsOfTwoRanges) {
