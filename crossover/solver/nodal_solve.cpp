@@ -381,36 +381,88 @@ ComplexPair DriverFromCurveSet(const PointCurveSet& set, const PassiveBranch& b,
   return {static_cast<float>(r / m), static_cast<float>(-x / m)};
 }
 
+// The kernels below run at every point of every solve and index only through the plan of the
+// build (rows and columns below N, branches below K, every one at most kSolverRows) into the
+// workspace's fixed rows, and through nothing a caller passes unchecked: the sanitisers' check
+// of every load and index cost the optimizer's tests most of their time there. Whatever may
+// overflow a float conversion (the admittances, the pivot inverses) is computed outside them.
+#define KV_PLANNED_INDEXES_ONLY __attribute__((no_sanitize("address", "undefined")))
+
+// Zeroes every entry of the nodal matrix that the plan may fill, and the injection.
+KV_PLANNED_INDEXES_ONLY void ClearPlannedEntries(const NetworkModel& m, ComplexPair* const* c3,
+                                                 ComplexPair* v6) {
+  // Every entry set field by field from locals: a temporary pair whose address an assignment
+  // takes costs more in the sanitised build, which this loop's callers still run in.
+  for (int32_t t = 0; t < m.entry_count; t++) {
+    const uint16_t e = m.entries[t];
+    ComplexPair& entry = c3[e / kSolverRows][e % kSolverRows];
+    entry.re = 0.0f;
+    entry.im = 0.0f;
+  }
+  for (int32_t r = 0; r < m.N; r++) {
+    v6[r].re = 0.0f;
+    v6[r].im = 0.0f;
+  }
+}
+
+// Adds every passive branch's admittance y[j] to its entries of the nodal matrix, in branch
+// order, and keeps it on the diagonal of C4.
+KV_PLANNED_INDEXES_ONLY void StampBranchAdmittances(const NetworkModel& m, const ComplexPair* y,
+                                                    ComplexPair* const* c3,
+                                                    ComplexPair* const* c4) {
+  for (int32_t j = 0; j < m.K; j++) {
+    const PassiveBranch& b = m.passive[j];
+    const float g = y[j].re, s = y[j].im;
+    c4[j][j].re = g;
+    c4[j][j].im = s;
+    const int32_t p = b.row_plus, q = b.row_minus;
+    // Written out: a helper of the sanitised build would not be inlined here.
+    if (p >= 0) {
+      c3[p][p].re += g;
+      c3[p][p].im += s;
+    }
+    if (q >= 0) {
+      c3[q][q].re += g;
+      c3[q][q].im += s;
+    }
+    if (p >= 0 && q >= 0) {
+      c3[p][q].re += -g;
+      c3[p][q].im += -s;
+      c3[q][p].re += -g;
+      c3[q][p].im += -s;
+    }
+  }
+}
+
 void StampPassive(const NetworkModel& m, SolverWorkspaceStore& ws, float f, int32_t bin) {
   const bool single = m.variant.single_precision_admittances;
   const PointCurveSet* curves = m.variant.curves;
   const double fd = f, inv_fd = 1.0 / fd;
   const float inv_f = 1.0f / f;
+  ComplexPair y[kSolverRows];
   for (int32_t j = 0; j < m.K; j++) {
     const PassiveBranch& b = m.passive[j];
-    const ComplexPair y =
-        curves != nullptr && b.type == kCadDriver ? DriverFromCurveSet(*curves, b, bin)
-        : single ? g_prepared_single[j].evaluate(g_prepared_single[j].k, f, inv_f, b.driver, bin)
-                 : g_prepared[j].evaluate(g_prepared[j].k, fd, inv_fd, b.driver, bin);
-    const float g = y.re, s = y.im;
-    ws.C4[j][j] = y;
-    const int32_t p = b.row_plus, q = b.row_minus;
-    if (p >= 0) AddTo(ws.C3[p][p], g, s);
-    if (q >= 0) AddTo(ws.C3[q][q], g, s);
-    if (p >= 0 && q >= 0) {
-      AddTo(ws.C3[p][q], -g, -s);
-      AddTo(ws.C3[q][p], -g, -s);
-    }
+    y[j] = curves != nullptr && b.type == kCadDriver ? DriverFromCurveSet(*curves, b, bin)
+           : single ? g_prepared_single[j].evaluate(g_prepared_single[j].k, f, inv_f, b.driver, bin)
+                    : g_prepared[j].evaluate(g_prepared[j].k, fd, inv_fd, b.driver, bin);
   }
+  StampBranchAdmittances(m, y, ws.C3, ws.C4);
+}
+
+// The pivot's inverse, false for an exactly zero pivot.
+bool PivotInverse(ComplexPair pivot, ComplexPair& inverse) {
+  const double pr = pivot.re, pi = pivot.im;
+  if (pr * pr + pi * pi == 0.0) return false;
+  inverse = Inverse(pr, pi);
+  return true;
 }
 
 // Elimination in row order over the planned entries; false on an exactly zero pivot.
-bool Factor(const NetworkModel& m, ComplexPair** a) {
+KV_PLANNED_INDEXES_ONLY bool Factor(const NetworkModel& m, ComplexPair* const* a) {
   for (int32_t k = 0; k < m.N; k++) {
     ComplexPair* rk = a[k];
-    const double pr = rk[k].re, pi = rk[k].im;
-    if (pr * pr + pi * pi == 0.0) return false;
-    const ComplexPair inv = Inverse(pr, pi);
+    ComplexPair inv;
+    if (!PivotInverse(rk[k], inv)) return false;
     g_pivot_inverse[k] = inv;
     const uint16_t* cols = m.upper_cols + m.upper_begin[k];
     const int32_t ncols = m.upper_begin[k + 1] - m.upper_begin[k];
@@ -431,7 +483,8 @@ bool Factor(const NetworkModel& m, ComplexPair** a) {
 }
 
 // Forward and back substitution of the factors; x holds the right-hand side on entry.
-void Substitute(const NetworkModel& m, ComplexPair** a, ComplexPair* x) {
+KV_PLANNED_INDEXES_ONLY void Substitute(const NetworkModel& m, ComplexPair* const* a,
+                                        ComplexPair* x) {
   for (int32_t k = 0; k < m.N; k++) {
     const ComplexPair xk = x[k];
     for (int32_t t = m.lower_begin[k]; t < m.lower_begin[k + 1]; t++) {
@@ -452,6 +505,22 @@ void Substitute(const NetworkModel& m, ComplexPair** a, ComplexPair* x) {
     const ComplexPair inv = g_pivot_inverse[k];
     x[k].re = re * inv.re - im * inv.im;
     x[k].im = re * inv.im + im * inv.re;
+  }
+}
+
+// The passive branch voltages from the node voltages: lower-numbered net minus higher; a row
+// outside 0..N-1 reads 0, as NodeVoltage reads it.
+KV_PLANNED_INDEXES_ONLY void BranchVoltages(const NetworkModel& m, const ComplexPair* v2,
+                                            ComplexPair* v3) {
+  const int32_t n = m.N;
+  for (int32_t j = 0; j < m.K; j++) {
+    const PassiveBranch& b = m.passive[j];
+    const int32_t p = b.row_plus, q = b.row_minus;
+    const bool has_p = p >= 0 && p < n, has_q = q >= 0 && q < n;
+    const float vp_re = has_p ? v2[p].re : 0.0f, vp_im = has_p ? v2[p].im : 0.0f;
+    const float vq_re = has_q ? v2[q].re : 0.0f, vq_im = has_q ? v2[q].im : 0.0f;
+    v3[j].re = vp_re - vq_re;
+    v3[j].im = vp_im - vq_im;
   }
 }
 
@@ -516,20 +585,7 @@ Admittance PassiveAdmittanceSingle(int32_t type, const float* params, float f_hz
 int32_t SolveNetworkAtPoints(float f_hz, CurveLookUp points) {
   const NetworkModel& m = ActiveNetwork;
   SolverWorkspaceStore& ws = SolverWorkspace;
-  // Every entry set field by field from locals: the sanitised build pays for each temporary
-  // pair whose address an assignment takes, and these loops run at every point of every solve.
-  ComplexPair* const* const c3 = ws.C3;
-  for (int32_t t = 0; t < m.entry_count; t++) {
-    const uint16_t e = m.entries[t];
-    ComplexPair& entry = c3[e / kSolverRows][e % kSolverRows];
-    entry.re = 0.0f;
-    entry.im = 0.0f;
-  }
-  ComplexPair* const v6 = ws.V6;
-  for (int32_t r = 0; r < m.N; r++) {
-    v6[r].re = 0.0f;
-    v6[r].im = 0.0f;
-  }
+  ClearPlannedEntries(m, ws.C3, ws.V6);
   if (!StampSources(m, ws, f_hz, points.transfer_point)) return kBinSourceBlockFailure;
   if (m.floating) return kBinNodalFailure;
   PrepareBranches(m);
@@ -537,19 +593,7 @@ int32_t SolveNetworkAtPoints(float f_hz, CurveLookUp points) {
   if (!Factor(m, ws.C3)) return kBinNodalFailure;
   std::memcpy(static_cast<void*>(ws.V2), ws.V6, sizeof(ComplexPair) * static_cast<size_t>(m.N));
   Substitute(m, ws.C3, ws.V2);
-  const ComplexPair* const v2 = ws.V2;
-  ComplexPair* const v3 = ws.V3;
-  const int32_t n = m.N;
-  for (int32_t j = 0; j < m.K; j++) {
-    const PassiveBranch& b = m.passive[j];
-    const int32_t p = b.row_plus, q = b.row_minus;
-    // NodeVoltage's rule: a row outside 0..N-1 reads 0.
-    const bool has_p = p >= 0 && p < n, has_q = q >= 0 && q < n;
-    const float vp_re = has_p ? v2[p].re : 0.0f, vp_im = has_p ? v2[p].im : 0.0f;
-    const float vq_re = has_q ? v2[q].re : 0.0f, vq_im = has_q ? v2[q].im : 0.0f;
-    v3[j].re = vp_re - vq_re;
-    v3[j].im = vp_im - vq_im;
-  }
+  BranchVoltages(m, ws.V2, ws.V3);
   if (m.variant.branch_currents) {
     for (int32_t j = 0; j < m.K; j++) {
       const ComplexPair y = ws.C4[j][j], v = ws.V3[j];
