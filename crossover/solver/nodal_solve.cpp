@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
-#include "numerics/constants.h"
-#include "records/circuit_image.h"
 #include "crossover/schematic/filter_module_transfer.h"
 #include "crossover/solver/network_model.h"
+#include "numerics/constants.h"
 #include "platform/msgbox.h"
+#include "records/circuit_image.h"
 #include "shell/child_window_rules.h"
 #include "shell/program_messages.h"
 #include "store/global_store.h"
@@ -22,6 +22,14 @@
 namespace kv {
 
 namespace {
+
+// The kernels of the per-point solve run at every point of every solve and index only through
+// the plan of the build (rows and columns below N, branches below K, every one at most
+// kSolverRows) into the workspace's fixed rows, or read only the constants of their own
+// branch: the sanitisers' check of every load and index cost the optimizer's tests most of
+// their time there. They convert nothing to an integer; a driver's curves are read outside
+// them, under the checks.
+#define KV_PLANNED_INDEXES_ONLY __attribute__((no_sanitize("address", "undefined")))
 
 constexpr double kShortSiemens = 10000.0;
 constexpr double kOpenSiemens = 1e-10;
@@ -51,7 +59,8 @@ struct KindRow {
 
 // A kind's formula with the result stored as the workspace's float pair.
 template <typename T, Y<T> (*Eval)(const Coeffs<T>&, T, T, const DriverRecord*, int32_t)>
-ComplexPair EvalPair(const Coeffs<T>& k, T f, T inv_f, const DriverRecord* d, int32_t bin) {
+KV_PLANNED_INDEXES_ONLY ComplexPair EvalPair(const Coeffs<T>& k, T f, T inv_f,
+                                             const DriverRecord* d, int32_t bin) {
   const Y<T> y = Eval(k, f, inv_f, d, bin);
   return {static_cast<float>(y.g), static_cast<float>(y.b)};
 }
@@ -62,7 +71,8 @@ Coeffs<T> PrepConductance(const float* p) {
   return {T(1) / T(p[0]), T(0), T(0)};
 }
 template <typename T>
-Y<T> EvalConductance(const Coeffs<T>& k, T, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalConductance(const Coeffs<T>& k, T, T, const DriverRecord*,
+                                             int32_t) {
   return {k.r, T(0)};
 }
 // Capacitor: b = 2 pi 1e-6 f C.
@@ -71,7 +81,8 @@ Coeffs<T> PrepCapacitor(const float* p) {
   return {T(0), T(0), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
-Y<T> EvalCapacitor(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalCapacitor(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                           int32_t) {
   return {T(0), k.kc * f};
 }
 // R and L in series: X = 2 pi 1e-3 f L, Y = (R - jX) / (R^2 + X^2).
@@ -80,7 +91,8 @@ Coeffs<T> PrepSeriesRL(const float* p) {
   return {T(p[0]), T(kTwoPi * 1e-3) * T(p[1]), T(0)};
 }
 template <typename T>
-Y<T> EvalSeriesRL(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalSeriesRL(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                          int32_t) {
   const T x = k.kl * f;
   const T inv = T(1) / (k.r * k.r + x * x);
   return {k.r * inv, -x * inv};
@@ -91,7 +103,8 @@ Coeffs<T> PrepSeriesRC(const float* p) {
   return {T(p[0]), T(0), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
-Y<T> EvalSeriesRC(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalSeriesRC(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                          int32_t) {
   const T b = k.kc * f;
   const T inv = T(1) / (b * b * k.r * k.r + T(1));
   return {b * b * k.r * inv, b * inv};
@@ -102,7 +115,8 @@ Coeffs<T> PrepParallelRL(const float* p) {
   return {T(1) / T(p[0]), T(1000) / (T(kTwoPi) * T(p[1])), T(0)};
 }
 template <typename T>
-Y<T> EvalParallelRL(const Coeffs<T>& k, T, T inv_f, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalParallelRL(const Coeffs<T>& k, T, T inv_f, const DriverRecord*,
+                                            int32_t) {
   return {k.r, -k.kl * inv_f};
 }
 // R, L and C in series: h = 1 - 2 pi 1e-3 f L b, Y = (b^2 R + j b h) / (h^2 + b^2 R^2).
@@ -111,7 +125,8 @@ Coeffs<T> PrepSeriesRLC(const float* p) {
   return {T(p[0]), T(kTwoPi * 1e-3) * T(p[1]), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
-Y<T> EvalSeriesRLC(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalSeriesRLC(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                           int32_t) {
   const T b = k.kc * f;
   const T h = T(1) - k.kl * f * b;
   const T inv = T(1) / (h * h + b * b * k.r * k.r);
@@ -123,7 +138,8 @@ Coeffs<T> PrepParallelRC(const float* p) {
   return {T(1) / T(p[0]), T(0), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
-Y<T> EvalParallelRC(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalParallelRC(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                            int32_t) {
   return {k.r, k.kc * f};
 }
 // R, L and C in parallel: 1/R + j (2 pi 1e-6 f C - 1000 / (2 pi f L)).
@@ -132,7 +148,8 @@ Coeffs<T> PrepParallelRLC(const float* p) {
   return {T(1) / T(p[0]), T(1000) / (T(kTwoPi) * T(p[1])), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
-Y<T> EvalParallelRLC(const Coeffs<T>& k, T f, T inv_f, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalParallelRLC(const Coeffs<T>& k, T f, T inv_f, const DriverRecord*,
+                                             int32_t) {
   return {k.r, k.kc * f - k.kl * inv_f};
 }
 // Driver: the inverse of its record's impedance curves at the bin; exactly 0 ohm is a short,
@@ -156,18 +173,20 @@ Coeffs<T> PrepVariable(const float* p) {
   return {T(p[0]), T(p[1]), T(0)};
 }
 template <typename T>
-Y<T> EvalVariableR(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalVariableR(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                           int32_t) {
   return {T(1) / (k.r * std::pow(T(kTwoPi) * f, k.kl)), T(0)};
 }
 // Variable L: a reactance of Ki x (2 pi f)^Xi ohm.
 template <typename T>
-Y<T> EvalVariableL(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalVariableL(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                           int32_t) {
   const T w = T(kTwoPi) * f;
   return {T(0), T(-1) / (w * k.r * std::pow(w, k.kl - T(1)))};
 }
 // A fixed conductance: the Short and Open states, and types without a formula (open).
 template <typename T>
-Y<T> EvalFixed(const Coeffs<T>& k, T, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalFixed(const Coeffs<T>& k, T, T, const DriverRecord*, int32_t) {
   return {k.r, T(0)};
 }
 
@@ -381,13 +400,6 @@ ComplexPair DriverFromCurveSet(const PointCurveSet& set, const PassiveBranch& b,
   return {static_cast<float>(r / m), static_cast<float>(-x / m)};
 }
 
-// The kernels below run at every point of every solve and index only through the plan of the
-// build (rows and columns below N, branches below K, every one at most kSolverRows) into the
-// workspace's fixed rows, and through nothing a caller passes unchecked: the sanitisers' check
-// of every load and index cost the optimizer's tests most of their time there. Whatever may
-// overflow a float conversion (the admittances, the pivot inverses) is computed outside them.
-#define KV_PLANNED_INDEXES_ONLY __attribute__((no_sanitize("address", "undefined")))
-
 // Zeroes every entry of the nodal matrix that the plan may fill, and the injection.
 KV_PLANNED_INDEXES_ONLY void ClearPlannedEntries(const NetworkModel& m, ComplexPair* const* c3,
                                                  ComplexPair* v6) {
@@ -405,14 +417,23 @@ KV_PLANNED_INDEXES_ONLY void ClearPlannedEntries(const NetworkModel& m, ComplexP
   }
 }
 
-// Adds every passive branch's admittance y[j] to its entries of the nodal matrix, in branch
-// order, and keeps it on the diagonal of C4.
-KV_PLANNED_INDEXES_ONLY void StampBranchAdmittances(const NetworkModel& m, const ComplexPair* y,
-                                                    ComplexPair* const* c3,
-                                                    ComplexPair* const* c4) {
+// Adds every passive branch's admittance to its entries of the nodal matrix, in branch order,
+// and keeps it on the diagonal of C4.
+KV_PLANNED_INDEXES_ONLY void StampPassive(const NetworkModel& m, SolverWorkspaceStore& ws, float f,
+                                          int32_t bin) {
+  const bool single = m.variant.single_precision_admittances;
+  const PointCurveSet* curves = m.variant.curves;
+  const double fd = f, inv_fd = 1.0 / fd;
+  const float inv_f = 1.0f / f;
+  ComplexPair* const* const c3 = ws.C3;
+  ComplexPair* const* const c4 = ws.C4;
   for (int32_t j = 0; j < m.K; j++) {
     const PassiveBranch& b = m.passive[j];
-    const float g = y[j].re, s = y[j].im;
+    const ComplexPair y =
+        curves != nullptr && b.type == kCadDriver ? DriverFromCurveSet(*curves, b, bin)
+        : single ? g_prepared_single[j].evaluate(g_prepared_single[j].k, f, inv_f, b.driver, bin)
+                 : g_prepared[j].evaluate(g_prepared[j].k, fd, inv_fd, b.driver, bin);
+    const float g = y.re, s = y.im;
     c4[j][j].re = g;
     c4[j][j].im = s;
     const int32_t p = b.row_plus, q = b.row_minus;
@@ -434,35 +455,13 @@ KV_PLANNED_INDEXES_ONLY void StampBranchAdmittances(const NetworkModel& m, const
   }
 }
 
-void StampPassive(const NetworkModel& m, SolverWorkspaceStore& ws, float f, int32_t bin) {
-  const bool single = m.variant.single_precision_admittances;
-  const PointCurveSet* curves = m.variant.curves;
-  const double fd = f, inv_fd = 1.0 / fd;
-  const float inv_f = 1.0f / f;
-  ComplexPair y[kSolverRows];
-  for (int32_t j = 0; j < m.K; j++) {
-    const PassiveBranch& b = m.passive[j];
-    y[j] = curves != nullptr && b.type == kCadDriver ? DriverFromCurveSet(*curves, b, bin)
-           : single ? g_prepared_single[j].evaluate(g_prepared_single[j].k, f, inv_f, b.driver, bin)
-                    : g_prepared[j].evaluate(g_prepared[j].k, fd, inv_fd, b.driver, bin);
-  }
-  StampBranchAdmittances(m, y, ws.C3, ws.C4);
-}
-
-// The pivot's inverse, false for an exactly zero pivot.
-bool PivotInverse(ComplexPair pivot, ComplexPair& inverse) {
-  const double pr = pivot.re, pi = pivot.im;
-  if (pr * pr + pi * pi == 0.0) return false;
-  inverse = Inverse(pr, pi);
-  return true;
-}
-
 // Elimination in row order over the planned entries; false on an exactly zero pivot.
 KV_PLANNED_INDEXES_ONLY bool Factor(const NetworkModel& m, ComplexPair* const* a) {
   for (int32_t k = 0; k < m.N; k++) {
     ComplexPair* rk = a[k];
-    ComplexPair inv;
-    if (!PivotInverse(rk[k], inv)) return false;
+    const double pr = rk[k].re, pi = rk[k].im;
+    if (pr * pr + pi * pi == 0.0) return false;
+    const ComplexPair inv = Inverse(pr, pi);
     g_pivot_inverse[k] = inv;
     const uint16_t* cols = m.upper_cols + m.upper_begin[k];
     const int32_t ncols = m.upper_begin[k + 1] - m.upper_begin[k];
@@ -613,8 +612,7 @@ CurveLookUp OffGridLookUp(float f_hz) {
   const float* begin = FrequencyGrid;
   const float* end = begin + kGridPoints;
   const int32_t above = static_cast<int32_t>(std::upper_bound(begin, end, f_hz) - begin);
-  const int32_t at_or_above =
-      static_cast<int32_t>(std::lower_bound(begin, end - 1, f_hz) - begin);
+  const int32_t at_or_above = static_cast<int32_t>(std::lower_bound(begin, end - 1, f_hz) - begin);
   return {std::min(above, kGridPoints - 1), at_or_above};
 }
 
