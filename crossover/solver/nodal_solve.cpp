@@ -10,11 +10,11 @@
 #include <cstring>
 #include <string>
 
+#include "numerics/constants.h"
+#include "records/circuit_image.h"
 #include "crossover/schematic/filter_module_transfer.h"
 #include "crossover/solver/network_model.h"
-#include "numerics/constants.h"
 #include "platform/msgbox.h"
-#include "records/circuit_image.h"
 #include "shell/child_window_rules.h"
 #include "shell/program_messages.h"
 #include "store/global_store.h"
