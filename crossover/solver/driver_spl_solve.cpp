@@ -47,11 +47,11 @@ bool NeedsPathFactors(int32_t mode) {
 
 using Run = SplCombination;
 
-Cx Cxf(ComplexPair p) {
+inline Cx Cxf(ComplexPair p) {
   return {p.re, p.im};
 }
 
-Cx OnAxis(const DriverRecord* r, int32_t i) {
+inline Cx OnAxis(const DriverRecord* r, int32_t i) {
   if (r == nullptr) return 0.0;
   return {r->curves.spl_real[i], r->curves.spl_imag[i]};
 }

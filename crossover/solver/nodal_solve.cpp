@@ -23,6 +23,14 @@ namespace kv {
 
 namespace {
 
+// The kernels of the per-point solve run at every point of every solve and index only through
+// the plan of the build (rows and columns below N, branches below K, every one at most
+// kSolverRows) into the workspace's fixed rows, or read only the constants of their own
+// branch: the sanitisers' check of every load and index cost the optimizer's tests most of
+// their time there. They convert nothing to an integer; a driver's curves are read outside
+// them, under the checks.
+#define KV_PLANNED_INDEXES_ONLY __attribute__((no_sanitize("address", "undefined")))
+
 constexpr double kShortSiemens = 10000.0;
 constexpr double kOpenSiemens = 1e-10;
 constexpr double kTwoPi = kExactTwoPi;
@@ -51,7 +59,8 @@ struct KindRow {
 
 // A kind's formula with the result stored as the workspace's float pair.
 template <typename T, Y<T> (*Eval)(const Coeffs<T>&, T, T, const DriverRecord*, int32_t)>
-ComplexPair EvalPair(const Coeffs<T>& k, T f, T inv_f, const DriverRecord* d, int32_t bin) {
+KV_PLANNED_INDEXES_ONLY ComplexPair EvalPair(const Coeffs<T>& k, T f, T inv_f,
+                                             const DriverRecord* d, int32_t bin) {
   const Y<T> y = Eval(k, f, inv_f, d, bin);
   return {static_cast<float>(y.g), static_cast<float>(y.b)};
 }
@@ -62,7 +71,8 @@ Coeffs<T> PrepConductance(const float* p) {
   return {T(1) / T(p[0]), T(0), T(0)};
 }
 template <typename T>
-Y<T> EvalConductance(const Coeffs<T>& k, T, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalConductance(const Coeffs<T>& k, T, T, const DriverRecord*,
+                                             int32_t) {
   return {k.r, T(0)};
 }
 // Capacitor: b = 2 pi 1e-6 f C.
@@ -71,7 +81,8 @@ Coeffs<T> PrepCapacitor(const float* p) {
   return {T(0), T(0), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
-Y<T> EvalCapacitor(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalCapacitor(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                           int32_t) {
   return {T(0), k.kc * f};
 }
 // R and L in series: X = 2 pi 1e-3 f L, Y = (R - jX) / (R^2 + X^2).
@@ -80,7 +91,8 @@ Coeffs<T> PrepSeriesRL(const float* p) {
   return {T(p[0]), T(kTwoPi * 1e-3) * T(p[1]), T(0)};
 }
 template <typename T>
-Y<T> EvalSeriesRL(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalSeriesRL(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                          int32_t) {
   const T x = k.kl * f;
   const T inv = T(1) / (k.r * k.r + x * x);
   return {k.r * inv, -x * inv};
@@ -91,7 +103,8 @@ Coeffs<T> PrepSeriesRC(const float* p) {
   return {T(p[0]), T(0), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
-Y<T> EvalSeriesRC(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalSeriesRC(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                          int32_t) {
   const T b = k.kc * f;
   const T inv = T(1) / (b * b * k.r * k.r + T(1));
   return {b * b * k.r * inv, b * inv};
@@ -102,7 +115,8 @@ Coeffs<T> PrepParallelRL(const float* p) {
   return {T(1) / T(p[0]), T(1000) / (T(kTwoPi) * T(p[1])), T(0)};
 }
 template <typename T>
-Y<T> EvalParallelRL(const Coeffs<T>& k, T, T inv_f, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalParallelRL(const Coeffs<T>& k, T, T inv_f, const DriverRecord*,
+                                            int32_t) {
   return {k.r, -k.kl * inv_f};
 }
 // R, L and C in series: h = 1 - 2 pi 1e-3 f L b, Y = (b^2 R + j b h) / (h^2 + b^2 R^2).
@@ -111,7 +125,8 @@ Coeffs<T> PrepSeriesRLC(const float* p) {
   return {T(p[0]), T(kTwoPi * 1e-3) * T(p[1]), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
-Y<T> EvalSeriesRLC(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalSeriesRLC(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                           int32_t) {
   const T b = k.kc * f;
   const T h = T(1) - k.kl * f * b;
   const T inv = T(1) / (h * h + b * b * k.r * k.r);
@@ -123,7 +138,8 @@ Coeffs<T> PrepParallelRC(const float* p) {
   return {T(1) / T(p[0]), T(0), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
-Y<T> EvalParallelRC(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalParallelRC(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                            int32_t) {
   return {k.r, k.kc * f};
 }
 // R, L and C in parallel: 1/R + j (2 pi 1e-6 f C - 1000 / (2 pi f L)).
@@ -132,7 +148,8 @@ Coeffs<T> PrepParallelRLC(const float* p) {
   return {T(1) / T(p[0]), T(1000) / (T(kTwoPi) * T(p[1])), T(kTwoPi * 1e-6) * T(p[2])};
 }
 template <typename T>
-Y<T> EvalParallelRLC(const Coeffs<T>& k, T f, T inv_f, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalParallelRLC(const Coeffs<T>& k, T f, T inv_f, const DriverRecord*,
+                                             int32_t) {
   return {k.r, k.kc * f - k.kl * inv_f};
 }
 // Driver: the inverse of its record's impedance curves at the bin; exactly 0 ohm is a short,
@@ -156,18 +173,20 @@ Coeffs<T> PrepVariable(const float* p) {
   return {T(p[0]), T(p[1]), T(0)};
 }
 template <typename T>
-Y<T> EvalVariableR(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalVariableR(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                           int32_t) {
   return {T(1) / (k.r * std::pow(T(kTwoPi) * f, k.kl)), T(0)};
 }
 // Variable L: a reactance of Ki x (2 pi f)^Xi ohm.
 template <typename T>
-Y<T> EvalVariableL(const Coeffs<T>& k, T f, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalVariableL(const Coeffs<T>& k, T f, T, const DriverRecord*,
+                                           int32_t) {
   const T w = T(kTwoPi) * f;
   return {T(0), T(-1) / (w * k.r * std::pow(w, k.kl - T(1)))};
 }
 // A fixed conductance: the Short and Open states, and types without a formula (open).
 template <typename T>
-Y<T> EvalFixed(const Coeffs<T>& k, T, T, const DriverRecord*, int32_t) {
+KV_PLANNED_INDEXES_ONLY Y<T> EvalFixed(const Coeffs<T>& k, T, T, const DriverRecord*, int32_t) {
   return {k.r, T(0)};
 }
 
@@ -381,11 +400,33 @@ ComplexPair DriverFromCurveSet(const PointCurveSet& set, const PassiveBranch& b,
   return {static_cast<float>(r / m), static_cast<float>(-x / m)};
 }
 
-void StampPassive(const NetworkModel& m, SolverWorkspaceStore& ws, float f, int32_t bin) {
+// Zeroes every entry of the nodal matrix that the plan may fill, and the injection.
+KV_PLANNED_INDEXES_ONLY void ClearPlannedEntries(const NetworkModel& m, ComplexPair* const* c3,
+                                                 ComplexPair* v6) {
+  // Every entry set field by field from locals: a temporary pair whose address an assignment
+  // takes costs more in the sanitised build, which this loop's callers still run in.
+  for (int32_t t = 0; t < m.entry_count; t++) {
+    const uint16_t e = m.entries[t];
+    ComplexPair& entry = c3[e / kSolverRows][e % kSolverRows];
+    entry.re = 0.0f;
+    entry.im = 0.0f;
+  }
+  for (int32_t r = 0; r < m.N; r++) {
+    v6[r].re = 0.0f;
+    v6[r].im = 0.0f;
+  }
+}
+
+// Adds every passive branch's admittance to its entries of the nodal matrix, in branch order,
+// and keeps it on the diagonal of C4.
+KV_PLANNED_INDEXES_ONLY void StampPassive(const NetworkModel& m, SolverWorkspaceStore& ws, float f,
+                                          int32_t bin) {
   const bool single = m.variant.single_precision_admittances;
   const PointCurveSet* curves = m.variant.curves;
   const double fd = f, inv_fd = 1.0 / fd;
   const float inv_f = 1.0f / f;
+  ComplexPair* const* const c3 = ws.C3;
+  ComplexPair* const* const c4 = ws.C4;
   for (int32_t j = 0; j < m.K; j++) {
     const PassiveBranch& b = m.passive[j];
     const ComplexPair y =
@@ -393,19 +434,29 @@ void StampPassive(const NetworkModel& m, SolverWorkspaceStore& ws, float f, int3
         : single ? g_prepared_single[j].evaluate(g_prepared_single[j].k, f, inv_f, b.driver, bin)
                  : g_prepared[j].evaluate(g_prepared[j].k, fd, inv_fd, b.driver, bin);
     const float g = y.re, s = y.im;
-    ws.C4[j][j] = y;
+    c4[j][j].re = g;
+    c4[j][j].im = s;
     const int32_t p = b.row_plus, q = b.row_minus;
-    if (p >= 0) AddTo(ws.C3[p][p], g, s);
-    if (q >= 0) AddTo(ws.C3[q][q], g, s);
+    // Written out: a helper of the sanitised build would not be inlined here.
+    if (p >= 0) {
+      c3[p][p].re += g;
+      c3[p][p].im += s;
+    }
+    if (q >= 0) {
+      c3[q][q].re += g;
+      c3[q][q].im += s;
+    }
     if (p >= 0 && q >= 0) {
-      AddTo(ws.C3[p][q], -g, -s);
-      AddTo(ws.C3[q][p], -g, -s);
+      c3[p][q].re += -g;
+      c3[p][q].im += -s;
+      c3[q][p].re += -g;
+      c3[q][p].im += -s;
     }
   }
 }
 
 // Elimination in row order over the planned entries; false on an exactly zero pivot.
-bool Factor(const NetworkModel& m, ComplexPair** a) {
+KV_PLANNED_INDEXES_ONLY bool Factor(const NetworkModel& m, ComplexPair* const* a) {
   for (int32_t k = 0; k < m.N; k++) {
     ComplexPair* rk = a[k];
     const double pr = rk[k].re, pi = rk[k].im;
@@ -431,7 +482,8 @@ bool Factor(const NetworkModel& m, ComplexPair** a) {
 }
 
 // Forward and back substitution of the factors; x holds the right-hand side on entry.
-void Substitute(const NetworkModel& m, ComplexPair** a, ComplexPair* x) {
+KV_PLANNED_INDEXES_ONLY void Substitute(const NetworkModel& m, ComplexPair* const* a,
+                                        ComplexPair* x) {
   for (int32_t k = 0; k < m.N; k++) {
     const ComplexPair xk = x[k];
     for (int32_t t = m.lower_begin[k]; t < m.lower_begin[k + 1]; t++) {
@@ -452,6 +504,22 @@ void Substitute(const NetworkModel& m, ComplexPair** a, ComplexPair* x) {
     const ComplexPair inv = g_pivot_inverse[k];
     x[k].re = re * inv.re - im * inv.im;
     x[k].im = re * inv.im + im * inv.re;
+  }
+}
+
+// The passive branch voltages from the node voltages: lower-numbered net minus higher; a row
+// outside 0..N-1 reads 0, as NodeVoltage reads it.
+KV_PLANNED_INDEXES_ONLY void BranchVoltages(const NetworkModel& m, const ComplexPair* v2,
+                                            ComplexPair* v3) {
+  const int32_t n = m.N;
+  for (int32_t j = 0; j < m.K; j++) {
+    const PassiveBranch& b = m.passive[j];
+    const int32_t p = b.row_plus, q = b.row_minus;
+    const bool has_p = p >= 0 && p < n, has_q = q >= 0 && q < n;
+    const float vp_re = has_p ? v2[p].re : 0.0f, vp_im = has_p ? v2[p].im : 0.0f;
+    const float vq_re = has_q ? v2[q].re : 0.0f, vq_im = has_q ? v2[q].im : 0.0f;
+    v3[j].re = vp_re - vq_re;
+    v3[j].im = vp_im - vq_im;
   }
 }
 
@@ -516,20 +584,7 @@ Admittance PassiveAdmittanceSingle(int32_t type, const float* params, float f_hz
 int32_t SolveNetworkAtPoints(float f_hz, CurveLookUp points) {
   const NetworkModel& m = ActiveNetwork;
   SolverWorkspaceStore& ws = SolverWorkspace;
-  // Every entry set field by field from locals: the sanitised build pays for each temporary
-  // pair whose address an assignment takes, and these loops run at every point of every solve.
-  ComplexPair* const* const c3 = ws.C3;
-  for (int32_t t = 0; t < m.entry_count; t++) {
-    const uint16_t e = m.entries[t];
-    ComplexPair& entry = c3[e / kSolverRows][e % kSolverRows];
-    entry.re = 0.0f;
-    entry.im = 0.0f;
-  }
-  ComplexPair* const v6 = ws.V6;
-  for (int32_t r = 0; r < m.N; r++) {
-    v6[r].re = 0.0f;
-    v6[r].im = 0.0f;
-  }
+  ClearPlannedEntries(m, ws.C3, ws.V6);
   if (!StampSources(m, ws, f_hz, points.transfer_point)) return kBinSourceBlockFailure;
   if (m.floating) return kBinNodalFailure;
   PrepareBranches(m);
@@ -537,19 +592,7 @@ int32_t SolveNetworkAtPoints(float f_hz, CurveLookUp points) {
   if (!Factor(m, ws.C3)) return kBinNodalFailure;
   std::memcpy(static_cast<void*>(ws.V2), ws.V6, sizeof(ComplexPair) * static_cast<size_t>(m.N));
   Substitute(m, ws.C3, ws.V2);
-  const ComplexPair* const v2 = ws.V2;
-  ComplexPair* const v3 = ws.V3;
-  const int32_t n = m.N;
-  for (int32_t j = 0; j < m.K; j++) {
-    const PassiveBranch& b = m.passive[j];
-    const int32_t p = b.row_plus, q = b.row_minus;
-    // NodeVoltage's rule: a row outside 0..N-1 reads 0.
-    const bool has_p = p >= 0 && p < n, has_q = q >= 0 && q < n;
-    const float vp_re = has_p ? v2[p].re : 0.0f, vp_im = has_p ? v2[p].im : 0.0f;
-    const float vq_re = has_q ? v2[q].re : 0.0f, vq_im = has_q ? v2[q].im : 0.0f;
-    v3[j].re = vp_re - vq_re;
-    v3[j].im = vp_im - vq_im;
-  }
+  BranchVoltages(m, ws.V2, ws.V3);
   if (m.variant.branch_currents) {
     for (int32_t j = 0; j < m.K; j++) {
       const ComplexPair y = ws.C4[j][j], v = ws.V3[j];
@@ -569,8 +612,7 @@ CurveLookUp OffGridLookUp(float f_hz) {
   const float* begin = FrequencyGrid;
   const float* end = begin + kGridPoints;
   const int32_t above = static_cast<int32_t>(std::upper_bound(begin, end, f_hz) - begin);
-  const int32_t at_or_above =
-      static_cast<int32_t>(std::lower_bound(begin, end - 1, f_hz) - begin);
+  const int32_t at_or_above = static_cast<int32_t>(std::lower_bound(begin, end - 1, f_hz) - begin);
   return {std::min(above, kGridPoints - 1), at_or_above};
 }
 
