@@ -57,6 +57,14 @@ class PolarViewsProgram : public TwoWayProgramTest {
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplCentre], "90");
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], "5");
   }
+  // The polar texts are the program's, not the test's: the next test finds them as the
+  // program starts with them, whatever this one typed.
+  void TearDown() override {
+    CopyFieldText(PolarLowestLevelText, "45.0");
+    CopyFieldText(PolarStepUpText, "1.3");
+    ArmPolarScaleMessage();
+    TwoWayProgramTest::TearDown();
+  }
   // The frame's usable extent on a 1600 x 1000 desktop (the test screen is narrower than 860)
   // while it lives.
   struct DesktopExtent {

@@ -54,6 +54,14 @@ class PolarViews : public system_test::SystemStoreTest {
     Fill([](int32_t, int32_t) { return 0.0f; });
     ArmPolarScaleMessage();
   }
+  // The polar texts are the program's, not the test's: the next test finds them as the
+  // program starts with them, whatever this one typed.
+  void TearDown() override {
+    CopyFieldText(PolarLowestLevelText, "45.0");
+    CopyFieldText(PolarStepUpText, "1.3");
+    ArmPolarScaleMessage();
+    SystemStoreTest::TearDown();
+  }
   // Every stored level of both planes of the project: f(angle index, bin).
   template <typename F>
   static void Fill(F f) {
