@@ -15,6 +15,8 @@
 #include <vector>
 
 #include "platform/file_io.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -36,6 +38,10 @@ class PreferencesTest : public ::testing::Test {
     file_ = dir_ + "/KV_Pref_10.pre";
     // A fresh start: built-in working values, the record as allocated, the defaults.
     InitPreferenceWorkingValues();
+    // The current driver's SPL resolution, which a read unpacks into the driver record and a pack
+    // takes back, as a fresh start holds it.
+    if (CurrentDriverRecord != nullptr)
+      CopyFieldText(CurrentDriverRecord->box_plot_scale_texts[1], "5");
     ResetPreferencesRecord(Record());
     std::memset(CalibrationCurveWork[0], 0, sizeof(float) * 1500);
     std::memset(CalibrationCurveWork[1], 0, sizeof(float) * 1500);
