@@ -23,7 +23,7 @@ constexpr int32_t kImportResultDaasThieleSmall = 9014;
 constexpr int32_t kImportResultLmsThieleSmall = 9015;
 
 // Largest file a converter reads (bytes); a larger one is refused with a message.
-constexpr int64_t kMaxImportFileBytes = 64 * 1024 * 1024;
+constexpr int64_t kMaxImportFileBytes = import_columns::kLargestFileBytes;
 
 // The file of the open converter dialog, read whole (no terminator added), and its length;
 // empty outside the dialog.
@@ -74,8 +74,8 @@ plat::LResult ImportDaasBox(plat::Hwnd dialog, plat::Message message, plat::WPar
 // ---- Steps shared by the converter dialogs and the CLIO balloon importer -------------------
 // The column settings words (include 0..4, erase lines, total columns) of the preferences
 // record that the dialogs read and write.
-constexpr int32_t kImportEraseLinesWord = 5;
-constexpr int32_t kImportTotalColumnsWord = 6;
+constexpr int32_t kImportEraseLinesWord = import_columns::kEraseLinesWord;
+constexpr int32_t kImportTotalColumnsWord = import_columns::kTotalColumnsWord;
 ImportColumnSettings ColumnSettingsOf(const int32_t* words);
 // The column edits (erase lines, total columns, the five include checks) from the words.
 void ShowColumnEdits(plat::Hwnd dialog, const int32_t* words);

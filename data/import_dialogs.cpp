@@ -331,16 +331,11 @@ namespace {
 
 struct ColumnCountEdit {
   int32_t id, word;
-  const char* name;
-  double low, high;
-  const char* unit;
+  const import_columns::CountRange& range;
 };
-// A line holds at least its end, so a file holds no more lines than bytes.
 constexpr ColumnCountEdit kColumnCountEdits[] = {
-    {kImportEraseLinesEdit, kImportEraseLinesWord, "Erase Lines", 0.0,
-     double(kMaxImportFileBytes), "lines"},
-    {kImportTotalColumnsEdit, kImportTotalColumnsWord, "Total Columns", double(kMinTotalColumns),
-     double(kMaxTotalColumns), ""},
+    {kImportEraseLinesEdit, kImportEraseLinesWord, import_columns::kEraseLines},
+    {kImportTotalColumnsEdit, kImportTotalColumnsWord, import_columns::kTotalColumns},
 };
 
 // The last accepted text of each count edit while its dialog is open.
@@ -374,10 +369,7 @@ void ShowColumnEdits(plat::Hwnd dialog, const int32_t* words) {
 std::string ColumnCountTextFault(int32_t id, const std::string& text, int32_t* value) {
   const ColumnCountEdit* e = FindColumnCountEdit(id);
   if (e == nullptr) return {};
-  double v = 0.0;
-  std::string fault = WholeValueTextFault(e->name, text.c_str(), e->low, e->high, e->unit, true, &v);
-  if (fault.empty() && value != nullptr) *value = int32_t(v);
-  return fault;
+  return ImportCountTextFault(e->range, text.c_str(), value);
 }
 
 std::string TakeColumnEdits(plat::Hwnd dialog, int32_t* words) {

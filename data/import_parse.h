@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "records/import_column_ranges.h"
+
 namespace kv {
 
 // The characters that make a number. Column readers accept exponents, so header words
@@ -55,8 +57,8 @@ struct ImportColumnSettings {
   int32_t erase_lines = 0;
   int32_t total_columns = 3;  // numbers per row, 2..5
 };
-constexpr int32_t kMinTotalColumns = 2;
-constexpr int32_t kMaxTotalColumns = 5;
+constexpr int32_t kMinTotalColumns = import_columns::kFewestColumns;
+constexpr int32_t kMaxTotalColumns = import_columns::kMostColumns;
 
 // Which number of a row (1-based, 0 = not read) gives frequency, magnitude and phase:
 // the frequency is the first included of columns 1..3, magnitude and phase the next two

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -13,6 +14,7 @@
 #include "numerics/frequency_ranges.h"
 #include "platform/file_io.h"
 #include "records/blcas_text_ranges.h"
+#include "records/import_column_ranges.h"
 #include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 #include "records/whole_value_text.h"
@@ -535,35 +537,52 @@ void CheckMeasurementScreenTexts(Repairer& fix, PreferencesRecord& r) {
                                          -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB");
       !fault.empty())
     fix.Restore(splOffset, kTextField, fault.c_str());
-  // The BL/Cas texts; a drive voltage's value is the one its run reads, so it holds to the
-  // same range as its text.
+  // The BL/Cas texts. A drive voltage and the transitions keep their value beside their text:
+  // the screen shows the text and the runs read the value, so the value holds to the text's
+  // range and must be the number the text reads as (the screen stores them together); a file
+  // where they differ has been altered, and the pair takes its previous bytes back.
   namespace bt = blcas_texts;
   const struct {
     char* text;
     size_t size;
     const BlCasTextRange& range;
     float* value;
+    int32_t* count;
   } kBlCasTexts[] = {
       {r.blCasSimulationFrequencyText, sizeof r.blCasSimulationFrequencyText,
-       bt::kSimulationFrequency, nullptr},
-      {r.blCasTimeStepText, sizeof r.blCasTimeStepText, bt::kTimeStep, nullptr},
+       bt::kSimulationFrequency, nullptr, nullptr},
+      {r.blCasTimeStepText, sizeof r.blCasTimeStepText, bt::kTimeStep, nullptr, nullptr},
       {r.blCasLinearVin.text, sizeof r.blCasLinearVin.text, bt::kLinearVin,
-       &r.blCasLinearVin.value},
+       &r.blCasLinearVin.value, nullptr},
       {r.blCasNonlinearVin.text, sizeof r.blCasNonlinearVin.text, bt::kNonlinearVin,
-       &r.blCasNonlinearVin.value},
+       &r.blCasNonlinearVin.value, nullptr},
       {r.blCasSkipTransitions.text, sizeof r.blCasSkipTransitions.text, bt::kSkipTransitions,
-       nullptr},
+       nullptr, &r.blCasSkipTransitions.value},
   };
   for (const auto& b : kBlCasTexts) {
     const std::string text(FieldText(b.text, b.size));
-    std::string fault = BlCasTextFault(b.range, text.c_str());
-    if (fault.empty() && b.value != nullptr && !(*b.value >= b.range.low && *b.value <= b.range.high)) {
-      char value[40];
-      std::snprintf(value, sizeof value, "%g", double(*b.value));
-      fault = BlCasTextFault(b.range, value);
+    double number = 0.0;
+    std::string fault = BlCasTextFault(b.range, text.c_str(), &number);
+    const bool paired = b.value != nullptr || b.count != nullptr;
+    const double stored = b.value != nullptr ? double(*b.value)
+                          : b.count != nullptr ? double(*b.count)
+                                               : 0.0;
+    // The stored value as the fewest digits that read back as it.
+    char shown[40];
+    for (int digits = 6; digits <= 17; ++digits) {
+      std::snprintf(shown, sizeof shown, "%.*g", digits, stored);
+      const double back = std::strtod(shown, nullptr);
+      if (std::isnan(stored) || (b.value != nullptr ? float(back) == *b.value : back == stored))
+        break;
     }
-    if (!fault.empty())
-      fix.Restore(b.text, b.size + (b.value != nullptr ? sizeof(float) : 0), fault.c_str());
+    if (fault.empty() && paired && !(stored >= b.range.low && stored <= b.range.high))
+      fault = BlCasTextFault(b.range, shown);
+    if (fault.empty() && paired) {
+      const bool same = b.value != nullptr ? *b.value == float(number) : stored == number;
+      if (!same)
+        fault = std::string(b.range.name) + " " + text + " Differs From Its Stored Value " + shown;
+    }
+    if (!fault.empty()) fix.Restore(b.text, b.size + (paired ? 4 : 0), fault.c_str());
   }
 }
 
@@ -612,6 +631,11 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   fix.Ints(&r.essLengthIndex, 1, 0, 2, "Measurement Settings");
   fix.Floats(&r.delayReadMs, 1, "Measurement Settings");
   fix.Ints(&r.measurementWords[2], 1, 0, 7, "Measurement Settings");
+  // The converters' column settings, each word within what its edit takes and the parser reads.
+  for (int32_t k = 0; k <= import_columns::kTotalColumnsWord; ++k) {
+    if (std::string fault = ImportColumnWordFault(k, r.importSettings[k]); !fault.empty())
+      fix.Restore(&r.importSettings[k], sizeof(int32_t), fault.c_str());
+  }
   // The decay page's window in samples: its slices shorten it from there, within the longest
   // impulse a page holds.
   fix.Ints(&r.waveletSetting, 1, 1, kCsdWindowWidthLongest, "CSD Window Width");
@@ -635,15 +659,14 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   std::memcpy(&slope, &r.volterraSwitches[1], sizeof slope);
   if (!std::isfinite(slope)) fix.Restore(&r.volterraSwitches[1], 4, "Non-Linear Parameters");
   fix.Floats(&r.blCasSystemGain, 1, "Non-Linear Parameters");
-  fix.Floats(&r.blCasLinearVin.value, 1, "Non-Linear Parameters");
-  fix.Floats(&r.blCasNonlinearVin.value, 1, "Non-Linear Parameters");
   for (int32_t i = 0; i < 24; ++i) {
     if (!kBlCasModelDefaults[i].isFloat) continue;
     float value;
     std::memcpy(&value, &r.blCasModelWords[i], sizeof value);
     if (!std::isfinite(value)) fix.Restore(&r.blCasModelWords[i], 4, "Non-Linear Parameters");
   }
-  // The BL/Cas screen's rate index and volume, its skip count and the thumbs of its bars.
+  // The BL/Cas screen's rate index and volume and the thumbs of its bars (its drive voltages and
+  // skip count with their texts, below).
   const struct {
     int32_t setting;
     float maximum;
@@ -655,7 +678,6 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
       fix.Note("Non-Linear Parameters");
     }
   }
-  fix.Ints(&r.blCasSkipTransitions.value, 1, 0, 20, "Non-Linear Parameters");
   // Vin's thumb, then each term's thumb beside its value.
   const struct {
     int32_t word, maximum;

@@ -38,6 +38,10 @@ class PreferencesTest : public ::testing::Test {
     file_ = dir_ + "/KV_Pref_10.pre";
     // A fresh start: built-in working values, the record as allocated, the defaults.
     InitPreferenceWorkingValues();
+    // The current driver's SPL resolution, which a read unpacks into the driver record and a pack
+    // takes back, as a fresh start holds it.
+    if (CurrentDriverRecord != nullptr)
+      CopyFieldText(CurrentDriverRecord->box_plot_scale_texts[1], "5");
     ResetPreferencesRecord(Record());
     // The current driver's dB per division, which a read of the file sets and the defaults take
     // in, at its default: a read by an earlier test leaves no value of its own behind.
@@ -546,7 +550,11 @@ TEST_F(PreferencesTest, DamagedFieldsKeepTheirDefaultsAndAreNamed) {
       {"BL/Cas volume 101", [](Bytes& b) { PutFloat(b, 960, 101.0f); },
        [] { EXPECT_EQ(Preferences.integerSettings[kBlCasVolume], 10); }, "Non-Linear Parameters"},
       {"BL/Cas skip 21", [](Bytes& b) { PutInt(b, 15816, 21); },
-       [] { EXPECT_EQ(PreferencesRecordPtr->blCasSkipTransitions.value, 2); }, "Non-Linear Parameters"},
+       [] { EXPECT_EQ(PreferencesRecordPtr->blCasSkipTransitions.value, 2); },
+       "Transitions 21 Out Of Range (0-20)"},
+      {"erase lines -1", [](Bytes& b) { PutInt(b, 556 + 5 * 4, -1); },
+       [] { EXPECT_EQ(PreferencesRecordPtr->importSettings[5], 0); },
+       "Erase Lines -1 Out Of Range (0-67108864 lines)"},
       {"BL/Cas gain NaN", [](Bytes& b) { PutFloat(b, 15760, s_nan); },
        [] { EXPECT_EQ(PreferencesRecordPtr->blCasSystemGain, 9999.0f); }, "Non-Linear Parameters"},
       {"A2 thumb 10001", [](Bytes& b) { PutInt(b, 15856 + 6 * 4, 10001); },

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -119,7 +120,7 @@ TEST_F(PreferencesScreenTextsTest, NonLinearScreenTextsOutsideTheirRangesStartWi
        "Nonlinear Vin 5x Out Of Range (0.01-100 V)"},
       {offsetof(PreferencesRecord, blCasSkipTransitions), 12, "1.5",
        "Transitions 1.5 Out Of Range (0-20)"},
-      {offsetof(PreferencesRecord, blCasSkipTransitions), 12, "20", nullptr},
+      {offsetof(PreferencesRecord, blCasSkipTransitions), 12, " 2e0 ", nullptr},
   };
   ASSERT_NO_FATAL_FAILURE(WriteFirstPreferences());
   ASSERT_NE(Start(), nullptr);
@@ -149,43 +150,81 @@ TEST_F(PreferencesScreenTextsTest, NonLinearScreenTextsOutsideTheirRangesStartWi
   }
 }
 
-// A drive voltage's value beside its text is what the BL/Cas captures run with: out of the
-// text's range, the pair starts with its default.
-TEST_F(PreferencesScreenTextsTest, BlCasDriveVoltageValueOutsideItsRangeStartsWithItsDefault) {
-  const size_t at = offsetof(PreferencesRecord, blCasLinearVin) + 12;
+// A drive voltage and the transitions keep their value beside their text: the screen shows the
+// text, the captures and the model run with the value. A value out of the text's range, or one
+// that is not the number its text reads as, starts the pair with its defaults; a pair that agrees
+// is read as it stands, the range ends included.
+TEST_F(PreferencesScreenTextsTest, BlCasValueBesideItsTextMustBeTheTextsNumber) {
+  const size_t linear = offsetof(PreferencesRecord, blCasLinearVin);
+  const size_t nonlinear = offsetof(PreferencesRecord, blCasNonlinearVin);
+  const size_t skip = offsetof(PreferencesRecord, blCasSkipTransitions);
+  const float nan = std::numeric_limits<float>::quiet_NaN();
   const struct {
+    size_t offset;
+    const char* text;
+    bool isCount;
     float value;
+    int32_t count;
     const char* refusal;  // null: read as it stands
-  } cases[] = {{0.01f, nullptr},
-               {100.0f, nullptr},
-               {500.0f, "Linear Vin 500 Out Of Range (0.01-100 V)"},
-               {-2.5f, "Linear Vin -2.5 Out Of Range (0.01-100 V)"},
-               {0.0f, "Linear Vin 0 Out Of Range (0.01-100 V)"}};
+  } cases[] = {
+      {linear, "0.01", false, 0.01f, 0, nullptr},
+      {linear, "100", false, 100.0f, 0, nullptr},
+      {linear, "2.50", false, 500.0f, 0, "Linear Vin 500 Out Of Range (0.01-100 V)"},
+      {linear, "2.50", false, -2.5f, 0, "Linear Vin -2.5 Out Of Range (0.01-100 V)"},
+      {linear, "2.50", false, 0.0f, 0, "Linear Vin 0 Out Of Range (0.01-100 V)"},
+      {linear, "2.50", false, nan, 0, "Linear Vin nan Out Of Range (0.01-100 V)"},
+      {linear, "2.50", false, 0.01f, 0,
+       "Linear Vin 2.50 Differs From Its Stored Value 0.01"},
+      {linear, "5", false, 7.0f, 0, "Linear Vin 5 Differs From Its Stored Value 7"},
+      {nonlinear, "20.00", false, 20.5f, 0, "Nonlinear Vin 20.00 Differs From Its Stored Value 20.5"},
+      {nonlinear, "1e1", false, 10.0f, 0, nullptr},
+      {skip, "0", true, 0.0f, 0, nullptr},
+      {skip, "20", true, 0.0f, 20, nullptr},
+      {skip, "5", true, 0.0f, 7, "Transitions 5 Differs From Its Stored Value 7"},
+      {skip, "20", true, 0.0f, 2, "Transitions 20 Differs From Its Stored Value 2"},
+      {skip, "2", true, 0.0f, 21, "Transitions 21 Out Of Range (0-20)"},
+      {skip, "2", true, 0.0f, -1, "Transitions -1 Out Of Range (0-20)"},
+  };
   ASSERT_NO_FATAL_FAILURE(WriteFirstPreferences());
+  ASSERT_NE(Start(), nullptr);
+  const PreferencesRecord untouched = *PreferencesRecordPtr;
+  Stop();
+  const auto* start = reinterpret_cast<const char*>(&untouched);
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.value);
-    char bytes[sizeof(float) + 1] = {};
-    std::memcpy(bytes, &c.value, sizeof c.value);
+    SCOPED_TRACE(std::string(c.text) + " beside " +
+                 (c.isCount ? std::to_string(c.count) : std::to_string(c.value)));
+    // The pair as the program writes it: the 12-byte text, then the value.
+    char pair[16] = {};
+    std::memcpy(pair, c.text, std::strlen(c.text));
+    if (c.isCount)
+      std::memcpy(pair + 12, &c.count, 4);
+    else
+      std::memcpy(pair + 12, &c.value, 4);
     {
       std::fstream f(PreferencesPath(), std::ios::in | std::ios::out | std::ios::binary);
       ASSERT_TRUE(f.is_open());
-      f.seekp(std::streamoff(at));
-      f.write(bytes, sizeof(float));
+      f.seekp(std::streamoff(c.offset));
+      f.write(pair, sizeof pair);
     }
     plat::ClearMessageBoxRecord();
     ASSERT_NE(Start(), nullptr);
     plat::PumpMessages();
+    PreferencesRecord expected = untouched;
     if (c.refusal == nullptr) {
       EXPECT_TRUE(Messages().empty()) << Messages()[0];
-      EXPECT_EQ(PreferencesRecordPtr->blCasLinearVin.value, c.value);
+      std::memcpy(reinterpret_cast<char*>(&expected) + c.offset, pair, sizeof pair);
     } else {
       EXPECT_EQ(Messages(),
                 std::vector<std::string>{std::string("Preferences File Holds Invalid Settings:\n") +
                                          c.refusal + "\n\nThese Keep Their Defaults"});
-      EXPECT_EQ(PreferencesRecordPtr->blCasLinearVin.value, 2.5f);
-      EXPECT_STREQ(PreferencesRecordPtr->blCasLinearVin.text, "2.50");
     }
+    EXPECT_EQ(std::memcmp(PreferencesRecordPtr, &expected, sizeof expected), 0);
     Stop();
+    {
+      std::fstream f(PreferencesPath(), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(std::streamoff(c.offset));
+      f.write(start + c.offset, sizeof pair);
+    }
   }
 }
 

@@ -2,17 +2,18 @@
 
 #include <cmath>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <vector>
 
 #include "directivity/processing/turntable_impulse.h"
 #include "directivity/processing/turntable_link.h"
 #include "measurement/processing/field_numbers.h"
+#include "measurement/processing/level_offset.h"
 #include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "numerics/signals.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "records/record_text.h"
@@ -121,15 +122,35 @@ int32_t ChooseAndWriteAnsiIr(plat::Hwnd owner) {
   return 1;
 }
 
+std::string TurntableIrSetSaveRefusal() {
+  // The width as the file's reader takes it back: any the conversions could use, of any MLS. A
+  // text that is no number, or below the smallest width, is named as it stands.
+  const double width = WholeTextNumber(MlsSettings.windowWidthText);
+  if (!(width >= kSmallestWindowWidth))
+    return WindowWidthRefusal(MlsSettings.windowWidthText, kLargestWindowWidth + 1);
+  if (std::string fault = WindowWidthRangeFault(width); !fault.empty()) return fault;
+  double db = 0.0;
+  if (std::string offset = LevelOffsetTextFault(MlsSettings.addDbText, &db); !offset.empty())
+    return offset;
+  // The reader takes a level offset only whole in the page's "%.2f" field.
+  return FieldNumberFault("Add dB", "%.2f", db);
+}
+
 int32_t SaveTurntableIrSet(plat::Hwnd page) {
   if (TurntableIrSet == nullptr) return 0;
+  if (std::string refusal = TurntableIrSetSaveRefusal(); !refusal.empty()) {
+    Warn(page, refusal);
+    return 0;
+  }
   TurntableIrSetRecord& set = *TurntableIrSet;
   if (ImpulseRefChannel != nullptr)
     std::memcpy(set.reference, ImpulseRefChannel, sizeof set.reference);
-  set.header.windowWidth = float(std::atof(MlsSettings.windowWidthText));
+  set.header.windowWidth = float(WholeTextNumber(MlsSettings.windowWidthText));
   std::memset(set.header.unused_4, 0, sizeof set.header.unused_4);
   set.header.sampleRateIndex = float(MlsSettings.sampleRate);
-  set.header.levelOffsetDb = float(std::atof(MlsSettings.addDbText));
+  double levelOffset = 0.0;
+  LevelOffsetTextFault(MlsSettings.addDbText, &levelOffset);
+  set.header.levelOffsetDb = float(levelOffset);
   set.header.smoothingIndex = MlsSettings.smoothing;
   set.header.zero_20 = 0;
   set.header.zero_24 = 0;

@@ -49,7 +49,14 @@ int32_t ChooseAndReadAnsiIr(plat::Hwnd owner);
 // written; 0 when cancelled or when the write failed (its path shown, the old file kept).
 int32_t ChooseAndWriteAnsiIr(plat::Hwnd owner);
 
-// "Save IRs": the reference impulse and the settings words from the page as they stand, then
+// The refusal of a save with the page's texts as they stand, or "": a window width the file's
+// reader would refuse (read whole, as every conversion reads it: "Window Width 5x Out Of Range
+// (16 To 262143)"), then an "Add dB" outside a measurement's +-200 dB, as the page names them, or finer than the
+// 0.01 dB the reader takes whole.
+std::string TurntableIrSetSaveRefusal();
+
+// "Save IRs": a refused text (TurntableIrSetSaveRefusal) shown, with nothing asked or written;
+// else the reference impulse and the settings words from the page as they stand, then
 // the chooser and the file. The result of the writer.
 int32_t SaveTurntableIrSet(plat::Hwnd page);
 // "Load IRs": the chooser and the file, then the set's settings applied, the reference and

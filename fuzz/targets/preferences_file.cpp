@@ -18,6 +18,7 @@
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/page_value_checks.h"
 #include "records/blcas_text_ranges.h"
+#include "records/import_column_ranges.h"
 #include "records/record_text.h"
 #include "records/volterra_parameter_ranges.h"
 #include "store/global_store.h"
@@ -128,6 +129,22 @@ std::string CheckNonLinearTexts(const PreferencesRecord& r) {
   for (const float v : {r.blCasLinearVin.value, r.blCasNonlinearVin.value})
     if (!(v >= bt::kLinearVin.low && v <= bt::kLinearVin.high))
       return "BL/Cas drive voltage taken: " + std::to_string(v);
+  // The values the runs read are the numbers the screen shows.
+  const struct {
+    const char* text;
+    double value;
+  } pairs[] = {{r.blCasLinearVin.text, double(r.blCasLinearVin.value)},
+               {r.blCasNonlinearVin.text, double(r.blCasNonlinearVin.value)},
+               {r.blCasSkipTransitions.text, double(r.blCasSkipTransitions.value)}};
+  for (const auto& p : pairs) {
+    const double shown = std::strtod(std::string(FieldText(p.text, 12)).c_str(), nullptr);
+    if (float(shown) != float(p.value))
+      return "BL/Cas value beside its text taken: " + std::to_string(p.value);
+  }
+  // The converters' column words, each within what its dialog edit takes.
+  for (int32_t k = 0; k <= import_columns::kTotalColumnsWord; ++k)
+    if (std::string fault = ImportColumnWordFault(k, r.importSettings[k]); !fault.empty())
+      return "import column word taken: " + fault;
   return {};
 }
 

@@ -251,7 +251,10 @@ void SysMainOptimize(plat::Hwnd page) {
   // Whole records: the state (Short, Open) and the super-component tables as they stand now.
   CopySchematicIntoSystemValueSets();
   DataStateFlag = 0;
-  ReadSystemTargetPage();
+  if (const std::string fault = ReadSystemTargetPage(); !fault.empty()) {
+    plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    return;
+  }
   if (ValidateOptimizerNetwork() != 0) return;
   OptimizerWords.zinMinimum = 1.0e8f;
   if (plat::Dc* dc = plat::GetDc(plot)) {

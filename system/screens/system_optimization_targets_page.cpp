@@ -15,6 +15,7 @@
 #include "data/target_file.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/msgbox.h"
 #include "records/record_text.h"
 #include "resources/dialog_cad_opt_targets.h"
 #include "resources/dialog_system_optimizer.h"
@@ -117,6 +118,15 @@ void SysPageInit(plat::Hwnd page) {
   plat::SetFocus(plat::GetDlgItem(page, kSysTgtOptimizeFrom));
 }
 
+// The page read for a target; a text it refuses (one the page does not edit: the phase controls,
+// the ripples' centres) is shown and nothing is read.
+bool SysPageRefusesTargetTexts(plat::Hwnd page) {
+  const std::string fault = ReadSystemTargetPage();
+  if (fault.empty()) return false;
+  plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+  return true;
+}
+
 plat::Hwnd SysPagePlot() {
   return WindowHandle(kWinSystemCadOptimizer);
 }
@@ -125,7 +135,7 @@ plat::Hwnd SysPagePlot() {
 // target built only from a file read in full; the baffle's edges and diffraction frequencies.
 void SysPageTarget(plat::Hwnd page) {
   if (RefuseCheckedNumberEdits(page, SysPageEdits())) return;
-  ReadSystemTargetPage();
+  if (SysPageRefusesTargetTexts(page)) return;
   bool build = true;
   if (SystemOptimizerSettings.useImportedTarget == 1) {
     SetTargetFileFilter(FrameWindow);
@@ -166,7 +176,7 @@ void SysPageCommand(plat::Hwnd page, int32_t id, uint32_t code) {
       break;
     case kSysTgtAddRipples:
       if (RefuseCheckedNumberEdits(page, SysPageEdits())) break;
-      ReadSystemTargetPage();
+      if (SysPageRefusesTargetTexts(page)) break;
       plat::DialogBox(AddRipplesTemplate(), FrameWindow, AddRipplesSystemProc, 0);
       if (SysPagePlot() != nullptr) plat::InvalidateWindow(SysPagePlot(), true);
       break;

@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "crossover/networks/optimization_target.h"
 #include "crossover/networks/optimizer_target_inputs.h"
@@ -47,6 +48,39 @@ int32_t SysTargetRing(int32_t position) {
 void SysTargetAdvance(int32_t& position) {
   position = (SysTargetRing(position) + 1) % kSysTargetRing;
 }
+
+// The texts a target reads, each with the range its edit on the Targets page (or the crossover
+// optimizer's phase controls) checks it by and the project file's reader takes it by.
+struct SysTargetText {
+  const char* text;
+  size_t capacity;
+  const ProjectNumberRange& range;
+  const char* prefix;
+};
+std::vector<SysTargetText> SysTargetTexts() {
+  namespace pn = project_numbers;
+  SystemOptimizerSettingsNames& s = SystemOptimizerSettings;
+  constexpr size_t kBytes = kSystemOptimizerSettingText;
+  constexpr size_t kRippleBytes = sizeof s.rippleFrequencyText[0];
+  return {{s.optimizeFromText, kBytes, pn::kOptimizeFrom, "System "},
+          {s.optimizeToText, kBytes, pn::kOptimizeTo, "System "},
+          {s.shapeFromText, kBytes, pn::kShapeFrom, "System "},
+          {s.shapeToText, kBytes, pn::kShapeTo, "System "},
+          {s.rollOffText, kBytes, pn::kRollOff, "System "},
+          {s.attenuationText, kBytes, pn::kAttenuation, "System "},
+          {s.excludeFromText, kBytes, pn::kExcludeFrom, "System "},
+          {s.excludeToText, kBytes, pn::kExcludeTo, "System "},
+          {s.phaseFromText, kBytes, pn::kPhaseFrom, ""},
+          {s.phaseToText, kBytes, pn::kPhaseTo, ""},
+          {s.phaseTargetText, kBytes, pn::kPhaseTarget, ""},
+          {s.rippleFrequencyText[0], kRippleBytes, pn::kRippleFrequencies[0], "System "},
+          {s.rippleFrequencyText[1], kRippleBytes, pn::kRippleFrequencies[1], "System "},
+          {s.rippleFrequencyText[2], kRippleBytes, pn::kRippleFrequencies[2], "System "}};
+}
+
+// The number of a target text. Texts are read only once SystemTargetTextsFault has taken each
+// whole (one number, blanks around it aside, or a blank text for 0), so the number at the start
+// of the field is the whole text's.
 double SysTargetNumber(const char* text, size_t capacity) {
   return ParseFieldNumber(text, capacity);
 }
@@ -89,7 +123,19 @@ int32_t SystemTargetGridIndex(const char* text, size_t capacity) {
   return GridIndexOfFrequency(float(SysTargetNumber(text, capacity)));
 }
 
-void ReadSystemTargetPage() {
+std::string SystemTargetTextsFault() {
+  for (const SysTargetText& t : SysTargetTexts()) {
+    if (std::memchr(t.text, 0, t.capacity) == nullptr)
+      return std::string(t.prefix) + t.range.name + " Text Longer Than Its Field";
+    if (std::string fault = ProjectNumberTextFault(t.range, t.text, nullptr, t.prefix);
+        !fault.empty())
+      return fault;
+  }
+  return {};
+}
+
+std::string ReadSystemTargetPage() {
+  if (std::string fault = SystemTargetTextsFault(); !fault.empty()) return fault;
   SystemOptimizerSettingsNames& s = SystemOptimizerSettings;
   OptimizerEvaluationWords& w = OptimizerWords;
   w.phaseDriver1 = SystemPhaseDriverOfText(s.driver1Text);
@@ -104,6 +150,7 @@ void ReadSystemTargetPage() {
   w.excludeEnd = index(s.excludeToText);
   w.phaseStart = index(s.phaseFromText);
   w.phaseEnd = index(s.phaseToText);
+  return {};
 }
 
 std::span<const ComplexPair, 750> SystemImportedTarget() {
@@ -120,6 +167,7 @@ int32_t BuildSystemTarget() {
   SystemOptimizerSettingsNames& s = SystemOptimizerSettings;
   OptimizerEvaluationWords& w = OptimizerWords;
   if (targetCurve == nullptr || SystemOptimizerCurveSlots == nullptr) return 0;
+  if (!SystemTargetTextsFault().empty()) return 1;
   const float phase_target = float(SysTargetNumber(s.phaseTargetText));
   const double from = std::max(SysTargetNumber(s.shapeFromText), 1.0);
   const double to = std::max(SysTargetNumber(s.shapeToText), 2.0);

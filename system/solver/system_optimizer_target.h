@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <span>
+#include <string>
 
 #include "numerics/solver_kernel.h"
 #include "system/solver/system_optimizer_settings.h"
@@ -17,13 +18,20 @@ namespace kv {
 // text is one (project_numbers::kPhaseDriver), else 0 (no phase comparison).
 int32_t SystemPhaseDriverOfText(const SystemOptimizerText& text);
 
-// Grid index of a frequency text: atof, at least 5 Hz, at most 98686.90625 Hz; the index below
-// the first grid value above it (0 when grid[0] is already above it, 749 when none is).
+// Grid index of a frequency text: the number at its start, at least 5 Hz, at most 98686.90625 Hz;
+// the index below the first grid value above it (0 when grid[0] is already above it, 749 when
+// none is). The page's texts reach it only once SystemTargetTextsFault has taken them whole.
 int32_t SystemTargetGridIndex(const char* text, size_t capacity);
 
-// The common first step of "Target" and "Add Ripples": phaseDriver1 and phaseDriver2 (atol),
-// TargetLevelOffset (atof of attenuationText) and the six range indexes. No range is tested.
-void ReadSystemTargetPage();
+// The first refusal among the texts a target reads, each read whole against the range its edit
+// checks it by (project_numbers: "System Optimize From", ..., "Phase Target", "System Ripple
+// ..."): "System Roll Off 1e300 Out Of Range (...)"; "" when all pass.
+std::string SystemTargetTextsFault();
+
+// The common first step of "Target" and "Add Ripples": phaseDriver1 and phaseDriver2
+// (SystemPhaseDriverOfText), TargetLevelOffset and the six range indexes. A text that
+// SystemTargetTextsFault refuses changes nothing and its refusal is returned; else "".
+std::string ReadSystemTargetPage();
 
 // The imported target: (SPL dB, phase degrees) of the last target file read in full, zeros
 // until one was. Only a completed import replaces it.
@@ -35,7 +43,8 @@ void ClearSystemImportedTarget();
 // slots from the settings (imported or flat); with the imported target the "System Frequency
 // Domain" window's target rings (with their pens, advancing both) and the measurement window's
 // target slot; while the "System CAD Optimizer" window exists, EnclosureTransferBuffer as
-// (target, 0). Changes neither nextTargetSlot nor a visible flag. Returns 0.
+// (target, 0). Changes neither nextTargetSlot nor a visible flag. Returns 0; 1 with nothing
+// changed when SystemTargetTextsFault refuses a text.
 int32_t BuildSystemTarget();
 
 // One new ring entry on the open plot window: the slot's flag set, the target built, the window

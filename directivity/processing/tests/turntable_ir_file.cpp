@@ -227,6 +227,73 @@ TEST_F(TurntableSetTest, SaveAtStartUpWritesZeroImpulsesAndThePagesSettings) {
   EXPECT_EQ(plat::AskedFileDialogs().back().request.initialName, path);
 }
 
+// "Save IRs" with a window width or level offset the reader would not take back: the refusal
+// shown as the page and the reader name it, no chooser asked, no file written, the set as it
+// was. The range ends are saved and read back to the same texts' numbers.
+TEST_F(TurntableSetTest, SaveRefusesATextTheReaderWouldRefuseAndWritesNothing) {
+  TempFolder folder;
+  const struct {
+    const char* width;
+    const char* addDb;
+    const char* refusal;
+  } cases[] = {
+      {"5x", "0", "Window Width 5x Out Of Range (16 To 262143)"},
+      {"abc", "0", "Window Width abc Out Of Range (16 To 262143)"},
+      {"nan", "0", "Window Width nan Out Of Range (16 To 262143)"},
+      {"", "0", "Window Width  Out Of Range (16 To 262143)"},
+      {"15", "0", "Window Width 15 Out Of Range (16 To 262143)"},
+      {"48 0", "0", "Window Width 48 0 Out Of Range (16 To 262143)"},
+      {"262144", "0", "Window Width 262144 Out Of Range (16 To 262143)"},
+      {"1e300", "0", "Window Width 1e+300 Out Of Range (16 To 262143)"},
+      {"480", "700", "Add dB 700 Out Of Range (-200-200 dB)"},
+      {"480", "nan", "Add dB nan Out Of Range (-200-200 dB)"},
+      {"480", "5x", "Add dB 5x Out Of Range (-200-200 dB)"},
+      {"480", "-200.0001", "Add dB -200.0001 Out Of Range (-200-200 dB)"},
+      {"480", "0.001", "Add dB 0.001 Below The Field's Resolution (0.01)"},
+  };
+  const std::string path = folder.File("refused.ans");
+  const std::vector<uint8_t> before = BytesOf(*TurntableIrSet);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("width \"") + c.width + "\" add \"" + c.addDb + "\"");
+    std::snprintf(MlsSettings.windowWidthText, sizeof MlsSettings.windowWidthText, "%s", c.width);
+    std::snprintf(MlsSettings.addDbText, sizeof MlsSettings.addDbText, "%s", c.addDb);
+    plat::ClearMessageBoxRecord();
+    const size_t asked = plat::AskedFileDialogs().size();
+    EXPECT_EQ(SaveTurntableIrSet(page_), 0);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(LastBoxText(), c.refusal);
+    EXPECT_EQ(plat::ShownMessageBoxes().back().title, "Kelvanora Message");
+    EXPECT_EQ(plat::AskedFileDialogs().size(), asked);
+    EXPECT_FALSE(std::filesystem::exists(path));
+    EXPECT_TRUE(BytesOf(*TurntableIrSet) == before);
+  }
+  const struct {
+    const char* width;
+    const char* addDb;
+    float savedWidth, savedDb;
+  } ends[] = {{"16", "-200", 16.0f, -200.0f},
+              {" 262143 ", "200", 262143.0f, 200.0f},
+              {"4.8e2", "-0.01", 480.0f, -0.01f}};
+  for (const auto& e : ends) {
+    SCOPED_TRACE(e.width);
+    std::snprintf(MlsSettings.windowWidthText, sizeof MlsSettings.windowWidthText, "%s", e.width);
+    std::snprintf(MlsSettings.addDbText, sizeof MlsSettings.addDbText, "%s", e.addDb);
+    plat::ClearMessageBoxRecord();
+    plat::QueueFileAnswer(path);
+    ASSERT_EQ(SaveTurntableIrSet(page_), 1);
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    const std::vector<uint8_t> b = ReadFile(path);
+    ASSERT_EQ(b.size(), kSetBytes);
+    float width = 0.0f, db = 0.0f;
+    std::memcpy(&width, b.data() + 3000000, 4);
+    std::memcpy(&db, b.data() + 3000012, 4);
+    EXPECT_EQ(width, e.savedWidth);
+    EXPECT_EQ(db, e.savedDb);
+    auto back = std::make_unique<TurntableIrSetRecord>();
+    EXPECT_EQ(ParseTurntableIrSet(b.data(), b.size(), back.get()), "");
+  }
+}
+
 TEST_F(TurntableSetTest, TenDegreeSetRestoresItsSettingsButNotTheRangeAndSavesAlike) {
   TempFolder folder;
   TurntableIrSetRecord& set = *TurntableIrSet;
@@ -302,12 +369,21 @@ TEST_F(TurntableSetTest, RefusedLoadsChangeNothing) {
   longFile.resize(kSetBytes + 1);
   const int32_t six = 6;
   std::memcpy(badWord.data() + 3000028, &six, 4);
+  // A header width or level offset the page could not have saved.
+  std::vector<uint8_t> nanWidth = good, hugeOffset = good;
+  const float nan = std::numeric_limits<float>::quiet_NaN(), huge = 1e30f, width = 480.0f;
+  std::memcpy(nanWidth.data() + 3000000, &nan, 4);
+  std::memcpy(hugeOffset.data() + 3000000, &width, 4);
+  std::memcpy(hugeOffset.data() + 3000012, &huge, 4);
   const std::string missing = folder.File("missing.ans");
   const std::vector<Case> cases = {
       {"cancelled", std::nullopt, {}, ""},
       {"3,000,059 bytes", folder.File("short.ans"), shortFile, kAnsiIrNotRecognizedText},
       {"3,000,061 bytes", folder.File("long.ans"), longFile, kAnsiIrNotRecognizedText},
       {"MLS length word 6", folder.File("word.ans"), badWord, kAnsiIrNotRecognizedText},
+      {"window width NaN", folder.File("width.ans"), nanWidth, kAnsiIrNotRecognizedText},
+      {"level offset 1e30", folder.File("offset.ans"), hugeOffset,
+       "Add dB 1e+30 Out Of Range (-200-200 dB)"},
       {"unopenable path", missing, {}, missing},
   };
   for (const Case& c : cases) {

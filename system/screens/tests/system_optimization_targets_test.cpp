@@ -9,6 +9,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -346,6 +347,29 @@ TEST_F(SystemOptimizationTargets, TypedTextsOutOfRangeAreRefusedOnLeavingAndBefo
 // The ends of the ranges are taken: with no roll-off and the ripples at Q 1 the target is the
 // level offset at every point, 200 dB and then -200 dB, and the phase target -360 and 360
 // degrees.
+// A ripple centre the page does not edit, held out of its range as the target reads it: "Target"
+// names it and builds nothing (no slot shown, the plot's slots as they were, the ring where it
+// was); put right, the same press builds the start-up target.
+TEST_F(SystemOptimizationTargets, TargetRefusesARippleCentreOutOfRange) {
+  const plat::Hwnd page = OpenTargets();
+  std::memset(SystemOptimizerSettings.rippleFrequencyText[1], 0, 12);
+  std::memcpy(SystemOptimizerSettings.rippleFrequencyText[1], "4", 1);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtTarget));
+  EXPECT_EQ(TargetsShown(),
+            std::vector<std::string>{"System Ripple 2 Frequency 4 Out Of Range (5-98686.91 Hz)"});
+  EXPECT_EQ(ShownTargets(), 0);
+  EXPECT_EQ(SystemOptimizerSettings.nextTargetSlot, 0);
+  for (int32_t k = 0; k < kGridPoints; k++) ASSERT_EQ(TargetsSlot(0, k), 0.0f) << k;
+  std::memcpy(SystemOptimizerSettings.rippleFrequencyText[1], "2400.0", 7);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtTarget));
+  EXPECT_TRUE(TargetsShown().empty());
+  EXPECT_EQ(ShownTargets(), 1);
+  for (int32_t k = 0; k < kGridPoints; k++)
+    ASSERT_NEAR(TargetsSlot(0, k), TargetsStartUpLevel(FrequencyGrid[k]), 0.001) << k;
+}
+
 TEST_F(SystemOptimizationTargets, RangeEndsAreTakenAndTheTargetIsTheOffset) {
   const plat::Hwnd page = OpenTargets();
   ASSERT_TRUE(plat::ReplaceText(page, kSysTgtRollOff, "0"));

@@ -10,6 +10,8 @@
 #include <cmath>
 #include <complex>
 #include <cstring>
+#include <string>
+#include <vector>
 
 #include "crossover/networks/optimization_target.h"
 #include "records/record_text.h"
@@ -84,15 +86,15 @@ TEST_F(SystemOptimizerTargets, StartUpSettingsGiveTheFlatTargetWithItsRollOff) {
 }
 
 // The shape limits: From above To (the factor 1 up to To, the value at To above it: a fall of
-// 10 log10(5000 / 500) for 10 dB/dec) and texts that are no numbers (From 1 Hz, To 2 Hz, the
+// 10 log10(5000 / 500) for 10 dB/dec) and blank texts, which read 0 (From 1 Hz, To 2 Hz, the
 // offset 0, a rise of 10 log10(2) above 2 Hz, below the grid's first point).
-TEST_F(SystemOptimizerTargets, ShapeLimitsAndTextsThatAreNoNumbers) {
+TEST_F(SystemOptimizerTargets, ShapeLimitsAndBlankTexts) {
   const struct {
     const char *from, *to, *rolloff, *attenuation;
     double below_to, above_to;  // the level at 100 Hz and at 20 kHz
   } kCases[] = {
       {"5000.0", "500.0", "10.0", "3.0", 3.0, 3.0 - 10.0},
-      {"abc", "", "10.0", "x", 10.0 * std::log10(2.0), 10.0 * std::log10(2.0)},
+      {"", " ", "10.0", "", 10.0 * std::log10(2.0), 10.0 * std::log10(2.0)},
       {"0.5", "1.5", "-20.0", "0", -20.0 * std::log10(2.0), -20.0 * std::log10(2.0)},
   };
   for (const auto& c : kCases) {
@@ -106,6 +108,68 @@ TEST_F(SystemOptimizerTargets, ShapeLimitsAndTextsThatAreNoNumbers) {
       if (f <= 480.0) ASSERT_NEAR(targetCurve[k], c.below_to, 0.001) << c.from << " " << f;
       if (f >= 520.0) ASSERT_NEAR(targetCurve[k], c.above_to, 0.001) << c.from << " " << f;
     }
+  }
+}
+
+// A text the target reads that is no number whole, or lies outside the range its edit checks
+// it by: the page read and the target build refuse it by name, and nothing they fill moves
+// (the words, the offset, the target curves and the ring slot). The ends are taken.
+TEST_F(SystemOptimizerTargets, TextsOutsideTheirRangesAreRefusedAndNothingMoves) {
+  SystemOptimizerSettingsNames& s = SystemOptimizerSettings;
+  const struct {
+    char* text;
+    size_t size;
+    const char* stored;
+    const char* refusal;  // null: taken
+  } kCases[] = {
+      {s.optimizeFromText, 11, "abc", "System Optimize From abc Out Of Range (0-98686.91 Hz)"},
+      {s.optimizeToText, 11, "5x", "System Optimize To 5x Out Of Range (0-98686.91 Hz)"},
+      {s.shapeFromText, 11, "nan", "System Shape From nan Out Of Range (0-98686.91 Hz)"},
+      {s.shapeToText, 11, "1e300", "System Shape To 1e+300 Out Of Range (0-98686.91 Hz)"},
+      {s.rollOffText, 11, "inf", "System Roll Off inf Out Of Range (-200-200 dB/dec)"},
+      {s.attenuationText, 11, "700", "System Attenuation 700 Out Of Range (-200-200 dB)"},
+      {s.attenuationText, 11, "3.0 3", "System Attenuation 3.0 3 Out Of Range (-200-200 dB)"},
+      {s.excludeFromText, 11, "-1", "System Exclude From -1 Out Of Range (0-98686.91 Hz)"},
+      {s.excludeToText, 11, "98686.92", "System Exclude To 98686.92 Out Of Range (0-98686.91 Hz)"},
+      {s.phaseFromText, 11, "1.5e5", "Phase From 150000 Out Of Range (0-98686.91 Hz)"},
+      {s.phaseTargetText, 11, "-361", "Phase Target -361 Out Of Range (-360-360 deg)"},
+      {s.rippleFrequencyText[0], 12, "4", "System Ripple 1 Frequency 4 Out Of Range (5-98686.91 Hz)"},
+      {s.rippleFrequencyText[2], 12, "", "System Ripple 3 Frequency  Out Of Range (5-98686.91 Hz)"},
+      {s.attenuationText, 11, "-200", nullptr},
+      {s.rollOffText, 11, " 200 ", nullptr},
+      {s.excludeToText, 11, "98686.91", nullptr},
+      {s.phaseTargetText, 11, "360", nullptr},
+      {s.rippleFrequencyText[1], 12, "5", nullptr},
+  };
+  for (const auto& c : kCases) {
+    SCOPED_TRACE(std::string("\"") + c.stored + "\"");
+    const std::string kept(c.text);
+    SetDefaultSystemOptimizerSettings();
+    Build();  // the start-up target, to compare with
+    const std::vector<float> target(targetCurve, targetCurve + kGridPoints);
+    const std::vector<float> phase(OptimizerWords.phaseTargetCurve,
+                                   OptimizerWords.phaseTargetCurve + kGridPoints);
+    const OptimizerEvaluationWords words = OptimizerWords;
+    const float offset = TargetLevelOffset;
+    std::memset(c.text, 0, c.size);
+    std::memcpy(c.text, c.stored, std::strlen(c.stored));
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(SystemTargetTextsFault(), "");
+      EXPECT_EQ(ReadSystemTargetPage(), "");
+      EXPECT_EQ(BuildSystemTarget(), 0);
+      EXPECT_TRUE(std::isfinite(targetCurve[0]));
+    } else {
+      EXPECT_EQ(SystemTargetTextsFault(), c.refusal);
+      EXPECT_EQ(ReadSystemTargetPage(), c.refusal);
+      EXPECT_EQ(BuildSystemTarget(), 1);
+      EXPECT_EQ(std::memcmp(&OptimizerWords, &words, sizeof words), 0);
+      EXPECT_EQ(TargetLevelOffset, offset);
+      EXPECT_TRUE(std::equal(target.begin(), target.end(), targetCurve));
+      EXPECT_TRUE(std::equal(phase.begin(), phase.end(), OptimizerWords.phaseTargetCurve));
+      for (int32_t k = 0; k < kGridPoints; k++) ASSERT_EQ(SysOptSlot(0, k), target[size_t(k)]) << k;
+    }
+    std::memset(c.text, 0, c.size);
+    std::memcpy(c.text, kept.c_str(), kept.size());
   }
 }
 
