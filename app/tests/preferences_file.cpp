@@ -38,15 +38,11 @@ class PreferencesTest : public ::testing::Test {
     file_ = dir_ + "/KV_Pref_10.pre";
     // A fresh start: built-in working values, the record as allocated, the defaults.
     InitPreferenceWorkingValues();
-    // The current driver's SPL resolution, which a read unpacks into the driver record and a pack
-    // takes back, as a fresh start holds it.
+    // The current driver's dB per division, which a read of the file sets and the defaults take
+    // in, as a fresh start holds it: a read by an earlier test leaves no value of its own behind.
     if (CurrentDriverRecord != nullptr)
       CopyFieldText(CurrentDriverRecord->box_plot_scale_texts[1], "5");
     ResetPreferencesRecord(Record());
-    // The current driver's dB per division, which a read of the file sets and the defaults take
-    // in, at its default: a read by an earlier test leaves no value of its own behind.
-    if (CurrentDriverRecord != nullptr)
-      CopyFieldText(CurrentDriverRecord->box_plot_scale_texts[1], Record().driverPlotResolution);
     std::memset(CalibrationCurveWork[0], 0, sizeof(float) * 1500);
     std::memset(CalibrationCurveWork[1], 0, sizeof(float) * 1500);
     SetDefaultPreferences(Record());
