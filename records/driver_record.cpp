@@ -450,6 +450,9 @@ constexpr DriverTextRange kDriverRecordTextRanges[kDriverRecordTextRangeCount] =
     {"Xi", KV_AT(impedance_model_texts, 14), 0.0, 4.0, ""},
     {"High-Pass Corner", KV_AT(amplitude_model_texts, 0), 0.0, 100000.0, "Hz"},
     {"Low-Pass Corner", KV_AT(amplitude_model_texts, 1), 0.0, 100000.0, "Hz"},
+    // The enclosure optimizer's variable-Qtc reference, a second-order high-pass of that Q:
+    // from a heavily damped box (0.1) to one whose resonance peaks 20 dB (10).
+    {"Qtc", offsetof(DriverRecord, sealed_reference_value), 0.1, 10.0, ""},
 };
 static_assert(kDriverRecordTextRanges[kDriverRecordTextRangeCount - 1].name != nullptr);  // every row written
 #undef KV_AT

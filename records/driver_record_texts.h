@@ -14,8 +14,8 @@ namespace kv {
 // The record's other decimal texts that a calculation reads, checked by the same rule
 // (DriverTextFault) with `offset` counted from the start of the DriverRecord: the tails of the
 // Hilbert-Bode transforms, the import adjustments, the impedance model's texts and the
-// amplitude model's two corners. Each is an 11-byte text.
-inline constexpr int32_t kDriverRecordTextRangeCount = 27;
+// amplitude model's two corners and the enclosure optimizer's Qtc. Each is an 11-byte text.
+inline constexpr int32_t kDriverRecordTextRangeCount = 28;
 extern const DriverTextRange kDriverRecordTextRanges[kDriverRecordTextRangeCount];
 // The range of the text at `offset` in the DriverRecord, or null for one outside the table.
 const DriverTextRange* FindDriverRecordTextRange(size_t offset);

@@ -270,6 +270,9 @@ const BadRecordText kBadRecordTexts[] = {
     {1667, "1234567890", "Xi 1.23457e+09 Out Of Range (0-4)"},
     {1733, "1e30", "High-Pass Corner 1e+30 Out Of Range (0-100000 Hz)"},
     {1744, "-1000", "Low-Pass Corner -1000 Out Of Range (0-100000 Hz)"},
+    {27948, "inf", "Qtc inf Out Of Range (0.1-10)"},
+    {27948, "0.05", "Qtc 0.05 Out Of Range (0.1-10)"},
+    {27948, "0.7x", "Qtc 0.7x Out Of Range (0.1-10)"},
 };
 
 TEST_F(DriverTextChecks, AFileWithATailModelOrImportTextOutsideItsRangeIsRefused) {

@@ -12,6 +12,8 @@
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/dialog_optimizer_pages.h"
 #include "shell/frame.h"
 #include "shell/screen_copy.h"
@@ -24,7 +26,6 @@ namespace {
 
 constexpr int32_t kFirstTimer = 3028;  // + box type
 constexpr uint32_t kTickMs = 100;
-constexpr int32_t kQtcChars = 5;
 
 // One page's controls: its list, its buttons and its fields with their page texts.
 struct FieldText {
@@ -66,6 +67,17 @@ constexpr double kBandpassDefaults[3][4] = {
 
 // The texts the fields held when last shown or left accepted, what a refused text gives way to.
 std::string KeptPageTexts[6];
+
+// "Variable-Qtc 2nd Order", the sealed alignment that reads the Qtc edit.
+constexpr int32_t kVariableQtcAlignment = 6;
+
+// The driver record's Qtc text, whole.
+std::string StoredQtcText() {
+  return std::string(
+      kv::FieldText(DriverField(*CurrentDriverRecord, kFieldVariableQtc), kDriverParameterTextSize));
+}
+// The Qtc text when the edit was last shown or left accepted, what a refused text gives way to.
+std::string KeptQtcText;
 
 void Propose(plat::Hwnd page, int32_t id, int32_t text, double value) {
   char buffer[64];
@@ -117,9 +129,8 @@ void Keep(int32_t text) {
 void ProposeFields(plat::Hwnd page, const PageLayout& p) {
   const OptimizerDriverValues dv = ReadOptimizerDriver();
   if (p.box == kOptSealed && CurrentDriverRecord != nullptr) {
-    char qtc[kQtcChars + 1] = {};
-    std::snprintf(qtc, sizeof qtc, "%s", DriverField(*CurrentDriverRecord, kFieldVariableQtc));
-    plat::SetDlgItemText(page, kSealedQtc, qtc);
+    KeptQtcText = StoredQtcText();
+    plat::SetDlgItemText(page, kSealedQtc, KeptQtcText);
   }
   int32_t count = 0;
   const char* const* texts = OptimizerAlignmentTexts(p.box, &count);
@@ -163,9 +174,28 @@ void Refuse(plat::Hwnd page, const FieldText& f, const std::string& fault) {
   plat::SetDlgItemText(page, f.id, KeptPageTexts[f.text]);
 }
 
+// The sealed page's Qtc edit, whole: kept when accepted; else false after its refusal, which
+// puts the kept text back into the edit and the driver record.
+bool QtcAccepted(plat::Hwnd page) {
+  const std::string text = plat::GetDlgItemText(page, kSealedQtc);
+  const std::string fault = SealedQtcTextFault(text);
+  if (fault.empty()) {
+    KeptQtcText = text;
+    return true;
+  }
+  plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
+  CopyFieldText(DriverField(*CurrentDriverRecord, kFieldVariableQtc), kDriverParameterTextSize,
+                KeptQtcText);
+  plat::SetDlgItemText(page, kSealedQtc, KeptQtcText);
+  return false;
+}
+
 // Every field's whole text before a reference or a series: false, after the first refusal,
-// when one is not a number its range takes.
+// when one is not a number its range takes (the Qtc when the variable-Qtc alignment uses it).
 bool ReadFields(plat::Hwnd page, const PageLayout& p) {
+  if (p.box == kOptSealed && EnclosureOptimizerAlignment[kOptSealed] == kVariableQtcAlignment &&
+      CurrentDriverRecord != nullptr && !QtcAccepted(page))
+    return false;
   for (int32_t i = 0; i < p.fieldCount; ++i) {
     const std::string text = plat::GetDlgItemText(page, p.fields[i].id);
     if (const std::string fault = OptimizerPageTextFault(p.fields[i].text, text); !fault.empty()) {
@@ -229,10 +259,12 @@ void OnOptimise(plat::Hwnd page, const PageLayout& p) {
 
 void OnFieldChange(plat::Hwnd page, const PageLayout& p, int32_t id) {
   if (id == kSealedQtc && p.box == kOptSealed) {
+    // A keystroke reaches the record only when the whole text is a Qtc.
     if (CurrentDriverRecord == nullptr) return;
-    const std::string text = plat::GetDlgItemText(page, id).substr(0, kQtcChars);
-    char* field = DriverField(*CurrentDriverRecord, kFieldVariableQtc);
-    std::snprintf(field, kQtcChars + 1, "%s", text.c_str());
+    const std::string text = plat::GetDlgItemText(page, id);
+    if (SealedQtcTextFault(text).empty())
+      CopyFieldText(DriverField(*CurrentDriverRecord, kFieldVariableQtc), kDriverParameterTextSize,
+                    text);
     return;
   }
   // A field's text is taken whole as it is typed while its range accepts it.
@@ -245,6 +277,10 @@ void OnFieldChange(plat::Hwnd page, const PageLayout& p, int32_t id) {
 }
 
 void OnFieldLeft(plat::Hwnd page, const PageLayout& p, int32_t id) {
+  if (id == kSealedQtc && p.box == kOptSealed && CurrentDriverRecord != nullptr) {
+    QtcAccepted(page);
+    return;
+  }
   for (int32_t i = 0; i < p.fieldCount; ++i) {
     if (p.fields[i].id != id) continue;
     const std::string text = plat::GetDlgItemText(page, id);

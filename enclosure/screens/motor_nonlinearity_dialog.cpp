@@ -137,7 +137,7 @@ double VolterraValue(int32_t slot) {
       return std::numeric_limits<double>::quiet_NaN();
     return value;
   }
-  return ParseFieldNumber(VolterraText(slot), kVolterraTextBytes);
+  return std::numeric_limits<double>::quiet_NaN();  // no field of the dialog
 }
 float ModelFloat(int32_t word) {
   float v;

@@ -92,18 +92,22 @@ void ChooseRow(plat::Hwnd page) {
     } else if (r.kind == TweakRowKind::NotImplemented) {
       base = "Not Implemented";
     } else {
-      char number[64];
-      std::snprintf(number, sizeof number, "%f",
-                    double(CadValueRecords[r.element]->parameters[r.word]));
-      base = number;
+      base = ValueBaseText(CadValueRecords[r.element]->parameters[r.word]);
     }
     CopyFieldText(EqTweakBaseText, sizeof EqTweakBaseText, base);
   }
   ShowPercent(page, EqTweakBaseText);
 }
 
-double BaseValue() {
-  return ParseFieldNumber(EqTweakBaseText, sizeof EqTweakBaseText);
+// The chosen row's value as its base text holds it, read whole; false for a row without a value
+// (a driver's label, "Not Implemented"), which the bar and "Restore Component" leave alone.
+bool BaseValue(double* value) {
+  TweakRow r;
+  if (!FindTweakRow(SelectedRow(), &r) || r.kind != TweakRowKind::Value) return false;
+  const std::string text(FieldText(EqTweakBaseText, sizeof EqTweakBaseText));
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && std::isfinite(*value);
 }
 
 plat::LResult Plot(plat::Hwnd page) {
@@ -137,7 +141,7 @@ void Update(plat::Hwnd page) {
   if (FindTweakRow(row, &r)) {
     if (r.kind == TweakRowKind::Driver) {
       CopyFieldText(EqTweakBaseText, sizeof EqTweakBaseText, TweakRowLabel(row, r));
-    } else {
+    } else if (r.kind == TweakRowKind::Value && std::isfinite(EqTweakValue)) {
       CadValueRecords[r.element]->parameters[r.word] = EqTweakValue;
       if (r.delay_transfer) ComputeDelayTransfer(r.element);
       const std::string label = TweakRowLabel(row, r);
@@ -160,7 +164,12 @@ void OnScroll(plat::Hwnd page, plat::WParam wParam) {
   if (code > plat::kScrollBottom) return;  // end of scroll
   EqTweakPercent =
       ScrollTargetWithin(plat::ScrollBarGetPos(page, kEqSlider), wParam, 1, 10, 1, 1000);
-  EqTweakValue = float(BaseValue() * EqTweakPercent * 0.01);
+  double base = 0.0;
+  if (!BaseValue(&base)) {
+    plat::ScrollBarSetPos(page, kEqSlider, EqTweakPercent);
+    return;
+  }
+  EqTweakValue = float(base * EqTweakPercent * 0.01);
   Update(page);
 }
 
@@ -210,11 +219,14 @@ plat::LResult OnCommand(plat::Hwnd page, plat::WParam wParam) {
       SelectedRow() = plat::ListGetCaretIndex(page, kEqList);
       ChooseRow(page);
       return 0;
-    case kEqRestore:
-      EqTweakValue = float(BaseValue());
+    case kEqRestore: {
+      double base = 0.0;
+      if (!BaseValue(&base)) return 0;
+      EqTweakValue = float(base);
       EqTweakPercent = 100;
       Update(page);
       return 0;
+    }
     case kEncPlot:
       return Plot(page);
     case kEqInclude: {

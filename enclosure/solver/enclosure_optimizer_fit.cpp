@@ -9,6 +9,8 @@
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "numerics/angle_factors.h"
 #include "numerics/constants.h"
+#include "records/driver_record_texts.h"
+#include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 
@@ -130,6 +132,14 @@ void ResetEnclosureFit() {
   EnclosureFit.points = kOptimizerPoints;
 }
 
+std::string SealedQtcTextFault(const std::string& typed, double* value) {
+  const DriverTextRange& r = *FindDriverRecordTextRange(size_t{kFieldVariableQtc});
+  // A blank text is no Q: the record's rule takes it as not given, the reference refuses it.
+  if (typed.find_first_not_of(" \t") == std::string::npos)
+    return ValueTextFault(r.name, typed.c_str(), r.low, r.high, r.unit);
+  return DriverTextFault(r, typed, value);
+}
+
 OptimizerDriverValues ReadOptimizerDriver() {
   OptimizerDriverValues v;
   if (CurrentDriverRecord == nullptr) return v;
@@ -138,7 +148,13 @@ OptimizerDriverValues ReadOptimizerDriver() {
   v.qts = DriverTextValue(r, kFieldQts);
   v.vas = DriverTextValue(r, kFieldVas);
   v.sensitivity = DriverTextValue(r, kFieldEfficiency);
-  v.qtc = ParseFieldNumber(DriverField(r, kFieldVariableQtc), 6);
+  double qtc = 0.0;
+  v.qtc = SealedQtcTextFault(std::string(FieldText(DriverField(r, kFieldVariableQtc),
+                                                   kDriverParameterTextSize)),
+                             &qtc)
+                  .empty()
+              ? qtc
+              : std::nan("");
   const int32_t arrangement = DriverInt(r, kFieldConfiguration);
   if (arrangement == 1 || arrangement == 3) v.sensitivity += 6.0;
   if (arrangement == 1 || arrangement == 2) v.vas *= 2.0;

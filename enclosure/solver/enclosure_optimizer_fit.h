@@ -75,13 +75,18 @@ extern EnclosureFitState EnclosureFit;
 void ResetEnclosureFit();
 
 // Driver values of the current record with the arrangement rule: S + 6 dB for arrangements 1
-// and 3, Vas x 2 for 1 and 2 and x 4 for 3. All 0 without a record.
+// and 3, Vas x 2 for 1 and 2 and x 4 for 3. All 0 without a record; the variable Qtc NaN
+// when its text is blank or refused.
 struct OptimizerDriverValues {
   double fs = 0.0, qts = 0.0, vas = 0.0, sensitivity = 0.0, qtc = 0.0;
 };
 OptimizerDriverValues ReadOptimizerDriver();
 constexpr int32_t kFieldQts = 1046;
-constexpr int32_t kFieldVariableQtc = 27948;  // 5-character text of the driver record
+constexpr int32_t kFieldVariableQtc = 27948;  // 11-byte text of the driver record
+// "" (and the value stored) when `typed` is the whole text of one Qtc in the driver record's
+// range of the variable-Qtc reference (0.1-10), else "Qtc <typed> Out Of Range (0.1-10)"
+// (also for a blank text) or "Qtc <typed> Too Long (At Most 10 Characters)".
+std::string SealedQtcTextFault(const std::string& typed, double* value = nullptr);
 
 // The alignment list of a box type and its length.
 const char* const* OptimizerAlignmentTexts(int32_t box, int32_t* count);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "enclosure/solver/enclosure_services.h"
@@ -186,7 +187,10 @@ void DrawFrontNodes(plat::Dc& dc, const FemSolidGeometry& g) {
 int32_t FemSpeakerTextNode(const char* text, size_t fieldBytes) {
   const std::string s(FieldText(text, fieldBytes));
   if (!s.empty() && s[0] == '*') return -1;
-  const long v = std::strtol(s.c_str(), nullptr, 10);
+  // The whole text is the node, as the assembly reads it: "12x" or "abc" names none.
+  char* end = nullptr;
+  const long v = std::strtol(s.c_str(), &end, 10);
+  if (end == s.c_str() || std::strspn(end, " \t") != std::strlen(end)) return -1;
   // Beyond any node number (and beyond what negation can hold): no node.
   if (v > kRoomNodeCapacityMax || v < -kRoomNodeCapacityMax) return -1;
   return int32_t(v < 0 ? -v : v);

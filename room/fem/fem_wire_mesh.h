@@ -27,8 +27,8 @@ int32_t BuildFemMeshInWireWindow();
 // The window's paint: the quiet form, so a model over a limit raises no box at every repaint.
 void PaintFemWireMesh(plat::Hwnd window, plat::Dc& dc);
 
-// The node a speaker text names: the absolute value of its integer, or -1 for a slot not used
-// (first character "*") or a number no node can have.
+// The node a speaker text names: the absolute value of its integer, read whole, or -1 for a slot
+// not used (first character "*"), a text that is no whole integer or a number no node can have.
 int32_t FemSpeakerTextNode(const char* text, size_t fieldBytes);
 
 }  // namespace kv

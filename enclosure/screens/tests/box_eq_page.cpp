@@ -12,6 +12,7 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/testing/startup_fixture.h"
 #include "crossover/plots/component_tweak_list.h"
@@ -104,6 +105,39 @@ TEST_F(BoxEqPageTest, SliderScalesTheChosenRowAndTheDelayTransfer) {
   plat::SendMessage(page, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollThumbTrack, 900),
                     reinterpret_cast<plat::LParam>(plat::GetDlgItem(page, kEqSlider)));
   EXPECT_EQ(t.parameters[11], 0.5f);
+}
+
+// The bar scales the chosen value whole: 4.7 pF (0.0000047 uF, which "%f" would show as
+// 0.000005) doubles to 9.4 pF, and "Restore Component" puts 0.1234567 uF back to the last digit.
+// A "T" block whose entries are not implemented has no value: the bar and "Restore Component"
+// leave the schematic byte for byte as it was.
+TEST_F(BoxEqPageTest, TheBarScalesTheWholeValueAndLeavesARowWithoutOne) {
+  solver_test::AddElement(kCadCapacitorV, 1, 0, {{2, 0.0000047f}});           // row 0
+  solver_test::AddElement(kCadCapacitorV, 1, 0, {{2, 0.1234567f}});           // row 1
+  solver_test::AddElement(kCadSuperComponent, 1, 2, {{0, 2.5f}, {3, 9.0f}});  // row 2
+  const plat::Hwnd page = OpenEqPage();
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(plat::DoubleClickRow(page, kEqList, 0));
+  ASSERT_TRUE(plat::DragSlider(page, kEqSlider, 200));
+  plat::PumpMessages();
+  EXPECT_FLOAT_EQ(CadValueRecords[0]->parameters[2], 0.0000094f);
+
+  ASSERT_TRUE(plat::DoubleClickRow(page, kEqList, 1));
+  ASSERT_TRUE(plat::DragSlider(page, kEqSlider, 250));
+  plat::PumpMessages();
+  EXPECT_FLOAT_EQ(CadValueRecords[1]->parameters[2], 0.30864175f);
+  ASSERT_TRUE(plat::PressButton(page, kEqRestore));
+  EXPECT_EQ(CadValueRecords[1]->parameters[2], 0.1234567f);
+
+  ASSERT_TRUE(plat::DoubleClickRow(page, kEqList, 2));
+  EXPECT_EQ(plat::ListGetText(page, kEqList, 2), "T2 = Not Implemented");
+  const std::vector<uint8_t> before = SchematicBytes();
+  ASSERT_TRUE(plat::DragSlider(page, kEqSlider, 250));
+  plat::PumpMessages();
+  ASSERT_TRUE(plat::PressButton(page, kEqRestore));
+  EXPECT_EQ(CadValueRecords[2]->parameters[0], 2.5f);
+  EXPECT_TRUE(SchematicBytes() == before);
+  EXPECT_EQ(plat::ListGetText(page, kEqList, 2), "T2 = Not Implemented");
 }
 
 // "Load Simple EQ": cancelled, then refused (a file of the wrong size): the schematic byte for

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/testing/startup_fixture.h"
 #include "enclosure/screens/enclosure_optimizer_runs.h"
@@ -22,6 +23,7 @@
 #include "platform/msgbox.h"
 #include "platform/testing/text_fit.h"
 #include "platform/testing/ui_test_support.h"
+#include "records/record_text.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_optimizer_pages.h"
 #include "shell/child_window_rules.h"
@@ -204,6 +206,69 @@ TEST_F(OptimizerScreens, VentedAndBandpassPagesProposeFromTheDriver) {
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Front Vbox 7x Out Of Range (0-100000 litres)");
   EXPECT_EQ(EnclosureOptimizerSlotCounter[kOptBandpass], slot);
+}
+
+// The variable-Qtc alignment's Qtc, typed key by key: a keystroke reaches the driver record
+// only with a whole Qtc (0.1-10), leaving the edit refuses the text and puts back the last
+// accepted one, and the reference is the second-order high-pass of the whole Q typed.
+TEST_F(OptimizerScreens, SealedQtcIsTakenWholeAndARefusedOneIsPutBack) {
+  const auto stored = [] {
+    return std::string(FieldText(DriverField(*CurrentDriverRecord, kFieldVariableQtc), 11));
+  };
+  ASSERT_TRUE(plat::SelectRow(Page(), kSealedList, 6));
+  ASSERT_TRUE(plat::ReplaceText(Page(), kSealedF3, "60"));
+  ASSERT_TRUE(plat::ReplaceText(Page(), kSealedQtc, "1.5"));
+  ASSERT_TRUE(plat::ReplaceText(Page(), kSealedF3, "60"));  // the Qtc left accepted
+  EXPECT_EQ(stored(), "1.5");
+  const struct {
+    const char* typed;
+    const char* message;
+  } refused[] = {{"nan", "Qtc nan Out Of Range (0.1-10)"},
+                 {"inf", "Qtc inf Out Of Range (0.1-10)"},
+                 {"1e300", "Qtc 1e+300 Out Of Range (0.1-10)"},
+                 {"abc", "Qtc abc Out Of Range (0.1-10)"},
+                 {"0.7x", "Qtc 0.7x Out Of Range (0.1-10)"},
+                 {"0", "Qtc 0 Out Of Range (0.1-10)"},
+                 {"-0.7", "Qtc -0.7 Out Of Range (0.1-10)"},
+                 {"10.5", "Qtc 10.5 Out Of Range (0.1-10)"},
+                 {"", "Qtc  Out Of Range (0.1-10)"},
+                 {"0.70710678118", "Qtc 0.70710678118 Too Long (At Most 10 Characters)"}};
+  for (const auto& row : refused) {
+    SCOPED_TRACE(row.typed);
+    plat::ClearMessageBoxRecord();
+    const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
+                                      reinterpret_cast<const uint8_t*>(CurrentDriverRecord + 1));
+    ASSERT_TRUE(plat::ReplaceText(Page(), kSealedQtc, row.typed));
+    ASSERT_TRUE(plat::ReplaceText(Page(), kSealedF3, "60"));  // leaves the Qtc edit
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, row.message);
+    EXPECT_EQ(plat::GetDlgItemText(Page(), kSealedQtc), "1.5");
+    EXPECT_TRUE(std::memcmp(before.data(), CurrentDriverRecord, before.size()) == 0);
+  }
+
+  // Still in its edit when "Reference" is pressed, a refused Qtc is said and nothing drawn.
+  plat::ClearMessageBoxRecord();
+  const int32_t slot = EnclosureOptimizerSlotCounter[kOptSealed];
+  ASSERT_TRUE(plat::ReplaceText(Page(), kSealedQtc, "5x"));
+  ASSERT_TRUE(plat::PressButton(Page(), kSealedReference));
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Qtc 5x Out Of Range (0.1-10)");
+  EXPECT_EQ(EnclosureOptimizerSlotCounter[kOptSealed], slot);
+  EXPECT_EQ(plat::GetDlgItemText(Page(), kSealedQtc), "1.5");
+
+  // Six characters, all of them read: |H|^2 = 1 / ((1 - g^2)^2 + (g / Q)^2), g = F3 / f, with
+  // the driver's 88 dB 2 dB under the plot's 90 dB.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(Page(), kSealedQtc, "0.7071"));
+  ASSERT_TRUE(plat::PressButton(Page(), kSealedReference));
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(stored(), "0.7071");
+  const float* reference = EnclosureOptimizerCurves[slot];
+  ASSERT_EQ(reference[kOptimizerVisibleWord], 1.0f);
+  for (int32_t j : {100, 300, 700}) {
+    const double g = 60.0 / FrequencyGrid[j], u = 1.0 - g * g, v = g / 0.7071;
+    EXPECT_NEAR(reference[j], -10.0 * std::log10(u * u + v * v) - 2.0, 1e-4) << j;
+  }
 }
 
 TEST_F(OptimizerScreens, ReferenceWithoutACornerWarnsAndTheSixthReusesTheFirstSlot) {

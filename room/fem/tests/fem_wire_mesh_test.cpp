@@ -216,6 +216,8 @@ TEST_F(FemWireMeshWindow, SpeakersAndTheMicrophoneAreMarkedAtTheirNodes) {
   CopyFieldText(FemModel->speakerNodeTexts[1], "99999999999");
   CopyFieldText(FemModel->speakerNodeTexts[2], "207");  // one past the last node
   CopyFieldText(FemModel->speakerNodeTexts[3], "5");
+  CopyFieldText(FemModel->speakerNodeTexts[4], "12x");  // no whole integer: no node 12
+  CopyFieldText(FemModel->speakerNodeTexts[5], "abc");  // nor node 0
   CopyFieldText(FemModel->speakerNodeTexts[6], "7");
   FemModel->mikeNode = 3;
   const WirePaint p = Paint();
