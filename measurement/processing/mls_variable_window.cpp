@@ -121,6 +121,8 @@ const char* VariableWindowRefusal() {
   if (g_refusal.empty()) g_refusal = PulseDelayTextFault(MlsSettings.pulseDelayText);
   if (g_refusal.empty()) g_refusal = LevelOffsetTextFault(MlsSettings.addDbText);
   if (g_refusal.empty())
+    g_refusal = CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText]);
+  if (g_refusal.empty())
     g_refusal = PageValueTextFault(PageValue::FrontWindow, MlsSettings.frontWindowText);
   if (!g_refusal.empty()) return g_refusal.c_str();
   if (IsSymmetricType(MlsSettings.windowType)) {
