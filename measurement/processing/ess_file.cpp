@@ -10,6 +10,7 @@
 
 #include "measurement/processing/field_numbers.h"
 #include "measurement/processing/page_value_checks.h"
+#include "numerics/signals.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -47,7 +48,7 @@ bool ReadIndexSlot(const uint8_t* slot, int32_t max, int32_t* value) {
 bool ReadNumberSlot(const uint8_t* slot, float* value) {
   char text[12];
   SlotText(slot, 8, text);
-  const double v = std::atof(text);
+  const double v = WholeTextNumber(text);  // NaN for a slot with more than its number
   if (!std::isfinite(v) || !std::isfinite(float(v))) return false;
   *value = float(v);
   return true;

@@ -45,7 +45,7 @@ std::string CalibrationSlotsFault(float referenceResistor, float zinCalibrationF
 
 // The slot readers of the capture files: the text of a slot up to its first
 // NUL or its end (`text` holds size + 1); a 4-byte slot that is a whole
-// decimal number in 0..max; an 8-byte slot whose atof is finite as a float.
+// decimal number in 0..max; an 8-byte slot that is one number, whole, finite as a float.
 void SlotText(const uint8_t* slot, size_t size, char* text);
 bool ReadIndexSlot(const uint8_t* slot, int32_t max, int32_t* value);
 bool ReadNumberSlot(const uint8_t* slot, float* value);

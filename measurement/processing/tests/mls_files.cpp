@@ -109,6 +109,10 @@ TEST(ImpulseFileLayouts, SlotsOutOfRangeAndOtherSizesAreRefused) {
       {"resistor inf", kImpulseFileLong16, "5", "2", "0", "inf", "1.000000"},
       {"factor nan", kImpulseFileLong16, "5", "2", "0", "180.00", "nan"},
       {"factor 1e39", kImpulseFileLong16, "5", "2", "0", "180.00", "1e39"},
+      // The number slots are read whole.
+      {"resistor with more", kImpulseFileLong16, "5", "2", "0", "180.00x", "1.000000"},
+      {"resistor no number", kImpulseFileLong16, "5", "2", "0", "ohms", "1.000000"},
+      {"factor with more", kImpulseFileLong16, "5", "2", "0", "180.00", "1.0abc"},
       {"size", kImpulseFileLong16 + 1, "5", "2", "0", "180.00", "1.000000"},
   };
   for (const Case& c : cases) {
