@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -137,7 +138,7 @@ int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t ma
     std::memcpy(token, text + start, n);
     token[n] = '\0';
     const double v = std::atof(token);
-    values[count++] = std::isfinite(float(v)) ? float(v) : 0.0f;
+    values[count++] = std::fabs(v) <= FLT_MAX ? float(v) : v < 0.0 ? -HUGE_VALF : HUGE_VALF;
   }
   return count;
 }

@@ -61,7 +61,9 @@ plat::FileStatus WriteEssFile(const char* path, const uint8_t* capture, const Es
 // The numbers of a text impulse file, in order, at most `max`: a number is a
 // run of digits, signs, points and exponent letters that holds a digit; any
 // other character separates numbers; a number longer than `maxChars` is cut
-// there. Returns the count.
+// there. A number past the float range is kept as an infinity of its sign, so
+// that ScaledTextImpulseFault names it rather than the import taking another
+// value. Returns the count.
 int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max,
                         size_t maxChars = 63);
 constexpr int32_t kTextImpulseMaxValues = 256000;
