@@ -138,7 +138,8 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   if (d == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr) return nullptr;
   if (s.refFlag == 0 || s.inFlag == 0) return kEssGenerateFirstText;
   if (const char* refusal = CheckWindows(s)) return refusal;
-  if (std::string offset = LevelOffsetTextFault(s.addDbText); !offset.empty())
+  double addDb = 0.0;
+  if (std::string offset = LevelOffsetTextFault(s.addDbText, &addDb); !offset.empty())
     return Held(std::move(offset));
   double calibrationDb = 0.0;
   if (std::string calibration = CalibrationTextFault(s.calibrationText, &calibrationDb);
@@ -181,8 +182,6 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   p.inStart = inStart;
   p.inWindow = TimeWindowB;
   p.pulseDelaySeconds = s.pulseDelayMs / 1000.0;
-  double addDb = 0.0;  // the text read whole by its check above
-  LevelOffsetTextFault(s.addDbText, &addDb);
   p.offsetDb = addDb + calibrationDb;
   if (s.mikeOn) p.mike = s.mike;
   if (s.preampOn) p.preamp = s.preamp;
