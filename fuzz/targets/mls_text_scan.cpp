@@ -1,6 +1,6 @@
-// The text impulse scan of the MLS page: every number found is finite, the
-// count stays within the limit, and a text of the numbers written back
-// scans to the same count.
+// The text impulse scan of the MLS page: the count stays within the limit,
+// a number past the float range is one the import's check names, and a text
+// of the numbers written back scans to the same count.
 #include <cmath>
 #include <cstdio>
 #include <string>
@@ -17,9 +17,14 @@ KV_FUZZ_TARGET(mls_text_scan) {
   const int32_t count = ScanTextImpulse(reinterpret_cast<const char*>(data), size, values.data(),
                                         kMax, kTextNumberChars);
   if (count < 0 || count > kMax) return "count " + std::to_string(count);
+  for (int32_t i = 0; i < count; ++i)
+    if (!std::isfinite(values[size_t(i)])) {
+      if (ScaledTextImpulseFault(values.data(), count, 1.0f).empty())
+        return std::string("a number that is not finite passes the import's check");
+      return std::string();
+    }
   std::string text;
   for (int32_t i = 0; i < count; ++i) {
-    if (!std::isfinite(values[size_t(i)])) return std::string("a number that is not finite");
     char line[64];
     std::snprintf(line, sizeof line, "%.9g\r\n", double(values[size_t(i)]));
     text += line;

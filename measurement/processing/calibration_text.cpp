@@ -1,6 +1,7 @@
 #include "measurement/processing/calibration_text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -143,10 +144,12 @@ CalibrationTextResult ParseCalibrationText(std::span<const char> text, float (*o
       token[length] = '\0';
       number = std::atof(token);
     }
+    const float level = float(numbers[1]);
+    if (!(std::fabs(level) <= kLevelOffsetLimitDb)) return CalibrationTextResult::LevelOutOfRange;
     float phase = float(numbers[2]);
     if (phase < -180.0f) phase = -179.9f;
     if (phase > 180.0f) phase = 179.9f;
-    curve[i][0] = float(numbers[1]);
+    curve[i][0] = level;
     curve[i][1] = phase;
   }
   curve[kCalibrationPoints - 1][0] = curve[kCalibrationPoints - 2][0];
@@ -213,6 +216,8 @@ int32_t ReadCalibrationText(plat::Hwnd owner, const char* path, int32_t curve) {
   if (r == CalibrationTextResult::Ok) return 1;
   const char* why = r == CalibrationTextResult::TokenTooLong
                         ? "holds a number of more than 38 characters"
+                    : r == CalibrationTextResult::LevelOutOfRange
+                        ? "holds a level out of range (-200-200 dB)"
                         : "holds fewer than 749 complete curve points";
   Warn(owner, std::string(path) + "\n" + why + ".\nThe calibration curve is unchanged.");
   return 0;

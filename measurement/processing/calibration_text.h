@@ -42,12 +42,21 @@ std::string CurveTextFile(const float* frequency, const float* value, const floa
 std::string AsciiImpulseText(const float* samples, int32_t available, int32_t count,
                              double rateHz, double divisor, const AsciiImpulseFormat& format);
 
-enum class CalibrationTextResult : uint8_t { Ok, TooFewEntries, EndsInsideNumber, TokenTooLong };
+enum class CalibrationTextResult : uint8_t {
+  Ok,
+  TooFewEntries,
+  EndsInsideNumber,
+  TokenTooLong,
+  LevelOutOfRange,
+};
 
 // Reads 749 triples from `text` (a number is a run of the digits, "+", "-",
 // "." and "E"; anything else separates; atof converts it), keeps level and
 // phase (a phase below -180 becomes -179.9, above 180 179.9) and repeats
-// entry 748 as entry 749. `out` is written only when the result is Ok.
+// entry 748 as entry 749. A level is added to every result like a level
+// offset: one outside +-kLevelOffsetLimitDb (or that overflows) refuses the
+// file. `out` is written only when the
+// result is Ok.
 CalibrationTextResult ParseCalibrationText(std::span<const char> text,
                                            float (*out)[2]);
 

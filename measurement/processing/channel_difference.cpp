@@ -10,6 +10,8 @@
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "measurement/processing/page_value_checks.h"
+#include "numerics/signals.h"
 #include "numerics/fft.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
@@ -94,12 +96,21 @@ bool MeasureChannelDifference(plat::Hwnd page, const ChannelDifferenceSource& so
     return false;
   }
   const int32_t n = source.points;
-  if (std::atol(source.frontWindowText) > 64) {
+  // Both widths read whole, as their edits keep them: a number past what the conversion takes
+  // asks for a shorter window, any other refused text is named.
+  const double front = WholeTextNumber(source.frontWindowText);
+  if (front > 64.0) {
     WarnChannelDifference(page, kReduceFrontWindowText);
     return false;
   }
-  if (std::atof(source.windowWidthText) > n - 1) {
-    WarnChannelDifference(page, kReduceRearWindowText);
+  if (std::string fault = PageValueTextFault(PageValue::FrontWindow, source.frontWindowText);
+      !fault.empty()) {
+    WarnChannelDifference(page, fault.c_str());
+    return false;
+  }
+  if (std::string fault = WindowWidthRefusal(source.windowWidthText, n, kReduceRearWindowText);
+      !fault.empty()) {
+    WarnChannelDifference(page, fault.c_str());
     return false;
   }
   DriverRecord* d = CurrentDriverRecord;

@@ -138,7 +138,8 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   if (d == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr) return nullptr;
   if (s.refFlag == 0 || s.inFlag == 0) return kEssGenerateFirstText;
   if (const char* refusal = CheckWindows(s)) return refusal;
-  if (std::string offset = LevelOffsetTextFault(s.addDbText); !offset.empty())
+  double addDb = 0.0;
+  if (std::string offset = LevelOffsetTextFault(s.addDbText, &addDb); !offset.empty())
     return Held(std::move(offset));
   double calibrationDb = 0.0;
   if (std::string calibration = CalibrationTextFault(s.calibrationText, &calibrationDb);
@@ -181,7 +182,7 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   p.inStart = inStart;
   p.inWindow = TimeWindowB;
   p.pulseDelaySeconds = s.pulseDelayMs / 1000.0;
-  p.offsetDb = std::atof(s.addDbText) + calibrationDb;
+  p.offsetDb = addDb + calibrationDb;
   if (s.mikeOn) p.mike = s.mike;
   if (s.preampOn) p.preamp = s.preamp;
   RunSplPasses(p, g_essSplPasses, d->curves.spl_db, d->curves.spl_phase);
@@ -272,9 +273,11 @@ int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s) {
   const double fs = EssRateHz(s.rateIndex);
   const double fTop = fs / 2.0;
   const int32_t h = GridSmoothingHalfWidth(s.smoothing);
-  const double addDb = std::atof(s.addDbText);
-  double calibrationDb = 0.0;
-  if (!CalibrationTextFault(s.calibrationText, &calibrationDb).empty()) return 1;
+  double addDb = 0.0, calibrationDb = 0.0;
+  if (!LevelOffsetTextFault(s.addDbText, &addDb).empty() ||
+      !CalibrationTextFault(s.calibrationText, &calibrationDb).empty() ||
+      !LevelOffsetFault(s.harmonicsAddDb).empty())
+    return 1;
   for (int32_t j = 0; j < 6; ++j) {
     const int32_t k = j + 2;
     int32_t ik = 9999;

@@ -61,7 +61,8 @@ const char* EssImpulseToSpl(const EssConversionSettings& s);
 const char* EssImpulseToZin(const EssConversionSettings& s);
 // The harmonic blocks 0..13 of EssCurveSlots: 0..5 levels of harmonics 2..7
 // (dB - 90, against the fundamental's frequency), 6 THD in per cent, 7..12
-// phases. Returns 0, or 1 after the symmetric-window refusal.
+// phases. Returns 0, or 1 (nothing written) after the symmetric-window refusal or an "Add dB",
+// calibration or harmonics offset its check refuses.
 int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s);
 constexpr int32_t kEssThdBlock = 6;
 

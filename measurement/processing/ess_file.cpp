@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cfloat>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 
 #include "measurement/processing/field_numbers.h"
 #include "measurement/processing/page_value_checks.h"
+#include "numerics/signals.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -47,7 +49,7 @@ bool ReadIndexSlot(const uint8_t* slot, int32_t max, int32_t* value) {
 bool ReadNumberSlot(const uint8_t* slot, float* value) {
   char text[12];
   SlotText(slot, 8, text);
-  const double v = std::atof(text);
+  const double v = WholeTextNumber(text);  // NaN for a slot with more than its number
   if (!std::isfinite(v) || !std::isfinite(float(v))) return false;
   *value = float(v);
   return true;
@@ -136,7 +138,7 @@ int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t ma
     std::memcpy(token, text + start, n);
     token[n] = '\0';
     const double v = std::atof(token);
-    values[count++] = std::isfinite(float(v)) ? float(v) : 0.0f;
+    values[count++] = std::fabs(v) <= FLT_MAX ? float(v) : v < 0.0 ? -HUGE_VALF : HUGE_VALF;
   }
   return count;
 }

@@ -45,7 +45,7 @@ std::string CalibrationSlotsFault(float referenceResistor, float zinCalibrationF
 
 // The slot readers of the capture files: the text of a slot up to its first
 // NUL or its end (`text` holds size + 1); a 4-byte slot that is a whole
-// decimal number in 0..max; an 8-byte slot whose atof is finite as a float.
+// decimal number in 0..max; an 8-byte slot that is one number, whole, finite as a float.
 void SlotText(const uint8_t* slot, size_t size, char* text);
 bool ReadIndexSlot(const uint8_t* slot, int32_t max, int32_t* value);
 bool ReadNumberSlot(const uint8_t* slot, float* value);
@@ -61,7 +61,9 @@ plat::FileStatus WriteEssFile(const char* path, const uint8_t* capture, const Es
 // The numbers of a text impulse file, in order, at most `max`: a number is a
 // run of digits, signs, points and exponent letters that holds a digit; any
 // other character separates numbers; a number longer than `maxChars` is cut
-// there. Returns the count.
+// there. A number past the float range is kept as an infinity of its sign, so
+// that ScaledTextImpulseFault names it rather than the import taking another
+// value. Returns the count.
 int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max,
                         size_t maxChars = 63);
 constexpr int32_t kTextImpulseMaxValues = 256000;

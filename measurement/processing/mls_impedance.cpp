@@ -133,7 +133,10 @@ const char* ZinConversionRefusal() {
   static std::string values;  // the refusal composed for the last check
   values = ZinValuesFault(MlsSettings.referenceResistorText, MlsSettings.leadResistanceText);
   if (!values.empty()) return values.c_str();
-  if (std::atof(MlsSettings.windowWidthText) > ZinFftPoints() - 1) return kZinWidthText;
+  // The width read whole, as its edit keeps it: a text that is no width is named, one past the
+  // record asks for a shorter window.
+  values = WindowWidthRefusal(MlsSettings.windowWidthText, ZinFftPoints(), kZinWidthText);
+  if (!values.empty()) return values.c_str();
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
       ImpulseWorkArray == nullptr)
     return kZinRegenerateText;

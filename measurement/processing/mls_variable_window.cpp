@@ -43,8 +43,9 @@ class Progress {
     width_ = r.right - r.left;
     height_ = r.bottom - r.top;
     h_ = (height_ - 40) / 18.0;
-    centre_ = double(std::atol(ScaleText(kScaleSplCentre)));
-    res_ = double(std::atol(ScaleText(kScaleSplResolution)));
+    // The plot's scale as the frequency window draws it (a refused text at its start-up value).
+    centre_ = double(ScaleWhole(kScaleSplCentre));
+    res_ = double(ScaleWhole(kScaleSplResolution));
     if (res_ == 0.0) res_ = 5.0;
   }
   ~Progress() {
@@ -120,6 +121,8 @@ const char* VariableWindowRefusal() {
   if (g_refusal.empty() && l <= s) g_refusal = kLongNotAboveShortText;
   if (g_refusal.empty()) g_refusal = PulseDelayTextFault(MlsSettings.pulseDelayText);
   if (g_refusal.empty()) g_refusal = LevelOffsetTextFault(MlsSettings.addDbText);
+  if (g_refusal.empty())
+    g_refusal = CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText]);
   if (g_refusal.empty())
     g_refusal = PageValueTextFault(PageValue::FrontWindow, MlsSettings.frontWindowText);
   if (!g_refusal.empty()) return g_refusal.c_str();

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -128,8 +129,8 @@ TEST(CalibrationTextReader, TokensSeparatorsAndPhaseLimits) {
 TEST(CalibrationTextReader, ShortTruncatedOrOverlongInputIsRefusedAndLeavesTheCurve) {
   std::string exact = Triples(749, " ", 1.0, 30.0);
   exact.pop_back();  // the last number ends with the file
-  const std::string longToken = "10 " + std::string(39, '1') + " 3\n" + Triples(748, " ", 1, 3);
-  const std::string fitToken = "10 " + std::string(38, '1') + " 3\n" + Triples(748, " ", 1, 3);
+  const std::string longToken = "10 " + std::string(39, '0') + " 3\n" + Triples(748, " ", 1, 3);
+  const std::string fitToken = "10 " + std::string(38, '0') + " 3\n" + Triples(748, " ", 1, 3);
   struct Case {
     const char* name;
     std::string text;
@@ -150,6 +151,34 @@ TEST(CalibrationTextReader, ShortTruncatedOrOverlongInputIsRefusedAndLeavesTheCu
     EXPECT_EQ(Parse(c.text, curve), c.result) << c.name;
     if (c.result != CalibrationTextResult::Ok)
       for (float v : curve) ASSERT_EQ(v, -7.0f) << c.name;
+  }
+}
+
+// A level is added to every conversion's result: one beyond +-200 dB, or one that overflows a
+// float, refuses the whole file (anywhere in it) and the curve stays; the ends are taken.
+TEST(CalibrationTextReader, ALevelOutOfRangeOrOverflowingRefusesTheFile) {
+  const struct {
+    const char* level;
+    bool taken;
+  } cases[] = {
+      {"200", true},     {"-200", true},    {"200.001", false}, {"-200.001", false},
+      {"1E39", false},   {"-1E39", false},  {"1E400", false},   {"1E300", false},
+      {"99999999999999999999", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.level);
+    for (const int32_t at : {0, 500, 748}) {
+      const std::string text = Triples(at, " ", 1.0, 30.0) + "10 " + c.level + " 4\n" +
+                               Triples(748 - at, " ", 1.0, 30.0);
+      Curve curve(1500, -7.0f);
+      if (c.taken) {
+        ASSERT_EQ(Parse(text, curve), CalibrationTextResult::Ok);
+        EXPECT_EQ(curve[size_t(2 * at)], float(std::atof(c.level)));
+      } else {
+        EXPECT_EQ(Parse(text, curve), CalibrationTextResult::LevelOutOfRange) << at;
+        for (float v : curve) ASSERT_EQ(v, -7.0f) << at;
+      }
+    }
   }
 }
 

@@ -225,6 +225,43 @@ TEST_F(EssTest, HarmonicsOfAPolynomialFollowTheClosedForm) {
   }
 }
 
+// The harmonic curves read each offset through its check: a text no number, with more after it
+// or past +-200 dB, or a harmonics offset out of range, writes nothing and says so.
+TEST_F(EssTest, HarmonicCurvesRefuseAnOffsetTheirCheckRefuses) {
+  Record(1, 0, 50, [](std::vector<double>& x) {
+    for (double& v : x) v = v + 0.01 * v * v;
+  });
+  const EssDeconvolutionResult r = Deconvolve(1, 0, true, 2000);
+  ASSERT_EQ(r.harmonicsCut, 1);
+  EssConversionSettings s = Conversion(1, 0, r);
+  s.windowType = 1;
+  s.windowWidthText = "2000";
+  s.harmonics = true;
+  s.harmonicsAddDb = 20.0;
+  ASSERT_EQ(EssImpulseToSpl(s), nullptr);
+  auto blocks = [] {  // harmonic levels, THD and phases
+    std::vector<float> v;
+    for (int32_t b = 0; b < 13; ++b) v.insert(v.end(), EssCurveSlots[b], EssCurveSlots[b] + kGridPoints);
+    return v;
+  };
+  const std::vector<float> curves = blocks();
+  const struct {
+    const char *addDb, *calibration;
+    double harmonicsAddDb;
+  } refused[] = {{"nan", "0.00", 20.0},  {"5x", "0.00", 20.0},   {"1e300", "0.00", 20.0},
+                 {"0.0", "inf", 20.0},   {"0.0", "3 3", 20.0},   {"0.0", "0.00", NAN},
+                 {"0.0", "0.00", 700.0}, {"0.0", "0.00", -HUGE_VAL}};
+  for (const auto& c : refused) {
+    SCOPED_TRACE(::testing::Message() << c.addDb << " " << c.calibration << " " << c.harmonicsAddDb);
+    EssConversionSettings bad = s;
+    bad.addDbText = c.addDb;
+    bad.calibrationText = c.calibration;
+    bad.harmonicsAddDb = c.harmonicsAddDb;
+    EXPECT_EQ(ComputeEssHarmonicResponses(bad), 1);
+    EXPECT_TRUE(blocks() == curves);
+  }
+}
+
 TEST_F(EssTest, HarmonicSegmentDistancesAt44kHz) {
   const int32_t want[5] = {6188, 4390, 3404, 2782, 2352};
   for (int32_t k = 3; k <= 7; ++k)

@@ -48,6 +48,9 @@ TEST(EssFileSlots, RefusesOtherSizesAndSlotsOutOfRange) {
     const char* text;
   } cases[] = {
       {0, "3"}, {0, "-1"}, {0, "x"}, {0, ""}, {4, "9"}, {8, "2"}, {12, "nan"}, {20, "inf"},
+      // A number slot is read whole: a number with more after it is no number.
+      {12, "180x"}, {12, "180.00Ω"}, {12, "abc"}, {12, ""}, {20, "1.5x"}, {20, "1 5"},
+      {20, "1.5e0e1"},
   };
   for (const Case& c : cases) {
     std::vector<uint8_t> bytes = FileWith({});

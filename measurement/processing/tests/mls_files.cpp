@@ -109,6 +109,10 @@ TEST(ImpulseFileLayouts, SlotsOutOfRangeAndOtherSizesAreRefused) {
       {"resistor inf", kImpulseFileLong16, "5", "2", "0", "inf", "1.000000"},
       {"factor nan", kImpulseFileLong16, "5", "2", "0", "180.00", "nan"},
       {"factor 1e39", kImpulseFileLong16, "5", "2", "0", "180.00", "1e39"},
+      // The number slots are read whole.
+      {"resistor with more", kImpulseFileLong16, "5", "2", "0", "180.00x", "1.000000"},
+      {"resistor no number", kImpulseFileLong16, "5", "2", "0", "ohms", "1.000000"},
+      {"factor with more", kImpulseFileLong16, "5", "2", "0", "180.00", "1.0abc"},
       {"size", kImpulseFileLong16 + 1, "5", "2", "0", "180.00", "1.000000"},
   };
   for (const Case& c : cases) {
@@ -491,25 +495,39 @@ TEST_F(MlsFiles, TextImpulseThroughTheImportDialog) {
   EXPECT_EQ(MlsRun.meterDivisor, 604.0f);
 }
 
-// A text impulse whose values the input factor scales beyond the float range is refused
-// whole; the channels stay as they were.
+// A text impulse with a value beyond the float range, as written or once the input factor
+// scales it, is refused whole, naming the value; the channels stay as they were.
 TEST_F(MlsFiles, TextImpulseScaledBeyondTheFloatRangeIsRefused) {
-  const std::string path = TempPath("huge.txt");
-  const std::string text = "1\r\n3e38\r\n2\r\n";
-  WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
-  std::fill_n(ImpulseInChannel, 1000, 3.0f);
-  MlsRun.refPeakIndex = MlsRun.inPeakIndex = 60;
-  const std::string before = Channels();
-  plat::QueueDialogAction([](plat::Hwnd dialog) {
-    plat::SetDlgItemText(dialog, kTxtIrInputEdit, "10");
-    plat::SendMessage(dialog, plat::Msg::Command, plat::MakeWParam(kTxtIrImportButton, 0), 0);
-  });
-  RunFrom(path);
-  EXPECT_EQ(Messages(), std::vector<std::string>{
-                            "Value 2 (3e+38) Times The Input Factor 10 Is Not A Finite Number\n"
-                            "Nothing Was Imported"});
-  EXPECT_TRUE(Channels() == before);
-  EXPECT_EQ(MlsRun.refPeakIndex, 60);
+  const struct {
+    const char* value;
+    const char* factor;
+    const char* message;
+  } cases[] = {
+      {"3e38", "10", "Value 2 (3e+38) Times The Input Factor 10 Is Not A Finite Number\n"
+                     "Nothing Was Imported"},
+      {"1e39", "1", "Value 2 (inf) Times The Input Factor 1 Is Not A Finite Number\n"
+                    "Nothing Was Imported"},
+      {"-1E300", "0.5", "Value 2 (-inf) Times The Input Factor 0.5 Is Not A Finite Number\n"
+                        "Nothing Was Imported"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.value);
+    const std::string path = TempPath("huge.txt");
+    const std::string text = std::string("1\r\n") + c.value + "\r\n2\r\n";
+    WriteBytes(path, std::vector<uint8_t>(text.begin(), text.end()));
+    std::fill_n(ImpulseInChannel, 1000, 3.0f);
+    MlsRun.refPeakIndex = MlsRun.inPeakIndex = 60;
+    const std::string before = Channels();
+    plat::ClearMessageBoxRecord();
+    plat::QueueDialogAction([factor = c.factor](plat::Hwnd dialog) {
+      plat::SetDlgItemText(dialog, kTxtIrInputEdit, factor);
+      plat::SendMessage(dialog, plat::Msg::Command, plat::MakeWParam(kTxtIrImportButton, 0), 0);
+    });
+    RunFrom(path);
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(Channels() == before);
+    EXPECT_EQ(MlsRun.refPeakIndex, 60);
+  }
 }
 
 // Numbers of a settings file outside the range their edits take, or that their fields cannot

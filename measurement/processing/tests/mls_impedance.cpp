@@ -281,6 +281,12 @@ TEST_F(ZinConversionOnSpikes, EveryRefusalComesBeforeAnyChange) {
       {"factor high", 60, 2.01f, "30000", kZinFactorText},
       {"factor NaN", 60, NAN, "30000", kZinFactorText},
       {"width", 60, 1.0f, "32768", kZinWidthText},
+      // A width text is read whole, as its edit keeps it.
+      {"width nan", 60, 1.0f, "nan", "Window Width nan Out Of Range (16 To 32767)"},
+      {"width no number", 60, 1.0f, "abc", "Window Width abc Out Of Range (16 To 32767)"},
+      {"width with more after it", 60, 1.0f, "480x", "Window Width 480x Out Of Range (16 To 32767)"},
+      {"width empty", 60, 1.0f, "", "Window Width  Out Of Range (16 To 32767)"},
+      {"width below 16", 60, 1.0f, "15", "Window Width 15 Out Of Range (16 To 32767)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

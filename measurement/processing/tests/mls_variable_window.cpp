@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -155,6 +156,43 @@ TEST_F(VariableWindow, EveryRefusalComesBeforeAnyChange) {
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kNoImpulseText);
   EXPECT_EQ(Spl(), before);
   EXPECT_EQ(CurveRings[kGroupSpl], 0);
+}
+
+// The calibration the preferences hold is added to every point, so one the check refuses (a
+// text no number, with more after it, not finite, past +-200 dB) stops the run before any
+// change; one it takes lifts the flat spike by exactly its dB.
+TEST_F(VariableWindow, TheCalibrationIsCheckedWholeBeforeTheRun) {
+  std::strcpy(MlsSettings.longWindowText, "400.0");
+  std::strcpy(MlsSettings.shortWindowText, "2.0");
+  MlsSettings.windowType = kWindowRectangular;
+  Spikes(0.0f);
+  ASSERT_TRUE(ComputeVariableWindowSpl(nullptr));
+  const float flat = CurrentDriverRecord->curves.spl_db[400];
+  std::strcpy(Preferences.generalTexts[kCalibrationDbText], "12.5");
+  ASSERT_TRUE(ComputeVariableWindowSpl(nullptr));
+  EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[400] - flat, 12.5, 1e-3);
+
+  const struct {
+    const char* text;
+    const char* named;  // as the refusal names it
+  } refused[] = {{"nan", "nan"},   {"inf", "inf"},           {"-inf", "-inf"},
+                 {"1e300", "1e+300"}, {"abc", "abc"},       {"200.0001", "200.0001"},
+                 {"3x", "3x"},     {"7 7", "7 7"},           {"", ""}};
+  for (const auto& [text, named] : refused) {
+    SCOPED_TRACE(text);
+    std::strcpy(Preferences.generalTexts[kCalibrationDbText], text);
+    const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
+                                      reinterpret_cast<const uint8_t*>(CurrentDriverRecord + 1));
+    const int32_t ring = CurveRings[kGroupSpl];
+    plat::ClearMessageBoxRecord();
+    EXPECT_FALSE(ComputeVariableWindowSpl(nullptr));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+              std::string("Calibration ") + named + " Out Of Range (-200-200 dB)");
+    EXPECT_TRUE(std::equal(before.begin(), before.end(),
+                           reinterpret_cast<const uint8_t*>(CurrentDriverRecord)));
+    EXPECT_EQ(CurveRings[kGroupSpl], ring);
+  }
 }
 
 }  // namespace

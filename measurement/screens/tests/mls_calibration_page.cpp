@@ -374,6 +374,36 @@ TEST_F(MlsCalibrationTest, ChannelDifferenceOfAGainAndDelayDevice) {
   EXPECT_EQ(CurrentDriverRecord->curves.spl_db[300], splBefore);
   EXPECT_FALSE(std::filesystem::exists(path));
   std::strcpy(MlsSettings.frontWindowText, "64");
+  // Each width is read whole, as its edit keeps it: no text is taken for a number it starts with.
+  const std::string width = MlsSettings.windowWidthText;
+  const struct {
+    char* text;
+    const char* typed;
+    std::string message;
+  } refused[] = {
+      {MlsSettings.frontWindowText, "nan", "Front Window nan Out Of Range (0-64 samples)"},
+      {MlsSettings.frontWindowText, "8x", "Front Window 8x Out Of Range (0-64 samples)"},
+      {MlsSettings.frontWindowText, "-1", "Front Window -1 Out Of Range (0-64 samples)"},
+      {MlsSettings.windowWidthText, "nan", "Window Width nan Out Of Range (16 To 32767)"},
+      {MlsSettings.windowWidthText, "480x", "Window Width 480x Out Of Range (16 To 32767)"},
+      {MlsSettings.windowWidthText, "", "Window Width  Out Of Range (16 To 32767)"},
+      {MlsSettings.windowWidthText, "40000", kReduceRearWindowText},
+  };
+  for (const auto& r : refused) {
+    SCOPED_TRACE(r.typed);
+    const std::string kept = r.text;
+    std::strcpy(r.text, r.typed);
+    const std::vector<uint8_t> record(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
+                                      reinterpret_cast<const uint8_t*>(CurrentDriverRecord + 1));
+    plat::ClearMessageBoxRecord();
+    Press(10222);
+    EXPECT_EQ(MessageTexts(), std::vector<std::string>{r.message});
+    EXPECT_TRUE(std::equal(record.begin(), record.end(),
+                           reinterpret_cast<const uint8_t*>(CurrentDriverRecord)));
+    EXPECT_FALSE(std::filesystem::exists(path));
+    std::strcpy(r.text, kept.c_str());
+  }
+  ASSERT_EQ(MlsSettings.windowWidthText, width);
 
   plat::ClearMessageBoxRecord();
   const int32_t ring = CurveRings[kGroupSpl];
