@@ -44,6 +44,8 @@ struct ShownMessageBox {
 // button is taken.
 void QueueMessageBoxAnswer(int32_t answer);
 const std::vector<ShownMessageBox>& ShownMessageBoxes();
+// The texts of the boxes shown, in order.
+std::vector<std::string> ShownMessageTexts();
 void ClearMessageBoxRecord();  // also drops queued answers
 int32_t BeepCount();
 

@@ -25,9 +25,7 @@ namespace {
 class PreferencesImportColumnsTest : public testing::StartedProgram {
  protected:
   static std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
   // `value` over settings word `k` of the file, as the program writes a word.
   void PutWord(int32_t k, int32_t value) {

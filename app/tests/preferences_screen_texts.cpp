@@ -27,9 +27,7 @@ namespace {
 class PreferencesScreenTextsTest : public testing::StartedProgram {
  protected:
   static std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
   // `text` over the 11-byte field at `offset` of the preferences file.
   void PutText(size_t offset, const char* text) { PutPreferencesText(offset, 11, text); }

@@ -44,9 +44,7 @@ class PreferencesSpeedOfSoundTest : public testing::StartedProgram {
   plat::Hwnd Open() { return OpenPreferencesWindow(); }
   static std::string Speed() { return Preferences.generalTexts[kSpeedOfSoundText]; }
   static std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
   // `text` over the speed of sound's field of the preferences file.
   void PutSpeed(const char* text) {

@@ -37,9 +37,7 @@ class StartupMeasurementTexts : public testing::StartedProgram {
     PutPreferencesText(offset, size, text);
   }
   static std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 };
 

@@ -33,9 +33,7 @@ std::string StartupMenuText(int32_t id) {
 }
 
 std::vector<std::string> ShownTexts() {
-  std::vector<std::string> out;
-  for (const plat::ShownMessageBox& b : plat::ShownMessageBoxes()) out.push_back(b.text);
-  return out;
+  return plat::ShownMessageTexts();
 }
 
 class StartupTest : public testing::StartedProgram {};

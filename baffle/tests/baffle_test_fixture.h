@@ -56,9 +56,7 @@ class BaffleRecordTest : public ::testing::Test {
   }
 
   std::vector<std::string> Shown() const {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 
   std::unique_ptr<BaffleImage> baffle_;

@@ -60,9 +60,7 @@ class CalculatorTest : public StartedProgram {
   void Press(int32_t id) { ASSERT_TRUE(plat::PressButton(dialog_, id)) << id; }
 
   std::vector<std::string> Shown() const {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 
   plat::Hwnd frame_ = nullptr;

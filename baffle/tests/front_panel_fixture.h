@@ -118,9 +118,7 @@ class FrontPanelRecords : public ::testing::Test {
   }
 
   std::vector<std::string> Shown() const {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 
   // Colour of an image pixel, and whether any pixel of a small square around it has a colour.

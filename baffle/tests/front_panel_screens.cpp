@@ -283,9 +283,7 @@ TEST_F(FrontPanelScreensTest, LayoutEditsTakeOnlyWholeNumbersInsideTheirRanges) 
   plat::BringWindowToTop(dialog_);  // the dialog active, as the user's click makes it
   plat::PumpMessages();
   auto messages = [] {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   };
   struct Field {
     int32_t id;

@@ -64,9 +64,7 @@ class EditorPage : public testing::StartedProgram {
     return reinterpret_cast<const char*>(CurrentDriverRecord) + offset;
   }
   std::vector<std::string> Shown() const {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 
   plat::Hwnd page_ = nullptr;

@@ -47,9 +47,7 @@ class EditorValueChecks : public testing::StartedProgram {
     return std::vector<uint8_t>(p, p + sizeof(DriverParameterTexts));
   }
   static std::vector<std::string> Shown() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 
   plat::Hwnd page_ = nullptr;

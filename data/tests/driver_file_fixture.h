@@ -44,9 +44,7 @@ std::vector<uint8_t> BytesOf(const Record& record) {
 
 // Texts of the message boxes shown since the last clear, in order.
 inline std::vector<std::string> ShownTexts() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 class FileModuleTest : public StartedProgram {

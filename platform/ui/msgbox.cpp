@@ -179,6 +179,12 @@ void QueueMessageBoxAnswer(int32_t answer) {
 const std::vector<ShownMessageBox>& ShownMessageBoxes() {
   return Shown();
 }
+
+std::vector<std::string> ShownMessageTexts() {
+  std::vector<std::string> texts;
+  for (const ShownMessageBox& box : ShownMessageBoxes()) texts.push_back(box.text);
+  return texts;
+}
 void ClearMessageBoxRecord() {
   Shown().clear();
   Answers().clear();

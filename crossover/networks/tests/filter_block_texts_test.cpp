@@ -45,9 +45,7 @@ std::vector<std::pair<std::string, std::string>> Refused(const Figure& f) {
 }
 
 std::vector<std::string> Shown() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 // The text typed over the focused edit's contents, key by key ("" deletes them).

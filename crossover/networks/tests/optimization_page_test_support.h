@@ -82,9 +82,7 @@ class OptimizationPage : public cad_test::CadProgramTest {
     plat::PumpMessages();
   }
   static std::vector<std::string> Shown() {
-    std::vector<std::string> texts;
-    for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
   static bool Highlighted(plat::Hwnd page, int32_t row) {
     return plat::ListGetSel(page, kOptMainComponentList, row);

@@ -280,9 +280,7 @@ class TargetPages : public cad_test::CadProgramTest {
                                        << FrequencyGrid[i] << " Hz)";
   }
   std::vector<std::string> Shown() const {
-    std::vector<std::string> texts;
-    for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 };
 

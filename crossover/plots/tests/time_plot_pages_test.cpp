@@ -47,9 +47,7 @@ bool IsOpen(int32_t id) {
 }
 
 std::vector<std::string> Shown() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 class TimePages : public cad_test::CadProgramTest {

@@ -177,9 +177,7 @@ class CalculatorDialogs : public cad_test::CadProgramTest {
     return caption;
   }
   std::vector<std::string> Messages() const {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 };
 

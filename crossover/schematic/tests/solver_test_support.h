@@ -201,9 +201,7 @@ class SolverTest : public ::testing::Test {
     plat::ClearMessageBoxRecord();
   }
   static std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 };
 

@@ -147,9 +147,7 @@ class DigitalEqualizerScreenTest : public testing::StartedProgram {
   }
 
   std::vector<std::string> Messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 
   static std::string ReadFile(const std::string& path) {

@@ -206,9 +206,7 @@ class DigitalFilterScreenTest : public testing::StartedProgram {
   }
 
   std::vector<std::string> Messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 
   plat::Hwnd dialog_ = nullptr;

@@ -141,9 +141,7 @@ class LinearizerScreenFixture : public kv::testing::StartedProgram {
   }
   void Select(int32_t list, int32_t row) { ASSERT_TRUE(plat::SelectRow(dialog_, list, row)); }
   std::vector<std::string> Messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
   void PlayNoise(size_t frames, uint32_t seed) { PlayLineInNoise(side_, frames, seed); }
 

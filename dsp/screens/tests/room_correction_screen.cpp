@@ -134,9 +134,7 @@ class RoomCorrectionScreenTest : public testing::StartedProgram {
     ASSERT_EQ(flag, on);
   }
   std::vector<std::string> Messages() const {
-    std::vector<std::string> texts;
-    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 
   // Line-in noise (16-bit units) on the sides `left` and `right` select, with a played tap.

@@ -55,9 +55,7 @@ class EnclosureCalculatorScreens : public testing::StartedProgram {
     return caption;
   }
   static std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
   // The picture of the static `id` as the dialog shows it.
   static plat::Image Picture(plat::Hwnd d, int32_t id) {

@@ -504,9 +504,7 @@ class BoxTextEditsTest : public EnclosurePagesTest {
     Type(page, next, plat::GetDlgItemText(page, next));
   }
   static std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
   static std::vector<std::string> Said(const char* message) {
     return *message ? std::vector<std::string>{message} : std::vector<std::string>{};

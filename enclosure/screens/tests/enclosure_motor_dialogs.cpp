@@ -66,9 +66,7 @@ class EnclosureMotorDialogs : public testing::StartedProgram {
     return Run(cmd::kNonLinearMotor, user, kMotorDone);
   }
   static std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
   static std::string Text(int32_t offset) {
     return std::string(FieldText(DriverField(*CurrentDriverRecord, offset), kDriverTextBytes));

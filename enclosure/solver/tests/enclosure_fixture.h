@@ -159,9 +159,7 @@ class EnclosureTest : public ::testing::Test {
   }
 
   std::vector<std::string> Shown() const {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 
  private:

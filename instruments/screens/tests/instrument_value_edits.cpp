@@ -36,9 +36,7 @@ namespace kv {
 namespace {
 
 std::vector<std::string> Shown() {
-  std::vector<std::string> texts;
-  for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 // Texts no frequency field takes, with the value each refusal names (%g of a number, else the

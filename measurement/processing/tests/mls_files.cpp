@@ -284,9 +284,7 @@ class MlsFiles : public MlsRunTest {
   }
 
   std::vector<std::string> Messages() const {
-    std::vector<std::string> m;
-    for (const auto& b : plat::ShownMessageBoxes()) m.push_back(b.text);
-    return m;
+    return plat::ShownMessageTexts();
   }
 
   // The impulses as bytes (what a refusal must leave).

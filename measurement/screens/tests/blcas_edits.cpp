@@ -40,9 +40,7 @@ class BlCasEditsTest : public testing::StartedProgram {
   }
   std::string Text(int32_t id) const { return plat::GetDlgItemText(screen_, id); }
   std::vector<std::string> Messages() const {
-    std::vector<std::string> out;
-    for (const plat::ShownMessageBox& m : plat::ShownMessageBoxes()) out.push_back(m.text);
-    return out;
+    return plat::ShownMessageTexts();
   }
   // `typed` key by key into edit `id`, then the edit left by clicking into `other`.
   void TypeAndLeave(int32_t id, const char* typed, int32_t other) {

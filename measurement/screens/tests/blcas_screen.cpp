@@ -72,9 +72,7 @@ class BlCasScreenTest : public testing::StartedProgram {
   }
   std::string Text(int32_t id) const { return plat::GetDlgItemText(screen_, id); }
   std::vector<std::string> Messages() const {
-    std::vector<std::string> out;
-    for (const plat::ShownMessageBox& m : plat::ShownMessageBoxes()) out.push_back(m.text);
-    return out;
+    return plat::ShownMessageTexts();
   }
   // The pixel of a plot at drawing-area coordinates.
   static plat::Colour PlotPixel(plat::Hwnd plot, BlCasPlotKind kind, int32_t x, int32_t y) {

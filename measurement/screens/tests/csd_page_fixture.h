@@ -80,9 +80,7 @@ class CsdPageTest : public MeasurementScreenTest {
     return 80.0 + (j + 1) * (v.width - 125.0) / 750.0;
   }
   static std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 };
 

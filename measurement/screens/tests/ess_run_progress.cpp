@@ -31,9 +31,7 @@ constexpr int32_t kRunEss = 10102, kIrToSpl = 10151, kIrToZin = 10159;
 class EssRunProgressTest : public EssScreenTest {
  protected:
   static std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
 };
 

@@ -173,9 +173,7 @@ class MeasurementScreenTest : public testing::StartedProgram {
   }
   // The texts of the message boxes shown since the record was last cleared.
   static std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
   // The current driver record as bytes, to compare a record before and after.
   static std::vector<uint8_t> DriverBytes() {

@@ -103,9 +103,7 @@ class TsPageTest : public MeasurementScreenTest {
   static DriverParameterTexts& Texts() { return CurrentDriverRecord->parameters; }
   static char (&Model(int32_t k))[11] { return CurrentDriverRecord->impedance_model_texts[11 + k]; }
   static std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-    return texts;
+    return plat::ShownMessageTexts();
   }
   plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
     plat::InvalidateWindow(w, true);

@@ -44,9 +44,7 @@ class VolterraEditsTest : public MeasurementScreenTest {
     ASSERT_NE(dialog_, nullptr);
   }
   std::vector<std::string> Messages() const {
-    std::vector<std::string> out;
-    for (const plat::ShownMessageBox& m : plat::ShownMessageBoxes()) out.push_back(m.text);
-    return out;
+    return plat::ShownMessageTexts();
   }
   std::string Text(int32_t id) const { return plat::GetDlgItemText(dialog_, id); }
   // `typed` key by key into edit `id`, then the edit left by clicking into `other`.

@@ -125,9 +125,7 @@ class VolterraSweepRunTest : public MeasurementScreenTest {
     return plat::uitest::PumpUntil([] { return !VolterraSweepRunning(); }, 120000);
   }
   std::vector<std::string> Messages() const {
-    std::vector<std::string> out;
-    for (const plat::ShownMessageBox& m : plat::ShownMessageBoxes()) out.push_back(m.text);
-    return out;
+    return plat::ShownMessageTexts();
   }
   static float Curve(int32_t k, int32_t i) { return CurrentDriverRecord->volterra_curves[k][i]; }
   static float Tone(int32_t i) { return VolterraFrequencyGrid()[i]; }

@@ -50,9 +50,7 @@ constexpr int32_t kWidthEdit = 10149, kAddDbEdit = 10170, kTimeEdit = 10230;
 constexpr const char* kTimeOf480 = "10.0000";
 
 inline std::vector<std::string> Said() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 // `typed` key by key into the width edit, then the edit left for "Add dB".

@@ -66,9 +66,7 @@ bool WaitForSweepEnd() {
 }
 
 std::vector<std::string> Shown() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 // The closed duct driven by a unit flux at each of its four floor nodes: p = 4 cos k(L - z) /

@@ -73,9 +73,7 @@ inline bool operator==(const P& a, const P& b) {
 }
 
 inline std::vector<std::string> Shown() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 // Twice the shoelace area, in grid steps squared.

@@ -136,9 +136,7 @@ class FemLayerMapWindow : public fem_test::FemWorkspaceOpened {
   }
 
   static std::vector<std::string> Shown() {
-    std::vector<std::string> out;
-    for (const auto& b : plat::ShownMessageBoxes()) out.push_back(b.text);
-    return out;
+    return plat::ShownMessageTexts();
   }
 
   plat::Hwnd solid_ = nullptr;

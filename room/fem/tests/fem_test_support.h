@@ -45,9 +45,7 @@ inline std::vector<std::string> FemModeSolveTitles() {
 }
 
 inline std::vector<std::string> ShownTexts() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 // Marks cells layers l0..l1, rows r0..r1, columns c0..c1.

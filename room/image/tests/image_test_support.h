@@ -65,9 +65,7 @@ void SetRoom(const RoomSetting& room) {
 }
 
 [[maybe_unused]] std::vector<std::string> ShownTexts() {
-  std::vector<std::string> texts;
-  for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 class ImageMethodProgram : public testing::StartedProgram {

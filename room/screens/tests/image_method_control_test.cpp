@@ -50,9 +50,7 @@ namespace {
 constexpr int32_t kCurveWords = 756;
 
 std::vector<std::string> ShownTexts() {
-  std::vector<std::string> texts;
-  for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 std::vector<std::string> ListRows(plat::Hwnd dialog, int32_t id) {

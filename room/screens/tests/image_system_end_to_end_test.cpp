@@ -46,9 +46,7 @@ namespace {
 using Cd = std::complex<double>;
 
 std::vector<std::string> ShownBoxTexts() {
-  std::vector<std::string> texts;
-  for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 // A driver of flat 90 dB and a flat 8 ohm, its SPL flag set, written as a driver file.

@@ -46,9 +46,7 @@ namespace {
 using namespace two_way;
 
 std::vector<std::string> Shown() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 std::vector<uint8_t> Bytes(const void* p, size_t n) {

@@ -40,9 +40,7 @@ constexpr plat::Colour kRed = plat::Rgb(228, 0, 0);
 constexpr plat::Colour kPolarCollectionBlack = plat::Rgb(0, 0, 0);
 
 std::vector<std::string> ShownInPolarCollection() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 float* DriverSlot(int32_t slot) {

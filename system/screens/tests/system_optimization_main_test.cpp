@@ -50,9 +50,7 @@ constexpr plat::Colour kMainSplFinalPen = plat::Rgb(192, 0, 0);
 constexpr plat::Colour kMainPhaseFinalPen = plat::Rgb(0, 0, 192);
 
 std::vector<std::string> MainShown() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 std::vector<unsigned char> MainRecordBytes(CadValueRecord* const* set) {

@@ -48,9 +48,7 @@ double TargetsStartUpLevel(double f) {
 }
 
 std::vector<std::string> TargetsShown() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 float TargetsSlot(int32_t slot, int32_t k) {

@@ -58,9 +58,7 @@ plat::Colour PenColour(int32_t pen) {
 }
 
 std::vector<std::string> Shown() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 // The grid point nearest f on `grid`.

@@ -60,9 +60,7 @@ plat::Colour PenColourInSystemPolar(int32_t pen) {
 }
 
 std::vector<std::string> ShownInSystemPolar() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 // A pixel of colour c within +-1 px of (x, y).

@@ -51,9 +51,7 @@ bool IsOpenInSystemTimeEndToEnd(int32_t id) {
 }
 
 std::vector<std::string> ShownInSystemTimeEndToEnd() {
-  std::vector<std::string> texts;
-  for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
-  return texts;
+  return plat::ShownMessageTexts();
 }
 
 class SystemTimeEndToEnd : public TwoWayProgramTest {
