@@ -133,7 +133,8 @@ int32_t BuildPassiveLattice1(plat::Hwnd schematic) {
 int32_t BuildPassiveLattice2(plat::Hwnd schematic) {
   ShowLatticeEntry(schematic);
   float r_load = 0.0f, fo = 0.0f, q = 0.0f;
-  if (!LatticeFigures({{CalcFigure::kRload, &r_load}, {CalcFigure::kFo, &fo}, {CalcFigure::kQ, &q}}))
+  if (!LatticeFigures(
+          {{CalcFigure::kRload, &r_load}, {CalcFigure::kFo, &fo}, {CalcFigure::kQ, &q}}))
     return 1;
   return ApplyPlan(PlanPassiveLattice2(r_load, fo, q), AllFrameOwned);
 }

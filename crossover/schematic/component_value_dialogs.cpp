@@ -201,7 +201,8 @@ void StoreDesign(plat::Hwnd dialog, double r, double l, double c) {
 void ZobelButton(plat::Hwnd dialog) {
   ShowZobelEntry(dialog);
   double re = 0.0, le = 0.0, rel = 0.0;
-  if (!ReadFigures(dialog, {{CalcFigure::kRe, &re}, {CalcFigure::kLe, &le}, {CalcFigure::kRel, &rel}}))
+  if (!ReadFigures(dialog,
+                   {{CalcFigure::kRe, &re}, {CalcFigure::kLe, &le}, {CalcFigure::kRel, &rel}}))
     return;
   ZobelDesign d;
   if (DesignZobel(re, le, rel, &d) != kCalcDesigned) {

@@ -243,8 +243,8 @@ int32_t CalculateLPad(plat::Hwnd dialog) {
 
 int32_t CalculateZobel(plat::Hwnd dialog) {
   ZobelDesign d;
-  const int32_t r = DesignZobel(Text(CalcFigure::kRe), Text(CalcFigure::kLe),
-                                Text(CalcFigure::kRel), &d);
+  const int32_t r =
+      DesignZobel(Text(CalcFigure::kRe), Text(CalcFigure::kLe), Text(CalcFigure::kRel), &d);
   if (r != kCalcDesigned) return r;
   ShowResult(dialog, kZobelRz, "Zobel Rz = ", d.rz, " ohm");
   ShowResult(dialog, kZobelCz, "Zobel Cz = ", d.cz_uf, " uF");
@@ -253,8 +253,8 @@ int32_t CalculateZobel(plat::Hwnd dialog) {
 
 int32_t CalculateNotch(plat::Hwnd dialog) {
   NotchDesign d;
-  const int32_t r = DesignNotch(Text(CalcFigure::kFs), Text(CalcFigure::kQm),
-                                Text(CalcFigure::kQe), Text(CalcFigure::kRe), &d);
+  const int32_t r = DesignNotch(Text(CalcFigure::kFs), Text(CalcFigure::kQm), Text(CalcFigure::kQe),
+                                Text(CalcFigure::kRe), &d);
   if (r != kCalcDesigned) return r;
   ShowResult(dialog, kNotchRs, "Notch Rs = ", d.rs, " ohm");
   ShowResult(dialog, kNotchLs, "Notch Ls = ", d.ls_mh, " mH");
@@ -264,9 +264,8 @@ int32_t CalculateNotch(plat::Hwnd dialog) {
 
 int32_t CalculateBump(plat::Hwnd dialog) {
   BumpDesign d;
-  const int32_t r = DesignBump(Text(CalcFigure::kRe), Text(CalcFigure::kAo),
-                               Text(CalcFigure::kFl), Text(CalcFigure::kFh),
-                               Text(CalcFigure::kAlh), &d);
+  const int32_t r = DesignBump(Text(CalcFigure::kRe), Text(CalcFigure::kAo), Text(CalcFigure::kFl),
+                               Text(CalcFigure::kFh), Text(CalcFigure::kAlh), &d);
   if (r != kCalcDesigned) return r;
   ShowResult(dialog, kBumpRp, "Tank Rp = ", d.rp, " ohm");
   ShowResult(dialog, kBumpLp, "Tank Lp = ", d.lp_mh, " mH");
@@ -276,8 +275,8 @@ int32_t CalculateBump(plat::Hwnd dialog) {
 
 int32_t CalculateLattice(plat::Hwnd dialog) {
   LatticeDesign d;
-  const int32_t r = DesignLattice(Text(CalcFigure::kRload), Text(CalcFigure::kFo),
-                                  Text(CalcFigure::kQ), &d);
+  const int32_t r =
+      DesignLattice(Text(CalcFigure::kRload), Text(CalcFigure::kFo), Text(CalcFigure::kQ), &d);
   if (r != kCalcDesigned) return r;
   // The statics in their order of writing: first order, then second order.
   const std::pair<int32_t, double> rows[] = {{6007, d.delay0_ms[0]},    {6009, d.delay_fo_ms[0]},
@@ -326,13 +325,14 @@ const CalculatorDef kBumpDef{
     {{{kBumpCurveSketch, DrawBumpCurveSketch}, {kBumpCircuitSketch, DrawBumpCircuitSketch}}},
     CalculateBump,
     false};
-const CalculatorDef kLatticeDef{
-    {{{kLatticeRload, F::kRload, "8.00"}, {kLatticeFo, F::kFo, "1000.0"}, {kLatticeQ, F::kQ, "0.708"}}},
-    kLatticeExample,
-    kLatticePrint,
-    {{{kLatticeSketch, DrawLatticeSketch}}},
-    CalculateLattice,
-    true};
+const CalculatorDef kLatticeDef{{{{kLatticeRload, F::kRload, "8.00"},
+                                  {kLatticeFo, F::kFo, "1000.0"},
+                                  {kLatticeQ, F::kQ, "0.708"}}},
+                                kLatticeExample,
+                                kLatticePrint,
+                                {{{kLatticeSketch, DrawLatticeSketch}}},
+                                CalculateLattice,
+                                true};
 
 // The sketch frames of the calculator that is open (one modal calculator at a time).
 std::array<plat::Hwnd, 2> SketchFrames{};

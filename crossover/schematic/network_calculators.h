@@ -28,7 +28,22 @@ void ResetCalculatorInputTexts();
 // The figures as the calculators name them, each on its input text ("Rload" is the lattice's
 // name for the Re text). Every range holds 0, the start-up "0.00": a design declines a figure
 // of 0 with "Data Error".
-enum class CalcFigure : int32_t { kRe, kRload, kAtt, kLe, kRel, kFs, kQm, kQe, kAo, kFl, kFh, kAlh, kFo, kQ };
+enum class CalcFigure : int32_t {
+  kRe,
+  kRload,
+  kAtt,
+  kLe,
+  kRel,
+  kFs,
+  kQm,
+  kQe,
+  kAo,
+  kFl,
+  kFh,
+  kAlh,
+  kFo,
+  kQ
+};
 struct CalculatorFigure {
   const char* name;
   char* text;  // its text in CalculatorInputTexts

@@ -210,7 +210,8 @@ TEST_F(DriverTextChecks, AFileWithAnOptimizerTargetTextOutsideItsRangeIsRefused)
     }
     EXPECT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 0);
     ASSERT_FALSE(ShownTexts().empty());
-    EXPECT_EQ(ShownTexts().back(), std::string("This Driver File is NOT Recognized\n\n") + c.problem);
+    EXPECT_EQ(ShownTexts().back(),
+              std::string("This Driver File is NOT Recognized\n\n") + c.problem);
     EXPECT_TRUE(BytesOf(WorkingDesign.optimizer_target_texts) == before);
   }
 }

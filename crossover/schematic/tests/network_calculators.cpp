@@ -253,8 +253,7 @@ TEST_F(CalculatorDialogs, RefusedInputsKeepTheOldResults) {
     EXPECT_EQ(plat::GetDlgItemText(d, kLPadRp), "L-Pad Rp = 19.3921 ohm");
     plat::PressButton(d, plat::kIdCancel);
   });
-  EXPECT_EQ(Messages(),
-            (std::vector<std::string>{"Att -3 Out Of Range (0-200 dB)", "Data Error"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Att -3 Out Of Range (0-200 dB)", "Data Error"}));
   EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
   EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
   plat::ClearMessageBoxRecord();
@@ -283,24 +282,34 @@ TEST_F(CalculatorDialogs, EachFigureRefusesBadTextsWhenLeftAndOnCalculate) {
     std::vector<Figure> figures;
   };
   const Calculator calculators[] = {
-      {cmd::kResistiveLPad, kLPadExample, kLPadRp,
+      {cmd::kResistiveLPad,
+       kLPadExample,
+       kLPadRp,
        {{kLPadRe, "Re", "(0-1000 ohm)", "1000.01"}, {kLPadAtt, "Att", "(0-200 dB)", "200.5"}}},
-      {cmd::kZobelNetwork, kZobelExample, kZobelCz,
+      {cmd::kZobelNetwork,
+       kZobelExample,
+       kZobelCz,
        {{kZobelRe, "Re", "(0-1000 ohm)", "1001"},
         {kZobelLe, "Le", "(0-1000 mH)", "1000.1"},
         {kZobelRel, "Rel", "(0-100000 ohm)", "100001"}}},
-      {cmd::kParallelNotch, kNotchExample, kNotchCs,
+      {cmd::kParallelNotch,
+       kNotchExample,
+       kNotchCs,
        {{kNotchFs, "Fs", "(0-20000 Hz)", "20000.1"},
         {kNotchQm, "Qm", "(0-1000)", "1000.1"},
         {kNotchQe, "Qe", "(0-1000)", "1001"},
         {kNotchRe, "Re", "(0-1000 ohm)", "1e4"}}},
-      {cmd::kBumpCompensation, kBumpExample, kBumpLp,
+      {cmd::kBumpCompensation,
+       kBumpExample,
+       kBumpLp,
        {{kBumpRe, "Re", "(0-1000 ohm)", "1000.5"},
         {kBumpAo, "Ao", "(0-200 dB)", "201"},
         {kBumpFl, "Fl", "(0-98686.91 Hz)", "98686.92"},
         {kBumpFh, "Fh", "(0-98686.91 Hz)", "98687"},
         {kBumpAlh, "Al,h", "(0-200 dB)", "200.01"}}},
-      {cmd::kLatticeNetwork, kLatticeExample, 6020,
+      {cmd::kLatticeNetwork,
+       kLatticeExample,
+       6020,
        {{kLatticeRload, "Rload", "(0-1000 ohm)", "1000.01"},
         {kLatticeFo, "Fo", "(0-98686.91 Hz)", "98686.92"},
         {kLatticeQ, "Q", "(0-100)", "100.01"}}},
@@ -373,7 +382,8 @@ TEST_F(CalculatorDialogs, LatticeDoneRefusesAndTheRangeTopIsDesigned) {
     plat::ReplaceText(d, kLatticeFo, "1000");
     plat::ReplaceText(d, kLatticeQ, "100");
     plat::PressButton(d, plat::kIdOk);
-    for (int32_t id : {6015, 6017, 6018, 6016, 6020, 6019}) values.push_back(plat::GetDlgItemText(d, id));
+    for (int32_t id : {6015, 6017, 6018, 6016, 6020, 6019})
+      values.push_back(plat::GetDlgItemText(d, id));
     plat::ReplaceText(d, kLatticeFo, "5x");
     plat::PressButton(d, plat::kIdCancel);
     open_after_refusal = plat::IsWindow(d);
@@ -579,8 +589,8 @@ TEST_F(CalculatorButtons, StoredFiguresAreCheckedBeforeTheDesign) {
       {kCadParallelRLCH, kValueBump, t.fh, "1e300", "Fh 1e+300 Out Of Range (0-98686.91 Hz)"},
   };
   const std::pair<char*, const char*> examples[] = {
-      {t.re, "8.00"}, {t.le, "1.50"},  {t.rel, "65.00"},  {t.fs, "49.00"},   {t.qm, "4.50"},
-      {t.qe, "0.44"}, {t.ao, "3.00"},  {t.fl, "1000.0"}, {t.fh, "4000.0"}, {t.alh, "1.00"}};
+      {t.re, "8.00"}, {t.le, "1.50"}, {t.rel, "65.00"}, {t.fs, "49.00"},  {t.qm, "4.50"},
+      {t.qe, "0.44"}, {t.ao, "3.00"}, {t.fl, "1000.0"}, {t.fh, "4000.0"}, {t.alh, "1.00"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);
     for (const auto& [text, example] : examples) CopyFieldText(text, 11, example);
@@ -588,9 +598,12 @@ TEST_F(CalculatorButtons, StoredFiguresAreCheckedBeforeTheDesign) {
     const int32_t e = Put(c.type);
     const CadValueRecord before = *CadValueRecords[e];
     plat::ClearMessageBoxRecord();
-    Press(e, c.button, [](plat::Hwnd calculator) { plat::PressButton(calculator, plat::kIdCancel); });
+    Press(e, c.button,
+          [](plat::Hwnd calculator) { plat::PressButton(calculator, plat::kIdCancel); });
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
-    EXPECT_EQ(std::memcmp(CadValueRecords[e]->parameters, before.parameters, sizeof before.parameters), 0);
+    EXPECT_EQ(
+        std::memcmp(CadValueRecords[e]->parameters, before.parameters, sizeof before.parameters),
+        0);
   }
 }
 

@@ -755,7 +755,8 @@ TEST_F(MlsCalibrationTest, TargetDialogPlotsAButterworthBandPassAndRefusesWhatIs
 // attenuation lowers the whole target by itself, to the float.
 TEST_F(MlsCalibrationTest, TargetDialogRefusesBadTextsWhenLeftAndBeforePlotting) {
   for (const auto& entry : std::filesystem::directory_iterator(KV_TEMPLATE_DIR))
-    std::filesystem::copy_file(entry.path(), std::filesystem::path(folder_) / entry.path().filename());
+    std::filesystem::copy_file(entry.path(),
+                               std::filesystem::path(folder_) / entry.path().filename());
   struct Case {
     int32_t id;
     const char* typed;
