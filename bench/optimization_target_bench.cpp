@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 
 #include "app/startup.h"
 #include "bench/optimizer_program.h"
@@ -46,7 +47,11 @@ void StartWithReference() {
     s.RippleNumeratorQ(r) = 0.8f;
     s.RippleDenominatorQ(r) = 1.25f;
   }
-  SetTargetReferenceInputs(true);
+  // A refused Qo or attenuation text would leave the generator inputs of another run.
+  if (const std::string fault = SetTargetReferenceInputs(true); !fault.empty()) {
+    std::fprintf(stderr, "optimization_target_bench: %s\n", fault.c_str());
+    std::abort();
+  }
   if (BuildTargetReference(nullptr) != kTargetReferenceReady) std::abort();
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <initializer_list>
 #include <iterator>
 #include <string>
 #include <string_view>
@@ -343,25 +344,56 @@ std::string CheckDspSettingWords(const int32_t (&filter)[13], const int32_t (&eq
   return {};
 }
 
-std::string CheckFilterSelectorTexts(const DriverRecord& r) {
-  namespace pn = project_numbers;
-  const struct {
-    const ProjectNumberRange& range;
-    const char (&text)[11];
-  } texts[] = {{pn::kFilterHighPass, r.circuit.filter_high_frequency},
-               {pn::kFilterLowPass, r.circuit.filter_low_frequency},
-               {pn::kFilterRo, r.filter_designer_texts[0]},
-               {pn::kFilterCo, r.filter_designer_texts[1]},
-               {pn::kFilterLoad, r.filter_designer_texts[2]},
-               {pn::kFilterQo, r.filter_designer_texts[3]},
-               {pn::kFilterGo, r.filter_designer_texts[4]}};
-  for (const auto& t : texts) {
+namespace {
+
+struct RangedText {
+  const ProjectNumberRange& range;
+  const char (&text)[11];
+};
+
+// The first of `texts` that is not one number within its range; a text without its end in the
+// field is refused whole.
+std::string RangedTextsFault(std::initializer_list<RangedText> texts) {
+  for (const RangedText& t : texts) {
     if (std::memchr(t.text, 0, sizeof t.text) == nullptr)
       return std::string(t.range.name) + " Text Longer Than Its Field";
     std::string fault = ProjectNumberTextFault(t.range, t.text);
     if (!fault.empty()) return fault;
   }
   return {};
+}
+
+}  // namespace
+
+std::string CheckFilterSelectorTexts(const DriverRecord& r) {
+  namespace pn = project_numbers;
+  return RangedTextsFault({{pn::kFilterHighPass, r.circuit.filter_high_frequency},
+                           {pn::kFilterLowPass, r.circuit.filter_low_frequency},
+                           {pn::kFilterRo, r.filter_designer_texts[0]},
+                           {pn::kFilterCo, r.filter_designer_texts[1]},
+                           {pn::kFilterLoad, r.filter_designer_texts[2]},
+                           {pn::kFilterQo, r.filter_designer_texts[3]},
+                           {pn::kFilterGo, r.filter_designer_texts[4]}});
+}
+
+std::string CheckOptimizerTargetTexts(const DriverRecord& r) {
+  namespace pn = project_numbers;
+  const auto& t = r.optimizer_target_texts;
+  return RangedTextsFault({{pn::kTargetLowPass, t[0]},
+                           {pn::kTargetHighPass, t[1]},
+                           {pn::kOptimizeFrom, t[2]},
+                           {pn::kOptimizeTo, t[3]},
+                           {pn::kShapeFrom, t[4]},
+                           {pn::kShapeTo, t[5]},
+                           {pn::kRollOff, t[6]},
+                           {pn::kAttenuation, t[7]},
+                           {pn::kExcludeFrom, t[8]},
+                           {pn::kExcludeTo, t[9]},
+                           {pn::kZinConstr, t[10]},
+                           {pn::kRippleFrequencies[0], r.optimizer_text_a},
+                           {pn::kRippleFrequencies[1], r.ripple1_frequency},
+                           {pn::kRippleFrequencies[2], r.ripple2_frequency},
+                           {pn::kZinConj, r.optimizer_text_b}});
 }
 
 std::string CheckLegacyDriverContent(const DriverRecord& r) {
@@ -381,6 +413,7 @@ std::string CheckLegacyDriverContent(const DriverRecord& r) {
 
 std::string CheckDriverContent(const DriverRecord& r) {
   std::string problem = CheckLegacyDriverContent(r);
+  if (problem.empty()) problem = CheckOptimizerTargetTexts(r);
   if (!problem.empty()) return problem;
   for (const int32_t kind : r.circuit.slot_driver_kinds)
     if (kind < 0 || kind >= kSlotKindLimit)

@@ -189,12 +189,17 @@ std::string CheckPlacementWords(const float* offset_first);
 std::string CheckDspSettingWords(const int32_t (&filter)[13], const int32_t (&equalizer)[54]);
 // Both also hold every ranged Thiele-Small text to its range (CheckDriverParameterTexts), the
 // record's ranged tail, model and import texts to theirs (CheckDriverRecordTexts) and the
-// filter selector's texts to the selector's (CheckFilterSelectorTexts).
+// filter selector's texts to the selector's (CheckFilterSelectorTexts); the current layout its
+// optimizer target texts to theirs (CheckOptimizerTargetTexts).
 std::string CheckDriverContent(const DriverRecord& record);        // current layout
 std::string CheckLegacyDriverContent(const DriverRecord& record);  // the older part only
 // The filter selector's cut-offs, Ro, Co, load, Qo and Go, each whole and within the range its
 // edit takes (data/project_file.h); "" or the first refusal.
 std::string CheckFilterSelectorTexts(const DriverRecord& record);
+// The crossover optimizer's target texts of the current layout (cut-offs, ranges, shape, level,
+// Zin limits, ripple centres), each whole and within the range its edit and the project files
+// take; "" or the first refusal.
+std::string CheckOptimizerTargetTexts(const DriverRecord& record);
 
 // ---- Working state -----------------------------------------------------------------
 // The working schematic from / into a file's schematic block (counts, parameters 0..13 of

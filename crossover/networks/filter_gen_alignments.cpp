@@ -4,6 +4,9 @@
 // plan out with the shared apply step; the few messages the frame window owns (biquads, the
 // shelving Co and component checks, the notched k-ratio, "Data Error") are shown here.
 #include <cstring>
+#include <initializer_list>
+#include <string>
+#include <utility>
 
 #include "crossover/networks/filter_generators.h"
 #include "crossover/networks/filter_inputs.h"
@@ -104,26 +107,36 @@ int32_t BuildActiveTimeDelay(plat::Hwnd) {
 
 namespace {
 
-// Load, frequency and Q as the lattice calculator parsed them.
-float CalculatorFloat(const char (&text)[11]) {
-  return static_cast<float>(ParseFieldNumber(text));
+// The lattice calculator's figures, each read whole in its range; false after the first
+// refusal's message (nothing built).
+bool LatticeFigures(std::initializer_list<std::pair<CalcFigure, float*>> figures) {
+  for (const auto& [figure, value] : figures) {
+    double v = 0.0;
+    if (std::string fault = CalculatorTextFault(figure, &v); !fault.empty()) {
+      WarnFromFrame(fault);
+      return false;
+    }
+    *value = float(v);
+  }
+  return true;
 }
 
 }  // namespace
 
 int32_t BuildPassiveLattice1(plat::Hwnd schematic) {
   ShowLatticeEntry(schematic);
-  return ApplyPlan(PlanPassiveLattice1(CalculatorFloat(CalculatorInputTexts.re),
-                                       CalculatorFloat(CalculatorInputTexts.fo)),
-                   AllFrameOwned);
+  float r_load = 0.0f, fo = 0.0f;
+  if (!LatticeFigures({{CalcFigure::kRload, &r_load}, {CalcFigure::kFo, &fo}})) return 1;
+  return ApplyPlan(PlanPassiveLattice1(r_load, fo), AllFrameOwned);
 }
 
 int32_t BuildPassiveLattice2(plat::Hwnd schematic) {
   ShowLatticeEntry(schematic);
-  return ApplyPlan(PlanPassiveLattice2(CalculatorFloat(CalculatorInputTexts.re),
-                                       CalculatorFloat(CalculatorInputTexts.fo),
-                                       CalculatorFloat(CalculatorInputTexts.q)),
-                   AllFrameOwned);
+  float r_load = 0.0f, fo = 0.0f, q = 0.0f;
+  if (!LatticeFigures(
+          {{CalcFigure::kRload, &r_load}, {CalcFigure::kFo, &fo}, {CalcFigure::kQ, &q}}))
+    return 1;
+  return ApplyPlan(PlanPassiveLattice2(r_load, fo, q), AllFrameOwned);
 }
 
 }  // namespace kv

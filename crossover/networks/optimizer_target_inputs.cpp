@@ -159,14 +159,21 @@ std::array<TargetPageEdit, 11> TargetPageEdits() {
            {kTargetsExcludeTo, s.excludeToText, 9, &pn::kExcludeTo}}};
 }
 
-void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edits) {
-  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+void FillTargetPageEdits(plat::Hwnd page, std::span<const TargetPageEdit> edits) {
+  const bool filling = TargetPageControlsFilling;
   TargetPageControlsFilling = true;
   for (const TargetPageEdit& e : edits) {
     plat::SetDlgItemText(page, e.id, std::string(FieldText(e.field, kTargetTextBytes)));
     const CheckedNumberEdit checked = Checked(e);
     KeepCheckedNumberTexts(page, std::span(&checked, 1));
   }
+  TargetPageControlsFilling = filling;
+}
+
+void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edits) {
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  FillTargetPageEdits(page, edits);
+  TargetPageControlsFilling = true;
   for (int32_t k = 0; k < kTargetAlignmentCount; ++k)
     plat::ListAddString(page, kTargetsAlignment, kTargetAlignmentTexts[k]);
   plat::ListSetCurSel(page, kTargetsAlignment, s.alignment);

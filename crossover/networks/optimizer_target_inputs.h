@@ -71,6 +71,9 @@ std::array<TargetPageEdit, 11> TargetPageEdits();
 // 1509 with the 47 filter types at the settings' rows, FrequencyPlotKind 1, the focus on 1506.
 // The edits' and lists' notifications meanwhile find TargetPageFilling() true.
 void InitTargetPageControls(plat::Hwnd page, std::span<const TargetPageEdit> edits);
+// Its first step alone, for a dialog that fills lists of its own: the edits from the settings
+// texts, each holding no more than is read, the settings texts their last accepted ones.
+void FillTargetPageEdits(plat::Hwnd page, std::span<const TargetPageEdit> edits);
 bool TargetPageFilling();
 // A keystroke: the edit's whole text into its settings text when it is in the edit's range;
 // otherwise the settings text keeps what it had.

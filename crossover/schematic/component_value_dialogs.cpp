@@ -12,7 +12,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "crossover/schematic/cad_edit_input.h"
 #include "store/cad_labels.h"
@@ -174,8 +176,15 @@ void DataError(plat::Hwnd dialog) {
   WarnUser(dialog, kDataError);
 }
 
-double InputText(const char* text) {
-  return ParseFieldNumber(text, sizeof CalculatorInputTexts.re);
+// The figures a calculator left, each read whole in its range; false after the first refusal's
+// message (nothing designed, nothing stored).
+bool ReadFigures(plat::Hwnd dialog, std::initializer_list<std::pair<CalcFigure, double*>> figures) {
+  for (const auto& [figure, value] : figures)
+    if (std::string fault = CalculatorTextFault(figure, value); !fault.empty()) {
+      WarnUser(dialog, fault);
+      return false;
+    }
+  return true;
 }
 
 // R, L and C of a calculator into parameters 0, 1 and 2 (L < 0: no L), the edits refilled.
@@ -191,9 +200,12 @@ void StoreDesign(plat::Hwnd dialog, double r, double l, double c) {
 // "Zobel": the Zobel calculator, then its Re, Le and Rel design the R-C element.
 void ZobelButton(plat::Hwnd dialog) {
   ShowZobelEntry(dialog);
-  const CalculatorInputTextsRecord& t = CalculatorInputTexts;
+  double re = 0.0, le = 0.0, rel = 0.0;
+  if (!ReadFigures(dialog,
+                   {{CalcFigure::kRe, &re}, {CalcFigure::kLe, &le}, {CalcFigure::kRel, &rel}}))
+    return;
   ZobelDesign d;
-  if (DesignZobel(InputText(t.re), InputText(t.le), InputText(t.rel), &d) != kCalcDesigned) {
+  if (DesignZobel(re, le, rel, &d) != kCalcDesigned) {
     DataError(dialog);
     return;
   }
@@ -204,10 +216,14 @@ void ZobelButton(plat::Hwnd dialog) {
 // "Notch": the impedance-peak equaliser designs the R-L-C element.
 void NotchButton(plat::Hwnd dialog) {
   ShowNotchEntry(dialog);
-  const CalculatorInputTextsRecord& t = CalculatorInputTexts;
+  double fs = 0.0, qm = 0.0, qe = 0.0, re = 0.0;
+  if (!ReadFigures(dialog, {{CalcFigure::kFs, &fs},
+                            {CalcFigure::kQm, &qm},
+                            {CalcFigure::kQe, &qe},
+                            {CalcFigure::kRe, &re}}))
+    return;
   NotchDesign d;
-  if (DesignNotch(InputText(t.fs), InputText(t.qm), InputText(t.qe), InputText(t.re), &d) !=
-      kCalcDesigned) {
+  if (DesignNotch(fs, qm, qe, re, &d) != kCalcDesigned) {
     DataError(dialog);
     return;
   }
@@ -218,10 +234,15 @@ void NotchButton(plat::Hwnd dialog) {
 // dialog closes with 2 and nothing is stored.
 void BumpButton(plat::Hwnd dialog) {
   ShowBumpEntry(dialog);
-  const CalculatorInputTextsRecord& t = CalculatorInputTexts;
+  double re = 0.0, ao = 0.0, fl = 0.0, fh = 0.0, alh = 0.0;
+  if (!ReadFigures(dialog, {{CalcFigure::kRe, &re},
+                            {CalcFigure::kAo, &ao},
+                            {CalcFigure::kFl, &fl},
+                            {CalcFigure::kFh, &fh},
+                            {CalcFigure::kAlh, &alh}}))
+    return;
   BumpDesign d;
-  const int32_t r = DesignBump(InputText(t.re), InputText(t.ao), InputText(t.fl), InputText(t.fh),
-                               InputText(t.alh), &d);
+  const int32_t r = DesignBump(re, ao, fl, fh, alh, &d);
   if (r == kCalcDataError) {
     DataError(dialog);
   } else if (r == kCalcNoSolution) {

@@ -4,6 +4,7 @@
 #include "crossover/schematic/network_calculators.h"
 
 #include <array>
+#include <cstddef>
 #include <cfloat>
 #include <cmath>
 #include <cstdio>
@@ -11,12 +12,16 @@
 #include <string_view>
 
 #include "crossover/schematic/calculator_sketches.h"
+#include "data/optimizer_target_settings.h"
+#include "data/project_file.h"
+#include "records/driver_record.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
 #include "resources/dialog_calculators.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/print_capture.h"
 #include "shell/program_messages.h"
 #include "shell/screen_copy.h"
@@ -38,6 +43,58 @@ namespace {
 
 // The texts start as "0.00" without anyone having to call the reset.
 const bool kTextsReset = (ResetCalculatorInputTexts(), true);
+
+// A drive unit's quantity ranged as its record ranges it.
+const DriverTextRange& DriverRange(size_t offset) {
+  return *FindDriverTextRange(offset);
+}
+
+CalculatorFigure DriverFigure(const char* name, char* text, size_t offset) {
+  const DriverTextRange& r = DriverRange(offset);
+  return {name, text, r.low, r.high, r.unit};
+}
+
+}  // namespace
+
+const CalculatorFigure& CalculatorFigureOf(CalcFigure figure) {
+  using P = DriverParameterTexts;
+  CalculatorInputTextsRecord& t = CalculatorInputTexts;
+  static const CalculatorFigure figures[] = {
+      // The L-pad's, Zobel's, notch's and tank's Re is the voice coil's resistance, and the
+      // lattice's load a drive unit's.
+      DriverFigure("Re", t.re, offsetof(P, re)),
+      DriverFigure("Rload", t.re, offsetof(P, re)),
+      // An attenuation or a level step is any level shift the program takes.
+      {"Att", t.att, 0.0, kTargetLevelLimitDb, "dB"},
+      DriverFigure("Le", t.le, offsetof(P, le)),
+      DriverFigure("Rel", t.rel, offsetof(P, eddy_r)),
+      DriverFigure("Fs", t.fs, offsetof(P, fs)),
+      DriverFigure("Qm", t.qm, offsetof(P, qm)),
+      DriverFigure("Qe", t.qe, offsetof(P, qe)),
+      {"Ao", t.ao, 0.0, kTargetLevelLimitDb, "dB"},
+      // The tank's and the lattice's frequencies lie on the frequency grid.
+      {"Fl", t.fl, 0.0, kTargetSpanHighestHz, "Hz"},
+      {"Fh", t.fh, 0.0, kTargetSpanHighestHz, "Hz"},
+      {"Al,h", t.alh, 0.0, kTargetLevelLimitDb, "dB"},
+      {"Fo", t.fo, 0.0, kTargetSpanHighestHz, "Hz"},
+      // A second-order section's Q, as the filter inputs range Qo.
+      {"Q", t.q, 0.0, project_numbers::kFilterQo.high, ""},
+  };
+  static_assert(std::size(figures) == size_t(CalcFigure::kQ) + 1);
+  return figures[size_t(figure)];
+}
+
+std::string CalculatorFigureFault(CalcFigure figure, const std::string& text, double* value) {
+  const CalculatorFigure& f = CalculatorFigureOf(figure);
+  return ValueTextFault(f.name, text.c_str(), f.low, f.high, f.unit, value);
+}
+
+std::string CalculatorTextFault(CalcFigure figure, double* value) {
+  const CalculatorFigure& f = CalculatorFigureOf(figure);
+  return CalculatorFigureFault(figure, std::string(FieldText(f.text, 11)), value);
+}
+
+namespace {
 
 bool Positive(std::initializer_list<double> values) {
   for (const double v : values)
@@ -130,8 +187,13 @@ constexpr int32_t kMaxInputs = 5;
 
 struct InputBinding {
   int32_t id = 0;
-  char* text = nullptr;
-  const char* example = "";
+  CalcFigure figure = CalcFigure::kRe;
+  const char* example = nullptr;  // null: no input
+
+  char* Text() const { return CalculatorFigureOf(figure).text; }
+  EditTextCheck Check() const {
+    return [f = figure](const std::string& text) { return CalculatorFigureFault(f, text); };
+  }
 };
 
 struct SketchBinding {
@@ -149,15 +211,11 @@ struct CalculatorDef {
   bool read_on_done;
 };
 
-// An input text as one number, NaN (a "Data Error" for the designs) when the text is anything
-// else: "5x" or "3 3" are not read as 5 or 3.
-double Text(const char* text) {
-  if (FieldText(text, 11).find_first_not_of(" \t") == std::string_view::npos) return 0.0;
+// A figure's stored text as its number; NaN (a "Data Error" for the designs) when it is refused,
+// which the dialogs' checks before every read leave to texts written elsewhere.
+double Text(CalcFigure figure) {
   double v = 0.0;
-  if (!ValueTextFault("", std::string(FieldText(text, 11)).c_str(), -DBL_MAX, DBL_MAX, "", &v)
-           .empty())
-    return std::nan("");
-  return v;
+  return CalculatorTextFault(figure, &v).empty() ? v : std::nan("");
 }
 
 // prefix + the first seven characters of "%f" + suffix.
@@ -176,7 +234,7 @@ void ShowBare(plat::Hwnd dialog, int32_t id, double value) {
 
 int32_t CalculateLPad(plat::Hwnd dialog) {
   LPadDesign d;
-  const int32_t r = DesignLPad(Text(CalculatorInputTexts.re), Text(CalculatorInputTexts.att), &d);
+  const int32_t r = DesignLPad(Text(CalcFigure::kRe), Text(CalcFigure::kAtt), &d);
   if (r != kCalcDesigned) return r;
   ShowResult(dialog, kLPadRp, "L-Pad Rp = ", d.rp, " ohm");
   ShowResult(dialog, kLPadRs, "L-Pad Rs = ", d.rs, " ohm");
@@ -185,8 +243,8 @@ int32_t CalculateLPad(plat::Hwnd dialog) {
 
 int32_t CalculateZobel(plat::Hwnd dialog) {
   ZobelDesign d;
-  const int32_t r = DesignZobel(Text(CalculatorInputTexts.re), Text(CalculatorInputTexts.le),
-                                Text(CalculatorInputTexts.rel), &d);
+  const int32_t r =
+      DesignZobel(Text(CalcFigure::kRe), Text(CalcFigure::kLe), Text(CalcFigure::kRel), &d);
   if (r != kCalcDesigned) return r;
   ShowResult(dialog, kZobelRz, "Zobel Rz = ", d.rz, " ohm");
   ShowResult(dialog, kZobelCz, "Zobel Cz = ", d.cz_uf, " uF");
@@ -195,8 +253,8 @@ int32_t CalculateZobel(plat::Hwnd dialog) {
 
 int32_t CalculateNotch(plat::Hwnd dialog) {
   NotchDesign d;
-  const int32_t r = DesignNotch(Text(CalculatorInputTexts.fs), Text(CalculatorInputTexts.qm),
-                                Text(CalculatorInputTexts.qe), Text(CalculatorInputTexts.re), &d);
+  const int32_t r = DesignNotch(Text(CalcFigure::kFs), Text(CalcFigure::kQm), Text(CalcFigure::kQe),
+                                Text(CalcFigure::kRe), &d);
   if (r != kCalcDesigned) return r;
   ShowResult(dialog, kNotchRs, "Notch Rs = ", d.rs, " ohm");
   ShowResult(dialog, kNotchLs, "Notch Ls = ", d.ls_mh, " mH");
@@ -206,9 +264,8 @@ int32_t CalculateNotch(plat::Hwnd dialog) {
 
 int32_t CalculateBump(plat::Hwnd dialog) {
   BumpDesign d;
-  const int32_t r = DesignBump(Text(CalculatorInputTexts.re), Text(CalculatorInputTexts.ao),
-                               Text(CalculatorInputTexts.fl), Text(CalculatorInputTexts.fh),
-                               Text(CalculatorInputTexts.alh), &d);
+  const int32_t r = DesignBump(Text(CalcFigure::kRe), Text(CalcFigure::kAo), Text(CalcFigure::kFl),
+                               Text(CalcFigure::kFh), Text(CalcFigure::kAlh), &d);
   if (r != kCalcDesigned) return r;
   ShowResult(dialog, kBumpRp, "Tank Rp = ", d.rp, " ohm");
   ShowResult(dialog, kBumpLp, "Tank Lp = ", d.lp_mh, " mH");
@@ -218,8 +275,8 @@ int32_t CalculateBump(plat::Hwnd dialog) {
 
 int32_t CalculateLattice(plat::Hwnd dialog) {
   LatticeDesign d;
-  const int32_t r = DesignLattice(Text(CalculatorInputTexts.re), Text(CalculatorInputTexts.fo),
-                                  Text(CalculatorInputTexts.q), &d);
+  const int32_t r =
+      DesignLattice(Text(CalcFigure::kRload), Text(CalcFigure::kFo), Text(CalcFigure::kQ), &d);
   if (r != kCalcDesigned) return r;
   // The statics in their order of writing: first order, then second order.
   const std::pair<int32_t, double> rows[] = {{6007, d.delay0_ms[0]},    {6009, d.delay_fo_ms[0]},
@@ -233,66 +290,82 @@ int32_t CalculateLattice(plat::Hwnd dialog) {
   return r;
 }
 
-CalculatorInputTextsRecord& T = CalculatorInputTexts;
+using F = CalcFigure;
 
-const CalculatorDef kLPadDef{{{{kLPadRe, T.re, "8.00"}, {kLPadAtt, T.att, "3.00"}}},
+const CalculatorDef kLPadDef{{{{kLPadRe, F::kRe, "8.00"}, {kLPadAtt, F::kAtt, "3.00"}}},
                              kLPadExample,
                              kLPadPrint,
                              {{{kLPadSketch, DrawLPadSketch}}},
                              CalculateLPad,
                              false};
 const CalculatorDef kZobelDef{
-    {{{kZobelRe, T.re, "8.00"}, {kZobelLe, T.le, "1.50"}, {kZobelRel, T.rel, "65.00"}}},
+    {{{kZobelRe, F::kRe, "8.00"}, {kZobelLe, F::kLe, "1.50"}, {kZobelRel, F::kRel, "65.00"}}},
     kZobelExample,
     kZobelPrint,
     {{{kZobelSketch, DrawZobelSketch}}},
     CalculateZobel,
     false};
-const CalculatorDef kNotchDef{{{{kNotchFs, T.fs, "49.00"},
-                                {kNotchQm, T.qm, "4.50"},
-                                {kNotchQe, T.qe, "0.44"},
-                                {kNotchRe, T.re, "8.00"}}},
+const CalculatorDef kNotchDef{{{{kNotchFs, F::kFs, "49.00"},
+                                {kNotchQm, F::kQm, "4.50"},
+                                {kNotchQe, F::kQe, "0.44"},
+                                {kNotchRe, F::kRe, "8.00"}}},
                               kNotchExample,
                               kNotchPrint,
                               {{{kNotchSketch, DrawNotchSketch}}},
                               CalculateNotch,
                               false};
 const CalculatorDef kBumpDef{
-    {{{kBumpRe, T.re, "8.00"},
-      {kBumpAo, T.ao, "3.00"},
-      {kBumpFl, T.fl, "1000.0"},
-      {kBumpFh, T.fh, "4000.0"},
-      {kBumpAlh, T.alh, "1.00"}}},
+    {{{kBumpRe, F::kRe, "8.00"},
+      {kBumpAo, F::kAo, "3.00"},
+      {kBumpFl, F::kFl, "1000.0"},
+      {kBumpFh, F::kFh, "4000.0"},
+      {kBumpAlh, F::kAlh, "1.00"}}},
     kBumpExample,
     kBumpPrint,
     {{{kBumpCurveSketch, DrawBumpCurveSketch}, {kBumpCircuitSketch, DrawBumpCircuitSketch}}},
     CalculateBump,
     false};
-const CalculatorDef kLatticeDef{
-    {{{kLatticeRload, T.re, "8.00"}, {kLatticeFo, T.fo, "1000.0"}, {kLatticeQ, T.q, "0.708"}}},
-    kLatticeExample,
-    kLatticePrint,
-    {{{kLatticeSketch, DrawLatticeSketch}}},
-    CalculateLattice,
-    true};
+const CalculatorDef kLatticeDef{{{{kLatticeRload, F::kRload, "8.00"},
+                                  {kLatticeFo, F::kFo, "1000.0"},
+                                  {kLatticeQ, F::kQ, "0.708"}}},
+                                kLatticeExample,
+                                kLatticePrint,
+                                {{{kLatticeSketch, DrawLatticeSketch}}},
+                                CalculateLattice,
+                                true};
 
 // The sketch frames of the calculator that is open (one modal calculator at a time).
 std::array<plat::Hwnd, 2> SketchFrames{};
 
-void ReadEdits(plat::Hwnd dialog, const CalculatorDef& def) {
-  for (const InputBinding& in : def.inputs) {
-    if (in.text == nullptr) continue;
-    char text[kTextChars + 1] = {};
-    plat::GetDlgItemText(dialog, in.id, text, sizeof text);
-    CopyFieldText(in.text, 11, FieldText(text, sizeof text));
-  }
+// Before the texts are read: each edit refused (its message, the last accepted text back in it)
+// unless its whole text is in its figure's range. True when one was, and nothing is read.
+bool RefuseEdits(plat::Hwnd dialog, const CalculatorDef& def) {
+  for (const InputBinding& in : def.inputs)
+    if (in.example != nullptr &&
+        RefuseEditText(dialog, in.id, in.Check(), KeptTextOf(dialog, in.id)))
+      return true;
+  return false;
+}
+
+// The edits' whole texts into the input texts, once every one is in range.
+bool ReadEdits(plat::Hwnd dialog, const CalculatorDef& def) {
+  if (RefuseEdits(dialog, def)) return false;
+  for (const InputBinding& in : def.inputs)
+    if (in.example != nullptr) CopyFieldText(in.Text(), 11, WholeEditText(dialog, in.id));
+  return true;
 }
 
 void Calculate(plat::Hwnd dialog, const CalculatorDef& def) {
-  ReadEdits(dialog, def);
+  if (!ReadEdits(dialog, def)) return;
   const int32_t r = def.calculate(dialog);
   if (r == kCalcDesigned) return;
   WarnUser(dialog, r == kCalcDataError ? kCalcDataErrorText : kCalcNoSolutionText);
+}
+
+const InputBinding* InputOf(const CalculatorDef& def, int32_t id) {
+  for (const InputBinding& in : def.inputs)
+    if (in.example != nullptr && in.id == id) return &in;
+  return nullptr;
 }
 
 void PaintSketches(const CalculatorDef& def) {
@@ -306,9 +379,11 @@ plat::LResult CalculatorProc(const CalculatorDef& def, plat::Hwnd dialog, plat::
   switch (message) {
     case plat::Msg::InitDialog: {
       for (const InputBinding& in : def.inputs)
-        if (in.text != nullptr) {
-          plat::SetDlgItemText(dialog, in.id, std::string(FieldText(in.text, 11)));
+        if (in.example != nullptr) {
+          const std::string text(FieldText(in.Text(), 11));
+          plat::SetDlgItemText(dialog, in.id, text);
           plat::SetEditTextLimit(dialog, in.id, kTextChars);  // the edit holds what is read
+          KeptTextOf(dialog, in.id) = {text, false};
         }
       for (size_t k = 0; k < def.sketches.size(); ++k)
         SketchFrames[k] = def.sketches[k].id != 0
@@ -328,23 +403,27 @@ plat::LResult CalculatorProc(const CalculatorDef& def, plat::Hwnd dialog, plat::
       return 0;
     case plat::Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
-      if (id == plat::kIdOk) {
+      const InputBinding* input = InputOf(def, id);
+      if (input != nullptr) {
+        if (plat::HighWord(wParam) == plat::Notification::KillFocus && plat::IsWindow(dialog))
+          RefuseEditText(dialog, id, input->Check(), KeptTextOf(dialog, id));
+        else
+          plat::EnableDlgItem(dialog, id, true);
+      } else if (id == plat::kIdOk) {
         Calculate(dialog, def);
       } else if (id == def.example_id) {
         for (const InputBinding& in : def.inputs) {
-          if (in.text == nullptr) continue;
-          CopyFieldText(in.text, 11, in.example);
+          if (in.example == nullptr) continue;
+          CopyFieldText(in.Text(), 11, in.example);
           plat::SetDlgItemText(dialog, in.id, in.example);
         }
         Calculate(dialog, def);
       } else if (id == plat::kIdCancel) {
-        if (def.read_on_done) ReadEdits(dialog, def);
+        // The lattice's figures are taken by "Done": a refused one keeps the dialog open.
+        if (def.read_on_done && !ReadEdits(dialog, def)) return 0;
         plat::EndDialog(dialog, plat::kIdCancel);
       } else if (id == def.print_id) {
         PrintWindowCapture(FrameWindow, dialog);
-      } else {
-        for (const InputBinding& in : def.inputs)
-          if (in.text != nullptr && in.id == id) plat::EnableDlgItem(dialog, id, true);
       }
       return 0;
     }

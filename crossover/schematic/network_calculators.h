@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "numerics/constants.h"
 #include "platform/window.h"
@@ -23,6 +24,40 @@ struct CalculatorInputTextsRecord {
 };
 extern CalculatorInputTextsRecord CalculatorInputTexts;
 void ResetCalculatorInputTexts();
+
+// The figures as the calculators name them, each on its input text ("Rload" is the lattice's
+// name for the Re text). Every range holds 0, the start-up "0.00": a design declines a figure
+// of 0 with "Data Error".
+enum class CalcFigure : int32_t {
+  kRe,
+  kRload,
+  kAtt,
+  kLe,
+  kRel,
+  kFs,
+  kQm,
+  kQe,
+  kAo,
+  kFl,
+  kFh,
+  kAlh,
+  kFo,
+  kQ
+};
+struct CalculatorFigure {
+  const char* name;
+  char* text;  // its text in CalculatorInputTexts
+  double low, high;
+  const char* unit;
+};
+const CalculatorFigure& CalculatorFigureOf(CalcFigure figure);
+// The one check of a figure's text (an edit's, or its stored input text): "" and the value
+// stored when the whole text is one number inside the figure's range, else "<name> <text> Out
+// Of Range (<low>-<high> <unit>)", e.g. "Rload 5x Out Of Range (0-1000 ohm)".
+std::string CalculatorFigureFault(CalcFigure figure, const std::string& text,
+                                  double* value = nullptr);
+// The same for the figure's stored input text.
+std::string CalculatorTextFault(CalcFigure figure, double* value = nullptr);
 
 // Outcome of a design: 0 designed; 1 an input is zero, negative or no finite number
 // ("Data Error"); 2 the bump equations have no valid root ("Unable To Calculate For This Data").

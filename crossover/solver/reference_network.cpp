@@ -5,9 +5,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "crossover/solver/network_model.h"
+#include "data/project_file.h"
 #include "records/record_text.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
@@ -32,8 +34,13 @@ constexpr int32_t kOutputTextBytes = 10;
 constexpr int32_t kElementRowsAt = 75296;
 constexpr int32_t kWireRowsAt = 32;
 
-double Number(const char* text) {
-  return text == nullptr ? 0.0 : ParseFieldNumber(text, kCadNodeTextBytes);
+// A cut-off text read whole against the filters' frequency range; NaN for any other text, which
+// the checks below refuse as no cut-off ("5x" is not 5 Hz, nor a cut "%.1f" of 1e30 a number).
+double Number(const char* text, const ProjectNumberRange& range) {
+  if (text == nullptr) return 0.0;
+  double value = 0.0;
+  const std::string whole(FieldText(text, kCadNodeTextBytes));
+  return ProjectNumberTextFault(range, whole.c_str(), &value).empty() ? value : std::nan("");
 }
 
 bool In(std::initializer_list<int32_t> list, int32_t v) {
@@ -157,16 +164,16 @@ int32_t ApplyReferencePlan(const ReferencePlan& plan, const ReferenceInputs& in)
 const char* ValidateReferenceInputs(ReferenceInputs& in, const ReferenceGroups& g,
                                     bool test_ro_co) {
   if (In(g.low, in.type)) {
-    in.f_low = static_cast<float>(Number(in.low_text));
+    in.f_low = static_cast<float>(Number(in.low_text, project_numbers::kFilterLowPass));
     if (!(in.f_low > 0.0f)) return kRefMsgLowPass;
     if (test_ro_co && !(in.ro > 0.0f)) return kRefMsgRo;
   } else if (In(g.high, in.type)) {
-    in.f_high = static_cast<float>(Number(in.high_text));
+    in.f_high = static_cast<float>(Number(in.high_text, project_numbers::kFilterHighPass));
     if (!(in.f_high > 0.0f)) return kRefMsgHighPass;
     if (test_ro_co && !(in.co > 0.0f)) return kRefMsgCo;
   } else if (In(g.band, in.type)) {
-    in.f_low = static_cast<float>(Number(in.low_text));
-    in.f_high = static_cast<float>(Number(in.high_text));
+    in.f_low = static_cast<float>(Number(in.low_text, project_numbers::kFilterLowPass));
+    in.f_high = static_cast<float>(Number(in.high_text, project_numbers::kFilterHighPass));
     if (!(in.f_low > 0.0f) || !(in.f_high > 0.0f)) return kRefMsgBandPass;
     if (!(in.f_high < in.f_low)) return kRefMsgOrder;
     if (test_ro_co && !(in.ro > 0.0f)) return kRefMsgRo;

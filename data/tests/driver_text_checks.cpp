@@ -160,6 +160,62 @@ TEST_F(DriverTextChecks, AFileWithAFilterSelectorTextOutsideItsRangeIsRefused) {
   }
 }
 
+// The crossover optimizer's target texts a driver file brings to the target pages and the
+// reference generators: a text that is not one number within its edit's range refuses the file
+// and the target settings keep their texts byte for byte; the ends of the ranges load.
+TEST_F(DriverTextChecks, AFileWithAnOptimizerTargetTextOutsideItsRangeIsRefused) {
+  using Field = char* (*)(DriverRecord&);
+  const Field low = [](DriverRecord& r) -> char* { return r.optimizer_target_texts[0]; };
+  const Field high = [](DriverRecord& r) -> char* { return r.optimizer_target_texts[1]; };
+  const Field shape_to = [](DriverRecord& r) -> char* { return r.optimizer_target_texts[5]; };
+  const Field roll_off = [](DriverRecord& r) -> char* { return r.optimizer_target_texts[6]; };
+  const Field attenuation = [](DriverRecord& r) -> char* { return r.optimizer_target_texts[7]; };
+  const Field exclude_to = [](DriverRecord& r) -> char* { return r.optimizer_target_texts[9]; };
+  const Field zin = [](DriverRecord& r) -> char* { return r.optimizer_target_texts[10]; };
+  const Field ripple1 = [](DriverRecord& r) -> char* { return r.optimizer_text_a; };
+  const Field ripple3 = [](DriverRecord& r) -> char* { return r.ripple2_frequency; };
+  const Field conj = [](DriverRecord& r) -> char* { return r.optimizer_text_b; };
+  const struct {
+    Field field;
+    const char* text;
+    const char* problem;  // null: loads
+  } cases[] = {
+      {low, "1000abc", "Target Low Pass 1000abc Out Of Range (5-98686.91 Hz)"},
+      {low, "4", "Target Low Pass 4 Out Of Range (5-98686.91 Hz)"},
+      {high, "nan", "Target High Pass nan Out Of Range (5-98686.91 Hz)"},
+      {shape_to, "1e300", "Shape To 1e+300 Out Of Range (0-98686.91 Hz)"},
+      {roll_off, "7 7", "Roll Off 7 7 Out Of Range (-200-200 dB/dec)"},
+      {attenuation, "700", "Attenuation 700 Out Of Range (-200-200 dB)"},
+      {exclude_to, "-1", "Exclude To -1 Out Of Range (0-98686.91 Hz)"},
+      {zin, "inf", "Zin Constr inf Out Of Range (0-1000 ohm)"},
+      {ripple1, "abc", "Ripple 1 Frequency abc Out Of Range (5-98686.91 Hz)"},
+      {ripple3, "98686.92", "Ripple 3 Frequency 98686.92 Out Of Range (5-98686.91 Hz)"},
+      {conj, "1000.5", "Zin Conj 1000.5 Out Of Range (0-1000 ohm)"},
+      {low, "98686.91", nullptr},
+      {high, "5", nullptr},
+      {attenuation, "-200", nullptr},
+      {shape_to, "", nullptr},  // blank reads as 0, inside the range
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    auto file = Woofer();
+    CopyFieldText(c.field(*file), 11, c.text);
+    const std::string path = WriteRecord(*file);
+    const std::vector<uint8_t> before = BytesOf(WorkingDesign.optimizer_target_texts);
+    plat::ClearMessageBoxRecord();
+    if (c.problem == nullptr) {
+      EXPECT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1);
+      EXPECT_EQ(std::string(FieldText(c.field(*CurrentDriverRecord), 11)), c.text);
+      continue;
+    }
+    EXPECT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 0);
+    ASSERT_FALSE(ShownTexts().empty());
+    EXPECT_EQ(ShownTexts().back(),
+              std::string("This Driver File is NOT Recognized\n\n") + c.problem);
+    EXPECT_TRUE(BytesOf(WorkingDesign.optimizer_target_texts) == before);
+  }
+}
+
 // The plot scales a driver file brings into every plot, newer and older layout alike: a refused
 // one refuses the file, the scales in use stay byte for byte; the ends of the ranges load.
 TEST_F(DriverTextChecks, AFileWithAPlotScaleOutsideItsRangeIsRefused) {

@@ -68,6 +68,7 @@ KV_FUZZ_TARGET(driver_file) {
     if (problem.empty()) problem = CheckDriverParameterTexts(CurrentDriverRecord->parameters);
     if (problem.empty()) problem = CheckDriverRecordTexts(*CurrentDriverRecord);
     if (problem.empty()) problem = CheckFilterSelectorTexts(*CurrentDriverRecord);
+    if (problem.empty()) problem = CheckOptimizerTargetTexts(*CurrentDriverRecord);
     if (problem.empty() && WorkingCadAutoMode() != 0 && WorkingCadAutoMode() != 1)
       problem = "crossover mode " + std::to_string(WorkingCadAutoMode());
     if (!problem.empty()) problem = "loaded driver file: " + problem;

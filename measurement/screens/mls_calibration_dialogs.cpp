@@ -1,9 +1,11 @@
 #include "measurement/screens/mls_calibration_dialogs.h"
 
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <map>
+#include <span>
 #include <string>
 
 #include "baffle/dialog_position.h"
@@ -221,24 +223,22 @@ void MaximumCommand(Hwnd dialog, int32_t id, uint32_t code) {
 
 // ---- "MLS_Opt_Targets" ----
 
-void ReadTargetText(Hwnd dialog, int32_t id, char* field, size_t size, int32_t chars) {
-  char text[64] = {};
-  plat::GetDlgItemText(dialog, id, text, chars + 1);
-  CopyFieldText(field, size, text);
+// The dialog's seven edits: the ones the crossover target pages have on the same settings texts
+// (the same ids, ranges and lengths).
+std::span<const TargetPageEdit> TargetEdits() {
+  static std::array<TargetPageEdit, 11> edits;
+  edits = TargetPageEdits();
+  return std::span<const TargetPageEdit>(edits.data(), kTargetPageCommonEdits);
 }
 
 // The texts into the target settings and the generator inputs, then the reference of the
-// type: 0 built, 1 failed or not available (after its message).
+// type: 0 built, 1 refused (a text out of its range named, nothing computed), failed or not
+// available (after its message).
 int32_t BuildReference(Hwnd dialog, bool forRipples) {
   const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
-  ReadTargetText(dialog, kIdTargetLowPass, s.lowPassText, sizeof s.lowPassText, 9);
-  ReadTargetText(dialog, kIdTargetHighPass, s.highPassText, sizeof s.highPassText, 9);
-  ReadTargetText(dialog, kIdTargetFrom, s.shapeFromText, sizeof s.shapeFromText, 9);
-  ReadTargetText(dialog, kIdTargetTo, s.shapeToText, sizeof s.shapeToText, 9);
-  ReadTargetText(dialog, kIdTargetRolloff, s.rollOffText, sizeof s.rollOffText, 9);
-  ReadTargetText(dialog, kIdTargetAttenuation, s.attenuationText, sizeof s.attenuationText, 9);
-  ReadTargetText(dialog, kIdTargetQo, s.qoText, sizeof s.qoText, 7);
-  SetTargetReferenceInputs(true);
+  if (RefuseTargetPageEdits(dialog, TargetEdits())) return 1;
+  for (const TargetPageEdit& e : TargetEdits()) ReadTargetPageEdit(dialog, e);
+  if (!TakeTargetReferenceInputs(dialog, true)) return 1;
   // The ripples are put on a generated reference, not on an imported one.
   const int32_t type = s.alignment;
   if (type == kSavedSplTarget && forRipples) {
@@ -270,17 +270,7 @@ void ClearTarget() {
 }
 
 void InitTargets(Hwnd dialog) {
-  const struct {
-    int32_t id;
-    const char* text;
-  } edits[] = {{kIdTargetHighPass, OptimizerTargetSettings.highPassText},
-               {kIdTargetLowPass, OptimizerTargetSettings.lowPassText},
-               {kIdTargetQo, OptimizerTargetSettings.qoText},
-               {kIdTargetFrom, OptimizerTargetSettings.shapeFromText},
-               {kIdTargetTo, OptimizerTargetSettings.shapeToText},
-               {kIdTargetRolloff, OptimizerTargetSettings.rollOffText},
-               {kIdTargetAttenuation, OptimizerTargetSettings.attenuationText}};
-  for (const auto& e : edits) plat::SetDlgItemText(dialog, e.id, e.text);
+  FillTargetPageEdits(dialog, TargetEdits());
   for (int32_t k = 0; k < kTargetTypeRows; ++k)
     plat::ListAddString(dialog, kIdTargetType, kFilterAlignmentTexts[k]);
   for (int32_t k = 0; k < kTargetConfigurationRows; ++k)
@@ -370,6 +360,9 @@ LResult MlsOptTargets(Hwnd dialog, plat::Message message, WParam wParam, LParam)
     case Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
       const uint32_t code = plat::HighWord(wParam);
+      if (code == plat::Notification::KillFocus && !TargetPageFilling())
+        for (const TargetPageEdit& e : TargetEdits())
+          if (e.id == id) RefuseTargetPageEdit(dialog, e);
       switch (id) {
         case kIdTargetType:
           if (code == plat::Notification::SelChange)

@@ -344,6 +344,47 @@ TEST_F(SpecialPaths, LatticesAreAllPassesAtTheCalculatorsFrequency) {
          Around(1000), 0.05, 0.3});
 }
 
+// The lattices read the calculator's figures whole in their ranges: a figure out of its range
+// (refused again by the dialog's "Done", which keeps it as no key replaced it) is named and
+// nothing is built; before, "1000x" was built at 1000 Hz.
+TEST_F(SpecialPaths, LatticeFiguresOutOfRangeBuildNothing) {
+  struct Case {
+    const char* rload;
+    const char* fo;
+    const char* q;
+    int32_t (*build)(plat::Hwnd);
+    const char* message;
+  };
+  const Case cases[] = {
+      {"8.00", "1000x", "0.708", BuildPassiveLattice1, "Fo 1000x Out Of Range (0-98686.91 Hz)"},
+      {"1e4", "1000.0", "0.708", BuildPassiveLattice1, "Rload 10000 Out Of Range (0-1000 ohm)"},
+      {"8.00", "1000.0", "nan", BuildPassiveLattice2, "Q nan Out Of Range (0-100)"},
+      {"8.00", "1e300", "0.708", BuildPassiveLattice2, "Fo 1e+300 Out Of Range (0-98686.91 Hz)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    CopyFieldText(CalculatorInputTexts.re, c.rload);
+    CopyFieldText(CalculatorInputTexts.fo, c.fo);
+    CopyFieldText(CalculatorInputTexts.q, c.q);
+    const int32_t elements = CadPasteBuffer.element_count;
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(c.build(nullptr), 1);
+    ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+    for (const auto& box : plat::ShownMessageBoxes()) EXPECT_EQ(box.text, c.message);
+    EXPECT_EQ(CadPasteBuffer.element_count, elements);
+    EXPECT_STREQ(CalculatorInputTexts.fo, c.fo);
+  }
+  // The same figures in range build the section.
+  CopyFieldText(CalculatorInputTexts.re, "1000");
+  CopyFieldText(CalculatorInputTexts.fo, "98686.91");
+  CopyFieldText(CalculatorInputTexts.q, "100");
+  CadPasteBuffer.element_count = 0;
+  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(BuildPassiveLattice2(nullptr), 0);
+  EXPECT_GT(CadPasteBuffer.element_count, 0);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
 // The transformer through its dialog: "Example" then "Load Filter". It moves the closed
 // box's second order (70 Hz, Q 2) to (20 Hz, Q 2): H = -(s^2 + s wo/Qo + wo^2) /
 // (s^2 + s wp/Qp + wp^2), through an inverting stage of gain 10000. Near Fp the bridged T

@@ -265,6 +265,14 @@ TEST(ReferencePlans, Refusals) {
   const std::vector<Refusal> cases = {
       {"LP text 0", kButterworth, Inputs(1, "0", ""), kRefMsgLowPass},
       {"LP text no number", kButterworth, Inputs(1, "abc", ""), kRefMsgLowPass},
+      // A cut-off text is read whole, never as the number it starts with.
+      {"LP text with a tail", kButterworth, Inputs(1, "1000abc", ""), kRefMsgLowPass},
+      {"LP text nan", kButterworth, Inputs(1, "nan", ""), kRefMsgLowPass},
+      {"LP text two numbers", kButterworth, Inputs(1, "1000 5", ""), kRefMsgLowPass},
+      {"LP text 1e30 cut to its field", kButterworth, Inputs(1, "1000000015", ""), kRefMsgLowPass},
+      {"HP text above the grid", kBessel, Inputs(5, "", "98686.92"), kRefMsgHighPass},
+      {"HP text inf", kBessel, Inputs(5, "", "inf"), kRefMsgHighPass},
+      {"BP text with a unit", kButterworth, Inputs(9, "2000Hz", "500"), kRefMsgBandPass},
       {"HP text 0", kBessel, Inputs(5, "", "0"), kRefMsgHighPass},
       {"equal cut-offs", kButterworth, Inputs(9, "1000", "1000"), kRefMsgOrder},
       {"BP missing cut-off", kLinkwitz, Inputs(9, "1000", ""), kRefMsgBandPass},
@@ -307,6 +315,12 @@ TEST(ReferencePlans, Refusals) {
       EXPECT_EQ(p.count, 0) << c.name;
     }
   }
+  // The grid's top is a cut-off; blanks around a text are no tail.
+  ReferenceInputs top = Inputs(9, " 98686.91 ", "5");
+  EXPECT_EQ(PlanButterworthReference(top, false).message, nullptr);
+  EXPECT_EQ(top.f_low, 98686.91f);
+  EXPECT_EQ(top.f_high, 5.0f);
+  EXPECT_FLOAT_EQ(top.fc, float(std::sqrt(98686.91 * 5.0)));
   // Qo = 0.1 passes: its 32-bit value lies just above the double 0.1.
   ReferenceInputs at_limit = Inputs(1, "1000", "", 8, 20000, 0.02f, 0.1f);
   EXPECT_EQ(PlanButterworthQoReference(at_limit).message, nullptr);

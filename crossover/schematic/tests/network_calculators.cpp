@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <utility>
@@ -235,45 +236,166 @@ TEST_F(CalculatorDialogs, ExamplesShowTheirResultsCutToSevenCharacters) {
   }
 }
 
-// "Data Error" keeps the old results and the dialog open; an unsolvable bump says so.
+// A figure out of its range is named and keeps the old results and the dialog open; a figure
+// of 0 is a "Data Error"; an unsolvable bump says so.
 TEST_F(CalculatorDialogs, RefusedInputsKeepTheOldResults) {
   Run(cmd::kResistiveLPad, [&](plat::Hwnd d) {
     plat::PressButton(d, kLPadExample);
-    plat::TypeText(d, kLPadAtt, "-3");
+    plat::ReplaceText(d, kLPadAtt, "-3");
     plat::PressButton(d, plat::kIdOk);
     EXPECT_TRUE(plat::IsWindow(d));
     EXPECT_EQ(plat::GetDlgItemText(d, kLPadRp), "L-Pad Rp = 19.3921 ohm");
-    plat::TypeText(d, kLPadAtt, "abc");
+    EXPECT_EQ(plat::GetDlgItemText(d, kLPadAtt), "3.00");
+    plat::ReplaceText(d, kLPadAtt, "0");
     plat::PressButton(d, plat::kIdOk);
+    EXPECT_EQ(plat::GetDlgItemText(d, kLPadRp), "L-Pad Rp = 19.3921 ohm");
     plat::PressButton(d, plat::kIdCancel);
   });
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Data Error", "Data Error"}));
-  // A text with anything after its number is no number (it was read as the number before it);
-  // a number whose design overflows is not designed. The old results stay.
-  for (const auto& [att, message] :
-       {std::pair{"3x", "Data Error"}, {"6 6", "Data Error"}, {"1e300", "Unable To Calculate For This Data"}}) {
-    plat::ClearMessageBoxRecord();
-    Run(cmd::kResistiveLPad, [&](plat::Hwnd d) {
-      plat::TypeText(d, kLPadAtt, "3");
-      plat::PressButton(d, plat::kIdOk);
-      plat::TypeText(d, kLPadAtt, att);
-      plat::PressButton(d, plat::kIdOk);
-      EXPECT_EQ(plat::GetDlgItemText(d, kLPadRp), "L-Pad Rp = 19.3921 ohm") << att;
-      plat::PressButton(d, plat::kIdCancel);
-    });
-    EXPECT_EQ(Messages(), std::vector<std::string>{message}) << att;
-  }
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Att -3 Out Of Range (0-200 dB)", "Data Error"}));
   EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
   EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
   plat::ClearMessageBoxRecord();
   Run(cmd::kBumpCompensation, [&](plat::Hwnd d) {
     plat::PressButton(d, kBumpExample);
-    plat::TypeText(d, kBumpAlh, "3.5");
+    plat::ReplaceText(d, kBumpAlh, "3.5");
     plat::PressButton(d, plat::kIdOk);
     EXPECT_EQ(plat::GetDlgItemText(d, kBumpLp), "Tank Lp = 0.23360 mH");
     plat::PressButton(d, plat::kIdCancel);
   });
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Unable To Calculate For This Data"}));
+}
+
+// Every figure's edit, as a user types into it key by key: each text that is not one number in
+// the figure's range is named when the edit is left (the Example's text back in it) and again
+// on "Calculate" (the Example's results standing); the input texts keep the Example's.
+TEST_F(CalculatorDialogs, EachFigureRefusesBadTextsWhenLeftAndOnCalculate) {
+  struct Figure {
+    int32_t id;
+    const char* name;
+    const char* range;
+    const char* above;
+  };
+  struct Calculator {
+    int32_t command, example, result;
+    std::vector<Figure> figures;
+  };
+  const Calculator calculators[] = {
+      {cmd::kResistiveLPad,
+       kLPadExample,
+       kLPadRp,
+       {{kLPadRe, "Re", "(0-1000 ohm)", "1000.01"}, {kLPadAtt, "Att", "(0-200 dB)", "200.5"}}},
+      {cmd::kZobelNetwork,
+       kZobelExample,
+       kZobelCz,
+       {{kZobelRe, "Re", "(0-1000 ohm)", "1001"},
+        {kZobelLe, "Le", "(0-1000 mH)", "1000.1"},
+        {kZobelRel, "Rel", "(0-100000 ohm)", "100001"}}},
+      {cmd::kParallelNotch,
+       kNotchExample,
+       kNotchCs,
+       {{kNotchFs, "Fs", "(0-20000 Hz)", "20000.1"},
+        {kNotchQm, "Qm", "(0-1000)", "1000.1"},
+        {kNotchQe, "Qe", "(0-1000)", "1001"},
+        {kNotchRe, "Re", "(0-1000 ohm)", "1e4"}}},
+      {cmd::kBumpCompensation,
+       kBumpExample,
+       kBumpLp,
+       {{kBumpRe, "Re", "(0-1000 ohm)", "1000.5"},
+        {kBumpAo, "Ao", "(0-200 dB)", "201"},
+        {kBumpFl, "Fl", "(0-98686.91 Hz)", "98686.92"},
+        {kBumpFh, "Fh", "(0-98686.91 Hz)", "98687"},
+        {kBumpAlh, "Al,h", "(0-200 dB)", "200.01"}}},
+      {cmd::kLatticeNetwork,
+       kLatticeExample,
+       6020,
+       {{kLatticeRload, "Rload", "(0-1000 ohm)", "1000.01"},
+        {kLatticeFo, "Fo", "(0-98686.91 Hz)", "98686.92"},
+        {kLatticeQ, "Q", "(0-100)", "100.01"}}},
+  };
+  const auto shown = [](const std::string& t) {
+    return t == "1e300" ? "1e+300" : t == "1e4" ? "10000" : t;
+  };
+  for (const Calculator& c : calculators) {
+    std::vector<std::string> left, calculated, after_left, after_calculate, results, expected;
+    std::vector<std::string> examples, result_before;
+    std::string texts_before, texts_after;
+    Run(c.command, [&](plat::Hwnd d) {
+      plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+      plat::PumpMessages();
+      plat::PressButton(d, c.example);
+      result_before.push_back(plat::GetDlgItemText(d, c.result));
+      texts_before = std::string(reinterpret_cast<const char*>(&CalculatorInputTexts),
+                                 sizeof CalculatorInputTexts);
+      for (const Figure& f : c.figures) {
+        const std::string example = plat::GetDlgItemText(d, f.id);
+        for (const std::string t : {"nan", "inf", "1e300", "", "abc", "5x", "7 7", "-1", f.above}) {
+          expected.push_back(std::string(f.name) + " " + shown(t) + " Out Of Range " + f.range);
+          examples.push_back(example);
+          plat::ClearMessageBoxRecord();
+          plat::ReplaceText(d, f.id, t);
+          if (t.empty()) plat::PressKey(plat::Key::Delete);
+          plat::PressKey(plat::Key::Tab);
+          left.push_back(Messages().empty() ? "(none)" : Messages().back());
+          after_left.push_back(plat::GetDlgItemText(d, f.id));
+          plat::ClearMessageBoxRecord();
+          plat::ReplaceText(d, f.id, t);
+          if (t.empty()) plat::PressKey(plat::Key::Delete);
+          plat::PressButton(d, plat::kIdOk);
+          calculated.push_back(Messages().empty() ? "(none)" : Messages().back());
+          after_calculate.push_back(plat::GetDlgItemText(d, f.id));
+          results.push_back(plat::GetDlgItemText(d, c.result));
+        }
+      }
+      texts_after = std::string(reinterpret_cast<const char*>(&CalculatorInputTexts),
+                                sizeof CalculatorInputTexts);
+      plat::ClearMessageBoxRecord();
+      plat::PressButton(d, plat::kIdCancel);
+    });
+    ASSERT_EQ(left.size(), expected.size());
+    for (size_t k = 0; k < expected.size(); ++k) {
+      SCOPED_TRACE(expected[k]);
+      EXPECT_EQ(left[k], expected[k]);
+      EXPECT_EQ(calculated[k], expected[k]);
+      EXPECT_EQ(after_left[k], examples[k]);
+      EXPECT_EQ(after_calculate[k], examples[k]);
+      EXPECT_EQ(results[k], result_before[0]);
+    }
+    EXPECT_TRUE(texts_after == texts_before);
+    EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+  }
+}
+
+// The lattice's "Done" takes its figures: a refused one is named and keeps the dialog open and
+// the input texts as they were. At the top of the Rload and Q ranges the components are the
+// closed forms L1 = R / w, C1 = 1 / (R w) (first order), C1 = Q / (R w), L1 = 1 / (w^2 C1),
+// C2 = 1 / (Q R w), L2 = Q R / w (second order), w = 2 pi 1000: by hand 159.1549 mH,
+// 0.1592 uF, 15.9155 uF, 1.5915 mH, 0.0016 uF and 15915.4943 mH.
+TEST_F(CalculatorDialogs, LatticeDoneRefusesAndTheRangeTopIsDesigned) {
+  bool open_after_refusal = false;
+  std::vector<std::string> values;
+  Run(cmd::kLatticeNetwork, [&](plat::Hwnd d) {
+    plat::BringWindowToTop(d);
+    plat::PumpMessages();
+    plat::ReplaceText(d, kLatticeRload, "1000");
+    plat::ReplaceText(d, kLatticeFo, "1000");
+    plat::ReplaceText(d, kLatticeQ, "100");
+    plat::PressButton(d, plat::kIdOk);
+    for (int32_t id : {6015, 6017, 6018, 6016, 6020, 6019})
+      values.push_back(plat::GetDlgItemText(d, id));
+    plat::ReplaceText(d, kLatticeFo, "5x");
+    plat::PressButton(d, plat::kIdCancel);
+    open_after_refusal = plat::IsWindow(d);
+    EXPECT_EQ(plat::GetDlgItemText(d, kLatticeFo), "1000");
+    plat::ReplaceText(d, kLatticeFo, "500");
+    plat::PressButton(d, plat::kIdCancel);
+  });
+  EXPECT_TRUE(open_after_refusal);
+  EXPECT_EQ(values, (std::vector<std::string>{"159.1549", "0.1592", "15.9155", "1.5915", "0.0016",
+                                              "15915.4943"}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Fo 5x Out Of Range (0-98686.91 Hz)"});
+  EXPECT_STREQ(CalculatorInputTexts.re, "1000");
+  EXPECT_STREQ(CalculatorInputTexts.fo, "500");
+  EXPECT_STREQ(CalculatorInputTexts.q, "100");
 }
 
 // One Re text for all: confirmed in the L-pad, shown by the Zobel calculator. "Done" without
@@ -296,11 +418,11 @@ TEST_F(CalculatorDialogs, InputTextsAreSharedAndTakenOverByCalculate) {
   EXPECT_STREQ(CalculatorInputTexts.le, "0.00");
   Run(cmd::kLatticeNetwork, [](plat::Hwnd d) {
     EXPECT_EQ(plat::GetDlgItemText(d, kLatticeRload), "6.2");
-    plat::TypeText(d, kLatticeRload, "123456789012");  // nine characters are taken
+    plat::TypeText(d, kLatticeRload, "8.0000000012");  // nine characters are taken
     plat::TypeText(d, kLatticeFo, "500");
     plat::PressButton(d, plat::kIdCancel);
   });
-  EXPECT_STREQ(CalculatorInputTexts.re, "123456789");
+  EXPECT_STREQ(CalculatorInputTexts.re, "8.0000000");
   EXPECT_STREQ(CalculatorInputTexts.fo, "500");
 }
 
@@ -446,6 +568,41 @@ TEST_F(CalculatorButtons, RefusedDesignsChangeNothing) {
   EXPECT_EQ(Messages(), (std::vector<std::string>{"Unable To Calculate For This Data"}));
   EXPECT_FLOAT_EQ(P(rlc, 0), 1.0f);
   EXPECT_FLOAT_EQ(P(rlc, 1), 10.0f);
+}
+
+// The figures a calculator left are read whole in their ranges before the design: a text no
+// dialog would have taken is named and the element keeps its values (it was read as the number
+// it starts with).
+TEST_F(CalculatorButtons, StoredFiguresAreCheckedBeforeTheDesign) {
+  struct Case {
+    int32_t type, button;
+    char* text;
+    const char* stored;
+    const char* message;
+  };
+  CalculatorInputTextsRecord& t = CalculatorInputTexts;
+  const Case cases[] = {
+      {kCadSeriesRCV, kValueZobel, t.le, "1.5x", "Le 1.5x Out Of Range (0-1000 mH)"},
+      {kCadSeriesLRCH, kValueNotch, t.qe, "nan", "Qe nan Out Of Range (0-1000)"},
+      {kCadParallelRLCH, kValueBump, t.fh, "1e300", "Fh 1e+300 Out Of Range (0-98686.91 Hz)"},
+  };
+  const std::pair<char*, const char*> examples[] = {
+      {t.re, "8.00"}, {t.le, "1.50"}, {t.rel, "65.00"}, {t.fs, "49.00"},  {t.qm, "4.50"},
+      {t.qe, "0.44"}, {t.ao, "3.00"}, {t.fl, "1000.0"}, {t.fh, "4000.0"}, {t.alh, "1.00"}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    for (const auto& [text, example] : examples) CopyFieldText(text, 11, example);
+    CopyFieldText(c.text, 11, c.stored);
+    const int32_t e = Put(c.type);
+    const CadValueRecord before = *CadValueRecords[e];
+    plat::ClearMessageBoxRecord();
+    Press(e, c.button,
+          [](plat::Hwnd calculator) { plat::PressButton(calculator, plat::kIdCancel); });
+    EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_EQ(
+        std::memcmp(CadValueRecords[e]->parameters, before.parameters, sizeof before.parameters),
+        0);
+  }
 }
 
 // The amplifier preview: the frame's fill and, at pixels the diagrams' geometry predicts, the

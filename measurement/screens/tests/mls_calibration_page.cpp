@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "crossover/networks/optimization_target.h"
 #include "crossover/solver/reference_network.h"
 #include "data/optimizer_target_settings.h"
 #include "records/driver_record.h"
@@ -773,6 +774,116 @@ TEST_F(MlsCalibrationTest, TargetDialogPlotsAButterworthBandPassAndRefusesWhatIs
   EXPECT_EQ(level[kShownWord], 0.0f);
   EXPECT_EQ(level[400], 0.0f);
   EXPECT_EQ(phase[kShownWord], 0.0f);
+}
+
+// The target dialog's seven texts are checked as the crossover target pages check them: each
+// refused text typed key by key and left with Tab is named and the text it had goes back; typed
+// again and "Plot Target" pressed, it is named again, no target is computed and the settings
+// keep their texts and the generator inputs their values. The ends of the ranges are taken: the
+// attenuation lowers the whole target by itself, to the float.
+TEST_F(MlsCalibrationTest, TargetDialogRefusesBadTextsWhenLeftAndBeforePlotting) {
+  for (const auto& entry : std::filesystem::directory_iterator(KV_TEMPLATE_DIR))
+    std::filesystem::copy_file(entry.path(),
+                               std::filesystem::path(folder_) / entry.path().filename());
+  struct Case {
+    int32_t id;
+    const char* typed;
+    const char* message;
+  };
+  const Case cases[] = {
+      {1517, "nan", "Filter Qo nan Out Of Range (0.01-100)"},
+      {1517, "0.001", "Filter Qo 0.001 Out Of Range (0.01-100)"},
+      {1517, "7 7", "Filter Qo 7 7 Out Of Range (0.01-100)"},
+      {1517, "0.7x", "Filter Qo 0.7x Out Of Range (0.01-100)"},
+      {1517, "", "Filter Qo  Out Of Range (0.01-100)"},
+      {4305, "700", "Attenuation 700 Out Of Range (-200-200 dB)"},
+      {4305, "inf", "Attenuation inf Out Of Range (-200-200 dB)"},
+      {4305, "1e300", "Attenuation 1e+300 Out Of Range (-200-200 dB)"},
+      {4305, "-3dB", "Attenuation -3dB Out Of Range (-200-200 dB)"},
+      {1507, "abc", "Target Low Pass abc Out Of Range (5-98686.91 Hz)"},
+      {1506, "98686.92", "Target High Pass 98686.92 Out Of Range (5-98686.91 Hz)"},
+      {4304, "-201", "Roll Off -201 Out Of Range (-200-200 dB/dec)"},
+      {4303, "1e5", "Shape From 100000 Out Of Range (0-98686.91 Hz)"},
+  };
+  const OptimizerTargetSettingsNames& s = OptimizerTargetSettings;
+  const float* level = CurveSlot(100);
+  std::vector<std::string> leftWith, plottedWith;
+  std::vector<std::string> backAfterLeaving, backAfterPlot, shownBefore;
+  std::vector<float> shownWord;
+  std::string settingsBefore, settingsAfter;
+  FilterDesignInputsRecord inputsBefore{};
+  float offsetBefore = 0.0f;
+  const auto settingsTexts = [&s] {
+    std::string all;
+    for (const char* t : {s.lowPassText, s.highPassText, s.shapeFromText, s.shapeToText,
+                          s.rollOffText, s.attenuationText, s.qoText})
+      all += std::string(t) + "|";
+    return all;
+  };
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    plat::BringWindowToTop(dialog);  // the dialog the user works in has the keyboard
+    plat::PumpMessages();
+    EXPECT_TRUE(plat::PressButton(dialog, 4307));  // a target from the start-up texts
+    EXPECT_TRUE(plat::PressButton(dialog, 4011));  // "Clear"
+    settingsBefore = settingsTexts();
+    inputsBefore = FilterDesignInputs;
+    offsetBefore = TargetLevelOffset;
+    for (const Case& c : cases) {
+      shownBefore.push_back(plat::GetDlgItemText(dialog, c.id));
+      plat::ClearMessageBoxRecord();
+      plat::ReplaceText(dialog, c.id, c.typed);
+      if (std::string(c.typed).empty()) plat::PressKey(plat::Key::Delete);
+      plat::PressKey(plat::Key::Tab);
+      leftWith.push_back(MessageTexts().empty() ? "" : MessageTexts().back());
+      backAfterLeaving.push_back(plat::GetDlgItemText(dialog, c.id));
+      plat::ClearMessageBoxRecord();
+      plat::ReplaceText(dialog, c.id, c.typed);
+      if (std::string(c.typed).empty()) plat::PressKey(plat::Key::Delete);
+      EXPECT_TRUE(plat::PressButton(dialog, 4307));
+      plottedWith.push_back(MessageTexts().empty() ? "" : MessageTexts().back());
+      backAfterPlot.push_back(plat::GetDlgItemText(dialog, c.id));
+      shownWord.push_back(level[kShownWord] + std::fabs(level[400]));
+    }
+    settingsAfter = settingsTexts();
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(plat::PressButton(dialog, plat::kIdCancel));
+  });
+  Press(10227);
+  ASSERT_EQ(leftWith.size(), std::size(cases));
+  for (size_t k = 0; k < std::size(cases); ++k) {
+    SCOPED_TRACE(std::string(cases[k].typed) + " in " + std::to_string(cases[k].id));
+    EXPECT_EQ(leftWith[k], cases[k].message);
+    EXPECT_EQ(plottedWith[k], cases[k].message);
+    EXPECT_EQ(backAfterLeaving[k], shownBefore[k]);
+    EXPECT_EQ(backAfterPlot[k], shownBefore[k]);
+    EXPECT_EQ(shownWord[k], 0.0f);  // nothing computed after "Clear"
+  }
+  EXPECT_EQ(settingsAfter, settingsBefore);
+  EXPECT_EQ(FilterDesignInputs.qo, inputsBefore.qo);
+  EXPECT_EQ(TargetLevelOffset, offsetBefore);
+
+  // The ends: Qo 100 and attenuation 0, then -200 dB.
+  std::vector<float> atZero, atLowest;
+  plat::ClearMessageBoxRecord();
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    plat::BringWindowToTop(dialog);
+    plat::PumpMessages();
+    EXPECT_TRUE(plat::ReplaceText(dialog, 1517, "100"));
+    EXPECT_TRUE(plat::ReplaceText(dialog, 4305, "0"));
+    EXPECT_TRUE(plat::PressButton(dialog, 4307));
+    atZero.assign(level, level + kGridPoints);
+    EXPECT_TRUE(plat::ReplaceText(dialog, 4305, "-200"));
+    EXPECT_TRUE(plat::PressButton(dialog, 4307));
+    atLowest.assign(level, level + kGridPoints);
+    EXPECT_TRUE(plat::PressButton(dialog, plat::kIdCancel));
+  });
+  Press(10227);
+  EXPECT_TRUE(MessageTexts().empty()) << ::testing::PrintToString(MessageTexts());
+  EXPECT_EQ(FilterDesignInputs.qo, 100.0f);
+  EXPECT_EQ(TargetLevelOffset, -200.0f);
+  EXPECT_STREQ(s.attenuationText, "-200");
+  ASSERT_EQ(atLowest.size(), size_t(kGridPoints));
+  for (int32_t k : {0, 100, 400, 749}) EXPECT_NEAR(atLowest[k] - atZero[k], -200.0f, 1e-4) << k;
 }
 
 TEST_F(MlsCalibrationTest, AsciiImpulseExportWithTheHeaderAndTheTextExports) {
