@@ -349,15 +349,19 @@ namespace {
 struct RangedText {
   const ProjectNumberRange& range;
   const char (&text)[11];
+  int32_t row = 0;  // above 0: the row the name ends in ("Crossover Frequency 3")
 };
 
 // The first of `texts` that is not one number within its range; a text without its end in the
 // field is refused whole.
 std::string RangedTextsFault(std::initializer_list<RangedText> texts) {
   for (const RangedText& t : texts) {
-    if (std::memchr(t.text, 0, sizeof t.text) == nullptr)
-      return std::string(t.range.name) + " Text Longer Than Its Field";
-    std::string fault = ProjectNumberTextFault(t.range, t.text);
+    if (std::memchr(t.text, 0, sizeof t.text) == nullptr) {
+      std::string name = t.range.name;
+      if (t.row > 0) name += " " + std::to_string(t.row);
+      return name + " Text Longer Than Its Field";
+    }
+    std::string fault = ProjectNumberTextFault(t.range, t.text, nullptr, "", t.row);
     if (!fault.empty()) return fault;
   }
   return {};
@@ -396,6 +400,14 @@ std::string CheckOptimizerTargetTexts(const DriverRecord& r) {
                            {pn::kZinConj, r.optimizer_text_b}});
 }
 
+std::string CheckCrossoverFrequencyTexts(const DriverRecord& r) {
+  const auto& f = r.crossover_frequency_texts;
+  const ProjectNumberRange& range = project_numbers::kCrossoverFrequency;
+  static_assert(sizeof(DriverRecord::crossover_frequency_texts) == 6 * sizeof f[0]);
+  return RangedTextsFault({{range, f[0], 1}, {range, f[1], 2}, {range, f[2], 3},
+                           {range, f[3], 4}, {range, f[4], 5}, {range, f[5], 6}});
+}
+
 std::string CheckLegacyDriverContent(const DriverRecord& r) {
   std::string problem = CheckRangeCodes(r.range_codes, 4);
   if (problem.empty()) problem = CheckSchematicContent(r.circuit.schematic);
@@ -414,6 +426,7 @@ std::string CheckLegacyDriverContent(const DriverRecord& r) {
 std::string CheckDriverContent(const DriverRecord& r) {
   std::string problem = CheckLegacyDriverContent(r);
   if (problem.empty()) problem = CheckOptimizerTargetTexts(r);
+  if (problem.empty()) problem = CheckCrossoverFrequencyTexts(r);
   if (!problem.empty()) return problem;
   for (const int32_t kind : r.circuit.slot_driver_kinds)
     if (kind < 0 || kind >= kSlotKindLimit)

@@ -190,7 +190,8 @@ std::string CheckDspSettingWords(const int32_t (&filter)[13], const int32_t (&eq
 // Both also hold every ranged Thiele-Small text to its range (CheckDriverParameterTexts), the
 // record's ranged tail, model and import texts to theirs (CheckDriverRecordTexts) and the
 // filter selector's texts to the selector's (CheckFilterSelectorTexts); the current layout its
-// optimizer target texts to theirs (CheckOptimizerTargetTexts).
+// optimizer target texts and crossover frequencies to theirs (CheckOptimizerTargetTexts,
+// CheckCrossoverFrequencyTexts).
 std::string CheckDriverContent(const DriverRecord& record);        // current layout
 std::string CheckLegacyDriverContent(const DriverRecord& record);  // the older part only
 // The filter selector's cut-offs, Ro, Co, load, Qo and Go, each whole and within the range its
@@ -200,6 +201,12 @@ std::string CheckFilterSelectorTexts(const DriverRecord& record);
 // Zin limits, ripple centres), each whole and within the range its edit and the project files
 // take; "" or the first refusal.
 std::string CheckOptimizerTargetTexts(const DriverRecord& record);
+// The crossover selector's six crossover frequencies of the current layout, each whole and
+// within the range its edit and the project files take ("Crossover Frequency 3 5x Out Of
+// Range (0-98686.91 Hz)"); "" or the first refusal. The record's other designer texts (the
+// time-response texts and the transient-perfect block's texts) are carried as they are: no
+// calculation reads them back from the record.
+std::string CheckCrossoverFrequencyTexts(const DriverRecord& record);
 
 // ---- Working state -----------------------------------------------------------------
 // The working schematic from / into a file's schematic block (counts, parameters 0..13 of

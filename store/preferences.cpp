@@ -194,6 +194,25 @@ std::string CalibrationTextFault(const char* text, double* db) {
   return ValueTextFault("Calibration", text, -kLevelOffsetLimitDb, kLevelOffsetLimitDb, "dB", db);
 }
 
+std::string DelayReadText(float ms) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.2f", double(ms));
+  for (int digits = 6; digits <= 9 && float(std::strtod(text, nullptr)) != ms; ++digits)
+    std::snprintf(text, sizeof text, "%.*g", digits, double(ms));
+  return text;
+}
+
+std::string DelayReadValueFault(float ms) {
+  char text[40];
+  for (int digits = 6; digits <= 9; ++digits) {
+    std::snprintf(text, sizeof text, "%.*g", digits, double(ms));
+    if (!std::isfinite(ms) || float(std::strtod(text, nullptr)) == ms) break;
+  }
+  // The value itself against the range: its shortest text may round onto an end.
+  if (ms >= kDelayReadLowestMs && ms <= kDelayReadHighestMs) return {};
+  return ValueTextFault("Delay Read", text, kDelayReadLowestMs, kDelayReadHighestMs, "ms");
+}
+
 std::string SpeedOfSoundTextFault(const char* text, double* metresPerSecond) {
   return ValueTextFault("Speed of Sound", text, kSpeedOfSoundLowest, kSpeedOfSoundHighest, "m/s",
                         metresPerSecond);
@@ -629,7 +648,10 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
   fix.Ints(&r.nonLinearStop, 1, 0, 7, "Non-Linear Screen Settings");
   fix.Ints(&r.essSampleRate, 1, 0, 7, "Measurement Settings");
   fix.Ints(&r.essLengthIndex, 1, 0, 2, "Measurement Settings");
-  fix.Floats(&r.delayReadMs, 1, "Measurement Settings");
+  // The delay the conversions drop from a capture, within what a capture can drop.
+  if (std::string fault = DelayReadValueFault(r.delayReadMs); !fault.empty())
+    fix.Restore(&r.delayReadMs, sizeof r.delayReadMs, fault.c_str());
+  fix.Ints(&r.nonLinearSwitches[3], 1, 0, 1, "Measurement Settings");
   fix.Ints(&r.measurementWords[2], 1, 0, 7, "Measurement Settings");
   // The converters' column settings, each word within what its edit takes and the parser reads.
   for (int32_t k = 0; k <= import_columns::kTotalColumnsWord; ++k) {

@@ -66,7 +66,7 @@ struct PreferencesRecord {
   int32_t csdKeptWords[4];             // 512
   char csdKeptTexts[2][11];            // 528
   uint8_t spare550[6];                 // 550
-  int32_t importSettings[10];          // 556: ImportColumnSettings and three words (record only)
+  int32_t importSettings[10];          // 556: ImportColumnSettings; 584..592 three words no one reads, kept as read
   int32_t dataChannelSign;             // 596: 1 normal, -1 inverted
   int32_t referenceChannelSign;        // 600
   int32_t mixerControl;                // 604: 1 the program sets the mixer lines
@@ -77,8 +77,8 @@ struct PreferencesRecord {
   char lastProjectPath[128];           // 799: record only; text of "Last Project File"
   char spareText[21];                  // 927
   float integerSettings[10];           // 948: ten integer working values stored as floats
-  int32_t nonLinearStart;              // 988: record only
-  int32_t nonLinearStop;               // 992: record only
+  int32_t nonLinearStart;              // 988: start row of the non-linear screen, 0..7
+  int32_t nonLinearStop;               // 992: stop row of the non-linear screen, 0..7
   int32_t nonLinearSwitches[4];        // 996: ESS plots, THD plots, scale 0..3, a fourth word
   int32_t switch1012;                  // 1012: record only
   int32_t waveletSetting;              // 1016: record only
@@ -87,7 +87,7 @@ struct PreferencesRecord {
   WindowRect windowGeometry[97];       // 1028: WindowGeometryTable
   int32_t swapCardInputs;              // 2580
   int32_t cadCompareLabels;            // 2584
-  float delayReadMs;                   // 2588: record only; "Delay Read" of the measurement pages, ms
+  float delayReadMs;                   // 2588: "Delay Read" of the measurement pages, ms
   int32_t essLengthIndex;              // 2592: record only; length index of the sweep page
   int32_t roomNodeLimit;               // 2596: RoomNodeLimit
   int32_t sampleWidth;                 // 2600: 0 16-bit, 1 24-bit
@@ -278,6 +278,21 @@ std::string SpeedOfSoundTextFault(const char* text, double* metresPerSecond = nu
 // last speed it took (the built-in 344 m/s before any), so that no calculation sees a speed
 // outside air whatever the text holds.
 double CheckedSpeedOfSound();
+
+// "Delay Read" of the MLS and sweep pages (the record's float at byte 2588, the measurement
+// pages' switch for it the fourth non-linear word): the first milliseconds of a capture that
+// the conversion drops. Half a second is the most a capture drops, 96,000 frames at 192 kHz.
+constexpr double kDelayReadLowestMs = 0.0;
+constexpr double kDelayReadHighestMs = 500.0;
+
+// The check of a stored "Delay Read" in ms: "" when it lies within the range, else
+// "Delay Read <value> Out Of Range (0-500 ms)", the value written with the fewest digits (at
+// least six) that read back as it.
+std::string DelayReadValueFault(float ms);
+// The text that shows a "Delay Read" in ms: "%.2f" as the pages write it where that text reads
+// back as the value itself, else the fewest digits that do ("12.345"), so that the value a page
+// shows is the value the conversion drops.
+std::string DelayReadText(float ms);
 
 // The decay page's window width in samples (the record's word at byte 1016): its slices shorten
 // the window from there, within the longest impulse a measurement page holds (the longest MLS).

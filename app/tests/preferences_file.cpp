@@ -700,6 +700,85 @@ TEST_F(PreferencesTest, PlotScalesAndBurstTextsAreReadWholeWithinTheirRanges) {
   }
 }
 
+// The three words after the converters' column settings (584, 588, 592) are read by nothing:
+// whatever a file holds there is read without a word and written back byte for byte.
+TEST_F(PreferencesTest, TheWordsAfterTheColumnSettingsRoundTripAsTheyAre) {
+  Bytes file = RecordBytes();
+  PutInt(file, 584, std::numeric_limits<int32_t>::min());
+  PutInt(file, 588, -1);
+  PutInt(file, 592, 0x7A5A3C1E);
+  PutFile(file);
+  std::string message;
+  ASSERT_EQ(ReadPreferencesFile(Record(), 1900, 1000, &message), kPreferencesRead);
+  EXPECT_EQ(message, "");
+  EXPECT_TRUE(RecordBytes() == file);
+  PackPreferences(Record(), 1900, 1000);
+  ASSERT_EQ(WritePreferencesFile(Record(), &message), 1);
+  const Bytes written = FileBytes();
+  ASSERT_EQ(written.size(), file.size());
+  EXPECT_TRUE(std::equal(written.begin() + 584, written.begin() + 596, file.begin() + 584));
+  EXPECT_EQ(IntAt(written.data(), 584), std::numeric_limits<int32_t>::min());
+  EXPECT_EQ(IntAt(written.data(), 592), 0x7A5A3C1E);
+}
+
+// "Delay Read" (the float at 2588) is read within the 0-500 ms a capture can drop: a stored
+// value outside keeps the default 3 ms and start-up names it with the value as stored; its
+// switch (the word at 1008) is 0 or 1. The ends and a value of more digits than the pages'
+// "%.2f" are read as they stand.
+TEST_F(PreferencesTest, DelayReadIsReadWithinWhatACaptureCanDrop) {
+  const float inf = std::numeric_limits<float>::infinity();
+  const struct {
+    float stored;
+    const char* refusal;  // null: read as it stands
+  } cases[] = {
+      {0.0f, nullptr},
+      {500.0f, nullptr},
+      {12.345f, nullptr},
+      {600.0f, "Delay Read 600 Out Of Range (0-500 ms)"},
+      {500.00003f, "Delay Read 500.00003 Out Of Range (0-500 ms)"},
+      {-0.01f, "Delay Read -0.01 Out Of Range (0-500 ms)"},
+      {1e30f, "Delay Read 1e+30 Out Of Range (0-500 ms)"},
+      {std::numeric_limits<float>::quiet_NaN(), "Delay Read nan Out Of Range (0-500 ms)"},
+      {inf, "Delay Read inf Out Of Range (0-500 ms)"},
+      {-inf, "Delay Read -inf Out Of Range (0-500 ms)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored);
+    InitPreferenceWorkingValues();
+    ResetPreferencesRecord(Record());
+    SetDefaultPreferences(Record());
+    Bytes file = RecordBytes();
+    PutInt(file, 4, 5);  // a good field beside it
+    PutFloat(file, 2588, c.stored);
+    PutFile(file);
+    std::string message;
+    ASSERT_EQ(ReadPreferencesFile(Record(), 1900, 1000, &message), kPreferencesRead);
+    EXPECT_EQ(FrequencyRangeCodes[1], 5);
+    if (c.refusal == nullptr) {
+      EXPECT_EQ(message, "");
+      EXPECT_TRUE(RecordBytes() == file);
+      continue;
+    }
+    EXPECT_EQ(message, std::string("Preferences File Holds Invalid Settings:\n") + c.refusal +
+                           "\n\nThese Keep Their Defaults");
+    EXPECT_EQ(Record().delayReadMs, 3.0f);
+    PutFloat(file, 2588, 3.0f);
+    EXPECT_TRUE(RecordBytes() == file);
+  }
+  for (const int32_t on : {-1, 2}) {
+    SCOPED_TRACE(on);
+    ResetPreferencesRecord(Record());
+    SetDefaultPreferences(Record());
+    Bytes file = RecordBytes();
+    PutInt(file, 1008, on);
+    PutFile(file);
+    std::string message;
+    ASSERT_EQ(ReadPreferencesFile(Record(), 1900, 1000, &message), kPreferencesRead);
+    EXPECT_NE(message.find("Measurement Settings"), std::string::npos) << message;
+    EXPECT_EQ(Record().nonLinearSwitches[3], 0);
+  }
+}
+
 TEST_F(PreferencesTest, WindowsBeyondASmallerScreenAreClampedQuietly) {
   Bytes file = RecordBytes();
   PutInt(file, 1028 + 16 * 3 + 8, 1016);  // width of entry 3

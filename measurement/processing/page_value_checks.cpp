@@ -6,6 +6,7 @@
 #include "numerics/signals.h"
 #include "records/record_text.h"
 #include "records/whole_value_text.h"
+#include "store/preferences.h"
 
 #include <algorithm>
 #include <cmath>
@@ -33,7 +34,7 @@ const PageValueRange& PageValueRangeOf(PageValue which) {
       {"Cycles", 1.0, 10.0, "", true},
       {kReferenceResistorName, 0.1, 10000.0, "ohm", false},
       {"Lead Resistance", 0.0, 1000.0, "ohm", false},
-      {"Delay Read", 0.0, 500.0, "ms", false},
+      {"Delay Read", kDelayReadLowestMs, kDelayReadHighestMs, "ms", false},
   };
   return kRanges[int32_t(which)];
 }

@@ -563,12 +563,12 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
                 {kIdHarmonics, EssSettings.harmonics},
                 {kIdDelayRead, delayOn}};
   for (const auto& c : checks) SetCheck(page, c.id, c.flag);
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f",
-                PreferencesRecordPtr != nullptr ? double(DelayReadMs(*PreferencesRecordPtr)) : 3.0);
-  plat::SetDlgItemText(page, kIdDelayMs, text);
+  plat::SetDlgItemText(page, kIdDelayMs, DelayReadText(PreferencesRecordPtr != nullptr
+                                                          ? DelayReadMs(*PreferencesRecordPtr)
+                                                          : 3.0f));
   if (PreferencesRecordPtr != nullptr)
     KeepValue(PageValue::DelayRead, DelayReadMs(*PreferencesRecordPtr));
+  char text[64];
   std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
   plat::SetDlgItemText(page, kIdCalFactor, text);
   KeepZinFactor(EssSettings.zinCalibrationFactor);

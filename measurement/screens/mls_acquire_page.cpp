@@ -371,10 +371,9 @@ void ShowSettings(Hwnd page) {
                 {kIdBothChannels, s.bothChannels}};
   for (const auto& c : checks) SetCheck(page, c.id, c.flag);
   SetMatchedMode(page, std::clamp(s.matchedFilterMode, 0, 3));
-  char text[64];
-  std::snprintf(text, sizeof text, "%.2f",
-                PreferencesRecordPtr != nullptr ? double(DelayReadMs(*PreferencesRecordPtr)) : 3.0);
-  plat::SetDlgItemText(page, kIdDelayMs, text);
+  plat::SetDlgItemText(page, kIdDelayMs, DelayReadText(PreferencesRecordPtr != nullptr
+                                                          ? DelayReadMs(*PreferencesRecordPtr)
+                                                          : 3.0f));
   if (PreferencesRecordPtr != nullptr)
     KeepValue(PageValue::DelayRead, DelayReadMs(*PreferencesRecordPtr));
   plat::SetDlgItemText(page, kIdPreEmphasis, s.preEmphasisText);
@@ -1001,8 +1000,18 @@ void HandleDelayReadEdit(plat::Hwnd page, int32_t editId, bool edit, bool leavin
   float& ms = DelayReadMs(*PreferencesRecordPtr);
   double value = ms;
   if (edit && TakeValueText(page, editId, PageValue::DelayRead, &value)) ms = float(value);
-  if (leaving && RefuseUnacceptedValue(page, editId, PageValue::DelayRead, "%.2f", &value))
-    ms = float(value);
+  if (!leaving) return;
+  // A refused text gives way to the last accepted delay written as DelayReadText writes it, the
+  // very value the conversion then drops.
+  const EditTextCheck check = [](const std::string& text) {
+    return PageValueTextFault(PageValue::DelayRead, text.c_str());
+  };
+  const double kept = g_keptValues[int32_t(PageValue::DelayRead)];
+  std::string shown = DelayReadText(float(kept));
+  if (RefuseEditText(page, editId, check, shown))
+    ms = float(kept);
+  else
+    KeepValue(PageValue::DelayRead, value);
 }
 
 bool RefuseUnacceptedValue(plat::Hwnd page, int32_t editId, PageValue which, const char* format,
