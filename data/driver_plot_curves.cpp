@@ -3,6 +3,7 @@
 // mappings of driver_plot_mapping.h; the painters draw only what they return.
 #include "data/driver_plot_curves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -88,36 +89,63 @@ float PhaseOf(float re, float im) {
   return float(kDegreesPerRadianDraw * std::atan2(double(im), double(re)));
 }
 
-// Left panel of level labels and middle panel of phase labels.
+// The left margin's two columns: the level labels from x = 3 and the phase labels from
+// `phaseX`, each on its panel. The phase column stands at 30; where the widest level label needs
+// more than the 25 pixels left of it, it moves right to end at the frame, and the level labels
+// take the font narrowed until the widest fits. Every level the plot's scales allow (a level of
+// -200..200 dB at 1..100 dB, 1..10,000 ohm per division, three decimals at most) fits so.
+constexpr int32_t kLevelColumnX = 3;
+constexpr int32_t kPhaseColumnX = 30;
+constexpr int32_t kPhaseColumnEnd = 57;  // the frame's 2-pixel line lies at 58..59
+constexpr int32_t kColumnGap = 2;
+constexpr int32_t kPanelWidth = 25;
+
+int32_t WidestText(const plat::Dc& dc, const char (*texts)[16], int32_t count, const char* unit) {
+  int32_t widest = dc.TextExtent(unit).cx;
+  for (int32_t i = 0; i < count; ++i) widest = std::max(widest, dc.TextExtent(texts[i]).cx);
+  return widest;
+}
+
 void DrawPanels(plat::Dc& dc, const DriverPlotScales& s, int32_t kind) {
   const SharedGdiSet& g = Gdi();
+  const bool labelled = kind == kDriverPlotKindSpl || kind == kDriverPlotKindImpedance;
+  const bool impedance = kind == kDriverPlotKindImpedance;
+  const char* levelUnit = impedance ? "ohm" : "dB";
+  char levels[kDriverPlotDivisions + 1][16];
+  char phases[kDriverPlotDivisions + 1][16];
+  for (int32_t i = 0; i <= kDriverPlotDivisions; ++i) {
+    if (impedance)
+      DriverPlotImpedanceLabel(i, s.ohmStep, levels[i], sizeof levels[i]);
+    else
+      DriverPlotSplLabel(i, s.reference, s.dbStep, levels[i], sizeof levels[i]);
+    DriverPlotPhaseLabel(i, phases[i], sizeof phases[i]);
+  }
+  const plat::Font oldFont = dc.SelectFont(g.FontHelv);
+  const int32_t widestLevel = WidestText(dc, levels, kDriverPlotDivisions + 1, levelUnit);
+  int32_t phaseX = kPhaseColumnX;
+  if (labelled && widestLevel > phaseX - kColumnGap - kLevelColumnX)
+    phaseX = kPhaseColumnEnd - WidestText(dc, phases, kDriverPlotDivisions + 1, "deg");
+  const int32_t levelRoom = phaseX - kColumnGap - kLevelColumnX;
+
   const plat::Pen oldPen = dc.SelectPen(plat::SolidPen(1, kPanel));
   const plat::Brush oldBrush = dc.SelectBrush(plat::SolidBrush(kPanel));
-  dc.Rectangle(3, 1, 28, s.height - 1);
-  dc.Rectangle(30, 1, 55, s.height - 1);
+  dc.Rectangle(kLevelColumnX, 1, phaseX - kColumnGap, s.height - 1);
+  dc.Rectangle(phaseX, 1, std::min(phaseX + kPanelWidth, kPhaseColumnEnd + 1), s.height - 1);
   dc.SelectBrush(oldBrush);
   dc.SelectPen(oldPen);
 
-  const plat::Font oldFont = dc.SelectFont(g.FontHelv);
   const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Opaque);
   const plat::Colour oldBk = dc.SetBkColour(kPanel);
   const float e = DriverPlotDivision(s.height);
-  char text[16];
-  const bool labelled = kind == kDriverPlotKindSpl || kind == kDriverPlotKindImpedance;
-  const bool impedance = kind == kDriverPlotKindImpedance;
-  for (int32_t i = 0; labelled && i <= kDriverPlotDivisions; ++i) {
-    const int32_t y = int32_t(10.0f + float(i) * e);
-    if (impedance)
-      DriverPlotImpedanceLabel(i, s.ohmStep, text, sizeof text);
-    else
-      DriverPlotSplLabel(i, s.reference, s.dbStep, text, sizeof text);
-    dc.TextOut(3, y, text);
-    DriverPlotPhaseLabel(i, text, sizeof text);
-    dc.TextOut(30, y, text);
-  }
+  for (int32_t i = 0; labelled && i <= kDriverPlotDivisions; ++i)
+    dc.TextOut(phaseX, int32_t(10.0f + float(i) * e), phases[i]);
   if (labelled) {
-    dc.TextOut(3, s.height - 15, impedance ? "ohm" : "dB");
-    dc.TextOut(30, s.height - 15, "deg");
+    dc.TextOut(kLevelColumnX, s.height - 15, levelUnit);
+    dc.TextOut(phaseX, s.height - 15, "deg");
+    // Narrowing only ever narrows: once every label has been fitted, all of them fit.
+    for (const char* level : levels) NarrowFontToWidth(dc, level, levelRoom);
+    for (int32_t i = 0; i <= kDriverPlotDivisions; ++i)
+      dc.TextOut(kLevelColumnX, int32_t(10.0f + float(i) * e), levels[i]);
   }
   dc.SetBkColour(oldBk);
   dc.SetBkMode(oldMode);

@@ -15,7 +15,7 @@ namespace {
 
 constexpr float kMarkerMinHz = 1.0f;
 constexpr float kMarkerMaxHz = 98686.91f;
-constexpr size_t kLabelChars = 4;  // level and phase labels are cut to this
+constexpr int32_t kLabelMaxDecimals = 3;  // a thousandth: the finest step a driver plot keeps
 
 // Limits a row to 19..H-21 and truncates; non-finite rows go to the bottom.
 int32_t LimitRow(float y, int32_t height) {
@@ -27,12 +27,20 @@ int32_t LimitRow(float y, int32_t height) {
   return int32_t(y);
 }
 
-void CutFormatted(char* text, size_t size, const char* format, double value) {
+// True when x written with `decimals` decimals reads back as the same float: "90.1", read as
+// 90.09999847, takes one decimal; 9999.999 is a float of its own, not 10000.
+bool ShownWith(float x, int32_t decimals) {
+  const double scale = std::pow(10.0, decimals);
+  return float(std::round(double(x) * scale) / scale) == x;
+}
+
+// `value` with `decimals` decimals, whole; a level that rounds to nothing reads "0", not "-0".
+void WriteLabel(char* text, size_t size, double value, int32_t decimals) {
   if (size == 0) return;
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, format, value);
-  buffer[kLabelChars] = '\0';
-  std::snprintf(text, size, "%s", buffer);
+  const double scale = std::pow(10.0, decimals);
+  double shown = std::isfinite(value) ? std::round(value * scale) / scale : value;
+  if (shown == 0.0) shown = 0.0;
+  std::snprintf(text, size, "%.*f", int(decimals), shown);
 }
 
 }  // namespace
@@ -168,17 +176,25 @@ bool DriverPlotFrequencyLabel(float hz, char* text, size_t size) {
   return true;
 }
 
+int32_t DriverPlotLabelDecimals(float origin, float step) {
+  for (int32_t d = 0; d < kLabelMaxDecimals; ++d)
+    if (ShownWith(origin, d) && ShownWith(step, d)) return d;
+  return kLabelMaxDecimals;
+}
+
 void DriverPlotSplLabel(int32_t line, float reference, float dbStep, char* text, size_t size) {
-  CutFormatted(text, size, "%.0f",
-               double(reference) + double(kDriverPlotReferenceLine - line) * double(dbStep));
+  WriteLabel(text, size,
+             double(reference) + double(kDriverPlotReferenceLine - line) * double(dbStep),
+             DriverPlotLabelDecimals(reference, dbStep));
 }
 
 void DriverPlotImpedanceLabel(int32_t line, float ohmStep, char* text, size_t size) {
-  CutFormatted(text, size, "%.1f", double(kDriverPlotDivisions - line) * double(ohmStep));
+  WriteLabel(text, size, double(kDriverPlotDivisions - line) * double(ohmStep),
+             DriverPlotLabelDecimals(0.0f, ohmStep));
 }
 
 void DriverPlotPhaseLabel(int32_t line, char* text, size_t size) {
-  CutFormatted(text, size, "%.0f", 180.0 - 20.0 * line);
+  WriteLabel(text, size, 180.0 - 20.0 * line, 0);
 }
 
 int32_t DriverPlotBinBeforeFrequency(const float* grid, float hz) {

@@ -90,12 +90,17 @@ int32_t DriverPlotGridFrequencies(const DriverPlotAxis& axis, float* out, int32_
 // 60000, 80000. Other lines get no label: returns false and leaves "".
 bool DriverPlotFrequencyLabel(float hz, char* text, size_t size);
 
-// Level label of grid line i (0..18), cut to 4 characters: SPL view "%.0f" of
-// R + (7 - i) * dbStep; impedance view "%.1f" of (18 - i) * ohmStep.
+// Level label of grid line i (0..18), the whole number: SPL view R + (7 - i) * dbStep;
+// impedance view (18 - i) * ohmStep. Written with DriverPlotLabelDecimals of the scale, so
+// that every label shows the level of its line ("-1300" at the bottom of -200 dB at 100 dB per
+// division, "97.875" at the top of 90 dB at 1.125 dB).
 void DriverPlotSplLabel(int32_t line, float reference, float dbStep, char* text, size_t size);
 void DriverPlotImpedanceLabel(int32_t line, float ohmStep, char* text, size_t size);
-// Phase label of grid line i: "%.0f" of 180 - 20 i, cut to 4 characters.
+// Phase label of grid line i: "%.0f" of 180 - 20 i.
 void DriverPlotPhaseLabel(int32_t line, char* text, size_t size);
+// The fewest decimals (0 to 3) that write both `origin` and `step` so that they read back as
+// the same floats; 3 for a scale finer than a thousandth, the finest step a driver plot keeps.
+int32_t DriverPlotLabelDecimals(float origin, float step);
 
 // ---- Bins of a frequency ------------------------------------------------------
 // The bin before the first grid frequency above `hz` (0 when bin 0 is already

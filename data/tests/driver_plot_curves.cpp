@@ -7,11 +7,16 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <string>
+#include <vector>
 #include <memory>
 
 #include "app/testing/startup_fixture.h"
 #include "data/amplitude_model.h"
+#include "data/driver_plot_mapping.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "platform/draw.h"
@@ -309,6 +314,78 @@ TEST_F(DriverPlotCurvesTest, NoLabelOverlapsAnotherOrACurveAtTheOpeningSize) {
     const std::string where = mode == 1 ? "impedance view" : "SPL view";
     plat::text_fit::ExpectTextsFit(w, where);
     plat::text_fit::ExpectTextsClearOfCurves(w, where);
+  }
+}
+
+// The margin's labels read back from the window's paint, at ordinary and extreme scales, in both
+// views: each level label is the level of its grid line, hand-computed as R + (7 - i) step (or
+// (18 - i) ohm step), written whole with the decimals the scale needs; every label's cell lies
+// inside the window, left of the phase column and the frame, and the phase labels read 180 - 20 i.
+TEST_F(DriverPlotCurvesTest, MarginLabelsShowTheLevelOfEveryGridLine) {
+  if (WindowHandle(kWinDriverEditor) == nullptr) CreateChildWindow(kWinDriverEditor);
+  const plat::Hwnd w = WindowHandle(kWinDriverEditor);
+  ASSERT_NE(w, nullptr);
+  plat::SendMessage(w, plat::Msg::Size, plat::kSizeRestored, plat::MakeLParam(kCurvesW, kCurvesH));
+  // The painter's size: the one the window last reported.
+  const double e = double(ChildClientSize[kWinDriverEditor].height - 40) / 18.0;
+  struct Case {
+    const char *reference, *db, *ohm;
+    int32_t mode;
+    double origin, step;  // line 0's level and the step down per line, by hand
+    int32_t decimals;
+    const char *top, *bottom;
+  };
+  const Case cases[] = {
+      {"90", "5", "10", 0, 125.0, 5.0, 0, "125", "35"},
+      {"-200", "100", "10", 0, 500.0, 100.0, 0, "500", "-1300"},
+      {"200", "100", "10", 0, 900.0, 100.0, 0, "900", "-900"},
+      {"90", "1.125", "10", 0, 97.875, 1.125, 3, "97.875", "77.625"},
+      {"-199.999", "99.999", "10", 0, 499.994, 99.999, 3, "499.994", "-1299.988"},
+      {"90.5", "1.5", "10", 0, 101.0, 1.5, 1, "101.0", "74.0"},
+      {"90", "5", "10", 1, 180.0, 10.0, 0, "180", "0"},
+      {"90", "5", "10000", 1, 180000.0, 10000.0, 0, "180000", "0"},
+      {"90", "5", "9999.999", 1, 179999.982, 9999.999, 3, "179999.982", "0.000"},
+      {"90", "5", "1.25", 1, 22.5, 1.25, 2, "22.50", "0.00"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.reference) + " dB, " + c.db + " dB, " + c.ohm + " ohm, mode " +
+                 std::to_string(c.mode));
+    CopyFieldText(r_->box_plot_scale_texts[0], c.reference);
+    CopyFieldText(r_->box_plot_scale_texts[1], c.db);
+    CopyFieldText(r_->box_plot_scale_texts[3], c.ohm);
+    r_->driver_plot_mode = c.mode;
+    const std::vector<plat::Dc::TracedText> texts = plat::text_fit::TextsOfPaint(w);
+    std::vector<plat::Dc::TracedText> levels, phases;
+    for (const plat::Dc::TracedText& t : texts) {
+      const bool unit = t.text == "dB" || t.text == "ohm" || t.text == "deg";
+      if (t.cell.left >= kDriverPlotLeft - 1 || unit) continue;
+      (t.cell.left == 3 ? levels : phases).push_back(t);
+    }
+    const auto by_row = [](const auto& a, const auto& b) { return a.cell.top < b.cell.top; };
+    std::sort(levels.begin(), levels.end(), by_row);
+    std::sort(phases.begin(), phases.end(), by_row);
+    ASSERT_EQ(levels.size(), 19u);
+    ASSERT_EQ(phases.size(), 19u);
+    EXPECT_EQ(levels.front().text, c.top);
+    EXPECT_EQ(levels.back().text, c.bottom);
+    for (int32_t i = 0; i <= 18; ++i) {
+      const std::string& text = levels[i].text;
+      char* end = nullptr;
+      const double read = std::strtod(text.c_str(), &end);
+      EXPECT_EQ(*end, '\0') << text;
+      EXPECT_NEAR(read, c.origin - i * c.step, 0.5 * std::pow(10.0, -c.decimals) + 1e-9) << i;
+      const size_t point = text.find('.');
+      EXPECT_EQ(point == std::string::npos ? 0 : int32_t(text.size() - point - 1), c.decimals)
+          << text;
+      EXPECT_EQ(phases[i].text, std::to_string(180 - 20 * i));
+      // Row 10 + i e, each cell as far below its row as the first.
+      EXPECT_EQ(levels[i].cell.top - levels[0].cell.top, int32_t(10.0 + i * e) - 10) << i;
+      // Inside the window, clear of the phase column, the phase column clear of the frame.
+      EXPECT_GE(levels[i].cell.left, 0);
+      EXPECT_LE(levels[i].cell.right + 2, phases[i].cell.left) << text;
+      EXPECT_LE(phases[i].cell.right, kDriverPlotLeft - 2) << phases[i].text;
+    }
+    plat::text_fit::ExpectTextsFit(w, c.reference);
   }
 }
 

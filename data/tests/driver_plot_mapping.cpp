@@ -149,11 +149,9 @@ TEST(DriverPlotMapping, GridLinesAndTheirLabelsFrom5HzTo100kHz) {
   EXPECT_EQ(lines[m - 1], 500.0f);
 }
 
-TEST(DriverPlotMapping, LevelAndPhaseLabelsAreCutToFourCharacters) {
-  struct Case {
-    std::string text;
-    const char* expected;
-  };
+// Every label is the whole level of its line, hand-computed: R + (7 - i) dB step, (18 - i) ohm
+// step, 180 - 20 i; with the decimals the scale needs and no more ("-0" never shown).
+TEST(DriverPlotMapping, LevelLabelsShowTheWholeLevelOfTheirLine) {
   auto spl = [](int32_t line, float ref, float step) {
     char t[16];
     DriverPlotSplLabel(line, ref, step, t, sizeof t);
@@ -169,21 +167,38 @@ TEST(DriverPlotMapping, LevelAndPhaseLabelsAreCutToFourCharacters) {
     DriverPlotPhaseLabel(line, t, sizeof t);
     return std::string(t);
   };
-  for (const Case& c : std::vector<Case>{{spl(0, 90, 5), "125"},
-                                         {spl(7, 90, 5), "90"},
-                                         {spl(18, 90, 5), "35"},
-                                         {spl(7, 100, 5), "100"},
-                                         {spl(0, 100, 10), "170"},
-                                         {spl(18, 100, 10), "-10"},
-                                         {spl(18, 0, 100), "-110"},
-                                         {spl(18, 0, 1000), "-110"},  // "-11000" cut
-                                         {ohm(18, 10), "0.0"},
-                                         {ohm(17, 10), "10.0"},
-                                         {ohm(0, 10), "180."},
-                                         {ohm(9, 0.5), "4.5"},
-                                         {phase(0), "180"},
-                                         {phase(9), "0"},
-                                         {phase(18), "-180"}})
+  struct Case {
+    std::string text;
+    const char* expected;
+  };
+  for (const Case& c : std::vector<Case>{
+           {spl(0, 90, 5), "125"},
+           {spl(7, 90, 5), "90"},
+           {spl(18, 90, 5), "35"},
+           {spl(7, 100, 5), "100"},
+           {spl(18, 100, 10), "-10"},
+           {spl(18, -200, 100), "-1300"},  // -200 - 11 x 100
+           {spl(0, 200, 100), "900"},      // 200 + 7 x 100
+           {spl(18, 0, 1000), "-11000"},
+           {spl(0, 90, 1.125f), "97.875"},   // 90 + 7 x 1.125
+           {spl(18, 90, 1.125f), "77.625"},  // 90 - 11 x 1.125
+           {spl(8, 90.5f, 1.5f), "89.0"},
+           {spl(0, 90.1f, 5), "125.1"},
+           {spl(18, -199.999f, 99.999f), "-1299.988"},  // -199.999 - 1099.989
+           {spl(0, -200, 0.001f), "-199.993"},
+           {spl(8, 0.5f, 0.5f), "0.0"},
+           {spl(7, -0.0f, 5), "0"},
+           {spl(7, 90.0004f, 5), "90.000"},  // finer than a thousandth: to the thousandth
+           {ohm(18, 10), "0"},
+           {ohm(17, 10), "10"},
+           {ohm(0, 10), "180"},
+           {ohm(9, 0.5f), "4.5"},
+           {ohm(0, 10000), "180000"},
+           {ohm(0, 1.25f), "22.50"},
+           {ohm(1, 9999.999f), "169999.983"},  // 17 x 9999.999
+           {phase(0), "180"},
+           {phase(9), "0"},
+           {phase(18), "-180"}})
     EXPECT_EQ(c.text, c.expected);
 }
 

@@ -242,6 +242,12 @@ void SysMainOptimize(plat::Hwnd page) {
     return;
   }
   if (RefuseCheckedNumberEdit(page, SysMainZinLimitEdit())) return;
+  // A target text out of its range is refused before the plot, the readouts or the value sets
+  // change: the last run's sets stay for "New Val" and "Old Val".
+  if (const std::string fault = SystemTargetTextsFault(); !fault.empty()) {
+    plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    return;
+  }
   plat::BringWindowToTop(plot);
   if (plat::Dc* dc = plat::GetDc(plot)) {
     PaintSystemOptimizerPlot(*dc);

@@ -134,9 +134,9 @@ TEST_F(TransferFunctionPlot, LeftLabelsFollowThePlotKind) {
   plat::Dc::TraceTexts(nullptr);
   std::vector<std::string> ohms = column(3);
   ASSERT_EQ(ohms.size(), 19u);
-  EXPECT_EQ(ohms.front(), "180.");
-  EXPECT_EQ(ohms[17], "10.0");
-  EXPECT_EQ(ohms.back(), "0.0");
+  EXPECT_EQ(ohms.front(), "180");  // 18 x 10 ohm, whole
+  EXPECT_EQ(ohms[17], "10");
+  EXPECT_EQ(ohms.back(), "0");
   std::vector<std::string> degrees = column(30);
   ASSERT_EQ(degrees.size(), 19u);
   EXPECT_EQ(degrees.front(), "180");

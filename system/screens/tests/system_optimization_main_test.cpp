@@ -594,5 +594,105 @@ TEST_F(SystemOptimizationRoad, AbortDuringTheRun) {
   EXPECT_EQ(plat::GetClassName(targets), "SystemOptimization_Targets");
 }
 
+// A bad target on the way to "OPTIMIZE". Typed key by key into the focused edit of the Targets
+// page, it is refused as the tab changes and the text put back. Held in the settings as a
+// project's load puts it there, "OPTIMIZE" names it before anything is painted, reset, copied or
+// solved: the schematic, the three value sets (the last run's new values among them), the
+// plot's 25 slots, the readouts and the picture stay byte for byte. Put right, the same press
+// runs and ends saying it converged.
+TEST_F(SystemOptimizationRoad, OptimizeRefusesABadTargetBeforeAnythingChanges) {
+  const plat::Hwnd targets = OpenRoad();
+  const std::string file = WriteKnownTarget();
+  SetBox(targets, kSysTgtUseImported, true);
+  plat::QueueFileAnswer(file);
+  ASSERT_TRUE(plat::PressButton(targets, kSysTgtTarget));
+  ASSERT_TRUE(MainShown().empty()) << MainShown().front();
+
+  // Typed: "700" key by key over the level offset's text, then the Optimization tab.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(targets, kSysTgtAttenuation, "700"));
+  EXPECT_TRUE(MainShown().empty());
+  StartOff();
+  const plat::Hwnd page = PrepareRun();
+  EXPECT_EQ(MainShown(),
+            std::vector<std::string>{"System Attenuation 700 Out Of Range (-200-200 dB)"});
+  EXPECT_STREQ(SystemOptimizerSettings.attenuationText, "0.0");
+
+  // A first run, so that the new values differ from the schematic's.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, kSysOptOptimize));
+  ASSERT_EQ(MainShown(), std::vector<std::string>{"Optimisation completed"});
+  const std::vector<unsigned char> schematic = MainRecordBytes(CadValueRecords);
+  ASSERT_NE(MainRecordBytes(OptimizerNewValues), schematic);
+
+  // Held in the settings: each text of the target refused by name, nothing changed.
+  struct Held {
+    SystemOptimizerText* field;
+    const char* text;
+    const char* message;
+  };
+  SystemOptimizerSettingsNames& s = SystemOptimizerSettings;
+  const Held held[] = {
+      {&s.optimizeFromText, "1e300", "System Optimize From 1e+300 Out Of Range (0-98686.91 Hz)"},
+      {&s.attenuationText, "nan", "System Attenuation nan Out Of Range (-200-200 dB)"},
+      {&s.rollOffText, "5x", "System Roll Off 5x Out Of Range (-200-200 dB/dec)"},
+      {&s.phaseTargetText, "-360.1", "Phase Target -360.1 Out Of Range (-360-360 deg)"},
+  };
+  const plat::Hwnd plot = Plot();
+  const auto slots = [] {
+    std::vector<float> all;
+    for (int32_t slot = 0; slot < 25; slot++)
+      all.insert(all.end(), SystemOptimizerCurveSlots[slot], SystemOptimizerCurveSlots[slot] + 751);
+    return all;
+  };
+  const auto picture = [&] {
+    plat::PumpMessages();
+    const plat::Image image = plat::CaptureClientArea(plot);
+    std::vector<plat::Colour> pixels;
+    for (int32_t y = 0; y < image.Height(); y++)
+      for (int32_t x = 0; x < image.Width(); x++) pixels.push_back(image.Pixel(x, y));
+    return pixels;
+  };
+  for (const Held& h : held) {
+    SCOPED_TRACE(h.text);
+    char kept[sizeof(SystemOptimizerText)];
+    std::memcpy(kept, *h.field, sizeof kept);
+    std::snprintf(*h.field, sizeof(SystemOptimizerText), "%s", h.text);
+    DataStateFlag = 1;
+    const std::vector<unsigned char> working = MainRecordBytes(OptimizerValueRecords);
+    const std::vector<unsigned char> old_values = MainRecordBytes(OptimizerOldValues);
+    const std::vector<unsigned char> new_values = MainRecordBytes(OptimizerNewValues);
+    const std::vector<float> curves = slots();
+    const std::vector<plat::Colour> before = picture();
+    const int32_t trials = OptimizerWords.trialCount;
+    const std::string progress = plat::GetDlgItemText(page, kSystemOptimizerProgressLine);
+    plat::ClearMessageBoxRecord();
+
+    ASSERT_TRUE(plat::PressButton(page, kSysOptOptimize));
+
+    EXPECT_EQ(MainShown(), std::vector<std::string>{h.message});
+    EXPECT_FALSE(SystemOptimizerRunning);
+    EXPECT_EQ(MainRecordBytes(CadValueRecords), schematic);
+    EXPECT_EQ(MainRecordBytes(OptimizerValueRecords), working);
+    EXPECT_EQ(MainRecordBytes(OptimizerOldValues), old_values);
+    EXPECT_EQ(MainRecordBytes(OptimizerNewValues), new_values);
+    EXPECT_EQ(slots(), curves);
+    EXPECT_EQ(picture(), before);
+    EXPECT_EQ(OptimizerWords.trialCount, trials);
+    EXPECT_EQ(plat::GetDlgItemText(page, kSystemOptimizerProgressLine), progress);
+    EXPECT_EQ(DataStateFlag, 1);
+    std::memcpy(*h.field, kept, sizeof kept);
+  }
+
+  // Put right, the same press runs from the schematic's values to the known optimum.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page, kSysOptOptimize));
+  EXPECT_EQ(MainShown(), std::vector<std::string>{"Optimisation completed"});
+  EXPECT_GT(OptimizerWords.trialCount, 0);
+  EXPECT_EQ(DataStateFlag, 0);
+  EXPECT_NEAR(OptimizerNewValues[1]->parameters[1], known_l1_, 0.05f * known_l1_);
+  EXPECT_NEAR(OptimizerNewValues[6]->parameters[2], known_hc1_, 0.05f * known_hc1_);
+}
+
 }  // namespace system_optimization_main_test
 }  // namespace kv
