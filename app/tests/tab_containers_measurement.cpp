@@ -120,7 +120,7 @@ TEST_F(MeasurementContainerTest, MethodFollowsTheMethodTabsOnly) {
 TEST_F(MeasurementContainerTest, PostProcessingShowsItsPageOfTheFrequencyWindow) {
   const int32_t window = ChildWindowIdOfNumber(25);
   plat::Hwnd tabs = TabHostControl[window];
-  if (tabs == nullptr) GTEST_SKIP() << "the MLS frequency window has no tab control yet";
+  ASSERT_NE(tabs, nullptr) << "the MLS frequency window holds its pages in a tab control";
   ClickMeasurementTab(kTabMlsControl, 3);
   EXPECT_EQ(plat::TabGetCurSel(plat::GetParent(tabs), plat::GetDlgCtrlId(tabs)), 6);
   ClickMeasurementTab(kTabMlsControl, 5);  // "RLC"
