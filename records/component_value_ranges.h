@@ -19,15 +19,16 @@ struct ComponentValueRange {
 };
 
 namespace component_values {
-// The value stepping's floor, the smallest R, L or C (in ohm, mH, uF) a step leaves.
-inline constexpr double kStepFloor = 0.000001;
+// The smallest R, L or C (in ohm, mH, uF) a step leaves: the component tweak list's floor (the
+// value dialogs' edits stop at 1e-6).
+inline constexpr double kStepFloor = 1e-7;
 // A resistance from the floor to 1 Gohm: the "Open" state conducts 1e-10 S, so a larger part is
 // an open circuit, and 0 or below is refused by the netlist check (the "Short" state is a link).
 inline constexpr ComponentValueRange kR{"R", kStepFloor, 1e9, "ohm"};
-// An inductance from 1 nH to 1000 H: past any air-core or iron-core choke at either end, and
+// An inductance from 0.1 nH to 1000 H: past any air-core or iron-core choke at either end, and
 // never 0, whose admittance 1 / (j w L) has no value.
 inline constexpr ComponentValueRange kL{"L", kStepFloor, 1e6, "mH"};
-// A capacitance from 1 pF to 1 F, past any film or electrolytic part at either end.
+// A capacitance from 0.1 pF to 1 F, past any film or electrolytic part at either end.
 inline constexpr ComponentValueRange kC{"C", kStepFloor, 1e6, "uF"};
 // The variable R and L: a resistance or reactance of K x (6.284 f)^X ohm. K as a resistance (a
 // Ki of 0 divides by 0); X stays within +-20, so that (6.284 f)^X over the grid stays inside a

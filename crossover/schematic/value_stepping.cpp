@@ -2,6 +2,7 @@
 // step belongs to the plots; it is installed at start-up.
 #include "crossover/schematic/value_stepping.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "store/cad_store.h"
@@ -29,6 +30,13 @@ float StepValue(float value, StepKind kind, bool up, bool fine, float floor) {
     v = floor;  // also a NaN
   }
   return v;
+}
+
+float KeepInComponentRange(int32_t element, int32_t parameter, float value) {
+  if (element < 0 || element >= kCadMaxElements || !CadTablesExist()) return value;
+  const ComponentValueRange* range = ComponentValueRangeOf(CadElements[element]->type, parameter);
+  if (range == nullptr) return value;
+  return std::clamp(value, float(range->low), float(range->high));
 }
 
 int32_t StepDirection(plat::Message message, plat::WParam wParam, uint32_t upKey,
@@ -63,10 +71,9 @@ plat::LResult StepEdit(int32_t parameter, int32_t id, plat::Hwnd edit, plat::Mes
       !CadTablesExist())
     return plat::CallControlDefault(edit, message, wParam, lParam);
   float& p = CadValueRecords[EditedElementIndex]->parameters[parameter];
-  p = StepValue(p, StepKind::Magnitude, direction > 0, FineStep(message, wParam), kValueEditFloor);
-  const ComponentValueRange* range =
-      ComponentValueRangeOf(CadElements[EditedElementIndex]->type, parameter);
-  if (range != nullptr && p > float(range->high)) p = float(range->high);
+  p = KeepInComponentRange(
+      EditedElementIndex, parameter,
+      StepValue(p, StepKind::Magnitude, direction > 0, FineStep(message, wParam), kValueEditFloor));
   char text[64];
   std::snprintf(text, sizeof text, "%f", double(p));
   plat::SetWindowText(edit, text);

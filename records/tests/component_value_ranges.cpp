@@ -69,18 +69,18 @@ TEST(ComponentValueRanges, TextsAreReadWholeInsideTheRange) {
     double value;
   };
   const Case cases[] = {
-      {&cv::kR, "0.000001", "", 1e-6},
+      {&cv::kR, "0.0000001", "", 1e-7},
       {&cv::kR, "1e9", "", 1e9},
       {&cv::kR, " 8.2 ", "", 8.2},
-      {&cv::kR, "0", "R 0 Out Of Range (1e-06-1e+09 ohm)", 0},
-      {&cv::kR, "", "R  Out Of Range (1e-06-1e+09 ohm)", 0},
-      {&cv::kR, "-4.7", "R -4.7 Out Of Range (1e-06-1e+09 ohm)", 0},
-      {&cv::kR, "1.000001e9", "R 1.000001e9 Out Of Range (1e-06-1e+09 ohm)", 0},
-      {&cv::kL, "nan", "L nan Out Of Range (1e-06-1e+06 mH)", 0},
-      {&cv::kC, "inf", "C inf Out Of Range (1e-06-1e+06 uF)", 0},
-      {&cv::kC, "1e300", "C 1e+300 Out Of Range (1e-06-1e+06 uF)", 0},
-      {&cv::kC, "4.7u", "C 4.7u Out Of Range (1e-06-1e+06 uF)", 0},
-      {&cv::kC, "7 7", "C 7 7 Out Of Range (1e-06-1e+06 uF)", 0},
+      {&cv::kR, "0", "R 0 Out Of Range (1e-07-1e+09 ohm)", 0},
+      {&cv::kR, "", "R  Out Of Range (1e-07-1e+09 ohm)", 0},
+      {&cv::kR, "-4.7", "R -4.7 Out Of Range (1e-07-1e+09 ohm)", 0},
+      {&cv::kR, "1.000001e9", "R 1.000001e9 Out Of Range (1e-07-1e+09 ohm)", 0},
+      {&cv::kL, "nan", "L nan Out Of Range (1e-07-1e+06 mH)", 0},
+      {&cv::kC, "inf", "C inf Out Of Range (1e-07-1e+06 uF)", 0},
+      {&cv::kC, "1e300", "C 1e+300 Out Of Range (1e-07-1e+06 uF)", 0},
+      {&cv::kC, "4.7u", "C 4.7u Out Of Range (1e-07-1e+06 uF)", 0},
+      {&cv::kC, "7 7", "C 7 7 Out Of Range (1e-07-1e+06 uF)", 0},
       {&cv::kC, "3.0000e+01", "", 30.0},  // read whole, not its first characters
       {&cv::kRout, "", "", 0.0},          // blank is 0, which the dialogs complete
       {&cv::kRout, "-1", "Rout -1 Out Of Range (0-100000 ohm)", 0},
@@ -115,13 +115,13 @@ TEST(ComponentValueRanges, ElementListCheckNamesTheFirstValueOutOfRange) {
     const char* fault;
   };
   const Case cases[] = {
-      {0, 0, 0.0f, "Element 1 R 0 Out Of Range (1e-06-1e+09 ohm)"},
-      {1, 1, -3.0f, "Element 2 L -3 Out Of Range (1e-06-1e+06 mH)"},
-      {1, 2, 2e6f, "Element 2 C 2e+06 Out Of Range (1e-06-1e+06 uF)"},
+      {0, 0, 0.0f, "Element 1 R 0 Out Of Range (1e-07-1e+09 ohm)"},
+      {1, 1, -3.0f, "Element 2 L -3 Out Of Range (1e-07-1e+06 mH)"},
+      {1, 2, 2e6f, "Element 2 C 2e+06 Out Of Range (1e-07-1e+06 uF)"},
       {2, 8, 0.0f, "Element 3 Co 0 Out Of Range (1e-06-1e+06 uF)"},
       {2, 11, -1500.0f, "Element 3 Delay -1500 Out Of Range (-1000-1000 ms)"},
-      // The ends as a dialog stores them (float(1e-06) lies below 1e-06) pass.
-      {0, 0, float(1e-6), ""},
+      // The ends as a dialog stores them, as floats, pass.
+      {0, 0, float(1e-7), ""},
       {1, 2, float(1e6), ""},
       {2, 6, float(98686.91), ""},
       // A value the element's type does not read, and a value past the list's count, pass.

@@ -270,14 +270,14 @@ TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
               EXPECT_STREQ(GroupEditor.column_texts[1][2], "123456.7890");
               ASSERT_TRUE(plat::PressButton(d, kGroupUse + 1));
               EXPECT_EQ(Label(d, 0), "R=4.700000 ohm");
-              EXPECT_EQ(Label(d, 1), "R=0.000001 ohm");  // the range's low end
+              EXPECT_EQ(Label(d, 1), "R=0.000001 ohm");  // a micro-ohm
               EXPECT_FLOAT_EQ(P(2, 0), 123456.789f);
               ASSERT_TRUE(plat::PressButton(d, kGroupRestore));
               EXPECT_EQ(Label(d, 1), "R=20.000000 ohm");
               // An empty column holds no resistance: "Use" refuses it and changes nothing.
               ASSERT_TRUE(plat::PressButton(d, kGroupUse + 2));
               EXPECT_EQ(plat::ShownMessageTexts(),
-                        std::vector<std::string>{"R  Out Of Range (1e-06-1e+09 ohm)"});
+                        std::vector<std::string>{"R  Out Of Range (1e-07-1e+09 ohm)"});
               plat::ClearMessageBoxRecord();
               for (int32_t e = 0; e < 3; ++e) EXPECT_EQ(P(e, 0), float(10 * (e + 1)));
               ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 0), "1.5"));
@@ -323,7 +323,7 @@ TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
       {"0", "0"},         {"-6.8", "-6.8"},   {"1.5e9", "1.5e+09"}};
   for (const auto& [typed, shown] : refused) {
     SCOPED_TRACE(typed);
-    const std::string message = "R " + std::string(shown) + " Out Of Range (1e-06-1e+09 ohm)";
+    const std::string message = "R " + std::string(shown) + " Out Of Range (1e-07-1e+09 ohm)";
     plat::ClearMessageBoxRecord();
     std::string after_leaving, after_use;
     int32_t on_leaving = 0, on_use = 0;
@@ -362,20 +362,20 @@ TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
     ASSERT_TRUE(plat::PressButton(d, kGroupExit));
   });
   EXPECT_EQ(plat::ShownMessageTexts(),
-            std::vector<std::string>{"C 2e+06 Out Of Range (1e-06-1e+06 uF)"});
+            std::vector<std::string>{"C 2e+06 Out Of Range (1e-07-1e+06 uF)"});
   EXPECT_EQ(P(0, 0), 6.8f);
   // The ends of each row's range are values; "Use" stores them as floats.
   plat::ClearMessageBoxRecord();
   SelectAll();
   Open([&](plat::Hwnd d) {
     ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 0), "1e9"));
-    ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 1), "0.000001"));
+    ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 1), "0.0000001"));
     ASSERT_TRUE(plat::PressButton(d, kGroupUse));
     ASSERT_TRUE(plat::PressButton(d, kGroupExit));
   });
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(P(0, 0), 1e9f);
-  EXPECT_EQ(P(1, 2), 1e-6f);
+  EXPECT_EQ(P(1, 2), 1e-7f);
 }
 
 // A high-pass buffer begins with a capacitor, then the shunt coil (R, L) and the load: its

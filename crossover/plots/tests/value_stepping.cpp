@@ -198,7 +198,7 @@ TEST_F(Stepping, StepsStayInTheRangeAndBecomeTheKeptText) {
   EXPECT_EQ(texts, (std::vector<std::string>{"1000000000.000000", "909090880.000000",
                                              "909090880.000000"}));
   EXPECT_EQ(plat::ShownMessageTexts(),
-            std::vector<std::string>{"R 2e+09 Out Of Range (1e-06-1e+09 ohm)"});
+            std::vector<std::string>{"R 2e+09 Out Of Range (1e-07-1e+09 ohm)"});
   EXPECT_EQ(CadValueRecords[r]->parameters[0], 1e9f / 1.1f);
   // An exponent steps up to 20 at most: 19 x 1.1 = 20.9 stops there.
   const auto t = Send(xr, {{kValueEditParam1, plat::Msg::KeyDown, plat::Key::Up}});

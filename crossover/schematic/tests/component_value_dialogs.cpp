@@ -86,7 +86,7 @@ TEST_F(ValueDialogs, ResistorTextsAreReadAsOneNumberOrRefused) {
     if (c.shown != nullptr) {
       EXPECT_EQ(plat::ShownMessageTexts(),
                 std::vector<std::string>{"R " + std::string(c.shown) +
-                                         " Out Of Range (1e-06-1e+09 ohm)"});
+                                         " Out Of Range (1e-07-1e+09 ohm)"});
       EXPECT_FLOAT_EQ(P(r, 0), 5.0f);
     } else {
       EXPECT_TRUE(plat::ShownMessageBoxes().empty());
@@ -114,7 +114,7 @@ TEST_F(ValueDialogs, NumberBeyondFloatRangeIsRefused) {
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
-              "L " + std::string(shown) + " Out Of Range (1e-06-1e+06 mH)");
+              "L " + std::string(shown) + " Out Of Range (1e-07-1e+06 mH)");
     EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
     EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
     EXPECT_FLOAT_EQ(P(e, 0), 1.0f);
@@ -139,27 +139,27 @@ TEST_F(ValueDialogs, EachKindOfValueRefusesTextsOutOfItsRange) {
     std::vector<std::pair<const char*, float>> ends;       // typed, stored
   };
   const Kind kinds[] = {
-      {kCadResistorH, kValueEditParam0, 0, "R", "(1e-06-1e+09 ohm)", false,
+      {kCadResistorH, kValueEditParam0, 0, "R", "(1e-07-1e+09 ohm)", false,
        {{"0", "0"}, {"-8", "-8"}, {"1.1e9", "1.1e+09"}},
-       {{"0.000001", 1e-6f}, {"1000000000", 1e9f}}},
-      {kCadSeriesLRH, kValueEditParam1, 1, "L", "(1e-06-1e+06 mH)", false,
+       {{"0.0000001", 1e-7f}, {"1000000000", 1e9f}}},
+      {kCadSeriesLRH, kValueEditParam1, 1, "L", "(1e-07-1e+06 mH)", false,
        {{"0", "0"}, {"2e6", "2e+06"}},
-       {{"0.000001", 1e-6f}, {"1000000", 1e6f}}},
-      {kCadCapacitorH, kValueEditParam2, 2, "C", "(1e-06-1e+06 uF)", false,
-       {{"0.0000009", "9e-07"}, {"1000001", "1000001"}},
-       {{"0.000001", 1e-6f}, {"1000000", 1e6f}}},
-      {kCadParallelRCH, kValueEditParam2, 2, "C", "(1e-06-1e+06 uF)", false, {{"-4.7", "-4.7"}},
+       {{"0.0000001", 1e-7f}, {"1000000", 1e6f}}},
+      {kCadCapacitorH, kValueEditParam2, 2, "C", "(1e-07-1e+06 uF)", false,
+       {{"0.00000009", "9e-08"}, {"1000001", "1000001"}},
+       {{"0.0000001", 1e-7f}, {"1000000", 1e6f}}},
+      {kCadParallelRCH, kValueEditParam2, 2, "C", "(1e-07-1e+06 uF)", false, {{"-4.7", "-4.7"}},
        {{"4.7", 4.7f}}},
-      {kCadVariableResistorH, kValueEditParam0, 0, "Kr", "(1e-06-1e+09)", false, {{"0", "0"}},
-       {{"0.000001", 1e-6f}}},
+      {kCadVariableResistorH, kValueEditParam0, 0, "Kr", "(1e-07-1e+09)", false, {{"0", "0"}},
+       {{"0.0000001", 1e-7f}}},
       {kCadVariableResistorH, kValueEditParam1, 1, "Xr", "(-20-20)", true,
        {{"-21", "-21"}, {"20.5", "20.5"}},
        {{"-20", -20.0f}, {"20", 20.0f}}},
-      {kCadVariableInductorH, kValueEditParam0, 0, "Ki", "(1e-06-1e+09)", false, {{"0", "0"}},
+      {kCadVariableInductorH, kValueEditParam0, 0, "Ki", "(1e-07-1e+09)", false, {{"0", "0"}},
        {{"1000000000", 1e9f}}},
-      {kCadVariableInductorH, kValueEditParam1, 1, "Xi", "(1e-06-20)", false,
+      {kCadVariableInductorH, kValueEditParam1, 1, "Xi", "(1e-07-20)", false,
        {{"0", "0"}, {"21", "21"}},
-       {{"0.000001", 1e-6f}, {"20", 20.0f}}},
+       {{"0.0000001", 1e-7f}, {"20", 20.0f}}},
       {kCadNonInvertingAmpRight, kValueEditParam0, 0, "Gain", "(0-1e+07)", true,
        {{"-1", "-1"}, {"2e7", "2e+07"}},
        {{"10000000", 1e7f}}},

@@ -189,7 +189,7 @@ const Refusal kRefusals[] = {
      "Value Record 256 Point 25 Not Finite"},
     {"SlotKindPastPort", kFileSize, kKindsAt + 4 * 9, 7, "Driver Kind 7 Out Of Range (0-6)"},
     {"NegativeSlotKind", kFileSize, kKindsAt, -1, "Driver Kind -1 Out Of Range (0-6)"},
-    {"ZeroResistor", kFileSize, kValuesAt, 0, "Element 1 R 0 Out Of Range (1e-06-1e+09 ohm)"},
+    {"ZeroResistor", kFileSize, kValuesAt, 0, "Element 1 R 0 Out Of Range (1e-07-1e+09 ohm)"},
 };
 
 class CircuitFileRefusal : public CircuitFile, public ::testing::WithParamInterface<Refusal> {};

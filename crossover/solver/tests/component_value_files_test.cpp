@@ -115,13 +115,13 @@ TEST_P(ComponentValueFiles, ValueOutOfItsRangeRefusesTheFile) {
 }
 
 const SpoiledValue kSpoiled[] = {
-    {"cir", 0.0f, "Element 2 C 0 Out Of Range (1e-06-1e+06 uF)"},
-    {"cir", 2e6f, "Element 2 C 2e+06 Out Of Range (1e-06-1e+06 uF)"},
-    {"cad", -2.2f, "Element 2 C -2.2 Out Of Range (1e-06-1e+06 uF)"},
-    {"WFR", 0.0f, "Element 2 C 0 Out Of Range (1e-06-1e+06 uF)"},
-    {"WFR", 1e30f, "Element 2 C 1e+30 Out Of Range (1e-06-1e+06 uF)"},
-    {"HIF", 0.0f, "Element 2 C 0 Out Of Range (1e-06-1e+06 uF)"},
-    {"HIF", -1e-3f, "Element 2 C -0.001 Out Of Range (1e-06-1e+06 uF)"},
+    {"cir", 0.0f, "Element 2 C 0 Out Of Range (1e-07-1e+06 uF)"},
+    {"cir", 2e6f, "Element 2 C 2e+06 Out Of Range (1e-07-1e+06 uF)"},
+    {"cad", -2.2f, "Element 2 C -2.2 Out Of Range (1e-07-1e+06 uF)"},
+    {"WFR", 0.0f, "Element 2 C 0 Out Of Range (1e-07-1e+06 uF)"},
+    {"WFR", 1e30f, "Element 2 C 1e+30 Out Of Range (1e-07-1e+06 uF)"},
+    {"HIF", 0.0f, "Element 2 C 0 Out Of Range (1e-07-1e+06 uF)"},
+    {"HIF", -1e-3f, "Element 2 C -0.001 Out Of Range (1e-07-1e+06 uF)"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Readers, ComponentValueFiles, ::testing::ValuesIn(kSpoiled),
@@ -133,19 +133,19 @@ INSTANTIATE_TEST_SUITE_P(Readers, ComponentValueFiles, ::testing::ValuesIn(kSpoi
                            return n;
                          });
 
-// The ends of the ranges, as the dialogs store them (float(1e-06) lies just below 1e-06),
+// The ends of the ranges, as the dialogs store them (as floats),
 // travel through a circuit file and back.
 TEST_F(ComponentValueFiles, RangeEndsReadBack) {
   PlaceSchematic();
   CadValueRecords[0]->parameters[0] = float(1e9);
-  CadValueRecords[1]->parameters[2] = float(1e-6);
+  CadValueRecords[1]->parameters[2] = float(1e-7);
   const std::string path = std::filesystem::current_path().string() + "/ends.cir";
   Write("cir", path);
   CadValueRecords[0]->parameters[0] = 4.7f;
   plat::ClearMessageBoxRecord();
   EXPECT_TRUE(Read("cir", path)) << Shown();
   EXPECT_EQ(CadValueRecords[0]->parameters[0], float(1e9));
-  EXPECT_EQ(CadValueRecords[1]->parameters[2], float(1e-6));
+  EXPECT_EQ(CadValueRecords[1]->parameters[2], float(1e-7));
 }
 
 }  // namespace

@@ -74,9 +74,9 @@ TEST_F(CheckNetlistTest, EveryRefusalShowsItsMessage) {
          SetTrace(0, "1");
        },
        "Component C1 Value Error"},
-      {"inductance below 1 nH",
+      {"inductance below 0.1 nH",
        [] {
-         AddRL(1, 0, 1, 1e-7f);
+         AddRL(1, 0, 1, 1e-8f);
          SetTrace(0, "1");
        },
        "Component L0 Value Error"},
@@ -320,8 +320,8 @@ TEST_F(CheckNetlistTest, AcceptedNetlistsShowNothing) {
       {"values at the ends of their ranges, as the dialogs store them",
        [] {
          ValidFrame();
-         AddElement(kCadSeriesLRCH, 1, 0, {{0, float(1e-6)}, {1, float(1e-6)}, {2, float(1e6)}});
-         AddElement(kCadParallelRLCH, 1, 0, {{0, float(1e9)}, {1, float(1e6)}, {2, float(1e-6)}});
+         AddElement(kCadSeriesLRCH, 1, 0, {{0, float(1e-7)}, {1, float(1e-7)}, {2, float(1e6)}});
+         AddElement(kCadParallelRLCH, 1, 0, {{0, float(1e9)}, {1, float(1e6)}, {2, float(1e-7)}});
        }},
       {"monitor marker with an open pin",
        [] {

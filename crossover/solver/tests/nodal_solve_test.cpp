@@ -588,12 +588,12 @@ TEST_F(NodalSolve, SectionsAtTheRangeEndsKeepTheirCornerFrequency) {
     double fc;
   };
   const Case cases[] = {
-      // 1 Gohm into 1 pF: 159.15 Hz.
-      {"TopROfBottomC", 1e9f, 0.0f, 0.0f, 1e-6f, 1.0 / (2.0 * kPi * 1e9 * 1e-12)},
+      // 1 Gohm into 0.1 pF: 1591.5 Hz.
+      {"TopROfBottomC", 1e9f, 0.0f, 0.0f, 1e-7f, 1.0 / (2.0 * kPi * 1e9 * 1e-13)},
       // 159.15 uohm into 1 F: 1000 Hz.
       {"TopC", 1.5915494e-4f, 0.0f, 0.0f, 1e6f, 1.0 / (2.0 * kPi * double(1.5915494e-4f) * 1.0)},
-      // 1 nH with 1 uohm in series into 1 uohm: 2 uohm / (2 pi 1 nH) = 318.31 Hz.
-      {"BottomLAndR", 1e-6f, 1e-6f, 1e-6f, 0.0f, 2e-6 / (2.0 * kPi * 1e-9)},
+      // 0.1 nH with 0.1 uohm in series into 0.1 uohm: 0.2 uohm / (2 pi 0.1 nH) = 318.31 Hz.
+      {"BottomLAndR", 1e-7f, 1e-7f, 1e-7f, 0.0f, 2e-7 / (2.0 * kPi * 1e-10)},
       // 1000 H into 6.283 Mohm: 1000 Hz.
       {"TopL", 1e-6f, 1e6f, 6.2831853e6f, 0.0f, (double(6.2831853e6f) + 1e-6) / (2.0 * kPi * 1000.0)},
   };
