@@ -84,7 +84,8 @@ const ComponentValueRange* RowRange(int32_t row) {
 // "" when `text` may stand in row `row`'s column edit, else its refusal: a value of the group
 // in its range, any other row one number a 32-bit float holds ("Data Error").
 std::string ColumnTextFault(int32_t row, const std::string& text) {
-  if (const ComponentValueRange* range = RowRange(row)) return ComponentValueTextFault(*range, text);
+  if (const ComponentValueRange* range = RowRange(row))
+    return ComponentValueTextFault(*range, text);
   float value = 0.0f;
   return ComponentValueText(text, &value) ? "" : kComponentValueRefused;
 }

@@ -595,7 +595,8 @@ TEST_F(NodalSolve, SectionsAtTheRangeEndsKeepTheirCornerFrequency) {
       // 0.1 nH with 0.1 uohm in series into 0.1 uohm: 0.2 uohm / (2 pi 0.1 nH) = 318.31 Hz.
       {"BottomLAndR", 1e-7f, 1e-7f, 1e-7f, 0.0f, 2e-7 / (2.0 * kPi * 1e-10)},
       // 1000 H into 6.283 Mohm: 1000 Hz.
-      {"TopL", 1e-6f, 1e6f, 6.2831853e6f, 0.0f, (double(6.2831853e6f) + 1e-6) / (2.0 * kPi * 1000.0)},
+      {"TopL", 1e-6f, 1e6f, 6.2831853e6f, 0.0f,
+       (double(6.2831853e6f) + 1e-6) / (2.0 * kPi * 1000.0)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
