@@ -6,6 +6,8 @@
 #include <cstring>
 #include <vector>
 
+#include "records/component_value_ranges.h"
+
 namespace kv {
 
 void SetDefaultCadValueParameters(CadValueRecord& record) {
@@ -85,6 +87,7 @@ SchematicImageView SchematicBlockView(const CircuitSchematicBlock& s, bool value
     view.values = s.values;
     view.value_floats = kCadValueFloats;
   }
+  view.ranged_values = s.values;
   return view;
 }
 
@@ -128,6 +131,8 @@ std::string CheckSchematicImage(const SchematicImageView& v) {
           return Text("Value Record %d Point %d Not Finite", i + 1, p);
     }
   }
+  if (v.ranged_values != nullptr)
+    return CheckComponentValues(v.elements, v.element_count, v.ranged_values);
   return {};
 }
 

@@ -226,6 +226,9 @@ struct SchematicImageView {
   int32_t node_count = 0;
   const CadValueRecord* values = nullptr;
   int32_t value_floats = 0;
+  // The value records whose parameters must lie in their element's ranges
+  // (records/component_value_ranges.h): a schematic block's always, with or without `values`.
+  const CadValueRecord* ranged_values = nullptr;
 };
 
 // A view of `element_count` elements in kCadMaxElements slots and `wire_count` of kCadMaxWires
@@ -240,8 +243,9 @@ SchematicImageView SchematicBlockView(const CircuitSchematicBlock& schematic, bo
 // node count 0..256, element and wire counts within their slots, a type 1..32 inside the
 // element count and below 1 past it (the solvers walk to the first type below 1, the editor
 // counts), node words -1..255 in every slot, the pins of the elements (pin 3 of the three-pin
-// types) and the wire ends in use within +-kCadCoordinateLimit, the checked values finite.
-// Empty when the image may be taken, else the first fault, e.g. "Element Count 300 Out Of
+// types) and the wire ends in use within +-kCadCoordinateLimit, the checked values finite, and
+// the ranged values of the elements inside their ranges ("Element 2 C 0 Out Of Range (1e-06-1e+06
+// uF)"). Empty when the image may be taken, else the first fault, e.g. "Element Count 300 Out Of
 // Range (0-256)", "Element 2 Type 0 Out Of Range (1-32)", "Element 3 Type 1 Past Element Count
 // 2", "Element 1 Node Number 256 Out Of Range (-1-255)", "Element 1 Pin 2 Y 40000 Out Of Range
 // (-32000-32000)", "Wire 4 End X -99999 Out Of Range (-32000-32000)", "Value Record 1 Point 0 Not

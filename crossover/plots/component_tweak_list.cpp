@@ -249,7 +249,7 @@ void StoreTweakValue(plat::Hwnd page, int32_t bar) {
   if (FindTweakRow(s.selected_row, &r)) {
     // A driver row and a "Not Implemented" row name no value: only their label is written.
     if (r.kind == TweakRowKind::Value) {
-      Word(r) = s.tweak_value;
+      Word(r) = KeepInComponentRange(r.element, r.word, s.tweak_value);
       if (r.delay_transfer) ComputeDelayTransfer(r.element);
     }
     RelabelRow(r.kind == TweakRowKind::Value ? page : nullptr, s.selected_row, r);
@@ -295,7 +295,8 @@ void Step(plat::Hwnd page, bool up, bool fine) {
   TweakRow r;
   if (FindTweakRow(row, &r)) {
     if (r.kind == TweakRowKind::Value) {
-      Word(r) = StepValue(Word(r), r.step, up, fine, kTweakListFloor);
+      Word(r) = KeepInComponentRange(r.element, r.word,
+                                     StepValue(Word(r), r.step, up, fine, kTweakListFloor));
       if (r.delay_transfer) ComputeDelayTransfer(r.element);
     }
     RelabelRow(r.kind == TweakRowKind::Value ? page : nullptr, row, r);

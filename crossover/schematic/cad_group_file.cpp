@@ -26,6 +26,7 @@ std::string CheckCadGroupImage(const CadGroupImage& image) {
       ElementListView(image.elements, image.element_count, image.wires, image.wire_count);
   view.values = image.values;
   view.value_floats = kCadGroupSavedParameters;
+  view.ranged_values = image.values;
   std::string fault = CheckSchematicImage(view);
   if (fault.empty() && !(image.origin_x >= -kCadCoordinateLimit &&
                          image.origin_x <= kCadCoordinateLimit &&

@@ -1,9 +1,8 @@
 // The value dialogs and their dispatch. Every dialog reaches the element only through
-// EditedElementIndex. A typed text (its first characters, as many as the field takes) is read
-// as one number with blanks around it (an empty field gives 0) and stored as a 32-bit float;
-// a text with anything else in it ("3.31.000000", "4.7k", "abc") or a number that no 32-bit
-// float can hold (beyond its range, "inf", "nan") is refused with "Data Error" and the dialog
-// stays open with nothing stored.
+// EditedElementIndex. Each value edit holds its parameter's range for the element's type
+// (records/component_value_ranges.h): the whole text, one finite number inside the range. An
+// edit left with a text out of range shows its message and gets back the last accepted text
+// whole; "Done" refuses the same way, and the dialog stays open with nothing stored.
 #include "crossover/schematic/component_value_dialogs.h"
 
 #include <algorithm>
@@ -29,6 +28,7 @@
 #include "crossover/schematic/super_component_dialog.h"
 #include "crossover/schematic/value_stepping.h"
 #include "data/driver_file.h"
+#include "records/component_value_ranges.h"
 #include "records/project_record.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
@@ -38,6 +38,7 @@
 #include "resources/dialog_module_values.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/program_messages.h"
 #include "shell/shared_gdi.h"
 #include "shell/tab_pages.h"
@@ -91,23 +92,52 @@ void ShowParameter(plat::Hwnd dialog, int32_t id) {
   plat::SetDlgItemText(dialog, id, text);
 }
 
-// The number typed into edit `id`, its whole text. False (after "Data Error") when it is no
-// one number a 32-bit float holds.
-bool ReadEdit(plat::Hwnd dialog, int32_t id, float* value) {
-  if (!ComponentValueText(plat::GetDlgItemText(dialog, id), value)) {
-    WarnUser(dialog, kDataError);
-    plat::SetFocus(plat::GetDlgItem(dialog, id));
-    return false;
-  }
-  return true;
+// The range of edit `id` for the edited element's type; null when the type keeps no value there.
+const ComponentValueRange* RangeOfEdit(int32_t id) {
+  return ComponentValueRangeOf(Element().type, ParameterOfEdit(id));
 }
 
-// Reads every edit of the dialog that exists; stores them all, or none when one is refused.
+EditTextCheck CheckOfEdit(int32_t id) {
+  return [range = RangeOfEdit(id)](const std::string& text) {
+    float value = 0.0f;
+    if (range == nullptr) return std::string(ComponentValueText(text, &value) ? "" : kDataError);
+    return ComponentValueTextFault(*range, text);
+  };
+}
+
+// The edits' texts as shown, their last accepted ones.
+void KeepEditTexts(plat::Hwnd dialog) {
+  for (const int32_t id : kValueEdits)
+    if (plat::GetDlgItem(dialog, id) != nullptr)
+      KeptTextOf(dialog, id) = {WholeEditText(dialog, id), false};
+}
+
+// An edit left: refused with its message and given back its last accepted text unless its
+// whole text is in range.
+void LeaveEdit(plat::Hwnd dialog, int32_t id) {
+  if (plat::IsWindow(dialog)) RefuseEditText(dialog, id, CheckOfEdit(id), KeptTextOf(dialog, id));
+}
+
+// Reads every edit of the dialog that exists; stores them all, or none when one is refused
+// (its message shown, its last accepted text back, the focus on it).
 bool ReadEdits(plat::Hwnd dialog, std::array<float, 3>* read) {
+  for (const int32_t id : kValueEdits)
+    if (plat::GetDlgItem(dialog, id) != nullptr &&
+        RefuseEditText(dialog, id, CheckOfEdit(id), KeptTextOf(dialog, id))) {
+      plat::SetFocus(plat::GetDlgItem(dialog, id));
+      return false;
+    }
   for (size_t k = 0; k < kValueEdits.size(); ++k) {
     (*read)[k] = Values().parameters[ParameterOfEdit(kValueEdits[k])];
     if (plat::GetDlgItem(dialog, kValueEdits[k]) == nullptr) continue;
-    if (!ReadEdit(dialog, kValueEdits[k], &(*read)[k])) return false;
+    const std::string text = WholeEditText(dialog, kValueEdits[k]);
+    double v = 0.0;
+    if (const ComponentValueRange* range = RangeOfEdit(kValueEdits[k])) {
+      ComponentValueTextFault(*range, text, &v);
+      (*read)[k] = float(v);
+    } else {
+      ComponentValueText(text, &(*read)[k]);
+    }
   }
   return true;
 }
@@ -195,6 +225,7 @@ void StoreDesign(plat::Hwnd dialog, double r, double l, double c) {
   p[2] = float(c);
   for (const int32_t id : kValueEdits)
     if (plat::GetDlgItem(dialog, id) != nullptr) ShowParameter(dialog, id);
+  KeepEditTexts(dialog);
 }
 
 // "Zobel": the Zobel calculator, then its Re, Le and Rel design the R-C element.
@@ -292,6 +323,7 @@ plat::LResult EnterValueDialog(plat::Hwnd dialog, plat::Message message, plat::W
     case plat::Msg::InitDialog:
       for (const int32_t id : kValueEdits)
         if (plat::GetDlgItem(dialog, id) != nullptr) ShowParameter(dialog, id);
+      KeepEditTexts(dialog);
       ShowState(dialog);
       SubclassValueEdits(dialog);
       return 1;
@@ -309,7 +341,10 @@ plat::LResult EnterValueDialog(plat::Hwnd dialog, plat::Message message, plat::W
                                                                         : 2.0f;
         ShowState(dialog);
       } else if (id == kValueEditParam0 || id == kValueEditParam1 || id == kValueEditParam2) {
-        plat::EnableDlgItem(dialog, id, true);
+        if (plat::HighWord(wParam) == plat::Notification::KillFocus)
+          LeaveEdit(dialog, id);
+        else
+          plat::EnableDlgItem(dialog, id, true);
       } else if (id == kValueZobel) {
         ZobelButton(dialog);
       } else if (id == kValueNotch) {
@@ -340,6 +375,7 @@ plat::LResult EnterAmp(plat::Hwnd dialog, plat::Message message, plat::WParam wP
       plat::SetDlgItemText(dialog, kValueEditParam0, text);
       ShowParameter(dialog, kValueEditParam1);
       ShowParameter(dialog, kValueEditParam2);
+      KeepEditTexts(dialog);
       SubclassValueEdits(dialog);
       AmpPreviewFrame = MakeSketchFrame(dialog, kAmpPreviewFrame, DrawAmplifierPreview);
       return 1;
@@ -357,7 +393,10 @@ plat::LResult EnterAmp(plat::Hwnd dialog, plat::Message message, plat::WParam wP
     case plat::Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
       if (id == kValueEditParam0 || id == kValueEditParam1 || id == kValueEditParam2) {
-        plat::EnableDlgItem(dialog, id, true);
+        if (plat::HighWord(wParam) == plat::Notification::KillFocus)
+          LeaveEdit(dialog, id);
+        else
+          plat::EnableDlgItem(dialog, id, true);
       } else if (id == plat::kIdOk) {
         std::array<float, 3> read{};
         if (!ReadEdits(dialog, &read)) return 0;

@@ -131,7 +131,7 @@ plat::LResult StepEdit(const SteppingEdit& s, plat::Hwnd edit, plat::Message mes
   return plat::CallControlDefault(edit, message, wParam, lParam);  // the arrow moves on
 }
 
-void OnCommand(plat::Hwnd dialog, int32_t id) {
+void OnCommand(plat::Hwnd dialog, int32_t id, uint32_t /*code*/) {
   float* v = ValuesFilterModuleDialog();
   if (id == kModuleChannelList || id == kModuleConfigList || id == kModuleTypeList) {
     const int32_t row = plat::ListGetCaretIndex(dialog, id);

@@ -71,7 +71,7 @@ plat::LResult BlockDialogMessage(const BlockDialogSteps& steps, plat::Hwnd dialo
       else if (id == plat::kIdCancel)
         plat::EndDialog(dialog, 2);
       else
-        steps.command(dialog, id);
+        steps.command(dialog, id, plat::HighWord(wParam));
       return 0;
     }
     default:

@@ -29,7 +29,8 @@ bool ReadValueEdit(plat::Hwnd dialog, int32_t id, float* value);
 struct BlockDialogSteps {
   void (*init)(plat::Hwnd dialog) = nullptr;
   void (*done)(plat::Hwnd dialog) = nullptr;                 // "Done" (IDOK)
-  void (*command)(plat::Hwnd dialog, int32_t id) = nullptr;  // any other control
+  // Any other control, with its notification code.
+  void (*command)(plat::Hwnd dialog, int32_t id, uint32_t code) = nullptr;
   void (*destroy)(plat::Hwnd dialog) = nullptr;              // optional
 };
 // The block dialogs' message handling: InitDialog runs `init`; the close box ends the dialog

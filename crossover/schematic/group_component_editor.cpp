@@ -13,6 +13,7 @@
 #include "crossover/schematic/cad_edit_ops.h"
 #include "crossover/schematic/component_value_dialogs.h"
 #include "store/cad_store.h"
+#include "records/component_value_ranges.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -70,27 +71,52 @@ bool ColumnEditOf(int32_t id, int32_t* column, int32_t* row) {
 // The column texts accepted when their edits were last left (or the dialog opened).
 std::string KeptColumnTexts[kGroupEditColumns][kGroupEditRows];
 
+// The range of row `row`'s value (the parameter of its element's type); null for a row below
+// the group's, which no value takes from.
+const ComponentValueRange* RowRange(int32_t row) {
+  const ComponentValueRange* range = nullptr;
+  ForEachSelectedRow(GroupRows(), [&](int32_t e, int32_t parameter, int32_t r) {
+    if (r == row) range = ComponentValueRangeOf(CadElements[e]->type, parameter);
+  });
+  return range;
+}
+
+// "" when `text` may stand in row `row`'s column edit, else its refusal: a value of the group
+// in its range, any other row one number a 32-bit float holds ("Data Error").
+std::string ColumnTextFault(int32_t row, const std::string& text) {
+  if (const ComponentValueRange* range = RowRange(row))
+    return ComponentValueTextFault(*range, text);
+  float value = 0.0f;
+  return ComponentValueText(text, &value) ? "" : kComponentValueRefused;
+}
+
+// The same for a cell being typed or left: a blank cell may stand (a column is filled row by
+// row); "Use" refuses it where its row's range holds no 0.
+std::string CellTextFault(int32_t row, const std::string& text, bool use) {
+  if (!use && text.find_first_not_of(" \t") == std::string::npos) return {};
+  return ColumnTextFault(row, text);
+}
+
 // A keystroke in the edit of (column, row): its whole text goes into the column text when it
-// is a component value; otherwise the column text stays as it was.
+// passes; otherwise the column text stays as it was.
 void TakeColumnEdit(plat::Hwnd dialog, int32_t column, int32_t row) {
   const std::string typed = plat::GetDlgItemText(dialog, GroupColumnEditId(column, row));
-  float value = 0.0f;
-  if (ComponentValueText(typed, &value))
+  if (CellTextFault(row, typed, false).empty())
     CopyFieldText(GroupEditor.column_texts[column][row], kGroupColumnTextBytes, typed);
 }
 
-// The edit of (column, row) left, or read before "Use": a component value becomes the kept
-// text; another is refused with "Data Error" and the kept text goes back whole into the edit
+// The edit of (column, row) left, or read before "Use": a text that passes becomes the kept
+// text; another is refused with its message and the kept text goes back whole into the edit
 // and the column. True when refused.
-bool RefuseColumnEdit(plat::Hwnd dialog, int32_t column, int32_t row) {
+bool RefuseColumnEdit(plat::Hwnd dialog, int32_t column, int32_t row, bool use) {
   const int32_t id = GroupColumnEditId(column, row);
   const std::string typed = plat::GetDlgItemText(dialog, id);
-  float value = 0.0f;
-  if (ComponentValueText(typed, &value)) {
+  const std::string fault = CellTextFault(row, typed, use);
+  if (fault.empty()) {
     KeptColumnTexts[column][row] = typed;
     return false;
   }
-  WarnUser(dialog, kComponentValueRefused);
+  WarnUser(dialog, fault);
   const std::string& kept = KeptColumnTexts[column][row];
   CopyFieldText(GroupEditor.column_texts[column][row], kGroupColumnTextBytes, kept);
   plat::SetDlgItemText(dialog, id, kept);
@@ -154,7 +180,7 @@ void Import(plat::Hwnd dialog, int32_t column) {
 // with a refused text changes nothing.
 void Use(plat::Hwnd dialog, int32_t column) {
   for (int32_t row = 0; row < GroupRows(); ++row)
-    if (RefuseColumnEdit(dialog, column, row)) return;
+    if (RefuseColumnEdit(dialog, column, row, true)) return;
   ForEachSelectedRow(GroupRows(), [&](int32_t e, int32_t parameter, int32_t row) {
     const float value = ColumnValue(GroupEditor.column_texts[column][row]);
     CadValueRecords[e]->parameters[parameter] = value;
@@ -235,7 +261,7 @@ plat::LResult EditGroupComponent(plat::Hwnd dialog, plat::Message message, plat:
       int32_t row = 0;
       if (ColumnEditOf(id, &column, &row)) {
         if (plat::HighWord(wParam) == plat::Notification::KillFocus) {
-          RefuseColumnEdit(dialog, column, row);
+          RefuseColumnEdit(dialog, column, row, false);
           return 1;
         }
         plat::EnableDlgItem(dialog, id, true);

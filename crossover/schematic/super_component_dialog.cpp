@@ -1,13 +1,14 @@
 // The super-component's dialog. On opening it completes a negative gain (1.0), a Rin or Rout
 // of 0 or below (1000 megohm, 0.0001 ohm) and a negative delay (0.0001 ms); while it is open
-// the delay edit keeps parameter 11 and the distance readout current; "Done" reads the other
-// edits whole, replacing a negative gain by 0.001 and a Rin or Rout of 0 or below by 10 and
-// 100. A typed text that is no one number a 32-bit float holds is refused with "Data Error" on
-// "Done" and ignored while the delay is being typed.
+// the delay edit keeps parameter 11 and the distance readout current. Each number edit holds
+// its parameter's range (records/component_value_ranges.h): a keystroke reaches the delay only
+// when the whole text is in range, an edit left with a text out of range shows its message and
+// gets back the last accepted text whole, and "Done" refuses the same way before it stores
+// anything; then it reads the edits whole, replacing a Rin or Rout of 0 (or blank) by 10 and 100.
+// A gain of 0 is stored, for the netlist check to name.
 #include "crossover/schematic/super_component_dialog.h"
 
 #include <array>
-#include <cfloat>
 #include <cmath>
 #include <string>
 
@@ -15,11 +16,14 @@
 #include "crossover/schematic/filter_codes.h"
 #include "crossover/schematic/filter_module_dialog_support.h"
 #include "crossover/schematic/target_import.h"
+#include "data/project_file.h"
+#include "records/component_value_ranges.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "resources/dialog_module_values.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/program_messages.h"
 
 namespace kv {
@@ -34,6 +38,16 @@ const char* const SuperAlignmentTexts[kSuperAlignmentRows] = {
 
 // The type list is the head of the filter selector's types.
 static_assert(kSuperFilterTypeRows <= kFilterTypeCount);
+// The block's filter inputs go to the generators the filter selector feeds, in the same ranges.
+static_assert(component_values::kHighPass.low == project_numbers::kFilterHighPass.low &&
+              component_values::kHighPass.high == project_numbers::kFilterHighPass.high &&
+              component_values::kLowPass.high == project_numbers::kFilterLowPass.high &&
+              component_values::kRo.low == project_numbers::kFilterRo.low &&
+              component_values::kRo.high == project_numbers::kFilterRo.high &&
+              component_values::kCo.low == project_numbers::kFilterCo.low &&
+              component_values::kCo.high == project_numbers::kFilterCo.high &&
+              component_values::kQo.low == project_numbers::kFilterQo.low &&
+              component_values::kQo.high == project_numbers::kFilterQo.high);
 
 namespace {
 
@@ -61,12 +75,41 @@ void ShowChecks(plat::Hwnd dialog) {
   plat::CheckDlgButton(dialog, kSuperMinPhase, Values()[kParamMinPhase] == 1.0f);
 }
 
-// The delay edit while the dialog is open: parameter 11 and the readout follow the text.
-void OnDelayEdit(plat::Hwnd dialog) {
+// The number edits, in the order "Done" reads them, with their parameters and ranges.
+struct NumberEdit {
+  int32_t id;
+  int32_t parameter;
+};
+constexpr std::array<NumberEdit, 9> kNumberEdits{{{kSuperGainEdit, kParamGain},
+                                                  {kSuperRinEdit, kParamRin},
+                                                  {kSuperRoutEdit, kParamRout},
+                                                  {kSuperRoEdit, kParamRo},
+                                                  {kSuperCoEdit, kParamCo},
+                                                  {kSuperQoEdit, kParamQo},
+                                                  {kSuperDelayEdit, kParamDelay},
+                                                  {kSuperHighPassEdit, kParamHighPass},
+                                                  {kSuperLowPassEdit, kParamLowPass}}};
+
+const NumberEdit* NumberEditOf(int32_t id) {
+  for (const NumberEdit& e : kNumberEdits)
+    if (e.id == id) return &e;
+  return nullptr;
+}
+
+const ComponentValueRange& RangeOf(const NumberEdit& edit) {
+  return *ComponentValueRangeOf(kCadSuperComponent, edit.parameter);
+}
+
+EditTextCheck CheckOf(const NumberEdit& edit) {
+  return [&range = RangeOf(edit)](const std::string& text) {
+    return ComponentValueTextFault(range, text);
+  };
+}
+
+// A keystroke in the delay edit: parameter 11 and the readout follow a text in range.
+void OnDelayEdit(plat::Hwnd dialog, const NumberEdit& edit) {
   double v = 0.0;
-  const std::string text = plat::GetDlgItemText(dialog, kSuperDelayEdit);
-  if (!ValueTextFault("", text.c_str(), -double(FLT_MAX), double(FLT_MAX), "", &v).empty())
-    return;  // refused on "Done"
+  if (!ComponentValueTextFault(RangeOf(edit), WholeEditText(dialog, edit.id), &v).empty()) return;
   float& delay = Values()[kParamDelay];
   delay = v < 0.0 ? 0.001f : float(v);
   plat::SetDlgItemText(dialog, kSuperDistance, DelayDistanceText(delay));
@@ -97,30 +140,24 @@ void OnInit(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kSuperRoutEdit, FormatValueText("%f", v[kParamRout]).substr(0, 6));
   if (v[kParamDelay] < 0.0f) v[kParamDelay] = 0.0001f;
   plat::SetDlgItemText(dialog, kSuperDelayEdit, FormatValueText("%f", v[kParamDelay]));
+  for (const NumberEdit& e : kNumberEdits)
+    KeptTextOf(dialog, e.id) = {WholeEditText(dialog, e.id), false};
 }
 
-// The edits "Done" reads, in its order.
-struct DoneEdit {
-  int32_t id;
-  int32_t parameter;
-};
-constexpr std::array<DoneEdit, 9> kDoneEdits{{{kSuperGainEdit, kParamGain},
-                                              {kSuperRinEdit, kParamRin},
-                                              {kSuperRoutEdit, kParamRout},
-                                              {kSuperRoEdit, kParamRo},
-                                              {kSuperCoEdit, kParamCo},
-                                              {kSuperQoEdit, kParamQo},
-                                              {kSuperDelayEdit, kParamDelay},
-                                              {kSuperHighPassEdit, kParamHighPass},
-                                              {kSuperLowPassEdit, kParamLowPass}}};
-
+// Each edit refused (its message, the last accepted text back) unless its whole text is in
+// range; then every text read into its parameter at once, with the completions.
 void OnDone(plat::Hwnd dialog) {
-  std::array<float, kDoneEdits.size()> read{};
-  for (size_t k = 0; k < kDoneEdits.size(); ++k)
-    if (!ReadValueEdit(dialog, kDoneEdits[k].id, &read[k])) return;
+  for (const NumberEdit& e : kNumberEdits)
+    if (RefuseEditText(dialog, e.id, CheckOf(e), KeptTextOf(dialog, e.id))) {
+      plat::SetFocus(plat::GetDlgItem(dialog, e.id));
+      return;
+    }
+  std::array<double, kNumberEdits.size()> read{};
+  for (size_t k = 0; k < kNumberEdits.size(); ++k)
+    ComponentValueTextFault(RangeOf(kNumberEdits[k]), WholeEditText(dialog, kNumberEdits[k].id),
+                            &read[k]);
   float* v = Values();
-  for (size_t k = 0; k < kDoneEdits.size(); ++k) v[kDoneEdits[k].parameter] = read[k];
-  if (v[kParamGain] < 0.0f) v[kParamGain] = 0.001f;
+  for (size_t k = 0; k < kNumberEdits.size(); ++k) v[kNumberEdits[k].parameter] = float(read[k]);
   if (v[kParamRin] <= 0.0f) v[kParamRin] = 10.0f;
   if (v[kParamRout] <= 0.0f) v[kParamRout] = 100.0f;
   plat::EndDialog(dialog, 1);
@@ -135,10 +172,17 @@ bool IsRefusedAlignment(int32_t code) {
   return (code >= 7 && code <= 11) || code == 13;
 }
 
-void OnCommand(plat::Hwnd dialog, int32_t id) {
+void OnCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   float* v = Values();
-  if (id == kSuperDelayEdit) {
-    OnDelayEdit(dialog);
+  if (const NumberEdit* edit = NumberEditOf(id)) {
+    if (code == plat::Notification::KillFocus) {
+      if (plat::IsWindow(dialog))
+        RefuseEditText(dialog, id, CheckOf(*edit), KeptTextOf(dialog, id));
+    } else if (id == kSuperDelayEdit) {
+      OnDelayEdit(dialog, *edit);
+    } else {
+      plat::EnableDlgItem(dialog, id, true);
+    }
   } else if (id == kSuperAlignmentList || id == kSuperFilterTypeList) {
     const int32_t row = plat::ListGetCaretIndex(dialog, id);
     if (row >= 0) v[id == kSuperAlignmentList ? kParamAlignment : kParamFilterType] = float(row);
@@ -148,10 +192,6 @@ void OnCommand(plat::Hwnd dialog, int32_t id) {
   } else if (id == kSuperInvertPhase) {
     v[kParamInvertPhase] = Toggled(v[kParamInvertPhase]);
     ShowChecks(dialog);
-  } else if (id == kSuperGainEdit || id == kSuperRinEdit || id == kSuperRoutEdit ||
-             id == kSuperHighPassEdit || id == kSuperLowPassEdit || id == kSuperRoEdit ||
-             id == kSuperCoEdit || id == kSuperQoEdit) {
-    plat::EnableDlgItem(dialog, id, true);
   }
 }
 

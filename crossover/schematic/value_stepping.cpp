@@ -2,12 +2,15 @@
 // step belongs to the plots; it is installed at start-up.
 #include "crossover/schematic/value_stepping.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "store/cad_store.h"
+#include "records/component_value_ranges.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_component_values.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/window_handles.h"
 
 namespace kv {
@@ -27,6 +30,13 @@ float StepValue(float value, StepKind kind, bool up, bool fine, float floor) {
     v = floor;  // also a NaN
   }
   return v;
+}
+
+float KeepInComponentRange(int32_t element, int32_t parameter, float value) {
+  if (element < 0 || element >= kCadMaxElements || !CadTablesExist()) return value;
+  const ComponentValueRange* range = ComponentValueRangeOf(CadElements[element]->type, parameter);
+  if (range == nullptr) return value;
+  return std::clamp(value, float(range->low), float(range->high));
 }
 
 int32_t StepDirection(plat::Message message, plat::WParam wParam, uint32_t upKey,
@@ -52,17 +62,22 @@ plat::WndProc ValueEditSavedProcs[3] = {nullptr, nullptr, nullptr};
 
 namespace {
 
-plat::LResult StepEdit(int32_t parameter, plat::Hwnd edit, plat::Message message,
+// A step stays below the top of the parameter's range as it stays above the floor, and the
+// stepped text becomes the edit's last accepted one.
+plat::LResult StepEdit(int32_t parameter, int32_t id, plat::Hwnd edit, plat::Message message,
                        plat::WParam wParam, plat::LParam lParam) {
   const int32_t direction = StepDirection(message, wParam, plat::Key::Up, plat::Key::Down);
   if (direction == 0 || EditedElementIndex < 0 || EditedElementIndex >= kCadMaxElements ||
       !CadTablesExist())
     return plat::CallControlDefault(edit, message, wParam, lParam);
   float& p = CadValueRecords[EditedElementIndex]->parameters[parameter];
-  p = StepValue(p, StepKind::Magnitude, direction > 0, FineStep(message, wParam), kValueEditFloor);
+  p = KeepInComponentRange(
+      EditedElementIndex, parameter,
+      StepValue(p, StepKind::Magnitude, direction > 0, FineStep(message, wParam), kValueEditFloor));
   char text[64];
   std::snprintf(text, sizeof text, "%f", double(p));
   plat::SetWindowText(edit, text);
+  KeptTextOf(plat::GetParent(edit), id) = {text, false};
   ResolveAndRefreshCadPlots();
   return 0;
 }
@@ -79,15 +94,15 @@ constexpr EditBinding kEditBindings[3] = {{kValueEditParam0, ComponentValueEditP
 
 plat::LResult ComponentValueEditProc(plat::Hwnd edit, plat::Message message, plat::WParam wParam,
                                      plat::LParam lParam) {
-  return StepEdit(0, edit, message, wParam, lParam);
+  return StepEdit(0, kValueEditParam0, edit, message, wParam, lParam);
 }
 plat::LResult ComponentValueEdit2Proc(plat::Hwnd edit, plat::Message message, plat::WParam wParam,
                                       plat::LParam lParam) {
-  return StepEdit(2, edit, message, wParam, lParam);
+  return StepEdit(2, kValueEditParam2, edit, message, wParam, lParam);
 }
 plat::LResult ComponentValueEdit3Proc(plat::Hwnd edit, plat::Message message, plat::WParam wParam,
                                       plat::LParam lParam) {
-  return StepEdit(1, edit, message, wParam, lParam);
+  return StepEdit(1, kValueEditParam1, edit, message, wParam, lParam);
 }
 
 void SubclassValueEdits(plat::Hwnd dialog) {

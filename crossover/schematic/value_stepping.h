@@ -28,6 +28,11 @@ constexpr float kTweakListFloor = 1e-7f;      // the component tweak list
 // One step of `value` (32-bit float arithmetic throughout).
 float StepValue(float value, StepKind kind, bool up, bool fine, float floor);
 
+// `value` for parameter `parameter` of element `element` kept inside the parameter's range for
+// the element's type (records/component_value_ranges.h): a step or a tweak stops at its ends.
+// A parameter without a range is returned as it is.
+float KeepInComponentRange(int32_t element, int32_t parameter, float value);
+
 // The direction a KeyDown or MouseWheel message asks for: +1 up, -1 down, 0 not a step. Keys:
 // `upKey` steps up and `downKey` down; the wheel steps up for a delta above 0 and down for any
 // other, one step per message whatever the delta.

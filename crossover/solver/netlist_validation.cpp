@@ -12,6 +12,7 @@
 #include "store/cad_store.h"
 #include "crossover/solver/network_model.h"
 #include "crossover/solver/reference_network.h"
+#include "records/component_value_ranges.h"
 #include "records/project_record.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
@@ -114,6 +115,14 @@ int32_t WarnNumbered(const char* format, int32_t n) {
 
 bool Fails(const ValueTest& test, float value) {
   return test.zero_passes ? !(value >= 0.0f) : !(value > 0.0f);
+}
+
+// A value of the schematic fails its test also outside its element's range, as its dialog and
+// the files refuse it (compared as the record holds it).
+bool FailsInSchematic(int32_t type, const ValueTest& test, float value) {
+  const ComponentValueRange* range = ComponentValueRangeOf(type, test.param);
+  return Fails(test, value) ||
+         (range != nullptr && !(value >= float(range->low) && value <= float(range->high)));
 }
 
 // The pins a type's branches or ports use; an open one refuses the netlist.
@@ -231,7 +240,7 @@ int32_t CheckNetlist() {
     const TestList list = TestsOf(e.type);
     for (int32_t t = 0; t < list.count; t++) {
       const ValueTest& test = list.tests[t];
-      if (Fails(test, p[test.param])) return WarnNumbered(test.message, n);
+      if (FailsInSchematic(e.type, test, p[test.param])) return WarnNumbered(test.message, n);
       if (test.advances) n++;
     }
     if (e.type == kCadFilterModule && p[3] == 3.0f) {

@@ -263,29 +263,32 @@ TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
   SelectAll();
   EXPECT_EQ(Open([&](plat::Hwnd d) {
               ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 0), " 4.7 "));
-              ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 1), ""));
+              ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 1), "0.000001"));
               ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 2), "123456.7890123"));
               // The edit takes no more than the column reads from it.
               EXPECT_EQ(Cell(d, 1, 2), "123456.7890");
               EXPECT_STREQ(GroupEditor.column_texts[1][2], "123456.7890");
               ASSERT_TRUE(plat::PressButton(d, kGroupUse + 1));
               EXPECT_EQ(Label(d, 0), "R=4.700000 ohm");
-              EXPECT_EQ(Label(d, 1), "R=0.000000 ohm");  // blank: 0, as in the value dialog
+              EXPECT_EQ(Label(d, 1), "R=0.000001 ohm");  // a micro-ohm
               EXPECT_FLOAT_EQ(P(2, 0), 123456.789f);
               ASSERT_TRUE(plat::PressButton(d, kGroupRestore));
               EXPECT_EQ(Label(d, 1), "R=20.000000 ohm");
-              // An empty column sets every value to 0; "Restore" brings them back again.
+              // An empty column holds no resistance: "Use" refuses it and changes nothing.
               ASSERT_TRUE(plat::PressButton(d, kGroupUse + 2));
-              for (int32_t e = 0; e < 3; ++e) EXPECT_EQ(P(e, 0), 0.0f);
-              ASSERT_TRUE(plat::PressButton(d, kGroupRestore));
+              EXPECT_EQ(plat::ShownMessageTexts(),
+                        std::vector<std::string>{"R  Out Of Range (1e-07-1e+09 ohm)"});
+              plat::ClearMessageBoxRecord();
               for (int32_t e = 0; e < 3; ++e) EXPECT_EQ(P(e, 0), float(10 * (e + 1)));
               ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 0), "1.5"));
+              ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 1), "1000000000"));
+              ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 2), "3.3"));
               ASSERT_TRUE(plat::PressButton(d, kGroupUse));
               ASSERT_TRUE(plat::PressButton(d, kGroupExit));
             }),
             1);
   EXPECT_EQ(P(0, 0), 1.5f);
-  EXPECT_EQ(P(1, 0), 0.0f);  // column 1's empty rows
+  EXPECT_EQ(P(1, 0), 1e9f);  // the range's high end
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   // The next opening shows the new values and the kept columns; "Restore" goes back to the
   // values of this opening, not of the earlier one.
@@ -300,23 +303,27 @@ TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
     ASSERT_TRUE(plat::PressButton(d, kGroupExit));
   });
   EXPECT_EQ(P(0, 0), 1.5f);
-  EXPECT_EQ(P(2, 0), 0.0f);
+  EXPECT_EQ(P(2, 0), 3.3f);
 }
 
-// Each text that is no one number a 32-bit float holds, typed key by key into the focused
-// column edit: leaving it with Tab says "Data Error" and puts back the text accepted before,
-// whole; typed again, "Use Group1" refuses it the same way and no value record changes. The
-// float's ends are taken.
+// Each text that is no one number in its row's range, typed key by key into the focused column
+// edit of a resistor's row: leaving it with Tab names it with the resistance's range and puts
+// back the text accepted before, whole; typed again, "Use Group1" refuses it the same way and no
+// value record changes. The ranges' ends are taken.
 TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
   Put(kCadResistorH, 60, 100);
   Put(kCadCapacitorH, 120, 100);
   CadValueRecords[0]->parameters[0] = 6.8f;
   CadValueRecords[1]->parameters[2] = 3.3f;
   SelectAll();
-  const char* const refused[] = {"nan", "inf", "1e300", "abc", "5x",   "7 7",
-                                 "12x", "1e39", "-1e40", "4.7 ohm", "2.2.2", "-"};
-  for (const char* typed : refused) {
+  const std::pair<const char*, const char*> refused[] = {
+      {"nan", "nan"},     {"inf", "inf"},     {"1e300", "1e+300"}, {"abc", "abc"},
+      {"5x", "5x"},       {"7 7", "7 7"},     {"12x", "12x"},      {"1e39", "1e+39"},
+      {"-1e40", "-1e+40"}, {"4.7 ohm", "4.7 ohm"}, {"2.2.2", "2.2.2"}, {"-", "-"},
+      {"0", "0"},         {"-6.8", "-6.8"},   {"1.5e9", "1.5e+09"}};
+  for (const auto& [typed, shown] : refused) {
     SCOPED_TRACE(typed);
+    const std::string message = "R " + std::string(shown) + " Out Of Range (1e-07-1e+09 ohm)";
     plat::ClearMessageBoxRecord();
     std::string after_leaving, after_use;
     int32_t on_leaving = 0, on_use = 0;
@@ -328,12 +335,12 @@ TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
       ASSERT_TRUE(plat::ReplaceText(d, GroupColumnEditId(0, 1), "0.47"));  // leaves row 0
       ASSERT_TRUE(plat::ReplaceText(d, edit, typed));
       plat::PressKey(plat::Key::Tab);
-      on_leaving = Boxes("Data Error", plat::MbIcon::Warning);
+      on_leaving = Boxes(message, plat::MbIcon::Warning);
       after_leaving = Cell(d, 0, 0);
       plat::ClearMessageBoxRecord();
       ASSERT_TRUE(plat::ReplaceText(d, edit, typed));
       ASSERT_TRUE(plat::PressButton(d, kGroupUse));
-      on_use = Boxes("Data Error", plat::MbIcon::Warning);
+      on_use = Boxes(message, plat::MbIcon::Warning);
       after_use = Cell(d, 0, 0);
       ASSERT_TRUE(plat::PressButton(d, kGroupExit));
     });
@@ -346,17 +353,29 @@ TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
     EXPECT_EQ(P(1, 2), 3.3f);
     SelectAll();
   }
-  // Numbers near a float's ends are values; "Use" stores them as floats.
+  // The capacitor's row has its own range.
   plat::ClearMessageBoxRecord();
   Open([&](plat::Hwnd d) {
-    ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 0), "3.40282e38"));
-    ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 1), "-3.4e38"));
+    ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 0), "1e9"));
+    ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 1), "2e6"));
+    ASSERT_TRUE(plat::PressButton(d, kGroupUse));
+    ASSERT_TRUE(plat::PressButton(d, kGroupExit));
+  });
+  EXPECT_EQ(plat::ShownMessageTexts(),
+            std::vector<std::string>{"C 2e+06 Out Of Range (1e-07-1e+06 uF)"});
+  EXPECT_EQ(P(0, 0), 6.8f);
+  // The ends of each row's range are values; "Use" stores them as floats.
+  plat::ClearMessageBoxRecord();
+  SelectAll();
+  Open([&](plat::Hwnd d) {
+    ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 0), "1e9"));
+    ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(0, 1), "0.0000001"));
     ASSERT_TRUE(plat::PressButton(d, kGroupUse));
     ASSERT_TRUE(plat::PressButton(d, kGroupExit));
   });
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
-  EXPECT_EQ(P(0, 0), 3.40282e38f);
-  EXPECT_EQ(P(1, 2), -3.4e38f);
+  EXPECT_EQ(P(0, 0), 1e9f);
+  EXPECT_EQ(P(1, 2), 1e-7f);
 }
 
 // A high-pass buffer begins with a capacitor, then the shunt coil (R, L) and the load: its

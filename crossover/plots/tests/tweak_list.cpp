@@ -228,6 +228,27 @@ TEST_F(TweakList, KeysAndWheelStepTheSelectedValue) {
   EXPECT_EQ(ComponentTweakState.selected_row, 255);
 }
 
+// A step stops at the ends of the value's range (1e-07 to 1e+09 ohm), as the value dialogs and
+// the files hold it; the bar's percentages stop there too.
+TEST_F(TweakList, StepsAndPercentagesStayInTheRange) {
+  solver_test::AddInput(1);
+  const int32_t r = solver_test::AddR(1, 2, 1e9f);
+  const int32_t c = solver_test::AddC(2, 0, 1e-7f);
+  solver_test::AddGround(0);
+  Open();
+  Select(0);
+  Key(plat::Key::Right);
+  EXPECT_EQ(P(r, 0), 1e9f);
+  ASSERT_TRUE(plat::DragSlider(page_, kTweakScrollBar, 200));
+  EXPECT_EQ(P(r, 0), 1e9f);
+  Select(1);
+  Key(plat::Key::Left);
+  EXPECT_EQ(P(c, 2), 1e-7f);
+  Key(plat::Key::Right);
+  EXPECT_FLOAT_EQ(P(c, 2), 1.1e-7f);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
+
 // The F module's gain of -6 dB steps by 1 dB and stays negative; a delay row recomputes its
 // transfer, the gain row of the same "T" does not.
 TEST_F(TweakList, SignedGainAndDelayRows) {

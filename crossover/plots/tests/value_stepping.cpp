@@ -174,6 +174,38 @@ TEST_F(Stepping, EditsStepTheirOwnParameter) {
   EXPECT_FLOAT_EQ(CadValueRecords[rlc]->parameters[1], 1.0f / 1.1f);
 }
 
+// A step stops at the top of the value's range as it stops at the floor, and the stepped text is
+// what a refused text gives way to when the edit is left.
+TEST_F(Stepping, StepsStayInTheRangeAndBecomeTheKeptText) {
+  const int32_t r = solver_test::AddR(1, 0, 1e9f);
+  const int32_t xr = solver_test::AddElement(kCadVariableResistorH, 1, 0, {{1, 19.0f}});
+  std::vector<std::string> texts;
+  plat::ClearMessageBoxRecord();
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+    plat::PumpMessages();
+    plat::SendMessage(plat::GetDlgItem(d, kValueEditParam0), plat::Msg::KeyDown, plat::Key::Up, 0);
+    texts.push_back(plat::GetDlgItemText(d, kValueEditParam0));
+    plat::SendMessage(plat::GetDlgItem(d, kValueEditParam0), plat::Msg::KeyDown, plat::Key::Down,
+                      0);
+    texts.push_back(plat::GetDlgItemText(d, kValueEditParam0));
+    plat::ReplaceText(d, kValueEditParam0, "2e9");
+    plat::PressKey(plat::Key::Tab);
+    texts.push_back(plat::GetDlgItemText(d, kValueEditParam0));
+    plat::SendMessage(d, plat::Msg::Close, 0, 0);
+  });
+  EditComponentValue(r);
+  EXPECT_EQ(texts, (std::vector<std::string>{"1000000000.000000", "909090880.000000",
+                                             "909090880.000000"}));
+  EXPECT_EQ(plat::ShownMessageTexts(),
+            std::vector<std::string>{"R 2e+09 Out Of Range (1e-07-1e+09 ohm)"});
+  EXPECT_EQ(CadValueRecords[r]->parameters[0], 1e9f / 1.1f);
+  // An exponent steps up to 20 at most: 19 x 1.1 = 20.9 stops there.
+  const auto t = Send(xr, {{kValueEditParam1, plat::Msg::KeyDown, plat::Key::Up}});
+  EXPECT_EQ(t, std::vector<std::string>{"20.000000"});
+  EXPECT_EQ(CadValueRecords[xr]->parameters[1], 20.0f);
+}
+
 TEST_F(Stepping, NoPlotWindowMeansNoSolveAndNoMessage) {
   const int32_t r = solver_test::AddR(1, 0, 8.0f);
   const int32_t before = CadRingLastWritten[kRingImpedance];

@@ -151,6 +151,10 @@ const Refusal kRefusals[] = {
      "Value Record 1 Point 3 Not Finite"},
     {"InfiniteParameterOfAnEmptySlot", kFileSize, kValuesAt + kValueSlot * 200 + 4 * 13,
      0x7f800000, "Value Record 201 Point 13 Not Finite"},
+    // The resistor's value itself: 0 (the bytes as they are) and 2^31 ohm, past its range.
+    {"ZeroResistance", kFileSize, 0, 0, "Element 1 R 0 Out Of Range (1e-07-1e+09 ohm)"},
+    {"ResistancePastItsRange", kFileSize, kValuesAt, 0x4f000000,
+     "Element 1 R 2.14748e+09 Out Of Range (1e-07-1e+09 ohm)"},
 };
 
 class CadGroupFileRefusal : public CadGroupFile, public ::testing::WithParamInterface<Refusal> {};

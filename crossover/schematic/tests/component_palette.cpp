@@ -267,6 +267,7 @@ TEST_F(ComponentPalette, GroupFilesAndReopeningKeepTheCopiedWires) {
     CadPasteBuffer.elements[i].type = kCadResistorH;
     CadPasteBuffer.elements[i].pin1_x = 60 * i;
     CadPasteBuffer.elements[i].pin2_x = 60 * i + 40;
+    CadPasteBuffer.values[i].parameters[0] = 4.7f;  // a resistance a file may hold
   }
 
   plat::SendMessage(palette_, plat::Msg::Close, 0, 0);

@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crossover/schematic/cad_edit_input.h"
@@ -52,24 +53,26 @@ TEST_F(ValueDialogs, TypedResistorValueOnDoneReachesRecordLabelAndTrialSet) {
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 
-// What "Done" stores from a typed text: one number, blanks around it allowed, the whole text
-// read; a text with anything else in it, however far along, is refused with "Data Error",
-// nothing stored.
+// What "Done" stores from a typed text: one number inside the resistance's range, blanks around
+// it allowed, the whole text read; anything else, however far along, is refused with the range's
+// message, nothing stored.
 TEST_F(ValueDialogs, ResistorTextsAreReadAsOneNumberOrRefused) {
   struct Case {
     const char* typed;
-    bool refused;
+    const char* shown;  // as the message names it; null when taken
     float stored;
   };
-  const Case cases[] = {{"1e3", false, 1000.0f},
-                        {" 2.2 ", false, 2.2f},
-                        {"", false, 0.0f},
-                        {"123456789012345", false, 123456789012345.0f},  // read whole
-                        {"12345678901.5x", true, 0.0f},  // not cut to its first 11 characters
-                        {"abc", true, 0.0f},
-                        {"-4.7ohm", true, 0.0f},
-                        {"3.31.000000", true, 0.0f},
-                        {"4.7k", true, 0.0f}};
+  const Case cases[] = {{"1e3", nullptr, 1000.0f},
+                        {" 2.2 ", nullptr, 2.2f},
+                        {"123456789.5", nullptr, 123456789.5f},  // read whole
+                        {"", "", 0.0f},
+                        {"0", "0", 0.0f},
+                        {"123456789012345", "1.23457e+14", 0.0f},
+                        {"12345678901.5x", "12345678901.5x", 0.0f},  // not cut to 11 characters
+                        {"abc", "abc", 0.0f},
+                        {"-4.7ohm", "-4.7ohm", 0.0f},
+                        {"3.31.000000", "3.31.000000", 0.0f},
+                        {"4.7k", "4.7k", 0.0f}};
   const int32_t r = Put(kCadResistorH, 60, 80);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
@@ -78,10 +81,12 @@ TEST_F(ValueDialogs, ResistorTextsAreReadAsOneNumberOrRefused) {
     RightClick(r, [&c](plat::Hwnd d) {
       plat::TypeText(d, kValueEditParam0, c.typed);
       plat::PressButton(d, plat::kIdOk);
+      if (plat::IsWindow(d)) plat::SendMessage(d, plat::Msg::Close, 0, 0);
     });
-    if (c.refused) {
-      ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-      EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Data Error");
+    if (c.shown != nullptr) {
+      EXPECT_EQ(plat::ShownMessageTexts(),
+                std::vector<std::string>{"R " + std::string(c.shown) +
+                                         " Out Of Range (1e-07-1e+09 ohm)"});
       EXPECT_FLOAT_EQ(P(r, 0), 5.0f);
     } else {
       EXPECT_TRUE(plat::ShownMessageBoxes().empty());
@@ -90,11 +95,12 @@ TEST_F(ValueDialogs, ResistorTextsAreReadAsOneNumberOrRefused) {
   }
 }
 
-// A number no 32-bit float holds is refused with "Data Error"; the dialog stays open and
-// nothing of that "Done" is stored, not even a good text in another edit.
+// A number no 32-bit float holds is refused with the range's message; the dialog stays open
+// and nothing of that "Done" is stored, not even a good text in another edit.
 TEST_F(ValueDialogs, NumberBeyondFloatRangeIsRefused) {
   const int32_t e = Put(kCadSeriesLRH, 60, 80);
-  for (const char* bad : {"1e39", "inf", "nan", "-1e40"}) {
+  for (const auto& [bad, shown] : {std::pair{"1e39", "1e+39"}, std::pair{"inf", "inf"},
+                                   std::pair{"nan", "nan"}, std::pair{"-1e40", "-1e+40"}}) {
     SCOPED_TRACE(bad);
     plat::ClearMessageBoxRecord();
     bool stillOpen = false;
@@ -103,13 +109,126 @@ TEST_F(ValueDialogs, NumberBeyondFloatRangeIsRefused) {
       plat::TypeText(d, kValueEditParam1, bad);
       plat::PressButton(d, plat::kIdOk);
       stillOpen = plat::IsWindow(d);
+      if (stillOpen) plat::SendMessage(d, plat::Msg::Close, 0, 0);
     });
     EXPECT_TRUE(stillOpen);
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Data Error");
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+              "L " + std::string(shown) + " Out Of Range (1e-07-1e+06 mH)");
     EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
     EXPECT_FLOAT_EQ(P(e, 0), 1.0f);
     EXPECT_FLOAT_EQ(P(e, 1), 10.0f);
+  }
+}
+
+// Each kind of value, in the dialog of a type that holds it, typed key by key into its edit,
+// left with Tab and then read by "Done": a text out of the kind's range is refused with its
+// message both times and the edit gets back the text it had, the dialog stays open and the
+// value record is byte for byte what it was. The range's ends are stored as typed (an
+// amplifier's Rin and Rout of 0 completed by "Done").
+TEST_F(ValueDialogs, EachKindOfValueRefusesTextsOutOfItsRange) {
+  struct Kind {
+    int32_t type;
+    int32_t edit;
+    int32_t parameter;
+    const char* name;
+    const char* range;
+    bool blank_is_zero;
+    std::vector<std::pair<const char*, const char*>> out;  // typed, as the message names it
+    std::vector<std::pair<const char*, float>> ends;       // typed, stored
+  };
+  const Kind kinds[] = {
+      {kCadResistorH, kValueEditParam0, 0, "R", "(1e-07-1e+09 ohm)", false,
+       {{"0", "0"}, {"-8", "-8"}, {"1.1e9", "1.1e+09"}},
+       {{"0.0000001", 1e-7f}, {"1000000000", 1e9f}}},
+      {kCadSeriesLRH, kValueEditParam1, 1, "L", "(1e-07-1e+06 mH)", false,
+       {{"0", "0"}, {"2e6", "2e+06"}},
+       {{"0.0000001", 1e-7f}, {"1000000", 1e6f}}},
+      {kCadCapacitorH, kValueEditParam2, 2, "C", "(1e-07-1e+06 uF)", false,
+       {{"0.00000009", "9e-08"}, {"1000001", "1000001"}},
+       {{"0.0000001", 1e-7f}, {"1000000", 1e6f}}},
+      {kCadParallelRCH, kValueEditParam2, 2, "C", "(1e-07-1e+06 uF)", false, {{"-4.7", "-4.7"}},
+       {{"4.7", 4.7f}}},
+      {kCadVariableResistorH, kValueEditParam0, 0, "Kr", "(1e-07-1e+09)", false, {{"0", "0"}},
+       {{"0.0000001", 1e-7f}}},
+      {kCadVariableResistorH, kValueEditParam1, 1, "Xr", "(-20-20)", true,
+       {{"-21", "-21"}, {"20.5", "20.5"}},
+       {{"-20", -20.0f}, {"20", 20.0f}}},
+      {kCadVariableInductorH, kValueEditParam0, 0, "Ki", "(1e-07-1e+09)", false, {{"0", "0"}},
+       {{"1000000000", 1e9f}}},
+      {kCadVariableInductorH, kValueEditParam1, 1, "Xi", "(1e-07-20)", false,
+       {{"0", "0"}, {"21", "21"}},
+       {{"0.0000001", 1e-7f}, {"20", 20.0f}}},
+      {kCadNonInvertingAmpRight, kValueEditParam0, 0, "Gain", "(0-1e+07)", true,
+       {{"-1", "-1"}, {"2e7", "2e+07"}},
+       {{"10000000", 1e7f}}},
+      {kCadInvertingAmpLeft, kValueEditParam1, 1, "Rin", "(0-100000 Mohm)", true,
+       {{"-1", "-1"}, {"100001", "100001"}},
+       {{"0", 10.0f}, {"100000", 1e5f}}},
+      {kCadDifferentialAmpRight, kValueEditParam2, 2, "Rout", "(0-100000 ohm)", true,
+       {{"-0.1", "-0.1"}, {"1e6", "1e+06"}},
+       {{"0", 100.0f}, {"100000", 1e5f}}},
+  };
+  const auto bytes = [](int32_t e) {
+    return std::string(reinterpret_cast<const char*>(CadValueRecords[e]), sizeof(CadValueRecord));
+  };
+  for (const Kind& k : kinds) {
+    ClearCad();
+    const int32_t e = Put(k.type, 60, 80);
+    // A differential amplifier's gain of 1 is completed on opening; this one is its own.
+    if (k.type == kCadDifferentialAmpRight) CadValueRecords[e]->parameters[0] = 50000.0f;
+    std::vector<std::pair<std::string, std::string>> refused;  // typed, message
+    for (const char* t : {"nan", "inf", "1e300", "", "abc", "5x", "7 7", "1.2.3"}) {
+      if (k.blank_is_zero && *t == '\0') continue;
+      const std::string shown = std::string(t) == "1e300" ? "1e+300" : t;
+      refused.emplace_back(t, std::string(k.name) + " " + shown + " Out Of Range " + k.range);
+    }
+    for (const auto& [t, shown] : k.out)
+      refused.emplace_back(t, std::string(k.name) + " " + shown + " Out Of Range " + k.range);
+    // One dialog for every refused text: the texts the edit showed after leaving and after
+    // "Done", and the messages, in order.
+    std::string shown;
+    std::vector<std::string> after;
+    bool open_after_done = true;
+    plat::ClearMessageBoxRecord();
+    const std::string before = bytes(e);
+    RightClick(e, [&](plat::Hwnd d) {
+      plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+      plat::PumpMessages();
+      shown = plat::GetDlgItemText(d, k.edit);
+      for (const auto& [typed, message] : refused) {
+        plat::ReplaceText(d, k.edit, typed);
+        if (typed.empty()) plat::PressKey(plat::Key::Delete);
+        plat::PressKey(plat::Key::Tab);
+        after.push_back(plat::GetDlgItemText(d, k.edit));
+        plat::ReplaceText(d, k.edit, typed);
+        if (typed.empty()) plat::PressKey(plat::Key::Delete);
+        plat::PressButton(d, plat::kIdOk);
+        open_after_done = open_after_done && plat::IsWindow(d);
+        after.push_back(plat::GetDlgItemText(d, k.edit));
+      }
+      plat::SendMessage(d, plat::Msg::Close, 0, 0);  // drops typed text
+    });
+    SCOPED_TRACE(k.name);
+    EXPECT_TRUE(open_after_done);
+    std::vector<std::string> messages;
+    for (const auto& r : refused) messages.insert(messages.end(), {r.second, r.second});
+    EXPECT_EQ(plat::ShownMessageTexts(), messages);
+    EXPECT_EQ(after, std::vector<std::string>(2 * refused.size(), shown));
+    EXPECT_TRUE(bytes(e) == before) << "the value record changed";
+
+    for (const auto& [typed, stored] : k.ends) {
+      SCOPED_TRACE(typed);
+      plat::ClearMessageBoxRecord();
+      RightClick(e, [&](plat::Hwnd d) {
+        plat::ReplaceText(d, k.edit, typed);
+        plat::PressKey(plat::Key::Tab);
+        plat::PressButton(d, plat::kIdOk);
+      });
+      EXPECT_TRUE(plat::ShownMessageTexts().empty());
+      EXPECT_EQ(P(e, k.parameter), stored);
+    }
   }
 }
 

@@ -189,6 +189,7 @@ const Refusal kRefusals[] = {
      "Value Record 256 Point 25 Not Finite"},
     {"SlotKindPastPort", kFileSize, kKindsAt + 4 * 9, 7, "Driver Kind 7 Out Of Range (0-6)"},
     {"NegativeSlotKind", kFileSize, kKindsAt, -1, "Driver Kind -1 Out Of Range (0-6)"},
+    {"ZeroResistor", kFileSize, kValuesAt, 0, "Element 1 R 0 Out Of Range (1e-07-1e+09 ohm)"},
 };
 
 class CircuitFileRefusal : public CircuitFile, public ::testing::WithParamInterface<Refusal> {};
@@ -201,6 +202,8 @@ TEST_P(CircuitFileRefusal, RefusedWithItsMessageAndNothingChanged) {
   PutInt(bytes, 4, 1);
   PutInt(bytes, kElementsAt + 16, kCadResistorV);
   PutInt(bytes, kElementsAt + 20, 1);
+  const float ohms = 4.7f;
+  std::memcpy(bytes.data() + kValuesAt, &ohms, 4);
   for (size_t e = 1; e < 256; ++e)
     for (size_t f : {20, 24, 40}) PutInt(bytes, kElementsAt + 60 * e + f, -1);
   PutInt(bytes, kElementsAt + 40, -1);

@@ -66,6 +66,32 @@ TEST_F(CheckNetlistTest, EveryRefusalShowsItsMessage) {
          SetTrace(0, "1");
        },
        "'Driver Type' Error"},
+      // Past the ends of the ranges the dialogs and the files hold the values to.
+      {"capacitor above 1 F",
+       [] {
+         AddR(1, 0, 1);
+         AddC(1, 0, 2e6f);
+         SetTrace(0, "1");
+       },
+       "Component C1 Value Error"},
+      {"inductance below 0.1 nH",
+       [] {
+         AddRL(1, 0, 1, 1e-8f);
+         SetTrace(0, "1");
+       },
+       "Component L0 Value Error"},
+      {"resistance above 1 Gohm",
+       [] {
+         AddR(1, 0, 2e9f);
+         SetTrace(0, "1");
+       },
+       "Component R0 Value Error"},
+      {"super-component Rout above its range",
+       [] {
+         AddElement(kCadSuperComponent, 1, 2, {{0, 1}, {1, 1}, {2, 2e5f}});
+         SetTrace(0, "1");
+       },
+       "Component Rout 0 Value Error"},
       {"variable R",
        [] {
          AddElement(kCadVariableResistorH, 1, 0, {{0, 0}});
@@ -290,6 +316,12 @@ TEST_F(CheckNetlistTest, AcceptedNetlistsShowNothing) {
          ValidFrame();
          for (int32_t k = 0; k <= 5; k++)
            CadElements[AddElement(kCadDriver, 1, 0)]->driver_kind = k;
+       }},
+      {"values at the ends of their ranges, as the dialogs store them",
+       [] {
+         ValidFrame();
+         AddElement(kCadSeriesLRCH, 1, 0, {{0, float(1e-7)}, {1, float(1e-7)}, {2, float(1e6)}});
+         AddElement(kCadParallelRLCH, 1, 0, {{0, float(1e9)}, {1, float(1e6)}, {2, float(1e-7)}});
        }},
       {"monitor marker with an open pin",
        [] {

@@ -573,3 +573,60 @@ TEST_F(NodalSolve, SingularNetworkWarningTakesTheSuffix) {
 
 }  // namespace
 }  // namespace kv::solver_test
+
+namespace kv::solver_test {
+namespace {
+
+// First-order sections built from values at the ends of their ranges (as the value dialogs
+// store them), solved over the grid: each bin's |V(out) / V(in)| gives back the corner the
+// hand formula names, fc = 1 / (2 pi R C) for R into C and fc = R / (2 pi L) for L into R
+// (R the loop's resistance), from f / sqrt((H0 / |H|)^2 - 1).
+TEST_F(NodalSolve, SectionsAtTheRangeEndsKeepTheirCornerFrequency) {
+  struct Case {
+    const char* name;
+    float series_r, series_l_mh, shunt_r, shunt_c_uf;  // 0: not in the section
+    double fc;
+  };
+  const Case cases[] = {
+      // 1 Gohm into 0.1 pF: 1591.5 Hz.
+      {"TopROfBottomC", 1e9f, 0.0f, 0.0f, 1e-7f, 1.0 / (2.0 * kPi * 1e9 * 1e-13)},
+      // 159.15 uohm into 1 F: 1000 Hz.
+      {"TopC", 1.5915494e-4f, 0.0f, 0.0f, 1e6f, 1.0 / (2.0 * kPi * double(1.5915494e-4f) * 1.0)},
+      // 0.1 nH with 0.1 uohm in series into 0.1 uohm: 0.2 uohm / (2 pi 0.1 nH) = 318.31 Hz.
+      {"BottomLAndR", 1e-7f, 1e-7f, 1e-7f, 0.0f, 2e-7 / (2.0 * kPi * 1e-10)},
+      // 1000 H into 6.283 Mohm: 1000 Hz.
+      {"TopL", 1e-6f, 1e6f, 6.2831853e6f, 0.0f,
+       (double(6.2831853e6f) + 1e-6) / (2.0 * kPi * 1000.0)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClearCad();
+    AddInput(1);
+    if (c.series_l_mh > 0.0f)
+      AddRL(1, 2, c.series_r, c.series_l_mh);
+    else
+      AddR(1, 2, c.series_r);
+    if (c.shunt_c_uf > 0.0f)
+      AddC(2, 0, c.shunt_c_uf);
+    else
+      AddR(2, 0, c.shunt_r);
+    AddGround(0);
+    // Below the corner the divider's gain: 1 for R into C, R / (R + series R) for L into R.
+    const double h0 = c.shunt_c_uf > 0.0f ? 1.0 : double(c.shunt_r) / (c.shunt_r + c.series_r);
+    ASSERT_EQ(BuildNetworkModel(), kNetworkBuilt);
+    int32_t checked = 0;
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      ASSERT_EQ(SolveNetworkAtBin(i), kBinSolved);
+      const double f = FrequencyGrid[i];
+      const double h = std::abs(Solved(2) / Solved(1)) / h0;
+      ASSERT_TRUE(std::isfinite(h)) << f;
+      if (h < 0.1 || h > 0.995) continue;
+      EXPECT_NEAR(f / std::sqrt(1.0 / (h * h) - 1.0), c.fc, 1e-3 * c.fc) << f << " Hz";
+      ++checked;
+    }
+    EXPECT_GT(checked, 100);
+  }
+}
+
+}  // namespace
+}  // namespace kv::solver_test

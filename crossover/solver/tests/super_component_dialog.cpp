@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <complex>
 #include <filesystem>
 #include <fstream>
@@ -195,8 +196,8 @@ TEST_F(SuperComponentDialog, DelayEditFollowsTypingAndDoneStoresAsTyped) {
   EXPECT_EQ(P(11), 0.75f);
 }
 
-// "Done": what each edit stores, with the replacements of a negative gain and of Rin and Rout
-// of 0 or below, each text read whole.
+// "Done": what each edit stores, with the replacements of a Rin and a Rout of 0 or blank, each
+// text read whole.
 TEST_F(SuperComponentDialog, DoneStoresTheEditsWithTheirReplacements) {
   struct Case {
     int32_t edit;
@@ -205,14 +206,14 @@ TEST_F(SuperComponentDialog, DoneStoresTheEditsWithTheirReplacements) {
     float stored;
   };
   const Case cases[] = {
-      {kSuperGainEdit, "-2", 0, 0.001f},
+      {kSuperGainEdit, "", 0, 0.0f},  // left for the netlist check to name
       {kSuperGainEdit, "2.5", 0, 2.5f},
       {kSuperRinEdit, "0", 1, 10.0f},
       {kSuperRinEdit, "47", 1, 47.0f},
       {kSuperRoutEdit, "", 2, 100.0f},
       {kSuperRoutEdit, "0.02", 2, 0.02f},
       {kSuperRoEdit, "12345678", 7, 12345678.0f},  // read whole, not cut to 7 characters
-      {kSuperCoEdit, "-4.7", 8, -4.7f},           // stored as typed
+      {kSuperCoEdit, "4.7", 8, 4.7f},
       {kSuperQoEdit, "0.5", 9, 0.5f},
       {kSuperHighPassEdit, "80.123456789", 5, 80.123456789f},
       {kSuperLowPassEdit, "2.5e3", 6, 2500.0f},
@@ -228,7 +229,8 @@ TEST_F(SuperComponentDialog, DoneStoresTheEditsWithTheirReplacements) {
   }
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 
-  // A text that is no one number a float holds: "Data Error", nothing of that "Done" stored.
+  // A text that is no one number in the edit's range: its message, nothing of that "Done"
+  // stored.
   for (const char* bad : {"1e40", "nan", "5x", "7 7", "abc", "80.123456x"}) {
     SCOPED_TRACE(bad);
     plat::ClearMessageBoxRecord();
@@ -239,9 +241,112 @@ TEST_F(SuperComponentDialog, DoneStoresTheEditsWithTheirReplacements) {
     });
     EXPECT_EQ(result, 2) << "left open, then Escape";
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Data Error");
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+              std::string("Low-Pass f3dB ") + (bad == std::string("1e40") ? "1e+40" : bad) +
+                  " Out Of Range (0-98686.91 Hz)");
     EXPECT_EQ(P(0), 2.5f);
     EXPECT_EQ(P(6), 2500.0f);
+  }
+}
+
+// Each number edit typed key by key, left with Tab and then read by "Done": a text out of the
+// edit's range is refused with its message both times, the edit gets back the text it had, and
+// the element's value record stays as it was, byte for byte (the delay, which follows the
+// keys, included). Each range's ends are taken as typed.
+TEST_F(SuperComponentDialog, NumberEditsRefuseTextsOutOfTheirRanges) {
+  struct Edit {
+    int32_t id;
+    int32_t parameter;
+    const char* name;
+    const char* range;
+    bool blank_is_zero;
+    std::vector<std::pair<const char*, const char*>> out;  // typed, as the message names it
+    std::pair<const char*, const char*> ends;
+  };
+  const Edit edits[] = {
+      {kSuperGainEdit, 0, "Gain", "(0-1e+07)", true, {{"-1", "-1"}, {"10000001", "10000001"}},
+       {"0", "10000000"}},
+      {kSuperRinEdit, 1, "Rin", "(0-100000 Mohm)", true, {{"-0.5", "-0.5"}, {"100001", "100001"}},
+       {"0.0001", "100000"}},
+      {kSuperRoutEdit, 2, "Rout", "(0-100000 ohm)", true, {{"-2", "-2"}, {"1e6", "1e+06"}},
+       {"0.0001", "100000"}},
+      {kSuperRoEdit, 7, "Ro", "(1-1e+09 ohm)", false, {{"0.5", "0.5"}, {"2e9", "2e+09"}},
+       {"1", "1000000000"}},
+      {kSuperCoEdit, 8, "Co", "(1e-06-1e+06 uF)", false, {{"0", "0"}, {"1e7", "1e+07"}},
+       {"0.000001", "1000000"}},
+      {kSuperQoEdit, 9, "Qo", "(0.01-100)", false, {{"0.009", "0.009"}, {"100.5", "100.5"}},
+       {"0.01", "100"}},
+      {kSuperDelayEdit, 11, "Delay", "(-1000-1000 ms)", true,
+       {{"-1000.5", "-1000.5"}, {"1001", "1001"}}, {"-1000", "1000"}},
+      {kSuperHighPassEdit, 5, "High-Pass f3dB", "(0-98686.91 Hz)", true,
+       {{"-1", "-1"}, {"98687", "98687"}}, {"0", "98686.91"}},
+      {kSuperLowPassEdit, 6, "Low-Pass f3dB", "(0-98686.91 Hz)", true,
+       {{"-0.1", "-0.1"}, {"98686.92", "98686.92"}}, {"0", "98686.91"}},
+  };
+  // The element as a user left it last time: values that are none of the defaults.
+  P(0) = 2.0f, P(1) = 47.0f, P(2) = 0.5f, P(5) = 80.0f, P(6) = 2500.0f, P(7) = 15000.0f;
+  P(8) = 0.033f, P(9) = 0.7f, P(11) = 0.25f;
+  const CadValueRecord before = *CadValueRecords[block_];
+  const auto bytes = [](const CadValueRecord& r) {
+    return std::string(reinterpret_cast<const char*>(&r), sizeof r);
+  };
+  for (const Edit& e : edits) {
+    std::vector<std::pair<std::string, std::string>> refused;  // typed, message
+    for (const char* t : {"nan", "inf", "1e300", "", "abc", "5x", "7 7", "12.5.1"}) {
+      if (e.blank_is_zero && *t == '\0') continue;
+      const std::string shown = std::string(t) == "1e300" ? "1e+300" : t;
+      refused.emplace_back(t, std::string(e.name) + " " + shown + " Out Of Range " + e.range);
+    }
+    for (const auto& [t, shown] : e.out)
+      refused.emplace_back(t, std::string(e.name) + " " + shown + " Out Of Range " + e.range);
+    for (const auto& [typed, message] : refused) {
+      SCOPED_TRACE(std::string(e.name) + " \"" + typed + "\"");
+      plat::ClearMessageBoxRecord();
+      std::string shown, after_left, left_message, after_done;
+      const intptr_t result = Run([&](plat::Hwnd d) {
+        plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+        plat::PumpMessages();
+        shown = plat::GetDlgItemText(d, e.id);
+        plat::ReplaceText(d, e.id, typed);
+        if (typed.empty()) plat::PressKey(plat::Key::Delete);
+        plat::PressKey(plat::Key::Tab);
+        after_left = plat::GetDlgItemText(d, e.id);
+        const std::vector<std::string> texts = plat::ShownMessageTexts();
+        left_message = texts.empty() ? "(none)" : texts.back();
+        plat::ReplaceText(d, e.id, typed);
+        if (typed.empty()) plat::PressKey(plat::Key::Delete);
+        plat::PressButton(d, plat::kIdOk);
+        after_done = plat::GetDlgItemText(d, e.id);
+        plat::PressButton(d, plat::kIdCancel);
+      });
+      EXPECT_EQ(result, 2) << "\"Done\" left the dialog open";
+      EXPECT_EQ(left_message, message);
+      EXPECT_EQ(after_left, shown);
+      EXPECT_EQ(after_done, shown);
+      EXPECT_EQ(plat::ShownMessageTexts(), (std::vector<std::string>{message, message}));
+      EXPECT_TRUE(bytes(*CadValueRecords[block_]) == bytes(before)) << "the record changed";
+    }
+    for (const char* end : {e.ends.first, e.ends.second}) {
+      SCOPED_TRACE(std::string(e.name) + " " + end);
+      plat::ClearMessageBoxRecord();
+      std::string readout;
+      EXPECT_EQ(Run([&](plat::Hwnd d) {
+                  plat::ReplaceText(d, e.id, end);
+                  plat::PressKey(plat::Key::Tab);
+                  readout = plat::GetDlgItemText(d, kSuperDistance);
+                  plat::PressButton(d, plat::kIdOk);
+                }),
+                1);
+      // A second of delay at 344 m/s is 34400 cm of path.
+      if (e.id == kSuperDelayEdit && std::string(end) == "1000") EXPECT_EQ(readout, "34400.0000");
+      EXPECT_TRUE(plat::ShownMessageTexts().empty());
+      const float want = float(std::strtod(end, nullptr));
+      // Rin and Rout of 0 are completed to 10 and 100 by "Done".
+      EXPECT_EQ(P(e.parameter), want != 0.0f || e.parameter > 2 || e.parameter == 0
+                                    ? want
+                                    : e.parameter == 1 ? 10.0f : 100.0f);
+      *CadValueRecords[block_] = before;
+    }
   }
 }
 
