@@ -135,8 +135,8 @@ struct TpField {
   float TpBlockParameters::*value;
 };
 constexpr TpField kTpFields[] = {
-    {kTpFc, &TpBlockParameters::fc},         {kTpOverlap, &TpBlockParameters::overlap},
-    {kTpQf, &TpBlockParameters::qf},         {kTpLowPass, &TpBlockParameters::f_low},
+    {kTpFc, &TpBlockParameters::fc},           {kTpOverlap, &TpBlockParameters::overlap},
+    {kTpQf, &TpBlockParameters::qf},           {kTpLowPass, &TpBlockParameters::f_low},
     {kTpHighPass, &TpBlockParameters::f_high}, {kTpGain, &TpBlockParameters::gain},
     {kTpQe, &TpBlockParameters::qe},
 };

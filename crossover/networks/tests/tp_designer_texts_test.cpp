@@ -35,8 +35,7 @@ namespace kv {
 namespace {
 
 using Texts = std::array<std::string, 7>;
-constexpr int32_t kTpEdits[7] = {kTpFc,       kTpOverlap, kTpQf, kTpLowPass,
-                                 kTpHighPass, kTpGain,    kTpQe};
+constexpr int32_t kTpEdits[7] = {kTpFc, kTpOverlap, kTpQf, kTpLowPass, kTpHighPass, kTpGain, kTpQe};
 // A designer's block, none of its texts the start-up one.
 const Texts kFileTexts = {"1500.0", "1.80", "0.35", "2700.0", "833.3", "1.500", "0.400"};
 
