@@ -427,6 +427,7 @@ std::string CheckDriverContent(const DriverRecord& r) {
   std::string problem = CheckLegacyDriverContent(r);
   if (problem.empty()) problem = CheckOptimizerTargetTexts(r);
   if (problem.empty()) problem = CheckCrossoverFrequencyTexts(r);
+  if (problem.empty()) problem = CheckTpBlockTexts(r.crossover_designer_texts);
   if (!problem.empty()) return problem;
   for (const int32_t kind : r.circuit.slot_driver_kinds)
     if (kind < 0 || kind >= kSlotKindLimit)

@@ -32,6 +32,8 @@ struct DesignWorkingState {
   int32_t designer_selections[4] = {2, 3, 3, 3};  // crossover type, order; filter type, order
   char time_response_texts[13][11] = {"0.0", "0.0", "0.0", "0.0", "0.0", "0.0", "1.0",
                                       "0.0", "0.0", "0.0", "0.0", "0.0", "0.0"};
+  // The transient-perfect block's texts, which its dialog shows and edits (Fc, overlap, Qf,
+  // low-pass Fc, high-pass Fc, gain, Qe; ranges in project_numbers::kTpBlockFigures).
   char crossover_designer_texts[7][11] = {"1000.0", "2.00",  "0.40", "2000.0",
                                           "500.0",  "1.417", "0.333"};
   char filter_designer_texts[5][11] = {"20000.0", "0.02", "8.0", "0.333", "1.420"};
@@ -190,8 +192,8 @@ std::string CheckDspSettingWords(const int32_t (&filter)[13], const int32_t (&eq
 // Both also hold every ranged Thiele-Small text to its range (CheckDriverParameterTexts), the
 // record's ranged tail, model and import texts to theirs (CheckDriverRecordTexts) and the
 // filter selector's texts to the selector's (CheckFilterSelectorTexts); the current layout its
-// optimizer target texts and crossover frequencies to theirs (CheckOptimizerTargetTexts,
-// CheckCrossoverFrequencyTexts).
+// optimizer target texts, crossover frequencies and the transient-perfect block's texts to
+// theirs (CheckOptimizerTargetTexts, CheckCrossoverFrequencyTexts, CheckTpBlockTexts).
 std::string CheckDriverContent(const DriverRecord& record);        // current layout
 std::string CheckLegacyDriverContent(const DriverRecord& record);  // the older part only
 // The filter selector's cut-offs, Ro, Co, load, Qo and Go, each whole and within the range its
@@ -203,9 +205,8 @@ std::string CheckFilterSelectorTexts(const DriverRecord& record);
 std::string CheckOptimizerTargetTexts(const DriverRecord& record);
 // The crossover selector's six crossover frequencies of the current layout, each whole and
 // within the range its edit and the project files take ("Crossover Frequency 3 5x Out Of
-// Range (0-98686.91 Hz)"); "" or the first refusal. The record's other designer texts (the
-// time-response texts and the transient-perfect block's texts) are carried as they are: no
-// calculation reads them back from the record.
+// Range (0-98686.91 Hz)"); "" or the first refusal. The time-response texts are carried as
+// they are: no calculation reads them back from the record.
 std::string CheckCrossoverFrequencyTexts(const DriverRecord& record);
 
 // ---- Working state -----------------------------------------------------------------

@@ -322,11 +322,28 @@ std::string ProjectNumberTextFault(const ProjectNumberRange& range, const char* 
                              value);
 }
 
+std::string TpBlockTextFault(int32_t figure, const char* text, double* value) {
+  const ProjectNumberRange& range = project_numbers::kTpBlockFigures[figure];
+  return ValueTextFault(range.name, text, range.low, range.high, range.unit, value);
+}
+
+std::string CheckTpBlockTexts(const char (&texts)[7][11]) {
+  for (int32_t k = 0; k < 7; ++k) {
+    if (std::memchr(texts[k], 0, sizeof texts[k]) == nullptr)
+      return std::string(project_numbers::kTpBlockFigures[k].name) + " Text Longer Than Its Field";
+    std::string fault = TpBlockTextFault(k, texts[k]);
+    if (!fault.empty()) return fault;
+  }
+  return {};
+}
+
 std::string CheckProjectNumberTexts(const ProjectRecord& r, bool current_layout) {
   std::string problem = NumberTextFault(r, kSharedNumberTexts);
   // The plot scales, which both layouts restore into every plot: each row within its kind.
   if (problem.empty()) problem = CheckPlotScaleTexts(r.cad_scale_texts);
   if (problem.empty() && current_layout) problem = NumberTextFault(r, kCurrentNumberTexts);
+  // The transient-perfect block's figures, which its dialog shows and builds from.
+  if (problem.empty() && current_layout) problem = CheckTpBlockTexts(r.crossover_designer_texts);
   return problem;
 }
 

@@ -142,7 +142,7 @@ int32_t BuildTpPassiveCrossover(plat::Hwnd) {
 }
 
 int32_t BuildTpActiveCrossover() {
-  return ApplyCrossoverPlan(PlanTpActiveCrossover(TpCrossoverParameters.values));
+  return ApplyCrossoverPlan(PlanTpActiveCrossover(TpCrossoverParameters));
 }
 
 int32_t BuildNotchedCrossover() {

@@ -4,6 +4,7 @@
 #include "crossover/networks/filter_gen_blocks.h"
 
 #include <cstdio>
+#include <cstring>
 #include <iterator>
 #include <span>
 #include <string>
@@ -11,6 +12,7 @@
 
 #include "crossover/networks/filter_generators.h"
 #include "crossover/networks/filter_templates.h"
+#include "data/driver_file.h"
 #include "data/optimizer_target_settings.h"
 #include "data/project_file.h"
 #include "records/record_text.h"
@@ -40,32 +42,34 @@ std::string Format(const char* format, double v) {
 }
 
 // A figure of the two dialogs: its edit, the name its messages give and its range. The lower
-// ends are 0: a figure the block or the transformer cannot use (Fc of 10 Hz or less, an overlap
-// of 1.2 or less, a gain of 1 or less, any zero) is in range and answered by the dialog's own
-// "TP Crossover Parameter Error" or "Data Error".
+// ends are 0: a figure the block or the transformer cannot use (any zero, and the block's own
+// limits) is in range and answered by the dialog's own "TP Crossover Parameter Error" or "Data
+// Error".
 struct BlockFigure {
   int32_t id;
   const char* name;
   double high;
   const char* unit;
 };
-// Frequencies end where the target span does; an overlap of 100 already puts the two sections
-// farther apart than the audio band, and the sections' cut-offs derived from both ends (Fc x
-// overlap) stay in their own range. A Q of 100 is a resonance no loudspeaker network uses; the
-// gain follows from the overlap (below 5 for any above 1.2). C1 ends at the generators' largest
-// seed capacitor.
-constexpr double kBlockHighestHz = kTargetSpanHighestHz;
-constexpr double kHighestOverlap = 100.0;
-constexpr double kSectionHighestHz = kBlockHighestHz * kHighestOverlap;
+// The block's figures are the files' crossover designer texts, whose ranges the file readers
+// share (project_numbers::kTpBlockFigures, in the files' order).
+constexpr BlockFigure TpFigure(int32_t id, int32_t figure) {
+  const ProjectNumberRange& range = project_numbers::kTpBlockFigures[figure];
+  return {id, range.name, range.high, range.unit};
+}
 constexpr BlockFigure kTpFigures[] = {
-    {kTpFc, "Crossover Fc", kBlockHighestHz, "Hz"},
-    {kTpOverlap, "Overlap", kHighestOverlap, ""},
-    {kTpQf, "Filter Qf", 100.0, ""},
-    {kTpLowPass, "Lowpass Fc", kSectionHighestHz, "Hz"},
-    {kTpHighPass, "Highpass Fc", kSectionHighestHz, "Hz"},
-    {kTpGain, "Equalizer Gain", 1000.0, ""},
-    {kTpQe, "Equalizer Qe", 100.0, ""},
+    TpFigure(kTpFc, 0),       TpFigure(kTpOverlap, 1), TpFigure(kTpQf, 2), TpFigure(kTpLowPass, 3),
+    TpFigure(kTpHighPass, 4), TpFigure(kTpGain, 5),    TpFigure(kTpQe, 6),
 };
+constexpr bool TpRangesStartAtZero() {
+  for (const ProjectNumberRange& range : project_numbers::kTpBlockFigures)
+    if (range.low != 0.0) return false;
+  return std::size(project_numbers::kTpBlockFigures) == std::size(kTpFigures);
+}
+static_assert(TpRangesStartAtZero());
+// The transformer's frequencies end where the target span does, its Qs where the block's do;
+// C1 ends at the generators' largest seed capacitor.
+constexpr double kBlockHighestHz = kTargetSpanHighestHz;
 constexpr BlockFigure kLrFigures[] = {
     {kLrFo, "Fo", kBlockHighestHz, "Hz"}, {kLrQo, "Qo", 100.0, ""},
     {kLrFp, "Fp", kBlockHighestHz, "Hz"}, {kLrQp, "Qp", 100.0, ""},
@@ -117,19 +121,24 @@ float ReadFigure(plat::Hwnd dialog, const BlockFigure& f, char (&buffer)[11]) {
 
 // ---- TPCrossover --------------------------------------------------------------------------
 
+// The block's texts are the working crossover designer texts, row k the figure k of
+// kTpFigures; its floats are converted from them.
+using TpTexts = char[7][11];
+static_assert(sizeof(TpTexts) == sizeof(DesignWorkingState::crossover_designer_texts));
+
+TpTexts& WorkingTpTexts() {
+  return WorkingDesign.crossover_designer_texts;
+}
+
 struct TpField {
   int32_t id;
-  char (TpCrossoverParametersRecord::*text)[11];
   float TpBlockParameters::*value;
 };
 constexpr TpField kTpFields[] = {
-    {kTpFc, &TpCrossoverParametersRecord::fc, &TpBlockParameters::fc},
-    {kTpOverlap, &TpCrossoverParametersRecord::overlap, &TpBlockParameters::overlap},
-    {kTpQf, &TpCrossoverParametersRecord::qf, &TpBlockParameters::qf},
-    {kTpLowPass, &TpCrossoverParametersRecord::low_pass, &TpBlockParameters::f_low},
-    {kTpHighPass, &TpCrossoverParametersRecord::high_pass, &TpBlockParameters::f_high},
-    {kTpGain, &TpCrossoverParametersRecord::gain, &TpBlockParameters::gain},
-    {kTpQe, &TpCrossoverParametersRecord::qe, &TpBlockParameters::qe},
+    {kTpFc, &TpBlockParameters::fc},           {kTpOverlap, &TpBlockParameters::overlap},
+    {kTpQf, &TpBlockParameters::qf},           {kTpLowPass, &TpBlockParameters::f_low},
+    {kTpHighPass, &TpBlockParameters::f_high}, {kTpGain, &TpBlockParameters::gain},
+    {kTpQe, &TpBlockParameters::qe},
 };
 
 constexpr bool TpFieldsFollowTheFigures() {
@@ -140,18 +149,19 @@ constexpr bool TpFieldsFollowTheFigures() {
 }
 static_assert(TpFieldsFollowTheFigures());
 
-// The kept texts into the floats; the texts are only ever ones the figures' check passed.
-void ConvertTpTexts(TpCrossoverParametersRecord& p = TpCrossoverParameters) {
+// The texts into the floats. The texts are ones the dialog accepted or a file reader passed; a
+// refused one (only ever set by hand) leaves its float as it was.
+void ConvertTpTexts(const TpTexts& texts, TpBlockParameters& values) {
   for (size_t i = 0; i < std::size(kTpFields); ++i) {
     double value = 0.0;
-    FigureTextFault(kTpFigures[i], std::string(FieldText(p.*kTpFields[i].text)), &value);
-    p.values.*kTpFields[i].value = static_cast<float>(value);
+    if (FigureTextFault(kTpFigures[i], std::string(FieldText(texts[i])), &value).empty())
+      values.*kTpFields[i].value = static_cast<float>(value);
   }
 }
 
 // Fc or the overlap changed: the derived figures follow when both are in range.
 void DeriveTpEdits(plat::Hwnd dialog) {
-  TpBlockParameters& v = TpCrossoverParameters.values;
+  TpBlockParameters& v = TpCrossoverParameters;
   if (!(v.fc > 10 && v.overlap > 1.2f)) return;
   DeriveTpBlockParameters(v);
   const std::pair<int32_t, std::string> derived[] = {
@@ -168,11 +178,10 @@ void DeriveTpEdits(plat::Hwnd dialog) {
 // derived figures; leaving the edit with a refused text shows the message and puts the last
 // accepted one back into the edit (whose change brings it to the field) and the field.
 void TpKeyEdit(plat::Hwnd dialog, int32_t id, uint32_t code) {
-  TpCrossoverParametersRecord& p = TpCrossoverParameters;
   const bool fc = id == kTpFc;
   const BlockFigure& figure = *FigureOf(kTpFigures, id);
-  char (&text)[11] = fc ? p.fc : p.overlap;
-  float& value = fc ? p.values.fc : p.values.overlap;
+  char (&text)[11] = WorkingTpTexts()[fc ? 0 : 1];
+  float& value = fc ? TpCrossoverParameters.fc : TpCrossoverParameters.overlap;
   double number = 0.0;
   if (code == plat::Notification::KillFocus) {
     KeptText& kept = KeptTextOf(dialog, id);
@@ -190,11 +199,11 @@ void TpKeyEdit(plat::Hwnd dialog, int32_t id, uint32_t code) {
 }
 
 void TpDone(plat::Hwnd dialog) {
-  TpCrossoverParametersRecord& p = TpCrossoverParameters;
+  TpBlockParameters& values = TpCrossoverParameters;
   if (RefuseFigureTexts(dialog, kTpFigures)) return;
   for (size_t i = 0; i < std::size(kTpFields); ++i)
-    p.values.*kTpFields[i].value = ReadFigure(dialog, kTpFigures[i], p.*kTpFields[i].text);
-  if (TpBlockParametersValid(p.values))
+    values.*kTpFields[i].value = ReadFigure(dialog, kTpFigures[i], WorkingTpTexts()[i]);
+  if (TpBlockParametersValid(values))
     plat::EndDialog(dialog, kTpDone);
   else
     WarnUser(dialog, kTpParameterError);
@@ -228,24 +237,19 @@ void CalculateLinkwitz(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kLrC1Out, Format("%.6f", v.c1_f * 1e6));
 }
 
-TpCrossoverParametersRecord DefaultTpCrossoverParameters() {
-  TpCrossoverParametersRecord p{};
-  CopyFieldText(p.fc, "1000.0");
-  CopyFieldText(p.overlap, "2.00");
-  CopyFieldText(p.qf, "0.40");
-  CopyFieldText(p.low_pass, "2000.0");
-  CopyFieldText(p.high_pass, "500.0");
-  CopyFieldText(p.gain, "1.417");
-  CopyFieldText(p.qe, "0.333");
-  ConvertTpTexts(p);
-  return p;
+// The figures of the start-up texts.
+TpBlockParameters DefaultTpCrossoverParameters() {
+  TpBlockParameters values{};
+  ConvertTpTexts(DesignWorkingState{}.crossover_designer_texts, values);
+  return values;
 }
 
 }  // namespace
 
-TpCrossoverParametersRecord TpCrossoverParameters = DefaultTpCrossoverParameters();
+TpBlockParameters TpCrossoverParameters = DefaultTpCrossoverParameters();
 
 void SetDefaultTpCrossoverParameters() {
+  std::memcpy(WorkingTpTexts(), DesignWorkingState{}.crossover_designer_texts, sizeof(TpTexts));
   TpCrossoverParameters = DefaultTpCrossoverParameters();
 }
 
@@ -253,12 +257,14 @@ plat::LResult TPCrossover(plat::Hwnd dialog, plat::Message message, plat::WParam
                           plat::LParam lParam) {
   switch (message) {
     case plat::Msg::InitDialog: {
-      const TpCrossoverParametersRecord texts = TpCrossoverParameters;
-      for (const TpField& f : kTpFields)
-        plat::SetDlgItemText(dialog, f.id, std::string(FieldText(texts.*f.text)));
-      // Setting the Fc and overlap edits derived the other figures; the kept texts win.
-      TpCrossoverParameters = texts;
-      ConvertTpTexts();
+      // The working texts, as the user left them or a file restored them.
+      TpTexts texts;
+      std::memcpy(texts, WorkingTpTexts(), sizeof texts);
+      for (size_t i = 0; i < std::size(kTpFields); ++i)
+        plat::SetDlgItemText(dialog, kTpFields[i].id, std::string(FieldText(texts[i])));
+      // Setting the Fc and overlap edits derived the other figures; the working texts win.
+      std::memcpy(WorkingTpTexts(), texts, sizeof texts);
+      ConvertTpTexts(texts, TpCrossoverParameters);
       KeepFigureTexts(dialog, kTpFigures);
       plat::SetFocus(plat::GetDlgItem(dialog, kTpFc));
       return 1;
@@ -314,7 +320,7 @@ plat::LResult TPCrossover(plat::Hwnd dialog, plat::Message message, plat::WParam
 }
 
 int32_t BuildTpActiveFilter() {
-  return ApplyFilterPlan(PlanTpActiveFilter(TpCrossoverParameters.values));
+  return ApplyFilterPlan(PlanTpActiveFilter(TpCrossoverParameters));
 }
 
 // The block is built only from figures "Done" accepted; leaving the dialog otherwise builds

@@ -10,14 +10,13 @@
 
 namespace kv {
 
-// The seven figures of the transient-perfect block with the edit texts they were converted
-// from (kept between openings): Fc, overlap, Qf, low-pass Fc, high-pass Fc, gain, Qe.
-struct TpCrossoverParametersRecord {
-  TpBlockParameters values;
-  char fc[11], overlap[11], qf[11], low_pass[11], high_pass[11], gain[11], qe[11];
-};
-extern TpCrossoverParametersRecord TpCrossoverParameters;
-// Start-up values: "1000.0", "2.00", "0.40", "2000.0", "500.0", "1.417", "0.333".
+// The seven figures of the transient-perfect block: Fc, overlap, Qf, low-pass Fc, high-pass Fc,
+// gain, Qe. Their texts are the working crossover designer texts
+// (WorkingDesign.crossover_designer_texts), which the driver and project files save and
+// restore; the dialog shows those texts on every opening and sets these figures from them.
+extern TpBlockParameters TpCrossoverParameters;
+// The start-up texts and their figures: "1000.0", "2.00", "0.40", "2000.0", "500.0", "1.417",
+// "0.333".
 void SetDefaultTpCrossoverParameters();
 
 // Fo, Qo, Fp, Qp and C1 (uF) of the Linkwitz transformer, 0 at start-up, kept between

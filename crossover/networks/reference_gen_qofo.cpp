@@ -152,7 +152,7 @@ int32_t GenerateTpActiveReference() {
   if (in.type != 12 && in.type != 15) return ApplyReferencePlan(NotImplemented(), in);
   // The block's figures come from its dialog; closing it without "Done" builds nothing.
   if (plat::DialogBox(TPCrossoverTemplate(), FrameWindow, TPCrossover) != kTpDone) return 1;
-  const TpBlockParameters& v = TpCrossoverParameters.values;
+  const TpBlockParameters& v = TpCrossoverParameters;
   const TpReferenceFigures f{v.fc, v.qf, v.f_low, v.f_high, v.gain, v.qe};
   return ApplyReferencePlan(PlanTpActiveReference(in.type, f), in);
 }

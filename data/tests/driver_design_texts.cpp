@@ -2,8 +2,9 @@
 // crossover frequencies are read whole within their edit's range, as the project files read
 // them, and a file with one refused is refused whole through the File menu, the program's
 // records byte for byte as they were; a good file's frequencies reach the selector's edits. The
-// time-response and transient-perfect block texts are carried as they are: no calculation
-// reads them back, so a file keeps them byte for byte through an open and a save.
+// transient-perfect block's seven texts are held to its dialog's ranges the same way. The
+// time-response texts are carried as they are: no calculation reads them back, so a file keeps
+// them byte for byte through an open and a save.
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -74,6 +75,65 @@ TEST_F(DriverDesignTexts, AFileWithACrossoverFrequencyOutsideItsRangeIsRefusedWh
   }
 }
 
+// One bad transient-perfect block text per file: refused whole through the File menu with the
+// figure's name and the dialog's range, the program's records unchanged.
+TEST_F(DriverDesignTexts, AFileWithATpBlockTextOutsideItsRangeIsRefusedWhole) {
+  const struct {
+    int32_t row;  // 0..6: Fc, overlap, Qf, low-pass Fc, high-pass Fc, gain, Qe
+    const char* text;
+    const char* problem;
+  } cases[] = {
+      {0, "nan", "Crossover Fc nan Out Of Range (0-98686.91 Hz)"},
+      {0, "98686.92", "Crossover Fc 98686.92 Out Of Range (0-98686.91 Hz)"},
+      {1, "1e300", "Overlap 1e+300 Out Of Range (0-100)"},
+      {1, "", "Overlap  Out Of Range (0-100)"},
+      {2, "0.4x", "Filter Qf 0.4x Out Of Range (0-100)"},
+      {2, "100.001", "Filter Qf 100.001 Out Of Range (0-100)"},
+      {3, "inf", "Lowpass Fc inf Out Of Range (0-9868691 Hz)"},
+      {3, "9868692", "Lowpass Fc 9868692 Out Of Range (0-9868691 Hz)"},
+      {4, "-500", "Highpass Fc -500 Out Of Range (0-9868691 Hz)"},
+      {4, "abc", "Highpass Fc abc Out Of Range (0-9868691 Hz)"},
+      {5, "1000.5", "Equalizer Gain 1000.5 Out Of Range (0-1000)"},
+      {5, "-inf", "Equalizer Gain -inf Out Of Range (0-1000)"},
+      {6, "7 7", "Equalizer Qe 7 7 Out Of Range (0-100)"},
+      {6, "-0.333", "Equalizer Qe -0.333 Out Of Range (0-100)"},
+      {2, "0.40000000Z", "Filter Qf Text Longer Than Its Field"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.problem);
+    auto file = DefaultDriver();
+    std::strncpy(file->notes, "refused", sizeof file->notes);
+    std::memcpy(file->crossover_designer_texts[c.row], c.text,
+                std::min(std::strlen(c.text) + 1, sizeof file->crossover_designer_texts[0]));
+    const std::string path = WriteRecord(*file);
+    const std::vector<uint8_t> record = BytesOf(*CurrentDriverRecord);
+    const std::vector<uint8_t> design = BytesOf(WorkingDesign);
+    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(OpenFromMenu(path));
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{std::string(kRefused) + c.problem});
+    EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == record);
+    EXPECT_TRUE(BytesOf(WorkingDesign) == design);
+  }
+}
+
+// The ends of the block's ranges, and texts a nine-character read would cut short, load whole
+// into the working texts.
+TEST_F(DriverDesignTexts, TheEndsOfTheTpBlockRangesLoad) {
+  const char* const ends[2][7] = {
+      {"0", "0", "0", "0", "0", "0", "0"},
+      {"98686.91", "100", "1.0000e+02", "9868691", "9.868691e6", "1000", "100.000000"}};
+  for (const auto& texts : ends) {
+    auto file = DefaultDriver();
+    for (int32_t k = 0; k < 7; ++k) CopyFieldText(file->crossover_designer_texts[k], texts[k]);
+    const std::string path = WriteRecord(*file);
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(OpenDriverFile(FrameWindow, path.c_str()), 1);
+    EXPECT_TRUE(ShownTexts().empty());
+    for (int32_t k = 0; k < 7; ++k)
+      EXPECT_STREQ(WorkingDesign.crossover_designer_texts[k], texts[k]) << k;
+  }
+}
+
 // The ends of the range and a blank text (a way not used, read as 0) load.
 TEST_F(DriverDesignTexts, TheEndsOfTheCrossoverFrequencyRangeAndBlankTextsLoad) {
   auto file = DefaultDriver();
@@ -105,15 +165,14 @@ TEST_F(DriverDesignTexts, AnOpenedFilesCrossoverFrequenciesReachTheSelector) {
   EXPECT_EQ(shown, (std::vector<std::string>{"80.5", "450", "3.2e3", "12000.0"}));
 }
 
-// The time-response texts, the transient-perfect block's texts and the two single texts of the
-// time views hold whatever the file holds (here texts no number reads as): the file opens and
-// a save writes them back byte for byte.
+// The time-response texts and the two single texts of the time views hold whatever the file
+// holds (here texts no number reads as): the file opens and a save writes them back byte for
+// byte.
 TEST_F(DriverDesignTexts, TextsNoCalculationReadsRoundTripByteForByte) {
   auto file = DefaultDriver();
   const char* const odd[] = {"nan", "1e300", "5x", "", "-7", "abc def", "0.0"};
   for (int32_t k = 0; k < 13; ++k)
     CopyFieldText(file->time_response_texts[k], odd[k % std::size(odd)]);
-  for (int32_t k = 0; k < 7; ++k) CopyFieldText(file->crossover_designer_texts[k], odd[k]);
   CopyFieldText(file->time_response_text, "inf");
   CopyFieldText(file->plot_text, "-1e30");
   const std::string path = WriteRecord(*file);
@@ -128,7 +187,6 @@ TEST_F(DriverDesignTexts, TextsNoCalculationReadsRoundTripByteForByte) {
     return std::memcmp(bytes.data() + at, field, size) == 0;
   };
   EXPECT_TRUE(same(file->time_response_texts, sizeof file->time_response_texts));
-  EXPECT_TRUE(same(file->crossover_designer_texts, sizeof file->crossover_designer_texts));
   EXPECT_TRUE(same(file->time_response_text, sizeof file->time_response_text));
   EXPECT_TRUE(same(file->plot_text, sizeof file->plot_text));
 }

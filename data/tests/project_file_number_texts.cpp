@@ -118,6 +118,7 @@ const auto kTargetRow = &ProjectRecord::optimizer_target_texts;
 const auto kSystemRow = &ProjectRecord::system_target_texts;
 const auto kControlRow = &ProjectRecord::optimizer_control_texts;
 const auto kScaleRow = &ProjectRecord::cad_scale_texts;
+const auto kDesignerRow = &ProjectRecord::crossover_designer_texts;
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, BadProjectTexts,
@@ -152,6 +153,26 @@ INSTANTIATE_TEST_SUITE_P(
                 "Filter Load abc Out Of Range (0-1000 ohm)"},
         BadText{"CrossoverFrequencyFive", IntoRow(&ProjectRecord::crossover_frequency_texts, 4),
                 "-30", "Crossover Frequency 5 -30 Out Of Range (0-98686.91 Hz)"},
+        // The transient-perfect block's texts, refused as its dialog refuses them.
+        BadText{"TpFcNan", IntoRow(kDesignerRow, 0), "nan",
+                "Crossover Fc nan Out Of Range (0-98686.91 Hz)"},
+        BadText{"TpOverlapHuge", IntoRow(kDesignerRow, 1), "1e300",
+                "Overlap 1e+300 Out Of Range (0-100)"},
+        BadText{"TpQfTrailing", IntoRow(kDesignerRow, 2), "0.4x",
+                "Filter Qf 0.4x Out Of Range (0-100)"},
+        BadText{"TpLowPassPast", IntoRow(kDesignerRow, 3), "9868692",
+                "Lowpass Fc 9868692 Out Of Range (0-9868691 Hz)"},
+        BadText{"TpHighPassEmpty", IntoRow(kDesignerRow, 4), "",
+                "Highpass Fc  Out Of Range (0-9868691 Hz)"},
+        BadText{"TpGainNegative", IntoRow(kDesignerRow, 5), "-1.417",
+                "Equalizer Gain -1.417 Out Of Range (0-1000)"},
+        BadText{"TpQeTwoNumbers", IntoRow(kDesignerRow, 6), "7 7",
+                "Equalizer Qe 7 7 Out Of Range (0-100)"},
+        BadText{"TpTextWithoutItsEnd",
+                [](ProjectRecord& r, const char*) {
+                  std::memset(r.crossover_designer_texts[1], '2', 11);
+                },
+                "", "Overlap Text Longer Than Its Field"},
         BadText{"SystemAttenuation", IntoRow(kSystemRow, 7), "1000",
                 "System Attenuation 1000 Out Of Range (-200-200 dB)"},
         BadText{"SystemZinConstr", IntoRow(kSystemRow, 10), "-inf",
@@ -288,6 +309,11 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeEnd{"EqualizerCornerHighest", EqualizerWord(kEqHighCorner, 100000.0f), ""},
                       RangeEnd{"EnclosureDepthDeepest", Depth(1000.0f), ""},
                       RangeEnd{"EnclosureDepthNone", Depth(0.0f), ""},
+                      RangeEnd{"TpFcHighest", IntoRow(kDesignerRow, 0), "98686.91"},
+                      RangeEnd{"TpOverlapHighest", IntoRow(kDesignerRow, 1), "1.0000e+02"},
+                      RangeEnd{"TpLowPassHighest", IntoRow(kDesignerRow, 3), "9868691"},
+                      RangeEnd{"TpGainHighest", IntoRow(kDesignerRow, 5), "1000"},
+                      RangeEnd{"TpQeLowest", IntoRow(kDesignerRow, 6), "0"},
                       // Rows no plot reads are not checked.
                       RangeEnd{"ScaleUnreadRow", IntoRow(kScaleRow, 8), "abc"}),
     [](const ::testing::TestParamInfo<RangeEnd>& info) { return info.param.name; });

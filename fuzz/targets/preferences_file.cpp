@@ -3,8 +3,9 @@
 // size; see ImageInput). A refused file changes nothing; a read one leaves only checked
 // values in the record and the working values (the calibration one finite number within
 // +-200 dB, the speed of sound 300 to 400 m/s, the T/S page's, the Volterra and BL/Cas screens'
-// texts inside their ranges, all read whole; the decay page's window width 1 to 262,143
-// samples), and the pure check gives the same record as the read.
+// texts inside their ranges, all read whole; "Delay Read" 0 to 500 ms and its switch 0 or 1;
+// the decay page's window width 1 to 262,143 samples), and the pure check gives the same record
+// as the read.
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -189,6 +190,12 @@ std::string CheckReadRecord(const PreferencesRecord& r) {
   if (std::string fault = SpeedOfSoundTextFault(Preferences.generalTexts[kSpeedOfSoundText]);
       !fault.empty())
     return "working speed of sound: " + fault;
+  // "Delay Read", the milliseconds the MLS and sweep conversions drop from a capture, and its
+  // switch: within what a capture can drop, and on or off.
+  if (std::string fault = DelayReadValueFault(r.delayReadMs); !fault.empty())
+    return "delay read taken: " + fault;
+  if (r.nonLinearSwitches[3] != 0 && r.nonLinearSwitches[3] != 1)
+    return "delay read switch taken: " + std::to_string(r.nonLinearSwitches[3]);
   // The decay page's window width, in whole samples of the longest impulse.
   if (std::string fault = CsdWindowWidthTextFault(std::to_string(r.waveletSetting).c_str());
       !fault.empty())

@@ -656,7 +656,7 @@ const RefusalCase kRefusalCases[] = {
      "Please Check k-ratio", 1, false},
     {"NotchedOtherConfiguration", [] { CrossoverConfiguration = 1; }, BuildNotchedCrossover,
      "Option Not Implemented", 0, false},
-    {"TpActiveReduceQf", [] { TpCrossoverParameters.values.qf = 5.0f; }, BuildTpActiveCrossover,
+    {"TpActiveReduceQf", [] { TpCrossoverParameters.qf = 5.0f; }, BuildTpActiveCrossover,
      "Reduce Qf", 1, false},
 };
 INSTANTIATE_TEST_SUITE_P(Crossovers, Refusals, ::testing::ValuesIn(kRefusalCases),

@@ -15,6 +15,7 @@
 #include "crossover/networks/filter_generators.h"
 #include "crossover/networks/filter_templates.h"
 #include "crossover/networks/tests/template_test_support.h"
+#include "data/driver_file.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -81,7 +82,8 @@ const std::vector<Figure>& TpFigures() {
 // text back in the edit, the dialog still open; closed, the block's seven texts are byte for
 // byte the start-up ones, Fc and the overlap are theirs, and nothing is built.
 TEST_F(BlockTexts, TpDialogRefusesEachBadTextWhenLeftAndOnDone) {
-  const TpCrossoverParametersRecord before = TpCrossoverParameters;
+  const TpBlockParameters before = TpCrossoverParameters;
+  const DesignWorkingState design_before = WorkingDesign;
   for (const Figure& f : TpFigures()) {
     for (const auto& [typed, message] : Refused(f)) {
       SCOPED_TRACE(std::string(f.name) + " '" + typed + "'");
@@ -110,9 +112,12 @@ TEST_F(BlockTexts, TpDialogRefusesEachBadTextWhenLeftAndOnDone) {
       EXPECT_EQ(on_done, std::vector<std::string>{message});
       EXPECT_EQ(after_leaving, shown_before);
       EXPECT_EQ(after_done, shown_before);
-      EXPECT_EQ(std::memcmp(TpCrossoverParameters.fc, before.fc, 7 * sizeof before.fc), 0);
-      EXPECT_EQ(TpCrossoverParameters.values.fc, before.values.fc);
-      EXPECT_EQ(TpCrossoverParameters.values.overlap, before.values.overlap);
+      EXPECT_EQ(std::memcmp(WorkingDesign.crossover_designer_texts,
+                            design_before.crossover_designer_texts,
+                            sizeof design_before.crossover_designer_texts),
+                0);
+      EXPECT_EQ(TpCrossoverParameters.fc, before.fc);
+      EXPECT_EQ(TpCrossoverParameters.overlap, before.overlap);
       EXPECT_EQ(FilterTemplateReadCount, reads);
       EXPECT_EQ(CadPasteBuffer.element_count, 0);
     }
@@ -134,9 +139,9 @@ TEST_F(BlockTexts, TpEditsHoldWhatTheirFieldsKeep) {
     plat::PressButton(d, kTpDone);
   });
   EXPECT_EQ(ShowTPCrossover(nullptr), 0);
-  EXPECT_STREQ(TpCrossoverParameters.fc, "3.0000e+03");
-  EXPECT_EQ(TpCrossoverParameters.values.fc, 3000.0f);
-  EXPECT_EQ(TpCrossoverParameters.values.f_high, 1500.0f);
+  EXPECT_STREQ(WorkingDesign.crossover_designer_texts[0], "3.0000e+03");
+  EXPECT_EQ(TpCrossoverParameters.fc, 3000.0f);
+  EXPECT_EQ(TpCrossoverParameters.f_high, 1500.0f);
 }
 
 // The ends: Fc at the top of its range with an overlap of 100 derive a low-pass at 9868691 Hz
@@ -165,9 +170,9 @@ TEST_F(BlockTexts, TpRangeEndsAreAcceptedAndBuild) {
   EXPECT_EQ(ShowTPCrossover(nullptr), 0);
   EXPECT_TRUE(messages.empty());
   EXPECT_TRUE(Shown().empty());
-  EXPECT_EQ(TpCrossoverParameters.values.fc, 98686.91f);
-  EXPECT_EQ(TpCrossoverParameters.values.gain, 1000.0f);
-  EXPECT_EQ(TpCrossoverParameters.values.f_low, 9868691.0f);
+  EXPECT_EQ(TpCrossoverParameters.fc, 98686.91f);
+  EXPECT_EQ(TpCrossoverParameters.gain, 1000.0f);
+  EXPECT_EQ(TpCrossoverParameters.f_low, 9868691.0f);
   ASSERT_GT(CadPasteBuffer.element_count, 0);
   EXPECT_NEAR(CadPasteBuffer.values[4].parameters[0], 3990000.0, 3990000.0 * 1e-5);
 }

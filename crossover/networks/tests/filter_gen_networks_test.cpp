@@ -308,7 +308,7 @@ class SpecialPaths : public GeneratorTest {
 // equalizer (gain G, Q Qe at Fc, a non-inverting stage of open-loop gain 1000) times the sum of
 // the low-pass at Flp and the high-pass at Fhp.
 TEST_F(SpecialPaths, TransientPerfectBlockSumsToItsEqualizedSections) {
-  const TpBlockParameters p = TpCrossoverParameters.values;
+  const TpBlockParameters p = TpCrossoverParameters;
   Check({"TP", [] {},
          [] {
            plat::QueueDialogAction([](plat::Hwnd d) { plat::PressButton(d, kTpDone); });
