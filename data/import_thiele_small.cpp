@@ -188,11 +188,18 @@ int32_t ReadByKeys(std::span<const char> text, std::span<const KeyRule> rules,
     if (value.empty()) continue;
     const size_t begin = size_t(value.data() - text.data());
     const size_t end = begin + value.size();
-    if (!ReadWholeImportNumber(value, nullptr) || RunsIntoExponent(text, end)) {
+    // A value past the double range, or one whose stored figure would be, is no number the
+    // record can hold: refused as one that is not a number, never skipped without a word.
+    double number = 0.0;
+    if (!ReadWholeImportNumber(value, &number) || !std::isfinite(number) ||
+        RunsIntoExponent(text, end)) {
       Refuse(texts, ImportNumberFaultText(NumberFaultAt(text, begin, end)));
       continue;
     }
-    if (Store1(texts, rule, value)) ++stored;
+    if (Store1(texts, rule, value))
+      ++stored;
+    else if (texts.refusal.empty())
+      Refuse(texts, ImportNumberFaultText(NumberFaultAt(text, begin, end)));
   }
   return stored;
 }

@@ -228,7 +228,7 @@ TEST(ImportRefusals, ThieleSmallValueThatIsNotOneNumberChangesNothing) {
     const char* name;
     ColumnConverter converter;  // kImp: the DAAS read by position
     std::string text;
-    const char* refusal;
+    std::string refusal;
   };
   const Case cases[] = {
       {"LMS computed value", ColumnConverter::kLms, "Revc=  6.2\r\nSd=  1.2.3\r\n",
@@ -241,6 +241,11 @@ TEST(ImportRefusals, ThieleSmallValueThatIsNotOneNumberChangesNothing) {
        "Line 2: 16.5.1mm Is Not A Number"},
       {"CLIO inductance", ColumnConverter::kClio, "Re     6.2\nL10K   2E-2\n",
        "Line 2: 2E-2 Is Not A Number"},
+      {"LMS past the double range", ColumnConverter::kLms, "Krm=  1" + std::string(400, '0'),
+       "Line 1: 1" + std::string(39, '0') + "... Is Not A Number"},
+      {"CLIO inductance whose Ze would overflow", ColumnConverter::kClio,
+       "Re     6.2\nL10K   1" + std::string(300, '0') + "\n",
+       "Line 2: 1" + std::string(39, '0') + "... Is Not A Number"},
       {"DAAS position", ColumnConverter::kImp, "35 6.2 1 4.1 2 7.5\n0.4 3 88..1 0.35 12 20",
        "Line 2: 88..1 Is Not A Number"},
       {"DAAS unused position", ColumnConverter::kImp, "35 6.2 1-2 4.1 2 7.5 0.4 3 88 0.35 12 20",
