@@ -60,20 +60,37 @@ char** ClioNameTable(int32_t plane) {
   return plane == 0 ? ClioFileNamesHorizontal : ClioFileNamesVertical;
 }
 
-int32_t ClioAngleFromName(std::string_view name) {
+bool ClioAngleFromName(std::string_view name, int32_t* angle) {
   for (size_t b = 0; b + 1 < name.size(); ++b) {
     if (name[b] != ' ') continue;
     const char next = name[b + 1];
     if (next != '-' && !(next >= '0' && next <= '9')) continue;
     for (size_t d = 2; d <= 7 && b + d < name.size(); ++d) {
       if (name[b + d] != '.') continue;
-      char digits[8] = {};
-      std::memcpy(digits, name.data() + b + 1, d - 1);
-      return int32_t(std::strtol(digits, nullptr, 10)) / 100;
+      // At most six characters: a sign and five digits, so the value fits whatever they are.
+      const std::string_view between = name.substr(b + 1, d - 1);
+      const size_t first_digit = between[0] == '-' ? 1 : 0;
+      if (first_digit == between.size()) return false;
+      int32_t hundredths = 0;
+      for (size_t i = first_digit; i < between.size(); ++i) {
+        if (between[i] < '0' || between[i] > '9') return false;
+        hundredths = hundredths * 10 + (between[i] - '0');
+      }
+      *angle = (first_digit == 1 ? -hundredths : hundredths) / 100;
+      return true;
     }
-    return 0;
+    return false;
   }
-  return 0;
+  return false;
+}
+
+std::string ClioNameFault(std::string_view name) {
+  int32_t angle = 0;
+  if (!ClioAngleFromName(name, &angle)) return "No Angle Found In File Name";
+  if (angle < kClioLowestAngle || angle > kClioHighestAngle)
+    return "Angle " + std::to_string(angle) + " Out Of Range (" +
+           std::to_string(kClioLowestAngle) + "-" + std::to_string(kClioHighestAngle) + " deg)";
+  return {};
 }
 
 int32_t ClioRowOfAngle(int32_t angle) {
@@ -144,7 +161,14 @@ ClioSeriesResult ConvertClioSeries(const std::string& folder, int32_t plane,
     if (name.empty() || name[0] == '*') break;
     ClioSeriesFile file;
     file.path = folder + std::string(name);
-    file.angle = ClioAngleFromName(name);
+    if (std::string fault = ClioNameFault(name); !fault.empty()) {
+      result.status = ImportStatus::kNameRefused;
+      result.refusal = std::move(fault);
+      result.failed_path = file.path;
+      result.files.clear();
+      return result;
+    }
+    ClioAngleFromName(name, &file.angle);
     file.row = ClioRowOfAngle(file.angle);
     if (loading) loading(k, file);
     std::vector<char> bytes;
@@ -159,8 +183,12 @@ ClioSeriesResult ConvertClioSeries(const std::string& folder, int32_t plane,
     if (!ColumnSettingsUsable(settings)) {
       status = ImportStatus::kBadColumns;
     } else {
-      const std::vector<ImportRow> rows = ReadColumnRows(bytes, settings);
-      if (rows.empty())
+      ImportNumberFault fault;
+      const std::vector<ImportRow> rows = ReadColumnRows(bytes, settings, &fault);
+      if (fault.line != 0) {
+        status = ImportStatus::kNotANumber;
+        result.refusal = ImportNumberFaultText(fault);
+      } else if (rows.empty())
         status = ImportStatus::kNoRows;
       else if (ResampleAmplitude(rows, grid, correction, file.level, file.phase) == 0)
         status = ImportStatus::kNoDataInRange;

@@ -29,9 +29,17 @@ constexpr const char* kClioEmptyEntry = "***";
 char** ClioNameTable(int32_t plane);
 
 // Angle of a file name: the first blank followed by "-" or a digit; when a "." follows 2 to 7
-// characters after that blank, the characters between are read as an integer and divided by
-// 100 (truncating); otherwise 0.
-int32_t ClioAngleFromName(std::string_view name);
+// characters after that blank and the characters between are one whole integer (hundredths
+// of a degree), that integer divided by 100 (truncating) goes to `angle`. False otherwise: the
+// name gives no angle ("Box 2 deg 1500.txt", "a 12x4.txt", "nospace.txt").
+bool ClioAngleFromName(std::string_view name, int32_t* angle);
+// The angles a series file may give, degrees: once round the turntable either way. Beyond
+// them the row would be clamped onto 0 or 360 degrees, over the file measured there.
+constexpr int32_t kClioLowestAngle = -360;
+constexpr int32_t kClioHighestAngle = 360;
+// The refusal of a file name, "" when it gives an angle within the range: "No Angle Found In
+// File Name" or "Angle 365 Out Of Range (-360-360 deg)".
+std::string ClioNameFault(std::string_view name);
 // Row 0..72 of an angle: negative angles get 360 added, then clamped to 0..360, / 5.
 int32_t ClioRowOfAngle(int32_t angle);
 
@@ -66,12 +74,14 @@ struct ClioSeriesResult {
   ImportStatus status = ImportStatus::kImported;
   bool not_opened = false;  // a file could not be opened or read
   std::string failed_path;  // the file at fault
+  std::string refusal;      // what is wrong with it (kNameRefused, kNotANumber)
   std::vector<ClioSeriesFile> files;
 };
 
 // Converts the files named in a plane's table (folder + name) as the CLIO "Amplitude" import
 // with `settings` and `corrections` (each file's three row values start at 0), with the
-// repair when `auto_repair`. Stops at the first file that cannot be read or converted.
+// repair when `auto_repair`. Stops at the first file whose name gives no angle in range, or
+// that cannot be read or converted; the result then holds no files.
 // `loading` (may be empty) is told of each entry (index k) before its file is read.
 using ClioLoadingNotice = std::function<void(int32_t k, const ClioSeriesFile& file)>;
 ClioSeriesResult ConvertClioSeries(const std::string& folder, int32_t plane,

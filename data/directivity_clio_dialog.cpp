@@ -182,7 +182,7 @@ void LoadPlane(plat::Hwnd dialog, int32_t plane) {
     return;
   }
   if (series.status != ImportStatus::kImported) {
-    ShowImportRefusal(dialog, series.status, series.failed_path);
+    ShowImportRefusal(dialog, series.status, series.failed_path, series.refusal);
     return;
   }
   if (series.files.empty()) return;
@@ -205,11 +205,12 @@ void ImportAmplitude(plat::Hwnd dialog) {
     return;
   }
   ImportReadout readout;
+  std::string refusal;
   const ImportStatus status =
       ImportColumnCurve(ColumnConverter::kClio, true, ClioBalloonFileBuffer, ColumnSettings(),
-                        typed.View(), SystemFrequencyGrid(), *record, &readout);
+                        typed.View(), SystemFrequencyGrid(), *record, &readout, &refusal);
   if (status != ImportStatus::kImported) {
-    ShowImportRefusal(dialog, status, ClioBalloonFilePath);
+    ShowImportRefusal(dialog, status, ClioBalloonFilePath, refusal);
     return;
   }
   plat::SetDlgItemText(dialog, kImportFrequencyReadout, Format2(readout.frequency));

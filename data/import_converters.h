@@ -109,7 +109,8 @@ bool CorrectionEditNotified(plat::Hwnd dialog, int32_t id, uint32_t code);
 
 // The warning of a refused import, naming `path` where the file is at fault; nothing for
 // kImported. kCorrectionRefused shows the refusal of the dialog's correction edits.
-// `refusal`: the value refused by a kParameterRefused import.
+// `refusal`: the value refused by a kParameterRefused import, the run of a kNotANumber one
+// ("Line 12: 1.2.3 Is Not A Number", the path on the next line).
 void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string& path,
                        const std::string& refusal = "");
 

@@ -149,11 +149,12 @@ void ImportColumn(plat::Hwnd dialog, ColumnConverter converter, bool amplitude) 
   }
 
   ImportReadout readout;
+  std::string refusal;
   const ImportStatus status =
       ImportColumnCurve(converter, amplitude, FileText(), CurrentColumnSettings(), typed.View(),
-                        SystemFrequencyGrid(), *record, &readout);
+                        SystemFrequencyGrid(), *record, &readout, &refusal);
   if (status != ImportStatus::kImported) {
-    ShowImportRefusal(dialog, status, ImportFilePath);
+    ShowImportRefusal(dialog, status, ImportFilePath, refusal);
     return;
   }
   const char* format = amplitude && converter == ColumnConverter::kImp ? "%.1f" : "%.2f";
@@ -240,9 +241,11 @@ void ImportDaas(plat::Hwnd dialog, DaasCurve curve) {
   if (record == nullptr) return;
   const TypedCorrections typed = ReadTypedCorrections(dialog);
   const FrequencyGridArray grid = SystemFrequencyGrid();
-  const ImportStatus status = ImportDaasCurve(curve, FileText(), typed.View(), grid, *record);
+  std::string refusal;
+  const ImportStatus status =
+      ImportDaasCurve(curve, FileText(), typed.View(), grid, *record, nullptr, &refusal);
   if (status != ImportStatus::kImported) {
-    ShowImportRefusal(dialog, status, ImportFilePath);
+    ShowImportRefusal(dialog, status, ImportFilePath, refusal);
     return;
   }
   const bool spl = curve == DaasCurve::kSplMagnitude || curve == DaasCurve::kSplPhase;
@@ -436,6 +439,10 @@ void ShowImportRefusal(plat::Hwnd dialog, ImportStatus status, const std::string
       return;
     case ImportStatus::kCorrectionRefused:
       WarnImport(dialog, CorrectionTextsFault(ReadTypedCorrections(dialog).View()));
+      return;
+    case ImportStatus::kNotANumber:
+    case ImportStatus::kNameRefused:
+      WarnImport(dialog, refusal + "\n" + path);
       return;
     case ImportStatus::kParameterRefused:
       WarnImport(dialog, "Small/Thiele Parameters NOT Imported From File\n" + path + "\n\n" +

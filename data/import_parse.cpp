@@ -1,5 +1,5 @@
 // Text readers of the import converters. Every scan is bounded by the span; numbers are
-// converted from a terminated copy of at most 31 characters in the C locale.
+// converted whole from a terminated copy in the C locale.
 #include "data/import_parse.h"
 
 #include <locale.h>
@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 namespace kv {
 
@@ -29,14 +30,70 @@ locale_t CLocale() {
 
 }  // namespace
 
-double ParseImportNumber(std::string_view text) {
-  char buffer[kMaxNumberText + 1];
-  const size_t n = text.size() < kMaxNumberText ? text.size() : kMaxNumberText;
-  std::memcpy(buffer, text.data(), n);
-  buffer[n] = '\0';
+namespace {
+
+// strtod of the whole text in the C locale; `used` gets the characters converted.
+double ConvertText(std::string_view text, size_t* used) {
+  char small[64];
+  std::string large;
+  char* buffer = small;
+  if (text.size() < sizeof small) {
+    std::memcpy(small, text.data(), text.size());
+    small[text.size()] = '\0';
+  } else {
+    large.assign(text);
+    buffer = large.data();
+  }
+  char* end = buffer;
   const locale_t c = CLocale();
-  return c != static_cast<locale_t>(nullptr) ? strtod_l(buffer, nullptr, c)
-                                             : std::strtod(buffer, nullptr);
+  const double value = c != static_cast<locale_t>(nullptr) ? strtod_l(buffer, &end, c)
+                                                           : std::strtod(buffer, &end);
+  *used = size_t(end - buffer);
+  return value;
+}
+
+bool IsWordChar(char c) {
+  return c > ' ' && c < 0x7f;
+}
+
+}  // namespace
+
+double ParseImportNumber(std::string_view text) {
+  size_t used = 0;
+  return ConvertText(text, &used);
+}
+
+bool ReadWholeImportNumber(std::string_view text, double* value) {
+  if (text.empty()) return false;
+  // Decimal notation only: no blanks strtod would skip, no hexadecimal, "inf" or "nan".
+  for (const char c : text)
+    if (!IsNumberChar(c, NumberChars::kWithExponent)) return false;
+  size_t used = 0;
+  const double v = ConvertText(text, &used);
+  if (used != text.size()) return false;
+  if (value != nullptr) *value = v;
+  return true;
+}
+
+ImportNumberFault NumberFaultAt(std::span<const char> text, size_t begin, size_t end) {
+  ImportNumberFault fault;
+  fault.line = 1;
+  for (size_t pos = 0;;) {
+    const size_t next = NextLineStart(text, pos);
+    if (next > begin || next >= text.size()) break;
+    pos = next;
+    ++fault.line;
+  }
+  while (begin > 0 && IsWordChar(text[begin - 1])) --begin;
+  while (end < text.size() && IsWordChar(text[end])) ++end;
+  const size_t length = end - begin;
+  fault.word.assign(text.data() + begin, length < kShownWordChars ? length : kShownWordChars);
+  if (length > kShownWordChars) fault.word += "...";
+  return fault;
+}
+
+std::string ImportNumberFaultText(const ImportNumberFault& fault) {
+  return "Line " + std::to_string(fault.line) + ": " + fault.word + " Is Not A Number";
 }
 
 bool ScanNumber(std::span<const char> text, size_t& pos, NumberChars chars, ScannedNumber& out) {
@@ -50,7 +107,9 @@ bool ScanNumber(std::span<const char> text, size_t& pos, NumberChars chars, Scan
   while (end < text.size() && IsNumberChar(text[end], chars)) ++end;
   out.begin = i;
   out.end = end;
-  out.value = ParseImportNumber(std::string_view(text.data() + i, end - i));
+  const std::string_view run(text.data() + i, end - i);
+  out.whole = ReadWholeImportNumber(run, &out.value);
+  if (!out.whole) out.value = ParseImportNumber(run);
   pos = end;
   return true;
 }
@@ -93,8 +152,20 @@ bool ColumnSettingsUsable(const ImportColumnSettings& settings) {
          MapColumns(settings).frequency != 0;
 }
 
+namespace {
+
+// Records the fault of a run that is not one number; false then.
+bool TakeWhole(std::span<const char> text, const ScannedNumber& number, ImportNumberFault* fault) {
+  if (number.whole) return true;
+  if (fault != nullptr) *fault = NumberFaultAt(text, number.begin, number.end);
+  return false;
+}
+
+}  // namespace
+
 std::vector<ImportRow> ReadColumnRows(std::span<const char> text,
-                                      const ImportColumnSettings& settings) {
+                                      const ImportColumnSettings& settings,
+                                      ImportNumberFault* fault) {
   std::vector<ImportRow> rows;
   if (!ColumnSettingsUsable(settings)) return rows;
   const ColumnMap map = MapColumns(settings);
@@ -106,6 +177,7 @@ std::vector<ImportRow> ReadColumnRows(std::span<const char> text,
     for (; column <= settings.total_columns; ++column) {
       ScannedNumber number;
       if (!ScanNumber(text, pos, NumberChars::kWithExponent, number)) break;
+      if (!TakeWhole(text, number, fault)) return {};
       if (column == map.frequency) row.frequency = number.value;
       if (column == map.magnitude) row.magnitude = number.value;
       if (column == map.phase) row.phase = number.value;
@@ -119,26 +191,28 @@ std::vector<ImportRow> ReadColumnRows(std::span<const char> text,
   return rows;
 }
 
-std::vector<ImportPair> ReadPlainPairs(std::span<const char> text) {
+std::vector<ImportPair> ReadPlainPairs(std::span<const char> text, ImportNumberFault* fault) {
   std::vector<ImportPair> pairs;
   size_t pos = 0;
   ScannedNumber frequency, value;
-  while (ScanNumber(text, pos, NumberChars::kPlain, frequency) &&
-         ScanNumber(text, pos, NumberChars::kPlain, value)) {
+  while (ScanNumber(text, pos, NumberChars::kPlain, frequency)) {
+    if (!TakeWhole(text, frequency, fault)) return {};
+    if (!ScanNumber(text, pos, NumberChars::kPlain, value)) break;
+    if (!TakeWhole(text, value, fault)) return {};
     if (std::isfinite(frequency.value) && std::isfinite(value.value))
       pairs.push_back({frequency.value, value.value});
   }
   return pairs;
 }
 
-std::vector<std::string_view> FirstPlainNumberTexts(std::span<const char> text, size_t count) {
+std::vector<std::string_view> FirstPlainNumberTexts(std::span<const char> text, size_t count,
+                                                    ImportNumberFault* fault) {
   std::vector<std::string_view> texts;
   size_t pos = 0;
   ScannedNumber number;
   while (texts.size() < count && ScanNumber(text, pos, NumberChars::kPlain, number)) {
-    const size_t length = number.end - number.begin;
-    texts.emplace_back(text.data() + number.begin,
-                       length < kMaxNumberText ? length : kMaxNumberText);
+    if (!TakeWhole(text, number, fault)) return {};
+    texts.emplace_back(text.data() + number.begin, number.end - number.begin);
   }
   return texts;
 }
@@ -168,6 +242,13 @@ std::string_view KeyValueText(std::span<const char> text, size_t key_pos) {
   size_t end = i;
   while (end < text.size() && IsNumberChar(text[end], NumberChars::kPlain)) ++end;
   return std::string_view(text.data() + i, end - i);
+}
+
+bool RunsIntoExponent(std::span<const char> text, size_t end) {
+  if (end >= text.size() || (text[end] != 'e' && text[end] != 'E')) return false;
+  size_t i = end + 1;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  return i < text.size() && IsDigit(text[i]);
 }
 
 PreviewLayout LayoutPreview(std::span<const char> text) {

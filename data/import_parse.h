@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -21,22 +22,36 @@ enum class NumberChars : int32_t {
   kPlain = 1,         // digits, "-", "."
 };
 
-// Longest number text converted; longer runs are cut to their first 31 characters (the
-// whole run is still consumed).
-constexpr size_t kMaxNumberText = 31;
-
-// One number: its text's start and end offsets and its value (atof semantics of the
-// possibly cut text: a lone "e" or "-" reads 0).
+// One run of number characters: its text's start and end offsets, its value (atof
+// semantics: the longest number prefix, a lone "e" or "-" reads 0) and whether the run is
+// one number from its first character to its last (a run of any length is read whole).
 struct ScannedNumber {
   size_t begin = 0;
   size_t end = 0;
   double value = 0.0;
+  bool whole = false;
 };
 
 // atof of a text in the C locale's notation whatever the user's locale: leading blanks
 // skipped, the longest number prefix converted, garbage gives 0, overflow +-HUGE_VAL.
-// Only the first 31 characters are read.
 double ParseImportNumber(std::string_view text);
+// True when the whole text, from its first character to its last, is one decimal number in
+// the C notation ("1.2.3", "12-5", "e", "-", "0x10", "inf" and "" are not); its value (perhaps
+// past the double range, then an infinity) goes to `value`.
+bool ReadWholeImportNumber(std::string_view text, double* value);
+
+// A run of number characters that is not one number, where the file holds it: the 1-based
+// line (a line ends as NextLineStart says) and the word around it (the printable characters
+// up to the blanks on either side), cut to kShownWordChars characters and "...".
+struct ImportNumberFault {
+  int32_t line = 0;
+  std::string word;
+};
+constexpr size_t kShownWordChars = 40;
+// The fault of the run at [begin, end) of `text`.
+ImportNumberFault NumberFaultAt(std::span<const char> text, size_t begin, size_t end);
+// "Line <n>: <word> Is Not A Number".
+std::string ImportNumberFaultText(const ImportNumberFault& fault);
 
 // From `pos`, skips to the first number character and reads the number that runs up to
 // the next character that is none; `pos` moves past it. False when the text holds no
@@ -84,21 +99,26 @@ struct ImportRow {
 // consecutive numbers whatever the line breaks. A value whose column is not read keeps
 // the previous row's value (0 before the first row). A row cut short by the end of the
 // file, or one that gives a value that is not finite, is dropped (the kept values stay
-// those of the last row taken). Unusable settings give no rows.
+// those of the last row taken). Unusable settings give no rows. A run of number characters
+// after the data start that is not one number (a header word's "e", "1.2.3") gives no rows
+// and, when `fault` is given, says where it stands there.
 std::vector<ImportRow> ReadColumnRows(std::span<const char> text,
-                                      const ImportColumnSettings& settings);
+                                      const ImportColumnSettings& settings,
+                                      ImportNumberFault* fault = nullptr);
 
 // The DAAS reader: (frequency, value) pairs of plain numbers from byte 0; a lone last
-// number is dropped.
+// number is dropped. A run that is not one number gives no pairs and its `fault`.
 struct ImportPair {
   double frequency = 0.0;
   double value = 0.0;
 };
-std::vector<ImportPair> ReadPlainPairs(std::span<const char> text);
+std::vector<ImportPair> ReadPlainPairs(std::span<const char> text,
+                                       ImportNumberFault* fault = nullptr);
 
-// The first `count` plain numbers of the text as their texts (cut to 31 characters);
-// fewer when the text holds fewer.
-std::vector<std::string_view> FirstPlainNumberTexts(std::span<const char> text, size_t count);
+// The first `count` plain numbers of the text as their texts, whole; fewer when the text
+// holds fewer. A run among them that is not one number gives none and its `fault`.
+std::vector<std::string_view> FirstPlainNumberTexts(std::span<const char> text, size_t count,
+                                                    ImportNumberFault* fault = nullptr);
 
 // Key search of the Thiele-Small imports: the first offset where one of the keys' first
 // five characters occur (case-sensitive), or npos.
@@ -108,6 +128,9 @@ size_t FindKey(std::span<const char> text, std::string_view key,
 // The value text of a key found at `key_pos`: from five characters after the key, the
 // first run of digits, "-" and "."; empty when there is none.
 std::string_view KeyValueText(std::span<const char> text, size_t key_pos);
+// True when the number written at [begin, end) goes on past `end` with an exponent ("1.5"
+// of "1.5e2", "1.5E-3"): the run of plain characters is then not the number written.
+bool RunsIntoExponent(std::span<const char> text, size_t end);
 
 // The first-lines preview: at most 21 lines, each cut at 128 characters; a cut line ends
 // the preview. `completed` counts the lines that were shown whole.

@@ -53,6 +53,11 @@ void CopyCurve(float (&to)[kDriverCurvePoints],
   std::memcpy(to, from.data(), sizeof to);
 }
 
+ImportStatus NotANumber(const ImportNumberFault& fault, std::string* refusal) {
+  if (refusal != nullptr) *refusal = ImportNumberFaultText(fault);
+  return ImportStatus::kNotANumber;
+}
+
 }  // namespace
 
 bool LevelsWithinRange(std::span<const float> level_db) {
@@ -86,13 +91,16 @@ void StoreCorrectionTexts(DriverRecord& record, const CorrectionTexts& texts) {
 ImportStatus ImportColumnCurve(ColumnConverter converter, bool amplitude,
                                std::span<const char> text, const ImportColumnSettings& settings,
                                const CorrectionTexts& corrections, const FrequencyGridArray& grid,
-                               DriverRecord& record, ImportReadout* readout) {
+                               DriverRecord& record, ImportReadout* readout,
+                               std::string* refusal) {
   if (!CorrectionTextsFault(corrections).empty()) return ImportStatus::kCorrectionRefused;
   const bool imp = converter == ColumnConverter::kImp;
   const AmplitudeCorrection correction = CorrectionsOf(corrections, imp);
   if (amplitude && imp && !(correction.efficiency_db > 0.0)) return ImportStatus::kNoEfficiency;
   if (!ColumnSettingsUsable(settings)) return ImportStatus::kBadColumns;
-  const std::vector<ImportRow> rows = ReadColumnRows(text, settings);
+  ImportNumberFault fault;
+  const std::vector<ImportRow> rows = ReadColumnRows(text, settings, &fault);
+  if (fault.line != 0) return NotANumber(fault, refusal);
   if (rows.empty()) return ImportStatus::kNoRows;
 
   std::array<float, kFrequencyGridPoints> magnitude;
@@ -119,12 +127,15 @@ ImportStatus ImportColumnCurve(ColumnConverter converter, bool amplitude,
 
 ImportStatus ImportDaasCurve(DaasCurve curve, std::span<const char> text,
                              const CorrectionTexts& corrections, const FrequencyGridArray& grid,
-                             DriverRecord& record, ImportReadout* readout) {
+                             DriverRecord& record, ImportReadout* readout,
+                             std::string* refusal) {
   const bool spl = curve == DaasCurve::kSplMagnitude || curve == DaasCurve::kSplPhase;
   const bool magnitude =
       curve == DaasCurve::kSplMagnitude || curve == DaasCurve::kImpedanceMagnitude;
   if (!CorrectionTextsFault(corrections).empty()) return ImportStatus::kCorrectionRefused;
-  const std::vector<ImportPair> pairs = ReadPlainPairs(text);
+  ImportNumberFault fault;
+  const std::vector<ImportPair> pairs = ReadPlainPairs(text, &fault);
+  if (fault.line != 0) return NotANumber(fault, refusal);
   if (pairs.empty()) return ImportStatus::kNoRows;
   std::array<float, kFrequencyGridPoints> values;
   if (ResampleDaas(pairs, grid, curve, CorrectionsOf(corrections, false), values) == 0)

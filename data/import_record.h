@@ -39,6 +39,8 @@ enum class ImportStatus : int32_t {
   kLevelOutOfRange,  // a level above kMaxImportLevelDb: no measurement holds it
   kParameterRefused,  // a Thiele-Small value outside its text's range (DriverTextFault)
   kCorrectionRefused,  // a correction text its range refuses (CorrectionTextsFault)
+  kNotANumber,        // a run of number characters in the data that is not one number
+  kNameRefused,       // a CLIO series file name that gives no angle, or one out of range
 };
 
 // The highest level an import takes, dB: far above any sound a measurement can record, and
@@ -75,23 +77,28 @@ struct ImportReadout {
 
 // "Amplitude" (SPL dB and phase; the corrections are stored) or "Impedance" (magnitude and
 // phase) of a column converter. On success the two curves are replaced whole, the import
-// source is the member's and DriverPlotMode becomes 0 (amplitude) or 1 (impedance).
+// source is the member's and DriverPlotMode becomes 0 (amplitude) or 1 (impedance). A run
+// in the data that is not one number refuses the import (kNotANumber) and its
+// ImportNumberFaultText goes to `refusal`.
 ImportStatus ImportColumnCurve(ColumnConverter converter, bool amplitude,
                                std::span<const char> text, const ImportColumnSettings& settings,
                                const CorrectionTexts& corrections, const FrequencyGridArray& grid,
-                               DriverRecord& record, ImportReadout* readout = nullptr);
+                               DriverRecord& record, ImportReadout* readout = nullptr,
+                               std::string* refusal = nullptr);
 
 // One curve of the DAAS converter; the SPL buttons also store the corrections. Source 5
 // after a magnitude, 6 after a phase; DriverPlotMode 0 after SPL, 1 after impedance.
-// `readout` gets point 748 of the imported curve as its magnitude or phase.
+// `readout` gets point 748 of the imported curve as its magnitude or phase. A run that is
+// not one number refuses the import as ImportColumnCurve does.
 ImportStatus ImportDaasCurve(DaasCurve curve, std::span<const char> text,
                              const CorrectionTexts& corrections, const FrequencyGridArray& grid,
-                             DriverRecord& record, ImportReadout* readout = nullptr);
+                             DriverRecord& record, ImportReadout* readout = nullptr,
+                             std::string* refusal = nullptr);
 
 // Thiele-Small import of a converter (LMS: 14 keys, source 8; CLIO: 12 keys, source 4;
 // DAAS: see ImportDaasThieleSmall). Only the texts named by the keys change. A value that its
-// text's range refuses refuses the whole import (kParameterRefused, the record unchanged) and
-// its refusal goes to `refusal`.
+// text's range refuses, or one that is not one number, refuses the whole import
+// (kParameterRefused, the record unchanged) and its refusal goes to `refusal`.
 ImportStatus ImportKeyedThieleSmall(ColumnConverter converter, std::span<const char> text,
                                     DriverRecord& record, std::string* refusal = nullptr);
 ImportStatus ImportDaasThieleSmall(std::span<const char> text, DriverRecord& record,

@@ -136,11 +136,17 @@ bool Write(ThieleSmallTexts& texts, const Target& target, std::string_view value
   return true;
 }
 
-// Stores one key's value; false when the stored number would not be finite.
+// Keeps the first refusal of the read.
+void Refuse(ThieleSmallTexts& texts, std::string fault) {
+  if (texts.refusal.empty()) texts.refusal = std::move(fault);
+}
+
+// Stores one key's value, read whole; false when the stored number would not be finite.
 bool Store1(ThieleSmallTexts& texts, const KeyRule& rule, std::string_view value_text) {
   if (rule.store == Store::kText) return Write(texts, rule.first, value_text) &&
                                           Write(texts, rule.second, value_text);
-  const double value = ParseImportNumber(value_text);
+  double value = 0.0;
+  if (!ReadWholeImportNumber(value_text, &value)) return false;
   double result = 0.0;
   const char* format = "%.2f";
   switch (rule.store) {
@@ -180,7 +186,20 @@ int32_t ReadByKeys(std::span<const char> text, std::span<const KeyRule> rules,
     if (at == std::string_view::npos) continue;
     const std::string_view value = KeyValueText(text, at);
     if (value.empty()) continue;
-    if (Store1(texts, rule, value)) ++stored;
+    const size_t begin = size_t(value.data() - text.data());
+    const size_t end = begin + value.size();
+    // A value past the double range, or one whose stored figure would be, is no number the
+    // record can hold: refused as one that is not a number, never skipped without a word.
+    double number = 0.0;
+    if (!ReadWholeImportNumber(value, &number) || !std::isfinite(number) ||
+        RunsIntoExponent(text, end)) {
+      Refuse(texts, ImportNumberFaultText(NumberFaultAt(text, begin, end)));
+      continue;
+    }
+    if (Store1(texts, rule, value))
+      ++stored;
+    else if (texts.refusal.empty())
+      Refuse(texts, ImportNumberFaultText(NumberFaultAt(text, begin, end)));
   }
   return stored;
 }
@@ -210,8 +229,13 @@ int32_t ReadClioThieleSmall(std::span<const char> text, ThieleSmallTexts& texts)
 }
 
 int32_t ReadDaasThieleSmall(std::span<const char> text, ThieleSmallTexts& texts) {
+  ImportNumberFault fault;
   const std::vector<std::string_view> numbers =
-      FirstPlainNumberTexts(text, kDaasThieleSmallNumbers);
+      FirstPlainNumberTexts(text, kDaasThieleSmallNumbers, &fault);
+  if (fault.line != 0) {
+    Refuse(texts, ImportNumberFaultText(fault));
+    return kDaasThieleSmallNumbers;
+  }
   if (numbers.size() < size_t(kDaasThieleSmallNumbers)) return 0;
   for (size_t i = 0; i < numbers.size(); ++i)
     if (kDaasFields[i] != nullptr) WriteParameter(texts, kDaasFields[i], numbers[i]);

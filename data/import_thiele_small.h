@@ -36,10 +36,12 @@ constexpr int32_t kModelXi = 14;    // byte 1667
 // after it, leaves its texts unchanged. A value for a Thiele-Small text with a range is checked
 // whole (DriverTextFault) before it is stored; one that is refused is not stored and the first
 // such refusal kept in `refusal`. Texts without a range are cut to the 10 characters of a field.
+// A value that is not one number ("1.2.3", "1.5e2" of which these characters read "1.5") is
+// refused too, naming its line: ImportNumberFaultText.
 int32_t ReadLmsThieleSmall(std::span<const char> text, ThieleSmallTexts& texts);
 int32_t ReadClioThieleSmall(std::span<const char> text, ThieleSmallTexts& texts);
 // The first twelve plain numbers by position; a file with fewer stores nothing and
-// returns 0.
+// returns 0. A run among them that is not one number stores nothing and is the refusal.
 constexpr int32_t kDaasThieleSmallNumbers = 12;
 int32_t ReadDaasThieleSmall(std::span<const char> text, ThieleSmallTexts& texts);
 

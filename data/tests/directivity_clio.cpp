@@ -24,30 +24,45 @@ namespace {
 
 constexpr double kClioPhaseScale = 57.288 / 57.2958;  // the converters' phase wrap
 
+// A name either gives an angle in hundredths of a degree between its first blank and a point,
+// or it is refused: placed at 0 degrees it would overwrite the file measured there.
 TEST(ClioNames, AngleAndRowOfAFileName) {
   struct Case {
     const char* name;
-    int32_t angle;
+    int32_t angle;  // kNone: the name gives no angle
     int32_t row;
+    const char* fault;
   };
+  constexpr int32_t kNone = -99999;
+  const char* no_angle = "No Angle Found In File Name";
   const std::vector<Case> cases = {
-      {"root deg 1500.TXT", 15, 3},
-      {"x -500.txt", -5, 71},
-      {"x 36500.txt", 365, 72},
-      {"Box 2 deg 1500.txt", 0, 0},
-      {"nospace.txt", 0, 0},
-      {"a 12345678.txt", 0, 0},
-      {"a -17500.TXT", -175, 37},
-      {"a 000.TXT", 0, 0},
-      {"\xe9t\xe9 900.txt", 9, 1},
-      {"a -40000.txt", -400, 0},
-      {"a 18000.txt", 180, 36},
-      {"", 0, 0},
-      {"a 9.", 0, 0},
+      {"root deg 1500.TXT", 15, 3, ""},
+      {"x -500.txt", -5, 71, ""},
+      {"a -17500.TXT", -175, 37, ""},
+      {"a 000.TXT", 0, 0, ""},
+      {"\xe9t\xe9 900.txt", 9, 1, ""},
+      {"a 18000.txt", 180, 36, ""},
+      {"a 36000.txt", 360, 72, ""},
+      {"a -36000.txt", -360, 0, ""},
+      {"a 9.", 0, 0, ""},  // 9 hundredths of a degree
+      {"x 36500.txt", 365, 72, "Angle 365 Out Of Range (-360-360 deg)"},
+      {"a -40000.txt", -400, 0, "Angle -400 Out Of Range (-360-360 deg)"},
+      {"Box 2 deg 1500.txt", kNone, 0, no_angle},  // the first blank before a digit has no point
+      {"nospace.txt", kNone, 0, no_angle},
+      {"a 12345678.txt", kNone, 0, no_angle},
+      {"a 12x4.txt", kNone, 0, no_angle},
+      {"a 1-5.txt", kNone, 0, no_angle},
+      {"a -.txt", kNone, 0, no_angle},
+      {"a --500.txt", kNone, 0, no_angle},
+      {"", kNone, 0, no_angle},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ClioAngleFromName(c.name), c.angle) << c.name;
-    EXPECT_EQ(ClioRowOfAngle(c.angle), c.row) << c.name;
+    SCOPED_TRACE(c.name);
+    int32_t angle = kNone;
+    EXPECT_EQ(ClioAngleFromName(c.name, &angle), c.angle != kNone);
+    EXPECT_EQ(angle, c.angle);
+    if (c.angle != kNone) EXPECT_EQ(ClioRowOfAngle(c.angle), c.row);
+    EXPECT_EQ(ClioNameFault(c.name), c.fault);
   }
 }
 
@@ -186,14 +201,23 @@ TEST_F(ClioSeriesTest, AFileThatCannotBeReadOrConvertedStopsTheSeriesAndChangesN
     const char* name;
     std::string text;  // empty with `remove`: the file is named but gone
     bool remove;
-    std::string message_start;
+    ImportStatus status;
+    std::string refusal;
   };
+  const std::string good = ClioText(70.0, 0.0);
   const std::vector<Case> cases = {
-      {"S deg 3000.TXT", "no numbers here\r\nat all\r\n", false, "No Data Found In File\n"},
-      {"S deg 3000.TXT", "", false, "No Data Found In File\n"},
+      {"S deg 3000.TXT", "no numbers here\r\nat all\r\n", false, ImportStatus::kNoRows, ""},
+      {"S deg 3000.TXT", "", false, ImportStatus::kNoRows, ""},
       {"S deg 3000.TXT", "header\r\n1000000 80 30\r\n2000000 80 30\r\n", false,
-       "No Data Within The Frequency Range In File\n"},
-      {"S deg 3000.TXT", "", true, ""},
+       ImportStatus::kNoDataInRange, ""},
+      {"S deg 3000.TXT", "", true, ImportStatus::kImported, ""},
+      {"S deg 3000.TXT", "header\r\n100 80 30\r\n200 1.2.3 30\r\n", false,
+       ImportStatus::kNotANumber, "Line 3: 1.2.3 Is Not A Number"},
+      {"S deg 3x00.TXT", good, false, ImportStatus::kNameRefused, "No Angle Found In File Name"},
+      {"Box 2 deg 3000.TXT", good, false, ImportStatus::kNameRefused,
+       "No Angle Found In File Name"},
+      {"S deg 36500.TXT", good, false, ImportStatus::kNameRefused,
+       "Angle 365 Out Of Range (-360-360 deg)"},
   };
   for (const Case& c : cases) {
     std::filesystem::remove_all(series_);
@@ -206,9 +230,12 @@ TEST_F(ClioSeriesTest, AFileThatCannotBeReadOrConvertedStopsTheSeriesAndChangesN
     const std::vector<uint8_t> project_before = BytesOf(*ProjectSlotRecord(0));
     const ClioSeriesResult series = ConvertClioSeries(
         series_ + "/", 0, settings_, {"88.0", "0.0", "0.0"}, SystemFrequencyGrid(), true);
-    EXPECT_TRUE(series.files.empty()) << c.message_start;
+    SCOPED_TRACE(c.name + (" " + c.refusal));
+    EXPECT_TRUE(series.files.empty());
     EXPECT_EQ(series.failed_path, bad);
     EXPECT_EQ(series.not_opened, c.remove);
+    EXPECT_EQ(series.status, c.status);
+    EXPECT_EQ(series.refusal, c.refusal);
     EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == driver_before);
     EXPECT_TRUE(BytesOf(*ProjectSlotRecord(0)) == project_before);
   }
@@ -255,7 +282,7 @@ TEST_F(ClioDialogTest, AShorterSecondSearchAndABrokenFileInTheSeries) {
   OpenClioBalloonImportDialog(FrameWindow, (series_ + "/S deg 000.TXT").c_str());
   EXPECT_STREQ(ClioFileNamesVertical[2], "S deg 1500.TXT");
   std::filesystem::remove(series_ + "/S deg 1500.TXT");
-  Put("S deg 000.TXT", "garbage only\r\n");
+  Put("S deg 000.TXT", "header\r\ngarbage only\r\n");
   const std::vector<uint8_t> driver_before = BytesOf(*CurrentDriverRecord);
   plat::QueueDialogAction([&](plat::Hwnd d) {
     EXPECT_TRUE(plat::IsDlgButtonChecked(d, kClioVerticalCheck));
@@ -269,9 +296,31 @@ TEST_F(ClioDialogTest, AShorterSecondSearchAndABrokenFileInTheSeries) {
   EXPECT_STREQ(ClioFileNamesVertical[2], "***");
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
-            "No Data Found In File\n" + series_ + "/S deg 000.TXT");
+            "Line 2: garbage Is Not A Number\n" + series_ + "/S deg 000.TXT");
   // EXIT stores the correction texts as they stand; nothing else changed.
   EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == driver_before);
+}
+
+// A file of the folder whose name gives no angle: the load names it and changes nothing, where
+// it would have overwritten the 0-degree row with its own response.
+TEST_F(ClioDialogTest, ANameWithoutAnAngleIsRefusedByTheLoad) {
+  PutSeries();
+  Put("S deg 000 copy.TXT", ClioText(50.0, 0.0));  // its first blank before a digit: " 000 "
+  std::strcpy(CurrentDriverRecord->import_adjust_texts[1], "0.0");
+  const std::vector<uint8_t> driver_before = BytesOf(*CurrentDriverRecord);
+  const std::vector<uint8_t> project_before = BytesOf(*ProjectSlotRecord(0));
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    plat::PressButton(d, kClioGetFileNamesButton);
+    EXPECT_EQ(plat::ListGetText(d, kClioHorizontalList, 1), "S deg 000 copy.TXT");
+    plat::PressButton(d, kClioLoadHorizontalButton);
+    plat::PressButton(d, plat::kIdCancel);
+  });
+  OpenClioBalloonImportDialog(FrameWindow, (series_ + "/S deg 000.TXT").c_str());
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+            "No Angle Found In File Name\n" + series_ + "/S deg 000 copy.TXT");
+  EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == driver_before);
+  EXPECT_TRUE(BytesOf(*ProjectSlotRecord(0)) == project_before);
 }
 
 TEST_F(ClioDialogTest, AmplitudeImportsTheChosenFileAlone) {

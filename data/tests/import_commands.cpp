@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "app/testing/startup_fixture.h"
 #include "data/import_converters.h"
@@ -15,6 +17,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/filedialog.h"
+#include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_import_column.h"
@@ -83,6 +86,54 @@ TEST_F(ImportCommands, ACancelledClioImportOpensNoContainer) {
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "No Data Found In File\n" + path);
   EXPECT_TRUE(kv::testing::SameBytes(*before, *CurrentDriverRecord));
   EXPECT_FALSE(RunImportCommand(frame_, cmd::kImportClioDirectivity));
+}
+
+// A run of number characters in the data that is not one number: the menu command's
+// converter names its line and word, imports nothing and stays open until Cancel.
+TEST_F(ImportCommands, ARunThatIsNotOneNumberIsRefusedNamingItsLine) {
+  struct Case {
+    const char* name;
+    int32_t command;
+    std::string text;
+    const char* erase_lines;  // typed; nullptr: the DAAS dialog has no such edit
+    int32_t button;
+    std::string refusal;  // the path follows on the next line
+  };
+  const std::vector<Case> cases = {
+      {"IMP two points", cmd::kImportImp, "Freq dB Phase\r\n100 8 0\r\n200 8.1.1 0\r\n", "1",
+       kImportImpedanceButton, "Line 3: 8.1.1 Is Not A Number"},
+      {"LMS two exponents", cmd::kImportLms, "100 80 0\n200 80 0\n1e5e3 80 0\n", "0",
+       kImportAmplitudeButton, "Line 3: 1e5e3 Is Not A Number"},
+      {"CLIO header left unerased", cmd::kImportClio, "Freq(Hz) dBSPL Phase\r\n100 80 0\r\n",
+       "0", kImportAmplitudeButton, "Line 1: Freq(Hz) Is Not A Number"},
+      {"DAAS dashes", cmd::kImportDaas, "100 80\r\n200 --\r\n", nullptr, kImportAmplitudeButton,
+       "Line 2: -- Is Not A Number"},
+      {"LMS Thiele-Small exponent", cmd::kImportLms, "Revc=  6.2\r\nVas=  1.5e2 L\r\n", "0",
+       kImportLmsThieleSmallButton, "Small/Thiele Parameters NOT Imported From File\n"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto before = std::make_unique<DriverRecord>();
+    std::memcpy(before.get(), CurrentDriverRecord, sizeof(DriverRecord));
+    const std::string path = WriteFile("refused.txt", c.text);
+    plat::ClearMessageBoxRecord();
+    plat::QueueFileAnswer(path);
+    plat::QueueDialogAction([&](plat::Hwnd d) {
+      if (c.erase_lines != nullptr) {
+        EXPECT_TRUE(plat::ReplaceText(d, kImportEraseLinesEdit, c.erase_lines));
+      }
+      EXPECT_TRUE(plat::PressButton(d, c.button));
+      EXPECT_NE(plat::GetDlgItem(d, c.button), nullptr);  // still open
+      EXPECT_TRUE(plat::PressButton(d, plat::kIdCancel));
+    });
+    EXPECT_TRUE(plat::ChooseMenuItem(frame_, c.command));
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    const std::string expected = c.button == kImportLmsThieleSmallButton
+                                     ? c.refusal + path + "\n\nLine 2: 1.5e2 Is Not A Number"
+                                     : c.refusal + "\n" + path;
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, expected);
+    EXPECT_TRUE(kv::testing::SameBytes(*before, *CurrentDriverRecord));
+  }
 }
 
 }  // namespace

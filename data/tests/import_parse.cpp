@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "import_fixture.h"
@@ -26,19 +27,24 @@ TEST(ImportNumbers, ScanTable) {
     bool found;
     double value;
     size_t begin, end;
+    bool whole;
   };
   const Case cases[] = {
-      {"  12.5 x", NumberChars::kWithExponent, true, 12.5, 2, 6},
-      {"abc-3.25e2;", NumberChars::kWithExponent, true, -325.0, 3, 10},
-      {"Freq", NumberChars::kWithExponent, true, 0.0, 2, 3},  // the "e" of a word
-      {"Freq", NumberChars::kPlain, false, 0.0, 0, 0},
-      {"1.5E+3", NumberChars::kWithExponent, true, 1500.0, 0, 6},
-      {"1.5E+3", NumberChars::kPlain, true, 1.5, 0, 3},
-      {"--5", NumberChars::kPlain, true, 0.0, 0, 3},             // atof of garbage
-      {"1.2.3", NumberChars::kPlain, true, 1.2, 0, 5},           // longest prefix
-      {"\xff\xfe\x80 7", NumberChars::kPlain, true, 7.0, 4, 5},  // non-ASCII skipped
-      {"", NumberChars::kWithExponent, false, 0.0, 0, 0},
-      {"+", NumberChars::kWithExponent, true, 0.0, 0, 1},
+      {"  12.5 x", NumberChars::kWithExponent, true, 12.5, 2, 6, true},
+      {"abc-3.25e2;", NumberChars::kWithExponent, true, -325.0, 3, 10, true},
+      {"Freq", NumberChars::kWithExponent, true, 0.0, 2, 3, false},  // the "e" of a word
+      {"Freq", NumberChars::kPlain, false, 0.0, 0, 0, false},
+      {"1.5E+3", NumberChars::kWithExponent, true, 1500.0, 0, 6, true},
+      {"1.5E+3", NumberChars::kPlain, true, 1.5, 0, 3, true},
+      {"--5", NumberChars::kPlain, true, 0.0, 0, 3, false},       // atof of garbage
+      {"1.2.3", NumberChars::kPlain, true, 1.2, 0, 5, false},     // longest prefix only
+      {"12-5", NumberChars::kPlain, true, 12.0, 0, 4, false},
+      {"1e5e3", NumberChars::kWithExponent, true, 1e5, 0, 5, false},
+      {"3e", NumberChars::kWithExponent, true, 3.0, 0, 2, false},
+      {"\xff\xfe\x80 7", NumberChars::kPlain, true, 7.0, 4, 5, true},  // non-ASCII skipped
+      {"", NumberChars::kWithExponent, false, 0.0, 0, 0, false},
+      {"+", NumberChars::kWithExponent, true, 0.0, 0, 1, false},
+      {"-.5", NumberChars::kPlain, true, -0.5, 0, 3, true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
@@ -54,18 +60,33 @@ TEST(ImportNumbers, ScanTable) {
     EXPECT_EQ(n.begin, c.begin);
     EXPECT_EQ(n.end, c.end);
     EXPECT_EQ(pos, c.end);
+    EXPECT_EQ(n.whole, c.whole);
   }
 }
 
-TEST(ImportNumbers, LongRunIsCutTo31CharactersButConsumedWhole) {
-  const std::string text = std::string(40, '1') + " 5";
+// A run of any length is read whole: forty ones are (10^40 - 1) / 9, and a value written
+// with fifty zeros after the point keeps its digits.
+TEST(ImportNumbers, LongRunsAreReadWholeNotCut) {
+  const std::string text = std::string(40, '1') + " 5 0." + std::string(50, '0') + "1234";
   size_t pos = 0;
   ScannedNumber n;
   ASSERT_TRUE(ScanNumber(Span(text), pos, NumberChars::kPlain, n));
   EXPECT_EQ(pos, 40u);
-  EXPECT_NEAR(n.value / 1.1111111111111111e30, 1.0, 1e-12);  // 31 ones
+  EXPECT_TRUE(n.whole);
+  EXPECT_NEAR(n.value / ((1e40 - 1.0) / 9.0), 1.0, 1e-15);
   ASSERT_TRUE(ScanNumber(Span(text), pos, NumberChars::kPlain, n));
   EXPECT_DOUBLE_EQ(n.value, 5.0);
+  ASSERT_TRUE(ScanNumber(Span(text), pos, NumberChars::kPlain, n));
+  EXPECT_TRUE(n.whole);
+  EXPECT_NEAR(n.value / 1.234e-51, 1.0, 1e-15);
+
+  double value = 0.0;
+  EXPECT_TRUE(ReadWholeImportNumber("1e999", &value));  // one number, past the range
+  EXPECT_TRUE(std::isinf(value));
+  for (const char* text : {"", " 5", "5 ", "2,907", "1.2.3", "0x10", "5x", "inf", "nan"}) {
+    SCOPED_TRACE(text);
+    EXPECT_FALSE(ReadWholeImportNumber(text, &value));
+  }
 }
 
 // Puts the whole process under a locale for the scope, and back afterwards.
@@ -97,13 +118,24 @@ TEST(ImportNumbers, DecimalPointWhateverTheUserLocale) {
     double value;
   };
   const Case cases[] = {
-      {"2.907", 2.907}, {"-3.25e2", -325.0}, {"1.5E+3", 1500.0},
-      {"0.001", 0.001}, {"2,907", 2.0},  // a comma ends the number, as in the C notation
+      {"2.907", 2.907},
+      {"-3.25e2", -325.0},
+      {"1.5E+3", 1500.0},
+      {"0.001", 0.001},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
-    EXPECT_DOUBLE_EQ(ParseImportNumber(c.text), c.value);
+    double value = 0.0;
+    ASSERT_TRUE(ReadWholeImportNumber(c.text, &value));
+    EXPECT_DOUBLE_EQ(value, c.value);
   }
+  // A comma is no number character: in a file it stands between two numbers.
+  ImportColumnSettings two;
+  two.total_columns = 2;
+  const std::vector<ImportRow> rows = ReadColumnRows(Span("100,5\n2,907\n"), two);
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_DOUBLE_EQ(rows[1].frequency, 2.0);
+  EXPECT_DOUBLE_EQ(rows[1].magnitude, 907.0);
 
   const std::string line = "100.5\t-3.25\t45.75";
   const double expected[] = {100.5, -3.25, 45.75};
@@ -182,20 +214,53 @@ std::vector<ImportRow> Rows(const std::string& text, std::vector<int32_t> includ
   return ReadColumnRows(Span(text), s);
 }
 
-TEST(ImportColumnRows, AHeaderWithTheLetterEShiftsTheColumnsUnlessErased) {
+// A header left unerased would put its words' letters "e" into the columns, every row after
+// it out of step: the read refuses it, naming the line and the word.
+TEST(ImportColumnRows, AHeaderLeftUnerasedIsRefusedNamingItsWord) {
   const std::string text = "Freq dB Phase\r\n100 90 10\r\n200 91 20\r\n";
-  const std::vector<ImportRow> shifted = Rows(text, {1, 1, 1}, 3, 0);
-  // "e" of Freq, "e" of Phase, then 100: every row after it is out of step.
-  ASSERT_GE(shifted.size(), 1u);
-  EXPECT_DOUBLE_EQ(shifted[0].frequency, 0.0);
-  EXPECT_DOUBLE_EQ(shifted[0].magnitude, 0.0);
-  EXPECT_DOUBLE_EQ(shifted[0].phase, 100.0);
+  ImportColumnSettings s;
+  ImportNumberFault fault;
+  EXPECT_TRUE(ReadColumnRows(Span(text), s, &fault).empty());
+  EXPECT_EQ(ImportNumberFaultText(fault), "Line 1: Freq Is Not A Number");
 
   const std::vector<ImportRow> erased = Rows(text, {1, 1, 1}, 3, 1);
   ASSERT_EQ(erased.size(), 2u);
   EXPECT_DOUBLE_EQ(erased[1].frequency, 200.0);
   EXPECT_DOUBLE_EQ(erased[1].magnitude, 91.0);
   EXPECT_DOUBLE_EQ(erased[1].phase, 20.0);
+}
+
+// Every run of number characters that is not one number, wherever it stands; the line is
+// the file's (erased lines count), whatever its line ends.
+TEST(ImportColumnRows, ARunThatIsNotOneNumberRefusesTheRead) {
+  struct Case {
+    const char* name;
+    std::string text;
+    int32_t erase;
+    const char* message;
+  };
+  const std::string long_word = std::string(45, '7') + ".1.";
+  const Case cases[] = {
+      {"two points", "100 90 1\r\n1.2.3 91 2\r\n", 0, "Line 2: 1.2.3 Is Not A Number"},
+      {"a range", "100 90 1\n200 91 2\n300 12-5 3\n", 0, "Line 3: 12-5 Is Not A Number"},
+      {"two exponents", "1e5e3 90 1\r\n", 0, "Line 1: 1e5e3 Is Not A Number"},
+      {"an exponent without digits", "100 90 3e\r\n", 0, "Line 1: 3e Is Not A Number"},
+      {"a unit after a sign", "100 90 1\r200 -dB 2\r", 0, "Line 2: -dB Is Not A Number"},
+      {"a line of dashes", "x\r\n100 90 1\r\n-----\r\n200 91 2\r\n", 1,
+       "Line 3: ----- Is Not A Number"},
+      {"a header after the erased lines", "CLIO\r\nFreq(Hz) dBSPL\r\n100 90 1\r\n", 1,
+       "Line 2: Freq(Hz) Is Not A Number"},
+      {"a word cut for the message", "100 90 1\n" + long_word + " 5 6\n", 0,
+       "Line 2: 7777777777777777777777777777777777777777... Is Not A Number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ImportColumnSettings s;
+    s.erase_lines = c.erase;
+    ImportNumberFault fault;
+    EXPECT_TRUE(ReadColumnRows(Span(c.text), s, &fault).empty());
+    EXPECT_EQ(ImportNumberFaultText(fault), c.message);
+  }
 }
 
 TEST(ImportColumnRows, RowsRunAcrossLineBreaks) {
@@ -233,7 +298,7 @@ TEST(ImportColumnRows, BadRowsAreDropped) {
       {"cut in the middle of the last row", "100 90 1\r\n200 91", 1, 100.0},
       {"cut in the middle of a number", "100 90 1\r\n200 91 2", 2, 200.0},
       {"overflowing value", "100 90 1\r\n150 1e999 0\r\n200 91 2\r\n", 2, 200.0},
-      {"no numbers", "no digits here\r\n", 0, 0.0},
+      {"no numbers", "no digits  to read\r\n", 0, 0.0},
       {"empty", "", 0, 0.0},
       {"binary", std::string("\0\x01\x02\xff", 4), 0, 0.0},
   };
@@ -258,6 +323,19 @@ TEST(ImportPairs, PlainPairsFromTheStart) {
   EXPECT_DOUBLE_EQ(pairs[2].frequency, 7.0);
   EXPECT_DOUBLE_EQ(pairs[2].value, 99.0);
   EXPECT_TRUE(ReadPlainPairs(Span("")).empty());
+
+  // A run of these characters that is not one number refuses the pairs, as do the first
+  // twelve numbers of the Thiele-Small read.
+  ImportNumberFault fault;
+  EXPECT_TRUE(ReadPlainPairs(Span("10 1\n20 2\n30 1.2.3\n"), &fault).empty());
+  EXPECT_EQ(ImportNumberFaultText(fault), "Line 3: 1.2.3 Is Not A Number");
+  fault = {};
+  EXPECT_TRUE(FirstPlainNumberTexts(Span("35 6.2 --\n"), 12, &fault).empty());
+  EXPECT_EQ(ImportNumberFaultText(fault), "Line 1: -- Is Not A Number");
+  const std::string long_number = "1" + std::string(40, '0');
+  const std::vector<std::string_view> whole = FirstPlainNumberTexts(Span(long_number), 12);
+  ASSERT_EQ(whole.size(), 1u);
+  EXPECT_EQ(whole[0].size(), 41u);
 }
 
 TEST(ImportKeys, FirstFiveCharactersAndTheValueAfterThem) {
@@ -276,6 +354,15 @@ TEST(ImportKeys, FirstFiveCharactersAndTheValueAfterThem) {
   // Either spelling; the first position where one of them matches.
   const std::string clio = "x dBSpl 88.1 DbSpl 90.0";
   EXPECT_EQ(FindKey(Span(clio), "DbSpl", "dBSpl"), 2u);
+  // The value's run of plain characters ends before an exponent the file goes on with.
+  const std::string exponent = "Vas=  1.5e2 Sd=  2E-3 Fo=  35 Hz Qms=  4.1e";
+  for (const auto& [key, runs_on] : {std::pair{"Vas=  ", true}, std::pair{"Sd=  ", true},
+                                     std::pair{"Fo=  ", false}, std::pair{"Qms=  ", false}}) {
+    SCOPED_TRACE(key);
+    const std::string_view value = KeyValueText(Span(exponent), FindKey(Span(exponent), key));
+    const size_t end = size_t(value.data() - exponent.data()) + value.size();
+    EXPECT_EQ(RunsIntoExponent(Span(exponent), end), runs_on);
+  }
 }
 
 TEST(ImportPreview, LinesAreCutAndCounted) {
@@ -314,6 +401,11 @@ TEST(ImportParseRobustness, RandomBytesAreReadWithoutHarm) {
     for (const ImportRow& row : ReadColumnRows(span, s)) {
       EXPECT_TRUE(std::isfinite(row.frequency) && std::isfinite(row.magnitude) &&
                   std::isfinite(row.phase));
+    }
+    ImportNumberFault fault;
+    if (ReadColumnRows(span, s, &fault).empty() && fault.line != 0) {
+      EXPECT_GE(fault.line, 1);
+      EXPECT_LE(fault.word.size(), kShownWordChars + 3);
     }
     ReadPlainPairs(span);
     for (std::string_view number : FirstPlainNumberTexts(span, 12)) {

@@ -149,8 +149,11 @@ TEST(ImportRefusals, MalformedInputsLeaveTheRecordUnchanged) {
   const Case cases[] = {
       {"empty file", "", ThreeColumns(), ImportStatus::kNoRows},
       {"header only", "Freq dB Phase\r\n", ThreeColumns(), ImportStatus::kNoRows},
-      {"text without numbers", "no data; only words\r\nhere\r\n", ThreeColumns(0),
+      {"text without numbers", "no data; only words\r\nat all\r\n", ThreeColumns(0),
        ImportStatus::kNoRows},
+      {"a header left unerased", ColumnFile(), ThreeColumns(0), ImportStatus::kNotANumber},
+      {"a value with two points", "100 80 0\r\n200 8.1.1 0\r\n", ThreeColumns(0),
+       ImportStatus::kNotANumber},
       {"binary bytes", std::string("\xff\xfe\x00\x01\x80\x81", 6), ThreeColumns(0),
        ImportStatus::kNoRows},
       {"one number cut short", "12", ThreeColumns(0), ImportStatus::kNoRows},
@@ -183,7 +186,8 @@ TEST(ImportRefusals, MalformedInputsLeaveTheRecordUnchanged) {
       const ImportStatus status =
           ImportDaasCurve(curve, Span(c.text), {"88", "1", "2"}, Grid(), *record);
       if (status != ImportStatus::kImported) {
-        EXPECT_TRUE(status == ImportStatus::kNoRows || status == ImportStatus::kNoDataInRange);
+        EXPECT_TRUE(status == ImportStatus::kNoRows || status == ImportStatus::kNoDataInRange ||
+                    status == ImportStatus::kNotANumber);
         EXPECT_TRUE(SameBytes(*record, *copy));
       }
     }
@@ -215,6 +219,51 @@ TEST(ImportRefusals, ThieleSmallWithoutParametersChangesNothing) {
   EXPECT_EQ(ImportKeyedThieleSmall(ColumnConverter::kClio, Span("Revc=  6.2"), *record),
             ImportStatus::kNoParameters);
   EXPECT_TRUE(SameBytes(*record, *copy));
+}
+
+// A value that is not one number refuses the whole Thiele-Small import, naming its line:
+// "1.5e2" read by the keys' characters would be "1.5", a hundredth of the value written.
+TEST(ImportRefusals, ThieleSmallValueThatIsNotOneNumberChangesNothing) {
+  struct Case {
+    const char* name;
+    ColumnConverter converter;  // kImp: the DAAS read by position
+    std::string text;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"LMS computed value", ColumnConverter::kLms, "Revc=  6.2\r\nSd=  1.2.3\r\n",
+       "Line 2: 1.2.3 Is Not A Number"},
+      {"LMS exponent", ColumnConverter::kLms, "Vas=  1.5e2 L\r\n", "Line 1: 1.5e2 Is Not A Number"},
+      {"LMS text value", ColumnConverter::kLms, "Fo=  35\r\nQts=  0.3-1\r\n",
+       "Line 2: 0.3-1 Is Not A Number"},
+      {"LMS thousandth", ColumnConverter::kLms, "Krm=  12-5\n", "Line 1: 12-5 Is Not A Number"},
+      {"CLIO tenth", ColumnConverter::kClio, "Re     6.2\rD      16.5.1mm\r",
+       "Line 2: 16.5.1mm Is Not A Number"},
+      {"CLIO inductance", ColumnConverter::kClio, "Re     6.2\nL10K   2E-2\n",
+       "Line 2: 2E-2 Is Not A Number"},
+      {"LMS past the double range", ColumnConverter::kLms, "Krm=  1" + std::string(400, '0'),
+       "Line 1: 1" + std::string(39, '0') + "... Is Not A Number"},
+      {"CLIO inductance whose Ze would overflow", ColumnConverter::kClio,
+       "Re     6.2\nL10K   1" + std::string(300, '0') + "\n",
+       "Line 2: 1" + std::string(39, '0') + "... Is Not A Number"},
+      {"DAAS position", ColumnConverter::kImp, "35 6.2 1 4.1 2 7.5\n0.4 3 88..1 0.35 12 20",
+       "Line 2: 88..1 Is Not A Number"},
+      {"DAAS unused position", ColumnConverter::kImp, "35 6.2 1-2 4.1 2 7.5 0.4 3 88 0.35 12 20",
+       "Line 1: 1-2 Is Not A Number"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto record = DefaultDriver();
+    auto copy = DefaultDriver();
+    std::string refusal;
+    const ImportStatus status =
+        c.converter == ColumnConverter::kImp
+            ? ImportDaasThieleSmall(Span(c.text), *record, &refusal)
+            : ImportKeyedThieleSmall(c.converter, Span(c.text), *record, &refusal);
+    EXPECT_EQ(status, ImportStatus::kParameterRefused);
+    EXPECT_EQ(refusal, c.refusal);
+    EXPECT_TRUE(SameBytes(*record, *copy));
+  }
 }
 
 TEST(ImportThieleSmallRecord, SourcesAndOnlyTheNamedTexts) {

@@ -8,7 +8,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <span>
+#include <string>
 
+#include "data/import_parse.h"
 #include "measurement/processing/field_numbers.h"
 #include "measurement/processing/page_value_checks.h"
 #include "numerics/signals.h"
@@ -121,23 +124,21 @@ bool EssNameIsText(const char* path) {
 }
 
 int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max,
-                        size_t maxChars) {
-  auto part = [](char c) {
-    return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E' || c == 'e';
-  };
+                        std::string* fault) {
+  const std::span<const char> all(text, size);
   int32_t count = 0;
-  size_t i = 0;
-  char token[64];
-  while (i < size && count < max) {
-    while (i < size && !part(text[i])) ++i;
-    const size_t start = i;
-    bool digit = false;
-    while (i < size && part(text[i])) digit |= text[i++] >= '0' && text[i - 1] <= '9';
-    const size_t n = std::min({i - start, sizeof token - 1, maxChars});
-    if (!digit || n == 0) continue;
-    std::memcpy(token, text + start, n);
-    token[n] = '\0';
-    const double v = std::atof(token);
+  size_t pos = 0;
+  ScannedNumber run;
+  while (count < max && ScanNumber(all, pos, NumberChars::kWithExponent, run)) {
+    if (std::none_of(text + run.begin, text + run.end, [](char c) { return c >= '0' && c <= '9'; }))
+      continue;  // signs, points or letters of a word: no number
+    if (!run.whole) {
+      if (fault != nullptr)
+        *fault = ImportNumberFaultText(NumberFaultAt(all, run.begin, run.end)) +
+                 "\nNothing Was Imported";
+      return 0;
+    }
+    const double v = run.value;
     values[count++] = std::fabs(v) <= FLT_MAX ? float(v) : v < 0.0 ? -HUGE_VALF : HUGE_VALF;
   }
   return count;

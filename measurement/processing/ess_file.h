@@ -59,13 +59,15 @@ bool EssNameIsText(const char* path);     // "txt"
 plat::FileStatus WriteEssFile(const char* path, const uint8_t* capture, const EssFileSlots& slots);
 
 // The numbers of a text impulse file, in order, at most `max`: a number is a
-// run of digits, signs, points and exponent letters that holds a digit; any
-// other character separates numbers; a number longer than `maxChars` is cut
-// there. A number past the float range is kept as an infinity of its sign, so
-// that ScaledTextImpulseFault names it rather than the import taking another
-// value. Returns the count.
+// run of digits, signs, points and exponent letters that holds a digit, read
+// whole whatever its length; any other character separates numbers. A number
+// past the float range is kept as an infinity of its sign, so that
+// ScaledTextImpulseFault names it rather than the import taking another value.
+// Returns the count. A run with a digit that is not one number ("1.2.3",
+// "12-5", "3e") refuses the file: the count is 0 and `fault` (when given) says
+// "Line <n>: <word> Is Not A Number\nNothing Was Imported".
 int32_t ScanTextImpulse(const char* text, size_t size, float* values, int32_t max,
-                        size_t maxChars = 63);
+                        std::string* fault = nullptr);
 constexpr int32_t kTextImpulseMaxValues = 256000;
 
 // The refusal of a text impulse whose values times the input factor (and the

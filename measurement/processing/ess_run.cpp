@@ -366,8 +366,13 @@ bool ImportEssTextImpulse(plat::Hwnd owner, const char* path) {
     return false;
   }
   std::unique_ptr<float[]> values(new float[kTextImpulseMaxValues]);
+  std::string fault;
   const int32_t count =
-      ScanTextImpulse(text.get(), r.bytesRead, values.get(), kTextImpulseMaxValues);
+      ScanTextImpulse(text.get(), r.bytesRead, values.get(), kTextImpulseMaxValues, &fault);
+  if (!fault.empty()) {
+    plat::MessageBox(owner, fault, "Kelvanora Message", plat::MbIcon::Warning);
+    return false;
+  }
   TxtImpulseImportValues.file_length = r.fileSize;
   TxtImpulseImportValues.point_count = count;
   if (RunImportTxtIrDialog(owner) != 1) return false;

@@ -172,8 +172,13 @@ bool ImportMlsText(plat::Hwnd page, const char* path) {
     return false;
   }
   std::unique_ptr<float[]> values(new float[kTextImportMaxValues]);
-  const int32_t count = ScanTextImpulse(text.get(), r.bytesRead, values.get(),
-                                        kTextImportMaxValues, kTextNumberChars);
+  std::string fault;
+  const int32_t count =
+      ScanTextImpulse(text.get(), r.bytesRead, values.get(), kTextImportMaxValues, &fault);
+  if (!fault.empty()) {
+    WarnMlsImport(fault);
+    return false;
+  }
   TxtImpulseImportValues.file_length = r.fileSize;
   TxtImpulseImportValues.point_count = count;
   if (RunImportTxtIrDialog(FrameMlsImport()) != 1) return false;

@@ -19,8 +19,6 @@ namespace kv {
 constexpr int64_t kWavImportMaxValues = 1071950;
 // Numbers a text import takes.
 constexpr int32_t kTextImportMaxValues = 256000;
-// Characters of one number that the text scan keeps.
-constexpr size_t kTextNumberChars = 38;
 
 // The chooser and the import; true when the impulses were replaced.
 bool RunMlsFromSavedBuffer(plat::Hwnd page, MlsRunKind kind);

@@ -147,7 +147,9 @@ TEST(TextImpulseScan, EveryNumberAndNothingElse) {
   };
   for (const Case& c : cases) {
     std::vector<float> got(16, -99.0f);
-    const int32_t n = ScanTextImpulse(c.text.data(), c.text.size(), got.data(), 16);
+    std::string fault;
+    const int32_t n = ScanTextImpulse(c.text.data(), c.text.size(), got.data(), 16, &fault);
+    EXPECT_EQ(fault, "") << c.text;
     ASSERT_EQ(n, int32_t(c.values.size())) << c.text;
     for (int32_t i = 0; i < n; ++i) EXPECT_FLOAT_EQ(got[i], c.values[i]) << c.text;
   }

@@ -213,13 +213,17 @@ TEST(TextImpulseScan, TokenRules) {
       {"words between", "time 0.1 level -3 end", {0.1f, -3.0f}},
       {"runs without a digit are no numbers", "- . e E +", {}},
       {"a long tail of text keeps no zeros", "7 and then a long trailing remark", {7.0f}},
-      {"a 40-digit number is cut at 38", std::string(38, '1') + "99", {float(std::atof(std::string(38, '1').c_str()))}},
+      // Read whole whatever the length: 5e-41 written with 40 zeros, times 1e41, is 5 (cut at
+      // 38 characters it would read 0).
+      {"a 47-character number", "0." + std::string(40, '0') + "5e41 1", {5.0f, 1.0f}},
+      {"40 digits", "1" + std::string(39, '0'), {1e39f}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::vector<float> v(16, -99.0f);
-    const int32_t n =
-        ScanTextImpulse(c.text.data(), c.text.size(), v.data(), 16, kTextNumberChars);
+    std::string fault;
+    const int32_t n = ScanTextImpulse(c.text.data(), c.text.size(), v.data(), 16, &fault);
+    EXPECT_EQ(fault, "");
     ASSERT_EQ(n, int32_t(c.values.size()));
     for (int32_t i = 0; i < n; ++i) EXPECT_EQ(v[size_t(i)], c.values[size_t(i)]) << i;
   }
@@ -227,7 +231,7 @@ TEST(TextImpulseScan, TokenRules) {
   std::string many;
   for (int32_t i = 0; i < 300; ++i) many += std::to_string(i) + " ";
   std::vector<float> v(256);
-  EXPECT_EQ(ScanTextImpulse(many.data(), many.size(), v.data(), 256, kTextNumberChars), 256);
+  EXPECT_EQ(ScanTextImpulse(many.data(), many.size(), v.data(), 256), 256);
   EXPECT_EQ(v[255], 255.0f);
 }
 
@@ -523,6 +527,40 @@ TEST_F(MlsFiles, TextImpulseScaledBeyondTheFloatRangeIsRefused) {
     });
     RunFrom(path);
     EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+    EXPECT_TRUE(Channels() == before);
+    EXPECT_EQ(MlsRun.refPeakIndex, 60);
+  }
+}
+
+// A run with a digit that is not one number refuses the file before the dialog: the
+// message names the line and the word, and the channels and peaks stay as they were.
+TEST_F(MlsFiles, TextImpulseWithARunThatIsNotOneNumberIsRefusedNamingItsLine) {
+  const struct {
+    const char* text;
+    const char* message;
+  } cases[] = {
+      {"0.5\r\n1.2.3\r\n0.25\r\n", "Line 2: 1.2.3 Is Not A Number"},
+      {"time level\n0 0.5\n1 12-5\n", "Line 3: 12-5 Is Not A Number"},
+      {"0.5\r1e5e3\r", "Line 2: 1e5e3 Is Not A Number"},
+      {"date 2024-01-05\n0.5\n", "Line 1: 2024-01-05 Is Not A Number"},
+      {"0.5 3e\n", "Line 1: 3e Is Not A Number"},
+      {"0.5\n-1.5v2.5.\n", "Line 2: -1.5v2.5. Is Not A Number"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    const std::string path = TempPath("bad.txt");
+    WriteBytes(path, std::vector<uint8_t>(c.text, c.text + std::strlen(c.text)));
+    std::fill_n(ImpulseInChannel, 1000, 3.0f);
+    MlsRun.refPeakIndex = MlsRun.inPeakIndex = 60;
+    const std::string before = Channels();
+    plat::ClearMessageBoxRecord();
+    TxtImpulseImportValues.file_length = 7;  // the dialog's figures, set only before it shows
+    TxtImpulseImportValues.point_count = 7;
+    RunFrom(path);
+    EXPECT_EQ(TxtImpulseImportValues.file_length, 7);
+    EXPECT_EQ(TxtImpulseImportValues.point_count, 7);
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(c.message) +
+                                                   "\nNothing Was Imported"});
     EXPECT_TRUE(Channels() == before);
     EXPECT_EQ(MlsRun.refPeakIndex, 60);
   }

@@ -500,8 +500,9 @@ TEST_F(EssPageTest, TextImpulseImportsThroughItsDialog) {
 }
 
 // "Use Saved Buffer" with a capture file whose resistor the "Ohm" edit would refuse, then
-// a text impulse that the input factor scales beyond the float range: each refused with its
-// message, the field, the settings and the impulses as they were.
+// a text impulse that the input factor scales beyond the float range, then one with a value
+// that is not one number: each refused with its message, the field, the settings and the
+// impulses as they were.
 TEST_F(EssPageTest, FilesThePageCannotTakeWholeAreRefused) {
   Preferences.sampleWidth = 1;
   OpenEssPage();
@@ -536,6 +537,18 @@ TEST_F(EssPageTest, FilesThePageCannotTakeWholeAreRefused) {
   EXPECT_EQ(LastMessage(),
             "Value 2 (3e+38) Times The Input Factor 10 Is Not A Finite Number\n"
             "Nothing Was Imported");
+  EXPECT_EQ(EssRun.inImpulseFlag, inFlag);
+  for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(ImpulseInChannel[i], 7.0f) << i;
+
+  // A value that is not one number: refused before the import dialog, naming its line.
+  const std::string partly = "1\n1.2.3\n2\n";
+  const std::string dotted = folder_ + "/dotted.txt";
+  ASSERT_EQ(plat::WriteWholeFileAtomic(dotted.c_str(), partly.data(), partly.size()),
+            plat::FileStatus::Ok);
+  plat::ClearMessageBoxRecord();
+  plat::QueueFileAnswer(dotted);
+  ASSERT_TRUE(Press(10102));
+  EXPECT_EQ(LastMessage(), "Line 2: 1.2.3 Is Not A Number\nNothing Was Imported");
   EXPECT_EQ(EssRun.inImpulseFlag, inFlag);
   for (int32_t i = 0; i < 100; ++i) ASSERT_EQ(ImpulseInChannel[i], 7.0f) << i;
 }
