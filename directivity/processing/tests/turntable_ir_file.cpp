@@ -126,12 +126,12 @@ TEST_F(TurntableSetTest, ReaderRefusesEveryWordOutsideItsTableAndLeavesTheSet) {
     float value;
     const char* refusal;
   } fields[] = {
-      {3000000, 0.0f, "Window Width 0 Out Of Range (16 To 262143)"},
-      {3000000, -480.0f, "Window Width -480 Out Of Range (16 To 262143)"},
-      {3000000, 1.0f, "Window Width 1 Out Of Range (16 To 262143)"},
-      {3000000, 1e12f, "Window Width 1e+12 Out Of Range (16 To 262143)"},
-      {3000000, -2.1e9f, "Window Width -2.1e+09 Out Of Range (16 To 262143)"},
-      {3000000, 262144.0f, "Window Width 262144 Out Of Range (16 To 262143)"},
+      {3000000, 0.0f, "Window Width 0 Out Of Range (16-262143 samples)"},
+      {3000000, -480.0f, "Window Width -480 Out Of Range (16-262143 samples)"},
+      {3000000, 1.0f, "Window Width 1 Out Of Range (16-262143 samples)"},
+      {3000000, 1e12f, "Window Width 1e+12 Out Of Range (16-262143 samples)"},
+      {3000000, -2.1e9f, "Window Width -2.1e+09 Out Of Range (16-262143 samples)"},
+      {3000000, 262144.0f, "Window Width 262144 Out Of Range (16-262143 samples)"},
       {3000012, 1e12f, "Add dB 1e+12 Out Of Range (-200-200 dB)"},
       {3000012, -2.1e9f, "Add dB -2.1e+09 Out Of Range (-200-200 dB)"},
       {3000012, 0.001f, "Add dB 0.001 Below The Field's Resolution (0.01)"},
@@ -237,14 +237,14 @@ TEST_F(TurntableSetTest, SaveRefusesATextTheReaderWouldRefuseAndWritesNothing) {
     const char* addDb;
     const char* refusal;
   } cases[] = {
-      {"5x", "0", "Window Width 5x Out Of Range (16 To 262143)"},
-      {"abc", "0", "Window Width abc Out Of Range (16 To 262143)"},
-      {"nan", "0", "Window Width nan Out Of Range (16 To 262143)"},
-      {"", "0", "Window Width  Out Of Range (16 To 262143)"},
-      {"15", "0", "Window Width 15 Out Of Range (16 To 262143)"},
-      {"48 0", "0", "Window Width 48 0 Out Of Range (16 To 262143)"},
-      {"262144", "0", "Window Width 262144 Out Of Range (16 To 262143)"},
-      {"1e300", "0", "Window Width 1e+300 Out Of Range (16 To 262143)"},
+      {"5x", "0", "Window Width 5x Out Of Range (16-262143 samples)"},
+      {"abc", "0", "Window Width abc Out Of Range (16-262143 samples)"},
+      {"nan", "0", "Window Width nan Out Of Range (16-262143 samples)"},
+      {"", "0", "Window Width  Out Of Range (16-262143 samples)"},
+      {"15", "0", "Window Width 15 Out Of Range (16-262143 samples)"},
+      {"48 0", "0", "Window Width 48 0 Out Of Range (16-262143 samples)"},
+      {"262144", "0", "Window Width 262144 Out Of Range (16-262143 samples)"},
+      {"1e300", "0", "Window Width 1e+300 Out Of Range (16-262143 samples)"},
       {"480", "700", "Add dB 700 Out Of Range (-200-200 dB)"},
       {"480", "nan", "Add dB nan Out Of Range (-200-200 dB)"},
       {"480", "5x", "Add dB 5x Out Of Range (-200-200 dB)"},

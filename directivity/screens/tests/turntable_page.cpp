@@ -306,7 +306,7 @@ TEST_F(TurntablePageTest, AWidthNoWindowCanUseIsRefusedInTheEditAndAtTheConversi
     ASSERT_TRUE(plat::ReplaceText(page_, 10170, "0.0"));
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << typed;
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
-              std::string("Window Width ") + typed + " Out Of Range (16 To 65535)");
+              std::string("Window Width ") + typed + " Out Of Range (16-65535 samples)");
     EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
     EXPECT_EQ(Text(10149), "480") << typed;
     EXPECT_STREQ(MlsSettings.windowWidthText, "480") << typed;
@@ -324,7 +324,7 @@ TEST_F(TurntablePageTest, AWidthNoWindowCanUseIsRefusedInTheEditAndAtTheConversi
                                            ProjectSlotRecords[0]->bytes + kProjectRecordSize);
   Press(10640);  // "IRs -> SPLs"
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Window Width 0 Out Of Range (16 To 65535)");
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Window Width 0 Out Of Range (16-65535 samples)");
   EXPECT_TRUE(std::equal(driverBefore.begin(), driverBefore.end(), driver));
   EXPECT_TRUE(std::equal(projectBefore.begin(), projectBefore.end(), ProjectSlotRecords[0]->bytes));
 }

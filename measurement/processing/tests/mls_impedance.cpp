@@ -280,13 +280,19 @@ TEST_F(ZinConversionOnSpikes, EveryRefusalComesBeforeAnyChange) {
       {"factor low", 60, 0.49f, "30000", kZinFactorText},
       {"factor high", 60, 2.01f, "30000", kZinFactorText},
       {"factor NaN", 60, NAN, "30000", kZinFactorText},
-      {"width", 60, 1.0f, "32768", kZinWidthText},
+      // The width's end is the record's N - 1 (the "32767" sequence, N = 32,768).
+      {"width past the record", 60, 1.0f, "32768",
+       "Window Width 32768 Out Of Range (16-32767 samples)"},
+      {"width with a fraction", 60, 1.0f, "480.5",
+       "Window Width 480.5 Out Of Range (16-32767 samples)"},
+      {"width a hair above whole", 60, 1.0f, "480.0001",
+       "Window Width 480.0001 Out Of Range (16-32767 samples)"},
       // A width text is read whole, as its edit keeps it.
-      {"width nan", 60, 1.0f, "nan", "Window Width nan Out Of Range (16 To 32767)"},
-      {"width no number", 60, 1.0f, "abc", "Window Width abc Out Of Range (16 To 32767)"},
-      {"width with more after it", 60, 1.0f, "480x", "Window Width 480x Out Of Range (16 To 32767)"},
-      {"width empty", 60, 1.0f, "", "Window Width  Out Of Range (16 To 32767)"},
-      {"width below 16", 60, 1.0f, "15", "Window Width 15 Out Of Range (16 To 32767)"},
+      {"width nan", 60, 1.0f, "nan", "Window Width nan Out Of Range (16-32767 samples)"},
+      {"width no number", 60, 1.0f, "abc", "Window Width abc Out Of Range (16-32767 samples)"},
+      {"width with more after it", 60, 1.0f, "480x", "Window Width 480x Out Of Range (16-32767 samples)"},
+      {"width empty", 60, 1.0f, "", "Window Width  Out Of Range (16-32767 samples)"},
+      {"width below 16", 60, 1.0f, "15", "Window Width 15 Out Of Range (16-32767 samples)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

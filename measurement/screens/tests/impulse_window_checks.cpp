@@ -56,7 +56,7 @@ TEST_F(ImpulseWindowTest, TheSweepPageRefusesWidthsNoWindowCanUse) {
     ASSERT_TRUE(plat::ReplaceText(page_, 10149, typed));
     ASSERT_STREQ(MlsSettings.windowWidthText, typed);  // taken while typing
     ASSERT_TRUE(Press(10151));                         // "IR -> SPL"
-    const std::string want = std::string("Window Width ") + typed + " Out Of Range (16 To 65535)";
+    const std::string want = std::string("Window Width ") + typed + " Out Of Range (16-65535 samples)";
     ASSERT_EQ(Messages(), std::vector<std::string>{want});
     EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
     EXPECT_TRUE(DriverBytes() == before);

@@ -126,7 +126,7 @@ TEST_F(PageValueTest, ARefusedWidthPutsBackTheLastAcceptedWidthWhole) {
     ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "48 0"));
     ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].rfind("Window Width 48 0 Out Of Range (16 To ", 0), 0u) << Messages()[0];
+    EXPECT_EQ(Messages()[0].rfind("Window Width 48 0 Out Of Range (16-", 0), 0u) << Messages()[0];
     EXPECT_EQ(plat::GetDlgItemText(page_, kWidth), "480");
     EXPECT_STREQ(MlsSettings.windowWidthText, "480");
     plat::ClearMessageBoxRecord();
