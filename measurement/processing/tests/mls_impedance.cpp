@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -306,6 +307,25 @@ TEST_F(ZinConversionOnSpikes, EveryRefusalComesBeforeAnyChange) {
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
     EXPECT_TRUE(Snapshot() == before);
+  }
+}
+
+// The Zin conversion's widest window is its own record's N - 1 = 2^order - 1, as for every
+// other conversion, at each of the six sequence lengths: 32,767 was the end of the "32767"
+// sequence alone, no buffer's. N - 1 itself passes; N is refused naming N - 1.
+TEST_F(ZinConversionOnSpikes, TheWidestWindowIsTheRecordsNMinusOneAtEveryLength) {
+  Spikes(0.5f);
+  for (int32_t length = 0; length < 6; ++length) {
+    const int32_t n = 8192 << length;  // "8191" .. "262143": orders 13 .. 18
+    SCOPED_TRACE(n);
+    MlsSettings.length = length;
+    std::snprintf(MlsSettings.windowWidthText, kMlsTextSize, "%d", n - 1);
+    EXPECT_EQ(ZinConversionRefusal(), nullptr);
+    std::snprintf(MlsSettings.windowWidthText, kMlsTextSize, "%d", n);
+    const char* refusal = ZinConversionRefusal();
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(std::string(refusal), "Window Width " + std::to_string(n) + " Out Of Range (16-" +
+                                        std::to_string(n - 1) + " samples)");
   }
 }
 
