@@ -312,15 +312,21 @@ TEST_F(ZinConversionOnSpikes, EveryRefusalComesBeforeAnyChange) {
 
 // The Zin conversion's widest window is its own record's N - 1 = 2^order - 1, as for every
 // other conversion, at each of the six sequence lengths: 32,767 was the end of the "32767"
-// sequence alone, no buffer's. N - 1 itself passes; N is refused naming N - 1.
+// sequence alone, no buffer's. N is refused naming N - 1; N - 1 itself converts, and the
+// jig's divider reads Z = R In / (Ref - In) = 180 x 1 / (2 - 1) = 180 ohm for an In spike of
+// half the Ref spike.
 TEST_F(ZinConversionOnSpikes, TheWidestWindowIsTheRecordsNMinusOneAtEveryLength) {
-  Spikes(0.5f);
+  MlsSettings.windowType = kWindowRectangular;
   for (int32_t length = 0; length < 6; ++length) {
     const int32_t n = 8192 << length;  // "8191" .. "262143": orders 13 .. 18
     SCOPED_TRACE(n);
     MlsSettings.length = length;
+    Spikes(0.5f);
     std::snprintf(MlsSettings.windowWidthText, kMlsTextSize, "%d", n - 1);
     EXPECT_EQ(ZinConversionRefusal(), nullptr);
+    ASSERT_TRUE(ConvertImpulseToZin(nullptr));
+    for (int32_t j : {10, 300, 600})
+      EXPECT_NEAR(CurrentDriverRecord->curves.impedance[j], 180.0, 1e-2) << j;
     std::snprintf(MlsSettings.windowWidthText, kMlsTextSize, "%d", n);
     const char* refusal = ZinConversionRefusal();
     ASSERT_NE(refusal, nullptr);
