@@ -32,11 +32,11 @@ inline int32_t LastResultKind = 0;
 
 // Messages of the conversion's refusals.
 inline constexpr const char* kNoImpulseText = "Please Generate Impulse Response First";
-// The window widths, in samples, whole: the window's first sample and the width after it.
-// Below 16 a window cannot hold the reference's peak on its first half: the alignment puts that
-// peak at least 8 samples after the window's first sample. 2^18 - 1 is the longest that the
-// longest MLS (N = 262,144) holds, N - 1; the edits and the settings files keep any width up
-// to it, and a conversion takes one up to its own record's N - 1.
+// The window widths, in whole samples. Below 16 a window cannot hold the reference's peak on
+// its first half: the alignment puts that peak at least 8 samples after the window's first
+// sample. 2^18 - 1 is the longest that the longest MLS (N = 262,144) holds, N - 1; the edits and
+// the settings files keep any width up to it, and a conversion takes one up to its own record's
+// N - 1.
 constexpr int32_t kSmallestWindowWidth = 16;
 constexpr int32_t kLargestWindowWidth = (1 << 18) - 1;
 inline constexpr const char* kWindowWidthName = "Window Width";
