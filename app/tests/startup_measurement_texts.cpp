@@ -52,7 +52,7 @@ TEST_F(StartupMeasurementTexts, BadTextsInThePreferencesAreRefusedAndTheDefaults
   plat::PumpMessages();
   const std::vector<std::string> shown = Messages();
   for (const char* message : {"Pulse Delay nan Out Of Range (-99.999999-999.999999 ms)",
-                              "Window Width 48 0 Out Of Range (16 To 262143)",
+                              "Window Width 48 0 Out Of Range (16-262143 samples)",
                               "Add dB 1e+300 Out Of Range (-200-200 dB)"})
     EXPECT_EQ(std::count(shown.begin(), shown.end(), message), 1) << message;
   EXPECT_STREQ(MlsSettings.pulseDelayText, "0.0");

@@ -123,12 +123,9 @@ int32_t ChooseAndWriteAnsiIr(plat::Hwnd owner) {
 }
 
 std::string TurntableIrSetSaveRefusal() {
-  // The width as the file's reader takes it back: any the conversions could use, of any MLS. A
-  // text that is no number, or below the smallest width, is named as it stands.
-  const double width = WholeTextNumber(MlsSettings.windowWidthText);
-  if (!(width >= kSmallestWindowWidth))
-    return WindowWidthRefusal(MlsSettings.windowWidthText, kLargestWindowWidth + 1);
-  if (std::string fault = WindowWidthRangeFault(width); !fault.empty()) return fault;
+  // The width as the file's reader takes it back: any the conversions could use, of any MLS.
+  if (std::string fault = WindowWidthTextFault(MlsSettings.windowWidthText); !fault.empty())
+    return fault;
   double db = 0.0;
   if (std::string offset = LevelOffsetTextFault(MlsSettings.addDbText, &db); !offset.empty())
     return offset;

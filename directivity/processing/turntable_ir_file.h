@@ -51,7 +51,7 @@ int32_t ChooseAndWriteAnsiIr(plat::Hwnd owner);
 
 // The refusal of a save with the page's texts as they stand, or "": a window width the file's
 // reader would refuse (read whole, as every conversion reads it: "Window Width 5x Out Of Range
-// (16 To 262143)"), then an "Add dB" outside a measurement's +-200 dB, as the page names them, or finer than the
+// (16-262143 samples)"), then an "Add dB" outside a measurement's +-200 dB, as the page names them, or finer than the
 // 0.01 dB the reader takes whole.
 std::string TurntableIrSetSaveRefusal();
 

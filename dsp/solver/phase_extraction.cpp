@@ -116,7 +116,7 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
   // The width as every conversion reads it: the whole text, at least the smallest width, at
   // most n - 1.
   if (const std::string refused =
-          WindowWidthRefusal(MlsSettings.windowWidthText, n, kMpWindowTooWideText);
+          WindowWidthRefusal(MlsSettings.windowWidthText, n);
       !refused.empty()) {
     WarnExtraction(owner, refused.c_str());
     return 1;

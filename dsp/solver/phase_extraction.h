@@ -15,7 +15,6 @@ namespace kv {
 
 inline constexpr const char* kMpNoMlsText = "Please Generate MLS Impulse Response First";
 inline constexpr const char* kMpNoEssText = "Please Generate ESS Impulse Response First";
-inline constexpr const char* kMpWindowTooWideText = "Please reduce Timw Window Length";
 inline constexpr const char* kMpStartBeyondText = "Start Sample Beyond The Measurement";
 
 // The reference channel is always read from this sample.

@@ -22,7 +22,6 @@ constexpr int32_t kNcdReservedWords = 10;
 inline constexpr const char* kNcdFileName = "NCD_Calibration.ncd";
 inline constexpr const char* kNcdSaveFailedText = "Unable To SAVE NCD Calibration File";
 inline constexpr const char* kReduceFrontWindowText = "Please Reduce Front Time Window Length";
-inline constexpr const char* kReduceRearWindowText = "Please Reduce Rear Time Window Length";
 
 // The record's range codes (the system's) and reserved words (zeros), then
 // the whole record into "NCD_Calibration.ncd" in the base directory; a

@@ -90,9 +90,7 @@ const char* CheckWindows(const EssConversionSettings& s) {
   if (std::string front = PageValueTextFault(PageValue::FrontWindow, s.frontWindowText);
       !front.empty())
     return Held(std::move(front));
-  std::string width =
-      WindowWidthRefusal(s.windowWidthText, EssAnalysisPoints(s.lengthIndex), kEssRearWindowText);
-  if (width == kEssRearWindowText) return kEssRearWindowText;
+  std::string width = WindowWidthRefusal(s.windowWidthText, EssAnalysisPoints(s.lengthIndex));
   if (!width.empty()) return Held(std::move(width));
   return nullptr;
 }

@@ -15,6 +15,7 @@
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/wave_run.h"
 #include "data/side_files_dialogs.h"
@@ -147,6 +148,13 @@ bool StartEssRun(plat::Hwnd page, EssRunKind kind) {
     Warn(fault.c_str());
     return false;
   }
+  // The harmonics are cut apart only where their impulses lie a window width apart: the width
+  // as every conversion reads it, a whole number of samples.
+  if (kind != EssRunKind::Impedance && EssSettings.harmonics != 0)
+    if (std::string fault = WindowWidthTextFault(MlsSettings.windowWidthText); !fault.empty()) {
+      Warn(fault.c_str());
+      return false;
+    }
   g_run = RunProgress{};
   g_run.page = page;
   g_run.kind = kind;

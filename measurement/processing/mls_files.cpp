@@ -130,9 +130,9 @@ struct FloatField {
 };
 
 // The widths the width edit keeps, whichever length the next run has (a run refuses a width
-// past its own record). The text is one the reader formatted.
+// past its own record).
 std::string CheckWidth(const char* text, const RecordShape&) {
-  return WindowWidthRangeFault(std::strtod(text, nullptr));
+  return WindowWidthTextFault(text);
 }
 std::string CheckFront(const char* text, const RecordShape&) {
   return PageValueTextFault(PageValue::FrontWindow, text);

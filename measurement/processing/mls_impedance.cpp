@@ -133,9 +133,8 @@ const char* ZinConversionRefusal() {
   static std::string values;  // the refusal composed for the last check
   values = ZinValuesFault(MlsSettings.referenceResistorText, MlsSettings.leadResistanceText);
   if (!values.empty()) return values.c_str();
-  // The width read whole, as its edit keeps it: a text that is no width is named, one past the
-  // record asks for a shorter window.
-  values = WindowWidthRefusal(MlsSettings.windowWidthText, ZinFftPoints(), kZinWidthText);
+  // The width read whole, as its edit keeps it, up to the record's N - 1.
+  values = WindowWidthRefusal(MlsSettings.windowWidthText, ZinFftPoints());
   if (!values.empty()) return values.c_str();
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
       ImpulseWorkArray == nullptr)

@@ -38,7 +38,6 @@ float EvaluateCalibrationCapture(const MlsWorkBuffers& b);
 
 inline constexpr const char* kZinRegenerateText = "Please Regenerate Impulse Response";
 inline constexpr const char* kZinFactorText = "Zin Calibration Factor < 0.5 OR > 2.00";
-inline constexpr const char* kZinWidthText = "Please reduce Timw Window Length";
 constexpr uintptr_t kZinAutoRunTimer = 10705;
 
 // The refusal of "IR -> Zin" with the settings and run as they stand, or

@@ -101,10 +101,7 @@ void CheckKeptTexts(const PreferencesRecord& r, MlsAcquisitionSettings& s,
     if (faults != nullptr) faults->push_back(std::move(fault));
   };
   refuse(PulseDelayTextFault(s.pulseDelayText), s.pulseDelayText, defaults.pulseDelayText);
-  std::string fault = WindowWidthRefusal(s.windowWidthText, kLargestWindowWidth + 1, "");
-  if (fault.empty() && std::atof(s.windowWidthText) > kLargestWindowWidth)
-    fault = WindowWidthRangeFault(std::atof(s.windowWidthText));
-  refuse(fault, s.windowWidthText, defaults.windowWidthText);
+  refuse(WindowWidthTextFault(s.windowWidthText), s.windowWidthText, defaults.windowWidthText);
   refuse(StoredAddDbFault(r.spareText), s.addDbText, defaults.addDbText);
   refuse(VariableWindowTextFault(true, s.longWindowText, n, rate), s.longWindowText,
          defaults.longWindowText);

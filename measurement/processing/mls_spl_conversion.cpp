@@ -9,6 +9,7 @@
 
 #include "records/driver_record.h"
 #include "records/project_record.h"
+#include "records/whole_value_text.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/level_offset.h"
 #include "measurement/processing/matched_filter.h"
@@ -88,28 +89,26 @@ int32_t SmoothingHalfWidth(int32_t span) {
   return m;
 }
 
-std::string WindowWidthRangeFault(double width, int32_t largest) {
-  if (width >= kSmallestWindowWidth && width <= largest) return {};
-  char text[160];
-  std::snprintf(text, sizeof text, "Window Width %g Out Of Range (%d To %d)", width,
-                kSmallestWindowWidth, largest);
-  return text;
+std::string WindowWidthTextFault(const char* text, int32_t largest, int32_t* width) {
+  double v = 0.0;
+  std::string fault = WholeValueTextFault(kWindowWidthName, text, kSmallestWindowWidth, largest,
+                                          "samples", true, &v);
+  if (fault.empty() && width != nullptr) *width = int32_t(v);
+  return fault;
 }
 
-std::string WindowWidthRefusal(const char* text, int32_t n, const char* tooLongText) {
-  const double width = WholeTextNumber(text);
-  if (!(width >= kSmallestWindowWidth)) {
-    char shown[kMlsTextSize] = {};
-    if (text != nullptr) std::snprintf(shown, sizeof shown, "%s", text);
-    return std::string("Window Width ") + shown + " Out Of Range (" +
-           std::to_string(kSmallestWindowWidth) + " To " + std::to_string(n - 1) + ")";
-  }
-  if (width > n - 1) return tooLongText;
-  return {};
+std::string WindowWidthRangeFault(double width, int32_t largest) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", width);
+  return WindowWidthTextFault(text, largest);
+}
+
+std::string WindowWidthRefusal(const char* text, int32_t n) {
+  return WindowWidthTextFault(text, std::clamp(n - 1, kSmallestWindowWidth, kLargestWindowWidth));
 }
 
 bool WindowWidthTextUsable(const char* text) {
-  return WholeTextNumber(text) >= kSmallestWindowWidth;
+  return WindowWidthTextFault(text).empty();
 }
 
 std::string SplConversionRefusal() {

@@ -32,21 +32,26 @@ inline int32_t LastResultKind = 0;
 
 // Messages of the conversion's refusals.
 inline constexpr const char* kNoImpulseText = "Please Generate Impulse Response First";
-inline constexpr const char* kWidthTooLongText = "Please reduce Timw Window Length";
-// The window widths a conversion takes, in samples. Below 16 a window cannot hold the
-// reference's peak on its first half: the alignment puts that peak at least 8 samples after
-// the window's first sample. Above 2^18 - 1 no MLS length can take it.
+// The window widths, in whole samples. Below 16 a window cannot hold the reference's peak on
+// its first half: the alignment puts that peak at least 8 samples after the window's first
+// sample. 2^18 - 1 is the longest that the longest MLS (N = 262,144) holds, N - 1; the edits and
+// the settings files keep any width up to it, and a conversion takes one up to its own record's
+// N - 1.
 constexpr int32_t kSmallestWindowWidth = 16;
 constexpr int32_t kLargestWindowWidth = (1 << 18) - 1;
-// "" when `width` lies in kSmallestWindowWidth..`largest`; else "Window Width <width> Out Of
-// Range (16 To <largest>)". Not a number is out of range.
+inline constexpr const char* kWindowWidthName = "Window Width";
+// The one check of a window width: "" and the width stored in `width` when the whole text
+// (blanks around it aside) is a whole number of samples within 16..`largest` ("4.8e2" and
+// " 480 " are 480); else "Window Width <text> Out Of Range (16-<largest> samples)", the text
+// named as it stands ("480.5"), or as %g shows a number far outside ("1e+300").
+std::string WindowWidthTextFault(const char* text, int32_t largest = kLargestWindowWidth,
+                                 int32_t* width = nullptr);
+// A width kept as a number (a file's float) checked as its text "%.9g" would be.
 std::string WindowWidthRangeFault(double width, int32_t largest = kLargestWindowWidth);
-// The check of a width text for a conversion of `n` points, one for every page: a text that
-// is no number (the whole text read, blanks around it aside) or below the smallest width gets
-// the range fault (named by the text), a width above n - 1 `tooLongText`; else "".
-std::string WindowWidthRefusal(const char* text, int32_t n,
-                               const char* tooLongText = kWidthTooLongText);
-// True when `text` is a number of at least the smallest width (what the width edits keep).
+// The check of a width text for a conversion of `n` points, one for every conversion: the
+// largest width it takes is n - 1 (at most kLargestWindowWidth), named in the message.
+std::string WindowWidthRefusal(const char* text, int32_t n);
+// True when `text` is a width the edits keep (WindowWidthTextFault passes it).
 bool WindowWidthTextUsable(const char* text);
 inline constexpr const char* kSymmetricStartText =
     "Please reduce Time Window Length\n OR Re-position the Time Window";

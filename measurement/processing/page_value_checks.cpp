@@ -62,17 +62,12 @@ int32_t WindowWidthOfTime(double ms, double rate) {
   return int32_t(std::trunc(ms * rate * 0.001)) + 1;
 }
 
-std::string WindowWidthEditFault(const char* text, int32_t points) {
-  if (!WindowWidthTextUsable(text)) return WindowWidthRefusal(text, points);
-  return WindowWidthRangeFault(WholeTextNumber(text));
-}
-
 int32_t WindowSpanOf(const char* text) {
   return std::clamp(WholeTextInt(text), 0, kLargestWindowWidth);
 }
 
 std::string WindowTimeTextOfWidth(const char* widthText, double rate) {
-  if (!WindowWidthEditFault(widthText, kLargestWindowWidth + 1).empty()) return {};
+  if (!WindowWidthTextFault(widthText).empty()) return {};
   char text[64];
   std::snprintf(text, sizeof text, "%f", WholeTextNumber(widthText) * 1000.0 / rate);
   text[7] = '\0';

@@ -65,18 +65,13 @@ std::string WindowTimeTextFault(const char* text, double rate, double* ms = null
 // one up to ms after it, trunc(ms x rate / 1000) + 1 (0.3125 ms at 48 kHz: 15 + 1 = 16).
 int32_t WindowWidthOfTime(double ms, double rate);
 
-// The check of a width edit as it is left (the MLS, sweep and turntable pages): "" when the
-// whole text is a number of 16 to 262,143 samples, the widths some sequence length takes (a
-// conversion of `points` refuses one above points - 1 itself); a text that is no number or below
-// 16 gets "Window Width <text> Out Of Range (16 To <points - 1>)", a width above the largest
-// "Window Width <width> Out Of Range (16 To 262143)", as the settings file's reader gives it.
-std::string WindowWidthEditFault(const char* text, int32_t points);
 // The samples a window spans for a width text as it stands while typed, to place the window's
 // end: the whole number, clipped to 0..262,143 (0 for a text that holds none).
 int32_t WindowSpanOf(const char* text);
 // The time field's text for a width text at `rate` Hz: the width's time in ms, "%f" cut to 7
-// characters (480 samples at 48 kHz: "10.0000"); "" while the width edit refuses the text, whose
-// part a reader might take for a width ("48 0" is no 48 samples).
+// characters (480 samples at 48 kHz: "10.0000"); "" while the width edits refuse the text
+// (WindowWidthTextFault), whose part a reader might take for a width ("48 0" is no 48 samples,
+// "480.5" no whole one).
 std::string WindowTimeTextOfWidth(const char* widthText, double rate);
 
 // The values a run reads, checked before it starts: the front window (the impulse's lead), the

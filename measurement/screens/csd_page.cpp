@@ -575,10 +575,8 @@ void DrawCsdImpulsePreview(plat::Dc& dc, const plat::Rect& client, int32_t mode,
   const int32_t type = MlsSettings.windowType;
   // A two-sided window starts its width before the cursor: the width read whole, none for a
   // text the width edits would not keep.
-  const char* widthText = MlsSettings.windowWidthText;
-  const double width = WindowWidthTextUsable(widthText)
-                           ? std::min(std::strtod(widthText, nullptr), double(kLargestWindowWidth))
-                           : -1.0;
+  int32_t width = -1;  // kept for a refused text
+  WindowWidthTextFault(MlsSettings.windowWidthText, kLargestWindowWidth, &width);
   const int64_t start = int64_t(ImpulseViewState.windowStart) -
                         (type >= 5 ? int64_t(width) + 1 : 0);
   const double zoom = std::ldexp(1.0, std::clamp(MlsSettings.impulseZoom, 0, 30));

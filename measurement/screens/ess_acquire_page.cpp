@@ -693,7 +693,7 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
         ApplyWindow();
       }
       if (code == plat::Notification::KillFocus)
-        RefuseUnusableWindowWidth(page, kEssAcquirePageIdWidth, EssAnalysisPoints(e.lengthIndex));
+        RefuseUnusableWindowWidth(page, kEssAcquirePageIdWidth);
       break;
     case kIdTime:
       if (edit) WindowTimeChanged(page);

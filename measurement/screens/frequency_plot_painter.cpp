@@ -443,9 +443,10 @@ int32_t PaintFrequencyDomainCurves(plat::Dc& dc, int32_t page) {
 
 int32_t MlsShadingWidthLimit() {
   // The width edits' own check, up to the widest window any conversion takes.
-  const char* width = MlsSettings.windowWidthText;
-  if (!WindowWidthRefusal(width, kLargestWindowWidth + 1).empty()) return 0;
-  return MlsShadingLimit(FrequencyGrid, MlsRateHz(MlsSettings), std::strtod(width, nullptr));
+  int32_t width = 0;
+  if (!WindowWidthTextFault(MlsSettings.windowWidthText, kLargestWindowWidth, &width).empty())
+    return 0;
+  return MlsShadingLimit(FrequencyGrid, MlsRateHz(MlsSettings), width);
 }
 
 }  // namespace kv

@@ -284,17 +284,12 @@ void PaintImpulseWindow(plat::Hwnd window, plat::Dc& dc) {
 
 namespace {
 
-// The window width as the width edit holds it, or -1 for a text the conversions refuse (the
-// whole text one whole number of samples within the widths they take).
+// The window width as the width edit holds it, or -1 for a text the width edits refuse.
 int32_t MarkerWidth() {
-  double width = 0.0;
-  if (!WindowWidthTextUsable(MlsSettings.windowWidthText) ||
-      !ValueTextFault("", MlsSettings.windowWidthText, kSmallestWindowWidth, kLargestWindowWidth,
-                      "", &width)
-           .empty() ||
-      width != std::trunc(width))
-    return -1;
-  return int32_t(width);
+  int32_t width = -1;
+  return WindowWidthTextFault(MlsSettings.windowWidthText, kLargestWindowWidth, &width).empty()
+             ? width
+             : -1;
 }
 // The end of a window of the edit's width from `start`; `start` itself (no window drawn) for a
 // refused width.

@@ -880,12 +880,10 @@ static_assert(sizeof EssSettings.harmonicsAddDbText == kMlsTextSize);
 static_assert(sizeof EssSettings.referenceResistorText == kMlsTextSize);
 static_assert(sizeof EssSettings.leadResistanceText == kMlsTextSize);
 
-// The refusal of a text as its edit is left ("" accepted); `points` the transform length a
-// width is named against.
-std::string TextFault(CheckedText which, const char* text, int32_t points) {
+// The refusal of a text as its edit is left ("" accepted).
+std::string TextFault(CheckedText which, const char* text) {
   switch (which) {
-    case CheckedText::WindowWidth:
-      return WindowWidthEditFault(text, points);
+    case CheckedText::WindowWidth: return WindowWidthTextFault(text);
     case CheckedText::AddDb:
     case CheckedText::HarmonicsAddDb: return LevelOffsetTextFault(text);
     case CheckedText::PulseDelay: return PulseDelayTextFault(text);
@@ -913,14 +911,13 @@ std::string TextFault(CheckedText which, const char* text, int32_t points) {
 
 void KeepAcceptedText(CheckedText which) {
   const char* text = FieldOf(which);
-  if (TextFault(which, text, MlsPoints()).empty())
+  if (TextFault(which, text).empty())
     KeptTexts()[int32_t(which)] = FieldText(text, kMlsTextSize);
 }
 
-bool RefuseUnacceptedText(plat::Hwnd page, int32_t editId, CheckedText which, int32_t points) {
-  const int32_t named = points > 0 ? points : MlsPoints();
-  const EditTextCheck check = [which, named](const std::string& text) {
-    return TextFault(which, text.c_str(), named);
+bool RefuseUnacceptedText(plat::Hwnd page, int32_t editId, CheckedText which) {
+  const EditTextCheck check = [which](const std::string& text) {
+    return TextFault(which, text.c_str());
   };
   std::string& kept = KeptTexts()[int32_t(which)];
   const bool refused = RefuseEditText(page, editId, check, kept);
@@ -941,8 +938,8 @@ void KeepUsableWindowWidth() {
   KeepAcceptedText(CheckedText::WindowWidth);
 }
 
-bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId, int32_t points) {
-  return RefuseUnacceptedText(page, editId, CheckedText::WindowWidth, points);
+bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId) {
+  return RefuseUnacceptedText(page, editId, CheckedText::WindowWidth);
 }
 
 namespace {

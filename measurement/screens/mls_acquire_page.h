@@ -17,7 +17,7 @@ plat::LResult TAB_MLS_Acquire(plat::Hwnd page, plat::Message message, plat::WPar
 void OutputLevelText(int32_t level, char* text, int32_t size);
 
 // The edits of the MLS, sweep and turntable pages whose texts a conversion reads: the window
-// width (WindowWidthTextUsable; a width above the transform is refused by the conversion), the
+// width (WindowWidthTextFault; a width above the record is refused by the conversion), the
 // "Add dB" offsets (LevelOffsetTextFault), the pulse delay (PulseDelayTextFault) and the
 // "Var. Windows" long and short windows (VariableWindowTextFault, at the MLS length and rate).
 // Every text typed is taken into its settings text (a value is typed through others); the
@@ -47,12 +47,11 @@ enum class CheckedText : int32_t {
 void KeepAcceptedText(CheckedText which);
 // On leaving the edit `editId`: a text its check passes is kept; any other is refused with its
 // message owned by `page`, and the last accepted text comes back whole into the edit and the
-// settings text. `points`: the transform a width is named against (0: the MLS length's). True
-// when refused.
-bool RefuseUnacceptedText(plat::Hwnd page, int32_t editId, CheckedText which, int32_t points = 0);
+// settings text. True when refused.
+bool RefuseUnacceptedText(plat::Hwnd page, int32_t editId, CheckedText which);
 // The window width's and "Add dB"'s forms of the two above.
 void KeepUsableWindowWidth();
-bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId, int32_t points = 0);
+bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId);
 void KeepUsableAddDb();
 bool RefuseUnusableAddDb(plat::Hwnd page, int32_t editId);
 

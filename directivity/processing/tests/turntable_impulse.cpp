@@ -346,27 +346,32 @@ TEST_F(TurntableImpulseTest, EveryRefusalComesFirstAndChangesNothing) {
     int32_t autoRun;
     const char* message;  // null: accepted; "": refused silently
   };
-  const char* kWidth = "Please reduce Timw Window Length";
   const char* kStart = "Please reduce Time Window Length\n OR Re-position the Time Window";
   const char* kFc = "Filter Cut-Off Frequency Out Of Range (5-1000Hz)";
   const char* kSlope = "Filter Slope Out Of Range (1.0-6.0)";
   const char* kQ = "Filter Q-factor Out Of Range (0.25-2.0)";
   const Case cases[] = {
       {"width N - 1", "8191", 2, 52, false, "80", "4", "0.7", 7, 0, nullptr},
-      {"width N", "8192", 2, 52, false, "80", "4", "0.7", 7, 0, kWidth},
+      {"width N", "8192", 2, 52, false, "80", "4", "0.7", 7, 0,
+       "Window Width 8192 Out Of Range (16-8191 samples)"},
+      // A width counts samples: one with a fraction is no width, not 480.
+      {"width 480.5", "480.5", 2, 52, false, "80", "4", "0.7", 7, 0,
+       "Window Width 480.5 Out Of Range (16-8191 samples)"},
+      {"width 480.0001", "480.0001", 2, 52, false, "80", "4", "0.7", 7, 0,
+       "Window Width 480.0001 Out Of Range (16-8191 samples)"},
       // A width a window cannot use: every row would read some 100 to 200 dB low.
       {"width 0", "0", 2, 52, false, "80", "4", "0.7", 7, 0,
-       "Window Width 0 Out Of Range (16 To 8191)"},
+       "Window Width 0 Out Of Range (16-8191 samples)"},
       {"width -480", "-480", 2, 52, false, "80", "4", "0.7", 7, 0,
-       "Window Width -480 Out Of Range (16 To 8191)"},
+       "Window Width -480 Out Of Range (16-8191 samples)"},
       {"width abc", "abc", 2, 52, false, "80", "4", "0.7", 7, 0,
-       "Window Width abc Out Of Range (16 To 8191)"},
+       "Window Width abc Out Of Range (16-8191 samples)"},
       {"width 480abc", "480abc", 2, 52, false, "80", "4", "0.7", 7, 0,
-       "Window Width 480abc Out Of Range (16 To 8191)"},
+       "Window Width 480abc Out Of Range (16-8191 samples)"},
       {"width 1", "1", 2, 52, false, "80", "4", "0.7", 7, 0,
-       "Window Width 1 Out Of Range (16 To 8191)"},
+       "Window Width 1 Out Of Range (16-8191 samples)"},
       {"width 15.5", "15.5", 1, 52, false, "80", "4", "0.7", 7, 0,
-       "Window Width 15.5 Out Of Range (16 To 8191)"},
+       "Window Width 15.5 Out Of Range (16-8191 samples)"},
       {"width 16", "16", 1, 52, false, "80", "4", "0.7", 7, 0, nullptr},
       {"width 480 with blanks", " 480 ", 1, 52, false, "80", "4", "0.7", 7, 0, nullptr},
       {"two-sided, start at the width + 1", "51", 6, 52, false, "80", "4", "0.7", 7, 0, nullptr},

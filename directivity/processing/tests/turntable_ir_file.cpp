@@ -126,12 +126,15 @@ TEST_F(TurntableSetTest, ReaderRefusesEveryWordOutsideItsTableAndLeavesTheSet) {
     float value;
     const char* refusal;
   } fields[] = {
-      {3000000, 0.0f, "Window Width 0 Out Of Range (16 To 262143)"},
-      {3000000, -480.0f, "Window Width -480 Out Of Range (16 To 262143)"},
-      {3000000, 1.0f, "Window Width 1 Out Of Range (16 To 262143)"},
-      {3000000, 1e12f, "Window Width 1e+12 Out Of Range (16 To 262143)"},
-      {3000000, -2.1e9f, "Window Width -2.1e+09 Out Of Range (16 To 262143)"},
-      {3000000, 262144.0f, "Window Width 262144 Out Of Range (16 To 262143)"},
+      {3000000, 0.0f, "Window Width 0 Out Of Range (16-262143 samples)"},
+      {3000000, -480.0f, "Window Width -480 Out Of Range (16-262143 samples)"},
+      {3000000, 1.0f, "Window Width 1 Out Of Range (16-262143 samples)"},
+      {3000000, 1e12f, "Window Width 1e+12 Out Of Range (16-262143 samples)"},
+      {3000000, -2.1e9f, "Window Width -2.1e+09 Out Of Range (16-262143 samples)"},
+      {3000000, 262144.0f, "Window Width 262144 Out Of Range (16-262143 samples)"},
+      // A width counts samples: one with a fraction is refused, never cut to 480.
+      {3000000, 480.5f, "Window Width 480.5 Out Of Range (16-262143 samples)"},
+      {3000000, 480.25f, "Window Width 480.25 Out Of Range (16-262143 samples)"},
       {3000012, 1e12f, "Add dB 1e+12 Out Of Range (-200-200 dB)"},
       {3000012, -2.1e9f, "Add dB -2.1e+09 Out Of Range (-200-200 dB)"},
       {3000012, 0.001f, "Add dB 0.001 Below The Field's Resolution (0.01)"},
@@ -174,7 +177,7 @@ TEST_F(TurntableSetTest, SaveAtStartUpWritesZeroImpulsesAndThePagesSettings) {
   TempFolder folder;
   for (int32_t i = 0; i < kTurntableIrSamples; ++i) ImpulseRefChannel[i] = 0.001f * float(i % 7);
   ImpulseRefChannel[kTurntableIrSamples] = 99.0f;  // beyond the reference: not saved
-  std::snprintf(MlsSettings.windowWidthText, sizeof MlsSettings.windowWidthText, "1234.5");
+  std::snprintf(MlsSettings.windowWidthText, sizeof MlsSettings.windowWidthText, "1.234e3");
   std::snprintf(MlsSettings.addDbText, sizeof MlsSettings.addDbText, "-2.25");
   MlsSettings.sampleRate = 6;
   MlsSettings.smoothing = 4;
@@ -203,7 +206,7 @@ TEST_F(TurntableSetTest, SaveAtStartUpWritesZeroImpulsesAndThePagesSettings) {
   };
   for (int32_t i = 0; i < kTurntableIrSamples; ++i)
     ASSERT_EQ(real(2960000 + 4 * size_t(i)), 0.001f * float(i % 7)) << i;
-  EXPECT_EQ(real(3000000), 1234.5f);
+  EXPECT_EQ(real(3000000), 1234.0f);
   EXPECT_EQ(word(3000004), 0);
   EXPECT_EQ(real(3000008), 6.0f);
   EXPECT_EQ(real(3000012), -2.25f);
@@ -237,14 +240,16 @@ TEST_F(TurntableSetTest, SaveRefusesATextTheReaderWouldRefuseAndWritesNothing) {
     const char* addDb;
     const char* refusal;
   } cases[] = {
-      {"5x", "0", "Window Width 5x Out Of Range (16 To 262143)"},
-      {"abc", "0", "Window Width abc Out Of Range (16 To 262143)"},
-      {"nan", "0", "Window Width nan Out Of Range (16 To 262143)"},
-      {"", "0", "Window Width  Out Of Range (16 To 262143)"},
-      {"15", "0", "Window Width 15 Out Of Range (16 To 262143)"},
-      {"48 0", "0", "Window Width 48 0 Out Of Range (16 To 262143)"},
-      {"262144", "0", "Window Width 262144 Out Of Range (16 To 262143)"},
-      {"1e300", "0", "Window Width 1e+300 Out Of Range (16 To 262143)"},
+      {"5x", "0", "Window Width 5x Out Of Range (16-262143 samples)"},
+      {"abc", "0", "Window Width abc Out Of Range (16-262143 samples)"},
+      {"nan", "0", "Window Width nan Out Of Range (16-262143 samples)"},
+      {"", "0", "Window Width  Out Of Range (16-262143 samples)"},
+      {"15", "0", "Window Width 15 Out Of Range (16-262143 samples)"},
+      {"48 0", "0", "Window Width 48 0 Out Of Range (16-262143 samples)"},
+      {"262144", "0", "Window Width 262144 Out Of Range (16-262143 samples)"},
+      {"1e300", "0", "Window Width 1e+300 Out Of Range (16-262143 samples)"},
+      {"480.5", "0", "Window Width 480.5 Out Of Range (16-262143 samples)"},
+      {"480.0001", "0", "Window Width 480.0001 Out Of Range (16-262143 samples)"},
       {"480", "700", "Add dB 700 Out Of Range (-200-200 dB)"},
       {"480", "nan", "Add dB nan Out Of Range (-200-200 dB)"},
       {"480", "5x", "Add dB 5x Out Of Range (-200-200 dB)"},

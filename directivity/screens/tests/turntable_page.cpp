@@ -292,21 +292,22 @@ TEST_F(TurntablePageTest, TheTwoWindowEditsFollowEachOtherWithoutEcho) {
 // A width no window can use is refused in the edit when the user leaves it (typing passes
 // through shorter widths, which are taken as they come): the message, and the last usable
 // width back. The "Time[ms]" edit sets no such width; a width typed and not yet left is refused
-// by "IRs -> SPLs" with the same message, and the records stay byte for byte.
+// by "IRs -> SPLs" in the same form, naming the record's end, and the records stay byte for byte.
 TEST_F(TurntablePageTest, AWidthNoWindowCanUseIsRefusedInTheEditAndAtTheConversion) {
   ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 3));  // "65535"
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "480"));
   ASSERT_TRUE(plat::ReplaceText(page_, 10170, "0.0"));  // the width edit is left: taken
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
-  for (const char* typed : {"0", "-480", "abc", "1"}) {
+  // The edit names its own end, the longest sequence's N - 1, whatever the length chosen.
+  for (const char* typed : {"0", "-480", "abc", "1", "480.5"}) {
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::ReplaceText(page_, 10149, typed));
     EXPECT_STREQ(MlsSettings.windowWidthText, typed);  // taken while typing
     ASSERT_TRUE(plat::ReplaceText(page_, 10170, "0.0"));
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << typed;
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
-              std::string("Window Width ") + typed + " Out Of Range (16 To 65535)");
+              std::string("Window Width ") + typed + " Out Of Range (16-262143 samples)");
     EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
     EXPECT_EQ(Text(10149), "480") << typed;
     EXPECT_STREQ(MlsSettings.windowWidthText, "480") << typed;
@@ -324,7 +325,7 @@ TEST_F(TurntablePageTest, AWidthNoWindowCanUseIsRefusedInTheEditAndAtTheConversi
                                            ProjectSlotRecords[0]->bytes + kProjectRecordSize);
   Press(10640);  // "IRs -> SPLs"
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Window Width 0 Out Of Range (16 To 65535)");
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Window Width 0 Out Of Range (16-65535 samples)");
   EXPECT_TRUE(std::equal(driverBefore.begin(), driverBefore.end(), driver));
   EXPECT_TRUE(std::equal(projectBefore.begin(), projectBefore.end(), ProjectSlotRecords[0]->bytes));
 }

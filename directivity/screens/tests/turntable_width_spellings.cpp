@@ -49,7 +49,6 @@ TEST_F(TurntableWidthSpellingTest, EverySpellingOfAWidthConvertsTheSetAlikeAndTh
   p.page = page_;
   p.convert = 10640;  // "IRs -> SPLs"
   p.saidOnConverting = {"No Impulse Saved At 5 To 360 Degrees\nThose Angles Were Left Out"};
-  p.tooLong = "Please reduce Timw Window Length";
   p.mark = [] {
     std::fill_n(Project().turntable.horizontal_db[0], kGridPoints, 1.0f);
     std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 1.0f);

@@ -585,8 +585,8 @@ TEST_F(MlsFiles, SettingsNumbersOutsideTheirEditsOrFieldsAreRefusedNamingTheFiel
     float value;
     const char* message;
   } cases[] = {
-      {108, 1e12f, "Window Width 1e+12 Out Of Range (16 To 262143)"},
-      {108, -2.1e9f, "Window Width -2.1e+09 Out Of Range (16 To 262143)"},
+      {108, 1e12f, "Window Width 1e+12 Out Of Range (16-262143 samples)"},
+      {108, -2.1e9f, "Window Width -2.1e+09 Out Of Range (16-262143 samples)"},
       {136, -2.1e9f, "Add dB -2.1e+09 Out Of Range (-200-200 dB)"},
       {136, 700.0f, "Add dB 700 Out Of Range (-200-200 dB)"},
       {136, -99999.5f, "Add dB -99999.5 Out Of Range (-200-200 dB)"},

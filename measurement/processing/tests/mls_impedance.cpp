@@ -10,6 +10,7 @@
 
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -280,13 +281,19 @@ TEST_F(ZinConversionOnSpikes, EveryRefusalComesBeforeAnyChange) {
       {"factor low", 60, 0.49f, "30000", kZinFactorText},
       {"factor high", 60, 2.01f, "30000", kZinFactorText},
       {"factor NaN", 60, NAN, "30000", kZinFactorText},
-      {"width", 60, 1.0f, "32768", kZinWidthText},
+      // The width's end is the record's N - 1 (the "32767" sequence, N = 32,768).
+      {"width past the record", 60, 1.0f, "32768",
+       "Window Width 32768 Out Of Range (16-32767 samples)"},
+      {"width with a fraction", 60, 1.0f, "480.5",
+       "Window Width 480.5 Out Of Range (16-32767 samples)"},
+      {"width a hair above whole", 60, 1.0f, "480.0001",
+       "Window Width 480.0001 Out Of Range (16-32767 samples)"},
       // A width text is read whole, as its edit keeps it.
-      {"width nan", 60, 1.0f, "nan", "Window Width nan Out Of Range (16 To 32767)"},
-      {"width no number", 60, 1.0f, "abc", "Window Width abc Out Of Range (16 To 32767)"},
-      {"width with more after it", 60, 1.0f, "480x", "Window Width 480x Out Of Range (16 To 32767)"},
-      {"width empty", 60, 1.0f, "", "Window Width  Out Of Range (16 To 32767)"},
-      {"width below 16", 60, 1.0f, "15", "Window Width 15 Out Of Range (16 To 32767)"},
+      {"width nan", 60, 1.0f, "nan", "Window Width nan Out Of Range (16-32767 samples)"},
+      {"width no number", 60, 1.0f, "abc", "Window Width abc Out Of Range (16-32767 samples)"},
+      {"width with more after it", 60, 1.0f, "480x", "Window Width 480x Out Of Range (16-32767 samples)"},
+      {"width empty", 60, 1.0f, "", "Window Width  Out Of Range (16-32767 samples)"},
+      {"width below 16", 60, 1.0f, "15", "Window Width 15 Out Of Range (16-32767 samples)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -300,6 +307,31 @@ TEST_F(ZinConversionOnSpikes, EveryRefusalComesBeforeAnyChange) {
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
     EXPECT_TRUE(Snapshot() == before);
+  }
+}
+
+// The Zin conversion's widest window is its own record's N - 1 = 2^order - 1, as for every
+// other conversion, at each of the six sequence lengths: 32,767 was the end of the "32767"
+// sequence alone, no buffer's. N is refused naming N - 1; N - 1 itself converts, and the
+// jig's divider reads Z = R In / (Ref - In) = 180 x 1 / (2 - 1) = 180 ohm for an In spike of
+// half the Ref spike.
+TEST_F(ZinConversionOnSpikes, TheWidestWindowIsTheRecordsNMinusOneAtEveryLength) {
+  MlsSettings.windowType = kWindowRectangular;
+  for (int32_t length = 0; length < 6; ++length) {
+    const int32_t n = 8192 << length;  // "8191" .. "262143": orders 13 .. 18
+    SCOPED_TRACE(n);
+    MlsSettings.length = length;
+    Spikes(0.5f);
+    std::snprintf(MlsSettings.windowWidthText, kMlsTextSize, "%d", n - 1);
+    EXPECT_EQ(ZinConversionRefusal(), nullptr);
+    ASSERT_TRUE(ConvertImpulseToZin(nullptr));
+    for (int32_t j : {10, 300, 600})
+      EXPECT_NEAR(CurrentDriverRecord->curves.impedance[j], 180.0, 1e-2) << j;
+    std::snprintf(MlsSettings.windowWidthText, kMlsTextSize, "%d", n);
+    const char* refusal = ZinConversionRefusal();
+    ASSERT_NE(refusal, nullptr);
+    EXPECT_EQ(std::string(refusal), "Window Width " + std::to_string(n) + " Out Of Range (16-" +
+                                        std::to_string(n - 1) + " samples)");
   }
 }
 

@@ -507,10 +507,12 @@ TEST_F(SplConversion, EveryRefusalComesBeforeAnyChange) {
   const Case cases[] = {
       {"no impulse", [] { MlsRun.inPeakIndex = 0; }, kNoImpulseText},
       {"Clear IR", [] { ClearImpulseResponses(); }, kNoImpulseText},
-      {"width 30000 with length 8191",
-       [] { MlsSettings.length = 0; }, kWidthTooLongText},
-      {"width 30000 with length 16383",
-       [] { MlsSettings.length = 1; }, kWidthTooLongText},
+      {"width 30000 with length 8191", [] { MlsSettings.length = 0; },
+       "Window Width 30000 Out Of Range (16-8191 samples)"},
+      {"width 30000 with length 16383", [] { MlsSettings.length = 1; },
+       "Window Width 30000 Out Of Range (16-16383 samples)"},
+      {"width with a fraction", [] { std::strcpy(MlsSettings.windowWidthText, "480.5"); },
+       "Window Width 480.5 Out Of Range (16-32767 samples)"},
       {"symmetric window wider than its start",
        [] {
          MlsSettings.windowType = kWindowHanningSymm;

@@ -39,8 +39,8 @@ using ImpulseWindowTest = EssScreenTest;
 
 // Typed key by key into the sweep page's width edit, a width no window can use is refused by
 // "IR -> SPL" with the MLS page's range message (16 to N - 1, N = 65,536 points) and the driver
-// record stays byte for byte; leaving the edit refuses it again and brings back the last usable
-// width. The sweep page once took them all and wrote the identity about 200 dB low.
+// record stays byte for byte; leaving the edit refuses it again, naming the edit's end (262,143,
+// the longest sequence's N - 1), and brings back the last usable width. The sweep page once took them all and wrote the identity about 200 dB low.
 TEST_F(ImpulseWindowTest, TheSweepPageRefusesWidthsNoWindowCanUse) {
   Preferences.sampleWidth = 1;
   OpenEssPage();
@@ -56,12 +56,15 @@ TEST_F(ImpulseWindowTest, TheSweepPageRefusesWidthsNoWindowCanUse) {
     ASSERT_TRUE(plat::ReplaceText(page_, 10149, typed));
     ASSERT_STREQ(MlsSettings.windowWidthText, typed);  // taken while typing
     ASSERT_TRUE(Press(10151));                         // "IR -> SPL"
-    const std::string want = std::string("Window Width ") + typed + " Out Of Range (16 To 65535)";
-    ASSERT_EQ(Messages(), std::vector<std::string>{want});
+    const std::string atConversion =
+        std::string("Window Width ") + typed + " Out Of Range (16-65535 samples)";
+    const std::string whenLeft =
+        std::string("Window Width ") + typed + " Out Of Range (16-262143 samples)";
+    ASSERT_EQ(Messages(), std::vector<std::string>{atConversion});
     EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
     EXPECT_TRUE(DriverBytes() == before);
     ASSERT_TRUE(plat::ReplaceText(page_, 10170, "0.0"));  // leaving the edit
-    EXPECT_EQ(Messages(), (std::vector<std::string>{want, want}));
+    EXPECT_EQ(Messages(), (std::vector<std::string>{atConversion, whenLeft}));
     EXPECT_EQ(plat::GetDlgItemText(page_, 10149), "480");
     EXPECT_STREQ(MlsSettings.windowWidthText, "480");
   }

@@ -7,6 +7,7 @@
 // 65,536 x 10) = 76.28 dB, read whole by a rectangular window from 16 samples on.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -126,7 +127,7 @@ TEST_F(PageValueTest, ARefusedWidthPutsBackTheLastAcceptedWidthWhole) {
     ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "48 0"));
     ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
     ASSERT_EQ(Messages().size(), 1u);
-    EXPECT_EQ(Messages()[0].rfind("Window Width 48 0 Out Of Range (16 To ", 0), 0u) << Messages()[0];
+    EXPECT_EQ(Messages()[0].rfind("Window Width 48 0 Out Of Range (16-", 0), 0u) << Messages()[0];
     EXPECT_EQ(plat::GetDlgItemText(page_, kWidth), "480");
     EXPECT_STREQ(MlsSettings.windowWidthText, "480");
     plat::ClearMessageBoxRecord();
@@ -368,6 +369,42 @@ TEST_F(PageValueTest, TheMlsRunRefusesPreEmphasisAndFrontWindowTextsBeyondTheRan
   EXPECT_NE(MlsRun.inPeakIndex, 0);
   ASSERT_TRUE(plat::ReplaceText(page_, kPreEmphasis, "0.0"));
   ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+}
+
+// The sweep run with its harmonics on reads the window width as the least spacing of the
+// harmonics' impulses it cuts apart: a width that is no whole number of samples refuses "Run ESS"
+// before anything plays ("480.5" was once cut to 480), and leaving the edit brings back the last
+// accepted width; the whole width runs.
+TEST_F(PageValueTest, TheSweepRunWithHarmonicsTakesOnlyWholeWidths) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_NO_FATAL_FAILURE(RunRectangularIdentity(kTabSweep));
+  ASSERT_TRUE(Press(kHarmonics));
+  ASSERT_EQ(EssSettings.harmonics, 1);
+  for (const char* typed : {"480.5", "480.0001", "4.805e2", "48 0"}) {
+    SCOPED_TRACE(typed);
+    const std::string message =
+        std::string("Window Width ") + typed + " Out Of Range (16-262143 samples)";
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, kWidth, typed));
+    std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 5.0f);
+    const std::vector<uint8_t> before = DriverBytes();
+    ASSERT_TRUE(Press(kRun));
+    ASSERT_EQ(Messages(), std::vector<std::string>{message});
+    EXPECT_EQ(EssRun.busy, 0);
+    EXPECT_FALSE(EssRunUnderWay());
+    EXPECT_TRUE(DriverBytes() == before);
+    ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));  // leaving the edit
+    EXPECT_EQ(Messages(), (std::vector<std::string>{message, message}));
+    EXPECT_EQ(plat::GetDlgItemText(page_, kWidth), "480");
+    EXPECT_STREQ(MlsSettings.windowWidthText, "480");
+  }
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(Press(kRun));
+  ASSERT_TRUE(
+      plat::uitest::PumpUntil([] { return EssRun.busy == 0 && !EssRunUnderWay(); }, 120000));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_NE(EssRun.inImpulseFlag, 0);
 }
 
 // The window time sets the width only when the width it gives is one the width edit takes (16

@@ -91,15 +91,22 @@ const Case kCases[] = {
     {"Matched Filter Active", 96, true, 2, "Matched Filter Active 2 Out Of Range (0-1)", kNoLevel},
     {"Matched Filter Mode", 104, true, 4, "Matched Filter Mode 4 Out Of Range (0-3)", kNoLevel},
     // The numbers of the edits.
-    {"Window Width", 108, false, NAN, "Window Width nan Out Of Range (16 To 262143)", kNoLevel},
-    {"Window Width", 108, false, INFINITY, "Window Width inf Out Of Range (16 To 262143)",
+    {"Window Width", 108, false, NAN, "Window Width nan Out Of Range (16-262143 samples)", kNoLevel},
+    {"Window Width", 108, false, INFINITY, "Window Width inf Out Of Range (16-262143 samples)",
      kNoLevel},
-    {"Window Width", 108, false, 15, "Window Width 15 Out Of Range (16 To 262143)", kNoLevel},
-    {"Window Width", 108, false, 262144, "Window Width 262144 Out Of Range (16 To 262143)",
+    {"Window Width", 108, false, 15, "Window Width 15 Out Of Range (16-262143 samples)", kNoLevel},
+    {"Window Width", 108, false, 262144, "Window Width 262144 Out Of Range (16-262143 samples)",
      kNoLevel},
+    // A width counts samples: one with a fraction is refused as stored, not cut to 480.
+    {"Window Width", 108, false, 480.5, "Window Width 480.5 Out Of Range (16-262143 samples)",
+     kNoLevel},
+    {"Window Width", 108, false, 480.04f,
+     "Window Width 480.040009 Out Of Range (16-262143 samples)", kNoLevel},
     {"Window Width", 108, false, 16, nullptr, kIdentityDb},
-    // The widest width loads; the 65,535-point run's conversion refuses it as when typed.
-    {"Window Width", 108, false, 262143, nullptr, kNoLevel, kWidthTooLongText},
+    // The widest width loads; the 65,536-point run's conversion refuses it as when typed, with
+    // its own record's end.
+    {"Window Width", 108, false, 262143, nullptr, kNoLevel,
+     "Window Width 262143 Out Of Range (16-65535 samples)"},
     {"Front Window", 112, false, 65, "Front Window 65 Out Of Range (0-64 samples)", kNoLevel},
     {"Front Window", 112, false, 6.5, "Front Window 6.5 Out Of Range (0-64 samples)", kNoLevel},
     {"Front Window", 112, false, -1, "Front Window -1 Out Of Range (0-64 samples)", kNoLevel},

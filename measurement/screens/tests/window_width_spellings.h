@@ -3,8 +3,9 @@
 // width edit, the edit left for "Add dB", the conversion pressed on the identity's impulse.
 // Three spellings of 480 samples write the same result byte for byte, at the identity's level;
 // the range ends convert at that level too; a text that is no whole number of samples within
-// 16..N - 1 is refused by the conversion with its message, nothing written, and refused again
-// when the edit is left, the last accepted width back whole and converting as before.
+// 16..N - 1 (a fraction of a sample too) is refused by the conversion with its message, nothing
+// written, and refused again when the edit is left, the last accepted width back whole and
+// converting as before.
 //
 // The identity's level by hand: a 24-in-32 word at output level 10 plays +-83,386 x 256 x 10
 // (the level table's 83,386 per level in 24 bits, shifted into the top of a 32-bit word); the
@@ -39,7 +40,6 @@ struct WidthPage {
   plat::Hwnd page = nullptr;
   int32_t convert = 0;                              // the conversion's button
   std::vector<std::string> saidOnConverting;        // what a conversion that runs says
-  std::string tooLong;                              // the refusal of a width above N - 1
   std::function<void()> mark;                       // every level the conversion writes set to 1
   std::function<std::vector<uint8_t>()> bytes;      // the records the conversion writes into
   std::function<double(double hz)> level;           // the converted level at hz
@@ -104,13 +104,17 @@ inline void CheckWidthSpellings(const WidthPage& p) {
   ASSERT_NO_FATAL_FAILURE(TypeAndLeave(p, "480"));
 
   // Texts no window can use. Typed and not left, the conversion refuses them and writes
-  // nothing; left, the edit refuses them too and "480" comes back whole, converting as before.
-  // The edit keeps a width up to 262,143 samples for a longer sequence: one above N - 1 is
-  // refused by the conversion alone; one above every sequence by the edit as well, with the
-  // range the settings file holds (its window's end once overflowed the sample counter).
+  // nothing, naming its record's end, N - 1 = 65,535; left, the edit refuses them too, naming
+  // the edit's end, and "480" comes back whole, converting as before. The edit keeps a width up
+  // to 262,143 samples (N - 1 of the longest sequence): one above N - 1 is refused by the
+  // conversion alone; one above every sequence by the edit as well, with the range the settings
+  // file holds (its window's end once overflowed the sample counter). A width counts samples:
+  // one with a fraction is refused on every road, where the conversions once cut it to 480.
   const auto range = [](const char* shown, const char* largest) {
-    return std::string("Window Width ") + shown + " Out Of Range (16 To " + largest + ")";
+    return std::string("Window Width ") + shown + " Out Of Range (16-" + largest + " samples)";
   };
+  const auto atConversion = [&](const char* shown) { return range(shown, "65535"); };
+  const auto whenLeft = [&](const char* shown) { return range(shown, "262143"); };
   // The time field follows the widths the edit takes as they are typed; a text no key of which
   // made one (`noWidthOnTheWay`) leaves it at 480's time, where the time once followed the
   // number a reader took from the text's start ("-10.000" for "-480", "nan" for "nan").
@@ -120,21 +124,26 @@ inline void CheckWidthSpellings(const WidthPage& p) {
     std::string whenLeft;  // "": kept
     bool noWidthOnTheWay;
   } refused[] = {
-      {"4.8e2x", range("4.8e2x", "65535"), range("4.8e2x", "65535"), false},
-      {"48 0", range("48 0", "65535"), range("48 0", "65535"), false},
-      {"480abc", range("480abc", "65535"), range("480abc", "65535"), false},
-      {"nan", range("nan", "65535"), range("nan", "65535"), true},
-      {"inf", range("inf", "65535"), range("inf", "65535"), true},
-      {"0", range("0", "65535"), range("0", "65535"), true},
-      {"-480", range("-480", "65535"), range("-480", "65535"), true},
-      {"15", range("15", "65535"), range("15", "65535"), true},
-      {"15.999", range("15.999", "65535"), range("15.999", "65535"), true},
-      {"", range("", "65535"), range("", "65535"), true},
-      {"65536", p.tooLong, "", false},
-      {"262143", p.tooLong, "", false},
-      {"262144", p.tooLong, range("262144", "262143"), false},
-      {"1e300", p.tooLong, range("1e+300", "262143"), false},
-      {"9999999999", p.tooLong, range("1e+10", "262143"), false},
+      {"4.8e2x", atConversion("4.8e2x"), whenLeft("4.8e2x"), false},
+      {"48 0", atConversion("48 0"), whenLeft("48 0"), false},
+      {"480abc", atConversion("480abc"), whenLeft("480abc"), false},
+      {"480.5", atConversion("480.5"), whenLeft("480.5"), false},
+      {"480.0001", atConversion("480.0001"), whenLeft("480.0001"), false},
+      {"4.805e2", atConversion("4.805e2"), whenLeft("4.805e2"), false},
+      {"16.5", atConversion("16.5"), whenLeft("16.5"), false},
+      {"65534.5", atConversion("65534.5"), whenLeft("65534.5"), false},
+      {"nan", atConversion("nan"), whenLeft("nan"), true},
+      {"inf", atConversion("inf"), whenLeft("inf"), true},
+      {"0", atConversion("0"), whenLeft("0"), true},
+      {"-480", atConversion("-480"), whenLeft("-480"), true},
+      {"15", atConversion("15"), whenLeft("15"), true},
+      {"15.999", atConversion("15.999"), whenLeft("15.999"), true},
+      {"", atConversion(""), whenLeft(""), true},
+      {"65536", atConversion("65536"), "", false},
+      {"262143", atConversion("262143"), "", false},
+      {"262144", atConversion("262144"), whenLeft("262144"), false},
+      {"1e300", atConversion("1e+300"), whenLeft("1e+300"), false},
+      {"9999999999", atConversion("1e+10"), whenLeft("1e+10"), false},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(std::string("typed \"") + r.typed + "\"");
