@@ -1,6 +1,6 @@
 // The target reader and the curve line format. The reader scans the file once, never
-// reads outside it or past its 31-byte number text, and fills the scratch buffer only after
-// the whole file was read.
+// reads outside it, takes each number whole (a run that is not one number, or is longer than
+// 30 characters, refuses the file) and fills the scratch buffer only after the whole file was read.
 #include "data/target_file.h"
 
 #include <algorithm>
@@ -25,23 +25,28 @@ namespace {
 // Largest target file read (bytes); an export is about 40 kB.
 constexpr int64_t kMaxTargetFileBytes = 16 * 1024 * 1024;
 
-bool IsTargetNumberChar(char c) {
-  return (c >= '0' && c <= '9') || c == '-' || c == '.';
-}
-
 double Printable(double v) {
   return std::isfinite(v) ? v : 0.0;
 }
 
-// Next number from `pos`; false when none is left.
-bool NextNumber(std::span<const char> text, size_t& pos, double& value) {
-  while (pos < text.size() && !IsTargetNumberChar(text[pos])) ++pos;
-  if (pos >= text.size()) return false;
-  const size_t begin = pos;
-  while (pos < text.size() && IsTargetNumberChar(text[pos])) ++pos;
-  const size_t length = std::min(pos - begin, kTargetNumberChars);
-  value = ParseImportNumber(std::string_view(text.data() + begin, length));
-  return true;
+// Next number from `pos`: 1 read, 0 none left, -1 a run that is not one number or is too
+// long (`fault` names its line and word).
+int32_t NextNumber(std::span<const char> text, size_t& pos, double& value, std::string* fault) {
+  ScannedNumber run;
+  if (!ScanNumber(text, pos, NumberChars::kPlain, run)) return 0;
+  const bool too_long = run.end - run.begin > kTargetNumberChars;
+  if (!run.whole || too_long) {
+    if (fault != nullptr) {
+      const ImportNumberFault where = NumberFaultAt(text, run.begin, run.end);
+      *fault = too_long ? "Line " + std::to_string(where.line) + ": " + where.word +
+                              " Is Longer Than " + std::to_string(kTargetNumberChars) +
+                              " Characters"
+                        : ImportNumberFaultText(where);
+    }
+    return -1;
+  }
+  value = run.value;
+  return 1;
 }
 
 }  // namespace
@@ -62,16 +67,22 @@ std::string CurveTextLine(double frequency, double value, double phase, bool fou
   return line;
 }
 
-int32_t ParseTargetText(std::span<const char> text, std::span<ComplexPair, kCurveTextPoints> out) {
+int32_t ParseTargetText(std::span<const char> text, std::span<ComplexPair, kCurveTextPoints> out,
+                        std::string* fault) {
   for (ComplexPair& p : out) p = {0.0f, 0.0f};
   size_t pos = 0;
   int32_t taken = 0;
   while (taken < kCurveTextPoints) {
-    double frequency = 0.0, level = 0.0, phase = 0.0;
-    if (!NextNumber(text, pos, frequency) || !NextNumber(text, pos, level) ||
-        !NextNumber(text, pos, phase))
-      break;  // a cut triple gives nothing
-    out[size_t(taken)] = {float(level), float(phase)};
+    double triple[3] = {0.0, 0.0, 0.0};
+    int32_t read = 1;
+    for (double& number : triple)
+      if (read == 1) read = NextNumber(text, pos, number, fault);
+    if (read == -1) {
+      for (ComplexPair& p : out) p = {0.0f, 0.0f};
+      return -1;
+    }
+    if (read == 0) break;  // a cut triple gives nothing
+    out[size_t(taken)] = {float(triple[1]), float(triple[2])};
     ++taken;
   }
   return taken;
@@ -90,7 +101,13 @@ int32_t ReadTargetTextInto(plat::Hwnd owner, const char* path,
     return 0;
   }
   std::array<ComplexPair, kCurveTextPoints> points;
-  if (ParseTargetText(bytes, points) == 0) {
+  std::string fault;
+  const int32_t taken = ParseTargetText(bytes, points, &fault);
+  if (taken < 0) {
+    WarnMessage(owner, fault + "\n" + path);
+    return 0;
+  }
+  if (taken == 0) {
     WarnMessage(owner, std::string("No Target Data Found In File\n") + path);
     return 0;
   }

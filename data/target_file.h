@@ -32,15 +32,17 @@ void SetTargetFileFilter(plat::Hwnd owner);
 // value that is not finite is written as 0.
 std::string CurveTextLine(double frequency, double value, double phase, bool four_decimals);
 
-// Longest number text converted; a longer run of number characters is cut to it (the whole
-// run is still consumed).
+// Longest number text read; a longer run of number characters refuses the file.
 constexpr size_t kTargetNumberChars = 30;
 
 // Reads frequency, level, phase triples from `text` by position: a number is a maximal run of
 // "0".."9", "-" and "."; anything else separates. The k-th complete triple gives point k
 // (level, phase in the real and imaginary places); points without a complete triple get
-// (0, 0). Returns the number of complete triples taken (at most 750).
-int32_t ParseTargetText(std::span<const char> text, std::span<ComplexPair, kCurveTextPoints> out);
+// (0, 0). Returns the number of complete triples taken (at most 750), or -1 when a run is not
+// one number ("1.2.3", "12-5", "--") or is longer than kTargetNumberChars: `fault` then says
+// which, as "Line <n>: <word> Is Not A Number" or "... Is Longer Than 30 Characters".
+int32_t ParseTargetText(std::span<const char> text, std::span<ComplexPair, kCurveTextPoints> out,
+                        std::string* fault = nullptr);
 
 // Reads the target file at `path` into ComplexScratchBuffer: 1 read; 0 when it could not be
 // opened (a warning names the file) or holds no complete triple ("No Target Data Found In

@@ -40,9 +40,8 @@ TEST(ParseTargetText, ReadsTriplesByPositionWhateverTheSeparators) {
        {{-2.0f, 30.0f}}},
       {"cut last triple gives nothing", "100 1 2\r\n200 3", 1, {{1.0f, 2.0f}, {0.0f, 0.0f}}},
       {"last number at the very end", "1 2 3", 1, {{2.0f, 3.0f}}},
-      {"runs that atof reads partly", "7 --5 1.2.3\n", 1, {{0.0f, 1.2f}}},
-      {"too long a run is cut to 30 characters",
-       "5 1" + std::string(99, '0') + " 7",
+      {"a run of 30 characters is read whole",
+       "5 1" + std::string(29, '0') + " 7",
        1,
        {{1e29f, 7.0f}}},
       {"frequencies out of order are ignored",
@@ -129,6 +128,14 @@ TEST_F(TargetFileTest, RefusesWhatCannotBeReadNamingTheFileAndKeepsTheBuffer) {
       {"empty.trg", "", true, "No Target Data Found In File\n"},
       {"letters.trg", "Freq[Hz] SPL[dB] Phase[DEG]\r\n", true, "No Target Data Found In File\n"},
       {"two.trg", "100 -3", true, "No Target Data Found In File\n"},
+      // A run that standard conversion would read in part (1.2, 7, 0) is no number at all.
+      {"dots.trg", "100 -3 45\r\n200 1.2.3 7\r\n", true, "Line 2: 1.2.3 Is Not A Number\n"},
+      {"minus.trg", "100 -3 45\r\n200 7-5 1\r\n", true, "Line 2: 7-5 Is Not A Number\n"},
+      {"dashes.trg", "100 -- 45\r\n", true, "Line 1: -- Is Not A Number\n"},
+      {"word.trg", "100 -3 45\r\n200 -3dB.5. 1\r\n", true,
+       "Line 2: -3dB.5. Is Not A Number\n"},
+      {"long.trg", "100 -3 45\n\n5 1" + std::string(30, '0') + " 7\n", true,
+       "Line 3: 1" + std::string(30, '0') + " Is Longer Than 30 Characters\n"},
   };
   for (const Case& c : cases) {
     const std::string path = PathOf(c.name);

@@ -108,7 +108,7 @@ bool MeasureChannelDifference(plat::Hwnd page, const ChannelDifferenceSource& so
     WarnChannelDifference(page, fault.c_str());
     return false;
   }
-  if (std::string fault = WindowWidthRefusal(source.windowWidthText, n);
+  if (std::string fault = WindowWidthRefusal(source.windowWidthText, n, kRearWindowTooLongText);
       !fault.empty()) {
     WarnChannelDifference(page, fault.c_str());
     return false;

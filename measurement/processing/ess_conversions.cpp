@@ -90,7 +90,8 @@ const char* CheckWindows(const EssConversionSettings& s) {
   if (std::string front = PageValueTextFault(PageValue::FrontWindow, s.frontWindowText);
       !front.empty())
     return Held(std::move(front));
-  std::string width = WindowWidthRefusal(s.windowWidthText, EssAnalysisPoints(s.lengthIndex));
+  std::string width = WindowWidthRefusal(s.windowWidthText, EssAnalysisPoints(s.lengthIndex),
+                                         kRearWindowTooLongText);
   if (!width.empty()) return Held(std::move(width));
   return nullptr;
 }

@@ -103,8 +103,11 @@ std::string WindowWidthRangeFault(double width, int32_t largest) {
   return WindowWidthTextFault(text, largest);
 }
 
-std::string WindowWidthRefusal(const char* text, int32_t n) {
-  return WindowWidthTextFault(text, std::clamp(n - 1, kSmallestWindowWidth, kLargestWindowWidth));
+std::string WindowWidthRefusal(const char* text, int32_t n, const char* too_long) {
+  int32_t width = 0;
+  if (std::string fault = WindowWidthTextFault(text, kLargestWindowWidth, &width); !fault.empty())
+    return fault;
+  return width > n - 1 ? too_long : "";
 }
 
 bool WindowWidthTextUsable(const char* text) {

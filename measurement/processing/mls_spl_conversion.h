@@ -48,9 +48,15 @@ std::string WindowWidthTextFault(const char* text, int32_t largest = kLargestWin
                                  int32_t* width = nullptr);
 // A width kept as a number (a file's float) checked as its text "%.9g" would be.
 std::string WindowWidthRangeFault(double width, int32_t largest = kLargestWindowWidth);
-// The check of a width text for a conversion of `n` points, one for every conversion: the
-// largest width it takes is n - 1 (at most kLargestWindowWidth), named in the message.
-std::string WindowWidthRefusal(const char* text, int32_t n);
+// A conversion's refusal of a width its record cannot hold (wider than N - 1): the MLS
+// conversions name the time window, the sweep's and the channel difference the rear window.
+inline constexpr const char* kTimeWindowTooLongText = "Please reduce Timw Window Length";
+inline constexpr const char* kRearWindowTooLongText = "Please Reduce Rear Time Window Length";
+// The check of a width text for a conversion of `n` points, one for every conversion: a text
+// the edits would not keep gets their message (WindowWidthTextFault); a width above n - 1 gets
+// `too_long`.
+std::string WindowWidthRefusal(const char* text, int32_t n,
+                               const char* too_long = kTimeWindowTooLongText);
 // True when `text` is a width the edits keep (WindowWidthTextFault passes it).
 bool WindowWidthTextUsable(const char* text);
 inline constexpr const char* kSymmetricStartText =

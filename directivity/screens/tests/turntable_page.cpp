@@ -325,7 +325,7 @@ TEST_F(TurntablePageTest, AWidthNoWindowCanUseIsRefusedInTheEditAndAtTheConversi
                                            ProjectSlotRecords[0]->bytes + kProjectRecordSize);
   Press(10640);  // "IRs -> SPLs"
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Window Width 0 Out Of Range (16-65535 samples)");
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Window Width 0 Out Of Range (16-262143 samples)");
   EXPECT_TRUE(std::equal(driverBefore.begin(), driverBefore.end(), driver));
   EXPECT_TRUE(std::equal(projectBefore.begin(), projectBefore.end(), ProjectSlotRecords[0]->bytes));
 }

@@ -48,6 +48,7 @@ TEST_F(TurntableWidthSpellingTest, EverySpellingOfAWidthConvertsTheSetAlikeAndTh
   width_spellings::WidthPage p;
   p.page = page_;
   p.convert = 10640;  // "IRs -> SPLs"
+  p.tooLong = "Please reduce Timw Window Length";
   p.saidOnConverting = {"No Impulse Saved At 5 To 360 Degrees\nThose Angles Were Left Out"};
   p.mark = [] {
     std::fill_n(Project().turntable.horizontal_db[0], kGridPoints, 1.0f);

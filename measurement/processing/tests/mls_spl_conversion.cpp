@@ -508,11 +508,11 @@ TEST_F(SplConversion, EveryRefusalComesBeforeAnyChange) {
       {"no impulse", [] { MlsRun.inPeakIndex = 0; }, kNoImpulseText},
       {"Clear IR", [] { ClearImpulseResponses(); }, kNoImpulseText},
       {"width 30000 with length 8191", [] { MlsSettings.length = 0; },
-       "Window Width 30000 Out Of Range (16-8191 samples)"},
+       "Please reduce Timw Window Length"},
       {"width 30000 with length 16383", [] { MlsSettings.length = 1; },
-       "Window Width 30000 Out Of Range (16-16383 samples)"},
+       "Please reduce Timw Window Length"},
       {"width with a fraction", [] { std::strcpy(MlsSettings.windowWidthText, "480.5"); },
-       "Window Width 480.5 Out Of Range (16-32767 samples)"},
+       "Window Width 480.5 Out Of Range (16-262143 samples)"},
       {"symmetric window wider than its start",
        [] {
          MlsSettings.windowType = kWindowHanningSymm;

@@ -57,7 +57,7 @@ TEST_F(ImpulseWindowTest, TheSweepPageRefusesWidthsNoWindowCanUse) {
     ASSERT_STREQ(MlsSettings.windowWidthText, typed);  // taken while typing
     ASSERT_TRUE(Press(10151));                         // "IR -> SPL"
     const std::string atConversion =
-        std::string("Window Width ") + typed + " Out Of Range (16-65535 samples)";
+        std::string("Window Width ") + typed + " Out Of Range (16-262143 samples)";
     const std::string whenLeft =
         std::string("Window Width ") + typed + " Out Of Range (16-262143 samples)";
     ASSERT_EQ(Messages(), std::vector<std::string>{atConversion});

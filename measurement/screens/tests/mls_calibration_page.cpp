@@ -383,11 +383,11 @@ TEST_F(MlsCalibrationTest, ChannelDifferenceOfAGainAndDelayDevice) {
       {MlsSettings.frontWindowText, "nan", "Front Window nan Out Of Range (0-64 samples)"},
       {MlsSettings.frontWindowText, "8x", "Front Window 8x Out Of Range (0-64 samples)"},
       {MlsSettings.frontWindowText, "-1", "Front Window -1 Out Of Range (0-64 samples)"},
-      {MlsSettings.windowWidthText, "nan", "Window Width nan Out Of Range (16-32767 samples)"},
-      {MlsSettings.windowWidthText, "480x", "Window Width 480x Out Of Range (16-32767 samples)"},
-      {MlsSettings.windowWidthText, "", "Window Width  Out Of Range (16-32767 samples)"},
-      {MlsSettings.windowWidthText, "480.5", "Window Width 480.5 Out Of Range (16-32767 samples)"},
-      {MlsSettings.windowWidthText, "40000", "Window Width 40000 Out Of Range (16-32767 samples)"},
+      {MlsSettings.windowWidthText, "nan", "Window Width nan Out Of Range (16-262143 samples)"},
+      {MlsSettings.windowWidthText, "480x", "Window Width 480x Out Of Range (16-262143 samples)"},
+      {MlsSettings.windowWidthText, "", "Window Width  Out Of Range (16-262143 samples)"},
+      {MlsSettings.windowWidthText, "480.5", "Window Width 480.5 Out Of Range (16-262143 samples)"},
+      {MlsSettings.windowWidthText, "40000", "Please Reduce Rear Time Window Length"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.typed);

@@ -103,10 +103,10 @@ const Case kCases[] = {
     {"Window Width", 108, false, 480.04f,
      "Window Width 480.040009 Out Of Range (16-262143 samples)", kNoLevel},
     {"Window Width", 108, false, 16, nullptr, kIdentityDb},
-    // The widest width loads; the 65,536-point run's conversion refuses it as when typed, with
-    // its own record's end.
+    // The widest width loads; the 65,536-point run's conversion refuses it as when typed: its
+    // record holds no window wider than N - 1.
     {"Window Width", 108, false, 262143, nullptr, kNoLevel,
-     "Window Width 262143 Out Of Range (16-65535 samples)"},
+     "Please reduce Timw Window Length"},
     {"Front Window", 112, false, 65, "Front Window 65 Out Of Range (0-64 samples)", kNoLevel},
     {"Front Window", 112, false, 6.5, "Front Window 6.5 Out Of Range (0-64 samples)", kNoLevel},
     {"Front Window", 112, false, -1, "Front Window -1 Out Of Range (0-64 samples)", kNoLevel},

@@ -3,9 +3,9 @@
 // width edit, the edit left for "Add dB", the conversion pressed on the identity's impulse.
 // Three spellings of 480 samples write the same result byte for byte, at the identity's level;
 // the range ends convert at that level too; a text that is no whole number of samples within
-// 16..N - 1 (a fraction of a sample too) is refused by the conversion with its message, nothing
-// written, and refused again when the edit is left, the last accepted width back whole and
-// converting as before.
+// 16..262,143 (a fraction of a sample too) is refused by the conversion with its message,
+// nothing written, and refused again when the edit is left, the last accepted width back whole
+// and converting as before; a whole width above N - 1 is refused by the conversion alone.
 //
 // The identity's level by hand: a 24-in-32 word at output level 10 plays +-83,386 x 256 x 10
 // (the level table's 83,386 per level in 24 bits, shifted into the top of a 32-bit word); the
@@ -43,6 +43,7 @@ struct WidthPage {
   std::function<void()> mark;                       // every level the conversion writes set to 1
   std::function<std::vector<uint8_t>()> bytes;      // the records the conversion writes into
   std::function<double(double hz)> level;           // the converted level at hz
+  std::string tooLong;                              // the refusal of a width above N - 1
 };
 
 constexpr int32_t kWidthEdit = 10149, kAddDbEdit = 10170, kTimeEdit = 10230;
@@ -104,17 +105,18 @@ inline void CheckWidthSpellings(const WidthPage& p) {
   ASSERT_NO_FATAL_FAILURE(TypeAndLeave(p, "480"));
 
   // Texts no window can use. Typed and not left, the conversion refuses them and writes
-  // nothing, naming its record's end, N - 1 = 65,535; left, the edit refuses them too, naming
-  // the edit's end, and "480" comes back whole, converting as before. The edit keeps a width up
-  // to 262,143 samples (N - 1 of the longest sequence): one above N - 1 is refused by the
-  // conversion alone; one above every sequence by the edit as well, with the range the settings
-  // file holds (its window's end once overflowed the sample counter). A width counts samples:
-  // one with a fraction is refused on every road, where the conversions once cut it to 480.
-  const auto range = [](const char* shown, const char* largest) {
-    return std::string("Window Width ") + shown + " Out Of Range (16-" + largest + " samples)";
+  // nothing, naming the range the edit keeps (16..262,143 samples, N - 1 of the longest
+  // sequence); left, the edit refuses them too and "480" comes back whole, converting as
+  // before. A whole width above the record's N - 1 = 65,535 the edit keeps, and the conversion
+  // refuses with the page's own word (`tooLong`); one above every sequence is refused by both
+  // with the range (its window's end once overflowed the sample counter). A width counts
+  // samples: one with a fraction is refused on every road, where the conversions once cut it
+  // to 480.
+  const auto range = [](const char* shown) {
+    return std::string("Window Width ") + shown + " Out Of Range (16-262143 samples)";
   };
-  const auto atConversion = [&](const char* shown) { return range(shown, "65535"); };
-  const auto whenLeft = [&](const char* shown) { return range(shown, "262143"); };
+  const auto atConversion = range;
+  const auto whenLeft = range;
   // The time field follows the widths the edit takes as they are typed; a text no key of which
   // made one (`noWidthOnTheWay`) leaves it at 480's time, where the time once followed the
   // number a reader took from the text's start ("-10.000" for "-480", "nan" for "nan").
@@ -139,8 +141,8 @@ inline void CheckWidthSpellings(const WidthPage& p) {
       {"15", atConversion("15"), whenLeft("15"), true},
       {"15.999", atConversion("15.999"), whenLeft("15.999"), true},
       {"", atConversion(""), whenLeft(""), true},
-      {"65536", atConversion("65536"), "", false},
-      {"262143", atConversion("262143"), "", false},
+      {"65536", p.tooLong, "", false},
+      {"262143", p.tooLong, "", false},
       {"262144", atConversion("262144"), whenLeft("262144"), false},
       {"1e300", atConversion("1e+300"), whenLeft("1e+300"), false},
       {"9999999999", atConversion("1e+10"), whenLeft("1e+10"), false},
