@@ -19,8 +19,19 @@
 #include "platform/window.h"
 #include "resources/dialog_enterscales.h"
 #include "room/fem/room_sweep.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
 
 namespace kv::room_page_testing {
+
+// Page `tab` of the tab container `tabs` picked as a click on its tab picks it, with the message
+// record cleared; the page now shown.
+inline plat::Hwnd PickTabPage(TabContainerId tabs, int32_t tab) {
+  const plat::Hwnd container = WindowHandleTable[TabContainer(tabs).handleId];
+  EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+  plat::ClearMessageBoxRecord();
+  return CurrentTabPage;
+}
 
 // Call with ASSERT_NO_FATAL_FAILURE. `calculate` pressed; while the worker is held after point
 // `held` the page's `calculate` is disabled and `abort` enabled, `curve` (pre-filled by the
