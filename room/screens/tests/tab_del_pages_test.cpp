@@ -71,10 +71,10 @@ class DelPages : public testing::StartedProgram {
     DelSelectedMode = 0;
     StartedProgram::TearDown();
   }
-  plat::Hwnd OpenPage(int32_t tab) {
-    const plat::Hwnd page = room_page_testing::PickTabPage(kTabDelControl, tab);
+  static plat::Hwnd OpenPage(int32_t tab) {
     static const char* const kNames[3] = {"TAB_DEL_Mesh", "TAB_DEL_Modes", "TAB_DEL_SPL_Resp"};
-    EXPECT_EQ(plat::GetClassName(page), kNames[tab]);
+    plat::Hwnd page = nullptr;
+    room_page_testing::PickTabPage(kTabDelControl, tab, kNames[tab], &page);
     return page;
   }
   // The "Room" plan picked in "Load Model" with "Large Triangles" (a quick mesh), state 2.

@@ -43,11 +43,8 @@ class FemMeshAbsorption : public testing::StartedProgram {
     StartedProgram::SetUp();
     Start();
     ASSERT_NO_FATAL_FAILURE(testing::OpenRoomModelWindows(cmd::kRoomFem3d, kWinFemSolidModel));
-    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabFemControl).handleId];
-    ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, 0));
-    page_ = CurrentTabPage;
-    ASSERT_EQ(plat::GetClassName(page_), "TAB_FEM_Mesh");
-    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(
+        room_page_testing::PickTabPage(kTabFemControl, 0, "TAB_FEM_Mesh", &page_));
   }
   // A double click on row `row`, the dialog answered with `typed` and "Done"; what the edit
   // showed when the dialog opened, and (in `after`) what it showed once "Done" was pressed. A

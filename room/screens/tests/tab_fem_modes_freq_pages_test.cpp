@@ -63,9 +63,9 @@ class FemModesFreqPages : public testing::StartedProgram {
     RoomNodeLimit = 100;
     StartedProgram::TearDown();
   }
-  plat::Hwnd OpenPage(int32_t tab, const char* name) {
-    const plat::Hwnd page = room_page_testing::PickTabPage(kTabFemControl, tab);
-    EXPECT_EQ(plat::GetClassName(page), name);
+  static plat::Hwnd OpenPage(int32_t tab, const char* name) {
+    plat::Hwnd page = nullptr;
+    room_page_testing::PickTabPage(kTabFemControl, tab, name, &page);
     return page;
   }
 };

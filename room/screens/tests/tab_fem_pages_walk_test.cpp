@@ -52,7 +52,11 @@ class FemPagesWalk : public testing::StartedProgram {
     FemSourceMode[1] = 0;
     StartedProgram::TearDown();
   }
-  plat::Hwnd OpenPage(int32_t tab) { return room_page_testing::PickTabPage(kTabFemControl, tab); }
+  static plat::Hwnd OpenPage(int32_t tab) {
+    plat::Hwnd page = nullptr;
+    room_page_testing::PickTabPage(kTabFemControl, tab, nullptr, &page);
+    return page;
+  }
 };
 
 TEST_F(FemPagesWalk, TestBoxThroughTheFourPages) {

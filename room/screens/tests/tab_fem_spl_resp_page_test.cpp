@@ -48,12 +48,8 @@ class FemResponsePage : public testing::StartedProgram {
     StartedProgram::SetUp();
     Start();
     ASSERT_NO_FATAL_FAILURE(testing::OpenRoomModelWindows(cmd::kRoomFem3d, kWinFemSolidModel));
-    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabFemControl).handleId];
-    ASSERT_NE(container, nullptr);
-    ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, 3));
-    page_ = CurrentTabPage;
-    ASSERT_EQ(plat::GetClassName(page_), "TAB_FEM_SPL_Resp");
-    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(
+        room_page_testing::PickTabPage(kTabFemControl, 3, "TAB_FEM_SPL_Resp", &page_));
   }
   void TearDown() override {
     FemSourceMode[0] = FemSourceMode[1] = 0;
