@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/tests/preferences_start_reading.h"
 #include "platform/file_io.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
@@ -105,8 +106,7 @@ class PreferencesTest : public ::testing::Test {
       EXPECT_TRUE(RecordBytes() == file);
       return;
     }
-    EXPECT_EQ(message, std::string("Preferences File Holds Invalid Settings:\n") + refusal +
-                           "\n\nThese Keep Their Defaults");
+    EXPECT_EQ(message, testing::InvalidPreferencesMessage(refusal));
     EXPECT_STREQ(Preferences.generalTexts[text], fallback);
     std::memset(file.data() + at, 0, 11);
     std::memcpy(file.data() + at, fallback, std::strlen(fallback));
@@ -692,8 +692,7 @@ TEST_F(PreferencesTest, PlotScalesAndBurstTextsAreReadWholeWithinTheirRanges) {
       EXPECT_TRUE(RecordBytes() == file);
       continue;
     }
-    EXPECT_EQ(message, std::string("Preferences File Holds Invalid Settings:\n") + c.refusal +
-                           "\n\nThese Keep Their Defaults");
+    EXPECT_EQ(message, testing::InvalidPreferencesMessage(c.refusal));
     std::memset(file.data() + c.at, 0, 11);
     std::memcpy(file.data() + c.at, c.fallback, std::strlen(c.fallback));
     EXPECT_TRUE(RecordBytes() == file);

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "app/tests/preferences_start_reading.h"
 #include "platform/msgbox.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -22,11 +23,8 @@ namespace kv {
 namespace preferences_import_columns_test {
 namespace {
 
-class PreferencesImportColumnsTest : public testing::StartedProgram {
+class PreferencesImportColumnsTest : public testing::PreferencesStartReading {
  protected:
-  static std::vector<std::string> Messages() {
-    return plat::ShownMessageTexts();
-  }
   // `value` over settings word `k` of the file, as the program writes a word.
   void PutWord(int32_t k, int32_t value) {
     std::fstream f(PreferencesPath(), std::ios::in | std::ios::out | std::ios::binary);
@@ -70,18 +68,9 @@ TEST_F(PreferencesImportColumnsTest, WordsOutsideTheirEditsRangesStartWithTheirD
   for (const auto& c : cases) {
     SCOPED_TRACE("word " + std::to_string(c.k) + " stored " + std::to_string(c.stored));
     ASSERT_NO_FATAL_FAILURE(PutWord(c.k, c.stored));
-    plat::ClearMessageBoxRecord();
-    ASSERT_NE(Start(), nullptr);
-    plat::PumpMessages();
+    ASSERT_NO_FATAL_FAILURE(StartReading(c.refusal));
     PreferencesRecord expected = untouched;
-    if (c.refusal == nullptr) {
-      EXPECT_TRUE(Messages().empty()) << Messages()[0];
-      expected.importSettings[c.k] = c.stored;
-    } else {
-      EXPECT_EQ(Messages(),
-                std::vector<std::string>{std::string("Preferences File Holds Invalid Settings:\n") +
-                                         c.refusal + "\n\nThese Keep Their Defaults"});
-    }
+    if (c.refusal == nullptr) expected.importSettings[c.k] = c.stored;
     EXPECT_EQ(std::memcmp(PreferencesRecordPtr, &expected, sizeof expected), 0);
     Stop();
     ASSERT_NO_FATAL_FAILURE(PutWord(c.k, defaults[c.k]));
@@ -95,13 +84,8 @@ TEST_F(PreferencesImportColumnsTest, EveryRefusedWordIsNamed) {
   ASSERT_NO_FATAL_FAILURE(PutWord(3, 7));
   ASSERT_NO_FATAL_FAILURE(PutWord(5, 12));
   ASSERT_NO_FATAL_FAILURE(PutWord(6, 9));
-  plat::ClearMessageBoxRecord();
-  ASSERT_NE(Start(), nullptr);
-  plat::PumpMessages();
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Preferences File Holds Invalid Settings:\n"
-                                                 "Import Column 4 Include 7 Out Of Range (0-1)\n"
-                                                 "Total Columns 9 Out Of Range (2-5)\n"
-                                                 "\nThese Keep Their Defaults"});
+  ASSERT_NO_FATAL_FAILURE(StartReading("Import Column 4 Include 7 Out Of Range (0-1)\n"
+                                       "Total Columns 9 Out Of Range (2-5)"));
   const int32_t read[7] = {1, 0, 1, 0, 0, 12, 3};
   EXPECT_EQ(std::memcmp(PreferencesRecordPtr->importSettings, read, sizeof read), 0);
 }

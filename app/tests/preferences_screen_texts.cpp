@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "app/tests/preferences_start_reading.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
@@ -24,11 +25,8 @@ namespace kv {
 namespace preferences_screen_texts_test {
 namespace {
 
-class PreferencesScreenTextsTest : public testing::StartedProgram {
+class PreferencesScreenTextsTest : public testing::PreferencesStartReading {
  protected:
-  static std::vector<std::string> Messages() {
-    return plat::ShownMessageTexts();
-  }
   // `text` over the 11-byte field at `offset` of the preferences file.
   void PutText(size_t offset, const char* text) { PutPreferencesText(offset, 11, text); }
 };
@@ -59,18 +57,8 @@ TEST_F(PreferencesScreenTextsTest, TsPageTextsOutsideTheirRangesStartWithTheirDe
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.k) + " stored \"" + c.stored + "\"");
     ASSERT_NO_FATAL_FAILURE(PutText(ts + 11 * size_t(c.k), c.stored));
-    plat::ClearMessageBoxRecord();
-    ASSERT_NE(Start(), nullptr);
-    plat::PumpMessages();
-    if (c.refusal == nullptr) {
-      EXPECT_TRUE(Messages().empty()) << Messages()[0];
-      EXPECT_STREQ(PreferencesRecordPtr->tsPageTexts[c.k], c.stored);
-    } else {
-      EXPECT_EQ(Messages(),
-                std::vector<std::string>{std::string("Preferences File Holds Invalid Settings:\n") +
-                                         c.refusal + "\n\nThese Keep Their Defaults"});
-      EXPECT_STREQ(PreferencesRecordPtr->tsPageTexts[c.k], c.initial);
-    }
+    ASSERT_NO_FATAL_FAILURE(StartReading(c.refusal));
+    EXPECT_STREQ(PreferencesRecordPtr->tsPageTexts[c.k], c.refusal == nullptr ? c.stored : c.initial);
     Stop();
     ASSERT_NO_FATAL_FAILURE(PutText(ts + 11 * size_t(c.k), c.initial));
   }
@@ -128,19 +116,12 @@ TEST_F(PreferencesScreenTextsTest, NonLinearScreenTextsOutsideTheirRangesStartWi
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.offset) + " stored \"" + c.stored + "\"");
     ASSERT_NO_FATAL_FAILURE(PutPreferencesText(c.offset, c.size, c.stored));
-    plat::ClearMessageBoxRecord();
-    ASSERT_NE(Start(), nullptr);
-    plat::PumpMessages();
+    ASSERT_NO_FATAL_FAILURE(StartReading(c.refusal));
     PreferencesRecord expected = untouched;
     if (c.refusal == nullptr) {
-      EXPECT_TRUE(Messages().empty()) << Messages()[0];
       auto* field = reinterpret_cast<char*>(&expected) + c.offset;
       std::memset(field, 0, c.size);
       std::memcpy(field, c.stored, std::strlen(c.stored));
-    } else {
-      EXPECT_EQ(Messages(),
-                std::vector<std::string>{std::string("Preferences File Holds Invalid Settings:\n") +
-                                         c.refusal + "\n\nThese Keep Their Defaults"});
     }
     EXPECT_EQ(std::memcmp(PreferencesRecordPtr, &expected, sizeof expected), 0);
     Stop();
@@ -204,18 +185,10 @@ TEST_F(PreferencesScreenTextsTest, BlCasValueBesideItsTextMustBeTheTextsNumber) 
       f.seekp(std::streamoff(c.offset));
       f.write(pair, sizeof pair);
     }
-    plat::ClearMessageBoxRecord();
-    ASSERT_NE(Start(), nullptr);
-    plat::PumpMessages();
+    ASSERT_NO_FATAL_FAILURE(StartReading(c.refusal));
     PreferencesRecord expected = untouched;
-    if (c.refusal == nullptr) {
-      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    if (c.refusal == nullptr)
       std::memcpy(reinterpret_cast<char*>(&expected) + c.offset, pair, sizeof pair);
-    } else {
-      EXPECT_EQ(Messages(),
-                std::vector<std::string>{std::string("Preferences File Holds Invalid Settings:\n") +
-                                         c.refusal + "\n\nThese Keep Their Defaults"});
-    }
     EXPECT_EQ(std::memcmp(PreferencesRecordPtr, &expected, sizeof expected), 0);
     Stop();
     {

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "app/tests/preferences_start_reading.h"
 #include "crossover/schematic/filter_module_dialog_support.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -39,7 +40,7 @@ std::string DistanceCm(double c, double ms) {
   return text;
 }
 
-class PreferencesSpeedOfSoundTest : public testing::StartedProgram {
+class PreferencesSpeedOfSoundTest : public testing::PreferencesStartReading {
  protected:
   plat::Hwnd Open() { return OpenPreferencesWindow(); }
   static std::string Speed() { return Preferences.generalTexts[kSpeedOfSoundText]; }
@@ -132,18 +133,8 @@ TEST_F(PreferencesSpeedOfSoundTest, AFileSpeedOutsideAirStartsWithTheDefaultAndS
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
     ASSERT_NO_FATAL_FAILURE(PutSpeed(c.stored));
-    plat::ClearMessageBoxRecord();
-    ASSERT_NE(Start(), nullptr);
-    plat::PumpMessages();
-    if (c.refusal == nullptr) {
-      EXPECT_TRUE(Messages().empty()) << Messages()[0];
-      EXPECT_EQ(Speed(), c.stored);
-    } else {
-      EXPECT_EQ(Messages(),
-                std::vector<std::string>{std::string("Preferences File Holds Invalid Settings:\n") +
-                                         c.refusal + "\n\nThese Keep Their Defaults"});
-      EXPECT_EQ(Speed(), "344.00");
-    }
+    ASSERT_NO_FATAL_FAILURE(StartReading(c.refusal));
+    EXPECT_EQ(Speed(), c.refusal == nullptr ? c.stored : "344.00");
     EXPECT_EQ(DelayDistanceText(2.5f), c.distance);
     // The window shows the speed the calculations take.
     const plat::Hwnd w = Open();

@@ -401,8 +401,7 @@ TEST_F(FrontPanelScreensTest, PrintRefusesABadTextStillInItsEdit) {
     watchDialogs();
     ASSERT_TRUE(plat::PressButton(dialog_, kFpPrint));
     plat::PumpMessages();
-    std::vector<std::string> texts;
-    for (const auto& box : plat::ShownMessageBoxes()) texts.push_back(box.text);
+    const std::vector<std::string> texts = plat::ShownMessageTexts();
     EXPECT_EQ(texts, std::vector<std::string>{c.message});
     EXPECT_EQ(plat::GetDlgItemText(dialog_, c.id), c.kept);
     EXPECT_TRUE(plat::AskedPrintSetups().empty());

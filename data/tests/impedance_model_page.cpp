@@ -189,8 +189,7 @@ TEST_F(ImpedanceTab, AModelTextOutsideItsRangeIsRefusedWhenLeft) {
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::ReplaceText(page_, c.control, c.typed));
     LeaveImpedanceEdit(page_, kImpRssValue);
-    std::vector<std::string> shown;
-    for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+    const std::vector<std::string> shown = plat::ShownMessageTexts();
     EXPECT_EQ(shown, std::vector<std::string>{c.refusal});
     EXPECT_EQ(plat::GetDlgItemText(page_, c.control), kept);
     EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[c.slot]), stored);
@@ -224,8 +223,7 @@ TEST_F(ImpedanceTab, TypingAValueStoresItsFloat) {
     LeaveImpedanceEdit(page_, kImpKrText);
     EXPECT_FLOAT_EQ(CurrentDriverRecord->voice_coil_model_values[c.slot], c.value) << c.typed;
   }
-  std::vector<std::string> shown;
-  for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+  const std::vector<std::string> shown = plat::ShownMessageTexts();
   EXPECT_EQ(shown, (std::vector<std::string>{"Le 7x Out Of Range (0-1000 mH)",
                                              "Le nan Out Of Range (0-1000 mH)",
                                              "Leb 1001 Out Of Range (0-1000 mH)",

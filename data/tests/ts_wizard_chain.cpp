@@ -319,8 +319,7 @@ TEST_F(WizardTab, ARefusedFsLeavesTheValuesDerivedFromTheFsPutBack) {
   EXPECT_EQ(plat::GetDlgItemText(page_, kDeFs), "1e300");
   EXPECT_EQ(Stored(kDeFs), "1e3");  // the last text the page took on the way
   LeaveWizardEdit(page_, kDeXmax);
-  std::vector<std::string> shown;
-  for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+  const std::vector<std::string> shown = plat::ShownMessageTexts();
   EXPECT_EQ(shown,
             std::vector<std::string>{"Free Air Resonance 1e+300 Out Of Range (0-20000 Hz)"});
   const std::vector<WizardText> expected{{kDeFs, "40.0"}, {kDeMass, mass.c_str()},

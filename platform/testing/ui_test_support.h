@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include "platform/controls.h"
 #include "platform/filedialog.h"
 #include "platform/help.h"
 #include "platform/msgbox.h"
@@ -21,6 +24,36 @@ inline void ResetUiRecords() {
   ClearMessageBoxRecord();
   ClearFileDialogRecord();
   ClearOpenedDocuments();
+}
+
+// The texts of the message boxes shown since the record was last cleared, in order; the record
+// is cleared, so that the next call gives only what is shown after this one.
+inline std::vector<std::string> TakeShownMessageTexts() {
+  std::vector<std::string> texts = ShownMessageTexts();
+  ClearMessageBoxRecord();
+  return texts;
+}
+
+// What a dialog does with `typed` in its edit `edit`: typed key by key over the edit's text and
+// left with the Tab key, then typed again and the dialog's `command` pressed. The texts of the
+// message boxes shown by each step (those shown before the first are counted with it; the record
+// is cleared after each) and what the edit shows after it.
+struct TypedLeftAndCommanded {
+  std::vector<std::string> saidOnLeaving, saidOnCommand;
+  std::string afterLeaving, afterCommand;
+};
+inline TypedLeftAndCommanded TypeLeaveThenCommand(Hwnd dialog, int32_t edit,
+                                                  const std::string& typed, int32_t command) {
+  TypedLeftAndCommanded r;
+  EXPECT_TRUE(ReplaceText(dialog, edit, typed)) << edit;
+  EXPECT_TRUE(PressKey(Key::Tab));
+  r.saidOnLeaving = TakeShownMessageTexts();
+  r.afterLeaving = GetDlgItemText(dialog, edit);
+  EXPECT_TRUE(ReplaceText(dialog, edit, typed)) << edit;
+  PressButton(dialog, command);
+  r.saidOnCommand = TakeShownMessageTexts();
+  r.afterCommand = GetDlgItemText(dialog, edit);
+  return r;
 }
 
 // A window of width x height (frame) where the room below the menu bar holds it; else its frame

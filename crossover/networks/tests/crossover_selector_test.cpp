@@ -24,6 +24,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_editcrossover.h"
 #include "resources/dialog_filter_blocks.h"
@@ -165,29 +166,20 @@ TEST_F(CrossoverSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    std::vector<std::string> on_leaving, on_done;
-    std::string after_leaving, after_done;
+    plat::uitest::TypedLeftAndCommanded typed;
     plat::ClearMessageBoxRecord();
     EXPECT_EQ(Open([&](plat::Hwnd d) {
                 plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
                 plat::PumpMessages();
                 plat::SelectRow(d, kEditXoverConfigurationList, 19);  // every way's edit enabled
-                plat::ReplaceText(d, c.edit, c.typed);
-                plat::PressKey(plat::Key::Tab);
-                for (const auto& box : plat::ShownMessageBoxes()) on_leaving.push_back(box.text);
-                after_leaving = plat::GetDlgItemText(d, c.edit);
-                plat::ClearMessageBoxRecord();
-                plat::ReplaceText(d, c.edit, c.typed);
-                plat::PressButton(d, kEditXoverDone);
-                for (const auto& box : plat::ShownMessageBoxes()) on_done.push_back(box.text);
-                after_done = plat::GetDlgItemText(d, c.edit);
+                typed = plat::uitest::TypeLeaveThenCommand(d, c.edit, c.typed, kEditXoverDone);
                 plat::PressButton(d, kEditXoverCancel);
               }),
               2);
-    EXPECT_EQ(on_leaving, std::vector<std::string>{c.message});
-    EXPECT_EQ(after_leaving, c.kept);
-    EXPECT_EQ(on_done, std::vector<std::string>{c.message});
-    EXPECT_EQ(after_done, c.kept);
+    EXPECT_EQ(typed.saidOnLeaving, std::vector<std::string>{c.message});
+    EXPECT_EQ(typed.afterLeaving, c.kept);
+    EXPECT_EQ(typed.saidOnCommand, std::vector<std::string>{c.message});
+    EXPECT_EQ(typed.afterCommand, c.kept);
     EXPECT_STREQ(CrossoverFrequencyTexts[0], "30.0");
     EXPECT_STREQ(FilterRoText, "20000.0");
     EXPECT_STREQ(FilterCoText, "0.02");

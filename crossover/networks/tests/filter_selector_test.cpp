@@ -26,6 +26,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_component_palette.h"
 #include "resources/dialog_editfilter.h"
@@ -198,29 +199,20 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);
-    std::vector<std::string> on_leaving, on_done;
-    std::string after_leaving, after_done;
+    plat::uitest::TypedLeftAndCommanded typed;
     plat::ClearMessageBoxRecord();
     EXPECT_EQ(Open([&](plat::Hwnd d) {
                 plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
                 plat::PumpMessages();
                 ASSERT_TRUE(plat::SelectRow(d, kEditFilterTypeList, 9));  // both cut-offs
-                plat::ReplaceText(d, c.edit, c.typed);
-                plat::PressKey(plat::Key::Tab);
-                for (const auto& box : plat::ShownMessageBoxes()) on_leaving.push_back(box.text);
-                after_leaving = plat::GetDlgItemText(d, c.edit);
-                plat::ClearMessageBoxRecord();
-                plat::ReplaceText(d, c.edit, c.typed);
-                plat::PressButton(d, kEditFilterDone);
-                for (const auto& box : plat::ShownMessageBoxes()) on_done.push_back(box.text);
-                after_done = plat::GetDlgItemText(d, c.edit);
+                typed = plat::uitest::TypeLeaveThenCommand(d, c.edit, c.typed, kEditFilterDone);
                 plat::PressButton(d, kEditFilterCancel);
               }),
               2);
-    EXPECT_EQ(on_leaving, std::vector<std::string>{c.message});
-    EXPECT_EQ(after_leaving, c.kept);
-    EXPECT_EQ(on_done, std::vector<std::string>{c.message});
-    EXPECT_EQ(after_done, c.kept);
+    EXPECT_EQ(typed.saidOnLeaving, std::vector<std::string>{c.message});
+    EXPECT_EQ(typed.afterLeaving, c.kept);
+    EXPECT_EQ(typed.saidOnCommand, std::vector<std::string>{c.message});
+    EXPECT_EQ(typed.afterCommand, c.kept);
     EXPECT_STREQ(FilterHighPassText, "500.0");
     EXPECT_STREQ(FilterLowPassText, "5000.0");
     EXPECT_STREQ(FilterLoadText, "8.0");

@@ -24,6 +24,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_calculators.h"
 #include "resources/dialog_component_values.h"
@@ -315,6 +316,9 @@ TEST_F(CalculatorDialogs, EachFigureRefusesBadTextsWhenLeftAndOnCalculate) {
   const auto shown = [](const std::string& t) {
     return t == "1e300" ? "1e+300" : t == "1e4" ? "10000" : t;
   };
+  const auto last = [](const std::vector<std::string>& said) {
+    return said.empty() ? std::string("(none)") : said.back();
+  };
   for (const Calculator& c : calculators) {
     std::vector<std::string> left, calculated, after_left, after_calculate, results, expected;
     std::vector<std::string> examples, result_before;
@@ -332,17 +336,11 @@ TEST_F(CalculatorDialogs, EachFigureRefusesBadTextsWhenLeftAndOnCalculate) {
           expected.push_back(std::string(f.name) + " " + shown(t) + " Out Of Range " + f.range);
           examples.push_back(example);
           plat::ClearMessageBoxRecord();
-          plat::ReplaceText(d, f.id, t);
-          if (t.empty()) plat::PressKey(plat::Key::Delete);
-          plat::PressKey(plat::Key::Tab);
-          left.push_back(Messages().empty() ? "(none)" : Messages().back());
-          after_left.push_back(plat::GetDlgItemText(d, f.id));
-          plat::ClearMessageBoxRecord();
-          plat::ReplaceText(d, f.id, t);
-          if (t.empty()) plat::PressKey(plat::Key::Delete);
-          plat::PressButton(d, plat::kIdOk);
-          calculated.push_back(Messages().empty() ? "(none)" : Messages().back());
-          after_calculate.push_back(plat::GetDlgItemText(d, f.id));
+          const auto typed = plat::uitest::TypeLeaveThenCommand(d, f.id, t, plat::kIdOk);
+          left.push_back(last(typed.saidOnLeaving));
+          after_left.push_back(typed.afterLeaving);
+          calculated.push_back(last(typed.saidOnCommand));
+          after_calculate.push_back(typed.afterCommand);
           results.push_back(plat::GetDlgItemText(d, c.result));
         }
       }

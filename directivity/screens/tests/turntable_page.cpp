@@ -39,8 +39,6 @@
 namespace kv {
 namespace {
 
-ProjectRecord& Project() { return *reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes); }
-
 class TurntablePageTest : public TurntableTabTest {
  protected:
   void SetUp() override {

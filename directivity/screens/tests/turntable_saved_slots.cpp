@@ -41,21 +41,12 @@ class TurntableSavedSlotsTest : public TurntableTabTest {
     ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
     ASSERT_EQ(InPeak(), 60);
   }
-  static ProjectRecord& Project() {
-    return *reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);
-  }
   static std::vector<uint8_t> Bytes(const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);
     return std::vector<uint8_t>(b, b + n);
   }
   static std::vector<uint8_t> InChannelBytes() {
     return Bytes(ImpulseInChannel, sizeof(float) * kMlsChannelValues);
-  }
-  static std::vector<uint8_t> RecordBytes() {
-    std::vector<uint8_t> bytes = Bytes(CurrentDriverRecord, sizeof(DriverRecord));
-    const std::vector<uint8_t> project = Bytes(ProjectSlotRecords[0]->bytes, kProjectRecordSize);
-    bytes.insert(bytes.end(), project.begin(), project.end());
-    return bytes;
   }
 };
 

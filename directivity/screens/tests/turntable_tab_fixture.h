@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 #include "app/testing/fresh_values.h"
 #include "directivity/processing/cta_display_state.h"
@@ -20,6 +21,8 @@
 #include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "platform/controls.h"
 #include "platform/serial/virtual_turntable.h"
+#include "records/driver_record.h"
+#include "records/project_record.h"
 #include "store/global_store.h"
 #include "store/side_files_state.h"
 #include "system/screens/system_polar_dialog.h"
@@ -82,6 +85,18 @@ class TurntableTabTest : public MeasurementScreenTest {
     Press(10102);  // "Run MLS"
     ASSERT_TRUE(WaitForRun());
     ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  }
+  // Project record 1, which holds the set's polar rows.
+  static ProjectRecord& Project() {
+    return *reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);
+  }
+  // The records a conversion writes into: the driver record, then project record 1, as bytes.
+  static std::vector<uint8_t> RecordBytes() {
+    const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
+    std::vector<uint8_t> bytes(d, d + sizeof(DriverRecord));
+    bytes.insert(bytes.end(), ProjectSlotRecords[0]->bytes,
+                 ProjectSlotRecords[0]->bytes + kProjectRecordSize);
+    return bytes;
   }
 
   std::unique_ptr<plat::VirtualTurntable> controller_;

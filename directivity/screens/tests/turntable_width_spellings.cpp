@@ -24,20 +24,7 @@
 namespace kv::turntable_width_spellings_test {
 namespace {
 
-class TurntableWidthSpellingTest : public TurntableTabTest {
- protected:
-  static ProjectRecord& Project() {
-    return *reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);
-  }
-  // The driver record and project record 1 as bytes.
-  static std::vector<uint8_t> RecordBytes() {
-    const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
-    std::vector<uint8_t> bytes(d, d + sizeof(DriverRecord));
-    bytes.insert(bytes.end(), ProjectSlotRecords[0]->bytes,
-                 ProjectSlotRecords[0]->bytes + kProjectRecordSize);
-    return bytes;
-  }
-};
+using TurntableWidthSpellingTest = TurntableTabTest;
 
 // The identity measured and saved at 0 degrees: each conversion writes the set's 0-degree rows
 // and names the angles left out.

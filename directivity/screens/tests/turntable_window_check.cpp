@@ -26,20 +26,7 @@
 namespace kv::turntable_window_check_test {
 namespace {
 
-class TurntableWindowTest : public TurntableTabTest {
- protected:
-  // The driver record and project record 1 as bytes.
-  static std::vector<uint8_t> RecordBytes() {
-    const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
-    std::vector<uint8_t> bytes(d, d + sizeof(DriverRecord));
-    bytes.insert(bytes.end(), ProjectSlotRecords[0]->bytes,
-                 ProjectSlotRecords[0]->bytes + kProjectRecordSize);
-    return bytes;
-  }
-  static const ProjectRecord& Project() {
-    return *reinterpret_cast<const ProjectRecord*>(ProjectSlotRecords[0]->bytes);
-  }
-};
+using TurntableWindowTest = TurntableTabTest;
 
 TEST_F(TurntableWindowTest, AWindowThatMissesThePistonsPeakIsRefusedAndTheRowsStay) {
   ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("piston"));

@@ -23,6 +23,7 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "data/driver_file.h"
 #include "data/driver_plot_mapping.h"
+#include "dsp/screens/tests/design_plot_test_support.h"
 #include "dsp/screens/tests/ranged_edit_cases.h"
 #include "dsp/solver/minimum_phase_state.h"
 #include "dsp/solver/phase_methods.h"
@@ -34,6 +35,7 @@
 #include "platform/draw.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "resources/command_ids.h"
@@ -105,12 +107,7 @@ class MinimumPhaseScreenTest : public testing::StartedProgram {
   std::string Text(int32_t id) { return plat::GetDlgItemText(dialog_, id); }
   static const float* Curve(int32_t c) { return TransferFunctionCurves[c]; }
   static bool Shown(int32_t c) { return TransferFunctionCurves[c][750] == 1.0f; }
-  std::vector<std::string> Messages() {
-    std::vector<std::string> texts;
-    for (const auto& m : plat::ShownMessageBoxes()) texts.push_back(m.text);
-    plat::ClearMessageBoxRecord();
-    return texts;
-  }
+  static std::vector<std::string> Messages() { return plat::uitest::TakeShownMessageTexts(); }
 
   plat::Hwnd dialog_ = nullptr;
 };
@@ -808,10 +805,8 @@ TEST_F(MinimumPhaseScreenTest, TheLevelScalesTypedAreTheScalesDrawn) {
       if (t.cell.left == 3 && t.cell.top >= y && t.cell.top <= y + 5) return t.text;
     return std::string("(none)");
   };
-  auto expectDrawnAt = [&](double centre, double step, const std::string& where) {
-    for (int32_t line = 0; line <= 18; ++line)
-      EXPECT_EQ(labelAt(line), std::to_string(int32_t(centre + (7 - line) * step)))
-          << where << ", line " << line;
+  auto expectDrawnAt = [&](int32_t centre, int32_t step, const std::string& where) {
+    design_plot_test::ExpectLevelLabels(labelAt, centre, step, where);
     for (double hz : {70.0, 150.0, 400.0}) {
       const int32_t k = DriverPlotBinBeforeFrequency(FrequencyGrid, float(hz));
       const double db = 90.0 + 20.0 * std::log10(std::abs(MpsHighPass100(FrequencyGrid[k])));
@@ -822,22 +817,16 @@ TEST_F(MinimumPhaseScreenTest, TheLevelScalesTypedAreTheScalesDrawn) {
     }
   };
 
-  struct Case {
-    const char* centre;
-    const char* step;
-    double drawnCentre, drawnStep;
-    const char* message;  // "" when both are taken
+  const design_plot_test::LevelScaleCase cases[] = {
+      {"87", "3", 87, 3, ""},
+      {"-200", "1", -200, 1, ""},
+      {"110", "100", 110, 100, ""},
+      {"87", "2.5", 87, 5, "SPL Resolution 2.5 Out Of Range (1-100 dB)"},  // was drawn as 2
+      {"87.5", "3", 90, 3, "SPL Centre 87.5 Out Of Range (-200-200 dB)"},  // was drawn as 87
   };
-  const Case cases[] = {
-      {"87", "3", 87.0, 3.0, ""},
-      {"-200", "1", -200.0, 1.0, ""},
-      {"110", "100", 110.0, 100.0, ""},
-      {"87", "2.5", 87.0, 5.0, "SPL Resolution 2.5 Out Of Range (1-100 dB)"},  // was drawn as 2
-      {"87.5", "3", 90.0, 3.0, "SPL Centre 87.5 Out Of Range (-200-200 dB)"},  // was drawn as 87
-  };
-  for (const Case& c : cases) {
-    const std::string where = std::string(c.centre) + " dB, " + c.step + " dB/div";
-    typeScales(c.centre, c.step);
+  for (const auto& c : cases) {
+    const std::string where = std::string(c.reference) + " dB, " + c.step + " dB/div";
+    typeScales(c.reference, c.step);
     press();
     const std::vector<std::string> said = Messages();
     if (*c.message == '\0') {
@@ -845,11 +834,11 @@ TEST_F(MinimumPhaseScreenTest, TheLevelScalesTypedAreTheScalesDrawn) {
     } else {
       EXPECT_EQ(said, std::vector<std::string>{c.message}) << where;
     }
-    expectDrawnAt(c.drawnCentre, c.drawnStep, where);
+    expectDrawnAt(c.drawnReference, c.drawnStep, where);
     // Said once while the refused scale stands: the next repaint draws the same without a word.
     press();
     EXPECT_TRUE(Messages().empty()) << where;
-    expectDrawnAt(c.drawnCentre, c.drawnStep, where + ", again");
+    expectDrawnAt(c.drawnReference, c.drawnStep, where + ", again");
   }
 }
 

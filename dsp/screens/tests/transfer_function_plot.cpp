@@ -18,6 +18,7 @@
 #include "app/testing/startup_fixture.h"
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/cad_plot_settings.h"
+#include "dsp/screens/tests/design_plot_test_support.h"
 #include "platform/controls.h"
 #include "platform/draw.h"
 #include "platform/msgbox.h"
@@ -178,13 +179,7 @@ TEST_F(TransferFunctionPlot, LeftLabelsFollowThePlotKind) {
 // (90 dB, 5 dB per division), never cut to the whole number below it. Labels: line k reads the
 // reference plus (7 - k) steps.
 TEST_F(TransferFunctionPlot, LevelScalesTheLabelsCannotShowAreSaidAndDrawnAtTheirStartUpValues) {
-  struct Case {
-    const char* reference;
-    const char* step;
-    int32_t drawnReference, drawnStep;
-    const char* message;  // "" when both are taken
-  };
-  const Case cases[] = {
+  const design_plot_test::LevelScaleCase cases[] = {
       {"87", "3", 87, 3, ""},
       {"-200", "10", -200, 10, ""},
       {"87", "2.5", 87, 5, "SPL Resolution 2.5 Out Of Range (1-100 dB)"},  // was drawn as 2
@@ -194,8 +189,9 @@ TEST_F(TransferFunctionPlot, LevelScalesTheLabelsCannotShowAreSaidAndDrawnAtThei
   plat::Hwnd page = CurrentTabPage;
   ASSERT_EQ(plat::GetClassName(page), "TransferFunction");
   std::vector<plat::Dc::TracedText> texts;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(std::string(c.reference) + " dB, " + c.step + " dB/div");
+  for (const auto& c : cases) {
+    const std::string where = std::string(c.reference) + " dB, " + c.step + " dB/div";
+    SCOPED_TRACE(where);
     SetScales(c.reference, c.step, "10");
     plat::ClearMessageBoxRecord();
     texts.clear();
@@ -203,20 +199,14 @@ TEST_F(TransferFunctionPlot, LevelScalesTheLabelsCannotShowAreSaidAndDrawnAtThei
     ASSERT_TRUE(plat::PressButton(page, kTfClear));  // the tab's command that repaints the plot
     plat::PumpMessages();
     plat::Dc::TraceTexts(nullptr);
-    const auto& boxes = plat::ShownMessageBoxes();
-    if (*c.message == '\0') {
-      EXPECT_TRUE(boxes.empty());
-    } else {
-      ASSERT_EQ(boxes.size(), 1u);
-      EXPECT_EQ(boxes[0].text, c.message);
-    }
+    EXPECT_EQ(plat::ShownMessageTexts(), *c.message == '\0' ? std::vector<std::string>{}
+                                                            : std::vector<std::string>{c.message});
     std::vector<std::string> decibels;
     for (const auto& t : texts)
       if (t.cell.left == 3 && t.cell.top < Size().height - 16) decibels.push_back(t.text);
     ASSERT_EQ(decibels.size(), 19u);
-    for (int32_t line : {0, 7, 18})
-      EXPECT_EQ(decibels[line], std::to_string(c.drawnReference + (7 - line) * c.drawnStep))
-          << "line " << line;
+    design_plot_test::ExpectLevelLabels([&](int32_t line) { return decibels[size_t(line)]; },
+                                        c.drawnReference, c.drawnStep, where);
   }
 }
 

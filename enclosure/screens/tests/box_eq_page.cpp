@@ -246,8 +246,7 @@ TEST_F(BoxEqPageTest, EqValuesAreReadWholeAndRefusedByDone) {
       ASSERT_TRUE(plat::ReplaceText(d, row.id, row.typed));
       ASSERT_TRUE(plat::PressButton(d, kFcompDone));
       ASSERT_TRUE(plat::IsWindow(d));
-      std::vector<std::string> shown;
-      for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+      const std::vector<std::string> shown = plat::ShownMessageTexts();
       EXPECT_EQ(shown, std::vector<std::string>{row.message});
       EXPECT_TRUE(std::equal(kept.begin(), kept.end(), p)) << "a parameter was stored";
       ASSERT_TRUE(plat::ReplaceText(d, row.id, before));

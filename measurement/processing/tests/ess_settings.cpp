@@ -38,8 +38,7 @@ TEST(EssKeptIndices, IndicesOutsideTheirListsAreTheBuiltInOnesWithAWarning) {
     UnpackEssSettings(record, s);
     EXPECT_EQ(s.rateIndex, c.rateTaken);
     EXPECT_EQ(s.lengthIndex, c.lengthTaken);
-    std::vector<std::string> shown;
-    for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+    const std::vector<std::string> shown = plat::ShownMessageTexts();
     EXPECT_EQ(shown, c.warnings);
   }
 }

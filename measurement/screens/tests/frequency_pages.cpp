@@ -453,8 +453,7 @@ TEST_F(MlsPagesTable, ZeroScalesAreRefusedByTheScaleDialogAndThePlotKeepsItsScal
     EXPECT_TRUE(plat::PressButton(dialog, 1));
   });
   plat::SendMessage(page, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 300));
-  std::vector<std::string> shown;
-  for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+  const std::vector<std::string> shown = plat::ShownMessageTexts();
   EXPECT_EQ(shown, (std::vector<std::string>{"Impedance 0 Out Of Range (1-10000 ohm)",
                                              "Group Delay 0 Out Of Range (0.01-1000 ms)",
                                              "Vout/Vin 0 Out Of Range (0.1-1000 %)"}));

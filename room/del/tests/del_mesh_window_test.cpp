@@ -19,6 +19,7 @@
 #include "room/del/del_floor_plan.h"
 #include "room/del/del_mesher.h"
 #include "room/del/del_presets.h"
+#include "room/del/tests/del_test_support.h"
 #include "shell/frame.h"
 #include "shell/window_handles.h"
 #include "store/preferences.h"
@@ -49,12 +50,6 @@ class DelMeshWindow : public testing::StartedProgram {
     RoomNodeLimit = savedLimit_;
     StartedProgram::TearDown();
   }
-  int32_t MeshOnWindow() {
-    plat::Dc* dc = plat::GetDc(mesh_);
-    const int32_t result = MeshFloorPlanDelaunay(dc);
-    plat::ReleaseDc(mesh_, dc);
-    return result;
-  }
   plat::Hwnd mesh_ = nullptr;
   int32_t savedLimit_ = 0;
 };
@@ -81,7 +76,7 @@ TEST_F(DelMeshWindow, RoomPlanIsMeshedPassByPassOnTheWindow) {
   SelectDelLoadModel(3);  // "Room": 12 x 12 steps of 0.25 x 0.15 m, "Small Triangles"
   ASSERT_EQ(DelModel->meshResolution, 2);
   ASSERT_EQ(CheckFloorPlanBoundary(), 0);
-  ASSERT_EQ(MeshOnWindow(), 0);
+  ASSERT_EQ(del_test::MeshOnMeshWindow(), 0);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   const DelMeshState& s = DelMesh.state;
   ASSERT_GE(g_passTitles.size(), 2u);
@@ -144,7 +139,7 @@ TEST_F(DelMeshWindow, AMeshOverTheLimitIsRefusedOnTheFrameAndStaysDrawn) {
   ASSERT_EQ(CheckFloorPlanBoundary(), 0);
   DelModel->elementCount = 5;
   DelModel->nodeCount = 6;
-  ASSERT_EQ(MeshOnWindow(), 1);
+  ASSERT_EQ(del_test::MeshOnMeshWindow(), 1);
   const auto& shown = plat::ShownMessageBoxes();
   ASSERT_EQ(shown.size(), 1u);
   char text[128];

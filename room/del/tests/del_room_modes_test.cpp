@@ -38,6 +38,7 @@
 #include "room/del/del_room_modes.h"
 #include "room/del/del_views.h"
 #include "room/del/del_wedge_element.h"
+#include "room/del/tests/del_test_support.h"
 #include "room/fem/room_text_rows.h"
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
@@ -89,10 +90,7 @@ class DelRoomModes : public testing::StartedProgram {
     ASSERT_EQ(DelModel->meshResolution, 2);
     DelModel->meshResolution = resolution;
     ASSERT_EQ(CheckFloorPlanBoundary(), 0);
-    const plat::Hwnd mesh = WindowHandle(kWinDelaunayFloorMesh);
-    plat::Dc* dc = plat::GetDc(mesh);
-    ASSERT_EQ(MeshFloorPlanDelaunay(dc), 0);
-    plat::ReleaseDc(mesh, dc);
+    ASSERT_EQ(del_test::MeshOnMeshWindow(), 0);
     DelModel->modelState = 3;
   }
   std::vector<std::string> Rows() const {

@@ -40,6 +40,8 @@
 #include "room/del/del_wedge_box.h"
 #include "room/del/del_wedge_element.h"
 #include "room/del/tests/del_sweep_support.h"
+#include "room/del/tests/del_test_support.h"
+#include "room/fem/tests/room_sweep_test_support.h"
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_response_plot.h"
 #include "room/fem/fem_sweep.h"
@@ -56,6 +58,8 @@
 
 namespace kv::del_sweep_screens_test {
 namespace {
+
+using del_test::Speakers;
 
 constexpr int32_t kPlotW = 880, kPlotH = 440;
 constexpr double kDuctArea = 0.04, kDuctLength = 1.0;
@@ -116,15 +120,8 @@ class DelSweepScreens : public testing::StartedProgram {
     CopyFieldText(DelModel->gridSizeYText, y);
     CopyFieldText(DelModel->gridSizeZText, z);
     ASSERT_EQ(CheckFloorPlanBoundary(), 0);
-    const plat::Hwnd mesh = WindowHandle(kWinDelaunayFloorMesh);
-    plat::Dc* dc = plat::GetDc(mesh);
-    ASSERT_EQ(MeshFloorPlanDelaunay(dc), 0);
-    plat::ReleaseDc(mesh, dc);
+    ASSERT_EQ(del_test::MeshOnMeshWindow(), 0);
     DelModel->modelState = 3;
-  }
-  static void Speakers(const std::vector<const char*>& texts) {
-    for (int32_t k = 0; k < 9; ++k)
-      CopyFieldText(DelModel->speakerNodeTexts[k], k < int32_t(texts.size()) ? texts[size_t(k)] : "*");
   }
   // The duct: its floor's four nodes driven, the microphone at a top-plane node (plane 8).
   static void MeshDuct() {
@@ -530,11 +527,7 @@ TEST_F(DelSweepScreens, RoomPresetSweptIntoThePlotAndAborted) {
     const double y = geometry.base - (geometry.step / 5.0) * level;  // C 90, R 5
     ASSERT_GT(y, 21.0) << f;
     ASSERT_LT(y, kPlotH - 23.0) << f;
-    const int32_t x = FemCurveX(geometry, j);
-    bool found = false;
-    for (int dy = -2; dy <= 2 && !found; ++dy)
-      found = image.Pixel(x, int32_t(y) + dy) == plat::Rgb(0, 0, 192);
-    EXPECT_TRUE(found) << f << " Hz at " << x << "," << y;
+    room_sweep_test::ExpectCurvePenNear(image, FemCurveX(geometry, j), y, f);
     ++checked;
   }
   EXPECT_EQ(checked, 3);

@@ -36,15 +36,13 @@ namespace {
 
 using del_sweep_support::Damping;
 using del_sweep_support::Matrices;
+using del_test::Speakers;
 using cd = std::complex<double>;
 
-class DelSweepPoint : public del_test::DelMeshedModelTest {
+class DelSweepPoint : public del_test::DelMeshedWithRecordTest {
  protected:
   void SetUp() override {
-    DelMeshedModelTest::SetUp();
-    savedRecord_ = CurrentDriverRecord;
-    record_ = std::make_unique<DriverRecord>();
-    CurrentDriverRecord = record_.get();
+    DelMeshedWithRecordTest::SetUp();
     SetDriverText(*record_, kFieldRearQb, "7");
     FemSourceMode[1] = kFemSourceFlat;
     FemInteriorFinish = 0;
@@ -53,23 +51,12 @@ class DelSweepPoint : public del_test::DelMeshedModelTest {
   void TearDown() override {
     FemSourceMode[1] = 0;
     FemInteriorFinish = 0;
-    CurrentDriverRecord = savedRecord_;
-    DelMeshedModelTest::TearDown();
+    DelMeshedWithRecordTest::TearDown();
   }
   static void MeshDuct() {
-    del_test::SetPoints({{0, 0}, {1, 0}, {1, 1}, {0, 1}});
-    DelModel->modelState = 2;
-    DelModel->meshResolution = 0;
-    CopyFieldText(DelModel->gridSizeXText, "0.2");
-    CopyFieldText(DelModel->gridSizeYText, "0.2");
-    CopyFieldText(DelModel->gridSizeZText, "0.125");
-    ASSERT_EQ(CheckFloorPlanBoundary(), 0);
-    ASSERT_EQ(MeshFloorPlanDelaunay(nullptr), 0);
+    ASSERT_NO_FATAL_FAILURE(
+        del_test::MeshPlan({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, "0.2", "0.2", "0.125"));
     ASSERT_EQ(DelModel->nodeCount, 36);
-  }
-  static void Speakers(const std::vector<const char*>& texts) {
-    for (int32_t k = 0; k < 9; ++k)
-      CopyFieldText(DelModel->speakerNodeTexts[k], k < int32_t(texts.size()) ? texts[size_t(k)] : "*");
   }
   // The job of the record as it stands, its first grid point at f.
   static FemSweepJob Job(float f) {
@@ -87,8 +74,6 @@ class DelSweepPoint : public del_test::DelMeshedModelTest {
     grid.frequency[1] = f * 1.01f;
     return MakeDelSweepJob(grid, slots);
   }
-  DriverRecord* savedRecord_ = nullptr;
-  std::unique_ptr<DriverRecord> record_;
 };
 
 double Db(cd p, double floor) {

@@ -8,11 +8,19 @@
 #include <algorithm>
 #include <cstdint>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 #include "platform/msgbox.h"
+#include "platform/window.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "records/room_store.h"
+#include "room/del/del_floor_plan.h"
 #include "room/del/del_mesh_tables.h"
+#include "room/del/del_mesher.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
 #include "store/preferences.h"
 
 namespace kv::del_test {
@@ -60,6 +68,54 @@ inline void SetPoints(const std::vector<P>& points) {
   for (size_t i = 0; i < points.size(); ++i)
     DelModel->floorPoints[i] = {points[i].x, points[i].y, 0.0f, 0.0f};
 }
+
+// A plan meshed with "Large Triangles" and the grid sizes given. Call with
+// ASSERT_NO_FATAL_FAILURE.
+inline void MeshPlan(const std::vector<P>& plan, const char* x, const char* y, const char* z) {
+  SetPoints(plan);
+  DelModel->modelState = 2;
+  DelModel->meshResolution = 0;
+  CopyFieldText(DelModel->gridSizeXText, x);
+  CopyFieldText(DelModel->gridSizeYText, y);
+  CopyFieldText(DelModel->gridSizeZText, z);
+  ASSERT_EQ(CheckFloorPlanBoundary(), 0);
+  ASSERT_EQ(MeshFloorPlanDelaunay(nullptr), 0);
+}
+
+// The speaker node texts: `texts` for the first speakers, "*" (none) for the rest of the nine.
+inline void Speakers(const std::vector<const char*>& texts) {
+  for (int32_t k = 0; k < 9; ++k)
+    CopyFieldText(DelModel->speakerNodeTexts[k],
+                  k < int32_t(texts.size()) ? texts[size_t(k)] : "*");
+}
+
+// The plan meshed as the mesh window's "Calculate Mesh" meshes it, drawing into that window;
+// the mesher's result.
+inline int32_t MeshOnMeshWindow() {
+  const plat::Hwnd mesh = WindowHandle(kWinDelaunayFloorMesh);
+  plat::Dc* dc = plat::GetDc(mesh);
+  const int32_t result = MeshFloorPlanDelaunay(dc);
+  plat::ReleaseDc(mesh, dc);
+  return result;
+}
+
+// A meshed-model test whose driver record is one of its own, in place of the program's for
+// the test's length.
+class DelMeshedWithRecordTest : public DelMeshedModelTest {
+ protected:
+  void SetUp() override {
+    DelMeshedModelTest::SetUp();
+    savedRecord_ = CurrentDriverRecord;
+    record_ = std::make_unique<DriverRecord>();
+    CurrentDriverRecord = record_.get();
+  }
+  void TearDown() override {
+    CurrentDriverRecord = savedRecord_;
+    DelMeshedModelTest::TearDown();
+  }
+  DriverRecord* savedRecord_ = nullptr;
+  std::unique_ptr<DriverRecord> record_;
+};
 
 inline std::vector<P> Points() {
   std::vector<P> points;

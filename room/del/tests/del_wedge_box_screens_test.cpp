@@ -24,6 +24,7 @@
 #include "platform/controls.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
 #include "platform/window_draws.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
@@ -33,6 +34,7 @@
 #include "room/del/del_floor_plan.h"
 #include "room/del/del_mesher.h"
 #include "room/del/del_wedge_box.h"
+#include "room/fem/tests/box_design_fixture.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
@@ -42,25 +44,8 @@
 namespace kv::testing {
 namespace {
 
-class DelWedgeBoxScreens : public StartedProgram, protected EnclosurePageInput {
+class DelWedgeBoxScreens : public BoxDesignTest {
  protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    frame_ = Start();
-    ASSERT_NE(frame_, nullptr);
-    Preferences.integerSettings[kCycleColour] = 0;
-    ResetBoxCurveSelections();
-    ResetEnclosureDesignState();
-    DriverRecord& r = *CurrentDriverRecord;
-    SetDefaultScaleTexts(r);
-    VentedDesign design;
-    WriteVentedDesign(r, design);  // a 25 cm driver of Fs 30 Hz, Qb 1000
-    int32_t* selection = r.enclosure_plot_selection;
-    std::memset(selection, 0, sizeof(int32_t) * kSelectionWords);
-    selection[kSelectionTypeFlags + kTypeSealed] = 1;
-    selection[kSelectionCurveSwitches + kSwitchSystemSpl] = 1;
-  }
-
   // The DEL pages' tab `tab` shown; its page.
   plat::Hwnd DelPage(int32_t tab) {
     const plat::Hwnd container = WindowHandleTable[TabContainer(kTabDelControl).handleId];
@@ -108,12 +93,6 @@ class DelWedgeBoxScreens : public StartedProgram, protected EnclosurePageInput {
     plat::ClearMessageBoxRecord();
   }
 
-  std::vector<float> Curve(int32_t slot) const {
-    const float* s = EnclosureSlot(kKindSystemSpl, slot);
-    return std::vector<float>(s, s + kGridPoints);
-  }
-
-  plat::Hwnd frame_ = nullptr;
 };
 
 TEST_F(DelWedgeBoxScreens, SealedWedgeBoxPlotsLikeTheLumpedFortyLitres) {
@@ -138,19 +117,7 @@ TEST_F(DelWedgeBoxScreens, SealedWedgeBoxPlotsLikeTheLumpedFortyLitres) {
   Press(design, kEncPlot);
   EXPECT_LT(plat::DrawCount(WindowHandle(kWinEnclosureDesign)) - draws, 10);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
-  const float* wedge = EnclosureSlot(kKindSystemSpl, 0);
-  ASSERT_EQ(wedge[kSlotVisibleWord], 1.0f);
-  char title[96];
-  std::snprintf(title, sizeof title, "Wedge Element,  Fr = %.2f Hz,", double(FrequencyGrid[749]));
-  EXPECT_EQ(plat::GetWindowText(WindowHandle(kWinEnclosureDesign)).rfind(title, 0), 0u)
-      << plat::GetWindowText(WindowHandle(kWinEnclosureDesign));
-  // The curve on the plot: at the rows the level scale (90 dB centre, 5 dB a division) gives.
-  const plat::Colour pen = plat::Rgb(uint32_t(wedge[751]), uint32_t(wedge[752]), uint32_t(wedge[753]));
-  const plat::Image image = plat::CaptureClientArea(TabHostPage[kWinEnclosureDesign]);
-  for (int32_t i = 100; i < 400; i += 60) {
-    const double row = 20 + 7 * geo.d() + (90 - wedge[i]) * geo.d() / 5;
-    EXPECT_EQ(image.Pixel(geo.X(i), geo.Y(row)), pen) << i;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectSolvedCurveDrawn("Wedge Element", geo, 100, 400, 60));
   const std::vector<float> fem = Curve(0);
 
   // Both models in "My Enclosure" (a stand-in brick box of 8 litres and another load): the
@@ -202,15 +169,12 @@ TEST_F(DelWedgeBoxScreens, SealedWedgeBoxPlotsLikeTheLumpedFortyLitres) {
   ASSERT_FALSE(plat::IsDlgButtonChecked(design, kEncFemBox));
   plat::ClearMessageBoxRecord();
   Press(design, kEncFemBox);
-  std::vector<std::string> shown;
-  for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
-  EXPECT_EQ(shown, std::vector<std::string>{"Node 1 Assigned Incorrectly"});
-  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(plat::uitest::TakeShownMessageTexts(),
+            std::vector<std::string>{"Node 1 Assigned Incorrectly"});
   const int32_t next = EnclosureNextSlot[kKindSystemSpl];
   const std::vector<float> before = Curve(next);
   Press(design, kEncPlot);
-  shown.clear();
-  for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+  const std::vector<std::string> shown = plat::ShownMessageTexts();
   ASSERT_EQ(shown.size(), 3u) << ::testing::PrintToString(shown);
   EXPECT_EQ(shown[0], "Node 1 Assigned Incorrectly");
   EXPECT_EQ(shown[1], "FEM Enclosure Error");

@@ -26,19 +26,18 @@
 namespace kv {
 namespace {
 
+using del_test::MeshPlan;
 using del_test::P;
 using del_test::Shown;
+using del_test::Speakers;
 
 constexpr double kRho = 1.18;
 constexpr double kC = 1.0 / 0.0029036;  // the solve's k = omega x 0.0029036
 
-class DelWedgeBox : public del_test::DelMeshedModelTest {
+class DelWedgeBox : public del_test::DelMeshedWithRecordTest {
  protected:
   void SetUp() override {
-    DelMeshedModelTest::SetUp();
-    savedRecord_ = CurrentDriverRecord;
-    record_ = std::make_unique<DriverRecord>();
-    CurrentDriverRecord = record_.get();
+    DelMeshedWithRecordTest::SetUp();
     SetDriverText(*record_, kFieldRearQb, "1000");
     FemSourceMode[1] = kFemMyEnclosure;
     for (int32_t i = 0; i < 4; ++i) savedGrid_[i] = FrequencyGrid[i];
@@ -50,31 +49,13 @@ class DelWedgeBox : public del_test::DelMeshedModelTest {
   void TearDown() override {
     for (int32_t i = 0; i < 4; ++i) FrequencyGrid[i] = savedGrid_[i];
     FemSourceMode[1] = 0;
-    CurrentDriverRecord = savedRecord_;
-    DelMeshedModelTest::TearDown();
-  }
-  // A plan meshed with "Large Triangles" and the grid sizes given.
-  static void MeshPlan(const std::vector<P>& plan, const char* x, const char* y, const char* z) {
-    del_test::SetPoints(plan);
-    DelModel->modelState = 2;
-    DelModel->meshResolution = 0;
-    CopyFieldText(DelModel->gridSizeXText, x);
-    CopyFieldText(DelModel->gridSizeYText, y);
-    CopyFieldText(DelModel->gridSizeZText, z);
-    ASSERT_EQ(CheckFloorPlanBoundary(), 0);
-    ASSERT_EQ(MeshFloorPlanDelaunay(nullptr), 0);
-  }
-  static void Speakers(const std::vector<const char*>& texts) {
-    for (int32_t k = 0; k < 9; ++k)
-      CopyFieldText(DelModel->speakerNodeTexts[k], k < int32_t(texts.size()) ? texts[size_t(k)] : "*");
+    DelMeshedWithRecordTest::TearDown();
   }
   // The duct: one grid step of 0.2 m square, eight layers of 0.125 m, the floor driven.
   static void MeshDuct() {
     MeshPlan({{0, 0}, {1, 0}, {1, 1}, {0, 1}}, "0.2", "0.2", "0.125");
     Speakers({"0", "1", "2", "3"});
   }
-  DriverRecord* savedRecord_ = nullptr;
-  std::unique_ptr<DriverRecord> record_;
   float savedGrid_[4] = {};
 };
 

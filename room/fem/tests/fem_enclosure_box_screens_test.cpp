@@ -29,6 +29,7 @@
 #include "resources/dialog_enclosure_design.h"
 #include "room/fem/fem_mesh.h"
 #include "room/fem/fem_progress.h"
+#include "room/fem/tests/box_design_fixture.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
 #include "shell/tab_pages.h"
@@ -68,23 +69,10 @@ plat::LResult ProbeProc(plat::Hwnd window, plat::Message message, plat::WParam w
   return 0;
 }
 
-class FemEnclosureBoxScreens : public StartedProgram, protected EnclosurePageInput {
+class FemEnclosureBoxScreens : public BoxDesignTest {
  protected:
   void SetUp() override {
-    StartedProgram::SetUp();
-    frame_ = Start();
-    ASSERT_NE(frame_, nullptr);
-    Preferences.integerSettings[kCycleColour] = 0;
-    ResetBoxCurveSelections();
-    ResetEnclosureDesignState();
-    DriverRecord& r = *CurrentDriverRecord;
-    SetDefaultScaleTexts(r);
-    VentedDesign design;
-    WriteVentedDesign(r, design);  // a 25 cm driver of Fs 30 Hz, Qb 1000
-    int32_t* selection = r.enclosure_plot_selection;
-    std::memset(selection, 0, sizeof(int32_t) * kSelectionWords);
-    selection[kSelectionTypeFlags + kTypeSealed] = 1;
-    selection[kSelectionCurveSwitches + kSwitchSystemSpl] = 1;
+    ASSERT_NO_FATAL_FAILURE(BoxDesignTest::SetUp());
     plat::RegisterClass({"KvFemBoxProbe", ProbeProc});
     probe_ = plat::CreateWindow("KvFemBoxProbe", "", 0, 0, 0, 10, 10, nullptr);
     ASSERT_NE(probe_, nullptr);
@@ -92,7 +80,7 @@ class FemEnclosureBoxScreens : public StartedProgram, protected EnclosurePageInp
   }
   void TearDown() override {
     if (probe_ != nullptr && plat::IsWindow(probe_)) plat::DestroyWindow(probe_);
-    StartedProgram::TearDown();
+    BoxDesignTest::TearDown();
   }
 
   // The floor plan at a client of 480 x 400: cell (row r from the front, column c) is clicked
@@ -129,12 +117,7 @@ class FemEnclosureBoxScreens : public StartedProgram, protected EnclosurePageInp
     FemSourceMode[0] = kFemMyEnclosure;  // "My Enclosure", until the page's radio exists
   }
 
-  std::vector<float> Curve(int32_t slot) const {
-    const float* s = EnclosureSlot(kKindSystemSpl, slot);
-    return std::vector<float>(s, s + kGridPoints);
-  }
-
-  plat::Hwnd frame_ = nullptr, probe_ = nullptr;
+  plat::Hwnd probe_ = nullptr;
 };
 
 TEST_F(FemEnclosureBoxScreens, SealedBrickBoxPlotsLikeTheLumpedBoxAndCancels) {
@@ -166,19 +149,7 @@ TEST_F(FemEnclosureBoxScreens, SealedBrickBoxPlotsLikeTheLumpedBoxAndCancels) {
   EXPECT_FALSE(g_probeSeen.preferencesOpened);
   EXPECT_EQ(plat::GetDlgItem(frame_, kFemProgressBarId), nullptr);
   EXPECT_EQ(plat::GetDlgItem(frame_, kFemProgressCancelId), nullptr);
-  const float* fem = EnclosureSlot(kKindSystemSpl, 0);
-  ASSERT_EQ(fem[kSlotVisibleWord], 1.0f);
-  char title[96];
-  std::snprintf(title, sizeof title, "Brick Element,  Fr = %.2f Hz,", double(FrequencyGrid[749]));
-  EXPECT_EQ(plat::GetWindowText(WindowHandle(kWinEnclosureDesign)).rfind(title, 0), 0u)
-      << plat::GetWindowText(WindowHandle(kWinEnclosureDesign));
-  // The curve on the plot: at the rows the level scale (90 dB centre, 5 dB a division) gives.
-  const plat::Colour pen = plat::Rgb(uint32_t(fem[751]), uint32_t(fem[752]), uint32_t(fem[753]));
-  const plat::Image image = plat::CaptureClientArea(TabHostPage[kWinEnclosureDesign]);
-  for (int32_t i = 250; i < 700; i += 75) {
-    const double row = 20 + 7 * geo.d() + (90 - fem[i]) * geo.d() / 5;
-    EXPECT_EQ(image.Pixel(geo.X(i), geo.Y(row)), pen) << i;
-  }
+  ASSERT_NO_FATAL_FAILURE(ExpectSolvedCurveDrawn("Brick Element", geo, 250, 700, 75));
   const std::vector<float> brick = Curve(0);
 
   // The lumped box of the same 8 litres: the same curve below 50 Hz within 0.5 dB.

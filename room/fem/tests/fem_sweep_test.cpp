@@ -513,11 +513,7 @@ TEST_F(FemSweep, SweepDrawsTheClosedFormIntoThePlot) {
     // 0.1 dB the mesh may miss by and the 2-px pen.
     const double y = geometry.base - (geometry.step / 5.0) * DuctFarLevel(f);
     if (y < 21 || y > 440 - 23) continue;
-    const int32_t x = FemCurveX(geometry, j);
-    bool found = false;
-    for (int dy = -2; dy <= 2 && !found; ++dy)
-      found = image.Pixel(x, int32_t(y) + dy) == plat::Rgb(0, 0, 192);
-    EXPECT_TRUE(found) << f << " Hz at " << x << "," << y;
+    room_sweep_test::ExpectCurvePenNear(image, FemCurveX(geometry, j), y, f);
     ++checked;
   }
   EXPECT_EQ(checked, 3);

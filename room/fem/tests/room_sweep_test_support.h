@@ -1,17 +1,29 @@
-// What the sweep tests of both room models share: a worker held at a known point, and a
-// stand-in for the "Fr/Response" page with some of its controls.
+// What the sweep tests of both room models share: a worker held at a known point, a stand-in
+// for the "Fr/Response" page with some of its controls, and a level looked for on its plot.
 #pragma once
+
+#include <gtest/gtest.h>
 
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 
 #include "platform/dialog.h"
+#include "platform/draw.h"
 #include "platform/window.h"
 #include "room/fem/room_sweep.h"
 #include "shell/window_handles.h"
 
 namespace kv::room_sweep_test {
+
+// The response plot `image` shows the curves' blue pen at column `x` within 2 pixels of row `y`
+// (the row of the level a closed form gives at `hz`; the pen is 2 pixels wide).
+inline void ExpectCurvePenNear(const plat::Image& image, int32_t x, double y, double hz) {
+  bool found = false;
+  for (int dy = -2; dy <= 2 && !found; ++dy)
+    found = image.Pixel(x, int32_t(y) + dy) == plat::Rgb(0, 0, 192);
+  EXPECT_TRUE(found) << hz << " Hz at " << x << "," << y;
+}
 
 // Holds the sweep's worker once point `point` is in the mailbox, until Release: the test acts
 // while the worker stands at a known point.

@@ -22,6 +22,7 @@
 #include "resources/command_ids.h"
 #include "resources/dialog_del_pages.h"
 #include "room/del/del_views.h"
+#include "room/screens/tests/room_page_test_support.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 
@@ -82,10 +83,10 @@ class DelViewsFit : public testing::StartedProgram {
     DelSelectedMode = 0;
     StartedProgram::TearDown();
   }
-  plat::Hwnd OpenPage(int32_t tab) {
-    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabDelControl).handleId];
-    EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
-    return CurrentTabPage;
+  static plat::Hwnd OpenPage(int32_t tab) {
+    plat::Hwnd page = nullptr;
+    room_page_testing::PickTabPage(kTabDelControl, tab, nullptr, &page);
+    return page;
   }
 };
 

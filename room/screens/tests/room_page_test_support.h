@@ -19,8 +19,23 @@
 #include "platform/window.h"
 #include "resources/dialog_enterscales.h"
 #include "room/fem/room_sweep.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
 
 namespace kv::room_page_testing {
+
+// Page `tab` of the tab container `tabs` picked as a click on its tab picks it: `*page` is the
+// page now shown, of window class `className` (unchecked where null), and the message record is
+// cleared. Call with ASSERT_NO_FATAL_FAILURE where the test needs the page.
+inline void PickTabPage(TabContainerId tabs, int32_t tab, const char* className,
+                        plat::Hwnd* page) {
+  const plat::Hwnd container = WindowHandleTable[TabContainer(tabs).handleId];
+  ASSERT_NE(container, nullptr);
+  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+  *page = CurrentTabPage;
+  if (className != nullptr) ASSERT_EQ(plat::GetClassName(*page), className);
+  plat::ClearMessageBoxRecord();
+}
 
 // Call with ASSERT_NO_FATAL_FAILURE. `calculate` pressed; while the worker is held after point
 // `held` the page's `calculate` is disabled and `abort` enabled, `curve` (pre-filled by the

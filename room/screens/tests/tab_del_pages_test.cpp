@@ -50,6 +50,8 @@
 namespace kv::tab_del_pages_test {
 namespace {
 
+using plat::uitest::TakeShownMessageTexts;
+
 constexpr int32_t kMeshTab = 0;
 constexpr int32_t kModesTab = 1;
 constexpr int32_t kRespTab = 2;
@@ -69,19 +71,11 @@ class DelPages : public testing::StartedProgram {
     DelSelectedMode = 0;
     StartedProgram::TearDown();
   }
-  plat::Hwnd OpenPage(int32_t tab) {
-    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabDelControl).handleId];
-    EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+  static plat::Hwnd OpenPage(int32_t tab) {
     static const char* const kNames[3] = {"TAB_DEL_Mesh", "TAB_DEL_Modes", "TAB_DEL_SPL_Resp"};
-    EXPECT_EQ(plat::GetClassName(CurrentTabPage), kNames[tab]);
-    plat::ClearMessageBoxRecord();
-    return CurrentTabPage;
-  }
-  static std::vector<std::string> Shown() {
-    std::vector<std::string> texts;
-    for (const auto& b : plat::ShownMessageBoxes()) texts.push_back(b.text);
-    plat::ClearMessageBoxRecord();
-    return texts;
+    plat::Hwnd page = nullptr;
+    room_page_testing::PickTabPage(kTabDelControl, tab, kNames[tab], &page);
+    return page;
   }
   // The "Room" plan picked in "Load Model" with "Large Triangles" (a quick mesh), state 2.
   void LoadRoom(plat::Hwnd mesh) {
@@ -239,7 +233,7 @@ TEST_F(DelPages, MeshPageShowsTheRecordAndTheEditBoxesAreExclusive) {
   EXPECT_EQ(std::string(FieldText(DelModel->gridSizeXText)), "0.12345");
   EXPECT_FLOAT_EQ(RoomElementSize[0], 0.12345f);
   ASSERT_TRUE(plat::ReplaceText(page, kDelMeshGridYId, "0.3"));
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Grid Size X 0.123456789 Longer Than 7 Characters"});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{"Grid Size X 0.123456789 Longer Than 7 Characters"});
   EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshGridXId), "0.20");
   EXPECT_EQ(std::string(FieldText(DelModel->gridSizeXText)), "0.20");
   ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "7"));
@@ -260,7 +254,7 @@ TEST_F(DelPages, MeshPageShowsTheRecordAndTheEditBoxesAreExclusive) {
     ASSERT_TRUE(plat::ReplaceText(page, kDelMeshNodeLayerId, l.text));
     EXPECT_EQ(std::string(FieldText(DelModel->layerText)), l.text);
     ASSERT_TRUE(plat::PressButton(page, kDelMeshNodeLayerShowId));
-    EXPECT_EQ(Shown(), l.refused ? std::vector<std::string>{kDelNodeLayerRangeText}
+    EXPECT_EQ(TakeShownMessageTexts(), l.refused ? std::vector<std::string>{kDelNodeLayerRangeText}
                                  : std::vector<std::string>{})
         << l.text;
   }
@@ -321,7 +315,7 @@ TEST_F(DelPages, CommandsFollowTheModelState) {
     const int32_t elements = DelModel->elementCount;
     const plat::Hwnd page = OpenPage(r.tab);
     ASSERT_TRUE(plat::PressButton(page, r.button));
-    EXPECT_EQ(Shown(), r.message != nullptr ? std::vector<std::string>{r.message}
+    EXPECT_EQ(TakeShownMessageTexts(), r.message != nullptr ? std::vector<std::string>{r.message}
                                             : std::vector<std::string>{});
     EXPECT_EQ(DelModel->modelState, r.after);
     if (r.message != nullptr) EXPECT_EQ(DelModel->elementCount, elements);
@@ -342,7 +336,7 @@ TEST_F(DelPages, CommandsFollowTheModelState) {
   ASSERT_NO_FATAL_FAILURE(reach(3));
   CopyFieldText(DelModel->gridSizeYText, "0");
   ASSERT_TRUE(plat::PressButton(OpenPage(kModesTab), kDelModesCalculateId));
-  EXPECT_EQ(Shown(), std::vector<std::string>{kDelGridInvalid});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{kDelGridInvalid});
   EXPECT_EQ(DelModel->modelState, 3);
 
   // Mode-list clicks outside state 4 choose nothing.
@@ -382,7 +376,7 @@ TEST_F(DelPages, ResponsePageStartsFromTheRecordAndStoresWhatIsTyped) {
   EXPECT_FLOAT_EQ(DelModel->speakerDelays[4], 1.2345678f);
   ASSERT_TRUE(plat::ReplaceText(page, kDelRespMikeId, "42"));
   EXPECT_EQ(DelModel->mikeNode, 42);
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
 
   // Every radio: its mode, only its dot; "My Enclosure" hands the box to this model alone.
   for (int32_t k : {0, 1, 3, 4, 2}) {
@@ -408,18 +402,18 @@ TEST_F(DelPages, LogScaleNamesTheAxisOfTheLastRunAndClearEmptiesEveryCurve) {
   // After a logarithmic run: switching warns and the box stays switched; back is silent.
   DelResponseCurves[6][757] = 1.0f;
   ASSERT_TRUE(plat::PressButton(page, kDelRespLogScaleId));
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Original Plot Was LOGARITHMIC"});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{"Original Plot Was LOGARITHMIC"});
   EXPECT_EQ(DelModel->logScale, 0);
   EXPECT_FALSE(plat::IsDlgButtonChecked(page, kDelRespLogScaleId));
   ASSERT_TRUE(plat::PressButton(page, kDelRespLogScaleId));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   EXPECT_EQ(DelModel->logScale, 1);
   // After a linear run the other way round.
   DelResponseCurves[6][757] = 0.0f;
   ASSERT_TRUE(plat::PressButton(page, kDelRespLogScaleId));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   ASSERT_TRUE(plat::PressButton(page, kDelRespLogScaleId));
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Original Plot Was LINEAR"});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{"Original Plot Was LINEAR"});
 
   // "Clear": all thirteen buffers, speakers 7-9 too, tagged as never swept.
   for (int32_t k = 0; k < 13; ++k)
@@ -483,7 +477,7 @@ TEST_F(DelPages, ResponsePageRefusesTextsOutOfRangeWhenLeftAndBeforeTheSweep) {
         ASSERT_TRUE(plat::ReplaceText(page, next, plat::GetDlgItemText(page, next)));
       }
       EXPECT_FALSE(RoomSweepActive());
-      EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+      EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{c.message});
       const std::string shown = plat::GetDlgItemText(page, c.edit);
       if (c.edit == delay)
         EXPECT_EQ(std::strtof(shown.c_str(), nullptr), DelModel->speakerDelays[6]) << shown;
@@ -502,7 +496,7 @@ TEST_F(DelPages, ResponsePageRefusesTextsOutOfRangeWhenLeftAndBeforeTheSweep) {
   EXPECT_EQ(DelModel->mikeNode, 1349);
   ASSERT_TRUE(plat::ReplaceText(page, delay, "1000"));
   EXPECT_EQ(DelModel->speakerDelays[6], 1000.0f);
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
 }
 
 // ---- Absorption ------------------------------------------------------------------------------
@@ -533,7 +527,7 @@ TEST_F(DelPages, AbsorptionInRangeIsTakenAndResetForTheSweep) {
       plat::PressButton(d, kAbsorptionDoneId);
     });
     ASSERT_TRUE(plat::DoubleClickRow(page, kDelMeshAbsorptionListId, c.row));
-    EXPECT_EQ(Shown(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+    EXPECT_EQ(TakeShownMessageTexts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
         << c.typed;
     EXPECT_NEAR(DelAbsorptionCoefficients[c.row], c.stored, 1e-7f) << c.typed;
     EXPECT_EQ(std::string(FieldText(DelModel->absorptionRows[c.row])), c.rowText);
@@ -593,7 +587,7 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
   const plat::Hwnd modes = OpenPage(kModesTab);
   ASSERT_TRUE(plat::PressButton(modes, kDelModesCalculateId));
   ASSERT_EQ(DelModel->modelState, 4);
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   // The row of the first axial mode, 172.2 / 3 m = 57.4 Hz (the mesh lies a little high).
   int32_t row = -1;
   for (int32_t r = 0; r < kRoomModeRows && row < 0; ++r)
@@ -643,7 +637,7 @@ TEST_F(DelPages, RoomMeshedModesDrawnAMicrophonePlaneShownPrintedAndCopied) {
       resp, kDelRespCalculateId, kDelRespAbortId, DelResponseCurves[0], 999.0f, 20, [&] {
         EXPECT_FALSE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespMikeId)));
       }));
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Process Aborted"});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{"Process Aborted"});
   EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(resp, kDelRespCalculateId)));
   for (int i = 0; i <= 20; ++i) ASSERT_NE(DelResponseCurves[0][i], 999.0f) << i;
   for (int i = 21; i < 750; ++i) ASSERT_EQ(DelResponseCurves[0][i], 999.0f) << i;
@@ -724,11 +718,11 @@ TEST_F(DelPages, AnLShapedRoomDrawnInAddModeIsMeshed) {
     const plat::Point p = DelPlanPixel(g.x, g.y);
     plat::SendMessage(plan, plat::Msg::LButtonDown, plat::kMouseLeft, plat::MakeLParam(p.x, p.y));
   }
-  EXPECT_EQ(Shown(), std::vector<std::string>{"SLPG Closed"});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{"SLPG Closed"});
   ASSERT_EQ(DelModel->modelState, 2);
   ASSERT_EQ(DelModel->floorPointCount, 6);
   ASSERT_TRUE(plat::PressButton(page, kDelMeshCalculateId));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   ASSERT_EQ(DelModel->modelState, 3);
   EXPECT_EQ(DelModel->nodeEditMode, 0.0f);
   EXPECT_FALSE(plat::IsDlgButtonChecked(page, kDelMeshAddNodeId));
@@ -755,13 +749,13 @@ TEST_F(DelPages, InsertionBeyondTheEndIsRefusedAndClosedWindowsStopTheButtons) {
   };
   ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "9"));
   click(5, 5);
-  EXPECT_EQ(Shown(), std::vector<std::string>{
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{
                          "Unable To Execute\nRequested Insertion Point\nIs Beyond The End-Point"});
   EXPECT_EQ(DelModel->floorPointCount, 4);
   ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "1"));
   const FloorPlanPoint second = DelModel->floorPoints[2];
   click(5, 5);
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   ASSERT_EQ(DelModel->floorPointCount, 5);
   EXPECT_EQ(DelModel->floorPoints[2].gridX, 5);
   EXPECT_EQ(DelModel->floorPoints[3].gridX, second.gridX);
@@ -780,7 +774,7 @@ TEST_F(DelPages, InsertionBeyondTheEndIsRefusedAndClosedWindowsStopTheButtons) {
   ASSERT_FALSE(IsOpen(kWinDelaunayModes));
   ASSERT_TRUE(plat::PressButton(OpenPage(kModesTab), kDelModesCalculateId));
   EXPECT_EQ(DelModel->modelState, 3);
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
 }
 
 // "Insert After Node" takes its whole text as one whole number from -1 (before point 0) to 62
@@ -816,11 +810,11 @@ TEST_F(DelPages, InsertAfterNodeTakesOnlyAWholeIndexInRange) {
     SCOPED_TRACE(std::string("typed \"") + c.typed + "\"");
     ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "2"));
     leave();
-    ASSERT_TRUE(Shown().empty());
+    ASSERT_TRUE(TakeShownMessageTexts().empty());
     ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, c.typed));
-    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(TakeShownMessageTexts().empty());
     leave();
-    EXPECT_EQ(Shown(), std::vector<std::string>{
+    EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{
                            c.refusal ? std::string("Insert After Node ") + c.refusal + kRange
                                      : longer});
     EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshInsertAfterId), c.kept);
@@ -836,27 +830,27 @@ TEST_F(DelPages, InsertAfterNodeTakesOnlyAWholeIndexInRange) {
   };
   // After point 2, as accepted.
   click(5, 5);
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   ASSERT_EQ(DelModel->floorPointCount, 5);
   EXPECT_EQ(DelModel->floorPoints[3].gridX, 5);
   EXPECT_EQ(DelModel->floorPoints[3].gridY, 5);
   // The ends: -1 puts the click before point 0; 62 is taken but lies beyond these five points.
   ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, "-1"));
   leave();
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   const FloorPlanPoint first = DelModel->floorPoints[0];
   click(6, 7);
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   ASSERT_EQ(DelModel->floorPointCount, 6);
   EXPECT_EQ(DelModel->floorPoints[0].gridX, 6);
   EXPECT_EQ(DelModel->floorPoints[0].gridY, 7);
   EXPECT_EQ(DelModel->floorPoints[1].gridX, first.gridX);
   ASSERT_TRUE(plat::ReplaceText(page, kDelMeshInsertAfterId, " 62 "));
   leave();
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   EXPECT_EQ(DelModel->insertAfterNode, 62);
   click(8, 8);
-  EXPECT_EQ(Shown(), std::vector<std::string>{
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{
                          "Unable To Execute\nRequested Insertion Point\nIs Beyond The End-Point"});
   EXPECT_EQ(DelModel->floorPointCount, 6);
 
@@ -869,7 +863,7 @@ TEST_F(DelPages, InsertAfterNodeTakesOnlyAWholeIndexInRange) {
   ASSERT_TRUE(plat::PressButton(page, kDelPageClearId));
   EXPECT_EQ(DelModel->insertAfterNode, 0);
   EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshInsertAfterId), "0");
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
 }
 
 }  // namespace

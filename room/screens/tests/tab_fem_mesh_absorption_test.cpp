@@ -19,6 +19,7 @@
 #include "platform/draw.h"
 #include "platform/msgbox.h"
 #include "platform/print.h"
+#include "platform/testing/ui_test_support.h"
 #include "platform/window.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
@@ -34,17 +35,16 @@
 namespace kv::tab_fem_mesh_absorption_test {
 namespace {
 
+using plat::uitest::TakeShownMessageTexts;
+
 class FemMeshAbsorption : public testing::StartedProgram {
  protected:
   void SetUp() override {
     StartedProgram::SetUp();
     Start();
     ASSERT_NO_FATAL_FAILURE(testing::OpenRoomModelWindows(cmd::kRoomFem3d, kWinFemSolidModel));
-    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabFemControl).handleId];
-    ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, 0));
-    page_ = CurrentTabPage;
-    ASSERT_EQ(plat::GetClassName(page_), "TAB_FEM_Mesh");
-    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(
+        room_page_testing::PickTabPage(kTabFemControl, 0, "TAB_FEM_Mesh", &page_));
   }
   // A double click on row `row`, the dialog answered with `typed` and "Done"; what the edit
   // showed when the dialog opened, and (in `after`) what it showed once "Done" was pressed. A
@@ -60,12 +60,6 @@ class FemMeshAbsorption : public testing::StartedProgram {
     });
     EXPECT_TRUE(plat::DoubleClickRow(page_, kFemMeshAbsorptionListId, row));
     return shown;
-  }
-  std::vector<std::string> Shown() {
-    std::vector<std::string> texts;
-    for (const auto& b : plat::ShownMessageBoxes()) texts.push_back(b.text);
-    plat::ClearMessageBoxRecord();
-    return texts;
   }
   plat::Hwnd page_ = nullptr;
 };
@@ -110,7 +104,7 @@ TEST_F(FemMeshAbsorption, TheDialogTakesCoefficientsInRangeAndRefusesTheRest) {
     EXPECT_EQ(Enter(c.row, c.typed, &after), "0.001");
     const std::vector<std::string> expected =
         c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{};
-    EXPECT_EQ(Shown(), expected);
+    EXPECT_EQ(TakeShownMessageTexts(), expected);
     // A refused text gives way to the row's own in the edit, which stays open for another try.
     EXPECT_EQ(after, c.message ? std::string("0.001") : std::string(c.typed));
     EXPECT_FLOAT_EQ(FemAbsorptionCoefficients[c.row], c.stored);

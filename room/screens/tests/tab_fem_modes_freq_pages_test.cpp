@@ -15,6 +15,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
 #include "records/record_text.h"
 #include "records/room_store.h"
 #include "room/fem/fem_room_solves.h"
@@ -28,6 +29,7 @@
 #include "room/fem/room_element_size.h"
 #include "room/fem/room_text_rows.h"
 #include "room/screens/tab_fem_mesh_page.h"
+#include "room/screens/tests/room_page_test_support.h"
 #include "platform/help.h"
 #include "store/global_store.h"
 #include <cstdio>
@@ -37,6 +39,8 @@
 
 namespace kv::tab_fem_modes_freq_pages_test {
 namespace {
+
+using plat::uitest::TakeShownMessageTexts;
 
 class FemModesFreqPages : public testing::StartedProgram {
  protected:
@@ -59,18 +63,10 @@ class FemModesFreqPages : public testing::StartedProgram {
     RoomNodeLimit = 100;
     StartedProgram::TearDown();
   }
-  plat::Hwnd OpenPage(int32_t tab, const char* name) {
-    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabFemControl).handleId];
-    EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
-    EXPECT_EQ(plat::GetClassName(CurrentTabPage), name);
-    plat::ClearMessageBoxRecord();
-    return CurrentTabPage;
-  }
-  static std::vector<std::string> Shown() {
-    std::vector<std::string> texts;
-    for (const auto& b : plat::ShownMessageBoxes()) texts.push_back(b.text);
-    plat::ClearMessageBoxRecord();
-    return texts;
+  static plat::Hwnd OpenPage(int32_t tab, const char* name) {
+    plat::Hwnd page = nullptr;
+    room_page_testing::PickTabPage(kTabFemControl, tab, name, &page);
+    return page;
   }
 };
 
@@ -81,10 +77,10 @@ TEST_F(FemModesFreqPages, ModesAreListedAndARowDrawsItsMode) {
   ASSERT_TRUE(plat::ReplaceText(page, kFemModesLayerEditId, "2"));
   EXPECT_EQ(std::string(FieldText(FemModel->modeLayerText)), "2");
   ASSERT_TRUE(plat::PressButton(page, kFemModesLayerShowId));
-  EXPECT_EQ(Shown(), std::vector<std::string>{"[Calculate Room Modes] MUST Be Run First"});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{"[Calculate Room Modes] MUST Be Run First"});
 
   ASSERT_TRUE(plat::PressButton(page, kFemModesCalculateId));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   EXPECT_EQ(FemModel->modelState, 1);
   EXPECT_EQ(FemModel->nodeCount, 5 * 4 * 3);
   ASSERT_EQ(plat::ListGetCount(page, kFemModesListId), kRoomModeRows);
@@ -107,7 +103,7 @@ TEST_F(FemModesFreqPages, ModesAreListedAndARowDrawsItsMode) {
   EXPECT_EQ(SelectedFemMode, ModeRowIndex(FemModel->modeRows[0]));
   ASSERT_TRUE(plat::SelectRow(page, kFemModesListId, 3));
   ASSERT_TRUE(plat::PressButton(page, kFemModesLayerShowId));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
 
   // "Enchanced Resolution" toggles the flag; "Clear" empties the model and forgets the curves.
   const int32_t flag = FemModel->enhancedResolution;
@@ -153,7 +149,7 @@ TEST_F(FemModesFreqPages, ModesListedAsTheRoomsOwnEachDegenerateModeOnItsOwnRow)
     FemModel->modelState = 10;
     const plat::Hwnd page = OpenPage(1, "TAB_FEM_Modes");
     ASSERT_TRUE(plat::PressButton(page, kFemModesCalculateId));
-    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(TakeShownMessageTexts().empty());
     const int nodes = (room.columns + 1) * (room.rows + 1) * (room.layers + 1);
     ASSERT_EQ(FemModel->nodeCount, nodes);
 
@@ -224,7 +220,7 @@ TEST_F(FemModesFreqPages, PressureAtATypedFrequency) {
     SCOPED_TRACE(r.typed);
     ASSERT_TRUE(plat::ReplaceText(page, kFemFreqEditId, r.typed));
     ASSERT_TRUE(plat::PressButton(page, kFemFreqCalculateId));
-    EXPECT_EQ(Shown(), std::vector<std::string>{r.message});
+    EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{r.message});
     const std::string kept(FieldText(FemModel->pressureFrequencyText));
     EXPECT_EQ(plat::GetDlgItemText(page, kFemFreqEditId), kept);
     EXPECT_TRUE(PressureFrequencyTextFault(kept).empty()) << kept;
@@ -233,7 +229,7 @@ TEST_F(FemModesFreqPages, PressureAtATypedFrequency) {
   ASSERT_TRUE(plat::ReplaceText(page, kFemFreqEditId, "39.13"));
   EXPECT_EQ(std::string(FieldText(FemModel->pressureFrequencyText)), "39.13");
   ASSERT_TRUE(plat::PressButton(page, kFemFreqCalculateId));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   EXPECT_EQ(FemModel->modelState, 2);
   EXPECT_EQ(plat::GetWindowText(WindowHandle(kWinFemSolidModel)).rfind("FEM 3D Solid Model, Pmax = ", 0),
             0u);
@@ -245,7 +241,7 @@ TEST_F(FemModesFreqPages, PressureAtATypedFrequency) {
     ASSERT_TRUE(plat::ReplaceText(page, kFemFreqLayerEditId, l.text));
     ASSERT_TRUE(plat::PressButton(page, kFemFreqLayerShowId));
     EXPECT_EQ(std::string(FieldText(FemModel->pressureLayerText)), l.text);
-    EXPECT_EQ(Shown().size(), l.refused ? 1u : 0u) << l.text;
+    EXPECT_EQ(TakeShownMessageTexts().size(), l.refused ? 1u : 0u) << l.text;
   }
   // The edit holds the 7 characters the layer reads: the eighth key is not taken, so what the
   // map draws is what the edit shows.
@@ -274,7 +270,7 @@ TEST_F(FemModesFreqPages, PressureRefusedAtZeroAndBelowATenthOfTheLowestMode) {
     FemModel->modelState = 10;
     plat::SetWindowText(solid, "before");
     ASSERT_TRUE(plat::PressButton(page, kFemFreqCalculateId));
-    const std::vector<std::string> shown = Shown();
+    const std::vector<std::string> shown = TakeShownMessageTexts();
     if (!c.refused) {
       EXPECT_TRUE(shown.empty());
       EXPECT_EQ(FemModel->modelState, 2);
@@ -317,7 +313,7 @@ TEST_F(FemModesFreqPages, MeshPageRefusesElementSizesOutOfRange) {
     ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.typed));
     // The focus moved on to another edit: the size edit is left.
     ASSERT_TRUE(plat::ReplaceText(page, kIdFemNodeLayer, "0"));
-    const std::vector<std::string> shown = Shown();
+    const std::vector<std::string> shown = TakeShownMessageTexts();
     if (c.message == nullptr) {
       EXPECT_TRUE(shown.empty());
       EXPECT_EQ(plat::GetDlgItemText(page, c.edit), c.typed);
@@ -335,7 +331,7 @@ TEST_F(FemModesFreqPages, MeshPageRefusesElementSizesOutOfRange) {
     plat::InvalidateWindow(WindowHandle(id));
     plat::UpdateWindow(WindowHandle(id));
   }
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   EXPECT_EQ(FemModel->elementCount, 24);
   EXPECT_FLOAT_EQ(RoomElementSize[0], 0.30f);
 }
@@ -350,7 +346,7 @@ TEST_F(FemModesFreqPages, MeshPageSizesLayersPresetsAndHelp) {
   ASSERT_TRUE(plat::ReplaceText(page, kIdFemElementSizeY, "0.123456789"));
   const std::string sizeZ(FieldText(FemModel->elementSizeZText));
   ASSERT_TRUE(plat::ReplaceText(page, kIdFemElementSizeZ, sizeZ));
-  EXPECT_EQ(Shown(),
+  EXPECT_EQ(TakeShownMessageTexts(),
             std::vector<std::string>{"Element Size Y 0.123456789 Longer Than 7 Characters"});
   EXPECT_EQ(std::string(FieldText(FemModel->elementSizeYText)), sizeY);
   EXPECT_EQ(plat::GetDlgItemText(page, kIdFemElementSizeY), sizeY);
@@ -369,13 +365,13 @@ TEST_F(FemModesFreqPages, MeshPageSizesLayersPresetsAndHelp) {
   for (const LayerCase& c : layers) {
     ASSERT_TRUE(plat::ReplaceText(page, c.edit, c.text));
     ASSERT_TRUE(plat::PressButton(page, c.button));
-    EXPECT_EQ(Shown(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
+    EXPECT_EQ(TakeShownMessageTexts(), c.message ? std::vector<std::string>{c.message} : std::vector<std::string>{})
         << c.text;
   }
   // The copy is refused on an empty plan, then copies layer 0 to all ten layers.
   InitRoomModelDefaults(0, 0);
   ASSERT_TRUE(plat::PressButton(page, kFemMeshCopyLayersId));
-  EXPECT_EQ(Shown(), std::vector<std::string>{kFemPlanNotMarkedText});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{kFemPlanNotMarkedText});
   FemModel->planMarks[0][0][0] = kGridOccupied;
   FemModel->modelState = 10;
   ASSERT_TRUE(plat::PressButton(page, kFemMeshCopyLayersId));
@@ -404,12 +400,12 @@ TEST_F(FemModesFreqPages, MeshPageSizesLayersPresetsAndHelp) {
   std::remove(help.c_str());
   plat::ClearOpenedDocuments();
   ASSERT_TRUE(plat::PressButton(page, kFemMeshHelpId));
-  EXPECT_EQ(Shown(), std::vector<std::string>{kFemHelpMissingText});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{kFemHelpMissingText});
   std::FILE* file = std::fopen(help.c_str(), "wb");
   ASSERT_NE(file, nullptr);
   std::fclose(file);
   ASSERT_TRUE(plat::PressButton(page, kFemMeshHelpId));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   EXPECT_EQ(plat::OpenedDocuments(), std::vector<std::string>{help});
   std::remove(help.c_str());
 }
@@ -421,7 +417,7 @@ TEST_F(FemModesFreqPages, ARefusedFrequencyGivesBackTheTextBeforeTheKeys) {
   const plat::Hwnd page = OpenPage(2, "TAB_FEM_Freq");
   ASSERT_TRUE(plat::ReplaceText(page, kFemFreqEditId, "39.13"));
   ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   const struct {
     const char* typed;
     const char* passed;  // the record's text when the last key was typed
@@ -436,7 +432,7 @@ TEST_F(FemModesFreqPages, ARefusedFrequencyGivesBackTheTextBeforeTheKeys) {
     ASSERT_TRUE(plat::ReplaceText(page, kFemFreqEditId, c.typed));
     EXPECT_EQ(std::string(FieldText(FemModel->pressureFrequencyText)), c.passed);
     ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
-    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{c.message});
     EXPECT_EQ(plat::GetDlgItemText(page, kFemFreqEditId), "39.13");
     EXPECT_EQ(std::string(FieldText(FemModel->pressureFrequencyText)), "39.13");
   }

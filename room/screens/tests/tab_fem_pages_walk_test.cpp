@@ -36,6 +36,8 @@
 namespace kv::tab_fem_pages_walk_test {
 namespace {
 
+using plat::uitest::TakeShownMessageTexts;
+
 class FemPagesWalk : public testing::StartedProgram {
  protected:
   void SetUp() override {
@@ -50,17 +52,10 @@ class FemPagesWalk : public testing::StartedProgram {
     FemSourceMode[1] = 0;
     StartedProgram::TearDown();
   }
-  plat::Hwnd OpenPage(int32_t tab) {
-    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabFemControl).handleId];
-    EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
-    plat::ClearMessageBoxRecord();
-    return CurrentTabPage;
-  }
-  static std::vector<std::string> Shown() {
-    std::vector<std::string> texts;
-    for (const auto& b : plat::ShownMessageBoxes()) texts.push_back(b.text);
-    plat::ClearMessageBoxRecord();
-    return texts;
+  static plat::Hwnd OpenPage(int32_t tab) {
+    plat::Hwnd page = nullptr;
+    room_page_testing::PickTabPage(kTabFemControl, tab, nullptr, &page);
+    return page;
   }
 };
 
@@ -74,7 +69,7 @@ TEST_F(FemPagesWalk, TestBoxThroughTheFourPages) {
 
   const plat::Hwnd modes = OpenPage(1);
   ASSERT_TRUE(plat::PressButton(modes, kFemModesCalculateId));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   EXPECT_EQ(plat::GetWindowText(WindowHandle(kWinFemWireMesh)),
             "FEM 3D Wire Mesh Model,  Elements: 480,   Nodes: 693, ");
   EXPECT_EQ(FemModel->modelState, 1);
@@ -85,12 +80,12 @@ TEST_F(FemPagesWalk, TestBoxThroughTheFourPages) {
   EXPECT_EQ(SelectedFemMode, ModeRowIndex(FemModel->modeRows[3]));
   ASSERT_TRUE(plat::ReplaceText(modes, kFemModesLayerEditId, "2"));
   ASSERT_TRUE(plat::PressButton(modes, kFemModesLayerShowId));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
 
   const plat::Hwnd freq = OpenPage(2);
   ASSERT_TRUE(plat::ReplaceText(freq, kFemFreqEditId, "39.13"));
   ASSERT_TRUE(plat::PressButton(freq, kFemFreqCalculateId));
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
   EXPECT_EQ(FemModel->modelState, 2);
   EXPECT_EQ(plat::GetWindowText(WindowHandle(kWinFemSolidModel)).rfind("FEM 3D Solid Model, Pmax = ", 0),
             0u);
@@ -99,13 +94,13 @@ TEST_F(FemPagesWalk, TestBoxThroughTheFourPages) {
   const plat::Hwnd resp = OpenPage(3);
   ASSERT_TRUE(plat::PressButton(resp, kFemRespSourceIds[2]));
   ASSERT_TRUE(plat::PressButton(resp, kFemRespCalculateId));
-  EXPECT_EQ(Shown(), std::vector<std::string>{kFemSlotCountText});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{kFemSlotCountText});
   EXPECT_FALSE(RoomSweepActive());
   ASSERT_TRUE(plat::PressButton(resp, kFemRespSourceIds[0]));
   std::fill_n(FemResponseCurves[0], 750, 999.0f);
   ASSERT_NO_FATAL_FAILURE(room_page_testing::SweepAbortedAtPoint(
       resp, kFemRespCalculateId, kFemRespAbortId, FemResponseCurves[0], 999.0f, 3));
-  EXPECT_EQ(Shown(), std::vector<std::string>{kFemProcessAbortedText});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{kFemProcessAbortedText});
   EXPECT_NE(FemResponseCurves[0][0], 999.0f);
   EXPECT_EQ(FemResponseCurves[0][4], 999.0f);
 

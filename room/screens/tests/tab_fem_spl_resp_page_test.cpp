@@ -40,29 +40,21 @@
 namespace kv::tab_fem_spl_resp_page_test {
 namespace {
 
+using plat::uitest::TakeShownMessageTexts;
+
 class FemResponsePage : public testing::StartedProgram {
  protected:
   void SetUp() override {
     StartedProgram::SetUp();
     Start();
     ASSERT_NO_FATAL_FAILURE(testing::OpenRoomModelWindows(cmd::kRoomFem3d, kWinFemSolidModel));
-    const plat::Hwnd container = WindowHandleTable[TabContainer(kTabFemControl).handleId];
-    ASSERT_NE(container, nullptr);
-    ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, 3));
-    page_ = CurrentTabPage;
-    ASSERT_EQ(plat::GetClassName(page_), "TAB_FEM_SPL_Resp");
-    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(
+        room_page_testing::PickTabPage(kTabFemControl, 3, "TAB_FEM_SPL_Resp", &page_));
   }
   void TearDown() override {
     FemSourceMode[0] = FemSourceMode[1] = 0;
     RoomNodeLimit = 100;
     StartedProgram::TearDown();
-  }
-  std::vector<std::string> Shown() {
-    std::vector<std::string> texts;
-    for (const auto& b : plat::ShownMessageBoxes()) texts.push_back(b.text);
-    plat::ClearMessageBoxRecord();
-    return texts;
   }
   plat::Hwnd page_ = nullptr;
 };
@@ -134,7 +126,7 @@ TEST_F(FemResponsePage, RefusedTextsNeverReachTheSweep) {
     ASSERT_TRUE(plat::ReplaceText(page_, c.edit, c.typed));
     ASSERT_TRUE(plat::PressButton(page_, kFemRespCalculateId));
     EXPECT_FALSE(RoomSweepActive());
-    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{c.message});
     // What the edit shows again is what the record holds: the typing's last accepted text.
     const std::string shown = plat::GetDlgItemText(page_, c.edit);
     if (c.edit == speaker)
@@ -155,10 +147,10 @@ TEST_F(FemResponsePage, RefusedTextsNeverReachTheSweep) {
   // passed through on the way.
   ASSERT_TRUE(plat::ReplaceText(page_, delay, "12a"));
   ASSERT_TRUE(plat::ReplaceText(page_, kFemRespMikeId, "0"));
-  EXPECT_EQ(Shown(), std::vector<std::string>{"Speaker 3 Delay 12a Out Of Range (-1000-1000 ms)"});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{"Speaker 3 Delay 12a Out Of Range (-1000-1000 ms)"});
   EXPECT_EQ(plat::GetDlgItemText(page_, delay), " 2.5 ");
   EXPECT_EQ(FemModel->speakerDelays[2], 2.5f);
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
 }
 
 // The ends of the delay range reach the drive whole: speaker 1 at node 0 delayed by 1000 ms
@@ -178,7 +170,7 @@ TEST_F(FemResponsePage, TypedDelaysAtTheRangeEndsDriveTheirNodesWithTheClosedFor
     ASSERT_TRUE(plat::ReplaceText(page_, kFemRespSpeakerIds[1], "-2"));
     ASSERT_TRUE(plat::ReplaceText(page_, kFemRespDelayIds[0], c.delay0));
     ASSERT_TRUE(plat::ReplaceText(page_, kFemRespDelayIds[1], c.delay1));
-    EXPECT_TRUE(Shown().empty());
+    EXPECT_TRUE(TakeShownMessageTexts().empty());
     FemSpeakerSlots slots{};
     for (int k = 0; k < kFemSpeakerSlots; ++k) slots.node[k] = kFemNoSpeaker;
     slots.node[0] = 0;
@@ -210,7 +202,7 @@ TEST_F(FemResponsePage, TheSweepRefusesADelayTheRecordHoldsOutOfRange) {
     std::fill_n(FemResponseCurves[0], 750, 999.0f);
     ASSERT_TRUE(plat::PressButton(page_, kFemRespCalculateId));
     EXPECT_FALSE(RoomSweepActive());
-    EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+    EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{c.message});
     EXPECT_EQ(FemResponseCurves[0][0], 999.0f);
   }
 }
@@ -232,7 +224,7 @@ TEST_F(FemResponsePage, LogScaleNamesTheAxisOfTheSweptCurvesAndClearForgetsIt) {
     ASSERT_TRUE(plat::PressButton(page_, kFemRespLogScaleId));
     EXPECT_EQ(FemModel->logScale, 1 - c.logBefore);  // the toggle stays
     EXPECT_EQ(plat::IsDlgButtonChecked(page_, kFemRespLogScaleId), c.logBefore == 0);
-    EXPECT_EQ(Shown(), c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
+    EXPECT_EQ(TakeShownMessageTexts(), c.text ? std::vector<std::string>{c.text} : std::vector<std::string>{});
   }
   for (int k = 0; k < 13; ++k) std::fill_n(FemResponseCurves[k], 758, 5.0f);
   ASSERT_TRUE(plat::PressButton(page_, kFemRespClearId));
@@ -267,7 +259,7 @@ TEST_F(FemResponsePage, DuctSweptFromTheButtonAndAborted) {
         EXPECT_NE(plat::GetWindowText(WindowHandle(kWinFemFrequencyResponse)).find("SPL = "),
                   std::string::npos);
       }));
-  EXPECT_EQ(Shown(), std::vector<std::string>{kFemProcessAbortedText});
+  EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{kFemProcessAbortedText});
   EXPECT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(page_, kFemRespCalculateId)));
   for (int i = 0; i <= 100; ++i) ASSERT_NE(FemResponseCurves[0][i], 999.0f) << i;
   for (int i = 101; i < 750; ++i) ASSERT_EQ(FemResponseCurves[0][i], 999.0f) << i;

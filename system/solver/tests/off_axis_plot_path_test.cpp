@@ -180,8 +180,7 @@ TEST_F(OffAxisPlotPath, RefusedBaffleDividesNothing) {
   const BafflePointBlock mk = BaffleRecord->points[kBaffleMicPoint];
   plat::ClearMessageBoxRecord();
   PlotInMode(kPlotOffAxisDiffraction);
-  std::vector<std::string> shown;
-  for (const auto& box : plat::ShownMessageBoxes()) shown.push_back(box.text);
+  const std::vector<std::string> shown = plat::ShownMessageTexts();
   EXPECT_EQ(shown, std::vector<std::string>{kBaffleNotClosed});
   EXPECT_FALSE(ListeningGeometryCopiesPending());
   EXPECT_EQ(std::memcmp(DriverSlotRecords[0], woofer.get(), sizeof(DriverRecord)), 0);
