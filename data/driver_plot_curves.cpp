@@ -89,63 +89,57 @@ float PhaseOf(float re, float im) {
   return float(kDegreesPerRadianDraw * std::atan2(double(im), double(re)));
 }
 
-// The left margin's two columns: the level labels from x = 3 and the phase labels from
-// `phaseX`, each on its panel. The phase column stands at 30; where the widest level label needs
-// more than the 25 pixels left of it, it moves right to end at the frame, and the level labels
-// take the font narrowed until the widest fits. Every level the plot's scales allow (a level of
+// The left margin's two columns: the level labels from x = 3 and the phase labels from 30, each
+// on its panel, laid out as every plot's margin columns are: where the widest level label needs
+// more than the 25 pixels left of the phase column, the phase column moves right, and what room
+// is still missing the fonts make up. Every level the plot's scales allow (a level of
 // -200..200 dB at 1..100 dB, 1..10,000 ohm per division, three decimals at most) fits so.
 constexpr int32_t kLevelColumnX = 3;
 constexpr int32_t kPhaseColumnX = 30;
-constexpr int32_t kPhaseColumnEnd = 57;  // the frame's 2-pixel line lies at 58..59
-constexpr int32_t kColumnGap = 2;
 constexpr int32_t kPanelWidth = 25;
-
-int32_t WidestText(const plat::Dc& dc, const char (*texts)[16], int32_t count, const char* unit) {
-  int32_t widest = dc.TextExtent(unit).cx;
-  for (int32_t i = 0; i < count; ++i) widest = std::max(widest, dc.TextExtent(texts[i]).cx);
-  return widest;
-}
 
 void DrawPanels(plat::Dc& dc, const DriverPlotScales& s, int32_t kind) {
   const SharedGdiSet& g = Gdi();
   const bool labelled = kind == kDriverPlotKindSpl || kind == kDriverPlotKindImpedance;
   const bool impedance = kind == kDriverPlotKindImpedance;
-  const char* levelUnit = impedance ? "ohm" : "dB";
-  char levels[kDriverPlotDivisions + 1][16];
-  char phases[kDriverPlotDivisions + 1][16];
+  std::vector<MarginLabelColumn> columns(2);
+  MarginLabelColumn& level = columns[0];
+  MarginLabelColumn& phase = columns[1];
+  level.unit = impedance ? "ohm" : "dB";
+  level.x = kLevelColumnX;
+  phase.unit = "deg";
+  phase.x = kPhaseColumnX;
+  std::vector<int32_t> rows;
+  const float e = DriverPlotDivision(s.height);
   for (int32_t i = 0; i <= kDriverPlotDivisions; ++i) {
+    char text[16];
     if (impedance)
-      DriverPlotImpedanceLabel(i, s.ohmStep, levels[i], sizeof levels[i]);
+      DriverPlotImpedanceLabel(i, s.ohmStep, text, sizeof text);
     else
-      DriverPlotSplLabel(i, s.reference, s.dbStep, levels[i], sizeof levels[i]);
-    DriverPlotPhaseLabel(i, phases[i], sizeof phases[i]);
+      DriverPlotSplLabel(i, s.reference, s.dbStep, text, sizeof text);
+    level.texts.push_back(text);
+    DriverPlotPhaseLabel(i, text, sizeof text);
+    phase.texts.push_back(text);
+    rows.push_back(int32_t(10.0f + float(i) * e));
   }
   const plat::Font oldFont = dc.SelectFont(g.FontHelv);
-  const int32_t widestLevel = WidestText(dc, levels, kDriverPlotDivisions + 1, levelUnit);
-  int32_t phaseX = kPhaseColumnX;
-  if (labelled && widestLevel > phaseX - kColumnGap - kLevelColumnX)
-    phaseX = kPhaseColumnEnd - WidestText(dc, phases, kDriverPlotDivisions + 1, "deg");
-  const int32_t levelRoom = phaseX - kColumnGap - kLevelColumnX;
+  if (labelled) LayOutMarginLabelColumns(dc, columns);
+  const int32_t phaseX = phase.x;
 
   const plat::Pen oldPen = dc.SelectPen(plat::SolidPen(1, kPanel));
   const plat::Brush oldBrush = dc.SelectBrush(plat::SolidBrush(kPanel));
-  dc.Rectangle(kLevelColumnX, 1, phaseX - kColumnGap, s.height - 1);
-  dc.Rectangle(phaseX, 1, std::min(phaseX + kPanelWidth, kPhaseColumnEnd + 1), s.height - 1);
+  dc.Rectangle(kLevelColumnX, 1, phaseX - kMarginLabelGap, s.height - 1);
+  dc.Rectangle(phaseX, 1, std::min(phaseX + kPanelWidth, kMarginLabelEnd + 1), s.height - 1);
   dc.SelectBrush(oldBrush);
   dc.SelectPen(oldPen);
 
   const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Opaque);
   const plat::Colour oldBk = dc.SetBkColour(kPanel);
-  const float e = DriverPlotDivision(s.height);
-  for (int32_t i = 0; labelled && i <= kDriverPlotDivisions; ++i)
-    dc.TextOut(phaseX, int32_t(10.0f + float(i) * e), phases[i]);
   if (labelled) {
-    dc.TextOut(kLevelColumnX, s.height - 15, levelUnit);
-    dc.TextOut(phaseX, s.height - 15, "deg");
-    // Narrowing only ever narrows: once every label has been fitted, all of them fit.
-    for (const char* level : levels) NarrowFontToWidth(dc, level, levelRoom);
-    for (int32_t i = 0; i <= kDriverPlotDivisions; ++i)
-      dc.TextOut(kLevelColumnX, int32_t(10.0f + float(i) * e), levels[i]);
+    dc.TextOut(level.x, s.height - 15, level.unit.c_str());
+    dc.TextOut(phase.x, s.height - 15, phase.unit.c_str());
+    DrawMarginLabelColumn(dc, phase, rows.data());
+    DrawMarginLabelColumn(dc, level, rows.data());
   }
   dc.SetBkColour(oldBk);
   dc.SetBkMode(oldMode);
@@ -389,6 +383,65 @@ int32_t PaintDriverComplexImpedance(plat::Dc& dc) {
   });
   r->impedance_complex_valid = 1;
   return 0;
+}
+
+void LayOutMarginLabelColumns(const plat::Dc& dc, std::vector<MarginLabelColumn>& columns,
+                              int32_t end, int32_t gap) {
+  const size_t n = columns.size();
+  if (n == 0) return;
+  std::vector<int32_t> widths(n);
+  int32_t total = gap * int32_t(n - 1);
+  for (size_t i = 0; i < n; ++i) {
+    int32_t widest = dc.TextExtent(columns[i].unit.c_str()).cx;
+    for (const std::string& text : columns[i].texts)
+      widest = std::max(widest, dc.TextExtent(text.c_str()).cx);
+    widths[i] = widest;
+    total += widest;
+  }
+  const int32_t first = columns[0].x;
+  if (first + total <= end) {
+    // The furthest right each column may stand with the columns after it whole before `end`.
+    std::vector<int32_t> furthest(n);
+    furthest[n - 1] = end - widths[n - 1];
+    for (size_t i = n - 1; i-- > 0;) furthest[i] = furthest[i + 1] - gap - widths[i];
+    for (size_t i = 1; i < n; ++i)
+      columns[i].x = std::max(columns[i].x,
+                              std::min(columns[i - 1].x + widths[i - 1] + gap, furthest[i]));
+  } else {
+    // Too little room for all: each column gets its share of what is left, in proportion.
+    const int64_t share = std::max<int64_t>(end - first - gap * int64_t(n - 1), 0);
+    const int64_t wanted = std::max<int64_t>(total - gap * int64_t(n - 1), 1);
+    int64_t given = 0;
+    for (size_t i = 0; i < n; ++i) {
+      const int64_t before = given;
+      given += widths[i];
+      columns[i].x = first + int32_t(before * share / wanted) + gap * int32_t(i);
+    }
+  }
+  for (size_t i = 0; i < n; ++i)
+    columns[i].room = (i + 1 < n ? columns[i + 1].x - gap : end) - columns[i].x;
+}
+
+// The lowest font a margin label is made to fit with: a text line of 5 pixels still reads.
+constexpr int32_t kLowestLabelFont = 5;
+
+void DrawMarginLabelColumn(plat::Dc& dc, const MarginLabelColumn& column, const int32_t* rows) {
+  const plat::Font font = dc.CurrentFont();
+  // Narrowing only ever narrows: once every text has been fitted, all of them fit.
+  for (const std::string& text : column.texts) {
+    NarrowFontToWidth(dc, text.c_str(), column.room);
+    // A font as narrow as it goes is made lower a pixel at a time, so that the whole number
+    // still fits rather than run into the next column.
+    plat::Font lower = dc.CurrentFont();
+    while (lower.system == 0 && lower.height > kLowestLabelFont &&
+           dc.TextExtent(text.c_str()).cx > column.room) {
+      --lower.height;
+      dc.SelectFont(lower);
+    }
+  }
+  for (size_t i = 0; i < column.texts.size(); ++i)
+    dc.TextOut(column.x, rows[i], column.texts[i].c_str());
+  dc.SelectFont(font);
 }
 
 void PaintDriverCurvePoint(plat::Dc& dc, const DriverPlotScales& scales, bool impedance,

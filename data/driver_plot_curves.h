@@ -7,6 +7,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "records/driver_record.h"
 #include "platform/draw.h"
@@ -70,6 +72,32 @@ int32_t RefreshEditorAfterImport(plat::Dc& dc);
 // Impedance view from the complex impedance: stores the impedance real and
 // imaginary curves (ImpedanceComplexValid = 1), draws their magnitude and phase.
 int32_t PaintDriverComplexImpedance(plat::Dc& dc);
+
+// ---- The label columns left of a plot's frame ----------------------------------------------
+// The driver plot, the design plots and the optimizers' plots write their value labels in
+// columns between the window's left edge and the frame (whose 2-pixel line lies at 58..59).
+// A column: its texts (one per labelled grid row) and its unit, where it stands when the columns
+// before it leave it the room, and (laid out) where it stands and how wide its texts may be.
+struct MarginLabelColumn {
+  std::vector<std::string> texts;
+  std::string unit;
+  int32_t x = 0;     // where it stands by default; laid out, where it stands
+  int32_t room = 0;  // laid out: the pixels its texts may take
+};
+constexpr int32_t kMarginLabelEnd = 57;  // the first column no label reaches
+constexpr int32_t kMarginLabelGap = 2;   // pixels between neighbouring columns
+// Lays out `columns`, left to right, in the font selected in dc, each `gap` pixels clear of the
+// one before and the last ending before `end`. Where every column's widest text (or unit) fits
+// so, a column stands at its default place unless the one before needs the room, and then moves
+// right just so far, never so far that the columns after it no longer fit. Where they cannot all
+// fit, the first keeps its place and the room left is shared in proportion to the widths, so
+// that each column's font is narrowed by the same share (DrawMarginLabelColumn narrows it).
+void LayOutMarginLabelColumns(const plat::Dc& dc, std::vector<MarginLabelColumn>& columns,
+                              int32_t end = kMarginLabelEnd, int32_t gap = kMarginLabelGap);
+// Writes a laid-out column's texts from its x, text i at row rows[i], in the font selected
+// narrowed a pixel at a time until the widest fits the column's room; the font selected before
+// comes back. The unit is the caller's to write.
+void DrawMarginLabelColumn(plat::Dc& dc, const MarginLabelColumn& column, const int32_t* rows);
 
 // Single curve points, as the cursor editing paints them: a dot of `pen` at
 // bin `bin` of the SPL (impedance) curve's mapped row, at pixel column `column`.

@@ -193,6 +193,10 @@ void DriverPlotImpedanceLabel(int32_t line, float ohmStep, char* text, size_t si
              DriverPlotLabelDecimals(0.0f, ohmStep));
 }
 
+void DriverPlotValueLabel(double value, int32_t decimals, char* text, size_t size) {
+  WriteLabel(text, size, value, decimals);
+}
+
 void DriverPlotPhaseLabel(int32_t line, char* text, size_t size) {
   WriteLabel(text, size, 180.0 - 20.0 * line, 0);
 }

@@ -96,6 +96,9 @@ bool DriverPlotFrequencyLabel(float hz, char* text, size_t size);
 // division, "97.875" at the top of 90 dB at 1.125 dB).
 void DriverPlotSplLabel(int32_t line, float reference, float dbStep, char* text, size_t size);
 void DriverPlotImpedanceLabel(int32_t line, float ohmStep, char* text, size_t size);
+// Any value label: `value` rounded to `decimals` decimals and written whole, "0" (never "-0")
+// for a value that rounds to nothing.
+void DriverPlotValueLabel(double value, int32_t decimals, char* text, size_t size);
 // Phase label of grid line i: "%.0f" of 180 - 20 i.
 void DriverPlotPhaseLabel(int32_t line, char* text, size_t size);
 // The fewest decimals (0 to 3) that write both `origin` and `step` so that they read back as

@@ -5,13 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdio>
-#include <cstdlib>
 #include <string>
+#include <vector>
 
 #include "crossover/plots/cad_plot_painter.h"
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/cad_plot_settings.h"
+#include "data/driver_plot_curves.h"
 #include "data/driver_plot_mapping.h"
 #include "data/project_file.h"
 #include "records/record_text.h"
@@ -112,35 +112,49 @@ void DrawOptimizerGrid(plat::Dc& dc, const CadOptimizerPlotArea& a, const Driver
   dc.SelectPen(old);
 }
 
-// A value-column label: the number's text cut to its first four characters, in a font narrowed
-// where it would run into the next column ("180" beside "9.0" reads as "1809.0"); with `right`
-// its right edge stays inside the window.
-void OptimizerColumnLabel(plat::Dc& dc, int32_t x, int32_t y, const char* format, double value,
-                          int32_t width, int32_t right = 0) {
-  char text[32];
-  std::snprintf(text, sizeof text, format, value);
-  text[4] = '\0';
+// A phase label of the right-hand column: narrowed where it would run past `width` pixels, its
+// right edge inside the window.
+void OptimizerPhaseLabel(plat::Dc& dc, int32_t x, int32_t y, int32_t row, int32_t right) {
+  char text[16];
+  DriverPlotPhaseLabel(row, text, sizeof text);
   const plat::Font font = dc.CurrentFont();
-  const int32_t extent = NarrowFontToWidth(dc, text, width);
-  if (right > 0) x = std::min(x, right - extent);
-  dc.TextOut(x, y, text);
+  const int32_t extent = NarrowFontToWidth(dc, text, 20);
+  dc.TextOut(std::min(x, right - extent), y, text);
   dc.SelectFont(font);
 }
 
+// The dB, ohm and ms columns left of the frame, each label the whole level of its row with the
+// fewest decimals that give the scale back; laid out as every plot's margin columns are, from
+// the places the crossover's pages give them, with their heads on the top line each clear of the
+// one before.
 void DrawOptimizerValueColumns(plat::Dc& dc, const CadOptimizerPlotArea& a) {
   const plat::Font old = dc.SelectFont(SharedGdiObjects.FontArial);
   const CadOptimizerScales s = CurrentCadOptimizerScales();
-  const double c = double(s.centre), r = double(s.dbStep), z = double(s.ohmStep), g = s.msStep;
+  std::vector<MarginLabelColumn> columns(3);
+  columns[0] = {{}, "dB", kCadDbColumn.x, 0};
+  columns[1] = {{}, "ohm", kCadOhmColumn.x, 0};
+  columns[2] = {{}, "ms", kCadMsColumn.x, 0};
+  const int32_t msDecimals = DriverPlotLabelDecimals(0.0f, float(s.msStep));
+  std::vector<int32_t> rows;
+  char text[32];
   for (int32_t k = 0; k <= 18; k++) {
-    const int32_t y = int32_t(float(k) * a.dy + 12.0f);
-    OptimizerColumnLabel(dc, kCadDbColumn.x, y, "%.0f", c + 7.0 * r - k * r, kCadDbColumn.width);
-    OptimizerColumnLabel(dc, kCadOhmColumn.x, y, "%.0f", (18 - k) * z, kCadOhmColumn.width);
-    OptimizerColumnLabel(dc, kCadMsColumn.x, y, g > 1.0 ? "%.0f" : "%.1f", 9.0 * g - k * g,
-                         kCadMsColumn.width);
-    OptimizerColumnLabel(dc, k <= 9 ? a.width - 16 : a.width - 18, y, "%.0f", 180.0 - 20.0 * k, 20,
-                         a.width);
+    rows.push_back(int32_t(float(k) * a.dy + 12.0f));
+    DriverPlotSplLabel(k, float(s.centre), float(s.dbStep), text, sizeof text);
+    columns[0].texts.push_back(text);
+    DriverPlotImpedanceLabel(k, float(s.ohmStep), text, sizeof text);
+    columns[1].texts.push_back(text);
+    DriverPlotValueLabel(double(9 - k) * s.msStep, msDecimals, text, sizeof text);
+    columns[2].texts.push_back(text);
+    OptimizerPhaseLabel(dc, k <= 9 ? a.width - 16 : a.width - 18, rows.back(), k, a.width);
   }
-  DrawCadValueColumnHeads(dc);
+  LayOutMarginLabelColumns(dc, columns);
+  int32_t headX = 0;
+  for (const MarginLabelColumn& column : columns) {
+    DrawMarginLabelColumn(dc, column, rows.data());
+    headX = std::max(headX, column.x);
+    dc.TextOut(headX, 1, column.unit.c_str());
+    headX += dc.TextExtent(column.unit.c_str()).cx + kMarginLabelGap;
+  }
   dc.TextOut(std::min(a.width - 16, a.width - dc.TextExtent("deg").cx), 1, "deg");
   dc.SelectFont(old);
 }

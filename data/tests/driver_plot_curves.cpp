@@ -24,6 +24,7 @@
 #include "platform/testing/text_fit.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
+#include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -301,6 +302,50 @@ TEST_F(DriverPlotCurvesTest, WindowPaintDrawsThePlotAndRestoresTheTitle) {
   for (int32_t d = -1; d <= 1; ++d) found |= dc->GetPixel(60 + 300, SplRow(84.0) + d) == kCurvesMagenta;
   plat::ReleaseDc(w, dc);
   EXPECT_TRUE(found);
+}
+
+// The margin columns' layout in the label font, from the places 1, 21 and 40 before the frame's
+// column 57: columns that fit keep their places; a wide first column moves the next one right
+// just clear of it (2 pixels) and leaves the last where it was; columns too wide for the margin
+// together stand in order, 2 pixels apart, the last ending at 57, each given room in proportion
+// to its widest text (to the pixel), so that each is narrowed by the same share.
+TEST_F(DriverPlotCurvesTest, MarginColumnsMoveRightThenShareTheRoom) {
+  const plat::Font old = dc_->SelectFont(SharedGdiObjects.FontArial);
+  const auto columns = [](const char* a, const char* b, const char* c) {
+    return std::vector<MarginLabelColumn>{{{a}, "", 1, 0}, {{b}, "", 21, 0}, {{c}, "", 40, 0}};
+  };
+  const auto width = [&](const char* text) { return dc_->TextExtent(text).cx; };
+
+  std::vector<MarginLabelColumn> narrow = columns("9", "9", "9");
+  LayOutMarginLabelColumns(*dc_, narrow);
+  EXPECT_EQ(narrow[0].x, 1);
+  EXPECT_EQ(narrow[1].x, 21);
+  EXPECT_EQ(narrow[2].x, 40);
+  EXPECT_EQ(narrow[0].room, 18);
+  EXPECT_EQ(narrow[1].room, 17);
+  EXPECT_EQ(narrow[2].room, 17);
+
+  ASSERT_GT(width("-1300"), 18);
+  ASSERT_LE(1 + width("-1300") + 2 + width("9") + 2 + width("9"), 57);
+  std::vector<MarginLabelColumn> wide = columns("-1300", "9", "9");
+  LayOutMarginLabelColumns(*dc_, wide);
+  EXPECT_EQ(wide[1].x, 1 + width("-1300") + 2);
+  EXPECT_EQ(wide[0].room, width("-1300"));
+  EXPECT_EQ(wide[2].x, std::max(40, wide[1].x + width("9") + 2));
+
+  const char* texts[3] = {"-1300", "180000", "-8999.991"};
+  const int32_t w[3] = {width(texts[0]), width(texts[1]), width(texts[2])};
+  ASSERT_GT(1 + w[0] + w[1] + w[2] + 4, 57);
+  std::vector<MarginLabelColumn> packed = columns(texts[0], texts[1], texts[2]);
+  LayOutMarginLabelColumns(*dc_, packed);
+  const double share = double(57 - 1 - 4) / double(w[0] + w[1] + w[2]);
+  EXPECT_EQ(packed[0].x, 1);
+  for (int32_t i = 0; i < 3; ++i) {
+    SCOPED_TRACE(texts[i]);
+    EXPECT_NEAR(packed[i].room, w[i] * share, 1.0);
+    EXPECT_EQ(packed[i].x + packed[i].room + 2, i < 2 ? packed[i + 1].x : 59);
+  }
+  dc_->SelectFont(old);
 }
 
 // The driver editor's plot at the size it opens with, in both views: no label runs into another

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "data/driver_plot_curves.h"
 #include "data/driver_plot_mapping.h"
 #include "shell/axis_labels.h"
 #include "shell/child_window_rules.h"
@@ -22,6 +24,8 @@ constexpr plat::Colour kGridGreen = plat::Rgb(0, 128, 0);
 constexpr plat::Colour kCentreRed = plat::Rgb(192, 0, 0);
 constexpr plat::Colour kTitleYellow = plat::Rgb(255, 255, 64);
 constexpr int32_t kGridFrequencyCapacity = 128;
+constexpr int32_t kLevelColumnX = 3;
+constexpr int32_t kPhaseColumnX = 30;
 
 void DrawGrid(plat::Dc& dc, const DesignPlotGeometry& g, const DriverPlotAxis& axis) {
   for (int32_t i = 1; i <= 17; i++) {
@@ -75,18 +79,29 @@ void DrawLabels(plat::Dc& dc, const DesignPlotGeometry& g, const DriverPlotAxis&
                    text);
     dc.TextOut(g.w - 20, g.h - 15, "Hz");
   }
-  // Thinned: rows too close for a text line each are labelled every step-th row.
+  // Thinned: rows too close for a text line each are labelled every step-th row. The level and
+  // phase columns are laid out as the driver plot's: the phase column moves right for a wide
+  // level, and the fonts make up what room is still missing.
   const int32_t step = thin ? AxisLabelRowStep(dc, g.d) : 1;
+  std::vector<MarginLabelColumn> columns(2);
+  columns[0].unit = "dB";
+  columns[0].x = kLevelColumnX;
+  columns[1].unit = "deg";
+  columns[1].x = kPhaseColumnX;
+  std::vector<int32_t> rows;
   for (int32_t i = 0; i <= kDriverPlotDivisions; i += step) {
-    const int32_t y = static_cast<int32_t>(static_cast<float>(i) * g.d + 10.0f);
+    rows.push_back(static_cast<int32_t>(static_cast<float>(i) * g.d + 10.0f));
     DriverPlotSplLabel(i, static_cast<float>(reference), static_cast<float>(resolution), text,
                        sizeof text);
-    dc.TextOut(3, y, text);
+    columns[0].texts.push_back(text);
     DriverPlotPhaseLabel(i, text, sizeof text);
-    dc.TextOut(30, y, text);
+    columns[1].texts.push_back(text);
   }
-  dc.TextOut(3, g.h - 15, "dB");
-  dc.TextOut(30, g.h - 15, "deg");
+  LayOutMarginLabelColumns(dc, columns);
+  for (const MarginLabelColumn& column : columns) {
+    DrawMarginLabelColumn(dc, column, rows.data());
+    dc.TextOut(column.x, g.h - 15, column.unit.c_str());
+  }
   dc.SelectFont(old);
 }
 

@@ -10,16 +10,19 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "crossover/plots/cad_scales.h"
 #include "crossover/schematic/tests/cad_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "platform/clipboard.h"
+#include "platform/testing/text_fit.h"
 #include "records/record_text.h"
 #include "resources/command_ids.h"
 #include "shell/child_window_rules.h"
@@ -106,6 +109,15 @@ class OptimizerPlot : public cad_test::CadStoreTest {
       if (t.cell.left == x && t.cell.top == y) found.push_back(t.text);
     return found;
   }
+  // The value-column labels left of the frame whose top is y, left to right: dB, ohm, ms.
+  std::vector<plat::Dc::TracedText> ValueRow(int32_t y) const {
+    std::vector<plat::Dc::TracedText> row;
+    for (const auto& t : texts_)
+      if (t.cell.left < 59 && t.cell.top == y) row.push_back(t);
+    std::sort(row.begin(), row.end(),
+              [](const auto& a, const auto& b) { return a.cell.left < b.cell.left; });
+    return row;
+  }
   const plat::Dc::TracedText* Find(const std::string& text) const {
     for (const auto& t : texts_)
       if (t.text == text) return &t;
@@ -115,37 +127,43 @@ class OptimizerPlot : public cad_test::CadStoreTest {
   std::vector<plat::Dc::TracedText> texts_;
 };
 
-// Row k of the value columns stands at y = int(k dy + 12) = 12 + 20 k.
+// Row k of the value columns stands at y = int(k dy + 12) = 12 + 20 k; the dB, ohm and ms
+// labels from left to right.
 TEST_F(OptimizerPlot, ValueColumnsFollowTheScaleTexts) {
   struct Case {
     const char *centre, *db, *ohm, *ms;
-    int32_t x;  // the column checked
+    int32_t column;  // 0 dB, 1 ohm, 2 ms
     const char* row0;
     const char* row7;
     const char* row18;
   };
   const Case cases[] = {
-      {"90", "5", "10", "1", 1, "125", "90", "35"},      // c + 7r - k r
-      {"100", "10", "10", "1", 1, "170", "100", "-10"},  // cut to four characters
-      {"90", "1", "10", "1", 1, "97", "90", "79"},
+      {"90", "5", "10", "1", 0, "125", "90", "35"},      // c + 7r - k r
+      {"100", "10", "10", "1", 0, "170", "100", "-10"},
+      {"-200", "100", "10", "1", 0, "500", "-200", "-1300"},  // whole, not cut short
+      {"90", "1", "10", "1", 0, "97", "90", "79"},
       // A refused scale draws at the row's start-up value: 5 dB, 1 ms, 10 ohm per division.
-      {"90", "0", "10", "1", 1, "125", "90", "35"},
-      {"90", "nan", "10", "1", 1, "125", "90", "35"},
-      {"1e300", "5", "10", "1", 1, "125", "90", "35"},
-      {"90", "5x", "10", "1", 1, "125", "90", "35"},
-      {"90", "5", "10", "0.5", 40, "4.5", "1.0", "-4.5"},
-      {"90", "5", "10", "2", 40, "18", "4", "-18"},
-      {"90", "5", "10", "0", 40, "9.0", "2.0", "-9.0"},
-      {"90", "5", "10", "1", 21, "180", "110", "0"},  // (18 - k) z
-      {"90", "5", "abc", "1", 21, "180", "110", "0"},
-      {"90", "5", "10000", "1", 21, "1800", "1100", "0"},
+      {"90", "0", "10", "1", 0, "125", "90", "35"},
+      {"90", "nan", "10", "1", 0, "125", "90", "35"},
+      {"1e300", "5", "10", "1", 0, "125", "90", "35"},
+      {"90", "5x", "10", "1", 0, "125", "90", "35"},
+      // (9 - k) g with the fewest decimals that give g back.
+      {"90", "5", "10", "0.5", 2, "4.5", "1.0", "-4.5"},
+      {"90", "5", "10", "2", 2, "18", "4", "-18"},
+      {"90", "5", "10", "0", 2, "9", "2", "-9"},
+      {"90", "5", "10", "0.25", 2, "2.25", "0.50", "-2.25"},
+      {"90", "5", "10", "1", 1, "180", "110", "0"},  // (18 - k) z
+      {"90", "5", "abc", "1", 1, "180", "110", "0"},
+      {"90", "5", "10000", "1", 1, "180000", "110000", "0"},
   };
   for (const Case& c : cases) {
     SetScaleTexts(c.centre, c.db, c.ohm, c.ms);
     Paint();
-    EXPECT_EQ(TextsAt(c.x, 12), std::vector<std::string>{c.row0}) << c.centre << c.db << c.ms;
-    EXPECT_EQ(TextsAt(c.x, 152), std::vector<std::string>{c.row7}) << c.centre << c.db << c.ms;
-    EXPECT_EQ(TextsAt(c.x, 372), std::vector<std::string>{c.row18}) << c.centre << c.db << c.ms;
+    for (const auto& [y, want] : {std::pair{12, c.row0}, {152, c.row7}, {372, c.row18}}) {
+      const std::vector<plat::Dc::TracedText> row = ValueRow(y);
+      ASSERT_EQ(row.size(), 3u) << c.centre << c.db << c.ohm << c.ms;
+      EXPECT_EQ(row[c.column].text, want) << c.centre << c.db << c.ohm << c.ms;
+    }
   }
   // The phase column: 180 on row 0 from W - 16 and -180 on row 18 from W - 18, inside the
   // window; the heads on the top line, each clear of the one before.
@@ -172,14 +190,17 @@ TEST_F(OptimizerPlot, ValueColumnsFollowTheScaleTexts) {
   EXPECT_LE(at("deg", 1)->cell.right, kW);
 }
 
-// Neighbouring columns never touch: each label ends before the next column starts.
+// Neighbouring columns never touch: each label ends before the next column's label starts, the
+// last before the frame.
 TEST_F(OptimizerPlot, ValueColumnsKeepApart) {
   SetScaleTexts("100", "10", "10000", "0.5");
   Paint();
-  for (const auto& t : texts_) {
-    if (t.cell.left == 1 && t.cell.top >= 12) EXPECT_LT(t.cell.right, 21) << t.text;
-    if (t.cell.left == 21 && t.cell.top >= 12) EXPECT_LT(t.cell.right, 40) << t.text;
-    if (t.cell.left == 40 && t.cell.top >= 12) EXPECT_LT(t.cell.right, 59) << t.text;
+  for (int32_t k = 0; k <= 18; k++) {
+    const std::vector<plat::Dc::TracedText> row = ValueRow(12 + 20 * k);
+    ASSERT_EQ(row.size(), 3u) << k;
+    EXPECT_LE(row[0].cell.right + 2, row[1].cell.left) << row[0].text;
+    EXPECT_LE(row[1].cell.right + 2, row[2].cell.left) << row[1].text;
+    EXPECT_LE(row[2].cell.right, 58) << row[2].text;
   }
 }
 
@@ -505,6 +526,69 @@ TEST_F(OptimizerWindow, MenuOpensTheWindowThatDrawsTheSlots) {
   }
   EXPECT_EQ(image.Pixel(PointColumn(700), 200), kRangeRed);  // the centre line shows again
   EXPECT_TRUE(NearRow(image, PointColumn(20), 200 - 4, plat::Rgb(0, 0, 192)));
+}
+
+// The value columns of the opened window read back at ordinary and extreme scales (the SPL
+// centre -200..200 dB, 1..100 dB and 1..10,000 ohm per division read whole, 0.01..1000 ms per
+// division): on each of the 19 rows the dB, ohm and ms labels, left to right, each the value of
+// its grid line by hand (C + (7 - k) r, (18 - k) z, (9 - k) g) written whole with the fewest
+// decimals that give the scale back; each clear of the next column, the last clear of the frame,
+// all inside the window.
+TEST_F(OptimizerWindow, ValueColumnsShowTheWholeValueOfEveryGridLine) {
+  struct Case {
+    const char *centre, *db, *ohm, *ms;
+    double c, r, z, g;     // the scales as drawn, by hand
+    int32_t msDecimals;
+    const char* bottom[3];  // row 18
+  };
+  const Case cases[] = {
+      {"90", "5", "10", "1", 90, 5, 10, 1, 0, {"35", "0", "-9"}},
+      {"-200", "100", "10000", "1000", -200, 100, 10000, 1000, 0, {"-1300", "0", "-9000"}},
+      {"200", "100", "10000", "999.999", 200, 100, 10000, 999.999, 3, {"-900", "0", "-8999.991"}},
+      {"-199.999", "99.999", "9999.999", "333.33", -199, 99, 9999, 333.33, 2,
+       {"-1288", "0", "-2999.97"}},
+      {"90", "1", "1", "0.01", 90, 1, 1, 0.01, 2, {"79", "0", "-0.09"}},
+      {"100", "10", "10", "0.5", 100, 10, 10, 0.5, 1, {"-10", "0", "-4.5"}},
+      {"90", "5", "10", "1.125", 90, 5, 10, 1.125, 3, {"35", "0", "-10.125"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.centre) + " / " + c.db + " / " + c.ohm + " / " + c.ms);
+    SetScaleTexts(c.centre, c.db, c.ohm, c.ms);
+    const std::vector<plat::Dc::TracedText> texts = plat::text_fit::TextsOfPaint(window_);
+    // Left of the frame, below the heads and above the frequency labels: three labels a row.
+    std::vector<plat::Dc::TracedText> margin;
+    for (const auto& t : texts)
+      if (t.cell.left < 59 && t.cell.top >= 12 && t.cell.top < kH - 16) margin.push_back(t);
+    std::sort(margin.begin(), margin.end(), [](const auto& a, const auto& b) {
+      return a.cell.top != b.cell.top ? a.cell.top < b.cell.top : a.cell.left < b.cell.left;
+    });
+    ASSERT_EQ(margin.size(), 57u);
+    for (int32_t k = 0; k <= 18; ++k) {
+      const double want[3] = {c.c + (7 - k) * c.r, (18 - k) * c.z, (9 - k) * c.g};
+      const int32_t decimals[3] = {0, 0, c.msDecimals};
+      for (int32_t col = 0; col < 3; ++col) {
+        const plat::Dc::TracedText& t = margin[3 * k + col];
+        EXPECT_EQ(t.cell.top, margin[3 * k].cell.top) << t.text;
+        char* end = nullptr;
+        const double read = std::strtod(t.text.c_str(), &end);
+        EXPECT_EQ(*end, '\0') << t.text;
+        EXPECT_NEAR(read, want[col], 0.5 * std::pow(10.0, -decimals[col]) + 1e-9) << k << " " << col;
+        const size_t point = t.text.find('.');
+        EXPECT_EQ(point == std::string::npos ? 0 : int32_t(t.text.size() - point - 1),
+                  decimals[col])
+            << t.text;
+        if (col < 2)
+          EXPECT_LE(t.cell.right + plat::text_fit::kTextGap, margin[3 * k + col + 1].cell.left)
+              << t.text << " runs into " << margin[3 * k + col + 1].text;
+        else
+          EXPECT_LE(t.cell.right, 58) << t.text << " runs into the frame";
+      }
+      if (k == 18)
+        for (int32_t col = 0; col < 3; ++col) EXPECT_EQ(margin[3 * k + col].text, c.bottom[col]);
+    }
+    EXPECT_EQ(margin[0].cell.left, 1);
+    plat::text_fit::ExpectTextsFit(window_, c.centre);
+  }
 }
 
 // The read-out under the mouse: slot 7 + 90 of the bin itself, slot 8 and slot 11; outside the

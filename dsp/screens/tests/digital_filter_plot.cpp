@@ -6,7 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -155,6 +157,67 @@ TEST_F(DigitalFilterPlot, LevelAndPhaseRowsOfTheCurves) {
   EXPECT_EQ(image.Pixel(Column(300, 800), 110), kGridGreen);
   EXPECT_EQ(image.Pixel(Column(300, 800), 184), kDarkRed);
   EXPECT_NE(image.Pixel(Column(749, 800) + 1, 379), CurvePenColour(0));
+}
+
+// The margin of the opened window read back at ordinary and extreme scales (the plot takes a
+// centre of -200..200 dB and 1..100 dB per division): on each of the 19 rows a level label, the
+// level of its grid line hand-computed as C + (7 - i) step and written whole with the decimals
+// the scale needs, and right of it the phase label 180 - 20 i; the level clear of the phase
+// column, the phase column clear of the frame, all inside the window.
+TEST_F(DigitalFilterPlot, MarginLabelsShowTheLevelOfEveryGridLineInTheirOwnColumns) {
+  struct Case {
+    const char *centre, *resolution;
+    double origin, step;  // grid line 0's level and the step down per line, by hand
+    int32_t decimals;
+    const char *top, *bottom;
+  };
+  const Case cases[] = {
+      {"90", "5", 125.0, 5.0, 0, "125", "35"},
+      {"-200", "100", 500.0, 100.0, 0, "500", "-1300"},
+      {"200", "100", 900.0, 100.0, 0, "900", "-900"},
+      {"-199.999", "99.999", 499.994, 99.999, 3, "499.994", "-1299.988"},
+      {"199.999", "99.999", 899.992, 99.999, 3, "899.992", "-899.990"},
+      {"90", "1.125", 97.875, 1.125, 3, "97.875", "77.625"},
+      {"-0.5", "1", 6.5, 1.0, 1, "6.5", "-11.5"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "\"" << c.centre << "\" \"" << c.resolution << "\"");
+    CopyFieldText(ScaleText(kScaleSplCentre), 11, c.centre);
+    CopyFieldText(ScaleText(kScaleSplResolution), 11, c.resolution);
+    std::vector<plat::Dc::TracedText> texts;
+    int32_t w = 0, h = 0;
+    PaintWindow(&texts, w, h);
+    // Left of the frame and above the frequency labels: two labels a row.
+    std::vector<plat::Dc::TracedText> margin;
+    for (const auto& t : texts)
+      if (t.cell.left < 59 && t.cell.top < h - 15 + LabelDrop()) margin.push_back(t);
+    std::sort(margin.begin(), margin.end(), [](const auto& a, const auto& b) {
+      return a.cell.top != b.cell.top ? a.cell.top < b.cell.top : a.cell.left < b.cell.left;
+    });
+    ASSERT_EQ(margin.size(), 38u);
+    const double d = double(h - 40) / 18.0;
+    EXPECT_EQ(margin.front().text, c.top);
+    EXPECT_EQ(margin[36].text, c.bottom);
+    for (int32_t i = 0; i <= 18; ++i) {
+      const plat::Dc::TracedText& level = margin[2 * i];
+      const plat::Dc::TracedText& phase = margin[2 * i + 1];
+      EXPECT_EQ(level.cell.top, phase.cell.top);
+      EXPECT_EQ(level.cell.top - LabelDrop(), int32_t(10.0 + i * d)) << i;
+      char* end = nullptr;
+      const double read = std::strtod(level.text.c_str(), &end);
+      EXPECT_EQ(*end, '\0') << level.text;
+      EXPECT_NEAR(read, c.origin - i * c.step, 0.5 * std::pow(10.0, -c.decimals) + 1e-9) << i;
+      const size_t point = level.text.find('.');
+      EXPECT_EQ(point == std::string::npos ? 0 : int32_t(level.text.size() - point - 1),
+                c.decimals)
+          << level.text;
+      EXPECT_EQ(phase.text, std::to_string(180 - 20 * i));
+      EXPECT_EQ(level.cell.left, 3) << level.text;
+      EXPECT_LE(level.cell.right + plat::text_fit::kTextGap, phase.cell.left) << level.text;
+      EXPECT_LE(phase.cell.right, 58) << phase.text;
+    }
+    plat::text_fit::ExpectTextsFit(WindowHandle(kWinDigitalFilterDesign), c.centre);
+  }
 }
 
 // A visible flag of 0.5 is not 1: nothing drawn. A pen style word of 7 draws solid, 2 dotted.
