@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fuzz/harness.h"
+#include "platform/dialog.h"
 
 namespace {
 
@@ -33,6 +34,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const kv::fuzz::Target& target = kv::fuzz::Targets().front();
   const std::string problem = target.run(data, size);
+  plat::DropQueuedDialogActions();  // queued for a dialog the input's refusal never opened
   if (!problem.empty()) {
     std::fprintf(stderr, "fuzz %s: %s\n", target.name, problem.c_str());
     std::abort();

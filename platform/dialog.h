@@ -124,5 +124,8 @@ int32_t GetDlgCtrlId(Hwnd control);
 // procedure gets Command kIdCancel, and if it still does not end the dialog,
 // DialogBox returns kIdCancel.
 void QueueDialogAction(std::function<void(Hwnd dialog)> action);
+// For tests: drops the actions queued for dialogs that never opened (a command refused before
+// its dialog), so that none runs in a later dialog with what its caller left behind.
+void DropQueuedDialogActions();
 
 }  // namespace plat

@@ -91,8 +91,7 @@ std::string CheckWindowTexts(const PreferencesRecord& r) {
     if (!c.fault.empty()) return std::string(c.what) + " taken: " + c.fault;
   if (!(s.zinCalibrationFactor >= kZinFactorLowest && s.zinCalibrationFactor <= kZinFactorHighest))
     return "Zin factor taken: " + std::to_string(s.zinCalibrationFactor);
-  const double width = std::strtod(s.windowWidthText, nullptr);
-  if (std::string fault = WindowWidthRangeFault(width); !fault.empty())
+  if (std::string fault = WindowWidthTextFault(s.windowWidthText); !fault.empty())
     return "window width taken: " + fault;
   return {};
 }

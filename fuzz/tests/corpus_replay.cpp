@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "fuzz/harness.h"
+#include "platform/dialog.h"
 #include "platform/testing/file_bytes.h"
 
 namespace kv::fuzz {
@@ -45,6 +46,8 @@ TEST_P(CorpusReplay, EveryKeptInputPassesItsReader) {
   for (const auto& file : files) {
     const std::vector<uint8_t> bytes = ReadFile(file);
     EXPECT_EQ(target->run(bytes.data(), bytes.size()), "") << file.filename();
+    // A refused file leaves the action its target queued for a dialog that never opened.
+    plat::DropQueuedDialogActions();
   }
 }
 

@@ -611,4 +611,8 @@ void QueueDialogAction(std::function<void(Hwnd dialog)> action) {
   DialogActions().push_back(std::move(action));
 }
 
+void DropQueuedDialogActions() {
+  DialogActions().clear();
+}
+
 }  // namespace plat
