@@ -282,8 +282,7 @@ TEST_F(ZinConversionOnSpikes, EveryRefusalComesBeforeAnyChange) {
       {"factor high", 60, 2.01f, "30000", kZinFactorText},
       {"factor NaN", 60, NAN, "30000", kZinFactorText},
       // The width's end is the record's N - 1 (the "32767" sequence, N = 32,768).
-      {"width past the record", 60, 1.0f, "32768",
-       "Please reduce Timw Window Length"},
+      {"width past the record", 60, 1.0f, "32768", "Please reduce Timw Window Length"},
       {"width with a fraction", 60, 1.0f, "480.5",
        "Window Width 480.5 Out Of Range (16-262143 samples)"},
       {"width a hair above whole", 60, 1.0f, "480.0001",
@@ -291,7 +290,8 @@ TEST_F(ZinConversionOnSpikes, EveryRefusalComesBeforeAnyChange) {
       // A width text is read whole, as its edit keeps it.
       {"width nan", 60, 1.0f, "nan", "Window Width nan Out Of Range (16-262143 samples)"},
       {"width no number", 60, 1.0f, "abc", "Window Width abc Out Of Range (16-262143 samples)"},
-      {"width with more after it", 60, 1.0f, "480x", "Window Width 480x Out Of Range (16-262143 samples)"},
+      {"width with more after it", 60, 1.0f, "480x",
+       "Window Width 480x Out Of Range (16-262143 samples)"},
       {"width empty", 60, 1.0f, "", "Window Width  Out Of Range (16-262143 samples)"},
       {"width below 16", 60, 1.0f, "15", "Window Width 15 Out Of Range (16-262143 samples)"},
   };
@@ -330,7 +330,10 @@ TEST_F(ZinConversionOnSpikes, TheWidestWindowIsTheRecordsNMinusOneAtEveryLength)
     std::snprintf(MlsSettings.windowWidthText, kMlsTextSize, "%d", n);
     const char* refusal = ZinConversionRefusal();
     ASSERT_NE(refusal, nullptr);
-    EXPECT_STREQ(refusal, "Please reduce Timw Window Length");
+    // One past the longest sequence's N - 1 is past what the edit keeps as well.
+    EXPECT_STREQ(refusal, n - 1 == kLargestWindowWidth
+                              ? "Window Width 262144 Out Of Range (16-262143 samples)"
+                              : "Please reduce Timw Window Length");
   }
 }
 
