@@ -11,16 +11,6 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kParamGain = 0;
-constexpr int32_t kParamRin = 1;
-constexpr int32_t kParamRout = 2;
-constexpr int32_t kParamHighPass = 5;
-constexpr int32_t kParamLowPass = 6;
-constexpr int32_t kParamRo = 7;
-constexpr int32_t kParamCo = 8;
-constexpr int32_t kParamQo = 9;
-constexpr int32_t kParamDelay = 11;
-
 // Which of R (parameter 0), L (1) and C (2) a passive type holds.
 struct PassiveValues {
   bool r, l, c;
@@ -80,23 +70,23 @@ const ComponentValueRange* ComponentValueRangeOf(int32_t type, int32_t parameter
   if (type == kCadVariableInductorH)
     return parameter == 0 ? &cv::kKi : parameter == 1 ? &cv::kXi : nullptr;
   if (IsAmplifier(type) || type == kCadSuperComponent) {
-    if (parameter == kParamGain) return &cv::kGain;
-    if (parameter == kParamRin) return &cv::kRin;
-    if (parameter == kParamRout) return &cv::kRout;
+    if (parameter == super_params::kGain) return &cv::kGain;
+    if (parameter == super_params::kRin) return &cv::kRin;
+    if (parameter == super_params::kRout) return &cv::kRout;
   }
   if (type != kCadSuperComponent) return nullptr;
   switch (parameter) {
-    case kParamHighPass:
+    case super_params::kHighPass:
       return &cv::kHighPass;
-    case kParamLowPass:
+    case super_params::kLowPass:
       return &cv::kLowPass;
-    case kParamRo:
+    case super_params::kRo:
       return &cv::kRo;
-    case kParamCo:
+    case super_params::kCo:
       return &cv::kCo;
-    case kParamQo:
+    case super_params::kQo:
       return &cv::kQo;
-    case kParamDelay:
+    case super_params::kDelay:
       return &cv::kDelay;
     default:
       return nullptr;

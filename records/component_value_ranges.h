@@ -58,6 +58,13 @@ inline constexpr ComponentValueRange kCo{"Co", 1e-6, 1e6, "uF"};
 inline constexpr ComponentValueRange kQo{"Qo", 0.01, 100.0, ""};
 }  // namespace component_values
 
+// The parameters of a super component's value record (type 27), by index.
+namespace super_params {
+inline constexpr int32_t kGain = 0, kRin = 1, kRout = 2, kAlignment = 3, kFilterType = 4,
+                         kHighPass = 5, kLowPass = 6, kRo = 7, kCo = 8, kQo = 9, kDelay = 11,
+                         kMinPhase = 12, kInvertPhase = 14;
+}  // namespace super_params
+
 // The range of parameter `parameter` of an element of `type`, or null when that type keeps
 // no typed value there (its list codes, flags and the filter module's own parameters).
 const ComponentValueRange* ComponentValueRangeOf(int32_t type, int32_t parameter);

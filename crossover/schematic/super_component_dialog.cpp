@@ -12,19 +12,19 @@
 #include <cmath>
 #include <string>
 
-#include "store/cad_store.h"
 #include "crossover/schematic/filter_codes.h"
 #include "crossover/schematic/filter_module_dialog_support.h"
 #include "crossover/schematic/target_import.h"
 #include "data/project_file.h"
-#include "records/component_value_ranges.h"
-#include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "records/component_value_ranges.h"
+#include "records/record_text.h"
 #include "resources/dialog_module_values.h"
 #include "shell/frame.h"
 #include "shell/kept_edit_texts.h"
 #include "shell/program_messages.h"
+#include "store/cad_store.h"
 
 namespace kv {
 
@@ -51,28 +51,13 @@ static_assert(component_values::kHighPass.low == project_numbers::kFilterHighPas
 
 namespace {
 
-// Parameters of a type-27 value record.
-constexpr int32_t kParamGain = 0;
-constexpr int32_t kParamRin = 1;
-constexpr int32_t kParamRout = 2;
-constexpr int32_t kParamAlignment = 3;
-constexpr int32_t kParamFilterType = 4;
-constexpr int32_t kParamHighPass = 5;
-constexpr int32_t kParamLowPass = 6;
-constexpr int32_t kParamRo = 7;
-constexpr int32_t kParamCo = 8;
-constexpr int32_t kParamQo = 9;
-constexpr int32_t kParamDelay = 11;
-constexpr int32_t kParamMinPhase = 12;
-constexpr int32_t kParamInvertPhase = 14;
-
 float* Values() {
   return CadValueRecords[EditedElementIndex]->parameters;
 }
 
 void ShowChecks(plat::Hwnd dialog) {
-  plat::CheckDlgButton(dialog, kSuperInvertPhase, Values()[kParamInvertPhase] == 1.0f);
-  plat::CheckDlgButton(dialog, kSuperMinPhase, Values()[kParamMinPhase] == 1.0f);
+  plat::CheckDlgButton(dialog, kSuperInvertPhase, Values()[super_params::kInvertPhase] == 1.0f);
+  plat::CheckDlgButton(dialog, kSuperMinPhase, Values()[super_params::kMinPhase] == 1.0f);
 }
 
 // The number edits, in the order "Done" reads them, with their parameters and ranges.
@@ -80,15 +65,15 @@ struct NumberEdit {
   int32_t id;
   int32_t parameter;
 };
-constexpr std::array<NumberEdit, 9> kNumberEdits{{{kSuperGainEdit, kParamGain},
-                                                  {kSuperRinEdit, kParamRin},
-                                                  {kSuperRoutEdit, kParamRout},
-                                                  {kSuperRoEdit, kParamRo},
-                                                  {kSuperCoEdit, kParamCo},
-                                                  {kSuperQoEdit, kParamQo},
-                                                  {kSuperDelayEdit, kParamDelay},
-                                                  {kSuperHighPassEdit, kParamHighPass},
-                                                  {kSuperLowPassEdit, kParamLowPass}}};
+constexpr std::array<NumberEdit, 9> kNumberEdits{{{kSuperGainEdit, super_params::kGain},
+                                                  {kSuperRinEdit, super_params::kRin},
+                                                  {kSuperRoutEdit, super_params::kRout},
+                                                  {kSuperRoEdit, super_params::kRo},
+                                                  {kSuperCoEdit, super_params::kCo},
+                                                  {kSuperQoEdit, super_params::kQo},
+                                                  {kSuperDelayEdit, super_params::kDelay},
+                                                  {kSuperHighPassEdit, super_params::kHighPass},
+                                                  {kSuperLowPassEdit, super_params::kLowPass}}};
 
 const NumberEdit* NumberEditOf(int32_t id) {
   for (const NumberEdit& e : kNumberEdits)
@@ -110,36 +95,41 @@ EditTextCheck CheckOf(const NumberEdit& edit) {
 void OnDelayEdit(plat::Hwnd dialog, const NumberEdit& edit) {
   double v = 0.0;
   if (!ComponentValueTextFault(RangeOf(edit), WholeEditText(dialog, edit.id), &v).empty()) return;
-  float& delay = Values()[kParamDelay];
+  float& delay = Values()[super_params::kDelay];
   delay = v < 0.0 ? 0.001f : float(v);
   plat::SetDlgItemText(dialog, kSuperDistance, DelayDistanceText(delay));
 }
 
 void OnInit(plat::Hwnd dialog) {
   float* v = Values();
-  plat::SetDlgItemText(dialog, kSuperHighPassEdit, FormatValueText("%.1f", v[kParamHighPass]));
-  plat::SetDlgItemText(dialog, kSuperLowPassEdit, FormatValueText("%.1f", v[kParamLowPass]));
-  plat::SetDlgItemText(dialog, kSuperRoEdit, FormatValueText("%f", v[kParamRo]));
-  plat::SetDlgItemText(dialog, kSuperCoEdit, FormatValueText("%f", v[kParamCo]));
-  plat::SetDlgItemText(dialog, kSuperQoEdit, FormatValueText("%f", v[kParamQo]));
-  plat::SetDlgItemText(dialog, kSuperDistance, DelayDistanceText(v[kParamDelay]));
+  plat::SetDlgItemText(dialog, kSuperHighPassEdit,
+                       FormatValueText("%.1f", v[super_params::kHighPass]));
+  plat::SetDlgItemText(dialog, kSuperLowPassEdit,
+                       FormatValueText("%.1f", v[super_params::kLowPass]));
+  plat::SetDlgItemText(dialog, kSuperRoEdit, FormatValueText("%f", v[super_params::kRo]));
+  plat::SetDlgItemText(dialog, kSuperCoEdit, FormatValueText("%f", v[super_params::kCo]));
+  plat::SetDlgItemText(dialog, kSuperQoEdit, FormatValueText("%f", v[super_params::kQo]));
+  plat::SetDlgItemText(dialog, kSuperDistance, DelayDistanceText(v[super_params::kDelay]));
   ShowChecks(dialog);
   for (const char* text : SuperAlignmentTexts)
     plat::ListAddString(dialog, kSuperAlignmentList, text);
   for (int32_t row = 0; row < kSuperFilterTypeRows; ++row)
     plat::ListAddString(dialog, kSuperFilterTypeList, kFilterTypeTexts[row]);
   plat::ListSetCurSel(dialog, kSuperAlignmentList,
-                      ListRowOf(v[kParamAlignment], kSuperAlignmentRows));
+                      ListRowOf(v[super_params::kAlignment], kSuperAlignmentRows));
   plat::ListSetCurSel(dialog, kSuperFilterTypeList,
-                      ListRowOf(v[kParamFilterType], kSuperFilterTypeRows));
-  if (v[kParamGain] < 0.0f) v[kParamGain] = 1.0f;
-  plat::SetDlgItemText(dialog, kSuperGainEdit, FormatValueText("%f", v[kParamGain]).substr(0, 9));
-  if (v[kParamRin] <= 0.0f) v[kParamRin] = 1000.0f;
-  plat::SetDlgItemText(dialog, kSuperRinEdit, FormatValueText("%f", v[kParamRin]).substr(0, 6));
-  if (v[kParamRout] <= 0.0f) v[kParamRout] = 0.0001f;
-  plat::SetDlgItemText(dialog, kSuperRoutEdit, FormatValueText("%f", v[kParamRout]).substr(0, 6));
-  if (v[kParamDelay] < 0.0f) v[kParamDelay] = 0.0001f;
-  plat::SetDlgItemText(dialog, kSuperDelayEdit, FormatValueText("%f", v[kParamDelay]));
+                      ListRowOf(v[super_params::kFilterType], kSuperFilterTypeRows));
+  if (v[super_params::kGain] < 0.0f) v[super_params::kGain] = 1.0f;
+  plat::SetDlgItemText(dialog, kSuperGainEdit,
+                       FormatValueText("%f", v[super_params::kGain]).substr(0, 9));
+  if (v[super_params::kRin] <= 0.0f) v[super_params::kRin] = 1000.0f;
+  plat::SetDlgItemText(dialog, kSuperRinEdit,
+                       FormatValueText("%f", v[super_params::kRin]).substr(0, 6));
+  if (v[super_params::kRout] <= 0.0f) v[super_params::kRout] = 0.0001f;
+  plat::SetDlgItemText(dialog, kSuperRoutEdit,
+                       FormatValueText("%f", v[super_params::kRout]).substr(0, 6));
+  if (v[super_params::kDelay] < 0.0f) v[super_params::kDelay] = 0.0001f;
+  plat::SetDlgItemText(dialog, kSuperDelayEdit, FormatValueText("%f", v[super_params::kDelay]));
   for (const NumberEdit& e : kNumberEdits)
     KeptTextOf(dialog, e.id) = {WholeEditText(dialog, e.id), false};
 }
@@ -158,8 +148,8 @@ void OnDone(plat::Hwnd dialog) {
                             &read[k]);
   float* v = Values();
   for (size_t k = 0; k < kNumberEdits.size(); ++k) v[kNumberEdits[k].parameter] = float(read[k]);
-  if (v[kParamRin] <= 0.0f) v[kParamRin] = 10.0f;
-  if (v[kParamRout] <= 0.0f) v[kParamRout] = 100.0f;
+  if (v[super_params::kRin] <= 0.0f) v[super_params::kRin] = 10.0f;
+  if (v[super_params::kRout] <= 0.0f) v[super_params::kRout] = 100.0f;
   plat::EndDialog(dialog, 1);
 }
 
@@ -185,12 +175,14 @@ void OnCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     }
   } else if (id == kSuperAlignmentList || id == kSuperFilterTypeList) {
     const int32_t row = plat::ListGetCaretIndex(dialog, id);
-    if (row >= 0) v[id == kSuperAlignmentList ? kParamAlignment : kParamFilterType] = float(row);
+    if (row >= 0)
+      v[id == kSuperAlignmentList ? super_params::kAlignment : super_params::kFilterType] =
+          float(row);
   } else if (id == kSuperMinPhase) {
-    v[kParamMinPhase] = Toggled(v[kParamMinPhase]);
+    v[super_params::kMinPhase] = Toggled(v[super_params::kMinPhase]);
     ShowChecks(dialog);
   } else if (id == kSuperInvertPhase) {
-    v[kParamInvertPhase] = Toggled(v[kParamInvertPhase]);
+    v[super_params::kInvertPhase] = Toggled(v[super_params::kInvertPhase]);
     ShowChecks(dialog);
   }
 }
@@ -204,7 +196,7 @@ plat::LResult EnterTDel(plat::Hwnd dialog, plat::Message message, plat::WParam w
 }
 
 int32_t FinishSuperComponentEdit(int32_t element, plat::Hwnd owner) {
-  const float code = CadValueRecords[element]->parameters[kParamAlignment];
+  const float code = CadValueRecords[element]->parameters[super_params::kAlignment];
   const int32_t alignment = std::isfinite(code) && std::fabs(code) < 1e9f ? int32_t(code) : -1;
   if (IsRefusedAlignment(alignment)) {
     ShowProgramMessage(FrameWindow, "Option Not Implemented In Super-Element",

@@ -7,6 +7,7 @@
 // them byte for byte through an open and a save.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -39,6 +40,24 @@ class DriverDesignTexts : public FileModuleTest {
     ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kOpenDriverFile));
     plat::PumpMessages();
   }
+  // `text` put into row `row` of one text table of a default driver file (a text as long as
+  // the field keeps no end), the file opened from the File menu: refused whole with `problem`,
+  // the program's records byte for byte as they were.
+  template <size_t Rows>
+  void ExpectRefusedWhole(char (DriverRecord::*texts)[Rows][11], int32_t row, const char* text,
+                          const char* problem) {
+    auto file = DefaultDriver();
+    std::strncpy(file->notes, "refused", sizeof file->notes);
+    std::memcpy((file.get()->*texts)[row], text, std::min(std::strlen(text) + 1, size_t(11)));
+    const std::string path = WriteRecord(*file);
+    const std::vector<uint8_t> record = BytesOf(*CurrentDriverRecord);
+    const std::vector<uint8_t> design = BytesOf(WorkingDesign);
+    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(OpenFromMenu(path));
+    EXPECT_EQ(ShownTexts(), std::vector<std::string>{std::string(kRefused) + problem});
+    EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == record);
+    EXPECT_TRUE(BytesOf(WorkingDesign) == design);
+  }
 };
 
 TEST_F(DriverDesignTexts, AFileWithACrossoverFrequencyOutsideItsRangeIsRefusedWhole) {
@@ -59,19 +78,7 @@ TEST_F(DriverDesignTexts, AFileWithACrossoverFrequencyOutsideItsRangeIsRefusedWh
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);
-    auto file = DefaultDriver();
-    std::strncpy(file->notes, "refused", sizeof file->notes);
-    // Eleven characters fill the field without its end.
-    std::memcpy(file->crossover_frequency_texts[c.row], c.text,
-                std::min(std::strlen(c.text) + 1, sizeof file->crossover_frequency_texts[0]));
-    const std::string path = WriteRecord(*file);
-    const std::vector<uint8_t> record = BytesOf(*CurrentDriverRecord);
-    const std::vector<uint8_t> design = BytesOf(WorkingDesign);
-    plat::ClearMessageBoxRecord();
-    ASSERT_NO_FATAL_FAILURE(OpenFromMenu(path));
-    EXPECT_EQ(ShownTexts(), std::vector<std::string>{std::string(kRefused) + c.problem});
-    EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == record);
-    EXPECT_TRUE(BytesOf(WorkingDesign) == design);
+    ExpectRefusedWhole(&DriverRecord::crossover_frequency_texts, c.row, c.text, c.problem);
   }
 }
 
@@ -101,18 +108,7 @@ TEST_F(DriverDesignTexts, AFileWithATpBlockTextOutsideItsRangeIsRefusedWhole) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);
-    auto file = DefaultDriver();
-    std::strncpy(file->notes, "refused", sizeof file->notes);
-    std::memcpy(file->crossover_designer_texts[c.row], c.text,
-                std::min(std::strlen(c.text) + 1, sizeof file->crossover_designer_texts[0]));
-    const std::string path = WriteRecord(*file);
-    const std::vector<uint8_t> record = BytesOf(*CurrentDriverRecord);
-    const std::vector<uint8_t> design = BytesOf(WorkingDesign);
-    plat::ClearMessageBoxRecord();
-    ASSERT_NO_FATAL_FAILURE(OpenFromMenu(path));
-    EXPECT_EQ(ShownTexts(), std::vector<std::string>{std::string(kRefused) + c.problem});
-    EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == record);
-    EXPECT_TRUE(BytesOf(WorkingDesign) == design);
+    ExpectRefusedWhole(&DriverRecord::crossover_designer_texts, c.row, c.text, c.problem);
   }
 }
 
