@@ -43,22 +43,10 @@ class CalibrationFromPreferencesTest : public EssScreenTest {
   // The program ended as the user ends it (the exit writes the preferences file), the file's
   // calibration replaced by `stored`, and the program started again on that file.
   void RestartWithCalibration(const char* stored) {
-    plat::QueueMessageBoxAnswer(plat::kAnswerYes);
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExit));
-    Stop();
-    std::ifstream in(PreferencesPath(), std::ios::binary);
-    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    ASSERT_EQ(file.size(), sizeof(PreferencesRecord));
-    std::memset(file.data() + kCalibrationAt, 0, 11);
-    std::memcpy(file.data() + kCalibrationAt, stored, std::strlen(stored));
-    std::ofstream(PreferencesPath(), std::ios::binary).write(file.data(), std::streamsize(file.size()));
-    // Nothing of the run before survives in memory but through the file.
-    InitPreferenceWorkingValues();
-    plat::ClearMessageBoxRecord();
-    Start();
-    startMessages_ = Messages();
-    plat::ClearMessageBoxRecord();
+    startMessages_ = RestartOnEditedPreferences([&](std::vector<char>& file) {
+      std::memset(file.data() + kCalibrationAt, 0, 11);
+      std::memcpy(file.data() + kCalibrationAt, stored, std::strlen(stored));
+    });
     plat::SetVirtualPacing(plat::VirtualPacing::AsFastAsPossible);
     std::fill(std::begin(CurveRings), std::end(CurveRings), 0);
     ResetPageSettings();

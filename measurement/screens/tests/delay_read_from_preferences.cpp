@@ -38,22 +38,11 @@ class DelayReadFromPreferencesTest : public EssScreenTest {
   // The program ended as the user ends it (the exit writes the preferences file), the file's
   // delay replaced by `stored` with its switch on, and the program started again on that file.
   void RestartWithDelay(float stored) {
-    plat::QueueMessageBoxAnswer(plat::kAnswerYes);
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExit));
-    Stop();
-    std::ifstream in(PreferencesPath(), std::ios::binary);
-    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    in.close();
-    ASSERT_EQ(file.size(), sizeof(PreferencesRecord));
-    const int32_t on = 1;
-    std::memcpy(file.data() + kDelayAt, &stored, sizeof stored);
-    std::memcpy(file.data() + kDelayOnAt, &on, sizeof on);
-    std::ofstream(PreferencesPath(), std::ios::binary).write(file.data(), std::streamsize(file.size()));
-    InitPreferenceWorkingValues();
-    plat::ClearMessageBoxRecord();
-    Start();
-    startMessages_ = Messages();
-    plat::ClearMessageBoxRecord();
+    startMessages_ = RestartOnEditedPreferences([&](std::vector<char>& file) {
+      const int32_t on = 1;
+      std::memcpy(file.data() + kDelayAt, &stored, sizeof stored);
+      std::memcpy(file.data() + kDelayOnAt, &on, sizeof on);
+    });
     ResetPageSettings();
     OpenEssPage();
   }

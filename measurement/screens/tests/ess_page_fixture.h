@@ -4,12 +4,21 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <string>
+#include <vector>
+
 #include "measurement/processing/ess_deconvolution.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "resources/command_ids.h"
 #include "platform/testing/ui_test_support.h"
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
@@ -37,6 +46,29 @@ class EssScreenTest : public MeasurementScreenTest {
     AbandonEssRun();
     FailEssWorkBlocksForTest = false;
     MeasurementScreenTest::TearDown();
+  }
+
+  // The program ended as the user ends it (the exit writes the preferences file), `edit`
+  // applied to that file's bytes, and the program started again on the file with nothing of the
+  // run before kept in memory but through it. Returns what start-up said.
+  std::vector<std::string> RestartOnEditedPreferences(
+      const std::function<void(std::vector<char>& file)>& edit) {
+    plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+    EXPECT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExit));
+    Stop();
+    std::ifstream in(PreferencesPath(), std::ios::binary);
+    std::vector<char> file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    in.close();
+    EXPECT_EQ(file.size(), sizeof(PreferencesRecord));
+    if (file.size() == sizeof(PreferencesRecord)) edit(file);
+    std::ofstream(PreferencesPath(), std::ios::binary)
+        .write(file.data(), std::streamsize(file.size()));
+    InitPreferenceWorkingValues();
+    plat::ClearMessageBoxRecord();
+    Start();
+    std::vector<std::string> said = Messages();
+    plat::ClearMessageBoxRecord();
+    return said;
   }
 
   // The measurement screen from its menu command, then its "ESS" tab.
