@@ -758,8 +758,7 @@ TEST_F(PreferencesTest, DelayReadIsReadWithinWhatACaptureCanDrop) {
       EXPECT_TRUE(RecordBytes() == file);
       continue;
     }
-    EXPECT_EQ(message, std::string("Preferences File Holds Invalid Settings:\n") + c.refusal +
-                           "\n\nThese Keep Their Defaults");
+    EXPECT_EQ(message, testing::InvalidPreferencesMessage(c.refusal));
     EXPECT_EQ(Record().delayReadMs, 3.0f);
     PutFloat(file, 2588, 3.0f);
     EXPECT_TRUE(RecordBytes() == file);
