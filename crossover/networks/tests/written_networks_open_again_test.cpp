@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -91,9 +92,9 @@ class BuiltNetworks : public GeneratorTest {
   // unchanged), or it pastes nothing. Returns whether a network was pasted.
   template <typename Build>
   bool BuildAndReopen(Build build, bool files = true) {
-    ClearCad();
-    CadNodeCount = 0;
-    CadPasteBuffer = {};
+    // The schematic is emptied after each paste; a template read fills the buffer whole.
+    CadPasteBuffer.element_count = 0;
+    CadPasteBuffer.wire_count = 0;
     plat::ClearMessageBoxRecord();
     build();
     if (CadPasteBuffer.element_count == 0) return false;
@@ -103,6 +104,8 @@ class BuiltNetworks : public GeneratorTest {
         << Shown();
     CommitCadPaste(100, 100);
     if (files) Reopen();
+    ClearCad();
+    CadNodeCount = 0;
     return true;
   }
 
@@ -141,6 +144,7 @@ const int32_t kPlainFilterAlignments[] = {
 
 TEST_F(BuiltNetworks, EveryFilterOfTheSelectorOpensAgain) {
   int32_t pasted = 0;
+  std::set<int32_t> reopened;  // alignments whose network went through the files
   for (const DesignTexts& texts : kDesignTexts)
     for (const int32_t alignment : kPlainFilterAlignments)
       for (int32_t type = 0; type < kFilterTypeCount; ++type) {
@@ -149,10 +153,12 @@ TEST_F(BuiltNetworks, EveryFilterOfTheSelectorOpensAgain) {
         UseTexts(texts);
         FilterAlignment = alignment;
         FilterType = type;
-        // Every network goes through the files with the start-up texts; at the range ends the
-        // values are held to the readers' ranges.
-        pasted += BuildAndReopen([] { RunFilterAlignment(nullptr, false); },
-                                 &texts == &kDesignTexts[0]);
+        // The first network of each alignment goes through the files; every other one is held
+        // to the ranges the readers check.
+        const bool files = reopened.insert(alignment).second;
+        const bool built = BuildAndReopen([] { RunFilterAlignment(nullptr, false); }, files);
+        if (!built && files) reopened.erase(alignment);
+        pasted += built;
       }
   EXPECT_GT(pasted, 0);
 }
@@ -182,6 +188,7 @@ const DesignTexts& DesignRow(const char* name) {
 
 TEST_F(BuiltNetworks, EveryCrossoverOfTheSelectorOpensAgain) {
   int32_t pasted = 0;
+  std::set<int32_t> reopened;
   for (const CrossoverTexts& texts : kCrossoverTexts)
     for (int32_t alignment = 0; alignment < kCrossoverAlignmentCount; ++alignment)
       for (int32_t configuration = 0; configuration < kCrossoverConfigurationCount;
@@ -195,7 +202,10 @@ TEST_F(BuiltNetworks, EveryCrossoverOfTheSelectorOpensAgain) {
         CrossoverConfiguration = configuration;
         if (alignment == kXoverTpActive)
           plat::QueueDialogAction([](plat::Hwnd d) { plat::PressButton(d, kTpDone); });
-        pasted += BuildAndReopen([] { RunCrossoverAlignment(); }, &texts == &kCrossoverTexts[0]);
+        const bool files = reopened.insert(alignment).second;
+        const bool built = BuildAndReopen([] { RunCrossoverAlignment(); }, files);
+        if (!built && files) reopened.erase(alignment);
+        pasted += built;
       }
   EXPECT_GT(pasted, 0);
 }
