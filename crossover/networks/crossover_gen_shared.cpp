@@ -154,8 +154,7 @@ int32_t OpenTpCrossoverBlock(plat::Hwnd parent) {
 // nothing.
 int32_t OpenTpActiveCrossover(plat::Hwnd parent) {
   if (OpenTpCrossoverBlock(parent) != kTpDone) return 1;
-  BuildTpActiveCrossover();
-  return 0;
+  return BuildTpActiveCrossover();
 }
 
 }  // namespace kv
