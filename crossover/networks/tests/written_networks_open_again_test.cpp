@@ -59,6 +59,12 @@ const DesignTexts kDesignTexts[] = {
     {"HighBand", "49000", "98686.91", "1e-9", "1", "1e-6", "100", "0"},
 };
 
+const DesignTexts& DesignRow(const char* name) {
+  for (const DesignTexts& t : kDesignTexts)
+    if (std::string(t.name) == name) return t;
+  return kDesignTexts[0];
+}
+
 std::string Shown() {
   std::string text;
   for (const std::string& t : plat::ShownMessageTexts()) text += t + " | ";
@@ -87,9 +93,9 @@ class BuiltNetworks : public GeneratorTest {
     ConvertFilterDesignTexts();
   }
 
-  // Runs `build` on an empty schematic and paste buffer. Either it pastes a network whose
-  // values lie in their ranges (and, with `files`, which travels through both files
-  // unchanged), or it pastes nothing. Returns whether a network was pasted.
+  // Runs `build` on an empty schematic and paste buffer. Either it leaves a network to paste
+  // whose values lie in their ranges (with `files`, pasted into the schematic, which travels
+  // through both files unchanged), or nothing. Returns whether a network was left to paste.
   template <typename Build>
   bool BuildAndReopen(Build build, bool files = true) {
     // The schematic is emptied after each paste; a template read fills the buffer whole.
@@ -102,8 +108,9 @@ class BuiltNetworks : public GeneratorTest {
                                    CadPasteBuffer.values),
               "")
         << Shown();
+    if (!files) return true;  // the paste moves and joins the parts, their values stay
     CommitCadPaste(100, 100);
-    if (files) Reopen();
+    Reopen();
     ClearCad();
     CadNodeCount = 0;
     return true;
@@ -180,12 +187,6 @@ const CrossoverTexts kCrossoverTexts[] = {
     {"LowLoad", {"5", "50", "500", "98686.91"}, "1e-9", "HighBand"},
 };
 
-const DesignTexts& DesignRow(const char* name) {
-  for (const DesignTexts& t : kDesignTexts)
-    if (std::string(t.name) == name) return t;
-  return kDesignTexts[0];
-}
-
 TEST_F(BuiltNetworks, EveryCrossoverOfTheSelectorOpensAgain) {
   int32_t pasted = 0;
   std::set<int32_t> reopened;
@@ -208,6 +209,31 @@ TEST_F(BuiltNetworks, EveryCrossoverOfTheSelectorOpensAgain) {
         pasted += built;
       }
   EXPECT_GT(pasted, 0);
+}
+
+// A generator asked for a part no file takes back refuses by name and leaves nothing to paste:
+// a 4-way active Linkwitz crossover at 5000 Hz on Ro = 1 Gohm needs C = 1 / (2 pi f Ro) =
+// 3.1831e-14 F (0.032 pF, below the 0.1-pF floor). With Ro = 1 Mohm the same network is built,
+// that capacitor 1000 times larger.
+TEST_F(BuiltNetworks, CrossoverAskedForASubPicofaradPartRefusesByName) {
+  UseTexts(DesignRow("LowBand"));
+  const char* f[4] = {"5", "500", "5000", "98686.91"};
+  for (int32_t k = 0; k < 4; ++k) CopyFieldText(CrossoverFrequencyTexts[k], f[k]);
+  CrossoverAlignment = kXoverLinkwitz;
+  CrossoverConfiguration = 18;  // 4-Way Active, 12dB/oct
+  ASSERT_EQ(CrossoverWays(CrossoverConfiguration), 4);
+  CadPasteBuffer.element_count = 0;
+  EXPECT_EQ(RunCrossoverAlignment(), 1);
+  EXPECT_EQ(plat::ShownMessageTexts(),
+            std::vector<std::string>{"Element 26 C 3.1831e-08 Out Of Range (1e-07-1e+06 uF)"});
+  EXPECT_EQ(CadPasteBuffer.element_count, 0);
+  EXPECT_EQ(CadPasteBuffer.wire_count, 0);
+
+  CopyFieldText(FilterRoText, "1e6");
+  ConvertFilterDesignTexts();
+  plat::ClearMessageBoxRecord();
+  EXPECT_TRUE(BuildAndReopen([] { EXPECT_EQ(RunCrossoverAlignment(), 0); })) << Shown();
+  EXPECT_TRUE(plat::ShownMessageTexts().empty()) << Shown();
 }
 
 // The networks the filter selector builds through a dialog of their own: the transient-perfect
