@@ -3,6 +3,7 @@
 // and the transient-perfect dialog's openers.
 #include <cmath>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "crossover/networks/crossover_generators.h"
@@ -11,6 +12,7 @@
 #include "crossover/networks/filter_inputs.h"
 #include "store/cad_store.h"
 #include "data/driver_file.h"
+#include "records/component_value_ranges.h"
 #include "records/record_text.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
@@ -121,6 +123,16 @@ int32_t ApplyCrossoverPlan(const CrossoverPlan& plan) {
       continue;
     CadPasteBuffer.values[w.row].parameters[w.field] = w.value;
   }
+  // Frequencies or loads at the far ends of their edits can ask for a part no file takes back
+  // (a 0.02-pF capacitor for 98.7 kHz on 1 Gohm): that part is named and nothing is left to paste.
+  if (const std::string fault = CheckComponentValues(
+          CadPasteBuffer.elements, CadPasteBuffer.element_count, CadPasteBuffer.values);
+      !fault.empty()) {
+    CadPasteBuffer.element_count = 0;
+    CadPasteBuffer.wire_count = 0;
+    Message(fault.c_str(), false);
+    return 1;
+  }
   return 0;
 }
 
@@ -142,8 +154,7 @@ int32_t OpenTpCrossoverBlock(plat::Hwnd parent) {
 // nothing.
 int32_t OpenTpActiveCrossover(plat::Hwnd parent) {
   if (OpenTpCrossoverBlock(parent) != kTpDone) return 1;
-  BuildTpActiveCrossover();
-  return 0;
+  return BuildTpActiveCrossover();
 }
 
 }  // namespace kv

@@ -327,8 +327,7 @@ int32_t BuildTpActiveFilter() {
 // nothing and returns 1.
 int32_t ShowTPCrossover(plat::Hwnd schematic) {
   if (plat::DialogBox(TPCrossoverTemplate(), schematic, TPCrossover) != kTpDone) return 1;
-  BuildTpActiveFilter();
-  return 0;
+  return BuildTpActiveFilter();
 }
 
 plat::LResult LinkwitzRiley(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,

@@ -14,6 +14,7 @@
 #include "crossover/networks/filter_generators.h"
 #include "crossover/networks/filter_inputs.h"
 #include "crossover/schematic/cad_edit_ops.h"
+#include "records/component_value_ranges.h"
 #include "store/cad_store.h"
 #include "records/record_text.h"
 #include "platform/file_io.h"
@@ -135,6 +136,16 @@ int32_t ApplyFilterPlan(const FilterPlan& plan) {
     if (w.row < 0 || w.row >= kCadMaxElements || w.field < 0 || w.field >= kCadValueParameters)
       continue;
     CadPasteBuffer.values[w.row].parameters[w.field] = w.value;
+  }
+  // Inputs at the far ends of their edits can ask for a part no file takes back (a 1e22-uF
+  // capacitor at a cut-off of 1e-9 Hz): that part is named and nothing is left to paste.
+  if (const std::string fault = CheckComponentValues(
+          CadPasteBuffer.elements, CadPasteBuffer.element_count, CadPasteBuffer.values);
+      !fault.empty()) {
+    CadPasteBuffer.element_count = 0;
+    CadPasteBuffer.wire_count = 0;
+    ShowFilterInputMessage(fault.c_str());
+    return 1;
   }
   return 0;
 }

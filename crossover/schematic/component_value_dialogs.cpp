@@ -217,8 +217,22 @@ bool ReadFigures(plat::Hwnd dialog, std::initializer_list<std::pair<CalcFigure, 
   return true;
 }
 
-// R, L and C of a calculator into parameters 0, 1 and 2 (L < 0: no L), the edits refilled.
+// R, L and C of a calculator into parameters 0, 1 and 2 (L < 0: no L), the edits refilled. A
+// design with a part outside its range (a Zobel capacitor below 0.1 pF for a tiny Le) is named
+// and nothing is stored: a file holding it would not open again.
 void StoreDesign(plat::Hwnd dialog, double r, double l, double c) {
+  const double design[3] = {r, l, c};
+  for (int32_t k = 0; k < 3; ++k) {
+    const ComponentValueRange* range = ComponentValueRangeOf(Element().type, k);
+    if (range == nullptr || (k == 1 && l < 0.0)) continue;
+    // Checked as the record will hold it.
+    char text[48];
+    std::snprintf(text, sizeof text, "%.9g", double(float(design[k])));
+    if (std::string fault = ComponentValueTextFault(*range, text); !fault.empty()) {
+      WarnUser(dialog, fault);
+      return;
+    }
+  }
   float* p = Values().parameters;
   p[0] = float(r);
   if (l >= 0.0) p[1] = float(l);

@@ -146,33 +146,48 @@ TEST_F(BlockTexts, TpEditsHoldWhatTheirFieldsKeep) {
 
 // The ends: Fc at the top of its range with an overlap of 100 derive a low-pass at 9868691 Hz
 // (the top of its own range), a high-pass at 986.9 Hz, Qf = 100 / 10001, Qe = 1 / 9999 and
-// G = 1 + 1 / 10^4 + 2 / (10^4 x 9999); "Done" accepts them and the low-pass section is sized
-// from Qf as shown (0.0100): n = 4 / Qf - 1 = 399, R4 = 10 kohm x n.
+// G = 1 + 1 / 10^4 + 2 / (10^4 x 9999); "Done" accepts and keeps them. The low-pass section
+// would need a capacitor of 1 / (2 pi x 9868691 Hz x 10 kohm x sqrt(n)) with n = 4 / Qf - 1 = 399,
+// 0.0162 pF, below any real part and below what a file takes back: the block names it and
+// pastes nothing. At Fc = 10 kHz the same overlap builds, the low-pass sized from Qf as shown
+// (0.0100): R4 = 10 kohm x n.
 TEST_F(BlockTexts, TpRangeEndsAreAcceptedAndBuild) {
   std::vector<std::string> messages;
-  plat::QueueDialogAction([&](plat::Hwnd d) {
-    plat::BringWindowToTop(d);
-    plat::PumpMessages();
-    TypeOver(d, kTpFc, "98686.91");
-    TypeOver(d, kTpOverlap, "100");
-    plat::PressKey(plat::Key::Tab);
-    EXPECT_EQ(plat::GetDlgItemText(d, kTpLowPass), "9868691.0");
-    EXPECT_EQ(plat::GetDlgItemText(d, kTpHighPass), "986.9");
-    EXPECT_EQ(plat::GetDlgItemText(d, kTpQf), "0.0100");
-    EXPECT_EQ(plat::GetDlgItemText(d, kTpQe), "0.0001");
-    EXPECT_EQ(plat::GetDlgItemText(d, kTpGain), "1.0001");
-    TypeOver(d, kTpGain, "1000");
-    TypeOver(d, kTpQe, "100");
-    plat::PressKey(plat::Key::Tab);
-    messages = Shown();
-    plat::PressButton(d, kTpDone);
-  });
-  EXPECT_EQ(ShowTPCrossover(nullptr), 0);
+  auto type_ends = [&](const char* fc) {
+    return [&messages, fc](plat::Hwnd d) {
+      plat::BringWindowToTop(d);
+      plat::PumpMessages();
+      TypeOver(d, kTpFc, fc);
+      TypeOver(d, kTpOverlap, "100");
+      plat::PressKey(plat::Key::Tab);
+      if (std::string(fc) == "98686.91") {
+        EXPECT_EQ(plat::GetDlgItemText(d, kTpLowPass), "9868691.0");
+        EXPECT_EQ(plat::GetDlgItemText(d, kTpHighPass), "986.9");
+        EXPECT_EQ(plat::GetDlgItemText(d, kTpQf), "0.0100");
+        EXPECT_EQ(plat::GetDlgItemText(d, kTpQe), "0.0001");
+        EXPECT_EQ(plat::GetDlgItemText(d, kTpGain), "1.0001");
+      }
+      TypeOver(d, kTpGain, "1000");
+      TypeOver(d, kTpQe, "100");
+      plat::PressKey(plat::Key::Tab);
+      messages = Shown();
+      plat::PressButton(d, kTpDone);
+    };
+  };
+  plat::QueueDialogAction(type_ends("98686.91"));
+  EXPECT_EQ(ShowTPCrossover(nullptr), 1);
   EXPECT_TRUE(messages.empty());
-  EXPECT_TRUE(Shown().empty());
+  EXPECT_EQ(Shown(), std::vector<std::string>{"Element 8 C 1.61677e-08 Out Of Range (1e-07-1e+06 uF)"});
   EXPECT_EQ(TpCrossoverParameters.fc, 98686.91f);
   EXPECT_EQ(TpCrossoverParameters.gain, 1000.0f);
   EXPECT_EQ(TpCrossoverParameters.f_low, 9868691.0f);
+  EXPECT_EQ(CadPasteBuffer.element_count, 0);
+
+  plat::ClearMessageBoxRecord();
+  plat::QueueDialogAction(type_ends("10000"));
+  EXPECT_EQ(ShowTPCrossover(nullptr), 0);
+  EXPECT_TRUE(messages.empty());
+  EXPECT_TRUE(Shown().empty());
   ASSERT_GT(CadPasteBuffer.element_count, 0);
   EXPECT_NEAR(CadPasteBuffer.values[4].parameters[0], 3990000.0, 3990000.0 * 1e-5);
 }
