@@ -36,7 +36,6 @@
 namespace kv {
 namespace {
 
-constexpr plat::Colour kWire = plat::Rgb(0, 0, 192);
 
 class CrossoverSelector : public cad_test::TemplateProgramTest {
  protected:
@@ -241,7 +240,7 @@ TEST_F(CrossoverSelector, BuiltInCrossoverFromMenuToSolvedSchematic) {
 
   // The picture: the wire from the input terminal, moved by the drop, in the wire colour.
   const plat::Image picture = Picture();
-  EXPECT_EQ(picture.Pixel(150, 200), kWire);
+  EXPECT_EQ(picture.Pixel(150, 200), solver_test::kWireColour);
 }
 
 // With a drawing on the sheet the command asks (No: Add mode, the drawing stays; Yes: erased);

@@ -27,7 +27,6 @@
 namespace kv {
 namespace {
 
-constexpr plat::Colour kWire = plat::Rgb(0, 0, 192);
 
 class TransformerPath : public cad_test::TemplateProgramTest {
  protected:
@@ -84,7 +83,7 @@ TEST_F(TransformerPath, FromTheMenuToTheSolvedSchematic) {
 
   // The picture: the first wire of the input's bridged T, moved by the drop, in the wire colour.
   const plat::Image picture = Picture();
-  EXPECT_EQ(picture.Pixel(300, 210), kWire);
+  EXPECT_EQ(picture.Pixel(300, 210), solver_test::kWireColour);
 }
 
 }  // namespace

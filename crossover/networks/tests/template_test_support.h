@@ -24,9 +24,13 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "platform/testing/file_bytes.h"
+#include "platform/types.h"
 #include "shell/window_handles.h"
 
 namespace kv::solver_test {
+
+// The colour the schematic draws its wires in, as a picture of a built network shows it.
+inline constexpr plat::Colour kWireColour = plat::Rgb(0, 0, 192);
 
 inline std::vector<uint8_t> Bytes(const std::string& path) {
   return plat::testing::FileBytes(path);
