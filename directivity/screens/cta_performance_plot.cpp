@@ -118,6 +118,7 @@ int32_t DrawCta2034Curves(plat::Dc& dc, int32_t width, int32_t height) {
     const plat::Pen pen = plat::SolidPen(curve.width, curve.colour);
     const int32_t y = 25 + 15 * c;
     dc.TextOut(65, y, curve.legend);
+    if (!curve.complete) continue;
     dc.SelectPen(pen);
     dc.MoveTo(160, y + 5);
     dc.LineTo(180, y + 5);
@@ -127,15 +128,17 @@ int32_t DrawCta2034Curves(plat::Dc& dc, int32_t width, int32_t height) {
     dc.Polyline(points.data(), end);
     dc.SelectPen(old_pen);
   }
-  // Curves of one plane lack the other's directions: the listening window, the early
-  // reflections and the sound power read low.
-  const CtaMeasuredPlanes planes = CtaPlanesOf(*data);
-  if (set.count > 0 && planes.horizontal != planes.vertical) {
-    const plat::Colour old_colour = dc.SetTextColour(plat::Rgb(192, 0, 0));
-    dc.TextOut(65, height - 40, planes.horizontal ? kCtaNoVerticalPlaneText
-                                                   : kCtaNoHorizontalPlaneText);
-    dc.SetTextColour(old_colour);
-  }
+  // What the curves left out lack, the last note at H - 40.
+  int32_t notes = 0;
+  for (int32_t c = 0; c < set.count; c++) notes += set.curves[c].complete ? 0 : 1;
+  const plat::Colour old_colour = dc.SetTextColour(plat::Rgb(192, 0, 0));
+  int32_t y = height - 40 - 15 * (notes - 1);
+  for (int32_t c = 0; c < set.count; c++)
+    if (!set.curves[c].complete) {
+      dc.TextOut(65, y, set.curves[c].lacks);
+      y += 15;
+    }
+  dc.SetTextColour(old_colour);
   dc.SelectFont(old_font);
   dc.SetBkMode(plat::BkMode::Transparent);
   return 0;
