@@ -368,9 +368,17 @@ bool TurntableRowMeasured(const TurntablePolarData& data, bool horizontal, int32
 }
 
 int32_t CtaDataEnd(const TurntablePolarData& data) {
-  const float* axis = data.result_curves[kCtaRowOnAxis];
+  // The on-axis row when an on-axis angle was measured, else the first measured level row.
+  const float* row = nullptr;
+  if (TurntableRowMeasured(data, true, 0) || TurntableRowMeasured(data, false, 0))
+    row = data.result_curves[kCtaRowOnAxis];
+  for (int32_t plane = 0; plane < 2 && row == nullptr; plane++)
+    for (int32_t slot = 0; slot < kTurntableAngleSlots && row == nullptr; slot++)
+      if (TurntableRowMeasured(data, plane == 0, slot))
+        row = (plane == 0 ? data.horizontal_db : data.vertical_db)[slot];
+  if (row == nullptr) row = data.result_curves[kCtaRowOnAxis];
   for (int32_t i = kCtaCurvePoints; i > 0; i--)
-    if (axis[i - 1] > kCtaOnAxisFloorDb) return i;
+    if (row[i - 1] > kCtaOnAxisFloorDb) return i;
   return kCtaCurvePoints;
 }
 

@@ -74,8 +74,9 @@ void StoreCtaResultRows(const CtaCurveSet& set, TurntablePolarData& data);
 bool TurntableRowMeasured(const TurntablePolarData& data, bool horizontal, int32_t slot);
 
 // Where the record's data end: one past the last grid point whose on-axis level lies above
-// kCtaOnAxisFloorDb (above a run's Nyquist frequency the rows hold no measurement);
-// kCtaCurvePoints when no point does, so that an unmeasured record draws its curves whole.
+// kCtaOnAxisFloorDb (above a run's Nyquist frequency the rows hold no measurement); without an
+// on-axis measurement, of the first measured level row, horizontal before vertical;
+// kCtaCurvePoints when no point does.
 int32_t CtaDataEnd(const TurntablePolarData& data);
 
 // The record that source 0..6 names (0 the current driver, 1..5 the driver slots, 6 project
