@@ -1,6 +1,6 @@
 // The CTA-2034 windows' painters on images: the store with known scale and level texts, range
-// 5 Hz to 100 kHz, project record 1 as the source, its level rows of both planes filled by the
-// test; the piston's closed-form directivity.
+// 5 Hz to 100 kHz, project record 1 as the source, every row of both planes measured at 0 dB
+// before the test fills its own; the piston's closed-form directivity.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -30,9 +30,17 @@ inline float (*ProjectRows(bool horizontal))[758] {
   return horizontal ? p.turntable.horizontal_db : p.turntable.vertical_db;
 }
 
+// Every row of a plane measured at `level`: the level rows, and the complex rows at its
+// magnitude (so that a level of 0 dB is a measurement, not the record default).
 inline void FillRows(bool horizontal, float level) {
   auto* rows = ProjectRows(horizontal);
-  for (int32_t r = 0; r < 75; r++) std::fill_n(rows[r], 758, level);
+  TurntablePolarData& t = ProjectSlotRecord(0)->turntable;
+  auto* complex = horizontal ? t.horizontal_complex : t.vertical_complex;
+  const ComplexFloat pressure{float(std::pow(10.0, level / 20.0)), 0.0f};
+  for (int32_t r = 0; r < 75; r++) {
+    std::fill_n(rows[r], 758, level);
+    std::fill_n(complex[r], 758, pressure);
+  }
 }
 
 class CtaWindows : public system_test::SystemStoreTest {

@@ -20,6 +20,7 @@
 #include "platform/controls.h"
 #include "platform/draw_trace.h"
 #include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
@@ -220,6 +221,8 @@ TEST_F(TurntablePartMeasuredViewsTest, ThreeScatteredAnglesAreDotsAndNoCurveIsDr
             "Degrees Not Measured");
   for (int32_t row : {1, 2, 5, 6, 7, 8})
     EXPECT_EQ(Project().turntable.result_curves[row][400], -50.0f) << row;
+  // The seven notes fit beside the scales, at the window's default size.
+  plat::text_fit::ExpectTextsFit(WindowHandle(kWinPerformanceSpl), "seven notes");
   const Drawn horizontal = Performance(kHorizontalGroup);
   EXPECT_TRUE(Curves(horizontal).empty());
   EXPECT_EQ(horizontal.Notes().size(), 4u);
