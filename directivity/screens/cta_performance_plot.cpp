@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "crossover/plots/cad_plot_painter.h"
@@ -128,16 +129,37 @@ int32_t DrawCta2034Curves(plat::Dc& dc, int32_t width, int32_t height) {
     dc.Polyline(points.data(), end);
     dc.SelectPen(old_pen);
   }
-  // What the curves left out lack, the last note at H - 40.
-  int32_t notes = 0;
-  for (int32_t c = 0; c < set.count; c++) notes += set.curves[c].complete ? 0 : 1;
-  const plat::Colour old_colour = dc.SetTextColour(plat::Rgb(192, 0, 0));
-  int32_t y = height - 40 - 15 * (notes - 1);
-  for (int32_t c = 0; c < set.count; c++)
-    if (!set.curves[c].complete) {
-      dc.TextOut(65, y, set.curves[c].lacks);
-      y += 15;
+  // What the curves left out lack, the last line at H - 40: a note too long for the frame is
+  // broken between words, its further lines indented.
+  struct NoteLine {
+    std::string text;
+    int32_t x;
+  };
+  std::vector<NoteLine> lines;
+  const int32_t right = width - 23;
+  for (int32_t c = 0; c < set.count; c++) {
+    if (set.curves[c].complete) continue;
+    std::string rest = set.curves[c].lacks;
+    int32_t x = kCtaNoteX;
+    while (!rest.empty()) {
+      size_t cut = std::string::npos;
+      if (x + dc.TextExtent(rest.c_str()).cx > right)
+        for (size_t at = rest.find(' '); at != std::string::npos; at = rest.find(' ', at + 1)) {
+          if (x + dc.TextExtent(rest.c_str(), int32_t(at)).cx > right) break;
+          cut = at;
+        }
+      lines.push_back({rest.substr(0, cut), x});
+      rest = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
+      x = kCtaNoteX + kCtaNoteIndent;
     }
+  }
+  const int32_t step = dc.TextExtent("0").cy + 2;
+  const plat::Colour old_colour = dc.SetTextColour(plat::Rgb(192, 0, 0));
+  int32_t y = height - 40 - step * (int32_t(lines.size()) - 1);
+  for (const NoteLine& line : lines) {
+    dc.TextOut(line.x, y, line.text.c_str());
+    y += step;
+  }
   dc.SetTextColour(old_colour);
   dc.SelectFont(old_font);
   dc.SetBkMode(plat::BkMode::Transparent);

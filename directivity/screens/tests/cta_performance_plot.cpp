@@ -182,14 +182,8 @@ TEST_F(CtaPerformancePlot, CurvesEndWhereTheDataEndAndWhatIsLackedIsNamed) {
     if (p.points.size() == size_t(end)) ++curves;
   EXPECT_EQ(curves, 7);
   EXPECT_EQ(CtaDataEnd(d), end);
-  // The red notes, top to bottom, with their rows.
-  auto notes = [&] {
-    std::vector<std::pair<std::string, int32_t>> out;
-    for (const auto& t : texts)
-      if (t.text.find(" Not Drawn: ") != std::string::npos)
-        out.push_back({t.text, t.cell.top - plat::text_fit::TextCellDrop(kCadHelvFont)});
-    return out;
-  };
+  // The notes, top to bottom, with the tops of their first lines' cells.
+  auto notes = [&] { return cta_test::CtaNotes(texts); };
   EXPECT_TRUE(notes().empty());
   // Only the horizontal plane: the vertical rows hold the record defaults. On axis alone is
   // drawn; the six curves that read vertical rows are named.
@@ -210,14 +204,19 @@ TEST_F(CtaPerformancePlot, CurvesEndWhereTheDataEndAndWhatIsLackedIsNamed) {
   const std::string lw_v = "Vertical 10, 350 Degrees Not Measured";
   const std::string er_v = "Vertical 40 To 60, 320 To 340 Degrees Not Measured";
   const std::string pir_v = "Vertical 10 To 170, 190 To 350 Degrees Not Measured";
-  const std::vector<std::pair<std::string, int32_t>> horizontal_only = {
-      {"Sound Power Not Drawn: " + sp_v, 285},
-      {"Listening Window Not Drawn: " + lw_v, 300},
-      {"Early Reflections Not Drawn: " + er_v, 315},
-      {"Sound Power DI Not Drawn: " + sp_v, 330},
+  // One line a note at W = 800, a cell's height + 2 apart, the last at H - 40.
+  const int32_t drop = plat::text_fit::TextCellDrop(kCadHelvFont);
+  int32_t step = 0;
+  for (const auto& t : texts)
+    if (t.cell.left == 65 && step == 0) step = t.cell.bottom - t.cell.top + 2;  // a legend
+  const std::vector<cta_test::CtaNote> horizontal_only = {
+      {"Sound Power Not Drawn: " + sp_v, 360 - 5 * step + drop},
+      {"Listening Window Not Drawn: " + lw_v, 360 - 4 * step + drop},
+      {"Early Reflections Not Drawn: " + er_v, 360 - 3 * step + drop},
+      {"Sound Power DI Not Drawn: " + sp_v, 360 - 2 * step + drop},
       {"Early Reflection DI Not Drawn: Vertical 10, 40 To 60, 320 To 350 Degrees Not Measured",
-       345},
-      {"In-Room Prediction Not Drawn: " + pir_v, 360}};
+       360 - step + drop},
+      {"In-Room Prediction Not Drawn: " + pir_v, 360 + drop}};
   EXPECT_EQ(notes(), horizontal_only);
   // Neither plane (a record never measured, the on-axis row -50): no curve at all.
   SetDefaultTurntablePolarData(d);
@@ -227,12 +226,27 @@ TEST_F(CtaPerformancePlot, CurvesEndWhereTheDataEndAndWhatIsLackedIsNamed) {
   EXPECT_TRUE(Curves(paths).empty());
   const auto none = notes();
   ASSERT_EQ(none.size(), 7u);
-  EXPECT_EQ(none[0].first, "On Axis Not Drawn: 0 Degrees Not Measured");
-  EXPECT_EQ(none[0].second, 270);
-  EXPECT_EQ(none[2].first,
+  EXPECT_EQ(none[0].text, "On Axis Not Drawn: 0 Degrees Not Measured");
+  EXPECT_EQ(none[2].text,
             "Listening Window Not Drawn: Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 "
             "Degrees Not Measured");
-  EXPECT_EQ(none[6].second, 360);
+  // At W = 500 the longer notes run on over further lines, indented, inside W - 23; the notes
+  // read the same.
+  texts.clear();
+  Paint(500, 400, &texts, nullptr);
+  int32_t carried = 0, lowest = 0;
+  for (const auto& t : texts) {
+    if (t.cell.left == 75) carried++;
+    if (t.cell.left == 65 || t.cell.left == 75) {
+      EXPECT_LE(t.cell.right, 500 - 23) << t.text;
+      lowest = std::max(lowest, t.cell.top);
+    }
+  }
+  EXPECT_GT(carried, 0);
+  EXPECT_EQ(lowest, 360 + drop);
+  const auto narrow = notes();
+  ASSERT_EQ(narrow.size(), none.size());
+  for (size_t n = 0; n < none.size(); n++) EXPECT_EQ(narrow[n].text, none[n].text);
 }
 
 // A directivity index of 0 lies at H - 20, held at H - 21, whatever the centre; levels above

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "data/project_file.h"
@@ -41,6 +42,24 @@ inline void FillRows(bool horizontal, float level) {
     std::fill_n(rows[r], 758, level);
     std::fill_n(complex[r], 758, pressure);
   }
+}
+
+// The notes of a performance paint, each with the top of its first line's cell: a note starts
+// with its curve's legend and " Not Drawn: " at x = 65, and lines at x = 75 carry it on.
+struct CtaNote {
+  std::string text;
+  int32_t top;
+  friend bool operator==(const CtaNote&, const CtaNote&) = default;
+};
+inline std::vector<CtaNote> CtaNotes(const std::vector<plat::Dc::TracedText>& texts) {
+  std::vector<CtaNote> out;
+  for (const auto& t : texts) {
+    if (t.cell.left == 65 && t.text.find(" Not Drawn: ") != std::string::npos)
+      out.push_back({t.text, t.cell.top});
+    else if (t.cell.left == 75 && !out.empty())
+      out.back().text += " " + t.text;
+  }
+  return out;
 }
 
 class CtaWindows : public system_test::SystemStoreTest {

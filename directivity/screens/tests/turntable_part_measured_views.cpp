@@ -16,6 +16,7 @@
 #include "data/driver_file.h"
 #include "directivity/processing/turntable_link.h"
 #include "directivity/screens/front_baffle_polar.h"
+#include "directivity/screens/tests/cta_test_fixture.h"
 #include "directivity/screens/tests/turntable_tab_fixture.h"
 #include "platform/controls.h"
 #include "platform/draw_trace.h"
@@ -43,11 +44,16 @@ struct Drawn {
       if (t.text == text) return true;
     return false;
   }
+  // The notes, their lines joined.
   std::vector<std::string> Notes() const {
     std::vector<std::string> out;
-    for (const auto& t : texts)
-      if (t.text.find(" Not Drawn: ") != std::string::npos) out.push_back(t.text);
+    for (const cta_test::CtaNote& n : cta_test::CtaNotes(texts)) out.push_back(n.text);
     return out;
+  }
+  bool SaidNote(const std::string& note) const {
+    for (const std::string& n : Notes())
+      if (n == note) return true;
+    return false;
   }
 };
 
@@ -226,7 +232,7 @@ TEST_F(TurntablePartMeasuredViewsTest, ThreeScatteredAnglesAreDotsAndNoCurveIsDr
   const Drawn horizontal = Performance(kHorizontalGroup);
   EXPECT_TRUE(Curves(horizontal).empty());
   EXPECT_EQ(horizontal.Notes().size(), 4u);
-  EXPECT_TRUE(horizontal.Said(
+  EXPECT_TRUE(horizontal.SaidNote(
       "Rear Wall Bounces Not Drawn: Horizontal 90 To 140, 160 To 270 Degrees Not Measured"));
 }
 
@@ -295,7 +301,7 @@ TEST_F(TurntablePartMeasuredViewsTest, AllButZeroDegreesLeavesOutWhatReadsZeroDe
     const Drawn all = Performance(kAll);
     EXPECT_TRUE(Curves(all).empty());
     EXPECT_EQ(all.Notes().size(), 7u);
-    EXPECT_TRUE(all.Said("On Axis Not Drawn: 0 Degrees Not Measured"));
+    EXPECT_TRUE(all.SaidNote("On Axis Not Drawn: 0 Degrees Not Measured"));
     const Drawn h = Performance(kHorizontalGroup);
     EXPECT_EQ(Curves(h).size(), 2u);
     ExpectCurvesOnTheIdentity(h, "horizontal");
@@ -347,7 +353,7 @@ TEST_F(TurntablePartMeasuredViewsTest, OddAnglesOnlyDrawDotsAndNoCurve) {
     EXPECT_FALSE(d.Notes().empty()) << group;
   }
   EXPECT_TRUE(Performance(kHorizontalGroup)
-                  .Said("Horizontal Total Not Drawn: Horizontal 0 To 350 Degrees Not Measured"));
+                  .SaidNote("Horizontal Total Not Drawn: Horizontal 0 To 350 Degrees Not Measured"));
 
   Press(10197);  // "10 Deg Stride"
   t = HorizontalPolar(Polar());
