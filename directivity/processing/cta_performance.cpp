@@ -1,7 +1,10 @@
 #include "directivity/processing/cta_performance.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "crossover/solver/sound_power_solve.h"
 #include "data/project_file.h"
@@ -91,6 +94,94 @@ void CtaSoundPower(const TurntablePolarData& data, float* out) {
   for (int32_t i = 0; i < kCtaCurvePoints; i++) out[i] = CtaDb(sum[i]);
 }
 
+// The rows a curve reads, by plane (0 horizontal, 1 vertical) and slot; `axis` the on-axis
+// result row, which the 0-degree row of either plane writes.
+struct CtaNeeds {
+  bool rows[2][kTurntableAngleSlots] = {};
+  bool axis = false;
+};
+
+template <size_t N>
+void CtaNeed(CtaNeeds& needs, const CtaDirection (&set)[N]) {
+  for (const CtaDirection& d : set) needs.rows[d.horizontal ? 0 : 1][CtaSlotOf(d.degrees)] = true;
+}
+
+void CtaNeedArc(CtaNeeds& needs, int32_t first, int32_t last) {
+  for (int32_t a = first; a <= last; a += 10) needs.rows[0][CtaSlotOf(a)] = true;
+}
+
+void CtaNeedListeningWindow(CtaNeeds& needs) {
+  CtaNeed(needs, kCtaFrontWall);
+  needs.rows[1][CtaSlotOf(10)] = needs.rows[1][CtaSlotOf(-10)] = true;
+}
+
+void CtaNeedEarly(CtaNeeds& needs) {
+  CtaNeed(needs, kCtaFloor);
+  CtaNeed(needs, kCtaCeiling);
+  CtaNeed(needs, kCtaFrontWall);
+  CtaNeed(needs, kCtaSideWalls);
+  CtaNeed(needs, kCtaRearWall);
+}
+
+void CtaNeedSoundPower(CtaNeeds& needs) {
+  for (int32_t plane = 0; plane < 2; plane++)
+    for (int32_t j = 0; j < kAnsiAngleRows; j++)
+      if (CountsInSoundPower(plane, j)) needs.rows[plane][2 * j] = true;
+}
+
+// Which rows of the record hold a measurement, found once per computation.
+struct CtaMeasuredRows {
+  bool rows[2][kTurntableAngleSlots];
+};
+
+void CtaFindMeasured(const TurntablePolarData& data, CtaMeasuredRows& m) {
+  for (int32_t plane = 0; plane < 2; plane++)
+    for (int32_t slot = 0; slot < kTurntableAngleSlots; slot++)
+      m.rows[plane][slot] = TurntableRowMeasured(data, plane == 0, slot);
+}
+
+// The needed angles of a plane that hold no measurement, runs of 10-degree steps joined:
+// "10 To 30, 330 To 350"; "" when none.
+std::string CtaMissingAngles(const CtaNeeds& needs, const CtaMeasuredRows& m, int32_t plane) {
+  auto missing = [&](int32_t slot) {
+    return slot < kTurntableAngleSlots && needs.rows[plane][slot] && !m.rows[plane][slot];
+  };
+  std::string text;
+  for (int32_t slot = 0; slot < kTurntableAngleSlots; slot++) {
+    if (!missing(slot)) continue;
+    int32_t last = slot;
+    while (missing(last + 2)) last += 2;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(5 * slot);
+    if (last != slot) text += " To " + std::to_string(5 * last);
+    slot = last;
+  }
+  return text;
+}
+
+// Marks curve `index` complete when every row it needs holds a measurement; otherwise its
+// values, and result row `row` when it writes one, hold kCtaNoResult and its note names what
+// it lacks.
+void CtaRequire(CtaCurveSet& set, int32_t index, const CtaNeeds& needs,
+                const CtaMeasuredRows& m, int32_t row = -1) {
+  CtaCurve& c = set.curves[index];
+  std::string lacks;
+  if (needs.axis && !m.rows[0][0] && !m.rows[1][0]) lacks = "0 Degrees";
+  const std::string h = CtaMissingAngles(needs, m, 0), v = CtaMissingAngles(needs, m, 1);
+  if (!h.empty() || !v.empty()) {
+    if (!h.empty()) lacks = "Horizontal " + h;
+    if (!v.empty()) lacks += (h.empty() ? "" : " And ") + std::string("Vertical ") + v;
+    lacks += " Degrees";
+  }
+  c.complete = lacks.empty();
+  c.lacks[0] = '\0';
+  if (c.complete) return;
+  std::snprintf(c.lacks, sizeof c.lacks, "%s Not Drawn: %s Not Measured", c.legend,
+                lacks.c_str());
+  std::fill_n(c.values, kCtaCurvePoints, kCtaNoResult);
+  if (row >= 0) std::fill_n(set.rows[row], kCtaCurvePoints, kCtaNoResult);
+}
+
 CtaCurve& CtaAdd(CtaCurveSet& set, const char* legend, plat::Colour colour, int32_t width,
                  bool directivity = false) {
   CtaCurve& c = set.curves[set.count++];
@@ -98,6 +189,8 @@ CtaCurve& CtaAdd(CtaCurveSet& set, const char* legend, plat::Colour colour, int3
   c.colour = colour;
   c.width = width;
   c.directivity = directivity;
+  c.complete = true;
+  c.lacks[0] = '\0';
   return c;
 }
 
@@ -130,7 +223,7 @@ void CtaCopy(const float* from, float* to) {
   for (int32_t i = 0; i < kCtaCurvePoints; i++) to[i] = from[i];
 }
 
-void CtaGroupAll(const TurntablePolarData& data, CtaCurveSet& set) {
+void CtaGroupAll(const TurntablePolarData& data, const CtaMeasuredRows& m, CtaCurveSet& set) {
   float* on_axis = CtaAdd(set, "On Axis", kCtaRed, 2).values;
   float* sp = CtaAdd(set, "Sound Power", kCtaGreen, 2).values;
   float* lw = CtaAdd(set, "Listening Window", kCtaNavy, 2).values;
@@ -165,9 +258,26 @@ void CtaGroupAll(const TurntablePolarData& data, CtaCurveSet& set) {
   for (int32_t row : {kCtaRowListeningWindow, kCtaRowEarlyReflections, kCtaRowInRoom,
                       kCtaRowSoundPower, kCtaRowSoundPowerDi, kCtaRowEarlyDi})
     set.writes[row] = true;
+  CtaNeeds axis_needs, sp_needs, lw_needs, er_needs;
+  axis_needs.axis = true;
+  CtaNeedSoundPower(sp_needs);
+  CtaNeedListeningWindow(lw_needs);
+  CtaNeedEarly(er_needs);
+  CtaNeeds sp_di_needs = lw_needs, er_di_needs = lw_needs, pir_needs = lw_needs;
+  CtaNeedSoundPower(sp_di_needs);
+  CtaNeedEarly(er_di_needs);
+  CtaNeedSoundPower(pir_needs);
+  CtaNeedEarly(pir_needs);
+  CtaRequire(set, 0, axis_needs, m);
+  CtaRequire(set, 1, sp_needs, m, kCtaRowSoundPower);
+  CtaRequire(set, 2, lw_needs, m, kCtaRowListeningWindow);
+  CtaRequire(set, 3, er_needs, m, kCtaRowEarlyReflections);
+  CtaRequire(set, 4, sp_di_needs, m, kCtaRowSoundPowerDi);
+  CtaRequire(set, 5, er_di_needs, m, kCtaRowEarlyDi);
+  CtaRequire(set, 6, pir_needs, m, kCtaRowInRoom);
 }
 
-void CtaGroupEarly(const TurntablePolarData& data, CtaCurveSet& set) {
+void CtaGroupEarly(const TurntablePolarData& data, const CtaMeasuredRows& m, CtaCurveSet& set) {
   static CtaComponents c;
   CtaComputeComponents(data, c);
   CtaDbOf(c.floor, CtaAdd(set, "Floor Bounce", kCtaRed, 2).values);
@@ -179,20 +289,51 @@ void CtaGroupEarly(const TurntablePolarData& data, CtaCurveSet& set) {
   CtaDbOf(c.early, early);
   CtaCopy(early, set.rows[kCtaRowEarlyReflections]);
   set.writes[kCtaRowEarlyReflections] = true;
+  CtaNeeds floor, ceiling, front, side, rear, all;
+  CtaNeed(floor, kCtaFloor);
+  CtaNeed(ceiling, kCtaCeiling);
+  CtaNeed(front, kCtaFrontWall);
+  CtaNeed(side, kCtaSideWalls);
+  CtaNeed(rear, kCtaRearWall);
+  CtaNeedEarly(all);
+  CtaRequire(set, 0, floor, m);
+  CtaRequire(set, 1, ceiling, m);
+  CtaRequire(set, 2, front, m);
+  CtaRequire(set, 3, side, m);
+  CtaRequire(set, 4, rear, m);
+  CtaRequire(set, 5, all, m, kCtaRowEarlyReflections);
 }
 
-void CtaGroupHorizontal(const TurntablePolarData& data, CtaCurveSet& set) {
+void CtaGroupHorizontal(const TurntablePolarData& data, const CtaMeasuredRows& m,
+                        CtaCurveSet& set) {
   CtaPowerMean(data, kCtaFrontWall, CtaAdd(set, "Front Wall Bounce", kCtaNavy, 2).values);
   CtaPowerMean(data, kCtaSideWalls, CtaAdd(set, "Side Wall Bounces", kCtaMagenta, 2).values);
   // Here the rear wall is the whole rear half of the circle, 90 to 270 degrees.
   CtaHorizontalArc(data, 90, 270, CtaAdd(set, "Rear Wall Bounces", kCtaBlack, 2).values);
   CtaHorizontalArc(data, 0, 350, CtaAdd(set, "Horizontal Total", kCtaBlue, 3).values);
+  CtaNeeds front, side, rear, total;
+  CtaNeed(front, kCtaFrontWall);
+  CtaNeed(side, kCtaSideWalls);
+  CtaNeedArc(rear, 90, 270);
+  CtaNeedArc(total, 0, 350);
+  CtaRequire(set, 0, front, m);
+  CtaRequire(set, 1, side, m);
+  CtaRequire(set, 2, rear, m);
+  CtaRequire(set, 3, total, m);
 }
 
-void CtaGroupVertical(const TurntablePolarData& data, CtaCurveSet& set) {
+void CtaGroupVertical(const TurntablePolarData& data, const CtaMeasuredRows& m,
+                      CtaCurveSet& set) {
   CtaPowerMean(data, kCtaFloor, CtaAdd(set, "Floor Bounce", kCtaRed, 2).values);
   CtaPowerMean(data, kCtaCeiling, CtaAdd(set, "Ceiling Bounce", kCtaGreen, 2).values);
   CtaPowerMean(data, kCtaVerticalTotal, CtaAdd(set, "Vertical Total", kCtaBlue, 3).values);
+  CtaNeeds floor, ceiling, total;
+  CtaNeed(floor, kCtaFloor);
+  CtaNeed(ceiling, kCtaCeiling);
+  CtaNeed(total, kCtaVerticalTotal);
+  CtaRequire(set, 0, floor, m);
+  CtaRequire(set, 1, ceiling, m);
+  CtaRequire(set, 2, total, m);
 }
 
 }  // namespace
@@ -200,11 +341,14 @@ void CtaGroupVertical(const TurntablePolarData& data, CtaCurveSet& set) {
 void ComputeCta2034Curves(const TurntablePolarData& data, int32_t group, CtaCurveSet& out) {
   out.count = 0;
   for (bool& w : out.writes) w = false;
+  if (group < 0 || group >= kCtaGroupCount) return;
+  CtaMeasuredRows measured;
+  CtaFindMeasured(data, measured);
   switch (group) {
-    case 0: CtaGroupAll(data, out); break;
-    case 1: CtaGroupEarly(data, out); break;
-    case 2: CtaGroupHorizontal(data, out); break;
-    case 3: CtaGroupVertical(data, out); break;
+    case 0: CtaGroupAll(data, measured, out); break;
+    case 1: CtaGroupEarly(data, measured, out); break;
+    case 2: CtaGroupHorizontal(data, measured, out); break;
+    case 3: CtaGroupVertical(data, measured, out); break;
     default: break;
   }
 }
@@ -214,23 +358,27 @@ void StoreCtaResultRows(const CtaCurveSet& set, TurntablePolarData& data) {
     if (set.writes[row]) CtaCopy(set.rows[row], data.result_curves[row]);
 }
 
-CtaMeasuredPlanes CtaPlanesOf(const TurntablePolarData& data) {
-  auto measured = [](const float (*db)[kTurntablePoints],
-                     const ComplexFloat (*complex)[kTurntablePoints]) {
-    for (int32_t row = 0; row < kTurntableAngleSlots - 1; row += 2)
-      for (int32_t i = 0; i < kCtaCurvePoints; i++)
-        if (db[row][i] != 0.0f || complex[row][i].re != 1e-6f || complex[row][i].im != 0.0f)
-          return true;
-    return false;
-  };
-  return {measured(data.horizontal_db, data.horizontal_complex),
-          measured(data.vertical_db, data.vertical_complex)};
+bool TurntableRowMeasured(const TurntablePolarData& data, bool horizontal, int32_t slot) {
+  if (slot < 0 || slot >= kTurntableAngleSlots) return false;
+  const float* db = (horizontal ? data.horizontal_db : data.vertical_db)[slot];
+  const ComplexFloat* complex = (horizontal ? data.horizontal_complex : data.vertical_complex)[slot];
+  for (int32_t i = 0; i < kCtaCurvePoints; i++)
+    if (db[i] != 0.0f || complex[i].re != 1e-6f || complex[i].im != 0.0f) return true;
+  return false;
 }
 
 int32_t CtaDataEnd(const TurntablePolarData& data) {
-  const float* axis = data.result_curves[kCtaRowOnAxis];
+  // The on-axis row when an on-axis angle was measured, else the first measured level row.
+  const float* row = nullptr;
+  if (TurntableRowMeasured(data, true, 0) || TurntableRowMeasured(data, false, 0))
+    row = data.result_curves[kCtaRowOnAxis];
+  for (int32_t plane = 0; plane < 2 && row == nullptr; plane++)
+    for (int32_t slot = 0; slot < kTurntableAngleSlots && row == nullptr; slot++)
+      if (TurntableRowMeasured(data, plane == 0, slot))
+        row = (plane == 0 ? data.horizontal_db : data.vertical_db)[slot];
+  if (row == nullptr) row = data.result_curves[kCtaRowOnAxis];
   for (int32_t i = kCtaCurvePoints; i > 0; i--)
-    if (axis[i - 1] > kCtaOnAxisFloorDb) return i;
+    if (row[i - 1] > kCtaOnAxisFloorDb) return i;
   return kCtaCurvePoints;
 }
 

@@ -7,6 +7,7 @@
 // pure step from the record to the curves and the result rows; storing the rows is apart.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "platform/draw.h"
@@ -32,11 +33,20 @@ constexpr float kCtaNoResult = -50.0f;
 // Groups (`CtaCurveGroup`): 0 "All", 1 "Early", 2 "Horizontal", 3 "Vertical".
 constexpr int32_t kCtaGroupCount = 4;
 
+// The note of a curve that lacks measured angles: "Listening Window Not Drawn: Horizontal 10 To
+// 30, 330 To 350 And Vertical 10, 350 Degrees Not Measured" (turntable angles, runs of
+// 10-degree steps joined); "On Axis Not Drawn: 0 Degrees Not Measured".
+constexpr size_t kCtaNoteSize = 320;
+
 struct CtaCurve {
   const char* legend;
   plat::Colour colour;
   int32_t width;      // pen width in pixels
   bool directivity;   // a directivity index in dB (the right-hand scale), else a level
+  // Every angle the curve reads holds a measurement. When not, the values and the result row
+  // the curve writes hold kCtaNoResult, and `lacks` names the angles.
+  bool complete;
+  char lacks[kCtaNoteSize];
   float values[kCtaCurvePoints];
 };
 
@@ -49,23 +59,24 @@ struct CtaCurveSet {
 };
 
 // The group's curves in drawing order and the result rows it writes, from the record's level
-// and complex rows and its on-axis result row. The record is only read.
+// and complex rows and its on-axis result row. A curve is computed only from angles that hold
+// a measurement (TurntableRowMeasured): one that needs an angle that holds none is incomplete.
+// The on-axis curve needs the 0-degree row of either plane. The record is only read.
 void ComputeCta2034Curves(const TurntablePolarData& data, int32_t group, CtaCurveSet& out);
 
 // The rows the set writes into the record's result rows, points 0..749.
 void StoreCtaResultRows(const CtaCurveSet& set, TurntablePolarData& data);
 
-// Which planes of the record hold measurements: a plane whose every row the curves read (the
-// 10-degree rows) still holds the record defaults (level 0 dB, complex (1e-6, 0)) holds none.
-struct CtaMeasuredPlanes {
-  bool horizontal = false;
-  bool vertical = false;
-};
-CtaMeasuredPlanes CtaPlanesOf(const TurntablePolarData& data);
+// Whether row `slot` of a plane holds a measurement. A row no conversion or import wrote keeps
+// the record defaults, level 0 dB and complex (1e-6, 0) at every grid point, a pair that no
+// measurement gives (a level of 0 dB is a pressure of magnitude 1): the driver and project
+// files keep the rows as they are, so what was measured is known again after a load.
+bool TurntableRowMeasured(const TurntablePolarData& data, bool horizontal, int32_t slot);
 
 // Where the record's data end: one past the last grid point whose on-axis level lies above
-// kCtaOnAxisFloorDb (above a run's Nyquist frequency the rows hold no measurement);
-// kCtaCurvePoints when no point does, so that an unmeasured record draws its curves whole.
+// kCtaOnAxisFloorDb (above a run's Nyquist frequency the rows hold no measurement); without an
+// on-axis measurement, of the first measured level row, horizontal before vertical;
+// kCtaCurvePoints when no point does.
 int32_t CtaDataEnd(const TurntablePolarData& data);
 
 // The record that source 0..6 names (0 the current driver, 1..5 the driver slots, 6 project

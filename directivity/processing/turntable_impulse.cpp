@@ -293,20 +293,49 @@ bool TurntableSlotHoldsImpulse(int32_t slot) {
   return std::any_of(samples, samples + kTurntableIrSamples, [](float v) { return v != 0.0f; });
 }
 
-std::string TurntableLeftOutAnglesText(int32_t stride) {
-  if (stride < 1) return {};
+namespace {
+
+// The angles of slots first, first + stride, ... 72 for which `pick` holds, runs of them joined:
+// "5 To 90, 100 To 355"; "" when none.
+template <typename Pick>
+std::string TurntableAngleRuns(int32_t first, int32_t stride, Pick pick) {
   std::string angles;
-  for (int32_t slot = 0; slot <= 72; slot += stride) {
-    if (TurntableSlotHoldsImpulse(slot)) continue;
+  for (int32_t slot = first; slot <= 72; slot += stride) {
+    if (!pick(slot)) continue;
     int32_t last = slot;
-    while (last + stride <= 72 && !TurntableSlotHoldsImpulse(last + stride)) last += stride;
+    while (last + stride <= 72 && pick(last + stride)) last += stride;
     if (!angles.empty()) angles += ", ";
     angles += std::to_string(5 * slot);
     if (last != slot) angles += " To " + std::to_string(5 * last);
     slot = last;
   }
-  if (angles.empty()) return {};
-  return "No Impulse Saved At " + angles + " Degrees\nThose Angles Were Left Out";
+  return angles;
+}
+
+// The saved slots the 10-degree stride leaves out, the odd ones, as angle runs in its steps:
+// "5 To 355" when every one holds an impulse.
+std::string TurntableOffStrideAngles(int32_t stride) {
+  if (stride != 2) return {};
+  return TurntableAngleRuns(1, 2, [](int32_t slot) { return TurntableSlotHoldsImpulse(slot); });
+}
+
+std::string OffStrideText(const std::string& angles, int32_t stride) {
+  return "Impulse Saved At " + angles + " Degrees\nLeft Out By The " + std::to_string(5 * stride) +
+         " Deg Stride";
+}
+
+}  // namespace
+
+std::string TurntableLeftOutAnglesText(int32_t stride) {
+  if (stride < 1) return {};
+  std::string text;
+  const std::string unsaved =
+      TurntableAngleRuns(0, stride, [](int32_t slot) { return !TurntableSlotHoldsImpulse(slot); });
+  if (!unsaved.empty())
+    text = "No Impulse Saved At " + unsaved + " Degrees\nThose Angles Were Left Out";
+  if (const std::string off = TurntableOffStrideAngles(stride); !off.empty())
+    text += (text.empty() ? "" : "\n") + OffStrideText(off, stride);
+  return text;
 }
 
 int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride) {
@@ -316,7 +345,12 @@ int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride) {
   for (int32_t slot = 0; slot <= 72; slot += stride)
     anyImpulse = anyImpulse || TurntableSlotHoldsImpulse(slot);
   std::string refusal = Refusal(n);
-  if (refusal.empty() && !anyImpulse) refusal = kNoSavedImpulseText;
+  if (refusal.empty() && !anyImpulse) {
+    const std::string off = TurntableOffStrideAngles(stride);
+    refusal = off.empty() ? std::string(kNoSavedImpulseText)
+                          : "No Impulse Saved At Any Angle Of The " + std::to_string(5 * stride) +
+                                " Deg Stride\n" + OffStrideText(off, stride);
+  }
   if (refusal.empty()) {
     GenerateMlsTimeWindows();
     for (int32_t slot = 0; slot <= 72 && refusal.empty(); slot += stride)

@@ -45,15 +45,19 @@ void AverageTurntableGrid(const float* spectrum, int32_t n, double rate, const f
 bool TurntableSlotHoldsImpulse(int32_t slot);
 
 // The angles of slots 0, stride, 2 stride, ... 72 that hold no impulse, runs of them joined:
-// "No Impulse Saved At 5 To 90, 100 To 355 Degrees\nThose Angles Were Left Out"; "" when every
-// slot holds one.
+// "No Impulse Saved At 5 To 90, 100 To 355 Degrees\nThose Angles Were Left Out"; then, on a
+// line of its own, the saved slots between the stride's steps, which are not converted either:
+// "Impulse Saved At 35, 55 Degrees\nLeft Out By The 10 Deg Stride". "" when every slot of the
+// stride holds an impulse and none between them does.
 std::string TurntableLeftOutAnglesText(int32_t stride);
 inline constexpr const char* kNoSavedImpulseText =
     "No Impulse Saved At Any Angle\nPlease Save At Angle OR Load IRs First";
 
 // The checks of "IRs -> SPLs" before any slot is converted: the window width and position
 // texts, the matched filter's texts, at least one of the slots 0, stride, 2 stride, ... 72
-// holding an impulse, then the measurement window on every such slot that holds one
+// holding an impulse (when none does but slots between them do: "No Impulse Saved At Any Angle
+// Of The 10 Deg Stride\n" and the saved angles as TurntableLeftOutAnglesText names them), then
+// the measurement window on every such slot that holds one
 // (WindowPeakRefusal). 0 when the set may be converted; 1 when refused (missing buffers
 // silently, else the first refusal's warning owned by `page`).
 int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride);

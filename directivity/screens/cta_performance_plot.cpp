@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "crossover/plots/cad_plot_painter.h"
@@ -118,6 +119,7 @@ int32_t DrawCta2034Curves(plat::Dc& dc, int32_t width, int32_t height) {
     const plat::Pen pen = plat::SolidPen(curve.width, curve.colour);
     const int32_t y = 25 + 15 * c;
     dc.TextOut(65, y, curve.legend);
+    if (!curve.complete) continue;
     dc.SelectPen(pen);
     dc.MoveTo(160, y + 5);
     dc.LineTo(180, y + 5);
@@ -127,15 +129,38 @@ int32_t DrawCta2034Curves(plat::Dc& dc, int32_t width, int32_t height) {
     dc.Polyline(points.data(), end);
     dc.SelectPen(old_pen);
   }
-  // Curves of one plane lack the other's directions: the listening window, the early
-  // reflections and the sound power read low.
-  const CtaMeasuredPlanes planes = CtaPlanesOf(*data);
-  if (set.count > 0 && planes.horizontal != planes.vertical) {
-    const plat::Colour old_colour = dc.SetTextColour(plat::Rgb(192, 0, 0));
-    dc.TextOut(65, height - 40, planes.horizontal ? kCtaNoVerticalPlaneText
-                                                   : kCtaNoHorizontalPlaneText);
-    dc.SetTextColour(old_colour);
+  // What the curves left out lack, the last line at H - 40: a note too long for the frame is
+  // broken between words, its further lines indented.
+  struct NoteLine {
+    std::string text;
+    int32_t x;
+  };
+  std::vector<NoteLine> lines;
+  const int32_t right = width - 23;
+  for (int32_t c = 0; c < set.count; c++) {
+    if (set.curves[c].complete) continue;
+    std::string rest = set.curves[c].lacks;
+    int32_t x = kCtaNoteX;
+    while (!rest.empty()) {
+      size_t cut = std::string::npos;
+      if (x + dc.TextExtent(rest.c_str()).cx > right)
+        for (size_t at = rest.find(' '); at != std::string::npos; at = rest.find(' ', at + 1)) {
+          if (x + dc.TextExtent(rest.c_str(), int32_t(at)).cx > right) break;
+          cut = at;
+        }
+      lines.push_back({rest.substr(0, cut), x});
+      rest = cut == std::string::npos ? std::string() : rest.substr(cut + 1);
+      x = kCtaNoteX + kCtaNoteIndent;
+    }
   }
+  const int32_t step = dc.TextExtent("0").cy + 2;
+  const plat::Colour old_colour = dc.SetTextColour(plat::Rgb(192, 0, 0));
+  int32_t y = height - 40 - step * (int32_t(lines.size()) - 1);
+  for (const NoteLine& line : lines) {
+    dc.TextOut(line.x, y, line.text.c_str());
+    y += step;
+  }
+  dc.SetTextColour(old_colour);
   dc.SelectFont(old_font);
   dc.SetBkMode(plat::BkMode::Transparent);
   return 0;

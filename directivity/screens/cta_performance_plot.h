@@ -33,16 +33,15 @@ CtaPlotMapping CtaPlotMappingOf(int32_t width, int32_t height);
 // level, angle and index labels; the shared grid rewritten for the system range), then the
 // curves. Returns 0; the pen, brush and font selected before are selected after.
 int32_t PaintCta2034PerformancePlot(plat::Dc& dc, int32_t width, int32_t height);
-// The warnings under the curves of a record with one plane measured.
-inline constexpr const char* kCtaNoVerticalPlaneText =
-    "Vertical Plane Not Measured: Listening Window, Early Reflections And Sound Power Read Low";
-inline constexpr const char* kCtaNoHorizontalPlaneText =
-    "Horizontal Plane Not Measured: Listening Window, Early Reflections And Sound Power Read Low";
-
 // The group's curves of the chosen record, computed, stored into its result rows and drawn with
 // their legends (nothing for a group out of 0..3 or a source naming no record), up to where the
-// record's data end (CtaDataEnd); under them, with one plane measured, its warning. Returns 0.
+// record's data end (CtaDataEnd). A curve that needs an angle holding no measurement keeps its
+// legend but is not drawn; the notes naming what each such curve lacks stand under the curves
+// from x = kCtaNoteX, a line the font's height + 2 apart, the last at H - 40; a note that would
+// pass W - 23 is broken between words, its further lines kCtaNoteIndent further in. Returns 0.
 int32_t DrawCta2034Curves(plat::Dc& dc, int32_t width, int32_t height);
+inline constexpr int32_t kCtaNoteX = 65;
+inline constexpr int32_t kCtaNoteIndent = 10;
 // The child class's painter: the window's client size.
 void PaintCta2034PerformanceWindow(plat::Hwnd window, plat::Dc& dc);
 

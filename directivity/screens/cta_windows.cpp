@@ -101,7 +101,14 @@ constexpr int32_t kCtaMapPoints = 748;  // grid points 0..747 carry cells
 // the row (each 4 pixels wide, the higher band kept where they overlap), merged into the two
 // pixel rows the sub-row covers; then every covered pixel once in its band's colour.
 void PaintCtaMapCells(Dc& dc, int32_t w, int32_t h, float wp, float r, int32_t stride,
-                      const float (*rows)[758], const PolarBandScale& scale) {
+                      const TurntablePolarData& data, bool horizontal,
+                      const PolarBandScale& scale) {
+  const float(*rows)[758] = horizontal ? data.horizontal_db : data.vertical_db;
+  // A slot that holds no measurement has no strip, and a strip stays at its own level where the
+  // next angle holds none.
+  std::array<bool, kTurntableAngleSlots> measured;
+  for (int32_t s = 0; s < kTurntableAngleSlots; s++)
+    measured[size_t(s)] = TurntableRowMeasured(data, horizontal, s);
   const int32_t t = stride == 1 ? 2 : 1, n = stride == 1 ? 20 : 8;
   const PolarBandEdges edges(scale);
   PolarBandCanvas canvas(w, h);
@@ -118,8 +125,10 @@ void PaintCtaMapCells(Dc& dc, int32_t w, int32_t h, float wp, float r, int32_t s
     for (int32_t s = lower ? 0 : 36; s <= (lower ? 36 : 72); s += t) {
       const float y0 = lower ? 19.0f + 9.0f * r + float(s) * r / 4.0f
                              : 19.0f - 9.0f * r + float(s) * r / 4.0f;
+      if (!measured[size_t(s)]) continue;
       // After a full turn comes the direction after 0 degrees.
-      const int32_t partner = s == 72 ? t : s + t;
+      int32_t partner = s == 72 ? t : s + t;
+      if (!measured[size_t(partner)]) partner = s;
       for (int32_t k = 0; k < n; k++) {
         const float y = y0 + 0.75f * float(k);
         if (!(y < bottom)) break;
@@ -212,20 +221,22 @@ CtaSlice CtaSliceAt(int32_t stride_flag, int32_t pass) {
 int32_t PaintCtaCsdWaterfall(plat::Dc& dc, int32_t width, int32_t height, bool horizontal) {
   const int32_t stride = TurntableStrideFlag;
   const int32_t count = CtaSliceCount(stride);
-  const auto* rows = CtaLevelRows(horizontal, PolarDataSource);
-  if (count == 0 || rows == nullptr) return 0;
+  const TurntablePolarData* data = CtaSourceData(PolarDataSource);
+  if (count == 0 || data == nullptr) return 0;
+  const auto* rows = horizontal ? data->horizontal_db : data->vertical_db;
   const CtaWaterfallScale sc = CtaWaterfallScaleOf(width, height);
   // Each grid point at its own frequency: 80 + (i + 1) R / 750, as the frame's axis places it.
   std::array<float, kCtaGridPoints> columns;
   for (int32_t i = 0; i < kCtaGridPoints; i++)
     columns[size_t(i)] = float(80.0 + double(i + 1) * double(sc.r) / 750.0);
   // The slices end where the record's data end (a run's Nyquist frequency).
-  const TurntablePolarData* data = CtaSourceData(PolarDataSource);
-  const int32_t end = data != nullptr ? CtaDataEnd(*data) : kCtaGridPoints;
+  const int32_t end = CtaDataEnd(*data);
   const plat::Pen outline = plat::SolidPen(1, plat::Rgb(0, 0, 0));
   const plat::Pen kept = dc.CurrentPen();
   for (int32_t pass = 0; pass < count; pass++) {
     const CtaSlice slice = CtaSliceAt(stride, pass);
+    // An angle that holds no measurement has no slice.
+    if (!TurntableRowMeasured(*data, horizontal, slice.row)) continue;
     PaintCtaSlice(dc, sc, rows[slice.row], slice.position, stride == 1,
                   plat::SolidPen(1, ColourRampColour(slice.ramp)), outline, columns, end);
   }
@@ -236,12 +247,12 @@ int32_t PaintCtaCsdWaterfall(plat::Dc& dc, int32_t width, int32_t height, bool h
 void PaintCtaDirectivityMapCells(plat::Dc& dc, int32_t width, int32_t height, bool horizontal) {
   const PolarBandScale scale = PolarBandScaleOf(PolarLowestLevelText, PolarStepUpText, false);
   const int32_t stride = TurntableStrideFlag;
-  const auto* rows = CtaLevelRows(horizontal, PolarDataSource);
-  if (!PolarBaseValid(scale.base) || !PolarStepValid(scale.step) || rows == nullptr ||
+  const TurntablePolarData* data = CtaSourceData(PolarDataSource);
+  if (!PolarBaseValid(scale.base) || !PolarStepValid(scale.step) || data == nullptr ||
       (stride != 0 && stride != 1) || width <= 0 || height <= 0)
     return;
   PaintCtaMapCells(dc, width, height, float(width - 80), float(height - 40) * (1.0f / 18.0f),
-                   stride, rows, scale);
+                   stride, *data, horizontal, scale);
 }
 
 int32_t CtaBandRampEntry(int32_t band) {
@@ -256,9 +267,9 @@ int32_t PaintCtaDirectivityMap(plat::Dc& dc, int32_t width, int32_t height, bool
   const plat::Font font = dc.CurrentFont();
   const float wp = float(width - 80), r = float(height - 40) * (1.0f / 18.0f);
   const int32_t stride = TurntableStrideFlag;
-  const auto* rows = CtaLevelRows(horizontal, PolarDataSource);
-  if ((stride == 0 || stride == 1) && rows != nullptr && width > 0 && height > 0)
-    PaintCtaMapCells(dc, width, height, wp, r, stride, rows, scale);
+  const TurntablePolarData* data = CtaSourceData(PolarDataSource);
+  if ((stride == 0 || stride == 1) && data != nullptr && width > 0 && height > 0)
+    PaintCtaMapCells(dc, width, height, wp, r, stride, *data, horizontal, scale);
   for (int32_t n = 1; n <= 17; n++)
     PolarDotRow(dc, CtaTrunc(float(n) * r + 20.0f), 60, width - 20);
   const PolarFrequencyAxis axis = PolarAxisOf(60.0, double(wp));

@@ -34,7 +34,8 @@ void PaintCta2034HorizontalWindow(plat::Hwnd window, plat::Dc& dc);
 void PaintCta2034VerticalWindow(plat::Hwnd window, plat::Dc& dc);
 
 // The waterfall alone: per slice (38 in 10-degree steps, 74 in 5-degree steps, by the stride
-// flag; none for any other flag or a source naming no record) a vertical fill line per grid
+// flag; none for any other flag or a source naming no record; none for an angle whose row holds
+// no measurement, TurntableRowMeasured) a vertical fill line per grid
 // point from the slice's base line up to its level in the slice's ramp pen, then the black
 // outline through the 750 level points. Levels use the scale's centre and resolution (whole dB;
 // a resolution of 0 reads 1) and are held between y = 20 and the base line before the slice's
@@ -48,8 +49,9 @@ inline int32_t PaintVerticalCsdWaterfall(plat::Dc& dc, int32_t width, int32_t he
 }
 
 // The XY view's level map: per slot of the stride flag's layout (none for another flag or a
-// source naming no record) a strip of sub-rows 0.75 pixel apart interpolated toward the next
-// measured angle (after 360 degrees the one after 0), each cell a 4 x 2 rectangle centred on its
+// source naming no record; none for a slot whose row holds no measurement) a strip of sub-rows
+// 0.75 pixel apart interpolated toward the next angle of the layout (after 360 degrees the one
+// after 0; the strip stays at its own level when that angle holds no measurement), each cell a 4 x 2 rectangle centred on its
 // grid point in the colour of its level band (37 bands above the base, one step wide; levels at
 // or below the base or not finite are not painted, the higher band shows where cells overlap),
 // nothing at or below H - 22; then the dotted rows and frequency columns and the frame over

@@ -10,8 +10,8 @@
 #include "crossover/plots/cad_plot_painter.h"
 #include "data/project_file.h"
 #include "directivity/processing/cta_display_state.h"
+#include "directivity/processing/cta_performance.h"
 #include "directivity/processing/turntable_link.h"
-#include "directivity/screens/cta_windows.h"
 #include "platform/dc_selections.h"
 #include "records/project_record.h"
 #include "records/record_text.h"
@@ -143,13 +143,6 @@ void PaintFbpDiagram(Dc& dc, const FrontBafflePolarGeometry& g, bool horizontal)
   dc.SelectPen(old_pen);
 }
 
-// The level rows of a plane in project record 1, which every measured angle updates.
-const float (*FbpProjectRows(bool horizontal))[758] {
-  ProjectRecord* p = ProjectSlotRecord(0);
-  if (p == nullptr) return nullptr;
-  return horizontal ? p->turntable.horizontal_db : p->turntable.vertical_db;
-}
-
 int32_t DrawFbpCurve(Dc& dc, int32_t width, int32_t height, bool horizontal) {
   const FrontBafflePolarGeometry g = FrontBafflePolarGeometryOf(width, height);
   const int32_t n = FrontBafflePolarBin();
@@ -160,16 +153,34 @@ int32_t DrawFbpCurve(Dc& dc, int32_t width, int32_t height, bool horizontal) {
   dc.TextOut(horizontal ? width / 2 + 20 : 20, 30, text);
   dc.SelectFont(old_font);
 
-  const auto* rows = CtaLevelRows(horizontal, PolarDataSource);
-  if (rows == nullptr) return 0;
+  const TurntablePolarData* data = CtaSourceData(PolarDataSource);
+  if (data == nullptr) return 0;
+  const auto* rows = horizontal ? data->horizontal_db : data->vertical_db;
   const bool ten = TurntableStrideFlag == 1;
   const int32_t count = ten ? 37 : 73, step = ten ? 2 : 1;
-  std::vector<plat::Point> points(static_cast<size_t>(count));
-  for (int32_t i = 0; i < count; i++)
-    points[size_t(i)] = g.At(horizontal, rows[i * step][n], 5.0 * i * step);
-  const plat::Pen old_pen =
-      dc.SelectPen(plat::SolidPen(2, FrontBafflePolarPenColour(PolarCurvePenIndex)));
-  dc.Polyline(points.data(), count);
+  const plat::Colour colour = FrontBafflePolarPenColour(PolarCurvePenIndex);
+  const plat::Pen old_pen = dc.SelectPen(plat::SolidPen(2, colour));
+  const plat::Brush old_brush = dc.SelectBrush(plat::SolidBrush(colour));
+  // Angles that hold no measurement are left out: each run of measured angles is a line of its
+  // own, and a measured angle alone between two gaps a dot.
+  std::vector<plat::Point> run;
+  run.reserve(size_t(count));
+  auto draw_run = [&] {
+    if (run.size() == 1)
+      dc.Ellipse(run[0].x - 2, run[0].y - 2, run[0].x + 3, run[0].y + 3);
+    else if (run.size() > 1)
+      dc.Polyline(run.data(), int32_t(run.size()));
+    run.clear();
+  };
+  for (int32_t i = 0; i < count; i++) {
+    const int32_t slot = i * step;
+    if (TurntableRowMeasured(*data, horizontal, slot))
+      run.push_back(g.At(horizontal, rows[slot][n], 5.0 * slot));
+    else
+      draw_run();
+  }
+  draw_run();
+  dc.SelectBrush(old_brush);
   dc.SelectPen(old_pen);
   return 0;
 }
@@ -207,10 +218,15 @@ void FrontBafflePolarReadout(bool horizontal, char* text, size_t size) {
   const int32_t n = FrontBafflePolarBin();
   const int32_t angle = Turntable.runAngle;
   const int32_t slot = std::clamp(angle / 5, 0, 74);
-  const auto* rows = FbpProjectRows(horizontal);
-  const double level = rows != nullptr ? double(rows[slot][n]) : 0.0;
-  std::snprintf(text, size, "Angle=%ddeg, SPL=%.1fdB, Freq=%.1fHz", angle, level,
-                double(FrequencyGrid[n]));
+  const ProjectRecord* p = ProjectSlotRecord(0);
+  if (p == nullptr || !TurntableRowMeasured(p->turntable, horizontal, slot)) {
+    std::snprintf(text, size, "Angle=%ddeg, SPL Not Measured, Freq=%.1fHz", angle,
+                  double(FrequencyGrid[n]));
+    return;
+  }
+  const auto* rows = horizontal ? p->turntable.horizontal_db : p->turntable.vertical_db;
+  std::snprintf(text, size, "Angle=%ddeg, SPL=%.1fdB, Freq=%.1fHz", angle,
+                double(rows[slot][n]), double(FrequencyGrid[n]));
 }
 
 plat::Colour FrontBafflePolarPenColour(int32_t index) {

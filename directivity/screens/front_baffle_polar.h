@@ -35,10 +35,12 @@ int32_t FrontBafflePolarBin();
 // font selected before are selected after.
 int32_t PaintFrontBafflePolarPlots(plat::Dc& dc, int32_t width, int32_t height);
 // One diagram's read-out and curve (the curve's pen PolarCurvePenIndex modulo 7; no curve for a
-// source naming no record). Always 0.
+// source naming no record). Angles that hold no measurement are gaps in the curve; a measured
+// angle between two gaps is a dot. Always 0.
 int32_t DrawFrontBaffleHorizontalPolar(plat::Dc& dc, int32_t width, int32_t height);
 int32_t DrawFrontBaffleVerticalPolar(plat::Dc& dc, int32_t width, int32_t height);
-// The read-out text of a diagram.
+// The read-out text of a diagram: "Angle=%ddeg, SPL=%.1fdB, Freq=%.1fHz", or
+// "Angle=%ddeg, SPL Not Measured, Freq=%.1fHz" when the run angle's row holds no measurement.
 void FrontBafflePolarReadout(bool horizontal, char* text, size_t size);
 // The curve pen's colour of an index.
 plat::Colour FrontBafflePolarPenColour(int32_t index);

@@ -369,17 +369,186 @@ TEST_F(CtaPerformance, EarlyReflectionsAverageTheFiveComponents) {
   EXPECT_NEAR(Curve(set, "Side Wall Bounces").values[100], 100.0, 1e-4);
 }
 
-// A record never measured: levels 0 dB, complex 1e-6, on axis -50. The sound power is that of
-// the floor (-117 dB), every directivity row -50.
-TEST_F(CtaPerformance, AnUnmeasuredRecordStoresNoDirectivity) {
+// A record never measured: levels 0 dB, complex 1e-6, on axis -50. No curve is computed (the
+// floor once read as a sound power of -117 dB and a listening window of 0 dB); every row the
+// group writes holds -50.
+TEST_F(CtaPerformance, AnUnmeasuredRecordComputesNoCurve) {
   static CtaCurveSet set;
+  for (int32_t row = 1; row < 11; row++) std::fill_n(data_->result_curves[row], 758, 7.0f);
   ComputeCta2034Curves(*data_, 0, set);
-  // The weighted mean of 70 points of (1e-12 + 1e-12): 10 log10(2e-12).
-  EXPECT_NEAR(Curve(set, "Sound Power").values[5], Db(2e-12), 1e-3);
-  EXPECT_NEAR(Curve(set, "Listening Window").values[5], 0.0, 1e-6);
+  ASSERT_EQ(set.count, 7);
+  for (int32_t c = 0; c < set.count; c++) {
+    EXPECT_FALSE(set.curves[c].complete) << set.curves[c].legend;
+    EXPECT_EQ(set.curves[c].values[5], -50.0f) << set.curves[c].legend;
+  }
+  EXPECT_STREQ(Curve(set, "On Axis").lacks, "On Axis Not Drawn: 0 Degrees Not Measured");
+  EXPECT_STREQ(Curve(set, "Sound Power").lacks,
+               "Sound Power Not Drawn: Horizontal 0 To 350 And Vertical 10 To 170, 190 To 350 "
+               "Degrees Not Measured");
   StoreCtaResultRows(set, *data_);
-  EXPECT_EQ(data_->result_curves[7][5], -50.0f);
-  EXPECT_EQ(data_->result_curves[8][749], -50.0f);
+  for (int32_t row : {1, 2, 5, 6, 7, 8}) {
+    EXPECT_EQ(data_->result_curves[row][5], -50.0f) << row;
+    EXPECT_EQ(data_->result_curves[row][749], -50.0f) << row;
+  }
+}
+
+// Which rows hold a measurement: a row keeps the record defaults until any of its 750 points
+// is written, in either its level or its complex value; points 750..757 are not read.
+TEST_F(CtaPerformance, ARowIsMeasuredOnceAnyPointDiffersFromTheDefaults) {
+  struct Case {
+    const char* name;
+    std::function<void(TurntablePolarData&)> write;
+    bool measured;
+  };
+  const Case cases[] = {
+      {"defaults", [](TurntablePolarData&) {}, false},
+      {"level of point 749", [](TurntablePolarData& d) { d.horizontal_db[7][749] = 0.5f; }, true},
+      {"real part of point 0",
+       [](TurntablePolarData& d) { d.horizontal_complex[7][0].re = 1.0f; }, true},
+      {"imaginary part of point 300",
+       [](TurntablePolarData& d) { d.horizontal_complex[7][300].im = -1e-9f; }, true},
+      {"point 750 only", [](TurntablePolarData& d) { d.horizontal_db[7][750] = 60.0f; }, false},
+      {"the vertical row", [](TurntablePolarData& d) { d.vertical_db[7][10] = 60.0f; }, false},
+  };
+  for (const Case& c : cases) {
+    SetDefaultTurntablePolarData(*data_);
+    c.write(*data_);
+    EXPECT_EQ(TurntableRowMeasured(*data_, true, 7), c.measured) << c.name;
+    EXPECT_FALSE(TurntableRowMeasured(*data_, true, 8)) << c.name;
+  }
+  EXPECT_FALSE(TurntableRowMeasured(*data_, true, -1));
+  EXPECT_FALSE(TurntableRowMeasured(*data_, true, 75));
+}
+
+// Part-measured sets: the identity's 76.2777 dB at every measured angle of both planes, the
+// others at the record defaults. A curve whose every angle (by the standard's sets, written
+// out in this test) was measured reads 76.2777 dB (its indices 0); any other reads -50, writes
+// -50 into its row and names what it lacks.
+TEST_F(CtaPerformance, PartMeasuredSetsComputeOnlyTheCurvesWhoseAnglesWereMeasured) {
+  constexpr double kL = 76.2777;
+  using Pattern = std::function<bool(bool, int32_t)>;  // plane, turntable angle 0..360
+  struct Case {
+    const char* name;
+    Pattern measured;
+  };
+  const Case cases[] = {
+      {"35, 150 and 290 degrees", [](bool, int32_t a) { return a == 35 || a == 150 || a == 290; }},
+      {"every other 5-degree angle", [](bool, int32_t a) { return a % 10 == 0; }},
+      {"every other 10-degree angle", [](bool, int32_t a) { return a % 20 == 0; }},
+      {"all but 0 degrees", [](bool, int32_t a) { return a != 0; }},
+      {"odd 5-degree angles only", [](bool, int32_t a) { return a % 10 == 5; }},
+      {"the horizontal plane only", [](bool h, int32_t) { return h; }},
+  };
+  auto slot_angle = [](const Dir& d) { return ((d.deg % 360) + 360) % 360; };
+  // The standard's sets of each curve.
+  std::vector<Dir> sp;
+  for (int32_t a = 0; a < 360; a += 10) {
+    sp.push_back({true, a});
+    if (a != 0 && a != 180) sp.push_back({false, a});
+  }
+  std::vector<Dir> early;
+  for (const auto* set : {&kFloor, &kCeiling, &kFront, &kSide, &kRear})
+    early.insert(early.end(), set->begin(), set->end());
+  auto join = [](std::initializer_list<const std::vector<Dir>*> sets) {
+    std::vector<Dir> out;
+    for (const auto* set : sets) out.insert(out.end(), set->begin(), set->end());
+    return out;
+  };
+  std::vector<Dir> vertical_total = join({&kFloor, &kCeiling});
+  struct Need {
+    int32_t group;
+    const char* legend;
+    std::vector<Dir> dirs;  // empty: the on-axis row
+    int32_t row;            // the result row it writes, or -1
+  };
+  const std::vector<Need> needs = {
+      {0, "On Axis", {}, -1},
+      {0, "Sound Power", sp, 6},
+      {0, "Listening Window", kLw, 1},
+      {0, "Early Reflections", early, 2},
+      {0, "Sound Power DI", join({&kLw, &sp}), 7},
+      {0, "Early Reflection DI", join({&kLw, &early}), 8},
+      {0, "In-Room Prediction", join({&kLw, &early, &sp}), 5},
+      {1, "Floor Bounce", kFloor, -1},
+      {1, "Ceiling Bounce", kCeiling, -1},
+      {1, "Front Wall Bounce", kFront, -1},
+      {1, "Side Wall Bounces", kSide, -1},
+      {1, "Rear Wall Bounces", kRear, -1},
+      {1, "Early Reflections", early, 2},
+      {2, "Front Wall Bounce", kFront, -1},
+      {2, "Side Wall Bounces", kSide, -1},
+      {2, "Rear Wall Bounces", HorizontalArc(90, 270), -1},
+      {2, "Horizontal Total", HorizontalArc(0, 350), -1},
+      {3, "Floor Bounce", kFloor, -1},
+      {3, "Ceiling Bounce", kCeiling, -1},
+      {3, "Vertical Total", vertical_total, -1},
+  };
+  static CtaCurveSet set;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetDefaultTurntablePolarData(*data_);
+    const float m = float(std::pow(10.0, kL / 20.0));
+    for (int32_t k = 0; k <= 72; k++)
+      for (bool h : {true, false})
+        if (c.measured(h, 5 * k))
+          for (int32_t i = 0; i < 758; i++) {
+            (h ? data_->horizontal_db : data_->vertical_db)[k][i] = float(kL);
+            (h ? data_->horizontal_complex : data_->vertical_complex)[k][i] = {m, 0.0f};
+          }
+    if (c.measured(true, 0) || c.measured(false, 0))
+      std::fill_n(data_->result_curves[0], 758, float(kL));
+    int32_t drawn = 0;
+    for (int32_t group = 0; group < 4; group++) {
+      for (int32_t row = 1; row < 11; row++) std::fill_n(data_->result_curves[row], 758, 7.0f);
+      ComputeCta2034Curves(*data_, group, set);
+      StoreCtaResultRows(set, *data_);
+      for (const Need& n : needs) {
+        if (n.group != group) continue;
+        const CtaCurve& curve = Curve(set, n.legend);
+        bool complete = n.dirs.empty() ? c.measured(true, 0) || c.measured(false, 0) : true;
+        for (const Dir& d : n.dirs) complete = complete && c.measured(d.h, slot_angle(d));
+        EXPECT_EQ(curve.complete, complete) << group << " " << n.legend;
+        const double want = !complete ? -50.0 : curve.directivity ? 0.0 : kL;
+        for (int32_t i : {0, 400, 749}) {
+          EXPECT_NEAR(curve.values[i], want, 1e-4) << group << " " << n.legend << " " << i;
+          if (n.row >= 0)
+            EXPECT_NEAR(data_->result_curves[n.row][i], n.row >= 7 && complete ? 0.0 : want, 1e-4)
+                << group << " " << n.legend << " " << i;
+        }
+        const std::string lacks = curve.lacks;
+        EXPECT_EQ(lacks.empty(), complete) << group << " " << n.legend;
+        if (!complete)
+          EXPECT_EQ(lacks.rfind(std::string(n.legend) + " Not Drawn: ", 0), 0u) << lacks;
+        drawn += complete ? 1 : 0;
+      }
+    }
+    const std::string name = c.name;
+    if (name == "every other 5-degree angle") EXPECT_EQ(drawn, 20);
+    if (name == "odd 5-degree angles only") EXPECT_EQ(drawn, 0);
+    if (name == "35, 150 and 290 degrees") {
+      ComputeCta2034Curves(*data_, 0, set);
+      EXPECT_STREQ(Curve(set, "Listening Window").lacks,
+                   "Listening Window Not Drawn: Horizontal 0 To 30, 330 To 350 And Vertical 10, "
+                   "350 Degrees Not Measured");
+      EXPECT_STREQ(Curve(set, "Sound Power").lacks,
+                   "Sound Power Not Drawn: Horizontal 0 To 140, 160 To 280, 300 To 350 And "
+                   "Vertical 10 To 140, 160 To 170, 190 To 280, 300 To 350 Degrees Not Measured");
+    }
+    if (name == "all but 0 degrees") {
+      ComputeCta2034Curves(*data_, 2, set);
+      EXPECT_STREQ(Curve(set, "Front Wall Bounce").lacks,
+                   "Front Wall Bounce Not Drawn: Horizontal 0 Degrees Not Measured");
+      EXPECT_STREQ(Curve(set, "Horizontal Total").lacks,
+                   "Horizontal Total Not Drawn: Horizontal 0 Degrees Not Measured");
+      ComputeCta2034Curves(*data_, 0, set);
+      EXPECT_STREQ(Curve(set, "On Axis").lacks, "On Axis Not Drawn: 0 Degrees Not Measured");
+    }
+    if (name == "every other 10-degree angle") {
+      ComputeCta2034Curves(*data_, 3, set);
+      EXPECT_STREQ(Curve(set, "Floor Bounce").lacks,
+                   "Floor Bounce Not Drawn: Vertical 330 Degrees Not Measured");
+    }
+  }
 }
 
 }  // namespace

@@ -565,8 +565,9 @@ TEST_F(TurntableImpulseTest, ABatchMovesEachRingToThreeAndRepeatsExactly) {
 
 // The angles a set leaves out, for both strides: a lone sample makes a slot measured, runs of
 // empty slots join into "a To b", a lone empty slot stands alone, and a set with every slot of
-// the stride measured names none. An empty slot is refused by the conversion and writes
-// nothing.
+// the stride measured names none. Saved slots between the 10-degree stride's steps are named
+// on their own lines, in its steps (once they were dropped without a word). An empty slot is
+// refused by the conversion and writes nothing.
 TEST_F(TurntableImpulseTest, TheAnglesWithoutAnImpulseAreNamedAndNotConverted) {
   std::fill_n(&TurntableIrSet->slots[0][0], kTurntableIrSlots * kTurntableIrSamples, 0.0f);
   const auto mark = [](int32_t slot) {
@@ -584,6 +585,19 @@ TEST_F(TurntableImpulseTest, TheAnglesWithoutAnImpulseAreNamedAndNotConverted) {
   EXPECT_EQ(TurntableLeftOutAnglesText(2), "No Impulse Saved At 180" + tail);
   mark(36);
   EXPECT_EQ(TurntableLeftOutAnglesText(2), "");
+  mark(7);
+  mark(9);
+  mark(71);
+  const std::string off = "Impulse Saved At 35 To 45, 355 Degrees\nLeft Out By The 10 Deg Stride";
+  EXPECT_EQ(TurntableLeftOutAnglesText(2), off);
+  // The 5-degree stride converts them; it lacks the odd slots between, each alone.
+  std::string odd = "5, 15, 25";
+  for (int32_t a = 55; a <= 345; a += 10) odd += ", " + std::to_string(a);
+  EXPECT_EQ(TurntableLeftOutAnglesText(1), "No Impulse Saved At " + odd + tail);
+  TurntableIrSet->slots[36][kTurntableIrSamples - 1] = 0.0f;
+  EXPECT_EQ(TurntableLeftOutAnglesText(2), "No Impulse Saved At 180" + tail + "\n" + off);
+  mark(36);
+  for (int32_t slot : {7, 9, 71}) TurntableIrSet->slots[slot][kTurntableIrSamples - 1] = 0.0f;
   EXPECT_FALSE(TurntableSlotHoldsImpulse(1));
   EXPECT_TRUE(TurntableSlotHoldsImpulse(36));
   const Snapshot before = Take();

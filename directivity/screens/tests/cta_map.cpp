@@ -233,6 +233,30 @@ TEST_F(CtaMap, RowsEndsAndHalvesMeetAsTheLayoutSays) {
     }
 }
 
+// Rows at the record defaults hold no measurement: their strips are not drawn, and a strip whose
+// next angle holds none keeps its own level (it once ran down toward 0 dB, or up from it into
+// the strip before a measured angle). Slots 7, 8 and 30 at 60 dB (band 11: (60 - 45) / 1.3 =
+// 11.5), the others unmeasured; 5-degree steps, 8 sub-rows a strip.
+TEST_F(CtaMap, AnglesHoldingNoMeasurementHaveNoStrip) {
+  const int32_t w = 637, h = 560;
+  SetDefaultTurntablePolarData(ProjectSlotRecord(0)->turntable);
+  auto* rows = ProjectRows(true);
+  for (int32_t slot : {7, 8, 30}) std::fill_n(rows[slot], 758, 60.0f);
+  const plat::Image image = Cells(w, h);
+  auto at = [&](bool lower, int32_t s, int32_t k) {
+    const plat::Point p = CellOf(w, h, lower, s, 300, k);
+    return image.Pixel(p.x, p.y);
+  };
+  // Toward a measured angle, toward an unmeasured one (once 60 - 4 x 60 / 8 = 30 dB: unpainted).
+  for (int32_t s : {7, 8, 30})
+    for (int32_t k = 0; k < 8; k++) EXPECT_EQ(at(true, s, k), BandColour(11)) << s << " " << k;
+  // The last sub-row of slot 29, clear of slot 30's first (0 + 7 x 60 / 8 = 52.5 dB once).
+  EXPECT_EQ(at(true, 29, 7), kWhite);
+  EXPECT_EQ(at(true, 0, 3), kWhite);
+  EXPECT_EQ(at(true, 15, 3), kWhite);
+  EXPECT_EQ(at(false, 50, 3), kWhite);
+}
+
 TEST_F(CtaMap, RefusedTextsDrawNothingAndTheRestIsAlwaysDrawn) {
   FillRows(true, 60.0f);
   struct Case {

@@ -165,9 +165,11 @@ TEST_F(CtaPerformancePlot, CurvesStandWhereTheMappingPutsThem) {
 
 // A 48 kHz run's rows end at its Nyquist frequency, where the on-axis row falls to the floor
 // (the conversion leaves -130 dB there): the curves end at the last measured point instead of
-// running along the bottom edge to the grid's 100 kHz. A record with one plane measured says
-// that the curves lack the other plane; with both measured, or neither, nothing is said.
-TEST_F(CtaPerformancePlot, CurvesEndWhereTheDataEndAndOnePlaneIsNamed) {
+// running along the bottom edge to the grid's 100 kHz. A curve that needs a row holding the
+// record defaults is not drawn, its legend stays and a red note under the curves names what it
+// lacks, the last note at H - 40 and each earlier one 15 pixels above; with both planes
+// measured nothing is said.
+TEST_F(CtaPerformancePlot, CurvesEndWhereTheDataEndAndWhatIsLackedIsNamed) {
   PerfFill([](bool, int32_t) { return 80.0f; }, 80.0f);
   TurntablePolarData& d = PerfData();
   const int32_t end = 600;
@@ -180,32 +182,71 @@ TEST_F(CtaPerformancePlot, CurvesEndWhereTheDataEndAndOnePlaneIsNamed) {
     if (p.points.size() == size_t(end)) ++curves;
   EXPECT_EQ(curves, 7);
   EXPECT_EQ(CtaDataEnd(d), end);
-  auto said = [&](const char* text) {
-    for (const auto& t : texts)
-      if (t.text == text) return true;
-    return false;
-  };
-  EXPECT_FALSE(said(kCtaNoVerticalPlaneText));
-  EXPECT_FALSE(said(kCtaNoHorizontalPlaneText));
-  // Only the horizontal plane: the vertical rows hold the record defaults.
+  // The notes, top to bottom, with the tops of their first lines' cells.
+  auto notes = [&] { return cta_test::CtaNotes(texts); };
+  EXPECT_TRUE(notes().empty());
+  // Only the horizontal plane: the vertical rows hold the record defaults. On axis alone is
+  // drawn; the six curves that read vertical rows are named.
   for (int32_t k = 0; k < 75; k++)
     for (int32_t i = 0; i < 758; i++) {
       d.vertical_db[k][i] = 0.0f;
       d.vertical_complex[k][i] = {1e-6f, 0.0f};
     }
   texts.clear();
-  Paint(800, 400, &texts, nullptr);
-  EXPECT_TRUE(said(kCtaNoVerticalPlaneText));
-  EXPECT_FALSE(said(kCtaNoHorizontalPlaneText));
-  // Neither plane (a record never measured, the on-axis row -50): the curves run whole and
-  // nothing is said.
+  paths.clear();
+  Paint(800, 400, &texts, &paths);
+  ASSERT_EQ(Curves(paths).size(), 0u);
+  curves = 0;
+  for (const auto& p : paths)
+    if (p.points.size() == size_t(end)) ++curves;
+  EXPECT_EQ(curves, 1);
+  const std::string sp_v = "Vertical 10 To 170, 190 To 350 Degrees Not Measured";
+  const std::string lw_v = "Vertical 10, 350 Degrees Not Measured";
+  const std::string er_v = "Vertical 40 To 60, 320 To 340 Degrees Not Measured";
+  const std::string pir_v = "Vertical 10 To 170, 190 To 350 Degrees Not Measured";
+  // One line a note at W = 800, a cell's height + 2 apart, the last at H - 40.
+  const int32_t drop = plat::text_fit::TextCellDrop(kCadHelvFont);
+  int32_t step = 0;
+  for (const auto& t : texts)
+    if (t.cell.left == 65 && step == 0) step = t.cell.bottom - t.cell.top + 2;  // a legend
+  const std::vector<cta_test::CtaNote> horizontal_only = {
+      {"Sound Power Not Drawn: " + sp_v, 360 - 5 * step + drop},
+      {"Listening Window Not Drawn: " + lw_v, 360 - 4 * step + drop},
+      {"Early Reflections Not Drawn: " + er_v, 360 - 3 * step + drop},
+      {"Sound Power DI Not Drawn: " + sp_v, 360 - 2 * step + drop},
+      {"Early Reflection DI Not Drawn: Vertical 10, 40 To 60, 320 To 350 Degrees Not Measured",
+       360 - step + drop},
+      {"In-Room Prediction Not Drawn: " + pir_v, 360 + drop}};
+  EXPECT_EQ(notes(), horizontal_only);
+  // Neither plane (a record never measured, the on-axis row -50): no curve at all.
   SetDefaultTurntablePolarData(d);
   texts.clear();
   paths.clear();
   Paint(800, 400, &texts, &paths);
-  EXPECT_EQ(Curves(paths).size(), 7u);
-  EXPECT_FALSE(said(kCtaNoVerticalPlaneText));
-  EXPECT_FALSE(said(kCtaNoHorizontalPlaneText));
+  EXPECT_TRUE(Curves(paths).empty());
+  const auto none = notes();
+  ASSERT_EQ(none.size(), 7u);
+  EXPECT_EQ(none[0].text, "On Axis Not Drawn: 0 Degrees Not Measured");
+  EXPECT_EQ(none[2].text,
+            "Listening Window Not Drawn: Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 "
+            "Degrees Not Measured");
+  // At W = 500 the longer notes run on over further lines, indented, inside W - 23; the notes
+  // read the same.
+  texts.clear();
+  Paint(500, 400, &texts, nullptr);
+  int32_t carried = 0, lowest = 0;
+  for (const auto& t : texts) {
+    if (t.cell.left == 75) carried++;
+    if (t.cell.left == 65 || t.cell.left == 75) {
+      EXPECT_LE(t.cell.right, 500 - 23) << t.text;
+      lowest = std::max(lowest, t.cell.top);
+    }
+  }
+  EXPECT_GT(carried, 0);
+  EXPECT_EQ(lowest, 360 + drop);
+  const auto narrow = notes();
+  ASSERT_EQ(narrow.size(), none.size());
+  for (size_t n = 0; n < none.size(); n++) EXPECT_EQ(narrow[n].text, none[n].text);
 }
 
 // A directivity index of 0 lies at H - 20, held at H - 21, whatever the centre; levels above

@@ -1,12 +1,13 @@
 // The CTA-2034 windows' painters on images: the store with known scale and level texts, range
-// 5 Hz to 100 kHz, project record 1 as the source, its level rows of both planes filled by the
-// test; the piston's closed-form directivity.
+// 5 Hz to 100 kHz, project record 1 as the source, every row of both planes measured at 0 dB
+// before the test fills its own; the piston's closed-form directivity.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <vector>
 
 #include "data/project_file.h"
@@ -30,9 +31,35 @@ inline float (*ProjectRows(bool horizontal))[758] {
   return horizontal ? p.turntable.horizontal_db : p.turntable.vertical_db;
 }
 
+// Every row of a plane measured at `level`: the level rows, and the complex rows at its
+// magnitude (so that a level of 0 dB is a measurement, not the record default).
 inline void FillRows(bool horizontal, float level) {
   auto* rows = ProjectRows(horizontal);
-  for (int32_t r = 0; r < 75; r++) std::fill_n(rows[r], 758, level);
+  TurntablePolarData& t = ProjectSlotRecord(0)->turntable;
+  auto* complex = horizontal ? t.horizontal_complex : t.vertical_complex;
+  const ComplexFloat pressure{float(std::pow(10.0, level / 20.0)), 0.0f};
+  for (int32_t r = 0; r < 75; r++) {
+    std::fill_n(rows[r], 758, level);
+    std::fill_n(complex[r], 758, pressure);
+  }
+}
+
+// The notes of a performance paint, each with the top of its first line's cell: a note starts
+// with its curve's legend and " Not Drawn: " at x = 65, and lines at x = 75 carry it on.
+struct CtaNote {
+  std::string text;
+  int32_t top;
+  friend bool operator==(const CtaNote&, const CtaNote&) = default;
+};
+inline std::vector<CtaNote> CtaNotes(const std::vector<plat::Dc::TracedText>& texts) {
+  std::vector<CtaNote> out;
+  for (const auto& t : texts) {
+    if (t.cell.left == 65 && t.text.find(" Not Drawn: ") != std::string::npos)
+      out.push_back({t.text, t.cell.top});
+    else if (t.cell.left == 75 && !out.empty())
+      out.back().text += " " + t.text;
+  }
+  return out;
 }
 
 class CtaWindows : public system_test::SystemStoreTest {

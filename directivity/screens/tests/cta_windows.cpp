@@ -164,6 +164,21 @@ TEST_F(CtaWindows, SlicesComeInTheirOrderWithThePenOfTheirAngle) {
   EXPECT_TRUE(Waterfall(800, 400).empty());
 }
 
+// A record measured at 35, 150 and 290 degrees only, the other rows at the record defaults:
+// one slice per measured angle of the stride (three in 5-degree steps, the two even ones in
+// 10-degree steps), each outline at its 80 dB; the unmeasured angles once lay on the floor.
+TEST_F(CtaWindows, AnglesHoldingNoMeasurementHaveNoSlice) {
+  SetDefaultTurntablePolarData(ProjectSlotRecord(0)->turntable);
+  for (int32_t slot : {7, 30, 58}) std::fill_n(ProjectRows(true)[slot], 758, 80.0f);
+  for (const int32_t stride : {0, 1}) {
+    TurntableStrideFlag = stride;
+    int32_t outlines = 0;
+    for (const auto& p : Waterfall(800, 400))
+      if (p.points.size() == 750 && p.colour == plat::Rgb(0, 0, 0)) outlines++;
+    EXPECT_EQ(outlines, stride == 1 ? 2 : 3) << stride;
+  }
+}
+
 // At the middle position the 0-degree slice covers the 360-degree one: the latter's outline
 // shows only where its level is the higher. Rows elsewhere lie on the floor.
 TEST_F(CtaWindows, TheZeroDegreeSliceCoversTheFullTurn) {

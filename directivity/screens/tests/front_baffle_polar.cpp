@@ -215,6 +215,53 @@ TEST_F(FrontBafflePolar, TheReadOutReadsTheRunAnglesSlot) {
   EXPECT_EQ(readouts, 2);
 }
 
+// A slot holding the record defaults is a gap: with the 5-degree stride, slots 3 and 5 left at
+// the defaults split the horizontal curve into a line over 0..10 degrees, a dot at 20 and a
+// line over 30..360, every point at 60 dB; none at the centre. The read-out at 15 degrees has
+// no level.
+TEST_F(FrontBafflePolar, SlotsHoldingNoMeasurementAreGaps) {
+  FillRows(true, 60.0f);
+  for (int32_t slot : {3, 5}) {
+    std::fill_n(ProjectRows(true)[slot], 758, 0.0f);
+    std::fill_n(ProjectSlotRecord(0)->turntable.horizontal_complex[slot], 758,
+                ComplexFloat{1e-6f, 0.0f});
+  }
+  TurntableStrideFlag = 0;
+  std::vector<plat::TracedPath> paths;
+  std::vector<plat::TracedShape> shapes;
+  plat::TraceShapes(&shapes);
+  Paint(1020, 620, &paths);
+  plat::TraceShapes(nullptr);
+  const FrontBafflePolarGeometry g = FrontBafflePolarGeometryOf(1020, 620);
+  std::vector<std::vector<plat::Point>> lines;
+  for (const auto& p : paths)
+    if (p.colour == plat::Rgb(0, 0, 164) && p.width == 2 && p.points.front().x > 510)
+      lines.push_back(p.points);
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].size(), 3u);
+  EXPECT_EQ(lines[1].size(), 67u);
+  for (size_t i = 0; i < lines[1].size(); i++) {
+    const plat::Point want = g.At(true, 60.0, 5.0 * double(i + 6));
+    EXPECT_EQ(lines[1][i].x, want.x) << i;
+    EXPECT_EQ(lines[1][i].y, want.y) << i;
+  }
+  int32_t dots = 0;
+  const plat::Point at20 = g.At(true, 60.0, 20.0);
+  for (const auto& s : shapes)
+    if (s.kind == plat::ShapeKind::Ellipse && s.brush.colour == plat::Rgb(0, 0, 164)) {
+      dots++;
+      EXPECT_EQ(s.points[0].x, at20.x - 2);
+      EXPECT_EQ(s.points[0].y, at20.y - 2);
+    }
+  EXPECT_EQ(dots, 1);
+  Turntable.runAngle = 15;
+  char text[128], want[128];
+  FrontBafflePolarReadout(true, text, sizeof text);
+  std::snprintf(want, sizeof want, "Angle=15deg, SPL Not Measured, Freq=%.1fHz",
+                double(FrequencyGrid[FrontBafflePolarBin()]));
+  EXPECT_STREQ(text, want);
+}
+
 // Pen index 9 draws with entry 2 (rose); the point at 30 degrees on its predicted pixel.
 TEST_F(FrontBafflePolar, PenIndexBeyondTheTableWraps) {
   EXPECT_EQ(FrontBafflePolarPenColour(9), kFbpTestRose);

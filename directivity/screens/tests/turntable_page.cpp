@@ -663,13 +663,28 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
                       << high;
   ASSERT_NE(WindowHandle(kWinCsdVertical), nullptr);
 
-  // "Performance SPL" over the run: the "Listening Window" pen where the power mean of its nine
-  // rows puts it (the vertical ones not measured, at 0 dB); "Polar SPL Plots": the horizontal
-  // point at 30 degrees on its pixel at the polar frequency.
+  // "Performance SPL" over the run: "All" draws no listening window, whose vertical rows were
+  // not measured, and says so; "Horizontal" draws the "Front Wall Bounce" pen where the power
+  // mean of its seven rows puts it. "Polar SPL Plots": the horizontal point at 30 degrees on
+  // its pixel at the polar frequency.
   Press(10803);  // "All"
   Press(10800);
   const plat::Hwnd performance = WindowHandle(kWinPerformanceSpl);
   ASSERT_NE(performance, nullptr);
+  {
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    plat::InvalidateWindow(performance);
+    plat::UpdateWindow(performance);
+    plat::PumpMessages();
+    plat::Dc::TraceTexts(nullptr);
+    bool named = false;
+    for (const auto& t : texts)
+      named = named ||
+              t.text == "Listening Window Not Drawn: Vertical 10, 350 Degrees Not Measured";
+    EXPECT_TRUE(named);
+  }
+  Press(10806);  // "Horizontal"
   plat::UpdateWindow(performance);
   plat::PumpMessages();
   const plat::Image curves = plat::CaptureClientArea(performance);
@@ -677,14 +692,12 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
     const int32_t pw = ChildClientSize[kWinPerformanceSpl].width,
                   ph = ChildClientSize[kWinPerformanceSpl].height;
     const double dy = (ph - 40) / 18.0;
-    const auto& vertical = Project().turntable.vertical_db;
     int32_t hits = 0, checked = 0;
     for (int32_t k = 0; k < 750; k += 5) {
       if (!(FrequencyGrid[k] >= 200.0 && FrequencyGrid[k] <= 0.4 * rate)) continue;
       double sum = 0.0;
       for (int32_t slot : {0, 2, 4, 6, 70, 68, 66}) sum += std::pow(10.0, rows[slot][k] / 10.0);
-      for (int32_t slot : {2, 70}) sum += std::pow(10.0, vertical[slot][k] / 10.0);
-      const double y = 20.0 + dy * (7.0 + (centre - 10.0 * std::log10(sum / 9.0)) / resolution);
+      const double y = 20.0 + dy * (7.0 + (centre - 10.0 * std::log10(sum / 7.0)) / resolution);
       if (y < 25.0 || y > ph - 25.0) continue;
       const int32_t x = int32_t(60.0 + (k + 1) * (pw - 80) / 750.0);
       checked++;
@@ -695,7 +708,7 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
         }
       }
     }
-    // Curves drawn later (early reflections, in-room prediction) cover it where they cross.
+    // Curves drawn later (side and rear walls, the total) cover it where they cross.
     EXPECT_GT(checked, 20);
     EXPECT_GT(hits, checked * 2 / 3) << hits << " of " << checked;
   }

@@ -1,0 +1,397 @@
+// Sets saved at some angles only, converted into both planes with "IRs -> SPLs" on the turntable
+// page, shown by "Performance SPL" and "Polar SPL Plots". The identity on the virtual loopback
+// reads 20 log10(2 x 83,386 x 256 / 65,536 x 10) = 76.2777 dB at every measured angle and
+// frequency, so a curve made of measured angles alone lies on that level and its directivity
+// indices on 0 dB; an angle that holds no measurement is drawn nowhere.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "crossover/plots/cad_scales.h"
+#include "data/driver_file.h"
+#include "directivity/processing/turntable_link.h"
+#include "directivity/screens/front_baffle_polar.h"
+#include "directivity/screens/tests/cta_test_fixture.h"
+#include "directivity/screens/tests/turntable_tab_fixture.h"
+#include "platform/controls.h"
+#include "platform/draw_trace.h"
+#include "platform/msgbox.h"
+#include "platform/testing/text_fit.h"
+#include "records/record_text.h"
+#include "shell/child_window_rules.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv::turntable_part_measured_views_test {
+namespace {
+
+const double kIdentityDb = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);
+
+constexpr int32_t kAll = 10803, kHorizontalGroup = 10806, kEarly = 10807, kVerticalGroup = 10805;
+
+// What a window drew: its texts, its lines and its filled shapes.
+struct Drawn {
+  std::vector<plat::Dc::TracedText> texts;
+  std::vector<plat::TracedPath> paths;
+  std::vector<plat::TracedShape> shapes;
+  bool Said(const std::string& text) const {
+    for (const auto& t : texts)
+      if (t.text == text) return true;
+    return false;
+  }
+  // The notes, their lines joined.
+  std::vector<std::string> Notes() const {
+    std::vector<std::string> out;
+    for (const cta_test::CtaNote& n : cta_test::CtaNotes(texts)) out.push_back(n.text);
+    return out;
+  }
+  bool SaidNote(const std::string& note) const {
+    for (const std::string& n : Notes())
+      if (n == note) return true;
+    return false;
+  }
+};
+
+class TurntablePartMeasuredViewsTest : public TurntableTabTest {
+ protected:
+  void SetUp() override {
+    TurntableTabTest::SetUp();
+    CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplCentre], "90");
+    CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], "5");
+  }
+  // The identity measured, the table turned by hand, `angles` saved, and the set converted into
+  // the horizontal and then the vertical plane with the 5-degree stride; the two messages.
+  void SaveAndConvert(const std::vector<int32_t>& angles, std::vector<std::string>* said) {
+    ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
+    ASSERT_NO_FATAL_FAILURE(SaveAt(angles));
+    ASSERT_EQ(Turntable.tenDegreeStride, 0);
+    for (int32_t plane : {10184, 10185}) {  // "Horizontal", "Vertical"
+      Press(plane);
+      plat::ClearMessageBoxRecord();
+      Press(10640);  // "IRs -> SPLs"
+      for (const std::string& m : Messages()) said->push_back(m);
+    }
+    ASSERT_TRUE(plat::SelectRow(page_, 10631, 6));  // "Show:" "Project File"
+    ASSERT_EQ(PolarDataSource, 6);
+  }
+  void SaveAt(const std::vector<int32_t>& angles) {
+    if (TurntableHandMode() != 1) Press(10634);  // "Move TT By Hand"
+    ASSERT_EQ(TurntableHandMode(), 1);
+    for (int32_t angle : angles) {
+      while (Turntable.currentAngle > angle) Press(10222);         // "-180 Degrees"
+      while (Turntable.currentAngle + 180 <= angle) Press(10400);  // "+180 Degrees"
+      while (Turntable.currentAngle < angle) Press(10231);         // "+5 Degrees"
+      ASSERT_EQ(Turntable.currentAngle, angle);
+      Press(10636);  // "Save At Angle"
+    }
+  }
+  static void Trace(plat::Hwnd window, Drawn& d) {
+    plat::Dc::TraceTexts(&d.texts);
+    plat::TracePaths(&d.paths);
+    plat::TraceShapes(&d.shapes);
+    plat::InvalidateWindow(window);
+    plat::UpdateWindow(window);
+    plat::PumpMessages();
+    plat::TraceShapes(nullptr);
+    plat::TracePaths(nullptr);
+    plat::Dc::TraceTexts(nullptr);
+  }
+  // "Performance SPL" in a group: what it drew.
+  Drawn Performance(int32_t group) {
+    Press(group);
+    Press(10800);  // "Performance SPL"
+    Drawn d;
+    const plat::Hwnd window = WindowHandle(kWinPerformanceSpl);
+    EXPECT_NE(window, nullptr);
+    if (window != nullptr) Trace(window, d);
+    return d;
+  }
+  // The curves of a performance paint: its long lines.
+  static std::vector<plat::TracedPath> Curves(const Drawn& d) {
+    std::vector<plat::TracedPath> out;
+    for (const auto& p : d.paths)
+      if (p.points.size() >= 100) out.push_back(p);
+    return out;
+  }
+  // Every drawn curve lies on the identity's level (a level curve) or on 0 dB (an index, the
+  // clamp's H - 21 row) at every point from 50 Hz to 10 kHz.
+  static void ExpectCurvesOnTheIdentity(const Drawn& d, const char* what) {
+    const int32_t w = ChildClientSize[kWinPerformanceSpl].width,
+                  h = ChildClientSize[kWinPerformanceSpl].height;
+    const double dy = (h - 40) / 18.0;
+    const int32_t level_y = int32_t(20.0 + dy * (7.0 + (90.0 - kIdentityDb) / 5.0));
+    for (const auto& curve : Curves(d)) {
+      int32_t checked = 0;
+      for (int32_t i = 0; i < int32_t(curve.points.size()); i++) {
+        if (FrequencyGrid[i] < 50.0f || FrequencyGrid[i] > 10000.0f) continue;
+        const plat::Point p = curve.points[size_t(i)];
+        EXPECT_EQ(p.x, int32_t(60.0 + (i + 1) * (w - 80) / 750.0)) << what << " point " << i;
+        const bool on_level = std::abs(p.y - level_y) <= 1, on_zero_index = p.y == h - 21;
+        EXPECT_TRUE(on_level || on_zero_index) << what << " point " << i << " at " << p.y;
+        checked++;
+      }
+      EXPECT_GT(checked, 100) << what;
+    }
+  }
+
+  // "Polar SPL Plots": what it drew.
+  Drawn Polar() {
+    Press(10802);
+    Drawn d;
+    const plat::Hwnd window = WindowHandle(kWinPolarSpl);
+    EXPECT_NE(window, nullptr);
+    if (window != nullptr) Trace(window, d);
+    return d;
+  }
+  // The horizontal curve's measured points: the lines' points and the dots' centres, in the
+  // curve's pen, each at the identity's distance from the centre (8.2555 half-rings at 5 dB a
+  // ring: (76.2777 - 35) / 5), by their angles in whole degrees.
+  struct PolarTrace {
+    std::vector<size_t> lines;  // points per line
+    int32_t dots = 0;
+    std::set<int32_t> angles;
+  };
+  static PolarTrace HorizontalPolar(const Drawn& d) {
+    const plat::Colour pen = plat::Rgb(0, 0, 164);
+    const int32_t w = ChildClientSize[kWinPolarSpl].width, h = ChildClientSize[kWinPolarSpl].height;
+    const double q = (w - 40) / 30.0, r = (h - 20) * 0.05, cx = 3 * w / 4, cy = h / 2;
+    const double units = (kIdentityDb - 35.0) / 5.0;
+    PolarTrace t;
+    // The nearest 5-degree direction, and the point within a pixel of where the identity's
+    // level lies in it.
+    auto take = [&](double x, double y) {
+      const double u = (x - cx) / (0.5 * q), v = (y - cy) / (0.5 * r);
+      const int32_t a = 5 * int32_t(std::lround(std::atan2(v, u) * 180.0 / M_PI / 5.0));
+      const double rad = a * M_PI / 180.0;
+      EXPECT_NEAR(x, cx + std::cos(rad) * units * 0.5 * q, 1.01) << a;
+      EXPECT_NEAR(y, cy + std::sin(rad) * units * 0.5 * r, 1.01) << a;
+      t.angles.insert(((a % 360) + 360) % 360);
+    };
+    for (const auto& p : d.paths)
+      if (p.colour == pen && p.points.front().x > w / 2) {
+        t.lines.push_back(p.points.size());
+        for (const plat::Point& pt : p.points) take(pt.x, pt.y);
+      }
+    for (const auto& s : d.shapes)
+      if (s.kind == plat::ShapeKind::Ellipse && s.brush.colour == pen && s.points[0].x > w / 2) {
+        t.dots++;
+        take(0.5 * (s.points[0].x + s.points[1].x - 1), 0.5 * (s.points[0].y + s.points[1].y - 1));
+      }
+    return t;
+  }
+  static std::set<int32_t> AnglesOf(const std::vector<int32_t>& angles) {
+    std::set<int32_t> out;
+    for (int32_t a : angles) out.insert(a % 360);
+    return out;
+  }
+};
+
+// Saved at 35, 150 and 290 degrees: the three are dots at the identity's level and nothing else
+// is drawn (70 points once lay at the centre); the read-out at 0 degrees has no level. No
+// CTA-2034 curve has all its angles: none is drawn and each says what it lacks (the listening
+// window once read 0.00 dB and the sound power 61.26 dB at 1 kHz). The rows the curves write
+// hold no result.
+TEST_F(TurntablePartMeasuredViewsTest, ThreeScatteredAnglesAreDotsAndNoCurveIsDrawn) {
+  std::vector<std::string> said;
+  ASSERT_NO_FATAL_FAILURE(SaveAndConvert({35, 150, 290}, &said));
+  const std::string left_out =
+      "No Impulse Saved At 0 To 30, 40 To 145, 155 To 285, 295 To 360 Degrees\n"
+      "Those Angles Were Left Out";
+  EXPECT_EQ(said, (std::vector<std::string>{left_out, left_out}));
+
+  const Drawn polar = Polar();
+  const PolarTrace t = HorizontalPolar(polar);
+  EXPECT_TRUE(t.lines.empty());
+  EXPECT_EQ(t.dots, 3);
+  EXPECT_EQ(t.angles, AnglesOf({35, 150, 290}));
+  char readout[128];
+  std::snprintf(readout, sizeof readout, "Angle=0deg, SPL Not Measured, Freq=%.1fHz",
+                double(FrequencyGrid[FrontBafflePolarBin()]));
+  EXPECT_TRUE(polar.Said(readout)) << readout;
+
+  const Drawn all = Performance(kAll);
+  EXPECT_TRUE(Curves(all).empty());
+  const std::vector<std::string> notes = all.Notes();
+  ASSERT_EQ(notes.size(), 7u);
+  EXPECT_EQ(notes[0], "On Axis Not Drawn: 0 Degrees Not Measured");
+  EXPECT_EQ(notes[1],
+            "Sound Power Not Drawn: Horizontal 0 To 140, 160 To 280, 300 To 350 And Vertical 10 "
+            "To 140, 160 To 170, 190 To 280, 300 To 350 Degrees Not Measured");
+  EXPECT_EQ(notes[2],
+            "Listening Window Not Drawn: Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 "
+            "Degrees Not Measured");
+  for (int32_t row : {1, 2, 5, 6, 7, 8})
+    EXPECT_EQ(Project().turntable.result_curves[row][400], -50.0f) << row;
+  // The seven notes fit beside the scales, at the window's default size.
+  plat::text_fit::ExpectTextsFit(WindowHandle(kWinPerformanceSpl), "seven notes");
+  const Drawn horizontal = Performance(kHorizontalGroup);
+  EXPECT_TRUE(Curves(horizontal).empty());
+  EXPECT_EQ(horizontal.Notes().size(), 4u);
+  EXPECT_TRUE(horizontal.SaidNote(
+      "Rear Wall Bounces Not Drawn: Horizontal 90 To 140, 160 To 270 Degrees Not Measured"));
+}
+
+// Saved at every other 5-degree angle (0, 10, ..., 360): every angle the CTA-2034 curves read
+// was measured, so every group draws all its curves, on the identity's level (indices on 0),
+// and says nothing; the sound power row at 1 kHz is the identity's. The polar plot with the
+// 5-degree stride has 37 dots, with the 10-degree stride one closed line of 37 points.
+TEST_F(TurntablePartMeasuredViewsTest, EveryOtherAngleDrawsEveryCurveOnTheIdentity) {
+  std::vector<int32_t> angles;
+  std::string odd;
+  for (int32_t a = 0; a <= 360; a += 10) angles.push_back(a);
+  for (int32_t a = 5; a < 360; a += 10) odd += (odd.empty() ? "" : ", ") + std::to_string(a);
+  std::vector<std::string> said;
+  ASSERT_NO_FATAL_FAILURE(SaveAndConvert(angles, &said));
+  const std::string left_out = "No Impulse Saved At " + odd + " Degrees\nThose Angles Were Left Out";
+  EXPECT_EQ(said, (std::vector<std::string>{left_out, left_out}));
+
+  struct Group {
+    int32_t button;
+    size_t curves;
+  };
+  for (const Group g : {Group{kAll, 7}, Group{kEarly, 6}, Group{kHorizontalGroup, 4},
+                        Group{kVerticalGroup, 3}}) {
+    const Drawn d = Performance(g.button);
+    EXPECT_EQ(Curves(d).size(), g.curves) << g.button;
+    EXPECT_TRUE(d.Notes().empty()) << d.Notes()[0];
+    ExpectCurvesOnTheIdentity(d, "every other angle");
+  }
+  Performance(kAll);
+  int32_t k = 0;
+  while (FrequencyGrid[k] < 1000.0f) k++;
+  EXPECT_NEAR(Project().turntable.result_curves[6][k], kIdentityDb, 0.05);
+  EXPECT_NEAR(Project().turntable.result_curves[1][k], kIdentityDb, 0.05);
+
+  PolarTrace t = HorizontalPolar(Polar());
+  EXPECT_TRUE(t.lines.empty());
+  EXPECT_EQ(t.dots, 37);
+  EXPECT_EQ(t.angles, AnglesOf(angles));
+  Press(10197);  // "10 Deg Stride"
+  t = HorizontalPolar(Polar());
+  EXPECT_EQ(t.lines, std::vector<size_t>{37});
+  EXPECT_EQ(t.dots, 0);
+  EXPECT_EQ(t.angles, AnglesOf(angles));
+}
+
+// Saved at every angle but 0: the polar plot is one line from 5 to 360 degrees, with no point
+// at the centre, and its read-out at 0 degrees has no level. "All" draws nothing (each of its
+// curves reads 0 degrees; on axis was once drawn at -50 dB); "Horizontal" draws the side and
+// rear walls on the identity's level and names 0 degrees for the front wall (which once read
+// 75.61 dB) and the total; the vertical plane's curves are all drawn. Saved to a driver file,
+// cleared and opened again, the driver's views show the same.
+TEST_F(TurntablePartMeasuredViewsTest, AllButZeroDegreesLeavesOutWhatReadsZeroDegrees) {
+  std::vector<int32_t> angles;
+  for (int32_t a = 5; a <= 360; a += 5) angles.push_back(a);
+  std::vector<std::string> said;
+  ASSERT_NO_FATAL_FAILURE(SaveAndConvert(angles, &said));
+  const std::string left_out = "No Impulse Saved At 0 Degrees\nThose Angles Were Left Out";
+  EXPECT_EQ(said, (std::vector<std::string>{left_out, left_out}));
+
+  auto check_views = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const PolarTrace t = HorizontalPolar(Polar());
+    EXPECT_EQ(t.lines, std::vector<size_t>{72});
+    EXPECT_EQ(t.dots, 0);
+    EXPECT_EQ(t.angles, AnglesOf(angles));
+    const Drawn all = Performance(kAll);
+    EXPECT_TRUE(Curves(all).empty());
+    EXPECT_EQ(all.Notes().size(), 7u);
+    EXPECT_TRUE(all.SaidNote("On Axis Not Drawn: 0 Degrees Not Measured"));
+    const Drawn h = Performance(kHorizontalGroup);
+    EXPECT_EQ(Curves(h).size(), 2u);
+    ExpectCurvesOnTheIdentity(h, "horizontal");
+    EXPECT_EQ(h.Notes(),
+              (std::vector<std::string>{
+                  "Front Wall Bounce Not Drawn: Horizontal 0 Degrees Not Measured",
+                  "Horizontal Total Not Drawn: Horizontal 0 Degrees Not Measured"}));
+    const Drawn v = Performance(kVerticalGroup);
+    EXPECT_EQ(Curves(v).size(), 3u);
+    EXPECT_TRUE(v.Notes().empty());
+    ExpectCurvesOnTheIdentity(v, "vertical");
+  };
+  check_views("project record 1");
+  char readout[128];
+  std::snprintf(readout, sizeof readout, "Angle=0deg, SPL Not Measured, Freq=%.1fHz",
+                double(FrequencyGrid[FrontBafflePolarBin()]));
+  EXPECT_TRUE(Polar().Said(readout)) << readout;
+
+  // The driver record holds the same rows: through its file and back.
+  const std::string path = ::testing::TempDir() + "part_measured.drv";
+  ASSERT_EQ(SaveDriverFile(page_, path.c_str()), 1);
+  SetDefaultTurntablePolarData(CurrentDriverRecord->turntable);
+  ASSERT_EQ(OpenDriverFile(page_, path.c_str()), 1);
+  std::remove(path.c_str());
+  ASSERT_TRUE(plat::SelectRow(page_, 10631, 0));  // "Show:" "Default Driver File"
+  ASSERT_EQ(PolarDataSource, 0);
+  check_views("the driver file opened again");
+  ASSERT_TRUE(plat::SelectRow(page_, 10631, 6));
+}
+
+// Saved at the odd 5-degree angles only: the 5-degree stride draws 36 dots and no CTA-2034
+// curve (every horizontal curve once read 0.00 dB and the sound power -116.99 dB); the
+// 10-degree stride draws no polar point at all, and "IRs -> SPLs" with it refuses and names
+// the saved angles it leaves out.
+TEST_F(TurntablePartMeasuredViewsTest, OddAnglesOnlyDrawDotsAndNoCurve) {
+  std::vector<int32_t> angles;
+  for (int32_t a = 5; a < 360; a += 10) angles.push_back(a);
+  std::vector<std::string> said;
+  ASSERT_NO_FATAL_FAILURE(SaveAndConvert(angles, &said));
+  ASSERT_EQ(said.size(), 2u);
+
+  PolarTrace t = HorizontalPolar(Polar());
+  EXPECT_TRUE(t.lines.empty());
+  EXPECT_EQ(t.dots, 36);
+  EXPECT_EQ(t.angles, AnglesOf(angles));
+  for (int32_t group : {kAll, kEarly, kHorizontalGroup, kVerticalGroup}) {
+    const Drawn d = Performance(group);
+    EXPECT_TRUE(Curves(d).empty()) << group;
+    EXPECT_FALSE(d.Notes().empty()) << group;
+  }
+  EXPECT_TRUE(Performance(kHorizontalGroup)
+                  .SaidNote("Horizontal Total Not Drawn: Horizontal 0 To 350 Degrees Not Measured"));
+
+  Press(10197);  // "10 Deg Stride"
+  t = HorizontalPolar(Polar());
+  EXPECT_TRUE(t.lines.empty());
+  EXPECT_EQ(t.dots, 0);
+  plat::ClearMessageBoxRecord();
+  const std::vector<uint8_t> before = RecordBytes();
+  Press(10640);  // "IRs -> SPLs"
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "No Impulse Saved At Any Angle Of The 10 Deg Stride\n"
+                            "Impulse Saved At 5 To 355 Degrees\nLeft Out By The 10 Deg Stride"});
+  EXPECT_TRUE(RecordBytes() == before);
+}
+
+// Saved at 35, 150 and 290 in 5-degree mode, then "10 Deg Stride": "IRs -> SPLs" converts 150
+// and 290 and names 35 degrees, which the stride leaves out (once dropped without a word); its
+// rows stay as they were.
+TEST_F(TurntablePartMeasuredViewsTest, ASavedAngleTheStrideLeavesOutIsNamed) {
+  ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
+  ASSERT_NO_FATAL_FAILURE(SaveAt({35, 150, 290}));
+  // Rows marked, so that a row written is seen.
+  for (int32_t s = 0; s < kTurntableAngleSlots; ++s)
+    std::fill_n(Project().turntable.horizontal_db[s], kTurntablePoints, -77.0f);
+  Press(10197);  // "10 Deg Stride"
+  ASSERT_EQ(Turntable.tenDegreeStride, 1);
+  plat::ClearMessageBoxRecord();
+  Press(10640);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{
+                "No Impulse Saved At 0 To 140, 160 To 280, 300 To 360 Degrees\n"
+                "Those Angles Were Left Out\n"
+                "Impulse Saved At 35 Degrees\nLeft Out By The 10 Deg Stride"});
+  int32_t k = 0;
+  while (FrequencyGrid[k] < 1000.0f) k++;
+  EXPECT_EQ(Project().turntable.horizontal_db[7][k], -77.0f);
+  EXPECT_NEAR(Project().turntable.horizontal_db[30][k], kIdentityDb, 0.05);
+  EXPECT_NEAR(Project().turntable.horizontal_db[58][k], kIdentityDb, 0.05);
+}
+
+}  // namespace
+}  // namespace kv::turntable_part_measured_views_test
