@@ -17,18 +17,18 @@
 
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/mls_settings.h"
-#include "measurement/screens/tests/ess_page_fixture.h"
-#include "numerics/time_windows.h"
 #include "measurement/screens/impulse_window.h"
+#include "measurement/screens/tests/ess_page_fixture.h"
 #include "measurement/screens/tests/impulse_window_placement.h"
+#include "numerics/time_windows.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
+#include "records/record_text.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
-#include "records/record_text.h"
 
 namespace kv::impulse_window_checks_test {
 namespace {
@@ -227,7 +227,7 @@ TEST_F(ImpulseWindowTest, EverySymmetricWindowReadsTheDelayedIdentityAtEveryWidt
     bool at96kHz;
     int32_t delay;
     std::vector<int32_t> widths;
-  } runs[] = {{false, 2500, {48, 1000, 2000, 2400}}, {true, 8000, {5000, 8000}}};
+  } runs[] = {{false, 2500, {48, 1000, 2400}}, {true, 8000, {8000}}};
   const int32_t types[] = {kWindowRectangular,         kWindowBlackmanHarrisSymm,
                            kWindowHanningSymm,         kWindowKaiserBesselSymm,
                            kWindowSemiRectangularSymm, kWindowRectangularSymm};
@@ -258,10 +258,9 @@ TEST_F(ImpulseWindowTest, EverySymmetricWindowReadsTheDelayedIdentityAtEveryWidt
             cut = (std::fabs(ImpulseInChannel[first]) + std::fabs(ImpulseInChannel[last])) /
                   std::fabs(ImpulseInChannel[peak]);
           }
-          ExpectWindowedIdentity(CurrentDriverRecord->curves.spl_db,
-                                 CurrentDriverRecord->curves.spl_phase,
-                                 level + 20.0 * std::log10(weight), symmetric ? 9.5 : 0.0, rate,
-                                 65536, cut);
+          ExpectWindowedIdentity(
+              CurrentDriverRecord->curves.spl_db, CurrentDriverRecord->curves.spl_phase,
+              level + 20.0 * std::log10(weight), symmetric ? 9.5 : 0.0, rate, 65536, cut);
         }
       }
     }

@@ -77,7 +77,8 @@ inline void ExpectWindowedIdentity(const float* spl, const float* phase, double 
     const double f = FrequencyGrid[j];
     if (f < 500.0 || f > 20000.0) continue;
     const double allowed = 0.02 + 20.0 * std::log10(1.0 + cut / (2.0 * std::sin(kPi * f / rate)));
-    if (std::fabs(spl[j] - db) - allowed > worst) worst = std::fabs(spl[j] - db) - allowed, worstAt = j;
+    if (std::fabs(spl[j] - db) - allowed > worst)
+      worst = std::fabs(spl[j] - db) - allowed, worstAt = j;
   }
   EXPECT_LE(worst, 0.0) << spl[worstAt] - db << " dB off at " << FrequencyGrid[worstAt] << " Hz";
   for (double f : {1000.0, 3000.0, 10000.0}) {
