@@ -22,32 +22,16 @@ namespace {
 
 using TurntableSymmetricWindowTest = TurntableTabTest;
 
-// The window start moved with the impulse view's keys to 8 samples before the measured peak,
-// as the reference's peak lies 8 samples past the sample 52 it is read from: at 48 kHz the
-// identity delayed by 2,500 samples (its peak at 2,560, the start at 2,552, room for widths up
-// to 2,551); at 96 kHz, where the page takes 0.1 s of silence before the response for a dead
-// channel only from 9,600 samples on, delayed by 8,000 (start 8,052; the saved slot's 10,000
-// samples hold the peak). The identity's level is the played peak doubled, in 24-bit words at
-// level 10: 20 log10(2 x 83,386 x 256 / 65,536 x 10) = 76.2777 dB at every frequency; each
-// window reads it times its weight at the peak, 9 samples past the two-sided window's peak
-// (which lies one sample before the start), exactly 1 for the rectangular types. Its phase is
-// that of a delay of 9.5 samples: the measured peak lies 8 samples past the start, the
-// reference's 8 samples past its first sample but advanced 9.5, so 1.5 samples early.
-// "IR -> SPL" converts the capture, "IRs -> SPLs" the capture saved at 0 degrees into the
-// 0-degree row.
-// Once the two-sided windows took their time origin at their first sample, W + 9 samples before
-// the peak, and the page's mean of six neighbouring bins of that steep phase read 76.16 dB at
-// width 1,000, 75.80 at 2,000 and 75.59 at 2,400, and their phase was that delay's.
+// The two-sided ("Symm") windows at widths from 48 to 8,000 samples on the delayed identities of
+// kDelayedIdentityRuns, the window start placed with the impulse view's keys: "IR -> SPL" on the
+// capture, and "IRs -> SPLs" on the capture saved at 0 degrees (its 10,000 samples hold the
+// peak) into the 0-degree row, each read the identity's level times the window's weight at the
+// peak, with the phase of a delay of 9.5 samples. Once the two-sided windows took their time
+// origin at their first sample, W + 9 samples before the peak, and the page's mean of six
+// neighbouring bins of that steep phase read 76.16 dB at width 1,000, 75.80 at 2,000 and 75.59
+// at 2,400, and their phase was that delay's.
 TEST_F(TurntableSymmetricWindowTest, EverySymmetricWindowReadsTheDelayedIdentityAtEveryWidth) {
-  const double level = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);
-  const struct {
-    bool at96kHz;
-    int32_t delay;
-    std::vector<int32_t> widths;
-  } runs[] = {{false, 2500, {48, 1000, 2400}}, {true, 8000, {8000}}};
-  const int32_t types[] = {kWindowBlackmanHarrisSymm, kWindowHanningSymm, kWindowKaiserBesselSymm,
-                           kWindowSemiRectangularSymm, kWindowRectangularSymm};
-  for (const auto& run : runs) {
+  for (const DelayedIdentityRun& run : kDelayedIdentityRuns) {
     SCOPED_TRACE(run.at96kHz ? "96 kHz" : "48 kHz");
     const double rate = run.at96kHz ? 96000.0 : 48000.0;
     plat::ClearMessageBoxRecord();
@@ -57,11 +41,12 @@ TEST_F(TurntableSymmetricWindowTest, EverySymmetricWindowReadsTheDelayedIdentity
     ASSERT_NO_FATAL_FAILURE(PlaceWindowStartInImpulseView(52 + run.delay));
     for (int32_t width : run.widths) {
       ASSERT_TRUE(plat::ReplaceText(page_, 10149, std::to_string(width).c_str()));
-      for (int32_t type : types) {
+      for (int32_t type : kSymmetricWindowTypes) {
         SCOPED_TRACE(::testing::Message() << kTimeWindowTypeNames[size_t(type)] << " " << width);
         ASSERT_TRUE(plat::SelectRow(page_, 10148, type));
-        const double want = level + 20.0 * std::log10(SymmetricWindowWeight(type, width, 9));
-        const double delay = 9.5;
+        const double want =
+            kIdentityLevelDb + 20.0 * std::log10(SymmetricWindowWeight(type, width, 9));
+        const double delay = kSymmetricWindowIdentityDelay;
         plat::ClearMessageBoxRecord();
         Press(10151);  // "IR -> SPL"
         ASSERT_TRUE(Messages().empty()) << Messages()[0];

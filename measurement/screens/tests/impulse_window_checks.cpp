@@ -202,37 +202,22 @@ TEST_F(ImpulseWindowTest, EveryWindowTypeReadsTheIdentityAtItsWeightOnBothPages)
   }
 }
 
-// The two-sided ("Symm") windows at widths from 48 to 8,000 samples on the identity, the window
-// start moved with the impulse view's keys to 8 samples before the measured peak, as the
-// reference's peak lies 8 samples past the sample 52 it is read from: at 48 kHz the identity
-// delayed by 2,500 samples (its peak at 2,560, the start at 2,552, room for widths up to
-// 2,551); at 96 kHz, where the pages take 0.1 s of silence before the response for a dead
-// channel only from 9,600 samples on, delayed by 8,000 (start 8,052). The identity's level is the
-// played peak doubled, in 24-bit words at level 10: 20 log10(2 x 83,386 x 256 / 65,536 x 10)
-// = 76.2777 dB at every frequency; each window reads it times its weight at the peak, 9 samples
-// past the two-sided window's peak (which lies one sample before the start), exactly 1 for the
-// rectangular types. Its phase is that of a delay of 9.5 samples: the measured peak lies 8
-// samples past the start, the reference's 8 samples past its first sample but advanced 9.5,
-// so 1.5 samples early. The one-sided "Rectangular" beside them reads the level with phase 0.
-// The sweep's impulse carries the band below the sweep's start (4 Hz) as a slow tail, 4e-4 of
-// the peak 2,400 samples before it: a rectangular window's ends cut it, which the check allows
-// for. Once the two-sided windows took their time origin at their first sample, W + 9 samples
-// before the peak, and the grid's mean over neighbouring bins of that steep phase read 0.37 dB
-// low at width 2,000, 0.53 dB at 2,400 and 6.6 dB at 8,000, and their phase was that delay's.
+// The two-sided ("Symm") windows at widths from 48 to 8,000 samples on the delayed identities of
+// kDelayedIdentityRuns, the window start placed with the impulse view's keys: each reads the
+// identity's level times its weight at the peak, with the phase of a delay of 9.5 samples; the
+// one-sided "Rectangular" beside them reads the level with phase 0. The sweep's impulse carries
+// the band below the sweep's start (4 Hz) as a slow tail, 4e-4 of the peak 2,400 samples before
+// it: a rectangular window's ends cut it, which the check allows for. Once the two-sided
+// windows took their time origin at their first sample, W + 9 samples before the peak, and the
+// grid's mean over neighbouring bins of that steep phase read 0.37 dB low at width 2,000,
+// 0.53 dB at 2,400 and 6.6 dB at 8,000, and their phase was that delay's.
 TEST_F(ImpulseWindowTest, EverySymmetricWindowReadsTheDelayedIdentityAtEveryWidthOnBothPages) {
   Preferences.sampleWidth = 1;
   OpenEssPage();
-  const double level = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);
-  const struct {
-    bool at96kHz;
-    int32_t delay;
-    std::vector<int32_t> widths;
-  } runs[] = {{false, 2500, {48, 1000, 2400}}, {true, 8000, {8000}}};
-  const int32_t types[] = {kWindowRectangular,         kWindowBlackmanHarrisSymm,
-                           kWindowHanningSymm,         kWindowKaiserBesselSymm,
-                           kWindowSemiRectangularSymm, kWindowRectangularSymm};
+  std::vector<int32_t> types = {kWindowRectangular};
+  types.insert(types.end(), std::begin(kSymmetricWindowTypes), std::end(kSymmetricWindowTypes));
   for (int32_t tab : {kTabMls, kTabSweep}) {
-    for (const auto& run : runs) {
+    for (const DelayedIdentityRun& run : kDelayedIdentityRuns) {
       SCOPED_TRACE(::testing::Message() << (tab == kTabMls ? "MLS" : "sweep") << " at "
                                         << (run.at96kHz ? 96 : 48) << " kHz");
       const double rate = run.at96kHz ? 96000.0 : 48000.0;
@@ -258,9 +243,10 @@ TEST_F(ImpulseWindowTest, EverySymmetricWindowReadsTheDelayedIdentityAtEveryWidt
             cut = (std::fabs(ImpulseInChannel[first]) + std::fabs(ImpulseInChannel[last])) /
                   std::fabs(ImpulseInChannel[peak]);
           }
-          ExpectWindowedIdentity(
-              CurrentDriverRecord->curves.spl_db, CurrentDriverRecord->curves.spl_phase,
-              level + 20.0 * std::log10(weight), symmetric ? 9.5 : 0.0, rate, 65536, cut);
+          ExpectWindowedIdentity(CurrentDriverRecord->curves.spl_db,
+                                 CurrentDriverRecord->curves.spl_phase,
+                                 kIdentityLevelDb + 20.0 * std::log10(weight),
+                                 symmetric ? kSymmetricWindowIdentityDelay : 0.0, rate, 65536, cut);
         }
       }
     }

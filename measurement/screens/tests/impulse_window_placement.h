@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <vector>
 
 #include "measurement/processing/mls_settings.h"
 #include "numerics/time_windows.h"
@@ -36,6 +37,34 @@ inline void PlaceWindowStartInImpulseView(int32_t start) {
   while (v.windowStart > start) plat::SendMessage(view, plat::Msg::KeyDown, 0x25, 0);  // left
   ASSERT_EQ(v.windowStart, start);
 }
+
+// The identity on the virtual loopback, in 24-bit words at output level 10, reads the played
+// peak doubled: 20 log10(2 x 83,386 x 256 / 65,536 x 10) = 76.2777 dB at every frequency.
+inline const double kIdentityLevelDb = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);
+
+// The two-sided window types.
+inline constexpr int32_t kSymmetricWindowTypes[] = {
+    kWindowBlackmanHarrisSymm, kWindowHanningSymm, kWindowKaiserBesselSymm,
+    kWindowSemiRectangularSymm, kWindowRectangularSymm};
+
+// The delayed identities the window tables run, the window start then moved to 8 samples
+// before the measured peak (at 60 + delay), as the reference's peak lies 8 samples past the
+// sample 52 it is read from: at 48 kHz delayed by 2,500 samples (the start at 2,552, room for
+// two-sided widths up to 2,551); at 96 kHz, where the pages take 0.1 s of silence before the
+// response for a dead channel only from 9,600 samples on, by 8,000 (start 8,052). A two-sided
+// window's peak lies one sample before its start, so it weighs the measured peak as its shape
+// 9 samples past its peak (SymmetricWindowWeight(type, width, 9)), exactly 1 for the rectangular
+// types. The measured phase is that of a delay of 9.5 samples: the measured peak lies 8 samples
+// past the start, the reference's 8 samples past its first sample but advanced 9.5 for the
+// two-sided types, so 1.5 samples early.
+struct DelayedIdentityRun {
+  bool at96kHz;
+  int32_t delay;  // samples
+  std::vector<int32_t> widths;
+};
+inline const DelayedIdentityRun kDelayedIdentityRuns[] = {{false, 2500, {48, 1000, 2400}},
+                                                          {true, 8000, {8000}}};
+inline constexpr double kSymmetricWindowIdentityDelay = 9.5;  // samples
 
 // The weight a two-sided ("Symm") window of half width e gives the sample j samples past its
 // peak (0 <= j < e): the falling shape of the one-sided type at j steps of 4 pi / (4e - 1);
