@@ -67,8 +67,8 @@ constexpr int32_t kHalfSpectrumRealsOffset = 16;
 // `values` samples of `channel` from `first` on (zero outside 0 .. values-1), times `window`,
 // to the half spectrum of their real transform: bins 0 .. n/2 as (re, im) pairs in
 // fft[0 .. n+1], the bins of ComplexFft on the same reals. The transform's time 0 is window
-// sample `origin` (0 .. n-1): the samples before it are its negative times, the end of the
-// period, so that a two-sided window's spectrum has the phase of the response about the start
+// sample `origin` (taken modulo n): the samples before it are its negative times, the end of
+// the period, so that a two-sided window's spectrum has the phase of the response about the start
 // the user set rather than a steep one from the window's first sample, which the grid's mean
 // over neighbouring bins would cancel in part. The windowed reals, in that order, are left in
 // fft[n + kHalfSpectrumRealsOffset ..], n floats.
