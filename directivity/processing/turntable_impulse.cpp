@@ -129,7 +129,10 @@ void MeasurementSpectrum(const MeasuredImpulse& m, int32_t n, double rate, float
     ApplyMatchedFilter(run, FrequencyGrid, buffers, fft);
     return;
   }
-  WindowedHalfSpectrum(m.in, m.inValues, MeasurementWindowFirst(), TimeWindowB, n, fft);
+  // Time 0 at the start the user set, which a two-sided window reaches back before.
+  const int64_t first = MeasurementWindowFirst();
+  WindowedHalfSpectrum(m.in, m.inValues, first, TimeWindowB, n, fft,
+                       int64_t(ImpulseViewState.windowStart) - first);
   RotateSpectrum(fft, n / 2 + 1, rate / n, delayMs / 1000.0);
 }
 

@@ -179,6 +179,7 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   p.in = ImpulseInChannel;
   p.inValues = kWindowFloats;
   p.inStart = inStart;
+  p.inOrigin = s.windowStart - inStart;  // the start: a two-sided window reaches back before it
   p.inWindow = TimeWindowB;
   p.pulseDelaySeconds = s.pulseDelayMs / 1000.0;
   p.offsetDb = addDb + calibrationDb;

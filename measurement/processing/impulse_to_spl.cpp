@@ -94,13 +94,14 @@ std::string WindowPeakRefusal(const float* channel, int64_t values, int64_t firs
 }
 
 void WindowedHalfSpectrum(const float* channel, int64_t values, int64_t first, const float* window,
-                          int32_t n, float* fft) {
+                          int32_t n, float* fft, int64_t origin) {
   float* reals = fft + n + kHalfSpectrumRealsOffset;
   const int64_t lo = std::clamp<int64_t>(-first, 0, n);
   const int64_t hi = std::clamp<int64_t>(values - first, lo, n);
   std::fill(reals, reals + lo, 0.0f);
   for (int64_t k = lo; k < hi; ++k) reals[k] = channel[first + k] * window[k];
   std::fill(reals + hi, reals + n, 0.0f);
+  if (n > 0) std::rotate(reals, reals + ((origin % n) + n) % n, reals + n);
   RealFftForward(n, reals, fft);
 }
 
@@ -164,7 +165,7 @@ void RunSplPasses(const SplPassSettings& s, SplPassCurves& work, float* spl, flo
   if (s.measuredSpectrum) {
     s.measuredSpectrum(s.fft);
   } else {
-    WindowedHalfSpectrum(s.in, s.inValues, s.inStart, s.inWindow, s.n, s.fft);
+    WindowedHalfSpectrum(s.in, s.inValues, s.inStart, s.inWindow, s.n, s.fft, s.inOrigin);
     RotateSpectrum(s.fft, bins, df, s.pulseDelaySeconds);
   }
   SpectrumOntoGrid(s.fft, s.n, s.rate, measurement, h);

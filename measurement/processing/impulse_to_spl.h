@@ -17,7 +17,10 @@ namespace kv {
 
 // The reference impulse is read from this sample on (the pages align it there).
 constexpr int32_t kSplReferenceFirstSample = 52;
-// A symmetric window centres the reference: its spectrum is advanced 9.5 samples.
+// A symmetric window centres the reference: its spectrum is advanced 9.5 samples. The pages
+// align the reference's peak 8 samples past its first sample, so the phase of a two-sided
+// window, whose measurement is taken about the start the user set, refers to 1.5 samples
+// before that start: half a sample before the window's peak.
 constexpr double kSplSymmetricReferenceAdvance = 9.5;
 
 struct SplPassSettings {
@@ -31,11 +34,13 @@ struct SplPassSettings {
   const float* refWindow = nullptr;
   bool symmetric = false;
   bool complexReferenceSmoothing = false;
-  // Measurement: `inValues` samples of `in`, windowed from `inStart` (zero outside), turned
-  // by the pulse delay; or, when set, `measuredSpectrum` fills the n bins of `fft` itself.
+  // Measurement: `inValues` samples of `in`, windowed from `inStart` (zero outside), its time
+  // origin `inOrigin` samples into the window, turned by the pulse delay; or, when set,
+  // `measuredSpectrum` fills the n bins of `fft` itself.
   const float* in = nullptr;
   int64_t inValues = 0;
   int64_t inStart = 0;
+  int64_t inOrigin = 0;
   const float* inWindow = nullptr;
   double pulseDelaySeconds = 0.0;
   std::function<void(float* fft)> measuredSpectrum;
@@ -61,10 +66,14 @@ constexpr int32_t kHalfSpectrumRealsOffset = 16;
 
 // `values` samples of `channel` from `first` on (zero outside 0 .. values-1), times `window`,
 // to the half spectrum of their real transform: bins 0 .. n/2 as (re, im) pairs in
-// fft[0 .. n+1], the bins of ComplexFft on the same reals. The windowed reals are left in
+// fft[0 .. n+1], the bins of ComplexFft on the same reals. The transform's time 0 is window
+// sample `origin` (taken modulo n): the samples before it are its negative times, the end of
+// the period, so that a two-sided window's spectrum has the phase of the response about the start
+// the user set rather than a steep one from the window's first sample, which the grid's mean
+// over neighbouring bins would cancel in part. The windowed reals, in that order, are left in
 // fft[n + kHalfSpectrumRealsOffset ..], n floats.
 void WindowedHalfSpectrum(const float* channel, int64_t values, int64_t first, const float* window,
-                          int32_t n, float* fft);
+                          int32_t n, float* fft, int64_t origin = 0);
 
 // The check of a measurement window before a conversion, one for every page: the window's `n`
 // weights laid on `channel` from sample `first` must hold the impulse's peak (the largest

@@ -205,8 +205,9 @@ void RunSplConversionPasses(bool complexReferenceSmoothing) {
   } else {
     s.in = ImpulseInChannel;
     s.inValues = kMlsChannelValues;
-    s.inStart = int64_t(ImpulseViewState.windowStart) -
-                (s.symmetric ? WholeTextInt(MlsSettings.windowWidthText) + 1 : 0);
+    // A two-sided window reaches back before the start; the start stays the time origin.
+    s.inOrigin = s.symmetric ? WholeTextInt(MlsSettings.windowWidthText) + 1 : 0;
+    s.inStart = int64_t(ImpulseViewState.windowStart) - s.inOrigin;
     s.inWindow = TimeWindowB;
     s.pulseDelaySeconds = std::atof(MlsSettings.pulseDelayText) / 1000.0;
   }

@@ -19,6 +19,7 @@
 #include "directivity/processing/turntable_link.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/tests/measurement_screen_fixture.h"
+#include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/serial/virtual_turntable.h"
 #include "records/driver_record.h"
@@ -70,14 +71,21 @@ class TurntableTabTest : public MeasurementScreenTest {
     ASSERT_TRUE(plat::PressButton(page_, id));
     plat::PumpMessages();
   }
-  // One MLS run of the virtual `device` on the turntable page at 48 kHz, 65,536 points,
-  // "Rectangular", no smoothing, into the horizontal plane; nothing said.
-  void RunHorizontalMls(const char* device) {
+  // One MLS run of the virtual `device` (delayed by `delay` samples more) on the turntable page
+  // at 48 kHz (or 96 kHz), 65,536 points, "Rectangular", no smoothing, into the horizontal
+  // plane; nothing said.
+  void RunHorizontalMls(const char* device, int32_t delay = 0, bool at96kHz = false) {
     ASSERT_NO_FATAL_FAILURE(ChooseDevice(device));
+    if (delay != 0) {
+      plat::VirtualDutSettings dut;
+      ASSERT_TRUE(plat::VirtualDutPreset(device, &dut));
+      dut.delaySamples += delay;
+      plat::SetVirtualDutSettings(dut);
+    }
     Preferences.sampleWidth = 1;  // after the preferences' dialog, which sets it from its own
     ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
-    ASSERT_TRUE(plat::SelectRow(page_, 10144, 3));  // "65535"
-    ASSERT_TRUE(plat::SelectRow(page_, 10120, 5));  // "48000"
+    ASSERT_TRUE(plat::SelectRow(page_, 10144, 3));                // "65535"
+    ASSERT_TRUE(plat::SelectRow(page_, 10120, at96kHz ? 6 : 5));  // "96000", "48000"
     ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
     ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
     Press(10184);                                   // "Horizontal"

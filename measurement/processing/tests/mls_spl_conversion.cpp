@@ -389,47 +389,53 @@ TEST_F(SplConversion, OffsetsAndFlatCalibrationCurves) {
   }
 }
 
-TEST_F(SplConversion, SymmetricWindowsCentreOnTheStartAndAdvanceTheReference) {
-  // Width 30: the In window is read from start - 31; the Ref spectrum is
-  // advanced by 9.5 samples. A Ref spike at window sample 8 and an In spike
-  // at window sample 31 leave a delay of 31 + 1.5 = 32.5 samples.
+// Width 30: the In window is read from start - 31 and centred one sample before the start, its
+// time origin the start itself, its samples before it negative times; the Ref spectrum is
+// advanced by 9.5 samples. A Ref spike 8 samples into its window, so 1.5 samples early, and an
+// In spike k samples after the start leave a delay of k + 1.5 samples, also for a spike before
+// the start; every spike under the flat window reads the same level. The In window's origin
+// once lay at its first sample, which added width + 1 samples to every delay.
+TEST_F(SplConversion, SymmetricWindowsTakeTheStartAsOriginAndAdvanceTheReference) {
   MlsSplFillGrid(2, 5);
-  WriteSpikes(1.0f, 40);
-  ImpulseViewState.windowStart = 100;
   MlsSettings.windowType = kWindowRectangularSymm;
   std::strcpy(MlsSettings.windowWidthText, "30");
-  ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
-  for (int32_t i = 0; FrequencyGrid[i] < 20000.0f; ++i) {
-    // A delay of 32.5 samples at the point's own frequency, in the curves' scale.
-    const double expected =
-        MlsSplStoredPhase(-2 * kMlsSplPi * FrequencyGrid[i] * 32.5 / 48000.0);
-    const double difference = std::remainder(CurrentDriverRecord->curves.spl_phase[i] - expected,
-                                             2 * kMlsSplPi * 57.288);
-    ASSERT_NEAR(difference, 0.0, 0.01) << FrequencyGrid[i];
+  std::vector<float> level;
+  for (int32_t k : {0, -5, -30, 20}) {
+    SCOPED_TRACE(::testing::Message() << "In spike " << k << " samples after the start");
+    WriteSpikes(1.0f, 40 + k);
+    ImpulseViewState.windowStart = 100;
+    ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
+    if (level.empty()) level = Spl();
+    for (int32_t i = 0; FrequencyGrid[i] < 20000.0f; ++i) {
+      // A delay of k + 1.5 samples at the point's own frequency, in the curves' scale.
+      const double expected =
+          MlsSplStoredPhase(-2 * kMlsSplPi * FrequencyGrid[i] * (k + 1.5) / 48000.0);
+      const double difference = std::remainder(CurrentDriverRecord->curves.spl_phase[i] - expected,
+                                               2 * kMlsSplPi * 57.288);
+      ASSERT_NEAR(difference, 0.0, 0.01) << FrequencyGrid[i];
+      ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[i], level[size_t(i)], 1e-3)
+          << FrequencyGrid[i];
+    }
   }
 }
 
-// The symmetric window's width is read as its edit reads it: " 30 ", "3e1" and "30.0" centre
-// the In window 31 samples before the start as "30" does, a delay of 32.5 samples as above;
-// the width 40 moves the In spike to window sample 41 and the reference 9.5 samples the same
-// way, 42.5. A width the edit refuses is refused before anything is read.
+// The symmetric window's width is read as its edit reads it: " 30 ", "3e1" and "30.0" hold an
+// In spike 25 samples after the start, as "30" does (the window ends 28 samples after it), and
+// read it with a delay of 26.5 samples as above; so does "4e1". A width read as its first
+// digits (3, 4) would leave the spike outside the window, which is refused. A width the edit
+// refuses is refused before anything is read.
 TEST_F(SplConversion, SymmetricWidthTextsAreReadWhole) {
   MlsSplFillGrid(2, 5);
   MlsSettings.windowType = kWindowRectangularSymm;
-  const struct {
-    const char* width;
-    double delay;
-  } cases[] = {{"30", 32.5}, {" 30 ", 32.5}, {"3e1", 32.5}, {"30.0", 32.5}, {"4e1", 42.5}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.width);
-    WriteSpikes(1.0f, 40);
+  for (const char* width : {"30", " 30 ", "3e1", "30.0", "4e1"}) {
+    SCOPED_TRACE(width);
+    WriteSpikes(1.0f, 65);
     ImpulseViewState.windowStart = 100;
-    std::strcpy(MlsSettings.windowWidthText, c.width);
+    std::strcpy(MlsSettings.windowWidthText, width);
     ASSERT_EQ(SplConversionRefusal(), "");
     ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
     for (int32_t i = 0; FrequencyGrid[i] < 20000.0f; ++i) {
-      const double expected =
-          MlsSplStoredPhase(-2 * kMlsSplPi * FrequencyGrid[i] * c.delay / 48000.0);
+      const double expected = MlsSplStoredPhase(-2 * kMlsSplPi * FrequencyGrid[i] * 26.5 / 48000.0);
       const double difference = std::remainder(
           CurrentDriverRecord->curves.spl_phase[i] - expected, 2 * kMlsSplPi * 57.288);
       ASSERT_NEAR(difference, 0.0, 0.01) << FrequencyGrid[i];

@@ -195,5 +195,36 @@ TEST_F(VariableWindow, TheCalibrationIsCheckedWholeBeforeTheRun) {
   }
 }
 
+// A two-sided window at every width the run takes, from 3,840 samples (80 ms) at the lowest
+// frequencies down to 96 (2 ms): with the start at 3,900 and the In spike 8 samples after it,
+// as the Ref spike lies 8 samples into its window, "Rectangular Symm" weighs the spike by 1 at
+// every width, so every point reads the level of the fixed one-sided "Rectangular" window,
+// which the two spikes of 2 make flat. Once the two-sided window's time origin lay at its first
+// sample, width + 9 samples before the spike, and the grid's mean over neighbouring bins of
+// that steep phase read the wide windows' points low.
+TEST_F(VariableWindow, ATwoSidedWindowReadsTheSpikeAtItsLevelAtEveryWidth) {
+  std::strcpy(MlsSettings.longWindowText, "80.0");
+  std::strcpy(MlsSettings.shortWindowText, "2.0");
+  std::fill_n(ImpulseRefChannel, kMlsChannelValues, 0.0f);
+  std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
+  ImpulseRefChannel[60] = 2.0f;
+  ImpulseInChannel[3908] = 2.0f;
+  MlsRun.refPeakIndex = 60;
+  MlsRun.inPeakIndex = 3908;
+  ImpulseViewState.windowStart = 3900;
+  MlsSettings.windowType = kWindowRectangular;
+  ASSERT_TRUE(ConvertImpulseToSpl(nullptr));
+  const std::vector<float> fixed = Spl();
+  MlsSettings.windowType = kWindowRectangularSymm;
+  ASSERT_TRUE(ComputeVariableWindowSpl(nullptr));
+  const std::vector<float> variable = Spl();
+  for (int32_t i = 1; i < 749; ++i) {
+    const double f = FrequencyGrid[i];
+    if (f < 20.0 || f > 20000.0) continue;
+    ASSERT_NEAR(fixed[size_t(i)], fixed[1], 0.001) << f;
+    ASSERT_NEAR(variable[size_t(i)], fixed[size_t(i)], 0.02) << f;
+  }
+}
+
 }  // namespace
 }  // namespace kv

@@ -92,24 +92,24 @@ class EssScreenTest : public MeasurementScreenTest {
     OpenEssPage();
   }
 
-  // Tab `tab` of the measurement container (0 the MLS page, 1 the sweep page) at 48 kHz and
-  // 65,536 points (the MLS page's "65535"), no smoothing, output level 10 %.
-  void ShowTab(int32_t tab) {
+  // Tab `tab` of the measurement container (0 the MLS page, 1 the sweep page) at 48 kHz (or
+  // 96 kHz) and 65,536 points (the MLS page's "65535"), no smoothing, output level 10 %.
+  void ShowTab(int32_t tab, bool at96kHz = false) {
     ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabMlsControl), kContainerTabControlId, tab));
     plat::PumpMessages();
     page_ = MeasurementTabPage;
-    ASSERT_TRUE(plat::SelectRow(page_, 10120, tab == 0 ? 5 : 1));  // 48000 Hz
+    ASSERT_TRUE(plat::SelectRow(page_, 10120, (tab == 0 ? 5 : 1) + (at96kHz ? 1 : 0)));
     ASSERT_TRUE(plat::SelectRow(page_, 10144, tab == 0 ? 3 : 0));
     ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
     ASSERT_TRUE(plat::DragSlider(page_, 10125, 10));
   }
   // The page's run of the identity delayed by `delay` samples, waited for.
-  void RunIdentity(int32_t tab, int32_t delay = 0) {
+  void RunIdentity(int32_t tab, int32_t delay = 0, bool at96kHz = false) {
     plat::VirtualDutSettings device;
     ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
     device.delaySamples = delay;
     plat::SetVirtualDutSettings(device);
-    ASSERT_NO_FATAL_FAILURE(ShowTab(tab));
+    ASSERT_NO_FATAL_FAILURE(ShowTab(tab, at96kHz));
     ASSERT_TRUE(Press(10102));
     if (tab == 0)
       ASSERT_TRUE(WaitForRun());

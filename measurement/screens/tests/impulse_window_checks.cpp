@@ -17,17 +17,18 @@
 
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/mls_settings.h"
-#include "measurement/screens/tests/ess_page_fixture.h"
-#include "numerics/time_windows.h"
 #include "measurement/screens/impulse_window.h"
+#include "measurement/screens/tests/ess_page_fixture.h"
+#include "measurement/screens/tests/impulse_window_placement.h"
+#include "numerics/time_windows.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
+#include "records/record_text.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
-#include "records/record_text.h"
 
 namespace kv::impulse_window_checks_test {
 namespace {
@@ -198,6 +199,57 @@ TEST_F(ImpulseWindowTest, EveryWindowTypeReadsTheIdentityAtItsWeightOnBothPages)
     for (int32_t type = 0; type < 10; ++type)
       EXPECT_NEAR(levels[type], levels[kWindowRectangular], 0.05)
           << kTimeWindowTypeNames[size_t(type)];
+  }
+}
+
+// The two-sided ("Symm") windows at widths from 48 to 8,000 samples on the delayed identities of
+// kDelayedIdentityRuns, the window start placed with the impulse view's keys: each reads the
+// identity's level times its weight at the peak, with the phase of a delay of 9.5 samples; the
+// one-sided "Rectangular" beside them reads the level with phase 0. The sweep's impulse carries
+// the band below the sweep's start (4 Hz) as a slow tail, 4e-4 of the peak 2,400 samples before
+// it: a rectangular window's ends cut it, which the check allows for. Once the two-sided
+// windows took their time origin at their first sample, W + 9 samples before the peak, and the
+// grid's mean over neighbouring bins of that steep phase read 0.37 dB low at width 2,000,
+// 0.53 dB at 2,400 and 6.6 dB at 8,000, and their phase was that delay's.
+TEST_F(ImpulseWindowTest, EverySymmetricWindowReadsTheDelayedIdentityAtEveryWidthOnBothPages) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  std::vector<int32_t> types = {kWindowRectangular};
+  types.insert(types.end(), std::begin(kSymmetricWindowTypes), std::end(kSymmetricWindowTypes));
+  for (int32_t tab : {kTabMls, kTabSweep}) {
+    for (const DelayedIdentityRun& run : kDelayedIdentityRuns) {
+      SCOPED_TRACE(::testing::Message() << (tab == kTabMls ? "MLS" : "sweep") << " at "
+                                        << (run.at96kHz ? 96 : 48) << " kHz");
+      const double rate = run.at96kHz ? 96000.0 : 48000.0;
+      ASSERT_NO_FATAL_FAILURE(RunIdentity(tab, run.delay, run.at96kHz));
+      ASSERT_EQ(InPeak(), 60 + run.delay);
+      ASSERT_NO_FATAL_FAILURE(PlaceWindowStartInImpulseView(52 + run.delay));
+      for (int32_t width : run.widths) {
+        ASSERT_TRUE(plat::ReplaceText(page_, 10149, std::to_string(width).c_str()));
+        for (int32_t type : types) {
+          SCOPED_TRACE(::testing::Message() << kTimeWindowTypeNames[size_t(type)] << " " << width);
+          ASSERT_TRUE(plat::SelectRow(page_, 10148, type));
+          plat::ClearMessageBoxRecord();
+          ASSERT_TRUE(Press(10151));  // "IR -> SPL"
+          ASSERT_TRUE(Messages().empty()) << Messages()[0];
+          const bool symmetric = type != kWindowRectangular;
+          const double weight = symmetric ? SymmetricWindowWeight(type, width, 9) : 1.0;
+          // A rectangular window's ends cut the sweep's tail (below its start, 4 Hz).
+          double cut = 0.0;
+          if (type == kWindowRectangular || type == kWindowRectangularSymm) {
+            const int32_t start = 52 + run.delay, peak = 60 + run.delay;
+            const int32_t first = symmetric ? start - width - 1 : start;
+            const int32_t last = first + (symmetric ? 2 * width : width) - 1;
+            cut = (std::fabs(ImpulseInChannel[first]) + std::fabs(ImpulseInChannel[last])) /
+                  std::fabs(ImpulseInChannel[peak]);
+          }
+          ExpectWindowedIdentity(CurrentDriverRecord->curves.spl_db,
+                                 CurrentDriverRecord->curves.spl_phase,
+                                 kIdentityLevelDb + 20.0 * std::log10(weight),
+                                 symmetric ? kSymmetricWindowIdentityDelay : 0.0, rate, 65536, cut);
+        }
+      }
+    }
   }
 }
 

@@ -1,0 +1,124 @@
+// The measurement window placed as the user places it, and what each window type weighs a
+// sample by, for the tests of the conversions of the MLS, sweep and turntable pages.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "measurement/processing/mls_settings.h"
+#include "numerics/time_windows.h"
+#include "platform/window.h"
+#include "shell/child_window_rules.h"
+#include "shell/window_handles.h"
+
+namespace kv {
+
+// The impulse view scrolled a page at a time until `start` is on it, a click in its plot near
+// that sample, then the arrow keys to the sample itself.
+inline void PlaceWindowStartInImpulseView(int32_t start) {
+  const plat::Hwnd view = WindowHandle(kWinMlsImpulseResponse);
+  ASSERT_NE(view, nullptr);
+  ImpulseView& v = ImpulseViewState;
+  while (v.scrollOrigin > start)
+    plat::SendMessage(view, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollPageUp, 0), 0);
+  while (v.scrollOrigin + 700 < start)
+    plat::SendMessage(view, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollPageDown, 0), 0);
+  const int32_t w = ChildClientSize[kWinMlsImpulseResponse].width;
+  const int32_t h = ChildClientSize[kWinMlsImpulseResponse].height;
+  ASSERT_GT(w, 100);
+  const int32_t x = 60 + (start - v.scrollOrigin) * (w - 80) / 750;
+  plat::SendMessage(view, plat::Msg::LButtonDown, 0, plat::MakeLParam(x, h / 2));
+  plat::PumpMessages();
+  ASSERT_LE(std::abs(v.windowStart - start), 750 / (w - 80) + 2);  // a pixel's samples
+  while (v.windowStart < start) plat::SendMessage(view, plat::Msg::KeyDown, 0x27, 0);  // right
+  while (v.windowStart > start) plat::SendMessage(view, plat::Msg::KeyDown, 0x25, 0);  // left
+  ASSERT_EQ(v.windowStart, start);
+}
+
+// The identity on the virtual loopback, in 24-bit words at output level 10, reads the played
+// peak doubled: 20 log10(2 x 83,386 x 256 / 65,536 x 10) = 76.2777 dB at every frequency.
+inline const double kIdentityLevelDb = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);
+
+// The two-sided window types.
+inline constexpr int32_t kSymmetricWindowTypes[] = {
+    kWindowBlackmanHarrisSymm, kWindowHanningSymm, kWindowKaiserBesselSymm,
+    kWindowSemiRectangularSymm, kWindowRectangularSymm};
+
+// The delayed identities the window tables run, the window start then moved to 8 samples
+// before the measured peak (at 60 + delay), as the reference's peak lies 8 samples past the
+// sample 52 it is read from: at 48 kHz delayed by 2,500 samples (the start at 2,552, room for
+// two-sided widths up to 2,551); at 96 kHz, where the pages take 0.1 s of silence before the
+// response for a dead channel only from 9,600 samples on, by 8,000 (start 8,052). A two-sided
+// window's peak lies one sample before its start, so it weighs the measured peak as its shape
+// 9 samples past its peak (SymmetricWindowWeight(type, width, 9)), exactly 1 for the rectangular
+// types. The measured phase is that of a delay of 9.5 samples: the measured peak lies 8 samples
+// past the start, the reference's 8 samples past its first sample but advanced 9.5 for the
+// two-sided types, so 1.5 samples early.
+struct DelayedIdentityRun {
+  bool at96kHz;
+  int32_t delay;  // samples
+  std::vector<int32_t> widths;
+};
+inline const DelayedIdentityRun kDelayedIdentityRuns[] = {{false, 2500, {48, 1000, 2400}},
+                                                          {true, 8000, {8000}}};
+inline constexpr double kSymmetricWindowIdentityDelay = 9.5;  // samples
+
+// The weight a two-sided ("Symm") window of half width e gives the sample j samples past its
+// peak (0 <= j < e): the falling shape of the one-sided type at j steps of 4 pi / (4e - 1);
+// the semi-rectangular one is flat but for its last e/8 samples.
+inline double SymmetricWindowWeight(int32_t type, int32_t e, int32_t j) {
+  const double x = 4.0 * 3.14159265358979324 * j / (4.0 * e - 1.0);
+  switch (type) {
+    case kWindowBlackmanHarrisSymm:
+      return 0.64125 + 0.48829 * std::cos(x) - 0.14128 * std::cos(2 * x) +
+             0.01168 * std::cos(3 * x);
+    case kWindowHanningSymm:
+      return 0.5 * (1.0 + std::cos(x));
+    case kWindowKaiserBesselSymm:
+      return 0.5 * (1.0 + 1.24 * std::cos(x) + 0.244 * std::cos(2 * x)) / 1.242;
+    case kWindowSemiRectangularSymm:
+      return e + j < 15 * e / 8 ? 1.0 : std::nan("");
+    case kWindowRectangularSymm:
+      return 1.0;
+    default:
+      return std::nan("");
+  }
+}
+
+// The driver's SPL and phase curves as the identity reads through a window on an n-point
+// transform at `rate`: the level `db` at every grid point from 500 Hz to 20 kHz within 0.02 dB,
+// and the phase that of a delay of `delay` samples at 1, 3 and 10 kHz. A grid point reads the
+// bins between its neighbours' frequencies, so the phase is that delay's phase somewhere in
+// that span, within 0.1 degree. `cut` is what a window that weighs its ends by 1 cuts off a slow
+// tail of the impulse: the tail's magnitude at both ends, as a fraction of the peak. Each end
+// is a step that leaks at most its height / (2 sin(pi f / rate)) to frequency f, so the level
+// may lie that much further off.
+inline void ExpectWindowedIdentity(const float* spl, const float* phase, double db, double delay,
+                                   double rate, int32_t n, double cut = 0.0) {
+  constexpr double kPi = 3.14159265358979324;
+  const double df = rate / n;
+  double worst = 0.0;
+  int32_t worstAt = 0;
+  for (int32_t j = 1; j < 749; ++j) {
+    const double f = FrequencyGrid[j];
+    if (f < 500.0 || f > 20000.0) continue;
+    const double allowed = 0.02 + 20.0 * std::log10(1.0 + cut / (2.0 * std::sin(kPi * f / rate)));
+    if (std::fabs(spl[j] - db) - allowed > worst)
+      worst = std::fabs(spl[j] - db) - allowed, worstAt = j;
+  }
+  EXPECT_LE(worst, 0.0) << spl[worstAt] - db << " dB off at " << FrequencyGrid[worstAt] << " Hz";
+  for (double f : {1000.0, 3000.0, 10000.0}) {
+    int32_t j = 1;
+    while (j < 748 && FrequencyGrid[j] < f) ++j;
+    const double from = std::trunc(FrequencyGrid[j - 1] / df) * df, to = FrequencyGrid[j + 1];
+    const double mid = -360.0 * delay * 0.5 * (from + to) / rate;
+    const double halfArc = 180.0 * delay * (to - from) / rate;
+    EXPECT_LE(std::fabs(std::remainder(phase[j] - mid, 360.0)), halfArc + 0.1)
+        << phase[j] << " degrees at " << FrequencyGrid[j] << " Hz";
+  }
+}
+
+}  // namespace kv
