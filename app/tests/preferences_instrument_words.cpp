@@ -34,13 +34,6 @@ namespace {
 
 class PreferencesInstrumentWordsTest : public testing::PreferencesStartReading {
  protected:
-  void PutWord(size_t offset, int32_t value) {
-    std::fstream f(PreferencesPath(), std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(f.is_open());
-    f.seekp(std::streamoff(offset));
-    f.write(reinterpret_cast<const char*>(&value), sizeof value);
-    ASSERT_TRUE(f.good());
-  }
   std::vector<char> FileBytes() const {
     std::ifstream f(PreferencesPath(), std::ios::binary);
     return std::vector<char>(std::istreambuf_iterator<char>(f), {});
@@ -133,7 +126,7 @@ TEST_F(PreferencesInstrumentWordsTest, AWordOutsideItsControlsRangeStartsWithIts
   for (const std::vector<Bad>& file : files) {
     std::string said;
     for (const Bad& b : file) {
-      ASSERT_NO_FATAL_FAILURE(PutWord(b.at, b.stored));
+      ASSERT_NO_FATAL_FAILURE(PutPreferencesWord(b.at, b.stored));
       said += (said.empty() ? "" : "\n") + std::string(b.refusal);
     }
     SCOPED_TRACE(said);
@@ -183,7 +176,7 @@ TEST_F(PreferencesInstrumentWordsTest, TheEndsOfEachRangeAreReadAsTheyStand) {
   ASSERT_EQ(written.size(), sizeof ends);
   EXPECT_EQ(std::memcmp(written.data(), &ends, sizeof ends), 0);
 
-  ASSERT_NO_FATAL_FAILURE(PutWord(offsetof(PreferencesRecord, instrumentSwitches), 5));
+  ASSERT_NO_FATAL_FAILURE(PutPreferencesWord(offsetof(PreferencesRecord, instrumentSwitches), 5));
   ASSERT_NO_FATAL_FAILURE(StartReading(nullptr));
   EXPECT_EQ(InstrumentGenerator.waveform, kGenPinkNoise);
 }

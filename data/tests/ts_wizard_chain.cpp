@@ -13,6 +13,7 @@
 #include <cstdint>
 
 #include "app/testing/startup_fixture.h"
+#include "data/tests/driver_file_fixture.h"
 #include "data/driver_editor_page.h"
 #include "records/record_text.h"
 #include "data/ts_wizard.h"
@@ -288,8 +289,7 @@ class WizardTab : public WizardPage {
 };
 
 std::vector<uint8_t> ParameterBytes() {
-  const auto* p = reinterpret_cast<const uint8_t*>(&CurrentDriverRecord->parameters);
-  return std::vector<uint8_t>(p, p + sizeof(DriverParameterTexts));
+  return testing::BytesOf(CurrentDriverRecord->parameters);
 }
 
 constexpr int32_t kWizardFields[] = {kDeRe,       kDeQe,   kDeQm,   kDeBl, kDeVas,
