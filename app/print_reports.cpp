@@ -28,13 +28,6 @@ constexpr plat::Pen kPhasePen = plat::SolidPen(1, plat::Rgb(0, 0, 0));
 constexpr plat::Pen kTitleBoxPen = plat::SolidPen(2, plat::Rgb(0, 0, 192));
 constexpr plat::Brush kTitleBoxBrush = plat::SolidBrush(plat::Rgb(255, 255, 64));
 
-// The integer value of an offset text (atoi semantics, bounded).
-int32_t OffsetValue(const char (&text)[11]) {
-  const std::string value(FieldText(text));
-  const long v = std::strtol(value.c_str(), nullptr, 10);
-  return v < -1000000 ? -1000000 : v > 1000000 ? 1000000 : int32_t(v);
-}
-
 plat::Font MakeFont(const char* face, int32_t height, int32_t width, int32_t weight) {
   plat::Font font{};
   std::snprintf(font.face, sizeof font.face, "%s", face);
@@ -88,8 +81,8 @@ int32_t DefaultLineHeight(plat::Dc& dc) {
 
 ReportPlotGeometry PlotPageGeometry(int32_t horzRes, int32_t vertRes, const ReportLayout& layout) {
   ReportPlotGeometry g{};
-  g.x = OffsetValue(layout.xOffset) + (layout.orientation == 1 ? 100 : 0);
-  g.y = OffsetValue(layout.yOffset);
+  g.x = PrintOffsetValue(0, layout.xOffset) + (layout.orientation == 1 ? 100 : 0);
+  g.y = PrintOffsetValue(1, layout.yOffset);
   g.k = layout.reportScale * 10 / 100;
   g.boxWidth = int32_t(int64_t(horzRes) * g.k / 10);
   g.boxHeight = int32_t(int64_t(vertRes) * g.k / 25);
@@ -145,8 +138,8 @@ int32_t PrintDriverResponsePlots(plat::Dc& dc, int32_t horzRes, int32_t vertRes,
 
 int32_t PrintDriverParameterListing(const DriverRecord& record, plat::Dc& dc, int32_t lineHeight,
                                     const ReportLayout& layout) {
-  const int32_t x = OffsetValue(layout.xOffset);
-  int32_t y = OffsetValue(layout.yOffset);
+  const int32_t x = PrintOffsetValue(0, layout.xOffset);
+  int32_t y = PrintOffsetValue(1, layout.yOffset);
   const int32_t a = lineHeight;
   char text[kListingTextSize];
   dc.SetBkMode(plat::BkMode::Transparent);
@@ -170,8 +163,8 @@ int32_t PrintDriverParameterListing(const DriverRecord& record, plat::Dc& dc, in
 
 int32_t PrintCadPartsList(plat::Dc& dc, int32_t horzRes, int32_t lineHeight,
                           const ReportLayout& layout) {
-  const int32_t x = OffsetValue(layout.xOffset);
-  const int32_t y = OffsetValue(layout.yOffset);
+  const int32_t x = PrintOffsetValue(0, layout.xOffset);
+  const int32_t y = PrintOffsetValue(1, layout.yOffset);
   const int32_t d = horzRes - 2 * x;
   const int32_t a = lineHeight;
   const plat::Font old = dc.SelectFont(MakeFont("Helv", 96, 45, 700));

@@ -95,8 +95,15 @@ char* SlotOf(DriverParameterTexts& texts, const FieldRow& f) {
   return reinterpret_cast<char*>(&texts) + f.offset;
 }
 
-void WriteControl(void* context, int32_t control, const char* text) {
+// Set when the field the wizard writes refuses the value (HandleField).
+bool WizardWriteRefused = false;
+
+bool WriteControl(void* context, int32_t control, const char* text) {
+  WizardWriteRefused = false;
   plat::SetDlgItemText(static_cast<plat::Hwnd>(context), control, text);
+  const bool taken = !WizardWriteRefused;
+  WizardWriteRefused = false;
+  return taken;
 }
 void WriteWizardNote(void* context, const char* text) {
   plat::SetDlgItemText(static_cast<plat::Hwnd>(context), kDeWizardNote, text);
@@ -112,8 +119,16 @@ void ShowEfficiency(plat::Hwnd page, const DriverRecord& record) {
   if (EfficiencyReadoutText(record, &text)) plat::SetDlgItemText(page, kDeEfficiencyReadout, text);
 }
 
-// Above 0 while a field the wizard wrote out of range gets its record text back.
+// Above 0 while the page puts a field's record text back (a refused text, a value the wizard
+// derived out of range): that text is the record's already and derives nothing.
 int32_t PuttingBack = 0;
+
+// True while the derivation of a text the user is still typing runs: a value the wizard derives
+// out of range is refused without a word, as the typed text itself is; leaving the edit derives
+// again and says it then.
+bool QuietRefusals = false;
+// True while the page fills its fields from the record: those are not being typed.
+bool Filling = false;
 
 // The last accepted text of each field (by its row): the text it was filled with, left with,
 // or given by the wizard. Typing stores every accepted text as it goes, so a text refused when
@@ -173,12 +188,22 @@ void BeginOrRewindTyping(plat::Hwnd page, const FieldRow& f) {
   for (size_t k = 0; k < kFields.size(); ++k) Typing.kept[k] = KeptTexts[k];
 }
 
+// Shows the field's record text, deriving nothing.
+void PutBackRecordText(plat::Hwnd page, const FieldRow& f) {
+  DriverParameterTexts& texts = CurrentDriverRecord->parameters;
+  ++PuttingBack;
+  plat::SetDlgItemText(page, f.control, std::string(FieldText(SlotOf(texts, f), f.capacity)));
+  --PuttingBack;
+  if (f.readout != 0) ShowImperialReadout(page, f, texts);
+}
+
 // A field's handling: store the control's text, then its derived updates. A number field takes
 // its whole text only when its range accepts it (DriverTextFault); any other text stays in the
 // control while the user types and leaves the record as it was. Leaving the edit with it shows
-// the refusal and puts the last accepted text back, which is handled as if typed (the record
-// and what follows from it as they were); a value the wizard writes out of range is refused
-// and the field keeps its record text.
+// the refusal and puts the driver back as it was before the typing, byte for byte, the field
+// showing its record text again (which derives nothing). A value the wizard writes out of range
+// is refused and the field keeps its record text; while the user is still typing that is
+// silent, and said when the edit is left with the text that derives it.
 void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
   if (CurrentDriverRecord == nullptr || PuttingBack > 0) return;
   DriverParameterTexts& texts = CurrentDriverRecord->parameters;
@@ -189,20 +214,21 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
     const bool wizard = TsWizardWriting();
     const bool leaving = code == plat::Notification::KillFocus;
     if (!fault.empty()) {
-      if (!wizard && !leaving) return;
-      // Leaving with a refused text: first the driver as it was before the typing, then the
-      // last accepted text put back, which derives again as if typed.
-      if (!wizard && Typing.field == &f) RestoreBeforeTyping(page);
-      if (!wizard) EndTyping();
-      plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
       if (wizard) {
-        ++PuttingBack;
-        plat::SetDlgItemText(page, f.control, std::string(FieldText(SlotOf(texts, f), f.capacity)));
-        --PuttingBack;
-      } else {
-        plat::SetDlgItemText(page, f.control, KeptTextOf(f));
-        EndTyping();
+        WizardWriteRefused = true;
+        if (!QuietRefusals)
+          plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+        PutBackRecordText(page, f);
+        return;
       }
+      if (!leaving) return;
+      // Leaving with a refused text: the driver as it was before the typing, every derived
+      // field with it, and the field's own text as the record holds it.
+      if (Typing.field == &f) RestoreBeforeTyping(page);
+      EndTyping();
+      plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+      PutBackRecordText(page, f);
+      KeptTextOf(f) = std::string(FieldText(SlotOf(texts, f), f.capacity));
       return;
     }
     // Passing through a field without typing changes nothing: its text is the record's.
@@ -219,7 +245,13 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
     plat::GetDlgItemText(page, f.control, typed, kModelReadLimit + 1);
     CopyFieldText(SlotOf(texts, f), f.capacity, typed);
   }
-  RunTsWizardStep(f.control, texts, TsFieldWriter{WriteControl, page, WriteWizardNote});
+  {
+    // The user's keystroke (not a fill, not the wizard's own write, not leaving) derives quietly.
+    const bool was = QuietRefusals;
+    if (!TsWizardWriting()) QuietRefusals = code != plat::Notification::KillFocus && !Filling;
+    RunTsWizardStep(f.control, texts, TsFieldWriter{WriteControl, page, WriteWizardNote});
+    QuietRefusals = was;
+  }
   if (f.efficiency) ShowEfficiency(page, *CurrentDriverRecord);
   if (f.readout != 0) ShowImperialReadout(page, f, texts);
   if (code == plat::Notification::KillFocus && Typing.field == &f) EndTyping();
@@ -229,10 +261,12 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
 // handling. The texts are copied first: the wizard may rewrite fields not yet filled.
 void FillFields(plat::Hwnd page) {
   if (CurrentDriverRecord == nullptr) return;
+  Filling = true;
   for (const FieldRow& f : kFields) {
     const std::string text(FieldText(SlotOf(CurrentDriverRecord->parameters, f), f.capacity));
     plat::SetDlgItemText(page, f.control, text);
   }
+  Filling = false;
   // The page shows a driver's values as stored: none typed yet, none changed.
   for (const FieldRow& f : kFields)
     KeptTextOf(f) = std::string(FieldText(SlotOf(CurrentDriverRecord->parameters, f), f.capacity));

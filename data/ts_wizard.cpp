@@ -27,16 +27,18 @@ void StepOf(int32_t control, const DriverParameterTexts& texts, const TsFieldWri
 constexpr double kPi = 3.14159265358979323846;
 constexpr double kSmallestDimension = 0.01;  // cm or cm2; below it the result is written as 0
 
-// Writes `value` with `format` into a field while `permit` is cleared.
-void WriteHolding(const TsFieldWriter& writer, int32_t& permit, int32_t control, const char* format,
+// Writes `value` with `format` into a field while `permit` is cleared; false when the field
+// refused it (it keeps its text), so that nothing is derived from the refused value.
+bool WriteHolding(const TsFieldWriter& writer, int32_t& permit, int32_t control, const char* format,
                   double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   permit = 0;
   ++WizardWriting;
-  writer.write(writer.context, control, text);
+  const bool taken = writer.write(writer.context, control, text);
   --WizardWriting;
   permit = 1;
+  return taken;
 }
 
 void WriteFree(const TsFieldWriter& writer, int32_t control, const char* format, double value) {
@@ -57,25 +59,25 @@ void StepQt(const DriverParameterTexts& texts, const TsFieldWriter& writer) {
   if (q.qm > 0.0 && q.qe > 0.0) WriteFree(writer, kDeQt, "%.4f", q.qm * q.qe / (q.qm + q.qe));
 }
 
-// BL from Re, Qe, Mms, Vas and Sd (from the diameter).
+// BL from Re, Qe, Mms, Vas and Sd.
 void StepBlFromQe(const DriverParameterTexts& texts, const TsFieldWriter& writer) {
   const TsQuantities q = ReadTsQuantities(texts);
-  if (!(q.qe > 0.0 && q.re > 0.0 && q.mms > 0.0 && q.vas > 0.0 && q.sd_diameter > 0.0 &&
+  if (!(q.qe > 0.0 && q.re > 0.0 && q.mms > 0.0 && q.vas > 0.0 && q.sd > 0.0 &&
         TsWizardGuards.qe != 0))
     return;
-  const double omega = ResonanceOmega(q.mms, q.vas, q.sd_diameter);
+  const double omega = ResonanceOmega(q.mms, q.vas, q.sd);
   WriteHolding(writer, TsWizardGuards.bl, kDeBl, "%.3f", std::sqrt(omega * q.mms * q.re / q.qe));
 }
 
-// The moving mass from Fs, Vas and the area's Sd (written holding the mass permit), then Qe
-// from Fs and that mass (holding the Fs permit).
+// The moving mass from Fs, Vas and Sd (written holding the mass permit), then Qe from Fs and
+// that mass (holding the Fs permit).
 void StepMassFromFs(const DriverParameterTexts& texts, const TsFieldWriter& writer) {
   const TsQuantities q = ReadTsQuantities(texts);
-  if (q.vas > 0.0 && q.sd_area > 0.0 && q.fs > 0.0) {
+  if (q.vas > 0.0 && q.sd > 0.0 && q.fs > 0.0) {
     const double vas_litres = q.vas * 1000.0;
-    const double mms = (q.sd_area * q.sd_area) /
+    const double mms = (q.sd * q.sd) /
                        (kFourPiSquared * q.fs * q.fs * vas_litres * kInverseRhoCSquared * 1e-3);
-    WriteHolding(writer, TsWizardGuards.mass, kDeMass, "%.3f", mms * 1000.0);
+    if (!WriteHolding(writer, TsWizardGuards.mass, kDeMass, "%.3f", mms * 1000.0)) return;
   }
   if (TsWizardQeTyped != 0) {
     StepBlFromQe(texts, writer);
@@ -86,19 +88,18 @@ void StepMassFromFs(const DriverParameterTexts& texts, const TsFieldWriter& writ
     WriteHolding(writer, TsWizardGuards.fs, kDeQe, "%.4f", QeOf(now.fs, now.mms, now.bl, now.re));
 }
 
-// Fs and Qe from BL, Mms, Vas and the given Sd; Fs is written holding the Fs permit, Qe
-// holding `qe_permit`. After the user typed Fs, the mass follows from Fs instead.
-void StepFsAndQe(const DriverParameterTexts& texts, const TsFieldWriter& writer, bool sd_from_area,
+// Fs and Qe from BL, Mms, Vas and Sd; Fs is written holding the Fs permit, Qe holding
+// `qe_permit`. After the user typed Fs, the mass follows from Fs instead.
+void StepFsAndQe(const DriverParameterTexts& texts, const TsFieldWriter& writer,
                  int32_t& qe_permit) {
   if (TsWizardFsTyped != 0) {
     StepMassFromFs(texts, writer);
     return;
   }
   const TsQuantities q = ReadTsQuantities(texts);
-  const double sd = sd_from_area ? q.sd_area : q.sd_diameter;
-  if (!(q.bl > 0.0 && q.mms > 0.0 && sd > 0.0 && q.vas > 0.0)) return;
-  const double fs = ResonanceOmega(q.mms, q.vas, sd) / kTwoPi;
-  WriteHolding(writer, TsWizardGuards.fs, kDeFs, "%.3f", fs);
+  if (!(q.bl > 0.0 && q.mms > 0.0 && q.sd > 0.0 && q.vas > 0.0)) return;
+  const double fs = ResonanceOmega(q.mms, q.vas, q.sd) / kTwoPi;
+  if (!WriteHolding(writer, TsWizardGuards.fs, kDeFs, "%.3f", fs)) return;
   if (TsWizardQeTyped != 0) {
     StepBlFromQe(texts, writer);
     return;
@@ -199,8 +200,7 @@ TsQuantities ReadTsQuantities(const DriverParameterTexts& t) {
   q.vas = number(offsetof(DriverParameterTexts, vas)) * 0.001;
   q.diameter = number(offsetof(DriverParameterTexts, diameter));
   q.area = number(offsetof(DriverParameterTexts, area));
-  q.sd_diameter = kPi * q.diameter * q.diameter * 2.5e-5;
-  q.sd_area = q.area * 1e-4;
+  q.sd = q.area * 1e-4;
   q.fs = number(offsetof(DriverParameterTexts, fs));
   return q;
 }
@@ -238,25 +238,24 @@ void StepOf(int32_t control, const DriverParameterTexts& texts, const TsFieldWri
       break;
     case kDeBl: {
       const TsQuantities q = ReadTsQuantities(texts);
-      if (!(q.bl > 0.0 && q.mms > 0.0 && q.sd_diameter > 0.0 && q.vas > 0.0 &&
-            TsWizardGuards.bl != 0))
+      if (!(q.bl > 0.0 && q.mms > 0.0 && q.sd > 0.0 && q.vas > 0.0 && TsWizardGuards.bl != 0))
         break;
-      const double fs = ResonanceOmega(q.mms, q.vas, q.sd_diameter) / kTwoPi;
+      const double fs = ResonanceOmega(q.mms, q.vas, q.sd) / kTwoPi;
       if (q.re > 0.0)
         WriteHolding(writer, TsWizardGuards.qe, kDeQe, "%.4f", QeOf(fs, q.mms, q.bl, q.re));
       break;
     }
     case kDeVas:
-      StepFsAndQe(texts, writer, false, TsWizardGuards.fs);
+      StepFsAndQe(texts, writer, TsWizardGuards.fs);
       break;
     case kDeDiameter: {
       const TsQuantities q = ReadTsQuantities(texts);
       if (q.diameter > 0.0 && TsWizardGuards.diameter != 0) {
         double area = q.diameter * q.diameter * kPi * 0.25;
         if (area < kSmallestDimension) area = 0.0;
-        WriteHolding(writer, TsWizardGuards.area, kDeArea, "%.3f", area);
+        if (!WriteHolding(writer, TsWizardGuards.area, kDeArea, "%.3f", area)) break;
       }
-      StepFsAndQe(texts, writer, true, TsWizardGuards.fs);
+      StepFsAndQe(texts, writer, TsWizardGuards.fs);
       break;
     }
     case kDeArea: {
@@ -270,7 +269,7 @@ void StepOf(int32_t control, const DriverParameterTexts& texts, const TsFieldWri
     case kDeMass:
       if (TsWizardGuards.mass == 0) break;
       TsWizardFsTyped = 0;  // the typed mass stands: Fs follows from it again
-      StepFsAndQe(texts, writer, true, TsWizardGuards.mass);
+      StepFsAndQe(texts, writer, TsWizardGuards.mass);
       break;
     case kDeFs:
       if (TsWizardGuards.fs == 0) break;

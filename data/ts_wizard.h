@@ -47,7 +47,11 @@ constexpr double kFourPiSquared = 39.47841760435743;
 bool TsWizardWriting();
 
 // The driver's quantities as the wizard reads them from the record texts, in SI units; a text
-// outside its range (DriverTextNumber) reads as 0, so that no step uses it.
+// outside its range (DriverTextNumber) reads as 0, so that no step uses it. Every step takes
+// the piston area Sd from the area text, never from the diameter: a driver whose two texts
+// disagree (stored so, or typed with the wizard off) derives the same values however often a
+// field is typed, each step on the same piston. Typing either with the wizard on writes the
+// other to match.
 struct TsQuantities {
   double re;  // ohm
   double qe;
@@ -55,11 +59,10 @@ struct TsQuantities {
   double bl;           // T m
   double mms;          // kg (mass text x 0.001)
   double vas;          // m3 (Vas text x 0.001)
-  double diameter;     // cm
-  double area;         // cm2
-  double sd_diameter;  // m2, pi D^2 2.5e-5
-  double sd_area;      // m2, area x 1e-4
-  double fs;           // Hz
+  double diameter;  // cm
+  double area;      // cm2
+  double sd;        // m2, area x 1e-4
+  double fs;        // Hz
 };
 TsQuantities ReadTsQuantities(const DriverParameterTexts& texts);
 
@@ -70,7 +73,8 @@ double ResonanceOmega(double mms_kg, double vas_m3, double sd_m2);
 // Writes a field the way the page does: sets the control's text, which stores it in the
 // record and runs the field's handling (and so the wizard) before returning.
 struct TsFieldWriter {
-  void (*write)(void* context, int32_t control, const char* text);
+  // False when the field refused the text (out of its range) and kept its own.
+  bool (*write)(void* context, int32_t control, const char* text);
   void* context;
   // The wizard's note on the values the user typed: when a field typed later makes it change
   // the Qe or the Fs the user typed (BL after Qe, the mass after Fs: the value typed last
@@ -81,7 +85,8 @@ struct TsFieldWriter {
 
 // The wizard step of a typed field (a control id of the page). Does nothing while the
 // wizard is off or for a field without a step. Reads the record texts at every use, so the
-// writes of the step are seen by what follows them.
+// writes of the step are seen by what follows them; a write the field refuses ends the step,
+// nothing following from the refused value.
 void RunTsWizardStep(int32_t control, const DriverParameterTexts& texts,
                      const TsFieldWriter& writer);
 

@@ -2,14 +2,17 @@
 # Builds the fuzz targets of the file readers with clang (libFuzzer, AddressSanitizer and
 # UndefinedBehaviorSanitizer) in build-fuzz/ and runs each for the given seconds (default
 # 60), at low priority and at most KV_FUZZ_JOBS (3) at a time. Each run starts from the kept
-# corpus fuzz/corpus/<target>/ and writes what it finds to build-fuzz/corpus/<target>/;
-# afterwards the two are merged (-merge=1) back into fuzz/corpus/<target>/, keeping every
-# crash-*, leak-*, timeout-* and regression-* input. A crash is copied there too and fails
-# the script; every failed target is named at the end with its reason (no dictionary, no
-# program, the sanitizer's or the target's own report). Usage: scripts/fuzz.sh [seconds]
-# [target ...]; scripts/fuzz.sh --check [target ...] only checks that each target has what a
-# run needs (its source defining it, a dictionary libFuzzer can read), naming every one that
-# has not, and builds and runs nothing.
+# corpus fuzz/corpus/<target>/, which it only reads, and writes what it finds to
+# build-fuzz/corpus/<target>/; afterwards the two are merged (-merge=1) into
+# build-fuzz/merged/<target>/, the inputs that add coverage with every kept crash-*, leak-*,
+# timeout-* and regression-* input. A crash, leak, timeout or out-of-memory input stays in
+# build-fuzz/artifacts/<target>/ and fails the script; every failed target is named at the end
+# with its reason (no dictionary, no program, the sanitizer's or the target's own report).
+# The tracked corpus is left as it was: only --merge replaces fuzz/corpus/<target>/ with the
+# merged inputs and copies the run's crash inputs into it, for a commit that keeps them.
+# Usage: scripts/fuzz.sh [--merge] [seconds] [target ...]; scripts/fuzz.sh --check [target
+# ...] only checks that each target has what a run needs (its source defining it, a
+# dictionary libFuzzer can read), naming every one that has not, and builds and runs nothing.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -49,6 +52,11 @@ if [ "${1:-}" = "--check" ]; then
   exit 0
 fi
 
+merge=0
+if [ "${1:-}" = "--merge" ]; then
+  merge=1
+  shift
+fi
 seconds=${1:-60}
 shift || true
 jobs=${KV_FUZZ_JOBS:-3}
@@ -116,17 +124,19 @@ run_one() {
   nice -n 19 "$exe" -max_total_time="$seconds" -max_len="$(max_len "$t")" -timeout=60 \
     -rss_limit_mb=6144 -dict="fuzz/dict/$t.dict" -artifact_prefix="$art" -print_final_stats=1 \
     "$work" "fuzz/corpus/$t" >"$build/fuzz-$t.log" 2>&1 || status=$?
-  for found in "$art"crash-* "$art"leak-* "$art"timeout-* "$art"oom-*; do
-    [ -e "$found" ] && cp "$found" "fuzz/corpus/$t/"
-  done
-  # Minimise: the inputs of both corpora that add coverage, plus every kept input.
+  # Minimise, in the build folder: the inputs of both corpora that add coverage, plus every
+  # kept input and what this run found.
   local merged="$build/merged/$t"
   rm -rf "$merged" && mkdir -p "$merged"
   find "fuzz/corpus/$t" -type f \( -name 'crash-*' -o -name 'leak-*' -o -name 'timeout-*' \
     -o -name 'regression-*' \) -exec cp {} "$merged/" \;
+  for found in "$art"crash-* "$art"leak-* "$art"timeout-* "$art"oom-*; do
+    [ ! -e "$found" ] || cp "$found" "$merged/"
+  done
   nice -n 19 "$exe" -merge=1 -max_len="$(max_len "$t")" -rss_limit_mb=6144 \
     "$merged" "fuzz/corpus/$t" "$work" >>"$build/fuzz-$t.log" 2>&1 || true
-  if [ "$(ls -A "$merged")" ]; then
+  # Only when asked: the tracked corpus becomes the merged one.
+  if [ "$merge" -eq 1 ] && [ "$(ls -A "$merged")" ]; then
     find "fuzz/corpus/$t" -type f ! -name 'crash-*' ! -name 'leak-*' ! -name 'timeout-*' \
       ! -name 'regression-*' -delete
     cp "$merged"/* "fuzz/corpus/$t/"
@@ -136,7 +146,7 @@ run_one() {
   cov=$(grep -E '^#[0-9]+[[:space:]]+(DONE|pulse|NEW|REDUCE|INITED)' "$build/fuzz-$t.log" |
     tail -1 | grep -oE 'cov: [0-9]+ ft: [0-9]+' || true)
   echo "$t: exit $status; ${execs:-no runs}; ${cov:-no coverage line}"
-  [ "$status" -eq 0 ] || echo "$t: FAILED: $(failure_reason "$build/fuzz-$t.log")"
+  [ "$status" -eq 0 ] || echo "$t: FAILED: $(failure_reason "$build/fuzz-$t.log") (inputs in $art)"
   return "$status"
 }
 
@@ -154,4 +164,5 @@ while [ "$running" -gt 0 ]; do
   wait -n || failed=1
   running=$((running - 1))
 done
+[ "$merge" -eq 1 ] || echo "fuzz: the merged corpora are in $build/merged/; fuzz/corpus/ is as it was (--merge replaces it)"
 [ "$failed" -eq 0 ] || { echo "fuzz: a target failed (named above); see $build/fuzz-*.log"; exit 1; }

@@ -8,6 +8,7 @@
 #include "platform/dialog.h"
 #include "resources/dialog_enterscales.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/print_capture.h"
 #include "shell/screen_copy.h"
 
@@ -15,8 +16,21 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kOffsetChars = 6;  // typed offsets taken
 constexpr int32_t kColourChars = 9;  // typed screen colours taken
+
+// The two offset edits, each held to its check (PrintOffsetTextFault): nothing is stored while
+// typed, leaving the edit or "Done" with a refused text says so and puts the last accepted
+// text back, and "Done" takes the texts whole.
+const CheckedEditText kOffsetEdits[] = {
+    {kScalesXOffset, [](const std::string& text) { return PrintOffsetTextFault(0, text); }},
+    {kScalesYOffset, [](const std::string& text) { return PrintOffsetTextFault(1, text); }},
+};
+
+void FillOffset(plat::Hwnd dialog, int32_t id, const char (&field)[kPrintoutTextSize]) {
+  KeptText& kept = KeptTextOf(dialog, id);
+  kept = KeptText{std::string(FieldText(field)), false};
+  PutBackEditText(dialog, id, kept.text);
+}
 
 void ShowOrientation(plat::Hwnd dialog, int32_t orientation) {
   plat::CheckDlgButton(dialog, kScalesLandscape, orientation != kPortrait);
@@ -36,8 +50,8 @@ void OnInitDialog(plat::Hwnd dialog) {
   FillScaleBox(dialog, kScalesHorizontal, PrintoutSettings.horizontalScale);
   FillScaleBox(dialog, kScalesVertical, PrintoutSettings.verticalScale);
   ShowOrientation(dialog, PrintoutSettings.orientation);
-  plat::SetDlgItemText(dialog, kScalesXOffset, std::string(FieldText(PrintoutSettings.xOffset)));
-  plat::SetDlgItemText(dialog, kScalesYOffset, std::string(FieldText(PrintoutSettings.yOffset)));
+  FillOffset(dialog, kScalesXOffset, PrintoutSettings.xOffset);
+  FillOffset(dialog, kScalesYOffset, PrintoutSettings.yOffset);
   plat::SetDlgItemText(dialog, kScalesColours,
                        std::string(FieldText(PrintoutSettings.screenColours)));
 }
@@ -72,9 +86,17 @@ void OnCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kScalesVertical:
       PrintoutSettings.verticalScale = ChosenScaleRow(dialog, id, code);
       break;
+    case kScalesXOffset:
+    case kScalesYOffset:
+      if (code == plat::Notification::KillFocus && !PuttingBackEditText()) {
+        const CheckedEditText& e = kOffsetEdits[id == kScalesXOffset ? 0 : 1];
+        RefuseEditText(dialog, id, e.check, KeptTextOf(dialog, id));
+      }
+      break;
     case kScalesDone:
-      TakeText(dialog, kScalesXOffset, kOffsetChars, PrintoutSettings.xOffset);
-      TakeText(dialog, kScalesYOffset, kOffsetChars, PrintoutSettings.yOffset);
+      if (RefuseEditTexts(dialog, kOffsetEdits)) break;
+      CopyFieldText(PrintoutSettings.xOffset, WholeEditText(dialog, kScalesXOffset));
+      CopyFieldText(PrintoutSettings.yOffset, WholeEditText(dialog, kScalesYOffset));
       TakeText(dialog, kScalesColours, kColourChars, PrintoutSettings.screenColours);
       plat::EndDialog(dialog, kEnterScalesDone);
       break;

@@ -1,7 +1,9 @@
 // The modal dialog "EnterScales" ("Printout Control"): it edits the print
 // layout `PrintoutSettings` and shows the detected printer. Orientation and
 // scale rows are stored as soon as they are chosen, so "Cancel" keeps them;
-// the three typed texts are taken only by "Done".
+// the three typed texts are taken only by "Done". The two offsets are held to
+// their check (PrintOffsetTextFault) when left and on "Done", which a refused
+// one keeps open.
 #pragma once
 
 #include <cstdint>

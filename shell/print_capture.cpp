@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -34,15 +35,6 @@ constexpr int32_t kLandscapeShift = 100;  // printer pixels added to X in "Lands
 
 void ShowPrintWarning(plat::Hwnd owner, const char* text) {
   plat::MessageBox(owner, text, kFrameMessageTitle, plat::MbIcon::Warning, plat::MbButtons::Ok);
-}
-
-// The leading integer of an offset text (blanks, a sign, digits; garbage
-// gives 0), held to the int32 range.
-int32_t OffsetValue(const char (&field)[kPrintoutTextSize]) {
-  char text[kPrintoutTextSize + 1] = {};
-  std::memcpy(text, field, kPrintoutTextSize);
-  const long long v = std::strtoll(text, nullptr, 10);
-  return int32_t(std::clamp<long long>(v, INT32_MIN, INT32_MAX));
 }
 
 int32_t ClampToInt32(int64_t v) {
@@ -90,10 +82,29 @@ std::string ScreenColoursText(int32_t planes, int32_t bitsPerPixel) {
   return std::to_string(uint32_t(1) << exponent);
 }
 
+std::string PrintOffsetTextFault(int32_t which, std::string_view text, int32_t* pixels) {
+  const char* name = which == 0 ? "X Offset" : "Y Offset";
+  const int32_t highest = which == 0 ? kPrintOffsetHighestX : kPrintOffsetHighestY;
+  const std::string whole(text);
+  double value = 0.0;
+  std::string fault = ValueTextFault(name, whole.c_str(), 0.0, double(highest), "pixels", &value);
+  // A pixel is whole, and a text longer than the field would be kept in part.
+  if (fault.empty() && (value != std::floor(value) || whole.size() >= size_t(kPrintoutTextSize)))
+    fault = std::string(name) + " " + whole + " Out Of Range (0-" + std::to_string(highest) +
+            " pixels)";
+  if (fault.empty() && pixels != nullptr) *pixels = int32_t(value);
+  return fault;
+}
+
+int32_t PrintOffsetValue(int32_t which, const char (&field)[kPrintoutTextSize]) {
+  int32_t pixels = 0;
+  return PrintOffsetTextFault(which, FieldText(field), &pixels).empty() ? pixels : 0;
+}
+
 plat::Rect CapturedImagePlacement(int32_t horzRes, int32_t vertRes,
                                   const PrintoutSettingsRecord& settings) {
-  int64_t x = OffsetValue(settings.xOffset);
-  const int64_t y = OffsetValue(settings.yOffset);
+  int64_t x = PrintOffsetValue(0, settings.xOffset);
+  const int64_t y = PrintOffsetValue(1, settings.yOffset);
   if (settings.orientation == kLandscape) x += kLandscapeShift;
   // Tenths of the page for every orientation but "Portrait", which uses
   // twentieths of its height.

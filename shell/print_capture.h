@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "platform/draw.h"
 #include "platform/print.h"
@@ -65,9 +66,23 @@ void PreparePrintoutDialog();
 // "16777216" for 24, "1" for 32).
 std::string ScreenColoursText(int32_t planes, int32_t bitsPerPixel);
 
+// The corner of the printed image, the "X Offset" and "Y Offset" of the
+// dialog, in printer pixels: a whole number on the upright printable area of an
+// A4 or Letter page (7 x 10 inches at plat::kPrintDotsPerInch), so that the
+// image starts on the page.
+constexpr int32_t kPrintOffsetHighestX = 7 * plat::kPrintDotsPerInch;
+constexpr int32_t kPrintOffsetHighestY = 10 * plat::kPrintDotsPerInch;
+// The check of an offset text (0 for X, 1 for Y), read whole: "" and the value
+// in `pixels` when it is one whole number within the range that fits its field;
+// else "X Offset <text> Out Of Range (0-4200 pixels)" and `pixels` untouched.
+std::string PrintOffsetTextFault(int32_t which, std::string_view text, int32_t* pixels = nullptr);
+// The offset a stored text gives: its value when the check takes it, else 0
+// (the page's corner; the dialog stores no other text).
+int32_t PrintOffsetValue(int32_t which, const char (&field)[kPrintoutTextSize]);
+
 // Where the captured image goes on a page of horzRes x vertRes printer
-// pixels: left = X, top = Y (the offset texts read as integers, X + 100 with
-// orientation 1), right = X + horzRes (h + 1) / 10, bottom = Y + vertRes
+// pixels: left = X, top = Y (the offset texts as PrintOffsetValue reads them,
+// X + 100 with orientation 1), right = X + horzRes (h + 1) / 10, bottom = Y + vertRes
 // (v + 1) / 10, or / 20 with orientation 0 ("Portrait"); integer divisions.
 plat::Rect CapturedImagePlacement(int32_t horzRes, int32_t vertRes,
                                   const PrintoutSettingsRecord& settings);

@@ -502,6 +502,11 @@ class Repairer {
       }
     }
   }
+  // A word within lo..hi, else its previous value with the refusal naming it:
+  // "<name> <word> Out Of Range (<lo>-<hi>)".
+  void Word(const int32_t* word, int32_t lo, int32_t hi, const char* name) {
+    if (*word < lo || *word > hi) Restore(word, sizeof(int32_t), OutOfRange(name, *word, lo, hi).c_str());
+  }
   void Sign(const int32_t* word, const char* label) {
     if (*word != 1 && *word != -1) Restore(word, sizeof(int32_t), label);
   }
@@ -534,6 +539,48 @@ class Repairer {
   std::string report_;
 };
 
+
+// The check of a ranged text field of the file, read whole: up to its end, or all of its bytes
+// when it has none, which is more than its edit holds whatever they read as and is refused with
+// the same message, naming them.
+std::string FieldTextFault(std::string (*check)(const char*, double*), const char* field) {
+  const std::string whole(FieldText(field, kTextField));
+  std::string fault = check(whole.c_str(), nullptr);
+  if (!fault.empty() || whole.size() < kTextField) return fault;
+  fault = check("", nullptr);  // "<name>  Out Of Range (<low>-<high> <unit>)"
+  const size_t at = fault.find(" Out Of Range (");
+  return fault.substr(0, at) + whole + fault.substr(at);
+}
+
+// The words the sound-card instruments keep: each within what its control sets, else the
+// previous value with the refusal naming it (an instrument would otherwise take the nearest end
+// without a word, and write that back at exit). A waveform 5 is an old file's kind the
+// instruments play as pink noise; any word beyond the kinds' codes is refused.
+void CheckInstrumentWords(Repairer& fix, PreferencesRecord& r) {
+  const struct {
+    const int32_t* word;
+    int32_t lo, hi;
+    const char* name;
+  } kWords[] = {
+      {&r.instrumentChoices[0], 0, 7, "Spectrum Rate Index"},
+      {&r.instrumentChoices[1], 0, 7, "Scope Rate Index"},
+      {&r.measurementWords[0], 0, 100, "Generator Level 1"},
+      {&r.measurementWords[1], 0, 100, "Generator Level 2"},
+      {&r.oscilloscopeSettings[0], 0, 1, "Scope Show Ch 1"},
+      {&r.oscilloscopeSettings[1], 0, 1, "Scope Show Ch 2"},
+      {&r.oscilloscopeSettings[2], 11, 429, "Scope Y1"},
+      {&r.oscilloscopeSettings[3], 11, 429, "Scope Y2"},
+      {&r.oscilloscopeSettings[4], 0, 16384, "Scope Trigger 1"},
+      {&r.oscilloscopeSettings[5], 0, 16384, "Scope Trigger 2"},
+      {&r.oscilloscopeSettings[6], 0, 200, "Scope Delay"},
+      {&r.instrumentSwitches[0], 0, 8, "Generator Waveform"},
+      {&r.instrumentSwitches[1], 0, 1, "Scope Sync Channel"},
+      {&r.instrumentSwitches[2], 0, 1, "Scope Slope"},
+      {&r.instrumentSwitches[3], 0, 1, "Read WAV File"},
+      {&r.instrumentSwitches[4], 0, 1, "Bass Recording"},
+  };
+  for (const auto& w : kWords) fix.Word(w.word, w.lo, w.hi, w.name);
+}
 
 // The texts the Volterra and BL/Cas screens compute with, each read whole within the range
 // its screen checks it by; a refused one takes its previous text back (with the value the
@@ -653,6 +700,7 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
     fix.Restore(&r.delayReadMs, sizeof r.delayReadMs, fault.c_str());
   fix.Ints(&r.nonLinearSwitches[3], 1, 0, 1, "Measurement Settings");
   fix.Ints(&r.measurementWords[2], 1, 0, 7, "Measurement Settings");
+  CheckInstrumentWords(fix, r);
   // The converters' column settings, each word within what its edit takes and the parser reads.
   for (int32_t k = 0; k <= import_columns::kTotalColumnsWord; ++k) {
     if (std::string fault = ImportColumnWordFault(k, r.importSettings[k]); !fault.empty())
@@ -720,17 +768,19 @@ std::string RepairPreferencesRecord(PreferencesRecord& r, const PreferencesRecor
     ClampRect(w, usableWidth, usableHeight);
   }
 
+  // The calibration is added to every measured level, the speed of sound taken by every
+  // acoustic calculation: each is read whole, as its edit takes it, and a refused one is named
+  // with its range (one that fills its field without an end too).
+  const struct {
+    int32_t index;
+    std::string (*check)(const char*, double*);
+  } kRangedTexts[] = {{kCalibrationDbText, CalibrationTextFault},
+                      {kSpeedOfSoundText, SpeedOfSoundTextFault}};
+  for (const auto& t : kRangedTexts) {
+    if (std::string fault = FieldTextFault(t.check, r.generalTexts[t.index]); !fault.empty())
+      fix.Restore(r.generalTexts[t.index], kTextField, fault.c_str());
+  }
   fix.Texts(&r.generalTexts[0][0], 5, 11, "Environment Values");
-  // The calibration is added to every measured level: it is read whole, as the edit takes it.
-  if (std::string fault = CalibrationTextFault(r.generalTexts[kCalibrationDbText]);
-      !fault.empty()) {
-    fix.Restore(r.generalTexts[kCalibrationDbText], kTextField, fault.c_str());
-  }
-  // So is the speed of sound, by every acoustic calculation.
-  if (std::string fault = SpeedOfSoundTextFault(r.generalTexts[kSpeedOfSoundText]);
-      !fault.empty()) {
-    fix.Restore(r.generalTexts[kSpeedOfSoundText], kTextField, fault.c_str());
-  }
   fix.Texts(r.lastDriverPath, 1, 128, "Last Driver File");
   fix.Texts(r.lastProjectPath, 1, 128, "Last Project File");
   fix.Texts(r.spareText, 1, 21, "Program Options");

@@ -106,6 +106,15 @@ class StartedProgram : public ::testing::Test {
     ASSERT_TRUE(std::filesystem::exists(PreferencesPath()));
   }
 
+  // `value` over the int32 word at `offset` of the preferences file, as the program writes one.
+  void PutPreferencesWord(size_t offset, int32_t value) {
+    std::fstream f(PreferencesPath(), std::ios::in | std::ios::out | std::ios::binary);
+    ASSERT_TRUE(f.is_open());
+    f.seekp(std::streamoff(offset));
+    f.write(reinterpret_cast<const char*>(&value), sizeof value);
+    ASSERT_TRUE(f.good());
+  }
+
   // `text` over the field of `size` bytes at `offset` of the preferences file, the rest of
   // the field zeros.
   void PutPreferencesText(size_t offset, size_t size, const char* text) {

@@ -5,11 +5,13 @@
 // edit holds the ten characters its field keeps, and the whole of them is read.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
+#include "app/tests/preferences_start_reading.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
@@ -90,6 +92,29 @@ TEST_F(PreferencesCalibrationTest, OffsetsBeyondTheRangeAreRefusedAndTheOthersSt
     EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
     EXPECT_TRUE(PreferenceBytes() == before);
     EXPECT_EQ(plat::GetDlgItemText(w, kIdCalibrationEdit), shown);
+  }
+}
+
+// A file's calibration of eleven characters fills its field without an end, more than the edit
+// holds: start-up keeps "0.00" and names the field with its range, and the other environment
+// texts are read as they stand.
+TEST_F(PreferencesCalibrationTest, AFileCalibrationFillingItsFieldIsNamedAtStartUp) {
+  ASSERT_NO_FATAL_FAILURE(WriteFirstPreferences());
+  for (const char* stored : {"1.000000001", "3.0000e+01x"}) {
+    SCOPED_TRACE(stored);
+    ASSERT_NO_FATAL_FAILURE(
+        PutPreferencesText(offsetof(PreferencesRecord, generalTexts[kCalibrationDbText]), 11, stored));
+    ASSERT_NO_FATAL_FAILURE(PutPreferencesText(
+        offsetof(PreferencesRecord, generalTexts[kSpeedOfSoundText]), 11, "343.20"));
+    plat::ClearMessageBoxRecord();
+    ASSERT_NE(Start(), nullptr);
+    plat::PumpMessages();
+    EXPECT_EQ(plat::ShownMessageTexts(),
+              std::vector<std::string>{testing::InvalidPreferencesMessage(
+                  std::string("Calibration ") + stored + " Out Of Range (-200-200 dB)")});
+    EXPECT_EQ(Calibration(), "0.00");
+    EXPECT_STREQ(Preferences.generalTexts[kSpeedOfSoundText], "343.20");
+    Stop();
   }
 }
 

@@ -516,6 +516,9 @@ TEST_F(PreferencesTest, DamagedFieldsKeepTheirDefaultsAndAreNamed) {
        [] { EXPECT_EQ(Preferences.integerSettings[kBlCasSampleRateIndex], 5); }, "Program Options"},
       {"speed of sound without its end", [](Bytes& b) { std::memset(b.data() + 649, '9', 11); },
        [] { EXPECT_STREQ(Preferences.generalTexts[kSpeedOfSoundText], "344.00"); },
+       "Speed of Sound 1e+11 Out Of Range (300-400 m/s)"},
+      {"output delay without its end", [](Bytes& b) { std::memset(b.data() + 638, '9', 11); },
+       [] { EXPECT_STREQ(Preferences.generalTexts[kOutputDelayText], "200"); },
        "Environment Values"},
       {"last driver path without its end", [](Bytes& b) { std::memset(b.data() + 671, 'A', 128); },
        [] { EXPECT_STREQ(PreferencesRecordPtr->lastDriverPath, "**"); }, "Last Driver File"},
@@ -597,8 +600,11 @@ TEST_F(PreferencesTest, CalibrationIsReadWholeOrKeepsItsDefaultWithTheRange) {
       {"-200.00001", "Calibration -200.00001 Out Of Range (-200-200 dB)"},
       {"abc", "Calibration abc Out Of Range (-200-200 dB)"},
       {"", "Calibration  Out Of Range (-200-200 dB)"},
-      {"3.0000e+01x", nullptr},  // 11 characters: no end inside the field (below)
       {"30 dB", "Calibration 30 dB Out Of Range (-200-200 dB)"},
+      // Eleven characters fill the field without an end: more than the edit holds, whatever
+      // they read as.
+      {"3.0000e+01x", "Calibration 3.0000e+01x Out Of Range (-200-200 dB)"},
+      {"1.000000001", "Calibration 1.000000001 Out Of Range (-200-200 dB)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");
@@ -606,12 +612,6 @@ TEST_F(PreferencesTest, CalibrationIsReadWholeOrKeepsItsDefaultWithTheRange) {
     std::string message;
     ASSERT_EQ(ReadPreferencesFile(Record(), 1900, 1000, &message), kPreferencesRead);
     EXPECT_EQ(FrequencyRangeCodes[1], 5);
-    const size_t length = std::strlen(c.stored);
-    if (length > 10) {  // the text does not end in its field: the five texts keep their defaults
-      EXPECT_STREQ(Preferences.generalTexts[kCalibrationDbText], "0.00");
-      EXPECT_NE(message.find("Environment Values"), std::string::npos) << message;
-      continue;
-    }
     ExpectTextReadOrDefault(file, kCalibrationAt, kCalibrationDbText, c.stored, c.refusal, "0.00",
                             message);
   }
@@ -638,6 +638,7 @@ TEST_F(PreferencesTest, SpeedOfSoundIsReadWholeOrKeepsItsDefaultWithTheRange) {
       {"1e300", "Speed of Sound 1e+300 Out Of Range (300-400 m/s)"},
       {"344abc", "Speed of Sound 344abc Out Of Range (300-400 m/s)"},
       {"", "Speed of Sound  Out Of Range (300-400 m/s)"},
+      {"344.0000001", "Speed of Sound 344.0000001 Out Of Range (300-400 m/s)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("stored \"") + c.stored + "\"");

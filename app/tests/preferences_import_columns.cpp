@@ -27,11 +27,7 @@ class PreferencesImportColumnsTest : public testing::PreferencesStartReading {
  protected:
   // `value` over settings word `k` of the file, as the program writes a word.
   void PutWord(int32_t k, int32_t value) {
-    std::fstream f(PreferencesPath(), std::ios::in | std::ios::out | std::ios::binary);
-    ASSERT_TRUE(f.is_open());
-    f.seekp(std::streamoff(offsetof(PreferencesRecord, importSettings) + 4 * size_t(k)));
-    f.write(reinterpret_cast<const char*>(&value), sizeof value);
-    ASSERT_TRUE(f.good());
+    PutPreferencesWord(offsetof(PreferencesRecord, importSettings) + 4 * size_t(k), value);
   }
 };
 

@@ -128,6 +128,8 @@ TEST_F(PreferencesSpeedOfSoundTest, AFileSpeedOutsideAirStartsWithTheDefaultAndS
       {"34.4", "Speed of Sound 34.4 Out Of Range (300-400 m/s)", "86.0000"},
       {"344x", "Speed of Sound 344x Out Of Range (300-400 m/s)", "86.0000"},
       {"", "Speed of Sound  Out Of Range (300-400 m/s)", "86.0000"},
+      // Eleven characters fill the field without an end.
+      {"344.0000001", "Speed of Sound 344.0000001 Out Of Range (300-400 m/s)", "86.0000"},
   };
   ASSERT_NO_FATAL_FAILURE(WriteFirstPreferences());
   for (const auto& c : cases) {

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "app/print_reports.h"
 #include "app/startup.h"
@@ -80,9 +82,12 @@ INSTANTIATE_TEST_SUITE_P(
         PlacementCase{"Row150", 1000, 1000, Layout(1, "0", "0", 12, 12), {100, 0, 1400, 1300}},
         // A scale box left without a row: nothing wide, nothing high.
         PlacementCase{"NoRow", 1000, 1000, Layout(0, "10", "20", -1, -1), {10, 20, 10, 20}},
-        // Offsets read as integers with garbage after them.
+        // Offsets read whole: "1e3" is 1000 pixels.
         PlacementCase{
-            "TextOffsets", 1000, 2000, Layout(0, " 55mm", "abc", 3, 3), {55, 0, 455, 400}}),
+            "WholeOffsets", 1000, 2000, Layout(0, "1e3", " 300 ", 0, 0), {1000, 300, 1100, 400}},
+        // A text the check refuses (none the dialog stores) puts the corner at the page's.
+        PlacementCase{
+            "RefusedOffsets", 1000, 2000, Layout(0, " 55mm", "-99999", 3, 3), {0, 0, 400, 400}}),
     [](const ::testing::TestParamInfo<PlacementCase>& info) { return info.param.name; });
 
 TEST(CapturedImageOnPage, FillsExactlyItsRectangle) {
@@ -429,20 +434,102 @@ TEST_F(EnterScalesTest, CancelKeepsChoicesAndDropsTypedTexts) {
   EXPECT_STREQ(PrintoutSettings.xOffset, "200");
 }
 
-TEST_F(EnterScalesTest, DoneTakesTheTextsWithinTheirLengths) {
+// "Done" takes the offsets whole; an offset the check refuses keeps the dialog open with the
+// refusal said and the last accepted text back in the edit.
+TEST_F(EnterScalesTest, DoneTakesTheOffsetsWholeOrRefusesThem) {
   PrintoutSettings.orientation = 1;
-  plat::QueueDialogAction([](plat::Hwnd d) {
+  std::vector<std::string> said;
+  std::string shown;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
     plat::PressButton(d, kScalesPortrait);
-    plat::TypeText(d, kScalesXOffset, "1234567890");
     plat::TypeText(d, kScalesYOffset, "75");
+    plat::TypeText(d, kScalesXOffset, "1234567890");
+    plat::PressButton(d, kScalesDone);  // refused: the dialog stays
+    said = plat::uitest::TakeShownMessageTexts();
+    shown = plat::GetDlgItemText(d, kScalesXOffset);
+    plat::BringWindowToTop(d);
+    plat::PumpMessages();
+    plat::ReplaceText(d, kScalesXOffset, "4200");
     plat::TypeText(d, kScalesColours, "123456789012");
     plat::PressButton(d, kScalesDone);
   });
   EXPECT_EQ(RunEnterScales(nullptr), kEnterScalesDone);
+  EXPECT_EQ(said, std::vector<std::string>{"X Offset 1.23457e+09 Out Of Range (0-4200 pixels)"});
+  EXPECT_EQ(shown, "200");
   EXPECT_EQ(PrintoutSettings.orientation, 0);
-  EXPECT_STREQ(PrintoutSettings.xOffset, "123456");
+  EXPECT_STREQ(PrintoutSettings.xOffset, "4200");
   EXPECT_STREQ(PrintoutSettings.yOffset, "75");
   EXPECT_STREQ(PrintoutSettings.screenColours, "123456789");
+}
+
+// Each offset typed key by key and left, then typed again and "Done" pressed: a text that is not
+// one whole number of pixels on the page is refused both times with the field and its range,
+// the edit shows the last accepted text again and the layout keeps every byte; an accepted one
+// is taken whole and places the image there.
+TEST_F(EnterScalesTest, AnOffsetOffThePageOrNoNumberIsRefusedWhenLeftAndOnDone) {
+  struct Typed {
+    int32_t edit;
+    const char* text;
+    const char* refusal;  // null: taken
+  };
+  const Typed typed[] = {
+      {kScalesXOffset, "100abc", "X Offset 100abc Out Of Range (0-4200 pixels)"},
+      {kScalesXOffset, "3,5", "X Offset 3,5 Out Of Range (0-4200 pixels)"},
+      {kScalesXOffset, "nan", "X Offset nan Out Of Range (0-4200 pixels)"},
+      {kScalesXOffset, "abc", "X Offset abc Out Of Range (0-4200 pixels)"},
+      {kScalesXOffset, "  ", "X Offset    Out Of Range (0-4200 pixels)"},
+      {kScalesXOffset, "-99999", "X Offset -99999 Out Of Range (0-4200 pixels)"},
+      {kScalesXOffset, "-1", "X Offset -1 Out Of Range (0-4200 pixels)"},
+      {kScalesXOffset, "4201", "X Offset 4201 Out Of Range (0-4200 pixels)"},
+      {kScalesXOffset, "1234567", "X Offset 1.23457e+06 Out Of Range (0-4200 pixels)"},
+      {kScalesXOffset, "200.5", "X Offset 200.5 Out Of Range (0-4200 pixels)"},
+      {kScalesXOffset, "1e300", "X Offset 1e+300 Out Of Range (0-4200 pixels)"},
+      {kScalesYOffset, "inf", "Y Offset inf Out Of Range (0-6000 pixels)"},
+      {kScalesYOffset, "6001", "Y Offset 6001 Out Of Range (0-6000 pixels)"},
+      {kScalesYOffset, "-0.5", "Y Offset -0.5 Out Of Range (0-6000 pixels)"},
+      {kScalesYOffset, "00000000300", "Y Offset 00000000300 Out Of Range (0-6000 pixels)"},
+      {kScalesXOffset, "1e3", nullptr},
+      {kScalesXOffset, "0", nullptr},
+      {kScalesXOffset, "4200", nullptr},
+      {kScalesYOffset, "6000", nullptr},
+      {kScalesYOffset, " 0300", nullptr},
+  };
+  for (const Typed& t : typed) {
+    SCOPED_TRACE(t.text);
+    SetDefaultPrintoutSettings();
+    const PrintoutSettingsRecord before = PrintoutSettings;
+    plat::uitest::TypedLeftAndCommanded r;
+    plat::QueueDialogAction([&](plat::Hwnd d) {
+      plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+      plat::PumpMessages();
+      r = plat::uitest::TypeLeaveThenCommand(d, t.edit, t.text, kScalesDone);
+      if (t.refusal != nullptr) plat::PressButton(d, kScalesCancel);  // still open
+    });
+    const int32_t result = RunEnterScales(nullptr);
+    if (t.refusal == nullptr) {
+      EXPECT_EQ(r.saidOnLeaving, std::vector<std::string>{});
+      EXPECT_EQ(r.saidOnCommand, std::vector<std::string>{});
+      EXPECT_EQ(result, kEnterScalesDone);
+      EXPECT_EQ(t.edit == kScalesXOffset ? FieldText(PrintoutSettings.xOffset)
+                                         : FieldText(PrintoutSettings.yOffset),
+                t.text);
+      continue;
+    }
+    EXPECT_EQ(r.saidOnLeaving, std::vector<std::string>{t.refusal});
+    EXPECT_EQ(r.saidOnCommand, std::vector<std::string>{t.refusal});
+    EXPECT_EQ(r.afterLeaving, "200");
+    EXPECT_EQ(r.afterCommand, "200");
+    EXPECT_EQ(result, kEnterScalesCancel);
+    EXPECT_EQ(std::memcmp(&PrintoutSettings, &before, sizeof before), 0);
+  }
+  // "1e3" placed whole: 1000 pixels from the left of a 4800-pixel page.
+  SetDefaultPrintoutSettings();
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    plat::ReplaceText(d, kScalesXOffset, "1e3");
+    plat::PressButton(d, kScalesDone);
+  });
+  ASSERT_EQ(RunEnterScales(nullptr), kEnterScalesDone);
+  EXPECT_EQ(CapturedImagePlacement(4800, 6600, PrintoutSettings).left, 1000);
 }
 
 TEST_F(EnterScalesTest, ATypedScaleSelectsOnlyTheRowItNames) {

@@ -122,6 +122,8 @@ TEST_F(EditorValueChecks, AcceptedTextsAreStoredWholeAndOpenAgain) {
 
 // Mms 0.001 g on Vas 0.001 litres behind a 9 cm piston resonates far above 20 kHz:
 // Fs = Sd / (2 pi sqrt(Mms Vas / (rho c^2))) = 6.3617e-3 / (2 pi x 2.6761e-9) = 378,000 Hz.
+// Typed, it is refused without a word (the user may not have finished); left, it is said, and
+// nothing follows from the refused Fs: Qe, Qt and BL stay as they were.
 TEST_F(EditorValueChecks, AValueTheWizardDerivesOutsideItsRangeIsRefusedAndNotStored) {
   DriverParameterTexts& p = CurrentDriverRecord->parameters;
   CopyFieldText(p.moving_mass, "0.001");
@@ -131,13 +133,18 @@ TEST_F(EditorValueChecks, AValueTheWizardDerivesOutsideItsRangeIsRefusedAndNotSt
   Open();
   ASSERT_TRUE(plat::PressButton(page_, kDeWizard));
   plat::ClearMessageBoxRecord();
+  DriverParameterTexts expected = p;
   ASSERT_TRUE(plat::ReplaceText(page_, kDeDiameter, "9"));
+  EXPECT_TRUE(Shown().empty());
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeXmax, plat::GetDlgItemText(page_, kDeXmax)));
+  CopyFieldText(expected.diameter, "9");
+  CopyFieldText(expected.area, "63.617");  // pi 9^2 / 4
   EXPECT_EQ(FieldText(p.diameter), "9");
-  EXPECT_EQ(FieldText(p.area), "63.617");  // pi 9^2 / 4
-  EXPECT_EQ(FieldText(p.fs), "40.0");
+  EXPECT_EQ(FieldText(p.area), "63.617");
+  EXPECT_EQ(std::memcmp(&p, &expected, sizeof p), 0);
   EXPECT_EQ(plat::GetDlgItemText(page_, kDeFs), "40.0");
   const std::vector<std::string> shown = Shown();
-  ASSERT_FALSE(shown.empty());
+  ASSERT_EQ(shown.size(), 1u);
   EXPECT_EQ(shown[0].rfind("Free Air Resonance 378", 0), 0u) << shown[0];
   EXPECT_NE(shown[0].find(" Out Of Range (0-20000 Hz)"), std::string::npos) << shown[0];
 }

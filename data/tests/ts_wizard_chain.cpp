@@ -10,8 +10,10 @@
 #include <map>
 #include <string>
 #include <vector>
+#include <cstdint>
 
 #include "app/testing/startup_fixture.h"
+#include "data/tests/driver_file_fixture.h"
 #include "data/driver_editor_page.h"
 #include "records/record_text.h"
 #include "data/ts_wizard.h"
@@ -57,8 +59,8 @@ class WizardPage : public testing::StartedProgram {
     StartedProgram::SetUp();
     Start();
     ResetTsWizardState();
-    // The driver of every case: the area is deliberately not the diameter's, so that each
-    // step shows which of the two piston areas it uses.
+    // The driver of every case: the area (300 cm2) is deliberately not the diameter's (314.16
+    // cm2), so that each step shows it takes its piston from the area text.
     DriverParameterTexts& p = CurrentDriverRecord->parameters;
     for (auto [field, text] : std::vector<std::pair<char*, const char*>>{{p.re, "6.0"},
                                                                          {p.qe, "0.40"},
@@ -111,15 +113,15 @@ struct WizardCase {
 
 TEST_F(WizardPage, OneTypedFieldRecomputesEachDerivedFieldOnceAndStops) {
   const std::vector<WizardCase> cases{
-      {"Re gives BL", {kDeRe, "6.0"}, {{kDeBl, "11.679"}}},
-      {"Qe gives Qt and BL", {kDeQe, "0.50"}, {{kDeQt, "0.4444"}, {kDeBl, "10.446"}}},
+      {"Re gives BL", {kDeRe, "6.0"}, {{kDeBl, "11.413"}}},
+      {"Qe gives Qt and BL", {kDeQe, "0.50"}, {{kDeQt, "0.4444"}, {kDeBl, "10.208"}}},
       {"Qm gives Qt", {kDeQm, "5"}, {{kDeQt, "0.3704"}}},
       // BL writes Qe holding the Qe permit: Qe's handling gives Qt but not BL again.
-      {"BL gives Qe and Qt", {kDeBl, "10"}, {{kDeQe, "0.5456"}, {kDeQt, "0.4801"}}},
-      // Vas: Fs from the diameter's piston; Qe then runs its own step (Qt, BL).
+      {"BL gives Qe and Qt", {kDeBl, "10"}, {{kDeQe, "0.5210"}, {kDeQt, "0.4610"}}},
+      // Vas: Fs; Qe then runs its own step (Qt, BL, which comes back as it was).
       {"Vas gives Fs, Qe, Qt, BL",
        {kDeVas, "40"},
-       {{kDeFs, "53.936"}, {kDeQe, "0.9531"}, {kDeQt, "0.7697"}, {kDeBl, "8.000"}}},
+       {{kDeFs, "51.505"}, {kDeQe, "0.9102"}, {kDeQt, "0.7415"}, {kDeBl, "8.000"}}},
       // The diameter writes the area holding the area permit, then Fs from the new area.
       {"Diameter gives area, Fs, Qe, Qt, BL",
        {kDeDiameter, "10"},
@@ -137,14 +139,14 @@ TEST_F(WizardPage, OneTypedFieldRecomputesEachDerivedFieldOnceAndStops) {
         {kDeQe, "0.5427"},
         {kDeQt, "0.4779"},
         {kDeBl, "8.000"}}},
-      // Mass: Fs and Qe from the area's piston, BL back from the diameter's.
+      // Mass: Fs and Qe, and BL back from that Qe on the same piston: as it was.
       {"Mass gives Fs, Qe, Qt, BL",
        {kDeMass, "25"},
-       {{kDeFs, "50.464"}, {kDeQe, "0.7432"}, {kDeQt, "0.6267"}, {kDeBl, "8.186"}}},
+       {{kDeFs, "50.464"}, {kDeQe, "0.7432"}, {kDeQt, "0.6267"}, {kDeBl, "8.000"}}},
       // Fs writes the mass holding the mass permit (no Fs back), then Qe from the mass text.
       {"Fs gives mass, Qe, Qt, BL",
        {kDeFs, "35"},
-       {{kDeMass, "51.973"}, {kDeQe, "1.0715"}, {kDeQt, "0.8451"}, {kDeBl, "8.187"}}},
+       {{kDeMass, "51.973"}, {kDeQe, "1.0715"}, {kDeQt, "0.8451"}, {kDeBl, "8.000"}}},
   };
   for (const WizardCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -191,8 +193,8 @@ TEST_F(WizardPage, FsTypedBeforeVasAndTheDiameterStands) {
 }
 
 // Qe and Qm typed from a data sheet, then Fs: the typed Qe stands and BL follows from it,
-// BL = sqrt(w Mms Re / Qe), with the mass from Fs on the area's piston and w the resonance on
-// the diameter's piston (the step's own pistons); typing BL afterwards gives Qe from BL again.
+// BL = sqrt(w Mms Re / Qe), with the mass from Fs and w the resonance, both on the area's
+// piston; typing BL afterwards gives Qe from BL again.
 TEST_F(WizardPage, QeTypedBeforeFsStandsAndBlFollowsFromIt) {
   constexpr double kPi = 3.14159265358979, kRhoC2 = 1.18 * 344.0 * 344.0;
   ASSERT_TRUE(plat::ReplaceText(page_, kDeQe, "0.42"));
@@ -204,20 +206,18 @@ TEST_F(WizardPage, QeTypedBeforeFsStandsAndBlFollowsFromIt) {
   const double w = 2.0 * kPi * 52.0, sdArea = 0.03, vas = 0.05;
   const double mms = sdArea * sdArea * kRhoC2 / (w * w * vas);  // kg
   EXPECT_NEAR(std::stod(Stored(kDeMass)), 1000.0 * mms, 0.01);
-  const double sdDiameter = kPi * 0.2 * 0.2 / 4.0;
-  const double wd = 1.0 / std::sqrt(mms / (sdDiameter * sdDiameter) * vas / kRhoC2);
-  EXPECT_NEAR(std::stod(Stored(kDeBl)), std::sqrt(wd * mms * 6.0 / 0.42), 0.002);
+  EXPECT_NEAR(std::stod(Stored(kDeBl)), std::sqrt(w * mms * 6.0 / 0.42), 0.002);
   EXPECT_NEAR(std::stod(Stored(kDeQt)), 2.8 * 0.42 / (2.8 + 0.42), 1e-4);
 
   ASSERT_TRUE(plat::ReplaceText(page_, kDeBl, "10"));
   EXPECT_EQ(Stored(kDeBl), "10");
-  EXPECT_NEAR(std::stod(Stored(kDeQe)), wd * mms * 6.0 / 100.0, 1e-4);
+  EXPECT_NEAR(std::stod(Stored(kDeQe)), w * mms * 6.0 / 100.0, 1e-4);
 }
 
 // A value the user typed that a field typed after it changes (BL after Qe, the mass after Fs:
 // the value typed last stands) is said in the note under the wizard's switch, kept up to date
-// key by key, and gone once the user types that value again. Qe = w Mms Re / BL^2 with w the
-// resonance on the diameter's piston; Fs = 1 / (2 pi sqrt(Mms Cms)) on the area's piston.
+// key by key, and gone once the user types that value again. Qe = w Mms Re / BL^2 and
+// Fs = 1 / (2 pi sqrt(Mms Cms)), both on the area's piston.
 TEST_F(WizardPage, AChangedTypedValueIsSaid) {
   constexpr double kPi = 3.14159265358979, kRhoC2 = 1.18 * 344.0 * 344.0;
   const auto omega = [&](double mms, double vas, double sd) {
@@ -231,10 +231,9 @@ TEST_F(WizardPage, AChangedTypedValueIsSaid) {
     double expected;  // the watched field's value after `then`
     double tolerance;
   };
-  const double sdDiameter = kPi * 0.2 * 0.2 / 4.0;
   const Case cases[] = {
       {"BL after Qe", {kDeQe, "0.42"}, {kDeBl, "10"}, kDeQe, "Typed Qe 0.42 Changed\nTo %s From BL",
-       omega(0.030, 0.05, sdDiameter) * 0.030 * 6.0 / 100.0, 1e-4},
+       omega(0.030, 0.05, 0.03) * 0.030 * 6.0 / 100.0, 1e-4},
       {"the mass after Fs", {kDeFs, "52"}, {kDeMass, "35"}, kDeFs,
        "Typed Fs 52 Changed\nTo %s From The Mass", omega(0.035, 0.05, 0.03) / (2.0 * kPi), 1e-3},
   };
@@ -289,48 +288,105 @@ class WizardTab : public WizardPage {
   }
 };
 
-// Fs typed key by key as "1e300" passes through "1" and "1e3", which the page takes as the
-// user goes, each giving a mass, Qe and BL of its own; "1e300" is refused when the edit is
-// left. Then Fs is the 40.0 it was and every derived field is what Fs = 40 gives once from
-// the driver as it stood, the prefixes leaving nothing behind. By hand, each from the texts
-// as stored (air 1.18 kg/m3, sound 344 m/s): Mms = Sd_area^2 rho c^2 / ((2 pi Fs)^2 Vas),
-// Qe = 2 pi Fs Mms Re / BL^2, Qt = Qm Qe / (Qm + Qe), BL = sqrt(w_d Mms Re / Qe) with w_d the
-// resonance on the diameter's piston.
-TEST_F(WizardTab, ARefusedFsLeavesTheValuesDerivedFromTheFsPutBack) {
-  constexpr double kPi = 3.14159265358979, kRhoC2 = 1.18 * 344.0 * 344.0;
-  auto text = [](const char* format, double value) {
-    char line[32];
-    std::snprintf(line, sizeof line, format, value);
-    return std::string(line);
-  };
-  const double vas = 0.05, sdArea = 0.03, sdDiameter = kPi * 0.2 * 0.2 / 4.0, re = 6.0;
-  const double w = 2.0 * kPi * 40.0;
-  const std::string mass = text("%.3f", 1000.0 * sdArea * sdArea * kRhoC2 / (w * w * vas));
-  const double mms = std::stod(mass) * 1e-3;
-  const std::string qe = text("%.4f", w * mms * re / (8.0 * 8.0));
-  const std::string qt = text("%.4f", 4.0 * std::stod(qe) / (4.0 + std::stod(qe)));
-  const double wd = 1.0 / std::sqrt(mms / (sdDiameter * sdDiameter) * vas / kRhoC2);
-  const std::string bl = text("%.3f", std::sqrt(wd * mms * re / std::stod(qe)));
-  ASSERT_EQ(mass, "39.792");  // the hand values, written out
-  ASSERT_EQ(bl, "8.186");
+std::vector<uint8_t> ParameterBytes() {
+  return testing::BytesOf(CurrentDriverRecord->parameters);
+}
 
-  plat::ClearMessageBoxRecord();
-  ASSERT_TRUE(plat::ReplaceText(page_, kDeFs, "1e300"));
-  EXPECT_EQ(plat::GetDlgItemText(page_, kDeFs), "1e300");
-  EXPECT_EQ(Stored(kDeFs), "1e3");  // the last text the page took on the way
+constexpr int32_t kWizardFields[] = {kDeRe,       kDeQe,   kDeQm,   kDeBl, kDeVas,
+                                     kDeDiameter, kDeArea, kDeMass, kDeFs};
+
+// A refused text typed key by key into any field the wizard derives from passes through
+// prefixes the page takes as the user goes ("1" and "1e3" of "1e300", "3" of "3,5"), each
+// deriving values of its own, some of them out of their ranges ("1e3" in the diameter gives
+// an Fs of 120 kHz): nothing is said while typing. Leaving the edit says the one refusal and
+// leaves the driver as it was, byte for byte, every field showing its record text.
+TEST_F(WizardTab, ARefusedTextLeavesTheDriverByteForByte) {
+  struct Refused {
+    int32_t control;
+    const char* text;
+    const char* said;
+  };
+  const Refused refused[] = {
+      {kDeFs, "1e300", "Free Air Resonance 1e+300 Out Of Range (0-20000 Hz)"},
+      {kDeMass, "1e300", "Dynamic Mass 1e+300 Out Of Range (0-100000 g)"},
+      {kDeDiameter, "1e300", "Effective Diameter 1e+300 Out Of Range (0-1000 cm)"},
+      {kDeArea, "1e300", "Piston Area 1e+300 Out Of Range (0-800000 cm^2)"},
+      {kDeRe, "1e300", "DC Resistance 1e+300 Out Of Range (0-1000 ohm)"},
+      {kDeQe, "1e300", "Electrical Qe 1e+300 Out Of Range (0-1000)"},
+      {kDeQm, "1e300", "Mechanical Qm 1e+300 Out Of Range (0-1000)"},
+      {kDeBl, "1e300", "Force Factor 1e+300 Out Of Range (0-1000 T m)"},
+      {kDeVas, "1e300", "Compliance Volume 1e+300 Out Of Range (0-100000 litres)"},
+      {kDeFs, "3,5", "Free Air Resonance 3,5 Out Of Range (0-20000 Hz)"},
+      {kDeDiameter, "3,5", "Effective Diameter 3,5 Out Of Range (0-1000 cm)"},
+      {kDeMass, "25x", "Dynamic Mass 25x Out Of Range (0-100000 g)"},
+      {kDeArea, "-1", "Piston Area -1 Out Of Range (0-800000 cm^2)"},
+  };
+  for (const Refused& r : refused) {
+    SCOPED_TRACE(std::string(r.text) + " in " + std::to_string(r.control));
+    const std::vector<uint8_t> before = ParameterBytes();
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, r.control, r.text));
+    EXPECT_EQ(plat::GetDlgItemText(page_, r.control), r.text);
+    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{});  // not finished yet
+    LeaveWizardEdit(page_, kDeXmax);
+    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{r.said});
+    EXPECT_TRUE(ParameterBytes() == before);
+    for (int32_t control : kWizardFields)
+      EXPECT_EQ(plat::GetDlgItemText(page_, control), Stored(control)) << "control " << control;
+  }
+  EXPECT_EQ(Stored(kDeFs), "40.0");
+  EXPECT_EQ(Stored(kDeBl), "8.0");
+}
+
+// The same texts typed again give the same bytes: each derived value is a function of the texts,
+// whichever of the fields is typed and however often, the diameter and the area disagreeing
+// (the wizard takes its piston from the area). Fs "40.0" typed by hand (air 1.18 kg/m3, sound
+// 344 m/s): Mms = Sd^2 rho c^2 / ((2 pi Fs)^2 Vas) = 39.792 g, Qe = 2 pi Fs Mms Re / BL^2 =
+// 0.9376, Qt = Qm Qe / (Qm + Qe) = 0.7596, and BL = sqrt(w Mms Re / Qe) back at 8.000.
+TEST_F(WizardTab, TheSameTextsTypedAgainGiveTheSameBytes) {
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeFs, "40.0"));
   LeaveWizardEdit(page_, kDeXmax);
-  const std::vector<std::string> shown = plat::ShownMessageTexts();
-  EXPECT_EQ(shown,
-            std::vector<std::string>{"Free Air Resonance 1e+300 Out Of Range (0-20000 Hz)"});
-  const std::vector<WizardText> expected{{kDeFs, "40.0"}, {kDeMass, mass.c_str()},
-                                         {kDeQe, qe.c_str()}, {kDeQt, qt.c_str()},
-                                         {kDeBl, bl.c_str()}, {kDeRe, "6.0"},
-                                         {kDeVas, "50.0"}, {kDeArea, "300.0"},
-                                         {kDeDiameter, "20.0"}, {kDeQm, "4.0"}};
-  for (const WizardText& e : expected) {
+  const std::vector<WizardText> byHand{{kDeMass, "39.792"}, {kDeQe, "0.9376"},
+                                      {kDeQt, "0.7596"},    {kDeBl, "8.000"},
+                                      {kDeArea, "300.0"},   {kDeDiameter, "20.0"}};
+  for (const WizardText& e : byHand) {
     EXPECT_EQ(Stored(e.control), e.text) << "field " << e.control;
     EXPECT_EQ(plat::GetDlgItemText(page_, e.control), e.text) << "control " << e.control;
   }
+  const std::vector<uint8_t> once = ParameterBytes();
+  for (int round = 0; round < 3; ++round) {
+    ASSERT_TRUE(plat::ReplaceText(page_, kDeFs, "40.0"));
+    LeaveWizardEdit(page_, kDeXmax);
+    EXPECT_TRUE(ParameterBytes() == once) << "round " << round;
+  }
+
+  // Every field typed with the text it shows, field after field, twice: the second pass
+  // changes no byte. Then a data sheet typed twice over, the same.
+  for (int32_t control : kWizardFields) {
+    SCOPED_TRACE(control);
+    for (int pass = 0; pass < 3; ++pass) {
+      const std::string shown = plat::GetDlgItemText(page_, control);
+      ASSERT_TRUE(plat::ReplaceText(page_, control, shown));
+      LeaveWizardEdit(page_, kDeXmax);
+      const std::vector<uint8_t> typed = ParameterBytes();
+      ASSERT_TRUE(plat::ReplaceText(page_, control, shown));
+      LeaveWizardEdit(page_, kDeXmax);
+      EXPECT_TRUE(ParameterBytes() == typed) << "pass " << pass;
+    }
+  }
+  const std::vector<WizardText> sheet{{kDeRe, "5.6"},   {kDeQm, "3.1"},  {kDeVas, "37.5"},
+                                      {kDeArea, "220"}, {kDeFs, "38.5"}, {kDeQe, "0.45"},
+                                      {kDeMass, "27.5"}, {kDeBl, "7.25"}, {kDeDiameter, "17"}};
+  std::vector<uint8_t> first;
+  for (int pass = 0; pass < 3; ++pass) {
+    for (const WizardText& t : sheet) {
+      ASSERT_TRUE(plat::ReplaceText(page_, t.control, t.text));
+      LeaveWizardEdit(page_, kDeXmax);
+    }
+    if (pass == 0) first = ParameterBytes();
+    else EXPECT_TRUE(ParameterBytes() == first) << "pass " << pass;
+  }
+  EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{});
 }
 
 TEST_F(WizardPage, TypingCharacterByCharacterEndsOnTheValuesOfTheWholeText) {

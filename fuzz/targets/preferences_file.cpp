@@ -199,6 +199,25 @@ std::string CheckReadRecord(const PreferencesRecord& r) {
   if (std::string fault = CsdWindowWidthTextFault(std::to_string(r.waveletSetting).c_str());
       !fault.empty())
     return "CSD window width taken: " + fault;
+  // The instruments' words, each within what its control sets: rate indices, generator levels,
+  // the oscilloscope's switches, baselines, triggers and delay, the waveform's codes, the flags.
+  const struct {
+    const int32_t* words;
+    int32_t count, lo, hi;
+  } kInstrumentWords[] = {
+      {r.instrumentChoices, 2, 0, 7},
+      {r.measurementWords, 2, 0, 100},
+      {r.oscilloscopeSettings, 2, 0, 1},
+      {r.oscilloscopeSettings + 2, 2, 11, 429},
+      {r.oscilloscopeSettings + 4, 2, 0, 16384},
+      {r.oscilloscopeSettings + 6, 1, 0, 200},
+      {r.instrumentSwitches, 1, 0, 8},
+      {r.instrumentSwitches + 1, 4, 0, 1},
+  };
+  for (const auto& w : kInstrumentWords)
+    for (int32_t k = 0; k < w.count; ++k)
+      if (w.words[k] < w.lo || w.words[k] > w.hi)
+        return "instrument word taken: " + std::to_string(w.words[k]);
   // The T/S page's test volume, test mass and fit band, read by its methods as they stand.
   for (int32_t k = kTsTestVolume; k <= kTsFh; ++k)
     if (std::string fault = TsPageTextFault(TsPageText(k), r.tsPageTexts[k]); !fault.empty())

@@ -50,8 +50,10 @@ extern ScopeSettingsRecord ScopeSettings;
 
 // The built-in values of a fresh installation (also the program's start).
 void ResetInstrumentSettings();
-// The record's words into the settings (each clamped to its range; a text is
-// taken up to its field) and back. The oscilloscope's seven words, the
+// The record's words into the settings and back. The preferences reader has
+// refused a word outside its range, naming it (the record then holds its
+// default); each is still clamped here, for a record no reader checked. A text is
+// taken up to its field. The oscilloscope's seven words, the
 // instruments' second choice (the oscilloscope's rate), the first three
 // instrument switches (kind, sync channel, slope), the first two measurement
 // texts (F1, F2) and the second measurement word (level 2); the first choice is the
