@@ -59,7 +59,8 @@ void DrawEqBoostLimits(plat::Dc& dc) {
   const plat::Colour oldColour = dc.SetTextColour(plat::Rgb(164, 0, 0));
   int32_t y = 24;
   for (int32_t d = 1; d <= kEqualizerOutputs; d++)
-    for (const std::string& text : {EqualizerBoostLimitText(d), EqualizerPlayedMissText(d)}) {
+    for (const std::string& text :
+         {EqualizerBoostLimitText(d), EqualizerTailOrderText(d), EqualizerPlayedMissText(d)}) {
       if (text.empty()) continue;
       dc.TextOut(66, y, text.c_str());
       y += 13;

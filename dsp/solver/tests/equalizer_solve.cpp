@@ -89,6 +89,52 @@ Cd EqHighPass60(double f) {
   return EqHighPass2(f, 60.0, 0.7);
 }
 
+// Butterworth sections of order n at fc, from their poles.
+Cd EqButterworthDenominator(int32_t n, Cd s) {
+  Cd d = 1.0;
+  for (int32_t k = 0; k < n; k++)
+    d *= s - std::polar(1.0, kPi / 2.0 + kPi * (2 * k + 1) / (2.0 * n));
+  return d;
+}
+Cd EqButterworthLowPass(int32_t n, double f, double fc) {
+  return 1.0 / EqButterworthDenominator(n, Cd(0.0, f / fc));
+}
+Cd EqButterworthHighPass(int32_t n, double f, double fc) {
+  return std::pow(Cd(0.0, f / fc), n) / EqButterworthDenominator(n, Cd(0.0, f / fc));
+}
+
+// A driver of the tables: a high-pass of order `hpOrder` at `hpHz` (a Butterworth, or with
+// q > 0 one second-order section of that Q times the Butterworth of order hpOrder - 2, all at
+// hpHz) times a Butterworth low-pass of order `lpOrder` at `lpHz`; order 0 is none.
+struct EqTableDriver {
+  int32_t hpOrder = 0;
+  double q = 0.0;
+  double hpHz = 0.0;
+  int32_t lpOrder = 0;
+  double lpHz = 0.0;
+  Cd operator()(double f) const {
+    Cd h = 1.0;
+    if (hpOrder > 0 && (q <= 0.0 || hpOrder < 2)) h *= EqButterworthHighPass(hpOrder, f, hpHz);
+    if (hpOrder >= 2 && q > 0.0) {
+      h *= EqHighPass2(f, hpHz, q);
+      if (hpOrder > 2) h *= EqButterworthHighPass(hpOrder - 2, f, hpHz);
+    }
+    if (lpOrder > 0) h *= EqButterworthLowPass(lpOrder, f, lpHz);
+    return h;
+  }
+  std::string Name() const {
+    char text[96];
+    int32_t n = hpOrder > 0 ? std::snprintf(text, sizeof text, "HP%d %s %.0f Hz", hpOrder,
+                                            q > 0.0 ? ("Q " + std::to_string(q).substr(0, 3)).c_str()
+                                                    : "BW",
+                                            hpHz)
+                            : std::snprintf(text, sizeof text, "flat");
+    if (lpOrder > 0)
+      std::snprintf(text + n, sizeof text - size_t(n), " x LP%d %.0f kHz", lpOrder, lpHz / 1000.0);
+    return text;
+  }
+};
+
 Cd EqTransfer(int32_t d, int32_t i) {
   const ComplexPair p = EqualizerOutputTransfers(d)[i];
   return {p.re, p.im};
@@ -267,6 +313,56 @@ TEST_F(EqualizerSolve, MinimumPhaseOfASecondOrderHighPass) {
   EXPECT_LT(worst_deg, 1.0);
   std::printf("[ minimum phase, high-pass 60 Hz ] largest deviation %.4f dB, %.3f degrees\n",
               worst_db, worst_deg);
+}
+
+// The tails beyond the grid are the driver's own roll-off, read from its measured level both
+// ways under the output's default tails (12 dB/Oct at each end): high-passes of orders 1 to 5,
+// Butterworth and peaked or damped (Q 0.5 to 1.4), at 20 to 70 Hz, alone or with Butterworth
+// low-passes of orders 1 to 4 at 8, 14 and 18 kHz. Where both tails are read the minimum-phase
+// response is the closed form's from 50 Hz to 10 kHz within 2 degrees (a driver flat at the
+// grid's top is not turned there, one flat at its bottom gets no bass tail); an end the level
+// leaves unknown is said with the slope it falls at, and only a fifth order whose corner lies
+// at the grid's first point may be so.
+TEST_F(EqualizerSolve, TailsAreTheDriversOwnRollOffs) {
+  std::vector<EqTableDriver> drivers = {{0, 0.0, 0.0, 0, 0.0}};
+  for (const double corner : {20.0, 30.0, 45.0, 70.0}) {
+    drivers.push_back({1, 0.0, corner, 0, 0.0});
+    for (int32_t order = 2; order <= 5; order++)
+      for (const double q : {0.0, 0.5, 1.0, 1.4}) drivers.push_back({order, q, corner, 0, 0.0});
+  }
+  for (int32_t order = 1; order <= 4; order++)
+    for (const double corner : {8000.0, 14000.0, 18000.0}) {
+      drivers.push_back({0, 0.0, 0.0, order, corner});
+      drivers.push_back({order, 0.0, 45.0, order, corner});
+    }
+  double worst = 0.0;
+  int32_t unknown = 0;
+  for (const EqTableDriver& driver : drivers) {
+    SCOPED_TRACE(driver.Name());
+    SetDriverResponse(*CurrentDriverRecord, driver);
+    ASSERT_EQ(ComputeDriverMinimumPhaseResponse(0), 0);
+    double deg = 0.0;
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const double f = FrequencyGrid[i];
+      if (f < 50.0 || f > 10000.0) continue;
+      deg = std::max(deg, PhaseDifference(EqMinimumPhase(i), driver(f)));
+    }
+    if (!EqualizerTailOrderKnown(1, true) || !EqualizerTailOrderKnown(1, false)) {
+      unknown++;
+      std::printf("[ measured ] %s: %s\n", driver.Name().c_str(),
+                  EqualizerTailOrderText(1).c_str());
+      EXPECT_TRUE(driver.hpOrder == 5 && driver.hpHz == 20.0) << EqualizerTailOrderText(1);
+      EXPECT_TRUE(EqualizerTailOrderKnown(1, false));
+      EXPECT_EQ(EqualizerTailOrderText(1), "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set");
+      continue;
+    }
+    EXPECT_EQ(EqualizerTailOrderText(1), "");
+    worst = std::max(worst, deg);
+    EXPECT_LT(deg, 2.0);
+  }
+  std::printf("[ measured ] minimum phase of %zu drivers: %d with a tail unknown, the others' "
+              "largest miss %.2f deg\n",
+              drivers.size(), unknown, worst);
 }
 
 // Selectors 0 and 1 take output 1's tails and write curves 15 and 20: the same numbers when slot
@@ -466,20 +562,6 @@ TEST_F(EqualizerSolve, ABoundlessBoostIsLimitedAndTheDrawnResultIsThePlayedOne) 
     EXPECT_LT(drawn_db, c.db);
     EXPECT_LT(drawn_deg, c.degrees);
   }
-}
-
-// Butterworth sections of order n at fc, from their poles.
-Cd EqButterworthDenominator(int32_t n, Cd s) {
-  Cd d = 1.0;
-  for (int32_t k = 0; k < n; k++)
-    d *= s - std::polar(1.0, kPi / 2.0 + kPi * (2 * k + 1) / (2.0 * n));
-  return d;
-}
-Cd EqButterworthLowPass(int32_t n, double f, double fc) {
-  return 1.0 / EqButterworthDenominator(n, Cd(0.0, f / fc));
-}
-Cd EqButterworthHighPass(int32_t n, double f, double fc) {
-  return std::pow(Cd(0.0, f / fc), n) / EqButterworthDenominator(n, Cd(0.0, f / fc));
 }
 
 // The largest boost, in dB, of the roll-offs `limit` states over a driver H, flat target, from
