@@ -59,6 +59,9 @@ constexpr double kEqPlayedRippleDb = 0.3;
 // margin beyond the excess it found.
 constexpr int32_t kEqBoostRounds = 4;
 constexpr double kEqBoostStepDb = 0.05;
+// What the taps are held below the largest boost, for the points between those they are
+// checked at.
+constexpr double kEqBoostHeadroomDb = 0.02;
 
 ComplexPair g_eq_transfers[kEqualizerOutputs - 1][kEqualizerGridPoints];  // outputs 2..5
 EqualizerBoostLimit g_eq_limits[kEqualizerOutputs];
@@ -690,10 +693,12 @@ void Equalize(const EqOutput& out, int32_t level_slot, double marginDb = kEqPlay
 // the least |E| between the two excesses, each corner is placed to hold its own side (a
 // Butterworth section never gains, so together they hold the whole band), and then each is
 // moved out again as far as the whole band allows with the other in place.
-// A rise without end below the grid (bassRise above 0) is a bass excess as well; its roll-off is
+// A rise without end below the grid (bassRise above 0.05) is a bass excess as well; its roll-off is
 // at least of that order, so that |E| times it comes to an end at 0 Hz.
 EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reach) {
-  const bool riseBelow = reach.bassRise > 0.0 && MagnitudeAt(e, 0) > 0.0;
+  // A rise of a twentieth of an order (a network's own tilt at the grid's first points) passes
+  // the limit nowhere a filter plays.
+  const bool riseBelow = reach.bassRise > 0.05 && MagnitudeAt(e, 0) > 0.0;
   int32_t lowExcess = InnermostExcess(e, true, reach.excessMarginDb);
   const int32_t highExcess = InnermostExcess(e, false, reach.excessMarginDb);
   EqualizerBoostLimit limit;
@@ -729,6 +734,10 @@ EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reac
     const RollOff none;
     if (!PlaceCorner(e, reach, r, none, r.low ? gridHigh : gridLow, 0, kLast)) return limit;
   }
+  // The corners the screen names are the applied ones: whole hertz, moved inward (where the
+  // roll-offs hold more).
+  if (bass.order > 0) bass.cornerHz = std::max(1.0, std::ceil(bass.cornerHz));
+  if (treble.order > 0) treble.cornerHz = std::max(1.0, std::floor(treble.cornerHz));
   ApplyRollOff(e, bass);
   ApplyRollOff(e, treble);
   limit.limited = true;
@@ -1053,8 +1062,9 @@ int32_t SolveEqualizerNetwork() {
       TurnBinsByDelay(tau_s, df, bins);
       double peakDb = 0.0;
       taps = PlayedOnGrid(bins, 8192.0 * double(df), tau_s, played.data(), &peakDb);
-      if (!taps || !(peakDb > kEqualizerMaxBoostDb)) break;
-      marginDb += peakDb - kEqualizerMaxBoostDb + kEqBoostStepDb;
+      const double held = kEqualizerMaxBoostDb - kEqBoostHeadroomDb;
+      if (!taps || !(peakDb > held)) break;
+      marginDb += peakDb - held + kEqBoostStepDb;
     }
     WriteCurvePen(EqualizerDesignCurves(EqLevelSlot(out.d)), out.d - 1);
     const ComplexPair* e = EqualizerOutputTransfers(out.d);
