@@ -657,6 +657,7 @@ void Equalize(const EqOutput& out, int32_t level_slot, double marginDb = kEqPlay
   reach.nyquistHz = 0.5 * double(StreamSampleRateHz());
   reach.marginDb = marginDb;
   reach.excessMarginDb = excessMarginDb;
+  reach.wholeHertz = true;
   float* level = EqualizerDesignCurves(level_slot);
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
     const EqComplex h(transfer[i].re, transfer[i].im);
@@ -734,10 +735,11 @@ EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reac
     const RollOff none;
     if (!PlaceCorner(e, reach, r, none, r.low ? gridHigh : gridLow, 0, kLast)) return limit;
   }
-  // The corners the screen names are the applied ones: whole hertz, moved inward (where the
-  // roll-offs hold more).
-  if (bass.order > 0) bass.cornerHz = std::max(1.0, std::ceil(bass.cornerHz));
-  if (treble.order > 0) treble.cornerHz = std::max(1.0, std::floor(treble.cornerHz));
+  // The corners a screen names in whole hertz are the applied ones: moved inward to the next
+  // whole hertz (where the roll-offs hold more).
+  if (reach.wholeHertz && bass.order > 0) bass.cornerHz = std::max(1.0, std::ceil(bass.cornerHz));
+  if (reach.wholeHertz && treble.order > 0)
+    treble.cornerHz = std::max(1.0, std::floor(treble.cornerHz));
   ApplyRollOff(e, bass);
   ApplyRollOff(e, treble);
   limit.limited = true;

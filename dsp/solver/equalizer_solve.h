@@ -62,10 +62,10 @@ int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& ta
 // The largest boost an equalizer gives. Where E_d = H_d / M would exceed it at an end of the
 // grid (a target flat below the driver's own roll-off asks for a boost without end), E_d and so
 // the target are rolled off there by a Butterworth section of the order of E_d's steepest rise
-// per octave towards that end, at the corner that holds |E_d| within the limit (in whole hertz,
-// moved inward to the next one, so that the corner the screen names is the applied one); when
-// both ends exceed it, the two corners are placed together so that the whole band holds. The
-// solve says so, naming every corner.
+// per octave towards that end, at the corner that holds |E_d| within the limit (the equalizer's
+// in whole hertz, moved inward to the next one, so that the corner the screen names is the
+// applied one); when both ends exceed it, the two corners are placed together so that the whole
+// band holds. The solve says so, naming every corner.
 constexpr double kEqualizerMaxBoostDb = 12.0;
 
 struct EqualizerBoostLimit {
@@ -94,6 +94,7 @@ struct BoostLimitReach {
   double nyquistHz = 0.0;  // 0: no cap
   double marginDb = 0.0;
   double excessMarginDb = 0.0;  // |E| above the largest boost less this is an excess
+  bool wholeHertz = false;      // corners moved inward to whole hertz, as the screen names them
 };
 // The limit applied to a transfer on the 750 points of FrequencyGrid (in place); what it did.
 EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reach = {});

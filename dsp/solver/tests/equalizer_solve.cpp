@@ -1105,15 +1105,16 @@ std::vector<EqRuleCase> EqRuleCases() {
              ASSERT_EQ(EqCurve(slot)[i], kEqSentinel) << slot;
          for (int32_t k = 0; k < kEqualizerBinLimit; k++) ASSERT_EQ(t.Bin(2, k), Cd(7.0, 7.0)) << k;
          for (int32_t slot : {0, 2, 10, 12}) EXPECT_NE(EqCurve(slot)[300], kEqSentinel) << slot;
-         // Output 3 takes the midrange slot's flat record: P = E = H at the nodes of slot 3
-         // wherever the minimum-phase response is the record's own level (between the tails at
-         // 20.4 Hz and 19.6 kHz), as its filter plays it: within 0.01 dB down to -60 dB (deeper
-         // in the stop band the played taps part from the ideal by tenths of a dB).
+         // Output 3 takes the midrange slot's flat record, read as flat beyond the grid too:
+         // P = E = H at the nodes of slot 3 as its filter plays it from 25 Hz to 19 kHz (the
+         // bins stop at the grid's last point), within 0.01 dB, or deep in the stop band within
+         // 2e-5 of the passband (-94 dB: what the taps' window leaves).
          for (int32_t i = 0; i < kGridPoints; i += 11) {
            const Cd want = EqNetworkAt(kEqLr4TwoWay, FrequencyGrid[i], 5);
-           if (Db(want) < -60.0 || FrequencyGrid[i] < 25.0f || FrequencyGrid[i] > 19000.0f)
-             continue;
-           ASSERT_NEAR(EqCurve(2)[i], Db(want), 0.01) << i;
+           if (FrequencyGrid[i] < 25.0f || FrequencyGrid[i] > 19000.0f) continue;
+           const double got = std::pow(10.0, EqCurve(2)[i] / 20.0);
+           ASSERT_LT(std::abs(got - std::abs(want)), std::max(0.00115 * std::abs(want), 2e-5))
+               << i << ": " << EqCurve(2)[i] << " dB against " << Db(want);
          }
        }},
       {"DelayTurnsTheEqualizerExactly",
