@@ -604,6 +604,15 @@ constexpr double kEqPlayedToHz = 10000.0;
 constexpr double kEqPlayedMissDb = 0.5;
 
 constexpr double kEqPlayedMissDegrees = 5.0;
+// How far a record's complex response may lie from its SPL curve and still be that curve's.
+constexpr double kEqMeasuredLevelDb = 1.0;
+
+// The efficiency text's value; a text its range refuses (NaN) subtracts nothing, as one never
+// given.
+double EfficiencyOffset(const DriverRecord& record) {
+  const double efficiency = DriverTextValue(record, kFieldEfficiency);
+  return std::isfinite(efficiency) ? efficiency : 0.0;
+}
 
 EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
   return {record.curves.spl_real[i], record.curves.spl_imag[i]};
@@ -612,9 +621,11 @@ EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
 // The largest level and phase misses from 50 Hz to 10 kHz of what plays, the filter `played`
 // times the measured driver D, against what the design says plays, E M (the target times the
 // stated roll-offs and the delay), where that lies within 60 dB of its largest there. Where the
-// record holds no measured response (0 or no number) the design's driver M stands in for it.
+// record holds no measured response of its own SPL (0 or no number at a point, or a level more
+// than 1 dB off its SPL less `levelOffset` at any point judged: a pair never made from that
+// curve) the design's driver M stands in for it.
 PlayedMiss PlayedMissOf(const ComplexPair* e, const ComplexPair* m, const DriverRecord& driver,
-                        const EqComplex* played) {
+                        double levelOffset, const EqComplex* played) {
   const auto want = [&](int32_t i) {
     return EqComplex(e[i].re, e[i].im) * EqComplex(m[i].re, m[i].im);
   };
@@ -623,13 +634,24 @@ PlayedMiss PlayedMissOf(const ComplexPair* e, const ComplexPair* m, const Driver
     const double f = FrequencyGrid[i];
     if (f >= kEqPlayedFromHz && f <= kEqPlayedToHz) top = std::max(top, std::abs(want(i)));
   }
+  const auto judged = [&](int32_t i) {
+    const double f = FrequencyGrid[i];
+    return f >= kEqPlayedFromHz && f <= kEqPlayedToHz && std::abs(want(i)) > 1e-3 * top;
+  };
+  const auto usable = [](EqComplex d) { return std::abs(d) > 0.0 && std::isfinite(std::abs(d)); };
+  bool measured = true;
+  for (int32_t i = 0; i < kEqualizerGridPoints && measured; i++) {
+    const EqComplex d = MeasuredResponse(driver, i);
+    const double level = double(driver.curves.spl_db[i]) - levelOffset;
+    if (judged(i) && usable(d))
+      measured = std::fabs(20.0 * std::log10(std::abs(d)) - level) <= kEqMeasuredLevelDb;
+  }
   PlayedMiss miss;
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
-    const double f = FrequencyGrid[i];
+    if (!judged(i)) continue;
     const EqComplex w = want(i);
-    if (f < kEqPlayedFromHz || f > kEqPlayedToHz || !(std::abs(w) > 1e-3 * top)) continue;
     EqComplex d = MeasuredResponse(driver, i);
-    if (!(std::abs(d) > 0.0) || !std::isfinite(std::abs(d))) d = EqComplex(m[i].re, m[i].im);
+    if (!measured || !usable(d)) d = EqComplex(m[i].re, m[i].im);
     const EqComplex got = played[i] * d;
     if (!(std::abs(got) > 0.0)) {
       miss = {999.0, 180.0};
@@ -984,13 +1006,6 @@ void StoreMinimumPhaseResponse(int32_t u, const std::array<float, kHilbertBodePo
   }
 }
 
-// The efficiency text's value; a text its range refuses (NaN) subtracts nothing, as one never
-// given.
-double EfficiencyOffset(const DriverRecord& record) {
-  const double efficiency = DriverTextValue(record, kFieldEfficiency);
-  return std::isfinite(efficiency) ? efficiency : 0.0;
-}
-
 }  // namespace
 
 int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
@@ -1073,7 +1088,8 @@ int32_t SolveEqualizerNetwork() {
     // The equalized driver as it plays: the driver times the filter its bins make (the design
     // where they make none).
     g_eq_played_miss[out.d - 1] =
-        taps ? PlayedMissOf(e, EnclosureTransferBuffer, *out.display, played.data())
+        taps ? PlayedMissOf(e, EnclosureTransferBuffer, *out.display,
+                            EfficiencyOffset(*out.display), played.data())
              : PlayedMiss{};
     float* level = EqualizerDesignCurves(EqDriverLevelSlot(out.d));
     float* phase = EqualizerDesignCurves(EqDriverPhaseSlot(out.d));

@@ -113,7 +113,8 @@ std::string EqualizerBoostLimitText(int32_t d);
 // from what the design says plays, at the grid points from 50 Hz to 10 kHz: the taps' own
 // transform times the record's measured response D against E_d M (the target times the stated
 // roll-offs and the delay, where it lies within 60 dB of its largest there), in level (dB) and
-// in phase (degrees); 0 when none was designed.
+// in phase (degrees); where the record's complex response is not that of its SPL curve (more
+// than 1 dB off it, or none) the design's driver M stands in. 0 when none was designed.
 double EqualizerPlayedMissDb(int32_t d);
 double EqualizerPlayedMissDegrees(int32_t d);
 // What the screen says when the filter does not play the design through the driver (a miss

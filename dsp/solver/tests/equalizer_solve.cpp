@@ -927,6 +927,45 @@ TEST_F(EqualizerSolve, DelaysPlayOrAreSaidWithTheirFigures) {
   }
 }
 
+// The miss is judged through the driver the record holds: a complex response with 0.5 ms more
+// delay than its minimum phase (an excess phase the design cannot know) plays the flat target
+// 90 degrees late at 500 Hz, and the screen says so, both figures within 10 % of the truth; a
+// complex pair left at 1 + 0j beside an SPL curve that rolls off at 60 Hz is no response of
+// that curve, and the design's own driver is judged in its place: nothing is said.
+TEST_F(EqualizerSolve, TheMissIsJudgedThroughTheMeasuredDriver) {
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  EqualizerSettings.output_link[0] = 1.0f;
+  const auto late = [](double f) {
+    return EqHighPass60(f) * std::exp(Cd(0.0, -2.0 * kPi * f * 0.5e-3));
+  };
+  SetDriverResponse(*CurrentDriverRecord, late);
+  ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+  const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
+  ASSERT_EQ(stated.lowOrder, 2);
+  const std::vector<double> taps = LinkTaps(b_, 1);
+  double played_db = 0.0, played_deg = 0.0;
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    if (f < 50.0 || f > 10000.0) continue;
+    const Cd got = solver_test::RealisedWithoutDesignDelay(taps, f, kEqRate) * late(f);
+    const Cd want = EqNetworkAt(kEqWire, f, 1) * stated.At(f);
+    played_db = std::max(played_db, std::abs(Db(got) - Db(want)));
+    played_deg = std::max(played_deg, PhaseDifference(got, want));
+  }
+  EXPECT_GT(played_deg, 170.0);
+  ASSERT_FALSE(EqualizerPlayedMissText(1).empty());
+  ExpectMissSaidOrPlayed(played_db, played_deg);
+
+  SetDriverResponse(*CurrentDriverRecord, EqHighPass60);
+  std::fill_n(CurrentDriverRecord->curves.spl_real, kGridPoints, 1.0f);
+  std::fill_n(CurrentDriverRecord->curves.spl_imag, kGridPoints, 0.0f);
+  ASSERT_EQ(SolveEqualizerNetwork(), 0);
+  EXPECT_EQ(EqualizerPlayedMissText(1), "");
+  EXPECT_LT(EqualizerPlayedMissDb(1), 0.5);
+  EXPECT_LT(EqualizerPlayedMissDegrees(1), 5.0);
+}
+
 // The drivers' table under a flat target (the loudspeaker straight across the input): high-passes
 // of orders 1 to 5, Butterworth and peaked or damped (Q 0.5 to 1.4), at 20, 30, 45 and 70 Hz,
 // alone, flat or with Butterworth low-passes of orders 1 to 4 at 8, 14 and 18 kHz, at 44.1, 48
