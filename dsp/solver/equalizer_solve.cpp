@@ -979,10 +979,9 @@ int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord&
       model.low.known ? -slopeBetween(0, 44) : double(model.tails.toSlope) / 6.0;
   const double highSlope = model.high.known ? slopeBetween(865, kLastWork)
                                             : double(model.tails.fromSlope) / 6.0;
-  BodePhaseOnExtendedGrid(HbtWorkGrid.tables,
-                          BodeIntegralShape{kEqSingularShift, std::isfinite(lowSlope) ? lowSlope : 0.0,
-                                            std::isfinite(highSlope) ? highSlope : 0.0},
-                          phase);
+  const BodeIntegralShape shape{kEqSingularShift, std::isfinite(lowSlope) ? lowSlope : 0.0,
+                                std::isfinite(highSlope) ? highSlope : 0.0};
+  BodePhaseOnExtendedGrid(HbtWorkGrid.tables, shape, phase);
   if (model.low.known) AddTailBeyondGrid(model.low, grid[size_t(a)], true, lowSlope, phase);
   if (model.high.known) AddTailBeyondGrid(model.high, grid[size_t(b)], false, highSlope, phase);
   return 0;

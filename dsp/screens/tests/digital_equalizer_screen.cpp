@@ -465,8 +465,8 @@ TEST_F(DigitalEqualizerScreenTest, FreshTailsPlayAndAnUnknownOrderIsSaid) {
     if (f < 50.0 || f > 10000.0) continue;
     const Cd s(0.0, f / corner);
     const Cd want = 8.0 / 8.001 * s * s / (s * s + std::sqrt(2.0) * s + 1.0);
-    const Cd got =
-        solver_test::RealisedWithoutDesignDelay(taps, f, StreamSampleRateHz()) * DeScreenHighPass(f);
+    const Cd got = solver_test::RealisedWithoutDesignDelay(taps, f, StreamSampleRateHz()) *
+                   DeScreenHighPass(f);
     worstDb = std::max(worstDb, std::abs(20.0 * std::log10(std::abs(got) / std::abs(want))));
     worstDeg = std::max(worstDeg, std::abs(std::arg(got / want)) * 180.0 / M_PI);
   }
@@ -489,7 +489,8 @@ TEST_F(DigitalEqualizerScreenTest, FreshTailsPlayAndAnUnknownOrderIsSaid) {
   Press(kDspCalculate);
   plat::PumpMessages();
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(EqualizerTailOrderText(1), "Driver 1: Tail Order Unknown Below 21 Hz, 18 dB/Oct As Set");
+  EXPECT_EQ(EqualizerTailOrderText(1),
+            "Driver 1: Tail Order Unknown Below 21 Hz, 18 dB/Oct As Set");
   EXPECT_GT(SecondLineInk(), 30);
 }
 

@@ -124,11 +124,11 @@ struct EqTableDriver {
   }
   std::string Name() const {
     char text[96];
-    int32_t n = hpOrder > 0 ? std::snprintf(text, sizeof text, "HP%d %s %.0f Hz", hpOrder,
-                                            q > 0.0 ? ("Q " + std::to_string(q).substr(0, 3)).c_str()
-                                                    : "BW",
-                                            hpHz)
-                            : std::snprintf(text, sizeof text, "flat");
+    int32_t n = std::snprintf(text, sizeof text, "flat");
+    if (hpOrder > 0 && q > 0.0)
+      n = std::snprintf(text, sizeof text, "HP%d Q %.1f %.0f Hz", hpOrder, q, hpHz);
+    else if (hpOrder > 0)
+      n = std::snprintf(text, sizeof text, "HP%d BW %.0f Hz", hpOrder, hpHz);
     if (lpOrder > 0)
       std::snprintf(text + n, sizeof text - size_t(n), " x LP%d %.0f kHz", lpOrder, lpHz / 1000.0);
     return text;
@@ -353,7 +353,8 @@ TEST_F(EqualizerSolve, TailsAreTheDriversOwnRollOffs) {
                   EqualizerTailOrderText(1).c_str());
       EXPECT_TRUE(driver.hpOrder == 5 && driver.hpHz == 20.0) << EqualizerTailOrderText(1);
       EXPECT_TRUE(EqualizerTailOrderKnown(1, false));
-      EXPECT_EQ(EqualizerTailOrderText(1), "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set");
+      EXPECT_EQ(EqualizerTailOrderText(1),
+                "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set");
       continue;
     }
     EXPECT_EQ(EqualizerTailOrderText(1), "");
@@ -391,8 +392,10 @@ TEST_F(EqualizerSolve, SelectorsPickTheRecordAndTheOutputsTails) {
   // A steeper tail below 20.4 Hz: the lowest point lies lower and the phase leads more.
   EXPECT_LT(EqCurve(16)[0], EqCurve(15)[0] - 0.05f);
   EXPECT_GT(EqCurve(21)[100], EqCurve(20)[100]);
-  EXPECT_EQ(EqualizerTailOrderText(1), "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set");
-  EXPECT_EQ(EqualizerTailOrderText(2), "Driver 2: Tail Order Unknown Below 21 Hz, 30 dB/Oct As Set");
+  EXPECT_EQ(EqualizerTailOrderText(1),
+            "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set");
+  EXPECT_EQ(EqualizerTailOrderText(2),
+            "Driver 2: Tail Order Unknown Below 21 Hz, 30 dB/Oct As Set");
   // A port names no record.
   SystemDriverSlots.driver_kinds[2] = 6;
   EXPECT_EQ(ComputeDriverMinimumPhaseResponse(3), 1);
@@ -861,6 +864,28 @@ TEST_F(EqualizerSolve, SecondOrderDriversOfAnyQKeepTheirOrder) {
     }
 }
 
+// The truth of output 1's miss: link 1's taps (their own transform, the design's 100 samples and
+// `delayMs` taken out exactly) times the driver's closed form against the wire times the stated
+// roll-offs, the largest from 50 Hz to 10 kHz, in dB and in degrees.
+struct PlayedTruth {
+  double db = 0.0, deg = 0.0;
+};
+template <typename Driver>
+PlayedTruth PlayedAgainstStated(const std::vector<double>& taps, Driver driver,
+                                const StatedRollOffs& stated, double delayMs, double rate) {
+  PlayedTruth t;
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    if (f < 50.0 || f > 10000.0) continue;
+    const Cd undelay = std::exp(Cd(0.0, 2.0 * kPi * f * delayMs * 1e-3));
+    const Cd got = solver_test::RealisedWithoutDesignDelay(taps, f, rate) * driver(f) * undelay;
+    const Cd want = EqNetworkAt(kEqWire, f, 1) * stated.At(f);
+    t.db = std::max(t.db, std::abs(Db(got) - Db(want)));
+    t.deg = std::max(t.deg, PhaseDifference(got, want));
+  }
+  return t;
+}
+
 // What the screen says of output 1's miss against the truth a test measured (the taps' own
 // transform times the driver's closed form against the target times the stated roll-offs): a
 // filter within 0.5 dB and 5 degrees says nothing; one beyond says both figures, each within
@@ -906,18 +931,8 @@ TEST_F(EqualizerSolve, DelaysPlayOrAreSaidWithTheirFigures) {
       ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
       const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
       ASSERT_EQ(stated.lowOrder, 4);
-      const std::vector<double> taps = LinkTaps(b_, 1);
-      double played_db = 0.0, played_deg = 0.0;
-      for (int32_t i = 0; i < kGridPoints; i++) {
-        const double f = FrequencyGrid[i];
-        if (f < 50.0 || f > 10000.0) continue;
-        const Cd undelay = std::exp(Cd(0.0, 2.0 * kPi * f * delayMs * 1e-3));
-        const Cd filter = solver_test::RealisedWithoutDesignDelay(taps, f, rate);
-        const Cd got = filter * driver(f) * undelay;
-        const Cd want = EqNetworkAt(kEqWire, f, 1) * stated.At(f);
-        played_db = std::max(played_db, std::abs(Db(got) - Db(want)));
-        played_deg = std::max(played_deg, PhaseDifference(got, want));
-      }
+      const auto [played_db, played_deg] =
+          PlayedAgainstStated(LinkTaps(b_, 1), driver, stated, delayMs, rate);
       std::printf("[ measured ] delay %.0f ms at %.0f Hz: played %.3f dB %.2f deg, said \"%s\"\n",
                   delayMs, rate, played_db, played_deg, EqualizerPlayedMissText(1).c_str());
       ExpectMissSaidOrPlayed(played_db, played_deg);
@@ -943,16 +958,8 @@ TEST_F(EqualizerSolve, TheMissIsJudgedThroughTheMeasuredDriver) {
   ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
   const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
   ASSERT_EQ(stated.lowOrder, 2);
-  const std::vector<double> taps = LinkTaps(b_, 1);
-  double played_db = 0.0, played_deg = 0.0;
-  for (int32_t i = 0; i < kGridPoints; i++) {
-    const double f = FrequencyGrid[i];
-    if (f < 50.0 || f > 10000.0) continue;
-    const Cd got = solver_test::RealisedWithoutDesignDelay(taps, f, kEqRate) * late(f);
-    const Cd want = EqNetworkAt(kEqWire, f, 1) * stated.At(f);
-    played_db = std::max(played_db, std::abs(Db(got) - Db(want)));
-    played_deg = std::max(played_deg, PhaseDifference(got, want));
-  }
+  const auto [played_db, played_deg] =
+      PlayedAgainstStated(LinkTaps(b_, 1), late, stated, 0.0, kEqRate);
   EXPECT_GT(played_deg, 170.0);
   ASSERT_FALSE(EqualizerPlayedMissText(1).empty());
   ExpectMissSaidOrPlayed(played_db, played_deg);
@@ -1038,16 +1045,8 @@ TEST_F(EqualizerSolve, TheDriversTablePlaysOrSaysItsMiss) {
     const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
     EXPECT_LE(stated.highHz, rate / 2.0);
     const std::vector<double> taps = LinkTaps(b_, 1);
-    double played_db = 0.0, played_deg = 0.0;
-    for (int32_t i = 0; i < kGridPoints; i++) {
-      const double f = FrequencyGrid[i];
-      if (f < 50.0 || f > 10000.0) continue;
-      const Cd undelay = std::exp(Cd(0.0, 2.0 * kPi * f * c.delayMs * 1e-3));
-      const Cd got = solver_test::RealisedWithoutDesignDelay(taps, f, rate) * c.driver(f) * undelay;
-      const Cd want = EqNetworkAt(kEqWire, f, 1) * stated.At(f);
-      played_db = std::max(played_db, std::abs(Db(got) - Db(want)));
-      played_deg = std::max(played_deg, PhaseDifference(got, want));
-    }
+    const auto [played_db, played_deg] =
+        PlayedAgainstStated(taps, c.driver, stated, c.delayMs, rate);
     double boost = -300.0;
     for (int32_t n = 0; n <= 120; n++)
       boost = std::max(boost, Db(solver_test::RealisedWithoutDesignDelay(taps, 0.25 * n, rate)));
