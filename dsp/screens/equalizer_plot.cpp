@@ -50,16 +50,19 @@ DesignPlotGeometry EqualizerPlotGeometry() {
   return MakeDesignPlotGeometry(size.width, size.height);
 }
 
-// The outputs whose boost the last solve limited, and those whose taps cannot play their
-// design, one line each under the plot's top edge in dark red: the target they follow is rolled
-// off where the limit holds; the miss says how far the filter plays from the design.
+// The outputs whose boost the last solve limited, those whose driver's tail order the measured
+// level left unknown, and those whose taps cannot play their design through the driver, one line
+// each under the plot's top edge in dark red: the target they follow is rolled off where the
+// limit holds; an unknown tail falls at the slope set; the miss says how far what plays is from
+// the design.
 void DrawEqBoostLimits(plat::Dc& dc) {
   const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
   const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Transparent);
   const plat::Colour oldColour = dc.SetTextColour(plat::Rgb(164, 0, 0));
   int32_t y = 24;
   for (int32_t d = 1; d <= kEqualizerOutputs; d++)
-    for (const std::string& text : {EqualizerBoostLimitText(d), EqualizerPlayedMissText(d)}) {
+    for (const std::string& text :
+         {EqualizerBoostLimitText(d), EqualizerTailOrderText(d), EqualizerPlayedMissText(d)}) {
       if (text.empty()) continue;
       dc.TextOut(66, y, text.c_str());
       y += 13;

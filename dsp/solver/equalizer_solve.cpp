@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <limits>
 #include <span>
 #include <string>
 #include <vector>
@@ -54,6 +55,13 @@ constexpr FirWindowSet kEqWindows = FirWindowSet::CausalFull;
 // What the filter's ripple may add to the boost where it plays: the roll-offs hold this much
 // below the largest boost.
 constexpr double kEqPlayedRippleDb = 0.3;
+// Designs again of an output whose taps play past the largest boost, and what each adds to the
+// margin beyond the excess it found.
+constexpr int32_t kEqBoostRounds = 4;
+constexpr double kEqBoostStepDb = 0.05;
+// What the taps are held below the largest boost, for the points between those they are
+// checked at.
+constexpr double kEqBoostHeadroomDb = 0.02;
 
 ComplexPair g_eq_transfers[kEqualizerOutputs - 1][kEqualizerGridPoints];  // outputs 2..5
 EqualizerBoostLimit g_eq_limits[kEqualizerOutputs];
@@ -67,67 +75,184 @@ const DriverRecord* SelectorRecord(int32_t t) {
   return DriverRecordOfKind(kind);
 }
 
-// The whole orders (6 dB/Oct each) of the driver's own roll-off where its measured level meets a
-// tail (the high-pass tail's when `low`): 0 where the level does not fall towards that end.
-// Beyond its corner a roll-off's slope heads for its whole order. A damped one (a Butterworth)
-// falls less steeply than its order just inside the tail's corner (a fourth order at 25 Hz by
-// about 3.2 orders at 20.4 Hz), and its slope eases quickly inward, as a Butterworth section of
-// that order, rounded up, says it must (n / (1 + (f / fc)^2n) orders for a high-pass). One that
-// peaks at its corner (a second order of Q 1) falls a little more steeply than its order there
-// and hardly eases: rounded down. A slope that eases less than a third of what the Butterworth
-// section of the order above asks is read the second way.
-constexpr int32_t kEqSlopePoints = 4;  // a nineteenth of an octave on the 20 Hz - 20 kHz grid
-int32_t MeasuredRollOffOrder(const float* levelDb, double cornerHz, bool low) {
-  int32_t edge = 0;
-  if (low) {
-    while (edge < kEqualizerGridPoints - 1 && double(FrequencyGrid[edge]) <= cornerHz) edge++;
-  } else {
-    edge = kEqualizerGridPoints - 1;
-    while (edge > 0 && double(FrequencyGrid[edge]) >= cornerHz) edge--;
+// ---- The driver's tails, read from its measured level ---------------------------------------
+// Beyond the measured grid a driver's response goes on as its roll-off there does. An all-pole
+// high-pass of order n (a sealed or vented box, a Butterworth, a damped or a peaked section) has
+// 1 / |H|^2 = P(u), a polynomial of degree n in u = (fa / f)^2, fa the last measured point kept
+// next to the tail; an all-pole low-pass the same in u = (f / fa)^2. The measured level over
+// two octaves inward of that point is fitted by such polynomials of every degree up to
+// kTailMaxOrder (relative errors, as a fit in dB weighs them); the order is the least degree that
+// fits as well as any, and the tail continues the fitted polynomial beyond the edge, lower or
+// steeper than the output's slope as the driver is. The order is unknown when the level there
+// is no clean roll-off (no degree within about 0.09 dB rms) or when one degree fewer fits nearly
+// as well (a corner far below the grid's first point shows too little of its slope): the tail
+// then falls as the output's slope says, a straight line from the edge, and the screen says so.
+constexpr int32_t kTailMaxOrder = 7;
+constexpr double kTailFitOctaves = 2.0;
+constexpr double kTailFloor = 5e-5;       // what single-precision levels and the far end add
+constexpr double kTailCleanFit = 0.02;    // relative rms error of a clean roll-off
+constexpr double kTailFewerFits = 4.0;    // one degree fewer must miss by this much more
+
+// The fit's columns: u^-1 first (the other end's roll-off, whose first term there is ~ 1 / u,
+// a little of which reaches the window), then u^0 .. u^degree.
+constexpr int32_t kTailTerms = kTailMaxOrder + 2;
+struct TailReading {
+  bool known = false;
+  int32_t order = 0;
+  std::array<double, kTailTerms> p{};  // the coefficients of u^-1, u^0, u^1, ...
+  double At(double u) const {
+    double v = 0.0;
+    for (int32_t j = order; j >= 0; j--) v = v * u + p[size_t(j + 1)];
+    return v + p[0] / u;
   }
-  const int32_t step = low ? kEqSlopePoints : -kEqSlopePoints;
-  if (edge + 2 * step < 0 || edge + 2 * step >= kEqualizerGridPoints) return 0;
-  // The fall towards the end, in orders, over the points from a to b (b inward of a).
-  const auto fall = [levelDb](int32_t a, int32_t b) {
-    const double octaves =
-        std::fabs(std::log2(double(FrequencyGrid[b]) / double(FrequencyGrid[a])));
-    return (double(levelDb[b]) - double(levelDb[a])) / (6.0206 * octaves);
-  };
-  const double outer = fall(edge, edge + step);
-  const double inner = fall(edge + step, edge + 2 * step);
-  if (!(outer > 0.0) || !std::isfinite(inner)) return 0;
-  const double above = std::ceil(outer - 0.05);
-  if (outer >= above - 0.05) return std::clamp(int32_t(above), 0, 8);
-  // The Butterworth section of order `above` whose slope is `outer` at the outer span's middle:
-  // its slope at the inner span's middle, a step of `step` points inward.
-  const double inward = std::fabs(
-      std::log(double(FrequencyGrid[edge + 2 * step]) / double(FrequencyGrid[edge])) / 2.0);
-  const double y = (above / outer - 1.0) * std::exp(2.0 * above * inward);
-  const double expected = above / (1.0 + y);
-  const bool eases = outer - inner > (outer - expected) / 3.0;
-  return std::clamp(int32_t(eases ? above : std::floor(outer + 0.05)), 0, 8);
+};
+
+// P of degree `degree` with the u^-1 term through the points (u, y) by least squares on the
+// relative error (modified Gram-Schmidt, each column orthogonalized twice); its rms relative
+// error, or infinity when the columns are dependent or the fit is no number.
+double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>& y,
+                         int32_t degree, std::array<double, kTailTerms>& p) {
+  const size_t m = u.size();
+  const int32_t n = degree + 2;
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  if (m < size_t(n) + 2) return kNone;
+  std::vector<double> q(m * size_t(n));
+  for (int32_t j = 0; j < n; j++)
+    for (size_t i = 0; i < m; i++) q[size_t(j) * m + i] = std::pow(u[i], j - 1) / y[i];
+  std::array<std::array<double, kTailTerms>, kTailTerms> r{};
+  const auto column = [&](int32_t j) { return q.data() + size_t(j) * m; };
+  for (int32_t j = 0; j < n; j++) {
+    for (int32_t pass = 0; pass < 2; pass++)
+      for (int32_t k = 0; k < j; k++) {
+        double dot = 0.0;
+        for (size_t i = 0; i < m; i++) dot += column(k)[i] * column(j)[i];
+        r[size_t(k)][size_t(j)] += dot;
+        for (size_t i = 0; i < m; i++) column(j)[i] -= dot * column(k)[i];
+      }
+    double norm = 0.0;
+    for (size_t i = 0; i < m; i++) norm += column(j)[i] * column(j)[i];
+    norm = std::sqrt(norm);
+    if (!(norm > 1e-12 * std::sqrt(double(m))) || !std::isfinite(norm)) return kNone;
+    r[size_t(j)][size_t(j)] = norm;
+    for (size_t i = 0; i < m; i++) column(j)[i] /= norm;
+  }
+  p.fill(0.0);
+  for (int32_t j = n - 1; j >= 0; j--) {
+    double z = 0.0;
+    for (size_t i = 0; i < m; i++) z += column(j)[i];
+    for (int32_t k = j + 1; k < n; k++) z -= r[size_t(j)][size_t(k)] * p[size_t(k)];
+    p[size_t(j)] = z / r[size_t(j)][size_t(j)];
+  }
+  double sum = 0.0;
+  for (size_t i = 0; i < m; i++) {
+    double v = 0.0;
+    for (int32_t j = degree; j >= 0; j--) v = v * u[i] + p[size_t(j + 1)];
+    v += p[0] / u[i];
+    sum += (v / y[i] - 1.0) * (v / y[i] - 1.0);
+  }
+  const double rms = std::sqrt(sum / double(m));
+  return std::isfinite(rms) ? rms : kNone;
 }
 
-// The tails selector t's minimum-phase response takes: output u's, each slope raised to the
-// driver's own roll-off where its measurement falls more steeply there (a tail of 12 dB/Oct
-// under a fourth-order driver would give its Bode phase a lead the driver does not have).
-MinimumPhaseTails DriverTails(int32_t t, const DriverRecord* record) {
-  MinimumPhaseTails tails = EqualizerOutputTails(std::max(t, 1));
-  if (record == nullptr) return tails;
+// The reading of one end from the levels `level` on the work grid `grid`: `anchor` is the last
+// measured point kept next to the tail, `inner` the innermost measured point the fit may use.
+TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner,
+                     bool low) {
+  std::vector<double> u, y;
+  const double fa = grid[anchor];
+  const int32_t step = low ? 1 : -1;
+  for (int32_t k = anchor; low ? k <= inner : k >= inner; k += step) {
+    const double f = grid[k];
+    if (std::fabs(std::log2(f / fa)) > kTailFitOctaves) break;
+    const double ratio = low ? fa / f : f / fa;
+    const double yk = std::pow(10.0, -0.1 * (double(level[k]) - double(level[anchor])));
+    if (!std::isfinite(yk) || !(yk > 0.0)) return {};
+    u.push_back(ratio * ratio);
+    y.push_back(yk);
+  }
+  std::array<double, kTailMaxOrder + 1> misses{};
+  std::array<std::array<double, kTailTerms>, kTailMaxOrder + 1> fits{};
+  double best = std::numeric_limits<double>::infinity();
+  for (int32_t d = 0; d <= kTailMaxOrder; d++) {
+    misses[size_t(d)] = FitTailPolynomial(u, y, d, fits[size_t(d)]);
+    // A polynomial that falls towards the end is no roll-off.
+    if (d > 0 && !(fits[size_t(d)][size_t(d + 1)] > 0.0))
+      misses[size_t(d)] = std::numeric_limits<double>::infinity();
+    best = std::min(best, misses[size_t(d)]);
+  }
+  TailReading reading;
+  if (!(best < kTailCleanFit)) return reading;
+  int32_t n = 0;
+  while (misses[size_t(n)] > 2.0 * best + kTailFloor) n++;
+  reading.order = n;
+  reading.p = fits[size_t(n)];
+  reading.known = n == 0 || misses[size_t(n - 1)] > kTailFewerFits * (best + kTailFloor);
+  // The tail must stay a level: P above 0 over the octave and more the work grid reaches.
+  for (double v = 1.0; v <= 6.0 && reading.known; v += 0.25)
+    if (!(reading.At(v) > 0.0)) reading.known = false;
+  return reading;
+}
+
+// Both tails of a driver's minimum-phase response as they are applied: the corners the output
+// gives, each slope the driver's read order (6 dB/Oct each) where it is known and the output's
+// own where not, and the readings the extension continues.
+struct DriverTailModel {
+  MinimumPhaseTails tails;
+  MinimumPhaseTails stated;  // the output's, as they stand
+  TailReading low, high;
+  int32_t lowAnchor = 0, highAnchor = 0;  // work-grid points of the last measured levels kept
+};
+
+DriverTailModel ReadDriverTails(int32_t t, const DriverRecord* record) {
+  DriverTailModel model;
+  model.stated = EqualizerOutputTails(std::max(t, 1));
+  model.tails = model.stated;
+  if (record == nullptr || PrepareHbtWorkGridFrequencies(FrequencyRangeCodes[0],
+                                                         FrequencyRangeCodes[1]) != 0)
+    return model;
   const float start = float(RangeStartHz(FrequencyRangeCodes[0]));
   const float stop = float(RangeStopHz(FrequencyRangeCodes[1]));
-  const float* level = record->curves.spl_db;
-  const auto raise = [](float stated, int32_t order) {
-    const float s = std::isfinite(stated) ? stated : 0.0f;
-    return std::max(s, 6.0f * float(order));
-  };
-  tails.toSlope =
-      raise(tails.toSlope,
-            MeasuredRollOffOrder(level, HilbertBodeLimitToRange(tails.to, start, stop), true));
-  tails.fromSlope =
-      raise(tails.fromSlope,
-            MeasuredRollOffOrder(level, HilbertBodeLimitToRange(tails.from, start, stop), false));
-  return tails;
+  const auto& grid = HbtWorkGrid.tables.grid;
+  std::array<float, kHilbertBodePoints> level{};
+  std::copy_n(record->curves.spl_db, kEqualizerGridPoints, level.begin() + kEqFirstWorkPoint);
+  const int32_t k0 =
+      HilbertBodeIndexBelow(grid, HilbertBodeLimitToRange(model.stated.to, start, stop));
+  const int32_t k1 = std::max(
+      HilbertBodeIndexBelow(grid, HilbertBodeLimitToRange(model.stated.from, start, stop)), 1);
+  model.lowAnchor = k0 + 1;
+  model.highAnchor = k1 - 1;
+  if (model.highAnchor - model.lowAnchor < 8) return model;
+  model.low = ReadTail(grid.data(), level.data(), model.lowAnchor, model.highAnchor, true);
+  model.high = ReadTail(grid.data(), level.data(), model.highAnchor, model.lowAnchor, false);
+  if (model.low.known) model.tails.toSlope = 6.0f * float(model.low.order);
+  if (model.high.known) model.tails.fromSlope = 6.0f * float(model.high.order);
+  return model;
+}
+
+// Why the tails of output d's driver are what they are, at its last solve: an end whose order
+// the measured level leaves unknown falls at the output's own slope.
+struct TailNote {
+  bool lowUnknown = false, highUnknown = false;
+  double lowHz = 0.0, highHz = 0.0;  // the tails' corners
+  double lowSlope = 0.0, highSlope = 0.0;
+};
+TailNote g_eq_tail_notes[kEqualizerOutputs];
+
+TailNote NoteOf(const DriverTailModel& model) {
+  TailNote note;
+  if (model.lowAnchor <= 0 || model.highAnchor >= kHilbertBodePoints - 1) return note;
+  const auto& grid = HbtWorkGrid.tables.grid;
+  note.lowUnknown = !model.low.known;
+  note.highUnknown = !model.high.known;
+  note.lowHz = grid[size_t(model.lowAnchor)];
+  note.highHz = grid[size_t(model.highAnchor)];
+  note.lowSlope = model.stated.toSlope;
+  note.highSlope = model.stated.fromSlope;
+  return note;
+}
+
+MinimumPhaseTails DriverTails(int32_t t, const DriverRecord* record) {
+  return ReadDriverTails(t, record).tails;
 }
 
 struct EqOutput {
@@ -233,8 +358,8 @@ double BoostBound() {
 
 // The point of the half of the grid at one end (`low`: the bass) nearest the middle where |E|
 // exceeds the largest boost; -1 when it nowhere does.
-int32_t InnermostExcess(const ComplexPair* e, bool low) {
-  const double bound = BoostBound();
+int32_t InnermostExcess(const ComplexPair* e, bool low, double marginDb) {
+  const double bound = BoostBound() * std::pow(10.0, -marginDb / 20.0);
   int32_t found = -1;
   for (int32_t j = 0; j < kEqualizerGridPoints / 2; j++) {
     const int32_t i = low ? j : kEqualizerGridPoints - 1 - j;
@@ -437,8 +562,9 @@ void TurnBinsByDelay(double tau_s, double df, ComplexPair* bins) {
 // samples rotated to tap 0) between the transform's points, drawn with the delay the taps hold
 // of the output's tau seconds taken out and put back (a long delay turns too far between two
 // points to be drawn straight; one longer than the taps wraps round them). False when they are
-// no filter.
-bool PlayedOnGrid(const ComplexPair* bins, double fs, double tau_s, EqComplex* played) {
+// no filter. `peakDb` takes the largest level the taps play from 0 Hz to half the rate.
+bool PlayedOnGrid(const ComplexPair* bins, double fs, double tau_s, EqComplex* played,
+                  double* peakDb) {
   constexpr int32_t kPoints = 65536;
   const double held = std::fmod(tau_s * fs + kFirRotationTaps, double(kFirTaps)) - kFirRotationTaps;
   tau_s = held / fs;
@@ -449,6 +575,10 @@ bool PlayedOnGrid(const ComplexPair* bins, double fs, double tau_s, EqComplex* p
   for (int32_t n = 0; n < kFirTaps; n++)
     x[2 * size_t((n - kFirRotationTaps + kPoints) % kPoints)] = taps[size_t(n)];
   ComplexFft(2 * kPoints, -1, x.data(), nullptr, nullptr);
+  double peak = 0.0;
+  for (int32_t k = 0; k <= kPoints / 2; k++)
+    peak = std::max(peak, std::hypot(double(x[2 * size_t(k)]), double(x[2 * size_t(k) + 1])));
+  *peakDb = 20.0 * std::log10(peak + 1e-30);
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
     const double at = double(FrequencyGrid[i]) * kPoints / fs;
     const int32_t k = std::clamp(int32_t(at), 0, kPoints / 2 - 1);
@@ -474,40 +604,82 @@ constexpr double kEqPlayedToHz = 10000.0;
 constexpr double kEqPlayedMissDb = 0.5;
 
 constexpr double kEqPlayedMissDegrees = 5.0;
+// How far a record's complex response may lie from its SPL curve and still be that curve's.
+constexpr double kEqMeasuredLevelDb = 1.0;
 
-// The largest level and phase misses of `played` against E from 50 Hz to 10 kHz, where |E| lies
-// within 60 dB of its largest there.
-PlayedMiss PlayedMissOf(const ComplexPair* e, const EqComplex* played) {
+// The efficiency text's value; a text its range refuses (NaN) subtracts nothing, as one never
+// given.
+double EfficiencyOffset(const DriverRecord& record) {
+  const double efficiency = DriverTextValue(record, kFieldEfficiency);
+  return std::isfinite(efficiency) ? efficiency : 0.0;
+}
+
+EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
+  return {record.curves.spl_real[i], record.curves.spl_imag[i]};
+}
+
+// The largest level and phase misses from 50 Hz to 10 kHz of what plays, the filter `played`
+// times the measured driver D, against what the design says plays, E M (the target times the
+// stated roll-offs and the delay), where that lies within 60 dB of its largest there. Where the
+// record holds no measured response of its own SPL (0 or no number at a point, or a level more
+// than 1 dB off its SPL less `levelOffset` at any point judged: a pair never made from that
+// curve) the design's driver M stands in for it.
+PlayedMiss PlayedMissOf(const ComplexPair* e, const ComplexPair* m, const DriverRecord& driver,
+                        double levelOffset, const EqComplex* played) {
+  const auto want = [&](int32_t i) {
+    return EqComplex(e[i].re, e[i].im) * EqComplex(m[i].re, m[i].im);
+  };
   double top = 0.0;
-  for (int32_t i = 0; i < kEqualizerGridPoints; i++) top = std::max(top, MagnitudeAt(e, i));
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    if (f >= kEqPlayedFromHz && f <= kEqPlayedToHz) top = std::max(top, std::abs(want(i)));
+  }
+  const auto judged = [&](int32_t i) {
+    const double f = FrequencyGrid[i];
+    return f >= kEqPlayedFromHz && f <= kEqPlayedToHz && std::abs(want(i)) > 1e-3 * top;
+  };
+  const auto usable = [](EqComplex d) { return std::abs(d) > 0.0 && std::isfinite(std::abs(d)); };
+  bool measured = true;
+  for (int32_t i = 0; i < kEqualizerGridPoints && measured; i++) {
+    const EqComplex d = MeasuredResponse(driver, i);
+    const double level = double(driver.curves.spl_db[i]) - levelOffset;
+    if (judged(i) && usable(d))
+      measured = std::fabs(20.0 * std::log10(std::abs(d)) - level) <= kEqMeasuredLevelDb;
+  }
   PlayedMiss miss;
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
-    const double f = FrequencyGrid[i], m = MagnitudeAt(e, i);
-    if (f < kEqPlayedFromHz || f > kEqPlayedToHz || !(m > 1e-3 * top)) continue;
-    const double p = std::abs(played[i]);
-    if (!(p > 0.0)) {
+    if (!judged(i)) continue;
+    const EqComplex w = want(i);
+    EqComplex d = MeasuredResponse(driver, i);
+    if (!measured || !usable(d)) d = EqComplex(m[i].re, m[i].im);
+    const EqComplex got = played[i] * d;
+    if (!(std::abs(got) > 0.0)) {
       miss = {999.0, 180.0};
       continue;
     }
-    miss.db = std::max(miss.db, std::fabs(20.0 * std::log10(p / m)));
-    const EqComplex ratio = played[i] / EqComplex(e[i].re, e[i].im);
-    miss.degrees = std::max(miss.degrees, std::fabs(std::arg(ratio)) * 180.0 / kEqPi);
+    miss.db = std::max(miss.db, std::fabs(20.0 * std::log10(std::abs(got) / std::abs(w))));
+    miss.degrees = std::max(miss.degrees, std::fabs(std::arg(got / w)) * 180.0 / kEqPi);
   }
   return miss;
 }
 
 // E_d = H_d / M e^(-j theta) in place of H_d, its level into curve `level_slot`; the boost
-// limited up to half the stream's rate and down to 0 Hz.
-void Equalize(const EqOutput& out, int32_t level_slot) {
+// limited up to half the stream's rate and down to 0 Hz, the roll-offs holding |E| `marginDb`
+// below the largest boost (and, with `excessMarginDb`, placed wherever |E| comes that close).
+void Equalize(const EqOutput& out, int32_t level_slot, double marginDb = kEqPlayedRippleDb,
+              double excessMarginDb = 0.0) {
   ComputeDriverMinimumPhaseResponse(out.t);
+  const DriverTailModel model = ReadDriverTails(out.t, SelectorRecord(out.t));
   ComplexPair* transfer = EqualizerOutputTransfers(out.d);
   BoostLimitReach reach;
   const double rise = BassRiseBelowGrid(out, transfer);
-  const MinimumPhaseTails tails = DriverTails(out.t, SelectorRecord(out.t));
+  const MinimumPhaseTails& tails = model.tails;
   const float fall = tails.fromSlope;
   reach.trebleFall = std::isfinite(fall) ? double(fall) / 6.0 : 0.0;
   reach.nyquistHz = 0.5 * double(StreamSampleRateHz());
-  reach.marginDb = kEqPlayedRippleDb;
+  reach.marginDb = marginDb;
+  reach.excessMarginDb = excessMarginDb;
+  reach.wholeHertz = true;
   float* level = EqualizerDesignCurves(level_slot);
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
     const EqComplex h(transfer[i].re, transfer[i].im);
@@ -536,10 +708,6 @@ void Equalize(const EqOutput& out, int32_t level_slot) {
   }
 }
 
-EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
-  return {record.curves.spl_real[i], record.curves.spl_imag[i]};
-}
-
 }  // namespace
 
 // Where |E| exceeds the largest boost in the half of the grid at an end, E (and so the target) is
@@ -548,12 +716,14 @@ EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
 // the least |E| between the two excesses, each corner is placed to hold its own side (a
 // Butterworth section never gains, so together they hold the whole band), and then each is
 // moved out again as far as the whole band allows with the other in place.
-// A rise without end below the grid (bassRise above 0) is a bass excess as well; its roll-off is
+// A rise without end below the grid (bassRise above 0.05) is a bass excess as well; its roll-off is
 // at least of that order, so that |E| times it comes to an end at 0 Hz.
 EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reach) {
-  const bool riseBelow = reach.bassRise > 0.0 && MagnitudeAt(e, 0) > 0.0;
-  int32_t lowExcess = InnermostExcess(e, true);
-  const int32_t highExcess = InnermostExcess(e, false);
+  // A rise of a twentieth of an order (a network's own tilt at the grid's first points) passes
+  // the limit nowhere a filter plays.
+  const bool riseBelow = reach.bassRise > 0.05 && MagnitudeAt(e, 0) > 0.0;
+  int32_t lowExcess = InnermostExcess(e, true, reach.excessMarginDb);
+  const int32_t highExcess = InnermostExcess(e, false, reach.excessMarginDb);
   EqualizerBoostLimit limit;
   if (lowExcess < 0 && highExcess < 0 && !riseBelow) return limit;
   constexpr int32_t kLast = kEqualizerGridPoints - 1;
@@ -587,6 +757,11 @@ EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reac
     const RollOff none;
     if (!PlaceCorner(e, reach, r, none, r.low ? gridHigh : gridLow, 0, kLast)) return limit;
   }
+  // The corners a screen names in whole hertz are the applied ones: moved inward to the next
+  // whole hertz (where the roll-offs hold more).
+  if (reach.wholeHertz && bass.order > 0) bass.cornerHz = std::max(1.0, std::ceil(bass.cornerHz));
+  if (reach.wholeHertz && treble.order > 0)
+    treble.cornerHz = std::max(1.0, std::floor(treble.cornerHz));
   ApplyRollOff(e, bass);
   ApplyRollOff(e, treble);
   limit.limited = true;
@@ -638,22 +813,58 @@ double EqualizerPlayedMissDegrees(int32_t d) {
   return d >= 1 && d <= kEqualizerOutputs ? g_eq_played_miss[d - 1].degrees : 0.0;
 }
 
+namespace {
+
+// A miss to two significant figures (within 5 % of itself): "0.55", "3.2", "25".
+std::string MissFigure(double v) {
+  if (!(v > 0.0) || !std::isfinite(v)) return v > 0.0 ? "999" : "0";
+  const int32_t decimals = std::clamp(1 - int32_t(std::floor(std::log10(v))), 0, 3);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+std::string SlopeFigure(double slope) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%g", slope);
+  return text;
+}
+
+}  // namespace
+
 std::string EqualizerPlayedMissText(int32_t d) {
   const double db = EqualizerPlayedMissDb(d);
   const double degrees = EqualizerPlayedMissDegrees(d);
-  const bool phaseOff = degrees > kEqPlayedMissDegrees;
-  if (!(db > kEqPlayedMissDb) && !phaseOff) return {};
-  char text[128];
-  if (phaseOff)
-    std::snprintf(text, sizeof text,
-                  "Driver %d: Filter Misses The Design By %.1f dB / %.0f Deg From %.0f Hz To %.0f "
-                  "kHz",
-                  d, db, degrees, kEqPlayedFromHz, kEqPlayedToHz / 1000.0);
-  else
-    std::snprintf(text, sizeof text,
-                  "Driver %d: Filter Misses The Design By %.1f dB From %.0f Hz To %.0f kHz", d, db,
-                  kEqPlayedFromHz, kEqPlayedToHz / 1000.0);
-  return text;
+  if (!(db > kEqPlayedMissDb) && !(degrees > kEqPlayedMissDegrees)) return {};
+  char range[48];
+  std::snprintf(range, sizeof range, " From %.0f Hz To %.0f kHz", kEqPlayedFromHz,
+                kEqPlayedToHz / 1000.0);
+  return "Driver " + std::to_string(d) + ": Filter Misses The Design By " + MissFigure(db) +
+         " dB / " + MissFigure(degrees) + " Deg" + range;
+}
+
+std::string EqualizerTailOrderText(int32_t d) {
+  if (d < 1 || d > kEqualizerOutputs) return {};
+  const TailNote& note = g_eq_tail_notes[d - 1];
+  if (!note.lowUnknown && !note.highUnknown) return {};
+  std::string said = "Driver " + std::to_string(d) + ": Tail Order Unknown";
+  char part[96];
+  if (note.lowUnknown) {
+    std::snprintf(part, sizeof part, " Below %.0f Hz, %s dB/Oct As Set", note.lowHz,
+                  SlopeFigure(note.lowSlope).c_str());
+    said += part;
+  }
+  if (note.highUnknown) {
+    std::snprintf(part, sizeof part, "%s Above %.0f Hz, %s dB/Oct As Set",
+                  note.lowUnknown ? ";" : "", note.highHz, SlopeFigure(note.highSlope).c_str());
+    said += part;
+  }
+  return said;
+}
+
+bool EqualizerTailOrderKnown(int32_t d, bool low) {
+  if (d < 1 || d > kEqualizerOutputs) return false;
+  return low ? !g_eq_tail_notes[d - 1].lowUnknown : !g_eq_tail_notes[d - 1].highUnknown;
 }
 
 ComplexPair* EqualizerOutputTransfers(int32_t d) {
@@ -675,36 +886,112 @@ MinimumPhaseTails EqualizerOutputTails(int32_t u) {
           EqualizerSettings.low_pass_corner[u - 1], EqualizerSettings.low_pass_slope[u - 1]};
 }
 
-int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
-  if (t < 0 || t > kEqualizerOutputs) return 1;
-  return ComputeDriverMinimumPhaseResponse(t, DriverTails(t, SelectorRecord(t)));
+namespace {
+
+// Beyond the work grid the Bode integral takes the level on along the straight line of its last
+// levels; a read tail still steepens there towards its order (a damped corner at the grid's
+// edge for a decade and more). What the fitted tail lies off that line, Dg(w), adds
+// (2 wi / pi) Int Dg(w) / (w^2 - wi^2) dw to the phase at wi, summed here in ln w over 30 nepers
+// beyond the grid's end.
+void AddTailBeyondGrid(const TailReading& tail, double anchorHz, bool low, double slope,
+                       std::array<float, kHilbertBodePoints>& phase) {
+  const auto& grid = HbtWorkGrid.tables.grid;
+  constexpr int32_t kLastWork = kHilbertBodePoints - 1;
+  const double endHz = low ? grid[0] : grid[size_t(kLastWork)];
+  const double wEnd = kEqTwoPi * endHz;
+  // ln |H| relative to the anchor (nepers) at f: -1/2 ln (P(u) / P(1)).
+  const double logAnchor = std::log(tail.At(1.0));
+  const auto level = [&](double f) {
+    const double r = low ? anchorHz / f : f / anchorHz;
+    const double u = r * r;
+    double v = std::log(tail.At(u));
+    if (!std::isfinite(v))
+      v = std::log(tail.p[size_t(tail.order + 1)]) + double(tail.order) * std::log(u);
+    return -0.5 * (v - logAnchor);
+  };
+  const double gEnd = level(endHz);
+  constexpr double kStep = 0.05;
+  constexpr int32_t kSteps = 600;
+  std::array<double, kSteps> weight{}, wAt{};
+  for (int32_t n = 0; n < kSteps; n++) {
+    const double t = (n + 0.5) * kStep;
+    const double w = low ? wEnd * std::exp(-t) : wEnd * std::exp(t);
+    // The line the integral goes on along: slope nepers per ln w, falling away from the grid.
+    const double line = gEnd - slope * t;
+    const double dg = level(w / kEqTwoPi) - line;
+    wAt[size_t(n)] = w;
+    weight[size_t(n)] = std::isfinite(dg) ? dg * w * kStep : 0.0;  // Dg dw
+  }
+  for (int32_t i = 0; i < kHilbertBodePoints; i++) {
+    const double wi = kEqTwoPi * double(grid[size_t(i)]);
+    // Points within half an octave of the end lie below or above the measured grid: skipped.
+    if (low ? wi < 1.4 * wEnd : wi > wEnd / 1.4) continue;
+    double sum = 0.0;
+    for (int32_t n = 0; n < kSteps; n++)
+      sum += weight[size_t(n)] / (wAt[size_t(n)] * wAt[size_t(n)] - wi * wi);
+    phase[size_t(i)] = float(double(phase[size_t(i)]) + 2.0 * wi / kEqPi * sum);
+  }
 }
 
-int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& tails) {
-  if (t < 0 || t > kEqualizerOutputs) return 1;
-  const DriverRecord* record = SelectorRecord(t);
-  const int32_t u = std::max(t, 1);
+// The record's SPL on the work grid with the tails `model` reads (each known one continuing its
+// fitted polynomial, an unknown one the output's straight slope), less the efficiency, through
+// the Bode integral; the levels in row 1 of HbtWorkGrid.
+int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord& record,
+                               double offset, std::array<float, kHilbertBodePoints>& phase) {
+  if (PrepareHbtWorkGridFrequencies(FrequencyRangeCodes[0], FrequencyRangeCodes[1]) != 0) return 1;
+  const auto& grid = HbtWorkGrid.tables.grid;
+  auto& l = HbtWorkGrid.tables.level;
+  std::copy_n(record.curves.spl_db, kEqualizerGridPoints, l.begin() + kEqFirstWorkPoint);
+  const double perOctave = HilbertBodePointsPerOctave(RangeStartHz(FrequencyRangeCodes[0]),
+                                                      RangeStopHz(FrequencyRangeCodes[1]));
+  constexpr int32_t kLastWork = kHilbertBodePoints - 1;
+  const int32_t a = std::min(model.lowAnchor, kLastWork);
+  if (model.low.known) {
+    const double fa = grid[size_t(a)], pa = model.low.At(1.0);
+    for (int32_t k = a - 1; k >= 0; k--) {
+      const double r = fa / double(grid[size_t(k)]);
+      l[size_t(k)] = float(double(l[size_t(a)]) - 10.0 * std::log10(model.low.At(r * r) / pa));
+    }
+  } else {
+    const float s = float(double(model.stated.toSlope) / perOctave);
+    for (int32_t k = a - 1; k >= 0; k--) l[size_t(k)] = l[size_t(k) + 1] - s;
+  }
+  const int32_t b = std::max(model.highAnchor, 0);
+  if (model.high.known) {
+    const double fb = grid[size_t(b)], pb = model.high.At(1.0);
+    for (int32_t k = b + 1; k < kHilbertBodePoints; k++) {
+      const double r = double(grid[size_t(k)]) / fb;
+      l[size_t(k)] = float(double(l[size_t(b)]) - 10.0 * std::log10(model.high.At(r * r) / pb));
+    }
+  } else {
+    const float s = float(double(model.stated.fromSlope) / perOctave);
+    for (int32_t k = b + 1; k < kHilbertBodePoints; k++) l[size_t(k)] = l[size_t(k) - 1] - s;
+  }
+  if (offset != 0.0)
+    for (float& v : l) v = float(v - offset);
+  // The integral beyond the work grid goes on along the line its last levels lie on: a read
+  // tail's own slope there (it has not always reached its order an octave beyond the edge).
+  const auto slopeBetween = [&](int32_t k, int32_t j) {
+    return (double(l[size_t(k)]) - double(l[size_t(j)])) /
+           (6.0206 * std::log2(double(grid[size_t(j)]) / double(grid[size_t(k)])));
+  };
+  const double lowSlope =
+      model.low.known ? -slopeBetween(0, 44) : double(model.tails.toSlope) / 6.0;
+  const double highSlope = model.high.known ? slopeBetween(865, kLastWork)
+                                            : double(model.tails.fromSlope) / 6.0;
+  const BodeIntegralShape shape{kEqSingularShift, std::isfinite(lowSlope) ? lowSlope : 0.0,
+                                std::isfinite(highSlope) ? highSlope : 0.0};
+  BodePhaseOnExtendedGrid(HbtWorkGrid.tables, shape, phase);
+  if (model.low.known) AddTailBeyondGrid(model.low, grid[size_t(a)], true, lowSlope, phase);
+  if (model.high.known) AddTailBeyondGrid(model.high, grid[size_t(b)], false, highSlope, phase);
+  return 0;
+}
+
+// EnclosureTransferBuffer and the two curves of output u from the levels in row 1 of
+// HbtWorkGrid and the phase.
+void StoreMinimumPhaseResponse(int32_t u, const std::array<float, kHilbertBodePoints>& phase) {
   float* level_curve = EqualizerDesignCurves(EqOwnLevelSlot(u));
   float* phase_curve = EqualizerDesignCurves(EqOwnPhaseSlot(u));
-  if (record == nullptr || EnclosureTransferBuffer == nullptr || level_curve == nullptr) return 1;
-
-  HbtExtension ext;
-  ext.startCode = FrequencyRangeCodes[0];
-  ext.stopCode = FrequencyRangeCodes[1];
-  ext.firstPoint = kEqFirstWorkPoint;
-  ext.hpStopHz = tails.to;
-  ext.hpSlope = tails.toSlope;
-  ext.lpStartHz = tails.from;
-  ext.lpSlope = tails.fromSlope;
-  // A text its range refuses (NaN) adds nothing, as one never given.
-  const double efficiency = DriverTextValue(*record, kFieldEfficiency);
-  ext.levelOffset = std::isfinite(efficiency) ? efficiency : 0.0;
-  ext.singularShift = kEqSingularShift;
-  std::array<float, kHilbertBodePoints> phase;
-  if (ExtendAndTransformHbt(ext, std::span<const float>(record->curves.spl_db, kGridPoints),
-                            phase) != 0)
-    return 1;
-
   const float* levels = HbtWorkGrid.Row(1);
   for (int32_t n = 0; n < kEqualizerGridPoints; n++) {
     const int32_t k = kEqFirstWorkPoint + n;
@@ -716,6 +1003,47 @@ int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& ta
     phase_curve[n] =
         static_cast<float>(std::atan2(double(im), double(re)) * kCurveDegreesPerRadian);
   }
+}
+
+}  // namespace
+
+int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
+  if (t < 0 || t > kEqualizerOutputs) return 1;
+  const DriverRecord* record = SelectorRecord(t);
+  const int32_t u = std::max(t, 1);
+  if (record == nullptr || EnclosureTransferBuffer == nullptr ||
+      EqualizerDesignCurves(EqOwnLevelSlot(u)) == nullptr)
+    return 1;
+  std::array<float, kHilbertBodePoints> phase;
+  const DriverTailModel model = ReadDriverTails(t, record);
+  if (TransformWithReadTails(model, *record, EfficiencyOffset(*record), phase) != 0) return 1;
+  g_eq_tail_notes[u - 1] = NoteOf(model);
+  StoreMinimumPhaseResponse(u, phase);
+  return 0;
+}
+
+int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& tails) {
+  if (t < 0 || t > kEqualizerOutputs) return 1;
+  const DriverRecord* record = SelectorRecord(t);
+  const int32_t u = std::max(t, 1);
+  float* level_curve = EqualizerDesignCurves(EqOwnLevelSlot(u));
+  if (record == nullptr || EnclosureTransferBuffer == nullptr || level_curve == nullptr) return 1;
+
+  HbtExtension ext;
+  ext.startCode = FrequencyRangeCodes[0];
+  ext.stopCode = FrequencyRangeCodes[1];
+  ext.firstPoint = kEqFirstWorkPoint;
+  ext.hpStopHz = tails.to;
+  ext.hpSlope = tails.toSlope;
+  ext.lpStartHz = tails.from;
+  ext.lpSlope = tails.fromSlope;
+  ext.levelOffset = EfficiencyOffset(*record);
+  ext.singularShift = kEqSingularShift;
+  std::array<float, kHilbertBodePoints> phase;
+  if (ExtendAndTransformHbt(ext, std::span<const float>(record->curves.spl_db, kGridPoints),
+                            phase) != 0)
+    return 1;
+  StoreMinimumPhaseResponse(u, phase);
   return 0;
 }
 
@@ -730,22 +1058,38 @@ int32_t SolveEqualizerNetwork() {
 
   for (int32_t n = 0; n < choice.count; n++) {
     const EqOutput& out = choice.list[n];
-    Equalize(out, EqLevelSlot(out.d));
-    WriteCurvePen(EqualizerDesignCurves(EqLevelSlot(out.d)), out.d - 1);
     ComplexPair* bins = buffers.driverTransferBins[out.d - 1];
-    if (choice.all_default) std::fill_n(bins, kEqualizerBinLimit, ComplexPair{0.0f, 0.0f});
+    const double tau_s = 0.001 * double(EqualizerSettings.delay_ms[out.d - 1]);
+    std::vector<EqComplex> played(kEqualizerGridPoints);
+    // The roll-offs hold |E| a margin below the largest boost; where the taps still play past it
+    // (their window's ripple, a fall of E towards 0 Hz between the bins), the margin grows by
+    // what they pass it by and the output is designed again.
+    double marginDb = kEqPlayedRippleDb;
+    bool taps = false;
+    for (int32_t round = 0; round <= kEqBoostRounds; round++) {
+      if (round > 0)
+        std::copy_n(g_eq_network[out.d - 1], kEqualizerGridPoints,
+                    EqualizerOutputTransfers(out.d));
+      Equalize(out, EqLevelSlot(out.d), marginDb, round > 0 ? marginDb : 0.0);
+      if (choice.all_default) std::fill_n(bins, kEqualizerBinLimit, ComplexPair{0.0f, 0.0f});
+      InterpolateGridOntoFirBins(g_eq_undelayed[out.d - 1], FrequencyGrid, df, bins,
+                                 kEqualizerBinLimit);
+      FillBinsBelowGrid(g_eq_below[out.d - 1], g_eq_limits[out.d - 1], df, bins);
+      TurnBinsByDelay(tau_s, df, bins);
+      double peakDb = 0.0;
+      taps = PlayedOnGrid(bins, 8192.0 * double(df), tau_s, played.data(), &peakDb);
+      const double held = kEqualizerMaxBoostDb - kEqBoostHeadroomDb;
+      if (!taps || !(peakDb > held)) break;
+      marginDb += peakDb - held + kEqBoostStepDb;
+    }
+    WriteCurvePen(EqualizerDesignCurves(EqLevelSlot(out.d)), out.d - 1);
     const ComplexPair* e = EqualizerOutputTransfers(out.d);
-    InterpolateGridOntoFirBins(g_eq_undelayed[out.d - 1], FrequencyGrid, df, bins,
-                               kEqualizerBinLimit);
-    FillBinsBelowGrid(g_eq_below[out.d - 1], g_eq_limits[out.d - 1], df, bins);
-    TurnBinsByDelay(0.001 * double(EqualizerSettings.delay_ms[out.d - 1]), df, bins);
     // The equalized driver as it plays: the driver times the filter its bins make (the design
     // where they make none).
-    std::vector<EqComplex> played(kEqualizerGridPoints);
-    const bool taps =
-        PlayedOnGrid(bins, 8192.0 * double(df),
-                     0.001 * double(EqualizerSettings.delay_ms[out.d - 1]), played.data());
-    g_eq_played_miss[out.d - 1] = taps ? PlayedMissOf(e, played.data()) : PlayedMiss{};
+    g_eq_played_miss[out.d - 1] =
+        taps ? PlayedMissOf(e, EnclosureTransferBuffer, *out.display,
+                            EfficiencyOffset(*out.display), played.data())
+             : PlayedMiss{};
     float* level = EqualizerDesignCurves(EqDriverLevelSlot(out.d));
     float* phase = EqualizerDesignCurves(EqDriverPhaseSlot(out.d));
     for (int32_t i = 0; i < kEqualizerGridPoints; i++) {

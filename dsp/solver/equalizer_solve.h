@@ -30,14 +30,13 @@ ComplexPair* EqualizerOutputTransfers(int32_t d);
 
 // The minimum-phase response of the driver of selector t (0 the current driver record with
 // output 1's tails, 1..5 the record slot t's kind names with output t's): its SPL on the work
-// grid from point 79, the high-pass tail below output u = max(t, 1)'s "To" corner and the
-// low-pass tail above its "From" corner with their slopes (each raised to the whole order, 6
-// dB/Oct each, at which the record's level falls just inside the corner where that is steeper:
-// the tail goes on as the driver does), less the efficiency text's value,
-// through the Bode integral (singular shift 0.08). Writes EnclosureTransferBuffer[0..749]
-// (relative pressure), design curve 14 + u (dB) and 19 + u (degrees) and leaves the final
-// levels in row 1 of HbtWorkGrid. Returns 0; 1 (nothing written) without a record, for a
-// port or outside 0..5.
+// grid from point 79, below output u = max(t, 1)'s "To" corner and above its "From" corner the
+// driver's own roll-off as its measured level reads there (see EqualizerTailOrderText; an end
+// whose order it leaves unknown a straight tail at the output's slope), less the efficiency
+// text's value, through the Bode integral (singular shift 0.08). Writes
+// EnclosureTransferBuffer[0..749] (relative pressure), design curve 14 + u (dB) and 19 + u
+// (degrees) and leaves the final levels in row 1 of HbtWorkGrid. Returns 0; 1 (nothing
+// written) without a record, for a port or outside 0..5.
 int32_t ComputeDriverMinimumPhaseResponse(int32_t t);
 
 // The tails of a minimum-phase response: the high-pass tail below `to` Hz and the low-pass tail
@@ -56,15 +55,17 @@ std::string EqualizerTailTextFault(int32_t field, const std::string& text, doubl
 
 // Output u's tails as EqualizerSettings holds them.
 MinimumPhaseTails EqualizerOutputTails(int32_t u);
-// As above with the caller's tails in place of the output's, as they stand.
+// As above with the caller's tails in place of the output's, as they stand: straight lines at
+// their slopes, nothing read from the measurement.
 int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& tails);
 
 // The largest boost an equalizer gives. Where E_d = H_d / M would exceed it at an end of the
 // grid (a target flat below the driver's own roll-off asks for a boost without end), E_d and so
 // the target are rolled off there by a Butterworth section of the order of E_d's steepest rise
-// per octave towards that end, at the corner that holds |E_d| within the limit; when both ends
-// exceed it, the two corners are placed together so that the whole band holds. The solve says
-// so, naming every corner.
+// per octave towards that end, at the corner that holds |E_d| within the limit (the equalizer's
+// in whole hertz, moved inward to the next one, so that the corner the screen names is the
+// applied one); when both ends exceed it, the two corners are placed together so that the whole
+// band holds. The solve says so, naming every corner.
 constexpr double kEqualizerMaxBoostDb = 12.0;
 
 struct EqualizerBoostLimit {
@@ -92,6 +93,8 @@ struct BoostLimitReach {
   double trebleFall = 0.0;
   double nyquistHz = 0.0;  // 0: no cap
   double marginDb = 0.0;
+  double excessMarginDb = 0.0;  // |E| above the largest boost less this is an excess
+  bool wholeHertz = false;      // corners moved inward to whole hertz, as the screen names them
 };
 // The limit applied to a transfer on the 750 points of FrequencyGrid (in place); what it did.
 EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reach = {});
@@ -106,16 +109,29 @@ const EqualizerBoostLimit& EqualizerOutputBoostLimit(int32_t d);
 // 40 Hz At 12 dB/Oct"; empty when output d is not limited.
 std::string EqualizerBoostLimitText(int32_t d);
 
-// How far output d's taps, as the last design solve made them, play from its equalizer E_d at
-// the grid points from 50 Hz to 10 kHz (where |E_d| is within 60 dB of its largest), in level
-// (dB) and in phase (degrees, the delay of E_d included in both); 0 when none was designed.
+// How far output d's taps, as the last design solve made them, play through its measured driver
+// from what the design says plays, at the grid points from 50 Hz to 10 kHz: the taps' own
+// transform times the record's measured response D against E_d M (the target times the stated
+// roll-offs and the delay, where it lies within 60 dB of its largest there), in level (dB) and
+// in phase (degrees); where the record's complex response is not that of its SPL curve (more
+// than 1 dB off it, or none) the design's driver M stands in. 0 when none was designed.
 double EqualizerPlayedMissDb(int32_t d);
 double EqualizerPlayedMissDegrees(int32_t d);
-// What the screen says when the taps cannot play the design (a miss beyond 0.5 dB or 5
-// degrees): "Driver 1: Filter Misses The Design By 3.2 dB From 50 Hz To 10 kHz" when the phase
-// is within its bound, "Driver 1: Filter Misses The Design By 3.2 dB / 41 Deg From 50 Hz To 10
-// kHz" when it is not; empty otherwise.
+// What the screen says when the filter does not play the design through the driver (a miss
+// beyond 0.5 dB or 5 degrees): "Driver 1: Filter Misses The Design By 0.55 dB / 25 Deg From 50
+// Hz To 10 kHz", each figure to two significant figures; empty otherwise.
 std::string EqualizerPlayedMissText(int32_t d);
+
+// The tails of an output's driver beyond the grid are read from its measured level, each the
+// driver's own roll-off (its order, lower or steeper than the output's slope, none where it is
+// flat there). Where the level next to an edge does not settle the order (no clean roll-off, or
+// a corner too far beyond the edge to show it), that tail falls at the output's own slope and
+// the screen says so: "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set", "...
+// Unknown Above 19505 Hz, 12 dB/Oct As Set", both ends joined by "; "; empty when both were read
+// by the output's last minimum-phase response (a solve, or its "Driver n" button).
+std::string EqualizerTailOrderText(int32_t d);
+// Whether that response read output d's bass (`low`) or treble tail from the measured level.
+bool EqualizerTailOrderKnown(int32_t d, bool low);
 
 // The design solve: E_d of the processed outputs into their transfers, their EQ levels into
 // curves 9 + d (with pens from the pen table's entry d - 1), the equalized drivers P = D E_d

@@ -31,6 +31,7 @@
 #include "data/project_file.h"
 #include "dsp/screens/digital_filter_plot.h"
 #include "dsp/solver/equalizer_solve.h"
+#include "dsp/solver/tests/dsp_test_circuits.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "dsp/screens/tests/design_plot_test_support.h"
 #include "dsp/screens/tests/ranged_edit_cases.h"
@@ -421,6 +422,76 @@ TEST_F(DigitalEqualizerScreenTest, ADelayTheTapsCannotHoldIsSaidOnThePlot) {
     EXPECT_GT(degrees, 90.0);
     EXPECT_GT(secondLineInk, 100);
   }
+}
+
+// The tails as a fresh program gives them (12 dB/Oct at each end), nothing typed but the link:
+// the 60 Hz driver, flat at the grid's top, is read as a second order below the grid and as no
+// roll-off above it, so the plot says the boost limit alone and the taps times the driver play
+// the wire times the roll-off it names within 0.5 dB / 5 degrees from 50 Hz to 10 kHz. A driver
+// whose bass ripples by 0.8 dB (no clean roll-off) leaves its order unknown: with "18" typed as
+// the high-pass slope the plot says so on a second dark-red line.
+TEST_F(DigitalEqualizerScreenTest, FreshTailsPlayAndAnUnknownOrderIsSaid) {
+  // The dark-red pixels of the plot's second line under its top edge.
+  const auto SecondLineInk = [] {
+    const plat::Image picture = plat::CaptureClientArea(WindowHandle(kWinDigitalEqualizerDesign));
+    const int32_t w = ChildClientSize[kWinDigitalEqualizerDesign].width;
+    int32_t ink = 0;
+    for (int32_t y = 37; y < 50; ++y)
+      for (int32_t x = 66; x < std::min(w, 460); ++x)
+        if (picture.Pixel(x, y) == plat::Rgb(164, 0, 0)) ++ink;
+    return ink;
+  };
+  OpenScreen();
+  SwitchOn(1);
+  Type(kDspLink1, "1");
+  Press(kDspCalculate);
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty());
+  const std::string limit = EqualizerBoostLimitText(1);
+  double corner = 0.0;
+  ASSERT_EQ(std::sscanf(limit.c_str(),
+                        "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below %lf Hz At "
+                        "12 dB/Oct",
+                        &corner),
+            1)
+      << limit;
+  EXPECT_EQ(limit.find("Above"), std::string::npos) << limit;
+  EXPECT_EQ(EqualizerTailOrderText(1), "");
+  EXPECT_EQ(EqualizerPlayedMissText(1), "");
+  const std::vector<double> taps = LinkTaps(StoreDspBuffers(), 1);
+  double worstDb = 0.0, worstDeg = 0.0;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const double f = FrequencyGrid[i];
+    if (f < 50.0 || f > 10000.0) continue;
+    const Cd s(0.0, f / corner);
+    const Cd want = 8.0 / 8.001 * s * s / (s * s + std::sqrt(2.0) * s + 1.0);
+    const Cd got = solver_test::RealisedWithoutDesignDelay(taps, f, StreamSampleRateHz()) *
+                   DeScreenHighPass(f);
+    worstDb = std::max(worstDb, std::abs(20.0 * std::log10(std::abs(got) / std::abs(want))));
+    worstDeg = std::max(worstDeg, std::abs(std::arg(got / want)) * 180.0 / M_PI);
+  }
+  std::printf("[ measured ] fresh tails: played %.3f dB %.2f deg\n", worstDb, worstDeg);
+  EXPECT_LT(worstDb, 0.5);
+  EXPECT_LT(worstDeg, 5.0);
+
+  DriverRecord& driver = *CurrentDriverRecord;
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    const double ripple =
+        f < 160.0 ? 1.0 + 0.1 * std::sin(8.0 * M_PI * std::log2(f / 20.0)) : 1.0;
+    const Cd v = DeScreenHighPass(f) * ripple;
+    driver.curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(v)));
+    driver.curves.spl_real[i] = float(v.real());
+    driver.curves.spl_imag[i] = float(v.imag());
+  }
+  EXPECT_EQ(SecondLineInk(), 0) << "the plot says the limit alone";
+  Type(kDeTail1 + 1, "18");
+  Press(kDspCalculate);
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(EqualizerTailOrderText(1),
+            "Driver 1: Tail Order Unknown Below 21 Hz, 18 dB/Oct As Set");
+  EXPECT_GT(SecondLineInk(), 30);
 }
 
 // ---- Refusals and bad input ----------------------------------------------------------------

@@ -89,6 +89,52 @@ Cd EqHighPass60(double f) {
   return EqHighPass2(f, 60.0, 0.7);
 }
 
+// Butterworth sections of order n at fc, from their poles.
+Cd EqButterworthDenominator(int32_t n, Cd s) {
+  Cd d = 1.0;
+  for (int32_t k = 0; k < n; k++)
+    d *= s - std::polar(1.0, kPi / 2.0 + kPi * (2 * k + 1) / (2.0 * n));
+  return d;
+}
+Cd EqButterworthLowPass(int32_t n, double f, double fc) {
+  return 1.0 / EqButterworthDenominator(n, Cd(0.0, f / fc));
+}
+Cd EqButterworthHighPass(int32_t n, double f, double fc) {
+  return std::pow(Cd(0.0, f / fc), n) / EqButterworthDenominator(n, Cd(0.0, f / fc));
+}
+
+// A driver of the tables: a high-pass of order `hpOrder` at `hpHz` (a Butterworth, or with
+// q > 0 one second-order section of that Q times the Butterworth of order hpOrder - 2, all at
+// hpHz) times a Butterworth low-pass of order `lpOrder` at `lpHz`; order 0 is none.
+struct EqTableDriver {
+  int32_t hpOrder = 0;
+  double q = 0.0;
+  double hpHz = 0.0;
+  int32_t lpOrder = 0;
+  double lpHz = 0.0;
+  Cd operator()(double f) const {
+    Cd h = 1.0;
+    if (hpOrder > 0 && (q <= 0.0 || hpOrder < 2)) h *= EqButterworthHighPass(hpOrder, f, hpHz);
+    if (hpOrder >= 2 && q > 0.0) {
+      h *= EqHighPass2(f, hpHz, q);
+      if (hpOrder > 2) h *= EqButterworthHighPass(hpOrder - 2, f, hpHz);
+    }
+    if (lpOrder > 0) h *= EqButterworthLowPass(lpOrder, f, lpHz);
+    return h;
+  }
+  std::string Name() const {
+    char text[96];
+    int32_t n = std::snprintf(text, sizeof text, "flat");
+    if (hpOrder > 0 && q > 0.0)
+      n = std::snprintf(text, sizeof text, "HP%d Q %.1f %.0f Hz", hpOrder, q, hpHz);
+    else if (hpOrder > 0)
+      n = std::snprintf(text, sizeof text, "HP%d BW %.0f Hz", hpOrder, hpHz);
+    if (lpOrder > 0)
+      std::snprintf(text + n, sizeof text - size_t(n), " x LP%d %.0f kHz", lpOrder, lpHz / 1000.0);
+    return text;
+  }
+};
+
 Cd EqTransfer(int32_t d, int32_t i) {
   const ComplexPair p = EqualizerOutputTransfers(d)[i];
   return {p.re, p.im};
@@ -269,12 +315,69 @@ TEST_F(EqualizerSolve, MinimumPhaseOfASecondOrderHighPass) {
               worst_db, worst_deg);
 }
 
+// The tails beyond the grid are the driver's own roll-off, read from its measured level both
+// ways under the output's default tails (12 dB/Oct at each end): high-passes of orders 1 to 5,
+// Butterworth and peaked or damped (Q 0.5 to 1.4), at 20 to 70 Hz, alone or with Butterworth
+// low-passes of orders 1 to 4 at 8, 14 and 18 kHz. Where both tails are read the minimum-phase
+// response is the closed form's from 50 Hz to 10 kHz within 2 degrees (a driver flat at the
+// grid's top is not turned there, one flat at its bottom gets no bass tail); an end the level
+// leaves unknown is said with the slope it falls at, and only a fifth order whose corner lies
+// at the grid's first point may be so.
+TEST_F(EqualizerSolve, TailsAreTheDriversOwnRollOffs) {
+  std::vector<EqTableDriver> drivers = {{0, 0.0, 0.0, 0, 0.0}};
+  for (const double corner : {20.0, 30.0, 45.0, 70.0}) {
+    drivers.push_back({1, 0.0, corner, 0, 0.0});
+    for (int32_t order = 2; order <= 5; order++)
+      for (const double q : {0.0, 0.5, 1.0, 1.4}) drivers.push_back({order, q, corner, 0, 0.0});
+  }
+  for (int32_t order = 1; order <= 4; order++)
+    for (const double corner : {8000.0, 14000.0, 18000.0}) {
+      drivers.push_back({0, 0.0, 0.0, order, corner});
+      drivers.push_back({order, 0.0, 45.0, order, corner});
+    }
+  double worst = 0.0;
+  int32_t unknown = 0;
+  for (const EqTableDriver& driver : drivers) {
+    SCOPED_TRACE(driver.Name());
+    SetDriverResponse(*CurrentDriverRecord, driver);
+    ASSERT_EQ(ComputeDriverMinimumPhaseResponse(0), 0);
+    double deg = 0.0;
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const double f = FrequencyGrid[i];
+      if (f < 50.0 || f > 10000.0) continue;
+      deg = std::max(deg, PhaseDifference(EqMinimumPhase(i), driver(f)));
+    }
+    if (!EqualizerTailOrderKnown(1, true) || !EqualizerTailOrderKnown(1, false)) {
+      unknown++;
+      std::printf("[ measured ] %s: %s\n", driver.Name().c_str(),
+                  EqualizerTailOrderText(1).c_str());
+      EXPECT_TRUE(driver.hpOrder == 5 && driver.hpHz == 20.0) << EqualizerTailOrderText(1);
+      EXPECT_TRUE(EqualizerTailOrderKnown(1, false));
+      EXPECT_EQ(EqualizerTailOrderText(1),
+                "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set");
+      continue;
+    }
+    EXPECT_EQ(EqualizerTailOrderText(1), "");
+    worst = std::max(worst, deg);
+    EXPECT_LT(deg, 2.0);
+  }
+  std::printf("[ measured ] minimum phase of %zu drivers: %d with a tail unknown, the others' "
+              "largest miss %.2f deg\n",
+              drivers.size(), unknown, worst);
+}
+
 // Selectors 0 and 1 take output 1's tails and write curves 15 and 20: the same numbers when slot
 // 1 names a record with the current driver's data. Selector 2 takes output 2's tails and writes
-// curves 16 and 21 only.
+// curves 16 and 21 only. The driver's level ripples by 0.8 dB below 160 Hz, no clean roll-off:
+// its bass order is unknown, and each output's tail falls there at its own slope, as said.
+Cd EqRippledHighPass60(double f) {
+  const double ripple = f < 160.0 ? 1.0 + 0.1 * std::sin(8.0 * kPi * std::log2(f / 20.0)) : 1.0;
+  return EqHighPass60(f) * ripple;
+}
+
 TEST_F(EqualizerSolve, SelectorsPickTheRecordAndTheOutputsTails) {
-  SetDriverResponse(*CurrentDriverRecord, EqHighPass60);
-  SetDriverResponse(*DriverSlotRecords[0], EqHighPass60);
+  SetDriverResponse(*CurrentDriverRecord, EqRippledHighPass60);
+  SetDriverResponse(*DriverSlotRecords[0], EqRippledHighPass60);
   SystemDriverSlots.driver_kinds[0] = 1;
   SystemDriverSlots.driver_kinds[1] = 1;
   EqualizerSettings.high_pass_slope[1] = 30.0f;
@@ -289,6 +392,10 @@ TEST_F(EqualizerSolve, SelectorsPickTheRecordAndTheOutputsTails) {
   // A steeper tail below 20.4 Hz: the lowest point lies lower and the phase leads more.
   EXPECT_LT(EqCurve(16)[0], EqCurve(15)[0] - 0.05f);
   EXPECT_GT(EqCurve(21)[100], EqCurve(20)[100]);
+  EXPECT_EQ(EqualizerTailOrderText(1),
+            "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set");
+  EXPECT_EQ(EqualizerTailOrderText(2),
+            "Driver 2: Tail Order Unknown Below 21 Hz, 30 dB/Oct As Set");
   // A port names no record.
   SystemDriverSlots.driver_kinds[2] = 6;
   EXPECT_EQ(ComputeDriverMinimumPhaseResponse(3), 1);
@@ -446,7 +553,11 @@ TEST_F(EqualizerSolve, ABoundlessBoostIsLimitedAndTheDrawnResultIsThePlayedOne) 
     EXPECT_EQ(limit.limited, c.limited);
     if (c.limited) {
       EXPECT_EQ(limit.lowOrder, 2);
-      EXPECT_NEAR(limit.lowCornerHz, corner, 0.02 * corner);
+      // The corner the screen names is the applied one: a whole hertz, the least at or above
+      // the closed form's.
+      EXPECT_EQ(limit.lowCornerHz, std::round(limit.lowCornerHz));
+      EXPECT_GE(limit.lowCornerHz, corner - 0.02 * corner);
+      EXPECT_LE(limit.lowCornerHz, corner + 0.02 * corner + 1.0);
       EXPECT_EQ(limit.highOrder, 0);
       char said[96];
       std::snprintf(
@@ -466,20 +577,6 @@ TEST_F(EqualizerSolve, ABoundlessBoostIsLimitedAndTheDrawnResultIsThePlayedOne) 
     EXPECT_LT(drawn_db, c.db);
     EXPECT_LT(drawn_deg, c.degrees);
   }
-}
-
-// Butterworth sections of order n at fc, from their poles.
-Cd EqButterworthDenominator(int32_t n, Cd s) {
-  Cd d = 1.0;
-  for (int32_t k = 0; k < n; k++)
-    d *= s - std::polar(1.0, kPi / 2.0 + kPi * (2 * k + 1) / (2.0 * n));
-  return d;
-}
-Cd EqButterworthLowPass(int32_t n, double f, double fc) {
-  return 1.0 / EqButterworthDenominator(n, Cd(0.0, f / fc));
-}
-Cd EqButterworthHighPass(int32_t n, double f, double fc) {
-  return std::pow(Cd(0.0, f / fc), n) / EqButterworthDenominator(n, Cd(0.0, f / fc));
 }
 
 // The largest boost, in dB, of the roll-offs `limit` states over a driver H, flat target, from
@@ -508,8 +605,8 @@ double EqHeldBoostDb(const EqualizerBoostLimit& limit, Driver driver, bool bass)
 // 0 Hz) and may pass +12 dB at the grid's top. Each such end is rolled off by a Butterworth
 // section of the driver's own order there, at a corner that holds the boost of the stated
 // roll-offs over the driver (closed forms) at most 12 dB and not needlessly low (above 11.5 dB
-// in the treble; above 11 dB in the bass, held down to 0 Hz on the driver continued below the
-// grid from its tail, an estimate where its corner lies near the grid's start); no
+// in the treble; in the bass, held down to 0 Hz on the driver continued below the grid from its
+// tail, a whole hertz whose next lower one would let it pass 11.5 dB); no
 // corner lies above half the rate; the screen names every corner and order. The taps played
 // times the driver follow the target times the stated roll-offs (closed forms) within
 // 0.5 dB / 5 degrees from 50 Hz to 10 kHz, the drawn equalized driver is the played one, and
@@ -571,8 +668,13 @@ TEST_F(EqualizerSolve, TheBoostIsLimitedAtOneEndOrAtBoth) {
       std::string said = "Driver 1: EQ Boost Limited To +12 dB";
       char part[80];
       if (limit.lowOrder > 0) {
+        // Named in whole hertz, the corner is the least that holds: 1 Hz lower would let the
+        // boost pass the margin the roll-offs keep (0.3 dB) below the limit.
         const double held = EqHeldBoostDb(limit, driver, true);
-        EXPECT_GT(held, 11.0);
+        EqualizerBoostLimit lower = limit;
+        lower.lowCornerHz -= 1.0f;
+        EXPECT_EQ(limit.lowCornerHz, std::round(limit.lowCornerHz));
+        EXPECT_GT(EqHeldBoostDb(lower, driver, true), 11.5);
         EXPECT_LE(held, 12.0);
         std::snprintf(part, sizeof part, ", Target Rolled Off Below %.0f Hz At %d dB/Oct",
                       double(limit.lowCornerHz), 6 * c.lowOrder);
@@ -762,13 +864,58 @@ TEST_F(EqualizerSolve, SecondOrderDriversOfAnyQKeepTheirOrder) {
     }
 }
 
+// The truth of output 1's miss: link 1's taps (their own transform, the design's 100 samples and
+// `delayMs` taken out exactly) times the driver's closed form against the wire times the stated
+// roll-offs, the largest from 50 Hz to 10 kHz, in dB and in degrees.
+struct PlayedTruth {
+  double db = 0.0, deg = 0.0;
+};
+template <typename Driver>
+PlayedTruth PlayedAgainstStated(const std::vector<double>& taps, Driver driver,
+                                const StatedRollOffs& stated, double delayMs, double rate) {
+  PlayedTruth t;
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    if (f < 50.0 || f > 10000.0) continue;
+    const Cd undelay = std::exp(Cd(0.0, 2.0 * kPi * f * delayMs * 1e-3));
+    const Cd got = solver_test::RealisedWithoutDesignDelay(taps, f, rate) * driver(f) * undelay;
+    const Cd want = EqNetworkAt(kEqWire, f, 1) * stated.At(f);
+    t.db = std::max(t.db, std::abs(Db(got) - Db(want)));
+    t.deg = std::max(t.deg, PhaseDifference(got, want));
+  }
+  return t;
+}
+
+// What the screen says of output 1's miss against the truth a test measured (the taps' own
+// transform times the driver's closed form against the target times the stated roll-offs): a
+// filter within 0.5 dB and 5 degrees says nothing; one beyond says both figures, each within
+// 10 % of the truth.
+void ExpectMissSaidOrPlayed(double played_db, double played_deg) {
+  const std::string said = EqualizerPlayedMissText(1);
+  if (said.empty()) {
+    EXPECT_LT(played_db, 0.5);
+    EXPECT_LT(played_deg, 5.0);
+    return;
+  }
+  double db = -1.0, degrees = -1.0;
+  ASSERT_EQ(std::sscanf(said.c_str(),
+                        "Driver 1: Filter Misses The Design By %lf dB / %lf Deg From 50 Hz To 10 "
+                        "kHz",
+                        &db, &degrees),
+            2)
+      << said;
+  EXPECT_TRUE(played_db > 0.5 || played_deg > 5.0) << said;
+  EXPECT_NEAR(db, played_db, 0.1 * played_db) << said;
+  EXPECT_NEAR(degrees, played_deg, 0.1 * played_deg) << said;
+}
+
 // An output delayed by tau plays the design turned by tau: with the phase measured after taking
 // tau out exactly, the taps played through a fourth-order driver (default tails) follow the flat
 // target times the stated roll-offs within 0.5 dB / 5 degrees from 50 Hz to 10 kHz for delays
 // up to 20 ms at 44.1, 48 and 96 kHz, and nothing more is said. Longer ones play so or are said:
 // the taps' window falls over the 8192 taps, and a delay longer than they hold (250 ms: 171 ms
-// at 48 kHz, 85 ms at 96 kHz) wraps round them; the screen then names both misses, each the
-// one the taps' own transform shows against E at the grid points.
+// at 48 kHz, 85 ms at 96 kHz) wraps round them; the screen then names both misses, each within
+// 10 % of what the taps play through the driver.
 TEST_F(EqualizerSolve, DelaysPlayOrAreSaidWithTheirFigures) {
   const EqButterworthDriver driver{4, 35.0, 4, 14000.0};
   SetDriverResponse(*CurrentDriverRecord, driver);
@@ -784,47 +931,139 @@ TEST_F(EqualizerSolve, DelaysPlayOrAreSaidWithTheirFigures) {
       ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
       const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
       ASSERT_EQ(stated.lowOrder, 4);
-      const std::vector<double> taps = LinkTaps(b_, 1);
-      double played_db = 0.0, played_deg = 0.0, design_db = 0.0, design_deg = 0.0;
-      for (int32_t i = 0; i < kGridPoints; i++) {
-        const double f = FrequencyGrid[i];
-        if (f < 50.0 || f > 10000.0) continue;
-        const Cd undelay = std::exp(Cd(0.0, 2.0 * kPi * f * delayMs * 1e-3));
-        const Cd filter = solver_test::RealisedWithoutDesignDelay(taps, f, rate);
-        const Cd got = filter * driver(f) * undelay;
-        const Cd want = EqNetworkAt(kEqWire, f, 1) * stated.At(f);
-        played_db = std::max(played_db, std::abs(Db(got) - Db(want)));
-        played_deg = std::max(played_deg, PhaseDifference(got, want));
-        design_db = std::max(design_db, std::abs(Db(filter) - Db(EqTransfer(1, i))));
-        design_deg = std::max(design_deg, PhaseDifference(filter, EqTransfer(1, i)));
-      }
-      std::printf(
-          "[ measured ] delay %.0f ms at %.0f Hz: played %.3f dB %.2f deg; taps against E %.3f dB "
-          "%.2f deg, said %.3f dB %.2f deg\n",
-          delayMs, rate, played_db, played_deg, design_db, design_deg, EqualizerPlayedMissDb(1),
-          EqualizerPlayedMissDegrees(1));
-      EXPECT_NEAR(EqualizerPlayedMissDb(1), design_db, 0.05 * design_db + 0.02);
-      EXPECT_NEAR(EqualizerPlayedMissDegrees(1), design_deg, 0.05 * design_deg + 0.2);
-      if (delayMs <= 20.0 || EqualizerPlayedMissText(1).empty()) {
-        EXPECT_LT(played_db, 0.5);
-        EXPECT_LT(played_deg, 5.0);
-        EXPECT_EQ(EqualizerPlayedMissText(1), "");
-        continue;
-      }
-      char said[128];
-      if (design_deg > 5.0)
-        std::snprintf(
-            said, sizeof said,
-            "Driver 1: Filter Misses The Design By %.1f dB / %.0f Deg From 50 Hz To 10 kHz",
-            EqualizerPlayedMissDb(1), EqualizerPlayedMissDegrees(1));
-      else
-        std::snprintf(said, sizeof said,
-                      "Driver 1: Filter Misses The Design By %.1f dB From 50 Hz To 10 kHz",
-                      EqualizerPlayedMissDb(1));
-      EXPECT_EQ(EqualizerPlayedMissText(1), said);
-      if (delayMs == 250.0) EXPECT_GT(design_deg, 90.0) << "the delay wraps round the taps";
+      const auto [played_db, played_deg] =
+          PlayedAgainstStated(LinkTaps(b_, 1), driver, stated, delayMs, rate);
+      std::printf("[ measured ] delay %.0f ms at %.0f Hz: played %.3f dB %.2f deg, said \"%s\"\n",
+                  delayMs, rate, played_db, played_deg, EqualizerPlayedMissText(1).c_str());
+      ExpectMissSaidOrPlayed(played_db, played_deg);
+      if (delayMs <= 20.0) EXPECT_EQ(EqualizerPlayedMissText(1), "");
+      if (delayMs == 250.0) EXPECT_GT(played_deg, 90.0) << "the delay wraps round the taps";
     }
   }
+}
+
+// The miss is judged through the driver the record holds: a complex response with 0.5 ms more
+// delay than its minimum phase (an excess phase the design cannot know) plays the flat target
+// 90 degrees late at 500 Hz, and the screen says so, both figures within 10 % of the truth; a
+// complex pair left at 1 + 0j beside an SPL curve that rolls off at 60 Hz is no response of
+// that curve, and the design's own driver is judged in its place: nothing is said.
+TEST_F(EqualizerSolve, TheMissIsJudgedThroughTheMeasuredDriver) {
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  EqualizerSettings.output_link[0] = 1.0f;
+  const auto late = [](double f) {
+    return EqHighPass60(f) * std::exp(Cd(0.0, -2.0 * kPi * f * 0.5e-3));
+  };
+  SetDriverResponse(*CurrentDriverRecord, late);
+  ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+  const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
+  ASSERT_EQ(stated.lowOrder, 2);
+  const auto [played_db, played_deg] =
+      PlayedAgainstStated(LinkTaps(b_, 1), late, stated, 0.0, kEqRate);
+  EXPECT_GT(played_deg, 170.0);
+  ASSERT_FALSE(EqualizerPlayedMissText(1).empty());
+  ExpectMissSaidOrPlayed(played_db, played_deg);
+
+  SetDriverResponse(*CurrentDriverRecord, EqHighPass60);
+  std::fill_n(CurrentDriverRecord->curves.spl_real, kGridPoints, 1.0f);
+  std::fill_n(CurrentDriverRecord->curves.spl_imag, kGridPoints, 0.0f);
+  ASSERT_EQ(SolveEqualizerNetwork(), 0);
+  EXPECT_EQ(EqualizerPlayedMissText(1), "");
+  EXPECT_LT(EqualizerPlayedMissDb(1), 0.5);
+  EXPECT_LT(EqualizerPlayedMissDegrees(1), 5.0);
+}
+
+// The drivers' table under a flat target (the loudspeaker straight across the input): high-passes
+// of orders 1 to 5, Butterworth and peaked or damped (Q 0.5 to 1.4), at 20, 30, 45 and 70 Hz,
+// alone, flat or with Butterworth low-passes of orders 1 to 4 at 8, 14 and 18 kHz, at 44.1, 48
+// and 96 kHz, some delayed, under the output's default tails (12 dB/Oct at each end) and under
+// tails set to the driver's own orders. A sample of the whole product in which every order,
+// shape, corner, low-pass and rate appears. Each case's taps, their own transform times the
+// driver's closed form (the design's 100 samples and the delay taken out exactly), play the flat
+// target times the roll-offs the screen states within 0.5 dB / 5 degrees from 50 Hz to 10 kHz
+// or the screen says the miss within 10 % in dB and in degrees; where both tails were read and
+// the bass corner lies above the grid's first point it plays (one at 20 Hz may ask a turn near
+// 20 Hz finer than 8192 taps play, and is then said). The taps never play past +12 dB from 0 Hz
+// to half the rate.
+TEST_F(EqualizerSolve, TheDriversTablePlaysOrSaysItsMiss) {
+  struct Case {
+    EqTableDriver driver;
+    int32_t rateIndex;  // 4 44.1, 5 48, 6 96 kHz
+    bool matched;       // tails set to the driver's orders
+    double delayMs;
+  };
+  const Case cases[] = {
+      {{1, 0.0, 20.0, 0, 0.0}, 4, false, 0.0},
+      {{1, 0.0, 30.0, 1, 8000.0}, 5, false, 0.0},
+      {{1, 0.0, 45.0, 2, 14000.0}, 6, true, 0.0},
+      {{1, 0.0, 70.0, 3, 18000.0}, 4, false, 7.0},
+      {{2, 0.0, 20.0, 4, 8000.0}, 5, true, 0.0},
+      {{2, 0.5, 30.0, 0, 0.0}, 6, false, 0.0},
+      {{2, 1.0, 45.0, 1, 14000.0}, 4, false, 1.0},
+      {{2, 1.4, 70.0, 2, 18000.0}, 5, false, 0.0},
+      {{2, 1.4, 20.0, 0, 0.0}, 5, false, 0.0},
+      {{3, 0.0, 30.0, 3, 8000.0}, 6, false, 0.0},
+      {{3, 0.5, 45.0, 4, 14000.0}, 4, true, 0.0},
+      {{3, 1.0, 70.0, 0, 0.0}, 5, false, 0.0},
+      {{3, 1.4, 20.0, 1, 18000.0}, 6, false, 7.0},
+      {{3, 0.5, 20.0, 2, 8000.0}, 4, false, 0.0},
+      {{4, 0.0, 20.0, 0, 0.0}, 5, false, 0.0},
+      {{4, 0.5, 45.0, 0, 0.0}, 5, false, 0.0},
+      {{4, 1.0, 30.0, 2, 18000.0}, 6, false, 0.0},
+      {{4, 1.4, 70.0, 3, 14000.0}, 4, false, 1.0},
+      {{4, 0.0, 45.0, 4, 18000.0}, 5, true, 0.0},
+      {{5, 0.0, 70.0, 0, 0.0}, 4, false, 0.0},
+      {{5, 0.5, 20.0, 1, 8000.0}, 5, false, 0.0},
+      {{5, 0.5, 20.0, 1, 8000.0}, 5, true, 0.0},
+      {{5, 1.0, 45.0, 3, 18000.0}, 6, true, 7.0},
+      {{5, 1.4, 30.0, 4, 14000.0}, 4, false, 0.0},
+      {{1, 0.0, 30.0, 0, 0.0}, 5, false, 0.0},
+      {{2, 0.0, 30.0, 0, 0.0}, 5, false, 0.0},
+      {{0, 0.0, 0.0, 0, 0.0}, 5, false, 0.0},
+      {{0, 0.0, 0.0, 2, 8000.0}, 4, false, 0.0},
+      {{2, 1.0, 70.0, 4, 8000.0}, 6, true, 0.0},
+  };
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  int32_t said = 0;
+  for (const Case& c : cases) {
+    SetStreamSampleRateIndex(c.rateIndex);
+    const double rate = StreamSampleRateHz();
+    char name[160];
+    std::snprintf(name, sizeof name, "%s at %.0f Hz, %s tails, %.0f ms",
+                  c.driver.Name().c_str(), rate, c.matched ? "matched" : "default", c.delayMs);
+    SCOPED_TRACE(name);
+    ResetEqualizerSettings();
+    if (c.matched) {
+      EqualizerSettings.high_pass_slope[0] = 6.0f * float(c.driver.hpOrder);
+      EqualizerSettings.low_pass_slope[0] = 6.0f * float(c.driver.lpOrder);
+    }
+    EqualizerSettings.delay_ms[0] = float(c.delayMs);
+    EqualizerSettings.output_link[0] = 1.0f;
+    SetDriverResponse(*CurrentDriverRecord, c.driver);
+    ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+    const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
+    EXPECT_LE(stated.highHz, rate / 2.0);
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    const auto [played_db, played_deg] =
+        PlayedAgainstStated(taps, c.driver, stated, c.delayMs, rate);
+    double boost = -300.0;
+    for (int32_t n = 0; n <= 120; n++)
+      boost = std::max(boost, Db(solver_test::RealisedWithoutDesignDelay(taps, 0.25 * n, rate)));
+    for (int32_t n = 0; n <= 240; n++) {
+      const double f = 30.0 * std::pow(rate / 60.0, n / 240.0);
+      boost = std::max(boost, Db(solver_test::RealisedWithoutDesignDelay(taps, f, rate)));
+    }
+    const bool read = EqualizerTailOrderKnown(1, true) && EqualizerTailOrderKnown(1, false);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg, boost %.2f dB; %s %s %s\n", name,
+                played_db, played_deg, boost, EqualizerBoostLimitText(1).c_str(),
+                EqualizerTailOrderText(1).c_str(), EqualizerPlayedMissText(1).c_str());
+    ExpectMissSaidOrPlayed(played_db, played_deg);
+    if (read && c.driver.hpHz != 20.0) EXPECT_EQ(EqualizerPlayedMissText(1), "");
+    said += !EqualizerPlayedMissText(1).empty();
+    EXPECT_LE(boost, 12.0);
+  }
+  std::printf("[ measured ] %zu cases, %d with a miss said\n", std::size(cases), said);
 }
 
 // Bin k is E at its own frequency k df, linear between the grid points around it. Bins 0..3 lie
@@ -904,15 +1143,16 @@ std::vector<EqRuleCase> EqRuleCases() {
              ASSERT_EQ(EqCurve(slot)[i], kEqSentinel) << slot;
          for (int32_t k = 0; k < kEqualizerBinLimit; k++) ASSERT_EQ(t.Bin(2, k), Cd(7.0, 7.0)) << k;
          for (int32_t slot : {0, 2, 10, 12}) EXPECT_NE(EqCurve(slot)[300], kEqSentinel) << slot;
-         // Output 3 takes the midrange slot's flat record: P = E = H at the nodes of slot 3
-         // wherever the minimum-phase response is the record's own level (between the tails at
-         // 20.4 Hz and 19.6 kHz), as its filter plays it: within 0.01 dB down to -60 dB (deeper
-         // in the stop band the played taps part from the ideal by tenths of a dB).
+         // Output 3 takes the midrange slot's flat record, read as flat beyond the grid too:
+         // P = E = H at the nodes of slot 3 as its filter plays it from 25 Hz to 19 kHz (the
+         // bins stop at the grid's last point), within 0.01 dB, or deep in the stop band within
+         // 2e-5 of the passband (-94 dB: what the taps' window leaves).
          for (int32_t i = 0; i < kGridPoints; i += 11) {
            const Cd want = EqNetworkAt(kEqLr4TwoWay, FrequencyGrid[i], 5);
-           if (Db(want) < -60.0 || FrequencyGrid[i] < 25.0f || FrequencyGrid[i] > 19000.0f)
-             continue;
-           ASSERT_NEAR(EqCurve(2)[i], Db(want), 0.01) << i;
+           if (FrequencyGrid[i] < 25.0f || FrequencyGrid[i] > 19000.0f) continue;
+           const double got = std::pow(10.0, EqCurve(2)[i] / 20.0);
+           ASSERT_LT(std::abs(got - std::abs(want)), std::max(0.00115 * std::abs(want), 2e-5))
+               << i << ": " << EqCurve(2)[i] << " dB against " << Db(want);
          }
        }},
       {"DelayTurnsTheEqualizerExactly",
