@@ -64,6 +64,10 @@ TEST_F(AddDbTest, BothPagesRefuseOffsetsBeyondTheRangeAndAddTheOthers) {
       {"-200.5", "Add dB -200.5 Out Of Range (-200-200 dB)", 0.0},
       {"3dB", "Add dB 3dB Out Of Range (-200-200 dB)", 0.0},
       {"2,5", "Add dB 2,5 Out Of Range (-200-200 dB)", 0.0},
+      {"0x10", "Add dB 0x10 Out Of Range (-200-200 dB)", 0.0},
+      {"0x1p4", "Add dB 0x1p4 Out Of Range (-200-200 dB)", 0.0},
+      {"infinity", "Add dB infinity Out Of Range (-200-200 dB)", 0.0},
+      {"nan(1)", "Add dB nan(1) Out Of Range (-200-200 dB)", 0.0},
       {"-150", nullptr, -150.0},
       {"-200", nullptr, -200.0},
       {"200", nullptr, 200.0},
@@ -94,18 +98,13 @@ TEST_F(AddDbTest, BothPagesRefuseOffsetsBeyondTheRangeAndAddTheOthers) {
       }
       ASSERT_TRUE(Messages().empty()) << Messages()[0];
       const float* spl = CurrentDriverRecord->curves.spl_db;
-      // The calibration curves, in use by default, take every level through 10 log10(p +
-      // 1e-13): a level near -130 dB reads high (-123.72 dB read -122.05). The identity at
-      // -200 dB lies there, and is checked for a level below -120 dB only.
-      if (plain + s.offset < -100.0) {
-        EXPECT_LT(spl[PointAt(1000.0)], -120.0f);
-      } else {
-        EXPECT_NEAR(spl[PointAt(1000.0)], plain + s.offset, 0.05);
-        if (level0.empty()) level0.assign(spl, spl + kGridPoints);
-        // Every point of the band moves by the offset.
-        for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
-          ASSERT_NEAR(spl[j] - level0[size_t(j)], s.offset, 1e-3) << j;
-      }
+      // The calibration curves are in use (the defaults): the range's ends convert as exactly
+      // as any other offset.
+      EXPECT_NEAR(spl[PointAt(1000.0)], plain + s.offset, 0.05);
+      if (level0.empty()) level0.assign(spl, spl + kGridPoints);
+      // Every point of the band moves by the offset.
+      for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
+        ASSERT_NEAR(spl[j] - level0[size_t(j)], s.offset, 1e-3) << j;
       ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "480"));  // leaving the edit: kept
       EXPECT_TRUE(Messages().empty()) << Messages()[0];
       EXPECT_STREQ(MlsSettings.addDbText, s.typed);
