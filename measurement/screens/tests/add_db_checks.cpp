@@ -113,5 +113,59 @@ TEST_F(AddDbTest, BothPagesRefuseOffsetsBeyondTheRangeAndAddTheOthers) {
   }
 }
 
+// Offsets written in more characters than "Add dB" keeps (ten), typed key by key and "IR ->
+// SPL" pressed without leaving the edit: refused whole, never read as their first ten
+// characters ("1.0000e+00" would add 1 dB), the driver record byte for byte as it was and the
+// last accepted offset back in the edit; the same offsets in ten characters add their value.
+TEST_F(AddDbTest, OffsetsLongerThanTheFieldAreRefusedWholeByTheConversion) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  const double plain = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);  // 76.28 dB
+  const struct {
+    const char* typed;
+    const char* message;  // null: accepted
+    double offset;
+  } steps[] = {
+      {"1.0000e+002", "Add dB 1.0000e+002 Too Long (At Most 10 Characters)", 0.0},
+      {"1.0000e+02", nullptr, 100.0},
+      {"-1.5000e+002", "Add dB -1.5000e+002 Too Long (At Most 10 Characters)", 0.0},
+      {"-1.500e+02", nullptr, -150.0},
+      {"5.0000e-001", "Add dB 5.0000e-001 Too Long (At Most 10 Characters)", 0.0},
+      {"200.00000001", "Add dB 200.00000001 Out Of Range (-200-200 dB)", 0.0},
+      {"5.0000e-01", nullptr, 0.5},
+  };
+  for (const int32_t tab : {kTabMls, kTabSweep}) {
+    ASSERT_NO_FATAL_FAILURE(RunRectangularIdentity(tab));
+    ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+    ASSERT_TRUE(Press(kIrToSpl));
+    const std::vector<float> level0(CurrentDriverRecord->curves.spl_db,
+                                    CurrentDriverRecord->curves.spl_db + kGridPoints);
+    ASSERT_NEAR(level0[size_t(PointAt(1000.0))], plain, 0.05);
+    std::string kept = "0.0";
+    for (const auto& s : steps) {
+      SCOPED_TRACE(::testing::Message() << (tab == kTabMls ? "MLS" : "sweep") << ", typed \""
+                                        << s.typed << "\"");
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, s.typed));
+      EXPECT_EQ(plat::GetDlgItemText(page_, kAddDb), s.typed);
+      std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 1.0f);
+      const std::vector<uint8_t> before = DriverBytes();
+      ASSERT_TRUE(Press(kIrToSpl));
+      if (s.message != nullptr) {
+        EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+        EXPECT_TRUE(DriverBytes() == before);
+        EXPECT_EQ(plat::GetDlgItemText(page_, kAddDb), kept);
+        EXPECT_EQ(std::string(MlsSettings.addDbText), kept);
+        continue;
+      }
+      ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      const float* spl = CurrentDriverRecord->curves.spl_db;
+      for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
+        ASSERT_NEAR(spl[j] - level0[size_t(j)], s.offset, 1e-3) << j;
+      kept = s.typed;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace kv::add_db_checks_test

@@ -331,7 +331,6 @@ TEST_F(SettingsFileChecks, SettingsSavedAtEveryRateAndLengthLoadBack) {
   for (int32_t rate = 0; rate < 8; ++rate) picks.emplace_back(rate, 0);
   for (int32_t length = 1; length < kMlsLengthCount; ++length) picks.emplace_back(7, length);
   for (const auto& [rate, length] : picks) {
-    {
       SCOPED_TRACE(::testing::Message() << plat::kSampleRates[size_t(rate)] << " Hz, "
                                         << kMlsLengthTexts[length]);
       ASSERT_TRUE(plat::SelectRow(page_, kRate, 5));
