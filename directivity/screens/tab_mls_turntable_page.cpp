@@ -383,6 +383,9 @@ bool StoredTextEditNotified(Hwnd page, int32_t id, uint32_t code) {
     const std::string fault = StoredTextFault(e, typed);
     const bool passes = fault.empty();
     if (code == plat::Notification::EditChange && passes) CopyFieldText(e.text, e.size, typed);
+    // A text longer than the field is never held cut: the field keeps the accepted one.
+    if (code == plat::Notification::EditChange && typed.size() >= e.size)
+      CopyFieldText(e.text, e.size, g_acceptedStoredTexts[k]);
     if (code == plat::Notification::KillFocus) {
       std::string& accepted = g_acceptedStoredTexts[k];
       if (passes) {
@@ -809,9 +812,12 @@ bool OnLiveCommand(Hwnd page, int32_t id, uint32_t code) {
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::PulseDelay);
       return true;
-    case kIdBalloonAdd:
+    case kIdBalloonAdd: {
       // An "Add dB" not yet left with a refused text: refused again, nothing converted.
-      if (const std::string fault = LevelOffsetTextFault(plat::GetDlgItemText(page, kIdBalloonGain).c_str());
+      const StoredTextEdit& gain =
+          *std::find_if(std::begin(kStoredTextEdits), std::end(kStoredTextEdits),
+                        [](const StoredTextEdit& e) { return e.id == kIdBalloonGain; });
+      if (const std::string fault = StoredTextFault(gain, plat::GetDlgItemText(page, kIdBalloonGain));
           !fault.empty()) {
         plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
         return true;
@@ -822,6 +828,7 @@ bool OnLiveCommand(Hwnd page, int32_t id, uint32_t code) {
         ConvertBalloonToCurves(page);
       RepaintDisplayWindows();
       return true;
+    }
     case kIdSaveIrs:
       SaveTurntableIrSet(page);
       return true;
