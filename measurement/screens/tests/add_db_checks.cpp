@@ -29,6 +29,13 @@ constexpr int32_t kTabMls = 0;
 constexpr int32_t kTabSweep = 1;
 constexpr int32_t kAddDb = 10170, kWidth = 10149, kIrToSpl = 10151;
 
+// A text typed into "Add dB": refused with `message`, or accepted adding `offset` dB.
+struct Step {
+  const char* typed;
+  const char* message;  // null: accepted
+  double offset;        // dB, when accepted
+};
+
 class AddDbTest : public EssScreenTest {
  protected:
   // Tab `tab` at 48 kHz and 65,536 points, no smoothing, output level 10 %, the identity run
@@ -48,11 +55,6 @@ TEST_F(AddDbTest, BothPagesRefuseOffsetsBeyondTheRangeAndAddTheOthers) {
   Preferences.sampleWidth = 1;
   OpenEssPage();
   const double plain = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);  // 76.28 dB
-  struct Step {
-    const char* typed;
-    const char* message;  // null: accepted
-    double offset;        // dB, when accepted
-  };
   const Step steps[] = {
       {"0.0", nullptr, 0.0},
       {"abc", "Add dB abc Out Of Range (-200-200 dB)", 0.0},
@@ -121,11 +123,7 @@ TEST_F(AddDbTest, OffsetsLongerThanTheFieldAreRefusedWholeByTheConversion) {
   Preferences.sampleWidth = 1;
   OpenEssPage();
   const double plain = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);  // 76.28 dB
-  const struct {
-    const char* typed;
-    const char* message;  // null: accepted
-    double offset;
-  } steps[] = {
+  const Step steps[] = {
       {"1.0000e+002", "Add dB 1.0000e+002 Too Long (At Most 10 Characters)", 0.0},
       {"1.0000e+02", nullptr, 100.0},
       {"-1.5000e+002", "Add dB -1.5000e+002 Too Long (At Most 10 Characters)", 0.0},
