@@ -67,6 +67,11 @@ int32_t TextToInt(const char* text) {
 double WholeTextNumber(const char* text) {
   if (text == nullptr) return std::nan("");
   while (*text == ' ' || *text == '\t') ++text;
+  // Decimal notation only: strtod would also take hexadecimal ("0x10"), "inf" and "nan(...)".
+  for (const char* c = text; *c != '\0' && *c != ' ' && *c != '\t'; ++c)
+    if (!((*c >= '0' && *c <= '9') || *c == '.' || *c == '+' || *c == '-' || *c == 'e' ||
+          *c == 'E'))
+      return std::nan("");
   char* end = nullptr;
   const double number = std::strtod(text, &end);
   if (end == text) return std::nan("");

@@ -49,9 +49,9 @@ double TextToDouble(const char* text);
 int32_t TextToInt(const char* text);
 
 // The one reading of a number typed into an edit or kept in a settings text: the whole text,
-// blanks and tabs around it aside, is one finite number in the C locale's notation ("4.8e2"
-// and " 480 " both hold 480). NaN when the text is null, empty, no number, has more after the
-// number, or overflows.
+// blanks and tabs around it aside, is one finite decimal number in the C locale's notation
+// ("4.8e2" and " 480 " both hold 480). NaN when the text is null, empty, no number, has more
+// after the number, overflows, or is written in another notation ("0x10", "inf", "nan(1)").
 double WholeTextNumber(const char* text);
 // WholeTextNumber truncated toward zero and clipped to the 32-bit range ("480.9" holds 480);
 // 0 for a text that holds no number. Readers that need a count of samples take this.

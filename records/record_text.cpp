@@ -43,6 +43,12 @@ double ParseFieldNumber(const char* field, size_t capacity) {
   return std::strtod(buffer, nullptr);
 }
 
+std::string TextLengthFault(const char* name, std::string_view text, size_t most) {
+  if (text.size() <= most) return {};
+  return std::string(name) + " " + std::string(text) + " Too Long (At Most " +
+         std::to_string(most) + " Characters)";
+}
+
 std::string OutOfRange(std::string_view what, int32_t value, int32_t low, int32_t high) {
   char text[160];
   std::snprintf(text, sizeof text, " %d Out Of Range (%d-%d)", value, low, high);

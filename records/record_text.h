@@ -41,6 +41,10 @@ std::string OutOfRange(std::string_view what, int32_t value, int32_t low, int32_
 std::string ValueTextFault(const char* name, const char* text, double low, double high,
                            const char* unit = "", double* value = nullptr);
 
+// The refusal of a text longer than the `most` characters its field keeps, which would be read
+// cut: "<name> <text> Too Long (At Most <most> Characters)"; "" for a text that fits.
+std::string TextLengthFault(const char* name, std::string_view text, size_t most);
+
 template <size_t N>
 void CopyFieldText(char (&field)[N], std::string_view text) {
   CopyFieldText(field, N, text);

@@ -328,19 +328,14 @@ void Toggle(Hwnd page, int32_t id, int32_t& flag) {
   SetCheck(page, id, flag);
 }
 
-// The text edits whose texts the page keeps in the MLS settings' fields: each edit holds no more
-// characters than its field (set as the page starts), so the text a check judges when the edit
-// is left, the text shown and the text the conversions read are one.
-constexpr int32_t kSettingsTextEdits[] = {kIdIrDelay, kIdPreEmphasis, kIdAddDb, kIdWidth, kIdTime,
-                                          kIdFrontText, kIdCutoff, kIdQ, kIdSlope};
-
-// The edit's whole text into `field`.
-template <size_t N>
-void ReadEdit(Hwnd page, int32_t id, char (&field)[N]) {
-  const std::string text = plat::GetDlgItemText(page, id);
-  std::memset(field, 0, N);
-  std::strncpy(field, text.c_str(), N - 1);
-}
+// The text edits whose texts the page keeps in the MLS settings' fields. The edits take whatever
+// is typed: a text longer than its field is refused whole when the edit is left or a command
+// would read it, never cut to its first characters.
+constexpr TypedEdit kTypedEdits[] = {
+    {kIdIrDelay, CheckedText::PulseDelay},   {kIdPreEmphasis, CheckedText::PreEmphasis},
+    {kIdAddDb, CheckedText::AddDb},          {kIdWidth, CheckedText::WindowWidth},
+    {kIdFrontText, CheckedText::FrontWindow}, {kIdCutoff, CheckedText::FilterCutoff},
+    {kIdQ, CheckedText::FilterQ},            {kIdSlope, CheckedText::FilterSlope}};
 
 // The edits whose stored texts the views and the balloon read when they draw or convert: the
 // polar scale's lowest level and step and the balloon's "Add dB". A keystroke's text is stored
@@ -351,16 +346,23 @@ struct StoredTextEdit {
   int32_t id;
   char* text;
   size_t size;
+  const char* name;
   std::string (*fault)(const char* text);
 };
 const StoredTextEdit kStoredTextEdits[] = {
-    {kIdLowestLevel, PolarLowestLevelText, sizeof PolarLowestLevelText,
+    {kIdLowestLevel, PolarLowestLevelText, sizeof PolarLowestLevelText, kPolarLowestLevelRange.name,
      [](const char* t) { return PolarScaleTextFault(kPolarLowestLevelRange, t); }},
-    {kIdStepUp, PolarStepUpText, sizeof PolarStepUpText,
+    {kIdStepUp, PolarStepUpText, sizeof PolarStepUpText, kPolarStepUpRange.name,
      [](const char* t) { return PolarScaleTextFault(kPolarStepUpRange, t); }},
-    {kIdBalloonGain, TurntableAddDbText, sizeof TurntableAddDbText,
+    {kIdBalloonGain, TurntableAddDbText, sizeof TurntableAddDbText, "Add dB",
      [](const char* t) { return LevelOffsetTextFault(t); }},
 };
+
+// The refusal of a stored text edit's whole text: its value's, else one longer than its field.
+std::string StoredTextFault(const StoredTextEdit& e, const std::string& typed) {
+  std::string fault = e.fault(typed.c_str());
+  return fault.empty() ? TextLengthFault(e.name, typed, e.size - 1) : fault;
+}
 
 std::string g_acceptedStoredTexts[std::size(kStoredTextEdits)];
 
@@ -368,7 +370,6 @@ void ShowStoredTextEdits(Hwnd page) {
   for (size_t k = 0; k < std::size(kStoredTextEdits); ++k) {
     const StoredTextEdit& e = kStoredTextEdits[k];
     g_acceptedStoredTexts[k] = std::string(FieldText(e.text, e.size));
-    plat::SetEditTextLimit(page, e.id, int32_t(e.size) - 1);
     plat::SetDlgItemText(page, e.id, g_acceptedStoredTexts[k]);
   }
 }
@@ -379,14 +380,18 @@ bool StoredTextEditNotified(Hwnd page, int32_t id, uint32_t code) {
     const StoredTextEdit& e = kStoredTextEdits[k];
     if (e.id != id) continue;
     const std::string typed = plat::GetDlgItemText(page, id);
-    const bool passes = e.fault(typed.c_str()).empty() && typed.size() < e.size;
+    const std::string fault = StoredTextFault(e, typed);
+    const bool passes = fault.empty();
     if (code == plat::Notification::EditChange && passes) CopyFieldText(e.text, e.size, typed);
+    // A text longer than the field is never held cut: the field keeps the accepted one.
+    if (code == plat::Notification::EditChange && typed.size() >= e.size)
+      CopyFieldText(e.text, e.size, g_acceptedStoredTexts[k]);
     if (code == plat::Notification::KillFocus) {
       std::string& accepted = g_acceptedStoredTexts[k];
       if (passes) {
         accepted = typed;
       } else {
-        plat::MessageBox(page, e.fault(typed.c_str()), "Kelvanora Message", plat::MbIcon::Warning);
+        plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
         CopyFieldText(e.text, e.size, accepted);
         plat::SetDlgItemText(page, id, accepted);
       }
@@ -494,14 +499,25 @@ void ApplyTimeWindow() {
 
 void WindowUpdate(Hwnd page) {
   if (g.widthEchoEnabled != 1) return;
-  ReadEdit(page, kIdWidth, MlsSettings.windowWidthText);
+  TakeTypedText(page, kIdWidth, CheckedText::WindowWidth);
   ShowWindowTime(page);
   ApplyTimeWindow();
 }
 
+// The time edit left: a refused time puts the last accepted width back, shown with its time.
+bool LeaveWindowTime(Hwnd page) {
+  if (!RefuseUnacceptedWindowTime(page, double(MlsRateHz(MlsSettings)), kIdTime)) return false;
+  ShowWidth(page);
+  ShowWindowTime(page);
+  ApplyTimeWindow();
+  return true;
+}
+
 void WindowTimeChanged(Hwnd page) {
   if (g.timeEchoEnabled != 1) return;
-  ReadEdit(page, kIdTime, MlsSettings.windowTimeText);
+  // A time longer than its field is not taken: leaving the edit refuses it.
+  if (HoldsOverlongText(page, kIdTime)) return;
+  CopyFieldText(MlsSettings.windowTimeText, plat::GetDlgItemText(page, kIdTime));
   const double rate = double(MlsRateHz(MlsSettings));
   double ms = 0.0;
   // A time is typed through others ("nan" through "n"): only one the check takes sets a width.
@@ -762,6 +778,22 @@ void OnRunMls(Hwnd page) {
   StartTurntableMlsRun(page);
 }
 
+// The commands that read the texts: an edit holding a text longer than its field is refused
+// first.
+bool ReadsTheTexts(int32_t id) {
+  switch (id) {
+    case kIdExecute:
+    case kIdIrsToSpls:
+    case kIdSaveIrs:
+    case kIdRunMls:
+    case kIdIrToSpl:
+    case kIdSaveAtAngle:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // Commands that stay live during an automatic run; true when `id` was one.
 bool OnLiveCommand(Hwnd page, int32_t id, uint32_t code) {
   const bool edit = code == plat::Notification::EditChange;
@@ -776,13 +808,16 @@ bool OnLiveCommand(Hwnd page, int32_t id, uint32_t code) {
       Toggle(page, id, MlsSettings.useSavedBuffer);
       return true;
     case kIdIrDelay:
-      if (edit) ReadEdit(page, id, MlsSettings.pulseDelayText);
+      if (edit) TakeTypedText(page, id, CheckedText::PulseDelay);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::PulseDelay);
       return true;
-    case kIdBalloonAdd:
+    case kIdBalloonAdd: {
       // An "Add dB" not yet left with a refused text: refused again, nothing converted.
-      if (const std::string fault = LevelOffsetTextFault(plat::GetDlgItemText(page, kIdBalloonGain).c_str());
+      const StoredTextEdit& gain =
+          *std::find_if(std::begin(kStoredTextEdits), std::end(kStoredTextEdits),
+                        [](const StoredTextEdit& e) { return e.id == kIdBalloonGain; });
+      if (const std::string fault = StoredTextFault(gain, plat::GetDlgItemText(page, kIdBalloonGain));
           !fault.empty()) {
         plat::MessageBox(page, fault, "Kelvanora Message", plat::MbIcon::Warning);
         return true;
@@ -793,6 +828,7 @@ bool OnLiveCommand(Hwnd page, int32_t id, uint32_t code) {
         ConvertBalloonToCurves(page);
       RepaintDisplayWindows();
       return true;
+    }
     case kIdSaveIrs:
       SaveTurntableIrSet(page);
       return true;
@@ -835,20 +871,26 @@ void OnCommand(Hwnd page, WParam wParam) {
       return;
     }
     s.sampleRate = std::clamp(plat::ComboGetCurSel(page, kIdRate), 0, 7);
+    FitVariableWindowsToRecord(page, {0, 0});
     RedrawImpulseDistanceMarker();
     return;
   }
   if (StoredTextEditNotified(page, id, code)) return;
+  if (code == plat::Notification::Clicked && ReadsTheTexts(id) &&
+      (RefuseOverlongTexts(page, kTypedEdits) ||
+       (HoldsOverlongText(page, kIdTime) && LeaveWindowTime(page))))
+    return;
   if (OnLiveCommand(page, id, code)) return;
   if (Turntable.autoRunActive == 1) return;  // the guarded controls
   switch (id) {
     case kIdLength:
-      if (selChange)
-        s.length = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, kMlsLengthCount - 1);
+      if (!selChange) break;
+      s.length = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, kMlsLengthCount - 1);
+      FitVariableWindowsToRecord(page, {0, 0});
       break;
     case kIdPreEmphasis:
       if (edit) {
-        ReadEdit(page, id, s.preEmphasisText);
+        TakeTypedText(page, id, CheckedText::PreEmphasis);
         ShowPreEmphasisState(page);
       }
       if (code == plat::Notification::KillFocus)
@@ -871,7 +913,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       ConvertTurntableImpulseToSpl(page);
       break;
     case kIdAddDb:
-      if (edit) ReadEdit(page, id, s.addDbText);
+      if (edit) TakeTypedText(page, id, CheckedText::AddDb);
       if (code == plat::Notification::KillFocus) RefuseUnusableAddDb(page, kIdAddDb);
       break;
     case kIdSmoothing:
@@ -895,7 +937,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdFrontText:
       if (edit) {
-        ReadEdit(page, id, s.frontWindowText);
+        TakeTypedText(page, id, CheckedText::FrontWindow);
         WindowUpdate(page);
       }
       if (code == plat::Notification::KillFocus)
@@ -908,12 +950,7 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdTime:
       if (edit) WindowTimeChanged(page);
       // A refused time puts the last accepted width back, shown with its time.
-      if (code == plat::Notification::KillFocus &&
-          RefuseUnacceptedWindowTime(page, double(MlsRateHz(s)))) {
-        ShowWidth(page);
-        ShowWindowTime(page);
-        ApplyTimeWindow();
-      }
+      if (code == plat::Notification::KillFocus) LeaveWindowTime(page);
       break;
     case kIdPort:
       if (!selChange) break;
@@ -981,17 +1018,17 @@ void OnCommand(Hwnd page, WParam wParam) {
       OnClearAnsi(page);
       break;
     case kIdCutoff:
-      if (edit) ReadEdit(page, id, s.filterCutoffText);
+      if (edit) TakeTypedText(page, id, CheckedText::FilterCutoff);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::FilterCutoff);
       break;
     case kIdQ:
-      if (edit) ReadEdit(page, id, s.filterQText);
+      if (edit) TakeTypedText(page, id, CheckedText::FilterQ);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::FilterQ);
       break;
     case kIdSlope:
-      if (edit) ReadEdit(page, id, s.filterSlopeText);
+      if (edit) TakeTypedText(page, id, CheckedText::FilterSlope);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::FilterSlope);
       break;
@@ -1077,7 +1114,6 @@ void OnInitDialog(Hwnd page) {
   for (const char* length : kMlsLengthTexts) plat::ListAddString(page, kIdLength, length);
   for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
   // 3. The texts.
-  for (int32_t id : kSettingsTextEdits) plat::SetEditTextLimit(page, id, kMlsTextSize - 1);
   plat::SetDlgItemText(page, kIdFrontText, s.frontWindowText);
   plat::SetDlgItemText(page, kIdPolarFrequency, CtaPolarFrequencyText());
   const CheckedNumberEdit polar[] = {PolarFrequencyEdit()};

@@ -1,10 +1,13 @@
 // Calibration curve texts as "Cal. Preamp File" reads them: the input is the file. A file that
-// is not read leaves both calibration curves as they were; a read one puts 750 finite pairs
-// with phases within -180..180 into the preamplifier curve.
+// is not read leaves both calibration curves as they were; a read one holds 2,247 numbers, each
+// run of number characters one whole number, and puts 750 finite pairs with phases within
+// -180..180 into the preamplifier curve.
 #include "measurement/processing/calibration_text.h"
 
+#include <span>
 #include <string>
 
+#include "data/import_parse.h"
 #include "fuzz/harness.h"
 #include "platform/msgbox.h"
 #include "store/global_store.h"
@@ -39,7 +42,18 @@ KV_FUZZ_TARGET(calibration_text) {
     if (const char* changed = regions.FirstChanged())
       problem = std::string("a calibration text that was not read changed the ") + changed;
   } else {
-    problem = NonFiniteIn("calibration pair", CalibrationCurveWork[1], 1500);
+    // Every number the curve took was one whole number.
+    size_t pos = 0;
+    const std::span<const char> text(reinterpret_cast<const char*>(data), size);
+    for (int32_t n = 0; problem.empty() && n < kCalibrationTextNumbers; ++n) {
+      ScannedNumber run;
+      if (!ScanNumber(text, pos, NumberChars::kWithExponent, run))
+        problem = "fewer than 2247 numbers";
+      else if (!run.whole)
+        problem = "a run that is not one number taken at byte " +
+                  std::to_string(run.begin);
+    }
+    if (problem.empty()) problem = NonFiniteIn("calibration pair", CalibrationCurveWork[1], 1500);
     for (int32_t i = 0; problem.empty() && i < 750; ++i)
       if (CalibrationCurveWork[1][2 * i + 1] < -180.0f || CalibrationCurveWork[1][2 * i + 1] > 180.0f)
         problem = "a phase outside -180..180 at point " + std::to_string(i);

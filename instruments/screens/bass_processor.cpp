@@ -190,7 +190,8 @@ BandEdit* BandEdits() {
   return edits;
 }
 std::string BandTextFault(const BandEdit& e, const std::string& text) {
-  return ValueTextFault(e.name, text.c_str(), 0.0, kBandHighestHz, "Hz");
+  std::string fault = ValueTextFault(e.name, text.c_str(), 0.0, kBandHighestHz, "Hz");
+  return fault.empty() ? TextLengthFault(e.name, text, size_t(kBassEqTextLimit)) : fault;
 }
 KeptSectionText g_keptBandTexts[2];
 
@@ -290,15 +291,12 @@ void Initialise(plat::Hwnd dialog) {
     for (int32_t i = 0; i < l.count; ++i) plat::ListAddString(dialog, l.id, l.texts[i]);
     plat::ListSetCurSel(dialog, l.id, *l.row);
   }
-  // Each section edit holds no more than its text keeps.
-  for (const SectionEdit& e : std::span(SectionEdits(), 9)) {
-    plat::SetEditTextLimit(dialog, e.id, kBassEqTextLimit);
-    plat::SetDlgItemText(dialog, e.id, e.text);
-  }
+  // The edits take whatever is typed: a text longer than its field keeps is refused whole,
+  // never cut.
+  for (const SectionEdit& e : std::span(SectionEdits(), 9)) plat::SetDlgItemText(dialog, e.id, e.text);
   for (KeptSectionText& k : g_keptSectionTexts) k.held = false;
   for (int32_t k = 0; k < 2; ++k) {
     const BandEdit& e = BandEdits()[k];
-    plat::SetEditTextLimit(dialog, e.id, kBassEqTextLimit);
     plat::SetDlgItemText(dialog, e.id, e.text);
     g_keptBandTexts[k].held = false;
   }

@@ -265,10 +265,8 @@ void ThdInitialise(plat::Hwnd dialog) {
   }
   st.devicesKnown = OpenInstrumentScreen(st.stream, kThdAnalyserProfile, dialog);
   st.distortionPlot = st.stream.plotArea;
-  for (const ThdRangeEdit& e : kThdRangeEdits) {
-    plat::SetEditTextLimit(dialog, e.id, kSweepRangeTextSize - 1);
-    plat::SetDlgItemText(dialog, e.id, e.text);
-  }
+  // The range edits take whatever is typed: a text longer than its field is refused whole.
+  for (const ThdRangeEdit& e : kThdRangeEdits) plat::SetDlgItemText(dialog, e.id, e.text);
   ThdShowMarks(dialog);
   // The texts shown are the accepted ones.
   for (const ThdEdit& e : kThdEdits) KeptTextOf(dialog, e.id).typing = false;

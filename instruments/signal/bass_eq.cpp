@@ -103,7 +103,11 @@ const BassEqTextRange kBassEqTextRanges[kBassEqTextCount] = {
 
 std::string BassEqTextFault(BassEqText which, const char* text, double* value) {
   const BassEqTextRange& r = kBassEqTextRanges[which];
-  return ValueTextFault(r.name, text, r.low, r.high, r.unit, value);
+  double number = 0.0;
+  std::string fault = ValueTextFault(r.name, text, r.low, r.high, r.unit, &number);
+  if (fault.empty()) fault = TextLengthFault(r.name, text, size_t(kBassEqTextLimit));
+  if (fault.empty() && value != nullptr) *value = number;
+  return fault;
 }
 
 BassEqParameters ReadBassEqParameters(const BassEqSettingsRecord& s) {

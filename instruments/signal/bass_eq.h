@@ -13,7 +13,7 @@
 namespace kv {
 
 constexpr int32_t kBassEqTextSize = 32;   // a value text's buffer
-constexpr int32_t kBassEqTextLimit = 9;   // characters an edit hands over
+constexpr int32_t kBassEqTextLimit = kBassEqTextSize - 1;  // characters a value text keeps
 constexpr int32_t kBassEqTableEntries = 65536;
 constexpr int32_t kBassEqCurvePoints = 750;
 constexpr int32_t kBassEqCurveLeft = 40;
@@ -62,7 +62,8 @@ struct BassEqSettingsRecord {
 };
 extern BassEqSettingsRecord BassEqSettings;
 
-// Stores an edit's text: at most 9 characters, NUL-terminated.
+// Stores an edit's text: at most kBassEqTextLimit characters, NUL-terminated (the checks refuse
+// a longer one).
 void SetBassEqText(char* field, const char* text);
 // Every section type on its "Flat" row ("All Flat").
 void SetBassEqAllFlat(BassEqSettingsRecord& settings);
@@ -93,8 +94,9 @@ struct BassEqTextRange {
   const char* unit;
 };
 extern const BassEqTextRange kBassEqTextRanges[kBassEqTextCount];
-// "" and the value in `value` when the whole text is a number within the text's range; else
-// "<name> <text> Out Of Range (<low>-<high> <unit>)".
+// "" and the value in `value` when the whole text is a number within the text's range in at
+// most kBassEqTextLimit characters; else "<name> <text> Out Of Range (<low>-<high> <unit>)" or
+// "<name> <text> Too Long (At Most 31 Characters)".
 std::string BassEqTextFault(BassEqText which, const char* text, double* value = nullptr);
 
 // One section's numbers as the responses take them.

@@ -10,6 +10,7 @@
 #include "data/driver_choosers.h"
 #include "records/driver_record.h"
 #include "data/export_curves.h"
+#include "data/import_parse.h"
 #include "data/target_file.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
@@ -34,10 +35,6 @@ FileDialogRecord TextCurveRecord;
 
 void Warn(plat::Hwnd owner, const std::string& text, const char* title = "Kelvanora Message") {
   plat::MessageBox(owner, text, title, plat::MbIcon::Warning);
-}
-
-bool IsNumberChar(char c) {
-  return (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.' || c == 'E';
 }
 
 int32_t WriteText(plat::Hwnd owner, const char* path, const std::string& text, const char* title) {
@@ -126,30 +123,46 @@ std::string AsciiImpulseText(const float* samples, int32_t available, int32_t co
   return text;
 }
 
-CalibrationTextResult ParseCalibrationText(std::span<const char> text, float (*out)[2]) {
+CalibrationTextResult ParseCalibrationText(std::span<const char> text, float (*out)[2],
+                                           std::string* fault) {
   float curve[kCalibrationPoints][2];
   size_t p = 0;
   double numbers[3] = {};
-  char token[kCalibrationTokenChars + 1];
-  for (int32_t i = 0; i < kCalibrationTextEntries; ++i) {
-    for (double& number : numbers) {
-      while (p < text.size() && !IsNumberChar(text[p])) ++p;
-      if (p >= text.size()) return CalibrationTextResult::TooFewEntries;
-      size_t length = 0;
-      while (p < text.size() && IsNumberChar(text[p])) {
-        if (length == size_t(kCalibrationTokenChars)) return CalibrationTextResult::TokenTooLong;
-        token[length++] = text[p++];
-      }
-      if (p >= text.size()) return CalibrationTextResult::EndsInsideNumber;
-      token[length] = '\0';
-      number = std::atof(token);
+  // The line and word of the run at [begin, end), with what is wrong with it.
+  const auto refuse = [&](CalibrationTextResult result, const ScannedNumber& run,
+                          const char* what) {
+    if (fault != nullptr) {
+      const ImportNumberFault where = NumberFaultAt(text, run.begin, run.end);
+      *fault = "Line " + std::to_string(where.line) + ": " + what + where.word +
+               (result == CalibrationTextResult::NotANumber ? " Is Not A Number"
+                : result == CalibrationTextResult::TokenTooLong
+                    ? " Is Longer Than " + std::to_string(kCalibrationTokenChars) + " Characters"
+                : result == CalibrationTextResult::LevelOutOfRange
+                    ? " Out Of Range (-200-200 dB)"
+                    : " Out Of Range");
     }
-    const float level = float(numbers[1]);
-    if (!(std::fabs(level) <= kLevelOffsetLimitDb)) return CalibrationTextResult::LevelOutOfRange;
+    return result;
+  };
+  for (int32_t i = 0; i < kCalibrationTextEntries; ++i) {
+    for (int32_t k = 0; k < 3; ++k) {
+      ScannedNumber run;
+      if (!ScanNumber(text, p, NumberChars::kWithExponent, run))
+        return CalibrationTextResult::TooFewEntries;
+      if (run.end - run.begin > size_t(kCalibrationTokenChars))
+        return refuse(CalibrationTextResult::TokenTooLong, run, "");
+      if (!run.whole) return refuse(CalibrationTextResult::NotANumber, run, "");
+      if (run.end >= text.size()) return CalibrationTextResult::EndsInsideNumber;
+      if (k == 1 && !(std::fabs(run.value) <= kLevelOffsetLimitDb))
+        return refuse(CalibrationTextResult::LevelOutOfRange, run, "Level ");
+      // A number past the double range is no frequency or phase either.
+      if (!std::isfinite(run.value))
+        return refuse(CalibrationTextResult::NumberOutOfRange, run, "");
+      numbers[k] = run.value;
+    }
     float phase = float(numbers[2]);
     if (phase < -180.0f) phase = -179.9f;
     if (phase > 180.0f) phase = 179.9f;
-    curve[i][0] = level;
+    curve[i][0] = float(numbers[1]);
     curve[i][1] = phase;
   }
   curve[kCalibrationPoints - 1][0] = curve[kCalibrationPoints - 2][0];
@@ -211,15 +224,13 @@ int32_t ReadCalibrationText(plat::Hwnd owner, const char* path, int32_t curve) {
     Warn(owner, path);
     return 0;
   }
-  const CalibrationTextResult r = ParseCalibrationText(
-      std::span<const char>(bytes.data(), read.bytesRead), reinterpret_cast<float(*)[2]>(destination));
+  std::string fault;
+  const CalibrationTextResult r =
+      ParseCalibrationText(std::span<const char>(bytes.data(), read.bytesRead),
+                           reinterpret_cast<float(*)[2]>(destination), &fault);
   if (r == CalibrationTextResult::Ok) return 1;
-  const char* why = r == CalibrationTextResult::TokenTooLong
-                        ? "holds a number of more than 38 characters"
-                    : r == CalibrationTextResult::LevelOutOfRange
-                        ? "holds a level out of range (-200-200 dB)"
-                        : "holds fewer than 749 complete curve points";
-  Warn(owner, std::string(path) + "\n" + why + ".\nThe calibration curve is unchanged.");
+  if (fault.empty()) fault = "holds fewer than 749 complete curve points.";
+  Warn(owner, std::string(path) + "\n" + fault + "\nThe calibration curve is unchanged.");
   return 0;
 }
 

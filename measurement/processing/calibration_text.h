@@ -48,17 +48,20 @@ enum class CalibrationTextResult : uint8_t {
   EndsInsideNumber,
   TokenTooLong,
   LevelOutOfRange,
+  NotANumber,        // a run of number characters that is not one number ("1.2.3", "E")
+  NumberOutOfRange,  // a frequency or phase past the double range ("1E999")
 };
 
-// Reads 749 triples from `text` (a number is a run of the digits, "+", "-",
-// "." and "E"; anything else separates; atof converts it), keeps level and
-// phase (a phase below -180 becomes -179.9, above 180 179.9) and repeats
-// entry 748 as entry 749. A level is added to every result like a level
-// offset: one outside +-kLevelOffsetLimitDb (or that overflows) refuses the
-// file. `out` is written only when the
-// result is Ok.
-CalibrationTextResult ParseCalibrationText(std::span<const char> text,
-                                           float (*out)[2]);
+// Reads 749 triples from `text`: a number is a run of the digits, "+", "-", ".", "E" and "e"
+// (anything else separates), read whole, and every run must be one number. Level and phase
+// are kept (a phase below -180 becomes -179.9, above 180 179.9) and entry 748 repeats as entry
+// 749. A level is added to every result like a level offset: one outside
+// +-kLevelOffsetLimitDb refuses the file. `out` is written only when the result is Ok; a
+// refusal of one number says in `fault` where it stands, as "Line 12: 1.2.3 Is Not A Number",
+// "Line 12: Level 700 Out Of Range (-200-200 dB)", "Line 12: <word> Is Longer Than 38
+// Characters" or "Line 12: 1E999 Out Of Range".
+CalibrationTextResult ParseCalibrationText(std::span<const char> text, float (*out)[2],
+                                           std::string* fault = nullptr);
 
 // ---- Files -------------------------------------------------------------------
 

@@ -158,9 +158,9 @@ void SmoothGridPasses(float* v, int32_t passes) {
 }
 
 void ApplyLevelCalibration(float* v, const float* calibration) {
+  // In dB, exactly: a power floor here would lift a level offset far down off its value.
   for (int32_t i = 0; i < kGridPoints; ++i)
-    v[i] = static_cast<float>(
-        10.0 * std::log10(std::pow(10.0, (v[i] - calibration[2 * i]) / 10.0) + 1e-13));
+    v[i] = static_cast<float>(double(v[i]) - double(calibration[2 * i]));
 }
 
 double CsdKappa(double r) {

@@ -128,8 +128,7 @@ void MapLinesOntoGrid(const float* spectrum, int32_t n, double df, double fMax,
 void FillGridGaps(float* levels);
 // `passes` times the 3-point mean of points 1..748 (ends kept).
 void SmoothGridPasses(float* levels, int32_t passes);
-// v = 10 log10(10^((v - C) / 10) + 1e-13), C the level of each (dB, phase)
-// pair of `calibration`.
+// v = v - C, C the level of each (dB, phase) pair of `calibration`.
 void ApplyLevelCalibration(float* levels, const float* calibration);
 // r^2 when r > 0.95, else r^4, of the energy ratio r = E_In / E_Ref: the
 // fourth power of the amplitude ratio sqrt(r) above 0.95, the square of r

@@ -323,8 +323,9 @@ int32_t ComputeEssHarmonicResponses(const EssConversionSettings& s) {
         const bool on = cal == 0 ? s.mikeOn : s.preampOn;
         const float(*curve)[2] = cal == 0 ? s.mike : s.preamp;
         if (!on || curve == nullptr) continue;
-        y = Calibrate(Polar(db, deg), curve, l);
-        db = Db(y.real(), y.imag(), 1e-17);
+        // The level divides in dB, exactly (no power floor under an offset far down).
+        y = Calibrate(Polar(0.0, deg), curve, l);
+        db -= double(curve[l][0]);
         deg = Angle(y.real(), y.imag(), 1e-9);
       }
       level[l] = float(db);

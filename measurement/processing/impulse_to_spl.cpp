@@ -130,10 +130,12 @@ void RotateSpectrum(float* x, int32_t n, double df, double tau) {
 
 void ApplyCalibrationCurve(const float* pairs, float* spl, float* phase) {
   for (int32_t i = 0; i < kGridPoints; ++i) {
-    const SplComplex y = PolarDbDegrees(double(spl[i]) - pairs[2 * i],
-                                        double(phase[i]) - pairs[2 * i + 1]);
-    spl[i] = LevelDb(y.real(), y.imag());
-    phase[i] = PhaseDeg(y.real(), y.imag());
+    // The level divides in dB, exactly: a trip through the complex value would add the
+    // conversion's power floor and lift a level offset far down (-200 dB) off its value.
+    spl[i] = float(double(spl[i]) - double(pairs[2 * i]));
+    const SplComplex turn = std::polar(1.0, (double(phase[i]) - pairs[2 * i + 1]) /
+                                                kCurveDegreesPerRadian);
+    phase[i] = PhaseDeg(turn.real(), turn.imag());
   }
 }
 

@@ -411,6 +411,12 @@ bool SaveMlsSettingsFile() {
   e.inImpulseMaximum = MlsRun.inImpulseMaximum;
   uint8_t bytes[kMeasurementSettingsBytes];
   PackMeasurementSettings(MlsSettings, e, bytes);
+  // What "Load MLS/ESS Settings" would refuse is not written: the refusal is said instead (a
+  // text typed and not yet left, say).
+  if (std::string fault = SettingsRecordFault(bytes); !fault.empty()) {
+    WarnMlsFiles(fault);
+    return false;
+  }
   if (kv::MeasurementSettings != nullptr)
     std::memcpy(kv::MeasurementSettings, bytes, sizeof bytes);
   const auto path =

@@ -87,7 +87,8 @@ std::vector<plat::FileFilter> SettingsFileFilters();
 // after a refusal, a cancel or a failed write (each with its message).
 bool SaveImpulseResponseFile();
 // "Save MLS/ESS Settings": the page's settings into MeasurementSettings and
-// the chosen file.
+// the chosen file; settings the loader would refuse are not written (the
+// refusal is shown, no chooser opens).
 bool SaveMlsSettingsFile();
 // "Load MLS/ESS Settings": a checked file applied to the settings, the
 // delay read and InImpulseMaximum; the page shows them. False (nothing

@@ -100,6 +100,10 @@ void CheckKeptTexts(const PreferencesRecord& r, MlsAcquisitionSettings& s,
     std::memcpy(text, builtIn, kMlsTextSize);
     if (faults != nullptr) faults->push_back(std::move(fault));
   };
+  // A window kept for another record is brought inside this one, and said; a refused one
+  // gives way to the built-in window, itself brought inside the record without a word.
+  if (std::string fitted = FitVariableWindows(s); !fitted.empty() && faults != nullptr)
+    faults->push_back(std::move(fitted));
   refuse(PulseDelayTextFault(s.pulseDelayText), s.pulseDelayText, defaults.pulseDelayText);
   refuse(WindowWidthTextFault(s.windowWidthText), s.windowWidthText, defaults.windowWidthText);
   refuse(StoredAddDbFault(r.spareText), s.addDbText, defaults.addDbText);
@@ -107,6 +111,7 @@ void CheckKeptTexts(const PreferencesRecord& r, MlsAcquisitionSettings& s,
          defaults.longWindowText);
   refuse(VariableWindowTextFault(false, s.shortWindowText, n, rate), s.shortWindowText,
          defaults.shortWindowText);
+  FitVariableWindows(s);
   refuse(PageValueTextFault(PageValue::PreEmphasis, s.preEmphasisText), s.preEmphasisText,
          defaults.preEmphasisText);
   refuse(PageValueTextFault(PageValue::ReferenceResistor, s.referenceResistorText),

@@ -91,12 +91,39 @@ double VariableWindowWidth(double f, double longMs, double shortMs, double rate)
   return shortMs * rate / 1000.0;
 }
 
+double HighestVariableWindowMs(bool longWindow, int32_t n, double rate) {
+  const double longest = longWindow ? kLongestLongWindowMs : kLongestShortWindowMs;
+  return std::min(longest, double(n - 1) * 1000.0 / rate);
+}
+
+std::string FitVariableWindows(MlsAcquisitionSettings& s) {
+  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(s), 13, 18);
+  const double rate = double(MlsRateHz(s));
+  std::string said;
+  for (const bool longWindow : {true, false}) {
+    char(&text)[kMlsTextSize] = longWindow ? s.longWindowText : s.shortWindowText;
+    const double longest = longWindow ? kLongestLongWindowMs : kLongestShortWindowMs;
+    const double highest = HighestVariableWindowMs(longWindow, n, rate);
+    double v = 0.0;
+    if (!ValueTextFault("", text, 1.0, longest, "", &v).empty() || v <= 1.0 || v <= highest)
+      continue;
+    const std::string fault = VariableWindowTextFault(longWindow, text, n, rate);
+    // Rounded down to the hundredth the field shows, so the new text lies inside.
+    char fitted[kMlsTextSize];
+    std::snprintf(fitted, sizeof fitted, "%.2f", std::floor(highest * 100.0) / 100.0);
+    CopyFieldText(text, fitted);
+    if (!said.empty()) said += "\n";
+    said += fault + ": Now " + fitted + " ms";
+  }
+  return said;
+}
+
 std::string VariableWindowTextFault(bool longWindow, const char* text, int32_t n, double rate,
                                     double* ms) {
   const char* name = longWindow ? "Long Window" : "Short Window";
   const double longest = longWindow ? kLongestLongWindowMs : kLongestShortWindowMs;
   const double fits = double(n - 1) * 1000.0 / rate;
-  const double highest = std::min(longest, fits);
+  const double highest = HighestVariableWindowMs(longWindow, n, rate);
   double v = 0.0;
   if (!ValueTextFault(name, text, -HUGE_VAL, HUGE_VAL, "", &v).empty() || (v > 1.0 && v > fits))
     return ValueTextFault(name, text, 1.0, highest, "ms");

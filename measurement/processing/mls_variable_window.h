@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "measurement/processing/mls_settings.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -36,6 +37,18 @@ inline constexpr double kLongestShortWindowMs = 50.0;
 // the longest and (n - 1) x 1000 / rate.
 std::string VariableWindowTextFault(bool longWindow, const char* text, int32_t n, double rate,
                                     double* ms = nullptr);
+
+// The highest window (ms) the record of `n` points at `rate` Hz holds for the long
+// (`longWindow`) or short window: the smaller of the longest and (n - 1) x 1000 / rate, the
+// n - 1 samples from the window's first to its last inside the transform of n points.
+double HighestVariableWindowMs(bool longWindow, int32_t n, double rate);
+
+// Brings the long and short windows of `s` inside the record its rate and length give: a text
+// that is a window within its longest but past the record becomes the highest the record
+// holds, as "%.2f" rounded down. Returns what was changed, one line a window, "Long Window 400
+// Out Of Range (1-341.323 ms): Now 341.32 ms"; "" when both fit (or are refused for another
+// reason, which the edits and readers say themselves).
+std::string FitVariableWindows(MlsAcquisitionSettings& s);
 
 // The refusal with the settings and run as they stand, or null (a message composed for the
 // call lasts until the next one).

@@ -311,7 +311,8 @@ void ClearPhaseDifference() {
   std::fill_n(ProcessBuffers[kPhaseDifferenceArray], kShownWord + 1, 0.0f);
 }
 
-std::string ProcessNumberTextFault(ProcessNumber which, const char* text, double* value) {
+std::string ProcessNumberTextFault(ProcessNumber which, const char* text, double* value,
+                                   size_t most) {
   struct Range {
     const char* name;
     double low, high;
@@ -325,7 +326,11 @@ std::string ProcessNumberTextFault(ProcessNumber which, const char* text, double
       {"Cone Diameter", 1.0, 100.0, "cm"},     {"Port Diameter", 1.0, 100.0, "cm"},
   };
   const Range& r = kRanges[int32_t(which)];
-  return ValueTextFault(r.name, text, r.low, r.high, r.unit, value);
+  double number = 0.0;
+  std::string fault = ValueTextFault(r.name, text, r.low, r.high, r.unit, &number);
+  if (fault.empty() && text != nullptr) fault = TextLengthFault(r.name, text, most);
+  if (fault.empty() && value != nullptr) *value = number;
+  return fault;
 }
 
 int32_t BufferNumberOfText(const char* text) {

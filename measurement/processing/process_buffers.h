@@ -88,9 +88,11 @@ enum class ProcessNumber : int32_t {
   ConeDiameter,
   PortDiameter,
 };
-// "" and the value stored in `value` when the whole text is a number within the number's range;
-// else "<name> <text> Out Of Range (<low>-<high> <unit>)".
-std::string ProcessNumberTextFault(ProcessNumber which, const char* text, double* value = nullptr);
+// "" and the value stored in `value` when the whole text is a number within the number's range
+// in at most `most` characters (its field's); else "<name> <text> Out Of Range (<low>-<high>
+// <unit>)" or "<name> <text> Too Long (At Most <most> Characters)".
+std::string ProcessNumberTextFault(ProcessNumber which, const char* text, double* value = nullptr,
+                                   size_t most = SIZE_MAX);
 // A buffer number typed into a source or destination edit: the whole text one whole number, or
 // -1 (which no command takes).
 int32_t BufferNumberOfText(const char* text);

@@ -30,7 +30,12 @@ void SweepRangeCopy(char* to, const char* from, size_t fromSize) {
 }  // namespace
 
 std::string SweepRangeTextFault(const char* name, const char* text, double* hz) {
-  return ValueTextFault(name, text, kSweepRangeLowestHz, kSweepRangeHighestHz, "Hz", hz);
+  double value = 0.0;
+  std::string fault =
+      ValueTextFault(name, text, kSweepRangeLowestHz, kSweepRangeHighestHz, "Hz", &value);
+  if (fault.empty()) fault = TextLengthFault(name, text, size_t(kSweepRangeTextSize - 1));
+  if (fault.empty() && hz != nullptr) *hz = value;
+  return fault;
 }
 
 void ResetSweepRangeTexts() {

@@ -24,8 +24,9 @@ extern char SweepToText[kSweepRangeTextSize];
 
 // The sweep's tones lie in kSweepRangeLowestHz..kSweepRangeHighestHz
 // (records/volterra_parameter_ranges.h): 1 to 96,000 Hz.
-// "" and the frequency stored in `hz` when the whole text is one within the range; else
-// "<name> <text> Out Of Range (1-96000 Hz)", `name` "From" or "To".
+// "" and the frequency stored in `hz` when the whole text is one within the range in at most
+// the 10 characters a text keeps; else "<name> <text> Out Of Range (1-96000 Hz)" or "<name>
+// <text> Too Long (At Most 10 Characters)", `name` "From" or "To".
 std::string SweepRangeTextFault(const char* name, const char* text, double* hz = nullptr);
 
 // Both texts back to their initial values.

@@ -24,6 +24,7 @@
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "records/record_text.h"
 #include "records/blcas_text_ranges.h"
 #include "resources/dialog_blcas_parameters.h"
 #include "shell/child_window_rules.h"
@@ -146,7 +147,12 @@ std::string EditFault(int32_t id, const std::string& text) {
   for (const CheckedEdit& e : kCheckedEdits)
     if (e.id == id) {
       std::string fault = BlCasTextFault(e.range, text.c_str());
-      return fault.empty() || e.refusal == nullptr ? fault : std::string(e.refusal);
+      if (!fault.empty()) return e.refusal == nullptr ? fault : std::string(e.refusal);
+      // A text longer than its field keeps is refused whole, never stored cut.
+      const size_t chars = id == kBlcToneFrequency
+                               ? size_t(GeneratorF1().capacity) - 1
+                               : sizeof PreferencesRecordPtr->blCasTimeStepText - 1;
+      return TextLengthFault(e.range.name, text, chars);
     }
   return {};
 }
@@ -305,12 +311,7 @@ void InitDialog(plat::Hwnd dialog) {
   const bool saveLinear = p.blCasSaveLinear == 1;
   plat::CheckDlgButton(dialog, kBlcSaveLinear, saveLinear);
   plat::CheckDlgButton(dialog, kBlcSaveNonlinear, !saveLinear && p.blCasSaveNonlinear == 1);
-  // Each edit holds no more than its text keeps.
-  for (const DriverEdit& e : kDriverEdits) plat::SetEditTextLimit(dialog, e.id, 10);
-  for (const CheckedEdit& e : kCheckedEdits)
-    plat::SetEditTextLimit(dialog, e.id,
-                           e.id == kBlcToneFrequency ? f1.capacity - 1
-                                                     : int32_t(sizeof p.blCasTimeStepText) - 1);
+  // The edits take whatever is typed: a text longer than its field keeps is refused whole.
   g_shownTexts.clear();
   if (CurrentDriverRecord != nullptr) {
     const char* record = reinterpret_cast<const char*>(CurrentDriverRecord);

@@ -31,6 +31,7 @@
 #include "measurement/screens/mls_calibration_dialogs.h"
 #include "numerics/signals.h"
 #include "records/record_text.h"
+#include "shell/kept_edit_texts.h"
 #include "data/side_files_dialogs.h"
 #include "data/target_file.h"
 #include "numerics/soundcard/level_meter.h"
@@ -141,12 +142,17 @@ void Toggle(Hwnd page, int32_t id, int32_t& flag) {
   SetCheck(page, id, flag);
 }
 
-template <size_t N>
-void ReadEditEssAcquirePage(Hwnd page, int32_t id, char (&field)[N]) {
-  char text[16] = {};
-  plat::GetDlgItemText(page, id, text, 11);
-  CopyFieldText(field, text);
-}
+// The text edits of the page and the settings texts they write. The edits take whatever is
+// typed; a text longer than its field is refused whole when the edit is left or a command
+// would read it.
+constexpr TypedEdit kTypedEdits[] = {
+    {kEssAcquirePageIdWidth, CheckedText::WindowWidth},
+    {kIdFrontText, CheckedText::FrontWindow},
+    {kIdPulseDelay, CheckedText::PulseDelay},
+    {kIdAddDb, CheckedText::AddDb},
+    {kIdHarmonicsAddDb, CheckedText::HarmonicsAddDb},
+    {kIdResistor, CheckedText::SweepReferenceResistor},
+    {kIdLeadR, CheckedText::SweepLeadResistance}};
 
 double Rate() {
   return EssRateHz(EssSettings.rateIndex);
@@ -201,6 +207,19 @@ void ShowWindowTime(Hwnd page) {
   g_timeGuard = 1;
 }
 
+void ApplyWindow();
+
+// The time edit left: a refused time gives way to the last accepted width and its time.
+bool LeaveWindowTime(Hwnd page) {
+  if (!RefuseUnacceptedWindowTime(page, Rate(), kIdTime)) return false;
+  g_widthGuard = 0;
+  plat::SetDlgItemText(page, kEssAcquirePageIdWidth, MlsSettings.windowWidthText);
+  g_widthGuard = 1;
+  ShowWindowTime(page);
+  ApplyWindow();
+  return true;
+}
+
 void ApplyWindow() {
   ImpulseViewState.windowEnd =
       ImpulseViewState.windowStart + WindowSpanOf(MlsSettings.windowWidthText);
@@ -211,7 +230,9 @@ void ApplyWindow() {
 
 void WindowTimeChanged(Hwnd page) {
   if (g_timeGuard != 1) return;
-  ReadEditEssAcquirePage(page, kIdTime, MlsSettings.windowTimeText);
+  // A time longer than its field is not taken: leaving the edit refuses it.
+  if (HoldsOverlongText(page, kIdTime)) return;
+  CopyFieldText(MlsSettings.windowTimeText, WholeEditText(page, kIdTime));
   double ms = 0.0;
   // A time is typed through others: only one whose width the width edit takes sets it.
   if (!WindowTimeTextFault(MlsSettings.windowTimeText, Rate(), &ms).empty()) return;
@@ -532,11 +553,6 @@ void OnInitDialogEssAcquirePage(Hwnd page) {
   plat::ComboSetCurSel(page, kIdWindowType, MlsSettings.windowType);
   for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
   plat::ComboSetCurSel(page, kIdSmoothing, MlsSettings.smoothing);
-  for (int32_t id : {int32_t(kEssAcquirePageIdWidth), int32_t(kIdTime), int32_t(kIdFrontText),
-                     int32_t(kIdPulseDelay), int32_t(kIdAddDb), int32_t(kIdHarmonicsAddDb),
-                     int32_t(kIdResistor), int32_t(kIdLeadR), int32_t(kIdCalFactor),
-                     int32_t(kIdDelayMs)})
-    plat::SetEditTextLimit(page, id, kEssTextSize - 1);
   g_widthGuard = 0;
   plat::SetDlgItemText(page, kEssAcquirePageIdWidth, MlsSettings.windowWidthText);
   g_widthGuard = 1;
@@ -628,6 +644,12 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
     WarnEssAcquirePage(page, kEssRunUnderWayText);
     return;
   }
+  // A command that reads the texts refuses first an edit holding more than its field keeps.
+  if (code == plat::Notification::Clicked &&
+      (ReadsTheRunsResult(id) || id == kIdRunSpl || id == kIdRunZin || id == kIdCalibrate) &&
+      (RefuseOverlongTexts(page, kTypedEdits) ||
+       (HoldsOverlongText(page, kIdTime) && LeaveWindowTime(page))))
+    return;
   switch (id) {
     case kIdRunSpl: Run(page, EssRunKind::Spl); break;
     case kIdRunZin: Run(page, EssRunKind::Impedance); break;
@@ -688,7 +710,7 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       break;
     case kEssAcquirePageIdWidth:
       if (edit && g_widthGuard == 1) {
-        ReadEditEssAcquirePage(page, kEssAcquirePageIdWidth, m.windowWidthText);
+        TakeTypedText(page, id, CheckedText::WindowWidth);
         ShowWindowTime(page);
         ApplyWindow();
       }
@@ -697,17 +719,11 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       break;
     case kIdTime:
       if (edit) WindowTimeChanged(page);
-      if (code == plat::Notification::KillFocus && RefuseUnacceptedWindowTime(page, Rate())) {
-        g_widthGuard = 0;
-        plat::SetDlgItemText(page, kEssAcquirePageIdWidth, m.windowWidthText);
-        g_widthGuard = 1;
-        ShowWindowTime(page);
-        ApplyWindow();
-      }
+      if (code == plat::Notification::KillFocus) LeaveWindowTime(page);
       break;
     case kIdFrontText:
       if (edit) {
-        ReadEditEssAcquirePage(page, kIdFrontText, m.frontWindowText);
+        TakeTypedText(page, id, CheckedText::FrontWindow);
         ApplyWindow();
       }
       if (code == plat::Notification::KillFocus)
@@ -724,28 +740,28 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       break;
     case kIdPulseDelay:
       if (edit) {
-        ReadEditEssAcquirePage(page, kIdPulseDelay, m.pulseDelayText);
+        TakeTypedText(page, id, CheckedText::PulseDelay);
         RedrawImpulseDistanceMarker();
       }
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::PulseDelay);
       break;
     case kIdAddDb:
-      if (edit) ReadEditEssAcquirePage(page, kIdAddDb, m.addDbText);
+      if (edit) TakeTypedText(page, id, CheckedText::AddDb);
       if (code == plat::Notification::KillFocus) RefuseUnusableAddDb(page, kIdAddDb);
       break;
     case kIdHarmonicsAddDb:
-      if (edit) ReadEditEssAcquirePage(page, kIdHarmonicsAddDb, e.harmonicsAddDbText);
+      if (edit) TakeTypedText(page, id, CheckedText::HarmonicsAddDb);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::HarmonicsAddDb);
       break;
     case kIdResistor:
-      if (edit) ReadEditEssAcquirePage(page, kIdResistor, e.referenceResistorText);
+      if (edit) TakeTypedText(page, id, CheckedText::SweepReferenceResistor);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::SweepReferenceResistor);
       break;
     case kIdLeadR:
-      if (edit) ReadEditEssAcquirePage(page, kIdLeadR, e.leadResistanceText);
+      if (edit) TakeTypedText(page, id, CheckedText::SweepLeadResistance);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::SweepLeadResistance);
       break;

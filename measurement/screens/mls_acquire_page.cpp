@@ -13,6 +13,7 @@
 #include "measurement/processing/channel_difference.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_conversions.h"
+#include "measurement/processing/ess_file.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/last_measurement_flags.h"
 #include "measurement/processing/level_offset.h"
@@ -152,21 +153,38 @@ void Toggle(Hwnd page, int32_t id, int32_t& flag) {
   SetCheck(page, id, flag);
 }
 
-// The edit's whole text into `field`: the edits hold no more than their fields (set as the page
-// starts), so what is shown is what is read.
-template <size_t N>
-void ReadEdit(Hwnd page, int32_t id, char (&field)[N], int32_t chars = int32_t(N) - 1) {
-  plat::EnableWindow(plat::GetDlgItem(page, id), true);
-  char text[64] = {};
-  plat::GetDlgItemText(page, id, text, std::min<int32_t>(chars + 1, int32_t(sizeof text)));
-  std::memset(field, 0, N);
-  std::strncpy(field, text, N - 1);
-}
+// The text edits of the page and the settings texts they write. The edits take whatever is
+// typed; a text longer than its field is refused whole when the edit is left or a command
+// would read it.
+constexpr TypedEdit kTypedEdits[] = {
+    {kIdPulseDelay, CheckedText::PulseDelay},   {kIdWidth, CheckedText::WindowWidth},
+    {kIdFrontText, CheckedText::FrontWindow},   {kIdAddDb, CheckedText::AddDb},
+    {kIdPreEmphasis, CheckedText::PreEmphasis}, {kIdResistor, CheckedText::ReferenceResistor},
+    {kIdCutoff, CheckedText::FilterCutoff},     {kIdQ, CheckedText::FilterQ},
+    {kIdSlope, CheckedText::FilterSlope},       {kIdLong, CheckedText::LongWindow},
+    {kIdShort, CheckedText::ShortWindow},       {kIdLeadR, CheckedText::LeadResistance}};
 
-// The text edits of the page, each held to its field's characters.
-constexpr int32_t kTextEdits[] = {kIdPulseDelay, kIdWidth,  kIdTime,   kIdFrontText, kIdAddDb,
-                                  kIdPreEmphasis, kIdResistor, kIdCalFactor, kIdCutoff, kIdQ,
-                                  kIdSlope,       kIdLong,     kIdShort,  kIdLeadR,     kIdDelayMs};
+// The commands that read the texts: an edit holding a text longer than its field is refused
+// first.
+bool ReadsTheTexts(int32_t id) {
+  switch (id) {
+    case kIdRunSpl:
+    case kIdRunZin:
+    case kIdCalibrate:
+    case kIdIrToSpl:
+    case kIdIrToZin:
+    case kIdVariableWindow:
+    case kIdSaveSettings:
+    case kIdSaveIr:
+    case kIdStep:
+    case kIdLeadCalc:
+    case kIdChannelDifference:
+    case kIdExportAscii:
+      return true;
+    default:
+      return false;
+  }
+}
 
 // The meter's own window over the meter area (a static has no picture of
 // its own to paint on).
@@ -247,7 +265,9 @@ void ApplyWindowWidth(Hwnd page) {
 
 void WindowTimeChanged(Hwnd page) {
   if (g_timeGuard != 1) return;
-  ReadEdit(page, kIdTime, MlsSettings.windowTimeText);
+  // A time longer than its field is not taken: leaving the edit refuses it.
+  if (HoldsOverlongText(page, kIdTime)) return;
+  CopyFieldText(MlsSettings.windowTimeText, WholeEditText(page, kIdTime));
   const double rate = double(MlsRateHz(MlsSettings));
   double ms = 0.0;
   // A time is typed through others: only one whose width the width edit takes sets it.
@@ -268,9 +288,19 @@ void WindowTimeChanged(Hwnd page) {
   RefreshImpulseWindow();
 }
 
+// The time edit left: a refused time gives way to the last accepted width and its time.
+bool LeaveWindowTime(Hwnd page) {
+  if (!RefuseUnacceptedWindowTime(page, double(MlsRateHz(MlsSettings)), kIdTime)) return false;
+  g_widthGuard = 0;
+  plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
+  g_widthGuard = 1;
+  ApplyWindowWidth(page);
+  return true;
+}
+
 void WindowWidthChanged(Hwnd page) {
   if (g_widthGuard != 1) return;
-  ReadEdit(page, kIdWidth, MlsSettings.windowWidthText);
+  TakeTypedText(page, kIdWidth, CheckedText::WindowWidth);
   ApplyWindowWidth(page);
 }
 
@@ -409,7 +439,6 @@ void OnInitDialog(Hwnd page) {
   for (const char* length : kMlsLengthTexts) plat::ListAddString(page, kIdLength, length);
   for (const char* smoothing : kSmoothingTexts) plat::ComboAddString(page, kIdSmoothing, smoothing);
   plat::ScrollBarSetRange(page, kIdOutputLevel, 0, 100);
-  for (int32_t id : kTextEdits) plat::SetEditTextLimit(page, id, kMlsTextSize - 1);
   ShowSettings(page);
   const MlsAcquisitionSettings& s = MlsSettings;
   if (Preferences.mixerControl == 1 && SetupMixerLines() == 1)
@@ -452,6 +481,10 @@ void OnCommand(Hwnd page, WParam wParam) {
   const uint32_t code = plat::HighWord(wParam);
   MlsAcquisitionSettings& s = MlsSettings;
   const bool edit = code == plat::Notification::EditChange;
+  if (code == plat::Notification::Clicked && ReadsTheTexts(id) &&
+      (RefuseOverlongTexts(page, kTypedEdits) ||
+       (HoldsOverlongText(page, kIdTime) && LeaveWindowTime(page))))
+    return;
   switch (id) {
     case kIdRunSpl:
       if (!MlsDeviceBusy()) StartMlsRun(page, MlsRunKind::Spl, true);
@@ -465,15 +498,19 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdRate:
       if (code != plat::Notification::SelChange || MlsDeviceBusy()) break;
       s.sampleRate = std::clamp(plat::ComboGetCurSel(page, kIdRate), 0, 7);
+      FitVariableWindowsToRecord(page, {kIdLong, kIdShort});
+      ShowBandLimits(page);
       RedrawImpulseDistanceMarker();
       break;
     case kIdLength:
       if (code != plat::Notification::SelChange) break;
       s.length = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, kMlsLengthCount - 1);
+      FitVariableWindowsToRecord(page, {kIdLong, kIdShort});
+      ShowBandLimits(page);
       break;
     case kIdPulseDelay:
       if (edit) {
-        ReadEdit(page, kIdPulseDelay, s.pulseDelayText);
+        TakeTypedText(page, id, CheckedText::PulseDelay);
         RedrawImpulseDistanceMarker();
       }
       if (code == plat::Notification::KillFocus)
@@ -510,7 +547,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, page);
       break;
     case kIdAddDb:
-      if (edit) ReadEdit(page, kIdAddDb, s.addDbText);
+      if (edit) TakeTypedText(page, id, CheckedText::AddDb);
       if (code == plat::Notification::KillFocus) RefuseUnusableAddDb(page, kIdAddDb);
       break;
     case kIdCalMode:
@@ -551,7 +588,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdPreEmphasis:
       if (edit) {
-        ReadEdit(page, kIdPreEmphasis, s.preEmphasisText);
+        TakeTypedText(page, id, CheckedText::PreEmphasis);
         ShowPreEmphasisState(page);
       }
       if (code == plat::Notification::KillFocus)
@@ -562,13 +599,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdTime:
       if (edit) WindowTimeChanged(page);
-      if (code == plat::Notification::KillFocus &&
-          RefuseUnacceptedWindowTime(page, double(MlsRateHz(s)))) {
-        g_widthGuard = 0;
-        plat::SetDlgItemText(page, kIdWidth, s.windowWidthText);
-        g_widthGuard = 1;
-        ApplyWindowWidth(page);
-      }
+      if (code == plat::Notification::KillFocus) LeaveWindowTime(page);
       break;
     case kIdWidth:
       if (edit) WindowWidthChanged(page);
@@ -596,24 +627,24 @@ void OnCommand(Hwnd page, WParam wParam) {
       break;
     case kIdFrontText:
       if (edit) {
-        ReadEdit(page, kIdFrontText, s.frontWindowText);
+        TakeTypedText(page, id, CheckedText::FrontWindow);
         ApplyWindowWidth(page);
       }
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::FrontWindow);
       break;
     case kIdCutoff:
-      if (edit) ReadEdit(page, id, s.filterCutoffText);
+      if (edit) TakeTypedText(page, id, CheckedText::FilterCutoff);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::FilterCutoff);
       break;
     case kIdQ:
-      if (edit) ReadEdit(page, id, s.filterQText);
+      if (edit) TakeTypedText(page, id, CheckedText::FilterQ);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::FilterQ);
       break;
     case kIdSlope:
-      if (edit) ReadEdit(page, id, s.filterSlopeText);
+      if (edit) TakeTypedText(page, id, CheckedText::FilterSlope);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::FilterSlope);
       break;
@@ -636,7 +667,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       SetMatchedMode(page, 3);
       break;
     case kIdResistor:
-      if (edit) ReadEdit(page, id, s.referenceResistorText);
+      if (edit) TakeTypedText(page, id, CheckedText::ReferenceResistor);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::ReferenceResistor);
       break;
@@ -644,10 +675,7 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdShort: {
       const CheckedText which = id == kIdLong ? CheckedText::LongWindow : CheckedText::ShortWindow;
       if (edit) {
-        if (id == kIdLong)
-          ReadEdit(page, id, s.longWindowText);
-        else
-          ReadEdit(page, id, s.shortWindowText);
+        TakeTypedText(page, id, which);
         ShowBandLimits(page);
       }
       if (code == plat::Notification::KillFocus && RefuseUnacceptedText(page, id, which))
@@ -692,7 +720,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       KeepAcceptedText(CheckedText::LeadResistance);
       break;
     case kIdLeadR:
-      if (edit) ReadEdit(page, id, s.leadResistanceText);
+      if (edit) TakeTypedText(page, id, CheckedText::LeadResistance);
       if (code == plat::Notification::KillFocus)
         RefuseUnacceptedText(page, id, CheckedText::LeadResistance);
       break;
@@ -880,6 +908,37 @@ static_assert(sizeof EssSettings.harmonicsAddDbText == kMlsTextSize);
 static_assert(sizeof EssSettings.referenceResistorText == kMlsTextSize);
 static_assert(sizeof EssSettings.leadResistanceText == kMlsTextSize);
 
+// The field's name as the refusals name it.
+const char* CheckedTextName(CheckedText which) {
+  switch (which) {
+    case CheckedText::WindowWidth: return kWindowWidthName;
+    case CheckedText::AddDb:
+    case CheckedText::HarmonicsAddDb: return "Add dB";
+    case CheckedText::PulseDelay: return kPulseDelayName;
+    case CheckedText::LongWindow: return "Long Window";
+    case CheckedText::ShortWindow: return "Short Window";
+    case CheckedText::FrontWindow: return "Front Window";
+    case CheckedText::PreEmphasis: return "Pre-Emphasis";
+    case CheckedText::ReferenceResistor:
+    case CheckedText::SweepReferenceResistor: return kReferenceResistorName;
+    case CheckedText::LeadResistance:
+    case CheckedText::SweepLeadResistance: return "Lead Resistance";
+    case CheckedText::FilterCutoff: return "Filter Cutoff";
+    case CheckedText::FilterQ: return "Filter Q";
+    case CheckedText::FilterSlope: return "Filter Slope";
+  }
+  return "";
+}
+static_assert(kCheckedTextChars == kMlsTextSize - 1);
+
+std::string TextFault(CheckedText which, const char* text);
+
+// The refusal of an edit's whole text: its value's, else one longer than the field keeps.
+std::string TypedTextFault(CheckedText which, const std::string& text) {
+  std::string fault = TextFault(which, text.c_str());
+  return fault.empty() ? TextLengthFault(CheckedTextName(which), text, kCheckedTextChars) : fault;
+}
+
 // The refusal of a text as its edit is left ("" accepted).
 std::string TextFault(CheckedText which, const char* text) {
   switch (which) {
@@ -915,9 +974,47 @@ void KeepAcceptedText(CheckedText which) {
     KeptTexts()[int32_t(which)] = FieldText(text, kMlsTextSize);
 }
 
+void FitVariableWindowsToRecord(plat::Hwnd page, const int32_t (&windowIds)[2]) {
+  const std::string said = FitVariableWindows(MlsSettings);
+  // The last accepted windows, which a refused text brings back, are held to the record too.
+  std::string* kept = KeptTexts();
+  MlsAcquisitionSettings keptWindows = MlsSettings;
+  CopyFieldText(keptWindows.longWindowText, kept[int32_t(CheckedText::LongWindow)]);
+  CopyFieldText(keptWindows.shortWindowText, kept[int32_t(CheckedText::ShortWindow)]);
+  FitVariableWindows(keptWindows);
+  kept[int32_t(CheckedText::LongWindow)] = keptWindows.longWindowText;
+  kept[int32_t(CheckedText::ShortWindow)] = keptWindows.shortWindowText;
+  if (said.empty()) return;
+  const char* texts[2] = {MlsSettings.longWindowText, MlsSettings.shortWindowText};
+  for (int32_t k = 0; k < 2; ++k) {
+    if (windowIds[k] == 0) continue;
+    const std::string text = texts[k];
+    plat::SetDlgItemText(page, windowIds[k], text);
+  }
+  KeepAcceptedText(CheckedText::LongWindow);
+  KeepAcceptedText(CheckedText::ShortWindow);
+  plat::MessageBox(page, said, "Kelvanora Message", plat::MbIcon::Information);
+}
+
+void TakeTypedText(plat::Hwnd page, int32_t editId, CheckedText which) {
+  const std::string text = WholeEditText(page, editId);
+  CopyFieldText(FieldOf(which), kMlsTextSize,
+                text.size() <= kCheckedTextChars ? text : KeptTexts()[int32_t(which)]);
+}
+
+bool HoldsOverlongText(plat::Hwnd page, int32_t editId) {
+  return WholeEditText(page, editId).size() > kCheckedTextChars;
+}
+
+bool RefuseOverlongTexts(plat::Hwnd page, std::span<const TypedEdit> edits) {
+  for (const TypedEdit& e : edits)
+    if (HoldsOverlongText(page, e.id)) return RefuseUnacceptedText(page, e.id, e.which);
+  return false;
+}
+
 bool RefuseUnacceptedText(plat::Hwnd page, int32_t editId, CheckedText which) {
   const EditTextCheck check = [which](const std::string& text) {
-    return TextFault(which, text.c_str());
+    return TypedTextFault(which, text);
   };
   std::string& kept = KeptTexts()[int32_t(which)];
   const bool refused = RefuseEditText(page, editId, check, kept);
@@ -1026,8 +1123,10 @@ bool RefuseUnacceptedValue(plat::Hwnd page, int32_t editId, PageValue which, con
   return true;
 }
 
-bool RefuseUnacceptedWindowTime(plat::Hwnd page, double rate) {
-  const std::string fault = WindowTimeTextFault(MlsSettings.windowTimeText, rate);
+bool RefuseUnacceptedWindowTime(plat::Hwnd page, double rate, int32_t timeEditId) {
+  const std::string typed = WholeEditText(page, timeEditId);
+  std::string fault = WindowTimeTextFault(typed.c_str(), rate);
+  if (fault.empty()) fault = TextLengthFault("Window Time", typed, kCheckedTextChars);
   if (fault.empty()) {
     KeepAcceptedText(CheckedText::WindowWidth);
     return false;

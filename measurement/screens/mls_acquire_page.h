@@ -3,7 +3,9 @@
 // floating menu, and the messages of the sound card that drive a run.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <span>
 
 #include "measurement/processing/page_value_checks.h"
 #include "platform/window.h"
@@ -45,10 +47,31 @@ enum class CheckedText : int32_t {
 };
 // Notes the settings text as it stands as the last accepted when its check passes.
 void KeepAcceptedText(CheckedText which);
+// The characters a settings text keeps. The edits take whatever is typed: a longer text is
+// refused whole ("Add dB 1.0000e+002 Too Long (At Most 10 Characters)"), never cut to its first
+// characters.
+inline constexpr size_t kCheckedTextChars = 10;
+// A key typed into the edit `editId` of `which`: its whole text into the settings text, or,
+// for a text longer than the field, the last accepted text (the edit keeps what was typed
+// until it is left).
+void TakeTypedText(plat::Hwnd page, int32_t editId, CheckedText which);
+// An edit of a page and the settings text it writes.
+struct TypedEdit {
+  int32_t id;
+  CheckedText which;
+};
+// Before a command that reads the texts: the first of `edits` whose edit holds a text longer
+// than its field is refused as leaving it refuses it (message, last accepted text back); true
+// then, and the command does nothing.
+bool RefuseOverlongTexts(plat::Hwnd page, std::span<const TypedEdit> edits);
 // On leaving the edit `editId`: a text its check passes is kept; any other is refused with its
 // message owned by `page`, and the last accepted text comes back whole into the edit and the
 // settings text. True when refused.
 bool RefuseUnacceptedText(plat::Hwnd page, int32_t editId, CheckedText which);
+// After the rate or length changed: the long and short windows brought inside the new record
+// (FitVariableWindows), their last accepted texts too; a change is shown in `windowIds` (long,
+// short; 0 for a page without them) and said in a message owned by `page`.
+void FitVariableWindowsToRecord(plat::Hwnd page, const int32_t (&windowIds)[2]);
 // The window width's and "Add dB"'s forms of the two above.
 void KeepUsableWindowWidth();
 bool RefuseUnusableWindowWidth(plat::Hwnd page, int32_t editId);
@@ -77,11 +100,13 @@ bool RefuseUnacceptedValue(plat::Hwnd page, int32_t editId, PageValue which, con
 // The "Delay Read" offset's edit of either page, `edit` when its text changed, `leaving` when it
 // lost the focus: the offset kept in the preferences record, by the rule above ("%.2f").
 void HandleDelayReadEdit(plat::Hwnd page, int32_t editId, bool edit, bool leaving);
-// Leaving a window time edit: a time whose width the width edit takes (WindowTimeTextFault at
-// `rate`) keeps its width as the last accepted; any other shows the refusal owned by `page` and
-// puts the last accepted width back into the settings (true), which the page then shows with
-// its time.
-bool RefuseUnacceptedWindowTime(plat::Hwnd page, double rate);
+// Leaving the window time edit `timeEditId`: a time whose width the width edit takes
+// (WindowTimeTextFault at `rate`, in at most kCheckedTextChars characters) keeps its width as
+// the last accepted; any other shows the refusal owned by `page` and puts the last accepted
+// width back into the settings (true), which the page then shows with its time.
+bool RefuseUnacceptedWindowTime(plat::Hwnd page, double rate, int32_t timeEditId);
+// Whether the window time edit holds a text longer than its field.
+bool HoldsOverlongText(plat::Hwnd page, int32_t editId);
 
 // The mixer's warning text.
 inline constexpr const char* kMixerWarningText =

@@ -168,7 +168,8 @@ void StoreProcessNumberText(const ProcessNumberEdit& e, const std::string& text)
 void ProcessNumberEditCommand(Hwnd page, const ProcessNumberEdit& e, uint32_t code) {
   std::string& kept = g_keptProcessTexts[&e - ProcessNumberEdits().data()];
   const std::string text = plat::GetDlgItemText(page, e.id);
-  const std::string fault = ProcessNumberTextFault(e.which, text.c_str());
+  // A text longer than its field keeps is refused whole, never stored cut.
+  const std::string fault = ProcessNumberTextFault(e.which, text.c_str(), nullptr, e.size - 1);
   if (code == plat::Notification::EditChange && !g_processShowing && fault.empty())
     StoreProcessNumberText(e, text);
   if (code != plat::Notification::KillFocus) return;
@@ -288,13 +289,14 @@ void OnInitDialogProcessPage(Hwnd page) {
                {kIdLpStart, PostProcessTexts.lpStart}, {kIdLpRoll, PostProcessTexts.lpRollOff},
                {kIdHbtDelay, PostProcessTexts.delayMs}, {kIdCone, PostProcessTexts.coneCm},
                {kIdPort, PostProcessTexts.portCm}};
-  // Setting a text notifies the page, which reads it back: copy first. An edit holds no more
-  // than its field keeps.
+  // Setting a text notifies the page, which reads it back: copy first. A number edit takes
+  // whatever is typed (a text longer than its field is refused whole); a buffer number's edit
+  // holds no more than its field keeps.
   for (const auto& e : texts) {
     char copy[16];
     std::snprintf(copy, sizeof copy, "%s", e.text);
     const ProcessNumberEdit* number = ProcessNumberEditOf(e.id);
-    plat::SetEditTextLimit(page, e.id, number != nullptr ? int32_t(number->size) - 1 : 4);
+    if (number == nullptr) plat::SetEditTextLimit(page, e.id, 4);
     plat::SetDlgItemText(page, e.id, copy);
     if (number != nullptr) g_keptProcessTexts[number - ProcessNumberEdits().data()] = copy;
   }

@@ -39,7 +39,12 @@ Hwnd g_reflectionSketch = nullptr;
 std::string DistanceTextFault(int32_t id, const char* text, double* metres = nullptr) {
   const char* name =
       id == kIdDistance ? "Mike - Speaker Distance" : "Driver - Reflection Distance";
-  return ValueTextFault(name, text, 0.01, 1000.0, "m", metres);
+  double value = 0.0;
+  std::string fault = ValueTextFault(name, text, 0.01, 1000.0, "m", &value);
+  // A text longer than its field keeps is refused whole, never stored cut.
+  if (fault.empty()) fault = TextLengthFault(name, text, sizeof ReflectionTextSet::distance - 1);
+  if (fault.empty() && metres != nullptr) *metres = value;
+  return fault;
 }
 
 // The texts each edit was last left with (or shown with), put back when it is left with a
@@ -187,9 +192,6 @@ LResult TAB_REFLECTION(Hwnd page, plat::Message message, WParam wParam, LParam l
     case Msg::InitDialog: {
       g_reflectionSketch = CreateSketch(page);
       const ReflectionTextSet copy = ReflectionTexts;
-      // An edit holds no more than its field keeps.
-      plat::SetEditTextLimit(page, kIdDistance, int32_t(sizeof copy.distance) - 1);
-      plat::SetEditTextLimit(page, kIdHeight, int32_t(sizeof copy.height) - 1);
       plat::SetDlgItemText(page, kIdDistance, copy.distance);
       plat::SetDlgItemText(page, kIdHeight, copy.height);
       g_keptDistance = copy.distance;

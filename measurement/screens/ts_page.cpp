@@ -596,8 +596,8 @@ void OnScroll(Hwnd page, WParam wParam) {
 // shown at creation: what a refusal puts back.
 std::string g_keptDriverTexts[2];
 
-// A driver text typed is stored whole when its range takes it (the edit holds no more than the
-// field keeps); leaving the edit with a refused text shows its message and puts back the text
+// A driver text typed is stored whole when its range takes it (a text longer than the field
+// keeps is refused); leaving the edit with a refused text shows its message and puts back the text
 // accepted before it was typed.
 template <size_t N>
 void ApplyDriverTextEdit(Hwnd page, int32_t id, uint32_t code, char (&field)[N], size_t offset) {
@@ -635,7 +635,10 @@ void ApplyTextEdit(Hwnd page, int32_t id, uint32_t code) {
   const int32_t k = TextIndexOf(id);
   char* setting = PageSettings().texts[k];
   const std::string typed = plat::GetDlgItemText(page, id);
-  const std::string fault = TsPageTextFault(TsPageText(k), typed.c_str());
+  // A text longer than the setting keeps is refused whole, never stored cut.
+  constexpr const char* kNames[4] = {"Test Vb", "Test M", "Fl", "Fh"};
+  std::string fault = TsPageTextFault(TsPageText(k), typed.c_str());
+  if (fault.empty()) fault = TextLengthFault(kNames[k], typed, 10);
   if (fault.empty()) {
     CopyFieldText(setting, 11, typed);
     if (code == plat::Notification::KillFocus) CopyFieldText(g_keptTexts[k], setting);
@@ -701,19 +704,15 @@ void OnInitDialogTsPage(Hwnd page) {
   const OptimizerState& state = SharedOptimizerState();
   ShowFitProgress(page, state);
   if (CurrentDriverRecord == nullptr) return;
-  // Each text set here comes back through the edit handler unchanged; an edit holds no more
-  // than its field keeps.
-  for (int32_t id : {kIdVolumeEdit, kIdMassEdit, kIdFlEdit, kIdFhEdit}) {
-    plat::SetEditTextLimit(page, id, 10);
+  // Each text set here comes back through the edit handler unchanged. The edits take whatever
+  // is typed: a text longer than its field keeps is refused whole.
+  for (int32_t id : {kIdVolumeEdit, kIdMassEdit, kIdFlEdit, kIdFhEdit})
     CopyFieldText(g_keptTexts[TextIndexOf(id)], s.texts[TextIndexOf(id)]);
-  }
   plat::SetDlgItemText(page, kIdFlEdit, s.texts[2]);
   plat::SetDlgItemText(page, kIdFhEdit, s.texts[3]);
   DriverParameterTexts& t = Texts();
   g_keptDriverTexts[0] = std::string(FieldText(t.re));
   g_keptDriverTexts[1] = std::string(FieldText(t.diameter));
-  for (int32_t id : {kIdReEdit, kIdDiameterEdit})
-    plat::SetEditTextLimit(page, id, int32_t(sizeof t.re) - 1);
   plat::SetDlgItemText(page, kIdDiameterEdit, g_keptDriverTexts[1]);
   plat::SetDlgItemText(page, kIdReEdit, g_keptDriverTexts[0]);
   plat::SetDlgItemText(page, kIdVolumeEdit, s.texts[0]);

@@ -130,9 +130,21 @@ int32_t ParameterSlot(int32_t id) {
   return -1;
 }
 
-// The refusal of `text` in edit `id`, or "". Each edit holds no more than its field keeps, so
-// the text checked is the text stored.
+std::string EditValueFault(int32_t id, const std::string& text);
+
+// The refusal of `text` in edit `id`, or "". The edits take whatever is typed: a text longer
+// than its field keeps is refused whole, so the text stored is the text checked.
 std::string EditFault(int32_t id, const std::string& text) {
+  std::string fault = EditValueFault(id, text);
+  int32_t capacity = 0;
+  if (fault.empty() && EditSlot(id, &capacity) != nullptr)
+    for (const VolterraCheckedEdit& e : kVolterraCheckedEdits)
+      if (e.id == id) fault = TextLengthFault(e.name, text, size_t(capacity - 1));
+  return fault;
+}
+
+// The refusal of the value of `text` in edit `id`, or "".
+std::string EditValueFault(int32_t id, const std::string& text) {
   const VolterraCheckedEdit* edit = nullptr;
   for (const VolterraCheckedEdit& e : kVolterraCheckedEdits)
     if (e.id == id) edit = &e;
@@ -270,7 +282,6 @@ void InitVolterra(Hwnd dialog) {
   for (const plat::ControlDef& c : VolterraTemplate().controls)
     if (c.kind == plat::ControlKind::Edit)
       if (const char* text = EditSlot(c.id, &capacity)) {
-        plat::SetEditTextLimit(dialog, c.id, capacity - 1);
         plat::SetDlgItemText(dialog, c.id, std::string(FieldText(text, kVolterraTextBytes)));
       }
   for (KeptEditText& k : g_kept) k.held = false;  // the texts shown are the accepted ones

@@ -241,7 +241,11 @@ TEST(WholeTextNumberTest, OnlyAWholeFiniteNumberIsRead) {
                {"480x", NAN, 0},           {"4 80", NAN, 0},        {"", NAN, 0},
                {"  ", NAN, 0},             {"abc", NAN, 0},         {"inf", NAN, 0},
                {"nan", NAN, 0},            {"1e400", NAN, 0},       {"1e10", 1e10, INT32_MAX},
-               {"-1e10", -1e10, INT32_MIN}};
+               {"-1e10", -1e10, INT32_MIN}, {"0x10", NAN, 0},       {" 0X1p4 ", NAN, 0},
+               {"-0x1.8p1", NAN, 0},        {"infinity", NAN, 0},   {"-INF", NAN, 0},
+               {"+Infinity", NAN, 0},       {"nan(123)", NAN, 0},   {"NAN", NAN, 0},
+               {"+.5E+1", 5.0, 5},          {"1e", NAN, 0},
+               {"1.5 x", NAN, 0}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     const double read = WholeTextNumber(c.text);

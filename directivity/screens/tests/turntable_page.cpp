@@ -512,6 +512,11 @@ TEST_F(TurntablePageTest, RunsBackToBackAllMeasureWithoutARefusal) {
   plat::SetVirtualDutSettings(dut);
   ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));  // "8191"
+  // The sequence holds 8,191 samples, 170.646 ms at 48 kHz: the MLS page's long window of 400 ms
+  // comes down to them, and the pick says so.
+  EXPECT_EQ(plat::ShownMessageTexts(),
+            std::vector<std::string>{"Long Window 400 Out Of Range (1-170.646 ms): Now 170.64 ms"});
+  plat::ClearMessageBoxRecord();
   static int32_t s_runs = 0, s_failures = 0, s_pressedDuringPlayback = 0, s_wrongDelay = 0;
   static plat::Hwnd s_page = nullptr;
   static void (*s_pageExtracted)(plat::Hwnd) = nullptr;

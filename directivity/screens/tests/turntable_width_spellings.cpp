@@ -46,50 +46,51 @@ TEST_F(TurntableWidthSpellingTest, EverySpellingOfAWidthConvertsTheSetAlikeAndTh
   ASSERT_NO_FATAL_FAILURE(width_spellings::CheckWidthSpellings(p));
 }
 
-// Each text edit takes no more than the 10 characters its stored text keeps: typed past them, the
-// edit shows the first 10, the stored text is what the edit shows, and leaving it is quiet (those
-// 10 characters are a text the edit takes). Once the eleventh character was typed on into the
-// edit and refused there when it was left, while the stored text had been cut to the first 10
-// and a conversion pressed before leaving read them: the window width "480.000000x" converted
-// as 480 samples.
-TEST_F(TurntableWidthSpellingTest, EveryTextEditHoldsNoMoreThanItsStoredText) {
+// Each text edit of the page typed key by key with more characters than its stored text keeps,
+// a number its range would take: the edit shows every character, leaving it refuses the text
+// whole ("<name> <text> Too Long (At Most <n> Characters)") and puts back the text before it, and
+// the stored text is never the typed one cut to its first characters. (Once the edit held the
+// first ten and a conversion read them: "1.0000e+002" in "Add dB" added 1 dB.)
+TEST_F(TurntableWidthSpellingTest, EveryTextEditRefusesATextLongerThanItsStoredText) {
   ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
   MlsAcquisitionSettings& s = MlsSettings;
   const struct {
     int32_t id;
     const char* name;
     const char* stored;  // the text the page keeps for the edit
-    const char* typed;   // 10 characters the edit takes, then more
+    const char* typed;   // one character more than it keeps
+    int32_t most;
   } edits[] = {
-      {10641, "pulse delay", s.pulseDelayText, "0.00000000x"},
-      {10228, "pre-emphasis", s.preEmphasisText, "0.00000000x"},
-      {10170, "Add dB", s.addDbText, "0.00000000x"},
-      {10230, "window time", s.windowTimeText, "10.0000000x"},
-      {10149, "window width", s.windowWidthText, "480.000000x"},
-      {10236, "front window", s.frontWindowText, "0000000006x"},
-      {10370, "filter cutoff", s.filterCutoffText, "80.0000000x"},
-      {10371, "filter Q", s.filterQText, "0.70000000x"},
-      {10372, "filter slope", s.filterSlopeText, "4.00000000x"},
-      {10195, "polar frequency", CtaPolarFrequencyText(), "1000.00000x"},
-      {10552, "lowest level", PolarLowestLevelText, "40.0000000x"},
-      {10553, "step up", PolarStepUpText, "10.0000000x"},
-      {10643, "balloon Add dB", TurntableAddDbText, "0.00000000x"},
+      {10641, "Pulse Delay", s.pulseDelayText, "0.000000000", 10},
+      {10228, "Pre-Emphasis", s.preEmphasisText, "0.000000000", 10},
+      {10170, "Add dB", s.addDbText, "1.0000e+002", 10},
+      {10230, "Window Time", s.windowTimeText, "10.00000000", 10},
+      {10149, "Window Width", s.windowWidthText, "480.0000000", 10},
+      {10236, "Front Window", s.frontWindowText, "00000000006", 10},
+      {10370, "Filter Cutoff", s.filterCutoffText, "80.00000000", 10},
+      {10371, "Filter Q", s.filterQText, "0.700000000", 10},
+      {10372, "Filter Slope", s.filterSlopeText, "4.000000000", 10},
+      {10552, "Lowest Level", PolarLowestLevelText, "40.00000000", 10},
+      {10553, "Step Up", PolarStepUpText, "10.00000000", 10},
+      {10643, "Add dB", TurntableAddDbText, "1.0000e+002", 10},
   };
   for (const auto& e : edits) {
     SCOPED_TRACE(e.name);
-    const std::string first10 = std::string(e.typed).substr(0, 10);
+    const bool time = e.id == 10230;  // typed through others, it sets the width on the way
+    const std::string before = plat::GetDlgItemText(page_, e.id);
+    const std::string stored = time ? std::string(s.windowWidthText) : std::string(e.stored);
     plat::ClearMessageBoxRecord();
-    ASSERT_TRUE(plat::ReplaceText(page_, e.id, std::string(e.typed) + "12345"));
-    EXPECT_EQ(plat::GetDlgItemText(page_, e.id), first10);
-    EXPECT_EQ(std::string(e.stored), first10);
-    // Left for another edit: taken as shown.
+    ASSERT_TRUE(plat::ReplaceText(page_, e.id, e.typed));
+    EXPECT_EQ(plat::GetDlgItemText(page_, e.id), e.typed);
+    if (!time) EXPECT_NE(std::string(e.stored), std::string(e.typed).substr(0, 10));
+    // Left for another edit: refused whole, the text before back.
     ASSERT_TRUE(plat::ReplaceText(page_, e.id == 10170 ? 10641 : 10170, "0.0"));
-    EXPECT_TRUE(Messages().empty()) << Messages()[0];
-    EXPECT_EQ(plat::GetDlgItemText(page_, e.id), first10);
-    EXPECT_EQ(std::string(e.stored), first10);
+    EXPECT_EQ(Messages(), std::vector<std::string>{std::string(e.name) + " " + e.typed +
+                                                   " Too Long (At Most " +
+                                                   std::to_string(e.most) + " Characters)"});
+    EXPECT_EQ(plat::GetDlgItemText(page_, e.id), before);
+    EXPECT_EQ(time ? std::string(s.windowWidthText) : std::string(e.stored), stored);
   }
-  // The width kept is read whole as 480 samples: the window's end lies 480 past its start.
-  EXPECT_EQ(ImpulseViewState.windowEnd, 480 + ImpulseViewState.windowStart);
 }
 
 }  // namespace

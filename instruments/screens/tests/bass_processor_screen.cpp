@@ -242,8 +242,9 @@ TEST_F(BassProcessorTest, StartMonitorRefusesRatesBandsAndInputsItCannotRun) {
 
 // F1 and F2 typed key by key: a text that is not one frequency up to 24000 Hz, with nothing after
 // it, never reaches the band; leaving the edit with Tab refuses it and puts back the text before
-// the keys; typed again, "Start Monitor" refuses it before anything opens. The edits hold the
-// nine characters that are read; the range's ends are taken (the band checks speak after).
+// the keys; typed again, "Start Monitor" refuses it before anything opens. A text longer than
+// the 31 characters the settings keep is refused whole, never cut; the range's ends are taken
+// (the band checks speak after).
 TEST_F(BassProcessorTest, BandTextsOutOfRangeAreRefused) {
   OpenBass();
   ASSERT_TRUE(plat::SelectRow(dialog_, kBassRateList, 4));
@@ -255,12 +256,19 @@ TEST_F(BassProcessorTest, BandTextsOutOfRangeAreRefused) {
   };
   for (const Field f : {Field{kBassF1, "F1", "50", BassProcessorSettings.f1Text},
                         Field{kBassF2, "F2", "150", BassProcessorSettings.f2Text}}) {
+    const std::string longest = "1" + std::string(30, '0');  // 31 characters, 1e30 Hz
+    const std::string tooLong = "150." + std::string(28, '0');  // 32 characters, 150 Hz
     const char* const bad[][2] = {{"nan", "nan"},     {"inf", "inf"},     {"1e300", "1e+300"},
                                   {"", ""},           {"abc", "abc"},     {"5x", "5x"},
-                                  {"7 7", "7 7"},     {"-0.5", "-0.5"},   {"24000.01", "24000.01"}};
+                                  {"7 7", "7 7"},     {"-0.5", "-0.5"},   {"24000.01", "24000.01"},
+                                  {"0x10", "0x10"},   {longest.c_str(), "1e+30"},
+                                  {tooLong.c_str(), nullptr}};
     for (const auto& [typed, shown] : bad) {
       SCOPED_TRACE(std::string(f.name) + " '" + typed + "'");
-      const std::string message = std::string(f.name) + " " + shown + " Out Of Range (0-24000 Hz)";
+      const std::string message =
+          shown != nullptr
+              ? std::string(f.name) + " " + shown + " Out Of Range (0-24000 Hz)"
+              : std::string(f.name) + " " + typed + " Too Long (At Most 31 Characters)";
       plat::ClearMessageBoxRecord();
       Type(f.edit, typed);
       EXPECT_TRUE(std::string(f.stored) != typed || *typed == '\0');
@@ -279,14 +287,17 @@ TEST_F(BassProcessorTest, BandTextsOutOfRangeAreRefused) {
       EXPECT_STREQ(f.stored, f.kept);
       ExpectNothingOpen();
     }
-    for (const char* end : {"0", "24000", "1.5000e+02"}) {
+    // Accepted texts are kept whole: "1.5000e+02" is 150 Hz, not the 1.5 of its first nine
+    // characters.
+    const std::string fits = "150." + std::string(27, '0');  // 31 characters
+    for (const std::string& end : {std::string("0"), std::string("24000"),
+                                   std::string("1.5000e+02"), fits}) {
       plat::ClearMessageBoxRecord();
-      Type(f.edit, end);
+      Type(f.edit, end.c_str());
       ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
       EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << end;
-      const std::string held = std::string(end).substr(0, 9);
-      EXPECT_EQ(plat::GetDlgItemText(dialog_, f.edit), held);
-      EXPECT_EQ(std::string(f.stored), held);
+      EXPECT_EQ(plat::GetDlgItemText(dialog_, f.edit), end);
+      EXPECT_EQ(std::string(f.stored), end);
     }
     Type(f.edit, f.kept);
     ASSERT_TRUE(plat::PressKey(plat::Key::Tab));

@@ -150,6 +150,8 @@ TEST_F(InstrumentValueEditsTest, ThdStartWithARefusedTextInAnEditOpensNothing) {
   OpenInstrument(cmd::kAnalogThdImd, kWinThdAnalog);
   for (const auto& [id, typed, message] :
        {std::tuple{kThdTo, "1e3x", "To 1e3x Out Of Range (1-96000 Hz)"},
+        // Longer than the range's text keeps: refused whole, never read as its first ten.
+        std::tuple{kThdTo, "1000.000000", "To 1000.000000 Too Long (At Most 10 Characters)"},
         std::tuple{kThdF2Ratio, "nan", "F2 Ratio nan Out Of Range (0-100)"}}) {
     SCOPED_TRACE(typed);
     Type(id, typed);

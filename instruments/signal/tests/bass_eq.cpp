@@ -252,9 +252,21 @@ TEST(BassEqLimits, TextsAreTakenWithinTheirLimits) {
   SetBassEqText(shelf.shelf2Gain, "6");
   SetBassEqText(shelf.shelf2Fo, "40000");
   EXPECT_NEAR(Db(BassEqChainResponse(ReadBassEqParameters(shelf), 40000.0)), 3.0, 1e-9);
-  // An edit hands over at most 9 characters.
-  SetBassEqText(shelf.shelf2Fo, "1234567890123");
-  EXPECT_STREQ(shelf.shelf2Fo, "123456789");
+  // A text is kept whole up to the 31 characters its field holds; the check refuses a longer
+  // one rather than letting it be read cut.
+  const std::string fits = "1000." + std::string(26, '0');  // 31 characters
+  SetBassEqText(shelf.shelf2Fo, fits.c_str());
+  EXPECT_EQ(std::string(shelf.shelf2Fo), fits);
+  double hz = 0.0;
+  EXPECT_EQ(BassEqTextFault(kBassEqShelf2Fo, fits.c_str(), &hz), "");
+  EXPECT_EQ(hz, 1000.0);
+  EXPECT_EQ(BassEqTextFault(kBassEqShelf2Fo, "1.0000e+003", &hz), "");
+  EXPECT_EQ(hz, 1000.0);
+  const std::string tooLong = fits + "0";
+  hz = -1.0;
+  EXPECT_EQ(BassEqTextFault(kBassEqShelf2Fo, tooLong.c_str(), &hz),
+            "Shelf 2 Fo " + tooLong + " Too Long (At Most 31 Characters)");
+  EXPECT_EQ(hz, -1.0);
 }
 
 TEST(BassEqLimits, NoTextMakesATableEntryInfiniteOrNotANumber) {

@@ -105,15 +105,15 @@ TEST(CalibrationTextReader, TokensSeparatorsAndPhaseLimits) {
   };
   const Case cases[] = {
       {"capital E is part of a number", "10 1.5E+02 -12.5\n", 150.0f, -12.5f},
-      {"a small e ends a number", "1.5e+02 7\n", 2.0f, 7.0f},
+      {"so is a small e", "1.5e+02 1.5e-1 7e1\n", 0.15f, 70.0f},
+      {"a frequency in any notation", "+.5E+3 -2 3\n", -2.0f, 3.0f},
       {"tabs separate", "10\t-3.25\t45\n", -3.25f, 45.0f},
       {"commas and semicolons separate", "10,4;5\n", 4.0f, 5.0f},
       {"letters other than E separate", "f=10 L=-1 P=2\n", -1.0f, 2.0f},
       {"phase below -180", "10 0 -200\n", 0.0f, -179.9f},
       {"phase above 180", "10 0 200\n", 0.0f, 179.9f},
       {"exactly -180 stays", "10 0 -180\n", 0.0f, -180.0f},
-      {"1.2.3 reads 1.2", "10 1.2.3 4\n", 1.2f, 4.0f},
-      {"a lone minus reads 0", "10 - 4\n", 0.0f, 4.0f},
+      {"a phase far past the ends", "10 0 -1E300\n", 0.0f, -179.9f},
   };
   for (const Case& c : cases) {
     Curve curve(1500, -1.0f);
@@ -151,6 +151,59 @@ TEST(CalibrationTextReader, ShortTruncatedOrOverlongInputIsRefusedAndLeavesTheCu
     EXPECT_EQ(Parse(c.text, curve), c.result) << c.name;
     if (c.result != CalibrationTextResult::Ok)
       for (float v : curve) ASSERT_EQ(v, -7.0f) << c.name;
+  }
+}
+
+// Every run of number characters is read whole: one that is not one number, anywhere in the
+// file and in any of the three places, refuses the file naming its line and the word there,
+// and the curve stays.
+TEST(CalibrationTextReader, ARunThatIsNotOneNumberRefusesTheFileNamingItsLine) {
+  const struct {
+    const char* entry;  // the entry on line 7; `{}` marks the place of the run
+    const char* word;   // as the refusal names it
+  } cases[] = {
+      {"10 1.2.3 4", "1.2.3"},   {"10 5-3 4", "5-3"},       {"10 -- 4", "--"},
+      {"10 E 4", "E"},           {"10 +-+ 4", "+-+"},       {"10 4 7.7.7", "7.7.7"},
+      {"1.2.3 4 5", "1.2.3"},    {"10 1e 4", "1e"},         {"10 . 4", "."},
+      {"10 - 4", "-"},           {"10 4 5e+", "5e+"},       {"10 1E5E5 4", "1E5E5"},
+      {"Level 4 5", "Level"},    {"10 4 5 dB re 1 V", "re"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.entry);
+    const std::string text = Triples(6, " ", 1.0, 30.0) + c.entry + "\r\n" +
+                             Triples(748, " ", 1.0, 30.0);
+    Curve curve(1500, -7.0f);
+    std::string fault;
+    EXPECT_EQ(ParseCalibrationText(std::span<const char>(text.data(), text.size()),
+                                   reinterpret_cast<float(*)[2]>(curve.data()), &fault),
+              CalibrationTextResult::NotANumber);
+    EXPECT_EQ(fault, std::string("Line 7: ") + c.word + " Is Not A Number");
+    for (float v : curve) ASSERT_EQ(v, -7.0f);
+  }
+  // A frequency or phase past the double range, and an over-long token, name theirs.
+  const struct {
+    const char* entry;
+    CalibrationTextResult result;
+    const char* fault;
+  } others[] = {
+      {"1E999 4 5", CalibrationTextResult::NumberOutOfRange, "Line 3: 1E999 Out Of Range"},
+      {"10 4 -1e999", CalibrationTextResult::NumberOutOfRange, "Line 3: -1e999 Out Of Range"},
+      {"10 1E999 5", CalibrationTextResult::LevelOutOfRange,
+       "Line 3: Level 1E999 Out Of Range (-200-200 dB)"},
+      {"10 -700 5", CalibrationTextResult::LevelOutOfRange,
+       "Line 3: Level -700 Out Of Range (-200-200 dB)"},
+  };
+  for (const auto& c : others) {
+    SCOPED_TRACE(c.entry);
+    const std::string text =
+        Triples(2, " ", 1.0, 30.0) + c.entry + "\n" + Triples(748, " ", 1.0, 30.0);
+    Curve curve(1500, -7.0f);
+    std::string fault;
+    EXPECT_EQ(ParseCalibrationText(std::span<const char>(text.data(), text.size()),
+                                   reinterpret_cast<float(*)[2]>(curve.data()), &fault),
+              c.result);
+    EXPECT_EQ(fault, c.fault);
+    for (float v : curve) ASSERT_EQ(v, -7.0f);
   }
 }
 

@@ -182,6 +182,13 @@ TEST(CsdSpectralStepsTest, GapsFilledBetweenSetPointsPassesAverageThree) {
   ApplyLevelCalibration(lv.data(), cal.data());
   EXPECT_NEAR(lv[0], 30.0f, 1e-4);
   EXPECT_NEAR(lv[1], 50.0f, 1e-4);
+  // Far down, where a level offset of -200 dB puts it: the difference, with no floor.
+  lv[2] = -123.7223f;
+  lv[3] = -190.0f;
+  cal[6] = 10.0f;
+  ApplyLevelCalibration(lv.data(), cal.data());
+  EXPECT_NEAR(lv[2], -123.7223f, 1e-3);
+  EXPECT_NEAR(lv[3], -200.0f, 1e-3);
 
   EXPECT_DOUBLE_EQ(CsdKappa(0.95), 0.95 * 0.95 * 0.95 * 0.95);
   EXPECT_DOUBLE_EQ(CsdKappa(0.96), 0.96 * 0.96);

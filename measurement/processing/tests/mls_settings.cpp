@@ -4,12 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "platform/audio.h"
 #include "store/preferences.h"
 
 namespace kv {
@@ -212,6 +215,62 @@ TEST(MlsSettingsRecord, TextsReadFromThePreferencesAreCheckedWhole) {
     EXPECT_TRUE(faults.empty()) << faults[0];
     EXPECT_FALSE(read == want);  // the stored value taken
   }
+}
+
+// Kept windows at every rate and length: one the record cannot hold (the built-in 400 ms of a
+// short sequence at a high rate) is brought to the highest window the record holds, (2^order -
+// 1) x 1000 / rate rounded down to the hundredth, and said once; the settings packed again read
+// back without a word, so the next start says nothing.
+TEST(MlsSettingsRecord, KeptWindowsAreBroughtInsideTheRecordAndReadBackQuietly) {
+  for (int32_t rate = 0; rate < 8; ++rate)
+    for (int32_t length = 0; length < kMlsLengthCount; ++length) {
+      const double hz = plat::kSampleRates[size_t(rate)];
+      const double holds = double((int32_t(1) << (length + 13)) - 1) * 1000.0 / hz;
+      SCOPED_TRACE(::testing::Message() << hz << " Hz, " << kMlsLengthTexts[length]);
+      for (const char* stored : {"400.0", "500", "45"}) {
+        PreferencesRecord record{};
+        SetDefaultMlsPreferences(record);
+        record.measurementWords[2] = rate;
+        record.mlsSettings[7] = length;
+        std::strcpy(record.measurementTexts[2], stored);
+        std::strcpy(record.measurementTexts[3], stored[0] == '4' && stored[1] == '5' ? "45" : "2.0");
+        MlsAcquisitionSettings read;
+        std::vector<std::string> faults;
+        UnpackMlsSettings(record, read, &faults);
+        for (const bool isLong : {true, false}) {
+          const char* text = isLong ? read.longWindowText : read.shortWindowText;
+          const double was = std::atof(isLong ? record.measurementTexts[2] : record.measurementTexts[3]);
+          const double highest = std::min(isLong ? 500.0 : 50.0, holds);
+          if (was <= highest) {
+            EXPECT_STREQ(text, isLong ? record.measurementTexts[2] : record.measurementTexts[3]);
+          } else {
+            // Two decimals, at most the highest and less than a hundredth below it.
+            EXPECT_LE(std::atof(text), highest) << text;
+            EXPECT_GT(std::atof(text), highest - 0.01) << text;
+          }
+        }
+        const bool longFits = std::atof(stored) <= holds;
+        const bool shortFits = std::atof(record.measurementTexts[3]) <= std::min(50.0, holds);
+        EXPECT_EQ(faults.size(), longFits && shortFits ? 0u : 1u);
+        if (!longFits) {
+          ASSERT_FALSE(faults.empty());
+          char named[64];
+          std::snprintf(named, sizeof named, "Long Window %g Out Of Range (1-", std::atof(stored));
+          EXPECT_EQ(faults[0].rfind(named, 0), 0u) << faults[0];
+          EXPECT_NE(faults[0].find(std::string(" ms): Now ") + read.longWindowText + " ms"),
+                    std::string::npos)
+              << faults[0];
+        }
+        PreferencesRecord again{};
+        SetDefaultMlsPreferences(again);
+        PackMlsSettings(read, again);
+        MlsAcquisitionSettings twice;
+        faults.clear();
+        UnpackMlsSettings(again, twice, &faults);
+        EXPECT_TRUE(faults.empty()) << faults[0];
+        EXPECT_TRUE(twice == read);
+      }
+    }
 }
 
 }  // namespace

@@ -29,6 +29,13 @@ constexpr int32_t kTabMls = 0;
 constexpr int32_t kTabSweep = 1;
 constexpr int32_t kAddDb = 10170, kWidth = 10149, kIrToSpl = 10151;
 
+// A text typed into "Add dB": refused with `message`, or accepted adding `offset` dB.
+struct Step {
+  const char* typed;
+  const char* message;  // null: accepted
+  double offset;        // dB, when accepted
+};
+
 class AddDbTest : public EssScreenTest {
  protected:
   // Tab `tab` at 48 kHz and 65,536 points, no smoothing, output level 10 %, the identity run
@@ -48,11 +55,6 @@ TEST_F(AddDbTest, BothPagesRefuseOffsetsBeyondTheRangeAndAddTheOthers) {
   Preferences.sampleWidth = 1;
   OpenEssPage();
   const double plain = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);  // 76.28 dB
-  struct Step {
-    const char* typed;
-    const char* message;  // null: accepted
-    double offset;        // dB, when accepted
-  };
   const Step steps[] = {
       {"0.0", nullptr, 0.0},
       {"abc", "Add dB abc Out Of Range (-200-200 dB)", 0.0},
@@ -64,6 +66,10 @@ TEST_F(AddDbTest, BothPagesRefuseOffsetsBeyondTheRangeAndAddTheOthers) {
       {"-200.5", "Add dB -200.5 Out Of Range (-200-200 dB)", 0.0},
       {"3dB", "Add dB 3dB Out Of Range (-200-200 dB)", 0.0},
       {"2,5", "Add dB 2,5 Out Of Range (-200-200 dB)", 0.0},
+      {"0x10", "Add dB 0x10 Out Of Range (-200-200 dB)", 0.0},
+      {"0x1p4", "Add dB 0x1p4 Out Of Range (-200-200 dB)", 0.0},
+      {"infinity", "Add dB infinity Out Of Range (-200-200 dB)", 0.0},
+      {"nan(1)", "Add dB nan(1) Out Of Range (-200-200 dB)", 0.0},
       {"-150", nullptr, -150.0},
       {"-200", nullptr, -200.0},
       {"200", nullptr, 200.0},
@@ -94,21 +100,66 @@ TEST_F(AddDbTest, BothPagesRefuseOffsetsBeyondTheRangeAndAddTheOthers) {
       }
       ASSERT_TRUE(Messages().empty()) << Messages()[0];
       const float* spl = CurrentDriverRecord->curves.spl_db;
-      // The calibration curves, in use by default, take every level through 10 log10(p +
-      // 1e-13): a level near -130 dB reads high (-123.72 dB read -122.05). The identity at
-      // -200 dB lies there, and is checked for a level below -120 dB only.
-      if (plain + s.offset < -100.0) {
-        EXPECT_LT(spl[PointAt(1000.0)], -120.0f);
-      } else {
-        EXPECT_NEAR(spl[PointAt(1000.0)], plain + s.offset, 0.05);
-        if (level0.empty()) level0.assign(spl, spl + kGridPoints);
-        // Every point of the band moves by the offset.
-        for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
-          ASSERT_NEAR(spl[j] - level0[size_t(j)], s.offset, 1e-3) << j;
-      }
+      // The calibration curves are in use (the defaults): the range's ends convert as exactly
+      // as any other offset.
+      EXPECT_NEAR(spl[PointAt(1000.0)], plain + s.offset, 0.05);
+      if (level0.empty()) level0.assign(spl, spl + kGridPoints);
+      // Every point of the band moves by the offset.
+      for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
+        ASSERT_NEAR(spl[j] - level0[size_t(j)], s.offset, 1e-3) << j;
       ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "480"));  // leaving the edit: kept
       EXPECT_TRUE(Messages().empty()) << Messages()[0];
       EXPECT_STREQ(MlsSettings.addDbText, s.typed);
+      kept = s.typed;
+    }
+  }
+}
+
+// Offsets written in more characters than "Add dB" keeps (ten), typed key by key and "IR ->
+// SPL" pressed without leaving the edit: refused whole, never read as their first ten
+// characters ("1.0000e+00" would add 1 dB), the driver record byte for byte as it was and the
+// last accepted offset back in the edit; the same offsets in ten characters add their value.
+TEST_F(AddDbTest, OffsetsLongerThanTheFieldAreRefusedWholeByTheConversion) {
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  const double plain = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 10.0);  // 76.28 dB
+  const Step steps[] = {
+      {"1.0000e+002", "Add dB 1.0000e+002 Too Long (At Most 10 Characters)", 0.0},
+      {"1.0000e+02", nullptr, 100.0},
+      {"-1.5000e+002", "Add dB -1.5000e+002 Too Long (At Most 10 Characters)", 0.0},
+      {"-1.500e+02", nullptr, -150.0},
+      {"5.0000e-001", "Add dB 5.0000e-001 Too Long (At Most 10 Characters)", 0.0},
+      {"200.00000001", "Add dB 200.00000001 Out Of Range (-200-200 dB)", 0.0},
+      {"5.0000e-01", nullptr, 0.5},
+  };
+  for (const int32_t tab : {kTabMls, kTabSweep}) {
+    ASSERT_NO_FATAL_FAILURE(RunRectangularIdentity(tab));
+    ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));
+    ASSERT_TRUE(Press(kIrToSpl));
+    const std::vector<float> level0(CurrentDriverRecord->curves.spl_db,
+                                    CurrentDriverRecord->curves.spl_db + kGridPoints);
+    ASSERT_NEAR(level0[size_t(PointAt(1000.0))], plain, 0.05);
+    std::string kept = "0.0";
+    for (const auto& s : steps) {
+      SCOPED_TRACE(::testing::Message() << (tab == kTabMls ? "MLS" : "sweep") << ", typed \""
+                                        << s.typed << "\"");
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, s.typed));
+      EXPECT_EQ(plat::GetDlgItemText(page_, kAddDb), s.typed);
+      std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 1.0f);
+      const std::vector<uint8_t> before = DriverBytes();
+      ASSERT_TRUE(Press(kIrToSpl));
+      if (s.message != nullptr) {
+        EXPECT_EQ(Messages(), std::vector<std::string>{s.message});
+        EXPECT_TRUE(DriverBytes() == before);
+        EXPECT_EQ(plat::GetDlgItemText(page_, kAddDb), kept);
+        EXPECT_EQ(std::string(MlsSettings.addDbText), kept);
+        continue;
+      }
+      ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      const float* spl = CurrentDriverRecord->curves.spl_db;
+      for (int32_t j = PointAt(30.0); j <= PointAt(15000.0); ++j)
+        ASSERT_NEAR(spl[j] - level0[size_t(j)], s.offset, 1e-3) << j;
       kept = s.typed;
     }
   }

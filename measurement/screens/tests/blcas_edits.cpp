@@ -91,6 +91,10 @@ TEST_F(BlCasEditsTest, EditsRefuseTextsOutsideTheirRangesWhenLeft) {
       {kBlcRe, "-1", "DC Resistance -1 Out Of Range (0-1000 ohm)"},
       {kBlcFs, "nan", "Free Air Resonance nan Out Of Range (0-20000 Hz)"},
       {kBlcBl, "1e300", "Force Factor 1e+300 Out Of Range (0-1000 T m)"},
+      // Texts longer than their fields keep, refused whole rather than stored cut.
+      {kBlcTime, "0.0000100000", "Time Step 0.0000100000 Too Long (At Most 11 Characters)"},
+      {kBlcLinearVin, "1.0000000000", "Linear Vin 1.0000000000 Too Long (At Most 11 Characters)"},
+      {kBlcRe, "6.000000000", "DC Resistance 6.000000000 Too Long (At Most 10 Characters)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);

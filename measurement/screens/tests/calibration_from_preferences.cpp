@@ -86,6 +86,8 @@ TEST_F(CalibrationFromPreferencesTest, AStoredCalibrationIsReadWholeOrRefusedAtT
       {"-200.00001", 0.0, "Calibration -200.00001 Out Of Range (-200-200 dB)"},
       {"3.0000e+01", 30.0, nullptr},
       {"1.2345e-02", 0.012345, nullptr},
+      {"0x10", 0.0, "Calibration 0x10 Out Of Range (-200-200 dB)"},
+      {"-200", -200.0, nullptr},
   };
   std::vector<uint8_t> defaultRecord[2];
   for (const auto& c : cases) {

@@ -353,6 +353,69 @@ TEST_F(MlsCalibrationTest, LoadsRememberThePathOnlyWhenTheCurveWasRead) {
   EXPECT_EQ(Title(), "MLS Frequency Domain  " + good);  // the preamplifier leaves the title
 }
 
+// Calibration files read through the page's two buttons: numbers in either exponent notation
+// are read whole, and a file with one run that is not one number is refused naming its line,
+// the curve, the kept path and the title as they were.
+TEST_F(MlsCalibrationTest, CalibrationFilesAreReadNumberByNumberWhole) {
+  SetUseIt(true, true);
+  const auto write = [&](const std::string& name, const std::function<std::string(int32_t)>& line) {
+    const std::string path = folder_ + "/" + name;
+    std::ofstream out(path, std::ios::binary);
+    for (int32_t i = 0; i < 750; ++i) out << line(i) << "\r\n";
+    return path;
+  };
+  // Level 1.5e-1 dB and phase -2.5E+1 degrees on every line, the frequency as %e writes it.
+  const std::string good = write("exponents.txt", [](int32_t i) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%e\t1.5e-1\t-2.5E+1", double(FrequencyGrid[i]));
+    return std::string(text);
+  });
+  for (const int32_t button : {10163, 10224}) {
+    SCOPED_TRACE(button);
+    const int32_t curve = button == 10163 ? 0 : 1;
+    plat::ClearMessageBoxRecord();
+    plat::QueueFileAnswer(good);
+    Press(button);
+    EXPECT_TRUE(MessageTexts().empty());
+    for (int32_t i = 0; i < 750; ++i) {
+      ASSERT_FLOAT_EQ(CalibrationCurveWork[curve][2 * i], 0.15f) << i;
+      ASSERT_FLOAT_EQ(CalibrationCurveWork[curve][2 * i + 1], -25.0f) << i;
+    }
+  }
+  const std::string keptPath = PreferencesRecordPtr->mlsTargetFilePath;
+  const std::string keptTitle = Title();
+  const struct {
+    const char* level;  // written on line 300
+    const char* said;
+  } bad[] = {
+      {"1.2.3", "Line 300: 1.2.3 Is Not A Number"},
+      {"5-3", "Line 300: 5-3 Is Not A Number"},
+      {"--", "Line 300: -- Is Not A Number"},
+      {"E", "Line 300: E Is Not A Number"},
+      {"1E999", "Line 300: Level 1E999 Out Of Range (-200-200 dB)"},
+  };
+  for (const auto& b : bad) {
+    SCOPED_TRACE(b.level);
+    const std::string path = write("bad.txt", [&](int32_t i) {
+      return std::string("100 ") + (i == 299 ? b.level : "3") + " 10";
+    });
+    for (const int32_t button : {10163, 10224}) {
+      const int32_t curve = button == 10163 ? 0 : 1;
+      const std::vector<float> before(CalibrationCurveWork[curve],
+                                      CalibrationCurveWork[curve] + 1500);
+      plat::ClearMessageBoxRecord();
+      plat::QueueFileAnswer(path);
+      Press(button);
+      ASSERT_EQ(MessageTexts(), std::vector<std::string>{path + "\n" + b.said +
+                                                          "\nThe calibration curve is unchanged."});
+      EXPECT_EQ(std::vector<float>(CalibrationCurveWork[curve], CalibrationCurveWork[curve] + 1500),
+                before);
+    }
+    EXPECT_EQ(std::string(PreferencesRecordPtr->mlsTargetFilePath), keptPath);
+    EXPECT_EQ(Title(), keptTitle);
+  }
+}
+
 TEST_F(MlsCalibrationTest, ChannelDifferenceOfAGainAndDelayDevice) {
   ChooseVirtualLoopback();
   plat::ClearMessageBoxRecord();

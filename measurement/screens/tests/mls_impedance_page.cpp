@@ -186,7 +186,13 @@ TEST_F(MlsImpedancePage, SettingsSavedChangedAndLoadedThroughThePopup) {
   Popup(10000);
   ASSERT_TRUE(plat::ShownMessageBoxes().empty());
 
+  // The shortest sequence holds 8,191 samples, 170.646 ms at 48 kHz: the long window comes down
+  // to them, and the page says so.
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));
+  EXPECT_EQ(plat::ShownMessageTexts(),
+            std::vector<std::string>{"Long Window 300 Out Of Range (1-170.646 ms): Now 170.64 ms"});
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10401), "170.64");
+  plat::ClearMessageBoxRecord();
   ASSERT_TRUE(plat::ReplaceText(page_, 10401, "50.0"));
   ASSERT_TRUE(plat::ReplaceText(page_, 10129, "1.0"));
   ASSERT_TRUE(Press(10234));

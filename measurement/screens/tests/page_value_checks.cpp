@@ -159,7 +159,8 @@ TEST_F(PageValueTest, TheSweepPageRefusesHarmonicOffsetsBeyondTheRange) {
 }
 
 // The MLS page's "Add dB" is read whole: "3.0000e+01" adds 30 dB as on the sweep page, not the
-// 3 dB of its first nine characters, and the edit holds no more than its field's ten.
+// 3 dB of its first nine characters; a text longer than its field's ten is held whole and refused
+// whole.
 TEST_F(PageValueTest, TheMlsPageReadsTheWholeAddDbText) {
   Preferences.sampleWidth = 1;
   OpenEssPage();
@@ -177,10 +178,10 @@ TEST_F(PageValueTest, TheMlsPageReadsTheWholeAddDbText) {
     EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[PointAt(1000.0)], kIdentityDb + c.offset, 0.01);
   }
   ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "-200.000010"));
-  EXPECT_EQ(plat::GetDlgItemText(page_, kAddDb), "-200.00001");  // ten characters
+  EXPECT_EQ(plat::GetDlgItemText(page_, kAddDb), "-200.000010");  // every key typed
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(Press(kIrToSpl));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Add dB -200.00001 Out Of Range (-200-200 dB)"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Add dB -200.000010 Out Of Range (-200-200 dB)"});
 }
 
 // "Var. Windows" on a 8,191-point MLS at 48 kHz: texts with anything after their number are

@@ -330,7 +330,9 @@ TEST_F(ProcessPageTest, ReflectionCalculatorAndItsSketch) {
   EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Refl. Free Path = 1.600000[m] / 4.651163[ms]");
   // Each height typed key by key and left for the other edit: a text that is no distance in
   // 0.01-1000 m says so and "1.200" comes back with its result, 2 sqrt(0.5^2 + 1.2^2) - 1 m.
-  for (const char* typed : {"nan", "inf", "1e300", "", "abc", "5x", "7 7", "0", "1000.01"}) {
+  // A text longer than the nine characters the field keeps is refused whole, not read cut.
+  for (const char* typed :
+       {"nan", "inf", "1e300", "", "abc", "5x", "7 7", "0", "1000.01", "1.20000000"}) {
     SCOPED_TRACE(std::string("typed \"") + typed + "\"");
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::ReplaceText(calc, 10147, typed));
@@ -338,7 +340,9 @@ TEST_F(ProcessPageTest, ReflectionCalculatorAndItsSketch) {
     ASSERT_TRUE(plat::ReplaceText(calc, 10200, "1"));
     const std::string shown = std::string(typed) == "1e300" ? "1e+300" : typed;
     EXPECT_EQ(LastMessage(),
-              "Driver - Reflection Distance " + shown + " Out Of Range (0.01-1000 m)");
+              std::strlen(typed) > 9
+                  ? "Driver - Reflection Distance " + shown + " Too Long (At Most 9 Characters)"
+                  : "Driver - Reflection Distance " + shown + " Out Of Range (0.01-1000 m)");
     EXPECT_EQ(plat::GetDlgItemText(calc, 10147), "1.200");
     EXPECT_EQ(plat::GetDlgItemText(calc, 102), "Refl. Free Path = 1.600000[m] / 4.651163[ms]");
   }

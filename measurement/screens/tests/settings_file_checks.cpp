@@ -8,10 +8,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "measurement/processing/matched_filter.h"
@@ -20,6 +22,7 @@
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/mls_variable_window.h"
 #include "measurement/screens/tests/ess_page_fixture.h"
+#include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/filedialog.h"
 #include "platform/menu.h"
@@ -287,6 +290,92 @@ TEST_F(SettingsFileChecks, VariableWindowsArePlacedInTheFilesOwnRecord) {
     EXPECT_STREQ(MlsSettings.longWindowText, "170.60");
     EXPECT_EQ(plat::GetDlgItemText(page_, 10401), "170.60");
   }
+}
+
+// Rates and lengths picked in the page's lists from a long window of 400 ms: a window the
+// new record cannot hold comes down to what it holds, (2^order - 1) x 1000 / rate, to within a
+// hundredth of a ms, and is said; the settings then saved load back without a word and as they
+// were, and the preferences written at the exit start the program again without a word.
+TEST_F(SettingsFileChecks, SettingsSavedAtEveryRateAndLengthLoadBack) {
+  constexpr int32_t kRate = 10120, kLength = 10144, kLong = 10401, kShort = 10402;
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTabMls));
+  // What the record of `length` at `rate` holds, and the long window's text after a pick.
+  const auto holds = [](int32_t rate, int32_t length) {
+    return double((int64_t(1) << (length + 13)) - 1) * 1000.0 / plat::kSampleRates[size_t(rate)];
+  };
+  const auto checkPick = [&](double before, double holdsMs) {
+    const double now = std::atof(plat::GetDlgItemText(page_, kLong).c_str());
+    EXPECT_EQ(std::string(MlsSettings.longWindowText), plat::GetDlgItemText(page_, kLong));
+    const std::vector<std::string> said = Messages();
+    plat::ClearMessageBoxRecord();
+    if (before <= holdsMs) {
+      EXPECT_EQ(now, before);
+      EXPECT_TRUE(said.empty()) << said[0];
+      return;
+    }
+    EXPECT_LE(now, holdsMs);
+    EXPECT_GT(now, holdsMs - 0.01);
+    char named[64];
+    std::snprintf(named, sizeof named, "Long Window %g Out Of Range (1-", before);
+    ASSERT_EQ(said.size(), 1u);
+    EXPECT_EQ(said[0].rfind(named, 0), 0u) << said[0];
+    EXPECT_NE(said[0].find(std::string(": Now ") + MlsSettings.longWindowText + " ms"),
+              std::string::npos)
+        << said[0];
+  };
+  // Every rate with the shortest sequence, every length at the highest rate: the records that
+  // hold the least.
+  std::vector<std::pair<int32_t, int32_t>> picks;
+  for (int32_t rate = 0; rate < 8; ++rate) picks.emplace_back(rate, 0);
+  for (int32_t length = 1; length < kMlsLengthCount; ++length) picks.emplace_back(7, length);
+  for (const auto& [rate, length] : picks) {
+      SCOPED_TRACE(::testing::Message() << plat::kSampleRates[size_t(rate)] << " Hz, "
+                                        << kMlsLengthTexts[length]);
+      ASSERT_TRUE(plat::SelectRow(page_, kRate, 5));
+      ASSERT_TRUE(plat::SelectRow(page_, kLength, 2));
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(page_, kLong, "400.0"));
+      ASSERT_TRUE(plat::ReplaceText(page_, kShort, "2.0"));  // the long window's edit left
+      ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      ASSERT_TRUE(plat::SelectRow(page_, kRate, rate));
+      checkPick(400.0, holds(rate, 2));
+      const double afterRate = std::atof(MlsSettings.longWindowText);
+      ASSERT_TRUE(plat::SelectRow(page_, kLength, length));
+      checkPick(afterRate, holds(rate, length));
+      EXPECT_EQ(MlsRateHz(MlsSettings), plat::kSampleRates[size_t(rate)]);
+      EXPECT_EQ(MlsSettings.length, length);
+
+      plat::QueueFileAnswer(path_);
+      Popup(kSaveSettings);
+      ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      const std::vector<uint8_t> saved = plat::testing::FileBytes(path_);
+      const double longMs = std::atof(MlsSettings.longWindowText);
+      ASSERT_NO_FATAL_FAILURE(Load(saved));
+      ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      EXPECT_EQ(MlsRateHz(MlsSettings), plat::kSampleRates[size_t(rate)]);
+      EXPECT_EQ(MlsSettings.length, length);
+      EXPECT_NEAR(std::atof(plat::GetDlgItemText(page_, kLong).c_str()), longMs, 0.005);
+      // Saved again, the same words (but the window time at 116, which only shows the width
+      // at the rate and is written from it as the loaded page shows it).
+      plat::QueueFileAnswer(path_);
+      Popup(kSaveSettings);
+      ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      const std::vector<uint8_t> again = plat::testing::FileBytes(path_);
+      ASSERT_EQ(again.size(), saved.size());
+      for (size_t b = 0; b < saved.size(); b += 4)
+        if (b != 116) EXPECT_EQ(std::memcmp(&saved[b], &again[b], 4), 0) << "word at " << b;
+    }
+  // The last pick (192 kHz, 262,143 points: 170.66 ms from the pick at 32,767) kept at the exit.
+  const std::string kept = MlsSettings.longWindowText;
+  ASSERT_TRUE(plat::SelectRow(page_, kLength, 0));  // 8,191 points: 42.66 ms
+  plat::ClearMessageBoxRecord();
+  const std::vector<std::string> said = RestartOnEditedPreferences([](std::vector<char>&) {});
+  EXPECT_TRUE(said.empty()) << said[0];
+  EXPECT_EQ(MlsSettings.length, 0);
+  EXPECT_LE(std::atof(MlsSettings.longWindowText), holds(7, 0));
+  EXPECT_NE(kept, MlsSettings.longWindowText);
 }
 
 }  // namespace

@@ -568,6 +568,9 @@ TEST_F(TsPageTest, MethodTextsBeyondTheirRangesAreRefusedWhenLeft) {
       {10185, 1, "-20", "Test M -20 Out Of Range (0.01-10000 g)", "50.0"},
       {10185, 1, "10000.5", "Test M 10000.5 Out Of Range (0.01-10000 g)", "50.0"},
       {10185, 1, "2.0e1", nullptr, "2.0e1"},
+      // Longer than the setting keeps: refused whole, never stored as its first ten.
+      {10185, 1, "2.50000e+01", "Test M 2.50000e+01 Too Long (At Most 10 Characters)", "2.0e1"},
+      {10185, 1, "2.5000e+01", nullptr, "2.5000e+01"},
       {10215, 2, "0.5", "Fl 0.5 Out Of Range (1-100000 Hz)", "5000.0"},
       {10215, 2, "abc", "Fl abc Out Of Range (1-100000 Hz)", "5000.0"},
       {10215, 2, "4000", nullptr, "4000"},

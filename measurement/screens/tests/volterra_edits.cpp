@@ -131,7 +131,12 @@ TEST_F(VolterraEditsTest, CommandsRefuseWhileAnEditHoldsARefusedText) {
   for (const auto& [edit, typed, message] :
        {std::tuple{kVolterraSweepTo, "2e5", "To 200000 Out Of Range (1-96000 Hz)"},
         std::tuple{kVolterraSlopeEdit, "nan", "Slope nan Out Of Range (-100-100 dB)"},
-        std::tuple{kVolterraFitFromEdit, "20 0", "Fit From 20 0 Out Of Range (1-96000 Hz)"}}) {
+        std::tuple{kVolterraFitFromEdit, "20 0", "Fit From 20 0 Out Of Range (1-96000 Hz)"},
+        // Longer than the field keeps: refused whole, never read as its first characters.
+        std::tuple{kVolterraSweepTo, "1000.000000",
+                   "To 1000.000000 Too Long (At Most 10 Characters)"},
+        std::tuple{kVolterraCornerEdit, "100.000000",
+                   "Corner 100.000000 Too Long (At Most 9 Characters)"}}) {
     for (int32_t command : {kVolterraSweep, kVolterraPlotModel, kVolterraFitF2}) {
       SCOPED_TRACE(std::string(typed) + " " + std::to_string(command));
       ASSERT_TRUE(plat::ReplaceText(dialog_, edit, typed));

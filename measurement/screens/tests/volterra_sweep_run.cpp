@@ -266,7 +266,9 @@ TEST_F(VolterraSweepRunTest, StopRulesPaintAndDone) {
   }
   {
     SCOPED_TRACE("To above point 600, a paint and Done on the way");
-    Range(std::to_string(Tone(590) * 1.001f), "4000");
+    char from[32];  // within the ten characters the From text keeps
+    std::snprintf(from, sizeof from, "%.3f", double(Tone(590)) * 1.001);
+    Range(from, "4000");
     const int32_t start = SweepStartIndex;
     ASSERT_EQ(start, 590);
     ASSERT_TRUE(plat::PressButton(dialog_, kVolterraSweep));
