@@ -123,22 +123,82 @@ bool AllFinite(const ComplexFloat* x, int32_t stride, int32_t rows, int32_t cols
   return true;
 }
 
+// A matrix whose reciprocal condition number (1-norm, LAPACK's estimate from its LU or Cholesky
+// factor) is below the float's epsilon is singular to working precision: a solution from it
+// carries no correct digit. Whether such a matrix leaves an exactly zero pivot depends on the
+// rounding of the library's kernels (two equal rows do on some processors and not on others),
+// so every solve and inversion refuses it by this figure, never by a zero pivot alone.
+constexpr float kMinReciprocalCondition = std::numeric_limits<float>::epsilon();
+
+// The estimate for the column-major n x n matrix whose 1-norm is `norm` and whose LU factors
+// (getrf) lie in `lu`.
+float ReciprocalCondition(const float* lu, int32_t n, float norm) {
+  LapackWorkStore& lw = LapackWork();
+  float rcond = 0.0f;
+  if (LAPACKE_sgecon_work(LAPACK_COL_MAJOR, '1', n, lu, n, norm, &rcond, lw.work, lw.iwork) != 0)
+    return 0.0f;
+  return rcond;
+}
+float ReciprocalCondition(const ComplexFloat* lu, int32_t n, float norm) {
+  LapackWorkStore& lw = LapackWork();
+  float rcond = 0.0f;
+  if (LAPACKE_cgecon_work(LAPACK_COL_MAJOR, '1', n, lu, n, norm, &rcond, lw.cwork, lw.work) != 0)
+    return 0.0f;
+  return rcond;
+}
+// Written so that a NaN estimate refuses as well.
+bool WellConditioned(float rcond) {
+  return rcond >= kMinReciprocalCondition;
+}
+
+// Divides row i of the system (contiguous `n` entries at row + i n, as the solves copy them) and
+// b[i] by the power of two nearest below its largest entry: exact, the solution unchanged, and
+// the condition then judged is that of the rows as they weigh against each other, not of their
+// scales (an FE row in other units, one huge entry). False when a row is all zero.
+template <class T>
+bool EquilibrateRows(T* rows, int32_t n, T* b) {
+  for (int32_t i = 0; i < n; i++) {
+    T* row = rows + size_t(i) * n;
+    float largest = 0.0f;
+    for (int32_t j = 0; j < n; j++) {
+      if constexpr (std::is_same_v<T, float>)
+        largest = std::max(largest, std::fabs(row[j]));
+      else
+        largest = std::max({largest, std::fabs(row[j].real()), std::fabs(row[j].imag())});
+    }
+    if (!(largest > 0.0f)) return false;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    const float scale = std::ldexp(1.0f, -exponent);
+    for (int32_t j = 0; j < n; j++) row[j] *= scale;
+    b[i] *= scale;
+  }
+  return true;
+}
+
 // A row-major h x h matrix read as column-major is its transpose, and the
 // inverse of the transpose is the transpose of the inverse: so getrf and getri
 // on the rows as they lie give the inverse in the same row-major layout.
 //
 // x (row stride `stride`) becomes the negative of its inverse. 1, with x left
-// as it was, when it has an entry that is not finite, is singular or has an
-// LU pivot of magnitude below min_pivot.
-int32_t InvertRealNegated(float* x, int32_t stride, int32_t h, double min_pivot) {
+// as it was, when it has an entry that is not finite, is singular or
+// numerically singular, or has an LU pivot of magnitude below min_pivot. A block
+// whose inverse is a block of a larger matrix's (the Schur complement) passes
+// that matrix's 1-norm as `outer_norm`: it is judged by ||outer|| ||x^-1||, a
+// lower bound of the larger matrix's condition number, not by its own.
+int32_t InvertRealNegated(float* x, int32_t stride, int32_t h, double min_pivot,
+                          float outer_norm = 0.0f) {
   LapackWorkStore& lw = LapackWork();
   if (!AllFinite(x, stride, h, h)) return 1;
   for (int32_t i = 0; i < h; i++)
     std::memcpy(lw.a + size_t(i) * h, x + size_t(i) * stride, sizeof(float) * h);
+  const float norm =
+      std::max(LAPACKE_slange_work(LAPACK_COL_MAJOR, '1', h, h, lw.a, h, nullptr), outer_norm);
   if (LAPACKE_sgetrf_work(LAPACK_COL_MAJOR, h, h, lw.a, h, lw.ipiv) != 0) return 1;
   for (int32_t i = 0; i < h; i++) {
     if (!(std::fabs(double{lw.a[size_t(i) * h + i]}) >= min_pivot)) return 1;
   }
+  if (!WellConditioned(ReciprocalCondition(lw.a, h, norm))) return 1;
   if (LAPACKE_sgetri_work(LAPACK_COL_MAJOR, h, lw.a, h, lw.ipiv, lw.work, kRealWork) != 0) return 1;
   for (int32_t i = 0; i < h; i++) {
     const float* from = lw.a + size_t(i) * h;
@@ -243,6 +303,20 @@ int32_t InvertComplexMatrixPartitioned(RoomFemMatrices& fem, int32_t n) {
       0)
     return 1;
   if (!AllFinite(lw.z, order, order, order)) return 1;
+  // The padding decouples: the leading n x n block of the inverse is the inverse of the
+  // matrix's own, whose condition is judged alone (the padding's small diagonal would make a
+  // matrix of large entries look ill-conditioned). Both 1-norms exactly, from the two.
+  double norm = 0.0, inverse_norm = 0.0;
+  for (int32_t j = 0; j < n; j++) {
+    double column = 0.0, inverse_column = 0.0;
+    for (int32_t i = 0; i < n; i++) {
+      column += std::hypot(double{m[i][j].re}, double{m[i][j].im});
+      inverse_column += std::abs(lw.z[size_t(i) * order + j]);
+    }
+    norm = std::max(norm, column);
+    inverse_norm = std::max(inverse_norm, inverse_column);
+  }
+  if (!WellConditioned(static_cast<float>(1.0 / (norm * inverse_norm)))) return 1;
   for (int32_t i = 0; i < order; i++) std::memcpy(m[i], lw.z + size_t(i) * order, row_bytes);
   return 0;
 }
@@ -267,7 +341,10 @@ int32_t SolveComplexSystem(RoomFemMatrices& fem, int32_t n, FemRightHandSide rhs
                     : ComplexFloat(fem.ComplexSource[i].re, fem.ComplexSource[i].im);
   }
   if (!AllFinite(lw.rhs, n, 1, n)) return 1;
+  if (!EquilibrateRows(lw.z, n, lw.rhs)) return 1;
+  const float norm = LAPACKE_clange_work(LAPACK_COL_MAJOR, '1', n, n, lw.z, n, nullptr);
   if (LAPACKE_cgetrf_work(LAPACK_COL_MAJOR, n, n, lw.z, n, lw.ipiv) != 0) return 1;
+  if (!WellConditioned(ReciprocalCondition(lw.z, n, norm))) return 1;
   if (LAPACKE_cgetrs_work(LAPACK_COL_MAJOR, 'T', n, 1, lw.z, n, lw.ipiv, lw.rhs, n) != 0) return 1;
   if (!AllFinite(lw.rhs, n, 1, n)) return 1;
   for (int32_t i = 0; i < n; i++) fem.ComplexResult[i] = {lw.rhs[i].real(), lw.rhs[i].imag()};
@@ -281,10 +358,13 @@ int32_t SolveRealSystem(float** a, int32_t n, const float* b, float* x) {
   for (int32_t i = 0; i < n; i++) std::memcpy(lw.a + size_t(i) * n, a[i], sizeof(float) * n);
   if (!AllFinite(lw.a, n, n, n) || !AllFinite(b, n, 1, n)) return 1;
   std::memcpy(lw.d, b, sizeof(float) * n);
-  const lapack_int info = LAPACKE_sgetrf_work(LAPACK_COL_MAJOR, n, n, lw.a, n, lw.ipiv);
-  bool small = info != 0;
-  for (int32_t i = 0; i < n && !small; i++) small = !(std::fabs(lw.a[size_t(i) * n + i]) >= 1e-9f);
-  if (small) {
+  bool singular = !EquilibrateRows(lw.a, n, lw.d);
+  if (!singular) {
+    const float norm = LAPACKE_slange_work(LAPACK_COL_MAJOR, '1', n, n, lw.a, n, nullptr);
+    singular = LAPACKE_sgetrf_work(LAPACK_COL_MAJOR, n, n, lw.a, n, lw.ipiv) != 0 ||
+               !WellConditioned(ReciprocalCondition(lw.a, n, norm));
+  }
+  if (singular) {
     Warn(FemWarningOwner::Frame, kMessageCaption, "Error, Invert_A1( n ),  1");
     return 1;
   }
@@ -316,7 +396,15 @@ int32_t SolveGeneralizedEigen(float** k, float** m, int32_t n, float* lambda, fl
   };
   if (!AllFinite(lw.a, n, n, n) || !AllFinite(lw.b, n, n, n)) return fail();
   stage(FemEigenStage::Decomposition);
+  // An M singular in exact arithmetic may still leave positive pivots in float: it is refused
+  // by its condition as well, or its null space would come out as eigenvalues of any size.
+  const float m_norm = LAPACKE_slansy_work(LAPACK_COL_MAJOR, '1', 'L', n, lw.b, n, lw.work);
   if (LAPACKE_spotrf_work(LAPACK_COL_MAJOR, 'L', n, lw.b, n) != 0) return kFemEigenNotDefinite;
+  float m_rcond = 0.0f;
+  if (LAPACKE_spocon_work(LAPACK_COL_MAJOR, 'L', n, lw.b, n, m_norm, &m_rcond, lw.work,
+                          lw.iwork) != 0 ||
+      !WellConditioned(m_rcond))
+    return kFemEigenNotDefinite;
   stage(FemEigenStage::Reduction);
   if (LAPACKE_ssygst_work(LAPACK_COL_MAJOR, 1, 'L', n, lw.a, n, lw.b, n) != 0) return fail();
   stage(FemEigenStage::Tridiagonal);
@@ -376,7 +464,15 @@ int32_t InvertRealMatrixPartitioned(RoomFemMatrices& fem, int32_t n) {
   }
   BlockProduct(1.0f, rc, ws.RA, 0.0f, ws.R1, h);  // R1 = C RA = -C A^-1
   BlockProduct(1.0f, ws.R1, rb, 1.0f, ws.RD, h);  // RD = D - C A^-1 B
-  code = InvertRealNegated(ws.RD, kFeBlockSize, h, 1e-9);
+  // (D - C A^-1 B)^-1 is the bottom-right block of H^-1: H is singular to working precision
+  // when ||H|| ||RD^-1|| is, though RD may look well-conditioned on its own scale.
+  float h_norm = 0.0f;
+  for (int32_t j = 0; j < 2 * h; j++) {
+    float column = 0.0f;
+    for (int32_t i = 0; i < 2 * h; i++) column += std::fabs(hm[i][j]);
+    h_norm = std::max(h_norm, column);
+  }
+  code = InvertRealNegated(ws.RD, kFeBlockSize, h, 1e-9, h_norm);
   if (code >= 1) {
     std::snprintf(text, sizeof text, "Error, Invert_D( n ),  %d", code);
     Warn(FemWarningOwner::Frame, kMessageCaption, text);
