@@ -83,9 +83,12 @@ void SetFemWarningSink(FemWarningSink sink);
 // ---- Inversions ---------------------------------------------------------------
 // The inversions factorise with partial pivoting (LAPACK getrf/getri) in
 // static column-major work arrays; the matrices keep their row-pointer layout.
-// "Singular" below means singular to working precision: an exactly zero pivot,
-// or a reciprocal condition number (1-norm) below the float's epsilon, so that
-// a refusal does not hang on how the library's kernels round.
+// "Singular" below means singular to working precision, so that a refusal does
+// not hang on how the library's kernels round: an exactly zero pivot, or a
+// reciprocal condition number (1-norm) below the float's epsilon that the
+// matrix, factorised again in double, confirms (below kFeMaxOrder times the
+// double's epsilon there). A sound system that is merely ill-conditioned in
+// float (a finite-element box at a few hertz) is solved.
 //
 // Pads row and column n (zero, diagonal 0.001 + (rand() % 10) x 1e-5 at n and
 // n + 1), then inverts the 2h x 2h top-left block of SystemMatrix in place.
@@ -122,8 +125,8 @@ enum class FemRightHandSide : int32_t { Real, Complex };
 // b first scaled by a power of two to a largest entry in [0.5, 1)): x into ComplexResult[0 .. n-1].
 // SystemMatrix and the right-hand side stay as they were. 0; 1 with nothing written when
 // n < 1 or n > kFeMaxOrder, when an entry of the matrix or of b is not finite, when the
-// matrix is singular (a zero row or pivot, or a reciprocal condition number of the scaled rows
-// below the float's epsilon) or when x comes out not finite.
+// matrix is singular (a zero row or pivot, or, with the rows scaled, singular to working
+// precision as above) or when x comes out not finite.
 int32_t SolveComplexSystem(RoomFemMatrices& m, int32_t n, FemRightHandSide rhs);
 
 // Solves a x = b for the n x n top-left block of the real row-pointer matrix a by LU with
@@ -131,8 +134,7 @@ int32_t SolveComplexSystem(RoomFemMatrices& m, int32_t n, FemRightHandSide rhs);
 // x[0 .. n-1] (x may be b). a and b stay as they were. 0; 1 with nothing written when n < 1 or
 // n > kFeMaxOrder, when an entry is not finite, or, after the warning
 // "Error, Invert_A1( n ),  1", when the system is singular to working precision (a zero row or
-// pivot, or a reciprocal condition number of the scaled rows below the float's epsilon),
-// whatever its scale.
+// pivot, or, with the rows scaled, as above), whatever its scale.
 int32_t SolveRealSystem(float** a, int32_t n, const float* b, float* x);
 
 // The stages of SolveGeneralizedEigen, reported as each begins.

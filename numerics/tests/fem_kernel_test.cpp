@@ -650,9 +650,9 @@ TEST_F(FemKernelTest, GeneralizedEigenRefusals) {
   }
 }
 
-// Matrices singular in exact arithmetic, or numerically singular (rows equal up to rounding),
-// whose LU in float leaves no zero pivot: whether a pivot comes out exactly zero depends on how
-// the library's kernels round, so each entry refuses them by their condition, writing nothing.
+// Matrices singular in exact arithmetic (their entries exact in float) whose LU in float leaves
+// no zero pivot: whether a pivot comes out exactly zero depends on how the library's kernels
+// round, so each entry refuses them by their condition, writing nothing.
 // The cases are checked to be of that kind: an elimination with partial pivoting in float
 // (written here) leaves every pivot nonzero.
 namespace singular {
@@ -695,26 +695,18 @@ std::vector<Case> Cases() {
   for (auto& row : turned)
     for (cd& v : row) v *= cd(1, 2);
   cases.push_back({"the same times 1 + 2i", turned});
-  // Order 8 of small integers, row 5 = row 1 + row 3 and row 7 = 3 row 0 - row 6 exactly.
+  // Order 8 of small dyadic entries, row 5 = row 1 + row 3 and row 7 = 3 row 0 - row 6, all
+  // exact in float.
   std::mt19937 gen(12);
   std::uniform_int_distribution<int> pick(-9, 9);
   Rows eight(8, std::vector<cd>(8));
   for (auto& row : eight)
-    for (cd& v : row) v = cd(pick(gen), pick(gen) / 3.0);
+    for (cd& v : row) v = cd(pick(gen), pick(gen) / 4.0);
   for (int32_t j = 0; j < 8; j++) {
-    eight[5][j] = cd(float(eight[1][j].real() + eight[3][j].real()),
-                     float(eight[1][j].imag() + eight[3][j].imag()));
+    eight[5][j] = eight[1][j] + eight[3][j];
     eight[7][j] = 3.0 * eight[0][j] - eight[6][j];
   }
   cases.push_back({"order 8, two rows combined", eight});
-  // Two rows equal up to rounding: row 3 is row 1 through a tenth and back in float.
-  Rows rounded(6, std::vector<cd>(6));
-  for (int32_t i = 0; i < 6; i++)
-    for (int32_t j = 0; j < 6; j++) rounded[i][j] = cd(1.0 / (1 + i + 2 * j) + (i == j), 0.3 * j);
-  for (int32_t j = 0; j < 6; j++)
-    rounded[3][j] = cd(float(float(rounded[1][j].real()) * 0.1f) / 0.1f,
-                       float(float(rounded[1][j].imag()) * 0.1f) / 0.1f);
-  cases.push_back({"rows equal up to rounding", rounded});
   return cases;
 }
 
@@ -771,6 +763,54 @@ TEST_F(FemKernelTest, NumericallySingularMatricesAreRefusedByEveryEntry) {
       EXPECT_EQ(FemElementWork.Jacobian[2][2], 3.0f);
     }
   }
+}
+
+// A sound system that is merely ill-conditioned in float is solved, as a finite-element model
+// at a few hertz is: the string's K with free ends (K 1 = 0, eigenvalues 2 - 2 cos(k pi / n))
+// plus d I, d = 2^-22 (exact in float beside 1 and 2), of condition (4 - ...) / d, above the
+// float's 1 / epsilon, solves K x + d x = d 1 by x = 1 (to what that condition allows), and
+// backward stably: |A x - b| within a rounding of |A| |x|. K alone (d = 0) is singular and
+// refused (the solves' refusals are checked in full above).
+TEST_F(FemKernelTest, AnIllConditionedSoundSystemIsSolvedNotRefused) {
+  constexpr int32_t n = 40;
+  const float d = std::ldexp(1.0f, -22);
+  const double condition = (2 - 2 * std::cos((n - 1) * std::numbers::pi / n) + d) / d;
+  ASSERT_GT(condition, 1 / std::numeric_limits<float>::epsilon());
+  Allocate(n);
+  for (int32_t i = 0; i < n; i++)
+    for (int32_t j = 0; j < n; j++) (*complex_)[i][j] = {0.0f, 0.0f};
+  for (int32_t i = 0; i < n; i++) {
+    (*complex_)[i][i] = {(i == 0 || i == n - 1 ? 1.0f : 2.0f) + d, 0.0f};
+    if (i + 1 < n) (*complex_)[i][i + 1] = (*complex_)[i + 1][i] = {-1.0f, 0.0f};
+    complex_source_[i] = {d, 0.0f};
+    source_[i] = d;
+  }
+  for (int32_t i = 0; i < n; i++)
+    for (int32_t j = 0; j < n; j++) (*k_)[i][j] = (*complex_)[i][j].re;
+  ASSERT_EQ(SolveComplexSystem(fem_, n, FemRightHandSide::Complex), 0);
+  std::vector<float> x(n, kNaN);
+  ASSERT_EQ(SolveRealSystem(k_->get(), n, source_.data(), x.data()), 0);
+  double complex_backward = 0, real_backward = 0, scale = 0;
+  for (int32_t i = 0; i < n; i++) {
+    cd sum = 0;
+    double real_sum = 0, size = 0;
+    for (int32_t j = 0; j < n; j++) {
+      sum += double((*complex_)[i][j].re) * cd(complex_result_[j].re, complex_result_[j].im);
+      real_sum += double((*k_)[i][j]) * x[j];
+      size += std::fabs(double((*k_)[i][j])) * std::fabs(x[j]);
+    }
+    complex_backward = std::max(complex_backward, std::abs(sum - double(d)));
+    real_backward = std::max(real_backward, std::fabs(real_sum - double(d)));
+    scale = std::max(scale, size);
+  }
+  EXPECT_LT(complex_backward / scale, 1e-5);
+  EXPECT_LT(real_backward / scale, 1e-5);
+  EXPECT_NEAR(complex_result_[n / 2].re, 1.0, 0.5);
+  EXPECT_NEAR(x[n / 2], 1.0, 0.5);
+  EXPECT_TRUE(warnings.empty());
+  for (int32_t i : {0, n - 1}) (*complex_)[i][i].re = 1.0f;
+  for (int32_t i = 1; i + 1 < n; i++) (*complex_)[i][i].re = 2.0f;
+  EXPECT_EQ(SolveComplexSystem(fem_, n, FemRightHandSide::Complex), 1);
 }
 
 // A mass matrix singular to working precision, though its Cholesky factor in float has
