@@ -135,21 +135,18 @@ constexpr float kMinReciprocalCondition = std::numeric_limits<float>::epsilon();
 constexpr double kMinDoubleReciprocalCondition =
     kFeMaxOrder * std::numeric_limits<double>::epsilon();
 
-// The estimate for the column-major n x n matrix whose 1-norm is `norm` and whose LU factors
-// (getrf) lie in `lu`.
-float ReciprocalCondition(const float* lu, int32_t n, float norm) {
+// The estimate for the column-major n x n matrix (real or complex) whose 1-norm is `norm` and
+// whose LU factors (getrf) lie in `lu`; 0 when the library refuses the call.
+template <class T>
+float ReciprocalCondition(const T* lu, int32_t n, float norm) {
   LapackWorkStore& lw = LapackWork();
   float rcond = 0.0f;
-  if (LAPACKE_sgecon_work(LAPACK_COL_MAJOR, '1', n, lu, n, norm, &rcond, lw.work, lw.iwork) != 0)
-    return 0.0f;
-  return rcond;
-}
-float ReciprocalCondition(const ComplexFloat* lu, int32_t n, float norm) {
-  LapackWorkStore& lw = LapackWork();
-  float rcond = 0.0f;
-  if (LAPACKE_cgecon_work(LAPACK_COL_MAJOR, '1', n, lu, n, norm, &rcond, lw.cwork, lw.work) != 0)
-    return 0.0f;
-  return rcond;
+  lapack_int info = 0;
+  if constexpr (std::is_same_v<T, float>)
+    info = LAPACKE_sgecon_work(LAPACK_COL_MAJOR, '1', n, lu, n, norm, &rcond, lw.work, lw.iwork);
+  else
+    info = LAPACKE_cgecon_work(LAPACK_COL_MAJOR, '1', n, lu, n, norm, &rcond, lw.cwork, lw.work);
+  return info == 0 ? rcond : 0.0f;
 }
 // Written so that a NaN estimate refuses as well.
 bool WellConditioned(float rcond) {
