@@ -123,22 +123,146 @@ bool AllFinite(const ComplexFloat* x, int32_t stride, int32_t rows, int32_t cols
   return true;
 }
 
+// Whether a matrix is singular is decided by its reciprocal condition number (1-norm, LAPACK's
+// estimate from its factors), never by an exactly zero pivot alone: whether a matrix singular in
+// exact arithmetic leaves one depends on the rounding of the library's kernels (two equal rows
+// do on some processors and not on others). In float the figure cannot tell such a matrix from
+// a sound finite-element system at a low frequency (a box at 10 Hz reads 2.7e-8, two equal rows
+// some 1e-8), so a matrix below the float's epsilon is factorised again in double, where a
+// matrix singular in exact arithmetic stays within a rounding of the order times the double's
+// epsilon of zero and the systems the models solve lie many orders above it.
+constexpr float kMinReciprocalCondition = std::numeric_limits<float>::epsilon();
+constexpr double kMinDoubleReciprocalCondition =
+    kFeMaxOrder * std::numeric_limits<double>::epsilon();
+
+// The estimate for the column-major n x n matrix (real or complex) whose 1-norm is `norm` and
+// whose LU factors (getrf) lie in `lu`; 0 when the library refuses the call.
+template <class T>
+float ReciprocalCondition(const T* lu, int32_t n, float norm) {
+  LapackWorkStore& lw = LapackWork();
+  float rcond = 0.0f;
+  lapack_int info = 0;
+  if constexpr (std::is_same_v<T, float>)
+    info = LAPACKE_sgecon_work(LAPACK_COL_MAJOR, '1', n, lu, n, norm, &rcond, lw.work, lw.iwork);
+  else
+    info = LAPACKE_cgecon_work(LAPACK_COL_MAJOR, '1', n, lu, n, norm, &rcond, lw.cwork, lw.work);
+  return info == 0 ? rcond : 0.0f;
+}
+// Written so that a NaN estimate refuses as well.
+bool WellConditioned(float rcond) {
+  return rcond >= kMinReciprocalCondition;
+}
+
+// The double work of the check below, taken at its first use (some 30 MB).
+struct DoubleWorkStore {
+  std::complex<double> z[kSquare];
+  std::complex<double> work[2 * kFeMaxOrder];
+  double rwork[4 * kFeMaxOrder];
+  lapack_int ipiv[kFeMaxOrder];
+  lapack_int iwork[kFeMaxOrder];
+};
+DoubleWorkStore& DoubleWork() {
+  static auto* store = static_cast<DoubleWorkStore*>(std::calloc(1, sizeof(DoubleWorkStore)));
+  if (store == nullptr) std::abort();
+  return *store;
+}
+
+double Magnitude(float v) { return std::fabs(double{v}); }
+double Magnitude(const ComplexPair& v) {
+  return std::max(std::fabs(double{v.re}), std::fabs(double{v.im}));
+}
+std::complex<double> Widened(float v) { return {double{v}, 0.0}; }
+std::complex<double> Widened(const ComplexPair& v) { return {double{v.re}, double{v.im}}; }
+
+// Whether the n x n matrix whose row i is rows(i) (each row scaled by a power of two to a
+// largest entry in [0.5, 1), as the solves scale them) is singular to the double's working
+// precision: a zero row, a zero pivot or a reciprocal condition below
+// kMinDoubleReciprocalCondition. The rows read column-major are the transpose, whose condition
+// in the 1-norm is the matrix's in the infinity norm.
+template <class RowOf>
+bool SingularInDoubleRows(RowOf rows, int32_t n) {
+  DoubleWorkStore& dw = DoubleWork();
+  for (int32_t i = 0; i < n; i++) {
+    const auto* row = rows(i);
+    double largest = 0.0;
+    for (int32_t j = 0; j < n; j++) largest = std::max(largest, Magnitude(row[j]));
+    if (!(largest > 0.0)) return true;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    const double scale = std::ldexp(1.0, -exponent);
+    std::complex<double>* to = dw.z + size_t(i) * n;
+    for (int32_t j = 0; j < n; j++) to[j] = Widened(row[j]) * scale;
+  }
+  const double norm = LAPACKE_zlange_work(LAPACK_COL_MAJOR, '1', n, n, dw.z, n, nullptr);
+  if (LAPACKE_zgetrf_work(LAPACK_COL_MAJOR, n, n, dw.z, n, dw.ipiv) != 0) return true;
+  double rcond = 0.0;
+  if (LAPACKE_zgecon_work(LAPACK_COL_MAJOR, '1', n, dw.z, n, norm, &rcond, dw.work, dw.rwork) != 0)
+    return true;
+  return !(rcond >= kMinDoubleReciprocalCondition);
+}
+bool SingularInDouble(ComplexPair** m, int32_t n) {
+  return SingularInDoubleRows([m](int32_t i) { return m[i]; }, n);
+}
+bool SingularInDouble(float** a, int32_t n) {
+  return SingularInDoubleRows([a](int32_t i) { return a[i]; }, n);
+}
+bool SingularInDouble(const float* x, int32_t stride, int32_t n) {
+  return SingularInDoubleRows([x, stride](int32_t i) { return x + size_t(i) * stride; }, n);
+}
+
+// Divides row i of the system (contiguous `n` entries at row + i n, as the solves copy them) and
+// b[i] by the power of two nearest below its largest entry: exact, the solution unchanged, and
+// the condition then judged is that of the rows as they weigh against each other, not of their
+// scales (an FE row in other units, one huge entry). False when a row is all zero.
+template <class T>
+bool EquilibrateRows(T* rows, int32_t n, T* b) {
+  for (int32_t i = 0; i < n; i++) {
+    T* row = rows + size_t(i) * n;
+    float largest = 0.0f;
+    for (int32_t j = 0; j < n; j++) {
+      if constexpr (std::is_same_v<T, float>)
+        largest = std::max(largest, std::fabs(row[j]));
+      else
+        largest = std::max({largest, std::fabs(row[j].real()), std::fabs(row[j].imag())});
+    }
+    if (!(largest > 0.0f)) return false;
+    int exponent = 0;
+    std::frexp(largest, &exponent);
+    const float scale = std::ldexp(1.0f, -exponent);
+    for (int32_t j = 0; j < n; j++) row[j] *= scale;
+    b[i] *= scale;
+  }
+  return true;
+}
+
 // A row-major h x h matrix read as column-major is its transpose, and the
 // inverse of the transpose is the transpose of the inverse: so getrf and getri
 // on the rows as they lie give the inverse in the same row-major layout.
 //
 // x (row stride `stride`) becomes the negative of its inverse. 1, with x left
-// as it was, when it has an entry that is not finite, is singular or has an
-// LU pivot of magnitude below min_pivot.
-int32_t InvertRealNegated(float* x, int32_t stride, int32_t h, double min_pivot) {
+// as it was, when it has an entry that is not finite, is singular or
+// numerically singular, or has an LU pivot of magnitude below min_pivot. A block
+// whose inverse is a block of a larger matrix's (the Schur complement) passes
+// that matrix's 1-norm as `outer_norm` and its rows: it is judged by
+// ||outer|| ||x^-1||, a lower bound of the larger matrix's condition number,
+// and when that is below the float's epsilon, by the larger matrix in double.
+int32_t InvertRealNegated(float* x, int32_t stride, int32_t h, double min_pivot,
+                          float outer_norm = 0.0f, float** outer_rows = nullptr,
+                          int32_t outer_order = 0) {
   LapackWorkStore& lw = LapackWork();
   if (!AllFinite(x, stride, h, h)) return 1;
   for (int32_t i = 0; i < h; i++)
     std::memcpy(lw.a + size_t(i) * h, x + size_t(i) * stride, sizeof(float) * h);
+  const float norm =
+      std::max(LAPACKE_slange_work(LAPACK_COL_MAJOR, '1', h, h, lw.a, h, nullptr), outer_norm);
   if (LAPACKE_sgetrf_work(LAPACK_COL_MAJOR, h, h, lw.a, h, lw.ipiv) != 0) return 1;
   for (int32_t i = 0; i < h; i++) {
     if (!(std::fabs(double{lw.a[size_t(i) * h + i]}) >= min_pivot)) return 1;
   }
+  if (!WellConditioned(ReciprocalCondition(lw.a, h, norm)) &&
+      (outer_rows != nullptr ? SingularInDouble(outer_rows, outer_order)
+                             : SingularInDouble(x, stride, h)))
+    return 1;
   if (LAPACKE_sgetri_work(LAPACK_COL_MAJOR, h, lw.a, h, lw.ipiv, lw.work, kRealWork) != 0) return 1;
   for (int32_t i = 0; i < h; i++) {
     const float* from = lw.a + size_t(i) * h;
@@ -243,6 +367,21 @@ int32_t InvertComplexMatrixPartitioned(RoomFemMatrices& fem, int32_t n) {
       0)
     return 1;
   if (!AllFinite(lw.z, order, order, order)) return 1;
+  // The padding decouples: the leading n x n block of the inverse is the inverse of the
+  // matrix's own, whose condition is judged alone (the padding's small diagonal would make a
+  // matrix of large entries look ill-conditioned). Both 1-norms exactly, from the two.
+  double norm = 0.0, inverse_norm = 0.0;
+  for (int32_t j = 0; j < n; j++) {
+    double column = 0.0, inverse_column = 0.0;
+    for (int32_t i = 0; i < n; i++) {
+      column += std::hypot(double{m[i][j].re}, double{m[i][j].im});
+      inverse_column += std::abs(lw.z[size_t(i) * order + j]);
+    }
+    norm = std::max(norm, column);
+    inverse_norm = std::max(inverse_norm, inverse_column);
+  }
+  if (!WellConditioned(static_cast<float>(1.0 / (norm * inverse_norm))) && SingularInDouble(m, n))
+    return 1;
   for (int32_t i = 0; i < order; i++) std::memcpy(m[i], lw.z + size_t(i) * order, row_bytes);
   return 0;
 }
@@ -267,7 +406,10 @@ int32_t SolveComplexSystem(RoomFemMatrices& fem, int32_t n, FemRightHandSide rhs
                     : ComplexFloat(fem.ComplexSource[i].re, fem.ComplexSource[i].im);
   }
   if (!AllFinite(lw.rhs, n, 1, n)) return 1;
+  if (!EquilibrateRows(lw.z, n, lw.rhs)) return 1;
+  const float norm = LAPACKE_clange_work(LAPACK_COL_MAJOR, '1', n, n, lw.z, n, nullptr);
   if (LAPACKE_cgetrf_work(LAPACK_COL_MAJOR, n, n, lw.z, n, lw.ipiv) != 0) return 1;
+  if (!WellConditioned(ReciprocalCondition(lw.z, n, norm)) && SingularInDouble(m, n)) return 1;
   if (LAPACKE_cgetrs_work(LAPACK_COL_MAJOR, 'T', n, 1, lw.z, n, lw.ipiv, lw.rhs, n) != 0) return 1;
   if (!AllFinite(lw.rhs, n, 1, n)) return 1;
   for (int32_t i = 0; i < n; i++) fem.ComplexResult[i] = {lw.rhs[i].real(), lw.rhs[i].imag()};
@@ -281,10 +423,13 @@ int32_t SolveRealSystem(float** a, int32_t n, const float* b, float* x) {
   for (int32_t i = 0; i < n; i++) std::memcpy(lw.a + size_t(i) * n, a[i], sizeof(float) * n);
   if (!AllFinite(lw.a, n, n, n) || !AllFinite(b, n, 1, n)) return 1;
   std::memcpy(lw.d, b, sizeof(float) * n);
-  const lapack_int info = LAPACKE_sgetrf_work(LAPACK_COL_MAJOR, n, n, lw.a, n, lw.ipiv);
-  bool small = info != 0;
-  for (int32_t i = 0; i < n && !small; i++) small = !(std::fabs(lw.a[size_t(i) * n + i]) >= 1e-9f);
-  if (small) {
+  bool singular = !EquilibrateRows(lw.a, n, lw.d);
+  if (!singular) {
+    const float norm = LAPACKE_slange_work(LAPACK_COL_MAJOR, '1', n, n, lw.a, n, nullptr);
+    singular = LAPACKE_sgetrf_work(LAPACK_COL_MAJOR, n, n, lw.a, n, lw.ipiv) != 0 ||
+               (!WellConditioned(ReciprocalCondition(lw.a, n, norm)) && SingularInDouble(a, n));
+  }
+  if (singular) {
     Warn(FemWarningOwner::Frame, kMessageCaption, "Error, Invert_A1( n ),  1");
     return 1;
   }
@@ -316,7 +461,15 @@ int32_t SolveGeneralizedEigen(float** k, float** m, int32_t n, float* lambda, fl
   };
   if (!AllFinite(lw.a, n, n, n) || !AllFinite(lw.b, n, n, n)) return fail();
   stage(FemEigenStage::Decomposition);
+  // An M singular in exact arithmetic may still leave positive pivots in float: it is refused
+  // by its condition as well, or its null space would come out as eigenvalues of any size.
+  const float m_norm = LAPACKE_slansy_work(LAPACK_COL_MAJOR, '1', 'L', n, lw.b, n, lw.work);
   if (LAPACKE_spotrf_work(LAPACK_COL_MAJOR, 'L', n, lw.b, n) != 0) return kFemEigenNotDefinite;
+  float m_rcond = 0.0f;
+  if (LAPACKE_spocon_work(LAPACK_COL_MAJOR, 'L', n, lw.b, n, m_norm, &m_rcond, lw.work,
+                          lw.iwork) != 0 ||
+      !WellConditioned(m_rcond))
+    return kFemEigenNotDefinite;
   stage(FemEigenStage::Reduction);
   if (LAPACKE_ssygst_work(LAPACK_COL_MAJOR, 1, 'L', n, lw.a, n, lw.b, n) != 0) return fail();
   stage(FemEigenStage::Tridiagonal);
@@ -376,7 +529,15 @@ int32_t InvertRealMatrixPartitioned(RoomFemMatrices& fem, int32_t n) {
   }
   BlockProduct(1.0f, rc, ws.RA, 0.0f, ws.R1, h);  // R1 = C RA = -C A^-1
   BlockProduct(1.0f, ws.R1, rb, 1.0f, ws.RD, h);  // RD = D - C A^-1 B
-  code = InvertRealNegated(ws.RD, kFeBlockSize, h, 1e-9);
+  // (D - C A^-1 B)^-1 is the bottom-right block of H^-1: H is singular to working precision
+  // when ||H|| ||RD^-1|| is, though RD may look well-conditioned on its own scale.
+  float h_norm = 0.0f;
+  for (int32_t j = 0; j < 2 * h; j++) {
+    float column = 0.0f;
+    for (int32_t i = 0; i < 2 * h; i++) column += std::fabs(hm[i][j]);
+    h_norm = std::max(h_norm, column);
+  }
+  code = InvertRealNegated(ws.RD, kFeBlockSize, h, 1e-9, h_norm, hm, 2 * h);
   if (code >= 1) {
     std::snprintf(text, sizeof text, "Error, Invert_D( n ),  %d", code);
     Warn(FemWarningOwner::Frame, kMessageCaption, text);

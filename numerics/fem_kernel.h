@@ -83,11 +83,18 @@ void SetFemWarningSink(FemWarningSink sink);
 // ---- Inversions ---------------------------------------------------------------
 // The inversions factorise with partial pivoting (LAPACK getrf/getri) in
 // static column-major work arrays; the matrices keep their row-pointer layout.
+// "Singular" below means singular to working precision, so that a refusal does
+// not hang on how the library's kernels round: an exactly zero pivot, or a
+// reciprocal condition number (1-norm) below the float's epsilon that the
+// matrix, factorised again in double, confirms (below kFeMaxOrder times the
+// double's epsilon there). A sound system that is merely ill-conditioned in
+// float (a finite-element box at a few hertz) is solved.
 //
 // Pads row and column n (zero, diagonal 0.001 + (rand() % 10) x 1e-5 at n and
 // n + 1), then inverts the 2h x 2h top-left block of SystemMatrix in place.
 // 0; 1 when n > kFeMaxOrder (nothing touched), or when an entry is not finite
-// or the matrix is singular (only the padding written).
+// or the n x n matrix is singular (its condition judged without the padding;
+// only the padding written).
 int32_t InvertComplexMatrixPartitioned(RoomFemMatrices& m, int32_t n);
 // Block P (A) or S (D) of FeBlockWorkspace becomes the negative of its inverse;
 // a pivot with |p|^2 below 1e-10 is taken as 1e-10 in size. Always 0.
@@ -96,7 +103,8 @@ int32_t GaussJordanComplexBlockD(int32_t h);
 // Inverts the 2h x 2h top-left block of H in place through the blocks A, D and
 // the Schur complement D - C A^-1 B (with odd n the caller has set row and
 // column n). 0; 1 after the warning "Error, Invert_A1( n ),  %d" or
-// "Error, Invert_D( n ),  %d" when that block is singular, has a pivot below
+// "Error, Invert_D( n ),  %d" when that block (A, or the Schur complement) is
+// singular, has a pivot below
 // 1e-9 in magnitude or an entry that is not finite (H untouched); 1 without a
 // warning when n > kFeMaxOrder.
 int32_t InvertRealMatrixPartitioned(RoomFemMatrices& m, int32_t n);
@@ -106,24 +114,27 @@ int32_t InvertRealMatrixPartitioned(RoomFemMatrices& m, int32_t n);
 int32_t GaussJordanRealBlockA(int32_t h);
 int32_t GaussJordanRealBlockD(int32_t h);
 // Inverts FemElementWork.Jacobian (size is 3) in place; 1 (untouched) when it
-// is singular or not finite, else 0.
+// is singular (a flat or folded brick) or not finite, else 0.
 int32_t InvertJacobian3x3(int32_t size);
 
 // ---- Solves ------------------------------------------------------------------------
 // The right-hand side of SolveComplexSystem: SourceVector (real) or ComplexSource.
 enum class FemRightHandSide : int32_t { Real, Complex };
 // Solves SystemMatrix x = b for the n x n top-left block by LU with partial pivoting and one
-// right-hand side (LAPACK cgesv, in the static work arrays): x into ComplexResult[0 .. n-1].
+// right-hand side (LAPACK cgetrf and cgetrs in the static work arrays, each row and its entry of
+// b first scaled by a power of two to a largest entry in [0.5, 1)): x into ComplexResult[0 .. n-1].
 // SystemMatrix and the right-hand side stay as they were. 0; 1 with nothing written when
 // n < 1 or n > kFeMaxOrder, when an entry of the matrix or of b is not finite, when the
-// matrix is singular (an exactly zero pivot) or when x comes out not finite.
+// matrix is singular (a zero row or pivot, or, with the rows scaled, singular to working
+// precision as above) or when x comes out not finite.
 int32_t SolveComplexSystem(RoomFemMatrices& m, int32_t n, FemRightHandSide rhs);
 
 // Solves a x = b for the n x n top-left block of the real row-pointer matrix a by LU with
-// partial pivoting (LAPACK sgetrf, sgetrs): x[0 .. n-1] (x may be b). a and b stay as they
-// were. 0; 1 with nothing written when n < 1 or n > kFeMaxOrder, when an entry is not finite,
-// or, after the warning "Error, Invert_A1( n ),  1", when a pivot of the factorisation is
-// below 1e-9 in magnitude (a singular or nearly singular system).
+// partial pivoting (LAPACK sgetrf, sgetrs), the rows scaled as SolveComplexSystem scales them:
+// x[0 .. n-1] (x may be b). a and b stay as they were. 0; 1 with nothing written when n < 1 or
+// n > kFeMaxOrder, when an entry is not finite, or, after the warning
+// "Error, Invert_A1( n ),  1", when the system is singular to working precision (a zero row or
+// pivot, or, with the rows scaled, as above), whatever its scale.
 int32_t SolveRealSystem(float** a, int32_t n, const float* b, float* x);
 
 // The stages of SolveGeneralizedEigen, reported as each begins.
@@ -139,7 +150,8 @@ using FemEigenProgress = void (*)(FemEigenStage stage);
 enum FemEigenResult : int32_t {
   kFemEigenDone = 0,
   kFemEigenFailed = 1,          // "Too many iterations" shown: no convergence, or not finite
-  kFemEigenNotDefinite = 2,     // M is not positive definite (no warning)
+  kFemEigenNotDefinite = 2,     // M is not positive definite, or singular to working precision
+                                // (reciprocal condition below the float's epsilon; no warning)
 };
 // The generalised symmetric problem K x = lambda M x on the n x n top-left blocks of the
 // row-pointer matrices k and m (lower triangles read), along LAPACK's route: Cholesky

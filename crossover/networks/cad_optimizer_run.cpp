@@ -29,6 +29,7 @@ namespace kv {
 bool CadOptimizerRunning = false;
 bool CadOptimizerAbortRequested = false;
 CadOptimizerRunRecord CadOptimizerLastRun;
+int32_t CadOptimizerEvaluationCap = kFitEvaluationCap;
 
 namespace {
 
@@ -181,7 +182,9 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
     s.error = w.combinedError;
     return kEvaluationDone;
   };
+  const int32_t runCap = CadOptimizerEvaluationCap;
   RosenbrockSettings settings = CadOptimizerSearchSettings(variables);
+  settings.evaluationCap = runCap;
   settings.afterEvaluation = [&](const OptimizerState& s) {
     // The evaluation at a (re)start, before the search holds a best error, writes no line.
     if (s.best == 0.0f) return;
@@ -206,7 +209,9 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   // escape's search may take as many trials as the first search took; one that is lower by
   // then but has not settled goes on with what the cap leaves. Escapes run only after a search
   // that converged or went flat. (The final evaluation of a search leaves its best point's
-  // response in responseCurve.)
+  // response in responseCurve.) The run's cap ends the escaping like any other search: an escape
+  // it cuts short, or one it leaves no room for, ends the run at the cap and says so; an escape
+  // the cap cut before it found anything lower proves no minimum, so no trapped line rests on it.
   bool trapped = false;
   const auto runEscape = [&](int32_t cap) {
     RosenbrockSettings escape = settings;
@@ -218,20 +223,27 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   while (!conjugate && (end == RosenbrockEnd::Converged || end == RosenbrockEnd::History) &&
          CadOptimizerLastRun.escapes < kCadOptimizerEscapes &&
          OptimizerResponseMiss(responseCurve).Off()) {
-    const int32_t budget = std::min(kFitEvaluationCap - CadOptimizerLastRun.evaluations,
-                                    CadOptimizerLastRun.firstSearch);
-    if (budget < 2 * variables + 2) break;
+    const int32_t room = runCap - CadOptimizerLastRun.evaluations;
+    if (room < 2 * variables + 2) {
+      end = RosenbrockEnd::Cap;
+      break;
+    }
+    // The escape's own limit is the first search's length; where the run's cap leaves less,
+    // the cap is what may cut it.
+    bool capCuts = room <= CadOptimizerLastRun.firstSearch;
     float kept[kOptimizerMaxVariables];
     std::copy_n(state.x, variables, kept);
     const float keptError = state.error;
     const int32_t before = CadOptimizerLastRun.evaluations;
     MoveForEscape(state, variables, CadOptimizerLastRun.escapes);
-    RosenbrockEnd escapeEnd = runEscape(budget);
+    RosenbrockEnd escapeEnd = runEscape(std::min(room, CadOptimizerLastRun.firstSearch));
     ++CadOptimizerLastRun.escapes;
     if (CadOptimizerQuit) break;
-    const int32_t left = kFitEvaluationCap - CadOptimizerLastRun.evaluations;
-    if (escapeEnd == RosenbrockEnd::Cap && state.error < keptError && left >= 2 * variables + 2)
+    const int32_t left = runCap - CadOptimizerLastRun.evaluations;
+    if (escapeEnd == RosenbrockEnd::Cap && state.error < keptError && left >= 2 * variables + 2) {
       escapeEnd = runEscape(left);
+      capCuts = true;
+    }
     if (CadOptimizerQuit) break;
     const bool lower = state.error < keptError;
     if (!lower) {
@@ -242,6 +254,9 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
     CadOptimizerLastRun.lastEscape = CadOptimizerLastRun.evaluations - before;
     if (escapeEnd == RosenbrockEnd::Aborted) {
       end = escapeEnd;
+    } else if (!lower && escapeEnd == RosenbrockEnd::Cap && capCuts) {
+      end = RosenbrockEnd::Cap;
+      break;
     } else if (!lower) {
       trapped = true;
       break;

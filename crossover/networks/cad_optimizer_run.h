@@ -42,7 +42,8 @@ RosenbrockSettings CadOptimizerSearchSettings(int32_t variables);
 // for at most as many evaluations as the first search took (one that is lower by then goes on
 // within the cap), its end kept only when its error is lower; the first escape that finds
 // nothing lower ends the escaping. Up to kCadOptimizerEscapes times, never in conjugate mode,
-// within the evaluation cap of the whole run.
+// within the evaluation cap of the whole run. The cap ends a run wherever it cuts it (the first
+// search, an escape's search, or before an escape the run still needs): its end is then Cap.
 constexpr int32_t kCadOptimizerEscapes = 6;
 constexpr double kCadOptimizerEscapeHop = 0.5;
 struct CadOptimizerRunRecord {
@@ -53,6 +54,9 @@ struct CadOptimizerRunRecord {
   int32_t lastEscape = 0;   // those of the last escape, its restoring evaluation included
 };
 extern CadOptimizerRunRecord CadOptimizerLastRun;
+// The evaluations a whole run may take, the searches of its escapes included: kFitEvaluationCap
+// (tests lower it to cut a run at the stage they choose).
+extern int32_t CadOptimizerEvaluationCap;
 
 // Added to the miss line of a run that ended off after an escape found nothing lower.
 inline constexpr const char* kCadOptimizerTrappedLine =
@@ -70,7 +74,8 @@ std::string CadOptimizerEndText(RosenbrockEnd end, int32_t trials);
 // 0: completed ("Optimisation completed", or the cap's message when the trials ran out first;
 // either followed by "The Response Still Lies Up To X dB From The Target (At F Hz)" when the
 // optimised response ends more than kOptimizerMissTolerance off over the error region, and then
-// by kCadOptimizerTrappedLine when an escape from there found nothing lower),
+// by kCadOptimizerTrappedLine when an escape from there found nothing lower, never after one the
+// cap cut short),
 // refused with a message (an option row without an SPL evaluation, no trace ticked, nothing
 // picked, a picked value not above 0, a target without a number where the error sums) or ended
 // by a program quit... 1: aborted by the user, or an initial evaluation failed. Every refusal

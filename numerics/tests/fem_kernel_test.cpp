@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <limits>
 #include <memory>
 #include <numbers>
@@ -531,6 +532,22 @@ TEST_F(FemKernelTest, RealSolveReproducesTheRightHandSideOrRefuses) {
     EXPECT_LT(err, 2e-4);
   }
   EXPECT_TRUE(warnings.empty());
+  // Scale is no singularity: (2 1; 1 3) x 1e-12 with b = (1, 2) x 1e-12 gives x = (0.2, 0.6),
+  // and so with one row alone that small.
+  for (float second_row : {1e-12f, 1.0f}) {
+    SCOPED_TRACE(second_row);
+    Allocate(2);
+    (*k_)[0][0] = 2e-12f;
+    (*k_)[0][1] = 1e-12f;
+    (*k_)[1][0] = 1 * second_row;
+    (*k_)[1][1] = 3 * second_row;
+    const float b[2] = {1e-12f, 2 * second_row};
+    float x[2] = {kNaN, kNaN};
+    ASSERT_EQ(SolveRealSystem(k_->get(), 2, b, x), 0);
+    EXPECT_NEAR(x[0], 0.2, 1e-6);
+    EXPECT_NEAR(x[1], 0.6, 1e-6);
+  }
+  EXPECT_TRUE(warnings.empty());
   Allocate(3);
   const float rows[3][3] = {{1, 2, 3}, {0, 1, 5}, {1, 2, 3}};  // two equal rows
   for (int32_t i = 0; i < 3; i++)
@@ -570,11 +587,20 @@ TEST_F(FemKernelTest, GeneralizedEigenOfTheStringPencilInClosedForm) {
             (std::vector<FemEigenStage>{FemEigenStage::Decomposition, FemEigenStage::Reduction,
                                         FemEigenStage::Tridiagonal, FemEigenStage::Eigensolve,
                                         FemEigenStage::Eigenvectors}));
+  // What a float solve can hold: a backward-stable one moves each eigenvalue by up to a small
+  // multiple of eps ||K||_2 ||M^-1||_2 (some 0.005 here, an absolute figure, so the lowest
+  // modes lose the most digits), whatever kernels the library picks for the processor.
+  const double c = std::cos(std::numbers::pi / (n + 1));
+  const double k_norm = 2 / h * (1 + c), m_inverse_norm = 6 / (h * (4 - 2 * c));
+  const double bound = 4 * std::numeric_limits<float>::epsilon() * k_norm * m_inverse_norm;
+  double worst = 0;
   for (int32_t j = 0; j < n; j++) {
     const double t = (j + 1) * std::numbers::pi / (n + 1);
     const double truth = 6 / (h * h) * (1 - std::cos(t)) / (2 + std::cos(t));
-    EXPECT_NEAR(lambda[j], truth, 2e-5 * truth + 1e-3) << j;
+    EXPECT_NEAR(lambda[j], truth, bound) << j;
+    worst = std::max(worst, std::fabs(lambda[j] - truth));
   }
+  std::printf("[ measured ] eigenvalues within %.5f (bound %.5f)\n", worst, bound);
   // M-orthonormal, and the residual of the pencil small against K x.
   for (int32_t a : {0, 7, 59}) {
     for (int32_t b : {0, 7, 59}) {
@@ -622,6 +648,200 @@ TEST_F(FemKernelTest, GeneralizedEigenRefusals) {
     EXPECT_EQ(warnings.size(), nan ? 1u : 0u);
     if (nan) EXPECT_EQ(warnings[0].text, "Too many iterations");
   }
+}
+
+// Matrices singular in exact arithmetic (their entries exact in float) whose LU in float leaves
+// no zero pivot: whether a pivot comes out exactly zero depends on how the library's kernels
+// round, so each entry refuses them by their condition, writing nothing.
+// The cases are checked to be of that kind: an elimination with partial pivoting in float
+// (written here) leaves every pivot nonzero.
+namespace singular {
+
+using Rows = std::vector<std::vector<cd>>;
+
+// The smallest pivot magnitude of Gaussian elimination with partial pivoting in float.
+float SmallestFloatPivot(Rows rows) {
+  const size_t n = rows.size();
+  std::vector<std::vector<std::complex<float>>> a(n);
+  for (size_t i = 0; i < n; i++)
+    for (const cd& v : rows[i]) a[i].push_back(std::complex<float>(v));
+  float smallest = std::numeric_limits<float>::infinity();
+  for (size_t k = 0; k < n; k++) {
+    size_t p = k;
+    for (size_t i = k + 1; i < n; i++)
+      if (std::abs(a[i][k]) > std::abs(a[p][k])) p = i;
+    std::swap(a[k], a[p]);
+    smallest = std::min(smallest, std::abs(a[k][k]));
+    if (a[k][k] == 0.0f) continue;
+    for (size_t i = k + 1; i < n; i++) {
+      const std::complex<float> f = a[i][k] / a[k][k];
+      for (size_t j = k; j < n; j++) a[i][j] -= f * a[k][j];
+    }
+  }
+  return smallest;
+}
+
+struct Case {
+  const char* name;
+  Rows rows;
+};
+
+std::vector<Case> Cases() {
+  std::vector<Case> cases;
+  // r2 = r0 + r1 exactly; the multipliers 0.3 and 0.7 round, the last pivot 2^-23.
+  const Rows three = {{3, 1, 2}, {7, 5, 1}, {10, 6, 3}};
+  cases.push_back({"third row the sum", three});
+  Rows turned = three;  // the same times 1 + 2i: complex rounding
+  for (auto& row : turned)
+    for (cd& v : row) v *= cd(1, 2);
+  cases.push_back({"the same times 1 + 2i", turned});
+  // Order 8 of small dyadic entries, row 5 = row 1 + row 3 and row 7 = 3 row 0 - row 6, all
+  // exact in float.
+  std::mt19937 gen(12);
+  std::uniform_int_distribution<int> pick(-9, 9);
+  Rows eight(8, std::vector<cd>(8));
+  for (auto& row : eight)
+    for (cd& v : row) v = cd(pick(gen), pick(gen) / 4.0);
+  for (int32_t j = 0; j < 8; j++) {
+    eight[5][j] = eight[1][j] + eight[3][j];
+    eight[7][j] = 3.0 * eight[0][j] - eight[6][j];
+  }
+  cases.push_back({"order 8, two rows combined", eight});
+  return cases;
+}
+
+}  // namespace singular
+
+TEST_F(FemKernelTest, NumericallySingularMatricesAreRefusedByEveryEntry) {
+  for (const singular::Case& c : singular::Cases()) {
+    SCOPED_TRACE(c.name);
+    const int32_t n = int32_t(c.rows.size());
+    singular::Rows real_rows = c.rows;
+    for (auto& row : real_rows)
+      for (cd& v : row) v = v.real();
+    ASSERT_GT(singular::SmallestFloatPivot(c.rows), 0.0f);
+    Allocate(n);
+    auto load_complex = [&] {
+      for (int32_t i = 0; i < n + 2; i++)
+        for (int32_t j = 0; j < n + 2; j++)
+          (*complex_)[i][j] = i < n && j < n ? ComplexPair{float(c.rows[i][j].real()),
+                                                           float(c.rows[i][j].imag())}
+                                             : ComplexPair{0.0f, 0.0f};
+    };
+    load_complex();
+    for (int32_t i = 0; i < n; i++) {
+      source_[i] = float(i + 1);
+      complex_source_[i] = {1.0f, float(i)};
+    }
+    for (FemRightHandSide kind : {FemRightHandSide::Real, FemRightHandSide::Complex}) {
+      for (auto& r : complex_result_) r = {7.0f, 7.0f};
+      EXPECT_EQ(SolveComplexSystem(fem_, n, kind), 1);
+      for (int32_t i = 0; i < n; i++) EXPECT_EQ(complex_result_[i].re, 7.0f);
+    }
+    EXPECT_EQ(InvertComplexMatrixPartitioned(fem_, n), 1);
+    for (int32_t i = 0; i < n; i++)
+      for (int32_t j = 0; j < n; j++) EXPECT_EQ((*complex_)[i][j].re, float(c.rows[i][j].real()));
+
+    // The real parts alone (singular as well: each case's relation has real factors).
+    if (singular::SmallestFloatPivot(real_rows) == 0.0f) continue;
+    for (int32_t i = 0; i < n + 2; i++)
+      for (int32_t j = 0; j < n + 2; j++)
+        (*k_)[i][j] = (*h_)[i][j] = i < n && j < n ? float(real_rows[i][j].real()) : 0.0f;
+    if (n % 2 == 1) (*h_)[n][n] = (*h_)[n + 1][n + 1] = 1.0f;
+    warnings.clear();
+    std::vector<float> x(n, 7.0f);
+    EXPECT_EQ(SolveRealSystem(k_->get(), n, source_.data(), x.data()), 1);
+    EXPECT_EQ(x, std::vector<float>(n, 7.0f));
+    EXPECT_EQ(InvertRealMatrixPartitioned(fem_, n), 1);
+    ASSERT_EQ(warnings.size(), 2u);
+    EXPECT_EQ(warnings[0].text, "Error, Invert_A1( n ),  1");
+    EXPECT_EQ(warnings[1].text.rfind("Error, Invert_", 0), 0u) << warnings[1].text;
+    if (n == 3) {
+      for (int32_t i = 0; i < 3; i++)
+        for (int32_t j = 0; j < 3; j++) FemElementWork.Jacobian[i][j] = float(real_rows[i][j].real());
+      EXPECT_EQ(InvertJacobian3x3(3), 1);
+      EXPECT_EQ(FemElementWork.Jacobian[2][2], 3.0f);
+    }
+  }
+}
+
+// A sound system that is merely ill-conditioned in float is solved, as a finite-element model
+// at a few hertz is: the string's K with free ends (K 1 = 0, eigenvalues 2 - 2 cos(k pi / n))
+// plus d I, d = 2^-22 (exact in float beside 1 and 2), of condition (4 - ...) / d, above the
+// float's 1 / epsilon, solves K x + d x = d 1 by x = 1 (to what that condition allows), and
+// backward stably: |A x - b| within a rounding of |A| |x|. K alone (d = 0) is singular and
+// refused (the solves' refusals are checked in full above).
+TEST_F(FemKernelTest, AnIllConditionedSoundSystemIsSolvedNotRefused) {
+  constexpr int32_t n = 40;
+  const float d = std::ldexp(1.0f, -22);
+  const double condition = (2 - 2 * std::cos((n - 1) * std::numbers::pi / n) + d) / d;
+  ASSERT_GT(condition, 1 / std::numeric_limits<float>::epsilon());
+  Allocate(n);
+  for (int32_t i = 0; i < n; i++)
+    for (int32_t j = 0; j < n; j++) (*complex_)[i][j] = {0.0f, 0.0f};
+  for (int32_t i = 0; i < n; i++) {
+    (*complex_)[i][i] = {(i == 0 || i == n - 1 ? 1.0f : 2.0f) + d, 0.0f};
+    if (i + 1 < n) (*complex_)[i][i + 1] = (*complex_)[i + 1][i] = {-1.0f, 0.0f};
+    complex_source_[i] = {d, 0.0f};
+    source_[i] = d;
+  }
+  for (int32_t i = 0; i < n; i++)
+    for (int32_t j = 0; j < n; j++) (*k_)[i][j] = (*complex_)[i][j].re;
+  ASSERT_EQ(SolveComplexSystem(fem_, n, FemRightHandSide::Complex), 0);
+  std::vector<float> x(n, kNaN);
+  ASSERT_EQ(SolveRealSystem(k_->get(), n, source_.data(), x.data()), 0);
+  double complex_backward = 0, real_backward = 0, scale = 0;
+  for (int32_t i = 0; i < n; i++) {
+    cd sum = 0;
+    double real_sum = 0, size = 0;
+    for (int32_t j = 0; j < n; j++) {
+      sum += double((*complex_)[i][j].re) * cd(complex_result_[j].re, complex_result_[j].im);
+      real_sum += double((*k_)[i][j]) * x[j];
+      size += std::fabs(double((*k_)[i][j])) * std::fabs(x[j]);
+    }
+    complex_backward = std::max(complex_backward, std::abs(sum - double(d)));
+    real_backward = std::max(real_backward, std::fabs(real_sum - double(d)));
+    scale = std::max(scale, size);
+  }
+  EXPECT_LT(complex_backward / scale, 1e-5);
+  EXPECT_LT(real_backward / scale, 1e-5);
+  EXPECT_NEAR(complex_result_[n / 2].re, 1.0, 0.5);
+  EXPECT_NEAR(x[n / 2], 1.0, 0.5);
+  EXPECT_TRUE(warnings.empty());
+  for (int32_t i : {0, n - 1}) (*complex_)[i][i].re = 1.0f;
+  for (int32_t i = 1; i + 1 < n; i++) (*complex_)[i][i].re = 2.0f;
+  EXPECT_EQ(SolveComplexSystem(fem_, n, FemRightHandSide::Complex), 1);
+}
+
+// A mass matrix singular to working precision, though its Cholesky factor in float has
+// positive pivots: M = (1, 1 - d; 1 - d, 1) with d = 2^-24 (exact entries) is positive definite
+// in exact arithmetic (determinant 2d - d^2), of condition 2 / d, some 3.4e7; in float the
+// second pivot is sqrt(2^-23). Its "eigenvalue" 1 / d would be noise: refused as not definite,
+// nothing written. With d = 2^-10 the pencil (I, M) solves to 1 / (2 - d) and 1 / d.
+TEST_F(FemKernelTest, GeneralizedEigenRefusesANumericallySingularMass) {
+  for (int32_t power : {24, 10}) {
+    SCOPED_TRACE(power);
+    const float d = std::ldexp(1.0f, -power);
+    Allocate(2);
+    (*k_)[0][0] = (*k_)[1][1] = 1.0f;
+    (*h_)[0][0] = (*h_)[1][1] = 1.0f;
+    (*h_)[0][1] = (*h_)[1][0] = 1.0f - d;
+    ASSERT_NE(1.0f - d, 1.0f);
+    const float second = 1.0f - (1.0f - d) * (1.0f - d);  // the float Cholesky's pivot squared
+    ASSERT_GT(second, 0.0f);
+    std::vector<float> lambda(2, 5.0f);
+    const int32_t result = SolveGeneralizedEigen(k_->get(), h_->get(), 2, lambda.data(), w2_->get());
+    if (power == 24) {
+      EXPECT_EQ(result, kFemEigenNotDefinite);
+      EXPECT_EQ(lambda, std::vector<float>(2, 5.0f));
+      EXPECT_TRUE(std::isnan((*w2_)[0][0]));
+    } else {
+      ASSERT_EQ(result, kFemEigenDone);
+      EXPECT_NEAR(lambda[0], 1 / (2 - double(d)), 1e-6);
+      EXPECT_NEAR(lambda[1] * d, 1.0, 1e-3);
+    }
+  }
+  EXPECT_TRUE(warnings.empty());
 }
 
 TEST_F(FemKernelTest, OrdersBeyondTheBlockWorkspaceAreRefused) {

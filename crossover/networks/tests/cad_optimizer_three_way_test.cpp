@@ -111,6 +111,7 @@ class ThreeWayRun : public OptimizerTest {
   virtual const ThreeWayLayout& Layout() const { return kCoils; }
   void SetUp() override {
     OptimizerTest::SetUp();
+    CadOptimizerEvaluationCap = kFitEvaluationCap;
     const ThreeWayLayout& layout = Layout();
     OptimizerSettings = OptimizerSettingsRecord{};
     ClearCad();
@@ -291,6 +292,16 @@ void ExpectTrappedSaid(const std::string& said, double worst, double tolerance) 
   EXPECT_EQ(said.substr(head.size() + size_t(used)), kCadOptimizerTrappedLine) << said;
 }
 
+// The three-way's own response with a 3 dB bump an octave wide at 3 kHz: a target no values of
+// the three-way can meet.
+void TargetWithABump() {
+  for (int32_t k = 0; k < kGridPoints; ++k) {
+    const double octaves = std::log2(FrequencyGrid[k] / 3000.0);
+    targetCurve[k] = float(ThreeWayDb(FrequencyGrid[k], kKnown, kCoils) +
+                           3.0 * std::exp(-8.0 * octaves * octaves));
+  }
+}
+
 // A target no values of the three-way can meet: its own response with a 3 dB bump an octave
 // wide at 3 kHz. From every start (the known values, all up, all down, alternating) the run
 // ends in a minimum of its error that an escape cannot leave. It says so, with its miss (the
@@ -299,11 +310,7 @@ void ExpectTrappedSaid(const std::string& said, double worst, double tolerance) 
 // of its first search (one escape of at most the first search's evaluations, and the
 // restoring evaluation), far inside the evaluation cap that six escapes once spent.
 TEST_F(ThreeWayRun, ARunTrappedInAMinimumSaysSoAndStopsEscaping) {
-  for (int32_t k = 0; k < kGridPoints; ++k) {
-    const double octaves = std::log2(FrequencyGrid[k] / 3000.0);
-    targetCurve[k] = float(ThreeWayDb(FrequencyGrid[k], kKnown, kCoils) +
-                           3.0 * std::exp(-8.0 * octaves * octaves));
-  }
+  TargetWithABump();
   const ThreeWayStart starts[] = {
       {"known values", {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}},
       {"all +40 %", {1.4, 1.4, 1.4, 1.4, 1.4, 1.4, 1.4, 1.4}},
@@ -332,6 +339,72 @@ TEST_F(ThreeWayRun, ARunTrappedInAMinimumSaysSoAndStopsEscaping) {
     EXPECT_LE(run.lastEscape, run.firstSearch + 2);
     EXPECT_LT(run.evaluations, kFitEvaluationCap / 2);
   }
+}
+
+// The run's evaluation cap ends a run wherever it cuts it, and the run says so: in its first
+// search, in an escape's search (the cap leaving less than the escape would take), or before an
+// escape the run still needs (the cap leaving less than one sweep of trials). The target with
+// the bump traps every start: uncapped, a run searches, escapes until an escape finds nothing
+// lower and says it is trapped. Capped at each stage (the stages of that uncapped run) it says
+// the cap and its miss, and never the trapped line, a verdict the cut escape cannot give.
+TEST_F(ThreeWayRun, TheCapIsSaidWhateverStageOfTheRunItCuts) {
+  TargetWithABump();
+  const ThreeWayStart starts[] = {
+      {"alternately x1.5 and x0.5", {1.5, 0.5, 1.5, 0.5, 1.5, 0.5, 1.5, 0.5}},
+      {"known values", {1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0, 1.0}},
+  };
+  constexpr int32_t kSweep = 2 * 8 + 2;  // the least an escape is given
+  const std::string capHead = "Optimisation Stopped After ";
+  const std::string capRest =
+      " Trials Without Converging\nAccept New Values And Optimize Again To Go On From Here"
+      "\nThe Response Still Lies Up To ";
+  for (const ThreeWayStart& start : starts) {
+    SCOPED_TRACE(start.name);
+    CadOptimizerEvaluationCap = kFitEvaluationCap;
+    Start(start.factors);
+    plat::ClearMessageBoxRecord();
+    ASSERT_EQ(Run(), 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectTrappedSaid(Messages().at(0), WorstMiss(Found()), 0.05));
+    const CadOptimizerRunRecord whole = CadOptimizerLastRun;
+    std::printf("[ measured ] %-26s uncapped: %5d evaluations (first search %5d, last escape "
+                "%5d), %d escape(s)\n",
+                start.name, whole.evaluations, whole.firstSearch, whole.lastEscape, whole.escapes);
+    ASSERT_GE(whole.escapes, 1);
+    ASSERT_GT(whole.lastEscape, 4 * kSweep);
+    // The last escape, the one that found nothing lower, began where the run had made all but
+    // its evaluations.
+    const int32_t lastBegan = whole.evaluations - whole.lastEscape;
+    const struct {
+      const char* stage;
+      int32_t cap;
+    } cuts[] = {{"in the first search", whole.firstSearch / 2},
+                {"in the last escape", lastBegan + whole.lastEscape / 2},
+                {"before the last escape", lastBegan + kSweep - 1}};
+    for (const auto& cut : cuts) {
+      SCOPED_TRACE(cut.stage);
+      CadOptimizerEvaluationCap = cut.cap;
+      Start(start.factors);
+      plat::ClearMessageBoxRecord();
+      ASSERT_EQ(Run(), 0);
+      const CadOptimizerRunRecord& run = CadOptimizerLastRun;
+      std::printf("[ measured ] %-26s cap %5d %-20s %5d evaluations, %d escape(s)\n", start.name,
+                  cut.cap, cut.stage, run.evaluations, run.escapes);
+      EXPECT_EQ(run.end, RosenbrockEnd::Cap);
+      // The cap, then at most the final evaluation at the best point and the one restoring it.
+      EXPECT_GE(run.evaluations, cut.cap - kSweep);
+      EXPECT_LE(run.evaluations, cut.cap + 2);
+      const std::vector<std::string> said = Messages();
+      ASSERT_EQ(said.size(), 1u);
+      ASSERT_EQ(said[0].rfind(capHead, 0), 0u) << said[0];
+      const size_t rest = said[0].find(capRest);
+      ASSERT_NE(rest, std::string::npos) << said[0];
+      EXPECT_EQ(said[0].find(kCadOptimizerTrappedLine), std::string::npos) << said[0];
+      double figure = 0.0;
+      ASSERT_EQ(std::sscanf(said[0].c_str() + rest + capRest.size(), "%lf dB", &figure), 1);
+      EXPECT_NEAR(figure, WorstMiss(Found()), 0.05) << said[0];
+    }
+  }
+  CadOptimizerEvaluationCap = kFitEvaluationCap;
 }
 
 class PaddedThreeWayRun : public ThreeWayRun {
