@@ -96,25 +96,28 @@ void NoticeRange(plat::Hwnd owner, const char* format, const int32_t* current,
 
 }  // namespace
 
-void UnpackSchematicBlock(const CircuitSchematicBlock& s) {
+void UnpackSchematicBlock(const CircuitSchematicBlock& s, int32_t origin) {
+  CadCircuitOrigin = origin;
   CadNodeCount = s.node_count;
   CadElementCount = s.element_count;
   CadWireCount = s.wire_count;
   CopyWords(ComponentOptimizeFlags, s.optimize_flags);
-  if (!CadTablesExist()) return;
-  for (int32_t i = 0; i < kCadMaxElements; ++i) {
-    std::memcpy(CadValueRecords[i]->parameters, s.values[i].parameters,
-                sizeof(float) * kSavedValueParameters);
-    *CadElements[i] = s.elements[i];
+  if (CadTablesExist()) {
+    for (int32_t i = 0; i < kCadMaxElements; ++i) {
+      std::memcpy(CadValueRecords[i]->parameters, s.values[i].parameters,
+                  sizeof(float) * kSavedValueParameters);
+      *CadElements[i] = s.elements[i];
+    }
+    for (int32_t i = 0; i < kCadMaxWires; ++i) {
+      CadWires[i]->x1 = s.wires[i].x1;
+      CadWires[i]->y1 = s.wires[i].y1;
+      CadWires[i]->x2 = s.wires[i].x2;
+      CadWires[i]->y2 = s.wires[i].y2;
+    }
+    for (int32_t r = 0; r < kCadMaxNets; ++r)
+      std::memcpy(CadJointRows[r], s.joints.rows[r], sizeof s.joints.rows[r]);
   }
-  for (int32_t i = 0; i < kCadMaxWires; ++i) {
-    CadWires[i]->x1 = s.wires[i].x1;
-    CadWires[i]->y1 = s.wires[i].y1;
-    CadWires[i]->x2 = s.wires[i].x2;
-    CadWires[i]->y2 = s.wires[i].y2;
-  }
-  for (int32_t r = 0; r < kCadMaxNets; ++r)
-    std::memcpy(CadJointRows[r], s.joints.rows[r], sizeof s.joints.rows[r]);
+  NoteCadReplaced();
 }
 
 void PackSchematicBlock(CircuitSchematicBlock& s) {
@@ -507,7 +510,7 @@ SlotPlacement* PlacementSlot(int32_t i) {
 
 void UnpackDriverRecord(const DriverRecord& r) {
   DesignWorkingState& w = WorkingDesign;
-  UnpackSchematicBlock(r.circuit.schematic);
+  UnpackSchematicBlock(r.circuit.schematic, kCadOriginDriver);
   CopyTexts(SystemDriverSlots.node_texts, r.circuit.node_texts);
   CopyWords(SystemDriverSlots.driver_kinds, r.circuit.slot_driver_kinds);
   CopyWords(SystemDriverSlots.on_flags, r.circuit.slot_on_flags);
@@ -629,7 +632,7 @@ void ImportLegacyDriver(const DriverRecord& old, DriverRecord& current) {
       to.parameters[14] = 1.0f;
     }
   }
-  UnpackSchematicBlock(current.circuit.schematic);
+  UnpackSchematicBlock(current.circuit.schematic, kCadOriginDriver);
   CopyTexts(SystemDriverSlots.node_texts, current.circuit.node_texts);
   for (int32_t i = 0; i < 12; ++i)
     CopyText(WorkingDesign.cad_scale_texts[i], current.cad_scale_texts[i]);
