@@ -3,6 +3,7 @@
 // and the shared slot never names a page that is gone.
 #include "shell/tab_pages.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 
@@ -206,6 +207,15 @@ static int32_t ServedChildOf(TabContainerId container) {
   }
 }
 
+// The outer size a top-level window needs to hold its controls whole, at least width x height:
+// its frame (what lies round its client now) round the farthest control's edges.
+static plat::Size SizeHoldingContents(plat::Hwnd window, int32_t width, int32_t height) {
+  const plat::Size extent = plat::ContentsExtent(window);
+  const plat::Rect outer = plat::GetWindowRect(window), client = plat::GetClientRect(window);
+  return {std::max(width, extent.cx + outer.Width() - client.Width()),
+          std::max(height, extent.cy + outer.Height() - client.Height())};
+}
+
 plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
   const TabContainerDef& def = TabContainer(container);
   // Read first: a new container reports its first position while it is made.
@@ -213,27 +223,31 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
   plat::Hwnd& handle = WindowHandleTable[def.handleId];
   if (!IsLive(handle)) handle = plat::CreateDialog(def.containerTemplate(), FrameWindow, def.proc);
   if (handle == nullptr) return nullptr;
-  const int32_t h = height > 0 ? height : def.height;
+  // The size the frame gives the container, or more where the frame a window manager draws
+  // round it would cut its controls.
+  const plat::Size size =
+      SizeHoldingContents(handle, def.width, height > 0 ? height : def.height);
+  const int32_t w = size.cx, h = size.cy;
   if (container == kTabCadPlotControl || container == kTabOptimization)
     // The component palette stays open beside the schematic while the crossover is plotted or
     // optimised.
-    ShowWindowBeside(handle, at.x, at.y, def.width, h, ServedChildOf(container),
+    ShowWindowBeside(handle, at.x, at.y, w, h, ServedChildOf(container),
                      {kWinComponentCadSelection});
   else if (container == kTabMlsControl)
     // The first page's windows, the frequency plot and the impulse response, both in view.
-    ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinMlsFrequencyDomain,
+    ShowWindowBeside(handle, at.x, at.y, w, h, kWinMlsFrequencyDomain,
                      {kWinMlsImpulseResponse});
   else if (container == kTabEditorControl)
     // The driver plot's frequency axis stays in view; a place the user gave the editor stays.
-    ShowWindowOffPlotAxis(handle, def.geometryEntry, at.x, at.y, def.width, h, kWinDriverEditor);
+    ShowWindowOffPlotAxis(handle, def.geometryEntry, at.x, at.y, w, h, kWinDriverEditor);
   else if (container == kTabEnclosureControl)
     // The time response stays in view beside the curves where the screen has room.
-    ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinEnclosureDesign,
+    ShowWindowBeside(handle, at.x, at.y, w, h, kWinEnclosureDesign,
                      {kWinEnclosureTimeDomain});
   else if (const int32_t served = ServedChildOf(container); served >= 0)
-    ShowWindowBeside(handle, at.x, at.y, def.width, h, served);
+    ShowWindowBeside(handle, at.x, at.y, w, h, served);
   else
-    ShowWindowAt(handle, at.x, at.y, def.width, h);
+    ShowWindowAt(handle, at.x, at.y, w, h);
   KeepControlOffItsViews(def.handleId);
   return handle;
 }
