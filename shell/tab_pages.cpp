@@ -207,15 +207,6 @@ static int32_t ServedChildOf(TabContainerId container) {
   }
 }
 
-// The outer size a top-level window needs to hold its controls whole, at least width x height:
-// its frame (what lies round its client now) round the farthest control's edges.
-static plat::Size SizeHoldingContents(plat::Hwnd window, int32_t width, int32_t height) {
-  const plat::Size extent = plat::ContentsExtent(window);
-  const plat::Rect outer = plat::GetWindowRect(window), client = plat::GetClientRect(window);
-  return {std::max(width, extent.cx + outer.Width() - client.Width()),
-          std::max(height, extent.cy + outer.Height() - client.Height())};
-}
-
 plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
   const TabContainerDef& def = TabContainer(container);
   // Read first: a new container reports its first position while it is made.
@@ -223,11 +214,7 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
   plat::Hwnd& handle = WindowHandleTable[def.handleId];
   if (!IsLive(handle)) handle = plat::CreateDialog(def.containerTemplate(), FrameWindow, def.proc);
   if (handle == nullptr) return nullptr;
-  // The size the frame gives the container, or more where the frame a window manager draws
-  // round it would cut its controls.
-  const plat::Size size =
-      SizeHoldingContents(handle, def.width, height > 0 ? height : def.height);
-  const int32_t w = size.cx, h = size.cy;
+  const int32_t w = def.width, h = height > 0 ? height : def.height;
   if (container == kTabCadPlotControl || container == kTabOptimization)
     // The component palette stays open beside the schematic while the crossover is plotted or
     // optimised.

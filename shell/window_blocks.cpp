@@ -87,7 +87,9 @@ void RefreshWindow(int32_t childId) {
     EnsureWindow(childId);
 }
 
-void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height) {
+namespace {
+
+void ShowWindowSized(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height) {
   // A dialog made too large for the room below the frame's menu bar scrolls inside a frame the
   // room holds: one taller than the room starts at the room's top (its title bar below the menu
   // bar, whatever frame the desktop gives it); one wider moves as far left as it takes to stand
@@ -117,6 +119,21 @@ void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_
   const int32_t left = std::min(shown.left, area.right - shown.Width());
   const int32_t top = std::min(y, area.bottom - shown.Height());
   if (left != shown.left || top != y) plat::MoveWindow(window, left, top, width, height);
+}
+
+}  // namespace
+
+void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height) {
+  ShowWindowSized(window, x, y, width, height);
+  // Shown, its client is what the desktop's frame leaves of that size (a scrolled one keeps its
+  // own): where a control reaches past it, the window grows by as much, and is placed again.
+  const plat::Size extent = plat::ContentsExtent(window);
+  const plat::Rect client = plat::GetClientRect(window);
+  const int32_t wider = std::max(0, extent.cx - client.Width());
+  const int32_t taller = std::max(0, extent.cy - client.Height());
+  if (wider == 0 && taller == 0) return;
+  const plat::Rect shown = plat::GetWindowRect(window);
+  ShowWindowSized(window, shown.left, shown.top, width + wider, height + taller);
 }
 
 plat::Rect ChildScreenRect(int32_t childId) {

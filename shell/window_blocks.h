@@ -41,7 +41,8 @@ void RefreshWindow(int32_t childId);
 void InvalidateIfOpen(int32_t id);
 void BringToTop(int32_t id);
 // Shows a top-level window (a modeless dialog or container) with the outer
-// corner of its frame at x, y and the outer size width x height. It is placed
+// corner of its frame at x, y and the outer size width x height; where the client
+// that leaves inside the desktop's frame would cut a control, it grows by as much. It is placed
 // before it is shown, so that a desktop frames it there; moved only after,
 // before the desktop had framed it, its client area would land at x, y with
 // the title bar above, over the frame's menu bar. Once the frame is known at
