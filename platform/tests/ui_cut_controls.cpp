@@ -11,6 +11,7 @@
 #include "platform/dialog.h"
 #include "platform/window.h"
 
+namespace cut_controls_test {
 namespace {
 
 using namespace plat;
@@ -76,3 +77,4 @@ TEST(CutControls, AreNamedByTheEdgeThatCutsThemAndTheExtentHoldsTheShownOnes) {
 }
 
 }  // namespace
+}  // namespace cut_controls_test
