@@ -102,21 +102,20 @@ void UnpackSchematicBlock(const CircuitSchematicBlock& s, int32_t origin) {
   CadElementCount = s.element_count;
   CadWireCount = s.wire_count;
   CopyWords(ComponentOptimizeFlags, s.optimize_flags);
-  if (CadTablesExist()) {
-    for (int32_t i = 0; i < kCadMaxElements; ++i) {
-      std::memcpy(CadValueRecords[i]->parameters, s.values[i].parameters,
-                  sizeof(float) * kSavedValueParameters);
-      *CadElements[i] = s.elements[i];
-    }
-    for (int32_t i = 0; i < kCadMaxWires; ++i) {
-      CadWires[i]->x1 = s.wires[i].x1;
-      CadWires[i]->y1 = s.wires[i].y1;
-      CadWires[i]->x2 = s.wires[i].x2;
-      CadWires[i]->y2 = s.wires[i].y2;
-    }
-    for (int32_t r = 0; r < kCadMaxNets; ++r)
-      std::memcpy(CadJointRows[r], s.joints.rows[r], sizeof s.joints.rows[r]);
+  if (!CadTablesExist()) return;
+  for (int32_t i = 0; i < kCadMaxElements; ++i) {
+    std::memcpy(CadValueRecords[i]->parameters, s.values[i].parameters,
+                sizeof(float) * kSavedValueParameters);
+    *CadElements[i] = s.elements[i];
   }
+  for (int32_t i = 0; i < kCadMaxWires; ++i) {
+    CadWires[i]->x1 = s.wires[i].x1;
+    CadWires[i]->y1 = s.wires[i].y1;
+    CadWires[i]->x2 = s.wires[i].x2;
+    CadWires[i]->y2 = s.wires[i].y2;
+  }
+  for (int32_t r = 0; r < kCadMaxNets; ++r)
+    std::memcpy(CadJointRows[r], s.joints.rows[r], sizeof s.joints.rows[r]);
   NoteCadReplaced();
 }
 

@@ -31,16 +31,6 @@ namespace {
 
 constexpr int32_t kTabControlId = 1;  // the tab control of the frequency window
 
-// The built-in Linkwitz-Riley 24 dB/oct two-way at 1000 Hz into 8 ohm, as a user picks it.
-void PickTwoWay(plat::Hwnd d) {
-  plat::SelectRow(d, kEditXoverAlignmentList, kXoverLinkwitz);
-  plat::SelectRow(d, kEditXoverConfigurationList, 3);
-  plat::TypeText(d, kEditXoverF1, "1000");
-  plat::TypeText(d, kEditXoverRl1, "8");
-  plat::TypeText(d, kEditXoverRl1 + 1, "8");
-  plat::PressButton(d, kEditXoverDone);
-}
-
 // What the schematic holds: counts and every element record in use.
 struct Schematic {
   int32_t elements = 0, wires = 0;
@@ -81,7 +71,7 @@ class DrawnCrossoverFileCommands : public cad_test::TemplateProgramTest {
     // The work: the built-in two-way dropped on an emptied sheet, then plotted.
     ClearCad();
     plat::ClearMessageBoxRecord();
-    plat::QueueDialogAction(PickTwoWay);
+    plat::QueueDialogAction(cad_test::PickLinkwitz24);
     Choose(cmd::kBuiltInCrossover);
     ASSERT_TRUE(plat::ShownMessageBoxes().empty());
     const plat::Hwnd editor = WindowHandle(kWinCadEditor);
@@ -98,23 +88,13 @@ class DrawnCrossoverFileCommands : public cad_test::TemplateProgramTest {
     empty_plot_ = PlotPicture();  // the page with no curve drawn yet
     SystemDriverSlots.on_flags[0] = 1;
     SystemDriverSlots.on_flags[1] = 1;
-    PressPlot();
+    cad_test::PressCadFrequencyPlot();
     ASSERT_FLOAT_EQ(CadCurve(LatestCurveSlot(kRingSpl))[kCurveValidWord], 1.0f);
     plotted_ = PlotPicture();
     ASSERT_NE(CurvePixels(plotted_), 0) << "the plot draws the drawn crossover";
     plat::ClearMessageBoxRecord();
   }
 
-  void PressPlot() {
-    const plat::Hwnd control = WindowHandle(kWinCadPlotControl);
-    ASSERT_NE(control, nullptr);
-    ASSERT_TRUE(plat::SelectRow(control, kContainerTabControlId, 1));
-    plat::PumpMessages();
-    const plat::Hwnd page = TabContainerPage[kTabCadPlotControl];
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
-    plat::PumpMessages();
-  }
   void ShowSplPage() {
     ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinCadFrequencyDomain), kTabControlId, 0));
     plat::PumpMessages();
