@@ -17,6 +17,7 @@
 #include "crossover/networks/reference_generators.h"
 #include "crossover/plots/cad_freq_plots_page.h"
 #include "crossover/plots/live_resolve.h"
+#include "store/cad_store.h"
 #include "crossover/plots/time_response.h"
 #include "crossover/schematic/cad_group_ops.h"
 #include "crossover/schematic/component_value_dialogs.h"
@@ -121,6 +122,8 @@ void InstallProgramHooks() {
   InstallComponentValueDialogs();
   InstallCadResolveHooks(ResolveHooks());
   InstallCadPlotResolver(ResolveOpenCadPlots);
+  // A schematic cleared or replaced takes the plots drawn from the one before with it.
+  InstallCadReplacedStep(DropCadSchematicPlots);
   InstallGroupImportSteps({EditFilter, RunFilterAlignment});
   InstallBuiltInReferenceGenerators();
   InstallOffAxisPlotSteps({BeginOffAxisPlot, EndOffAxisPlot});

@@ -164,7 +164,7 @@ const std::array<TabContainerDef, kTabContainerCount> kContainers{{
     {kTabCadPlotControl, kWinCadPlotControl, 12, 375, 408, {1, 1, 365, 375},
      TabCadControlTemplate, CadPlotControlProc, "CAD Frequency / Time Plot Control",
      kCadPlotPages, RI::TabSelection, true, false},
-    {kTabSystemPlotControl, kWinSystemPlotControl, 24, 375, 408, {1, 1, 401, 375},
+    {kTabSystemPlotControl, kWinSystemPlotControl, 24, 375, 408, {1, 1, 365, 375},
      TabCadControlTemplate, SystemPlotControlProc, "System Frequency / Time Plot Control",
      kSystemPlotPages, RI::TabSelection, true, false},
     {kTabEditorControl, kWinTabEditorControl, 1, 833, 289, {1, 1, 826, 263},

@@ -96,7 +96,8 @@ void NoticeRange(plat::Hwnd owner, const char* format, const int32_t* current,
 
 }  // namespace
 
-void UnpackSchematicBlock(const CircuitSchematicBlock& s) {
+void UnpackSchematicBlock(const CircuitSchematicBlock& s, int32_t origin) {
+  CadCircuitOrigin = origin;
   CadNodeCount = s.node_count;
   CadElementCount = s.element_count;
   CadWireCount = s.wire_count;
@@ -115,6 +116,7 @@ void UnpackSchematicBlock(const CircuitSchematicBlock& s) {
   }
   for (int32_t r = 0; r < kCadMaxNets; ++r)
     std::memcpy(CadJointRows[r], s.joints.rows[r], sizeof s.joints.rows[r]);
+  NoteCadReplaced();
 }
 
 void PackSchematicBlock(CircuitSchematicBlock& s) {
@@ -507,7 +509,7 @@ SlotPlacement* PlacementSlot(int32_t i) {
 
 void UnpackDriverRecord(const DriverRecord& r) {
   DesignWorkingState& w = WorkingDesign;
-  UnpackSchematicBlock(r.circuit.schematic);
+  UnpackSchematicBlock(r.circuit.schematic, kCadOriginDriver);
   CopyTexts(SystemDriverSlots.node_texts, r.circuit.node_texts);
   CopyWords(SystemDriverSlots.driver_kinds, r.circuit.slot_driver_kinds);
   CopyWords(SystemDriverSlots.on_flags, r.circuit.slot_on_flags);
@@ -629,7 +631,7 @@ void ImportLegacyDriver(const DriverRecord& old, DriverRecord& current) {
       to.parameters[14] = 1.0f;
     }
   }
-  UnpackSchematicBlock(current.circuit.schematic);
+  UnpackSchematicBlock(current.circuit.schematic, kCadOriginDriver);
   CopyTexts(SystemDriverSlots.node_texts, current.circuit.node_texts);
   for (int32_t i = 0; i < 12; ++i)
     CopyText(WorkingDesign.cad_scale_texts[i], current.cad_scale_texts[i]);

@@ -211,8 +211,10 @@ std::string CheckCrossoverFrequencyTexts(const DriverRecord& record);
 
 // ---- Working state -----------------------------------------------------------------
 // The working schematic from / into a file's schematic block (counts, parameters 0..13 of
-// the value records, wires, joints, element records, optimise flags).
-void UnpackSchematicBlock(const CircuitSchematicBlock& schematic);
+// the value records, wires, joints, element records, optimise flags). The unpack notes where
+// the schematic came from (`origin`: kCadOriginDriver or kCadOriginProject) and that it was
+// replaced.
+void UnpackSchematicBlock(const CircuitSchematicBlock& schematic, int32_t origin);
 void PackSchematicBlock(CircuitSchematicBlock& schematic);
 // A file's baffle image into the working baffle (node count from image word 1540), the
 // listening X and Y offsets (1804, 1808) and the piston segment count (1812).

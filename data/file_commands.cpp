@@ -16,6 +16,7 @@
 #include "resources/command_ids.h"
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
+#include "store/cad_store.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -94,7 +95,9 @@ void PackActiveProject() {
 }  // namespace
 
 bool AskBeforeLoading(plat::Hwnd frame, const char* question) {
-  if (DataStateFlag != 1 && DataStateFlag != 2) return true;
+  // A drawn or edited schematic is work no file holds: it is asked for as well, whatever the
+  // data state says.
+  if (DataStateFlag != 1 && DataStateFlag != 2 && !CadHoldsWork()) return true;
   plat::Beep(plat::BeepKind::Exclamation);
   return plat::MessageBox(frame, question, kFrameMessageTitle, plat::MbIcon::Question,
                           plat::MbButtons::YesNo) == plat::kAnswerYes;

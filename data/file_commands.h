@@ -23,8 +23,9 @@ extern char ActiveProjectPath[kChooserBufferSize];
 // Labels of "Make Project 1 Active" .. "Make Project 3 Active".
 extern char ProjectSlotLabels[3][kProjectSlotLabelSize];
 
-// The last-chance question: asked (exclamation beep, Yes/No) only while the data came from a
-// driver or a project (DataStateFlag 1 or 2). True when the command may go on.
+// The last-chance question: asked (exclamation beep, Yes/No) while the data came from a driver
+// or a project (DataStateFlag 1 or 2), or the schematic holds a drawing (CadHoldsWork). True
+// when the command may go on; No ends the command with everything as it was.
 bool AskBeforeLoading(plat::Hwnd frame, const char* question);
 
 void FileNewCommand(plat::Hwnd frame);                          // 101 "New"

@@ -72,7 +72,7 @@ bool AskYesNo(const std::string& text) {
 // ---- Restore steps shared by the apply and the older-file import ----------------------
 
 void RestoreSchematic(const ProjectRecord& r) {
-  UnpackSchematicBlock(r.schematic);
+  UnpackSchematicBlock(r.schematic, kCadOriginProject);
   for (int32_t i = 0; i < 12; ++i) CopyText(WorkingDesign.cad_scale_texts[i], r.cad_scale_texts[i]);
   CopyText(WorkingDesign.cad_scale_texts[13], r.scale_text_14);
 }

@@ -145,6 +145,21 @@ struct ClippedText {
 };
 std::vector<ClippedText> FindClippedTexts(Hwnd window);
 
+// The controls and child windows of `window` (a dialog's tab control and page among them) that
+// its client area cuts: a part of their outer rectangle (in the client's coordinates) lies past
+// an edge of the client; and those of each page (a child dialog) its own client cuts. Hidden
+// ones aside.
+struct CutControl {
+  int32_t id = 0;  // the control's id; 0 for a child window
+  std::string text;
+  Rect rect;    // the control's outer rectangle
+  Rect client;  // the client area that cuts it
+};
+std::vector<CutControl> FindCutControls(Hwnd window);
+// The client size `window` needs to hold every shown control and child window whole: the right
+// and bottom edges of the farthest of them (0 x 0 for none).
+Size ContentsExtent(Hwnd window);
+
 // ---- For tests: acting as the user ------------------------------------------
 // Each returns false when the control is missing, hidden or disabled.
 // Types the text into an edit (or editable combo) over its whole contents, one

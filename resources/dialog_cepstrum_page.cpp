@@ -51,7 +51,7 @@ constexpr plat::ControlDef kControls[] = {
     {K::Button, 310, "Pen Colours", 10, 328, 55, 12, kNone},
     {K::Button, 1825, "Print", 104, 328, 20, 12, kNone},
     {K::Button, 10137, "Clear", 132, 328, 20, 12, kNone},
-    {K::Static, 10129, "", 101, 349, 50, 7, kNone},
+    {K::Static, 10129, "", 101, 340, 50, 7, kNone},
 };
 
 constexpr plat::DialogTemplate kTemplate{"TAB_MLS_CEPSTRUM", "", 2, 16, 163, 347, "", 8,

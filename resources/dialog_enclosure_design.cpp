@@ -35,7 +35,7 @@ constexpr ControlDef kDesignControls[] = {
     {ControlKind::Button, kEncClear, "Clear", 4, 266, 25, 9},
     {ControlKind::Button, kEncPrint, "Print", 32, 266, 25, 9},
     {ControlKind::DefButton, kEncPlot, "Plot", 60, 254, 25, 21},
-    {ControlKind::Static, 0, "ENCLOSURE     [ Metric ]           [ Imperial ]", 74, 1, 133, 8},
+    {ControlKind::Static, 0, "ENCLOSURE     [ Metric ]           [ Imperial ]", 73, 1, 133, 8},
     {ControlKind::Static, 0, "Rear Box Vb", 74, 11, 45, 8},
     {ControlKind::Edit, 1013, "", 120, 10, 30, 11, kB},
     {ControlKind::Static, 0, "Lt", 151, 11, 20, 8},

@@ -92,7 +92,7 @@ constexpr plat::ControlDef kControls[] = {
     {K::Static, 130, "x 6dB/Oct", 85, 308, 34, 8, kNone},
     {K::CheckBox, 10373, "Use Matched Filter", 4, 317, 76, 10, kNone},
     // ANSI-CTA-2034 Display Control
-    {K::GroupBox, 131, "ANSI-CTA-2034 Display Control", 2, 329, 159, 65, kNone},
+    {K::GroupBox, 131, "ANSI-CTA-2034 Display Control", 2, 329, 159, 64, kNone},
     {K::Button, 10800, "Performance SPL", 4, 338, 58, 10, kNone},
     {K::Button, 10801, "Horizontal CSD", 63, 338, 55, 10, kNone},
     {K::Static, 135, "Show:", 120, 340, 24, 8, kNone},

@@ -24,7 +24,7 @@ constexpr plat::ControlDef kControls[] = {
     {K::Static, 107, "", 42, 80, 110, 9, kNone},
     {K::Static, 111, "", 6, 94, 152, 18, kNone},
     {K::Button, 1825, "Print", 134, 375, 27, 9, kNone},
-    {K::Button, 10137, "Clear", 134, 385, 27, 9, kNone},
+    {K::Button, 10137, "Clear", 134, 384, 27, 9, kNone},
 };
 
 constexpr plat::DialogTemplate kTemplate{"TAB_MLS_RLC", "", 2, 16, 163, 394, "", 8,

@@ -30,7 +30,7 @@ constexpr plat::ControlDef kControls[] = {
     {K::Static, 127, "MLS length can be selected from MLS TAB", 6, 152, 150, 9, kNone},
     {K::Button, 310, "Pen Colours", 6, 170, 60, 13, kNone},
     {K::Button, 1825, "Print", 134, 375, 27, 9, kNone},
-    {K::Button, 10137, "Clear", 134, 385, 27, 9, kNone},
+    {K::Button, 10137, "Clear", 134, 384, 27, 9, kNone},
 };
 
 constexpr plat::DialogTemplate kTemplate{"TAB_MLS_RT60", "", 2, 16, 163, 394, "", 8,

@@ -36,7 +36,7 @@ constexpr auto kVolterra = std::to_array<ControlDef>({
     {K::Static, 112, "Ro", 472, 158, 10, 9},
     {K::Static, kVolterraOutputMeter, "", 464, 168, 14, 48, plat::kCtlBorder},
     {K::Static, 113, "Li", 482, 158, 8, 9},
-    {K::Static, 114, "Ri", 490, 158, 10, 9},
+    {K::Static, 114, "Ri", 490, 158, 9, 9},
     {K::Static, kVolterraCaptureMeter, "", 482, 168, 14, 48, plat::kCtlBorder},
     {K::Button, kVolterraSweep, "Sweep", 378, 226, 36, 12},
     {K::Button, kVolterraStopShow, "Stop/Show", 416, 226, 42, 12},

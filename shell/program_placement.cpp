@@ -61,14 +61,16 @@ bool IsUsersPlace(int32_t entry, const plat::Rect& place, const plat::Rect& area
 }
 
 plat::Point PlaceClearOfAxis(const plat::Rect& asked, const plat::Rect& area,
-                             const plat::Rect& keep, const plat::Rect& cover) {
+                             const plat::Rect& keep, const std::vector<plat::Rect>& cover) {
   const int32_t w = asked.Width(), h = asked.Height();
-  // The cover of a rectangle is least, and the nearest of the least covering places lies, at
+  // The cover of rectangles is least, and the nearest of the least covering places lies, at
   // the place asked, at the room's edges or where an edge of the window meets an edge of one of
-  // the two: every such column and row is tried.
+  // them: every such column and row is tried.
   std::vector<int32_t> xs{asked.left, area.left, area.right - w};
   std::vector<int32_t> ys{asked.top, area.top, area.bottom - h};
-  for (const plat::Rect& r : {keep, cover}) {
+  std::vector<plat::Rect> edges = cover;
+  edges.push_back(keep);
+  for (const plat::Rect& r : edges) {
     if (r.Width() <= 0 || r.Height() <= 0) continue;
     xs.insert(xs.end(), {r.left - w, r.right, r.left, r.right - w});
     ys.insert(ys.end(), {r.top - h, r.bottom, r.top, r.bottom - h});
@@ -79,7 +81,9 @@ plat::Point PlaceClearOfAxis(const plat::Rect& asked, const plat::Rect& area,
     return plat::Rect{x, y, x + w, y + h};
   };
   const auto cost = [&](const plat::Rect& at) {
-    return std::tuple(plat::OverlapArea(at, keep), plat::OverlapArea(at, cover),
+    int64_t covered = 0;
+    for (const plat::Rect& r : cover) covered += plat::OverlapArea(at, r);
+    return std::tuple(plat::OverlapArea(at, keep), covered,
                       std::abs(at.left - asked.left) + std::abs(at.top - asked.top));
   };
   plat::Rect best = inside(asked.left, asked.top);
@@ -91,9 +95,14 @@ plat::Point PlaceClearOfAxis(const plat::Rect& asked, const plat::Rect& area,
   return {best.left, best.top};
 }
 
+plat::Point PlaceClearOfAxis(const plat::Rect& asked, const plat::Rect& area,
+                             const plat::Rect& keep, const plat::Rect& cover) {
+  return PlaceClearOfAxis(asked, area, keep, std::vector<plat::Rect>{cover});
+}
+
 void ShowWindowOffPlotAxis(plat::Hwnd window, int32_t entry, int32_t x, int32_t y, int32_t width,
-                           int32_t height, int32_t servedId) {
-  if (!ValidEntry(entry)) return;
+                           int32_t height, std::initializer_list<int32_t> servedIds) {
+  if (!ValidEntry(entry) || servedIds.size() == 0) return;
   const plat::Rect asked{x, y, x + width, y + height};
   const plat::Rect area = plat::VisibleArea(window);
   if (IsUsersPlace(entry, asked, area)) {
@@ -101,8 +110,10 @@ void ShowWindowOffPlotAxis(plat::Hwnd window, int32_t entry, int32_t x, int32_t 
     ShowWindowAt(window, x, y, width, height);
     return;
   }
-  const plat::Point at =
-      PlaceClearOfAxis(asked, area, PlotAxisOnScreen(servedId), ChildScreenRect(servedId));
+  std::vector<plat::Rect> cover;
+  for (const int32_t id : servedIds)
+    if (IsOpen(id)) cover.push_back(ChildScreenRect(id));
+  const plat::Point at = PlaceClearOfAxis(asked, area, PlotAxisOnScreen(*servedIds.begin()), cover);
   // Noted before the window goes there: the moves it reports on the way are the program's.
   g_programPlaces[size_t(entry)] = ProgramPlace{at, x, y};
   ShowWindowAt(window, at.x, at.y, width, height);
@@ -110,6 +121,11 @@ void ShowWindowOffPlotAxis(plat::Hwnd window, int32_t entry, int32_t x, int32_t 
   g_programPlaces[size_t(entry)]->corner = {shown.left, shown.top};
   WindowGeometryTable[entry].x = x;
   WindowGeometryTable[entry].y = y;
+}
+
+void ShowWindowOffPlotAxis(plat::Hwnd window, int32_t entry, int32_t x, int32_t y, int32_t width,
+                           int32_t height, int32_t servedId) {
+  ShowWindowOffPlotAxis(window, entry, x, y, width, height, {servedId});
 }
 
 bool IsProgramsOwnPlace(int32_t entry, plat::Point corner) {

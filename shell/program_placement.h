@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <initializer_list>
+#include <vector>
 
 #include "platform/types.h"
 #include "platform/window.h"
@@ -30,6 +32,9 @@ bool IsUsersPlace(int32_t entry, const plat::Rect& place, const plat::Rect& area
 // `keep`, the one covering least of it.
 plat::Point PlaceClearOfAxis(const plat::Rect& asked, const plat::Rect& area,
                              const plat::Rect& keep, const plat::Rect& cover);
+// The same over as little of every rectangle of `cover` together.
+plat::Point PlaceClearOfAxis(const plat::Rect& asked, const plat::Rect& area,
+                             const plat::Rect& keep, const std::vector<plat::Rect>& cover);
 
 // Shows a top-level window of the outer size width x height that remembers its place in the
 // geometry entry `entry` (x, y as read before the window was made) and serves the plot child
@@ -38,6 +43,10 @@ plat::Point PlaceClearOfAxis(const plat::Rect& asked, const plat::Rect& area,
 // the entry keeps.
 void ShowWindowOffPlotAxis(plat::Hwnd window, int32_t entry, int32_t x, int32_t y, int32_t width,
                            int32_t height, int32_t servedId);
+// The same for a window that serves every open child of `servedIds`: clear of the first one's
+// axis and over the least of them all together.
+void ShowWindowOffPlotAxis(plat::Hwnd window, int32_t entry, int32_t x, int32_t y, int32_t width,
+                           int32_t height, std::initializer_list<int32_t> servedIds);
 
 // For the handler of a window's Move message: true when the window at the geometry entry
 // `entry` has come to the place the program last chose for it (`corner`, its outer corner), and

@@ -3,6 +3,7 @@
 // and the shared slot never names a page that is gone.
 #include "shell/tab_pages.h"
 
+#include <algorithm>
 #include <cassert>
 #include <cstdio>
 
@@ -213,27 +214,27 @@ plat::Hwnd OpenTabContainer(TabContainerId container, int32_t height) {
   plat::Hwnd& handle = WindowHandleTable[def.handleId];
   if (!IsLive(handle)) handle = plat::CreateDialog(def.containerTemplate(), FrameWindow, def.proc);
   if (handle == nullptr) return nullptr;
-  const int32_t h = height > 0 ? height : def.height;
+  const int32_t w = def.width, h = height > 0 ? height : def.height;
   if (container == kTabCadPlotControl || container == kTabOptimization)
     // The component palette stays open beside the schematic while the crossover is plotted or
     // optimised.
-    ShowWindowBeside(handle, at.x, at.y, def.width, h, ServedChildOf(container),
+    ShowWindowBeside(handle, at.x, at.y, w, h, ServedChildOf(container),
                      {kWinComponentCadSelection});
   else if (container == kTabMlsControl)
     // The first page's windows, the frequency plot and the impulse response, both in view.
-    ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinMlsFrequencyDomain,
+    ShowWindowBeside(handle, at.x, at.y, w, h, kWinMlsFrequencyDomain,
                      {kWinMlsImpulseResponse});
   else if (container == kTabEditorControl)
     // The driver plot's frequency axis stays in view; a place the user gave the editor stays.
-    ShowWindowOffPlotAxis(handle, def.geometryEntry, at.x, at.y, def.width, h, kWinDriverEditor);
+    ShowWindowOffPlotAxis(handle, def.geometryEntry, at.x, at.y, w, h, kWinDriverEditor);
   else if (container == kTabEnclosureControl)
     // The time response stays in view beside the curves where the screen has room.
-    ShowWindowBeside(handle, at.x, at.y, def.width, h, kWinEnclosureDesign,
+    ShowWindowBeside(handle, at.x, at.y, w, h, kWinEnclosureDesign,
                      {kWinEnclosureTimeDomain});
   else if (const int32_t served = ServedChildOf(container); served >= 0)
-    ShowWindowBeside(handle, at.x, at.y, def.width, h, served);
+    ShowWindowBeside(handle, at.x, at.y, w, h, served);
   else
-    ShowWindowAt(handle, at.x, at.y, def.width, h);
+    ShowWindowAt(handle, at.x, at.y, w, h);
   KeepControlOffItsViews(def.handleId);
   return handle;
 }

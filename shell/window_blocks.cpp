@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "platform/controls.h"
@@ -86,7 +87,9 @@ void RefreshWindow(int32_t childId) {
     EnsureWindow(childId);
 }
 
-void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height) {
+namespace {
+
+void ShowWindowSized(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height) {
   // A dialog made too large for the room below the frame's menu bar scrolls inside a frame the
   // room holds: one taller than the room starts at the room's top (its title bar below the menu
   // bar, whatever frame the desktop gives it); one wider moves as far left as it takes to stand
@@ -116,6 +119,21 @@ void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_
   const int32_t left = std::min(shown.left, area.right - shown.Width());
   const int32_t top = std::min(y, area.bottom - shown.Height());
   if (left != shown.left || top != y) plat::MoveWindow(window, left, top, width, height);
+}
+
+}  // namespace
+
+void ShowWindowAt(plat::Hwnd window, int32_t x, int32_t y, int32_t width, int32_t height) {
+  ShowWindowSized(window, x, y, width, height);
+  // Shown, its client is what the desktop's frame leaves of that size (a scrolled one keeps its
+  // own): where a control reaches past it, the window grows by as much, and is placed again.
+  const plat::Size extent = plat::ContentsExtent(window);
+  const plat::Rect client = plat::GetClientRect(window);
+  const int32_t wider = std::max(0, extent.cx - client.Width());
+  const int32_t taller = std::max(0, extent.cy - client.Height());
+  if (wider == 0 && taller == 0) return;
+  const plat::Rect shown = plat::GetWindowRect(window);
+  ShowWindowSized(window, shown.left, shown.top, width + wider, height + taller);
 }
 
 plat::Rect ChildScreenRect(int32_t childId) {
@@ -201,37 +219,52 @@ plat::Rect Shifted(const plat::Rect& r, int32_t dx, int32_t dy) {
 
 namespace {
 
-// The place of a window `r` inside `area` clear of `hard` that covers least of `soft`, the
-// nearest such place to where it lies (where none is clear of `hard`, the one covering least of
-// it): of the places where it lies, at the room's edges, or beside an edge of one of them.
+// The place of a window `r` inside `area` that covers least of the rectangles of `tiers[0]`,
+// of those places the one covering least of `tiers[1]`, and so on, and of those the nearest to
+// where it lies. The cover of rectangles is least, and the nearest such place lies, where the
+// window lies, at the room's edges, or where an edge of the window meets an edge of one of
+// them: every such column and row is tried.
 plat::Point LeastCoveringPlace(const plat::Rect& r, const plat::Rect& area,
-                               const std::vector<plat::Rect>& hard,
-                               const std::vector<plat::Rect>& soft) {
+                               const std::vector<std::vector<plat::Rect>>& tiers) {
   const int32_t w = r.Width(), h = r.Height();
   std::vector<int32_t> xs{r.left, area.left, area.right - w}, ys{r.top, area.top, area.bottom - h};
-  for (const std::vector<plat::Rect>* rects : {&hard, &soft})
-    for (const plat::Rect& o : *rects) {
-      xs.insert(xs.end(), {o.right, o.left - w});
-      ys.insert(ys.end(), {o.bottom, o.top - h});
+  for (const std::vector<plat::Rect>& rects : tiers)
+    for (const plat::Rect& o : rects) {
+      xs.insert(xs.end(), {o.right, o.left - w, o.left, o.right - w});
+      ys.insert(ys.end(), {o.bottom, o.top - h, o.top, o.bottom - h});
     }
-  const auto covered = [](const plat::Rect& at, const std::vector<plat::Rect>& rects) {
-    int64_t sum = 0;
-    for (const plat::Rect& o : rects) sum += plat::OverlapArea(at, o);
-    return sum;
-  };
   const auto cost = [&](const plat::Rect& at) {
-    return std::tuple(covered(at, hard), covered(at, soft),
-                      std::abs(at.left - r.left) + std::abs(at.top - r.top));
+    std::vector<int64_t> c;
+    for (const std::vector<plat::Rect>& rects : tiers) {
+      int64_t sum = 0;
+      for (const plat::Rect& o : rects) sum += plat::OverlapArea(at, o);
+      c.push_back(sum);
+    }
+    c.push_back(std::abs(at.left - r.left) + std::abs(at.top - r.top));
+    return c;
   };
   plat::Rect best = r;
+  std::vector<int64_t> bestCost = cost(best);
   for (int32_t x : xs)
     for (int32_t y : ys) {
       x = std::clamp(x, area.left, std::max(area.left, area.right - w));
       y = std::clamp(y, area.top, std::max(area.top, area.bottom - h));
       const plat::Rect at{x, y, x + w, y + h};
-      if (cost(at) < cost(best)) best = at;
+      if (std::vector<int64_t> c = cost(at); c < bestCost) {
+        best = at;
+        bestCost = std::move(c);
+      }
     }
   return {best.left, best.top};
+}
+
+// The place of a window `r` inside `area` clear of `hard` that covers least of `soft`, the
+// nearest such place to where it lies (where none is clear of `hard`, the one covering least of
+// it).
+plat::Point LeastCoveringPlace(const plat::Rect& r, const plat::Rect& area,
+                               const std::vector<plat::Rect>& hard,
+                               const std::vector<plat::Rect>& soft) {
+  return LeastCoveringPlace(r, area, {hard, soft});
 }
 
 // The open windows of `ids` other than `self` on the screen, shifted by dx, dy.
@@ -374,22 +407,31 @@ void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> kee
   MoveBack(dialogId, controlWas);
 }
 
+void PlaceDialogInOrder(int32_t dialogId, std::initializer_list<int32_t> idsInOrder) {
+  if (!IsOpen(dialogId) || IsChildWindowId(dialogId)) return;
+  const plat::Hwnd dialog = WindowHandle(dialogId);
+  const plat::Rect r = plat::GetWindowRect(dialog);
+  std::vector<std::vector<plat::Rect>> tiers;
+  for (const int32_t id : idsInOrder) tiers.push_back(OpenRects({id}, dialogId, 0, 0));
+  const plat::Point at = LeastCoveringPlace(r, plat::VisibleArea(dialog), tiers);
+  if (at.x != r.left || at.y != r.top) plat::MoveWindow(dialog, at.x, at.y, r.Width(), r.Height());
+}
+
 void KeepControlOffItsViews(int32_t dialogId) {
   switch (dialogId) {
     case kWinOptimization:
-      PlaceDialogLeastOver(dialogId, {kWinCadOptimizer, kWinComponentCadSelection},
-                           {kWinCadEditor});
+      PlaceDialogInOrder(dialogId, {kWinCadOptimizer, kWinComponentCadSelection, kWinCadEditor});
       break;
     case kWinDigiFilter:
-      PlaceDialogLeastOver(dialogId, {kWinDigitalFilterDesign, kWinComponentCadSelection},
-                           {kWinCadEditor});
+      PlaceDialogInOrder(dialogId,
+                         {kWinDigitalFilterDesign, kWinComponentCadSelection, kWinCadEditor});
       break;
     case kWinDigiEqualizer:
-      PlaceDialogLeastOver(dialogId, {kWinDigitalEqualizerDesign, kWinComponentCadSelection},
-                           {kWinCadEditor});
+      PlaceDialogInOrder(dialogId,
+                         {kWinDigitalEqualizerDesign, kWinComponentCadSelection, kWinCadEditor});
       break;
     case kWinEnclosureOptimizationBox:
-      PlaceDialogLeastOver(dialogId, {kWinEnclosureOptimizer}, {});
+      PlaceDialogInOrder(dialogId, {kWinEnclosureOptimizer});
       break;
     default:
       break;

@@ -41,7 +41,8 @@ void RefreshWindow(int32_t childId);
 void InvalidateIfOpen(int32_t id);
 void BringToTop(int32_t id);
 // Shows a top-level window (a modeless dialog or container) with the outer
-// corner of its frame at x, y and the outer size width x height. It is placed
+// corner of its frame at x, y and the outer size width x height; where the client
+// that leaves inside the desktop's frame would cut a control, it grows by as much. It is placed
 // before it is shown, so that a desktop frames it there; moved only after,
 // before the desktop had framed it, its client area would land at x, y with
 // the title bar above, over the frame's menu bar. Once the frame is known at
@@ -96,11 +97,15 @@ void PlaceDialogLeastOver(int32_t dialogId, std::initializer_list<int32_t> keepC
 // hidden than before; else everything goes back to the first placement.
 void PlaceControlAmongViews(int32_t dialogId, std::initializer_list<int32_t> keepClearIds,
                             std::initializer_list<int32_t> inViewIds);
+// The open top-level dialog `dialogId` where it covers least of the first open window of
+// `idsInOrder`, of those places where it covers least of the second, and so on; of those the
+// nearest to where it stands.
+void PlaceDialogInOrder(int32_t dialogId, std::initializer_list<int32_t> idsInOrder);
 // The one rule for a control dialog over the windows it works on, once it is shown: the
-// crossover optimizer's and the digital filter's and equalizer's controls. Each stands clear of
-// the plot it draws into and of the component palette, and covers as little as it can of the
-// schematic it edits, by PlaceDialogLeastOver; the enclosure optimizer's control the same, of
-// its plot. Nothing for other windows.
+// crossover optimizer's and the digital filter's and equalizer's controls. Each covers the least
+// of the plot it draws into, whatever else is open; of those places the least of the component
+// palette, then of the schematic it edits (PlaceDialogInOrder); the enclosure optimizer's control
+// the least of its plot. Nothing for other windows.
 void KeepControlOffItsViews(int32_t dialogId);
 // Moves the open top-level dialog `dialogId` off the open windows of `inViewIds` (children or
 // top-level dialogs): to the nearest place on the screen beside the one it covers most that

@@ -120,7 +120,27 @@ int32_t ClearCad() {
   std::fill(std::begin(SystemDriverSlots.on_flags), std::end(SystemDriverSlots.on_flags), 0);
   std::fill(std::begin(SystemDriverSlots.polar_angle_indexes),
             std::end(SystemDriverSlots.polar_angle_indexes), kPolarStandardIndex);
+  NoteCadReplaced();
   return 0;
+}
+
+bool CadHoldsWork() {
+  if (CadCircuitOrigin != kCadOriginDriver && CadCircuitOrigin != kCadOriginProject &&
+      CadCircuitOrigin != kCadOriginEdited)
+    return false;
+  return CadElementCount > 0 || CadWireCount > 0;
+}
+
+namespace {
+CadReplacedStep g_cad_replaced = nullptr;
+}  // namespace
+
+void InstallCadReplacedStep(CadReplacedStep step) {
+  g_cad_replaced = step;
+}
+
+void NoteCadReplaced() {
+  if (g_cad_replaced != nullptr) g_cad_replaced();
 }
 
 void StoreSchematicInImage(CircuitSchematicBlock& b, bool clear_selection) {

@@ -115,8 +115,19 @@ int32_t CadElementListLength();
 // Resets the whole schematic: counts, origin, paste buffer, wires, joints, element records
 // (node fields -1), value records at their defaults in all four sets, labels "***", optimise
 // flags 0, the optimizers' counters, the undo images and depth, the trace slots ("*", kinds
-// and ON flags 0). Returns 0.
+// and ON flags 0), then runs the replaced step. Returns 0.
 int32_t ClearCad();
+
+// True when the schematic holds a drawing (an element or a wire) that came from a driver or
+// project file or was edited: work that loading other data would replace.
+bool CadHoldsWork();
+
+// The step run whenever the schematic is cleared or replaced as a whole (ClearCad, a driver,
+// project or circuit file unpacked into it): the plots drawn from the schematic before are
+// dropped by it. Installed at start-up by the program above; null runs nothing.
+using CadReplacedStep = void (*)();
+void InstallCadReplacedStep(CadReplacedStep step);
+void NoteCadReplaced();
 
 // Sets the three node fields of all 256 element records to -1 (before a rebuild that follows
 // a removal, a cut or a paste).

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "platform/app.h"
+#include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
@@ -52,6 +53,12 @@ inline const std::set<int32_t>& ItemsThatOpenNoWindow() {
   return items;
 }
 
+inline std::string RectText(const plat::Rect& r) {
+  std::ostringstream s;
+  s << r.Width() << " x " << r.Height() << " at " << r.left << "," << r.top;
+  return s.str();
+}
+
 // One window seen on the walk: the menu item that opened it, its entry (-1: a modal dialog),
 // its caption, its frame on the screen and the room it must lie in.
 struct WalkedWindow {
@@ -60,11 +67,15 @@ struct WalkedWindow {
   std::string caption;
   plat::Rect frame;
   plat::Rect room;
+  std::string cut;  // the controls its edges (or a page's) cut, one line each; "" for none
 };
 
-inline std::string RectText(const plat::Rect& r) {
+// The controls of `window` that its client (or a page's) cuts, one line each.
+inline std::string CutControlsText(plat::Hwnd window) {
   std::ostringstream s;
-  s << r.Width() << " x " << r.Height() << " at " << r.left << "," << r.top;
+  for (const plat::CutControl& c : plat::FindCutControls(window))
+    s << "    control " << c.id << " \"" << c.text << "\" " << RectText(c.rect) << " in a client of "
+      << c.client.Width() << " x " << c.client.Height() << "\n";
   return s.str();
 }
 
@@ -118,7 +129,7 @@ inline std::vector<WalkedWindow> WalkEveryWindow() {
       taken = true;
       if (probing) return;
       seen.push_back({item.text, -1, plat::GetWindowText(dialog), plat::GetWindowRect(dialog),
-                      plat::VisibleArea(dialog)});
+                      plat::VisibleArea(dialog), CutControlsText(dialog)});
     });
     EXPECT_TRUE(plat::ChooseMenuItem(FrameWindow, item.id)) << item.text;
     plat::PumpMessages();
@@ -134,10 +145,11 @@ inline std::vector<WalkedWindow> WalkEveryWindow() {
       const plat::Hwnd window = WindowHandle(id);
       const std::string caption = plat::GetWindowText(window);
       if (IsChildWindowId(id))
-        seen.push_back({item.text, id, caption, ChildScreenRect(id), FrameClientOnScreen()});
+        seen.push_back({item.text, id, caption, ChildScreenRect(id), FrameClientOnScreen(),
+                        CutControlsText(window)});
       else
         seen.push_back({item.text, id, caption, plat::GetWindowRect(window),
-                        plat::VisibleArea(window)});
+                        plat::VisibleArea(window), CutControlsText(window)});
     }
   }
   CloseEveryWindow();

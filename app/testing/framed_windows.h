@@ -56,7 +56,7 @@ inline plat::Rect OnScreen(int32_t id) {
 
 // Every window the menus open: the frame window's outer rectangle on the screen, each top-level
 // window's (its title bar included) on the screen and below the menu bar, each child in the
-// frame's client area.
+// frame's client area; and no control of any of them cut by its window's edge.
 inline void ExpectEveryFrameBelowTheMenuBar(const plat::Rect& screen, const char* name) {
   const plat::Rect frame = plat::GetWindowRect(FrameWindow);
   EXPECT_TRUE(plat::Contains(screen, frame)) << name << ": the frame " << RectText(frame);
@@ -67,6 +67,8 @@ inline void ExpectEveryFrameBelowTheMenuBar(const plat::Rect& screen, const char
   for (const WalkedWindow& w : seen) {
     const std::string what =
         std::string(name) + ", \"" + w.item + "\": \"" + w.caption + "\" " + RectText(w.frame);
+    // Every control whole: none cut by its window's edge.
+    EXPECT_EQ(w.cut, "") << what << " cuts:\n" << w.cut;
     if (w.id >= 0 && IsChildWindowId(w.id)) {
       EXPECT_TRUE(plat::Contains(FrameClientOnScreen(), w.frame)) << what;
       continue;
@@ -78,13 +80,15 @@ inline void ExpectEveryFrameBelowTheMenuBar(const plat::Rect& screen, const char
   EXPECT_GT(topLevel, 20) << name;
 }
 
-// A window opened by a menu item and what it serves: the px^2 it covers of that, where the
-// screen holds it clear and where not as little as any place on the screen below the menu bar
-// (of those clear of a window it keeps clear first, where there are such places).
+// A window opened by a menu item after the items a user chose before it, and what it serves:
+// the px^2 it covers of every window it serves together, where the screen holds it clear and
+// where not as little as any place on the screen below the menu bar (of those clear of a window
+// it keeps clear first, where there are such places).
 struct ServedPair {
-  int32_t first;  // a menu item chosen before, 0 for none
+  std::vector<int32_t> before;  // the menu items chosen before, in this order
   int32_t command;
-  int32_t window, served;
+  int32_t window;
+  std::vector<int32_t> served;  // every window it serves: those open count, the first must be
   const char* name;
   int32_t keepClear = -1;  // a window that stays clear before, where the screen has room
   bool titleInView = false;  // the served window's title bar under neither window nor a dialog
@@ -105,43 +109,75 @@ inline int64_t CoveredFromAbove(const plat::Rect& strip, int32_t above) {
   return covered;
 }
 
-// The windows that open over what they serve, at every screen size the tests frame.
+// The windows that open over what they serve, at every screen size the tests frame, in the
+// orders a user opens them: on a fresh start, after the schematic editor, and after each other.
 inline std::vector<ServedPair> WindowsOverWhatTheyServe() {
-  return {{0, cmd::kDigitalFilter, kWinDigiFilter, kWinDigitalFilterDesign, "Digital Filter"},
-          {0, cmd::kDigitalEqualizer, kWinDigiEqualizer, kWinDigitalEqualizerDesign, "Digital EQ"},
-          {0, cmd::kEnclosureOptimization, kWinEnclosureOptimizationBox, kWinEnclosureOptimizer,
+  using namespace cmd;
+  const std::vector<int32_t> filter{kWinDigitalFilterDesign}, eq{kWinDigitalEqualizerDesign};
+  const std::vector<int32_t> polar{kWinHorizontalPolar, kWinSystemPolarPlots, kWinVerticalPolar,
+                                   kWinBalloonRotation};
+  return {{{}, kDigitalFilter, kWinDigiFilter, filter, "Digital Filter"},
+          {{}, kDigitalEqualizer, kWinDigiEqualizer, eq, "Digital EQ"},
+          {{kCadSchematicEditor}, kDigitalFilter, kWinDigiFilter, filter,
+           "CAD Schematic Editor, then Digital Filter"},
+          {{kCadSchematicEditor}, kDigitalEqualizer, kWinDigiEqualizer, eq,
+           "CAD Schematic Editor, then Digital EQ"},
+          {{kCadSchematicEditor, kDigitalFilter}, kDigitalEqualizer, kWinDigiEqualizer, eq,
+           "CAD Schematic Editor, Digital Filter, then Digital EQ"},
+          {{kCadSchematicEditor, kDigitalEqualizer}, kDigitalFilter, kWinDigiFilter, filter,
+           "CAD Schematic Editor, Digital EQ, then Digital Filter"},
+          {{kDigitalFilter}, kDigitalEqualizer, kWinDigiEqualizer, eq,
+           "Digital Filter, then Digital EQ"},
+          {{kDigitalEqualizer}, kDigitalFilter, kWinDigiFilter, filter,
+           "Digital EQ, then Digital Filter"},
+          {{kCadSchematicEditor}, kCrossoverOptimizer, kWinOptimization, {kWinCadOptimizer},
+           "CAD Schematic Editor, then Crossover Optimizer"},
+          {{}, kEnclosureOptimization, kWinEnclosureOptimizationBox, {kWinEnclosureOptimizer},
            "Enclosure Optimization"},
-          {0, cmd::kRoomDel3d, kWinTabDelControl, kWinDelaunayModes, "DEL control",
+          {{}, kRoomDel3d, kWinTabDelControl, {kWinDelaunayModes}, "DEL control",
            kWinDelaunayFloorPlan},
-          {0, cmd::kSystemPolarPlots, kWinSystemPolar, kWinHorizontalPolar, "Polar Plots"},
-          {0, cmd::kRoomDel3d, kWinDelaunayFloorPlan, kWinDelaunayFrequencyResponse,
+          {{}, kSystemPolarPlots, kWinSystemPolar, polar, "Polar Plots"},
+          {{kCadSchematicEditor}, kSystemPolarPlots, kWinSystemPolar, polar,
+           "CAD Schematic Editor, then Polar Plots"},
+          {{}, kRoomDel3d, kWinDelaunayFloorPlan, {kWinDelaunayFrequencyResponse},
            "DEL floor plan", -1, true}};
 }
 
 inline void ExpectEachClearOfWhatItServes(const std::vector<ServedPair>& pairs, const char* name) {
   for (const ServedPair& p : pairs) {
     CloseEveryWindow();
-    if (p.first != 0) ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, p.first)) << p.name;
-    plat::PumpMessages();
+    for (const int32_t item : p.before) {
+      ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, item)) << p.name;
+      plat::PumpMessages();
+    }
     ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, p.command)) << p.name;
     plat::PumpMessages();
     ASSERT_TRUE(IsOpen(p.window)) << p.name;
-    ASSERT_TRUE(IsOpen(p.served)) << p.name;
-    const plat::Rect window = OnScreen(p.window), served = OnScreen(p.served);
+    ASSERT_FALSE(p.served.empty()) << p.name;
+    ASSERT_TRUE(IsOpen(p.served[0])) << p.name;
+    const plat::Rect window = OnScreen(p.window);
+    std::vector<plat::Rect> served;
+    std::string servedText;
+    for (const int32_t id : p.served)
+      if (IsOpen(id)) {
+        served.push_back(OnScreen(id));
+        servedText += " " + RectText(served.back());
+      }
     const plat::Rect room = IsChildWindowId(p.window) ? FrameClientOnScreen()
                                                       : plat::VisibleArea(WindowHandle(p.window));
     std::vector<plat::Rect> keep;
     if (p.keepClear >= 0 && IsOpen(p.keepClear)) keep.push_back(OnScreen(p.keepClear));
-    int64_t least = LeastCoverPossible(window.Width(), window.Height(), room, keep, {served});
-    if (least < 0) least = LeastCoverPossible(window.Width(), window.Height(), room, {}, {served});
-    const int64_t covered = plat::OverlapArea(window, served);
-    std::printf("%s: %s %s covers %lld px^2 of %s (least %lld)\n", name, p.name,
-                RectText(window).c_str(), static_cast<long long>(covered), RectText(served).c_str(),
+    int64_t least = LeastCoverPossible(window.Width(), window.Height(), room, keep, served);
+    if (least < 0) least = LeastCoverPossible(window.Width(), window.Height(), room, {}, served);
+    int64_t covered = 0;
+    for (const plat::Rect& s : served) covered += plat::OverlapArea(window, s);
+    std::printf("%s: %s %s covers %lld px^2 of%s (least %lld)\n", name, p.name,
+                RectText(window).c_str(), static_cast<long long>(covered), servedText.c_str(),
                 static_cast<long long>(least));
-    EXPECT_EQ(covered, least) << name << ": " << p.name << " " << RectText(window) << " over "
-                              << RectText(served);
+    EXPECT_EQ(covered, least) << name << ": " << p.name << " " << RectText(window) << " over"
+                              << servedText;
     if (p.titleInView) {
-      const plat::Rect title = TitleBarOnScreen(p.served);
+      const plat::Rect title = TitleBarOnScreen(p.served[0]);
       EXPECT_GT(title.Height(), 0) << p.name;
       EXPECT_EQ(CoveredFromAbove(title, p.window), 0)
           << name << ": " << p.name << ", the title bar " << RectText(title) << " of what it serves";

@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <string>
 #include <tuple>
+#include <vector>
 
 #include "shell/program_placement.h"
 
@@ -78,6 +79,54 @@ TEST(PlaceClearOfAxis, FindsTheBestPlaceFromEveryStart) {
       EXPECT_GE(placed.top, room.top) << where;
       if (l.width <= room.Width()) EXPECT_LE(placed.right, room.right) << where;
       if (l.height <= room.Height()) EXPECT_LE(placed.bottom, room.bottom) << where;
+    }
+}
+
+// A window that serves several windows (a dialog and the plots it draws into, which may overlap
+// one another) covers the least of them together: each place's cover is the sum over the plots.
+TEST(PlaceClearOfAxis, CoversTheLeastOfSeveralPlotsTogether) {
+  const plat::Rect room{0, 20, 320, 240};
+  const struct {
+    const char* what;
+    std::vector<plat::Rect> plots;
+    plat::Rect axis;
+    int32_t width, height;
+  } layouts[] = {
+      // A large plot at the left, a view beside it, overlapping it a little.
+      {"plot and view side by side", {{20, 20, 180, 230}, {170, 20, 320, 150}}, {}, 150, 120},
+      // Two plots across the room, one below the other: no place is clear of both.
+      {"two plots across the room", {{0, 20, 320, 120}, {0, 110, 320, 240}}, {}, 200, 100},
+      // Three windows, the first with its axis.
+      {"three windows, the first with an axis",
+       {{0, 20, 160, 130}, {160, 20, 320, 130}, {80, 130, 240, 240}},
+       {0, 116, 160, 130},
+       140,
+       90},
+  };
+  const plat::Point starts[] = {{0, 20},   {150, 100},  {300, 230}, {-200, -90},
+                                {500, 400}, {-40, 600}, {160, 130}, {90, 60}};
+  for (const auto& l : layouts)
+    for (const plat::Point s : starts) {
+      const plat::Rect asked{s.x, s.y, s.x + l.width, s.y + l.height};
+      const plat::Point at = PlaceClearOfAxis(asked, room, l.axis, l.plots);
+      const plat::Rect placed{at.x, at.y, at.x + l.width, at.y + l.height};
+      const auto cover = [&](const plat::Rect& r) {
+        int64_t sum = 0;
+        for (const plat::Rect& p : l.plots) sum += Covered(r, p);
+        return sum;
+      };
+      std::tuple<int64_t, int64_t, int32_t> best{INT64_MAX, INT64_MAX, INT32_MAX};
+      for (int32_t y = room.top; y + l.height <= room.bottom; ++y)
+        for (int32_t x = room.left; x + l.width <= room.right; ++x) {
+          const plat::Rect r{x, y, x + l.width, y + l.height};
+          best = std::min(best, std::tuple(Covered(r, l.axis), cover(r),
+                                           std::abs(x - s.x) + std::abs(y - s.y)));
+        }
+      const std::string where =
+          std::string(l.what) + ", asked at " + Text(asked) + ": " + Text(placed);
+      EXPECT_EQ(Covered(placed, l.axis), std::get<0>(best)) << where;
+      EXPECT_EQ(cover(placed), std::get<1>(best)) << where;
+      EXPECT_EQ(std::abs(at.x - s.x) + std::abs(at.y - s.y), std::get<2>(best)) << where;
     }
 }
 

@@ -242,8 +242,16 @@ TEST_F(WindowsClearOfControls, NonLinearParameterScreensStandOnTheScreenBelowThe
       EXPECT_TRUE(plat::Contains(area, r))
           << what << " at " << Describe(r) << " leaves the screen below the menu bar "
           << Describe(area);
-      EXPECT_EQ(r.Width(), s.width) << what;
-      EXPECT_EQ(r.Height(), s.height) << what;
+      // At its own size, or as much larger as holds every control whole (the BL/Cas plots'
+      // right margins reach past the client that size leaves inside the frame).
+      const plat::Size extent = plat::ContentsExtent(window);
+      const plat::Rect client = plat::GetClientRect(window);
+      EXPECT_TRUE(plat::FindCutControls(window).empty()) << what;
+      EXPECT_TRUE(r.Width() == s.width || (r.Width() > s.width && extent.cx == client.Width()))
+          << what << ": " << r.Width() << " for contents " << extent.cx << " in " << client.Width();
+      EXPECT_TRUE(r.Height() == s.height || (r.Height() > s.height && extent.cy == client.Height()))
+          << what << ": " << r.Height() << " for contents " << extent.cy << " in "
+          << client.Height();
     }
   }
 }

@@ -77,9 +77,13 @@ TEST_F(SmallScreenCrossover, DigitalFilterCoversLittleOfItsDesignWindow) {
   const plat::Rect palette = OnScreen(kWinComponentCadSelection);
   const plat::Rect design = OnScreen(kWinDigitalFilterDesign), control = OnScreen(kWinDigiFilter);
   EXPECT_EQ(Covered(design, palette), 0);
-  EXPECT_EQ(Covered(control, palette), 0);
   // The 460-pixel control has no room above or below the 400-pixel design window on this
-  // screen: it covers less than a quarter of it.
+  // screen: it covers as little of it as any place on the screen would, the palette and the
+  // schematic notwithstanding.
+  const int64_t least = testing::LeastCoverPossible(
+      control.Width(), control.Height(), plat::VisibleArea(WindowHandle(kWinDigiFilter)), {},
+      {design});
+  EXPECT_EQ(Covered(control, design), least);
   EXPECT_LT(Covered(control, design) * 4, int64_t(design.Width()) * design.Height());
 }
 

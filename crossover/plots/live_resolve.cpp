@@ -4,6 +4,7 @@
 #include "crossover/plots/live_resolve.h"
 
 #include "crossover/plots/multiplot_curves.h"
+#include "crossover/plots/time_curves.h"
 #include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
@@ -12,6 +13,7 @@
 #include "crossover/solver/netlist_validation.h"
 #include "crossover/solver/sound_power_solve.h"
 #include "platform/window.h"
+#include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -112,6 +114,23 @@ int32_t ResolveOpenCadPlots() {
     if (Hooks.resolve_system_polars != nullptr) Hooks.resolve_system_polars();
   }
   return 0;
+}
+
+void DropCadSchematicPlots() {
+  if (CadCurveHistory != nullptr)
+    for (int32_t slot = 0; slot < CadHistory().record_count; ++slot)
+      if ((slot < kCompareBase || slot >= kCompareBase + kCompareSlots) && CadCurve(slot) != nullptr)
+        CadCurve(slot)[kCurveValidWord] = 0.0f;
+  ResetCadRings();
+  if (CadTimeCurves != nullptr)
+    for (int32_t slot = 0; slot < kCadTimeCurveCount; ++slot)
+      if (CadTimeCurve(slot) != nullptr) CadTimeCurve(slot)[kTimeVisibleWord] = 0.0f;
+  ClearTimeStores();
+  for (const int32_t id : {kWinCadFrequencyDomain, kWinCadTimeDomain}) {
+    if (const plat::Hwnd window = WindowHandle(id)) plat::InvalidateWindow(window, true);
+    if (const plat::Hwnd page = TabHostPage[id]; page != nullptr && plat::IsWindow(page))
+      plat::InvalidateWindow(page, true);
+  }
 }
 
 }  // namespace kv

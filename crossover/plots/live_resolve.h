@@ -37,4 +37,10 @@ void EndListeningGeometrySolve(const BafflePointBlock& mic);
 // as the value stepping's resolver (InstallCadPlotResolver) at start-up.
 int32_t ResolveOpenCadPlots();
 
+// The schematic was cleared or replaced: every curve computed from the one before is hidden (the
+// frequency rings, the branch powers and the time rings and stores; the compare store, which the
+// user filled and labelled, stays), the rings start again, and the open crossover frequency and
+// time windows are redrawn. Installed as the schematic store's replaced step at start-up.
+void DropCadSchematicPlots();
+
 }  // namespace kv

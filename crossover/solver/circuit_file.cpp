@@ -91,6 +91,7 @@ int32_t ReadCircuitFile(plat::Hwnd owner, const char* path, CircuitImageCheck ch
   }
   // The node texts are copied at most 10 characters and terminated, whatever the file holds.
   if (UnpackCircuitImage(image) != 0) return 0;  // counts were checked above
+  NoteCadReplaced();
   return 1;
 }
 

@@ -15,6 +15,7 @@
 #include "resources/command_ids.h"
 #include "resources/dialog_projectfile.h"
 #include "shell/frame.h"
+#include "store/cad_store.h"
 
 namespace kv::testing {
 namespace {
@@ -87,19 +88,38 @@ const LastChance kLastChanceCommands[] = {
      "Last chance to save current data !\n\nDO YOU WISH TO CLEAR ALL DATA ?"},
 };
 
-class LastChanceQuestion : public FileCommandTest,
-                           public ::testing::WithParamInterface<std::tuple<LastChance, int32_t>> {};
+// The schematic a command would replace: where it came from and whether it holds a drawing.
+struct SheetCase {
+  const char* name;
+  int32_t origin;
+  bool drawn;
+};
+const SheetCase kSheets[] = {
+    {"Cleared", kCadOriginCleared, false},      {"Drawn", kCadOriginEdited, true},
+    {"DrawnThenEmptied", kCadOriginEdited, false}, {"FromDriver", kCadOriginDriver, true},
+    {"FromProject", kCadOriginProject, true},
+};
 
-TEST_P(LastChanceQuestion, IsAskedForDriverOrProjectDataOnly) {
-  const auto& [c, state] = GetParam();
+class LastChanceQuestion
+    : public FileCommandTest,
+      public ::testing::WithParamInterface<std::tuple<LastChance, int32_t, SheetCase>> {};
+
+TEST_P(LastChanceQuestion, IsAskedForLoadedDataOrADrawingOnTheSheet) {
+  const auto& [c, state, sheet] = GetParam();
   SetFrameTitleToPath("/before");
   ActiveProjectSlot = 2;
+  ClearCad();
+  if (sheet.drawn) {
+    CadElements[0]->type = kCadResistorH;
+    CadElementCount = 1;
+  }
+  CadCircuitOrigin = sheet.origin;
   DataStateFlag = state;
   plat::QueueMessageBoxAnswer(plat::kAnswerNo);
   const int32_t beeps = plat::BeepCount();
   c.command(FrameWindow);
 
-  const bool asks = state == 1 || state == 2;
+  const bool asks = state == 1 || state == 2 || sheet.drawn;
   const std::vector<std::string> texts = ShownTexts();
   const bool asked = !texts.empty() && texts[0] == c.question;
   EXPECT_EQ(asked, asks);
@@ -112,16 +132,19 @@ TEST_P(LastChanceQuestion, IsAskedForDriverOrProjectDataOnly) {
     EXPECT_EQ(ShownTitle(), Titled("/before"));
     EXPECT_EQ(ActiveProjectSlot, 2);
     EXPECT_EQ(DataStateFlag, state);
+    EXPECT_EQ(CadElementCount, sheet.drawn ? 1 : 0);
+    EXPECT_EQ(CadCircuitOrigin, sheet.origin);
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Rules, LastChanceQuestion,
-                         ::testing::Combine(::testing::ValuesIn(kLastChanceCommands),
-                                            ::testing::Values(1, 2, 3)),
-                         [](const ::testing::TestParamInfo<std::tuple<LastChance, int32_t>>& info) {
-                           return std::string(std::get<0>(info.param).name) + "State" +
-                                  std::to_string(std::get<1>(info.param));
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Rules, LastChanceQuestion,
+    ::testing::Combine(::testing::ValuesIn(kLastChanceCommands), ::testing::Values(1, 2, 3),
+                       ::testing::ValuesIn(kSheets)),
+    [](const ::testing::TestParamInfo<std::tuple<LastChance, int32_t, SheetCase>>& info) {
+      return std::string(std::get<0>(info.param).name) + "State" +
+             std::to_string(std::get<1>(info.param)) + std::get<2>(info.param).name;
+    });
 
 TEST_F(FileCommandTest, OpenDriverFileTitlesAndRemembersTheFile) {
   const std::string path = WriteDriver("open.WFR", "opened");

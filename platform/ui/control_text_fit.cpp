@@ -13,6 +13,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <algorithm>
+#include <utility>
 
 #include "platform/controls.h"
 #include "platform/ui/window_internal.h"
@@ -165,6 +166,46 @@ std::vector<ClippedText> FindClippedTexts(Hwnd window) {
           {c->controlId, c->controlKind, text.toLatin1().toStdString(), fit.needed, fit.room});
   }
   return clipped;
+}
+
+namespace {
+
+// The shown controls and child windows of `window` with their outer rectangles.
+template <typename Visit>
+void ForEachShownChild(Hwnd window, Visit visit) {
+  for (ui::WindowData* c : ui::ChildrenOf(window)) {
+    if (c->kind != ui::Kind::Control && c->kind != ui::Kind::Child &&
+        c->kind != ui::Kind::ChildDialog)
+      continue;
+    if (!c->outer || c->outer->isHidden()) continue;
+    visit(c, GetWindowRect(ui::HandleOf(c)));
+  }
+}
+
+}  // namespace
+
+std::vector<CutControl> FindCutControls(Hwnd window) {
+  std::vector<CutControl> cut;
+  const Rect client = GetClientRect(window);
+  ForEachShownChild(window, [&](ui::WindowData* c, const Rect& r) {
+    const Hwnd h = ui::HandleOf(c);
+    if (r.left < client.left || r.top < client.top || r.right > client.right ||
+        r.bottom > client.bottom)
+      cut.push_back({c->kind == ui::Kind::Control ? c->controlId : 0, GetWindowText(h), r, client});
+    // A page's controls, by the page's own edges.
+    if (c->kind == ui::Kind::ChildDialog)
+      for (CutControl& inner : FindCutControls(h)) cut.push_back(std::move(inner));
+  });
+  return cut;
+}
+
+Size ContentsExtent(Hwnd window) {
+  Size extent{0, 0};
+  ForEachShownChild(window, [&](ui::WindowData*, const Rect& r) {
+    extent.cx = std::max(extent.cx, r.right);
+    extent.cy = std::max(extent.cy, r.bottom);
+  });
+  return extent;
 }
 
 }  // namespace plat

@@ -1,7 +1,8 @@
 // Every text of every dialog template, and of the control tables of the windows that build their
 // own controls, fits its control as the platform layer lays it out: each template is built for
 // real, the number fields that show values get typical values, and a text wider (or a wrapped
-// static taller) than its control's room fails with the template, the control and the sizes. The
+// static taller) than its control's room fails with the template, the control and the sizes; so
+// does a control that the template's own edges cut. The
 // captions the preferences and pen-colour windows paint beside their controls must end before them.
 #include <gtest/gtest.h>
 
@@ -401,6 +402,16 @@ std::string Describe(const std::vector<plat::ClippedText>& clipped) {
   return out;
 }
 
+std::string Describe(const std::vector<plat::CutControl>& cut) {
+  std::string out;
+  for (const plat::CutControl& c : cut)
+    out += "  control " + std::to_string(c.id) + " \"" + c.text + "\" at " +
+           std::to_string(c.rect.left) + "," + std::to_string(c.rect.top) + ".." +
+           std::to_string(c.rect.right) + "," + std::to_string(c.rect.bottom) + " in a client of " +
+           std::to_string(c.client.Width()) + " x " + std::to_string(c.client.Height()) + "\n";
+  return out;
+}
+
 class TextFit : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
@@ -422,6 +433,9 @@ TEST_F(TextFit, EveryTemplateTextFitsItsControl) {
     }
     const auto clipped = plat::FindClippedTexts(dialog);
     EXPECT_TRUE(clipped.empty()) << "template \"" << t.name << "\":\n" << Describe(clipped);
+    // Every control whole inside the dialog, none cut by its edge.
+    const auto cut = plat::FindCutControls(dialog);
+    EXPECT_TRUE(cut.empty()) << "template \"" << t.name << "\" cuts:\n" << Describe(cut);
     plat::DestroyWindow(dialog);
   }
 }

@@ -837,10 +837,17 @@ void KeepPolarDialogOffHorizontalView() {
   const std::optional<plat::Point> asked = g_openedAtProgramsPlace;
   g_openedAtProgramsPlace.reset();
   const plat::Hwnd dialog = OpenWindow(kWinSystemPolar);
-  if (!asked || dialog == nullptr || !IsOpen(kWinHorizontalPolar)) return;
+  if (!asked || dialog == nullptr) return;
+  if (!IsOpen(kWinHorizontalPolar) && !IsOpen(kWinSystemPolarPlots) &&
+      !IsOpen(kWinVerticalPolar) && !IsOpen(kWinBalloonRotation))
+    return;
   const plat::Rect shown = plat::GetWindowRect(dialog);
+  // Every window the dialog draws into counts, the "System Polar Plots" window as much as the
+  // views.
   ShowWindowOffPlotAxis(dialog, kSystemPolarGeometryEntry, asked->x, asked->y, shown.Width(),
-                        shown.Height(), kWinHorizontalPolar);
+                        shown.Height(),
+                        {kWinHorizontalPolar, kWinSystemPolarPlots, kWinVerticalPolar,
+                         kWinBalloonRotation});
 }
 
 }  // namespace kv

@@ -54,8 +54,9 @@ inline constexpr PolarWindowSize kSystemPolarReadable = {650, 760};
 // opens at that edge (the nearer first).
 plat::Hwnd OpenSystemPolarDialog();
 // Once the views are up: a dialog OpenSystemPolarDialog has just opened at the program's own
-// place moves over the least of "Horizontal Polar Plots", the entry keeping that place; a
-// place the user gave it stays, and so does an open dialog.
+// place moves over the least of the windows it serves together ("System Polar Plots" and the
+// open polar and balloon views), the entry keeping that place; a place the user gave it stays,
+// and so does an open dialog.
 void KeepPolarDialogOffHorizontalView();
 
 plat::LResult SystemPolarDialogProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,

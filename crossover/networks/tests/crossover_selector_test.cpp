@@ -188,14 +188,7 @@ TEST_F(CrossoverSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
   plat::ClearMessageBoxRecord();
 }
 
-void PickLinkwitz24(plat::Hwnd d) {
-  plat::SelectRow(d, kEditXoverAlignmentList, kXoverLinkwitz);
-  plat::SelectRow(d, kEditXoverConfigurationList, 3);
-  plat::TypeText(d, kEditXoverF1, "1000");
-  plat::TypeText(d, kEditXoverRl1, "8");
-  plat::TypeText(d, kEditXoverRl1 + 1, "8");
-  plat::PressButton(d, kEditXoverDone);
-}
+using cad_test::PickLinkwitz24;
 
 TEST_F(CrossoverSelector, BuiltInCrossoverFromMenuToSolvedSchematic) {
   plat::QueueDialogAction(PickLinkwitz24);

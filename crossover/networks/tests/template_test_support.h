@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "crossover/networks/crossover_generators.h"
 #include "crossover/networks/filter_inputs.h"
 #include "crossover/schematic/cad_group_ops.h"
 #include "crossover/schematic/tests/cad_test_support.h"
@@ -25,6 +26,7 @@
 #include "platform/msgbox.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/types.h"
+#include "resources/dialog_editcrossover.h"
 #include "shell/window_handles.h"
 
 namespace kv::solver_test {
@@ -114,6 +116,17 @@ inline void CopyShippedTemplates(const std::filesystem::path& folder) {
   for (const auto& entry : std::filesystem::directory_iterator(KV_TEMPLATE_DIR))
     std::filesystem::copy_file(entry.path(), folder / entry.path().filename(),
                                std::filesystem::copy_options::overwrite_existing);
+}
+
+// In the crossover selector, as a user picks it: the built-in Linkwitz-Riley 24 dB/oct two-way at
+// 1000 Hz into 8 ohm on both ways, then "Done".
+inline void PickLinkwitz24(plat::Hwnd d) {
+  plat::SelectRow(d, kEditXoverAlignmentList, kXoverLinkwitz);
+  plat::SelectRow(d, kEditXoverConfigurationList, 3);
+  plat::TypeText(d, kEditXoverF1, "1000");
+  plat::TypeText(d, kEditXoverRl1, "8");
+  plat::TypeText(d, kEditXoverRl1 + 1, "8");
+  plat::PressButton(d, kEditXoverDone);
 }
 
 // The started program with the shipped templates copied into its working folder, the default

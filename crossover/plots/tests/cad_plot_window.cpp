@@ -159,17 +159,7 @@ class CadPlotWindow : public cad_test::CadProgramTest {
     ResponsePlotMode = kPlotHorizontalMeasured;
   }
 
-  void PressPlot() {
-    // The plot control's "Frequency" tab, then its "Plot" button.
-    const plat::Hwnd control = WindowHandle(kWinCadPlotControl);
-    ASSERT_NE(control, nullptr);
-    ASSERT_TRUE(plat::SelectRow(control, kContainerTabControlId, 1));
-    plat::PumpMessages();
-    const plat::Hwnd page = TabContainerPage[kTabCadPlotControl];
-    ASSERT_NE(page, nullptr);
-    ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
-    plat::PumpMessages();
-  }
+  void PressPlot() { cad_test::PressCadFrequencyPlot(); }
 
   // No legend text inside the frame of the page shown stands on the solid line of a grid row
   // (row r at y = 20 + r q).

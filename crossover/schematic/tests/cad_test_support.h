@@ -18,12 +18,15 @@
 #include "app/testing/startup_fixture.h"
 #include "crossover/schematic/cad_nets.h"
 #include "platform/clipboard.h"
+#include "platform/controls.h"
 #include "platform/draw.h"
 #include "platform/file_io.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/testing/file_bytes.h"
 #include "platform/window.h"
+#include "resources/dialog_cad_control_pages.h"
+#include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/cad_store.h"
 #include "store/global_store.h"
@@ -135,6 +138,18 @@ class CadProgramTest : public testing::StartedProgram {
 
   plat::Hwnd frame_ = nullptr;
 };
+
+// The crossover plot control's "Frequency" tab, then its "Plot" button, as a user presses them.
+inline void PressCadFrequencyPlot() {
+  const plat::Hwnd control = WindowHandle(kWinCadPlotControl);
+  ASSERT_NE(control, nullptr);
+  ASSERT_TRUE(plat::SelectRow(control, kContainerTabControlId, 1));
+  plat::PumpMessages();
+  const plat::Hwnd page = TabContainerPage[kTabCadPlotControl];
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
+  plat::PumpMessages();
+}
 
 // The title of the window the Window menu's list marks as the active one, "" for none.
 inline std::string ActiveWindowInMenu(const std::vector<plat::MenuItemInfo>& items) {
