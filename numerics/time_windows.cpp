@@ -134,6 +134,12 @@ double OneSidedWindowWeight(int32_t type, double width, int64_t n) {
   }
 }
 
+int64_t WindowBLeadSamples(int32_t type, const char* widthText, int64_t n) {
+  if (type < kWindowBlackmanHarrisSymm || type > kWindowRectangularSymm) return 0;
+  const int64_t e = std::min<int64_t>(WholeTextInt(widthText), n / 4 - 1);
+  return e > 0 ? e + 1 : 0;
+}
+
 namespace {
 
 // The windows a geometry gives, kept from the last generation of this thread:

@@ -52,6 +52,13 @@ struct TimeWindowSettings {
 // width on, and 0 for a two-sided or unknown type.
 double OneSidedWindowWeight(int32_t type, double width, int64_t n);
 
+// Where window B lies against the window start the user set, for `n` points: the samples
+// it reaches back before the start, which a transform takes as negative times so that time 0
+// stays the start. A two-sided window's peak, sample e = min(whole width text, n/4 - 1), lies
+// one sample before the start, so it reaches back e + 1 samples; a one-sided window begins at
+// the start (0). A width text that is no whole number reaches back nothing.
+int64_t WindowBLeadSamples(int32_t type, const char* widthText, int64_t n);
+
 // Clears the first 804,000 entries of both windows (fewer if a span is
 // shorter) and fills entries 0 .. N-1 for the settings; entries from N on stay
 // 0, and an unknown type or an order outside 1..24 leaves both cleared. The

@@ -13,6 +13,7 @@
 #include "measurement/processing/page_value_checks.h"
 #include "numerics/signals.h"
 #include "numerics/fft.h"
+#include "numerics/time_windows.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
@@ -34,13 +35,17 @@ void WarnChannelDifference(plat::Hwnd owner, const char* text) {
   plat::MessageBox(owner, text, "Kelvanora Message", plat::MbIcon::Warning);
 }
 
-// The windowed channel from `first` through the forward FFT, read onto
-// the grid (the points from the Nyquist frequency on hold -150 + j0).
-void ChannelGridSpectrum(const float* channel, int32_t first, const float* window, int32_t n,
-                         double rate, float* fft, float* h) {
+// The channel windowed from `first` through the forward FFT, read onto the grid (the points
+// from the Nyquist frequency on hold -150 + j0). The transform's time 0 is window sample
+// `origin`: the samples before it are its negative times, the end of the period, so that a
+// two-sided window, which reaches back before the start, measures about the start as the
+// one-sided ones do, and the grid's mean of neighbouring bins meets no steep phase.
+void ChannelGridSpectrum(const float* channel, int64_t first, int64_t origin, const float* window,
+                         int32_t n, double rate, float* fft, float* h) {
   for (int32_t k = 0; k < n; ++k) {
-    const int64_t at = int64_t(first) + k;
-    fft[2 * k] = at >= 0 && at < 1072000 ? channel[at] * window[k] : 0.0f;
+    const int64_t j = (k + origin) % n;  // window sample at time k
+    const int64_t at = first + j;
+    fft[2 * k] = at >= 0 && at < 1072000 ? channel[at] * window[j] : 0.0f;
     fft[2 * k + 1] = 0.0f;
   }
   ComplexFft(2 * n, -1, fft, nullptr, nullptr);
@@ -85,6 +90,7 @@ ChannelDifferenceSource MlsChannelDifferenceSource() {
   s.rate = double(MlsRateHz(MlsSettings));
   s.frontWindowText = MlsSettings.frontWindowText;
   s.windowWidthText = MlsSettings.windowWidthText;
+  s.windowType = MlsSettings.windowType;
   s.windowStart = ImpulseViewState.windowStart;
   s.buildWindows = GenerateMlsTimeWindows;
   return s;
@@ -126,10 +132,11 @@ bool MeasureChannelDifference(plat::Hwnd page, const ChannelDifferenceSource& so
   std::fill_n(d->curves.spl_phase, kGridPoints, 0.0f);
   plat::SetWaitCursor(true);
   if (source.buildWindows != nullptr) source.buildWindows();
-  ChannelGridSpectrum(ImpulseRefChannel, kRefFirstSample, TimeWindowA, n, source.rate,
+  ChannelGridSpectrum(ImpulseRefChannel, kRefFirstSample, 0, TimeWindowA, n, source.rate,
                       ImpulseWorkArray, g_refGrid);
-  ChannelGridSpectrum(ImpulseInChannel, source.windowStart, TimeWindowB, n, source.rate,
-                      ImpulseWorkArray, g_inGrid);
+  const int64_t lead = WindowBLeadSamples(source.windowType, source.windowWidthText, n);
+  ChannelGridSpectrum(ImpulseInChannel, int64_t(source.windowStart) - lead, lead, TimeWindowB, n,
+                      source.rate, ImpulseWorkArray, g_inGrid);
 
   float level[kGridPoints];
   float phase[kGridPoints];

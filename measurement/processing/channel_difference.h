@@ -36,13 +36,15 @@ struct ChannelDifferenceSource {
   double rate = 0.0;      // Hz
   const char* frontWindowText = "";
   const char* windowWidthText = "";
-  int32_t windowStart = 0;  // of the measurement channel's window
+  int32_t windowType = 0;   // TimeWindowType of the windows
+  int32_t windowStart = 0;  // of the measurement channel's window, its time origin
   void (*buildWindows)() = nullptr;  // the page's reference and measurement windows
 };
 
 // The command on either page: the reference from sample 52 under the
 // reference window and the measurement from the window start under the
-// measurement window, n points each, averaged onto the grid; the level and
+// measurement window (a two-sided one reaching back before the start, which
+// stays time 0), n points each, averaged onto the grid; the level and
 // the wrapped angles of In - Ref. Every refusal (no impulses, a front window
 // over 64 samples, a window width over n - 1) comes before anything changes.
 // True when it measured (a failed file write is reported and the curves

@@ -405,6 +405,7 @@ void ChannelDifference(Hwnd page) {
   source.rate = Rate();
   source.frontWindowText = MlsSettings.frontWindowText;
   source.windowWidthText = MlsSettings.windowWidthText;
+  source.windowType = MlsSettings.windowType;
   source.windowStart = ImpulseViewState.windowStart;
   source.buildWindows = RegenerateWindow;
   if (!MeasureChannelDifference(page, source)) return;

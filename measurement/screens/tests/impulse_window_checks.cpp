@@ -11,12 +11,14 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <iterator>
 #include <string>
 #include <vector>
 
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/screens/impulse_window.h"
 #include "measurement/screens/tests/ess_page_fixture.h"
 #include "measurement/screens/tests/impulse_window_placement.h"
@@ -36,7 +38,44 @@ namespace {
 constexpr int32_t kTabMls = 0;
 constexpr int32_t kTabSweep = 1;
 
-using ImpulseWindowTest = EssScreenTest;
+class ImpulseWindowTest : public EssScreenTest {
+ protected:
+  // "Rectangular" and every two-sided type at every width of kDelayedIdentityRuns (and
+  // `widthAt96kHz` on the 96 kHz run, when above 0) on both pages: the page's run of the delayed
+  // identity, the window start placed with the impulse view's keys 8 samples before the measured
+  // peak, the width typed and the type chosen, then `check` with the page, the rate, the start,
+  // the width and the type.
+  void ForEverySymmetricWindowCase(
+      int32_t widthAt96kHz,
+      const std::function<void(int32_t tab, double rate, int32_t start, int32_t width,
+                               int32_t type)>& check) {
+    Preferences.sampleWidth = 1;
+    OpenEssPage();
+    std::vector<int32_t> types = {kWindowRectangular};
+    types.insert(types.end(), std::begin(kSymmetricWindowTypes), std::end(kSymmetricWindowTypes));
+    for (int32_t tab : {kTabMls, kTabSweep}) {
+      for (const DelayedIdentityRun& run : kDelayedIdentityRuns) {
+        SCOPED_TRACE(::testing::Message() << (tab == kTabMls ? "MLS" : "sweep") << " at "
+                                          << (run.at96kHz ? 96 : 48) << " kHz");
+        ASSERT_NO_FATAL_FAILURE(RunIdentity(tab, run.delay, run.at96kHz));
+        ASSERT_EQ(InPeak(), 60 + run.delay);
+        const int32_t start = 52 + run.delay;
+        ASSERT_NO_FATAL_FAILURE(PlaceWindowStartInImpulseView(start));
+        std::vector<int32_t> widths = run.widths;
+        if (run.at96kHz && widthAt96kHz > 0) widths.push_back(widthAt96kHz);
+        for (int32_t width : widths) {
+          ASSERT_TRUE(plat::ReplaceText(page_, 10149, std::to_string(width).c_str()));
+          for (int32_t type : types) {
+            SCOPED_TRACE(::testing::Message() << kTimeWindowTypeNames[size_t(type)] << " " << width);
+            ASSERT_TRUE(plat::SelectRow(page_, 10148, type));
+            plat::ClearMessageBoxRecord();
+            ASSERT_NO_FATAL_FAILURE(check(tab, run.at96kHz ? 96000.0 : 48000.0, start, width, type));
+          }
+        }
+      }
+    }
+  }
+};
 
 // Typed key by key into the sweep page's width edit, a width no window can use is refused by
 // "IR -> SPL" with the MLS page's range message (16 to N - 1, N = 65,536 points) and the driver
@@ -212,45 +251,66 @@ TEST_F(ImpulseWindowTest, EveryWindowTypeReadsTheIdentityAtItsWeightOnBothPages)
 // grid's mean over neighbouring bins of that steep phase read 0.37 dB low at width 2,000,
 // 0.53 dB at 2,400 and 6.6 dB at 8,000, and their phase was that delay's.
 TEST_F(ImpulseWindowTest, EverySymmetricWindowReadsTheDelayedIdentityAtEveryWidthOnBothPages) {
-  Preferences.sampleWidth = 1;
-  OpenEssPage();
-  std::vector<int32_t> types = {kWindowRectangular};
-  types.insert(types.end(), std::begin(kSymmetricWindowTypes), std::end(kSymmetricWindowTypes));
-  for (int32_t tab : {kTabMls, kTabSweep}) {
-    for (const DelayedIdentityRun& run : kDelayedIdentityRuns) {
-      SCOPED_TRACE(::testing::Message() << (tab == kTabMls ? "MLS" : "sweep") << " at "
-                                        << (run.at96kHz ? 96 : 48) << " kHz");
-      const double rate = run.at96kHz ? 96000.0 : 48000.0;
-      ASSERT_NO_FATAL_FAILURE(RunIdentity(tab, run.delay, run.at96kHz));
-      ASSERT_EQ(InPeak(), 60 + run.delay);
-      ASSERT_NO_FATAL_FAILURE(PlaceWindowStartInImpulseView(52 + run.delay));
-      for (int32_t width : run.widths) {
-        ASSERT_TRUE(plat::ReplaceText(page_, 10149, std::to_string(width).c_str()));
-        for (int32_t type : types) {
-          SCOPED_TRACE(::testing::Message() << kTimeWindowTypeNames[size_t(type)] << " " << width);
-          ASSERT_TRUE(plat::SelectRow(page_, 10148, type));
-          plat::ClearMessageBoxRecord();
-          ASSERT_TRUE(Press(10151));  // "IR -> SPL"
-          ASSERT_TRUE(Messages().empty()) << Messages()[0];
-          const bool symmetric = type != kWindowRectangular;
-          const double weight = symmetric ? SymmetricWindowWeight(type, width, 9) : 1.0;
-          // A rectangular window's ends cut the sweep's tail (below its start, 4 Hz).
-          double cut = 0.0;
-          if (type == kWindowRectangular || type == kWindowRectangularSymm) {
-            const int32_t start = 52 + run.delay, peak = 60 + run.delay;
-            const int32_t first = symmetric ? start - width - 1 : start;
-            const int32_t last = first + (symmetric ? 2 * width : width) - 1;
-            cut = (std::fabs(ImpulseInChannel[first]) + std::fabs(ImpulseInChannel[last])) /
-                  std::fabs(ImpulseInChannel[peak]);
-          }
-          ExpectWindowedIdentity(CurrentDriverRecord->curves.spl_db,
-                                 CurrentDriverRecord->curves.spl_phase,
-                                 kIdentityLevelDb + 20.0 * std::log10(weight),
-                                 symmetric ? kSymmetricWindowIdentityDelay : 0.0, rate, 65536, cut);
-        }
-      }
+  ForEverySymmetricWindowCase(0, [&](int32_t, double rate, int32_t start, int32_t width,
+                                     int32_t type) {
+    ASSERT_TRUE(Press(10151));  // "IR -> SPL"
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    const bool symmetric = type != kWindowRectangular;
+    const double weight = symmetric ? SymmetricWindowWeight(type, width, 9) : 1.0;
+    // A rectangular window's ends cut the sweep's tail (below its start, 4 Hz).
+    double cut = 0.0;
+    if (type == kWindowRectangular || type == kWindowRectangularSymm) {
+      const int32_t peak = start + 8;
+      const int32_t first = symmetric ? start - width - 1 : start;
+      const int32_t last = first + (symmetric ? 2 * width : width) - 1;
+      cut = (std::fabs(ImpulseInChannel[first]) + std::fabs(ImpulseInChannel[last])) /
+            std::fabs(ImpulseInChannel[peak]);
     }
-  }
+    ExpectWindowedIdentity(CurrentDriverRecord->curves.spl_db,
+                           CurrentDriverRecord->curves.spl_phase,
+                           kIdentityLevelDb + 20.0 * std::log10(weight),
+                           symmetric ? kSymmetricWindowIdentityDelay : 0.0, rate, 65536, cut);
+  });
+}
+
+// "In1 - In2" on the delayed identities of kDelayedIdentityRuns, the window start placed with
+// the impulse view's keys 8 samples before the measured peak as the reference's peak lies 8
+// samples past sample 52: the two channels are the same signal, so the difference is the ratio
+// of the weights the two windows give their peaks, with no phase. A one-sided type weighs both
+// alike (0 dB). A two-sided type weighs the measured peak as its shape 9 samples past its own
+// peak, at the half width e = min(width, n/4 - 1), and the reference's as its one-sided form 8
+// samples in: exactly 0 dB for the rectangular types. Width 20,000 passes n/4 - 1 = 16,383 on
+// the 65,536-point transforms. The sweep's slow tail below its start is cut by a rectangular
+// window's ends on either channel, which the check allows for. Once the measurement window was
+// laid from the start, its rising half on the peak, and the tapered two-sided types read the
+// difference tens of dB low.
+TEST_F(ImpulseWindowTest, EverySymmetricWindowReadsTheIdentitysChannelDifferenceOnBothPages) {
+  constexpr int32_t n = 65536;
+  ForEverySymmetricWindowCase(20000, [&](int32_t tab, double rate, int32_t start, int32_t width,
+                                         int32_t type) {
+    ASSERT_TRUE(Press(tab == kTabMls ? 10222 : 10173));  // "In1 - In2"
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    ASSERT_EQ(LastResultKind, 3);
+    const bool symmetric = type != kWindowRectangular;
+    const int32_t e = std::min(width, n / 4 - 1);
+    const double ratio = symmetric ? SymmetricWindowWeight(type, e, 9) /
+                                         SymmetricReferenceWindowWeight(type, width, 8)
+                                   : 1.0;
+    // Rectangular ends cut the sweep's tail on both channels.
+    double cut = 0.0;
+    if (type == kWindowRectangular || type == kWindowRectangularSymm) {
+      const auto at = [](const float* c, int32_t i) { return i < 0 ? 0.0 : std::fabs(c[i]); };
+      const int32_t first = symmetric ? start - e - 1 : start;
+      const int32_t last = first + (symmetric ? 2 * e : width) - 1;
+      cut = (at(ImpulseInChannel, first) + at(ImpulseInChannel, last)) /
+                at(ImpulseInChannel, start + 8) +
+            (at(ImpulseRefChannel, 52) + at(ImpulseRefChannel, 52 + width - 1)) /
+                at(ImpulseRefChannel, 60);
+    }
+    ExpectWindowedIdentity(CurrentDriverRecord->curves.spl_db,
+                           CurrentDriverRecord->curves.spl_phase, 20.0 * std::log10(ratio), 0.0,
+                           rate, n, cut);
+  });
 }
 
 // The acoustic distance under the impulse is the path sound travels in the time from the

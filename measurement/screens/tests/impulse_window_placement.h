@@ -66,11 +66,9 @@ inline const DelayedIdentityRun kDelayedIdentityRuns[] = {{false, 2500, {48, 100
                                                           {true, 8000, {8000}}};
 inline constexpr double kSymmetricWindowIdentityDelay = 9.5;  // samples
 
-// The weight a two-sided ("Symm") window of half width e gives the sample j samples past its
-// peak (0 <= j < e): the falling shape of the one-sided type at j steps of 4 pi / (4e - 1);
-// the semi-rectangular one is flat but for its last e/8 samples.
-inline double SymmetricWindowWeight(int32_t type, int32_t e, int32_t j) {
-  const double x = 4.0 * 3.14159265358979324 * j / (4.0 * e - 1.0);
+// The falling shape of a tapered two-sided type's one-sided form at angle x (1 or about 1 at
+// 0, about 0 at pi); NaN for the types without one.
+inline double FallingWindowShape(int32_t type, double x) {
   switch (type) {
     case kWindowBlackmanHarrisSymm:
       return 0.64125 + 0.48829 * std::cos(x) - 0.14128 * std::cos(2 * x) +
@@ -79,12 +77,36 @@ inline double SymmetricWindowWeight(int32_t type, int32_t e, int32_t j) {
       return 0.5 * (1.0 + std::cos(x));
     case kWindowKaiserBesselSymm:
       return 0.5 * (1.0 + 1.24 * std::cos(x) + 0.244 * std::cos(2 * x)) / 1.242;
+    default:
+      return std::nan("");
+  }
+}
+
+// The weight a two-sided ("Symm") window of half width e gives the sample j samples past its
+// peak (0 <= j < e): the falling shape of the one-sided type at j steps of 4 pi / (4e - 1);
+// the semi-rectangular one is flat but for its last e/8 samples.
+inline double SymmetricWindowWeight(int32_t type, int32_t e, int32_t j) {
+  switch (type) {
     case kWindowSemiRectangularSymm:
       return e + j < 15 * e / 8 ? 1.0 : std::nan("");
     case kWindowRectangularSymm:
       return 1.0;
     default:
-      return std::nan("");
+      return FallingWindowShape(type, 4.0 * 3.14159265358979324 * j / (4.0 * e - 1.0));
+  }
+}
+
+// The weight the reference window of a two-sided type, its one-sided form W samples wide,
+// gives its sample i (0 <= i < 7W/8): the falling shape at i steps of 2 pi / (2W - 1); the
+// semi-rectangular and rectangular forms are flat there.
+inline double SymmetricReferenceWindowWeight(int32_t type, int32_t w, int32_t i) {
+  switch (type) {
+    case kWindowSemiRectangularSymm:
+      return i < 0.875 * w ? 1.0 : std::nan("");
+    case kWindowRectangularSymm:
+      return 1.0;
+    default:
+      return FallingWindowShape(type, 2.0 * 3.14159265358979324 * i / (2.0 * w - 1.0));
   }
 }
 
