@@ -222,10 +222,13 @@ TEST_F(SoundPower, PerTracePathSumsTheDriversPressures) {
   EXPECT_NEAR(Spl(300), 10.0 * std::log10(s) - 90.0, 1e-3);
 }
 
-// Zero polars on either path: every pressure is 1e-15 (1 + j) and both curves offset - 210 dB.
+// Zero polars (written, so not the record defaults): every pressure is 1e-15 (1 + j) and both
+// curves offset - 210 dB.
 TEST_F(SoundPower, ZeroPolarsStayFinite) {
   PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8}}}, {18, 0, -1}});
   SetTrace(0, "1");
+  const auto zero = [](int32_t, int32_t) { return Cd(0.0, 0.0); };
+  SetPolars(0, zero, zero);
   ASSERT_EQ(Run(kPlotAnsiListenWindow), 0);
   EXPECT_NEAR(Spl(0), -210.0, 1e-4);
   ASSERT_EQ(Run(kPlotAnsiSoundPower), 0);
@@ -236,6 +239,8 @@ TEST_F(SoundPower, ZeroPolarsStayFinite) {
 TEST_F(SoundPower, WithoutLegendsNothingAdvances) {
   PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8}}}, {18, 0, -1}});
   SetTrace(0, "1");
+  const auto one = [](int32_t, int32_t) { return Cd(1.0, 0.0); };
+  SetPolars(0, one, one);
   ResponsePlotMode = kPlotAnsiSoundPower;
   ASSERT_EQ(SolveCadAnsiResponse(0), 0);
   EXPECT_EQ(CadRingIndices[kRingSpl], 0);
@@ -278,6 +283,127 @@ TEST_F(SoundPower, RefusalsWriteNothing) {
     EXPECT_EQ(CadCurve(0)[10], 5.0f);
     EXPECT_EQ(CadRingIndices[kRingSpl], 0);
   }
+}
+
+// Part-measured turntable sets: a record read that lacks an angle the average needs is refused
+// before anything is solved, naming the record and the angles (10-degree runs joined, written
+// out here from the standard's sets: the listening window's horizontal 0, +-10, +-20, +-30 and
+// vertical +-10 degrees; the sound power's 36 horizontal and 34 vertical directions), and
+// nothing of the curve history changes. A set measured at every angle the mode reads gives
+// the level of its one pressure, whatever the others hold.
+TEST_F(SoundPower, PartMeasuredRecordsAreRefusedNamingTheAngles) {
+  struct Pattern {
+    const char* name;
+    std::function<bool(bool horizontal, int32_t degrees)> measured;
+    const char* window;  // what mode 11 lacks ("" computes)
+    const char* power;   // what mode 10 lacks
+  };
+  const Pattern patterns[] = {
+      {"three scattered slots",
+       [](bool h, int32_t a) { return h && (a == 35 || a == 150 || a == 290); },
+       "Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 Degrees",
+       "Horizontal 0 To 140, 160 To 280, 300 To 350 And Vertical 10 To 170, 190 To 350 Degrees"},
+      {"all but 0 degrees", [](bool, int32_t a) { return a != 0; }, "Horizontal 0 Degrees",
+       "Horizontal 0 Degrees"},
+      {"only the odd 5-degree angles", [](bool, int32_t a) { return a % 10 == 5; },
+       "Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 Degrees",
+       "Horizontal 0 To 350 And Vertical 10 To 170, 190 To 350 Degrees"},
+      {"the listening window's nine directions",
+       [](bool h, int32_t a) {
+         return h ? (a <= 30 || a >= 330) && a % 10 == 0 : a == 10 || a == 350;
+       },
+       "", "Horizontal 40 To 320 And Vertical 20 To 170, 190 To 340 Degrees"},
+      {"every 10-degree angle but vertical 0 and 180",
+       [](bool h, int32_t a) { return a % 10 == 0 && (h || (a != 0 && a != 180)); }, "", ""},
+  };
+  // On the per-trace path a complete woofer and the tweeter of the pattern; on the single path
+  // the current record of the pattern.
+  struct Path {
+    const char* name;
+    int32_t kind;
+    const char* record;
+  };
+  const Path paths[] = {{"per trace", 4, "Tweeter"}, {"single", 0, "Current"}};
+  const auto one = [](int32_t, int32_t) { return Cd(0.5, 0.0); };
+  for (const Path& path : paths) {
+    for (const Pattern& p : patterns) {
+      SCOPED_TRACE(std::string(path.name) + ", " + p.name);
+      ClearCad();
+      ResetCadRings();
+      plat::ClearMessageBoxRecord();
+      for (int32_t k = 0; k < kCadTraceSlots; k++) {
+        SetTrace(k, "*");
+        SystemDriverSlots.on_flags[k] = 0;
+        SystemDriverSlots.driver_kinds[k] = 0;
+      }
+      if (path.kind == 0) {
+        PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8}}}, {18, 0, -1}});
+        SetTrace(0, "1");
+      } else {
+        PlaceParts({{15, -1, 1}, {1, 1, 2, {{0, 2}}}, {14, 2, 0}, {1, 1, 3, {{0, 4}}},
+                    {14, 3, 0}, {18, 0, -1}});
+        CadElements[2]->driver_kind = 1;
+        CadElements[4]->driver_kind = 4;
+        SetTrace(0, "2");
+        SystemDriverSlots.driver_kinds[0] = 1;
+        SetTrace(1, "3");
+        SystemDriverSlots.driver_kinds[1] = 4;
+        SetPolars(1, one, one);
+      }
+      // The pattern's rows hold 0.5 at every point, the others the record defaults.
+      TurntablePolarData& t = RecordOfKind(path.kind).turntable;
+      SetDefaultTurntablePolarData(t);
+      for (int32_t slot = 0; slot < kTurntableAngleSlots; slot++)
+        for (const bool h : {true, false}) {
+          if (!p.measured(h, 5 * slot)) continue;
+          for (int32_t i = 0; i < kGridPoints; i++) {
+            (h ? t.horizontal_complex : t.vertical_complex)[slot][i] = {0.5f, 0.0f};
+            (h ? t.horizontal_db : t.vertical_db)[slot][i] = float(20.0 * std::log10(0.5) + 94.0);
+          }
+        }
+      for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
+        const std::string lacks = mode == kPlotAnsiListenWindow ? p.window : p.power;
+        const char* curve =
+            mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power";
+        plat::ClearMessageBoxRecord();
+        const int32_t at = CadRingIndices[kRingSpl];
+        CadCurve(at)[10] = 5.0f;
+        const std::string label = CadBeamLabels[at];
+        if (lacks.empty()) {
+          ASSERT_EQ(Run(mode), 0) << curve;
+          EXPECT_TRUE(Messages().empty()) << curve;
+          // Every direction read is 0.5 times the trace voltage (on the per-trace path the two
+          // drivers' pressures: 0.5 (8/10 + 8/12)).
+          const double u = path.kind == 0 ? 8.0 / (8.0 + 1e-5) : 0.8 + 8.0 / 12.0;
+          EXPECT_NEAR(CadCurve(at)[10], 20.0 * std::log10(0.5 * u) - 90.0, 1e-3) << curve;
+          continue;
+        }
+        EXPECT_EQ(Run(mode), 1) << curve;
+        EXPECT_EQ(Messages(), std::vector<std::string>{
+                                  std::string("UNABLE TO EXECUTE\nThe ") + path.record +
+                                  " Driver Record Holds No Turntable (Polar) Data At " + lacks +
+                                  "\n" + curve + " Not Computed"});
+        EXPECT_EQ(CadCurve(at)[10], 5.0f) << curve;
+        EXPECT_EQ(CadRingIndices[kRingSpl], at) << curve;
+        EXPECT_EQ(CadBeamLabels[at], label) << curve;
+      }
+    }
+  }
+}
+
+// A record without a single measured row keeps the plain refusal, on either path.
+TEST_F(SoundPower, RecordWithoutTurntableDataIsRefused) {
+  PlaceParts({{15, -1, 1}, {1, 1, 2, {{0, 2}}}, {14, 2, 0}, {18, 0, -1}});
+  CadElements[2]->driver_kind = 3;
+  SetTrace(0, "2");
+  SystemDriverSlots.driver_kinds[0] = 3;
+  CadCurve(0)[10] = 5.0f;
+  EXPECT_EQ(Run(kPlotAnsiSoundPower), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "UNABLE TO EXECUTE\nThe Midrange Driver Record Holds No Turntable "
+                            "(Polar) Data"});
+  EXPECT_EQ(CadCurve(0)[10], 5.0f);
+  EXPECT_EQ(CadRingIndices[kRingSpl], 0);
 }
 
 }  // namespace
