@@ -11,6 +11,7 @@
 #include <numbers>
 #include <complex>
 #include <cstring>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -204,6 +205,86 @@ TEST_F(SystemPlotControl, PlotSequenceTable) {
   }
 }
 
+
+// "ANSI Sound Power" and "ANSI Listen Window" with the tweeter's turntable sets saved at only
+// some angles (the woofer's at every angle, one pressure everywhere): Plot refuses the curve
+// with one box that names the record and the angles it lacks, and the SPL ring, its curve and
+// legend stay as they were. Once the tweeter's set holds every angle the averages read, Plot
+// draws the curve the two-way ladder puts there: one pressure in every direction, so both
+// averages are the level of the drivers' summed voltages.
+TEST_F(SystemPlotControl, PartMeasuredTurntableSetsAreRefusedNamingTheAngles) {
+  OpenProject();
+  auto fill = [](TurntablePolarData& t, const std::function<bool(bool, int32_t)>& measured) {
+    SetDefaultTurntablePolarData(t);
+    for (int32_t slot = 0; slot < kTurntableAngleSlots; ++slot)
+      for (const bool h : {true, false})
+        if (measured(h, 5 * slot))
+          for (int32_t i = 0; i < kTurntablePoints; ++i) {
+            (h ? t.horizontal_complex : t.vertical_complex)[slot][i] = {1.0f, 0.0f};
+            (h ? t.horizontal_db : t.vertical_db)[slot][i] = 94.0f;
+          }
+  };
+  fill(DriverSlotRecords[0]->turntable, [](bool, int32_t) { return true; });
+  LoadCircuit();
+  PlaceDrivers(20.0f, 40.0f);
+  NodesOn();
+  Choose(cmd::kSystemFrequencyTimeDomain);
+  struct Case {
+    const char* name;
+    std::function<bool(bool, int32_t)> measured;
+    const char* window;  // what the listening window lacks
+    const char* power;   // what the sound power lacks
+  };
+  const Case cases[] = {
+      {"three scattered slots",
+       [](bool h, int32_t a) { return h && (a == 35 || a == 150 || a == 290); },
+       "Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 Degrees",
+       "Horizontal 0 To 140, 160 To 280, 300 To 350 And Vertical 10 To 170, 190 To 350 Degrees"},
+      {"all but 0 degrees", [](bool, int32_t a) { return a != 0; }, "Horizontal 0 Degrees",
+       "Horizontal 0 Degrees"},
+      {"only the odd 5-degree angles", [](bool, int32_t a) { return a % 10 == 5; },
+       "Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 Degrees",
+       "Horizontal 0 To 350 And Vertical 10 To 170, 190 To 350 Degrees"},
+  };
+  for (const Case& c : cases) {
+    fill(DriverSlotRecords[3]->turntable, c.measured);
+    for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
+      const std::string curve =
+          mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power";
+      SCOPED_TRACE(std::string(c.name) + ", " + curve);
+      const plat::Hwnd page = FrequencyPage(mode, false);
+      ResetSystemHistory();
+      for (int32_t w = 0; w < kWords; ++w) SystemCurve(0)[w] = 0.25f;
+      BeamLegends[0][0] = '\0';
+      Press(page, kFreqPlot);
+      EXPECT_EQ(Shown(), std::vector<std::string>{
+                             "UNABLE TO EXECUTE\nThe Tweeter Driver Record Holds No Turntable "
+                             "(Polar) Data At " +
+                             std::string(mode == kPlotAnsiListenWindow ? c.window : c.power) +
+                             "\n" + curve + " Not Computed"});
+      EXPECT_EQ(SystemRingIndexes[kRingSpl], 0);
+      for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_EQ(SystemCurve(0)[i], 0.25f) << i;
+      EXPECT_EQ(std::string(BeamLegends[0]), "");
+    }
+  }
+  // Every 10-degree angle saved (the odd ones not): both curves drawn.
+  fill(DriverSlotRecords[3]->turntable, [](bool, int32_t a) { return a % 10 == 0; });
+  for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
+    const plat::Hwnd page = FrequencyPage(mode, false);
+    ResetSystemHistory();
+    Press(page, kFreqPlot);
+    EXPECT_TRUE(Shown().empty()) << Shown().front();
+    ASSERT_EQ(SystemRingIndexes[kRingSpl], 1);
+    EXPECT_EQ(std::string(BeamLegends[0]),
+              mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power");
+    for (const int32_t i : {0, 250, 500, 749}) {
+      const Voltages u = LadderVoltages(FrequencyGrid[i]);
+      EXPECT_NEAR(SystemCurve(0)[i], 20.0 * std::log10(std::abs(u.woofer + u.tweeter)) - 90.0,
+                  1e-3)
+          << mode << " " << FrequencyGrid[i];
+    }
+  }
+}
 
 // The page shows every control whole inside its tab: the polar set buttons below the tweak
 // group are not cut off by the container's tab control.
