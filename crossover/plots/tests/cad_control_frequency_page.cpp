@@ -27,6 +27,7 @@
 #include "crossover/schematic/tests/solver_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
+#include "crossover/solver/tests/part_measured_turntable.h"
 #include "crossover/solver/zoom_grid.h"
 #include "data/driver_file.h"
 #include "numerics/constants.h"
@@ -555,17 +556,8 @@ TEST_F(FrequencyPage, AnsiCurvesOfPartMeasuredTurntableSetsAreRefusedNamingTheAn
       r.curves.impedance_imag[i] = 0.0f;
     }
   }
-  auto fill = [](TurntablePolarData& t, bool (*measured)(bool, int32_t)) {
-    SetDefaultTurntablePolarData(t);
-    for (int32_t slot = 0; slot < kTurntableAngleSlots; ++slot)
-      for (const bool h : {true, false})
-        if (measured(h, 5 * slot))
-          for (int32_t i = 0; i < kTurntablePoints; ++i) {
-            (h ? t.horizontal_complex : t.vertical_complex)[slot][i] = {1.0f, 0.0f};
-            (h ? t.horizontal_db : t.vertical_db)[slot][i] = 94.0f;
-          }
-  };
-  fill(DriverSlotRecords[0]->turntable, [](bool, int32_t) { return true; });
+  solver_test::SaveTurntableAngles(DriverSlotRecords[0]->turntable,
+                                   [](bool, int32_t) { return true; }, 1.0f);
 
   const plat::Hwnd nodes = OpenTab(kNodesTab);
   ASSERT_TRUE(plat::PressButton(nodes, kNodeAutoNodes));
@@ -579,25 +571,8 @@ TEST_F(FrequencyPage, AnsiCurvesOfPartMeasuredTurntableSetsAreRefusedNamingTheAn
   ASSERT_TRUE(plat::PressButton(page, kFreqMultiplot));
   ASSERT_EQ(Preferences.automaticMultiplot, 0);
 
-  struct Case {
-    const char* name;
-    bool (*measured)(bool horizontal, int32_t degrees);
-    const char* window;  // what the listening window lacks
-    const char* power;   // what the sound power lacks
-  };
-  const Case cases[] = {
-      {"three scattered slots",
-       [](bool h, int32_t a) { return h && (a == 35 || a == 150 || a == 290); },
-       "Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 Degrees",
-       "Horizontal 0 To 140, 160 To 280, 300 To 350 And Vertical 10 To 170, 190 To 350 Degrees"},
-      {"all but 0 degrees", [](bool, int32_t a) { return a != 0; }, "Horizontal 0 Degrees",
-       "Horizontal 0 Degrees"},
-      {"only the odd 5-degree angles", [](bool, int32_t a) { return a % 10 == 5; },
-       "Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 Degrees",
-       "Horizontal 0 To 350 And Vertical 10 To 170, 190 To 350 Degrees"},
-  };
-  for (const Case& c : cases) {
-    fill(DriverSlotRecords[3]->turntable, c.measured);
+  for (const solver_test::PartMeasuredPattern& c : solver_test::kPartMeasuredPatterns) {
+    solver_test::SaveTurntableAngles(DriverSlotRecords[3]->turntable, c.saved, 1.0f);
     for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
       const std::string curve =
           mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power";
@@ -609,18 +584,15 @@ TEST_F(FrequencyPage, AnsiCurvesOfPartMeasuredTurntableSetsAreRefusedNamingTheAn
       plat::ClearMessageBoxRecord();
       ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
       EXPECT_EQ(plat::ShownMessageTexts(),
-                std::vector<std::string>{
-                    "UNABLE TO EXECUTE\nThe Tweeter Driver Record Holds No Turntable (Polar) "
-                    "Data At " +
-                    std::string(mode == kPlotAnsiListenWindow ? c.window : c.power) + "\n" +
-                    curve + " Not Computed"});
+                std::vector<std::string>{solver_test::PartMeasuredRefusal("Tweeter", c, mode)});
       EXPECT_EQ(CadRingIndices[kRingSpl], 0);
       for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_EQ(CadCurve(0)[i], 0.25f) << i;
       EXPECT_STREQ(CadBeamLabels[0], "");
     }
   }
 
-  fill(DriverSlotRecords[3]->turntable, [](bool, int32_t a) { return a % 10 == 0; });
+  solver_test::SaveTurntableAngles(DriverSlotRecords[3]->turntable,
+                                   [](bool, int32_t a) { return a % 10 == 0; }, 1.0f);
   for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
     ASSERT_TRUE(plat::SelectRow(page, kFreqPlotMode, mode));
     ResetCadRings();

@@ -13,6 +13,7 @@
 
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
+#include "crossover/solver/tests/part_measured_turntable.h"
 #include "crossover/solver/tests/sound_power_directions.h"
 
 namespace kv::solver_test {
@@ -38,6 +39,18 @@ class SoundPower : public DriverLoadedTest {
         t.horizontal_complex[row][i] = {float(h.real()), float(h.imag())};
         t.vertical_complex[row][i] = {float(v.real()), float(v.imag())};
       }
+  }
+  // A woofer (kind 1, trace 0) and a tweeter (kind 4, trace 1) of 8 ohm behind 2 and 4 ohm
+  // from the input: their traces read 8/10 and 8/12 of it.
+  static void PlaceWooferAndTweeter() {
+    PlaceParts({{15, -1, 1}, {1, 1, 2, {{0, 2}}}, {14, 2, 0}, {1, 1, 3, {{0, 4}}}, {14, 3, 0},
+                {18, 0, -1}});
+    CadElements[2]->driver_kind = 1;
+    CadElements[4]->driver_kind = 4;
+    SetTrace(0, "2");
+    SystemDriverSlots.driver_kinds[0] = 1;
+    SetTrace(1, "3");
+    SystemDriverSlots.driver_kinds[1] = 4;
   }
   static int32_t Run(int32_t mode) {
     ResponsePlotMode = mode;
@@ -196,15 +209,7 @@ TEST_F(SoundPower, TraceOfKindZeroIsFlat) {
 // Per-trace path with two drivers of their own records and polars: the pressure of a direction
 // is the sum of each trace's pair voltage times its record's value; a port adds nothing.
 TEST_F(SoundPower, PerTracePathSumsTheDriversPressures) {
-  const std::vector<CircuitPart> parts = {{15, -1, 1},         {1, 1, 2, {{0, 2}}}, {14, 2, 0},
-                                          {1, 1, 3, {{0, 4}}}, {14, 3, 0},          {18, 0, -1}};
-  PlaceParts(parts);
-  CadElements[2]->driver_kind = 1;
-  CadElements[4]->driver_kind = 4;
-  SetTrace(0, "2");
-  SystemDriverSlots.driver_kinds[0] = 1;
-  SetTrace(1, "3");
-  SystemDriverSlots.driver_kinds[1] = 4;
+  PlaceWooferAndTweeter();
   SetTrace(2, "1");
   SystemDriverSlots.driver_kinds[2] = 6;
   auto woofer = [](int32_t j, int32_t) { return Cd(1.0 / (1 + j), 0.0); };
@@ -286,36 +291,21 @@ TEST_F(SoundPower, RefusalsWriteNothing) {
 }
 
 // Part-measured turntable sets: a record read that lacks an angle the average needs is refused
-// before anything is solved, naming the record and the angles (10-degree runs joined, written
-// out here from the standard's sets: the listening window's horizontal 0, +-10, +-20, +-30 and
-// vertical +-10 degrees; the sound power's 36 horizontal and 34 vertical directions), and
-// nothing of the curve history changes. A set measured at every angle the mode reads gives
-// the level of its one pressure, whatever the others hold.
+// before anything is solved, naming the record and the angles (the shared patterns, and two
+// that hold every angle one average reads), and nothing of the curve history changes. A set
+// measured at every angle the mode reads gives the level of its one pressure, whatever the
+// others hold.
 TEST_F(SoundPower, PartMeasuredRecordsAreRefusedNamingTheAngles) {
-  struct Pattern {
-    const char* name;
-    std::function<bool(bool horizontal, int32_t degrees)> measured;
-    const char* window;  // what mode 11 lacks ("" computes)
-    const char* power;   // what mode 10 lacks
-  };
-  const Pattern patterns[] = {
-      {"three scattered slots",
-       [](bool h, int32_t a) { return h && (a == 35 || a == 150 || a == 290); },
-       "Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 Degrees",
-       "Horizontal 0 To 140, 160 To 280, 300 To 350 And Vertical 10 To 170, 190 To 350 Degrees"},
-      {"all but 0 degrees", [](bool, int32_t a) { return a != 0; }, "Horizontal 0 Degrees",
-       "Horizontal 0 Degrees"},
-      {"only the odd 5-degree angles", [](bool, int32_t a) { return a % 10 == 5; },
-       "Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 Degrees",
-       "Horizontal 0 To 350 And Vertical 10 To 170, 190 To 350 Degrees"},
-      {"the listening window's nine directions",
-       [](bool h, int32_t a) {
-         return h ? (a <= 30 || a >= 330) && a % 10 == 0 : a == 10 || a == 350;
-       },
-       "", "Horizontal 40 To 320 And Vertical 20 To 170, 190 To 340 Degrees"},
-      {"every 10-degree angle but vertical 0 and 180",
-       [](bool h, int32_t a) { return a % 10 == 0 && (h || (a != 0 && a != 180)); }, "", ""},
-  };
+  std::vector<PartMeasuredPattern> patterns(std::begin(kPartMeasuredPatterns),
+                                            std::end(kPartMeasuredPatterns));
+  patterns.push_back({"the listening window's nine directions",
+                      [](bool h, int32_t a) {
+                        return h ? (a <= 30 || a >= 330) && a % 10 == 0 : a == 10 || a == 350;
+                      },
+                      "", "Horizontal 40 To 320 And Vertical 20 To 170, 190 To 340 Degrees"});
+  patterns.push_back({"every 10-degree angle but vertical 0 and 180",
+                      [](bool h, int32_t a) { return a % 10 == 0 && (h || (a != 0 && a != 180)); },
+                      "", ""});
   // On the per-trace path a complete woofer and the tweeter of the pattern; on the single path
   // the current record of the pattern.
   struct Path {
@@ -324,9 +314,8 @@ TEST_F(SoundPower, PartMeasuredRecordsAreRefusedNamingTheAngles) {
     const char* record;
   };
   const Path paths[] = {{"per trace", 4, "Tweeter"}, {"single", 0, "Current"}};
-  const auto one = [](int32_t, int32_t) { return Cd(0.5, 0.0); };
   for (const Path& path : paths) {
-    for (const Pattern& p : patterns) {
+    for (const PartMeasuredPattern& p : patterns) {
       SCOPED_TRACE(std::string(path.name) + ", " + p.name);
       ClearCad();
       ResetCadRings();
@@ -340,36 +329,19 @@ TEST_F(SoundPower, PartMeasuredRecordsAreRefusedNamingTheAngles) {
         PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8}}}, {18, 0, -1}});
         SetTrace(0, "1");
       } else {
-        PlaceParts({{15, -1, 1}, {1, 1, 2, {{0, 2}}}, {14, 2, 0}, {1, 1, 3, {{0, 4}}},
-                    {14, 3, 0}, {18, 0, -1}});
-        CadElements[2]->driver_kind = 1;
-        CadElements[4]->driver_kind = 4;
-        SetTrace(0, "2");
-        SystemDriverSlots.driver_kinds[0] = 1;
-        SetTrace(1, "3");
-        SystemDriverSlots.driver_kinds[1] = 4;
-        SetPolars(1, one, one);
+        PlaceWooferAndTweeter();
+        SaveTurntableAngles(RecordOfKind(1).turntable, [](bool, int32_t) { return true; }, 0.5f);
       }
-      // The pattern's rows hold 0.5 at every point, the others the record defaults.
-      TurntablePolarData& t = RecordOfKind(path.kind).turntable;
-      SetDefaultTurntablePolarData(t);
-      for (int32_t slot = 0; slot < kTurntableAngleSlots; slot++)
-        for (const bool h : {true, false}) {
-          if (!p.measured(h, 5 * slot)) continue;
-          for (int32_t i = 0; i < kGridPoints; i++) {
-            (h ? t.horizontal_complex : t.vertical_complex)[slot][i] = {0.5f, 0.0f};
-            (h ? t.horizontal_db : t.vertical_db)[slot][i] = float(20.0 * std::log10(0.5) + 94.0);
-          }
-        }
+      SaveTurntableAngles(RecordOfKind(path.kind).turntable, p.saved, 0.5f);
       for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
-        const std::string lacks = mode == kPlotAnsiListenWindow ? p.window : p.power;
+        const bool lacks = *(mode == kPlotAnsiListenWindow ? p.window : p.power) != '\0';
         const char* curve =
             mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power";
         plat::ClearMessageBoxRecord();
         const int32_t at = CadRingIndices[kRingSpl];
         CadCurve(at)[10] = 5.0f;
         const std::string label = CadBeamLabels[at];
-        if (lacks.empty()) {
+        if (!lacks) {
           ASSERT_EQ(Run(mode), 0) << curve;
           EXPECT_TRUE(Messages().empty()) << curve;
           // Every direction read is 0.5 times the trace voltage (on the per-trace path the two
@@ -379,10 +351,7 @@ TEST_F(SoundPower, PartMeasuredRecordsAreRefusedNamingTheAngles) {
           continue;
         }
         EXPECT_EQ(Run(mode), 1) << curve;
-        EXPECT_EQ(Messages(), std::vector<std::string>{
-                                  std::string("UNABLE TO EXECUTE\nThe ") + path.record +
-                                  " Driver Record Holds No Turntable (Polar) Data At " + lacks +
-                                  "\n" + curve + " Not Computed"});
+        EXPECT_EQ(Messages(), std::vector<std::string>{PartMeasuredRefusal(path.record, p, mode)});
         EXPECT_EQ(CadCurve(at)[10], 5.0f) << curve;
         EXPECT_EQ(CadRingIndices[kRingSpl], at) << curve;
         EXPECT_EQ(CadBeamLabels[at], label) << curve;

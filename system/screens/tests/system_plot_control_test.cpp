@@ -11,7 +11,6 @@
 #include <numbers>
 #include <complex>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +25,7 @@
 #include "crossover/schematic/value_stepping.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
+#include "crossover/solver/tests/part_measured_turntable.h"
 #include "crossover/solver/zoom_grid.h"
 #include "platform/controls.h"
 #include "platform/help.h"
@@ -214,40 +214,14 @@ TEST_F(SystemPlotControl, PlotSequenceTable) {
 // averages are the level of the drivers' summed voltages.
 TEST_F(SystemPlotControl, PartMeasuredTurntableSetsAreRefusedNamingTheAngles) {
   OpenProject();
-  auto fill = [](TurntablePolarData& t, const std::function<bool(bool, int32_t)>& measured) {
-    SetDefaultTurntablePolarData(t);
-    for (int32_t slot = 0; slot < kTurntableAngleSlots; ++slot)
-      for (const bool h : {true, false})
-        if (measured(h, 5 * slot))
-          for (int32_t i = 0; i < kTurntablePoints; ++i) {
-            (h ? t.horizontal_complex : t.vertical_complex)[slot][i] = {1.0f, 0.0f};
-            (h ? t.horizontal_db : t.vertical_db)[slot][i] = 94.0f;
-          }
-  };
-  fill(DriverSlotRecords[0]->turntable, [](bool, int32_t) { return true; });
+  solver_test::SaveTurntableAngles(DriverSlotRecords[0]->turntable,
+                                   [](bool, int32_t) { return true; }, 1.0f);
   LoadCircuit();
   PlaceDrivers(20.0f, 40.0f);
   NodesOn();
   Choose(cmd::kSystemFrequencyTimeDomain);
-  struct Case {
-    const char* name;
-    std::function<bool(bool, int32_t)> measured;
-    const char* window;  // what the listening window lacks
-    const char* power;   // what the sound power lacks
-  };
-  const Case cases[] = {
-      {"three scattered slots",
-       [](bool h, int32_t a) { return h && (a == 35 || a == 150 || a == 290); },
-       "Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 Degrees",
-       "Horizontal 0 To 140, 160 To 280, 300 To 350 And Vertical 10 To 170, 190 To 350 Degrees"},
-      {"all but 0 degrees", [](bool, int32_t a) { return a != 0; }, "Horizontal 0 Degrees",
-       "Horizontal 0 Degrees"},
-      {"only the odd 5-degree angles", [](bool, int32_t a) { return a % 10 == 5; },
-       "Horizontal 0 To 30, 330 To 350 And Vertical 10, 350 Degrees",
-       "Horizontal 0 To 350 And Vertical 10 To 170, 190 To 350 Degrees"},
-  };
-  for (const Case& c : cases) {
-    fill(DriverSlotRecords[3]->turntable, c.measured);
+  for (const solver_test::PartMeasuredPattern& c : solver_test::kPartMeasuredPatterns) {
+    solver_test::SaveTurntableAngles(DriverSlotRecords[3]->turntable, c.saved, 1.0f);
     for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
       const std::string curve =
           mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power";
@@ -257,18 +231,16 @@ TEST_F(SystemPlotControl, PartMeasuredTurntableSetsAreRefusedNamingTheAngles) {
       for (int32_t w = 0; w < kWords; ++w) SystemCurve(0)[w] = 0.25f;
       BeamLegends[0][0] = '\0';
       Press(page, kFreqPlot);
-      EXPECT_EQ(Shown(), std::vector<std::string>{
-                             "UNABLE TO EXECUTE\nThe Tweeter Driver Record Holds No Turntable "
-                             "(Polar) Data At " +
-                             std::string(mode == kPlotAnsiListenWindow ? c.window : c.power) +
-                             "\n" + curve + " Not Computed"});
+      EXPECT_EQ(Shown(),
+                std::vector<std::string>{solver_test::PartMeasuredRefusal("Tweeter", c, mode)});
       EXPECT_EQ(SystemRingIndexes[kRingSpl], 0);
       for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_EQ(SystemCurve(0)[i], 0.25f) << i;
       EXPECT_EQ(std::string(BeamLegends[0]), "");
     }
   }
   // Every 10-degree angle saved (the odd ones not): both curves drawn.
-  fill(DriverSlotRecords[3]->turntable, [](bool, int32_t a) { return a % 10 == 0; });
+  solver_test::SaveTurntableAngles(DriverSlotRecords[3]->turntable,
+                                   [](bool, int32_t a) { return a % 10 == 0; }, 1.0f);
   for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
     const plat::Hwnd page = FrequencyPage(mode, false);
     ResetSystemHistory();
