@@ -574,9 +574,7 @@ TEST_F(FrequencyPage, AnsiCurvesOfPartMeasuredTurntableSetsAreRefusedNamingTheAn
   for (const solver_test::PartMeasuredPattern& c : solver_test::kPartMeasuredPatterns) {
     solver_test::SaveTurntableAngles(DriverSlotRecords[3]->turntable, c.saved, 1.0f);
     for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
-      const std::string curve =
-          mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power";
-      SCOPED_TRACE(std::string(c.name) + ", " + curve);
+      SCOPED_TRACE(std::string(c.name) + ", " + solver_test::AnsiCurveName(mode));
       ASSERT_TRUE(plat::SelectRow(page, kFreqPlotMode, mode));
       ResetCadRings();
       Fill(0, 0.25f);

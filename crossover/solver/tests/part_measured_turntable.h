@@ -51,14 +51,18 @@ inline constexpr PartMeasuredPattern kPartMeasuredPatterns[] = {
      "Horizontal 0 To 350 And Vertical 10 To 170, 190 To 350 Degrees"},
 };
 
+// The curve of plot mode 10 or 11, as its legend and messages name it.
+inline const char* AnsiCurveName(int32_t mode) {
+  return mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power";
+}
+
 // The refusal of `mode` (10 or 11) for the record named `record` ("Tweeter") of `pattern`.
 inline std::string PartMeasuredRefusal(const char* record, const PartMeasuredPattern& pattern,
                                        int32_t mode) {
   const bool window = mode == kPlotAnsiListenWindow;
   return std::string("UNABLE TO EXECUTE\nThe ") + record +
          " Driver Record Holds No Turntable (Polar) Data At " +
-         (window ? pattern.window : pattern.power) + "\n" +
-         (window ? "ANSI Listening Window" : "ANSI Sound Power") + " Not Computed";
+         (window ? pattern.window : pattern.power) + "\n" + AnsiCurveName(mode) + " Not Computed";
 }
 
 }  // namespace kv::solver_test

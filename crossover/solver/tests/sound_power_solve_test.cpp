@@ -335,8 +335,7 @@ TEST_F(SoundPower, PartMeasuredRecordsAreRefusedNamingTheAngles) {
       SaveTurntableAngles(RecordOfKind(path.kind).turntable, p.saved, 0.5f);
       for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
         const bool lacks = *(mode == kPlotAnsiListenWindow ? p.window : p.power) != '\0';
-        const char* curve =
-            mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power";
+        const char* curve = AnsiCurveName(mode);
         plat::ClearMessageBoxRecord();
         const int32_t at = CadRingIndices[kRingSpl];
         CadCurve(at)[10] = 5.0f;

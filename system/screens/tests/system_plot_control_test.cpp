@@ -223,9 +223,7 @@ TEST_F(SystemPlotControl, PartMeasuredTurntableSetsAreRefusedNamingTheAngles) {
   for (const solver_test::PartMeasuredPattern& c : solver_test::kPartMeasuredPatterns) {
     solver_test::SaveTurntableAngles(DriverSlotRecords[3]->turntable, c.saved, 1.0f);
     for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
-      const std::string curve =
-          mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power";
-      SCOPED_TRACE(std::string(c.name) + ", " + curve);
+      SCOPED_TRACE(std::string(c.name) + ", " + solver_test::AnsiCurveName(mode));
       const plat::Hwnd page = FrequencyPage(mode, false);
       ResetSystemHistory();
       for (int32_t w = 0; w < kWords; ++w) SystemCurve(0)[w] = 0.25f;
