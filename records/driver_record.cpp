@@ -131,6 +131,63 @@ void SetDefaultTurntablePolarData(TurntablePolarData& d) {
   FillWords(d.state_words, 0);
 }
 
+bool TurntableRowMeasured(const TurntablePolarData& data, bool horizontal, int32_t slot) {
+  if (slot < 0 || slot >= kTurntableAngleSlots) return false;
+  const float* db = (horizontal ? data.horizontal_db : data.vertical_db)[slot];
+  const ComplexFloat* complex = (horizontal ? data.horizontal_complex : data.vertical_complex)[slot];
+  for (int32_t i = 0; i < kTurntableGridPoints; i++)
+    if (db[i] != 0.0f || complex[i].re != 1e-6f || complex[i].im != 0.0f) return true;
+  return false;
+}
+
+void FindTurntableMeasuredRows(const TurntablePolarData& data, TurntableMeasuredRows& out) {
+  for (int32_t plane = 0; plane < 2; plane++)
+    for (int32_t slot = 0; slot < kTurntableAngleSlots; slot++)
+      out.rows[plane][slot] = TurntableRowMeasured(data, plane == 0, slot);
+}
+
+bool AnyTurntableRowMeasured(const TurntableMeasuredRows& measured) {
+  for (const auto& plane : measured.rows)
+    for (const bool row : plane)
+      if (row) return true;
+  return false;
+}
+
+namespace {
+
+// The needed angles of one plane that hold no measurement, runs of 10-degree steps joined:
+// "10 To 30, 330 To 350"; "" when none.
+std::string PlaneAnglesNotMeasured(const bool needed[kTurntableAngleSlots],
+                                   const bool measured[kTurntableAngleSlots]) {
+  auto missing = [&](int32_t slot) {
+    return slot < kTurntableAngleSlots && needed[slot] && !measured[slot];
+  };
+  std::string text;
+  for (int32_t slot = 0; slot < kTurntableAngleSlots; slot++) {
+    if (!missing(slot)) continue;
+    int32_t last = slot;
+    while (missing(last + 2)) last += 2;
+    if (!text.empty()) text += ", ";
+    text += std::to_string(5 * slot);
+    if (last != slot) text += " To " + std::to_string(5 * last);
+    slot = last;
+  }
+  return text;
+}
+
+}  // namespace
+
+std::string TurntableAnglesNotMeasured(const bool needed[2][kTurntableAngleSlots],
+                                       const TurntableMeasuredRows& measured) {
+  const std::string h = PlaneAnglesNotMeasured(needed[0], measured.rows[0]);
+  const std::string v = PlaneAnglesNotMeasured(needed[1], measured.rows[1]);
+  if (h.empty() && v.empty()) return "";
+  std::string text;
+  if (!h.empty()) text = "Horizontal " + h;
+  if (!v.empty()) text += (h.empty() ? "" : " And ") + std::string("Vertical ") + v;
+  return text + " Degrees";
+}
+
 void SetStartupDriverDiameter(DriverRecord& record, int32_t slot) {
   static constexpr const char* kDiameters[6] = {"25.00", "20.00", "13.00", "8.0", "6.00", "25.0"};
   if (slot < 0 || slot > kDriverSlotDefault) return;

@@ -289,6 +289,30 @@ static_assert(offsetof(TurntablePolarData, state_words) == 1397756);
 // Defaults: complex sets 1e-6 + 0j, level sets 0, result curves -50.0, state words 0.
 void SetDefaultTurntablePolarData(TurntablePolarData& data);
 
+// Points 0..749 of a row belong to the frequency grid; the last 8 are never read.
+constexpr int32_t kTurntableGridPoints = 750;
+
+// Whether row `slot` (5 slot degrees) of a plane holds a measurement. A row no conversion or
+// import wrote keeps the defaults, level 0 dB and complex (1e-6, 0) at every grid point, a pair
+// that no measurement gives (a level of 0 dB is a pressure of magnitude 1): the driver and
+// project files keep the rows as they are, so what was measured is known again after a load.
+// Every view and every average of the sets reads a row only when it holds one.
+bool TurntableRowMeasured(const TurntablePolarData& data, bool horizontal, int32_t slot);
+
+// Which rows of both planes (0 horizontal, 1 vertical) hold a measurement.
+struct TurntableMeasuredRows {
+  bool rows[2][kTurntableAngleSlots];
+};
+void FindTurntableMeasuredRows(const TurntablePolarData& data, TurntableMeasuredRows& out);
+// Whether any row of either plane holds a measurement.
+bool AnyTurntableRowMeasured(const TurntableMeasuredRows& measured);
+
+// The needed rows that hold no measurement, as the notes and messages name them: "Horizontal 0
+// To 30, 330 To 350 And Vertical 10, 350 Degrees" (turntable angles, runs of 10-degree steps
+// joined); "" when every needed row holds one.
+std::string TurntableAnglesNotMeasured(const bool needed[2][kTurntableAngleSlots],
+                                       const TurntableMeasuredRows& measured);
+
 struct DriverRecord {
   // Drive unit data, bytes 0 .. 25,851.
   char notes[1020];

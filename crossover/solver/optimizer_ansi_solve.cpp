@@ -24,14 +24,14 @@ constexpr double kOptimizerAnsiReferenceDb = 90.0;
 bool g_ansi_reads_turntables = true;
 
 // The checks the evaluation makes once the first point is solved: a driver type on the
-// per-trace path, then turntable data in every record the fill reads.
+// per-trace path, then a measurement at every angle the average reads in every record the
+// fill reads.
 int32_t OptimizerAnsiChecksAfterFirstPoint() {
   const int32_t driver_type_switch = DriverTypeSwitch();
   if (driver_type_switch == 1 && NoDriverTypeNominated())
     return WarnFromFrame(kDriverTypeNotNominated);
   if (!g_ansi_reads_turntables) return 0;
-  const int32_t empty = AnsiRecordWithoutTurntableData(driver_type_switch);
-  return empty >= 0 ? WarnEmptyTurntableSets(empty, FrameWindow) : 0;
+  return RefuseAnsiUnmeasuredAngles(driver_type_switch, ResponsePlotMode, FrameWindow);
 }
 
 NetworkVariant OptimizerAnsiVariant() {

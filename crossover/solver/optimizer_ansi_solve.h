@@ -30,8 +30,9 @@ struct AnsiOptimizerSide {
 // trialCount by 1. Outputs are written only after every solve succeeded. 0 when written; 1
 // after one warning: a variable R or L (before any solve, owned by `side.variable_owner`), a
 // network too large, a singular network at some point, the per-trace path with no slot of a
-// driver kind, a record read that holds no turntable data (CrossoverOnly reads none); the
-// last four owned by the frame. 1 without a message when the store's blocks are missing.
+// driver kind, a record read that lacks a measured angle the average needs
+// (RefuseAnsiUnmeasuredAngles; CrossoverOnly reads none); the last four owned by the frame. 1
+// without a message when the store's blocks are missing.
 int32_t SolveOptimizerAnsiSpl(const AnsiOptimizerSide& side, OptimizerPassKind kind);
 
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <string>
 
 #include "store/cad_store.h"
 #include "crossover/solver/cad_plot_settings.h"
@@ -160,23 +161,6 @@ void FillPlanes(const SlotTraces& traces, int32_t driver_type_switch, bool netwo
     }
 }
 
-// Whether a turntable value is one a measurement left: neither 0 nor the record default.
-bool IsMeasuredValue(const ComplexFloat& v) {
-  const bool zero = v.re == 0.0f && v.im == 0.0f;
-  const bool unset = v.re == 1e-6f && v.im == 0.0f;
-  return !zero && !unset;
-}
-
-bool HoldsTurntableData(const DriverRecord* r) {
-  if (r == nullptr) return false;
-  for (int32_t j = 0; j < kAnsiAngleRows; j++)
-    for (int32_t i = 0; i < kGridPoints; i++)
-      if (IsMeasuredValue(r->turntable.horizontal_complex[2 * j][i]) ||
-          IsMeasuredValue(r->turntable.vertical_complex[2 * j][i]))
-        return true;
-  return false;
-}
-
 constexpr const char* kAnsiRecordNames[kDriverSlotCount + 1] = {
     "Current", "Woofer", "Upper Bass", "Midrange", "Tweeter", "Super Tweeter"};
 
@@ -228,22 +212,51 @@ bool CountsInSoundPower(int32_t plane, int32_t row) {
   return plane == 0 || (plane == 1 && row != 0 && row != kAnsiAngleRows / 2);
 }
 
-int32_t AnsiRecordWithoutTurntableData(int32_t driver_type_switch) {
-  if (driver_type_switch == 0) return HoldsTurntableData(DriverOfKind(0)) ? -1 : 0;
-  for (int32_t t = 0; t < kCadTraceSlots; t++) {
-    const int32_t kind = SystemDriverSlots.driver_kinds[t];
-    if (SystemDriverSlots.on_flags[t] == 1 && kind >= 1 && kind <= kDriverSlotCount &&
-        !HoldsTurntableData(DriverOfKind(kind)))
-      return kind;
+void AnsiNeededRows(int32_t mode, bool needed[2][kTurntableAngleSlots]) {
+  for (int32_t plane = 0; plane < 2; plane++)
+    for (int32_t slot = 0; slot < kTurntableAngleSlots; slot++) needed[plane][slot] = false;
+  if (mode == kPlotAnsiListenWindow) {
+    for (const int32_t j : kWindowHorizontalRows) needed[0][2 * j] = true;
+    for (const int32_t j : kWindowVerticalRows) needed[1][2 * j] = true;
+    return;
   }
-  return -1;
+  for (int32_t plane = 0; plane < 2; plane++)
+    for (int32_t j = 0; j < kAnsiAngleRows; j++)
+      if (CountsInSoundPower(plane, j)) needed[plane][2 * j] = true;
 }
 
-int32_t WarnEmptyTurntableSets(int32_t kind, plat::Hwnd owner) {
-  char text[160];
-  std::snprintf(text, sizeof text, kEmptyTurntableSets,
-                kind >= 0 && kind <= kDriverSlotCount ? kAnsiRecordNames[kind] : "");
-  return WarnUser(owner, text);
+int32_t RefuseAnsiUnmeasuredAngles(int32_t driver_type_switch, int32_t mode, plat::Hwnd owner) {
+  // The records the fill reads, in the order it reads them.
+  int32_t kinds[kCadTraceSlots];
+  int32_t count = 0;
+  if (driver_type_switch == 0) {
+    kinds[count++] = 0;
+  } else {
+    for (int32_t t = 0; t < kCadTraceSlots; t++) {
+      const int32_t kind = SystemDriverSlots.driver_kinds[t];
+      if (SystemDriverSlots.on_flags[t] == 1 && kind >= 1 && kind <= kDriverSlotCount)
+        kinds[count++] = kind;
+    }
+  }
+  bool needed[2][kTurntableAngleSlots];
+  AnsiNeededRows(mode, needed);
+  for (int32_t k = 0; k < count; k++) {
+    const DriverRecord* r = DriverOfKind(kinds[k]);
+    static TurntableMeasuredRows measured;
+    if (r != nullptr) FindTurntableMeasuredRows(r->turntable, measured);
+    char text[512];
+    if (r == nullptr || !AnyTurntableRowMeasured(measured)) {
+      std::snprintf(text, sizeof text, kEmptyTurntableSets, kAnsiRecordNames[kinds[k]]);
+      return WarnUser(owner, text);
+    }
+    const std::string lacks = TurntableAnglesNotMeasured(needed, measured);
+    if (lacks.empty()) continue;
+    std::snprintf(text, sizeof text, kTurntableAnglesNotMeasured, kAnsiRecordNames[kinds[k]],
+                  lacks.c_str(),
+                  mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power");
+    return WarnUser(owner, text);
+  }
+  return 0;
 }
 
 int32_t FillAnsiPlanePressures(plat::Hwnd owner, bool network_only,
@@ -310,6 +323,7 @@ int32_t SolveCadAnsiResponse(int32_t legend_flag) {
   if (PrepareDriverLoadedNetwork() != 0) return 1;
   if (driver_type_switch == 1 && NoDriverTypeNominated())
     return WarnFromFrame(kDriverTypeNotNominated);
+  if (RefuseAnsiUnmeasuredAngles(driver_type_switch, ResponsePlotMode, FrameWindow) != 0) return 1;
   return SolveAnsiPlanesInto(CadHistory(), ResponsePlotMode, legend_flag, FrameWindow);
 }
 

@@ -49,15 +49,25 @@ void AnsiAveragesDb(int32_t mode, double* level);
 // The refusal of a driver record without turntable sets; %s names the record.
 inline constexpr const char* kEmptyTurntableSets =
     "UNABLE TO EXECUTE\nThe %s Driver Record Holds No Turntable (Polar) Data";
+// The refusal of a record that holds turntable sets but not at every angle the average reads:
+// the record, the angles (TurntableAnglesNotMeasured) and the curve ("ANSI Sound Power",
+// "ANSI Listening Window").
+inline constexpr const char* kTurntableAnglesNotMeasured =
+    "UNABLE TO EXECUTE\nThe %s Driver Record Holds No Turntable (Polar) Data At %s\n%s Not "
+    "Computed";
 
-// The first record that a fill on `driver_type_switch` reads and that holds no turntable data
-// (every value of the 37 rows read, in both planes, 0 or the record default 1e-6 + 0j): the
-// current record (0) on the single path, else the record of a switched-on slot of kind 1..5.
-// Its kind 0..5, or -1 when every record read holds data.
-int32_t AnsiRecordWithoutTurntableData(int32_t driver_type_switch);
-// kEmptyTurntableSets with the name of the record of `kind` ("Current", "Woofer", ...), owned by
-// `owner`; returns 1.
-int32_t WarnEmptyTurntableSets(int32_t kind, plat::Hwnd owner);
+// The turntable rows the average of `mode` reads (plane 0 horizontal, 1 vertical; row 2 j for
+// angle row j): for mode 11 the listening window's nine directions, for any other mode the 70
+// directions of the sound power.
+void AnsiNeededRows(int32_t mode, bool needed[2][kTurntableAngleSlots]);
+
+// Whether every record that a fill on `driver_type_switch` reads holds a measurement at every
+// angle the average of `mode` needs (TurntableRowMeasured): the current record (0) on the
+// single path, else the records of the switched-on slots of kind 1..5. The first record that
+// does not is refused, owned by `owner`: kEmptyTurntableSets when it holds no measured row at
+// all (or is missing), else kTurntableAnglesNotMeasured naming what it lacks. 0 when every
+// record read holds its angles; 1 after the warning.
+int32_t RefuseAnsiUnmeasuredAngles(int32_t driver_type_switch, int32_t mode, plat::Hwnd owner);
 
 // Solves the prepared network at the 750 grid points, once each, and fills both planes of
 // AnsiPlanePressures from the traces: on the single path (DriverTypeSwitch 0) the trace sum
@@ -82,8 +92,10 @@ int32_t SolveAnsiPlanesInto(const CurveHistory& h, int32_t mode, int32_t legend_
 // then fills the plane pressures and writes the average of the plot mode (10 or 11; any other
 // mode counts as 10) minus 90 dB plus the "Offset" into the current SPL slot, 0 into the phase
 // and group delay slots, the per-slot trace records and, with legend_flag 1, the closing steps
-// with the beam legend "ANSI Sound Power" or "ANSI Listening Window". 0 on success; 1 after a
-// warning, with nothing of the curve history written.
+// with the beam legend "ANSI Sound Power" or "ANSI Listening Window". A record read that lacks
+// an angle the average needs is refused before any point is solved
+// (RefuseAnsiUnmeasuredAngles). 0 on success; 1 after a warning, with nothing of the curve
+// history written.
 int32_t SolveCadAnsiResponse(int32_t legend_flag);
 
 }  // namespace kv

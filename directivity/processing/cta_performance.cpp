@@ -129,50 +129,14 @@ void CtaNeedSoundPower(CtaNeeds& needs) {
       if (CountsInSoundPower(plane, j)) needs.rows[plane][2 * j] = true;
 }
 
-// Which rows of the record hold a measurement, found once per computation.
-struct CtaMeasuredRows {
-  bool rows[2][kTurntableAngleSlots];
-};
-
-void CtaFindMeasured(const TurntablePolarData& data, CtaMeasuredRows& m) {
-  for (int32_t plane = 0; plane < 2; plane++)
-    for (int32_t slot = 0; slot < kTurntableAngleSlots; slot++)
-      m.rows[plane][slot] = TurntableRowMeasured(data, plane == 0, slot);
-}
-
-// The needed angles of a plane that hold no measurement, runs of 10-degree steps joined:
-// "10 To 30, 330 To 350"; "" when none.
-std::string CtaMissingAngles(const CtaNeeds& needs, const CtaMeasuredRows& m, int32_t plane) {
-  auto missing = [&](int32_t slot) {
-    return slot < kTurntableAngleSlots && needs.rows[plane][slot] && !m.rows[plane][slot];
-  };
-  std::string text;
-  for (int32_t slot = 0; slot < kTurntableAngleSlots; slot++) {
-    if (!missing(slot)) continue;
-    int32_t last = slot;
-    while (missing(last + 2)) last += 2;
-    if (!text.empty()) text += ", ";
-    text += std::to_string(5 * slot);
-    if (last != slot) text += " To " + std::to_string(5 * last);
-    slot = last;
-  }
-  return text;
-}
-
 // Marks curve `index` complete when every row it needs holds a measurement; otherwise its
 // values, and result row `row` when it writes one, hold kCtaNoResult and its note names what
 // it lacks.
 void CtaRequire(CtaCurveSet& set, int32_t index, const CtaNeeds& needs,
-                const CtaMeasuredRows& m, int32_t row = -1) {
+                const TurntableMeasuredRows& m, int32_t row = -1) {
   CtaCurve& c = set.curves[index];
-  std::string lacks;
-  if (needs.axis && !m.rows[0][0] && !m.rows[1][0]) lacks = "0 Degrees";
-  const std::string h = CtaMissingAngles(needs, m, 0), v = CtaMissingAngles(needs, m, 1);
-  if (!h.empty() || !v.empty()) {
-    if (!h.empty()) lacks = "Horizontal " + h;
-    if (!v.empty()) lacks += (h.empty() ? "" : " And ") + std::string("Vertical ") + v;
-    lacks += " Degrees";
-  }
+  std::string lacks = TurntableAnglesNotMeasured(needs.rows, m);
+  if (lacks.empty() && needs.axis && !m.rows[0][0] && !m.rows[1][0]) lacks = "0 Degrees";
   c.complete = lacks.empty();
   c.lacks[0] = '\0';
   if (c.complete) return;
@@ -223,7 +187,7 @@ void CtaCopy(const float* from, float* to) {
   for (int32_t i = 0; i < kCtaCurvePoints; i++) to[i] = from[i];
 }
 
-void CtaGroupAll(const TurntablePolarData& data, const CtaMeasuredRows& m, CtaCurveSet& set) {
+void CtaGroupAll(const TurntablePolarData& data, const TurntableMeasuredRows& m, CtaCurveSet& set) {
   float* on_axis = CtaAdd(set, "On Axis", kCtaRed, 2).values;
   float* sp = CtaAdd(set, "Sound Power", kCtaGreen, 2).values;
   float* lw = CtaAdd(set, "Listening Window", kCtaNavy, 2).values;
@@ -277,7 +241,7 @@ void CtaGroupAll(const TurntablePolarData& data, const CtaMeasuredRows& m, CtaCu
   CtaRequire(set, 6, pir_needs, m, kCtaRowInRoom);
 }
 
-void CtaGroupEarly(const TurntablePolarData& data, const CtaMeasuredRows& m, CtaCurveSet& set) {
+void CtaGroupEarly(const TurntablePolarData& data, const TurntableMeasuredRows& m, CtaCurveSet& set) {
   static CtaComponents c;
   CtaComputeComponents(data, c);
   CtaDbOf(c.floor, CtaAdd(set, "Floor Bounce", kCtaRed, 2).values);
@@ -304,7 +268,7 @@ void CtaGroupEarly(const TurntablePolarData& data, const CtaMeasuredRows& m, Cta
   CtaRequire(set, 5, all, m, kCtaRowEarlyReflections);
 }
 
-void CtaGroupHorizontal(const TurntablePolarData& data, const CtaMeasuredRows& m,
+void CtaGroupHorizontal(const TurntablePolarData& data, const TurntableMeasuredRows& m,
                         CtaCurveSet& set) {
   CtaPowerMean(data, kCtaFrontWall, CtaAdd(set, "Front Wall Bounce", kCtaNavy, 2).values);
   CtaPowerMean(data, kCtaSideWalls, CtaAdd(set, "Side Wall Bounces", kCtaMagenta, 2).values);
@@ -322,7 +286,7 @@ void CtaGroupHorizontal(const TurntablePolarData& data, const CtaMeasuredRows& m
   CtaRequire(set, 3, total, m);
 }
 
-void CtaGroupVertical(const TurntablePolarData& data, const CtaMeasuredRows& m,
+void CtaGroupVertical(const TurntablePolarData& data, const TurntableMeasuredRows& m,
                       CtaCurveSet& set) {
   CtaPowerMean(data, kCtaFloor, CtaAdd(set, "Floor Bounce", kCtaRed, 2).values);
   CtaPowerMean(data, kCtaCeiling, CtaAdd(set, "Ceiling Bounce", kCtaGreen, 2).values);
@@ -342,8 +306,8 @@ void ComputeCta2034Curves(const TurntablePolarData& data, int32_t group, CtaCurv
   out.count = 0;
   for (bool& w : out.writes) w = false;
   if (group < 0 || group >= kCtaGroupCount) return;
-  CtaMeasuredRows measured;
-  CtaFindMeasured(data, measured);
+  TurntableMeasuredRows measured;
+  FindTurntableMeasuredRows(data, measured);
   switch (group) {
     case 0: CtaGroupAll(data, measured, out); break;
     case 1: CtaGroupEarly(data, measured, out); break;
@@ -356,15 +320,6 @@ void ComputeCta2034Curves(const TurntablePolarData& data, int32_t group, CtaCurv
 void StoreCtaResultRows(const CtaCurveSet& set, TurntablePolarData& data) {
   for (int32_t row = 0; row < kTurntableResultCurves; row++)
     if (set.writes[row]) CtaCopy(set.rows[row], data.result_curves[row]);
-}
-
-bool TurntableRowMeasured(const TurntablePolarData& data, bool horizontal, int32_t slot) {
-  if (slot < 0 || slot >= kTurntableAngleSlots) return false;
-  const float* db = (horizontal ? data.horizontal_db : data.vertical_db)[slot];
-  const ComplexFloat* complex = (horizontal ? data.horizontal_complex : data.vertical_complex)[slot];
-  for (int32_t i = 0; i < kCtaCurvePoints; i++)
-    if (db[i] != 0.0f || complex[i].re != 1e-6f || complex[i].im != 0.0f) return true;
-  return false;
 }
 
 int32_t CtaDataEnd(const TurntablePolarData& data) {

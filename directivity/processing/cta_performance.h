@@ -67,12 +67,6 @@ void ComputeCta2034Curves(const TurntablePolarData& data, int32_t group, CtaCurv
 // The rows the set writes into the record's result rows, points 0..749.
 void StoreCtaResultRows(const CtaCurveSet& set, TurntablePolarData& data);
 
-// Whether row `slot` of a plane holds a measurement. A row no conversion or import wrote keeps
-// the record defaults, level 0 dB and complex (1e-6, 0) at every grid point, a pair that no
-// measurement gives (a level of 0 dB is a pressure of magnitude 1): the driver and project
-// files keep the rows as they are, so what was measured is known again after a load.
-bool TurntableRowMeasured(const TurntablePolarData& data, bool horizontal, int32_t slot);
-
 // Where the record's data end: one past the last grid point whose on-axis level lies above
 // kCtaOnAxisFloorDb (above a run's Nyquist frequency the rows hold no measurement); without an
 // on-axis measurement, of the first measured level row, horizontal before vertical;

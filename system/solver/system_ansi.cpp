@@ -37,10 +37,9 @@ int32_t SolveSystemAnsiAverages(int32_t store) {
   if (PrepareSystemNetwork(SystemNetworkUse::AnsiAverages) != 0) return 1;
   const int32_t driver_switch = DriverTypeSwitch();
   if (driver_switch == 1 && NoDriverTypeNominated()) return Warn(kDriverTypeNotNominated);
-  const int32_t empty = AnsiRecordWithoutTurntableData(driver_switch);
-  if (empty >= 0) return WarnEmptyTurntableSets(empty, Owner());
   const int32_t mode =
       ResponsePlotMode == kPlotAnsiListenWindow ? kPlotAnsiListenWindow : kPlotAnsiSoundPower;
+  if (RefuseAnsiUnmeasuredAngles(driver_switch, mode, Owner()) != 0) return 1;
   return SolveAnsiPlanesInto(SystemHistory(), mode, store != 0 ? 1 : 0, Owner());
 }
 

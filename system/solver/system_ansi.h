@@ -6,7 +6,7 @@
 
 #include <cstdint>
 
-#include "crossover/solver/sound_power_solve.h"  // kEmptyTurntableSets
+#include "crossover/solver/sound_power_solve.h"  // kEmptyTurntableSets, kTurntableAnglesNotMeasured
 
 namespace kv {
 

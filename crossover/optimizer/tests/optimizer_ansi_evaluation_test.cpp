@@ -409,17 +409,26 @@ TEST_F(OptimizerAnsi, RefusalsWriteNothing) {
        kZeroPivotMessage},
       {"no driver kind on the per-trace path", OptimizerPassKind::Trial,
        [] { SystemDriverSlots.driver_kinds[0] = 0; }, kDriverTypeNotNominated},
-      {"woofer without turntable sets", OptimizerPassKind::Trial,
-       [] { std::memset(&RecordOfKind(1).turntable, 0, sizeof(TurntablePolarData)); },
-       woofer_empty},
       {"woofer with the record's default sets", OptimizerPassKind::Alternative,
        [] { SetDefaultTurntablePolarData(RecordOfKind(1).turntable); }, woofer_empty},
-      {"current driver without turntable sets", OptimizerPassKind::Initial,
+      {"current driver with the record's default sets", OptimizerPassKind::Initial,
        [] {
          CadElements[1]->driver_kind = 0;
-         std::memset(&RecordOfKind(0).turntable, 0, sizeof(TurntablePolarData));
+         SetDefaultTurntablePolarData(RecordOfKind(0).turntable);
        },
        "UNABLE TO EXECUTE\nThe Current Driver Record Holds No Turntable (Polar) Data"},
+      // Saved at every angle but horizontal 0 and 10 degrees.
+      {"woofer without its two first horizontal angles", OptimizerPassKind::Trial,
+       [] {
+         TurntablePolarData& t = RecordOfKind(1).turntable;
+         for (const int32_t slot : {0, 2})
+           for (int32_t i = 0; i < kTurntablePoints; i++) {
+             t.horizontal_complex[slot][i] = {1e-6f, 0.0f};
+             t.horizontal_db[slot][i] = 0.0f;
+           }
+       },
+       "UNABLE TO EXECUTE\nThe Woofer Driver Record Holds No Turntable (Polar) Data At "
+       "Horizontal 0 To 10 Degrees\nANSI Sound Power Not Computed"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

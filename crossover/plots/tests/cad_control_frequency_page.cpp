@@ -3,7 +3,8 @@
 // History" on the curve rings, Plot with the windows closed or a refused netlist, the Zoom
 // Window box; and the user's whole path: a second-order crossover with two 8 ohm drivers drawn
 // in the schematic, "Auto Nodes" and the ON boxes on the "Nodes" page, Plot, and the SPL, phase,
-// group delay and impedance curves against the network's closed form.
+// group delay and impedance curves against the network's closed form; the sound power and
+// listening window of part-measured turntable sets refused, of whole ones drawn.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -26,6 +27,7 @@
 #include "crossover/schematic/tests/solver_test_support.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
+#include "crossover/solver/tests/part_measured_turntable.h"
 #include "crossover/solver/zoom_grid.h"
 #include "data/driver_file.h"
 #include "numerics/constants.h"
@@ -534,6 +536,76 @@ TEST_F(FrequencyPage, DrawnCrossoverPlotsTheClosedFormCurves) {
   // The user's ON flags are back after the multiplot.
   EXPECT_EQ(SystemDriverSlots.on_flags[0], 1);
   EXPECT_EQ(SystemDriverSlots.on_flags[1], 1);
+}
+
+// The drawn crossover in "ANSI Sound Power" and "ANSI Listen Window": the woofer's turntable
+// sets saved at every angle, the tweeter's at only some (the drivers' kinds taken by "Auto
+// Nodes", "Multiplot" off). Plot refuses the curve with one box naming the tweeter's record
+// and the angles it lacks, and the SPL ring and its curve stay as they were. With the
+// tweeter's sets saved at every 10-degree angle (the odd 5-degree ones not), both averages
+// are drawn where the closed form puts them: one pressure in every direction, so the level
+// of the two traces' sum, the woofer's node minus the inverted tweeter's.
+TEST_F(FrequencyPage, AnsiCurvesOfPartMeasuredTurntableSetsAreRefusedNamingTheAngles) {
+  DrawCrossover();
+  CadElements[3]->driver_kind = 1;  // as the driver dialog sets them: woofer, tweeter
+  CadElements[6]->driver_kind = 4;
+  for (int32_t k = 0; k <= kDriverSlotCount; ++k) {
+    DriverRecord& r = k == 0 ? *CurrentDriverRecord : *DriverSlotRecords[k - 1];
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      r.curves.impedance_real[i] = float(kLoad);
+      r.curves.impedance_imag[i] = 0.0f;
+    }
+  }
+  solver_test::SaveTurntableAngles(DriverSlotRecords[0]->turntable,
+                                   [](bool, int32_t) { return true; }, 1.0f);
+
+  const plat::Hwnd nodes = OpenTab(kNodesTab);
+  ASSERT_TRUE(plat::PressButton(nodes, kNodeAutoNodes));
+  for (int32_t k = 0; k < 2; ++k) ASSERT_TRUE(plat::PressButton(nodes, kNodeFirstOn + k));
+  // "Auto Nodes" takes each trace's driver kind from its driver.
+  ASSERT_EQ(plat::ComboGetCurSel(nodes, kNodeFirstKind), 1);
+  ASSERT_EQ(plat::ComboGetCurSel(nodes, kNodeFirstKind + 1), 4);
+  const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
+  ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, kFrequencyTab));
+  const plat::Hwnd page = CurrentTabPage;
+  ASSERT_TRUE(plat::PressButton(page, kFreqMultiplot));
+  ASSERT_EQ(Preferences.automaticMultiplot, 0);
+
+  for (const solver_test::PartMeasuredPattern& c : solver_test::kPartMeasuredPatterns) {
+    solver_test::SaveTurntableAngles(DriverSlotRecords[3]->turntable, c.saved, 1.0f);
+    for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + solver_test::AnsiCurveName(mode));
+      ASSERT_TRUE(plat::SelectRow(page, kFreqPlotMode, mode));
+      ResetCadRings();
+      Fill(0, 0.25f);
+      CadBeamLabels[0][0] = '\0';
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
+      EXPECT_EQ(plat::ShownMessageTexts(),
+                std::vector<std::string>{solver_test::PartMeasuredRefusal("Tweeter", c, mode)});
+      EXPECT_EQ(CadRingIndices[kRingSpl], 0);
+      for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_EQ(CadCurve(0)[i], 0.25f) << i;
+      EXPECT_STREQ(CadBeamLabels[0], "");
+    }
+  }
+
+  solver_test::SaveTurntableAngles(DriverSlotRecords[3]->turntable,
+                                   [](bool, int32_t a) { return a % 10 == 0; }, 1.0f);
+  for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
+    ASSERT_TRUE(plat::SelectRow(page, kFreqPlotMode, mode));
+    ResetCadRings();
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageTexts().front();
+    ASSERT_EQ(CadRingIndices[kRingSpl], 1);
+    EXPECT_STREQ(CadBeamLabels[0],
+                 mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power");
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const Network n = Solve(FrequencyGrid[i], 1e-5);
+      ASSERT_NEAR(CadCurve(0)[i], 20.0 * std::log10(std::abs(n.low - n.high)) - 90.0, 1e-3)
+          << mode << " " << FrequencyGrid[i];
+    }
+  }
 }
 
 // A new "To:" band with the Zoom Window open: the window's frequency list follows the band and

@@ -74,7 +74,7 @@ class DriverLoadedTest : public SolverTest {
     for (int32_t k = 0; k <= kDriverSlotCount; k++) {
       DriverRecord& r = RecordOfKind(k);
       std::memset(&r.curves, 0, sizeof r.curves);
-      std::memset(&r.turntable, 0, sizeof r.turntable);
+      SetDefaultTurntablePolarData(r.turntable);  // no turntable measurement
       for (int32_t q = 0; q < kPolarAngles; q++) {
         std::memset(&r.circuit.schematic.values[kPolarVerticalBase + q], 0, sizeof(CadValueRecord));
         std::memset(&r.circuit.schematic.values[kPolarHorizontalBase + q], 0,

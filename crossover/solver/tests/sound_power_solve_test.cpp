@@ -13,6 +13,7 @@
 
 #include "crossover/solver/driver_spl_solve.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
+#include "crossover/solver/tests/part_measured_turntable.h"
 #include "crossover/solver/tests/sound_power_directions.h"
 
 namespace kv::solver_test {
@@ -38,6 +39,18 @@ class SoundPower : public DriverLoadedTest {
         t.horizontal_complex[row][i] = {float(h.real()), float(h.imag())};
         t.vertical_complex[row][i] = {float(v.real()), float(v.imag())};
       }
+  }
+  // A woofer (kind 1, trace 0) and a tweeter (kind 4, trace 1) of 8 ohm behind 2 and 4 ohm
+  // from the input: their traces read 8/10 and 8/12 of it.
+  static void PlaceWooferAndTweeter() {
+    PlaceParts({{15, -1, 1}, {1, 1, 2, {{0, 2}}}, {14, 2, 0}, {1, 1, 3, {{0, 4}}}, {14, 3, 0},
+                {18, 0, -1}});
+    CadElements[2]->driver_kind = 1;
+    CadElements[4]->driver_kind = 4;
+    SetTrace(0, "2");
+    SystemDriverSlots.driver_kinds[0] = 1;
+    SetTrace(1, "3");
+    SystemDriverSlots.driver_kinds[1] = 4;
   }
   static int32_t Run(int32_t mode) {
     ResponsePlotMode = mode;
@@ -196,15 +209,7 @@ TEST_F(SoundPower, TraceOfKindZeroIsFlat) {
 // Per-trace path with two drivers of their own records and polars: the pressure of a direction
 // is the sum of each trace's pair voltage times its record's value; a port adds nothing.
 TEST_F(SoundPower, PerTracePathSumsTheDriversPressures) {
-  const std::vector<CircuitPart> parts = {{15, -1, 1},         {1, 1, 2, {{0, 2}}}, {14, 2, 0},
-                                          {1, 1, 3, {{0, 4}}}, {14, 3, 0},          {18, 0, -1}};
-  PlaceParts(parts);
-  CadElements[2]->driver_kind = 1;
-  CadElements[4]->driver_kind = 4;
-  SetTrace(0, "2");
-  SystemDriverSlots.driver_kinds[0] = 1;
-  SetTrace(1, "3");
-  SystemDriverSlots.driver_kinds[1] = 4;
+  PlaceWooferAndTweeter();
   SetTrace(2, "1");
   SystemDriverSlots.driver_kinds[2] = 6;
   auto woofer = [](int32_t j, int32_t) { return Cd(1.0 / (1 + j), 0.0); };
@@ -222,10 +227,13 @@ TEST_F(SoundPower, PerTracePathSumsTheDriversPressures) {
   EXPECT_NEAR(Spl(300), 10.0 * std::log10(s) - 90.0, 1e-3);
 }
 
-// Zero polars on either path: every pressure is 1e-15 (1 + j) and both curves offset - 210 dB.
+// Zero polars (written, so not the record defaults): every pressure is 1e-15 (1 + j) and both
+// curves offset - 210 dB.
 TEST_F(SoundPower, ZeroPolarsStayFinite) {
   PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8}}}, {18, 0, -1}});
   SetTrace(0, "1");
+  const auto zero = [](int32_t, int32_t) { return Cd(0.0, 0.0); };
+  SetPolars(0, zero, zero);
   ASSERT_EQ(Run(kPlotAnsiListenWindow), 0);
   EXPECT_NEAR(Spl(0), -210.0, 1e-4);
   ASSERT_EQ(Run(kPlotAnsiSoundPower), 0);
@@ -236,6 +244,8 @@ TEST_F(SoundPower, ZeroPolarsStayFinite) {
 TEST_F(SoundPower, WithoutLegendsNothingAdvances) {
   PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8}}}, {18, 0, -1}});
   SetTrace(0, "1");
+  const auto one = [](int32_t, int32_t) { return Cd(1.0, 0.0); };
+  SetPolars(0, one, one);
   ResponsePlotMode = kPlotAnsiSoundPower;
   ASSERT_EQ(SolveCadAnsiResponse(0), 0);
   EXPECT_EQ(CadRingIndices[kRingSpl], 0);
@@ -278,6 +288,90 @@ TEST_F(SoundPower, RefusalsWriteNothing) {
     EXPECT_EQ(CadCurve(0)[10], 5.0f);
     EXPECT_EQ(CadRingIndices[kRingSpl], 0);
   }
+}
+
+// Part-measured turntable sets: a record read that lacks an angle the average needs is refused
+// before anything is solved, naming the record and the angles (the shared patterns, and two
+// that hold every angle one average reads), and nothing of the curve history changes. A set
+// measured at every angle the mode reads gives the level of its one pressure, whatever the
+// others hold.
+TEST_F(SoundPower, PartMeasuredRecordsAreRefusedNamingTheAngles) {
+  std::vector<PartMeasuredPattern> patterns(std::begin(kPartMeasuredPatterns),
+                                            std::end(kPartMeasuredPatterns));
+  patterns.push_back({"the listening window's nine directions",
+                      [](bool h, int32_t a) {
+                        return h ? (a <= 30 || a >= 330) && a % 10 == 0 : a == 10 || a == 350;
+                      },
+                      "", "Horizontal 40 To 320 And Vertical 20 To 170, 190 To 340 Degrees"});
+  patterns.push_back({"every 10-degree angle but vertical 0 and 180",
+                      [](bool h, int32_t a) { return a % 10 == 0 && (h || (a != 0 && a != 180)); },
+                      "", ""});
+  // On the per-trace path a complete woofer and the tweeter of the pattern; on the single path
+  // the current record of the pattern.
+  struct Path {
+    const char* name;
+    int32_t kind;
+    const char* record;
+  };
+  const Path paths[] = {{"per trace", 4, "Tweeter"}, {"single", 0, "Current"}};
+  for (const Path& path : paths) {
+    for (const PartMeasuredPattern& p : patterns) {
+      SCOPED_TRACE(std::string(path.name) + ", " + p.name);
+      ClearCad();
+      ResetCadRings();
+      plat::ClearMessageBoxRecord();
+      for (int32_t k = 0; k < kCadTraceSlots; k++) {
+        SetTrace(k, "*");
+        SystemDriverSlots.on_flags[k] = 0;
+        SystemDriverSlots.driver_kinds[k] = 0;
+      }
+      if (path.kind == 0) {
+        PlaceParts({{15, -1, 1}, {1, 1, 0, {{0, 8}}}, {18, 0, -1}});
+        SetTrace(0, "1");
+      } else {
+        PlaceWooferAndTweeter();
+        SaveTurntableAngles(RecordOfKind(1).turntable, [](bool, int32_t) { return true; }, 0.5f);
+      }
+      SaveTurntableAngles(RecordOfKind(path.kind).turntable, p.saved, 0.5f);
+      for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
+        const bool lacks = *(mode == kPlotAnsiListenWindow ? p.window : p.power) != '\0';
+        const char* curve = AnsiCurveName(mode);
+        plat::ClearMessageBoxRecord();
+        const int32_t at = CadRingIndices[kRingSpl];
+        CadCurve(at)[10] = 5.0f;
+        const std::string label = CadBeamLabels[at];
+        if (!lacks) {
+          ASSERT_EQ(Run(mode), 0) << curve;
+          EXPECT_TRUE(Messages().empty()) << curve;
+          // Every direction read is 0.5 times the trace voltage (on the per-trace path the two
+          // drivers' pressures: 0.5 (8/10 + 8/12)).
+          const double u = path.kind == 0 ? 8.0 / (8.0 + 1e-5) : 0.8 + 8.0 / 12.0;
+          EXPECT_NEAR(CadCurve(at)[10], 20.0 * std::log10(0.5 * u) - 90.0, 1e-3) << curve;
+          continue;
+        }
+        EXPECT_EQ(Run(mode), 1) << curve;
+        EXPECT_EQ(Messages(), std::vector<std::string>{PartMeasuredRefusal(path.record, p, mode)});
+        EXPECT_EQ(CadCurve(at)[10], 5.0f) << curve;
+        EXPECT_EQ(CadRingIndices[kRingSpl], at) << curve;
+        EXPECT_EQ(CadBeamLabels[at], label) << curve;
+      }
+    }
+  }
+}
+
+// A record without a single measured row keeps the plain refusal, on either path.
+TEST_F(SoundPower, RecordWithoutTurntableDataIsRefused) {
+  PlaceParts({{15, -1, 1}, {1, 1, 2, {{0, 2}}}, {14, 2, 0}, {18, 0, -1}});
+  CadElements[2]->driver_kind = 3;
+  SetTrace(0, "2");
+  SystemDriverSlots.driver_kinds[0] = 3;
+  CadCurve(0)[10] = 5.0f;
+  EXPECT_EQ(Run(kPlotAnsiSoundPower), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "UNABLE TO EXECUTE\nThe Midrange Driver Record Holds No Turntable "
+                            "(Polar) Data"});
+  EXPECT_EQ(CadCurve(0)[10], 5.0f);
+  EXPECT_EQ(CadRingIndices[kRingSpl], 0);
 }
 
 }  // namespace

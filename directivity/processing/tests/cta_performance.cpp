@@ -392,34 +392,6 @@ TEST_F(CtaPerformance, AnUnmeasuredRecordComputesNoCurve) {
   }
 }
 
-// Which rows hold a measurement: a row keeps the record defaults until any of its 750 points
-// is written, in either its level or its complex value; points 750..757 are not read.
-TEST_F(CtaPerformance, ARowIsMeasuredOnceAnyPointDiffersFromTheDefaults) {
-  struct Case {
-    const char* name;
-    std::function<void(TurntablePolarData&)> write;
-    bool measured;
-  };
-  const Case cases[] = {
-      {"defaults", [](TurntablePolarData&) {}, false},
-      {"level of point 749", [](TurntablePolarData& d) { d.horizontal_db[7][749] = 0.5f; }, true},
-      {"real part of point 0",
-       [](TurntablePolarData& d) { d.horizontal_complex[7][0].re = 1.0f; }, true},
-      {"imaginary part of point 300",
-       [](TurntablePolarData& d) { d.horizontal_complex[7][300].im = -1e-9f; }, true},
-      {"point 750 only", [](TurntablePolarData& d) { d.horizontal_db[7][750] = 60.0f; }, false},
-      {"the vertical row", [](TurntablePolarData& d) { d.vertical_db[7][10] = 60.0f; }, false},
-  };
-  for (const Case& c : cases) {
-    SetDefaultTurntablePolarData(*data_);
-    c.write(*data_);
-    EXPECT_EQ(TurntableRowMeasured(*data_, true, 7), c.measured) << c.name;
-    EXPECT_FALSE(TurntableRowMeasured(*data_, true, 8)) << c.name;
-  }
-  EXPECT_FALSE(TurntableRowMeasured(*data_, true, -1));
-  EXPECT_FALSE(TurntableRowMeasured(*data_, true, 75));
-}
-
 // Part-measured sets: the identity's 76.2777 dB at every measured angle of both planes, the
 // others at the record defaults. A curve whose every angle (by the standard's sets, written
 // out in this test) was measured reads 76.2777 dB (its indices 0); any other reads -50, writes

@@ -25,6 +25,7 @@
 #include "crossover/schematic/value_stepping.h"
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
+#include "crossover/solver/tests/part_measured_turntable.h"
 #include "crossover/solver/zoom_grid.h"
 #include "platform/controls.h"
 #include "platform/help.h"
@@ -204,6 +205,56 @@ TEST_F(SystemPlotControl, PlotSequenceTable) {
   }
 }
 
+
+// "ANSI Sound Power" and "ANSI Listen Window" with the tweeter's turntable sets saved at only
+// some angles (the woofer's at every angle, one pressure everywhere): Plot refuses the curve
+// with one box that names the record and the angles it lacks, and the SPL ring, its curve and
+// legend stay as they were. Once the tweeter's set holds every angle the averages read, Plot
+// draws the curve the two-way ladder puts there: one pressure in every direction, so both
+// averages are the level of the drivers' summed voltages.
+TEST_F(SystemPlotControl, PartMeasuredTurntableSetsAreRefusedNamingTheAngles) {
+  OpenProject();
+  solver_test::SaveTurntableAngles(DriverSlotRecords[0]->turntable,
+                                   [](bool, int32_t) { return true; }, 1.0f);
+  LoadCircuit();
+  PlaceDrivers(20.0f, 40.0f);
+  NodesOn();
+  Choose(cmd::kSystemFrequencyTimeDomain);
+  for (const solver_test::PartMeasuredPattern& c : solver_test::kPartMeasuredPatterns) {
+    solver_test::SaveTurntableAngles(DriverSlotRecords[3]->turntable, c.saved, 1.0f);
+    for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
+      SCOPED_TRACE(std::string(c.name) + ", " + solver_test::AnsiCurveName(mode));
+      const plat::Hwnd page = FrequencyPage(mode, false);
+      ResetSystemHistory();
+      for (int32_t w = 0; w < kWords; ++w) SystemCurve(0)[w] = 0.25f;
+      BeamLegends[0][0] = '\0';
+      Press(page, kFreqPlot);
+      EXPECT_EQ(Shown(),
+                std::vector<std::string>{solver_test::PartMeasuredRefusal("Tweeter", c, mode)});
+      EXPECT_EQ(SystemRingIndexes[kRingSpl], 0);
+      for (int32_t i = 0; i < kGridPoints; ++i) ASSERT_EQ(SystemCurve(0)[i], 0.25f) << i;
+      EXPECT_EQ(std::string(BeamLegends[0]), "");
+    }
+  }
+  // Every 10-degree angle saved (the odd ones not): both curves drawn.
+  solver_test::SaveTurntableAngles(DriverSlotRecords[3]->turntable,
+                                   [](bool, int32_t a) { return a % 10 == 0; }, 1.0f);
+  for (const int32_t mode : {kPlotAnsiListenWindow, kPlotAnsiSoundPower}) {
+    const plat::Hwnd page = FrequencyPage(mode, false);
+    ResetSystemHistory();
+    Press(page, kFreqPlot);
+    EXPECT_TRUE(Shown().empty()) << Shown().front();
+    ASSERT_EQ(SystemRingIndexes[kRingSpl], 1);
+    EXPECT_EQ(std::string(BeamLegends[0]),
+              mode == kPlotAnsiListenWindow ? "ANSI Listening Window" : "ANSI Sound Power");
+    for (const int32_t i : {0, 250, 500, 749}) {
+      const Voltages u = LadderVoltages(FrequencyGrid[i]);
+      EXPECT_NEAR(SystemCurve(0)[i], 20.0 * std::log10(std::abs(u.woofer + u.tweeter)) - 90.0,
+                  1e-3)
+          << mode << " " << FrequencyGrid[i];
+    }
+  }
+}
 
 // The page shows every control whole inside its tab: the polar set buttons below the tweak
 // group are not cut off by the container's tab control.
