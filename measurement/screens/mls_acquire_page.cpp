@@ -159,8 +159,7 @@ void ReadEdit(Hwnd page, int32_t id, char (&field)[N], int32_t chars = int32_t(N
   plat::EnableWindow(plat::GetDlgItem(page, id), true);
   char text[64] = {};
   plat::GetDlgItemText(page, id, text, std::min<int32_t>(chars + 1, int32_t(sizeof text)));
-  std::memset(field, 0, N);
-  std::strncpy(field, text, N - 1);
+  CopyFieldText(field, text);
 }
 
 // The text edits of the page, each held to its field's characters.
@@ -256,8 +255,7 @@ void WindowTimeChanged(Hwnd page) {
   char text[32];
   std::snprintf(text, sizeof text, "%d", width);
   text[7] = '\0';
-  std::memset(MlsSettings.windowWidthText, 0, sizeof MlsSettings.windowWidthText);
-  std::strncpy(MlsSettings.windowWidthText, text, kMlsTextSize - 1);
+  CopyFieldText(MlsSettings.windowWidthText, text);
   g_widthGuard = 0;
   plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
   g_widthGuard = 1;
