@@ -84,7 +84,7 @@ int32_t KeptWord(int32_t value, int32_t initial) {
 
 void PutText(char (&to)[kCsdTextSize], const char (&from)[kCsdTextSize], const char* initial) {
   const std::string_view text = FieldText(from);
-  CopyFieldText(to, text == initial ? std::string_view() : text);
+  CopyFieldText(to, text == initial ? std::string_view("") : text);
 }
 
 }  // namespace
