@@ -34,7 +34,9 @@ phase deps ./scripts/install-deps.sh
 phase clang ./scripts/check-clang.sh
 
 build=${KV_TEST_BUILD_DIR:-build-test}
-phase config cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_BENCH=ON >/dev/null
+# A warning in the program's code fails the build (the optimised build of ./run.sh warns alike).
+phase config cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_BENCH=ON \
+  -DKV_WERROR=ON >/dev/null
 phase build cmake --build "$build" -j "$(nproc)"
 
 # A fresh build has no record of how long each test takes, and CTest would start

@@ -16,6 +16,7 @@
 #include "app/shutdown.h"
 #include "records/driver_record.h"
 #include "records/project_record.h"
+#include "records/record_text.h"
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "instruments/signal/instrument_settings.h"
 #include "measurement/processing/mls_settings.h"
@@ -151,13 +152,13 @@ void SetRecordDefaults() {
 }
 
 void ReadPreferences() {
-  std::snprintf(PathBuffer, sizeof PathBuffer, "%s%s", BaseDirectory, kPreferencesFile);
+  const std::string path = std::string(FieldText(BaseDirectory)) + kPreferencesFile;
   if (PreferencesRecordPtr == nullptr) {
     ShowStartupWarning("Unable To OPEN Preferences File");
     return;
   }
   // A first start has no file yet: the defaults hold, and the exit writes the file.
-  if (!plat::FileExists(PathBuffer)) return;
+  if (!plat::FileExists(path.c_str())) return;
   std::string message;
   ReadPreferencesFile(*PreferencesRecordPtr, UsableWidth, UsableHeight, &message);
   if (!message.empty()) ShowStartupWarning(message);

@@ -150,9 +150,9 @@ bool NodeTextTaken(plat::Hwnd dialog) {
 void OnReflectionText(plat::Hwnd dialog, uint32_t code) {
   ProjectRecord* p = Project();
   if (p == nullptr) return;
-  const EditTextCheck check = [p](const std::string& text) {
+  const EditTextCheck check = [](const std::string& text) {
     const std::string fault = ProjectNumberTextFault(project_numbers::kWallReflection, text.c_str());
-    if (fault.empty() && text.size() >= sizeof p->wall_reflection_text)
+    if (fault.empty() && text.size() >= sizeof ProjectRecord::wall_reflection_text)
       return "Wall Reflection " + text + " Too Long (At Most 10 Characters)";
     return fault;
   };

@@ -302,7 +302,7 @@ int32_t ClearBaffle(plat::Hwnd dialog) {
   BaffleElements.edgeCount = 0;
   BaffleElements.elementCount = 0;
   SelectEditMode(dialog, kEditAdd);
-  Caption(dialog, "ADDING NODE");
+  Caption(dialog, "%s", "ADDING NODE");
   return 0;
 }
 

@@ -27,11 +27,18 @@ function(kv_library name dir)
   add_library(${name} STATIC ${srcs})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
-  # The sanitised test build optimises the libraries a little: the tests spend
-  # their time in them, and AddressSanitizer's checks at -O1 cost a fraction of
-  # theirs at -O0. The test files themselves stay at -O0 (they compile faster).
+  # The sanitised test build optimises the libraries: the tests spend their
+  # time in them, and AddressSanitizer's checks at -O2 cost a fraction of
+  # theirs at -O0. -O2 rather than -O1 because GCC's checks of string copies,
+  # formatted writes and array bounds run only with its -O2 passes: the test
+  # build then warns where the optimised build does. The test files themselves
+  # stay at -O0 (they compile faster).
   if(KV_SANITIZE)
-    target_compile_options(${name} PRIVATE -O1)
+    target_compile_options(${name} PRIVATE -O2)
+  endif()
+  # KV_WERROR (./test.sh) fails the build on a warning in the program's code.
+  if(KV_WERROR)
+    target_compile_options(${name} PRIVATE -Werror)
   endif()
   # A library compiles as a few large translation units: the toolkit's and the
   # standard library's headers are parsed once per batch instead of once per

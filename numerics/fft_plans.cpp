@@ -23,7 +23,7 @@
 namespace kv {
 namespace {
 
-constexpr int kMaxLog2Points = 30;  // n is a 32-bit float count: at most 2^29 points
+constexpr int kMaxLog2Points = 31;  // points is a positive 32-bit power of two: at most 2^30
 constexpr int32_t kMaxMeasuredPoints = kFftMaxFloats / 2;
 constexpr int kMaxMeasuredLog2 = std::countr_zero(static_cast<uint32_t>(kMaxMeasuredPoints));
 constexpr int64_t kMaxWisdomBytes = 16 << 20;  // larger: not a wisdom file of ours
@@ -280,6 +280,7 @@ fftwf_plan FirstPlan(PlanSlot& s, int32_t points, bool real, bool inverse, bool 
 }
 
 fftwf_plan PlanFor(int32_t points, bool real, bool inverse, const float* a, const float* b) {
+  if (points < 2 || (points & (points - 1)) != 0) return nullptr;  // no slot holds such a size
   const bool unaligned = fftwf_alignment_of(const_cast<float*>(a)) != 0 ||
                          fftwf_alignment_of(const_cast<float*>(b)) != 0;
   PlanSlot& s = SlotOf(std::countr_zero(static_cast<uint32_t>(points)), real, inverse, unaligned);

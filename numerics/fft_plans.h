@@ -32,14 +32,14 @@ constexpr char kFftWisdomFile[] = "fftwf.wisdom";
 // first call of a slot makes the plan (from wisdom, else estimated; neither
 // reads nor writes `a`); later calls take a lock-free path that neither
 // allocates nor waits, and the first of them on an estimated plan asks for
-// its measurement while measurement is on.
+// its measurement while measurement is on. Null for any other `points`.
 fftwf_plan_s* FftPlanFor(int32_t points, bool inverse, const float* a);
 
 // The same for a real transform of `points` reals (a power of two, at least
 // 2) from `in` to another array `out`: forward takes the reals to the
 // points / 2 + 1 complex values of the half spectrum, inverse takes them back
 // (both unscaled). The alignment class is that of the two arrays together.
-// Kept, measured and saved like the complex plans.
+// Kept, measured and saved like the complex plans; null for any other `points`.
 fftwf_plan_s* RealFftPlanFor(int32_t points, bool inverse, const float* in, const float* out);
 
 // Reads `folder`'s kFftWisdomFile (folder ends in "/"; a damaged or foreign

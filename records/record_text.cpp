@@ -14,7 +14,7 @@ namespace kv {
 void CopyFieldText(char* field, size_t capacity, std::string_view text) {
   if (capacity == 0) return;
   const size_t n = text.size() < capacity - 1 ? text.size() : capacity - 1;
-  std::memcpy(field, text.data(), n);
+  if (n > 0) std::memcpy(field, text.data(), n);  // an empty view may have no data
   std::memset(field + n, 0, capacity - n);
 }
 

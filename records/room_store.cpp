@@ -89,8 +89,7 @@ void Release(T*& p) {
 
 template <size_t N>
 void SetText(char (&field)[N], const char* text) {
-  std::memset(field, 0, N);
-  std::strncpy(field, text, N - 1);
+  CopyFieldText(field, text);
 }
 
 // Speaker 1 at node 0, speakers 2..9 not used.

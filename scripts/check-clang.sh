@@ -4,7 +4,13 @@
 # extensions: vector types and their built-ins, target clones, attributes, branches on the
 # compiler. This pass runs clang's front end (-fsyntax-only) over every tracked source and
 # header that uses them, two at a time, and fails naming each file clang refuses.
-# Usage: scripts/check-clang.sh [file ...] (default: the files found as above).
+# A second pass runs it over every source of the program (the tests, benchmarks and fuzz
+# targets aside) with the warnings the build asks of GCC (-Wall -Wextra), and fails on any:
+# the sources of a folder in batches of twelve, as the build compiles its libraries, so a batch
+# parses the headers once (about two minutes on two cores); the build-time programs' sources
+# (tools/), which the build compiles one by one, alone.
+# Usage: scripts/check-clang.sh [file ...] (default: the files found as above; named files
+# take both passes, the sources among them the second).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -29,7 +35,8 @@ KV_CLANG_FLAGS="-std=c++20 -fsyntax-only -I. -Wno-pragma-once-outside-header \
 $(pkg-config --cflags Qt6Widgets Qt6PrintSupport portaudio-2.0 sndfile alsa fftw3f)"
 export clangxx KV_CLANG_FLAGS
 log=$(mktemp)
-trap 'rm -f "$log"' EXIT
+batches=$(mktemp -d)
+trap 'rm -rf "$log" "$batches"' EXIT
 # Each file alone; a refused one leaves clang's errors and its name in the log.
 printf '%s\0' "${files[@]}" |
   xargs -0 -P 2 -n 1 sh -c '"$clangxx" $KV_CLANG_FLAGS -x c++ "$0" 2>&1 || echo "check-clang: FAILED: $0"' \
@@ -40,3 +47,29 @@ if grep -q '^check-clang: FAILED' "$log"; then
   exit 1
 fi
 echo "check-clang: ${#files[@]} files compile with clang"
+
+if [ $# -eq 0 ]; then
+  mapfile -t sources < <(git ls-files '*.cpp' | grep -vE '(^|/)tests/|^(bench|fuzz|cmake|build)|/testing/')
+else
+  mapfile -t sources < <(printf '%s\n' "${files[@]}" | grep '\.cpp$' || true)
+fi
+if [ ${#sources[@]} -eq 0 ]; then
+  exit 0
+fi
+# Batch k is the file batches/NNNN.cpp of #include lines; a folder's files in name order.
+printf '%s\n' "${sources[@]}" |
+  awk '{ d = $0; sub(/\/[^\/]*$/, "", d); if (d == $0) d = "."; print d "\t" $0 }' |
+  LC_ALL=C sort -t "$(printf '\t')" -k1,1 -k2,2 |
+  awk -F '\t' -v dir="$batches" '{
+    if ($1 != last || n == 12 || $1 ~ /^tools/) { b++; n = 0; last = $1 }
+    n++; printf "#include \"%s\"\n", $2 > sprintf("%s/%04d.cpp", dir, b) }'
+export KV_CLANG_WARNINGS="-Wall -Wextra -Wno-unused-parameter -Werror"
+find "$batches" -name '*.cpp' -print0 | sort -z |
+  xargs -0 -P 2 -n 1 sh -c '"$clangxx" $KV_CLANG_FLAGS $KV_CLANG_WARNINGS -x c++ "$0" 2>&1 ||
+    sed -n "s/^#include \"\(.*\)\"\$/check-clang: WARNED: \1/p" "$0"' >"$log" || true
+if grep -q '^check-clang: WARNED' "$log"; then
+  cat "$log"
+  echo "check-clang: clang warns about the sources above (a batch is named whole)"
+  exit 1
+fi
+echo "check-clang: ${#sources[@]} sources compile with clang's warnings"

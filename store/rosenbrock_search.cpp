@@ -41,7 +41,7 @@ struct Search {
   // variables of different sizes by their steps rather than by their raw values: a move of one
   // step along a variable measured in millions weighs as much as one along a variable measured
   // in thousandths. With one start step for every variable the units are all exactly 1.
-  float unit[kOptimizerMaxVariables];
+  float unit[kOptimizerMaxVariables] = {};
 
   void SetUnits() {
     float largest = 0.0f;

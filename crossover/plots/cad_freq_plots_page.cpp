@@ -292,7 +292,7 @@ void Command(const FreqPlotsPageKind& kind, plat::Hwnd page, int32_t id, uint32_
         if (std::none_of(kind.overlap_flags, kind.overlap_flags + kOverlapCurveCount,
                          [](int32_t flag) { return flag == 1; })) {
           kind.overlap_flags[kOverlapAmplitude] = 1;
-          plat::CheckDlgButton(page, kFreqOverlapAmplitude + kOverlapAmplitude, true);
+          plat::CheckDlgButton(page, kFreqOverlapAmplitude + int32_t(kOverlapAmplitude), true);
         }
         OpenZoomWindow(kind.plot_window);
         // With a trace switched on, the band's curves are solved and drawn at once.

@@ -74,8 +74,7 @@ void GroupDelayAxisLabel(int32_t row, float groupDelay, char* text, size_t size)
   char buffer[64];
   std::snprintf(buffer, sizeof buffer, groupDelay > 1.0f ? "%.0f" : "%.2f",
                 double(9 - row) * double(groupDelay));
-  buffer[5] = '\0';
-  std::snprintf(text, size, "%s", buffer);
+  std::snprintf(text, size, "%.5s", buffer);
 }
 
 void PowerAxisLabel(int32_t index, float typedPower, char* text, size_t size) {

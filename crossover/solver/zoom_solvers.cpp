@@ -33,7 +33,7 @@ constexpr float kZoomSplSourceResistance = 0.001f;  // ohm, behind the 1 V input
 
 bool Ready() {
   return ZoomBandValid() && ZoomResults != nullptr && CadCurveHistory != nullptr &&
-         CadTablesExist() && ZoomSuperElementTables != nullptr;
+         CadTablesExist();
 }
 
 bool HasSlotDriverElement() {

@@ -64,7 +64,7 @@ int32_t PrepareZoomSuperComponent(int32_t e) {
 }  // namespace
 
 int32_t PrecomputeZoomSuperElements() {
-  if (CadElements == nullptr || ZoomSuperElementTables == nullptr) return 0;
+  if (CadElements == nullptr) return 0;
   UpdateZoomFrequencyGrid();
   for (int32_t e = 0; e < kCadMaxElements && CadElements[e]->type >= 1; e++)
     if (CadElements[e]->type == kCadSuperComponent && PrepareZoomSuperComponent(e) != 0) return 1;

@@ -525,8 +525,7 @@ void WindowTimeChanged(Hwnd page) {
   char text[32];
   std::snprintf(text, sizeof text, "%d", WindowWidthOfTime(ms, rate));
   text[7] = '\0';
-  std::memset(MlsSettings.windowWidthText, 0, sizeof MlsSettings.windowWidthText);
-  std::strncpy(MlsSettings.windowWidthText, text, kMlsTextSize - 1);
+  CopyFieldText(MlsSettings.windowWidthText, text);
   ShowWidth(page);
   ApplyTimeWindow();
 }

@@ -358,7 +358,7 @@ void BuildRoomCorrectionFilters() {
 }
 
 std::string RoomRippleCentreTextFault(int32_t n, const std::string& text, double* value) {
-  const std::string name = "F" + std::to_string(n + 1);
+  const std::string name = std::string("F").append(std::to_string(n + 1));
   double centre = 0.0;
   std::string fault = ValueTextFault(name.c_str(), text.c_str(), 1.0, 98686.91, "Hz", &centre);
   if (fault.empty() && text.size() >= sizeof RoomRipple::centreText)

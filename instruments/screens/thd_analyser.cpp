@@ -126,9 +126,9 @@ struct ThdEdit {
   float* value;
   const char* format;
   int32_t generatorWord;
-  const char* name;
-  double low, high;
-  const char* unit;
+  const char* name = nullptr;  // the offsets' names and limits are the generator's
+  double low = 0.0, high = 0.0;
+  const char* unit = nullptr;
 };
 ThdEdit kThdEdits[] = {{kThdF2Free, &ThdSettings.f2Free, "%.1f", 0, "F2", 0.0, 96000.0, "Hz"},
                        {kThdF2Ratio, &ThdSettings.f2Ratio, "%.2f", 0, "F2 Ratio", 0.0, 100.0, ""},

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "numerics/fft.h"
 #include "numerics/time_windows.h"
+#include "records/record_text.h"
 #include "store/preferences.h"
 
 namespace kv {
@@ -80,9 +82,9 @@ int32_t KeptWord(int32_t value, int32_t initial) {
   return value == initial ? 0 : value + 1;
 }
 
-void PutText(char (&to)[kCsdTextSize], const char* from, const char* initial) {
-  std::memset(to, 0, kCsdTextSize);
-  if (std::strcmp(from, initial) != 0) std::strncpy(to, from, kCsdTextSize - 1);
+void PutText(char (&to)[kCsdTextSize], const char (&from)[kCsdTextSize], const char* initial) {
+  const std::string_view text = FieldText(from);
+  CopyFieldText(to, text == initial ? std::string_view("") : text);
 }
 
 }  // namespace
@@ -106,7 +108,7 @@ void UnpackCsdKeptSettings(const PreferencesRecord& r, CsdPageSettings& s) {
   TakeWord(r.csdKeptWords[kKeptResolution], 1, 100, resolution);
   for (int32_t k = 0; k < kCsdTimeStepCount; ++k)
     if (resolution == CsdTimeStepSamples(k)) s.burstResolution = resolution;
-  for (const auto [field, value] : {std::pair{kKeptFrequency, s.burstFrequencyText},
+  for (const auto& [field, value] : {std::pair{kKeptFrequency, s.burstFrequencyText},
                                     std::pair{kKeptCycles, s.burstCyclesText}}) {
     const char* kept = r.csdKeptTexts[field];
     const size_t n = strnlen(kept, kCsdTextSize);

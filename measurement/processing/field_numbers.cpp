@@ -21,7 +21,7 @@ int Decimals(const char* format) {
 // The widest text of the field: `digits` nines, then a point and `decimals` nines.
 std::string Nines(int digits, int decimals) {
   std::string text(size_t(std::max(digits, 1)), '9');
-  if (decimals > 0) text += "." + std::string(size_t(decimals), '9');
+  if (decimals > 0) text.append(".").append(size_t(decimals), '9');
   return text;
 }
 
@@ -54,7 +54,7 @@ FieldNumberRange FieldNumberLimits(const char* format) {
   const int point = decimals > 0 ? 1 : 0;
   const int digits = int(kFieldNumberChars) - point - decimals;
   FieldNumberRange range;
-  range.lowText = "-" + Nines(digits - 1, decimals);
+  range.lowText = std::string("-").append(Nines(digits - 1, decimals));
   range.highText = Nines(digits, decimals);
   range.low = std::strtod(range.lowText.c_str(), nullptr);
   range.high = std::strtod(range.highText.c_str(), nullptr);

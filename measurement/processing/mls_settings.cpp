@@ -61,10 +61,9 @@ enum MlsWord : int32_t {
   kWordBothChannels = 10,
 };
 
-template <size_t N>
-void PutText(char (&to)[N], const char* from) {
-  std::memset(to, 0, N);
-  std::strncpy(to, from, N - 1);
+template <size_t N, size_t M>
+void PutText(char (&to)[N], const char (&from)[M]) {
+  CopyText(to, from);
 }
 template <size_t N, size_t M>
 void GetText(char (&to)[N], const char (&from)[M]) {
@@ -162,8 +161,7 @@ void PackMlsSettings(const MlsAcquisitionSettings& s, PreferencesRecord& r) {
   r.impulseViewSettings[1] = s.carriedSetting;
   r.impulseViewSettings[2] = s.frontWindowOn;
   r.impulseViewSettings[3] = s.spareSetting;
-  std::memset(r.spareText, 0, sizeof r.spareText);
-  std::strncpy(r.spareText, s.addDbText, kMlsTextSize - 1);
+  CopyText(r.spareText, s.addDbText);
 }
 
 void UnpackMlsSettings(const PreferencesRecord& r, MlsAcquisitionSettings& s,

@@ -187,8 +187,7 @@ bool ComputeVariableWindowSpl(plat::Hwnd owner) {
       char text[64];
       std::snprintf(text, sizeof text, "%f", width);
       text[7] = '\0';
-      std::memset(MlsSettings.windowWidthText, 0, kMlsTextSize);
-      std::strncpy(MlsSettings.windowWidthText, text, kMlsTextSize - 1);
+      CopyFieldText(MlsSettings.windowWidthText, text);
       const double ms = f <= band.fl ? l : f <= band.fh ? 1000.0 * kPeriodsFactor / f : sh;
       GenerateMlsTimeWindows();
       RunSplConversionPasses(true);

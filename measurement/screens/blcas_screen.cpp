@@ -437,7 +437,7 @@ void NonlinearFit(plat::Hwnd dialog) {
   for (int32_t type = 1; type <= kBlCasPairCount; ++type)
     for (const bool cas : {false, true})
       if ((fit.held[type] & (cas ? 2 : 1)) != 0)
-        heldText += (heldText.empty() ? "" : "\n") + BlCasFitRangeText(type, cas);
+        heldText.append(heldText.empty() ? "" : "\n").append(BlCasFitRangeText(type, cas));
   if (!heldText.empty()) sink.Warn(heldText.c_str());
 }
 

@@ -280,8 +280,8 @@ void EndRun() {
 void SaveSet(int32_t set) {
   CsdSettings.displayMode = kCsdShowSlices;
   if (CsdSliceCurves == nullptr || CsdComparisonBlock == nullptr) return;
-  std::snprintf(PathBuffer, sizeof PathBuffer, "%s%s", BaseDirectory, kCsdFileName);
-  if (SaveCsdSet(set, CsdSliceCurves, CsdComparisonBlock, PathBuffer) != plat::FileStatus::Ok)
+  const std::string path = std::string(FieldText(BaseDirectory)) + kCsdFileName;
+  if (SaveCsdSet(set, CsdSliceCurves, CsdComparisonBlock, path.c_str()) != plat::FileStatus::Ok)
     WarnCsdPage(FrameWindow, kCsdSaveFailedText);
 }
 
@@ -289,8 +289,8 @@ void SaveSet(int32_t set) {
 // be read whole leaves the slices, the block and the display as they were.
 void ShowFromFile(int32_t which) {
   if (CsdSliceCurves == nullptr || CsdComparisonBlock == nullptr) return;
-  std::snprintf(PathBuffer, sizeof PathBuffer, "%s%s", BaseDirectory, kCsdFileName);
-  if (!LoadCsdFile(PathBuffer, CsdComparisonBlock)) {
+  const std::string path = std::string(FieldText(BaseDirectory)) + kCsdFileName;
+  if (!LoadCsdFile(path.c_str(), CsdComparisonBlock)) {
     WarnCsdPage(FrameWindow, kCsdOpenFailedText);
     return;
   }

@@ -276,8 +276,7 @@ void WindowTimeChanged(Hwnd page) {
   char text[32];
   std::snprintf(text, sizeof text, "%d", width);
   text[7] = '\0';
-  std::memset(MlsSettings.windowWidthText, 0, sizeof MlsSettings.windowWidthText);
-  std::strncpy(MlsSettings.windowWidthText, text, kMlsTextSize - 1);
+  CopyFieldText(MlsSettings.windowWidthText, text);
   g_widthGuard = 0;
   plat::SetDlgItemText(page, kIdWidth, MlsSettings.windowWidthText);
   g_widthGuard = 1;

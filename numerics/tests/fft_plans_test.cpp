@@ -17,6 +17,7 @@
 #include <fstream>
 #include <future>
 #include <iterator>
+#include <limits>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -382,6 +383,26 @@ TEST_F(FftPlans, CallsAllocateNothingBeyondTheLibrarysExecution) {
     EXPECT_EQ(ours(d ? 1 : -1), library(measured)) << "measured, direction " << d;
   }
 #endif
+}
+
+// A size outside the plans' contract (a power of two of at least 2) has no slot in the plan
+// table: no plan for it, for the complex and the real transforms, in either direction; the
+// sizes around it still have theirs.
+TEST_F(FftPlans, NoPlanForASizeThatIsNoPowerOfTwoOfAtLeastTwo) {
+  std::vector<float> a(64, 0.0f), b(64, 0.0f);
+  for (const int32_t points : {0, 1, 3, 6, 1000, -2, -1024, std::numeric_limits<int32_t>::min(),
+                               std::numeric_limits<int32_t>::max()})
+    for (const bool inverse : {false, true}) {
+      SCOPED_TRACE(points);
+      EXPECT_EQ(FftPlanFor(points, inverse, a.data()), nullptr);
+      EXPECT_EQ(RealFftPlanFor(points, inverse, a.data(), b.data()), nullptr);
+    }
+  for (const int32_t points : {2, 4, 32})
+    for (const bool inverse : {false, true}) {
+      SCOPED_TRACE(points);
+      EXPECT_NE(FftPlanFor(points, inverse, a.data()), nullptr);
+      EXPECT_NE(RealFftPlanFor(points, inverse, a.data(), b.data()), nullptr);
+    }
 }
 
 }  // namespace

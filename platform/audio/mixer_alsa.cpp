@@ -15,8 +15,8 @@
 
 namespace plat {
 
-namespace {
-
+// A control's kind and handles; MixerTag (platform/mixer.h names it) holds them, so they stay
+// out of the file's anonymous namespace.
 enum class Aspect : uint8_t {
   None,
   PlaybackVolume,
@@ -32,6 +32,8 @@ struct ControlRef {
   snd_mixer_elem_t* elem = nullptr;
   std::vector<snd_mixer_elem_t*> itemElems;  // CaptureSelect: one per item
 };
+
+namespace {
 
 std::vector<MixerDeviceModel>* g_testModel = nullptr;
 

@@ -184,10 +184,11 @@ void FormFemSystemMatrix(FemDamping damping, float frequency, float beta, int32_
     return;
   }
   const int32_t finish = FemInteriorFinish >= 0 && FemInteriorFinish < 5 ? FemInteriorFinish : 4;
+  // Every node has its absorption row: a model of more nodes has no system here.
+  if (n > kRoomAbsorptionRows) return;
   static float absorption[kRoomAbsorptionRows];
-  for (int32_t i = 0; i < n && i < kRoomAbsorptionRows; ++i)
+  for (int32_t i = 0; i < n; ++i)
     absorption[i] = AbsorptionRowCoefficient(FemModel->absorptionRows[i]);
-  for (int32_t i = kRoomAbsorptionRows; i < n; ++i) absorption[i] = 0.0f;
   FormFemComplexSystem(frequency, kFemInteriorFinishes[finish].a,
                        kFemInteriorFinishes[finish].b / omega, absorption, n);
 }

@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -62,6 +63,41 @@ TEST(MlsSettingsRecord, KeptSettingsRoundTripAndTheOthersStartFromDefaults) {
   expected.channelCalibrationMode = 0;
   std::strcpy(expected.frontWindowText, "6");
   EXPECT_TRUE(back == expected);
+}
+
+// A text as long as the page's field (ten characters) lands whole in its field of the record,
+// the rest of the field zero; the record's "Add dB" field is longer and holds it the same way.
+TEST(MlsSettingsRecord, TextsAsLongAsTheirFieldsArePackedWhole) {
+  PreferencesRecord record{};
+  std::memset(&record, '#', sizeof record);
+  MlsAcquisitionSettings s;
+  const struct {
+    char* text;
+    const char* kept;  // the record's field
+    size_t keptSize;
+  } fields[] = {
+      {s.longWindowText, record.measurementTexts[2], sizeof record.measurementTexts[2]},
+      {s.shortWindowText, record.measurementTexts[3], sizeof record.measurementTexts[3]},
+      {s.referenceResistorText, record.measurementTexts2[0], sizeof record.measurementTexts2[0]},
+      {s.leadResistanceText, record.measurementTexts2[1], sizeof record.measurementTexts2[1]},
+      {s.pulseDelayText, record.windowTexts[0], sizeof record.windowTexts[0]},
+      {s.windowWidthText, record.windowTexts[1], sizeof record.windowTexts[1]},
+      {s.windowTimeText, record.windowTexts[2], sizeof record.windowTexts[2]},
+      {s.preEmphasisText, record.windowTexts[3], sizeof record.windowTexts[3]},
+      {s.addDbText, record.spareText, sizeof record.spareText},
+  };
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    const std::string text = std::to_string(i) + ".23456789";  // 10 characters
+    std::memcpy(fields[i].text, text.c_str(), text.size() + 1);
+  }
+  PackMlsSettings(s, record);
+  for (size_t i = 0; i < std::size(fields); ++i) {
+    SCOPED_TRACE(fields[i].text);
+    ASSERT_EQ(std::strlen(fields[i].text), size_t(kMlsTextSize - 1));
+    EXPECT_EQ(std::string(fields[i].kept, strnlen(fields[i].kept, fields[i].keptSize)),
+              fields[i].text);
+    for (size_t k = kMlsTextSize - 1; k < fields[i].keptSize; ++k) EXPECT_EQ(fields[i].kept[k], 0);
+  }
 }
 
 TEST(MlsSettingsRecord, AFreshRecordGivesThePagesDefaults) {
