@@ -51,24 +51,24 @@ std::string Refusal(int32_t n) {
   if (std::string delay = PulseDelayTextFault(MlsSettings.pulseDelayText); !delay.empty())
     return delay;
   if (MlsSettings.matchedFilterActive == 1) return MatchedFilterRefusal();
-  if (IsSymmetricWindow(MlsSettings.windowType) &&
-      WholeTextInt(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)
+  if (WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, n) >
+      ImpulseViewState.windowStart)
     return kSymmetricStartText;
   return std::string();
 }
 
-// The first sample of the measurement window on the In channel.
-int64_t MeasurementWindowFirst() {
+// The first sample of the measurement window on the In channel of an n-point transform: a
+// two-sided window reaches back to its peak, which the window's length for n places.
+int64_t MeasurementWindowFirst(int32_t n) {
   return int64_t(ImpulseViewState.windowStart) -
-         (IsSymmetricWindow(MlsSettings.windowType) ? WholeTextInt(MlsSettings.windowWidthText) + 1
-                                                    : 0);
+         WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, n);
 }
 
 // The window check of an impulse with the time windows as they stand (the matched filter
 // reads its own copy of the capture).
 std::string PeakRefusal(const float* in, int32_t inValues, int32_t n) {
   if (MlsSettings.matchedFilterActive == 1) return {};
-  return WindowPeakRefusal(in, inValues, MeasurementWindowFirst(), TimeWindowB, n);
+  return WindowPeakRefusal(in, inValues, MeasurementWindowFirst(n), TimeWindowB, n);
 }
 
 // Level and phase of G, the phase unwrapped at 260 degrees, into `level` and `phase`.
@@ -130,7 +130,7 @@ void MeasurementSpectrum(const MeasuredImpulse& m, int32_t n, double rate, float
     return;
   }
   // Time 0 at the start the user set, which a two-sided window reaches back before.
-  const int64_t first = MeasurementWindowFirst();
+  const int64_t first = MeasurementWindowFirst(n);
   WindowedHalfSpectrum(m.in, m.inValues, first, TimeWindowB, n, fft,
                        int64_t(ImpulseViewState.windowStart) - first);
   RotateSpectrum(fft, n / 2 + 1, rate / n, delayMs / 1000.0);

@@ -150,13 +150,14 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   if (s.harmonics)
     if (std::string fault = LevelOffsetFault(s.harmonicsAddDb); !fault.empty())
       return Held(std::move(fault));
-  const int32_t width = WholeTextInt(s.windowWidthText);
   const bool symmetric = s.windowType >= 5;
-  if (symmetric && s.windowStart < width + 1) return kEssSymmetricStartText;
-
   const int32_t n = EssAnalysisPoints(s.lengthIndex);
+  // A two-sided window reaches back to its peak, which the window's length for n places.
+  const int64_t lead = WindowBLeadSamples(s.windowType, s.windowWidthText, n);
+  if (s.windowStart < lead) return kEssSymmetricStartText;
+
   const double fs = EssRateHz(s.rateIndex);
-  const int64_t inStart = symmetric ? s.windowStart - width - 1 : s.windowStart;
+  const int64_t inStart = s.windowStart - lead;
   BuildEssTimeWindows(s);
   if (std::string miss = WindowPeakRefusal(ImpulseInChannel, kWindowFloats, inStart, TimeWindowB, n);
       !miss.empty())

@@ -132,8 +132,8 @@ std::string SplConversionRefusal() {
   if (MlsSettings.matchedFilterActive == 1) {
     std::string refusal = MatchedFilterRefusal();
     if (!refusal.empty()) return refusal;
-  } else if (IsSymmetric(MlsSettings.windowType) &&
-      WholeTextInt(MlsSettings.windowWidthText) + 1 > ImpulseViewState.windowStart)
+  } else if (WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText,
+                                FftPoints()) > ImpulseViewState.windowStart)
     return kSymmetricStartText;
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
       CepstrumWorkArrays[3] == nullptr || ImpulseWorkArray == nullptr)
@@ -158,7 +158,7 @@ std::string MeasurementWindowRefusal() {
   if (MlsSettings.matchedFilterActive == 1) return {};
   const int64_t first =
       int64_t(ImpulseViewState.windowStart) -
-      (IsSymmetric(MlsSettings.windowType) ? WholeTextInt(MlsSettings.windowWidthText) + 1 : 0);
+      WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, FftPoints());
   return WindowPeakRefusal(ImpulseInChannel, kMlsChannelValues, first, TimeWindowB, FftPoints());
 }
 
@@ -206,7 +206,7 @@ void RunSplConversionPasses(bool complexReferenceSmoothing) {
     s.in = ImpulseInChannel;
     s.inValues = kMlsChannelValues;
     // A two-sided window reaches back before the start; the start stays the time origin.
-    s.inOrigin = s.symmetric ? WholeTextInt(MlsSettings.windowWidthText) + 1 : 0;
+    s.inOrigin = WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, s.n);
     s.inStart = int64_t(ImpulseViewState.windowStart) - s.inOrigin;
     s.inWindow = TimeWindowB;
     s.pulseDelaySeconds = std::atof(MlsSettings.pulseDelayText) / 1000.0;
