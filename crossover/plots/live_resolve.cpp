@@ -3,6 +3,7 @@
 // scales a driver record's curves in place.
 #include "crossover/plots/live_resolve.h"
 
+#include "crossover/plots/component_tweak_list.h"
 #include "crossover/plots/multiplot_curves.h"
 #include "crossover/plots/time_curves.h"
 #include "store/cad_store.h"
@@ -12,8 +13,10 @@
 #include "crossover/solver/input_impedance_solve.h"
 #include "crossover/solver/netlist_validation.h"
 #include "crossover/solver/sound_power_solve.h"
+#include "platform/controls.h"
 #include "platform/window.h"
 #include "shell/child_window_rules.h"
+#include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -126,6 +129,9 @@ void DropCadSchematicPlots() {
     for (int32_t slot = 0; slot < kCadTimeCurveCount; ++slot)
       if (CadTimeCurve(slot) != nullptr) CadTimeCurve(slot)[kTimeVisibleWord] = 0.0f;
   ClearTimeStores();
+  // The tweak list's read-out named a part of the schematic that is gone.
+  if (CurrentTabPage != nullptr && CurrentTabPageKind == kPageKindFrequencyPlots)
+    plat::SetDlgItemText(CurrentTabPage, kTweakValueStatic, "");
   for (const int32_t id : {kWinCadFrequencyDomain, kWinCadTimeDomain}) {
     if (const plat::Hwnd window = WindowHandle(id)) plat::InvalidateWindow(window, true);
     if (const plat::Hwnd page = TabHostPage[id]; page != nullptr && plat::IsWindow(page))
