@@ -441,14 +441,7 @@ TEST_F(DigitalFilterScreenTest, ACrossoverPastedWhileTheScreenIsOpenIsListedAtOn
   OpenScreen();
   ASSERT_EQ(plat::ListGetText(dialog_, kDspTweakList, 0), "***");
   cad_test::CopyShippedTemplates(folder_);
-  plat::QueueDialogAction([](plat::Hwnd d) {
-    plat::SelectRow(d, kEditXoverAlignmentList, kXoverLinkwitz);
-    plat::SelectRow(d, kEditXoverConfigurationList, 3);
-    plat::TypeText(d, kEditXoverF1, "1000");
-    plat::TypeText(d, kEditXoverRl1, "8");
-    plat::TypeText(d, kEditXoverRl1 + 1, "8");
-    plat::PressButton(d, kEditXoverDone);
-  });
+  plat::QueueDialogAction(cad_test::PickLinkwitz24);
   ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kBuiltInCrossover));
   plat::PumpMessages();
   ASSERT_EQ(CadEditorMode, kCadModePaste);
