@@ -336,8 +336,10 @@ std::string TurntableLeftOutAnglesText(int32_t stride) {
       TurntableAngleRuns(0, stride, [](int32_t slot) { return !TurntableSlotHoldsImpulse(slot); });
   if (!unsaved.empty())
     text = "No Impulse Saved At " + unsaved + " Degrees\nThose Angles Were Left Out";
-  if (const std::string off = TurntableOffStrideAngles(stride); !off.empty())
-    text += (text.empty() ? "" : "\n") + OffStrideText(off, stride);
+  if (const std::string off = TurntableOffStrideAngles(stride); !off.empty()) {
+    if (!text.empty()) text += '\n';
+    text += OffStrideText(off, stride);
+  }
   return text;
 }
 
