@@ -530,6 +530,15 @@ void WindowTimeChanged(Hwnd page) {
   ApplyTimeWindow();
 }
 
+// After the rate or the sequence length changed: the variable windows brought inside the new
+// record (and said), the time windows made and shown for the new sequence, with the width's
+// time at the rate.
+void FitToRecord(Hwnd page) {
+  FitVariableWindowsToRecord(page, {0, 0});
+  ShowWindowTime(page);
+  ApplyTimeWindow();
+}
+
 // The settings a load or a saved capture changed, back into their controls.
 void ShowSettings(Hwnd page) {
   const MlsAcquisitionSettings& s = MlsSettings;
@@ -870,7 +879,7 @@ void OnCommand(Hwnd page, WParam wParam) {
       return;
     }
     s.sampleRate = std::clamp(plat::ComboGetCurSel(page, kIdRate), 0, 7);
-    FitVariableWindowsToRecord(page, {0, 0});
+    FitToRecord(page);
     RedrawImpulseDistanceMarker();
     return;
   }
@@ -885,7 +894,7 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdLength:
       if (!selChange) break;
       s.length = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, kMlsLengthCount - 1);
-      FitVariableWindowsToRecord(page, {0, 0});
+      FitToRecord(page);
       break;
     case kIdPreEmphasis:
       if (edit) {
@@ -1093,7 +1102,12 @@ void OnLevelScroll(Hwnd page, WParam wParam) {
 
 // ---- Life ----------------------------------------------------------------------------
 
-void ShowLoadedSettings(Hwnd page) { ShowSettings(page); }
+// The settings an IR set or a saved capture brought, their rate and length among them: shown,
+// and what depends on the record fitted to it.
+void ShowLoadedSettings(Hwnd page) {
+  ShowSettings(page);
+  FitToRecord(page);
+}
 
 void OnInitDialog(Hwnd page) {
   g = PageState{};
@@ -1159,7 +1173,7 @@ void OnInitDialog(Hwnd page) {
   AttachTurntableAcquisition(page, g.recording.get());
   TurntableAcquisition.extracted = AfterExtraction;
   TurntableAcquisition.failed = AfterFailure;
-  TurntableAcquisition.settingsChanged = ShowSettings;
+  TurntableAcquisition.settingsChanged = ShowLoadedSettings;
   ShowTurntableConversion = AfterConversion;
   ShowLoadedTurntableSettings = ShowLoadedSettings;
   InstallTurntablePanelPainters({PaintAnglePanelState, PaintRunStatusPanelState, PaintConnected});

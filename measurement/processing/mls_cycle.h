@@ -24,6 +24,9 @@ struct MlsCycleHooks {
   void (*autoConvert)(plat::Hwnd page) = nullptr;
   // Settings that a run start changed (cycle count, "Use Saved Buffer").
   void (*settingsChanged)(plat::Hwnd page) = nullptr;
+  // The rate and sequence length an imported impulse file set: the page shows them and
+  // brings the settings whose range the record gives inside it.
+  void (*recordChanged)(plat::Hwnd page) = nullptr;
   // A started run that ended without a processed capture: lost samples or
   // a lost device, after the device's message.
   void (*failed)(plat::Hwnd page) = nullptr;

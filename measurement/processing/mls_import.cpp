@@ -14,6 +14,7 @@
 #include "measurement/processing/ess_file.h"
 #include "measurement/processing/field_numbers.h"
 #include "measurement/processing/mls_buffers.h"
+#include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_files.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
@@ -96,6 +97,7 @@ bool ImportMlsImpulseFile(plat::Hwnd page, const char* path) {
   }
   MlsSettings.sampleRate = c.sampleRate;
   MlsSettings.length = c.length;
+  if (MlsCycle.recordChanged != nullptr) MlsCycle.recordChanged(page);
   if (c.longLayout) {
     Preferences.sampleWidth = c.formatSlot;
     FormatFieldNumber("%.2f", double(c.referenceResistor), MlsSettings.referenceResistorText,

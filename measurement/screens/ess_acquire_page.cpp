@@ -228,6 +228,13 @@ void ApplyWindow() {
   RefreshImpulseWindow();
 }
 
+// After the rate or the sweep length changed: the width's time at the rate, and the time
+// windows made and shown for the new analysis length.
+void FitToRecord(Hwnd page) {
+  ShowWindowTime(page);
+  ApplyWindow();
+}
+
 void WindowTimeChanged(Hwnd page) {
   if (g_timeGuard != 1) return;
   // A time longer than its field is not taken: leaving the edit refuses it.
@@ -473,6 +480,7 @@ void ShowLoadedSettings(Hwnd page) {
   std::snprintf(text, sizeof text, "%f", double(EssSettings.zinCalibrationFactor));
   plat::SetDlgItemText(page, kIdCalFactor, text);
   KeepZinFactor(EssSettings.zinCalibrationFactor);
+  FitToRecord(page);
 }
 
 // "Use Saved Buffer": a capture file processed in place of a run. Nothing
@@ -686,12 +694,14 @@ void OnCommandEssAcquirePage(Hwnd page, WParam wParam) {
       if (!sel || EssRun.busy != 0) break;
       e.rateIndex = std::clamp(plat::ComboGetCurSel(page, kIdRate), 0, kEssRateCount - 1);
       if (PreferencesRecordPtr != nullptr) PackEssSettings(e, *PreferencesRecordPtr);
+      FitToRecord(page);
       RedrawImpulseDistanceMarker();
       break;
     case kIdLength:
       if (!sel) break;
       e.lengthIndex = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, 2);
       if (PreferencesRecordPtr != nullptr) PackEssSettings(e, *PreferencesRecordPtr);
+      FitToRecord(page);
       break;
     case kIdWindowType:
       if (!sel) break;

@@ -366,6 +366,23 @@ void SettingsChanged(Hwnd page) {
   SetCheck(page, kIdSavedBuffer, MlsSettings.useSavedBuffer);
 }
 
+// After the rate or the sequence length changed: the variable windows brought inside the new
+// record (and said), their band shown, and the time windows made and shown for the new
+// sequence, with the width's time at the rate.
+void FitToRecord(Hwnd page) {
+  FitVariableWindowsToRecord(page, {kIdLong, kIdShort});
+  ShowBandLimits(page);
+  ApplyWindowWidth(page);
+}
+
+// The rate and length an imported impulse file set, into their lists and fitted to.
+void RecordChanged(Hwnd page) {
+  plat::ComboSetCurSel(page, kIdRate, MlsSettings.sampleRate);
+  plat::ListSetCurSel(page, kIdLength, MlsSettings.length);
+  FitToRecord(page);
+  RedrawImpulseDistanceMarker();
+}
+
 // Every setting of the page into its control.
 void ShowSettings(Hwnd page) {
   const MlsAcquisitionSettings& s = MlsSettings;
@@ -456,6 +473,7 @@ void OnInitDialog(Hwnd page) {
   ShowFrequencyWindowZinPage = ShowZinPage;
   ShowFrequencyWindowPage = SelectMlsFrequencyPage;
   MlsCycle.settingsChanged = SettingsChanged;
+  MlsCycle.recordChanged = RecordChanged;
   RegenerateWindow();
   if (s.showTimeWindow == 1) ShowCurveSlot(kTimeWindowSlot, true);
   RefreshImpulseWindow();
@@ -497,15 +515,13 @@ void OnCommand(Hwnd page, WParam wParam) {
     case kIdRate:
       if (code != plat::Notification::SelChange || MlsDeviceBusy()) break;
       s.sampleRate = std::clamp(plat::ComboGetCurSel(page, kIdRate), 0, 7);
-      FitVariableWindowsToRecord(page, {kIdLong, kIdShort});
-      ShowBandLimits(page);
+      FitToRecord(page);
       RedrawImpulseDistanceMarker();
       break;
     case kIdLength:
       if (code != plat::Notification::SelChange) break;
       s.length = std::clamp(plat::ListGetCaretIndex(page, kIdLength), 0, kMlsLengthCount - 1);
-      FitVariableWindowsToRecord(page, {kIdLong, kIdShort});
-      ShowBandLimits(page);
+      FitToRecord(page);
       break;
     case kIdPulseDelay:
       if (edit) {

@@ -4,7 +4,9 @@
 // next "IR -> SPL" writes the driver record byte for byte as before the load; the ends of each
 // range load without a word. The identity device on the virtual loopback gives an impulse of
 // known level: twice the played peak, 24-bit words at level 10, 20 log10(2 x 83,386 x 256 /
-// 65,536 x 10) = 76.28 dB, read whole by a rectangular window from 16 samples on.
+// 65,536 x 10) = 76.28 dB, read whole by a rectangular window from 16 samples on. Besides, the
+// settings whose range the record gives (the variable windows, the window time) as every road
+// that sets the rate or length leaves them: a pick, a saved impulse or capture read back.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,7 +37,7 @@
 namespace kv::settings_file_checks_test {
 namespace {
 
-constexpr int32_t kTabMls = 0;
+constexpr int32_t kTabMls = 0, kTabSweep = 1;
 constexpr int32_t kWidth = 10149, kIrToSpl = 10151, kAddDb = 10170, kWindowType = 10148;
 constexpr int32_t kSaveSettings = 10000, kLoadSettings = 10001;
 constexpr int32_t kMikeUse = 10198, kPreampUse = 10223;
@@ -61,6 +63,16 @@ class SettingsFileChecks : public EssScreenTest {
   }
   double LevelAt1k() const {
     return CurrentDriverRecord->curves.spl_db[PointAt(1000.0)];
+  }
+  // "Save MLS/ESS Settings" once more: nothing said, and the file holds `saved` word for word.
+  void ExpectSavedAgainAlike(const std::vector<uint8_t>& saved) {
+    plat::QueueFileAnswer(path_);
+    Popup(kSaveSettings);
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    const std::vector<uint8_t> again = plat::testing::FileBytes(path_);
+    ASSERT_EQ(again.size(), saved.size());
+    for (size_t b = 0; b < saved.size(); b += 4)
+      EXPECT_EQ(std::memcmp(&saved[b], &again[b], 4), 0) << "word at " << b;
   }
 
   const std::string path_ = std::string(::testing::TempDir()) + "kv_checked.mes";
@@ -357,15 +369,8 @@ TEST_F(SettingsFileChecks, SettingsSavedAtEveryRateAndLengthLoadBack) {
       EXPECT_EQ(MlsRateHz(MlsSettings), plat::kSampleRates[size_t(rate)]);
       EXPECT_EQ(MlsSettings.length, length);
       EXPECT_NEAR(std::atof(plat::GetDlgItemText(page_, kLong).c_str()), longMs, 0.005);
-      // Saved again, the same words (but the window time at 116, which only shows the width
-      // at the rate and is written from it as the loaded page shows it).
-      plat::QueueFileAnswer(path_);
-      Popup(kSaveSettings);
-      ASSERT_TRUE(Messages().empty()) << Messages()[0];
-      const std::vector<uint8_t> again = plat::testing::FileBytes(path_);
-      ASSERT_EQ(again.size(), saved.size());
-      for (size_t b = 0; b < saved.size(); b += 4)
-        if (b != 116) EXPECT_EQ(std::memcmp(&saved[b], &again[b], 4), 0) << "word at " << b;
+      // Saved again, the same words: the window time too, shown at the rate it was picked at.
+      ASSERT_NO_FATAL_FAILURE(ExpectSavedAgainAlike(saved));
     }
   // The last pick (192 kHz, 262,143 points: 170.66 ms from the pick at 32,767) kept at the exit.
   const std::string kept = MlsSettings.longWindowText;
@@ -376,6 +381,104 @@ TEST_F(SettingsFileChecks, SettingsSavedAtEveryRateAndLengthLoadBack) {
   EXPECT_EQ(MlsSettings.length, 0);
   EXPECT_LE(std::atof(MlsSettings.longWindowText), holds(7, 0));
   EXPECT_NE(kept, MlsSettings.longWindowText);
+}
+
+// The MLS page's saved impulse read back through "Use Saved Buffer" sets the rate and length it
+// was measured at, 96 kHz and 32,767 points: they hold (2^15 - 1) / 96,000 s = 341.3229 ms, so
+// the long window of 400 ms typed at 48 kHz comes down to 341.32 ms, and the page says so as a
+// pick of that rate does, shows the rate, the length, the window and its band, Fl =
+// 1.8 / (0.22 x 0.34132 s) = 24.0 Hz, and the width's 30,000 samples as 312.5 ms. The settings
+// then saved load back without a word and save again word for word, and the program starts on
+// its preferences without a word. The import once set the rate and length and said nothing:
+// the page showed 48 kHz, 400 ms and 625 ms.
+TEST_F(SettingsFileChecks, AnImportedImpulseBringsTheWindowsInsideItsRecordAndSaysSo) {
+  constexpr int32_t kRate = 10120, kLength = 10144, kLong = 10401, kShort = 10402;
+  constexpr int32_t kTime = 10230, kBand = 134, kRun = 10102, kSaveIr = 10196, kSaved = 10199;
+  const std::string fitted = "Long Window 400 Out Of Range (1-341.323 ms): Now 341.32 ms";
+  const std::string impulse = std::string(::testing::TempDir()) + "kv_fits_96k.res";
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  plat::VirtualDutSettings device;
+  ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
+  plat::SetVirtualDutSettings(device);
+  // 96 kHz picked at the built-in 32,767 points brings the window down, then 65,535 points.
+  ASSERT_NO_FATAL_FAILURE(ShowTab(kTabMls, true));
+  ASSERT_EQ(Messages(), std::vector<std::string>{fitted});
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::SelectRow(page_, kLength, 2));  // "32767" again
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_TRUE(Press(kRun));
+  ASSERT_TRUE(WaitForRun());
+  plat::QueueFileAnswer(impulse);
+  ASSERT_TRUE(Press(kSaveIr));
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+
+  // At 48 kHz the same sequence holds 682.6 ms: a long window of 400 ms is taken.
+  ASSERT_TRUE(plat::SelectRow(page_, kRate, 5));
+  EXPECT_EQ(plat::GetDlgItemText(page_, kTime), "625.000");
+  ASSERT_TRUE(plat::ReplaceText(page_, kLong, "400.0"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kShort, "2.0"));  // the long window's edit left
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+
+  ASSERT_TRUE(Press(kSaved));
+  ASSERT_EQ(MlsSettings.useSavedBuffer, 1);
+  plat::QueueFileAnswer(impulse);
+  ASSERT_TRUE(Press(kRun));
+  ASSERT_TRUE(WaitForRun());
+  EXPECT_EQ(Messages(), std::vector<std::string>{fitted});
+  EXPECT_EQ(MlsRateHz(MlsSettings), 96000u);
+  EXPECT_EQ(plat::ComboGetCurSel(page_, kRate), 6);
+  EXPECT_EQ(plat::ListGetCurSel(page_, kLength), 2);
+  EXPECT_EQ(plat::GetDlgItemText(page_, kLong), "341.32");
+  EXPECT_STREQ(MlsSettings.longWindowText, "341.32");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kBand), "Fl=24.0 Fh=4091");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kTime), "312.500");
+  // The window as the import left it is the accepted one: leaving its edit says nothing.
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page_, kLong, "341.32"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kShort, "2.0"));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+
+  plat::QueueFileAnswer(path_);
+  Popup(kSaveSettings);
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  const std::vector<uint8_t> saved = plat::testing::FileBytes(path_);
+  ASSERT_NO_FATAL_FAILURE(Load(saved));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(plat::GetDlgItemText(page_, kLong), "341.32");
+  ASSERT_NO_FATAL_FAILURE(ExpectSavedAgainAlike(saved));
+  const std::vector<std::string> said = RestartOnEditedPreferences([](std::vector<char>&) {});
+  EXPECT_TRUE(said.empty()) << said[0];
+  EXPECT_EQ(MlsRateHz(MlsSettings), 96000u);
+  EXPECT_EQ(MlsSettings.length, 2);
+  EXPECT_STREQ(MlsSettings.longWindowText, "341.32");
+}
+
+// The sweep page's rate shown with the width's time at it: 30,000 samples are 312.5 ms at
+// 96 kHz, 625 ms at 48 kHz, whether the rate is picked or set by a saved capture read back
+// through "Use Saved Buffer". The time once kept the rate before the pick or the read.
+TEST_F(SettingsFileChecks, TheSweepPagesWindowTimeFollowsItsRatePickedOrRead) {
+  constexpr int32_t kRate = 10120, kTime = 10230, kRun = 10102, kSaveIr = 10196, kSaved = 10199;
+  const std::string capture = std::string(::testing::TempDir()) + "kv_fits_96k.ess";
+  Preferences.sampleWidth = 1;
+  OpenEssPage();
+  ASSERT_NO_FATAL_FAILURE(RunIdentity(kTabSweep, 0, true));
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(plat::GetDlgItemText(page_, kTime), "312.500");
+  plat::QueueFileAnswer(capture);
+  ASSERT_TRUE(Press(kSaveIr));
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_TRUE(plat::SelectRow(page_, kRate, 1));  // "48000"
+  EXPECT_EQ(plat::GetDlgItemText(page_, kTime), "625.000");
+  ASSERT_TRUE(Press(kSaved));
+  ASSERT_EQ(EssSettings.useSavedBuffer, 1);
+  plat::QueueFileAnswer(capture);
+  ASSERT_TRUE(Press(kRun));
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(EssSettings.rateIndex, 2);
+  EXPECT_EQ(plat::ComboGetCurSel(page_, kRate), 2);
+  EXPECT_EQ(plat::GetDlgItemText(page_, kTime), "312.500");
+  EXPECT_STREQ(MlsSettings.windowTimeText, "312.500");
 }
 
 }  // namespace
