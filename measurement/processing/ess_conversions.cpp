@@ -128,6 +128,7 @@ void BuildEssTimeWindows(const EssConversionSettings& s) {
   w.preWindowLengthText = s.frontWindowText;
   w.preWindowOn = s.frontWindowOn;
   w.mlsOrder = LogTwo(EssAnalysisPoints(s.lengthIndex));
+  TimeWindowPoints = int64_t(1) << w.mlsOrder;
   GenerateTimeWindow(w, std::span<float>(TimeWindowA, kWindowFloats),
                      std::span<float>(TimeWindowB, kWindowFloats));
 }

@@ -12,6 +12,7 @@
 #include "measurement/processing/mls_import.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
+#include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/wave_run.h"
 #include "numerics/mls.h"
@@ -133,6 +134,7 @@ void RegenerateMlsTimeWindow(const MlsWorkBuffers& b) {
   w.preWindowLengthText = MlsSettings.frontWindowText;
   w.preWindowOn = MlsSettings.frontWindowOn;
   w.mlsOrder = MlsOrderOf(MlsSettings);
+  TimeWindowPoints = int64_t(1) << w.mlsOrder;
   GenerateTimeWindow(w, std::span<float>(b.timeWindowRef, kMlsChannelValues),
                      std::span<float>(b.timeWindowIn, kMlsChannelValues));
 }

@@ -148,6 +148,7 @@ void GenerateMlsTimeWindows() {
   w.preWindowLengthText = MlsSettings.frontWindowText;
   w.preWindowOn = MlsSettings.frontWindowOn;
   w.mlsOrder = MlsOrderOf(MlsSettings);
+  TimeWindowPoints = int64_t(1) << w.mlsOrder;
   if (TimeWindowA != nullptr && TimeWindowB != nullptr)
     GenerateTimeWindow(w, std::span<float>(TimeWindowA, kMlsChannelValues),
                        std::span<float>(TimeWindowB, kMlsChannelValues));

@@ -69,6 +69,11 @@ int32_t SmoothingHalfWidth(int32_t span);
 
 // The Ref and In time windows of the page's settings (TimeWindowA, TimeWindowB).
 void GenerateMlsTimeWindows();
+// The points of the transform TimeWindowA and TimeWindowB were last generated for (the MLS
+// page's sequence, the sweep page's analysis): a two-sided window B is laid
+// WindowBLeadSamples(type, width, TimeWindowPoints) before the window start, as that
+// transform lays it.
+inline int64_t TimeWindowPoints = int64_t(1) << 15;
 
 // ---- Commands -----------------------------------------------------------------
 

@@ -13,6 +13,7 @@
 #include "measurement/processing/mls_spl_conversion.h"
 #include "measurement/processing/page_value_checks.h"
 #include "measurement/screens/frequency_plot_mapping.h"
+#include "numerics/time_windows.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "records/record_text.h"
@@ -304,8 +305,11 @@ void RefreshImpulseWindow() {
   const ImpulseView& v = ImpulseViewState;
   const int32_t o = v.scrollOrigin;
   const int32_t width = MarkerWidth();
-  const int32_t offset = MlsSettings.windowType > 4 ? width : 0;
-  const int32_t k0 = v.windowStart - o - offset;
+  // Window B drawn where the transform lays it: a two-sided one reaches back before the start
+  // by the lead its transform's length gives, its peak one sample before the start.
+  const int64_t lead =
+      WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, TimeWindowPoints);
+  const int64_t k0 = int64_t(v.windowStart) - o - lead;
   float* ref = CurveSlot(kRefPreviewSlot);
   float* in = CurveSlot(kInPreviewSlot);
   float* shape = CurveSlot(kTimeWindowSlot);
@@ -316,7 +320,7 @@ void RefreshImpulseWindow() {
     for (int32_t j = 0; j < kViewSamples; ++j) {
       ref[j] = 0.01f * Sample(ImpulseRefChannel, o + j);
       in[j] = 0.01f * Sample(ImpulseInChannel, o + j);
-      shape[j] = j < k0 || width < 0 ? 0.0f : 145.0f * Sample(TimeWindowB, j - k0);
+      shape[j] = j < k0 || width < 0 ? 0.0f : 145.0f * Sample(TimeWindowB, int32_t(j - k0));
     }
   }
   if (plat::Hwnd w = WindowHandle(kWinMlsImpulseResponse)) plat::InvalidateWindow(w, true);

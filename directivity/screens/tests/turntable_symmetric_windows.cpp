@@ -72,5 +72,35 @@ TEST_F(TurntableSymmetricWindowTest, EverySymmetricWindowReadsTheDelayedIdentity
   }
 }
 
+// The window the page's impulse view draws, at the shortest and a long sequence (transforms
+// of 8,192 and 65,536 points), widths from the least the edit takes to past n/4 - 1 of each,
+// every two-sided type: where "IR -> SPL" and "IRs -> SPLs" lay it, its peak one sample before
+// the start. The view once drew it from its width before the start: its peak one sample late,
+// and for a width past n/4 - 1 thousands of samples early.
+TEST_F(TurntableSymmetricWindowTest, EveryTwoSidedWindowIsDrawnWhereTheTransformLaysIt) {
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  Press(10193);  // "Show"
+  ASSERT_EQ(MlsSettings.showTimeWindow, 1);
+  ASSERT_NO_FATAL_FAILURE(PlaceWindowStartInImpulseView(3100));
+  const struct {
+    int32_t lengthRow;
+    int64_t n;
+  } lengths[] = {{0, 8192}, {3, 65536}};
+  for (const auto& l : lengths) {
+    SCOPED_TRACE(::testing::Message() << l.n << " points");
+    ASSERT_TRUE(plat::SelectRow(page_, 10144, l.lengthRow));
+    plat::ClearMessageBoxRecord();
+    for (const int32_t width : {16, 47, 3000, 20000}) {
+      ASSERT_TRUE(plat::ReplaceText(page_, 10149, std::to_string(width).c_str()));
+      for (const int32_t type : kSymmetricWindowTypes) {
+        SCOPED_TRACE(::testing::Message() << kTimeWindowTypeNames[size_t(type)] << " " << width);
+        ASSERT_TRUE(plat::SelectRow(page_, 10148, type));
+        ExpectDrawnWindowWhereTheTransformLaysIt(type, width, l.n);
+      }
+    }
+    EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  }
+}
+
 }  // namespace
 }  // namespace kv::turntable_symmetric_windows_test

@@ -4,10 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <vector>
 
+#include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_settings.h"
 #include "numerics/time_windows.h"
 #include "platform/window.h"
@@ -93,6 +95,60 @@ inline double SymmetricWindowWeight(int32_t type, int32_t e, int32_t j) {
       return 1.0;
     default:
       return FallingWindowShape(type, 4.0 * 3.14159265358979324 * j / (4.0 * e - 1.0));
+  }
+}
+
+// Window B of a two-sided type with half width e at its sample k, as its definition lays it:
+// 2e samples, 0 outside them. A tapered type puts its falling shape at steps of
+// 4 pi / (4e - 1) from its peak on sample e onwards, and the rest of the shape, which rises
+// back to the peak, on samples 0 .. e - 1 (sample e - m at (2e - m) steps). The rectangular
+// type is 1 throughout; the semi-rectangular one is 1 but for cosine tapers
+// 0.5 (1 - cos(16 pi k / (2e - 1))) over its first e/8 and from its sample 15e/8 on.
+inline double SymmetricWindowBAt(int32_t type, int64_t e, int64_t k) {
+  if (k < 0 || k >= 2 * e) return 0.0;
+  switch (type) {
+    case kWindowRectangularSymm:
+      return 1.0;
+    case kWindowSemiRectangularSymm:
+      return k < e / 8 || k >= 15 * e / 8
+                 ? 0.5 * (1.0 - std::cos(16.0 * 3.14159265358979324 * double(k) / double(2 * e - 1)))
+                 : 1.0;
+    default: {
+      const int64_t steps = k >= e ? k - e : k + e;
+      return FallingWindowShape(type,
+                                4.0 * 3.14159265358979324 * double(steps) / double(4 * e - 1));
+    }
+  }
+}
+
+// The time window the impulse view draws (its curve of 750 samples from the view's first, 145
+// to a weight of 1) against window B of a two-sided `type`, `width` samples wide, as an n-point
+// transform lays it: its half width e = min(width, n/4 - 1) and its peak, sample e, one sample
+// before the window start, so its first sample lies e + 1 before the start. A tapered type's
+// drawn peak is that sample: none is drawn higher (a wide window's neighbours may round to
+// the same float).
+inline void ExpectDrawnWindowWhereTheTransformLaysIt(int32_t type, int32_t width, int64_t n) {
+  const float* drawn = CurveSlot(kTimeWindowSlot);
+  ASSERT_NE(drawn, nullptr);
+  const int64_t e = std::min<int64_t>(width, n / 4 - 1);
+  const int64_t start = ImpulseViewState.windowStart;
+  const int64_t first = start - (e + 1);
+  const int64_t o = ImpulseViewState.scrollOrigin;
+  double worst = 0.0;
+  int64_t worstAt = 0;
+  float highest = 0.0f;
+  for (int64_t j = 0; j < 750; ++j) {
+    const double want = 145.0 * SymmetricWindowBAt(type, e, o + j - first);
+    if (std::fabs(drawn[j] - want) > worst) worst = std::fabs(drawn[j] - want), worstAt = o + j;
+    highest = std::max(highest, drawn[j]);
+  }
+  EXPECT_LE(worst, 1e-3) << "sample " << worstAt << " drawn "
+                         << drawn[worstAt - o] << ", applied "
+                         << 145.0 * SymmetricWindowBAt(type, e, worstAt - first);
+  const bool tapered = type != kWindowRectangularSymm && type != kWindowSemiRectangularSymm;
+  if (tapered && start - 1 >= o && start - 1 < o + 750) {
+    EXPECT_EQ(drawn[start - 1 - o], highest);
+    EXPECT_GT(drawn[start - 1 - o], 144.99f);
   }
 }
 
