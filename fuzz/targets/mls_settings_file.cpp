@@ -1,6 +1,6 @@
 // The settings file "*.MES": 272 bytes (a shorter input is padded with the
-// default record's bytes). A refused record must leave the settings as they
-// were and say why; an accepted one must give switches of 0 or 1, indices
+// default record's bytes). A refused record must leave the settings and the
+// extras byte for byte as they were and say why; an accepted one must give switches of 0 or 1, indices
 // within their lists, texts that fit their fields and read whole as numbers
 // within the ranges the page's edits take, and pack back to the same words.
 #include <algorithm>
@@ -35,12 +35,21 @@ KV_FUZZ_TARGET(mls_settings_file) {
   const size_t taken = std::min(size, sizeof bytes);
   std::memcpy(bytes, data, taken);
   const size_t claimed = size > sizeof bytes ? size : sizeof bytes;
+  // Settings and extras unlike the defaults and the file in every word, their padding too, so
+  // that a refusal which writes any byte of either shows.
   MlsAcquisitionSettings s;
-  s.sampleRate = -3;
   MeasurementSettingsExtra e;
+  std::memset(static_cast<void*>(&s), 0xA5, sizeof s);
+  std::memset(static_cast<void*>(&e), 0xA5, sizeof e);
+  unsigned char settingsBefore[sizeof s], extraBefore[sizeof e];
+  std::memcpy(settingsBefore, static_cast<const void*>(&s), sizeof s);
+  std::memcpy(extraBefore, static_cast<const void*>(&e), sizeof e);
   std::string fault;
   if (!UnpackMeasurementSettings(bytes, claimed, &s, &e, &fault)) {
-    if (s.sampleRate != -3) return std::string("a refused record was applied");
+    if (std::memcmp(settingsBefore, static_cast<const void*>(&s), sizeof s) != 0)
+      return std::string("a refused record changed the settings");
+    if (std::memcmp(extraBefore, static_cast<const void*>(&e), sizeof e) != 0)
+      return std::string("a refused record changed the delay read or the In maximum");
     if (claimed == sizeof bytes && fault.empty()) return std::string("a record refused unsaid");
     return std::string();
   }
