@@ -103,6 +103,16 @@ class EssScreenTest : public MeasurementScreenTest {
     ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
     ASSERT_TRUE(plat::DragSlider(page_, 10125, 10));
   }
+  // The screen opened on the identity device, recording 24-bit words, then tab `tab` as
+  // ShowTab leaves it.
+  void OpenOnIdentity(int32_t tab, bool at96kHz = false) {
+    Preferences.sampleWidth = 1;
+    ASSERT_NO_FATAL_FAILURE(OpenEssPage());
+    plat::VirtualDutSettings device;
+    ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
+    plat::SetVirtualDutSettings(device);
+    ASSERT_NO_FATAL_FAILURE(ShowTab(tab, at96kHz));
+  }
   // The page's run of the identity delayed by `delay` samples, waited for.
   void RunIdentity(int32_t tab, int32_t delay = 0, bool at96kHz = false) {
     plat::VirtualDutSettings device;

@@ -14,7 +14,6 @@
 #include "measurement/screens/tests/ess_page_fixture.h"
 #include "measurement/screens/tests/impulse_window_placement.h"
 #include "numerics/time_windows.h"
-#include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 
@@ -64,12 +63,7 @@ TEST_F(DrawnWindowTest, EveryTwoSidedWindowIsDrawnWhereTheTransformLaysItOnBothP
 // "VariableWin->SPL" converts at a width a frequency, then puts the user's window back: the
 // view draws that one where "IR -> SPL" lays it.
 TEST_F(DrawnWindowTest, AfterVariableWindowsTheUsersWindowIsDrawnWhereTheTransformLaysIt) {
-  Preferences.sampleWidth = 1;
-  OpenEssPage();
-  plat::VirtualDutSettings device;
-  ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
-  plat::SetVirtualDutSettings(device);
-  ASSERT_NO_FATAL_FAILURE(ShowTab(kTabMls));
+  ASSERT_NO_FATAL_FAILURE(OpenOnIdentity(kTabMls));
   ASSERT_TRUE(plat::SelectRow(page_, kLength, 0));  // "8191"
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(Press(kRun));

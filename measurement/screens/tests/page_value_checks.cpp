@@ -188,12 +188,7 @@ TEST_F(PageValueTest, TheMlsPageReadsTheWholeAddDbText) {
 // refused, and so is a long window past the record (no width above N - 1 = 8,191 samples, 170.646
 // ms); a window inside it converts the identity at its level.
 TEST_F(PageValueTest, VariableWindowsTakeWholeTextsInsideTheRecord) {
-  Preferences.sampleWidth = 1;
-  OpenEssPage();
-  plat::VirtualDutSettings device;
-  ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
-  plat::SetVirtualDutSettings(device);
-  ASSERT_NO_FATAL_FAILURE(ShowTab(kTabMls));
+  ASSERT_NO_FATAL_FAILURE(OpenOnIdentity(kTabMls));
   ASSERT_TRUE(plat::SelectRow(page_, kLength, 0));  // "8191"
   ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));    // "Rectangular"
   RunMls();

@@ -396,13 +396,8 @@ TEST_F(SettingsFileChecks, AnImportedImpulseBringsTheWindowsInsideItsRecordAndSa
   constexpr int32_t kTime = 10230, kBand = 134, kRun = 10102, kSaveIr = 10196, kSaved = 10199;
   const std::string fitted = "Long Window 400 Out Of Range (1-341.323 ms): Now 341.32 ms";
   const std::string impulse = std::string(::testing::TempDir()) + "kv_fits_96k.res";
-  Preferences.sampleWidth = 1;
-  OpenEssPage();
-  plat::VirtualDutSettings device;
-  ASSERT_TRUE(plat::VirtualDutPreset("identity", &device));
-  plat::SetVirtualDutSettings(device);
   // 96 kHz picked at the built-in 32,767 points brings the window down, then 65,535 points.
-  ASSERT_NO_FATAL_FAILURE(ShowTab(kTabMls, true));
+  ASSERT_NO_FATAL_FAILURE(OpenOnIdentity(kTabMls, true));
   ASSERT_EQ(Messages(), std::vector<std::string>{fitted});
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(plat::SelectRow(page_, kLength, 2));  // "32767" again
