@@ -1,6 +1,7 @@
 #include "measurement/processing/mls_variable_window.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -27,6 +28,14 @@ namespace kv {
 namespace {
 
 constexpr double kPeriodsFactor = 1.8 / 0.22;  // about 8.2 periods
+
+// The width text a step of the run converts with: "%f" cut to 7 characters.
+std::array<char, 64> WidthText(double width) {
+  std::array<char, 64> text{};
+  std::snprintf(text.data(), text.size(), "%f", width);
+  text[7] = '\0';
+  return text;
+}
 
 bool IsSymmetricType(int32_t type) {
   return type >= kWindowBlackmanHarrisSymm && type <= kWindowRectangularSymm;
@@ -153,10 +162,13 @@ const char* VariableWindowRefusal() {
   if (g_refusal.empty())
     g_refusal = PageValueTextFault(PageValue::FrontWindow, MlsSettings.frontWindowText);
   if (!g_refusal.empty()) return g_refusal.c_str();
-  if (IsSymmetricType(MlsSettings.windowType)) {
-    const double first = VariableWindowWidth(FrequencyGrid[0], l, s, rate);
-    if (std::trunc(first) + 1 > ImpulseViewState.windowStart) return kSymmetricStartText;
-  }
+  // A two-sided window reaches back before the start by the lead its transform gives the
+  // widest width of the run, the lowest frequency's.
+  if (IsSymmetricType(MlsSettings.windowType) &&
+      WindowBLeadSamples(MlsSettings.windowType,
+                         WidthText(VariableWindowWidth(FrequencyGrid[0], l, s, rate)).data(),
+                         n) > ImpulseViewState.windowStart)
+    return kSymmetricStartText;
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
       ImpulseWorkArray == nullptr || CepstrumWorkArrays[3] == nullptr)
     return kNoImpulseText;
@@ -183,11 +195,8 @@ bool ComputeVariableWindowSpl(plat::Hwnd owner) {
     const DriverRecord& record = *CurrentDriverRecord;
     for (int32_t s = 0; s < kGridCount; ++s) {
       const double f = FrequencyGrid[s];
-      const double width = VariableWindowWidth(f, l, sh, rate);
-      char text[64];
-      std::snprintf(text, sizeof text, "%f", width);
-      text[7] = '\0';
-      CopyFieldText(MlsSettings.windowWidthText, text);
+      CopyFieldText(MlsSettings.windowWidthText,
+                    WidthText(VariableWindowWidth(f, l, sh, rate)).data());
       const double ms = f <= band.fl ? l : f <= band.fh ? 1000.0 * kPeriodsFactor / f : sh;
       GenerateMlsTimeWindows();
       RunSplConversionPasses(true);

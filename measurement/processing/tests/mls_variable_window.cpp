@@ -195,6 +195,37 @@ TEST_F(VariableWindow, TheCalibrationIsCheckedWholeBeforeTheRun) {
   }
 }
 
+// A two-sided window's widest width, the long window's at 48 kHz, reaches back before the start
+// by what the transform lays it at: its half width e = min(width, n/4 - 1) and one sample more,
+// its peak lying one sample before the start. A start that leaves less room is refused, one
+// that leaves as much runs. 100 ms (4,800 samples) on 8,192 points reach back 2,047 + 1; 80 ms
+// (3,840) on 32,768 points 3,841. The check once took the width itself, unbounded, and refused
+// the starts from 2,048 to 4,800 on the shortest sequence, where the transform has room.
+TEST_F(VariableWindow, ATwoSidedWindowIsRefusedOnlyWhereItsTransformReachesBeforeTheStart) {
+  const struct {
+    int32_t length;
+    const char* longText;
+    int32_t start;
+    bool refused;
+  } cases[] = {{0, "100.0", 2047, true},  {0, "100.0", 2048, false}, {0, "100.0", 4801, false},
+               {2, "80.0", 3840, true},   {2, "80.0", 3841, false}};
+  for (const int32_t type : {kWindowBlackmanHarrisSymm, kWindowHanningSymm,
+                             kWindowKaiserBesselSymm, kWindowSemiRectangularSymm,
+                             kWindowRectangularSymm}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(::testing::Message() << "type " << type << ", length " << c.length << ", "
+                                        << c.longText << " ms, start " << c.start);
+      Spikes(0.0f);
+      MlsSettings.windowType = type;
+      MlsSettings.length = c.length;
+      std::strcpy(MlsSettings.longWindowText, c.longText);
+      std::strcpy(MlsSettings.shortWindowText, "2.0");
+      ImpulseViewState.windowStart = c.start;
+      EXPECT_STREQ(VariableWindowRefusal(), c.refused ? kSymmetricStartText : nullptr);
+    }
+  }
+}
+
 // A two-sided window at every width the run takes, from 3,840 samples (80 ms) at the lowest
 // frequencies down to 96 (2 ms): with the start at 3,900 and the In spike 8 samples after it,
 // as the Ref spike lies 8 samples into its window, "Rectangular Symm" weighs the spike by 1 at
