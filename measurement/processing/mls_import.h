@@ -23,7 +23,8 @@ constexpr int32_t kTextImportMaxValues = 256000;
 // The chooser and the import; true when the impulses were replaced.
 bool RunMlsFromSavedBuffer(plat::Hwnd page, MlsRunKind kind);
 
-// The imports of a chosen file (the chooser's step done).
+// The imports of a chosen file (the chooser's step done). An impulse file "*.RES" sets the
+// rate and sequence length it was measured at, then tells the page (MlsCycle.recordChanged).
 bool ImportMlsImpulseFile(plat::Hwnd page, const char* path);
 bool ImportMlsWav(plat::Hwnd page, const char* path);
 bool ImportMlsText(plat::Hwnd page, const char* path);
