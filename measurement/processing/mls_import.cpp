@@ -19,6 +19,7 @@
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
+#include "platform/audio.h"
 #include "platform/file_io.h"
 #include "platform/filedialog.h"
 #include "platform/msgbox.h"
@@ -139,6 +140,17 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
     WarnMlsImport(plat::WavResultText(plat::WavResult::ReadError));
     return false;
   }
+  // The impulse is analysed at the rate it was recorded at: a file at a rate the page does not
+  // offer would be read at another, every frequency scaled by the ratio of the two.
+  const auto rate = std::find(plat::kSampleRates.begin(), plat::kSampleRates.end(),
+                              info.format.samplesPerSec);
+  if (rate == plat::kSampleRates.end()) {
+    char text[120];
+    std::snprintf(text, sizeof text, "WAV File Sampling %u Hz Is Not In The Sample Rate List",
+                  info.format.samplesPerSec);
+    WarnMlsImport(text);
+    return false;
+  }
   char text[160];
   std::snprintf(text, sizeof text, "WAV File %lld Bytes, Channels = %d, Bits Per Channel = %d, Sampling = %u ",
                 static_cast<long long>(info.dataBytes), channels,
@@ -156,6 +168,11 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
     ImpulseInChannel[kWavFirstValue + k] =
         float(double(samples[size_t(k * channels + pick)]) / 65536.0);
   ImpulseRefChannel[51] = 32000.0f;
+  const int32_t rateIndex = int32_t(rate - plat::kSampleRates.begin());
+  if (MlsSettings.sampleRate != rateIndex) {
+    MlsSettings.sampleRate = rateIndex;
+    if (MlsCycle.recordChanged != nullptr) MlsCycle.recordChanged(page);
+  }
   FinishChannelImport(page, info.dataBytes + 8, kLevelMeterDivisor);
   return true;
 }

@@ -26,6 +26,8 @@ bool RunMlsFromSavedBuffer(plat::Hwnd page, MlsRunKind kind);
 // The imports of a chosen file (the chooser's step done). An impulse file "*.RES" sets the
 // rate and sequence length it was measured at, then tells the page (MlsCycle.recordChanged).
 bool ImportMlsImpulseFile(plat::Hwnd page, const char* path);
+// A WAV file sets the rate it was recorded at (a rate of the list, or it is refused) and
+// tells the page when that changed the rate.
 bool ImportMlsWav(plat::Hwnd page, const char* path);
 bool ImportMlsText(plat::Hwnd page, const char* path);
 

@@ -237,16 +237,15 @@ TEST(TextImpulseScan, TokenRules) {
 
 // ---- Through the run --------------------------------------------------------------
 
-// A WAV file: PCM (tag 1) or float (tag 3), the given channels and bits,
+// A WAV file: PCM (tag 1) or float (tag 3), the given channels, bits and rate,
 // `data` as stored.
 std::vector<uint8_t> WavBytes(uint16_t tag, uint16_t channels, uint16_t bits,
-                              const std::vector<uint8_t>& data) {
+                              const std::vector<uint8_t>& data, uint32_t rate = 48000) {
   std::vector<uint8_t> b;
   auto put = [&](uint32_t v, int n) {
     for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
   };
   auto tagText = [&](const char* t) { b.insert(b.end(), t, t + 4); };
-  const uint32_t rate = 48000;
   tagText("RIFF");
   put(uint32_t(36 + data.size()), 4);
   tagText("WAVE");
@@ -441,6 +440,44 @@ TEST_F(MlsFiles, WavImpulsesOfBothFormatsAndTheRightChannel) {
     EXPECT_EQ(MlsRun.refPeakIndex, 1);
     EXPECT_EQ(MlsRun.inPeakIndex, 1);
     EXPECT_EQ(MlsRun.inPeakLevel, float(Sample16(0)));
+  }
+}
+
+// The impulse is analysed at the rate the file was recorded at, whatever the page was set to:
+// every rate of the list is taken, another refused with the channels and the rate unchanged.
+TEST_F(MlsFiles, WavImportTakesTheRateTheFileWasRecordedAt) {
+  std::vector<uint8_t> mono16;
+  for (int32_t k = 0; k < 300; ++k)
+    for (int i = 0; i < 2; ++i) mono16.push_back(uint8_t(uint16_t(Sample16(k)) >> (8 * i)));
+  const uint32_t listed[] = {11025, 12000, 22050, 24000, 44100, 48000, 96000, 192000};
+  for (int32_t index = 0; index < 8; ++index) {
+    SCOPED_TRACE(listed[index]);
+    MlsSettings.sampleRate = index == 5 ? 6 : 5;  // the page at another rate
+    const std::string path = TempPath("rate.wav");
+    WriteBytes(path, WavBytes(1, 1, 16, mono16, listed[index]));
+    plat::ClearMessageBoxRecord();
+    plat::QueueMessageBoxAnswer(plat::kAnswerOk);
+    RunFrom(path);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_NE(Messages()[0].find("Sampling = " + std::to_string(listed[index])), std::string::npos)
+        << Messages()[0];
+    EXPECT_EQ(MlsSettings.sampleRate, index);
+    EXPECT_EQ(MlsRateHz(MlsSettings), listed[index]);
+    EXPECT_EQ(ImpulseInChannel[50], float(Sample16(0)));
+  }
+  for (const uint32_t rate : {8000u, 32000u, 88200u, 176400u}) {
+    SCOPED_TRACE(rate);
+    MlsSettings.sampleRate = 5;
+    const std::string path = TempPath("odd.wav");
+    WriteBytes(path, WavBytes(1, 1, 16, mono16, rate));
+    std::fill_n(ImpulseInChannel, 1000, 3.0f);
+    const std::string before = Channels();
+    plat::ClearMessageBoxRecord();
+    RunFrom(path);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"WAV File Sampling " + std::to_string(rate) +
+                                                   " Hz Is Not In The Sample Rate List"});
+    EXPECT_TRUE(Channels() == before);
+    EXPECT_EQ(MlsSettings.sampleRate, 5);
   }
 }
 

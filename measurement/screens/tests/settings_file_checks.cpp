@@ -449,6 +449,49 @@ TEST_F(SettingsFileChecks, AnImportedImpulseBringsTheWindowsInsideItsRecordAndSa
   EXPECT_STREQ(MlsSettings.longWindowText, "341.32");
 }
 
+// A WAV impulse recorded at 96 kHz, read through "Use Saved Buffer" on the page at 48 kHz:
+// the page takes the file's rate, and the 400 ms long window, longer than the 32,767-point
+// record at that rate, is brought inside it and said, as a rate picked in the list is.
+TEST_F(SettingsFileChecks, AWavImpulseSetsItsRateAndBringsTheWindowsInside) {
+  constexpr int32_t kRate = 10120, kLength = 10144, kLong = 10401, kShort = 10402;
+  constexpr int32_t kRun = 10102, kSaved = 10199;
+  const std::string wav = std::string(::testing::TempDir()) + "kv_fits_96k.wav";
+  std::vector<uint8_t> b;
+  auto put = [&](uint32_t v, int n) {
+    for (int i = 0; i < n; ++i) b.push_back(uint8_t(v >> (8 * i)));
+  };
+  auto tag = [&](const char* t) { b.insert(b.end(), t, t + 4); };
+  const uint32_t samples = 2000;
+  tag("RIFF"), put(36 + 2 * samples, 4), tag("WAVE"), tag("fmt "), put(16, 4), put(1, 2);
+  put(1, 2), put(96000, 4), put(96000 * 2, 4), put(2, 2), put(16, 2), tag("data");
+  put(2 * samples, 4);
+  for (uint32_t k = 0; k < samples; ++k) put(k == 100 ? 20000u : 0u, 2);
+  std::FILE* f = std::fopen(wav.c_str(), "wb");
+  ASSERT_NE(f, nullptr);
+  ASSERT_EQ(std::fwrite(b.data(), 1, b.size(), f), b.size());
+  std::fclose(f);
+
+  ASSERT_NO_FATAL_FAILURE(OpenOnIdentity(kTabMls));
+  ASSERT_EQ(MlsRateHz(MlsSettings), 48000u);
+  ASSERT_TRUE(plat::SelectRow(page_, kLength, 2));  // "32767"
+  ASSERT_TRUE(plat::ReplaceText(page_, kLong, "400.0"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kShort, "2.0"));
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(Press(kSaved));
+  ASSERT_EQ(MlsSettings.useSavedBuffer, 1);
+  plat::QueueFileAnswer(wav);
+  plat::QueueMessageBoxAnswer(plat::kAnswerOk);
+  ASSERT_TRUE(Press(kRun));
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_EQ(Messages().size(), 2u) << Messages()[0];
+  EXPECT_NE(Messages()[0].find("Sampling = 96000"), std::string::npos) << Messages()[0];
+  EXPECT_EQ(Messages()[1], "Long Window 400 Out Of Range (1-341.323 ms): Now 341.32 ms");
+  EXPECT_EQ(MlsRateHz(MlsSettings), 96000u);
+  EXPECT_EQ(plat::ComboGetCurSel(page_, kRate), 6);
+  EXPECT_EQ(plat::GetDlgItemText(page_, kLong), "341.32");
+  EXPECT_EQ(ImpulseInChannel[150], 20000.0f);
+}
+
 // The sweep page's rate shown with the width's time at it: 30,000 samples are 312.5 ms at
 // 96 kHz, 625 ms at 48 kHz, whether the rate is picked or set by a saved capture read back
 // through "Use Saved Buffer". The time once kept the rate before the pick or the read.
