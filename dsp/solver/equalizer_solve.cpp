@@ -193,6 +193,71 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   return reading;
 }
 
+// The minimum-phase high-pass whose 1 / |T|^2 is a read bass tail's polynomial P(u), u =
+// (fa / f)^2 (its u^-1 term, the other end's, left out): with z = wa / s, P(-z^2) = Q(z) Q(-z),
+// and T = 1 / Q(wa / s) with Q the factor of the roots left of the axis (roots of P(-w) in
+// w = z^2 by simultaneous iteration, z the root of each w with Re z < 0). Its scale is
+// arbitrary: only ratios of it are used.
+struct TailResponse {
+  bool valid = false;
+  double anchorHz = 0.0;
+  std::vector<EqComplex> roots;  // the roots of Q
+  EqComplex At(double f) const {
+    const EqComplex z(0.0, -anchorHz / f);  // wa / s at s = j 2 pi f
+    EqComplex q = 1.0;
+    for (const EqComplex& r : roots) q *= z - r;
+    return 1.0 / q;
+  }
+};
+
+TailResponse TailResponseOf(const TailReading& tail, double anchorHz) {
+  TailResponse t;
+  const int32_t n = tail.order;
+  if (!tail.known || n < 1) return t;
+  // P(-w) = sum a_j (-w)^j, monic in w.
+  std::vector<double> c(static_cast<size_t>(n) + 1);
+  const double lead = tail.p[size_t(n + 1)] * ((n % 2) != 0 ? -1.0 : 1.0);
+  if (!(std::fabs(lead) > 0.0)) return t;
+  for (int32_t j = 0; j <= n; j++) c[size_t(j)] = tail.p[size_t(j + 1)] * ((j % 2) != 0 ? -1.0 : 1.0) / lead;
+  const auto poly = [&](EqComplex w) {
+    EqComplex v = 1.0;
+    for (int32_t j = n - 1; j >= 0; j--) v = v * w + c[size_t(j)];
+    return v;
+  };
+  // The roots' scale: the largest coefficient's n-th root bounds them.
+  double bound = 1.0;
+  for (int32_t j = 0; j < n; j++) bound = std::max(bound, std::pow(std::fabs(c[size_t(j)]), 1.0 / (n - j)));
+  std::vector<EqComplex> w(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; k++) w[size_t(k)] = bound * std::polar(1.0, 0.4 + kEqTwoPi * k / n);
+  for (int32_t iteration = 0; iteration < 500; iteration++) {
+    double moved = 0.0;
+    for (int32_t k = 0; k < n; k++) {
+      EqComplex den = 1.0;
+      for (int32_t m = 0; m < n; m++)
+        if (m != k) den *= w[size_t(k)] - w[size_t(m)];
+      if (std::abs(den) == 0.0) den = 1e-12;
+      const EqComplex step = poly(w[size_t(k)]) / den;
+      w[size_t(k)] -= step;
+      moved = std::max(moved, std::abs(step) / std::max(std::abs(w[size_t(k)]), 1e-300));
+    }
+    if (moved < 1e-14) break;
+  }
+  for (const EqComplex& root : w) {
+    EqComplex z = std::sqrt(root);
+    if (z.real() > 0.0) z = -z;
+    // A root on the axis is no stable section: no shape to continue.
+    double scale = 1.0;
+    for (int32_t j = 0; j < n; j++)
+      scale += std::fabs(c[size_t(j)]) * std::pow(std::abs(root), double(j));
+    if (!(z.real() < 0.0) || !std::isfinite(std::abs(z)) || !(std::abs(poly(root)) < 1e-9 * scale))
+      return t;
+    t.roots.push_back(z);
+  }
+  t.anchorHz = anchorHz;
+  t.valid = true;
+  return t;
+}
+
 // Both tails of a driver's minimum-phase response as they are applied: the corners the output
 // gives, each slope the driver's read order (6 dB/Oct each) where it is known and the output's
 // own where not, and the readings the extension continues.
@@ -482,9 +547,11 @@ struct BassContinuation {
   double driverCorner = 0.0;  // 0: the power law
   double m = 0.0, a = 0.0, b = 0.0, c = 0.0;
   bool valid = false;
+  TailResponse shape;  // the driver's read bass tail, where it gives the rise
 
   EqComplex At(double f) const {
     if (!valid) return 0.0;
+    if (shape.valid) return c0 * shape.At(f0) / shape.At(f);
     if (driverCorner > 0.0)
       return c0 * ButterworthValue(order, f0, driverCorner, true) /
              ButterworthValue(order, f, driverCorner, true);
@@ -494,7 +561,8 @@ struct BassContinuation {
   }
 };
 
-BassContinuation ContinueBelowGrid(const ComplexPair* e, double rise, double tailCornerHz) {
+BassContinuation ContinueBelowGrid(const ComplexPair* e, double rise, double tailCornerHz,
+                                   const TailResponse& shape) {
   BassContinuation k;
   k.rise = rise;
   k.f0 = FrequencyGrid[0];
@@ -513,6 +581,12 @@ BassContinuation ContinueBelowGrid(const ComplexPair* e, double rise, double tai
   k.c = (slope * k.f0 - (phase0 - k.a)) / (k.f0 * k.f0);
   k.b = slope - 2.0 * k.c * k.f0;
   k.order = static_cast<int32_t>(std::lround(rise));
+  // A bass tail read from the measured level is the driver's own all-pole shape: E goes on
+  // below the grid as its inverse does.
+  if (shape.valid && k.order == int32_t(shape.roots.size()) && std::fabs(rise - k.order) < 0.05) {
+    k.shape = shape;
+    return k;
+  }
   int32_t fit = 0;
   while (fit < kEqualizerGridPoints / 4 && FrequencyGrid[fit] < 1.1 * tailCornerHz) fit++;
   const double fitHz = FrequencyGrid[fit];
@@ -688,7 +762,11 @@ void Equalize(const EqOutput& out, int32_t level_slot, double marginDb = kEqPlay
     transfer[i] = {static_cast<float>(q.real()), static_cast<float>(q.imag())};
   }
   BassContinuation& below = g_eq_below[out.d - 1];
-  below = ContinueBelowGrid(transfer, rise, double(tails.to));
+  const TailResponse shape =
+      model.lowAnchor > 0 && model.lowAnchor < kHilbertBodePoints
+          ? TailResponseOf(model.low, HbtWorkGrid.tables.grid[size_t(model.lowAnchor)])
+          : TailResponse{};
+  below = ContinueBelowGrid(transfer, rise, double(tails.to), shape);
   std::array<double, kBelowGridSteps> belowLevels{};
   for (int32_t k = 1; k <= kBelowGridSteps; k++)
     belowLevels[size_t(k - 1)] =
