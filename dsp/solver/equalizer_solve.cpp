@@ -50,8 +50,6 @@ constexpr float kEqSingularShift = 0.08f;
 constexpr int32_t kEqPortKind = 6;
 constexpr int32_t kEqNodalSuffix = 2;  // "Please reconnect network differently 2"
 constexpr float kEqOpenSiemens = 1e-8f;
-// A bass correction rings for tens of milliseconds: its taps fall over the whole span.
-constexpr FirWindowSet kEqWindows = FirWindowSet::CausalFull;
 // What the filter's ripple may add to the boost where it plays: the roll-offs hold this much
 // below the largest boost.
 constexpr double kEqPlayedRippleDb = 0.3;
@@ -631,6 +629,35 @@ void TurnBinsByDelay(double tau_s, double df, ComplexPair* bins) {
   }
 }
 
+// Where the taps' fall starts for a delay of tau seconds at fs Hz: at the delay's whole taps, as
+// the taps hold it (a delay longer than they hold wraps round them), so that the delayed
+// impulse is faded no more than the undelayed one.
+int32_t DelayFallStart(double tau_s, double fs) {
+  const double held = std::fmod(tau_s * fs + kFirRotationTaps, double(kFirTaps)) - kFirRotationTaps;
+  return std::isfinite(held) && held > 0.0 ? int32_t(std::floor(held)) : 0;
+}
+
+// The four links from the bins of outputs 1..4 as BuildPartitionedFirFiltersWith routes them,
+// each output's taps falling from its own delay.
+int32_t BuildEqualizerLinks(const DspBuffers& buffers, double fs) {
+  if (!buffers.Complete()) return 1;
+  int32_t result = 0;
+  for (int32_t link = 1; link <= kFirLinks; ++link) {
+    int32_t driver = 0;
+    for (int32_t d = 1; d <= kFirLinks; ++d)
+      if (EqualizerSettings.output_link[d - 1] == float(link)) driver = d;
+    const double tau_s = driver > 0 ? 0.001 * double(EqualizerSettings.delay_ms[driver - 1]) : 0.0;
+    const ComplexPair* bins = driver > 0 ? buffers.driverTransferBins[driver - 1] : nullptr;
+    if (driver == 0) {
+      for (float* p : buffers.filterPartitionSpectra[link - 1])
+        std::fill_n(p, kConvolverFloats, 0.0f);
+      continue;
+    }
+    if (DesignFullLinkFallingFrom(bins, DelayFallStart(tau_s, fs), link) != 0) result = 1;
+  }
+  return result;
+}
+
 // What the filter of bins `bins` plays at the grid points, its design delay taken out: the
 // taps the design makes of them (transformed by one 65536-point transform, the design's 100
 // samples rotated to tap 0) between the transform's points, drawn with the delay the taps hold
@@ -641,10 +668,9 @@ bool PlayedOnGrid(const ComplexPair* bins, double fs, double tau_s, EqComplex* p
                   double* peakDb) {
   constexpr int32_t kPoints = 65536;
   const double held = std::fmod(tau_s * fs + kFirRotationTaps, double(kFirTaps)) - kFirRotationTaps;
-  tau_s = held / fs;
   std::vector<float> taps(kFirTaps);
-  if (DesignFirTaps(bins, SpectrumCompletion::Hermitian, kEqWindows, taps.data()) != 0)
-    return false;
+  if (DesignFullTapsFallingFrom(bins, DelayFallStart(tau_s, fs), taps.data()) != 0) return false;
+  tau_s = held / fs;
   std::vector<float> x(2 * size_t(kPoints), 0.0f);
   for (int32_t n = 0; n < kFirTaps; n++)
     x[2 * size_t((n - kFirRotationTaps + kPoints) % kPoints)] = taps[size_t(n)];
@@ -1178,7 +1204,7 @@ int32_t SolveEqualizerNetwork() {
         phase[i] = static_cast<float>(std::atan2(p.imag(), p.real()) * kCurveDegreesPerRadian);
     }
   }
-  return BuildPartitionedFirFiltersWith(kEqWindows, EqualizerSettings.output_link);
+  return BuildEqualizerLinks(buffers, 8192.0 * double(df));
 }
 
 int32_t SolveEqualizerNetworkAlt() {

@@ -139,10 +139,11 @@ bool EqualizerTailOrderKnown(int32_t d, bool low);
 // taps the output's bins make, the design's delay taken out), E_d before its delay interpolated
 // onto the linear bins of DriverTransferBins[d] (at df = fs / 8192; bins at or above the grid's
 // last point are not written, those below its first, down to 0 Hz, hold E_d continued as a real
-// response of its rise does there, times the limit's roll-offs) and each bin then turned by the
-// delay at its own frequency, then the FIR design of the four links of
-// EqualizerSettings (the causal window set falling over all 8192 taps: a bass correction rings
-// for tens of milliseconds). How far the taps play from E_d is kept for
+// response of its rise does there, as the inverse of the driver's read bass tail where there is
+// one, times the limit's roll-offs) and each bin then turned by the delay at its own frequency,
+// then the FIR design of the four links of EqualizerSettings (the causal window set falling over
+// all 8192 taps, a bass correction ringing for tens of milliseconds; the fall starts at the
+// output's delay, so that the delayed impulse is faded no more than an undelayed one). How far the taps play from E_d is kept for
 // EqualizerPlayedMissDb. Returns 0, or 1 after its message with no
 // curve, bin, filter or transfer changed (a filter design that met a value that is no number
 // returns 1 with that link silent).

@@ -181,6 +181,33 @@ int32_t DesignFirTaps(const ComplexPair* spectrum, SpectrumCompletion completion
   return 0;
 }
 
+namespace {
+
+// The full-length causal set with window A's fall over the taps from `fallStart`.
+std::unique_ptr<WindowPair> FullWindowsFallingFrom(int32_t fallStart) {
+  if (fallStart == 0) return std::make_unique<WindowPair>(Windows(FirWindowSet::CausalFull));
+  return std::make_unique<WindowPair>(MakeCausal(kFirTaps - fallStart));
+}
+
+}  // namespace
+
+int32_t DesignFullTapsFallingFrom(const ComplexPair* spectrum, int32_t fallStart, float* taps) {
+  if (spectrum == nullptr || taps == nullptr || !AllFinite(spectrum)) return 1;
+  const int32_t start = std::clamp(fallStart, 0, kFirTaps / 2);
+  std::vector<float> x(2 * size_t(kFirTaps));
+  TransformBack(spectrum, SpectrumCompletion::Hermitian, x.data());
+  const auto win = FullWindowsFallingFrom(start);
+  for (int32_t n = 0; n < kFirTaps; ++n)
+    taps[n] = WindowedTap(x.data(), kFirTaps, *win, n, kFirRotationTaps, start);
+  return 0;
+}
+
+int32_t DesignFullLinkFallingFrom(const ComplexPair* spectrum, int32_t fallStart, int32_t link) {
+  const int32_t start = std::clamp(fallStart, 0, kFirTaps / 2);
+  return DesignRotated(spectrum, SpectrumCompletion::Hermitian, *FullWindowsFallingFrom(start),
+                       kFirRotationTaps, start, link);
+}
+
 int32_t DesignLeadLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
                                  int32_t lead, int32_t link) {
   const int32_t l = std::clamp(lead, kFirRotationTaps, kFirMaxLeadTaps);
