@@ -1075,18 +1075,39 @@ int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord&
     for (float& v : l) v = float(v - offset);
   // The integral beyond the work grid goes on along the line its last levels lie on: a read
   // tail's own slope there (it has not always reached its order an octave beyond the edge).
+  // A read bass tail is a known all-pole response T: its level is taken out before the integral
+  // (what is left is level at the low end, where the integral is exact) and T's own phase added
+  // after it, so that a steep or peaked tail's phase near the grid's edge is T's.
+  const TailResponse lowShape = TailResponseOf(model.low, grid[size_t(a)]);
+  std::vector<double> shapeDb;
+  if (lowShape.valid) {
+    shapeDb.resize(kHilbertBodePoints);
+    const double top = std::abs(lowShape.At(1e9));
+    for (int32_t k = 0; k < kHilbertBodePoints; k++) {
+      shapeDb[size_t(k)] = 20.0 * std::log10(std::abs(lowShape.At(grid[size_t(k)])) / top);
+      l[size_t(k)] = float(double(l[size_t(k)]) - shapeDb[size_t(k)]);
+    }
+  }
   const auto slopeBetween = [&](int32_t k, int32_t j) {
     return (double(l[size_t(k)]) - double(l[size_t(j)])) /
            (6.0206 * std::log2(double(grid[size_t(j)]) / double(grid[size_t(k)])));
   };
-  const double lowSlope =
-      model.low.known ? -slopeBetween(0, 44) : double(model.tails.toSlope) / 6.0;
+  const double lowSlope = lowShape.valid ? -slopeBetween(0, 44)
+                         : model.low.known ? -slopeBetween(0, 44)
+                                           : double(model.tails.toSlope) / 6.0;
   const double highSlope = model.high.known ? slopeBetween(865, kLastWork)
                                             : double(model.tails.fromSlope) / 6.0;
   const BodeIntegralShape shape{kEqSingularShift, std::isfinite(lowSlope) ? lowSlope : 0.0,
                                 std::isfinite(highSlope) ? highSlope : 0.0};
   BodePhaseOnExtendedGrid(HbtWorkGrid.tables, shape, phase);
-  if (model.low.known) AddTailBeyondGrid(model.low, grid[size_t(a)], true, lowSlope, phase);
+  if (lowShape.valid) {
+    for (int32_t k = 0; k < kHilbertBodePoints; k++) {
+      l[size_t(k)] = float(double(l[size_t(k)]) + shapeDb[size_t(k)]);
+      phase[size_t(k)] = float(double(phase[size_t(k)]) + std::arg(lowShape.At(grid[size_t(k)])));
+    }
+  } else if (model.low.known) {
+    AddTailBeyondGrid(model.low, grid[size_t(a)], true, lowSlope, phase);
+  }
   if (model.high.known) AddTailBeyondGrid(model.high, grid[size_t(b)], false, highSlope, phase);
   return 0;
 }
