@@ -98,6 +98,10 @@ struct TailReading {
   bool known = false;
   int32_t order = 0;
   std::array<double, kTailTerms> p{};  // the coefficients of u^-1, u^0, u^1, ...
+  // An order the level leaves unknown, fitted at the order the output's slope sets: the shape
+  // of that order nearest the measured level, in place of a straight line from the edge.
+  bool asSet = false;
+  bool Shaped() const { return known || asSet; }
   double At(double u) const {
     double v = 0.0;
     for (int32_t j = order; j >= 0; j--) v = v * u + p[size_t(j + 1)];
@@ -155,7 +159,7 @@ double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>
 // The reading of one end from the levels `level` on the work grid `grid`: `anchor` is the last
 // measured point kept next to the tail, `inner` the innermost measured point the fit may use.
 TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner,
-                     bool low) {
+                     bool low, int32_t setOrder) {
   std::vector<double> u, y;
   const double fa = grid[anchor];
   const int32_t step = low ? 1 : -1;
@@ -188,7 +192,16 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   // The tail must stay a level: P above 0 over the octave and more the work grid reaches.
   for (double v = 1.0; v <= 6.0 && reading.known; v += 0.25)
     if (!(reading.At(v) > 0.0)) reading.known = false;
-  return reading;
+  if (reading.known || setOrder < 1 || setOrder > kTailMaxOrder ||
+      !(misses[size_t(setOrder)] < kTailCleanFit))
+    return reading;
+  TailReading asSet;
+  asSet.order = setOrder;
+  asSet.p = fits[size_t(setOrder)];
+  asSet.asSet = true;
+  for (double v = 1.0; v <= 6.0 && asSet.asSet; v += 0.25)
+    if (!(asSet.At(v) > 0.0)) asSet.asSet = false;
+  return asSet.asSet ? asSet : reading;
 }
 
 // The minimum-phase high-pass whose 1 / |T|^2 is a read bass tail's polynomial P(u), u =
@@ -211,7 +224,7 @@ struct TailResponse {
 TailResponse TailResponseOf(const TailReading& tail, double anchorHz) {
   TailResponse t;
   const int32_t n = tail.order;
-  if (!tail.known || n < 1) return t;
+  if (!tail.Shaped() || n < 1) return t;
   // P(-w) = sum a_j (-w)^j, monic in w.
   std::vector<double> c(static_cast<size_t>(n) + 1);
   const double lead = tail.p[size_t(n + 1)] * ((n % 2) != 0 ? -1.0 : 1.0);
@@ -285,8 +298,15 @@ DriverTailModel ReadDriverTails(int32_t t, const DriverRecord* record) {
   model.lowAnchor = k0 + 1;
   model.highAnchor = k1 - 1;
   if (model.highAnchor - model.lowAnchor < 8) return model;
-  model.low = ReadTail(grid.data(), level.data(), model.lowAnchor, model.highAnchor, true);
-  model.high = ReadTail(grid.data(), level.data(), model.highAnchor, model.lowAnchor, false);
+  // The order a slope sets: a whole number of 6 dB/Oct steps, else none.
+  const auto setOrder = [](float slope) {
+    const double n = double(slope) / 6.0;
+    return n >= 1.0 && std::fabs(n - std::round(n)) < 1e-6 ? int32_t(std::lround(n)) : 0;
+  };
+  model.low = ReadTail(grid.data(), level.data(), model.lowAnchor, model.highAnchor, true,
+                       setOrder(model.stated.toSlope));
+  model.high = ReadTail(grid.data(), level.data(), model.highAnchor, model.lowAnchor, false,
+                        setOrder(model.stated.fromSlope));
   if (model.low.known) model.tails.toSlope = 6.0f * float(model.low.order);
   if (model.high.known) model.tails.fromSlope = 6.0f * float(model.high.order);
   return model;
@@ -1050,7 +1070,7 @@ int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord&
                                                       RangeStopHz(FrequencyRangeCodes[1]));
   constexpr int32_t kLastWork = kHilbertBodePoints - 1;
   const int32_t a = std::min(model.lowAnchor, kLastWork);
-  if (model.low.known) {
+  if (model.low.Shaped()) {
     const double fa = grid[size_t(a)], pa = model.low.At(1.0);
     for (int32_t k = a - 1; k >= 0; k--) {
       const double r = fa / double(grid[size_t(k)]);
@@ -1061,7 +1081,7 @@ int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord&
     for (int32_t k = a - 1; k >= 0; k--) l[size_t(k)] = l[size_t(k) + 1] - s;
   }
   const int32_t b = std::max(model.highAnchor, 0);
-  if (model.high.known) {
+  if (model.high.Shaped()) {
     const double fb = grid[size_t(b)], pb = model.high.At(1.0);
     for (int32_t k = b + 1; k < kHilbertBodePoints; k++) {
       const double r = double(grid[size_t(k)]) / fb;
@@ -1093,9 +1113,9 @@ int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord&
            (6.0206 * std::log2(double(grid[size_t(j)]) / double(grid[size_t(k)])));
   };
   const double lowSlope = lowShape.valid ? -slopeBetween(0, 44)
-                         : model.low.known ? -slopeBetween(0, 44)
+                         : model.low.Shaped() ? -slopeBetween(0, 44)
                                            : double(model.tails.toSlope) / 6.0;
-  const double highSlope = model.high.known ? slopeBetween(865, kLastWork)
+  const double highSlope = model.high.Shaped() ? slopeBetween(865, kLastWork)
                                             : double(model.tails.fromSlope) / 6.0;
   const BodeIntegralShape shape{kEqSingularShift, std::isfinite(lowSlope) ? lowSlope : 0.0,
                                 std::isfinite(highSlope) ? highSlope : 0.0};
@@ -1105,10 +1125,10 @@ int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord&
       l[size_t(k)] = float(double(l[size_t(k)]) + shapeDb[size_t(k)]);
       phase[size_t(k)] = float(double(phase[size_t(k)]) + std::arg(lowShape.At(grid[size_t(k)])));
     }
-  } else if (model.low.known) {
+  } else if (model.low.Shaped()) {
     AddTailBeyondGrid(model.low, grid[size_t(a)], true, lowSlope, phase);
   }
-  if (model.high.known) AddTailBeyondGrid(model.high, grid[size_t(b)], false, highSlope, phase);
+  if (model.high.Shaped()) AddTailBeyondGrid(model.high, grid[size_t(b)], false, highSlope, phase);
   return 0;
 }
 
