@@ -657,27 +657,6 @@ int32_t DelayFallStart(double tau_s, double fs) {
   return std::isfinite(held) && held > 0.0 ? int32_t(std::floor(held)) : 0;
 }
 
-// The four links from the bins of outputs 1..4 as BuildPartitionedFirFiltersWith routes them,
-// each output's taps falling from its own delay.
-int32_t BuildEqualizerLinks(const DspBuffers& buffers, double fs) {
-  if (!buffers.Complete()) return 1;
-  int32_t result = 0;
-  for (int32_t link = 1; link <= kFirLinks; ++link) {
-    int32_t driver = 0;
-    for (int32_t d = 1; d <= kFirLinks; ++d)
-      if (EqualizerSettings.output_link[d - 1] == float(link)) driver = d;
-    const double tau_s = driver > 0 ? 0.001 * double(EqualizerSettings.delay_ms[driver - 1]) : 0.0;
-    const ComplexPair* bins = driver > 0 ? buffers.driverTransferBins[driver - 1] : nullptr;
-    if (driver == 0) {
-      for (float* p : buffers.filterPartitionSpectra[link - 1])
-        std::fill_n(p, kConvolverFloats, 0.0f);
-      continue;
-    }
-    if (DesignFullLinkFallingFrom(bins, DelayFallStart(tau_s, fs), link) != 0) result = 1;
-  }
-  return result;
-}
-
 // What the filter of bins `bins` plays at the grid points, its design delay taken out: the
 // taps the design makes of them (transformed by one 65536-point transform, the design's 100
 // samples rotated to tap 0) between the transform's points, drawn with the delay the taps hold
@@ -1245,7 +1224,12 @@ int32_t SolveEqualizerNetwork() {
         phase[i] = static_cast<float>(std::atan2(p.imag(), p.real()) * kCurveDegreesPerRadian);
     }
   }
-  return BuildEqualizerLinks(buffers, 8192.0 * double(df));
+  // Each output's taps fall from its own delay.
+  std::array<int32_t, kFirLinks> fallStarts{};
+  for (int32_t d = 1; d <= kFirLinks; d++)
+    fallStarts[size_t(d - 1)] =
+        DelayFallStart(0.001 * double(EqualizerSettings.delay_ms[d - 1]), 8192.0 * double(df));
+  return BuildFullFiltersFallingFrom(EqualizerSettings.output_link, fallStarts.data());
 }
 
 int32_t SolveEqualizerNetworkAlt() {

@@ -285,7 +285,12 @@ int32_t BuildPartitionedFirFilters(plat::Hwnd /*context*/, int32_t centred,
                                         links);
 }
 
-int32_t BuildPartitionedFirFiltersWith(FirWindowSet set, const float links[kFirLinks]) {
+namespace {
+
+// The four links routed from the drivers' bins as `links` says, each designed by `design`
+// (bins, driver, link).
+template <typename Design>
+int32_t BuildRoutedLinks(const float links[kFirLinks], Design design) {
   const DspBuffers b = StoreDspBuffers();
   if (!b.Complete()) return 1;
   int32_t result = 0;
@@ -297,11 +302,25 @@ int32_t BuildPartitionedFirFiltersWith(FirWindowSet set, const float links[kFirL
       ClearLink(b, link);
       continue;
     }
-    if (DesignLinkPartitions(b.driverTransferBins[driver - 1], SpectrumCompletion::Hermitian, set,
-                             link) != 0)
-      result = 1;
+    if (design(b.driverTransferBins[driver - 1], driver, link) != 0) result = 1;
   }
   return result;
+}
+
+}  // namespace
+
+int32_t BuildPartitionedFirFiltersWith(FirWindowSet set, const float links[kFirLinks]) {
+  return BuildRoutedLinks(links, [set](const ComplexPair* bins, int32_t, int32_t link) {
+    return DesignLinkPartitions(bins, SpectrumCompletion::Hermitian, set, link);
+  });
+}
+
+int32_t BuildFullFiltersFallingFrom(const float links[kFirLinks],
+                                    const int32_t fallStarts[kFirLinks]) {
+  return BuildRoutedLinks(links, [fallStarts](const ComplexPair* bins, int32_t driver,
+                                              int32_t link) {
+    return DesignFullLinkFallingFrom(bins, fallStarts[driver - 1], link);
+  });
 }
 
 }  // namespace kv

@@ -129,5 +129,9 @@ int32_t BuildPartitionedFirFilters(plat::Hwnd context, int32_t centred,
                                    const float links[kFirLinks]);
 // As above with the window set named.
 int32_t BuildPartitionedFirFiltersWith(FirWindowSet windows, const float links[kFirLinks]);
+// As above with the full-length causal set, driver d's taps falling from tap fallStarts[d - 1]
+// (DesignFullLinkFallingFrom).
+int32_t BuildFullFiltersFallingFrom(const float links[kFirLinks],
+                                    const int32_t fallStarts[kFirLinks]);
 
 }  // namespace kv
