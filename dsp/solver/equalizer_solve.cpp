@@ -84,7 +84,8 @@ const DriverRecord* SelectorRecord(int32_t t) {
 // steeper than the output's slope as the driver is. The order is unknown when the level there
 // is no clean roll-off (no degree within about 0.09 dB rms) or when one degree fewer fits nearly
 // as well (a corner far below the grid's first point shows too little of its slope): the tail
-// then falls as the output's slope says, a straight line from the edge, and the screen says so.
+// then falls as the output's slope says, the fitted polynomial of that order where it fits
+// cleanly, else a straight line from the edge, and the screen says so.
 constexpr int32_t kTailMaxOrder = 7;
 constexpr double kTailFitOctaves = 2.0;
 constexpr double kTailFloor = 5e-5;       // what single-precision levels and the far end add
@@ -551,9 +552,10 @@ double BassRiseBelowGrid(const EqOutput& out, const ComplexPair* h) {
 
 // The equalizer before its roll-offs, C, continued below the grid's first point f0 down to 0 Hz
 // as a real response of its rise does there. A whole rise is the inverse of a driver's high-pass
-// of that order: C(f) = C(f0) S(f0) / S(f) with S a Butterworth high-pass of that order whose
-// corner gives C's level slope just above the tail's corner (below it the response is the
-// tail's straight line). Otherwise |C| goes on as |C(f0)| (f0 / f)^rise times a correction even
+// of that order: C(f) = C(f0) T(f0) / T(f) with T the driver's bass tail as read (its own
+// all-pole shape), or where none was read S in its place, a Butterworth high-pass of that order
+// whose corner gives C's level slope just above the tail's corner (below it the response is
+// the tail's straight line). Otherwise |C| goes on as |C(f0)| (f0 / f)^rise times a correction even
 // in f, its phase as a quadratic in f; both meet C's value and slope at f0, and the phase
 // reaches at 0 Hz the value such a response takes there (-rise quarter turns plus whole half
 // turns, the one nearest where C's phase is heading).
@@ -1036,8 +1038,9 @@ void AddTailBeyondGrid(const TailReading& tail, double anchorHz, bool low, doubl
   }
 }
 
-// The record's SPL on the work grid with the tails `model` reads (each known one continuing its
-// fitted polynomial, an unknown one the output's straight slope), less the efficiency, through
+// The record's SPL on the work grid with the tails `model` reads (each known one, or one fitted
+// at the order its slope sets, continuing its fitted polynomial, another the output's straight
+// slope), less the efficiency, through
 // the Bode integral; the levels in row 1 of HbtWorkGrid.
 int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord& record,
                                double offset, std::array<float, kHilbertBodePoints>& phase) {
