@@ -1085,7 +1085,9 @@ TEST_F(EqualizerSolve, TheDriversTablePlaysOrSaysItsMiss) {
 // Bin k is E at its own frequency k df, linear between the grid points around it. Bins 0..3 lie
 // below the 20.18 Hz start: they hold the equalizer a real filter plays there, the closed form
 // of the flat target times the stated roll-off over the driver (within 0.5 dB and 5 degrees;
-// 0 Hz real, as a real filter's is), never a straight line that runs on to a boost without end.
+// 0 Hz real, as a real filter's is), never a straight line that runs on to a boost without end,
+// nor a Butterworth guess at a peaked or damped driver (a Q 1.4 corner at 20 Hz once held 2.76
+// at bin 1 where its inverse asks 6.27, and its taps missed by 6 degrees at 50 Hz).
 TEST_F(EqualizerSolve, BinsInterpolateAtTheirOwnFrequencies) {
   SetDriverResponse(*CurrentDriverRecord, EqHighPass60);
   PlaceParts(kEqWire);
@@ -1100,20 +1102,30 @@ TEST_F(EqualizerSolve, BinsInterpolateAtTheirOwnFrequencies) {
     const Cd want = EqTransfer(1, i) + u * (EqTransfer(1, i + 1) - EqTransfer(1, i));
     EXPECT_LT(std::abs(Bin(1, k) - want), 1e-5 * std::abs(want)) << k;
   }
-  const EqualizerBoostLimit& limit = EqualizerOutputBoostLimit(1);
-  ASSERT_EQ(limit.lowOrder, 2);
-  const auto want = [&](double f) {
-    return EqNetworkAt(kEqWire, f, 1) * EqButterworthHighPass(2, f, limit.lowCornerHz) /
-           EqHighPass60(f);
-  };
-  for (int32_t k = 1; k <= 3; k++) {
-    EXPECT_NEAR(Db(Bin(1, k)), Db(want(k * kEqDf)), 0.5) << k;
-    EXPECT_LT(PhaseDifference(Bin(1, k), want(k * kEqDf)), 5.0) << k;
-  }
-  // At 0 Hz the shelf of the two second-order sections: (60 / corner)^2, real and positive.
-  EXPECT_NEAR(Db(Cd(Bin(1, 0).real())), 40.0 * std::log10(60.0 / limit.lowCornerHz), 0.5);
-  EXPECT_GT(Bin(1, 0).real(), 0.0);
   EXPECT_EQ(Bin(1, kEqLastBin + 1), Cd(0.0));
+  // Second order Q 0.7 at 60 Hz, peaked at 20 Hz, damped third order at 20 Hz, a steep peaked
+  // fifth order at 45 Hz: each rolled off at its own order.
+  const EqTableDriver drivers[] = {
+      {2, 0.7, 60.0, 0, 0.0}, {2, 1.4, 20.0, 0, 0.0}, {3, 0.5, 20.0, 0, 0.0}, {5, 1.4, 45.0, 0, 0.0}};
+  for (const EqTableDriver& driver : drivers) {
+    SCOPED_TRACE(driver.Name());
+    SetDriverResponse(*CurrentDriverRecord, driver);
+    ASSERT_EQ(SolveEqualizerNetwork(), 0);
+    const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
+    ASSERT_EQ(stated.lowOrder, driver.hpOrder) << EqualizerBoostLimitText(1);
+    const auto want = [&](double f) {
+      return EqNetworkAt(kEqWire, f, 1) * stated.At(f) / driver(f);
+    };
+    for (int32_t k = 1; k <= 3; k++) {
+      EXPECT_NEAR(Db(Bin(1, k)), Db(want(k * kEqDf)), 0.5) << k;
+      EXPECT_LT(PhaseDifference(Bin(1, k), want(k * kEqDf)), 5.0) << k;
+    }
+    // At 0 Hz the shelf of two high-passes of one order: (corner / roll-off corner)^order, real
+    // and positive.
+    EXPECT_NEAR(Db(Cd(Bin(1, 0).real())),
+                20.0 * driver.hpOrder * std::log10(driver.hpHz / stated.lowHz), 0.5);
+    EXPECT_GT(Bin(1, 0).real(), 0.0);
+  }
 }
 
 // ---- The rules of the solve, as one table
