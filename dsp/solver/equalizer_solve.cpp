@@ -230,7 +230,8 @@ TailResponse TailResponseOf(const TailReading& tail, double anchorHz) {
   std::vector<double> c(static_cast<size_t>(n) + 1);
   const double lead = tail.p[size_t(n + 1)] * ((n % 2) != 0 ? -1.0 : 1.0);
   if (!(std::fabs(lead) > 0.0)) return t;
-  for (int32_t j = 0; j <= n; j++) c[size_t(j)] = tail.p[size_t(j + 1)] * ((j % 2) != 0 ? -1.0 : 1.0) / lead;
+  for (int32_t j = 0; j <= n; j++)
+    c[size_t(j)] = tail.p[size_t(j + 1)] * ((j % 2) != 0 ? -1.0 : 1.0) / lead;
   const auto poly = [&](EqComplex w) {
     EqComplex v = 1.0;
     for (int32_t j = n - 1; j >= 0; j--) v = v * w + c[size_t(j)];
@@ -238,7 +239,8 @@ TailResponse TailResponseOf(const TailReading& tail, double anchorHz) {
   };
   // The roots' scale: the largest coefficient's n-th root bounds them.
   double bound = 1.0;
-  for (int32_t j = 0; j < n; j++) bound = std::max(bound, std::pow(std::fabs(c[size_t(j)]), 1.0 / (n - j)));
+  for (int32_t j = 0; j < n; j++)
+    bound = std::max(bound, std::pow(std::fabs(c[size_t(j)]), 1.0 / (n - j)));
   std::vector<EqComplex> w(static_cast<size_t>(n));
   for (int32_t k = 0; k < n; k++) w[size_t(k)] = bound * std::polar(1.0, 0.4 + kEqTwoPi * k / n);
   for (int32_t iteration = 0; iteration < 500; iteration++) {
@@ -1094,9 +1096,8 @@ int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord&
     return (double(l[size_t(k)]) - double(l[size_t(j)])) /
            (6.0206 * std::log2(double(grid[size_t(j)]) / double(grid[size_t(k)])));
   };
-  const double lowSlope = lowShape.valid ? -slopeBetween(0, 44)
-                         : model.low.Shaped() ? -slopeBetween(0, 44)
-                                           : double(model.tails.toSlope) / 6.0;
+  const double lowSlope =
+      model.low.Shaped() ? -slopeBetween(0, 44) : double(model.tails.toSlope) / 6.0;
   const double highSlope = model.high.Shaped() ? slopeBetween(865, kLastWork)
                                             : double(model.tails.fromSlope) / 6.0;
   const BodeIntegralShape shape{kEqSingularShift, std::isfinite(lowSlope) ? lowSlope : 0.0,

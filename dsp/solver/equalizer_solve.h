@@ -145,10 +145,10 @@ bool EqualizerTailOrderKnown(int32_t d, bool low);
 // one, times the limit's roll-offs) and each bin then turned by the delay at its own frequency,
 // then the FIR design of the four links of EqualizerSettings (the causal window set falling over
 // all 8192 taps, a bass correction ringing for tens of milliseconds; the fall starts at the
-// output's delay, so that the delayed impulse is faded no more than an undelayed one). How far the taps play from E_d is kept for
-// EqualizerPlayedMissDb. Returns 0, or 1 after its message with no
-// curve, bin, filter or transfer changed (a filter design that met a value that is no number
-// returns 1 with that link silent).
+// output's delay, so that the delayed impulse is faded no more than an undelayed one). How far
+// the taps play from E_d is kept for EqualizerPlayedMissDb. Returns 0, or 1 after its message
+// with no curve, bin, filter or transfer changed (a filter design that met a value that is no
+// number returns 1 with that link silent).
 int32_t SolveEqualizerNetwork();
 
 // The system solve: E_d as above with the EQ levels into curves 26 + d, and the sum of D_d E_d

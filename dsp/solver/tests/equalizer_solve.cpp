@@ -1105,8 +1105,10 @@ TEST_F(EqualizerSolve, BinsInterpolateAtTheirOwnFrequencies) {
   EXPECT_EQ(Bin(1, kEqLastBin + 1), Cd(0.0));
   // Second order Q 0.7 at 60 Hz, peaked at 20 Hz, damped third order at 20 Hz, a steep peaked
   // fifth order at 45 Hz: each rolled off at its own order.
-  const EqTableDriver drivers[] = {
-      {2, 0.7, 60.0, 0, 0.0}, {2, 1.4, 20.0, 0, 0.0}, {3, 0.5, 20.0, 0, 0.0}, {5, 1.4, 45.0, 0, 0.0}};
+  const EqTableDriver drivers[] = {{2, 0.7, 60.0, 0, 0.0},
+                                   {2, 1.4, 20.0, 0, 0.0},
+                                   {3, 0.5, 20.0, 0, 0.0},
+                                   {5, 1.4, 45.0, 0, 0.0}};
   for (const EqTableDriver& driver : drivers) {
     SCOPED_TRACE(driver.Name());
     SetDriverResponse(*CurrentDriverRecord, driver);
