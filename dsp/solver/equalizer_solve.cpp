@@ -50,8 +50,6 @@ constexpr float kEqSingularShift = 0.08f;
 constexpr int32_t kEqPortKind = 6;
 constexpr int32_t kEqNodalSuffix = 2;  // "Please reconnect network differently 2"
 constexpr float kEqOpenSiemens = 1e-8f;
-// A bass correction rings for tens of milliseconds: its taps fall over the whole span.
-constexpr FirWindowSet kEqWindows = FirWindowSet::CausalFull;
 // What the filter's ripple may add to the boost where it plays: the roll-offs hold this much
 // below the largest boost.
 constexpr double kEqPlayedRippleDb = 0.3;
@@ -86,7 +84,8 @@ const DriverRecord* SelectorRecord(int32_t t) {
 // steeper than the output's slope as the driver is. The order is unknown when the level there
 // is no clean roll-off (no degree within about 0.09 dB rms) or when one degree fewer fits nearly
 // as well (a corner far below the grid's first point shows too little of its slope): the tail
-// then falls as the output's slope says, a straight line from the edge, and the screen says so.
+// then falls as the output's slope says, the fitted polynomial of that order where it fits
+// cleanly, else a straight line from the edge, and the screen says so.
 constexpr int32_t kTailMaxOrder = 7;
 constexpr double kTailFitOctaves = 2.0;
 constexpr double kTailFloor = 5e-5;       // what single-precision levels and the far end add
@@ -100,6 +99,10 @@ struct TailReading {
   bool known = false;
   int32_t order = 0;
   std::array<double, kTailTerms> p{};  // the coefficients of u^-1, u^0, u^1, ...
+  // An order the level leaves unknown, fitted at the order the output's slope sets: the shape
+  // of that order nearest the measured level, in place of a straight line from the edge.
+  bool asSet = false;
+  bool Shaped() const { return known || asSet; }
   double At(double u) const {
     double v = 0.0;
     for (int32_t j = order; j >= 0; j--) v = v * u + p[size_t(j + 1)];
@@ -157,7 +160,7 @@ double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>
 // The reading of one end from the levels `level` on the work grid `grid`: `anchor` is the last
 // measured point kept next to the tail, `inner` the innermost measured point the fit may use.
 TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner,
-                     bool low) {
+                     bool low, int32_t setOrder) {
   std::vector<double> u, y;
   const double fa = grid[anchor];
   const int32_t step = low ? 1 : -1;
@@ -190,7 +193,83 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   // The tail must stay a level: P above 0 over the octave and more the work grid reaches.
   for (double v = 1.0; v <= 6.0 && reading.known; v += 0.25)
     if (!(reading.At(v) > 0.0)) reading.known = false;
-  return reading;
+  if (reading.known || setOrder < 1 || setOrder > kTailMaxOrder ||
+      !(misses[size_t(setOrder)] < kTailCleanFit))
+    return reading;
+  TailReading asSet;
+  asSet.order = setOrder;
+  asSet.p = fits[size_t(setOrder)];
+  asSet.asSet = true;
+  for (double v = 1.0; v <= 6.0 && asSet.asSet; v += 0.25)
+    if (!(asSet.At(v) > 0.0)) asSet.asSet = false;
+  return asSet.asSet ? asSet : reading;
+}
+
+// The minimum-phase high-pass whose 1 / |T|^2 is a read bass tail's polynomial P(u), u =
+// (fa / f)^2 (its u^-1 term, the other end's, left out): with z = wa / s, P(-z^2) = Q(z) Q(-z),
+// and T = 1 / Q(wa / s) with Q the factor of the roots left of the axis (roots of P(-w) in
+// w = z^2 by simultaneous iteration, z the root of each w with Re z < 0). Its scale is
+// arbitrary: only ratios of it are used.
+struct TailResponse {
+  bool valid = false;
+  double anchorHz = 0.0;
+  std::vector<EqComplex> roots;  // the roots of Q
+  EqComplex At(double f) const {
+    const EqComplex z(0.0, -anchorHz / f);  // wa / s at s = j 2 pi f
+    EqComplex q = 1.0;
+    for (const EqComplex& r : roots) q *= z - r;
+    return 1.0 / q;
+  }
+};
+
+TailResponse TailResponseOf(const TailReading& tail, double anchorHz) {
+  TailResponse t;
+  const int32_t n = tail.order;
+  if (!tail.Shaped() || n < 1) return t;
+  // P(-w) = sum a_j (-w)^j, monic in w.
+  std::vector<double> c(static_cast<size_t>(n) + 1);
+  const double lead = tail.p[size_t(n + 1)] * ((n % 2) != 0 ? -1.0 : 1.0);
+  if (!(std::fabs(lead) > 0.0)) return t;
+  for (int32_t j = 0; j <= n; j++)
+    c[size_t(j)] = tail.p[size_t(j + 1)] * ((j % 2) != 0 ? -1.0 : 1.0) / lead;
+  const auto poly = [&](EqComplex w) {
+    EqComplex v = 1.0;
+    for (int32_t j = n - 1; j >= 0; j--) v = v * w + c[size_t(j)];
+    return v;
+  };
+  // The roots' scale: the largest coefficient's n-th root bounds them.
+  double bound = 1.0;
+  for (int32_t j = 0; j < n; j++)
+    bound = std::max(bound, std::pow(std::fabs(c[size_t(j)]), 1.0 / (n - j)));
+  std::vector<EqComplex> w(static_cast<size_t>(n));
+  for (int32_t k = 0; k < n; k++) w[size_t(k)] = bound * std::polar(1.0, 0.4 + kEqTwoPi * k / n);
+  for (int32_t iteration = 0; iteration < 500; iteration++) {
+    double moved = 0.0;
+    for (int32_t k = 0; k < n; k++) {
+      EqComplex den = 1.0;
+      for (int32_t m = 0; m < n; m++)
+        if (m != k) den *= w[size_t(k)] - w[size_t(m)];
+      if (std::abs(den) == 0.0) den = 1e-12;
+      const EqComplex step = poly(w[size_t(k)]) / den;
+      w[size_t(k)] -= step;
+      moved = std::max(moved, std::abs(step) / std::max(std::abs(w[size_t(k)]), 1e-300));
+    }
+    if (moved < 1e-14) break;
+  }
+  for (const EqComplex& root : w) {
+    EqComplex z = std::sqrt(root);
+    if (z.real() > 0.0) z = -z;
+    // A root on the axis is no stable section: no shape to continue.
+    double scale = 1.0;
+    for (int32_t j = 0; j < n; j++)
+      scale += std::fabs(c[size_t(j)]) * std::pow(std::abs(root), double(j));
+    if (!(z.real() < 0.0) || !std::isfinite(std::abs(z)) || !(std::abs(poly(root)) < 1e-9 * scale))
+      return t;
+    t.roots.push_back(z);
+  }
+  t.anchorHz = anchorHz;
+  t.valid = true;
+  return t;
 }
 
 // Both tails of a driver's minimum-phase response as they are applied: the corners the output
@@ -222,8 +301,15 @@ DriverTailModel ReadDriverTails(int32_t t, const DriverRecord* record) {
   model.lowAnchor = k0 + 1;
   model.highAnchor = k1 - 1;
   if (model.highAnchor - model.lowAnchor < 8) return model;
-  model.low = ReadTail(grid.data(), level.data(), model.lowAnchor, model.highAnchor, true);
-  model.high = ReadTail(grid.data(), level.data(), model.highAnchor, model.lowAnchor, false);
+  // The order a slope sets: a whole number of 6 dB/Oct steps, else none.
+  const auto setOrder = [](float slope) {
+    const double n = double(slope) / 6.0;
+    return n >= 1.0 && std::fabs(n - std::round(n)) < 1e-6 ? int32_t(std::lround(n)) : 0;
+  };
+  model.low = ReadTail(grid.data(), level.data(), model.lowAnchor, model.highAnchor, true,
+                       setOrder(model.stated.toSlope));
+  model.high = ReadTail(grid.data(), level.data(), model.highAnchor, model.lowAnchor, false,
+                        setOrder(model.stated.fromSlope));
   if (model.low.known) model.tails.toSlope = 6.0f * float(model.low.order);
   if (model.high.known) model.tails.fromSlope = 6.0f * float(model.high.order);
   return model;
@@ -468,9 +554,10 @@ double BassRiseBelowGrid(const EqOutput& out, const ComplexPair* h) {
 
 // The equalizer before its roll-offs, C, continued below the grid's first point f0 down to 0 Hz
 // as a real response of its rise does there. A whole rise is the inverse of a driver's high-pass
-// of that order: C(f) = C(f0) S(f0) / S(f) with S a Butterworth high-pass of that order whose
-// corner gives C's level slope just above the tail's corner (below it the response is the
-// tail's straight line). Otherwise |C| goes on as |C(f0)| (f0 / f)^rise times a correction even
+// of that order: C(f) = C(f0) T(f0) / T(f) with T the driver's bass tail as read (its own
+// all-pole shape), or where none was read S in its place, a Butterworth high-pass of that order
+// whose corner gives C's level slope just above the tail's corner (below it the response is
+// the tail's straight line). Otherwise |C| goes on as |C(f0)| (f0 / f)^rise times a correction even
 // in f, its phase as a quadratic in f; both meet C's value and slope at f0, and the phase
 // reaches at 0 Hz the value such a response takes there (-rise quarter turns plus whole half
 // turns, the one nearest where C's phase is heading).
@@ -482,9 +569,11 @@ struct BassContinuation {
   double driverCorner = 0.0;  // 0: the power law
   double m = 0.0, a = 0.0, b = 0.0, c = 0.0;
   bool valid = false;
+  TailResponse shape;  // the driver's read bass tail, where it gives the rise
 
   EqComplex At(double f) const {
     if (!valid) return 0.0;
+    if (shape.valid) return c0 * shape.At(f0) / shape.At(f);
     if (driverCorner > 0.0)
       return c0 * ButterworthValue(order, f0, driverCorner, true) /
              ButterworthValue(order, f, driverCorner, true);
@@ -494,7 +583,8 @@ struct BassContinuation {
   }
 };
 
-BassContinuation ContinueBelowGrid(const ComplexPair* e, double rise, double tailCornerHz) {
+BassContinuation ContinueBelowGrid(const ComplexPair* e, double rise, double tailCornerHz,
+                                   const TailResponse& shape) {
   BassContinuation k;
   k.rise = rise;
   k.f0 = FrequencyGrid[0];
@@ -513,6 +603,12 @@ BassContinuation ContinueBelowGrid(const ComplexPair* e, double rise, double tai
   k.c = (slope * k.f0 - (phase0 - k.a)) / (k.f0 * k.f0);
   k.b = slope - 2.0 * k.c * k.f0;
   k.order = static_cast<int32_t>(std::lround(rise));
+  // A bass tail read from the measured level is the driver's own all-pole shape: E goes on
+  // below the grid as its inverse does.
+  if (shape.valid && k.order == int32_t(shape.roots.size()) && std::fabs(rise - k.order) < 0.05) {
+    k.shape = shape;
+    return k;
+  }
   int32_t fit = 0;
   while (fit < kEqualizerGridPoints / 4 && FrequencyGrid[fit] < 1.1 * tailCornerHz) fit++;
   const double fitHz = FrequencyGrid[fit];
@@ -557,6 +653,14 @@ void TurnBinsByDelay(double tau_s, double df, ComplexPair* bins) {
   }
 }
 
+// Where the taps' fall starts for a delay of tau seconds at fs Hz: at the delay's whole taps, as
+// the taps hold it (a delay longer than they hold wraps round them), so that the delayed
+// impulse is faded no more than the undelayed one.
+int32_t DelayFallStart(double tau_s, double fs) {
+  const double held = std::fmod(tau_s * fs + kFirRotationTaps, double(kFirTaps)) - kFirRotationTaps;
+  return std::isfinite(held) && held > 0.0 ? int32_t(std::floor(held)) : 0;
+}
+
 // What the filter of bins `bins` plays at the grid points, its design delay taken out: the
 // taps the design makes of them (transformed by one 65536-point transform, the design's 100
 // samples rotated to tap 0) between the transform's points, drawn with the delay the taps hold
@@ -567,10 +671,9 @@ bool PlayedOnGrid(const ComplexPair* bins, double fs, double tau_s, EqComplex* p
                   double* peakDb) {
   constexpr int32_t kPoints = 65536;
   const double held = std::fmod(tau_s * fs + kFirRotationTaps, double(kFirTaps)) - kFirRotationTaps;
-  tau_s = held / fs;
   std::vector<float> taps(kFirTaps);
-  if (DesignFirTaps(bins, SpectrumCompletion::Hermitian, kEqWindows, taps.data()) != 0)
-    return false;
+  if (DesignFullTapsFallingFrom(bins, DelayFallStart(tau_s, fs), taps.data()) != 0) return false;
+  tau_s = held / fs;
   std::vector<float> x(2 * size_t(kPoints), 0.0f);
   for (int32_t n = 0; n < kFirTaps; n++)
     x[2 * size_t((n - kFirRotationTaps + kPoints) % kPoints)] = taps[size_t(n)];
@@ -688,7 +791,11 @@ void Equalize(const EqOutput& out, int32_t level_slot, double marginDb = kEqPlay
     transfer[i] = {static_cast<float>(q.real()), static_cast<float>(q.imag())};
   }
   BassContinuation& below = g_eq_below[out.d - 1];
-  below = ContinueBelowGrid(transfer, rise, double(tails.to));
+  const TailResponse shape =
+      model.lowAnchor > 0 && model.lowAnchor < kHilbertBodePoints
+          ? TailResponseOf(model.low, HbtWorkGrid.tables.grid[size_t(model.lowAnchor)])
+          : TailResponse{};
+  below = ContinueBelowGrid(transfer, rise, double(tails.to), shape);
   std::array<double, kBelowGridSteps> belowLevels{};
   for (int32_t k = 1; k <= kBelowGridSteps; k++)
     belowLevels[size_t(k - 1)] =
@@ -933,8 +1040,9 @@ void AddTailBeyondGrid(const TailReading& tail, double anchorHz, bool low, doubl
   }
 }
 
-// The record's SPL on the work grid with the tails `model` reads (each known one continuing its
-// fitted polynomial, an unknown one the output's straight slope), less the efficiency, through
+// The record's SPL on the work grid with the tails `model` reads (each known one, or one fitted
+// at the order its slope sets, continuing its fitted polynomial, another the output's straight
+// slope), less the efficiency, through
 // the Bode integral; the levels in row 1 of HbtWorkGrid.
 int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord& record,
                                double offset, std::array<float, kHilbertBodePoints>& phase) {
@@ -946,7 +1054,7 @@ int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord&
                                                       RangeStopHz(FrequencyRangeCodes[1]));
   constexpr int32_t kLastWork = kHilbertBodePoints - 1;
   const int32_t a = std::min(model.lowAnchor, kLastWork);
-  if (model.low.known) {
+  if (model.low.Shaped()) {
     const double fa = grid[size_t(a)], pa = model.low.At(1.0);
     for (int32_t k = a - 1; k >= 0; k--) {
       const double r = fa / double(grid[size_t(k)]);
@@ -957,7 +1065,7 @@ int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord&
     for (int32_t k = a - 1; k >= 0; k--) l[size_t(k)] = l[size_t(k) + 1] - s;
   }
   const int32_t b = std::max(model.highAnchor, 0);
-  if (model.high.known) {
+  if (model.high.Shaped()) {
     const double fb = grid[size_t(b)], pb = model.high.At(1.0);
     for (int32_t k = b + 1; k < kHilbertBodePoints; k++) {
       const double r = double(grid[size_t(k)]) / fb;
@@ -971,19 +1079,39 @@ int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord&
     for (float& v : l) v = float(v - offset);
   // The integral beyond the work grid goes on along the line its last levels lie on: a read
   // tail's own slope there (it has not always reached its order an octave beyond the edge).
+  // A read bass tail is a known all-pole response T: its level is taken out before the integral
+  // (what is left is level at the low end, where the integral is exact) and T's own phase added
+  // after it, so that a steep or peaked tail's phase near the grid's edge is T's.
+  const TailResponse lowShape = TailResponseOf(model.low, grid[size_t(a)]);
+  std::vector<double> shapeDb;
+  if (lowShape.valid) {
+    shapeDb.resize(kHilbertBodePoints);
+    const double top = std::abs(lowShape.At(1e9));
+    for (int32_t k = 0; k < kHilbertBodePoints; k++) {
+      shapeDb[size_t(k)] = 20.0 * std::log10(std::abs(lowShape.At(grid[size_t(k)])) / top);
+      l[size_t(k)] = float(double(l[size_t(k)]) - shapeDb[size_t(k)]);
+    }
+  }
   const auto slopeBetween = [&](int32_t k, int32_t j) {
     return (double(l[size_t(k)]) - double(l[size_t(j)])) /
            (6.0206 * std::log2(double(grid[size_t(j)]) / double(grid[size_t(k)])));
   };
   const double lowSlope =
-      model.low.known ? -slopeBetween(0, 44) : double(model.tails.toSlope) / 6.0;
-  const double highSlope = model.high.known ? slopeBetween(865, kLastWork)
+      model.low.Shaped() ? -slopeBetween(0, 44) : double(model.tails.toSlope) / 6.0;
+  const double highSlope = model.high.Shaped() ? slopeBetween(865, kLastWork)
                                             : double(model.tails.fromSlope) / 6.0;
   const BodeIntegralShape shape{kEqSingularShift, std::isfinite(lowSlope) ? lowSlope : 0.0,
                                 std::isfinite(highSlope) ? highSlope : 0.0};
   BodePhaseOnExtendedGrid(HbtWorkGrid.tables, shape, phase);
-  if (model.low.known) AddTailBeyondGrid(model.low, grid[size_t(a)], true, lowSlope, phase);
-  if (model.high.known) AddTailBeyondGrid(model.high, grid[size_t(b)], false, highSlope, phase);
+  if (lowShape.valid) {
+    for (int32_t k = 0; k < kHilbertBodePoints; k++) {
+      l[size_t(k)] = float(double(l[size_t(k)]) + shapeDb[size_t(k)]);
+      phase[size_t(k)] = float(double(phase[size_t(k)]) + std::arg(lowShape.At(grid[size_t(k)])));
+    }
+  } else if (model.low.Shaped()) {
+    AddTailBeyondGrid(model.low, grid[size_t(a)], true, lowSlope, phase);
+  }
+  if (model.high.Shaped()) AddTailBeyondGrid(model.high, grid[size_t(b)], false, highSlope, phase);
   return 0;
 }
 
@@ -1100,7 +1228,12 @@ int32_t SolveEqualizerNetwork() {
         phase[i] = static_cast<float>(std::atan2(p.imag(), p.real()) * kCurveDegreesPerRadian);
     }
   }
-  return BuildPartitionedFirFiltersWith(kEqWindows, EqualizerSettings.output_link);
+  // Each output's taps fall from its own delay.
+  std::array<int32_t, kFirLinks> fallStarts{};
+  for (int32_t d = 1; d <= kFirLinks; d++)
+    fallStarts[size_t(d - 1)] =
+        DelayFallStart(0.001 * double(EqualizerSettings.delay_ms[d - 1]), 8192.0 * double(df));
+  return BuildFullFiltersFallingFrom(EqualizerSettings.output_link, fallStarts.data());
 }
 
 int32_t SolveEqualizerNetworkAlt() {

@@ -32,7 +32,8 @@ ComplexPair* EqualizerOutputTransfers(int32_t d);
 // output 1's tails, 1..5 the record slot t's kind names with output t's): its SPL on the work
 // grid from point 79, below output u = max(t, 1)'s "To" corner and above its "From" corner the
 // driver's own roll-off as its measured level reads there (see EqualizerTailOrderText; an end
-// whose order it leaves unknown a straight tail at the output's slope), less the efficiency
+// whose order it leaves unknown a tail of the order the output's slope sets, the shape of that
+// order nearest the level where one fits cleanly, else a straight line), less the efficiency
 // text's value, through the Bode integral (singular shift 0.08). Writes
 // EnclosureTransferBuffer[0..749] (relative pressure), design curve 14 + u (dB) and 19 + u
 // (degrees) and leaves the final levels in row 1 of HbtWorkGrid. Returns 0; 1 (nothing
@@ -125,8 +126,9 @@ std::string EqualizerPlayedMissText(int32_t d);
 // The tails of an output's driver beyond the grid are read from its measured level, each the
 // driver's own roll-off (its order, lower or steeper than the output's slope, none where it is
 // flat there). Where the level next to an edge does not settle the order (no clean roll-off, or
-// a corner too far beyond the edge to show it), that tail falls at the output's own slope and
-// the screen says so: "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set", "...
+// a corner too far beyond the edge to show it), that tail falls at the output's own slope (of
+// the shape of that order nearest the measured level where one fits it cleanly) and the screen
+// says so: "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set", "...
 // Unknown Above 19505 Hz, 12 dB/Oct As Set", both ends joined by "; "; empty when both were read
 // by the output's last minimum-phase response (a solve, or its "Driver n" button).
 std::string EqualizerTailOrderText(int32_t d);
@@ -139,13 +141,14 @@ bool EqualizerTailOrderKnown(int32_t d, bool low);
 // taps the output's bins make, the design's delay taken out), E_d before its delay interpolated
 // onto the linear bins of DriverTransferBins[d] (at df = fs / 8192; bins at or above the grid's
 // last point are not written, those below its first, down to 0 Hz, hold E_d continued as a real
-// response of its rise does there, times the limit's roll-offs) and each bin then turned by the
-// delay at its own frequency, then the FIR design of the four links of
-// EqualizerSettings (the causal window set falling over all 8192 taps: a bass correction rings
-// for tens of milliseconds). How far the taps play from E_d is kept for
-// EqualizerPlayedMissDb. Returns 0, or 1 after its message with no
-// curve, bin, filter or transfer changed (a filter design that met a value that is no number
-// returns 1 with that link silent).
+// response of its rise does there, as the inverse of the driver's read bass tail where there is
+// one, times the limit's roll-offs) and each bin then turned by the delay at its own frequency,
+// then the FIR design of the four links of EqualizerSettings (the causal window set falling over
+// all 8192 taps, a bass correction ringing for tens of milliseconds; the fall starts at the
+// output's delay, so that the delayed impulse is faded no more than an undelayed one). How far
+// the taps play from E_d is kept for EqualizerPlayedMissDb. Returns 0, or 1 after its message
+// with no curve, bin, filter or transfer changed (a filter design that met a value that is no
+// number returns 1 with that link silent).
 int32_t SolveEqualizerNetwork();
 
 // The system solve: E_d as above with the EQ levels into curves 26 + d, and the sum of D_d E_d

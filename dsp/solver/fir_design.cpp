@@ -181,6 +181,33 @@ int32_t DesignFirTaps(const ComplexPair* spectrum, SpectrumCompletion completion
   return 0;
 }
 
+namespace {
+
+// The full-length causal set with window A's fall over the taps from `fallStart`.
+std::unique_ptr<WindowPair> FullWindowsFallingFrom(int32_t fallStart) {
+  if (fallStart == 0) return std::make_unique<WindowPair>(Windows(FirWindowSet::CausalFull));
+  return std::make_unique<WindowPair>(MakeCausal(kFirTaps - fallStart));
+}
+
+}  // namespace
+
+int32_t DesignFullTapsFallingFrom(const ComplexPair* spectrum, int32_t fallStart, float* taps) {
+  if (spectrum == nullptr || taps == nullptr || !AllFinite(spectrum)) return 1;
+  const int32_t start = std::clamp(fallStart, 0, kFirTaps / 2);
+  std::vector<float> x(2 * size_t(kFirTaps));
+  TransformBack(spectrum, SpectrumCompletion::Hermitian, x.data());
+  const auto win = FullWindowsFallingFrom(start);
+  for (int32_t n = 0; n < kFirTaps; ++n)
+    taps[n] = WindowedTap(x.data(), kFirTaps, *win, n, kFirRotationTaps, start);
+  return 0;
+}
+
+int32_t DesignFullLinkFallingFrom(const ComplexPair* spectrum, int32_t fallStart, int32_t link) {
+  const int32_t start = std::clamp(fallStart, 0, kFirTaps / 2);
+  return DesignRotated(spectrum, SpectrumCompletion::Hermitian, *FullWindowsFallingFrom(start),
+                       kFirRotationTaps, start, link);
+}
+
 int32_t DesignLeadLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
                                  int32_t lead, int32_t link) {
   const int32_t l = std::clamp(lead, kFirRotationTaps, kFirMaxLeadTaps);
@@ -258,7 +285,12 @@ int32_t BuildPartitionedFirFilters(plat::Hwnd /*context*/, int32_t centred,
                                         links);
 }
 
-int32_t BuildPartitionedFirFiltersWith(FirWindowSet set, const float links[kFirLinks]) {
+namespace {
+
+// The four links routed from the drivers' bins as `links` says, each designed by `design`
+// (bins, driver, link).
+template <typename Design>
+int32_t BuildRoutedLinks(const float links[kFirLinks], Design design) {
   const DspBuffers b = StoreDspBuffers();
   if (!b.Complete()) return 1;
   int32_t result = 0;
@@ -270,11 +302,25 @@ int32_t BuildPartitionedFirFiltersWith(FirWindowSet set, const float links[kFirL
       ClearLink(b, link);
       continue;
     }
-    if (DesignLinkPartitions(b.driverTransferBins[driver - 1], SpectrumCompletion::Hermitian, set,
-                             link) != 0)
-      result = 1;
+    if (design(b.driverTransferBins[driver - 1], driver, link) != 0) result = 1;
   }
   return result;
+}
+
+}  // namespace
+
+int32_t BuildPartitionedFirFiltersWith(FirWindowSet set, const float links[kFirLinks]) {
+  return BuildRoutedLinks(links, [set](const ComplexPair* bins, int32_t, int32_t link) {
+    return DesignLinkPartitions(bins, SpectrumCompletion::Hermitian, set, link);
+  });
+}
+
+int32_t BuildFullFiltersFallingFrom(const float links[kFirLinks],
+                                    const int32_t fallStarts[kFirLinks]) {
+  return BuildRoutedLinks(links, [fallStarts](const ComplexPair* bins, int32_t driver,
+                                              int32_t link) {
+    return DesignFullLinkFallingFrom(bins, fallStarts[driver - 1], link);
+  });
 }
 
 }  // namespace kv

@@ -80,6 +80,13 @@ void InterpolateGridOntoFirBins(const ComplexPair* transfer, const float* grid, 
 int32_t DesignFirTaps(const ComplexPair* spectrum, SpectrumCompletion completion,
                       FirWindowSet windows, float* taps);
 
+// As DesignFirTaps and DesignLinkPartitions with the full-length causal set, window A's fall
+// starting at tap `fallStart` (clamped to 0..kFirTaps / 2) and running over the taps after it
+// (0 at tap 8192): for a transfer that holds a delay of its own, whose impulse starts that many
+// taps late and is not to be faded for it. `fallStart` 0 is the full-length causal set itself.
+int32_t DesignFullTapsFallingFrom(const ComplexPair* spectrum, int32_t fallStart, float* taps);
+int32_t DesignFullLinkFallingFrom(const ComplexPair* spectrum, int32_t fallStart, int32_t link);
+
 // As DesignLinkPartitions with the causal set, rotated by `lead` taps (clamped to
 // 100..kFirMaxLeadTaps) and window A's 4096-tap fall starting at tap `lead` instead of tap 0:
 // for transfers whose impulse reaches further back in time than 100 taps (a phase inverse of
@@ -122,5 +129,9 @@ int32_t BuildPartitionedFirFilters(plat::Hwnd context, int32_t centred,
                                    const float links[kFirLinks]);
 // As above with the window set named.
 int32_t BuildPartitionedFirFiltersWith(FirWindowSet windows, const float links[kFirLinks]);
+// As above with the full-length causal set, driver d's taps falling from tap fallStarts[d - 1]
+// (DesignFullLinkFallingFrom).
+int32_t BuildFullFiltersFallingFrom(const float links[kFirLinks],
+                                    const int32_t fallStarts[kFirLinks]);
 
 }  // namespace kv

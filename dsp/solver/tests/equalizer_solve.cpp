@@ -21,6 +21,7 @@
 #include "dsp/solver/fir_design.h"
 #include "dsp/solver/tests/dsp_test_circuits.h"
 #include "dsp/solver/tests/store_blocks.h"
+#include "numerics/fft.h"
 #include "records/record_text.h"
 #include "store/digital_filter_settings.h"
 #include "store/equalizer_settings.h"
@@ -976,15 +977,21 @@ TEST_F(EqualizerSolve, TheMissIsJudgedThroughTheMeasuredDriver) {
 // The drivers' table under a flat target (the loudspeaker straight across the input): high-passes
 // of orders 1 to 5, Butterworth and peaked or damped (Q 0.5 to 1.4), at 20, 30, 45 and 70 Hz,
 // alone, flat or with Butterworth low-passes of orders 1 to 4 at 8, 14 and 18 kHz, at 44.1, 48
-// and 96 kHz, some delayed, under the output's default tails (12 dB/Oct at each end) and under
-// tails set to the driver's own orders. A sample of the whole product in which every order,
-// shape, corner, low-pass and rate appears. Each case's taps, their own transform times the
-// driver's closed form (the design's 100 samples and the delay taken out exactly), play the flat
-// target times the roll-offs the screen states within 0.5 dB / 5 degrees from 50 Hz to 10 kHz
-// or the screen says the miss within 10 % in dB and in degrees; where both tails were read and
-// the bass corner lies above the grid's first point it plays (one at 20 Hz may ask a turn near
-// 20 Hz finer than 8192 taps play, and is then said). The taps never play past +12 dB from 0 Hz
-// to half the rate.
+// and 96 kHz, some delayed (1, 7 and 40 ms), under the output's default tails (12 dB/Oct at each
+// end) and under tails set to the driver's own orders. A sample of the whole product in which
+// every order, shape, corner, low-pass, rate and delay appears. Each case's taps, their own
+// transform times the driver's closed form (the design's 100 samples and the delay taken out
+// exactly), play the flat target times the roll-offs the screen states within 0.5 dB / 5 degrees
+// from 50 Hz to 10 kHz; only where the level leaves the driver's bass order unknown and the
+// default tail stands in for it (a fifth order damped at the grid's first point) may they miss,
+// and the screen then says the miss within 10 % in dB and in degrees. Among them the classes that
+// once missed: a peaked or damped corner at 20 Hz, whose bins below the grid must go on as the
+// driver's own inverse does (a Butterworth guess there missed by 6 degrees at 50 Hz and passed
+// the limit at 0 Hz in the design); a steep peaked tail (fifth order, Q 1.4 at 45 Hz), whose
+// phase at the grid's edge the integral alone missed; a fifth order at 20 Hz under tails set to
+// its order; and 40 ms at 96 kHz, whose impulse lies at tap 3940 (a flat driver played 1.85 dB
+// low where the taps' fall faded it). The taps never play past +12 dB from 0 Hz to half the
+// rate, on a 2^18-point transform of them.
 TEST_F(EqualizerSolve, TheDriversTablePlaysOrSaysItsMiss) {
   struct Case {
     EqTableDriver driver;
@@ -1022,6 +1029,13 @@ TEST_F(EqualizerSolve, TheDriversTablePlaysOrSaysItsMiss) {
       {{0, 0.0, 0.0, 0, 0.0}, 5, false, 0.0},
       {{0, 0.0, 0.0, 2, 8000.0}, 4, false, 0.0},
       {{2, 1.0, 70.0, 4, 8000.0}, 6, true, 0.0},
+      {{2, 1.4, 20.0, 0, 0.0}, 6, true, 0.0},
+      {{4, 0.5, 20.0, 3, 14000.0}, 4, false, 0.0},
+      {{5, 1.4, 45.0, 0, 0.0}, 4, false, 0.0},
+      {{5, 1.4, 45.0, 2, 8000.0}, 5, true, 1.0},
+      {{0, 0.0, 0.0, 0, 0.0}, 6, false, 40.0},
+      {{4, 0.0, 45.0, 2, 14000.0}, 6, true, 40.0},
+      {{3, 1.0, 30.0, 0, 0.0}, 4, false, 40.0},
   };
   PlaceParts(kEqWire);
   SetTrace(0, "1");
@@ -1047,19 +1061,21 @@ TEST_F(EqualizerSolve, TheDriversTablePlaysOrSaysItsMiss) {
     const std::vector<double> taps = LinkTaps(b_, 1);
     const auto [played_db, played_deg] =
         PlayedAgainstStated(taps, c.driver, stated, c.delayMs, rate);
+    // The taps' level from 0 Hz to half the rate: 32 points of the transform between two of
+    // the 8192-point one.
+    constexpr int32_t kBoostPoints = 1 << 18;
+    std::vector<float> x(2 * size_t(kBoostPoints), 0.0f);
+    for (size_t n = 0; n < taps.size(); n++) x[2 * n] = float(taps[n]);
+    ComplexFft(2 * kBoostPoints, -1, x.data(), nullptr, nullptr);
     double boost = -300.0;
-    for (int32_t n = 0; n <= 120; n++)
-      boost = std::max(boost, Db(solver_test::RealisedWithoutDesignDelay(taps, 0.25 * n, rate)));
-    for (int32_t n = 0; n <= 240; n++) {
-      const double f = 30.0 * std::pow(rate / 60.0, n / 240.0);
-      boost = std::max(boost, Db(solver_test::RealisedWithoutDesignDelay(taps, f, rate)));
-    }
+    for (size_t k = 0; k <= kBoostPoints / 2; k++)
+      boost = std::max(boost, Db(Cd(x[2 * k], x[2 * k + 1])));
     const bool read = EqualizerTailOrderKnown(1, true) && EqualizerTailOrderKnown(1, false);
     std::printf("[ measured ] %s: played %.3f dB %.2f deg, boost %.2f dB; %s %s %s\n", name,
                 played_db, played_deg, boost, EqualizerBoostLimitText(1).c_str(),
                 EqualizerTailOrderText(1).c_str(), EqualizerPlayedMissText(1).c_str());
     ExpectMissSaidOrPlayed(played_db, played_deg);
-    if (read && c.driver.hpHz != 20.0) EXPECT_EQ(EqualizerPlayedMissText(1), "");
+    if (read || c.matched) EXPECT_EQ(EqualizerPlayedMissText(1), "");
     said += !EqualizerPlayedMissText(1).empty();
     EXPECT_LE(boost, 12.0);
   }
@@ -1069,7 +1085,9 @@ TEST_F(EqualizerSolve, TheDriversTablePlaysOrSaysItsMiss) {
 // Bin k is E at its own frequency k df, linear between the grid points around it. Bins 0..3 lie
 // below the 20.18 Hz start: they hold the equalizer a real filter plays there, the closed form
 // of the flat target times the stated roll-off over the driver (within 0.5 dB and 5 degrees;
-// 0 Hz real, as a real filter's is), never a straight line that runs on to a boost without end.
+// 0 Hz real, as a real filter's is), never a straight line that runs on to a boost without end,
+// nor a Butterworth guess at a peaked or damped driver (a Q 1.4 corner at 20 Hz once held 2.76
+// at bin 1 where its inverse asks 6.27, and its taps missed by 6 degrees at 50 Hz).
 TEST_F(EqualizerSolve, BinsInterpolateAtTheirOwnFrequencies) {
   SetDriverResponse(*CurrentDriverRecord, EqHighPass60);
   PlaceParts(kEqWire);
@@ -1084,20 +1102,32 @@ TEST_F(EqualizerSolve, BinsInterpolateAtTheirOwnFrequencies) {
     const Cd want = EqTransfer(1, i) + u * (EqTransfer(1, i + 1) - EqTransfer(1, i));
     EXPECT_LT(std::abs(Bin(1, k) - want), 1e-5 * std::abs(want)) << k;
   }
-  const EqualizerBoostLimit& limit = EqualizerOutputBoostLimit(1);
-  ASSERT_EQ(limit.lowOrder, 2);
-  const auto want = [&](double f) {
-    return EqNetworkAt(kEqWire, f, 1) * EqButterworthHighPass(2, f, limit.lowCornerHz) /
-           EqHighPass60(f);
-  };
-  for (int32_t k = 1; k <= 3; k++) {
-    EXPECT_NEAR(Db(Bin(1, k)), Db(want(k * kEqDf)), 0.5) << k;
-    EXPECT_LT(PhaseDifference(Bin(1, k), want(k * kEqDf)), 5.0) << k;
-  }
-  // At 0 Hz the shelf of the two second-order sections: (60 / corner)^2, real and positive.
-  EXPECT_NEAR(Db(Cd(Bin(1, 0).real())), 40.0 * std::log10(60.0 / limit.lowCornerHz), 0.5);
-  EXPECT_GT(Bin(1, 0).real(), 0.0);
   EXPECT_EQ(Bin(1, kEqLastBin + 1), Cd(0.0));
+  // Second order Q 0.7 at 60 Hz, peaked at 20 Hz, damped third order at 20 Hz, a steep peaked
+  // fifth order at 45 Hz: each rolled off at its own order.
+  const EqTableDriver drivers[] = {{2, 0.7, 60.0, 0, 0.0},
+                                   {2, 1.4, 20.0, 0, 0.0},
+                                   {3, 0.5, 20.0, 0, 0.0},
+                                   {5, 1.4, 45.0, 0, 0.0}};
+  for (const EqTableDriver& driver : drivers) {
+    SCOPED_TRACE(driver.Name());
+    SetDriverResponse(*CurrentDriverRecord, driver);
+    ASSERT_EQ(SolveEqualizerNetwork(), 0);
+    const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
+    ASSERT_EQ(stated.lowOrder, driver.hpOrder) << EqualizerBoostLimitText(1);
+    const auto want = [&](double f) {
+      return EqNetworkAt(kEqWire, f, 1) * stated.At(f) / driver(f);
+    };
+    for (int32_t k = 1; k <= 3; k++) {
+      EXPECT_NEAR(Db(Bin(1, k)), Db(want(k * kEqDf)), 0.5) << k;
+      EXPECT_LT(PhaseDifference(Bin(1, k), want(k * kEqDf)), 5.0) << k;
+    }
+    // At 0 Hz the shelf of two high-passes of one order: (corner / roll-off corner)^order, real
+    // and positive.
+    EXPECT_NEAR(Db(Cd(Bin(1, 0).real())),
+                20.0 * driver.hpOrder * std::log10(driver.hpHz / stated.lowHz), 0.5);
+    EXPECT_GT(Bin(1, 0).real(), 0.0);
+  }
 }
 
 // ---- The rules of the solve, as one table

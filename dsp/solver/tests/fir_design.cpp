@@ -281,5 +281,30 @@ TEST_F(FirDesign, RulesOfTheDesign) {
   }
 }
 
+// A pure delay of D samples is one tap of 1 at 100 + D: with the full-length set falling from tap
+// D it keeps that tap whole (falling from tap 0 it faded 40 ms at 96 kHz, D = 3840, to 0.81),
+// and every other tap holds at most the 1/8192 the empty bin 4096 leaves. The link the routed
+// build makes is the same taps.
+TEST_F(FirDesign, FullSetFallingFromTheDelayKeepsTheDelayedTapWhole) {
+  for (const int32_t delay : {0, 1, 441, 1764, 3840, 4000}) {
+    SCOPED_TRACE(delay);
+    SetDriver(2, [delay](double f) {
+      return std::exp(cd(0.0, -2.0 * kFirDesignPi * f * delay / kRate));
+    });
+    std::vector<float> taps(kFirTaps);
+    ASSERT_EQ(DesignFullTapsFallingFrom(b_.driverTransferBins[1], delay, taps.data()), 0);
+    const size_t at = size_t(100 + delay);
+    EXPECT_NEAR(taps[at], 1.0, 1e-3);
+    for (size_t n = 0; n < taps.size(); ++n)
+      if (n != at) ASSERT_LE(std::fabs(taps[n]), 1.0 / 8192 + 1e-6) << n;
+    const float links[4] = {0, 1, 0, 0};
+    const int32_t fallStarts[4] = {0, delay, 0, 0};
+    ASSERT_EQ(BuildFullFiltersFallingFrom(links, fallStarts), 0);
+    const std::vector<double> linked = Taps(1);
+    for (size_t n = 0; n < taps.size(); ++n) ASSERT_NEAR(linked[n], taps[n], 1e-6) << n;
+    EXPECT_EQ(Peak(Taps(2)), 0.0) << "a link no driver names is silent";
+  }
+}
+
 }  // namespace
 }  // namespace kv
