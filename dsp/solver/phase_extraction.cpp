@@ -14,6 +14,7 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "numerics/fft.h"
+#include "numerics/time_windows.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
@@ -46,22 +47,29 @@ ExtractionWork g_extraction;
 // searches extract at one start for many delays, and every extraction of a run reads the one
 // reference: the same samples, bit for bit, give the spectrum kept, without a transform.
 struct TransformMemo {
-  std::vector<uint32_t> samples;  // the windowed samples' bits
+  std::vector<uint32_t> samples;  // the windowed samples' bits, in transform order
   std::vector<float> spectrum;    // their 2N transformed values
 };
 TransformMemo g_referenceMemo, g_inMemo;
 
-// channel[first + n] x window[n] for n = 0..N-1 into the real parts of the
-// transform buffer, transformed forward (or taken from `memo` when it holds those samples).
-void WindowedTransform(const float* channel, int32_t first, const float* window, int32_t n,
-                       float* buffer, TransformMemo& memo) {
+// channel[start - lead + k] x window[k] for k = 0..N-1 (0 before the channel's first sample)
+// into the real parts of the transform buffer, window sample `lead` at time 0 (the samples
+// before it the period's end, its negative times), transformed forward (or taken from `memo`
+// when it holds those samples). A two-sided window reaches `lead` samples back before the
+// start, and the start stays the time origin, as on the measurement pages.
+void WindowedTransform(const float* channel, int32_t start, int64_t lead, const float* window,
+                       int32_t n, float* buffer, TransformMemo& memo) {
   bool same = memo.samples.size() == size_t(n);
+  const int64_t first = int64_t(start) - lead;
   for (int32_t k = 0; k < n; ++k) {
-    const float x = channel[size_t(first) + size_t(k)] * window[k];
-    buffer[2 * size_t(k)] = x;
-    buffer[2 * size_t(k) + 1] = 0.0f;
-    same = same && memo.samples[size_t(k)] == std::bit_cast<uint32_t>(x);
+    const int64_t at = first + k;
+    const float x = at < 0 ? 0.0f : channel[size_t(at)] * window[k];
+    const size_t t = size_t(((int64_t(k) - lead) % n + n) % n);
+    buffer[2 * t] = x;
+    buffer[2 * t + 1] = 0.0f;
   }
+  for (int32_t k = 0; k < n; ++k)
+    same = same && memo.samples[size_t(k)] == std::bit_cast<uint32_t>(buffer[2 * size_t(k)]);
   if (same) {
     std::copy(memo.spectrum.begin(), memo.spectrum.end(), buffer);
     return;
@@ -146,11 +154,13 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
   const int32_t h = SmoothingHalfWidth(SmoothingSpan);
   const double df = fs / n;
 
-  WindowedTransform(ImpulseRefChannel, kMpReferenceStart, TimeWindowA, n, buffer, g_referenceMemo);
+  WindowedTransform(ImpulseRefChannel, kMpReferenceStart, 0, TimeWindowA, n, buffer,
+                    g_referenceMemo);
   SpectrumToGrid(buffer, n, fs, GridAboveTop::RealAt1kHz, h, w.refLevel, w.refPhase);
   ReferenceLevelCorrection(w.refLevel, fs / 2.0, w.correction);
 
-  WindowedTransform(ImpulseInChannel, start, TimeWindowB, n, buffer, g_inMemo);
+  const int64_t lead = WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, n);
+  WindowedTransform(ImpulseInChannel, start, lead, TimeWindowB, n, buffer, g_inMemo);
   // Only bins 0 .. N/2 are averaged onto the grid: the delay is taken out of
   // those.
   RotateSpectrum(buffer, n / 2 + 1, df, double{delayMs} / 1000.0);

@@ -24,7 +24,10 @@ constexpr int32_t kMpReferenceStart = 52;
 bool MinimumPhaseImpulsePresent(int32_t source);
 
 // The extraction at `start` (first sample of the measurement channel) with a
-// delay of `delayMs` taken out (a positive delay advances the measurement).
+// delay of `delayMs` taken out (a positive delay advances the measurement). A
+// two-sided ("Symm") window is laid about the start as the measurement pages
+// lay it: it reaches back before the start (zeros before the channel's first
+// sample), and the start stays the time origin.
 // Writes the driver's SPL and phase and work curves 0 (level), 1 (phase,
 // sign reversed) and 11 (curve 1 unwrapped at 180 degrees); their shown
 // flags stay. Result 0; 1 after a warning owned by `owner` (no impulse, the
