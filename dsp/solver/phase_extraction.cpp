@@ -99,7 +99,55 @@ void SpectrumToGrid(const float* buffer, int32_t n, double fs, GridAboveTop abov
   SmoothGridValues(phase, h);
 }
 
+MeasuredLevelBeyondGrid g_above;
+
+// Where a converter's anti-alias filter may begin falling: the level read above the grid stops
+// here.
+constexpr double kConverterFlatShare = 0.45;
+// Points read below the grid (the minimum-phase work grid's points below it).
+constexpr int32_t kBeyondGridPoints = 80;
+
+// The level (dB) of bins 0 .. n/2 of `buffer` about `hz`: their mean power over the grid's
+// spacing centred on it (at least the nearest bin).
+double BandLevelDb(const float* buffer, int32_t n, double fs, double hz, double ratio) {
+  const double df = fs / n;
+  const int32_t half = n / 2;
+  int32_t lo = int32_t(std::ceil(hz / std::sqrt(ratio) / df));
+  int32_t hi = int32_t(std::floor(hz * std::sqrt(ratio) / df));
+  if (hi < lo) lo = hi = int32_t(std::lround(hz / df));
+  lo = std::clamp(lo, 0, half);
+  hi = std::clamp(hi, lo, half);
+  double power = 0.0;
+  for (int32_t k = lo; k <= hi; ++k)
+    power += double{buffer[2 * k]} * buffer[2 * k] + double{buffer[2 * k + 1]} * buffer[2 * k + 1];
+  return 10.0 * std::log10(power / (hi - lo + 1) + 1e-13);
+}
+
+// The measurement's level beyond the grid's ends from its transform, joined to the driver's
+// levels at the grid's first and last points.
+void ReadLevelBeyondGrid(const float* buffer, int32_t n, double fs, float bottomDb, float topDb) {
+  MeasuredLevelBeyondGrid& a = g_above;
+  a = MeasuredLevelBeyondGrid{};
+  a.rateHz = fs;
+  const double bottom = FrequencyGrid[0], top = FrequencyGrid[kGridPoints - 1];
+  const double ratio = double{FrequencyGrid[kGridPoints - 1]} / FrequencyGrid[kGridPoints - 2];
+  const double joinBelow = double{bottomDb} - BandLevelDb(buffer, n, fs, bottom, ratio);
+  const double joinAbove = double{topDb} - BandLevelDb(buffer, n, fs, top, ratio);
+  double hz = bottom;
+  for (int32_t m = 0; m < kBeyondGridPoints && hz / ratio > fs / n; ++m) {
+    hz /= ratio;
+    a.belowHz.push_back(float(hz));
+    a.belowDb.push_back(float(BandLevelDb(buffer, n, fs, hz, ratio) + joinBelow));
+  }
+  for (hz = top * ratio; hz <= kConverterFlatShare * fs; hz *= ratio) {
+    a.aboveHz.push_back(float(hz));
+    a.aboveDb.push_back(float(BandLevelDb(buffer, n, fs, hz, ratio) + joinAbove));
+  }
+}
+
 }  // namespace
+
+const MeasuredLevelBeyondGrid& LastMeasuredLevelBeyondGrid() { return g_above; }
 
 bool MinimumPhaseImpulsePresent(int32_t source) {
   if (source == kMpSourceEss) return EssRun.refImpulseFlag != 0 && EssRun.inImpulseFlag != 0;
@@ -181,6 +229,7 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
   if (MlsSettings.preampCalibrationOn == 1 && CalibrationCurveWork[1] != nullptr)
     ApplyCalibrationCurve(CalibrationCurveWork[1], w.spl, w.phase);
 
+  ReadLevelBeyondGrid(buffer, n, fs, w.spl[0], w.spl[kGridPoints - 1]);
   std::copy_n(w.spl, kGridPoints, d->curves.spl_db);
   std::copy_n(w.phase, kGridPoints, d->curves.spl_phase);
   float* level = TransferFunctionCurves[kMpMeasuredLevelCurve];

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -35,5 +36,17 @@ bool MinimumPhaseImpulsePresent(int32_t source);
 // calibration beyond a measurement's range) or without the store, with nothing
 // written.
 int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float delayMs);
+
+// The measured level beyond the frequency grid's ends that the last extraction read from the
+// impulse, at the grid's spacing: below its first point down to 80 points, above its last up
+// to 0.45 x the rate (where a converter's anti-alias filter may begin; above it the level is the
+// converter's, whose phase is linear). The levels are in the driver's SPL scale, joined to its
+// first and last grid points.
+struct MeasuredLevelBeyondGrid {
+  double rateHz = 0.0;     // 0: none read
+  std::vector<float> belowHz, belowDb;  // descending from the grid's first point (excluded)
+  std::vector<float> aboveHz, aboveDb;  // ascending from the grid's last point (excluded)
+};
+const MeasuredLevelBeyondGrid& LastMeasuredLevelBeyondGrid();
 
 }  // namespace kv
