@@ -18,6 +18,7 @@
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
+#include "shell/child_window_rules.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
