@@ -14,9 +14,11 @@
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "numerics/fft.h"
+#include "numerics/time_windows.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
+#include "shell/child_window_rules.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
 
@@ -46,22 +48,29 @@ ExtractionWork g_extraction;
 // searches extract at one start for many delays, and every extraction of a run reads the one
 // reference: the same samples, bit for bit, give the spectrum kept, without a transform.
 struct TransformMemo {
-  std::vector<uint32_t> samples;  // the windowed samples' bits
+  std::vector<uint32_t> samples;  // the windowed samples' bits, in transform order
   std::vector<float> spectrum;    // their 2N transformed values
 };
 TransformMemo g_referenceMemo, g_inMemo;
 
-// channel[first + n] x window[n] for n = 0..N-1 into the real parts of the
-// transform buffer, transformed forward (or taken from `memo` when it holds those samples).
-void WindowedTransform(const float* channel, int32_t first, const float* window, int32_t n,
-                       float* buffer, TransformMemo& memo) {
+// channel[start - lead + k] x window[k] for k = 0..N-1 (0 before the channel's first sample)
+// into the real parts of the transform buffer, window sample `lead` at time 0 (the samples
+// before it the period's end, its negative times), transformed forward (or taken from `memo`
+// when it holds those samples). A two-sided window reaches `lead` samples back before the
+// start, and the start stays the time origin, as on the measurement pages.
+void WindowedTransform(const float* channel, int32_t start, int64_t lead, const float* window,
+                       int32_t n, float* buffer, TransformMemo& memo) {
   bool same = memo.samples.size() == size_t(n);
+  const int64_t first = int64_t(start) - lead;
   for (int32_t k = 0; k < n; ++k) {
-    const float x = channel[size_t(first) + size_t(k)] * window[k];
-    buffer[2 * size_t(k)] = x;
-    buffer[2 * size_t(k) + 1] = 0.0f;
-    same = same && memo.samples[size_t(k)] == std::bit_cast<uint32_t>(x);
+    const int64_t at = first + k;
+    const float x = at < 0 ? 0.0f : channel[size_t(at)] * window[k];
+    const size_t t = size_t(((int64_t(k) - lead) % n + n) % n);
+    buffer[2 * t] = x;
+    buffer[2 * t + 1] = 0.0f;
   }
+  for (int32_t k = 0; k < n; ++k)
+    same = same && memo.samples[size_t(k)] == std::bit_cast<uint32_t>(buffer[2 * size_t(k)]);
   if (same) {
     std::copy(memo.spectrum.begin(), memo.spectrum.end(), buffer);
     return;
@@ -91,7 +100,55 @@ void SpectrumToGrid(const float* buffer, int32_t n, double fs, GridAboveTop abov
   SmoothGridValues(phase, h);
 }
 
+MeasuredLevelBeyondGrid g_above;
+
+// Where a converter's anti-alias filter may begin falling: the level read above the grid stops
+// here.
+constexpr double kConverterFlatShare = 0.45;
+// Points read below the grid (the minimum-phase work grid's points below it).
+constexpr int32_t kBeyondGridPoints = 80;
+
+// The level (dB) of bins 0 .. n/2 of `buffer` about `hz`: their mean power over the grid's
+// spacing centred on it (at least the nearest bin).
+double BandLevelDb(const float* buffer, int32_t n, double fs, double hz, double ratio) {
+  const double df = fs / n;
+  const int32_t half = n / 2;
+  int32_t lo = int32_t(std::ceil(hz / std::sqrt(ratio) / df));
+  int32_t hi = int32_t(std::floor(hz * std::sqrt(ratio) / df));
+  if (hi < lo) lo = hi = int32_t(std::lround(hz / df));
+  lo = std::clamp(lo, 0, half);
+  hi = std::clamp(hi, lo, half);
+  double power = 0.0;
+  for (int32_t k = lo; k <= hi; ++k)
+    power += double{buffer[2 * k]} * buffer[2 * k] + double{buffer[2 * k + 1]} * buffer[2 * k + 1];
+  return 10.0 * std::log10(power / (hi - lo + 1) + 1e-13);
+}
+
+// The measurement's level beyond the grid's ends from its transform, joined to the driver's
+// levels at the grid's first and last points.
+void ReadLevelBeyondGrid(const float* buffer, int32_t n, double fs, float bottomDb, float topDb) {
+  MeasuredLevelBeyondGrid& a = g_above;
+  a = MeasuredLevelBeyondGrid{};
+  a.rateHz = fs;
+  const double bottom = FrequencyGrid[0], top = FrequencyGrid[kGridPoints - 1];
+  const double ratio = double{FrequencyGrid[kGridPoints - 1]} / FrequencyGrid[kGridPoints - 2];
+  const double joinBelow = double{bottomDb} - BandLevelDb(buffer, n, fs, bottom, ratio);
+  const double joinAbove = double{topDb} - BandLevelDb(buffer, n, fs, top, ratio);
+  double hz = bottom;
+  for (int32_t m = 0; m < kBeyondGridPoints && hz / ratio > fs / n; ++m) {
+    hz /= ratio;
+    a.belowHz.push_back(float(hz));
+    a.belowDb.push_back(float(BandLevelDb(buffer, n, fs, hz, ratio) + joinBelow));
+  }
+  for (hz = top * ratio; hz <= kConverterFlatShare * fs; hz *= ratio) {
+    a.aboveHz.push_back(float(hz));
+    a.aboveDb.push_back(float(BandLevelDb(buffer, n, fs, hz, ratio) + joinAbove));
+  }
+}
+
 }  // namespace
+
+const MeasuredLevelBeyondGrid& LastMeasuredLevelBeyondGrid() { return g_above; }
 
 bool MinimumPhaseImpulsePresent(int32_t source) {
   if (source == kMpSourceEss) return EssRun.refImpulseFlag != 0 && EssRun.inImpulseFlag != 0;
@@ -146,11 +203,13 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
   const int32_t h = SmoothingHalfWidth(SmoothingSpan);
   const double df = fs / n;
 
-  WindowedTransform(ImpulseRefChannel, kMpReferenceStart, TimeWindowA, n, buffer, g_referenceMemo);
+  WindowedTransform(ImpulseRefChannel, kMpReferenceStart, 0, TimeWindowA, n, buffer,
+                    g_referenceMemo);
   SpectrumToGrid(buffer, n, fs, GridAboveTop::RealAt1kHz, h, w.refLevel, w.refPhase);
   ReferenceLevelCorrection(w.refLevel, fs / 2.0, w.correction);
 
-  WindowedTransform(ImpulseInChannel, start, TimeWindowB, n, buffer, g_inMemo);
+  const int64_t lead = WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, n);
+  WindowedTransform(ImpulseInChannel, start, lead, TimeWindowB, n, buffer, g_inMemo);
   // Only bins 0 .. N/2 are averaged onto the grid: the delay is taken out of
   // those.
   RotateSpectrum(buffer, n / 2 + 1, df, double{delayMs} / 1000.0);
@@ -171,6 +230,7 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
   if (MlsSettings.preampCalibrationOn == 1 && CalibrationCurveWork[1] != nullptr)
     ApplyCalibrationCurve(CalibrationCurveWork[1], w.spl, w.phase);
 
+  ReadLevelBeyondGrid(buffer, n, fs, w.spl[0], w.spl[kGridPoints - 1]);
   std::copy_n(w.spl, kGridPoints, d->curves.spl_db);
   std::copy_n(w.phase, kGridPoints, d->curves.spl_phase);
   float* level = TransferFunctionCurves[kMpMeasuredLevelCurve];

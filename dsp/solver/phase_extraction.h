@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "platform/window.h"
 
@@ -24,7 +25,10 @@ constexpr int32_t kMpReferenceStart = 52;
 bool MinimumPhaseImpulsePresent(int32_t source);
 
 // The extraction at `start` (first sample of the measurement channel) with a
-// delay of `delayMs` taken out (a positive delay advances the measurement).
+// delay of `delayMs` taken out (a positive delay advances the measurement). A
+// two-sided ("Symm") window is laid about the start as the measurement pages
+// lay it: it reaches back before the start (zeros before the channel's first
+// sample), and the start stays the time origin.
 // Writes the driver's SPL and phase and work curves 0 (level), 1 (phase,
 // sign reversed) and 11 (curve 1 unwrapped at 180 degrees); their shown
 // flags stay. Result 0; 1 after a warning owned by `owner` (no impulse, the
@@ -32,5 +36,17 @@ bool MinimumPhaseImpulsePresent(int32_t source);
 // calibration beyond a measurement's range) or without the store, with nothing
 // written.
 int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float delayMs);
+
+// The measured level beyond the frequency grid's ends that the last extraction read from the
+// impulse, at the grid's spacing: below its first point down to 80 points, above its last up
+// to 0.45 x the rate (where a converter's anti-alias filter may begin; above it the level is the
+// converter's, whose phase is linear). The levels are in the driver's SPL scale, joined to its
+// first and last grid points.
+struct MeasuredLevelBeyondGrid {
+  double rateHz = 0.0;     // 0: none read
+  std::vector<float> belowHz, belowDb;  // descending from the grid's first point (excluded)
+  std::vector<float> aboveHz, aboveDb;  // ascending from the grid's last point (excluded)
+};
+const MeasuredLevelBeyondGrid& LastMeasuredLevelBeyondGrid();
 
 }  // namespace kv

@@ -8,9 +8,11 @@
 #include <numbers>
 #include <span>
 #include <string>
+#include <vector>
 
 #include "dsp/solver/hilbert_bode.h"
 #include "dsp/solver/minimum_phase_state.h"
+#include "dsp/solver/phase_extraction.h"
 #include "numerics/angle_factors.h"
 #include "numerics/constants.h"
 #include "numerics/frequency_ranges.h"
@@ -32,6 +34,9 @@ namespace kv {
 namespace {
 
 constexpr int32_t kFitsFirstGridPoint = 80;  // work-grid point of grid point 0
+// The points of the Bode integral's lines beyond the work grid: through 0 and 44, 865 and 909.
+constexpr int32_t kLowAsymptotePoint = 44;
+constexpr int32_t kHighAsymptotePoint = 865;
 constexpr double kFitsHbtDegrees = 57.2958;
 constexpr double kFitsDegreesPerRadian = 57.288;
 constexpr float kFitsCompositeUnwrap = 260.0f;
@@ -496,20 +501,99 @@ int32_t RunFilterOrderFit(plat::Hwnd dialog, int32_t start, float delayMs) {
   return end == RosenbrockEnd::NoState || end == RosenbrockEnd::Stopped ? 1 : 0;
 }
 
+namespace {
+
+// The fall (dB per octave) of a level over its points in [from, to], by least squares in
+// octaves; 0 for fewer than three points.
+double FallPerOctave(const std::vector<double>& hz, const std::vector<double>& db, double from,
+                     double to) {
+  double n = 0.0, sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+  for (size_t i = 0; i < hz.size(); ++i) {
+    if (hz[i] < from || hz[i] > to) continue;
+    const double x = std::log2(hz[i]), y = db[i];
+    n += 1.0;
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  const double d = n * sxx - sx * sx;
+  if (n < 3.0 || !(d > 0.0)) return 0.0;
+  return -(n * sxy - sx * sy) / d;
+}
+
+// The steepest slope (dB per octave) a level read beyond the grid is continued by: a level
+// falling into the noise floor there is no roll-off.
+constexpr double kSteepestReadSlope = 48.0;
+
+// The measured level over the whole work grid into `tables` and its Bode phase into `phase`:
+// the driver's SPL over the grid and beyond its ends the level the extraction read from the
+// impulse (above the grid up to 0.45 x the rate), continued from there by the slope of the last
+// half octave read (never rising away from the band, and at most 48 dB per octave). The Bode
+// integral continues the level beyond the work grid along the lines through its points 0 and 44
+// and 865 and 909: the level read is kept between those and continued by its slope outside, so
+// that those lines are the slopes. A roll-off at or above the grid's top lags the band like a
+// delay, most of that lag coming from the level beyond the last point read.
+bool MeasuredLevelPhase(const HbtExtension& fitted, double fs, HilbertBodeTables& tables,
+                        std::array<float, kHilbertBodePoints>& phase) {
+  const std::span<const float> spl(CurrentDriverRecord->curves.spl_db, kGridPoints);
+  if (ExtendAndTransformHbt(fitted, spl, phase, tables) != 0) return false;
+  const MeasuredLevelBeyondGrid& beyond = LastMeasuredLevelBeyondGrid();
+  const bool read = beyond.rateHz == fs;
+  std::vector<double> hz, db;
+  if (read)
+    for (size_t m = beyond.belowHz.size(); m-- > 0;) {
+      hz.push_back(beyond.belowHz[m]);
+      db.push_back(beyond.belowDb[m]);
+    }
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    hz.push_back(FrequencyGrid[i]);
+    db.push_back(spl[size_t(i)]);
+  }
+  if (read)
+    for (size_t m = 0; m < beyond.aboveHz.size(); ++m) {
+      hz.push_back(beyond.aboveHz[m]);
+      db.push_back(beyond.aboveDb[m]);
+    }
+  const double lo = std::max(hz.front(), double{tables.grid[kLowAsymptotePoint]});
+  const double hi = std::min(hz.back(), double{tables.grid[kHighAsymptotePoint]});
+  const double rise =
+      std::clamp(-FallPerOctave(hz, db, lo, lo * std::sqrt(2.0)), 0.0, kSteepestReadSlope);
+  const double fall =
+      std::clamp(FallPerOctave(hz, db, hi / std::sqrt(2.0), hi), 0.0, kSteepestReadSlope);
+  const auto at = [&](double f) {
+    const auto upper = std::lower_bound(hz.begin(), hz.end(), f);
+    if (upper == hz.begin()) return db.front();
+    if (upper == hz.end()) return db.back();
+    const size_t j1 = size_t(upper - hz.begin()), j0 = j1 - 1;
+    const double t = std::log(f / hz[j0]) / std::log(hz[j1] / hz[j0]);
+    return db[j0] + t * (db[j1] - db[j0]);
+  };
+  const double loDb = at(lo), hiDb = at(hi);
+  for (size_t k = 0; k < size_t{kHilbertBodePoints}; ++k) {
+    const double f = tables.grid[k];
+    const double v = f < lo   ? loDb - rise * std::log2(lo / f)
+                     : f > hi ? hiDb - fall * std::log2(f / hi)
+                              : at(f);
+    tables.level[k] = float(v - fitted.levelOffset);
+  }
+  BodePhaseOnExtendedGrid(tables,
+                          BodeIntegralShape{fitted.singularShift, rise / 6.0, fall / 6.0}, phase);
+  return true;
+}
+
+}  // namespace
+
 double TailDelaySamples(double fs) {
   if (!FitsStoreReady() || !(fs > 0.0)) return 0.0;
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
   HbtExtension fitted;
   if (!DriverSplExtension(st.lpSlope, st.hpSlope, false, fitted)) return 0.0;
-  // The measured level over the whole grid (the transform holds the corners within it).
-  HbtExtension measured = fitted;
-  measured.lpStartHz = FrequencyGrid[kGridPoints - 1];
-  measured.hpStopHz = FrequencyGrid[0];
   const auto tables = std::make_unique<HilbertBodeTables>();
   std::array<float, kHilbertBodePoints> withTail, withLevel;
   const std::span<const float> spl(CurrentDriverRecord->curves.spl_db, kGridPoints);
   if (ExtendAndTransformHbt(fitted, spl, withTail, *tables) != 0 ||
-      ExtendAndTransformHbt(measured, spl, withLevel, *tables) != 0)
+      !MeasuredLevelPhase(fitted, fs, *tables, withLevel))
     return 0.0;
   double lagTimesF = 0.0, fSquared = 0.0;
   for (int32_t i = std::max(st.hpIdx, 0); i < std::min(st.lpIdx, kGridPoints); ++i) {

@@ -68,9 +68,13 @@ int32_t OptimizeFilterOrders(plat::Hwnd dialog, int32_t start, float delayMs);
 
 // The delay (samples at `fs`; negative for a lag) that the last tail-slope fit's tails stand
 // for: tails steeper or shallower than the level measured beyond the high-pass stop and the
-// low-pass start add a phase in the band that the fit can trade for delay. The in-band phase of the fitted
-// model less that of the same model with the measured level kept over the whole grid, as the
-// delay that fits it best (least squares over the fit's bins); 0 without a driver or store.
+// low-pass start add a phase in the band that the fit can trade for delay. The in-band phase of
+// the fitted model less that of the measured level over the whole work grid, as the delay that
+// fits it best (least squares over the fit's bins). The measured level is the driver's SPL over
+// the grid and, beyond its ends, what the last extraction read from the impulse at the same
+// rate (above the grid up to 0.45 x the rate), continued from there by the slope of the last
+// half octave read (never rising away from the band, at most 48 dB per octave); 0 without a
+// driver or store.
 double TailDelaySamples(double fs);
 
 // One search each from the gain and angle texts, or from the driver's LP and

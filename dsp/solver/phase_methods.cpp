@@ -178,11 +178,42 @@ float StartStageCentreMs(const double* errors, int32_t count, int32_t best) {
 struct FoundShift {
   int32_t bin;
   float delay;
+  double tails = 0.0;  // samples: the lag the fit's tails stand for at the place the search found
+  bool moved = false;  // the delay moved by that lag
 };
 
 bool ExtractAndFitOrders(const MethodRun& run, int32_t bin, float delay) {
   if (ExtractMeasuredAmplitudePhase(run.dialog, bin, delay) != 0) return false;
   return RunFilterOrderFit(run.dialog, bin, delay) == 0;
+}
+
+// The fit's tails are straight lines from the band's ends, and their lag in the band trades
+// with delay: a roll-off at or above the grid's top (a tweeter's) lags the band like a delay,
+// and the fitted low-pass tail takes a share of it that the phase in the band cannot fix (a
+// sealed box with a 20 kHz roll-off at 96 kHz: the delay came out 0.67 sample late, and 0.98
+// with a 15 kHz one). The measured level, read from the impulse beyond the grid and continued by
+// its own slope, holds that lag as the level has it: the delay found is moved by the lag the
+// tails stand for against it (TailDelaySamples), and the extraction and the fit are made again
+// there. Tails that fall faster than the level by more than half a sample are no such share: a
+// crossover's phase turn, flat in level, is fitted so; the delay is then left where the fit put
+// it, and said. A band narrower than an octave between the high-pass stop and the low-pass
+// start holds no delay against a lag (one of two grid points: the lag moved it 7 samples): the
+// delay is left there too, and a lag left out of more than 0.45 sample said.
+constexpr double kDelayShareSamples = 0.5;
+constexpr double kDelayLateSamples = 0.45;
+
+bool TakeTheMeasuredLevelsLag(const MethodRun& run, FoundShift& found) {
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  const double fs = MeasurementRateHz();
+  found.tails = TailDelaySamples(fs);
+  const bool octave = st.hpIdx >= 0 && st.lpIdx < kGridPoints && st.hpIdx < st.lpIdx &&
+                      FrequencyGrid[st.lpIdx] >= 2.0f * FrequencyGrid[st.hpIdx];
+  if (!std::isfinite(found.tails) || found.tails == 0.0 || -found.tails > kDelayShareSamples ||
+      !octave)
+    return true;
+  found.delay = float(double{found.delay} - found.tails * 1000.0 / fs);
+  found.moved = true;
+  return ExtractAndFitOrders(run, found.bin, found.delay);
 }
 
 bool HbtSearch(MethodRun& run, FoundShift& found) {
@@ -207,7 +238,7 @@ bool HbtSearch(MethodRun& run, FoundShift& found) {
   const int32_t kBest = std::max(BestRunRecord(kDelayRuns, kHbtBestBound), 0);
   run.Write({BestRunLine(false, kBest)}, true);
   found = {run.start + iBest, run.Delay(kBest)};
-  return ExtractAndFitOrders(run, found.bin, found.delay);
+  return ExtractAndFitOrders(run, found.bin, found.delay) && TakeTheMeasuredLevelsLag(run, found);
 }
 
 // The low-pass roll-offs and errors of the tail-slope fits at each start and delay of one IHBT
@@ -277,7 +308,7 @@ bool IhbtSearch(MethodRun& run, int32_t mode, TailSlopes& slopes, FoundShift& fo
   const int32_t kBest = std::max(BestRunRecord(kDelayRuns, kIhbtBestBound), 0);
   run.Write({BestRunLine(true, kBest)}, true);
   found = {run.start + iBest, run.Delay(kBest)};
-  return ExtractAndFitOrders(run, found.bin, found.delay);
+  return ExtractAndFitOrders(run, found.bin, found.delay) && TakeTheMeasuredLevelsLag(run, found);
 }
 
 // A result whose tail-slope fit misses the measured phase by more than 30 degrees (rms over
@@ -288,27 +319,20 @@ constexpr double kPoorFitRmsDegrees = 30.0;
 // as well (a fit that misses far says that alone): tails steeper than the level measured beyond
 // them add a lag in the band that the fit takes in place of delay (a crossover's phase turn,
 // flat in level, is fitted so). The tails' share is a sign, not a bound: the crossovers tried
-// show 0.7 to 5.4 samples of it with misses of 2 to 7 samples.
-constexpr double kDelayShareSamples = 0.5;
-// Tails that fall more slowly than the level beyond them leave out a lag the fit then takes as
-// delay; the lag left out reads short of the delay missed (0.45 to 1.14 samples for boxes whose
-// delay came out 0.46 to 1.40 samples late; boxes found within half a sample read up to 0.43),
-// so it is said from 0.45.
-constexpr double kDelayLateSamples = 0.45;
-
-bool SayPoorFit(const MethodRun& run) {
+// show 1.1 to 5.3 samples of it with misses of 5 to 7 samples. A delay left where the fit put it
+// with tails that fall more slowly than the level says the lag they leave out from 0.45 sample.
+bool SayPoorFit(const MethodRun& run, const FoundShift& found) {
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
   const int32_t bins = st.lpIdx - st.hpIdx;
   const double rms = bins > 0 ? std::sqrt(double(st.ordersError) / bins) : 0.0;
   if (std::isfinite(rms) && rms <= kPoorFitRmsDegrees) {
-    const double lag = TailDelaySamples(MeasurementRateHz());
-    if (-lag > kDelayShareSamples) {
-      plat::MessageBox(run.dialog, Format(kMpDelayUncertainFormat, -lag), "Kelvanora Message",
-                       plat::MbIcon::Warning);
+    if (-found.tails > kDelayShareSamples) {
+      plat::MessageBox(run.dialog, Format(kMpDelayUncertainFormat, -found.tails),
+                       "Kelvanora Message", plat::MbIcon::Warning);
       return true;
     }
-    if (lag > kDelayLateSamples) {
-      plat::MessageBox(run.dialog, Format(kMpDelayLateFormat, lag), "Kelvanora Message",
+    if (!found.moved && found.tails > kDelayLateSamples) {
+      plat::MessageBox(run.dialog, Format(kMpDelayLateFormat, found.tails), "Kelvanora Message",
                        plat::MbIcon::Warning);
       return true;
     }
@@ -470,6 +494,7 @@ int32_t StartHbtMethod(plat::Hwnd dialog) {
     if (inGrid[j]) st.lpStartTable[j] = FrequencyGrid[idx];
   }
   bool ran[kSweepRuns] = {};
+  FoundShift shifts[kSweepRuns] = {};
   const int32_t runs = sweep ? kSweepRuns : 1;
   for (int32_t r = 0; r < runs; ++r) {
     st.hbtSweepRun = r;
@@ -489,6 +514,7 @@ int32_t StartHbtMethod(plat::Hwnd dialog) {
     run.Readout(kMpBinsField, Format("Bins %d", st.lpIdx - st.hpIdx));
     FoundShift found{};
     if (!HbtSearch(run, found)) return 1;
+    shifts[r] = found;
     WriteSummaryRow(r, float(found.bin), found.delay, sweep ? st.lpStartTable[r] : st.lpStartHz,
                     float(st.lpIdx));
     ran[r] = true;
@@ -502,7 +528,7 @@ int32_t StartHbtMethod(plat::Hwnd dialog) {
       run.Check(kMpIhbtErrorCheck);
       st.readout = PhaseReadoutMode::HbtSingle;
       restore.Finished();
-      SayPoorFit(run);
+      SayPoorFit(run, found);
       return 0;
     }
   }
@@ -522,7 +548,7 @@ int32_t StartHbtMethod(plat::Hwnd dialog) {
   ShowOnly({0, 1, 2, 3, 36});
   run.RepaintPlot();
   restore.Finished();
-  SayPoorFit(run);
+  SayPoorFit(run, shifts[best]);
   return 0;
 }
 
@@ -534,6 +560,7 @@ int32_t StartIhbtMethod(plat::Hwnd dialog) {
   const bool sweep = st.constraintSweep != 0;
   run.Readout(kMpBinsField, Format("Bins %d", st.lpIdx - st.hpIdx));
   bool ran[kSweepRuns] = {};
+  FoundShift shifts[kSweepRuns] = {};
   TailSlopes slopes;
   const int32_t runs = sweep ? kSweepRuns : 1;
   for (int32_t r = 0; r < runs; ++r) {
@@ -552,6 +579,7 @@ int32_t StartIhbtMethod(plat::Hwnd dialog) {
     const float value = float(constraint);
     FoundShift found{};
     if (!IhbtSearch(run, mode, slopes, found)) return 1;
+    shifts[r] = found;
     WriteSummaryRow(r, float(found.bin), found.delay, value, value - st.lpSlope);
     ran[r] = true;
     std::vector<PhaseStripLine> block = SingleRunReadoutLines(false, r);
@@ -568,7 +596,7 @@ int32_t StartIhbtMethod(plat::Hwnd dialog) {
       run.Check(kMpIhbtErrorCheck);
       st.readout = PhaseReadoutMode::IhbtSingle;
       restore.Finished();
-      SayPoorFit(run);
+      SayPoorFit(run, found);
       return 0;
     }
   }
@@ -586,7 +614,7 @@ int32_t StartIhbtMethod(plat::Hwnd dialog) {
   run.Check(kMpIhbtErrorCheck);
   run.RepaintPlot();
   restore.Finished();
-  SayPoorFit(run);
+  SayPoorFit(run, shifts[best]);
   return 0;
 }
 

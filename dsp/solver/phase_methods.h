@@ -4,13 +4,18 @@
 //   shift of the measurement (a sweep repeats it for 15 low-pass starts); the
 //   delays are centred on the vertex of the parabola through the best start's
 //   error and its neighbours' (within half a sample), so that they reach the
-//   place between two starts on either side;
+//   place between two starts on either side; the delay found is then moved by
+//   the lag the fitted tails stand for against the measured level
+//   (TailDelaySamples), unless they fall faster than it by more than half a
+//   sample or the band is narrower than an octave (said from 0.45 sample of
+//   lag left out), and the extraction and fit are made again there;
 // - "IHBT": the gain/angle fit of the level from the measured phase in the
 //   same search, the phase continued above the band with the low-pass
 //   roll-off the tail-slope fit finds at each trial, no steeper than the
 //   constraint; the start chosen and the delays centred by that tail-slope
-//   fit, the delay by the level; the tail-slope fit again at its best point
-//   (a sweep repeats it for 15 constraints 5 dB/oct apart).
+//   fit, the delay by the level; the tail-slope fit again at its best point,
+//   the delay moved as the HBT method moves it (a sweep repeats it for 15
+//   constraints 5 dB/oct apart).
 // Both measure anew through the extraction for every trial and show their
 // progress in the screen's strip and plot through the display hooks; the
 // lines they show are formatted here.
@@ -47,9 +52,10 @@ inline constexpr const char* kMpDelayUncertainFormat =
     "May Be Out By More Than Half A Sample; Check The 'Low-Pass' Start, The 'High-Pass' Stop "
     "And The Delay Before Using This Result";
 
-// Said as well when the fitted tails fall more slowly than the level measured beyond them: the
-// lag they leave out in the band is taken as delay, the delay found then late. The figure is the
-// delay that missing lag amounts to.
+// Said as well when the delay was left where the fit put it (the band between the high-pass stop
+// and the low-pass start narrower than an octave) and the fitted tails fall more slowly than the
+// level measured beyond them: the lag they leave out in the band is taken as delay, the delay
+// found then late. The figure is the delay that missing lag amounts to.
 inline constexpr const char* kMpDelayLateFormat =
     "The Fit's Tails Fall Slower Than The Measured Level, A Lag Of %.1f Samples Missing:\nThe "
     "Delay May Be Out By More Than Half A Sample; Check The 'Low-Pass' Start, The 'High-Pass' "
@@ -124,7 +130,9 @@ int32_t BestSummaryRow(int32_t column, const bool* ran, float bound);
 // LP start text; a method that ends early (a failed extraction, "Efficiency
 // Error", LPidx not above HPidx) also puts back the driver's SPL and phase as
 // they were. Result 0, or 1 when it ended early. A finished method whose fit
-// misses the measured phase by more than 30 degrees rms says so.
+// misses the measured phase by more than 30 degrees rms says so, and one whose
+// fitted tails fall faster than the measured level by more than half a sample
+// of lag says that.
 int32_t StartHbtMethod(plat::Hwnd dialog);
 int32_t StartIhbtMethod(plat::Hwnd dialog);
 

@@ -497,16 +497,14 @@ TEST_F(MinimumPhaseMethodRunTest, BothMethodsAndTheSweepFromTheButtons) {
   // "Start IHBT Method": the block gains the constraint line, the plot the
   // level error 37.
   // The IHBT fit's tails fall more slowly than the level beyond the 3 kHz start (the low-pass's
-  // own corner) and the delay comes out late, by more than half a sample: that is said.
+  // own corner); the lag they leave out is taken from the measured level, and the place is found
+  // within half a sample, quietly.
   Press(kIhStartIhbt);
   {
     const float* row = MinimumPhaseScreen.summary[0];
     const double place = kPhaseFitPlace + kPhaseFitDelayMs * kPhaseFitRate / 1000.0;
-    EXPECT_GT(row[kSweepBin] + row[kSweepDelay] * kPhaseFitRate / 1000.0 - place, 0.5);
-    const std::vector<std::string> said = Messages();
-    ASSERT_EQ(said.size(), 1u);
-    EXPECT_EQ(said[0].rfind("The Fit's Tails Fall Slower Than The Measured Level, A Lag Of ", 0), 0u)
-        << said[0];
+    EXPECT_LT(std::fabs(row[kSweepBin] + row[kSweepDelay] * kPhaseFitRate / 1000.0 - place), 0.5);
+    EXPECT_TRUE(Messages().empty());
   }
   EXPECT_EQ(MinimumPhaseScreen.readout, PhaseReadoutMode::IhbtSingle);
   const std::vector<PhaseStripLine> ihbt = ReadoutModeLines();

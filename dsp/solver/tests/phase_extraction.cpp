@@ -4,7 +4,11 @@
 // refusals that leave everything as it was.
 #include "dsp/solver/phase_extraction.h"
 
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "dsp/solver/tests/phase_fit_fixture.h"
 #include "records/driver_record.h"
@@ -103,6 +107,41 @@ TEST_F(PhaseExtraction, SmoothingSixteenFlattensTheFiveEndPoints) {
   const double f = PointFrequency(300);
   EXPECT_NEAR(level[300], 20.0 * std::log10(std::abs(PhaseFitDriver(f))), 0.1);
   EXPECT_NE(level[4], level[6]);
+}
+
+// A two-sided window is laid about the start, reaching back before it: the driver placed at the
+// start reads its own level, 20 log10 |H| of its closed form, under every two-sided type and
+// width, from where the window's half width holds its impulse (ten periods of the lowest
+// frequency checked) to 10 kHz. Laid from the start instead, the impulse sits on the window's
+// rising edge and reads tens of dB low.
+TEST_F(PhaseExtraction, ATwoSidedWindowReadsTheLevelAboutTheStart) {
+  WritePhaseFitChannels(1.0, true);  // the analog driver, 55.96 samples in
+  const int32_t types[] = {kWindowBlackmanHarrisSymm, kWindowHanningSymm, kWindowKaiserBesselSymm,
+                           kWindowSemiRectangularSymm, kWindowRectangularSymm};
+  const char* widths[] = {"1000", "4000", "16000"};
+  for (const int32_t type : types) {
+    for (const char* width : widths) {
+      SCOPED_TRACE(std::string(kTimeWindowTypeNames[size_t(type)]) + ", " + width);
+      MlsSettings.windowType = type;
+      std::strcpy(MlsSettings.windowWidthText, width);
+      GenerateMlsTimeWindows();
+      plat::ClearMessageBoxRecord();
+      ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, kPhaseFitPlace, float(kPhaseFitDelayMs)), 0);
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+      const double lowest = 10.0 * kPhaseFitRate / std::atof(width);
+      double worst = 0.0;
+      for (int32_t j = 0; j < kGridPoints; ++j) {
+        const double f = PointFrequency(j);
+        if (f < std::max(lowest, 200.0) || f > 10000.0) continue;
+        const double truth = 20.0 * std::log10(std::abs(
+                                        PhaseFitAnalogAt({{100.0, 0.707, true}, {3000.0, 0.707, false}}, f)));
+        worst = std::max(worst, std::fabs(CurrentDriverRecord->curves.spl_db[j] - truth));
+      }
+      std::printf("[ measured ] %s, width %s: level within %.3f dB\n",
+                  kTimeWindowTypeNames[size_t(type)], width, worst);
+      EXPECT_LT(worst, 0.2);
+    }
+  }
 }
 
 TEST_F(PhaseExtraction, RefusalsWarnAndWriteNothing) {

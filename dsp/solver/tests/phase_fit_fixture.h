@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <complex>
 #include <vector>
@@ -24,6 +25,7 @@
 #include "numerics/time_windows.h"
 #include "dsp/solver/phase_methods.h"
 #include "dsp/solver/tests/phase_fit_driver.h"
+#include "records/driver_record.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -71,6 +73,35 @@ class PhaseMethodTest : public PhaseFitTest {
     ImpulseViewState.windowStart = 52;
     ReadMinimumPhaseIndexes();
     PhaseMethodDisplayHooks = PhaseMethodDisplay{};
+  }
+
+ public:
+  // The screen and the driver's tails as a user first meets them (From 200 Hz, To 5500 Hz, a
+  // 0.001 ms step, the constraint 40; HP stop 120 Hz at 12 dB/oct, LP start 5500 Hz at 50
+  // dB/oct), with the HP stop at `hpStop`.
+  static void UserDefaults(const char* hpStop, const char* lpStart = "5500.0") {
+    MinimumPhaseScreen = MinimumPhaseExtractionState{};
+    DriverRecord& d = *CurrentDriverRecord;
+    CopyFieldText(d.transfer_function_texts[0], "50.0");
+    CopyFieldText(d.transfer_function_texts[1], lpStart);
+    CopyFieldText(d.transfer_function_texts[2], "12.0");
+    CopyFieldText(d.transfer_function_texts[3], hpStop);
+    ReadMinimumPhaseIndexes();
+  }
+
+  // An analog driver's impulse at `rate`, as a sound card records it, placed at `place` samples.
+  static void WriteAnalog(const std::vector<PhaseFitAnalogSection>& sections, double place,
+                          double rate) {
+    const std::vector<float> channel =
+        PhaseFitAnalogImpulse(sections, place, 2 * kPhaseFitPoints, rate);
+    std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
+    std::copy(channel.begin(), channel.end(), ImpulseInChannel);
+  }
+
+  // The place a method found at `rate`: its start sample plus its delay.
+  static double FoundPlace(double rate = kPhaseFitRate) {
+    const float* row = MinimumPhaseScreen.summary[0];
+    return row[kSweepBin] + row[kSweepDelay] * rate / 1000.0;
   }
 };
 

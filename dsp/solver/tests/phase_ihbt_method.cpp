@@ -1,6 +1,7 @@
 // The IHBT method on the synthetic driver: its start-sample and delay
 // search with the gain/angle fit per trial, the slope fit at the best point,
 // the summary, the readout lines and the curves it leaves shown.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -37,11 +38,15 @@ TEST_F(PhaseIhbtMethod, FitsTheLevelFromThePhaseAtEveryTrialAndTheSlopesAtTheBes
   EXPECT_LE(bin, 61.0f);
   // The run records of the delay stage: runs 0..18 the gain/angle trials at
   // that bin, each a copy of curve 12 shown, at c + r x step - 10 x step with
-  // the centre c within half a sample of the bin; run 19 the final slope fit.
+  // the centre c within half a sample of the bin; run 19 the final slope fit. The delay found is
+  // the best of them moved by the lag the fitted tails stand for against the measured level,
+  // less than half a sample here.
   const double centre = TransferFunctionCurves[16][759 + 5] + 0.05;
   EXPECT_LE(std::fabs(centre), 0.5 * 1000.0 / kPhaseFitRate + 1e-6);
-  const double k = (delay - centre + 10.0 * 0.005) / 0.005;
-  EXPECT_NEAR(k, std::round(k), 1e-3);
+  double moved = 1e9;
+  for (int32_t r = 0; r < 19; ++r)
+    moved = std::min(moved, std::fabs(delay - double{TransferFunctionCurves[16 + r][759 + 5]}));
+  EXPECT_LT(moved, 0.5 * 1000.0 / kPhaseFitRate);
   for (int32_t r = 0; r < 19; ++r) {
     const float* rec = TransferFunctionCurves[16 + r] + 759;
     ASSERT_EQ(rec[0], float(r));

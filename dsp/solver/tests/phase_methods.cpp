@@ -64,14 +64,16 @@ TEST_F(PhaseMethods, HbtFindsTheDriversShift) {
               2.0 * 0.005 * kPhaseFitRate / 1000.0);
   // The delays tried are c + k x step - 10 x step, k = 0..19, the centre c within half a sample
   // of the best start (the run records of k = 0..18; the final fit writes over run 19), and the
-  // delay found is one of them.
+  // delay found is the best of them moved by the lag the fitted tails stand for against the
+  // measured level, less than half a sample here (the fit's tails are the driver's own).
   const auto triedDelay = [](int32_t k) {
     return double{TransferFunctionCurves[kMpFirstRunCurve + k][kMpRunRecordWord + 5]};
   };
   for (int32_t k = 1; k < 19; ++k) EXPECT_NEAR(triedDelay(k) - triedDelay(k - 1), 0.005, 1e-6) << k;
   EXPECT_LE(std::fabs(triedDelay(10)), 0.5 * 1000.0 / kPhaseFitRate + 1e-6);
-  const double k = (delay - triedDelay(0)) / 0.005;
-  EXPECT_NEAR(k, std::round(k), 1e-3);
+  double moved = 1e9;
+  for (int32_t k = 0; k < 19; ++k) moved = std::min(moved, std::fabs(delay - triedDelay(k)));
+  EXPECT_LT(moved, 0.5 * 1000.0 / kPhaseFitRate);
   EXPECT_EQ(st.readout, PhaseReadoutMode::HbtSingle);
   EXPECT_EQ(st.hbtErrorFlag, 1);
   EXPECT_EQ(st.summary[0][kSweepLast], float(st.lpIdx));
@@ -103,33 +105,6 @@ void WriteImpulse(const std::vector<PhaseFitBiquad>& sections, double place) {
       sections, whole, (place - whole) * 1000.0 / kPhaseFitRate, 2 * kPhaseFitPoints);
   std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
   std::copy(channel.begin(), channel.end(), ImpulseInChannel);
-}
-
-// An analog driver's impulse at `rate`, as a sound card records it, placed at `place` samples.
-void WriteAnalog(const std::vector<PhaseFitAnalogSection>& sections, double place, double rate) {
-  const std::vector<float> channel =
-      PhaseFitAnalogImpulse(sections, place, 2 * kPhaseFitPoints, rate);
-  std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
-  std::copy(channel.begin(), channel.end(), ImpulseInChannel);
-}
-
-// The screen and the driver's tails as a user first meets them (From 200 Hz, To 5500 Hz, a
-// 0.001 ms step, the constraint 40; HP stop 120 Hz at 12 dB/oct, LP start 5500 Hz at 50
-// dB/oct), with the HP stop at `hpStop`.
-void UserDefaults(const char* hpStop, const char* lpStart = "5500.0") {
-  MinimumPhaseScreen = MinimumPhaseExtractionState{};
-  DriverRecord& d = *CurrentDriverRecord;
-  CopyFieldText(d.transfer_function_texts[0], "50.0");
-  CopyFieldText(d.transfer_function_texts[1], lpStart);
-  CopyFieldText(d.transfer_function_texts[2], "12.0");
-  CopyFieldText(d.transfer_function_texts[3], hpStop);
-  ReadMinimumPhaseIndexes();
-}
-
-// The place a method found: its start sample plus its delay.
-double FoundPlace() {
-  const float* row = MinimumPhaseScreen.summary[0];
-  return row[kSweepBin] + row[kSweepDelay] * kPhaseFitRate / 1000.0;
 }
 
 }  // namespace phase_methods_test
@@ -420,21 +395,11 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
           shown.empty() ? "" : ": ", shown.empty() ? "" : shown[0].text.c_str());
       const double miss = std::fabs(found - c.place);
       char said[320];
-      if (c.box != nullptr && std::string_view(c.lpStart) == "5500.0") {
+      if (c.box != nullptr) {
+        // With a low-pass start below the box's own corner the fit's tails fall more slowly
+        // than the level beyond them, and the lag they leave out is taken from the level.
         EXPECT_LT(miss, 0.5);
         EXPECT_TRUE(shown.empty());
-        continue;
-      }
-      if (c.box != nullptr) {
-        // A low-pass start below the box's own corner: the fit's tails fall more slowly than
-        // the level beyond them; the delay holds or the lag left out is said.
-        if (shown.empty()) {
-          EXPECT_LT(miss, 0.5);
-          continue;
-        }
-        ASSERT_EQ(shown.size(), 1u);
-        std::snprintf(said, sizeof said, kMpDelayLateFormat, tails);
-        EXPECT_EQ(shown[0].text, said);
         continue;
       }
       // A crossover's phase turn is traded for delay: the method says so.
