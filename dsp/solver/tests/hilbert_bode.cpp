@@ -133,9 +133,6 @@ TEST_F(HilbertBodeOperations, ChecksRefuseWithoutWritingAnything) {
       plat::ClearMessageBoxRecord();
     }
   }
-  // The record is left as a driver file reads it: the next test's file is made from it.
-  CopyFieldText(CurrentDriverRecord->parameters.efficiency, "90.0");
-  CopyFieldText(CurrentDriverRecord->parameters.pin, "1.0");
 }
 
 TEST_F(HilbertBodeOperations, RangeCodesOutsideTheTablesWriteNothing) {
