@@ -253,8 +253,8 @@ TEST_F(GroupEditing, RowsFollowTheElementTypes) {
   }
 }
 
-// Typed columns: what "Use" stores, "Restore", the eleven characters a column edit holds, and
-// the columns and current values found again at the next opening.
+// Typed columns: what "Use" stores, "Restore", a column text read whole (not its first eleven
+// characters), and the columns and current values found again at the next opening.
 TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
   for (int32_t i = 0; i < 3; ++i) {
     Put(kCadResistorH, 60 + 60 * i, 100);
@@ -265,9 +265,9 @@ TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
               ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 0), " 4.7 "));
               ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 1), "0.000001"));
               ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 2), "123456.7890123"));
-              // The edit takes no more than the column reads from it.
-              EXPECT_EQ(Cell(d, 1, 2), "123456.7890");
-              EXPECT_STREQ(GroupEditor.column_texts[1][2], "123456.7890");
+              // The column takes the whole text.
+              EXPECT_EQ(Cell(d, 1, 2), "123456.7890123");
+              EXPECT_STREQ(GroupEditor.column_texts[1][2], "123456.7890123");
               ASSERT_TRUE(plat::PressButton(d, kGroupUse + 1));
               EXPECT_EQ(Label(d, 0), "R=4.700000 ohm");
               EXPECT_EQ(Label(d, 1), "R=0.000001 ohm");  // a micro-ohm
@@ -297,7 +297,7 @@ TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
     EXPECT_EQ(Label(d, 0), "R=1.500000 ohm");
     EXPECT_EQ(Cell(d, 0, 0), "1.5");
     EXPECT_EQ(Cell(d, 1, 0), " 4.7 ");
-    EXPECT_EQ(Cell(d, 1, 2), "123456.7890");
+    EXPECT_EQ(Cell(d, 1, 2), "123456.7890123");
     ASSERT_TRUE(plat::PressButton(d, kGroupUse + 1));
     ASSERT_TRUE(plat::PressButton(d, kGroupRestore));
     ASSERT_TRUE(plat::PressButton(d, kGroupExit));
@@ -351,6 +351,40 @@ TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
     EXPECT_STREQ(GroupEditor.column_texts[0][0], "2.2");
     EXPECT_EQ(P(0, 0), 6.8f);  // nothing applied
     EXPECT_EQ(P(1, 2), 3.3f);
+    SelectAll();
+  }
+  {
+    // Longer than the 39 characters a column text keeps: refused whole, never read in part.
+    const std::string typed = "1." + std::string(38, '5');
+    const std::string message = "R " + typed + " Too Long (At Most 39 Characters)";
+    plat::ClearMessageBoxRecord();
+    std::string after_leaving, after_use, column_while_typed;
+    int32_t on_leaving = 0, on_use = 0;
+    Open([&](plat::Hwnd d) {
+      plat::BringWindowToTop(d);
+      plat::PumpMessages();
+      const int32_t edit = GroupColumnEditId(0, 0);
+      ASSERT_TRUE(plat::ReplaceText(d, edit, "2.2"));
+      ASSERT_TRUE(plat::ReplaceText(d, GroupColumnEditId(0, 1), "0.47"));  // leaves row 0
+      ASSERT_TRUE(plat::ReplaceText(d, edit, typed));
+      column_while_typed = GroupEditor.column_texts[0][0];
+      plat::PressKey(plat::Key::Tab);
+      on_leaving = Boxes(message, plat::MbIcon::Warning);
+      after_leaving = Cell(d, 0, 0);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(d, edit, typed));
+      ASSERT_TRUE(plat::PressButton(d, kGroupUse));
+      on_use = Boxes(message, plat::MbIcon::Warning);
+      after_use = Cell(d, 0, 0);
+      ASSERT_TRUE(plat::PressButton(d, kGroupExit));
+    });
+    EXPECT_EQ(column_while_typed, "2.2");
+    EXPECT_EQ(on_leaving, 1);
+    EXPECT_EQ(after_leaving, "2.2");
+    EXPECT_EQ(on_use, 1);
+    EXPECT_EQ(after_use, "2.2");
+    EXPECT_STREQ(GroupEditor.column_texts[0][0], "2.2");
+    EXPECT_EQ(P(0, 0), 6.8f);
     SelectAll();
   }
   // The capacitor's row has its own range.

@@ -438,5 +438,60 @@ TEST_F(FemModesFreqPages, ARefusedFrequencyGivesBackTheTextBeforeTheKeys) {
   }
 }
 
+
+// Every layer edit of the three pages holds whatever is typed: a name of eight characters, typed
+// key by key, is refused whole when the edit is left ("<Layer> 00000003 Longer Than 7
+// Characters", the files' own refusal of such a layer) and before its "Show" reads it; the
+// edit gets back the text before the keys and the model record keeps its bytes. (Cut to seven,
+// "00000003" read as layer 0.) Seven characters are taken as typed.
+TEST_F(FemModesFreqPages, LayerNamesLongerThanTheirTextAreRefusedWholeOnEveryPage) {
+  struct LayerEdit {
+    int32_t tab;
+    const char* page;
+    int32_t edit, show;
+    const char* name;
+    char* field;
+  };
+  FemModelRecord& f = *FemModel;
+  const LayerEdit edits[] = {
+      {0, "TAB_FEM_Mesh", kIdFemNodeLayer, kFemMeshNodeLayerShowId, "Node Layer", f.nodeLayerText},
+      {0, "TAB_FEM_Mesh", kIdFemElementLayer, kFemMeshElementLayerShowId, "Element Layer",
+       f.elementLayerText},
+      {1, "TAB_FEM_Modes", kFemModesLayerEditId, kFemModesLayerShowId, "Mode Layer",
+       f.modeLayerText},
+      {2, "TAB_FEM_Freq", kFemFreqLayerEditId, kFemFreqLayerShowId, "Pressure Layer",
+       f.pressureLayerText},
+  };
+  for (const LayerEdit& e : edits) {
+    SCOPED_TRACE(e.name);
+    const plat::Hwnd page = OpenPage(e.tab, e.page);
+    const std::string before = plat::GetDlgItemText(page, e.edit);
+    const std::vector<char> record(reinterpret_cast<const char*>(&f),
+                                   reinterpret_cast<const char*>(&f) + sizeof f);
+    const std::vector<std::string> refusal{std::string(e.name) +
+                                           " 00000003 Longer Than 7 Characters"};
+    TakeShownMessageTexts();
+    // Left with Tab.
+    ASSERT_TRUE(plat::ReplaceText(page, e.edit, "00000003"));
+    EXPECT_EQ(plat::GetDlgItemText(page, e.edit), "00000003");
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), reinterpret_cast<const char*>(&f)));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(TakeShownMessageTexts(), refusal);
+    EXPECT_EQ(plat::GetDlgItemText(page, e.edit), before);
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), reinterpret_cast<const char*>(&f)));
+    // Read by "Show" while the edit holds it.
+    ASSERT_TRUE(plat::ReplaceText(page, e.edit, "00000003"));
+    ASSERT_TRUE(plat::PressButton(page, e.show));
+    EXPECT_EQ(TakeShownMessageTexts(), refusal);
+    EXPECT_EQ(plat::GetDlgItemText(page, e.edit), before);
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), reinterpret_cast<const char*>(&f)));
+    // Seven characters.
+    ASSERT_TRUE(plat::ReplaceText(page, e.edit, "0000003"));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_TRUE(TakeShownMessageTexts().empty());
+    EXPECT_EQ(std::string(FieldText(e.field, 11)), "0000003");
+  }
+}
+
 }  // namespace
 }  // namespace kv::tab_fem_modes_freq_pages_test
