@@ -79,8 +79,9 @@ int32_t ValueSlot(int32_t id) {
   }
 }
 
-// The fifteen model texts: each edit holds whatever is typed; its range, and the characters its
-// text keeps, decide what is stored.
+// The fifteen model texts: each edit holds whatever is typed; its range, and the 7 characters its
+// text takes, decide what is stored (a longer text is refused whole, never cut).
+constexpr size_t kModelTextChars = 7;
 const DriverTextRange* ModelRange(int32_t k) {
   return FindDriverRecordTextRange(offsetof(DriverRecord, impedance_model_texts) +
                                    size_t(k) * kDriverParameterTextSize);
@@ -92,7 +93,8 @@ std::array<CheckedEdit, sizeof...(K)> MakeModelEdits(std::index_sequence<K...>) 
                                                : kImpKrText + int32_t(K) - kMotorTextFirst),
                       ModelRange(int32_t(K)),
                       [] { return CurrentDriverRecord->impedance_model_texts[K]; },
-                      {}}...};
+                      {},
+                      kModelTextChars}...};
 }
 std::array<CheckedEdit, 15> ModelEdits = MakeModelEdits(std::make_index_sequence<15>());
 

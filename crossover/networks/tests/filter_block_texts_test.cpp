@@ -132,10 +132,11 @@ TEST_F(BlockTexts, TpEditsHoldWhatTheirFieldsKeep) {
     plat::BringWindowToTop(d);
     plat::PumpMessages();
     const std::string fc = plat::GetDlgItemText(d, kTpFc);
-    TypeOver(d, kTpFc, "3.0000e+0300");
-    EXPECT_EQ(plat::GetDlgItemText(d, kTpFc), "3.0000e+0300");
+    TypeOver(d, kTpFc, "3.00000e+03");
+    EXPECT_EQ(plat::GetDlgItemText(d, kTpFc), "3.00000e+03");
     plat::PressKey(plat::Key::Tab);
-    EXPECT_EQ(Shown(), std::vector<std::string>{"Crossover Fc 3.0000e+0300 Too Long (At Most 10 Characters)"});
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "Crossover Fc 3.00000e+03 Too Long (At Most 10 Characters)"});
     EXPECT_EQ(plat::GetDlgItemText(d, kTpFc), fc);
     plat::ClearMessageBoxRecord();
     TypeOver(d, kTpFc, "3.0000e+03");

@@ -258,11 +258,16 @@ TEST_F(DelPages, MeshPageShowsTheRecordAndTheEditBoxesAreExclusive) {
                                  : std::vector<std::string>{})
         << l.text;
   }
-  // The edit holds the 7 characters the layer reads: the eighth key is not taken, so the plane
-  // drawn is the one the edit shows.
+  // A plane reads 7 characters: an eighth key is shown but the plane never holds the first seven,
+  // and "Show" refuses the text whole.
+  const std::string before(FieldText(DelModel->layerText));
   ASSERT_TRUE(plat::ReplaceText(page, kDelMeshNodeLayerId, "0000003x"));
-  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshNodeLayerId), "0000003");
-  EXPECT_EQ(std::string(FieldText(DelModel->layerText)), "0000003");
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshNodeLayerId), "0000003x");
+  EXPECT_EQ(std::string(FieldText(DelModel->layerText)), before);
+  ASSERT_TRUE(plat::PressButton(page, kDelMeshNodeLayerShowId));
+  EXPECT_EQ(TakeShownMessageTexts(),
+            std::vector<std::string>{"Node Layer 0000003x Longer Than 7 Characters"});
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshNodeLayerId), before);
   for (const auto& b : plat::ShownMessageBoxes()) EXPECT_EQ(b.title, "Kelvanora Message");
 }
 

@@ -243,11 +243,16 @@ TEST_F(FemModesFreqPages, PressureAtATypedFrequency) {
     EXPECT_EQ(std::string(FieldText(FemModel->pressureLayerText)), l.text);
     EXPECT_EQ(TakeShownMessageTexts().size(), l.refused ? 1u : 0u) << l.text;
   }
-  // The edit holds the 7 characters the layer reads: the eighth key is not taken, so what the
-  // map draws is what the edit shows.
+  // A layer reads 7 characters: an eighth key is shown but the layer never holds the first seven
+  // ("0000002" would draw layer 2), and "Show" refuses the text whole.
+  const std::string before(FieldText(FemModel->pressureLayerText));
   ASSERT_TRUE(plat::ReplaceText(page, kFemFreqLayerEditId, "0000002x"));
-  EXPECT_EQ(plat::GetDlgItemText(page, kFemFreqLayerEditId), "0000002");
-  EXPECT_EQ(std::string(FieldText(FemModel->pressureLayerText)), "0000002");
+  EXPECT_EQ(plat::GetDlgItemText(page, kFemFreqLayerEditId), "0000002x");
+  EXPECT_EQ(std::string(FieldText(FemModel->pressureLayerText)), before);
+  ASSERT_TRUE(plat::PressButton(page, kFemFreqLayerShowId));
+  EXPECT_EQ(TakeShownMessageTexts(),
+            std::vector<std::string>{"Pressure Layer 0000002x Longer Than 7 Characters"});
+  EXPECT_EQ(plat::GetDlgItemText(page, kFemFreqLayerEditId), before);
 }
 
 // The box of 4 x 3 x 2 bricks of 0.25 m is 1 m long: its lowest rigid-wall mode is
