@@ -42,11 +42,8 @@ bool RefuseFrequencyEdit(plat::Hwnd dialog) {
 // refusal, the record's text back in the edit. True when refused.
 bool RefusePressureLayerEdit(plat::Hwnd dialog) {
   FemModelRecord& f = *FemModel;
-  const std::string problem = LeaveRoomLayerEdit(dialog, kFemFreqLayerEditId, "Pressure Layer",
-                                                 f.pressureLayerText, sizeof f.pressureLayerText);
-  if (!problem.empty())
-    ShowFemMessage(FemMessageOwner::SolidModel, kRoomPageCaption, problem.c_str());
-  return !problem.empty();
+  return RefuseFemLayerEdit(dialog, kFemFreqLayerEditId, "Pressure Layer", f.pressureLayerText,
+                            sizeof f.pressureLayerText);
 }
 
 void FemFreqEditLeft(plat::Hwnd dialog, int32_t id) {

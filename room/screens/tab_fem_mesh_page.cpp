@@ -108,22 +108,18 @@ const FemSizeEdit& FemSizeEditOf(int32_t id) {
 
 // A layer edit left, or read before "Show", holding a text longer than a layer's: the refusal,
 // the record's text back in the edit. True when refused.
-bool RefuseFemLayerEdit(plat::Hwnd dialog, int32_t id) {
+bool RefuseMeshLayerEdit(plat::Hwnd dialog, int32_t id) {
   FemModelRecord& f = *FemModel;
   const bool node = id == kIdFemNodeLayer;
-  const std::string problem =
-      LeaveRoomLayerEdit(dialog, id, node ? "Node Layer" : "Element Layer",
-                         node ? f.nodeLayerText : f.elementLayerText,
-                         node ? sizeof f.nodeLayerText : sizeof f.elementLayerText);
-  if (!problem.empty())
-    ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, problem.c_str());
-  return !problem.empty();
+  return RefuseFemLayerEdit(dialog, id, node ? "Node Layer" : "Element Layer",
+                            node ? f.nodeLayerText : f.elementLayerText,
+                            node ? sizeof f.nodeLayerText : sizeof f.elementLayerText);
 }
 
 // A size edit left holding a size out of range: the refusal, the record's text back in the edit.
 void FemMeshEditLeft(plat::Hwnd dialog, int32_t id) {
   if (id == kIdFemNodeLayer || id == kIdFemElementLayer) {
-    RefuseFemLayerEdit(dialog, id);
+    RefuseMeshLayerEdit(dialog, id);
     return;
   }
   if (id != kIdFemElementSizeX && id != kIdFemElementSizeY && id != kIdFemElementSizeZ) return;
@@ -153,7 +149,7 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       TakeRoomLayerEdit(dialog, id, f.elementLayerText, sizeof f.elementLayerText);
       return;
     case kFemMeshNodeLayerShowId:
-      if (RefuseFemLayerEdit(dialog, kIdFemNodeLayer)) return;
+      if (RefuseMeshLayerEdit(dialog, kIdFemNodeLayer)) return;
       if (FemNodeLayer() < 0 || !FemMeshLayerIsNumber(f.nodeLayerText, sizeof f.nodeLayerText)) {
         ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, kFemNodeLayerRangeText);
         return;
@@ -163,7 +159,7 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       FemMeshDrawOnPlan([](plat::Dc& dc) { DrawFemNodeLayer(dc); });
       return;
     case kFemMeshElementLayerShowId:
-      if (RefuseFemLayerEdit(dialog, kIdFemElementLayer)) return;
+      if (RefuseMeshLayerEdit(dialog, kIdFemElementLayer)) return;
       if (FemElementLayer() < 0 ||
           !FemMeshLayerIsNumber(f.elementLayerText, sizeof f.elementLayerText)) {
         ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, kFemElementLayerRangeText);

@@ -26,11 +26,8 @@ namespace {
 // refusal, the record's text back in the edit. True when refused.
 bool RefuseModeLayerEdit(plat::Hwnd dialog) {
   FemModelRecord& f = *FemModel;
-  const std::string problem = LeaveRoomLayerEdit(dialog, kFemModesLayerEditId, "Mode Layer",
-                                                 f.modeLayerText, sizeof f.modeLayerText);
-  if (!problem.empty())
-    ShowFemMessage(FemMessageOwner::SolidModel, kRoomPageCaption, problem.c_str());
-  return !problem.empty();
+  return RefuseFemLayerEdit(dialog, kFemModesLayerEditId, "Mode Layer", f.modeLayerText,
+                            sizeof f.modeLayerText);
 }
 
 void FemModesEditLeft(plat::Hwnd dialog, int32_t id) {

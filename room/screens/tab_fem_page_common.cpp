@@ -149,6 +149,14 @@ std::string LeaveRoomLayerEdit(plat::Hwnd page, int32_t id, std::string_view wha
   return problem;
 }
 
+bool RefuseFemLayerEdit(plat::Hwnd page, int32_t id, std::string_view what, char* field,
+                        size_t bytes) {
+  const std::string problem = LeaveRoomLayerEdit(page, id, what, field, bytes);
+  if (!problem.empty())
+    ShowFemMessage(FemMessageOwner::SolidModel, kRoomPageCaption, problem.c_str());
+  return !problem.empty();
+}
+
 void ResetRoomLayerEdit(plat::Hwnd page, int32_t id) {
   KeptTextOf(page, id) = KeptText{};
 }

@@ -68,6 +68,10 @@ void TakeRoomLayerEdit(plat::Hwnd page, int32_t id, char* field, size_t bytes);
 // Longer Than 7 Characters") is returned for the page to show; otherwise empty.
 std::string LeaveRoomLayerEdit(plat::Hwnd page, int32_t id, std::string_view what, char* field,
                                size_t bytes);
+// The same for a brick model page: the refusal shown over the solid model ("Kelvanora Message").
+// True when refused.
+bool RefuseFemLayerEdit(plat::Hwnd page, int32_t id, std::string_view what, char* field,
+                        size_t bytes);
 // At the page's start: no typing under way in the layer edit `id`.
 void ResetRoomLayerEdit(plat::Hwnd page, int32_t id);
 // "Print" of any room page: the main window printed.

@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crossover/networks/filter_inputs.h"
@@ -321,11 +322,17 @@ TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
       {"5x", "5x"},       {"7 7", "7 7"},     {"12x", "12x"},      {"1e39", "1e+39"},
       {"-1e40", "-1e+40"}, {"4.7 ohm", "4.7 ohm"}, {"2.2.2", "2.2.2"}, {"-", "-"},
       {"0", "0"},         {"-6.8", "-6.8"},   {"1.5e9", "1.5e+09"}};
-  for (const auto& [typed, shown] : refused) {
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (const auto& [typed, shown] : refused)
+    cases.emplace_back(typed, "R " + std::string(shown) + " Out Of Range (1e-07-1e+09 ohm)");
+  // Longer than the 39 characters a column text keeps: refused whole, never read in part.
+  const std::string longer = "1." + std::string(38, '5');
+  cases.emplace_back(longer, "R " + longer + " Too Long (At Most 39 Characters)");
+  for (const auto& [typed, message] : cases) {
     SCOPED_TRACE(typed);
-    const std::string message = "R " + std::string(shown) + " Out Of Range (1e-07-1e+09 ohm)";
     plat::ClearMessageBoxRecord();
     std::string after_leaving, after_use;
+    std::string column_while_typed = "2.2";
     int32_t on_leaving = 0, on_use = 0;
     Open([&](plat::Hwnd d) {
       plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
@@ -334,40 +341,7 @@ TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
       ASSERT_TRUE(plat::ReplaceText(d, edit, "2.2"));
       ASSERT_TRUE(plat::ReplaceText(d, GroupColumnEditId(0, 1), "0.47"));  // leaves row 0
       ASSERT_TRUE(plat::ReplaceText(d, edit, typed));
-      plat::PressKey(plat::Key::Tab);
-      on_leaving = Boxes(message, plat::MbIcon::Warning);
-      after_leaving = Cell(d, 0, 0);
-      plat::ClearMessageBoxRecord();
-      ASSERT_TRUE(plat::ReplaceText(d, edit, typed));
-      ASSERT_TRUE(plat::PressButton(d, kGroupUse));
-      on_use = Boxes(message, plat::MbIcon::Warning);
-      after_use = Cell(d, 0, 0);
-      ASSERT_TRUE(plat::PressButton(d, kGroupExit));
-    });
-    EXPECT_EQ(on_leaving, 1);
-    EXPECT_EQ(after_leaving, "2.2");
-    EXPECT_EQ(on_use, 1);
-    EXPECT_EQ(after_use, "2.2");
-    EXPECT_STREQ(GroupEditor.column_texts[0][0], "2.2");
-    EXPECT_EQ(P(0, 0), 6.8f);  // nothing applied
-    EXPECT_EQ(P(1, 2), 3.3f);
-    SelectAll();
-  }
-  {
-    // Longer than the 39 characters a column text keeps: refused whole, never read in part.
-    const std::string typed = "1." + std::string(38, '5');
-    const std::string message = "R " + typed + " Too Long (At Most 39 Characters)";
-    plat::ClearMessageBoxRecord();
-    std::string after_leaving, after_use, column_while_typed;
-    int32_t on_leaving = 0, on_use = 0;
-    Open([&](plat::Hwnd d) {
-      plat::BringWindowToTop(d);
-      plat::PumpMessages();
-      const int32_t edit = GroupColumnEditId(0, 0);
-      ASSERT_TRUE(plat::ReplaceText(d, edit, "2.2"));
-      ASSERT_TRUE(plat::ReplaceText(d, GroupColumnEditId(0, 1), "0.47"));  // leaves row 0
-      ASSERT_TRUE(plat::ReplaceText(d, edit, typed));
-      column_while_typed = GroupEditor.column_texts[0][0];
+      if (typed.size() > 39) column_while_typed = GroupEditor.column_texts[0][0];
       plat::PressKey(plat::Key::Tab);
       on_leaving = Boxes(message, plat::MbIcon::Warning);
       after_leaving = Cell(d, 0, 0);
@@ -384,7 +358,8 @@ TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
     EXPECT_EQ(on_use, 1);
     EXPECT_EQ(after_use, "2.2");
     EXPECT_STREQ(GroupEditor.column_texts[0][0], "2.2");
-    EXPECT_EQ(P(0, 0), 6.8f);
+    EXPECT_EQ(P(0, 0), 6.8f);  // nothing applied
+    EXPECT_EQ(P(1, 2), 3.3f);
     SelectAll();
   }
   // The capacitor's row has its own range.
