@@ -110,7 +110,7 @@ bool StoreEditOrRefuse(plat::Hwnd dialog, int32_t id, int32_t offset) {
   ShowEditRefusal(dialog, fault);
   // The keys of a refused text may have passed through texts the range took (the "48" of
   // "48 0"): the text kept when the edit was last shown or left comes back, into the record too.
-  if (HoldsKeptText(dialog, id))
+  if (DriverFieldRange(offset) != nullptr && HoldsKeptText(dialog, id))
     CopyFieldText(RecordText(offset), kDriverTextBytes, KeptEditText(dialog, id));
   ShowText(dialog, id, offset);
   return false;
