@@ -33,8 +33,7 @@ plat::Hwnd SystemPreferencesWindow = nullptr;
 namespace {
 
 constexpr int32_t kTypedTextLimit = 9;  // characters taken from the node limit's edit
-// The characters an edit of a general text holds: all its 11-byte field keeps, so the text read
-// is the text shown.
+// The characters a general text's 11-byte field keeps: a longer text is refused whole.
 constexpr int32_t kGeneralTextChars = sizeof Preferences.generalTexts[0] - 1;
 
 // The FEM node limit as last typed (or shown at creation).
@@ -214,21 +213,70 @@ const CheckedEdit* CheckedEditOf(int32_t id) {
 // shows its message; the edit and the setting get back the text accepted before it was typed.
 void ApplyCheckedEdit(plat::Hwnd window, const CheckedEdit& e, uint32_t code) {
   char* setting = Preferences.generalTexts[e.setting];
-  const EditTextCheck check = [&e](const std::string& text) { return e.fault(text.c_str()); };
+  const EditTextCheck check =
+      WithinField(e.id == kIdCalibrationEdit ? "Calibration" : "Speed of Sound",
+                  size_t(kGeneralTextChars),
+                  [&e](const std::string& text) { return e.fault(text.c_str()); });
   if (TakeEditText(window, e.id, code, check)) {
     CopyFieldText(setting, 11, WholeEditText(window, e.id));
+  } else if (code == plat::Notification::EditChange &&
+             WholeEditText(window, e.id).size() > size_t(kGeneralTextChars)) {
+    CopyFieldText(setting, 11, *e.kept);  // never a part of a text too long
   } else if (code == plat::Notification::KillFocus) {
     RefuseEditText(window, e.id, check, *e.kept);
     CopyFieldText(setting, 11, *e.kept);
   }
 }
 
+// The output delay's edit: its text goes whole into its setting, or not at all.
+FieldTextEdit OutputDelayEdit() {
+  return {kIdOutputDelayEdit, "Delay Output By", Preferences.generalTexts[kOutputDelayText],
+          size_t(kGeneralTextChars) + 1};
+}
+
+// The node limit and its text before the keys typed since the edit was last left (limit -1:
+// no keys yet): what a text too long for the edit gives way to.
+int32_t NodeLimitBeforeKeys = -1;
+std::string NodeLimitTextBeforeKeys;
+
+void RestoreNodeLimitBeforeKeys() {
+  if (NodeLimitBeforeKeys < 0) return;
+  RoomNodeLimit = NodeLimitBeforeKeys;
+  CopyFieldText(NodeLimitText, NodeLimitTextBeforeKeys);
+}
+
+// The node limit's edit left: a text longer than it takes is refused whole, and the limit and
+// text it had before the keys come back. True when refused.
+bool RefuseLongNodeLimit(plat::Hwnd window) {
+  const std::string text = WholeEditText(window, kIdFemNodeLimitEdit);
+  const std::string fault = TextLengthFault("FEM Node Limit", text, size_t(kTypedTextLimit));
+  if (!fault.empty()) {
+    ShowEditRefusal(window, fault);
+    RestoreNodeLimitBeforeKeys();
+    PutBackEditText(window, kIdFemNodeLimitEdit, NodeLimitText);
+  }
+  NodeLimitBeforeKeys = -1;
+  return !fault.empty();
+}
+
 // The typed node limit is stored only when it is one the room matrices hold;
 // a larger one is refused with a message and the edit shows the stored limit
 // again. A text without digits (or 0) is left unstored while it is typed.
 void ApplyNodeLimit(plat::Hwnd window) {
+  if (PuttingBackEditText()) return;
+  if (NodeLimitBeforeKeys < 0) {
+    NodeLimitBeforeKeys = RoomNodeLimit;
+    NodeLimitTextBeforeKeys = NodeLimitText;
+  }
+  // A text longer than the edit takes is no limit: the one before the keys stands until the
+  // edit is left, which refuses the text whole.
+  const std::string whole = WholeEditText(window, kIdFemNodeLimitEdit);
+  if (whole.size() > size_t(kTypedTextLimit)) {
+    RestoreNodeLimitBeforeKeys();
+    return;
+  }
   char typed[kTypedTextLimit + 1];
-  plat::GetDlgItemText(window, kIdFemNodeLimitEdit, typed, sizeof typed);
+  CopyFieldText(typed, whole);
   bool hasDigits = false;
   const int64_t value = LeadingInteger(typed, &hasDigits);
   if (!hasDigits || value < 1) {
@@ -378,6 +426,7 @@ plat::LResult SystemPreferencesWindowProc(plat::Hwnd window, plat::Message messa
 void CreatePreferencesControls(plat::Hwnd window) {
   LoadWorkingPenFromSelection();
   std::snprintf(NodeLimitText, sizeof NodeLimitText, "%d", RoomNodeLimit);
+  NodeLimitBeforeKeys = -1;
   for (const CheckedEdit& e : kCheckedEdits)
     *e.kept = FieldText(Preferences.generalTexts[e.setting], 11);
   for (const plat::ControlDef& c : PreferencesControls()) {
@@ -386,8 +435,8 @@ void CreatePreferencesControls(plat::Hwnd window) {
     if (c.id == kIdFemNodeLimitEdit) text = NodeLimitText;
     plat::CreateControl(window, c.kind, c.id, text,
                         plat::Rect{c.x, c.y, c.x + c.width, c.y + c.height}, c.style);
-    if (EditText(c.id) != nullptr) plat::SetEditTextLimit(window, c.id, kGeneralTextChars);
   }
+  KeepFieldText(window, OutputDelayEdit());
   for (int32_t id : {kIdRedBar, kIdGreenBar, kIdBlueBar}) {
     plat::ScrollBarSetRange(window, id, 0, 255);
   }
@@ -527,10 +576,11 @@ void HandlePreferencesControl(plat::Hwnd window, plat::Dc* dc, plat::Message mes
       plat::CheckDlgButton(window, id, next == 1);
     } else if (const CheckedEdit* checked = CheckedEditOf(id)) {
       ApplyCheckedEdit(window, *checked, plat::HighWord(wParam));
-    } else if (char* text = EditText(id)) {
-      char typed[kGeneralTextChars + 1];
-      plat::GetDlgItemText(window, id, typed, sizeof typed);
-      CopyFieldText(text, sizeof typed, typed);
+    } else if (id == kIdOutputDelayEdit) {
+      if (plat::HighWord(wParam) == plat::Notification::KillFocus)
+        RefuseFieldText(window, OutputDelayEdit());
+      else
+        TakeFieldText(window, OutputDelayEdit(), plat::HighWord(wParam));
     } else {
       switch (id) {
         case kIdInvertDataChannel:
@@ -554,7 +604,10 @@ void HandlePreferencesControl(plat::Hwnd window, plat::Dc* dc, plat::Message mes
           plat::CheckDlgButton(window, kIdTwentyFourBitCard, id == kIdTwentyFourBitCard);
           break;
         case kIdFemNodeLimitEdit:
-          ApplyNodeLimit(window);
+          if (plat::HighWord(wParam) == plat::Notification::KillFocus)
+            RefuseLongNodeLimit(window);
+          else
+            ApplyNodeLimit(window);
           break;
         case kIdInputDeviceList:
           ShowDeviceChoice(window, dc, true);

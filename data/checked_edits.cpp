@@ -29,9 +29,9 @@ bool HandleCheckedEdit(plat::Hwnd page, std::span<CheckedEdit> edits, int32_t id
   if (e == nullptr) return false;
   // The page's own writes (its fill, a put-back) leave the record's bytes as they are.
   if (PuttingBackEditText()) return true;
-  const EditTextCheck check = [e](const std::string& text) {
+  const EditTextCheck check = WithinField(e->range->name, e->most, [e](const std::string& text) {
     return DriverTextFault(*e->range, text);
-  };
+  });
   if (code == plat::Notification::KillFocus) {
     // Accepted, the text is the kept one; refused, the kept one comes back into the record.
     RefuseEditText(page, id, check, e->kept);
@@ -40,6 +40,8 @@ bool HandleCheckedEdit(plat::Hwnd page, std::span<CheckedEdit> edits, int32_t id
   }
   if (TakeEditText(page, id, code, check))
     CopyFieldText(e->field(), kDriverParameterTextSize, WholeEditText(page, id));
+  else if (code == plat::Notification::EditChange && WholeEditText(page, id).size() > e->most)
+    CopyFieldText(e->field(), kDriverParameterTextSize, e->kept);  // never a part of it
   return true;
 }
 

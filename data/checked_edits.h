@@ -19,6 +19,7 @@ struct CheckedEdit {
   const DriverTextRange* range;  // name, range and unit; the check is DriverTextFault's
   char* (*field)();              // the text the edit stores into, 11 bytes
   std::string kept;              // the last accepted text
+  size_t most = kDriverParameterTextSize - 1;  // characters taken; a longer text is refused
 };
 
 // The page shows each edit's stored text, which becomes its last accepted text.

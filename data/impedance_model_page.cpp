@@ -45,8 +45,6 @@ const char* const kImpedanceModelDataError =
 namespace {
 
 constexpr const char* kPictureClass = "ImpedanceModelPicture";
-constexpr int32_t kTextReadLimit = 7;    // characters a model text keeps
-constexpr int32_t kValueReadLimit = 9;   // characters a semi-inductance value reads
 constexpr int32_t kLrTextCount = 11;     // texts 0..10: controls 4201..4211
 constexpr int32_t kMotorTextFirst = 11;  // texts 11..14: controls 4213..4216
 constexpr int32_t kPicturePreview = 0;   // user data of the picture windows
@@ -81,8 +79,9 @@ int32_t ValueSlot(int32_t id) {
   }
 }
 
-// The fifteen model texts: each edit holds no more than the 7 characters its text keeps, and
-// its range decides what is stored.
+// The fifteen model texts: each edit holds whatever is typed; its range, and the 7 characters its
+// text takes, decide what is stored (a longer text is refused whole, never cut).
+constexpr size_t kModelTextChars = 7;
 const DriverTextRange* ModelRange(int32_t k) {
   return FindDriverRecordTextRange(offsetof(DriverRecord, impedance_model_texts) +
                                    size_t(k) * kDriverParameterTextSize);
@@ -94,14 +93,14 @@ std::array<CheckedEdit, sizeof...(K)> MakeModelEdits(std::index_sequence<K...>) 
                                                : kImpKrText + int32_t(K) - kMotorTextFirst),
                       ModelRange(int32_t(K)),
                       [] { return CurrentDriverRecord->impedance_model_texts[K]; },
-                      {}}...};
+                      {},
+                      kModelTextChars}...};
 }
 std::array<CheckedEdit, 15> ModelEdits = MakeModelEdits(std::make_index_sequence<15>());
 
 // The semi-inductance values by their slot in VoiceCoilModelValues (Leb, Ke, Le, Rss), each
-// within its range (records/driver_record_texts.h). Each edit holds the 9 characters a value
-// reads; a text is taken whole when its range accepts it, and leaving the edit with another
-// puts back the last accepted text and value.
+// within its range (records/driver_record_texts.h). A text is read whole, taken when its range
+// accepts it, and leaving the edit with another puts back the last accepted text and value.
 struct ValueEdit {
   std::string kept;
   float kept_value;
@@ -313,7 +312,6 @@ void OnInitDialog(plat::Hwnd page) {
   if (r.voice_coil_model >= 0 && r.voice_coil_model <= 2) TickModel(page, r.voice_coil_model);
   for (const char* name : kImpedanceModelTypeNames) plat::ListAddString(page, kImpTypeList, name);
   plat::ListSetCurSel(page, kImpTypeList, r.impedance_model_type);
-  for (const CheckedEdit& e : ModelEdits) plat::SetEditTextLimit(page, e.id, kTextReadLimit);
   FillCheckedEdits(page, ModelEdits);
   char text[48];
   const float* v = r.voice_coil_model_values;
@@ -328,7 +326,6 @@ void OnInitDialog(plat::Hwnd page) {
   plat::SetDlgItemText(page, kImpRssValue, text);
   FillingValues = false;
   for (const int32_t id : {kImpLebValue, kImpKeValue, kImpLeValue, kImpRssValue}) {
-    plat::SetEditTextLimit(page, id, kValueReadLimit);
     KeepValue(page, id);
   }
   ImpedanceModelPreviewFrame = MakePicture(page, kImpPreviewFrameUnits, kPicturePreview);

@@ -11,6 +11,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "resources/dialog_projectfile.h"
+#include "shell/kept_edit_texts.h"
 
 namespace kv {
 
@@ -25,9 +26,16 @@ int32_t KindOf(const int32_t (&ids)[5], int32_t id) {
   return -1;
 }
 
-void CopyEditIntoSlot(plat::Hwnd dialog, ProjectRecord& record, int32_t kind) {
-  plat::GetDlgItemText(dialog, kProjectFileEditIds[kind], ProjectDriverPath(record, kind),
-                       kPathChars);
+// The path edit of `kind`: its text goes whole into the record's path, or not at all.
+FieldTextEdit PathEdit(ProjectRecord& record, int32_t kind) {
+  return {kProjectFileEditIds[kind], "Path", ProjectDriverPath(record, kind), size_t(kPathChars)};
+}
+
+// Before "Load" or "Cancel" reads the paths: the first too long for its field is refused.
+bool RefusePathEdits(plat::Hwnd dialog, ProjectRecord& record) {
+  for (int32_t k = 0; k < kDriverSlotCount; ++k)
+    if (RefuseFieldText(dialog, PathEdit(record, k))) return true;
+  return false;
 }
 
 plat::LResult ProjectFileProc(int32_t slot, plat::Hwnd dialog, plat::Message message,
@@ -43,7 +51,8 @@ plat::LResult ProjectFileProc(int32_t slot, plat::Hwnd dialog, plat::Message mes
       if (record != nullptr) {
         for (int32_t k = 0; k < kDriverSlotCount; ++k) {
           const std::string path(FieldText(ProjectDriverPath(*record, k), kPathChars));
-          plat::SetDlgItemText(dialog, kProjectFileEditIds[k], path);
+          PutBackEditText(dialog, kProjectFileEditIds[k], path);
+          KeepFieldText(dialog, PathEdit(*record, k));
         }
       }
       for (int32_t k = kDriverSlotCount - 1; k >= 0; --k)
@@ -52,13 +61,17 @@ plat::LResult ProjectFileProc(int32_t slot, plat::Hwnd dialog, plat::Message mes
     case plat::Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
       if (id == kProjectFileCancelId) {
+        if (record != nullptr && RefusePathEdits(dialog, *record)) return 1;
         plat::EndDialog(dialog, 2);
         return 1;
       }
       if (record == nullptr) return 0;
       if (const int32_t kind = KindOf(kProjectFileEditIds, id); kind >= 0) {
         plat::EnableDlgItem(dialog, id, true);
-        CopyEditIntoSlot(dialog, *record, kind);
+        if (plat::HighWord(wParam) == plat::Notification::KillFocus)
+          RefuseFieldText(dialog, PathEdit(*record, kind));
+        else
+          TakeFieldText(dialog, PathEdit(*record, kind), plat::HighWord(wParam));
         return 1;
       }
       if (const int32_t kind = KindOf(kProjectFileBrowseIds, id); kind >= 0) {
@@ -69,14 +82,15 @@ plat::LResult ProjectFileProc(int32_t slot, plat::Hwnd dialog, plat::Message mes
         if (chosen != 0) {
           const std::string path(FieldText(name, kDriverChooserBufferSize));
           CopyFieldText(ProjectDriverPath(*record, kind), kPathChars, path);
-          plat::SetDlgItemText(dialog, kProjectFileEditIds[kind], path);
+          PutBackEditText(dialog, kProjectFileEditIds[kind], path);
+          KeepFieldText(dialog, PathEdit(*record, kind));
         }
         return 1;
       }
       if (id == kProjectFileLoadId) {
+        if (RefusePathEdits(dialog, *record)) return 1;
         bool anyPath = false;
         for (int32_t k = 0; k < kDriverSlotCount; ++k) {
-          CopyEditIntoSlot(dialog, *record, k);
           anyPath = anyPath || ProjectDriverPath(*record, k)[0] != '\0';
         }
         // No path at all: the project goes on without driver files, as after "Cancel",

@@ -19,10 +19,6 @@ void SetDlgItemText(Hwnd dialog, int32_t id, const std::string& text);
 std::string GetDlgItemText(Hwnd dialog, int32_t id);
 // Copies at most size - 1 characters and a NUL; returns the count copied.
 int32_t GetDlgItemText(Hwnd dialog, int32_t id, char* buffer, int32_t size);
-// The most characters an edit (or an editable combo box's edit) holds: typing, pasting and
-// texts set from code stop there, so an edit shows no more than a fixed field keeps of it.
-// Edits start at 32,767. Other controls are left alone.
-void SetEditTextLimit(Hwnd dialog, int32_t id, int32_t characters);
 void SetDlgItemInt(Hwnd dialog, int32_t id, int32_t value);
 // The leading integer of the text (blanks, a sign and digits); ok is false
 // when there are no digits.

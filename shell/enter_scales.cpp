@@ -3,6 +3,8 @@
 // scale rows at once and the texts on "Done". A right click copies the frame.
 #include "shell/enter_scales.h"
 
+#include <span>
+
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -26,7 +28,11 @@ const CheckedEditText kOffsetEdits[] = {
     {kScalesYOffset, [](const std::string& text) { return PrintOffsetTextFault(1, text); }},
 };
 
-void FillOffset(plat::Hwnd dialog, int32_t id, const char (&field)[kPrintoutTextSize]) {
+// The screen colours' edit: a text longer than it takes is refused whole, never kept cut.
+const CheckedEditText kColoursEdit = {kScalesColours,
+                                      WithinField("Screen Colors", size_t(kColourChars))};
+
+void FillKeptText(plat::Hwnd dialog, int32_t id, const char (&field)[kPrintoutTextSize]) {
   KeptText& kept = KeptTextOf(dialog, id);
   kept = KeptText{std::string(FieldText(field)), false};
   PutBackEditText(dialog, id, kept.text);
@@ -50,10 +56,9 @@ void OnInitDialog(plat::Hwnd dialog) {
   FillScaleBox(dialog, kScalesHorizontal, PrintoutSettings.horizontalScale);
   FillScaleBox(dialog, kScalesVertical, PrintoutSettings.verticalScale);
   ShowOrientation(dialog, PrintoutSettings.orientation);
-  FillOffset(dialog, kScalesXOffset, PrintoutSettings.xOffset);
-  FillOffset(dialog, kScalesYOffset, PrintoutSettings.yOffset);
-  plat::SetDlgItemText(dialog, kScalesColours,
-                       std::string(FieldText(PrintoutSettings.screenColours)));
+  FillKeptText(dialog, kScalesXOffset, PrintoutSettings.xOffset);
+  FillKeptText(dialog, kScalesYOffset, PrintoutSettings.yOffset);
+  FillKeptText(dialog, kScalesColours, PrintoutSettings.screenColours);
 }
 
 // A row picked from the list is its index; a typed text selects the row it
@@ -64,11 +69,6 @@ int32_t ChosenScaleRow(plat::Hwnd dialog, int32_t id, uint32_t code) {
   return plat::ComboGetCurSel(dialog, id);
 }
 
-void TakeText(plat::Hwnd dialog, int32_t id, int32_t chars, char (&field)[kPrintoutTextSize]) {
-  char text[kPrintoutTextSize] = {};
-  plat::GetDlgItemText(dialog, id, text, chars + 1);
-  CopyFieldText(field, text);
-}
 
 void OnCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   switch (id) {
@@ -86,6 +86,10 @@ void OnCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kScalesVertical:
       PrintoutSettings.verticalScale = ChosenScaleRow(dialog, id, code);
       break;
+    case kScalesColours:
+      if (code == plat::Notification::KillFocus && !PuttingBackEditText())
+        RefuseEditText(dialog, id, kColoursEdit.check, KeptTextOf(dialog, id));
+      break;
     case kScalesXOffset:
     case kScalesYOffset:
       if (code == plat::Notification::KillFocus && !PuttingBackEditText()) {
@@ -94,10 +98,12 @@ void OnCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       }
       break;
     case kScalesDone:
-      if (RefuseEditTexts(dialog, kOffsetEdits)) break;
+      if (RefuseEditTexts(dialog, kOffsetEdits) ||
+          RefuseEditTexts(dialog, std::span(&kColoursEdit, 1)))
+        break;
       CopyFieldText(PrintoutSettings.xOffset, WholeEditText(dialog, kScalesXOffset));
       CopyFieldText(PrintoutSettings.yOffset, WholeEditText(dialog, kScalesYOffset));
-      TakeText(dialog, kScalesColours, kColourChars, PrintoutSettings.screenColours);
+      CopyFieldText(PrintoutSettings.screenColours, WholeEditText(dialog, kScalesColours));
       plat::EndDialog(dialog, kEnterScalesDone);
       break;
     case kScalesCancel:

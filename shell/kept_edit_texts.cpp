@@ -1,11 +1,14 @@
 // The one keeper of checked edits' texts: taken as typed, refused and put back when left.
 #include "shell/kept_edit_texts.h"
 
+#include <algorithm>
 #include <map>
 #include <utility>
+#include <vector>
 
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "shell/frame.h"
 
 namespace kv {
@@ -98,6 +101,78 @@ bool HoldsKeptText(plat::Hwnd dialog, int32_t id) {
 bool RefuseEditTexts(plat::Hwnd dialog, std::span<const CheckedEditText> edits) {
   for (const CheckedEditText& e : edits)
     if (RefuseEditText(dialog, e.id, e.check, KeptTextOf(dialog, e.id))) return true;
+  return false;
+}
+
+EditTextCheck WithinField(std::string name, size_t most, EditTextCheck check) {
+  return [name = std::move(name), most, check = std::move(check)](const std::string& text) {
+    std::string fault = check ? check(text) : std::string();
+    return fault.empty() ? TextLengthFault(name.c_str(), text, most) : fault;
+  };
+}
+
+namespace {
+
+size_t MostOf(const FieldTextEdit& edit) {
+  return edit.most != 0 ? edit.most : edit.capacity - 1;
+}
+
+// The field's bytes before the first key since the edit was last left, by field.
+std::map<const char*, std::vector<char>>& FieldBytesBeforeKeys() {
+  static std::map<const char*, std::vector<char>> bytes;
+  return bytes;
+}
+
+KeptText& KeptFieldText(plat::Hwnd dialog, const FieldTextEdit& edit) {
+  if (!HoldsKeptText(dialog, edit.id))
+    KeptTextOf(dialog, edit.id) = {std::string(FieldText(edit.field, edit.capacity)), false};
+  return KeptTextOf(dialog, edit.id);
+}
+
+}  // namespace
+
+void KeepFieldText(plat::Hwnd dialog, const FieldTextEdit& edit) {
+  KeptTextOf(dialog, edit.id) = {std::string(FieldText(edit.field, edit.capacity)), false};
+  FieldBytesBeforeKeys().erase(edit.field);
+}
+
+bool TakeFieldText(plat::Hwnd dialog, const FieldTextEdit& edit, uint32_t code) {
+  if (code != plat::Notification::EditChange) return false;
+  // A put-back's echo is not a key: the refusal has already restored the field.
+  if (PuttingBackEditText()) return true;
+  KeptText& kept = KeptFieldText(dialog, edit);
+  if (!kept.typing) {
+    kept.typing = true;
+    FieldBytesBeforeKeys()[edit.field].assign(edit.field, edit.field + edit.capacity);
+  }
+  // A text too long for the field leaves it as it was before the keys, never holding the
+  // part of the text that fits.
+  const std::string text = WholeEditText(dialog, edit.id);
+  if (text.size() <= MostOf(edit)) {
+    CopyFieldText(edit.field, edit.capacity, text);
+  } else {
+    const std::vector<char>& before = FieldBytesBeforeKeys()[edit.field];
+    std::copy(before.begin(), before.end(), edit.field);
+  }
+  return true;
+}
+
+bool RefuseFieldText(plat::Hwnd dialog, const FieldTextEdit& edit) {
+  KeptText& kept = KeptFieldText(dialog, edit);
+  const bool typed = kept.typing;
+  const bool refused =
+      RefuseEditText(dialog, edit.id, WithinField(edit.name, MostOf(edit)), kept);
+  auto& before = FieldBytesBeforeKeys();
+  if (const auto at = before.find(edit.field); at != before.end()) {
+    if (refused && typed) std::copy(at->second.begin(), at->second.end(), edit.field);
+    before.erase(at);
+  }
+  return refused;
+}
+
+bool RefuseFieldTexts(plat::Hwnd dialog, std::span<const FieldTextEdit> edits) {
+  for (const FieldTextEdit& e : edits)
+    if (RefuseFieldText(dialog, e)) return true;
   return false;
 }
 

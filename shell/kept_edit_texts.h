@@ -5,6 +5,7 @@
 // caller's, so each screen keeps its own ranges.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -69,5 +70,33 @@ struct CheckedEditText {
   EditTextCheck check;
 };
 bool RefuseEditTexts(plat::Hwnd dialog, std::span<const CheckedEditText> edits);
+
+// The check of an edit whose text goes into a field of `most` characters: `check` first (when
+// given), then a longer text is refused whole, "<name> <text> Too Long (At Most <most>
+// Characters)", rather than kept cut.
+EditTextCheck WithinField(std::string name, size_t most, EditTextCheck check = nullptr);
+
+// An edit whose text (a label, a layer's name, a buffer's number) goes into a field of
+// `capacity` bytes as it is typed, whole or not at all: at most `most` characters (the field's
+// capacity - 1 when `most` is 0). The edit holds whatever is typed or pasted.
+struct FieldTextEdit {
+  int32_t id;
+  const char* name;  // what its refusal calls it
+  char* field;
+  size_t capacity;
+  size_t most = 0;
+};
+// At the dialog's start, once the edit shows its field: the field's text is the last accepted.
+void KeepFieldText(plat::Hwnd dialog, const FieldTextEdit& edit);
+// A keystroke (`code` EditChange): the whole text into the field when it fits; a longer one
+// gives the field back the bytes it had before the keys. True when the notification was a
+// keystroke of the edit.
+bool TakeFieldText(plat::Hwnd dialog, const FieldTextEdit& edit, uint32_t code);
+// The edit left, or read before a command: a text that fits becomes the last accepted one; a
+// longer one is refused with its message, the last accepted text goes back into the edit and
+// the field gets back the bytes it had before the keys. True when refused.
+bool RefuseFieldText(plat::Hwnd dialog, const FieldTextEdit& edit);
+// The same over `edits`, the first refused named.
+bool RefuseFieldTexts(plat::Hwnd dialog, std::span<const FieldTextEdit> edits);
 
 }  // namespace kv

@@ -2,10 +2,12 @@
 // offset in dB that every measured SPL point gets. A text that is no number, or a level beyond a
 // measurement's +-200 dB, is refused when the edit is left, with the range message, and the
 // preferences are as they were before it was typed; an offset within the range is stored. The
-// edit holds the ten characters its field keeps, and the whole of them is read.
+// edit holds whatever is typed: a text longer than the ten characters its field keeps is refused
+// whole, never read cut.
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -48,7 +50,6 @@ TEST_F(PreferencesCalibrationTest, OffsetsBeyondTheRangeAreRefusedAndTheOthersSt
   struct Step {
     const char* typed;
     const char* message;  // null: stored
-    const char* held;     // what the edit holds of the typed text; null: all of it
   };
   const Step steps[] = {
       {"700", "Calibration 700 Out Of Range (-200-200 dB)"},
@@ -67,9 +68,9 @@ TEST_F(PreferencesCalibrationTest, OffsetsBeyondTheRangeAreRefusedAndTheOthersSt
       {"3.0000e+01", nullptr},
       {"1.2345e-02", nullptr},
       {"-200.00001", "Calibration -200.00001 Out Of Range (-200-200 dB)"},
-      // Typed past what the field keeps: the edit stops at ten characters, the text it shows.
-      {"12.345678901", nullptr, "12.3456789"},
-      {"-200.000001", nullptr, "-200.00000"},
+      // Typed past what the field keeps: refused whole, not read as its first ten characters.
+      {"12.345678901", "Calibration 12.345678901 Too Long (At Most 10 Characters)"},
+      {"-200.000001", "Calibration -200.000001 Out Of Range (-200-200 dB)"},
       {"0.5 dB", "Calibration 0.5 dB Out Of Range (-200-200 dB)"},
   };
   for (const Step& s : steps) {
@@ -81,7 +82,7 @@ TEST_F(PreferencesCalibrationTest, OffsetsBeyondTheRangeAreRefusedAndTheOthersSt
     ASSERT_TRUE(plat::ShownMessageBoxes().empty());  // nothing said while typing
     ASSERT_TRUE(plat::ReplaceText(w, kIdOutputDelayEdit, delay));  // leaving the edit
     if (s.message == nullptr) {
-      const std::string held = s.held != nullptr ? s.held : s.typed;
+      const std::string held = s.typed;
       EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes()[0].text;
       EXPECT_EQ(Calibration(), held);
       EXPECT_EQ(plat::GetDlgItemText(w, kIdCalibrationEdit), held);
@@ -116,6 +117,62 @@ TEST_F(PreferencesCalibrationTest, AFileCalibrationFillingItsFieldIsNamedAtStart
     EXPECT_STREQ(Preferences.generalTexts[kSpeedOfSoundText], "343.20");
     Stop();
   }
+}
+
+
+// Every text edit of the window holds whatever is typed. One character more than its field keeps,
+// typed key by key and left, is refused whole ("<name> <text> Too Long (At Most <n>
+// Characters)", warning icon, "Kelvanora Message"), the text before comes back into the edit and
+// the preferences keep their bytes; a text of exactly the field's length is taken.
+TEST_F(PreferencesCalibrationTest, EveryTextEditRefusesATextLongerThanItsField) {
+  plat::Hwnd w = Open();
+  ASSERT_NE(w, nullptr);
+  const int32_t savedLimit = RoomNodeLimit;
+  const struct {
+    int32_t id;
+    const char* name;
+    const char* overlong;
+    const char* fits;
+    int32_t most;
+  } edits[] = {
+      {kIdCalibrationEdit, "Calibration", "1.0000e+001", "1.0000e+01", 10},
+      {kIdSpeedOfSoundEdit, "Speed of Sound", "343.0000001", "343.000001", 10},
+      {kIdOutputDelayEdit, "Delay Output By", "00000000480", "0000000480", 10},
+      {kIdFemNodeLimitEdit, "FEM Node Limit", "0000000050", "000000050", 9},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.name);
+    const int32_t other = e.id == kIdCalibrationEdit ? kIdSpeedOfSoundEdit : kIdCalibrationEdit;
+    const std::string otherText = plat::GetDlgItemText(w, other);
+    const std::string shown = plat::GetDlgItemText(w, e.id);
+    const std::vector<uint8_t> before = PreferenceBytes();
+    const int32_t limit = RoomNodeLimit;
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(w, e.id, e.overlong));
+    EXPECT_EQ(plat::GetDlgItemText(w, e.id), e.overlong);
+    EXPECT_TRUE(PreferenceBytes() == before);  // never the first characters
+    EXPECT_EQ(RoomNodeLimit, limit);
+    ASSERT_TRUE(plat::ShownMessageBoxes().empty());
+    ASSERT_TRUE(plat::ReplaceText(w, other, otherText));  // leaving the edit
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, std::string(e.name) + " " + e.overlong +
+                                                     " Too Long (At Most " +
+                                                     std::to_string(e.most) + " Characters)");
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+    EXPECT_EQ(plat::GetDlgItemText(w, e.id), shown);
+    EXPECT_TRUE(PreferenceBytes() == before);
+    EXPECT_EQ(RoomNodeLimit, limit);
+
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(w, e.id, e.fits));
+    ASSERT_TRUE(plat::ReplaceText(w, other, otherText));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes()[0].text;
+    EXPECT_EQ(plat::GetDlgItemText(w, e.id), e.fits);
+  }
+  EXPECT_STREQ(Preferences.generalTexts[kOutputDelayText], "0000000480");
+  EXPECT_EQ(RoomNodeLimit, 50);
+  RoomNodeLimit = savedLimit;
 }
 
 }  // namespace

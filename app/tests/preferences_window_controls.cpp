@@ -150,10 +150,10 @@ std::vector<ControlCase> Cases() {
        [] { EXPECT_STREQ(Preferences.generalTexts[kSpeedOfSoundText], "343.5"); }, nullptr},
       {"output delay", [](plat::Hwnd w) { TypeText(w, kIdOutputDelayEdit, "480"); },
        [] { EXPECT_STREQ(Preferences.generalTexts[kOutputDelayText], "480"); }, nullptr},
-      // The edit holds the ten characters the field keeps, and all of them are read.
+      // The ten characters the field keeps, all of them read.
       {"calibration, as much as its field holds",
        [](plat::Hwnd w) {
-         TypeText(w, kIdCalibrationEdit, "-1.2500000007");
+         TypeText(w, kIdCalibrationEdit, "-1.2500000");
          EXPECT_EQ(plat::GetDlgItemText(w, kIdCalibrationEdit), "-1.2500000");
        },
        [] { EXPECT_STREQ(Preferences.generalTexts[kCalibrationDbText], "-1.2500000"); }, nullptr},

@@ -434,13 +434,16 @@ TEST_F(EnterScalesTest, CancelKeepsChoicesAndDropsTypedTexts) {
   EXPECT_STREQ(PrintoutSettings.xOffset, "200");
 }
 
-// "Done" takes the offsets whole; an offset the check refuses keeps the dialog open with the
-// refusal said and the last accepted text back in the edit.
+// "Done" takes the offsets and the screen colours whole; an offset the check refuses, or colours
+// longer than the nine characters they keep, keep the dialog open with the refusal said and the
+// last accepted text back in the edit.
 TEST_F(EnterScalesTest, DoneTakesTheOffsetsWholeOrRefusesThem) {
   PrintoutSettings.orientation = 1;
-  std::vector<std::string> said;
-  std::string shown;
+  std::vector<std::string> said, saidColours;
+  std::string shown, shownColours;
+  std::string colours;
   plat::QueueDialogAction([&](plat::Hwnd d) {
+    colours = plat::GetDlgItemText(d, kScalesColours);
     plat::PressButton(d, kScalesPortrait);
     plat::TypeText(d, kScalesYOffset, "75");
     plat::TypeText(d, kScalesXOffset, "1234567890");
@@ -451,11 +454,18 @@ TEST_F(EnterScalesTest, DoneTakesTheOffsetsWholeOrRefusesThem) {
     plat::PumpMessages();
     plat::ReplaceText(d, kScalesXOffset, "4200");
     plat::TypeText(d, kScalesColours, "123456789012");
+    plat::PressButton(d, kScalesDone);  // refused: never the first nine characters
+    saidColours = plat::uitest::TakeShownMessageTexts();
+    shownColours = plat::GetDlgItemText(d, kScalesColours);
+    plat::ReplaceText(d, kScalesColours, "123456789");
     plat::PressButton(d, kScalesDone);
   });
   EXPECT_EQ(RunEnterScales(nullptr), kEnterScalesDone);
   EXPECT_EQ(said, std::vector<std::string>{"X Offset 1.23457e+09 Out Of Range (0-4200 pixels)"});
   EXPECT_EQ(shown, "200");
+  EXPECT_EQ(saidColours,
+            std::vector<std::string>{"Screen Colors 123456789012 Too Long (At Most 9 Characters)"});
+  EXPECT_EQ(shownColours, colours);
   EXPECT_EQ(PrintoutSettings.orientation, 0);
   EXPECT_STREQ(PrintoutSettings.xOffset, "4200");
   EXPECT_STREQ(PrintoutSettings.yOffset, "75");

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <string>
+#include <utility>
 
 #include "platform/controls.h"
 #include "records/record_text.h"
@@ -27,10 +28,13 @@ KeptText& KeptTextOfField(const CheckedNumberEdit& edit) {
   return at->second;
 }
 
+// The range, then the field's length: a text longer than the field keeps is refused whole.
 EditTextCheck CheckOf(const CheckedNumberEdit& edit) {
-  return [&edit](const std::string& text) {
+  std::string name = std::string(edit.prefix) + edit.range->name;
+  if (edit.row > 0) name += " " + std::to_string(edit.row);
+  return WithinField(std::move(name), size_t(edit.chars), [&edit](const std::string& text) {
     return ProjectNumberTextFault(*edit.range, text.c_str(), nullptr, edit.prefix, edit.row);
-  };
+  });
 }
 
 }  // namespace
@@ -40,16 +44,21 @@ std::string CheckedNumberEditFault(plat::Hwnd dialog, const CheckedNumberEdit& e
 }
 
 void KeepCheckedNumberTexts(plat::Hwnd dialog, std::span<const CheckedNumberEdit> edits) {
-  for (const CheckedNumberEdit& e : edits) {
-    plat::SetEditTextLimit(dialog, e.id, e.chars);
+  for (const CheckedNumberEdit& e : edits)
     KeptTexts()[e.field] = {std::string(FieldText(e.field, e.capacity)), false};
-  }
 }
 
 bool TakeCheckedNumberText(plat::Hwnd dialog, const CheckedNumberEdit& edit) {
   // A put-back's echo is not typing: the refusal already wrote the field.
-  if (PuttingBackEditText() ||
-      !TakeEditText(dialog, edit.id, plat::Notification::EditChange, CheckOf(edit)))
+  if (PuttingBackEditText()) return false;
+  // A text longer than the field keeps gives the field back the text before the keys: it never
+  // holds the part of the text that fits.
+  if (WholeEditText(dialog, edit.id).size() > size_t(edit.chars)) {
+    const KeptText& kept = KeptTextOfField(edit);
+    if (kept.typing) CopyFieldText(edit.field, edit.capacity, kept.text);
+    return false;
+  }
+  if (!TakeEditText(dialog, edit.id, plat::Notification::EditChange, CheckOf(edit)))
     return false;
   KeptTextOfField(edit).typing = true;
   CopyFieldText(edit.field, edit.capacity, WholeEditText(dialog, edit.id));

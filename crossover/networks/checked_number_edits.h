@@ -1,7 +1,7 @@
-// Edits whose text a calculation reads as a number, on any dialog or page: each holds no more
-// than its field keeps, a keystroke reaches the field only when its whole text is in range, and
-// an edit left (or read before a command) with a text out of range is refused with its message
-// and given back the last accepted text whole.
+// Edits whose text a calculation reads as a number, on any dialog or page: each holds whatever
+// is typed, a keystroke reaches the field only when its whole text is in range and fits it, and
+// an edit left (or read before a command) with a text out of range or longer than its field is
+// refused with its message and given back the last accepted text whole.
 #pragma once
 
 #include <cstddef>
@@ -14,8 +14,8 @@
 
 namespace kv {
 
-// An edit, its persistent text (`capacity` bytes, at most `chars` characters typed: `chars` is
-// below `capacity`, so the field holds whatever the edit takes), its range,
+// An edit, its persistent text (`capacity` bytes, at most `chars` characters taken: `chars` is
+// below `capacity`; a longer text is refused "Too Long"), its range,
 // the word its message puts before the range's name ("System ") and the row it names (0: none).
 struct CheckedNumberEdit {
   int32_t id;
@@ -27,14 +27,14 @@ struct CheckedNumberEdit {
   const char* prefix = "";
 };
 
-// "" when the edit's whole text is in range, else its "<Field> <text> Out Of Range (...)".
+// "" when the edit's whole text is in range and fits its field, else its "<Field> <text> Out Of
+// Range (...)" or "<Field> <text> Too Long (At Most <chars> Characters)".
 std::string CheckedNumberEditFault(plat::Hwnd dialog, const CheckedNumberEdit& edit);
-// At the dialog's start: each edit holds no more than `chars`, and its persistent text is its
-// last accepted one.
+// At the dialog's start: each edit's persistent text is its last accepted one.
 void KeepCheckedNumberTexts(plat::Hwnd dialog, std::span<const CheckedNumberEdit> edits);
-// A keystroke: the edit's whole text into its persistent text when it is in range (the last
-// accepted text stays the one the edit had when it was last left); otherwise nothing changes.
-// True when stored.
+// A keystroke: the edit's whole text into its persistent text when it is in range and fits (the
+// last accepted text stays the one the edit had when it was last left); a text longer than the
+// field gives it back the last accepted text; otherwise nothing changes. True when stored.
 bool TakeCheckedNumberText(plat::Hwnd dialog, const CheckedNumberEdit& edit);
 // An edit left, or read before a command: a text in range is kept as the last accepted one;
 // another is refused with its message (warning icon, "Kelvanora Message", owner `dialog`) and

@@ -86,17 +86,16 @@ std::string FigureTextFault(const BlockFigure& f, const std::string& text, doubl
   return ValueTextFault(f.name, text.c_str(), 0.0, f.high, f.unit, value);
 }
 
+// The figure's range, then its field's length: a longer text is refused whole, never kept cut.
 EditTextCheck CheckOf(const BlockFigure& f) {
-  return [&f](const std::string& text) { return FigureTextFault(f, text, nullptr); };
+  return WithinField(f.name, size_t(kEditChars),
+                     [&f](const std::string& text) { return FigureTextFault(f, text, nullptr); });
 }
 
-// At the dialog's start, and after the dialog itself wrote the texts: each edit holds no more
-// than its field keeps, and the text it shows is the last accepted one.
+// At the dialog's start, and after the dialog itself wrote the texts: the text each edit shows
+// is the last accepted one.
 void KeepFigureTexts(plat::Hwnd dialog, std::span<const BlockFigure> figures) {
-  for (const BlockFigure& f : figures) {
-    plat::SetEditTextLimit(dialog, f.id, kEditChars);
-    KeptTextOf(dialog, f.id) = {WholeEditText(dialog, f.id), false};
-  }
+  for (const BlockFigure& f : figures) KeptTextOf(dialog, f.id) = {WholeEditText(dialog, f.id), false};
 }
 
 // Before a command reads the figures: the first refused edit is named and given back its last

@@ -33,9 +33,8 @@ void ShowSelectorPreview(int32_t window, int32_t (*create)()) {
 }
 
 void ReadSelectorText(plat::Hwnd dialog, int32_t id, char* field, size_t capacity, int32_t chars) {
-  char text[64] = {};
-  const int32_t limit = static_cast<int32_t>(capacity < sizeof text ? capacity : sizeof text);
-  plat::GetDlgItemText(dialog, id, text, chars + 1 < limit ? chars + 1 : limit);
+  const std::string text = plat::GetDlgItemText(dialog, id);
+  if (text.size() > size_t(chars) || text.size() >= capacity) return;
   CopyFieldText(field, capacity, text);
 }
 

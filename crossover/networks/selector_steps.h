@@ -17,8 +17,9 @@ void DestroySelectorPreview(int32_t window);
 // Creates the preview `window` with `create` when it is not open, repaints it otherwise.
 void ShowSelectorPreview(int32_t window, int32_t (*create)());
 
-// Reads an edit's text (at most `chars` characters) into the persistent buffer `field` of
-// `capacity` bytes.
+// Reads an edit's whole text into the persistent buffer `field` of `capacity` bytes when it is
+// at most `chars` characters; a longer text leaves the buffer as it is (it is refused whole
+// where the edit is checked), never cut.
 void ReadSelectorText(plat::Hwnd dialog, int32_t id, char* field, size_t capacity, int32_t chars);
 template <size_t N>
 void ReadSelectorText(plat::Hwnd dialog, int32_t id, char (&field)[N], int32_t chars) {

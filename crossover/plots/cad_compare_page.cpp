@@ -17,6 +17,7 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_cad_plots.h"
 #include "shell/child_window_rules.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/program_messages.h"
 #include "shell/window_handles.h"
 
@@ -137,6 +138,15 @@ plat::LResult TabCadComparePage(plat::Hwnd page, plat::Message message, plat::WP
   }
 }
 
+namespace {
+
+// The label edit of compare slot `j`: its text goes whole into the slot's name, or not at all.
+FieldTextEdit CompareLabelEdit(const CurveHistory& h, int32_t j) {
+  return {kCompareLabelEditBase + j, "Label", h.compare_name(j), kCompareLabelBytes};
+}
+
+}  // namespace
+
 plat::LResult CompareCurvesControl(const CurveHistory& h, int32_t window, plat::Hwnd dialog,
                                    plat::Message message, plat::WParam wParam, plat::LParam) {
   switch (message) {
@@ -144,7 +154,10 @@ plat::LResult CompareCurvesControl(const CurveHistory& h, int32_t window, plat::
       for (int32_t j = 0; j < kCompareSlots; j++) {
         plat::CheckDlgButton(dialog, kCompareShowBoxBase + j,
                              CompareCurve(h, j)[kCurveValidWord] == 1.0f);
-        plat::SetDlgItemText(dialog, kCompareLabelEditBase + j, h.compare_name(j));
+        // The edit's echo is no key: the label keeps its bytes.
+        PutBackEditText(dialog, kCompareLabelEditBase + j,
+                        std::string(FieldText(h.compare_name(j), kCompareLabelBytes)));
+        KeepFieldText(dialog, CompareLabelEdit(h, j));
       }
       return 1;
     case plat::Msg::EraseBackground: {
@@ -171,13 +184,18 @@ plat::LResult CompareCurvesControl(const CurveHistory& h, int32_t window, plat::
           if (plat::IsWindow(page)) plat::InvalidateWindow(page, true);
       } else if (id >= kCompareLabelEditBase && id < kCompareLabelEditBase + kCompareSlots) {
         plat::EnableDlgItem(dialog, id, true);
-        char text[kCompareLabelBytes] = {};
-        plat::GetDlgItemText(dialog, id, text, int32_t(kCompareLabelBytes));
-        CopyFieldText(h.compare_name(id - kCompareLabelEditBase), kCompareLabelBytes, text);
+        const FieldTextEdit edit = CompareLabelEdit(h, id - kCompareLabelEditBase);
+        if (plat::HighWord(wParam) == plat::Notification::KillFocus)
+          RefuseFieldText(dialog, edit);
+        else
+          TakeFieldText(dialog, edit, plat::HighWord(wParam));
       }
       return 1;
     }
     case plat::Msg::Close:
+      // A label longer than its field is refused before the dialog closes on it.
+      for (int32_t j = 0; j < kCompareSlots; j++)
+        if (RefuseFieldText(dialog, CompareLabelEdit(h, j))) return 0;
       plat::EndDialog(dialog, 0);
       return 0;
     case plat::Msg::RButtonDown:

@@ -61,12 +61,18 @@ OffAxisPlotSteps OffAxis;
 
 // The "Offset" text accepted when its edit was last left (or the page opened).
 std::string KeptOffsetText;
+// The characters the open page's "Offset" edit keeps: a longer text is refused whole.
+int32_t OffsetChars = kPlotOffsetTyped;
+
+int32_t OffsetCharsOf(const FreqPlotsPageKind& kind) {
+  return std::min<int32_t>(kind.offset_typed, sizeof PlotControlOptions.plot_offset - 1);
+}
 
 // The "Offset" edit left, or read before "Plot": a text in range becomes the kept one; another
 // is refused with its message and the kept text goes back whole into the edit and the setting.
 // True when refused.
 bool RefuseOffsetEdit(plat::Hwnd page) {
-  return RefusePlotOffsetEdit(page, kFreqOffset, KeptOffsetText);
+  return RefusePlotOffsetEdit(page, kFreqOffset, KeptOffsetText, OffsetChars);
 }
 
 plat::Hwnd OpenWindow(int32_t id) {
@@ -206,9 +212,7 @@ void Initialise(const FreqPlotsPageKind& kind, plat::Hwnd page) {
   plat::CheckDlgButton(page, kFreqMultiplot, Preferences.automaticMultiplot == 1);
   plat::CheckDlgButton(page, kFreqDisableHistory, *kind.disable_history == 1);
   plat::CheckDlgButton(page, kFreqExcludeSystem, *kind.exclude_system == 1);
-  // The edit holds no more than the setting keeps.
-  plat::SetEditTextLimit(page, kFreqOffset, std::min<int32_t>(kind.offset_typed,
-                                                              sizeof PlotControlOptions.plot_offset - 1));
+  OffsetChars = OffsetCharsOf(kind);
   KeptOffsetText = std::string(
       FieldText(PlotControlOptions.plot_offset, sizeof PlotControlOptions.plot_offset));
   plat::SetDlgItemText(page, kFreqOffset, KeptOffsetText);
@@ -267,8 +271,10 @@ void Command(const FreqPlotsPageKind& kind, plat::Hwnd page, int32_t id, uint32_
       plat::EnableDlgItem(page, id, true);
       // A keystroke reaches the setting only when the whole text is an offset in range.
       const std::string text = plat::GetDlgItemText(page, id);
-      if (PlotScaleTextFault(plot_scales::kPlotOffset, text.c_str()).empty())
+      if (PlotOffsetEditFault(text, OffsetCharsOf(kind)).empty())
         CopyFieldText(PlotControlOptions.plot_offset, text);
+      else if (text.size() > size_t(OffsetCharsOf(kind)))  // never a part of a text too long
+        CopyFieldText(PlotControlOptions.plot_offset, KeptOffsetText);
       return;
     }
     case kFreqZoomFrom:
@@ -457,9 +463,14 @@ plat::LResult CAD_FreqPlots(plat::Hwnd page, plat::Message message, plat::WParam
   return FreqPlotsPageProc(kCrossover, page, message, wParam, lParam);
 }
 
-bool RefusePlotOffsetEdit(plat::Hwnd dialog, int32_t id, std::string& kept) {
-  const std::string text = plat::GetDlgItemText(dialog, id);
+std::string PlotOffsetEditFault(const std::string& text, int32_t most) {
   const std::string fault = PlotScaleTextFault(plot_scales::kPlotOffset, text.c_str());
+  return fault.empty() ? TextLengthFault(plot_scales::kPlotOffset.name, text, size_t(most)) : fault;
+}
+
+bool RefusePlotOffsetEdit(plat::Hwnd dialog, int32_t id, std::string& kept, int32_t most) {
+  const std::string text = plat::GetDlgItemText(dialog, id);
+  const std::string fault = PlotOffsetEditFault(text, most);
   if (fault.empty()) {
     kept = text;
     return false;

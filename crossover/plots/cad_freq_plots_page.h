@@ -15,9 +15,11 @@ constexpr int32_t kPlotModeCount = 12;
 constexpr int32_t kPlotOffsetTyped = 4;  // characters the "Offset" edit keeps
 
 // A plot "Offset" edit `id` (this page's, the polar dialog's) left, or read before a command that
-// draws: an offset in range becomes `kept`; another is refused with its message and `kept` goes
-// back whole into the edit and the setting. True when refused.
-bool RefusePlotOffsetEdit(plat::Hwnd dialog, int32_t id, std::string& kept);
+// draws: an offset in range of at most `most` characters becomes `kept`; another is refused
+// with its message and `kept` goes back whole into the edit and the setting. True when refused.
+bool RefusePlotOffsetEdit(plat::Hwnd dialog, int32_t id, std::string& kept, int32_t most);
+// "" when `text` is an offset in range of at most `most` characters, else its refusal.
+std::string PlotOffsetEditFault(const std::string& text, int32_t most);
 
 // Text of plot mode m (0..11); "" outside.
 const char* PlotModeText(int32_t mode);

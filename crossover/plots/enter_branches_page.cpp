@@ -14,6 +14,7 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/screen_copy.h"
 #include "shell/window_handles.h"
 
@@ -37,13 +38,27 @@ float& BranchVisibleWord(int32_t k) {
   return CadCurve(kBranchPowerBase + k)[kCurveValidWord];
 }
 
+// A branch's edit: its text goes whole into the selection, or not at all.
+FieldTextEdit BranchEdit(int32_t k) {
+  BranchPowerSelectionRecord& s = BranchPowerSelection;
+  return {kBranchFirstEdit + 2 * k, "Branch", s.branch_texts[k], sizeof s.branch_texts[k],
+          size_t(kBranchTextTyped)};
+}
+
+// The voltage's range, then the characters the edit keeps: a longer text is refused whole.
+std::string VoltageFault(const std::string& text) {
+  const std::string fault = BranchVoltageTextFault(text.c_str());
+  return fault.empty() ? TextLengthFault("Input Voltage", text, size_t(kVoltageTextTyped)) : fault;
+}
+
 void Initialise(plat::Hwnd page) {
   SharedPlotKind = 1;
   BranchPowerSelectionRecord& s = BranchPowerSelection;
-  for (int32_t k = 0; k < kBranchEntries; ++k)
-    plat::SetDlgItemText(page, kBranchFirstEdit + 2 * k,
-                         std::string(FieldText(s.branch_texts[k], sizeof s.branch_texts[k])));
-  plat::SetEditTextLimit(page, kBranchVoltage, kVoltageTextTyped);  // no more than is kept
+  for (int32_t k = 0; k < kBranchEntries; ++k) {
+    PutBackEditText(page, kBranchFirstEdit + 2 * k,
+                    std::string(FieldText(s.branch_texts[k], sizeof s.branch_texts[k])));
+    KeepFieldText(page, BranchEdit(k));
+  }
   KeptVoltageText = std::string(FieldText(s.input_voltage, sizeof s.input_voltage));
   plat::SetDlgItemText(page, kBranchVoltage, KeptVoltageText);
   for (int32_t k = 0; k < kBranchEntries; ++k)
@@ -57,7 +72,7 @@ void Initialise(plat::Hwnd page) {
 // selection. True when refused.
 bool RefuseVoltageEdit(plat::Hwnd page) {
   const std::string text = plat::GetDlgItemText(page, kBranchVoltage);
-  const std::string fault = BranchVoltageTextFault(text.c_str());
+  const std::string fault = VoltageFault(text);
   if (fault.empty()) {
     KeptVoltageText = text;
     return false;
@@ -72,6 +87,8 @@ void Plot(plat::Hwnd page) {
   if (PlotWindow() == nullptr) return;
   if (RefuseVoltageEdit(page)) return;
   for (int32_t k = 0; k < kBranchEntries; ++k)
+    if (RefuseFieldText(page, BranchEdit(k))) return;
+  for (int32_t k = 0; k < kBranchEntries; ++k)
     if (BranchPowerSelection.on_flags[k] == 1) BranchVisibleWord(k) = 1.0f;
   if (CheckNetlist() > 0) return;
   SolveCadBranchPower();
@@ -81,14 +98,6 @@ void Plot(plat::Hwnd page) {
 void Clear() {
   for (int32_t k = 0; k < kBranchPowerCount; ++k) BranchVisibleWord(k) = 0.0f;
   InvalidatePlotWindow();
-}
-
-// The edit's text, at most `limit` characters, into `field`.
-void StoreEdit(plat::Hwnd page, int32_t id, char* field, size_t capacity, int32_t limit) {
-  plat::EnableDlgItem(page, id, true);
-  char text[16] = {};
-  plat::GetDlgItemText(page, id, text, limit + 1);
-  CopyFieldText(field, capacity, text);
 }
 
 plat::LResult Command(plat::Hwnd page, int32_t id, uint32_t code) {
@@ -103,7 +112,11 @@ plat::LResult Command(plat::Hwnd page, int32_t id, uint32_t code) {
   }
   const int32_t edit = id - kBranchFirstEdit;
   if (edit >= 0 && edit < 2 * kBranchEntries && edit % 2 == 0) {
-    StoreEdit(page, id, s.branch_texts[edit / 2], sizeof s.branch_texts[0], kBranchTextTyped);
+    plat::EnableDlgItem(page, id, true);
+    if (code == plat::Notification::KillFocus)
+      RefuseFieldText(page, BranchEdit(edit / 2));
+    else
+      TakeFieldText(page, BranchEdit(edit / 2), code);
     return 0;
   }
   if (id == kBranchVoltage) {
@@ -114,7 +127,10 @@ plat::LResult Command(plat::Hwnd page, int32_t id, uint32_t code) {
     // A keystroke reaches the selection only when the whole text is a voltage in range.
     plat::EnableDlgItem(page, id, true);
     const std::string text = plat::GetDlgItemText(page, id);
-    if (BranchVoltageTextFault(text.c_str()).empty()) CopyFieldText(s.input_voltage, text);
+    if (VoltageFault(text).empty())
+      CopyFieldText(s.input_voltage, text);
+    else if (text.size() > size_t(kVoltageTextTyped))  // never a part of a text too long
+      CopyFieldText(s.input_voltage, KeptVoltageText);
     return 0;
   }
   if (id >= kBranchFirstOn && id < kBranchFirstOn + kBranchEntries) {

@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_cad_control_pages.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/program_messages.h"
 #include "shell/screen_copy.h"
 #include "shell/tab_pages.h"
@@ -37,13 +38,20 @@ constexpr const char* kHelpFiles[] = {"NODES.CHM"};
 constexpr const char* kNoTraceElementsText =
     "No Driver Or Active Monitoring Node In The Schematic:\nThe Traces Are Kept As They Are";
 
+// Node edit `t`: its text goes whole into the node text, or not at all.
+FieldTextEdit NodeEdit(int32_t t) {
+  return {kNodeFirstEdit + t, "Node", SystemDriverSlots.node_texts[t], size_t(kCadNodeTextBytes),
+          size_t(kNodeTextTyped)};
+}
+
 void Initialise(const EnterNodePageKind& kind, plat::Hwnd page) {
   SharedPlotKind = 1;
   if (kind.opening != nullptr) kind.opening();
-  for (int32_t t = 0; t < kCadNodeTexts; ++t)
-    plat::SetDlgItemText(
-        page, kNodeFirstEdit + t,
-        std::string(FieldText(SystemDriverSlots.node_texts[t], kCadNodeTextBytes)));
+  for (int32_t t = 0; t < kCadNodeTexts; ++t) {
+    PutBackEditText(page, kNodeFirstEdit + t,
+                    std::string(FieldText(SystemDriverSlots.node_texts[t], kCadNodeTextBytes)));
+    KeepFieldText(page, NodeEdit(t));
+  }
   const bool editable = WorkingCadAutoMode() == 0;
   for (int32_t t = 0; t < kCadNodeTexts; ++t)
     plat::EnableDlgItem(page, kNodeFirstEdit + t, editable);
@@ -80,14 +88,16 @@ void OpenHelp(const EnterNodePageKind& kind, plat::Hwnd page) {
   ShowProgramMessage(page, kind.help_missing, plat::MbIcon::None);
 }
 
-plat::LResult Command(const EnterNodePageKind& kind, plat::Hwnd page, int32_t id) {
+plat::LResult Command(const EnterNodePageKind& kind, plat::Hwnd page, int32_t id, uint32_t code) {
   if (id >= kNodeFirstEdit && id <= kNodeLastEdit) {
     // With "Auto Nodes" on the edits stay read-only: the focus leaving an edit that was just
     // disabled notifies too.
     if (WorkingCadAutoMode() == 0) plat::EnableDlgItem(page, id, true);
-    char text[kNodeTextTyped + 1] = {};
-    plat::GetDlgItemText(page, id, text, sizeof text);
-    CopyFieldText(SystemDriverSlots.node_texts[id - kNodeFirstEdit], text);
+    // A text longer than a node text keeps is refused whole when the edit is left.
+    if (code == plat::Notification::KillFocus)
+      RefuseFieldText(page, NodeEdit(id - kNodeFirstEdit));
+    else
+      TakeFieldText(page, NodeEdit(id - kNodeFirstEdit), code);
     return 0;
   }
   if (id >= kNodeFirstKind && id < kNodeFirstKind + kCadTraceSlots) {
@@ -140,7 +150,7 @@ plat::LResult EnterNodePageProc(const EnterNodePageKind& kind, plat::Hwnd page,
       return 1;
     case plat::Msg::Command:
       if (kind.frozen_by_value_dialog && ValueEditsSubclassed()) return 0;
-      return Command(kind, page, static_cast<int32_t>(wParam & 0xFFFF));
+      return Command(kind, page, static_cast<int32_t>(wParam & 0xFFFF), plat::HighWord(wParam));
     case plat::Msg::Destroy:
     case plat::Msg::Close:
       NodeListsFilled = 0;

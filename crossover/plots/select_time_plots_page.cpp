@@ -28,10 +28,13 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kTestFrequencyChars = 9;
+constexpr int32_t kTestFrequencyChars = 9;  // characters the setting keeps
 
+// The range, then the setting's length: a longer text is refused whole, never kept cut.
 EditTextCheck TestFrequencyCheck() {
-  return [](const std::string& text) { return TestFrequencyTextFault(text.c_str()); };
+  return WithinField("Test Frequency", size_t(kTestFrequencyChars), [](const std::string& text) {
+    return TestFrequencyTextFault(text.c_str());
+  });
 }
 
 plat::Hwnd CadTimePlotsWindow() {
@@ -214,7 +217,6 @@ void InitTimePageControls(plat::Hwnd page) {
   for (int32_t mode = 0; mode < kPlotModeCount; mode++)
     plat::ComboAddString(page, kTimePlotMode, PlotModeText(mode));
   plat::ComboSetCurSel(page, kTimePlotMode, ResponsePlotMode);
-  plat::SetEditTextLimit(page, kTimeTestFrequency, kTestFrequencyChars);
   plat::SetDlgItemText(page, kTimeTestFrequency, TimeDomainSettings.test_frequency);
   KeptTextOf(page, kTimeTestFrequency) = {WholeEditText(page, kTimeTestFrequency), false};
 }
@@ -232,6 +234,10 @@ bool TimePageSharedCommand(plat::Hwnd page, int32_t id, uint32_t code, int32_t w
       } else if (TakeEditText(page, id, code, TestFrequencyCheck())) {
         HoldKeptText(kept, FieldText(setting, kBytes));
         CopyFieldText(setting, kBytes, WholeEditText(page, id));
+      } else if (code == plat::Notification::EditChange && kept.typing &&
+                 WholeEditText(page, id).size() > size_t(kTestFrequencyChars)) {
+        // Too long for the setting: it holds the text before the keys, never a part.
+        CopyFieldText(setting, kBytes, kept.text);
       }
       return true;
     }

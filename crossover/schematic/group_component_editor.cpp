@@ -93,8 +93,13 @@ std::string ColumnTextFault(int32_t row, const std::string& text) {
 // The same for a cell being typed or left: a blank cell may stand (a column is filled row by
 // row); "Use" refuses it where its row's range holds no 0.
 std::string CellTextFault(int32_t row, const std::string& text, bool use) {
-  if (!use && text.find_first_not_of(" \t") == std::string::npos) return {};
-  return ColumnTextFault(row, text);
+  // A text longer than the column text keeps is refused whole, never kept cut.
+  const ComponentValueRange* range = RowRange(row);
+  const std::string longer = TextLengthFault(range != nullptr ? range->name : "Value", text,
+                                             size_t(kGroupColumnTextBytes - 1));
+  if (!use && text.find_first_not_of(" \t") == std::string::npos) return longer;
+  const std::string fault = ColumnTextFault(row, text);
+  return fault.empty() ? longer : fault;
 }
 
 // A keystroke in the edit of (column, row): its whole text goes into the column text when it
@@ -103,6 +108,9 @@ void TakeColumnEdit(plat::Hwnd dialog, int32_t column, int32_t row) {
   const std::string typed = plat::GetDlgItemText(dialog, GroupColumnEditId(column, row));
   if (CellTextFault(row, typed, false).empty())
     CopyFieldText(GroupEditor.column_texts[column][row], kGroupColumnTextBytes, typed);
+  else if (typed.size() >= size_t(kGroupColumnTextBytes))  // never a part of a text too long
+    CopyFieldText(GroupEditor.column_texts[column][row], kGroupColumnTextBytes,
+                  KeptColumnTexts[column][row]);
 }
 
 // The edit of (column, row) left, or read before "Use": a text that passes becomes the kept
@@ -141,10 +149,8 @@ void Open(plat::Hwnd dialog) {
   GroupEditor.last_row = rows - 1;
   for (int32_t r = 0; r < kGroupEditRows; ++r)
     for (int32_t k = 0; k < kGroupEditColumns; ++k) {
-      // The edit holds no more than a column takes from it; setting it notifies as typing
-      // does, which writes the column text back.
+      // Setting the edit notifies as typing does, which writes the column text back.
       const int32_t id = GroupColumnEditId(k, r);
-      plat::SetEditTextLimit(dialog, id, kGroupTypedCharacters);
       plat::SetDlgItemText(dialog, id, std::string(FieldText(GroupEditor.column_texts[k][r])));
       KeptColumnTexts[k][r] = plat::GetDlgItemText(dialog, id);
     }

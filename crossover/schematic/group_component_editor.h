@@ -11,7 +11,6 @@
 namespace kv {
 
 constexpr int32_t kGroupColumnTextBytes = 40;  // 39 characters and the NUL
-constexpr int32_t kGroupTypedCharacters = 11;  // what a column edit gives its column text
 
 // The value rows of one element type, in row order: the value-record parameters (0 R ohm,
 // 1 L mH, 2 C uF). Types without R, L or C values have none.

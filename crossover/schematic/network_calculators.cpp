@@ -191,8 +191,10 @@ struct InputBinding {
   const char* example = nullptr;  // null: no input
 
   char* Text() const { return CalculatorFigureOf(figure).text; }
+  // The figure's range, then the characters its text keeps: a longer text is refused whole.
   EditTextCheck Check() const {
-    return [f = figure](const std::string& text) { return CalculatorFigureFault(f, text); };
+    return WithinField(CalculatorFigureOf(figure).name, size_t(kTextChars),
+                       [f = figure](const std::string& text) { return CalculatorFigureFault(f, text); });
   }
 };
 
@@ -382,7 +384,6 @@ plat::LResult CalculatorProc(const CalculatorDef& def, plat::Hwnd dialog, plat::
         if (in.example != nullptr) {
           const std::string text(FieldText(in.Text(), 11));
           plat::SetDlgItemText(dialog, in.id, text);
-          plat::SetEditTextLimit(dialog, in.id, kTextChars);  // the edit holds what is read
           KeptTextOf(dialog, in.id) = {text, false};
         }
       for (size_t k = 0; k < def.sketches.size(); ++k)

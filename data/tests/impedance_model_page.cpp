@@ -120,27 +120,6 @@ TEST_F(ImpedancePage, OpeningDoesNotRoundTheStoredValues) {
   EXPECT_EQ(CurrentDriverRecord->voice_coil_model_values[0], 0.0004f);
 }
 
-// Each edit holds the 7 characters its text keeps: "1.2345678" is "1.23456" in the edit and in
-// the record alike.
-TEST_F(ImpedancePage, TypingStoresTextsOfAtMost7CharactersInTheirSlots) {
-  struct Case {
-    int32_t control;
-    int slot;
-  };
-  const Case cases[] = {{4201, 0},  {4203, 2},  {4210, 9}, {4211, 10},
-                        {4213, 11}, {4214, 12}, {4216, 14}};
-  for (const Case& c : cases) {
-    ASSERT_TRUE(plat::ReplaceText(page_, c.control, "1.2345678"));
-    LeaveImpedanceEdit(page_, kImpRssValue);
-    EXPECT_EQ(plat::GetDlgItemText(page_, c.control), "1.23456") << c.control;
-    EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[c.slot]), "1.23456")
-        << c.control;
-  }
-  ASSERT_TRUE(plat::TypeText(page_, 4205, "0.5"));
-  EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[4]), "0.5");
-  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
-}
-
 // The page as the user reaches it: "Driver Editor" from the menu, then its tab.
 class ImpedanceTab : public ImpedancePage {
  protected:
@@ -160,6 +139,42 @@ class ImpedanceTab : public ImpedancePage {
     ImpedancePage::TearDown();
   }
 };
+
+// Each text takes 7 characters: "1.23456" is stored as typed; "1.2345678" is shown whole, never
+// stored in part, and refused whole when its edit is left ("<name> 1.2345678 Too Long (At Most 7
+// Characters)"), the text before coming back into the edit and the record.
+TEST_F(ImpedanceTab, TypingStoresTextsOfAtMost7CharactersInTheirSlots) {
+  struct Case {
+    int32_t control;
+    int slot;
+  };
+  const Case cases[] = {{4201, 0},  {4203, 2},  {4210, 9}, {4211, 10},
+                        {4213, 11}, {4214, 12}, {4216, 14}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.control);
+    const std::string before(FieldText(CurrentDriverRecord->impedance_model_texts[c.slot]));
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, c.control, "1.2345678"));
+    EXPECT_EQ(plat::GetDlgItemText(page_, c.control), "1.2345678");
+    EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[c.slot]), before);
+    LeaveImpedanceEdit(page_, kImpRssValue);
+    const std::vector<std::string> shown = plat::ShownMessageTexts();
+    ASSERT_EQ(shown.size(), 1u);
+    const std::string tail = " 1.2345678 Too Long (At Most 7 Characters)";
+    EXPECT_TRUE(shown[0].size() > tail.size() &&
+                shown[0].compare(shown[0].size() - tail.size(), tail.size(), tail) == 0)
+        << shown[0];
+    EXPECT_EQ(plat::GetDlgItemText(page_, c.control), before);
+    EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[c.slot]), before);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, c.control, "1.23456"));
+    LeaveImpedanceEdit(page_, kImpRssValue);
+    EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[c.slot]), "1.23456");
+  }
+  ASSERT_TRUE(plat::TypeText(page_, 4205, "0.5"));
+  EXPECT_EQ(FieldText(CurrentDriverRecord->impedance_model_texts[4]), "0.5");
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+}
 
 // A model text its range refuses, typed key by key and left: the refusal, and the last
 // accepted text back in the edit and the record.

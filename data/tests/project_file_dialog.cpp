@@ -6,6 +6,7 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "data/driver_choosers.h"
 #include "data/tests/driver_file_fixture.h"
@@ -13,6 +14,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
+#include "platform/msgbox.h"
 #include "platform/window.h"
 #include "resources/dialog_projectfile.h"
 #include "shell/frame.h"
@@ -176,13 +178,31 @@ TEST_F(ProjectFileDialogTest, DrawnInTheProgramsDialogFont) {
   EXPECT_EQ(ProjectFileUnequalPixels(shown, plain), 0);
 }
 
-TEST_F(ProjectFileDialogTest, APathLongerThanTheSlotIsCut) {
+// A path longer than the 2047 characters its slot keeps, pasted into the edit, never reaches the
+// slot in part: "Load" and "Cancel" refuse it whole ("Path <path> Too Long (At Most 2047
+// Characters)") with the slot's path put back; a path of 2047 characters is taken.
+TEST_F(ProjectFileDialogTest, APathLongerThanTheSlotIsRefusedWhole) {
   const std::string long_path(2100, 'x');
-  plat::QueueDialogAction(
-      [&](plat::Hwnd d) { plat::SetDlgItemText(d, kProjectFileEditIds[0], long_path); });
-  EXPECT_EQ(RunProjectFileDialog(FrameWindow, 0), 2);
+  const std::string refusal = "Path " + long_path + " Too Long (At Most 2047 Characters)";
   const char* slot = ProjectSlotRecord(0)->woofer_path;
-  EXPECT_EQ(strnlen(slot, 2048), 2047u);
+  const std::string before = slot;
+  plat::ClearMessageBoxRecord();
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    for (const int32_t command : {kProjectFileLoadId, kProjectFileCancelId}) {
+      SCOPED_TRACE(command);
+      plat::SetDlgItemText(d, kProjectFileEditIds[0], long_path);
+      EXPECT_EQ(std::string(slot), before);
+      ASSERT_TRUE(plat::PressButton(d, command));
+      EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{refusal});
+      EXPECT_EQ(plat::GetDlgItemText(d, kProjectFileEditIds[0]), before);
+      EXPECT_EQ(std::string(slot), before);
+      plat::ClearMessageBoxRecord();
+    }
+    plat::SetDlgItemText(d, kProjectFileEditIds[0], long_path.substr(0, 2047));
+    ASSERT_TRUE(plat::PressButton(d, kProjectFileCancelId));
+  });
+  EXPECT_EQ(RunProjectFileDialog(FrameWindow, 0), 2);
+  EXPECT_TRUE(plat::ShownMessageTexts().empty());
   EXPECT_EQ(std::string(slot), long_path.substr(0, 2047));
 }
 

@@ -74,10 +74,14 @@ double RecordValue(int32_t offset) {
   return DriverTextValue(*CurrentDriverRecord, offset);
 }
 
+// The characters a record text without a range takes from its edit.
+constexpr size_t kUnrangedTextChars = 9;
+
 std::string EditTextFault(plat::Hwnd dialog, int32_t id, int32_t offset) {
   const DriverTextRange* range = DriverFieldRange(offset);
-  return range != nullptr ? DriverTextFault(*range, plat::GetDlgItemText(dialog, id))
-                          : std::string();
+  const std::string typed = plat::GetDlgItemText(dialog, id);
+  return range != nullptr ? DriverTextFault(*range, typed)
+                          : TextLengthFault("Text", typed, kUnrangedTextChars);
 }
 
 std::string StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset) {
@@ -87,10 +91,10 @@ std::string StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset) {
     if (fault.empty()) CopyFieldText(RecordText(offset), kDriverTextBytes, typed);
     return fault;
   }
-  char text[10] = {};
-  plat::GetDlgItemText(dialog, id, text, sizeof text);
-  CopyFieldText(RecordText(offset), kDriverTextBytes, FieldText(text, sizeof text));
-  return {};
+  const std::string typed = plat::GetDlgItemText(dialog, id);
+  std::string fault = TextLengthFault("Text", typed, kUnrangedTextChars);
+  if (fault.empty()) CopyFieldText(RecordText(offset), kDriverTextBytes, typed);
+  return fault;
 }
 
 std::string& KeptEditText(plat::Hwnd dialog, int32_t id) {

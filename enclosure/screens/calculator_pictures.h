@@ -33,13 +33,14 @@ std::string CutValue(double value, int32_t chars = 5);
 // NaN).
 char* RecordText(int32_t offset);
 double RecordValue(int32_t offset);
-// The refusal of an edit's whole text by the range of the record text at `offset`, or "" (also
-// for a text without a range). Nothing is stored.
+// The refusal of an edit's whole text by the range of the record text at `offset` (for a text
+// without a range, by its length), or "". Nothing is stored.
 std::string EditTextFault(plat::Hwnd dialog, int32_t id, int32_t offset);
 // Reads an edit into the record text at `offset`. A Thiele-Small or enclosure text with a range
 // is taken whole and written only when the range accepts it; else the record keeps its text
 // and the refusal is returned ("Input Power 1e300 Out Of Range (0-10000 W)"). Any other text
-// is stored as at most 9 characters and the NUL, and "" returned.
+// is stored whole when it is at most 9 characters; a longer one is refused whole ("Text <text>
+// Too Long (At Most 9 Characters)") and the record keeps its text.
 std::string StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset);
 // The text an edit of `dialog` held when it was last shown from the record or left with an
 // accepted text: what a refusal puts back.

@@ -16,6 +16,7 @@
 #include "platform/msgbox.h"
 #include "resources/dialog_mls_plots.h"
 #include "shell/child_window_rules.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/shared_gdi.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -433,6 +434,15 @@ plat::LResult CompareInFreqTabProc(plat::Hwnd page, plat::Message m, plat::WPara
   }
 }
 
+namespace {
+
+// The label edit of row `k`: its text goes whole into the row's label, or not at all.
+FieldTextEdit LabelEdit(int32_t k) {
+  return {kMlsOverlapLabelEditBase + k, "Label", ComparisonLabels[k], size_t(kLabelBytes)};
+}
+
+}  // namespace
+
 plat::LResult MlsOverlapCurvesControlProc(plat::Hwnd dialog, plat::Message message,
                                           plat::WParam wParam, plat::LParam) {
   switch (message) {
@@ -441,8 +451,12 @@ plat::LResult MlsOverlapCurvesControlProc(plat::Hwnd dialog, plat::Message messa
         const float* b = CopyBuffer(k);
         plat::CheckDlgButton(dialog, kMlsOverlapShowBoxBase + k,
                              b != nullptr && b[kShownWord] == 1.0f);
-        if (ComparisonLabels != nullptr)
-          plat::SetDlgItemText(dialog, kMlsOverlapLabelEditBase + k, ComparisonLabels[k]);
+        if (ComparisonLabels != nullptr) {
+          // The edit's echo is no key: the field keeps its bytes.
+          PutBackEditText(dialog, kMlsOverlapLabelEditBase + k,
+                          std::string(FieldText(ComparisonLabels[k], kLabelBytes)));
+          KeepFieldText(dialog, LabelEdit(k));
+        }
       }
       return 1;
     case plat::Msg::EraseBackground: {
@@ -461,6 +475,7 @@ plat::LResult MlsOverlapCurvesControlProc(plat::Hwnd dialog, plat::Message messa
     }
     case plat::Msg::Command: {
       const int32_t id = int32_t(plat::LowWord(wParam));
+      const uint32_t code = plat::HighWord(wParam);
       if (id >= kMlsOverlapShowBoxBase && id < kMlsOverlapShowBoxBase + kMlsOverlapRows) {
         if (float* b = CopyBuffer(id - kMlsOverlapShowBoxBase)) {
           b[kShownWord] = b[kShownWord] == 1.0f ? 0.0f : 1.0f;
@@ -469,15 +484,21 @@ plat::LResult MlsOverlapCurvesControlProc(plat::Hwnd dialog, plat::Message messa
         InvalidateHost(TabHostPage[kWinMlsFrequencyDomain]);
       } else if (id >= kMlsOverlapLabelEditBase &&
                  id < kMlsOverlapLabelEditBase + kMlsOverlapRows && ComparisonLabels != nullptr) {
-        char text[kLabelBytes] = {};
-        plat::GetDlgItemText(dialog, id, text, kLabelBytes);
-        CopyFieldText(ComparisonLabels[id - kMlsOverlapLabelEditBase], kLabelBytes, text);
+        const FieldTextEdit edit = LabelEdit(id - kMlsOverlapLabelEditBase);
+        if (code == plat::Notification::KillFocus)
+          RefuseFieldText(dialog, edit);
+        else
+          TakeFieldText(dialog, edit, code);
       }
       return 1;
     }
     case plat::Msg::Close:
+      // A label longer than its field is refused before the dialog closes on it.
+      for (int32_t k = 0; k < kMlsOverlapRows && ComparisonLabels != nullptr; ++k)
+        if (RefuseFieldText(dialog, LabelEdit(k))) return 0;
+      plat::EndDialog(dialog, 0);
+      return 0;
     case plat::Msg::Destroy:
-      if (message == plat::Msg::Close) plat::EndDialog(dialog, 0);
       return 0;
     case plat::Msg::RButtonDown:
       RunCadScales(dialog);

@@ -25,6 +25,7 @@
 #include "platform/msgbox.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/screen_copy.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
@@ -106,11 +107,32 @@ void RepaintThumbnails() {
     if (g_thumbs[n] != nullptr) PaintProcessBufferThumbnail(n + 1, g_thumbs[n]);
 }
 
-// The edit's text into its field: the edit holds no more than the field keeps.
-template <size_t N>
-void ReadEditProcessPage(Hwnd page, int32_t id, char (&field)[N]) {
-  plat::EnableWindow(plat::GetDlgItem(page, id), true);
-  CopyFieldText(field, plat::GetDlgItemText(page, id));
+// The buffer-number edits: each text goes whole into its field as typed, or not at all; one
+// longer than the field keeps is refused when the edit is left and before a command reads it.
+std::span<const FieldTextEdit> BufferNumberEdits() {
+  ProcessPageTextSet& t = ProcessPageTexts;
+  static const FieldTextEdit kEdits[] = {
+      {kIdMergeA, "Buffer", t.mergeA, sizeof t.mergeA},
+      {kIdMergeB, "Buffer", t.mergeB, sizeof t.mergeB},
+      {kIdDelayDest, "Buffer", t.delayDest, sizeof t.delayDest},
+      {kIdLevelDest, "Buffer", t.levelDest, sizeof t.levelDest},
+      {kIdDiffDest, "Buffer", t.diffDest, sizeof t.diffDest},
+      {kIdCopyDest, "Buffer", t.copyDest, sizeof t.copyDest},
+      {kIdPhase1, "Buffer", t.phase1, sizeof t.phase1},
+      {kIdPhase2, "Buffer", t.phase2, sizeof t.phase2},
+  };
+  return kEdits;
+}
+const FieldTextEdit* BufferNumberEditOf(int32_t id) {
+  for (const FieldTextEdit& e : BufferNumberEdits())
+    if (e.id == id) return &e;
+  return nullptr;
+}
+// Before a command reads them: the first of `ids` whose text is too long is refused.
+bool RefuseBufferNumbers(Hwnd page, std::initializer_list<int32_t> ids) {
+  for (const int32_t id : ids)
+    if (RefuseFieldText(page, *BufferNumberEditOf(id))) return true;
+  return false;
 }
 
 // True while the page itself writes an edit (its notifications then store nothing).
@@ -289,16 +311,15 @@ void OnInitDialogProcessPage(Hwnd page) {
                {kIdLpStart, PostProcessTexts.lpStart}, {kIdLpRoll, PostProcessTexts.lpRollOff},
                {kIdHbtDelay, PostProcessTexts.delayMs}, {kIdCone, PostProcessTexts.coneCm},
                {kIdPort, PostProcessTexts.portCm}};
-  // Setting a text notifies the page, which reads it back: copy first. A number edit takes
-  // whatever is typed (a text longer than its field is refused whole); a buffer number's edit
-  // holds no more than its field keeps.
+  // Setting a text notifies the page, which reads it back: copy first. Every edit takes
+  // whatever is typed; a text longer than its field is refused whole.
   for (const auto& e : texts) {
     char copy[16];
     std::snprintf(copy, sizeof copy, "%s", e.text);
     const ProcessNumberEdit* number = ProcessNumberEditOf(e.id);
-    if (number == nullptr) plat::SetEditTextLimit(page, e.id, 4);
     plat::SetDlgItemText(page, e.id, copy);
     if (number != nullptr) g_keptProcessTexts[number - ProcessNumberEdits().data()] = copy;
+    if (const FieldTextEdit* buffer = BufferNumberEditOf(e.id)) KeepFieldText(page, *buffer);
   }
   ShowPortResult(page);
   LastResultKind = 1;
@@ -421,6 +442,14 @@ void OnCommandProcessPage(Hwnd page, WParam wParam) {
     ProcessNumberEditCommand(page, *e, plat::HighWord(wParam));
     return;
   }
+  if (const FieldTextEdit* e = BufferNumberEditOf(id)) {
+    plat::EnableWindow(plat::GetDlgItem(page, id), true);
+    if (plat::HighWord(wParam) == plat::Notification::KillFocus)
+      RefuseFieldText(page, *e);
+    else
+      TakeFieldText(page, *e, plat::HighWord(wParam));
+    return;
+  }
   if (id >= kIdPlusFirst && id <= kIdPlusFirst + 9) {
     RowBox(page, (id - kIdPlusFirst) / 2, (id - kIdPlusFirst) % 2 == 0);
     return;
@@ -461,6 +490,7 @@ void OnCommandProcessPage(Hwnd page, WParam wParam) {
       Finish(nullptr, false);
       break;
     case kIdMerge: {
+      if (RefuseBufferNumbers(page, {kIdMergeA, kIdMergeB})) break;
       const int32_t a = BufferNumberOfText(t.mergeA), b = BufferNumberOfText(t.mergeB);
       double hz = 0.0;
       if (a < 1 || a > 5 || b < 1 || b > 5) {
@@ -475,6 +505,7 @@ void OnCommandProcessPage(Hwnd page, WParam wParam) {
     }
     case kIdAddLevel: {
       double db = 0.0;
+      if (RefuseBufferNumbers(page, {kIdLevelDest})) break;
       const int32_t c = BufferNumberOfText(t.levelDest);
       if (c < 0 || c > 6) Finish(kSaveDestinationText, false);
       else if (ProcessNumbersOrRefuse({{ProcessNumber::Level, &db}})) Finish(AddLevel(c, db), true);
@@ -482,6 +513,7 @@ void OnCommandProcessPage(Hwnd page, WParam wParam) {
     }
     case kIdAddDelay: {
       double ms = 0.0;
+      if (RefuseBufferNumbers(page, {kIdDelayDest})) break;
       const int32_t c = BufferNumberOfText(t.delayDest);
       if (c < 0 || c > 6) Finish(kSaveDestinationText, false);
       else if (ProcessNumbersOrRefuse({{ProcessNumber::Delay, &ms}})) Finish(AddDelay(c, ms), true);
@@ -489,10 +521,12 @@ void OnCommandProcessPage(Hwnd page, WParam wParam) {
     }
     case kIdAddDiff:
     case kIdSubtractDiff:
+      if (RefuseBufferNumbers(page, {kIdDiffDest})) break;
       Finish(AddDiffraction(BufferNumberOfText(t.diffDest), id == kIdSubtractDiff), false);
       plat::SetCursor(page, plat::Cursor::Arrow);
       break;
     case kIdCopy: {
+      if (RefuseBufferNumbers(page, {kIdCopyDest})) break;
       const int32_t c = BufferNumberOfText(t.copyDest);
       const char* refusal = CopyMaster(c);
       if (refusal == nullptr && c >= 1) {
@@ -508,18 +542,11 @@ void OnCommandProcessPage(Hwnd page, WParam wParam) {
       Finish(nullptr, true);
       break;
     case kIdPhaseDiff:
+      if (RefuseBufferNumbers(page, {kIdPhase1, kIdPhase2})) break;
       Finish(PhaseDifference(BufferNumberOfText(t.phase1), BufferNumberOfText(t.phase2)), false,
              "KV Message");
       break;
     case kIdClearPhase: ClearPhaseDifference(); InvalidatePlot(); break;
-    case kIdMergeA: ReadEditProcessPage(page, id, t.mergeA); break;
-    case kIdMergeB: ReadEditProcessPage(page, id, t.mergeB); break;
-    case kIdDelayDest: ReadEditProcessPage(page, id, t.delayDest); break;
-    case kIdLevelDest: ReadEditProcessPage(page, id, t.levelDest); break;
-    case kIdDiffDest: ReadEditProcessPage(page, id, t.diffDest); break;
-    case kIdCopyDest: ReadEditProcessPage(page, id, t.copyDest); break;
-    case kIdPhase1: ReadEditProcessPage(page, id, t.phase1); break;
-    case kIdPhase2: ReadEditProcessPage(page, id, t.phase2); break;
     case kIdHbt: AmplitudePhase(); break;
     case kIdHbtToDriver: HbtToDriver(); break;
     case kIdCopyHbt: CopyHbtToMaster(); break;

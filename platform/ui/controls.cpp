@@ -131,14 +131,6 @@ std::string GetDlgItemText(Hwnd dialog, int32_t id) {
   return c ? GetControlText(c) : std::string();
 }
 
-void SetEditTextLimit(Hwnd dialog, int32_t id, int32_t characters) {
-  WindowData* c = FindControl(dialog, id);
-  if (c == nullptr || !c->outer) return;
-  QLineEdit* edit = qobject_cast<QLineEdit*>(c->outer.data());
-  if (auto* combo = qobject_cast<QComboBox*>(c->outer.data())) edit = combo->lineEdit();
-  if (edit != nullptr) FromCode(c, [&] { edit->setMaxLength(std::max(characters, 1)); });
-}
-
 int32_t GetDlgItemText(Hwnd dialog, int32_t id, char* buffer, int32_t size) {
   if (!buffer || size <= 0) return 0;
   const std::string text = GetDlgItemText(dialog, id);

@@ -143,7 +143,6 @@ void Initialise(plat::Hwnd dialog) {
                                   std::string(FieldText(p->wall_reflection_text))};
     constexpr int32_t kEdits[4] = {kClLengthEdit, kClWidthEdit, kClHeightEdit, kClReflectionEdit};
     for (int32_t k = 0; k < 4; ++k) {
-      plat::SetEditTextLimit(dialog, kEdits[k], kFieldChars);
       plat::SetDlgItemText(dialog, kEdits[k], texts[k]);
       g_keptRoomTexts[k] = texts[k];
     }
@@ -256,15 +255,21 @@ char (&RoomEditField(ProjectRecord& p, int32_t k))[11] {
   return k < 3 ? p.room_dimension_texts[k] : p.wall_reflection_text;
 }
 
+// Room edit `k`'s range, then the characters it keeps: a longer text is refused whole.
+std::string RoomEditFault(int32_t k, const std::string& text) {
+  const std::string fault = ProjectNumberTextFault(kRoomEdits[k].range, text.c_str());
+  return fault.empty() ? TextLengthFault(kRoomEdits[k].range.name, text, size_t(kFieldChars))
+                       : fault;
+}
+
 // An edit left (or read before a run): a text in its range is kept as the last accepted one;
 // another is refused with its message, and the last accepted text goes back whole into the
 // edit and the project. True when refused.
 bool RefuseRoomEdit(plat::Hwnd dialog, int32_t k) {
   ProjectRecord* p = ProjectSlotRecord(0);
   if (p == nullptr) return false;
-  char text[kFieldChars + 1];
-  plat::GetDlgItemText(dialog, kRoomEdits[k].id, text, sizeof text);
-  const std::string fault = ProjectNumberTextFault(kRoomEdits[k].range, text);
+  const std::string text = plat::GetDlgItemText(dialog, kRoomEdits[k].id);
+  const std::string fault = RoomEditFault(k, text);
   if (fault.empty()) {
     g_keptRoomTexts[k] = text;
     return false;
@@ -277,15 +282,16 @@ bool RefuseRoomEdit(plat::Hwnd dialog, int32_t k) {
   return true;
 }
 
-// A keystroke into room edit `k`: its text (the nine characters the edit holds) into the project
-// only when its check passes, so the project never holds a text its reader would refuse.
+// A keystroke into room edit `k`: its whole text into the project only when its check passes,
+// so the project never holds a text its reader would refuse, nor one cut short.
 void TakeRoomEdit(plat::Hwnd dialog, int32_t k) {
   ProjectRecord* p = ProjectSlotRecord(0);
   if (p == nullptr) return;
-  char text[kFieldChars + 1];
-  plat::GetDlgItemText(dialog, kRoomEdits[k].id, text, sizeof text);
-  if (ProjectNumberTextFault(kRoomEdits[k].range, text).empty())
+  const std::string text = plat::GetDlgItemText(dialog, kRoomEdits[k].id);
+  if (RoomEditFault(k, text).empty())
     CopyFieldText(RoomEditField(*p, k), text);
+  else if (text.size() > size_t(kFieldChars))  // never a part of a text too long
+    CopyFieldText(RoomEditField(*p, k), g_keptRoomTexts[k]);
 }
 
 bool RefuseRoomEdits(plat::Hwnd dialog) {

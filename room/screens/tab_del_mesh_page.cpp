@@ -80,8 +80,7 @@ void Initialise(plat::Hwnd dialog) {
   ParseDelGridSizes();
   ShowEditMode(dialog);
   ShowInsertionPoint(dialog);
-  // The layer edit holds no more than its text reads: a longer text is never cut short unseen.
-  plat::SetEditTextLimit(dialog, kDelMeshNodeLayerId, kRoomLayerTextChars);
+  ResetRoomLayerEdit(dialog, kDelMeshNodeLayerId);
   plat::SetDlgItemText(dialog, kDelMeshNodeLayerId, std::string(FieldText(d.layerText)));
 }
 
@@ -151,9 +150,23 @@ const GridEdit& GridEditOf(int32_t id) {
   return kGridEdits[0];
 }
 
+// The node plane's edit left, or read before a command, holding a text longer than a plane's:
+// the refusal, the record's text back in the edit. True when refused.
+bool RefuseNodeLayerEdit(plat::Hwnd dialog) {
+  DelModelRecord& d = *DelModel;
+  const std::string problem =
+      LeaveRoomLayerEdit(dialog, kDelMeshNodeLayerId, "Node Layer", d.layerText, sizeof d.layerText);
+  if (!problem.empty()) ShowDelMessage(problem.c_str());
+  return !problem.empty();
+}
+
 // A grid edit left holding a size out of range: the refusal, the record's text back in the edit.
 // The insertion point left holding a refused text: the refusal, its last accepted text back.
 void EditLeft(plat::Hwnd dialog, int32_t id) {
+  if (id == kDelMeshNodeLayerId) {
+    RefuseNodeLayerEdit(dialog);
+    return;
+  }
   if (id == kDelMeshInsertAfterId) {
     const std::string problem = RefuseRoomCheckedEdit(dialog, id, kEditChars, "Insert After Node",
                                                       InsertAfterCheck, g_insertAccepted);
@@ -194,7 +207,7 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
         DelInsertAfterTextFault(g_insertAccepted, &d.insertAfterNode);
       return;
     case kDelMeshNodeLayerId:
-      CopyFieldText(d.layerText, RoomPageEditText(dialog, id, kRoomLayerTextChars));
+      TakeRoomLayerEdit(dialog, id, d.layerText, sizeof d.layerText);
       return;
     case kDelMeshResolutionListId: {
       const int32_t row = plat::ListGetCaretIndex(dialog, id);
@@ -212,9 +225,11 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
         LoadModel(dialog, plat::ListGetCaretIndex(dialog, id));
       return;
     case kDelMeshCalculateId:
+      if (RefuseNodeLayerEdit(dialog)) return;
       CalculateMesh(dialog);
       return;
     case kDelMeshNodeLayerShowId:
+      if (RefuseNodeLayerEdit(dialog)) return;
       NodesInLayer();
       return;
     case kDelPageClearId:

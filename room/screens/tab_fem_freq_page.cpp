@@ -19,7 +19,6 @@ namespace kv {
 namespace {
 
 constexpr int32_t kFemFreqChars = 8;
-constexpr int32_t kFemFreqLayerChars = kRoomLayerTextChars;
 
 // The last frequency text the edit held that passed its check.
 std::string g_acceptedFrequency;
@@ -39,8 +38,17 @@ bool RefuseFrequencyEdit(plat::Hwnd dialog) {
   return true;
 }
 
+// The layer edit left, or read before "Show", holding a text longer than a layer's: the
+// refusal, the record's text back in the edit. True when refused.
+bool RefusePressureLayerEdit(plat::Hwnd dialog) {
+  FemModelRecord& f = *FemModel;
+  return RefuseFemLayerEdit(dialog, kFemFreqLayerEditId, "Pressure Layer", f.pressureLayerText,
+                            sizeof f.pressureLayerText);
+}
+
 void FemFreqEditLeft(plat::Hwnd dialog, int32_t id) {
   if (id == kFemFreqEditId) RefuseFrequencyEdit(dialog);
+  if (id == kFemFreqLayerEditId) RefusePressureLayerEdit(dialog);
 }
 
 void FemFreqInitialise(plat::Hwnd dialog) {
@@ -48,8 +56,7 @@ void FemFreqInitialise(plat::Hwnd dialog) {
   const FemModelRecord& f = *FemModel;
   g_acceptedFrequency = std::string(FieldText(f.pressureFrequencyText));
   plat::SetDlgItemText(dialog, kFemFreqEditId, g_acceptedFrequency);
-  // The layer edit holds no more than its text reads: a longer text is never cut short unseen.
-  plat::SetEditTextLimit(dialog, kFemFreqLayerEditId, kFemFreqLayerChars);
+  ResetRoomLayerEdit(dialog, kFemFreqLayerEditId);
   plat::SetDlgItemText(dialog, kFemFreqLayerEditId, std::string(FieldText(f.pressureLayerText)));
   ShowFemEnhancedFlag(dialog);
 }
@@ -65,11 +72,10 @@ void FemFreqCommand(plat::Hwnd dialog, int32_t id) {
       if (!RefuseFrequencyEdit(dialog)) CalculateFemPressure();
       return;
     case kFemFreqLayerEditId:
-      CopyFieldText(f.pressureLayerText, RoomPageEditText(dialog, id, kFemFreqLayerChars));
+      TakeRoomLayerEdit(dialog, id, f.pressureLayerText, sizeof f.pressureLayerText);
       return;
     case kFemFreqLayerShowId:
-      CopyFieldText(f.pressureLayerText,
-                    RoomPageEditText(dialog, kFemFreqLayerEditId, kFemFreqLayerChars));
+      if (RefusePressureLayerEdit(dialog)) return;
       ShowFemPressureLayerMap();
       return;
     case kFemPageClearId:

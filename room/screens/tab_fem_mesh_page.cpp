@@ -38,9 +38,8 @@ void FemMeshInitialise(plat::Hwnd dialog) {
   plat::SetDlgItemText(dialog, kIdFemElementSizeX, std::string(FieldText(f.elementSizeXText)));
   plat::SetDlgItemText(dialog, kIdFemElementSizeY, std::string(FieldText(f.elementSizeYText)));
   plat::SetDlgItemText(dialog, kIdFemElementSizeZ, std::string(FieldText(f.elementSizeZText)));
-  // The layer edits hold no more than their texts read: a longer text is never cut short unseen.
-  plat::SetEditTextLimit(dialog, kIdFemNodeLayer, kRoomLayerTextChars);
-  plat::SetEditTextLimit(dialog, kIdFemElementLayer, kRoomLayerTextChars);
+  ResetRoomLayerEdit(dialog, kIdFemNodeLayer);
+  ResetRoomLayerEdit(dialog, kIdFemElementLayer);
   plat::SetDlgItemText(dialog, kIdFemNodeLayer, std::string(FieldText(f.nodeLayerText)));
   plat::SetDlgItemText(dialog, kIdFemElementLayer, std::string(FieldText(f.elementLayerText)));
   ShowFemEnhancedFlag(dialog);
@@ -107,8 +106,22 @@ const FemSizeEdit& FemSizeEditOf(int32_t id) {
   return kFemSizeEdits[0];
 }
 
+// A layer edit left, or read before "Show", holding a text longer than a layer's: the refusal,
+// the record's text back in the edit. True when refused.
+bool RefuseMeshLayerEdit(plat::Hwnd dialog, int32_t id) {
+  FemModelRecord& f = *FemModel;
+  const bool node = id == kIdFemNodeLayer;
+  return RefuseFemLayerEdit(dialog, id, node ? "Node Layer" : "Element Layer",
+                            node ? f.nodeLayerText : f.elementLayerText,
+                            node ? sizeof f.nodeLayerText : sizeof f.elementLayerText);
+}
+
 // A size edit left holding a size out of range: the refusal, the record's text back in the edit.
 void FemMeshEditLeft(plat::Hwnd dialog, int32_t id) {
+  if (id == kIdFemNodeLayer || id == kIdFemElementLayer) {
+    RefuseMeshLayerEdit(dialog, id);
+    return;
+  }
   if (id != kIdFemElementSizeX && id != kIdFemElementSizeY && id != kIdFemElementSizeZ) return;
   const FemSizeEdit& e = FemSizeEditOf(id);
   const std::string problem = LeaveRoomSizeEdit(dialog, id, kFemMeshEditChars, e.what,
@@ -130,12 +143,13 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       return;
     }
     case kIdFemNodeLayer:
-      CopyFieldText(f.nodeLayerText, RoomPageEditText(dialog, id, kRoomLayerTextChars));
+      TakeRoomLayerEdit(dialog, id, f.nodeLayerText, sizeof f.nodeLayerText);
       return;
     case kIdFemElementLayer:
-      CopyFieldText(f.elementLayerText, RoomPageEditText(dialog, id, kRoomLayerTextChars));
+      TakeRoomLayerEdit(dialog, id, f.elementLayerText, sizeof f.elementLayerText);
       return;
     case kFemMeshNodeLayerShowId:
+      if (RefuseMeshLayerEdit(dialog, kIdFemNodeLayer)) return;
       if (FemNodeLayer() < 0 || !FemMeshLayerIsNumber(f.nodeLayerText, sizeof f.nodeLayerText)) {
         ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, kFemNodeLayerRangeText);
         return;
@@ -145,6 +159,7 @@ void FemMeshCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       FemMeshDrawOnPlan([](plat::Dc& dc) { DrawFemNodeLayer(dc); });
       return;
     case kFemMeshElementLayerShowId:
+      if (RefuseMeshLayerEdit(dialog, kIdFemElementLayer)) return;
       if (FemElementLayer() < 0 ||
           !FemMeshLayerIsNumber(f.elementLayerText, sizeof f.elementLayerText)) {
         ShowFemMessage(FemMessageOwner::SolidModel, kFemMeshCaption, kFemElementLayerRangeText);

@@ -22,15 +22,24 @@
 namespace kv {
 namespace {
 
-constexpr int32_t kFemModesLayerChars = kRoomLayerTextChars;
+// The layer edit left, or read before "Show", holding a text longer than a layer's: the
+// refusal, the record's text back in the edit. True when refused.
+bool RefuseModeLayerEdit(plat::Hwnd dialog) {
+  FemModelRecord& f = *FemModel;
+  return RefuseFemLayerEdit(dialog, kFemModesLayerEditId, "Mode Layer", f.modeLayerText,
+                            sizeof f.modeLayerText);
+}
+
+void FemModesEditLeft(plat::Hwnd dialog, int32_t id) {
+  if (id == kFemModesLayerEditId) RefuseModeLayerEdit(dialog);
+}
 
 void FemModesInitialise(plat::Hwnd dialog) {
   if (FemModel == nullptr) return;
   FemModelRecord& f = *FemModel;
   plat::ListResetContent(dialog, kFemModesListId);
   for (const auto& row : f.modeRows) plat::ListAddString(dialog, kFemModesListId, std::string(FieldText(row)));
-  // The layer edit holds no more than its text reads: a longer text is never cut short unseen.
-  plat::SetEditTextLimit(dialog, kFemModesLayerEditId, kFemModesLayerChars);
+  ResetRoomLayerEdit(dialog, kFemModesLayerEditId);
   plat::SetDlgItemText(dialog, kFemModesLayerEditId, std::string(FieldText(f.modeLayerText)));
   ShowFemEnhancedFlag(dialog);
 }
@@ -58,10 +67,10 @@ void FemModesCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       FemModesShowRow(dialog, code);
       return;
     case kFemModesLayerEditId:
-      CopyFieldText(f.modeLayerText, RoomPageEditText(dialog, id, kFemModesLayerChars));
+      TakeRoomLayerEdit(dialog, id, f.modeLayerText, sizeof f.modeLayerText);
       return;
     case kFemModesLayerShowId:
-      CopyFieldText(f.modeLayerText, RoomPageEditText(dialog, kFemModesLayerEditId, kFemModesLayerChars));
+      if (RefuseModeLayerEdit(dialog)) return;
       ShowFemModeLayerMap();
       return;
     case kFemPageClearId:
@@ -78,7 +87,8 @@ void FemModesCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
 plat::LResult TAB_FEM_Modes(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                             plat::LParam) {
   return FemPageMessage(dialog, message, wParam, FemModesInitialise,
-                        [](plat::Hwnd page, int32_t id, uint32_t code) { FemModesCommand(page, id, code); });
+                        [](plat::Hwnd page, int32_t id, uint32_t code) { FemModesCommand(page, id, code); },
+                        FemModesEditLeft);
 }
 
 }  // namespace kv

@@ -59,12 +59,6 @@ void ToggleRoomLogScale(plat::Hwnd page, int32_t checkId, int32_t& logScale, flo
     InvalidateIfOpen(windowId);
 }
 
-std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars) {
-  std::string text = plat::GetDlgItemText(page, id);
-  if (int32_t(text.size()) > chars) text.resize(size_t(chars));
-  return text;
-}
-
 std::string RoomEditTextFault(std::string_view what, const std::string& text, int32_t chars,
                               const RoomTextCheck& check) {
   if (int32_t(text.size()) > chars)
@@ -120,6 +114,51 @@ std::string LeaveRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, std::s
   if (!problem.empty()) CopyFieldText(field, bytes, state.text);
   state.typing = false;
   return problem;
+}
+
+namespace {
+
+EditTextCheck RoomLayerCheck(std::string_view what) {
+  return [name = std::string(what)](const std::string& t) {
+    return RoomEditTextFault(name, t, kRoomLayerTextChars,
+                             [](const std::string&) { return std::string(); });
+  };
+}
+
+}  // namespace
+
+void TakeRoomLayerEdit(plat::Hwnd page, int32_t id, char* field, size_t bytes) {
+  if (PuttingBackEditText()) return;
+  KeptText& state = KeptTextOf(page, id);
+  HoldKeptText(state, FieldText(field, bytes));
+  // A text too long for a layer gives the field back the text before the keys, never the part
+  // of it that fits.
+  CopyFieldText(field, bytes,
+                TakeEditText(page, id, plat::Notification::EditChange, RoomLayerCheck(""))
+                    ? WholeEditText(page, id)
+                    : state.text);
+}
+
+std::string LeaveRoomLayerEdit(plat::Hwnd page, int32_t id, std::string_view what, char* field,
+                               size_t bytes) {
+  KeptText& state = KeptTextOf(page, id);
+  HoldKeptText(state, FieldText(field, bytes));
+  std::string problem = PutBackRefusedText(page, id, RoomLayerCheck(what), state.text);
+  if (!problem.empty()) CopyFieldText(field, bytes, state.text);
+  state.typing = false;
+  return problem;
+}
+
+bool RefuseFemLayerEdit(plat::Hwnd page, int32_t id, std::string_view what, char* field,
+                        size_t bytes) {
+  const std::string problem = LeaveRoomLayerEdit(page, id, what, field, bytes);
+  if (!problem.empty())
+    ShowFemMessage(FemMessageOwner::SolidModel, kRoomPageCaption, problem.c_str());
+  return !problem.empty();
+}
+
+void ResetRoomLayerEdit(plat::Hwnd page, int32_t id) {
+  KeptTextOf(page, id) = KeptText{};
 }
 
 void ClearFemResponseCurves() {

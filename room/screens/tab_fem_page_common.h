@@ -3,6 +3,7 @@
 // wedge model's pages share the edit text, "Print" and "Log Scale" with them.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -22,8 +23,6 @@ constexpr char kRoomWasLinearText[] = "Original Plot Was LINEAR";
 bool HandleFemPageCommon(plat::Hwnd page, int32_t id);
 // The page's "Enchanced Resolution" box as the record has it.
 void ShowFemEnhancedFlag(plat::Hwnd page);
-// The edit's text, at most `chars` characters.
-std::string RoomPageEditText(plat::Hwnd page, int32_t id, int32_t chars);
 // The refusal of an edit's whole text: longer than the `chars` its field keeps ("<what> <text>
 // Longer Than <chars> Characters"), or what `check` says of it ("" when it passes).
 using RoomTextCheck = std::function<std::string(const std::string& text)>;
@@ -59,6 +58,22 @@ void TakeRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, char* field, s
 // began, and the refusal naming `what` is returned; otherwise empty.
 std::string LeaveRoomSizeEdit(plat::Hwnd page, int32_t id, int32_t chars, std::string_view what,
                               char* field, size_t bytes, RoomSizeEditState& state);
+// A layer edit (the brick model's node, element, mode and pressure layers, the wedge model's
+// node plane): it holds whatever is typed; its whole text goes into `field` as typed when it is
+// at most kRoomLayerTextChars characters, else the field gets back the text it had before the
+// keys.
+void TakeRoomLayerEdit(plat::Hwnd page, int32_t id, char* field, size_t bytes);
+// The same edit left, or its text about to be read: a longer text is refused, the field and the
+// edit get back the text the field had when the typing began, and the refusal ("<what> <text>
+// Longer Than 7 Characters") is returned for the page to show; otherwise empty.
+std::string LeaveRoomLayerEdit(plat::Hwnd page, int32_t id, std::string_view what, char* field,
+                               size_t bytes);
+// The same for a brick model page: the refusal shown over the solid model ("Kelvanora Message").
+// True when refused.
+bool RefuseFemLayerEdit(plat::Hwnd page, int32_t id, std::string_view what, char* field,
+                        size_t bytes);
+// At the page's start: no typing under way in the layer edit `id`.
+void ResetRoomLayerEdit(plat::Hwnd page, int32_t id);
 // "Print" of any room page: the main window printed.
 void PrintRoomPage(plat::Hwnd page);
 // "Log Scale" of either model's response page: `logScale` toggled and the box `checkId` set;

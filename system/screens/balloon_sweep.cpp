@@ -126,9 +126,17 @@ std::string g_keptMeshLevel;
 // The mesh level edit left, or read before a balloon command: a text the check accepts is kept;
 // another is refused with its message and the kept text goes back whole into the edit and the
 // setting. True when refused.
+// The range, then the setting's length: a longer text is refused whole, never kept cut.
+std::string MeshLevelEditFault(const std::string& text) {
+  const std::string fault = MeshLevelTextFault(text.c_str());
+  return fault.empty() ? TextLengthFault("Mesh Level", text,
+                                         sizeof BalloonOptions.meshLevelText - 1)
+                       : fault;
+}
+
 bool RefuseMeshLevel(plat::Hwnd dialog) {
   const std::string text = plat::GetDlgItemText(dialog, kSpMeshLevel);
-  const std::string fault = MeshLevelTextFault(text.c_str());
+  const std::string fault = MeshLevelEditFault(text);
   if (fault.empty()) {
     g_keptMeshLevel = text;
     return false;
@@ -258,8 +266,6 @@ bool BalloonSweepRunning() {
 }
 
 void ShowMeshLevel(plat::Hwnd dialog) {
-  // The edit holds no more than the setting keeps, so the text read is the text shown.
-  plat::SetEditTextLimit(dialog, kSpMeshLevel, int32_t(sizeof BalloonOptions.meshLevelText) - 1);
   g_keptMeshLevel = std::string(FieldText(BalloonOptions.meshLevelText));
   plat::SetDlgItemText(dialog, kSpMeshLevel, g_keptMeshLevel);
 }
@@ -305,8 +311,10 @@ bool HandleBalloonCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       // A keystroke reaches the setting only while the whole text passes.
       if (code == plat::Notification::EditChange) {
         const std::string text = plat::GetDlgItemText(dialog, kSpMeshLevel);
-        if (MeshLevelTextFault(text.c_str()).empty())
+        if (MeshLevelEditFault(text).empty())
           CopyFieldText(BalloonOptions.meshLevelText, text);
+        else if (text.size() >= sizeof BalloonOptions.meshLevelText)  // never a part of it
+          CopyFieldText(BalloonOptions.meshLevelText, g_keptMeshLevel);
       } else if (code == plat::Notification::KillFocus) {
         RefuseMeshLevel(dialog);
       }

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <optional>
+#include <span>
 #include <string>
 #include <utility>
 
@@ -33,6 +34,7 @@
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
 #include "shell/frame.h"
+#include "shell/kept_edit_texts.h"
 #include "shell/print_capture.h"
 #include "shell/program_placement.h"
 #include "shell/shared_gdi.h"
@@ -128,13 +130,31 @@ int32_t PolarEditOf(int32_t id) {
   return -1;
 }
 
+// Edit k's range, then its field's length: a longer text is refused whole.
+std::string PolarEditFault(int32_t k, const std::string& text) {
+  const std::string fault = ProjectNumberTextFault(kPolarEdits[k].range, text.c_str());
+  return fault.empty() ? TextLengthFault(kPolarEdits[k].range.name, text, size_t(kTextChars))
+                       : fault;
+}
+
+// The lowest level's and the step's edits: each text goes whole into its setting, or not at all.
+std::span<const FieldTextEdit> LevelEdits() {
+  static const FieldTextEdit kEdits[] = {
+      {kSpLowestLevel, "Lowest Level", PolarLowestLevelText, sizeof PolarLowestLevelText},
+      {kSpStepUp, "Step Up", PolarStepUpText, sizeof PolarStepUpText},
+  };
+  return kEdits;
+}
+
 // A key typed into edit k: the text reaches its field only while the whole of it passes.
 void TakePolarEdit(plat::Hwnd dialog, int32_t k) {
   char* field = PolarEditField(k);
   if (field == nullptr) return;
   const std::string text = plat::GetDlgItemText(dialog, kPolarEdits[k].id);
-  if (ProjectNumberTextFault(kPolarEdits[k].range, text.c_str()).empty())
+  if (PolarEditFault(k, text).empty())
     CopyFieldText(field, kTextChars + 1, text);
+  else if (text.size() > size_t(kTextChars))  // never a part of a text too long
+    CopyFieldText(field, kTextChars + 1, g_keptPolarTexts[k]);
 }
 
 // Edit k left, or read before a command: a text in its range is kept as the last accepted one;
@@ -144,7 +164,7 @@ bool RefusePolarEdit(plat::Hwnd dialog, int32_t k) {
   char* field = PolarEditField(k);
   if (field == nullptr) return false;
   const std::string text = plat::GetDlgItemText(dialog, kPolarEdits[k].id);
-  const std::string fault = ProjectNumberTextFault(kPolarEdits[k].range, text.c_str());
+  const std::string fault = PolarEditFault(k, text);
   if (fault.empty()) {
     g_keptPolarTexts[k] = text;
     return false;
@@ -163,7 +183,7 @@ std::string g_keptOffsetText;
 // kept text; another is refused with its message and the kept text goes back whole into the
 // edit and the setting. True when refused.
 bool RefuseOffsetEdit(plat::Hwnd dialog) {
-  return RefusePlotOffsetEdit(dialog, kSpOffset, g_keptOffsetText);
+  return RefusePlotOffsetEdit(dialog, kSpOffset, g_keptOffsetText, kTextChars);
 }
 
 // Edits first .. last refused as above, the first out of its range named.
@@ -324,7 +344,6 @@ void Initialise(plat::Hwnd dialog) {
   plat::CheckDlgButton(dialog, kSpVertical, PolarSweepVertical == 1);
   plat::CheckDlgButton(dialog, kSpHorizontal, PolarSweepHorizontal == 1);
   plat::CheckDlgButton(dialog, kSpTrackComponent, PolarTrackComponent == 1);
-  plat::SetEditTextLimit(dialog, kSpOffset, kTextChars);  // no more than the setting takes
   g_keptOffsetText = std::string(
       FieldText(PlotControlOptions.plot_offset, sizeof PlotControlOptions.plot_offset));
   plat::SetDlgItemText(dialog, kSpOffset, g_keptOffsetText);
@@ -348,16 +367,14 @@ void Initialise(plat::Hwnd dialog) {
   plat::CheckDlgButton(dialog, kSpUseSystemModel, PolarUseSystemModel == 1);
   plat::CheckDlgButton(dialog, kSpUseHbtData, PolarUseHbtData == 1);
   for (int32_t k = 0; k < kPolarEditCount; ++k) {
-    plat::SetEditTextLimit(dialog, kPolarEdits[k].id, kTextChars);
     if (const char* field = PolarEditField(k)) {
       g_keptPolarTexts[k] = FieldText(field, kTextChars + 1);
       plat::SetDlgItemText(dialog, kPolarEdits[k].id, g_keptPolarTexts[k]);
     }
   }
-  plat::SetEditTextLimit(dialog, kSpLowestLevel, kTextChars);
-  plat::SetEditTextLimit(dialog, kSpStepUp, kTextChars);
   plat::SetDlgItemText(dialog, kSpLowestLevel, PolarLowestLevelText);
   plat::SetDlgItemText(dialog, kSpStepUp, PolarStepUpText);
+  for (const FieldTextEdit& e : LevelEdits()) KeepFieldText(dialog, e);
   WriteRangeText(dialog, false);
   ArmPolarScaleMessage();
   plat::CheckDlgButton(dialog, kSpNormalize, PolarNormalise == 1);
@@ -608,8 +625,10 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       }
       // A keystroke reaches the setting only when the whole text is an offset in range.
       const std::string text = plat::GetDlgItemText(dialog, kSpOffset);
-      if (PlotScaleTextFault(plot_scales::kPlotOffset, text.c_str()).empty())
+      if (PlotOffsetEditFault(text, kTextChars).empty())
         CopyFieldText(PlotControlOptions.plot_offset, text);
+      else if (text.size() > size_t(kTextChars))  // never a part of a text too long
+        CopyFieldText(PlotControlOptions.plot_offset, g_keptOffsetText);
       return;
     }
     case 201:
@@ -650,10 +669,14 @@ void Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
     case kSpStepUp: {
       // Every notification copies the text (leaving the edit too); only a changed text makes
       // the views' level and step checks speak again.
-      char* text = id == kSpLowestLevel ? PolarLowestLevelText : PolarStepUpText;
+      const FieldTextEdit& e = LevelEdits()[id == kSpLowestLevel ? 0 : 1];
+      char* text = e.field;
       char before[kTextChars + 1];
       std::memcpy(before, text, sizeof before);
-      CopyEdit(dialog, id, text);
+      if (code == plat::Notification::KillFocus)
+        RefuseFieldText(dialog, e);
+      else
+        TakeFieldText(dialog, e, code);
       WriteRangeText(dialog, PolarNormalise == 1);
       if (std::memcmp(before, text, sizeof before) != 0) ArmPolarScaleMessage();
       return;

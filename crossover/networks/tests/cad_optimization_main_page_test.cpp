@@ -115,11 +115,22 @@ TEST_F(OptimizationPage, BarsBoxesAndEditsKeepTheSettings) {
   Press(page, kOptMainConstraintApply);
   boxes(0, 0);
 
-  // Typed texts: at most nine characters, into the settings and the texts the files keep.
+  // Typed texts: nine characters at most, taken whole into the settings and the texts the files
+  // keep; a longer text is never taken in part, and leaving its edit refuses it whole.
   ASSERT_TRUE(plat::ReplaceText(page, kOptMainZinLimit, "5.5"));
   ASSERT_TRUE(plat::ReplaceText(page, kOptMainZinTarget, "12.3456789012"));
   EXPECT_STREQ(OptimizerSettings.zinLimitText, "5.5");
   EXPECT_STREQ(WorkingDesign.optimizer_target_texts[10], "5.5");
+  EXPECT_STREQ(OptimizerSettings.zinTargetText, "6.0");
+  EXPECT_STREQ(WorkingDesign.optimizer_text_b, "6.0");
+  ASSERT_TRUE(plat::ReplaceText(page, kOptMainZinLimit, "5.5"));  // the target's edit left
+  EXPECT_EQ(Shown(), std::vector<std::string>{
+                         "Zin Conj 12.3456789012 Too Long (At Most 9 Characters)"});
+  EXPECT_EQ(plat::GetDlgItemText(page, kOptMainZinTarget), "6.0");
+  EXPECT_STREQ(WorkingDesign.optimizer_text_b, "6.0");
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page, kOptMainZinTarget, "12.345678"));
+  ASSERT_TRUE(plat::ReplaceText(page, kOptMainZinLimit, "5.5"));
   EXPECT_STREQ(OptimizerSettings.zinTargetText, "12.345678");
   EXPECT_STREQ(WorkingDesign.optimizer_text_b, "12.345678");
 

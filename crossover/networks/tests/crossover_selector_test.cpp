@@ -108,8 +108,9 @@ TEST_F(CrossoverSelector, PreviewFollowsTheBrowsing) {
   EXPECT_FALSE(PreviewOpen());
 }
 
-// Cancel keeps the confirmed texts; Done reads them back, cut to 9 characters (frequencies) and
-// 7 (loads, seeds, ratio), and the ratio is the filter selector's Qo text and value.
+// Cancel keeps the confirmed texts; Done reads them back whole (9 characters at most for the
+// frequencies, 7 for the loads, seeds and ratio: a longer text is refused, see below), and the
+// ratio is the filter selector's Qo text and value.
 TEST_F(CrossoverSelector, CancelKeepsTheConfirmedTextsDoneReadsThemBack) {
   EXPECT_EQ(Open([](plat::Hwnd d) {
               plat::TypeText(d, kEditXoverF1, "1234.0");
@@ -121,9 +122,9 @@ TEST_F(CrossoverSelector, CancelKeepsTheConfirmedTextsDoneReadsThemBack) {
   EXPECT_STREQ(FilterQoText, "0.333");
   EXPECT_EQ(Open([](plat::Hwnd d) {
               plat::SelectRow(d, kEditXoverConfigurationList, 19);
-              plat::TypeText(d, kEditXoverF1, "1234.56789");
+              plat::TypeText(d, kEditXoverF1, "1234.5678");
               plat::TypeText(d, kEditXoverF1 + 1, "2500");
-              plat::TypeText(d, kEditXoverRl1 + 4, "12.345678");
+              plat::TypeText(d, kEditXoverRl1 + 4, "12.3456");
               plat::TypeText(d, kEditXoverLoad, "6.5");
               plat::TypeText(d, kEditXoverRatio, "0.25");
               plat::PressButton(d, kEditXoverDone);
@@ -136,7 +137,7 @@ TEST_F(CrossoverSelector, CancelKeepsTheConfirmedTextsDoneReadsThemBack) {
   EXPECT_FLOAT_EQ(FilterDesignInputs.r_load, 6.5f);
   EXPECT_STREQ(FilterQoText, "0.25");
   EXPECT_FLOAT_EQ(FilterDesignInputs.qo, 0.25f);
-  // The generators convert the shortened text.
+  // The generators convert the text as typed.
   EXPECT_FLOAT_EQ(CurrentCrossoverGenInputs().f[0], 1234.5678f);
 }
 
@@ -162,6 +163,11 @@ TEST_F(CrossoverSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
       {kEditXoverRl1, "inf", "8.0", "Filter Load 1 inf Out Of Range (0-1000 ohm)"},
       {kEditXoverRl1 + 2, "8abc", "8.0", "Filter Load 3 8abc Out Of Range (0-1000 ohm)"},
       {kEditXoverRl1 + 4, "1000.1", "8.0", "Filter Load 5 1000.1 Out Of Range (0-1000 ohm)"},
+      // Longer than the text keeps: refused whole, never read as its first characters.
+      {kEditXoverF1, "1234.56789", "30.0",
+       "Crossover Frequency 1 1234.56789 Too Long (At Most 9 Characters)"},
+      {kEditXoverRl1 + 4, "12.345678", "8.0", "Filter Load 5 12.345678 Too Long (At Most 7 Characters)"},
+      {kEditXoverRatio, "0.3333333", "0.333", "Filter Qo 0.3333333 Too Long (At Most 7 Characters)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

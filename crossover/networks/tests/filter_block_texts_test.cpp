@@ -124,14 +124,22 @@ TEST_F(BlockTexts, TpDialogRefusesEachBadTextWhenLeftAndOnDone) {
   }
 }
 
-// A text longer than the field keeps is never in the edit: the edit holds its ten characters,
-// which are read whole ("3.0000e+01" is 30, not the 3 a nine-character read would give).
+// The edits take the ten characters their fields keep, read whole ("3.0000e+01" is 30, not the 3
+// a nine-character read would give); a longer text is shown whole and refused whole when the
+// edit is left ("Crossover Fc 3.0000e+0300 Too Long (At Most 10 Characters)"), never read as its first ten.
 TEST_F(BlockTexts, TpEditsHoldWhatTheirFieldsKeep) {
   plat::QueueDialogAction([](plat::Hwnd d) {
     plat::BringWindowToTop(d);
     plat::PumpMessages();
-    TypeOver(d, kTpFc, "3.0000e+0300");
-    EXPECT_EQ(plat::GetDlgItemText(d, kTpFc), "3.0000e+03");
+    const std::string fc = plat::GetDlgItemText(d, kTpFc);
+    TypeOver(d, kTpFc, "3.00000e+03");
+    EXPECT_EQ(plat::GetDlgItemText(d, kTpFc), "3.00000e+03");
+    plat::PressKey(plat::Key::Tab);
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           "Crossover Fc 3.00000e+03 Too Long (At Most 10 Characters)"});
+    EXPECT_EQ(plat::GetDlgItemText(d, kTpFc), fc);
+    plat::ClearMessageBoxRecord();
+    TypeOver(d, kTpFc, "3.0000e+03");
     TypeOver(d, kTpOverlap, "2.0000e+00");
     plat::PressKey(plat::Key::Tab);
     EXPECT_TRUE(Shown().empty());

@@ -156,9 +156,9 @@ TEST_F(FilterSelector, CancelKeepsTheConfirmedTextsDoneReadsThemBack) {
   });
 
   EXPECT_EQ(Open([&](plat::Hwnd d) {
-              ASSERT_TRUE(plat::ReplaceText(d, kEditFilterHighPass, "12345.678901"));  // 10 kept
+              ASSERT_TRUE(plat::ReplaceText(d, kEditFilterHighPass, "12345.6789"));  // 10 at most
               plat::ReplaceText(d, kEditFilterLowPass, "2500");
-              plat::ReplaceText(d, kEditFilterLoad, "123.456789");  // 8 characters kept
+              plat::ReplaceText(d, kEditFilterLoad, "123.4567");  // 8 characters at most
               plat::ReplaceText(d, kEditFilterQo, "0.7");
               plat::ReplaceText(d, kEditFilterGo, "3.5");
               plat::PressButton(d, kEditFilterDone);
@@ -196,6 +196,11 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
       {kEditFilterCo, "0", "0.02", "Filter Co 0 Out Of Range (1e-06-1e+06 uF)"},
       {kEditFilterQo, "inf", "0.333", "Filter Qo inf Out Of Range (0.01-100)"},
       {kEditFilterGo, "1.4x", "1.420", "Filter Go 1.4x Out Of Range (0-1000)"},
+      // Longer than the text keeps: refused whole, never read as its first characters.
+      {kEditFilterHighPass, "12345.678901", "500.0",
+       "Filter High Pass 12345.678901 Too Long (At Most 10 Characters)"},
+      {kEditFilterLoad, "123.456789", "8.0", "Filter Load 123.456789 Too Long (At Most 8 Characters)"},
+      {kEditFilterRo, "20000.0000", "20000.0", "Filter Ro 20000.0000 Too Long (At Most 8 Characters)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

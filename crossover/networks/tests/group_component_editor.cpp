@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "crossover/networks/filter_inputs.h"
@@ -253,8 +254,8 @@ TEST_F(GroupEditing, RowsFollowTheElementTypes) {
   }
 }
 
-// Typed columns: what "Use" stores, "Restore", the eleven characters a column edit holds, and
-// the columns and current values found again at the next opening.
+// Typed columns: what "Use" stores, "Restore", a column text read whole (not its first eleven
+// characters), and the columns and current values found again at the next opening.
 TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
   for (int32_t i = 0; i < 3; ++i) {
     Put(kCadResistorH, 60 + 60 * i, 100);
@@ -265,9 +266,9 @@ TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
               ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 0), " 4.7 "));
               ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 1), "0.000001"));
               ASSERT_TRUE(plat::TypeText(d, GroupColumnEditId(1, 2), "123456.7890123"));
-              // The edit takes no more than the column reads from it.
-              EXPECT_EQ(Cell(d, 1, 2), "123456.7890");
-              EXPECT_STREQ(GroupEditor.column_texts[1][2], "123456.7890");
+              // The column takes the whole text.
+              EXPECT_EQ(Cell(d, 1, 2), "123456.7890123");
+              EXPECT_STREQ(GroupEditor.column_texts[1][2], "123456.7890123");
               ASSERT_TRUE(plat::PressButton(d, kGroupUse + 1));
               EXPECT_EQ(Label(d, 0), "R=4.700000 ohm");
               EXPECT_EQ(Label(d, 1), "R=0.000001 ohm");  // a micro-ohm
@@ -297,7 +298,7 @@ TEST_F(GroupEditing, TypedColumnsApplyRestoreAndOutliveTheDialog) {
     EXPECT_EQ(Label(d, 0), "R=1.500000 ohm");
     EXPECT_EQ(Cell(d, 0, 0), "1.5");
     EXPECT_EQ(Cell(d, 1, 0), " 4.7 ");
-    EXPECT_EQ(Cell(d, 1, 2), "123456.7890");
+    EXPECT_EQ(Cell(d, 1, 2), "123456.7890123");
     ASSERT_TRUE(plat::PressButton(d, kGroupUse + 1));
     ASSERT_TRUE(plat::PressButton(d, kGroupRestore));
     ASSERT_TRUE(plat::PressButton(d, kGroupExit));
@@ -321,11 +322,17 @@ TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
       {"5x", "5x"},       {"7 7", "7 7"},     {"12x", "12x"},      {"1e39", "1e+39"},
       {"-1e40", "-1e+40"}, {"4.7 ohm", "4.7 ohm"}, {"2.2.2", "2.2.2"}, {"-", "-"},
       {"0", "0"},         {"-6.8", "-6.8"},   {"1.5e9", "1.5e+09"}};
-  for (const auto& [typed, shown] : refused) {
+  std::vector<std::pair<std::string, std::string>> cases;
+  for (const auto& [typed, shown] : refused)
+    cases.emplace_back(typed, "R " + std::string(shown) + " Out Of Range (1e-07-1e+09 ohm)");
+  // Longer than the 39 characters a column text keeps: refused whole, never read in part.
+  const std::string longer = "1." + std::string(38, '5');
+  cases.emplace_back(longer, "R " + longer + " Too Long (At Most 39 Characters)");
+  for (const auto& [typed, message] : cases) {
     SCOPED_TRACE(typed);
-    const std::string message = "R " + std::string(shown) + " Out Of Range (1e-07-1e+09 ohm)";
     plat::ClearMessageBoxRecord();
     std::string after_leaving, after_use;
+    std::string column_while_typed = "2.2";
     int32_t on_leaving = 0, on_use = 0;
     Open([&](plat::Hwnd d) {
       plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
@@ -334,6 +341,7 @@ TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
       ASSERT_TRUE(plat::ReplaceText(d, edit, "2.2"));
       ASSERT_TRUE(plat::ReplaceText(d, GroupColumnEditId(0, 1), "0.47"));  // leaves row 0
       ASSERT_TRUE(plat::ReplaceText(d, edit, typed));
+      if (typed.size() > 39) column_while_typed = GroupEditor.column_texts[0][0];
       plat::PressKey(plat::Key::Tab);
       on_leaving = Boxes(message, plat::MbIcon::Warning);
       after_leaving = Cell(d, 0, 0);
@@ -344,6 +352,7 @@ TEST_F(GroupEditing, ColumnTextsAreReadWholeAndRefusedOnLeavingAndOnUse) {
       after_use = Cell(d, 0, 0);
       ASSERT_TRUE(plat::PressButton(d, kGroupExit));
     });
+    EXPECT_EQ(column_while_typed, "2.2");
     EXPECT_EQ(on_leaving, 1);
     EXPECT_EQ(after_leaving, "2.2");
     EXPECT_EQ(on_use, 1);

@@ -705,13 +705,13 @@ TEST_F(TargetPages, TypedTextsOutOfRangeAreRefusedOnLeavingAndOnShow) {
   plat::ClearMessageBoxRecord();
 }
 
-// The ends of the ranges are taken, and an edit holds no more than is read: a level of -200 dB
+// The ends of the ranges are taken, each as many characters as its text keeps: a level of -200 dB
 // on a 98686.91 Hz low-pass, then a 2000 Hz one lifted 6 dB, drawn where the closed form puts it.
 TEST_F(TargetPages, RangeEndsAreTakenAndTheLevelFollowsTheClosedForm) {
   const plat::Hwnd page = OpenOptimizer();
   Type(page, kTargetsLowPass, "98686.91");
   Type(page, kTargetsAttenuation, "-200");
-  Type(page, kTargetsQo, "100.0000001");  // the edit keeps its first 7 characters
+  Type(page, kTargetsQo, "100.000");  // the 7 characters the text keeps
   EXPECT_EQ(plat::GetDlgItemText(page, kTargetsQo), "100.000");
   Type(page, kTargetsRollOff, "0.0");
   Press(page, kTargetsShow);
@@ -754,6 +754,53 @@ TEST_F(TargetPages, PlotTargetRefusesATextOutOfRange) {
   Type(page, kTargetsAttenuation, "0.0");
   EXPECT_EQ(Shown(), std::vector<std::string>{"Target Low Pass x Out Of Range (5-98686.91 Hz)"});
   EXPECT_EQ(plat::GetDlgItemText(page, kTargetsLowPass), "2000");
+}
+
+// The "Low Pass" text keeps nine characters. "4.5000e+03" typed key by key is shown whole and,
+// when the edit is left or "Show Target" reads it, refused whole ("Target Low Pass 4.5000e+03 Too
+// Long (At Most 9 Characters)"): the text before comes back, the settings keep their bytes and
+// no target is drawn. (Cut to nine it read "4.5000e+0", 4.5 Hz.) Nine characters are taken.
+TEST_F(TargetPages, ATextLongerThanItsFieldIsRefusedWholeWhenLeftAndBeforeShowTarget) {
+  const plat::Hwnd page = OpenOptimizer();
+  Pick(page, kTargetsAlignment, 3);
+  Pick(page, kTargetsFilterType, 1);
+  Type(page, kTargetsLowPass, "4500");
+  const std::string high = plat::GetDlgItemText(page, kTargetsHighPass);
+  Type(page, kTargetsHighPass, high);  // "4500" left: the last accepted text
+  const auto bytes = [] {
+    const auto* p = reinterpret_cast<const char*>(&OptimizerTargetSettings);
+    return std::vector<char>(p, p + sizeof OptimizerTargetSettings);
+  };
+  const std::vector<char> before = bytes();
+  const std::vector<float> target = Target();
+  const std::vector<std::string> refusal{
+      "Target Low Pass 4.5000e+03 Too Long (At Most 9 Characters)"};
+
+  plat::ClearMessageBoxRecord();
+  Type(page, kTargetsLowPass, "4.5000e+03");
+  EXPECT_EQ(plat::GetDlgItemText(page, kTargetsLowPass), "4.5000e+03");
+  EXPECT_EQ(bytes(), before);  // never "4.5000e+0"
+  Type(page, kTargetsHighPass, high);  // leaving the edit
+  EXPECT_EQ(Shown(), refusal);
+  ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+  EXPECT_EQ(plat::GetDlgItemText(page, kTargetsLowPass), "4500");
+  EXPECT_EQ(bytes(), before);
+
+  plat::ClearMessageBoxRecord();
+  Type(page, kTargetsLowPass, "4.5000e+03");
+  Press(page, kTargetsShow);
+  EXPECT_EQ(Shown(), refusal);
+  EXPECT_EQ(plat::GetDlgItemText(page, kTargetsLowPass), "4500");
+  EXPECT_EQ(bytes(), before);
+  EXPECT_EQ(Target(), target);
+
+  plat::ClearMessageBoxRecord();
+  Type(page, kTargetsLowPass, "4.500e+03");
+  Press(page, kTargetsShow);
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_STREQ(OptimizerTargetSettings.lowPassText, "4.500e+03");
 }
 
 }  // namespace optimizer_target_pages_test

@@ -133,8 +133,12 @@ TEST_F(FrequencyPage, ControlsStoreTheirSettingsWithoutSolving) {
   EXPECT_EQ(ResponsePlotMode, kPlotAnsiListenWindow);
   EXPECT_EQ(CadCurve(0)[kCurvePlotModeWord], float(kPlotAnsiListenWindow));
   EXPECT_EQ(CadCurve(35)[kCurvePlotModeWord], float(kPlotAnsiListenWindow));
+  // The setting keeps four characters: a longer text is shown whole and never stored in part.
+  const std::string offset = PlotControlOptions.plot_offset;
   ASSERT_TRUE(plat::TypeText(page, kFreqOffset, "-12.5"));
-  EXPECT_EQ(plat::GetDlgItemText(page, kFreqOffset), "-12.");  // the edit holds four characters
+  EXPECT_EQ(plat::GetDlgItemText(page, kFreqOffset), "-12.5");
+  EXPECT_EQ(std::string(PlotControlOptions.plot_offset), offset);
+  ASSERT_TRUE(plat::ReplaceText(page, kFreqOffset, "-12."));
   EXPECT_STREQ(PlotControlOptions.plot_offset, "-12.");
   ASSERT_TRUE(plat::SelectRow(page, kFreqListeningWindow, 18));
   EXPECT_EQ(ListeningWindowRange().first, 0);
@@ -153,8 +157,8 @@ TEST_F(FrequencyPage, ControlsStoreTheirSettingsWithoutSolving) {
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 
-// The "Offset" edit holds its four characters; each text that is no offset typed key by key is
-// not stored, is refused with its range when the edit is left with Tab (the text accepted
+// The "Offset" setting keeps four characters; each text that is no offset of at most four
+// characters, typed key by key, is not stored, is refused with its range when the edit is left with Tab (the text accepted
 // before back whole, in the edit and the setting) and again by "Plot", which then marks no
 // slot. The range's ends are taken, and the solves shift by them.
 TEST_F(FrequencyPage, OffsetTextsAreRefusedOnLeavingAndOnPlot) {
@@ -167,14 +171,17 @@ TEST_F(FrequencyPage, OffsetTextsAreRefusedOnLeavingAndOnPlot) {
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   const struct {
     const char* typed;
-    const char* shown;  // as the edit holds it and the message names it
-  } cases[] = {{"nan", "nan"}, {"inf", "inf"},   {"1e300", "1e+30"}, {"", ""},
+    const char* shown;  // as the message names it
+    bool tooLong = false;
+  } cases[] = {{"nan", "nan"}, {"inf", "inf"},   {"1e300", "1e+300"}, {"", ""},
                {"abc", "abc"}, {"5x", "5x"},     {"7 7", "7 7"},     {"201", "201"},
-               {"-201", "-201"}, {"2e3", "2000"}};
+               {"-201", "-201"}, {"2e3", "2000"}, {"-12.5", "-12.5", true},
+               {"1.0e+01", "1.0e+01", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     const std::string message =
-        std::string("Offset ") + c.shown + " Out Of Range (-200-200 dB)";
+        std::string("Offset ") + c.shown +
+        (c.tooLong ? " Too Long (At Most 4 Characters)" : " Out Of Range (-200-200 dB)");
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::ReplaceText(page, kFreqOffset, c.typed));
     // No keystroke stored the refused text (a number on the way to it was).

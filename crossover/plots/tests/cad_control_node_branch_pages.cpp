@@ -18,6 +18,7 @@
 #include "records/record_text.h"
 #include "platform/controls.h"
 #include "platform/help.h"
+#include "platform/msgbox.h"
 #include "platform/testing/param_names.h"
 #include "resources/command_ids.h"
 #include "resources/dialog_cad_control_pages.h"
@@ -99,8 +100,25 @@ TEST_F(PlotControlPages, NodesPageShowsTheTracesAndFillsItsListsOnce) {
 
 TEST_F(PlotControlPages, NodesPageStoresWhatTheUserEnters) {
   const plat::Hwnd page = OpenTab(kCadControlNodeBranchPagesNodesTab);
-  ASSERT_TRUE(plat::TypeText(page, kNodeFirstEdit + 3, "-1234"));
-  EXPECT_STREQ(SystemDriverSlots.node_texts[3], "-123");  // four characters kept
+  plat::BringWindowToTop(WindowHandle(kWinCadPlotControl));  // the user's window has the keys
+  plat::PumpMessages();
+  // Four characters at most: a longer text is never stored in part, and leaving the edit refuses
+  // it whole with the text before put back.
+  const std::string before = SystemDriverSlots.node_texts[3];
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page, kNodeFirstEdit + 3, "-1234"));
+  EXPECT_EQ(plat::GetDlgItemText(page, kNodeFirstEdit + 3), "-1234");
+  EXPECT_EQ(std::string(SystemDriverSlots.node_texts[3]), before);
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  EXPECT_EQ(plat::ShownMessageTexts(),
+            std::vector<std::string>{"Node -1234 Too Long (At Most 4 Characters)"});
+  EXPECT_EQ(plat::GetDlgItemText(page, kNodeFirstEdit + 3), before);
+  EXPECT_EQ(std::string(SystemDriverSlots.node_texts[3]), before);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page, kNodeFirstEdit + 3, "-123"));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  EXPECT_STREQ(SystemDriverSlots.node_texts[3], "-123");
   ASSERT_TRUE(plat::SelectRow(page, kNodeFirstKind + 2, 6));
   EXPECT_EQ(SystemDriverSlots.driver_kinds[2], 6);
   ASSERT_TRUE(plat::SelectRow(page, kNodeFirstPolar + 9, 0));
@@ -259,11 +277,40 @@ TEST_F(PlotControlPages, BranchesPageShowsAndStoresTheSelection) {
   EXPECT_EQ(plat::GetDlgItemText(page, kBranchVoltage), "2.83");
   for (int32_t k = 0; k < 10; ++k)
     EXPECT_EQ(plat::IsDlgButtonChecked(page, kBranchFirstOn + k), k == 3) << k;
-  ASSERT_TRUE(plat::TypeText(page, kBranchFirstEdit + 18, "12345"));
-  EXPECT_STREQ(BranchPowerSelection.branch_texts[9], "1234");
-  ASSERT_TRUE(plat::TypeText(page, kBranchVoltage, "2.8300001"));
-  EXPECT_EQ(plat::GetDlgItemText(page, kBranchVoltage), "2.83000");  // the edit holds seven
-  EXPECT_STREQ(BranchPowerSelection.input_voltage, "2.83000");
+  plat::BringWindowToTop(WindowHandle(kWinCadPlotControl));  // the user's window has the keys
+  plat::PumpMessages();
+  // A branch keeps four characters, the voltage seven: a longer text is shown whole, never
+  // stored in part, and refused whole when its edit is left; the text before comes back.
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* fits;
+    const char* message;
+    const char* (*stored)();
+  } edits[] = {
+      {kBranchFirstEdit + 18, "12345", "1234", "Branch 12345 Too Long (At Most 4 Characters)",
+       [] { return static_cast<const char*>(BranchPowerSelection.branch_texts[9]); }},
+      {kBranchVoltage, "2.8300001", "2.83000",
+       "Input Voltage 2.8300001 Too Long (At Most 7 Characters)",
+       [] { return static_cast<const char*>(BranchPowerSelection.input_voltage); }},
+  };
+  for (const auto& e : edits) {
+    SCOPED_TRACE(e.typed);
+    const std::string before = e.stored();
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, e.id, e.typed));
+    EXPECT_EQ(plat::GetDlgItemText(page, e.id), e.typed);
+    EXPECT_EQ(std::string(e.stored()), before);
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{e.message});
+    EXPECT_EQ(plat::GetDlgItemText(page, e.id), before);
+    EXPECT_EQ(std::string(e.stored()), before);
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page, e.id, e.fits));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_TRUE(plat::ShownMessageTexts().empty());
+    EXPECT_STREQ(e.stored(), e.fits);
+  }
 }
 
 // Each voltage text that is no one number within 1 mV..1000 V, typed key by key: no keystroke
@@ -295,7 +342,7 @@ TEST_F(PlotControlPages, BranchVoltageTextsAreRefusedOnLeavingAndOnPlot) {
   const char* const refused[][2] = {
       {"nan", "nan"}, {"inf", "inf"},   {"1e300", "1e+300"}, {"", ""},      {"abc", "abc"},
       {"5x", "5x"},   {"7 7", "7 7"},   {"0", "0"},         {"-1", "-1"},   {"0.0009", "0.0009"},
-      {"1000.01", "1000.01"}, {"12345678", "1.23457e+06"}};
+      {"1000.01", "1000.01"}, {"12345678", "1.23457e+07"}};
   for (const auto& [typed, shown] : refused) {
     SCOPED_TRACE(typed);
     const std::string message =

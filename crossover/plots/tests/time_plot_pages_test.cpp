@@ -238,9 +238,15 @@ TEST_F(TimePages, WeightBoxesToggleAndClearScreenResetsThem) {
   EXPECT_EQ(TimeStoreCounts[kTimeStoreFft], 1);
 }
 
+// The setting keeps nine characters: a longer text is shown whole and never stored in part
+// ("1234.56789" is not "1234.5678"); nine are taken.
 TEST_F(TimePages, TestFrequencyEditKeepsNineCharacters) {
   const plat::Hwnd page = OpenTimeTab(cmd::kCadFrequencyTimeDomain);
+  const std::string before = TimeDomainSettings.test_frequency;
   ASSERT_TRUE(plat::TypeText(page, kTimeTestFrequency, "1234.56789"));
+  EXPECT_EQ(plat::GetDlgItemText(page, kTimeTestFrequency), "1234.56789");
+  EXPECT_EQ(std::string(TimeDomainSettings.test_frequency), before);
+  ASSERT_TRUE(plat::ReplaceText(page, kTimeTestFrequency, "1234.5678"));
   EXPECT_STREQ(TimeDomainSettings.test_frequency, "1234.5678");
   ASSERT_TRUE(plat::SelectRow(page, kTimePlotMode, kPlotVerticalWindow));
   EXPECT_EQ(ResponsePlotMode, kPlotVerticalWindow);
@@ -265,13 +271,16 @@ TEST_F(TimePages, TestFrequencyTextsAreRefusedOnLeavingAndBeforeEachRun) {
   const struct {
     const char* typed;
     const char* shown;  // as the message names it
+    bool tooLong = false;
   } cases[] = {{"nan", "nan"}, {"inf", "inf"},   {"1e300", "1e+300"}, {"", ""},
                {"abc", "abc"}, {"5x", "5x"},     {"7 7", "7 7"},      {"0.999", "0.999"},
-               {"2000.01", "2000.01"}, {"-100", "-100"}, {"1e4", "10000"}};
+               {"2000.01", "2000.01"}, {"-100", "-100"}, {"1e4", "10000"},
+               {"1.00000e+03", "1.00000e+03", true}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     const std::string message =
-        std::string("Test Frequency ") + c.shown + " Out Of Range (1-2000 Hz)";
+        std::string("Test Frequency ") + c.shown +
+        (c.tooLong ? " Too Long (At Most 9 Characters)" : " Out Of Range (1-2000 Hz)");
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::ReplaceText(page, kTimeTestFrequency, c.typed));
     EXPECT_NE(plat::GetDlgItemText(page, kTimeTestFrequency),

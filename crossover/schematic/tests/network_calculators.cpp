@@ -416,8 +416,17 @@ TEST_F(CalculatorDialogs, InputTextsAreSharedAndTakenOverByCalculate) {
   EXPECT_STREQ(CalculatorInputTexts.le, "0.00");
   Run(cmd::kLatticeNetwork, [](plat::Hwnd d) {
     EXPECT_EQ(plat::GetDlgItemText(d, kLatticeRload), "6.2");
-    plat::TypeText(d, kLatticeRload, "8.0000000012");  // nine characters are taken
+    // Nine characters are taken; a longer text is refused whole by "Done", which stays.
+    plat::TypeText(d, kLatticeRload, "8.0000000012");
     plat::TypeText(d, kLatticeFo, "500");
+    plat::ClearMessageBoxRecord();
+    plat::PressButton(d, plat::kIdCancel);
+    EXPECT_EQ(plat::ShownMessageTexts(),
+              std::vector<std::string>{"Rload 8.0000000012 Too Long (At Most 9 Characters)"});
+    EXPECT_EQ(plat::GetDlgItemText(d, kLatticeRload), "6.2");
+    EXPECT_STREQ(CalculatorInputTexts.re, "6.2");
+    plat::ClearMessageBoxRecord();
+    plat::TypeText(d, kLatticeRload, "8.0000000");
     plat::PressButton(d, plat::kIdCancel);
   });
   EXPECT_STREQ(CalculatorInputTexts.re, "8.0000000");

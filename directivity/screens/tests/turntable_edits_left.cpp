@@ -188,8 +188,9 @@ TEST_F(TurntableEditsLeftTest, APolarFrequencyOutOfItsRangeIsRefusedWhenLeft) {
       {"98686.92", "Polar Fo 98686.92 Out Of Range (0-98686.91 Hz)", "1000", 1000.0},
       {"98686.91", nullptr, "98686.91", 98686.91},
       {"2.5e3", nullptr, "2.5e3", 2500.0},
-      // Ten characters are all the field keeps: the edit takes no more.
-      {"1234.567891", nullptr, "1234.56789", 1234.56789},
+      // Ten characters are all the field keeps: one more is refused whole, never cut.
+      {"1234.567891", "Polar Fo 1234.567891 Too Long (At Most 10 Characters)", "2.5e3", 2500.0},
+      {"1234.56789", nullptr, "1234.56789", 1234.56789},
       // A blank text is the project's 0 Hz, the grid's first point.
       {"", nullptr, "", 0.0},
       {"1e3x", "Polar Fo 1e3x Out Of Range (0-98686.91 Hz)", "", 0.0},

@@ -73,6 +73,7 @@ TEST_F(TurntableWidthSpellingTest, EveryTextEditRefusesATextLongerThanItsStoredT
       {10552, "Lowest Level", PolarLowestLevelText, "40.00000000", 10},
       {10553, "Step Up", PolarStepUpText, "10.00000000", 10},
       {10643, "Add dB", TurntableAddDbText, "1.0000e+002", 10},
+      {10195, "Polar Fo", CtaPolarFrequencyText(), "2000.000001", 10},
   };
   for (const auto& e : edits) {
     SCOPED_TRACE(e.name);
@@ -91,6 +92,30 @@ TEST_F(TurntableWidthSpellingTest, EveryTextEditRefusesATextLongerThanItsStoredT
     EXPECT_EQ(plat::GetDlgItemText(page_, e.id), before);
     EXPECT_EQ(time ? std::string(s.windowWidthText) : std::string(e.stored), stored);
   }
+}
+
+
+// The polar frequency (the edit the crossover pages' checked number edits share) takes a text of
+// exactly the ten characters its text keeps, and one more is refused whole when the edit is
+// left, the polar text keeping its bytes.
+TEST_F(TurntableWidthSpellingTest, ThePolarFrequencyTakesTenCharactersAndRefusesEleven) {
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  const std::vector<char> bytes(CtaPolarFrequencyText(),
+                                CtaPolarFrequencyText() + kCtaPolarFrequencyTextSize);
+  const std::string before = plat::GetDlgItemText(page_, 10195);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page_, 10195, "2000.000001"));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"Polar Fo 2000.000001 Too Long (At Most 10 Characters)"});
+  EXPECT_EQ(plat::GetDlgItemText(page_, 10195), before);
+  EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), CtaPolarFrequencyText()));
+
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page_, 10195, "2000.00000"));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_STREQ(CtaPolarFrequencyText(), "2000.00000");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -495,6 +496,54 @@ TEST_F(MlsPagesTable, ShadingReadsTheWholeWindowWidthAndARefusedOneShadesNothing
     CopyFieldText(MlsSettings.windowWidthText, kMlsTextSize, refused);
     EXPECT_EQ(MlsShadingWidthLimit(), 0) << "\"" << refused << "\"";
   }
+}
+
+
+// A buffer's label keeps 127 characters. One more, typed key by key into the label dialog, is
+// shown whole; leaving the edit refuses it whole ("Label <text> Too Long (At Most 127
+// Characters)", warning, "Kelvanora Message"), "old" comes back into the edit and the label
+// keeps its bytes; closing the dialog on such a text is refused the same way. 127 are taken.
+TEST_F(MlsPagesTable, ALabelLongerThanItsFieldIsRefusedWholeAndNeverCut) {
+  std::memset(ComparisonLabels[0], 0, 128);
+  std::strcpy(ComparisonLabels[0], "old");
+  const std::vector<char> bytes(ComparisonLabels[0], ComparisonLabels[0] + 128);
+  const std::string fits(127, 'w');
+  const std::string overlong = fits + "x";
+  const std::vector<std::string> refusal{"Label " + overlong + " Too Long (At Most 127 Characters)"};
+  plat::Hwnd compare = ShowTab(kMlsPageCompare);
+  plat::ClearMessageBoxRecord();
+  bool ran = false;
+  plat::QueueDialogAction([&](plat::Hwnd dialog) {
+    ran = true;
+    plat::BringWindowToTop(dialog);
+    plat::PumpMessages();
+    EXPECT_TRUE(plat::ReplaceText(dialog, 10440, overlong));
+    EXPECT_EQ(plat::GetDlgItemText(dialog, 10440), overlong);
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), ComparisonLabels[0]));
+    EXPECT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(plat::ShownMessageTexts(), refusal);
+    ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+    EXPECT_EQ(plat::ShownMessageBoxes().back().title, "Kelvanora Message");
+    EXPECT_EQ(plat::ShownMessageBoxes().back().icon, plat::MbIcon::Warning);
+    EXPECT_EQ(plat::GetDlgItemText(dialog, 10440), "old");
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), ComparisonLabels[0]));
+
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(plat::ReplaceText(dialog, 10440, overlong));
+    plat::SendMessage(dialog, plat::Msg::Close, 0, 0);
+    EXPECT_EQ(plat::ShownMessageTexts(), refusal);
+    EXPECT_TRUE(plat::IsWindowVisible(dialog));
+    EXPECT_EQ(plat::GetDlgItemText(dialog, 10440), "old");
+    EXPECT_TRUE(std::equal(bytes.begin(), bytes.end(), ComparisonLabels[0]));
+
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(plat::ReplaceText(dialog, 10440, fits));
+    EXPECT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  });
+  plat::SendMessage(compare, plat::Msg::RButtonDown, 0, plat::MakeLParam(300, 300));
+  EXPECT_TRUE(ran);
+  EXPECT_EQ(std::string(ComparisonLabels[0]), fits);
 }
 
 }  // namespace

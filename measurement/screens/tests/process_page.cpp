@@ -516,5 +516,67 @@ TEST_F(ProcessPageTest, CommandsRefuseTextsNoEditTook) {
   }
 }
 
+// A buffer number is four characters: a longer one typed key by key is shown whole, refused
+// whole when the edit is left ("Buffer 00001 Too Long (At Most 4 Characters)") with the text
+// before it put back, and the page's texts keep their bytes. (Cut to four, "00001" read as
+// buffer 0, the driver file.) Four characters are taken as typed.
+TEST_F(ProcessPageTest, BufferNumbersLongerThanTheirTextAreRefusedWhole) {
+  plat::Hwnd post = Tab(kTabPost);
+  const int32_t edits[] = {10327, 10328, 10335, 10332, 10346, 10337, 10352, 10353};
+  for (const int32_t id : edits) {
+    SCOPED_TRACE(id);
+    const std::string before = plat::GetDlgItemText(post, id);
+    const ProcessPageTextSet texts = ProcessPageTexts;
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(post, id, "00001"));
+    EXPECT_EQ(plat::GetDlgItemText(post, id), "00001");
+    EXPECT_EQ(std::memcmp(&texts, &ProcessPageTexts, sizeof texts), 0);  // never "0000"
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(plat::ShownMessageTexts(),
+              std::vector<std::string>{"Buffer 00001 Too Long (At Most 4 Characters)"});
+    EXPECT_EQ(plat::ShownMessageBoxes().back().title, "Kelvanora Message");
+    EXPECT_EQ(plat::ShownMessageBoxes().back().icon, plat::MbIcon::Warning);
+    EXPECT_EQ(plat::GetDlgItemText(post, id), before);
+    EXPECT_EQ(std::memcmp(&texts, &ProcessPageTexts, sizeof texts), 0);
+
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(post, id, "0002"));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_TRUE(plat::ShownMessageTexts().empty());
+    EXPECT_EQ(plat::GetDlgItemText(post, id), "0002");
+  }
+}
+
+// The command that reads a buffer number refuses one too long for its text before it acts:
+// "Copy Master Buffer To" with "00001" typed copies nowhere (not into the driver file, buffer
+// 0), and the text before comes back; "0001" then copies into buffer 1.
+TEST_F(ProcessPageTest, ACommandRefusesABufferNumberTooLongForItsText) {
+  plat::Hwnd post = Tab(kTabPost);
+  PutDriver(80.0, 30.0);
+  ASSERT_TRUE(Press(post, 10310));  // "SPL to Buffer 1"
+  for (int32_t i = 0; i < kGridPoints; ++i) BufferReal(kMasterBuffer)[i] = 1.5f;
+  const std::vector<float> spl(CurrentDriverRecord->curves.spl_real,
+                               CurrentDriverRecord->curves.spl_real + kGridPoints);
+  const std::vector<float> one(BufferReal(1), BufferReal(1) + kGridPoints);
+  const std::string before = plat::GetDlgItemText(post, 10337);
+  const ProcessPageTextSet texts = ProcessPageTexts;
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(post, 10337, "00001"));
+  ASSERT_TRUE(Press(post, 10336));  // "Copy Master Buffer To"
+  EXPECT_EQ(plat::ShownMessageTexts(),
+            std::vector<std::string>{"Buffer 00001 Too Long (At Most 4 Characters)"});
+  EXPECT_EQ(plat::GetDlgItemText(post, 10337), before);
+  EXPECT_EQ(std::memcmp(&texts, &ProcessPageTexts, sizeof texts), 0);
+  EXPECT_TRUE(std::equal(spl.begin(), spl.end(), CurrentDriverRecord->curves.spl_real));
+  EXPECT_TRUE(std::equal(one.begin(), one.end(), BufferReal(1)));
+
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(post, 10337, "0001"));
+  ASSERT_TRUE(Press(post, 10336));
+  EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  EXPECT_STREQ(ProcessPageTexts.copyDest, "0001");
+  EXPECT_EQ(BufferReal(1)[100], 1.5f);
+}
+
 }  // namespace
 }  // namespace kv

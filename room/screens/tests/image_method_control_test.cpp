@@ -430,10 +430,11 @@ TEST_F(ImageControlScreen, TheSketchAndDistanceFollowTheBars) {
   EXPECT_EQ(shot.Pixel(origin.left + 122 + a, origin.top + 90 + b), plat::Rgb(0, 0, 0));
 }
 
-// Each edit holds the nine characters its project text keeps; a key is stored in project slot
-// one only while the edit's text passes its check (0.01-1000 m, a reflection 0-1), so the project
-// never holds a text its own reader refuses (a project saved while the edit holds "1234" m).
-TEST_F(ImageControlScreen, EditsHoldNineCharactersAndTheProjectOnlyTextsThatPass) {
+// Each edit holds whatever is typed; a key is stored in project slot one only while the edit's
+// whole text passes its check (0.01-1000 m, a reflection 0-1) and fits the nine characters the
+// project text keeps, so the project never holds a text its own reader refuses (a project saved
+// while the edit holds "1234" m) nor the first nine characters of a longer one.
+TEST_F(ImageControlScreen, EditsHoldWhatIsTypedAndTheProjectOnlyTextsThatPass) {
   const plat::Hwnd d = Open();
   ASSERT_NE(d, nullptr);
   const ProjectRecord* p = ProjectSlotRecord(0);
@@ -447,9 +448,12 @@ TEST_F(ImageControlScreen, EditsHoldNineCharactersAndTheProjectOnlyTextsThatPass
                           {kClHeightEdit, p->room_dimension_texts[2], "123"},
                           {kClReflectionEdit, p->wall_reflection_text, "1"}};
   for (const Field& f : fields) {
-    ASSERT_TRUE(plat::TypeText(d, f.edit, "123456789012"));
-    EXPECT_EQ(plat::GetDlgItemText(d, f.edit), "123456789") << f.edit;
+    const std::string before = f.field;
+    ASSERT_TRUE(plat::TypeText(d, f.edit, "123"));
     EXPECT_STREQ(f.field, f.stored) << f.edit;
+    ASSERT_TRUE(plat::ReplaceText(d, f.edit, "123456789012"));
+    EXPECT_EQ(plat::GetDlgItemText(d, f.edit), "123456789012") << f.edit;
+    EXPECT_EQ(std::string(f.field), before) << f.edit;  // too long: the text before the keys
   }
   ASSERT_TRUE(plat::ReplaceText(d, kClReflectionEdit, "0.25x"));
   EXPECT_EQ(plat::GetDlgItemText(d, kClReflectionEdit), "0.25x");

@@ -258,11 +258,16 @@ TEST_F(DelPages, MeshPageShowsTheRecordAndTheEditBoxesAreExclusive) {
                                  : std::vector<std::string>{})
         << l.text;
   }
-  // The edit holds the 7 characters the layer reads: the eighth key is not taken, so the plane
-  // drawn is the one the edit shows.
+  // A plane reads 7 characters: an eighth key is shown but the plane never holds the first seven,
+  // and "Show" refuses the text whole.
+  const std::string before(FieldText(DelModel->layerText));
   ASSERT_TRUE(plat::ReplaceText(page, kDelMeshNodeLayerId, "0000003x"));
-  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshNodeLayerId), "0000003");
-  EXPECT_EQ(std::string(FieldText(DelModel->layerText)), "0000003");
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshNodeLayerId), "0000003x");
+  EXPECT_EQ(std::string(FieldText(DelModel->layerText)), before);
+  ASSERT_TRUE(plat::PressButton(page, kDelMeshNodeLayerShowId));
+  EXPECT_EQ(TakeShownMessageTexts(),
+            std::vector<std::string>{"Node Layer 0000003x Longer Than 7 Characters"});
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshNodeLayerId), before);
   for (const auto& b : plat::ShownMessageBoxes()) EXPECT_EQ(b.title, "Kelvanora Message");
 }
 
@@ -864,6 +869,43 @@ TEST_F(DelPages, InsertAfterNodeTakesOnlyAWholeIndexInRange) {
   EXPECT_EQ(DelModel->insertAfterNode, 0);
   EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshInsertAfterId), "0");
   EXPECT_TRUE(TakeShownMessageTexts().empty());
+}
+
+
+// The node plane's edit holds whatever is typed, as the brick model's layer edits do: a name of
+// eight characters is refused whole when the edit is left and before "Show" and "Calculate" read
+// it ("Node Layer 00000003 Longer Than 7 Characters"), the text before coming back and the model
+// keeping its bytes; seven characters are taken.
+TEST_F(DelPages, ANodePlaneNameLongerThanItsTextIsRefusedWhole) {
+  CopyFieldText(DelModel->layerText, "3");
+  const plat::Hwnd page = OpenPage(kMeshTab);
+  const DelModelRecord& d = *DelModel;
+  const std::vector<char> record(reinterpret_cast<const char*>(&d),
+                                 reinterpret_cast<const char*>(&d) + sizeof d);
+  const auto unchanged = [&] {
+    return std::equal(record.begin(), record.end(), reinterpret_cast<const char*>(&d));
+  };
+  const std::vector<std::string> refusal{"Node Layer 00000003 Longer Than 7 Characters"};
+  TakeShownMessageTexts();
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshNodeLayerId, "00000003"));
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshNodeLayerId), "00000003");
+  EXPECT_TRUE(unchanged());
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  EXPECT_EQ(TakeShownMessageTexts(), refusal);
+  EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshNodeLayerId), "3");
+  EXPECT_TRUE(unchanged());
+  for (const int32_t command : {kDelMeshNodeLayerShowId, kDelMeshCalculateId}) {
+    SCOPED_TRACE(command);
+    ASSERT_TRUE(plat::ReplaceText(page, kDelMeshNodeLayerId, "00000003"));
+    ASSERT_TRUE(plat::PressButton(page, command));
+    EXPECT_EQ(TakeShownMessageTexts(), refusal);
+    EXPECT_EQ(plat::GetDlgItemText(page, kDelMeshNodeLayerId), "3");
+    EXPECT_TRUE(unchanged());
+  }
+  ASSERT_TRUE(plat::ReplaceText(page, kDelMeshNodeLayerId, "0000004"));
+  ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  EXPECT_TRUE(TakeShownMessageTexts().empty());
+  EXPECT_EQ(std::string(FieldText(DelModel->layerText)), "0000004");
 }
 
 }  // namespace

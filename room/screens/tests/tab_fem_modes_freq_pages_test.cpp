@@ -243,11 +243,16 @@ TEST_F(FemModesFreqPages, PressureAtATypedFrequency) {
     EXPECT_EQ(std::string(FieldText(FemModel->pressureLayerText)), l.text);
     EXPECT_EQ(TakeShownMessageTexts().size(), l.refused ? 1u : 0u) << l.text;
   }
-  // The edit holds the 7 characters the layer reads: the eighth key is not taken, so what the
-  // map draws is what the edit shows.
+  // A layer reads 7 characters: an eighth key is shown but the layer never holds the first seven
+  // ("0000002" would draw layer 2), and "Show" refuses the text whole.
+  const std::string before(FieldText(FemModel->pressureLayerText));
   ASSERT_TRUE(plat::ReplaceText(page, kFemFreqLayerEditId, "0000002x"));
-  EXPECT_EQ(plat::GetDlgItemText(page, kFemFreqLayerEditId), "0000002");
-  EXPECT_EQ(std::string(FieldText(FemModel->pressureLayerText)), "0000002");
+  EXPECT_EQ(plat::GetDlgItemText(page, kFemFreqLayerEditId), "0000002x");
+  EXPECT_EQ(std::string(FieldText(FemModel->pressureLayerText)), before);
+  ASSERT_TRUE(plat::PressButton(page, kFemFreqLayerShowId));
+  EXPECT_EQ(TakeShownMessageTexts(),
+            std::vector<std::string>{"Pressure Layer 0000002x Longer Than 7 Characters"});
+  EXPECT_EQ(plat::GetDlgItemText(page, kFemFreqLayerEditId), before);
 }
 
 // The box of 4 x 3 x 2 bricks of 0.25 m is 1 m long: its lowest rigid-wall mode is
@@ -435,6 +440,61 @@ TEST_F(FemModesFreqPages, ARefusedFrequencyGivesBackTheTextBeforeTheKeys) {
     EXPECT_EQ(TakeShownMessageTexts(), std::vector<std::string>{c.message});
     EXPECT_EQ(plat::GetDlgItemText(page, kFemFreqEditId), "39.13");
     EXPECT_EQ(std::string(FieldText(FemModel->pressureFrequencyText)), "39.13");
+  }
+}
+
+
+// Every layer edit of the three pages holds whatever is typed: a name of eight characters, typed
+// key by key, is refused whole when the edit is left ("<Layer> 00000003 Longer Than 7
+// Characters", the files' own refusal of such a layer) and before its "Show" reads it; the
+// edit gets back the text before the keys and the model record keeps its bytes. (Cut to seven,
+// "00000003" read as layer 0.) Seven characters are taken as typed.
+TEST_F(FemModesFreqPages, LayerNamesLongerThanTheirTextAreRefusedWholeOnEveryPage) {
+  struct LayerEdit {
+    int32_t tab;
+    const char* page;
+    int32_t edit, show;
+    const char* name;
+    char* field;
+  };
+  FemModelRecord& f = *FemModel;
+  const LayerEdit edits[] = {
+      {0, "TAB_FEM_Mesh", kIdFemNodeLayer, kFemMeshNodeLayerShowId, "Node Layer", f.nodeLayerText},
+      {0, "TAB_FEM_Mesh", kIdFemElementLayer, kFemMeshElementLayerShowId, "Element Layer",
+       f.elementLayerText},
+      {1, "TAB_FEM_Modes", kFemModesLayerEditId, kFemModesLayerShowId, "Mode Layer",
+       f.modeLayerText},
+      {2, "TAB_FEM_Freq", kFemFreqLayerEditId, kFemFreqLayerShowId, "Pressure Layer",
+       f.pressureLayerText},
+  };
+  for (const LayerEdit& e : edits) {
+    SCOPED_TRACE(e.name);
+    const plat::Hwnd page = OpenPage(e.tab, e.page);
+    const std::string before = plat::GetDlgItemText(page, e.edit);
+    const std::vector<char> record(reinterpret_cast<const char*>(&f),
+                                   reinterpret_cast<const char*>(&f) + sizeof f);
+    const std::vector<std::string> refusal{std::string(e.name) +
+                                           " 00000003 Longer Than 7 Characters"};
+    TakeShownMessageTexts();
+    // Left with Tab.
+    ASSERT_TRUE(plat::ReplaceText(page, e.edit, "00000003"));
+    EXPECT_EQ(plat::GetDlgItemText(page, e.edit), "00000003");
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), reinterpret_cast<const char*>(&f)));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_EQ(TakeShownMessageTexts(), refusal);
+    EXPECT_EQ(plat::GetDlgItemText(page, e.edit), before);
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), reinterpret_cast<const char*>(&f)));
+    // Read by "Show" while the edit holds it.
+    ASSERT_TRUE(plat::ReplaceText(page, e.edit, "00000003"));
+    ASSERT_TRUE(plat::PressButton(page, e.show));
+    EXPECT_EQ(TakeShownMessageTexts(), refusal);
+    EXPECT_EQ(plat::GetDlgItemText(page, e.edit), before);
+    EXPECT_TRUE(std::equal(record.begin(), record.end(), reinterpret_cast<const char*>(&f)));
+    // Seven characters.
+    ASSERT_TRUE(plat::ReplaceText(page, e.edit, "0000003"));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    EXPECT_TRUE(TakeShownMessageTexts().empty());
+    EXPECT_EQ(std::string(FieldText(e.field, 11)), "0000003");
   }
 }
 

@@ -387,8 +387,8 @@ TEST_F(Balloon, EndingsThatWriteNothing) {
 // Each bad mesh level typed key by key: no keystroke that fails reaches the setting; leaving the
 // edit with Tab refuses the text with the range and puts back the last accepted one whole, in the
 // setting too; typed again, "Baloon Plots" and "Replot" refuse it before anything is swept or
-// shown. The edit holds no more than the setting keeps, so a long text is read as it is shown;
-// the range's ends are taken, the radius 4 L + 160 held to 20..280.
+// shown. A text longer than the ten characters the setting keeps is refused the same way, never
+// read in part; the range's ends are taken, the radius 4 L + 160 held to 20..280.
 TEST_F(Balloon, MeshLevelTextsOutOfRangeAreRefused) {
   Prepare();
   const plat::Hwnd dialog = OpenAt("1000");
@@ -406,6 +406,7 @@ TEST_F(Balloon, MeshLevelTextsOutOfRangeAreRefused) {
       {"7 7", "Mesh Level 7 7 Out Of Range (-200-200 dB)"},
       {"-200.001", "Mesh Level -200.001 Out Of Range (-200-200 dB)"},
       {"200.0001", "Mesh Level 200.0001 Out Of Range (-200-200 dB)"},
+      {"-12.3456789012", "Mesh Level -12.3456789012 Too Long (At Most 10 Characters)"},
   };
   for (const auto& [typed, message] : bad) {
     SCOPED_TRACE(typed);
@@ -435,7 +436,7 @@ TEST_F(Balloon, MeshLevelTextsOutOfRangeAreRefused) {
     float radius;
   } good[] = {{"-200", "-200", 20.0f},     {"200", "200", 280.0f},
               {"-30", "-30", 40.0f},       {" 25 ", " 25 ", 260.0f},
-              {"2.5e1", "2.5e1", 260.0f},  {"-12.3456789012", "-12.345678", 110.617288f}};
+              {"2.5e1", "2.5e1", 260.0f},  {"-12.345678", "-12.345678", 110.617288f}};
   for (const auto& g : good) {
     SCOPED_TRACE(g.typed);
     ASSERT_TRUE(plat::ReplaceText(dialog, kSpMeshLevel, g.typed));

@@ -145,7 +145,7 @@ TEST_F(PolarCollection, AngleButtonsStoreAtTheirSlotAndRow) {
   }
 }
 
-// The "Offset" edit holds the ten characters the setting takes; each text that is no offset,
+// The "Offset" setting takes ten characters; each text that is no offset of at most ten,
 // typed key by key, is not stored, is refused with its range on leaving with Tab (the offset
 // accepted before back whole) and again by an angle button, which then stores nothing.
 TEST_F(PolarCollection, OffsetTextsAreRefusedOnLeavingAndOnStoring) {
@@ -163,11 +163,13 @@ TEST_F(PolarCollection, OffsetTextsAreRefusedOnLeavingAndOnStoring) {
   const char* const refused[][2] = {
       {"nan", "nan"}, {"inf", "inf"}, {"1e300", "1e+300"}, {"", ""},        {"abc", "abc"},
       {"5x", "5x"},   {"7 7", "7 7"}, {"200.001", "200.001"}, {"-1e3", "-1000"},
-      {"12345678901", "1.23457e+09"}};
+      {"12345678901", "1.23457e+10"}, {"1.00000e+01", nullptr}};
   for (const auto& [typed, shown] : refused) {
     SCOPED_TRACE(typed);
-    const std::vector<std::string> message{std::string("Offset ") + shown +
-                                           " Out Of Range (-200-200 dB)"};
+    // A text in range but longer than the setting: refused whole, never read in part.
+    const std::vector<std::string> message{
+        shown != nullptr ? std::string("Offset ") + shown + " Out Of Range (-200-200 dB)"
+                         : std::string("Offset ") + typed + " Too Long (At Most 10 Characters)"};
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::ReplaceText(dialog, kSpOffset, typed));
     // No keystroke stored the refused text (a number on the way to it was).
@@ -366,13 +368,12 @@ TEST_F(PolarCollection, RequestMarkerAndTheProjectDrawing) {
     for (const int32_t r : {0, 20, 39}) EXPECT_EQ(p.horizontal_polar_rows[r].words[0], c.flags);
     EXPECT_EQ(ProjectPolarDrawMode, 0);
   }
-  // The sweep family: the edits' texts (at most the 10 characters the project keeps, so the edit
-  // shows what is read) reach the project; a bad range is reported once for both planes and the
-  // texts stay as typed.
+  // The sweep family: the edits' texts (the 10 characters the project keeps at most, read whole)
+  // reach the project; a bad range is reported once for both planes and the texts stay as typed.
   PolarSweepVertical = PolarSweepHorizontal = 1;
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpFrom, "3000"));
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpTo, "2000"));
-  ASSERT_TRUE(plat::ReplaceText(dialog, kSpStep, "5.0000000001"));
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpStep, "5.00000000"));
   EXPECT_STREQ(p.polar_view_texts[2], "5.00000000");
   EXPECT_EQ(plat::GetDlgItemText(dialog, kSpStep), "5.00000000");
   plat::ClearMessageBoxRecord();

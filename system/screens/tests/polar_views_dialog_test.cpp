@@ -168,10 +168,10 @@ TEST_F(PolarViewsProgram, ControlsAsOneTable) {
   Press(dialog, kSpNormalize);
   ASSERT_TRUE(plat::ReplaceText(dialog, kSpLowestLevel, "50"));
   EXPECT_EQ(Range(dialog), "Range: 50.0 To 122.0[dB]");
-  // The scale texts are read whole: the edit holds the ten characters the text keeps and all of
-  // them count (12.345 + 36 x 2.0); a number with more after it is no level: the range line
-  // stays and the views' check refuses it with its message.
-  ASSERT_TRUE(plat::ReplaceText(dialog, kSpLowestLevel, "1.2345e+0123"));
+  // The scale texts are read whole: all ten characters the text keeps count (12.345 + 36 x 2.0);
+  // a number with more after it is no level: the range line stays and the views' check refuses
+  // it with its message.
+  ASSERT_TRUE(plat::ReplaceText(dialog, kSpLowestLevel, "1.2345e+01"));
   EXPECT_EQ(plat::GetDlgItemText(dialog, kSpLowestLevel), "1.2345e+01");
   EXPECT_STREQ(PolarLowestLevelText, "1.2345e+01");
   EXPECT_EQ(Range(dialog), "Range: 12.3 To 84.3[dB]");

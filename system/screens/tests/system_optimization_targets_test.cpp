@@ -242,15 +242,14 @@ TEST_F(SystemOptimizationTargets, ImportedTargetOnlyFromAFileReadInFull) {
   EXPECT_EQ(targetCurve[100], 88.0f);
 }
 
-// The edits keep 9 characters (the ranges) or 7 (the phase and driver texts), and what an edit
-// keeps is what is read; "Show SPL" with a network the check refuses shows the check's message
-// and draws nothing.
+// The texts keep 9 characters (the ranges) or 7 (the phase and driver texts), each read whole;
+// "Show SPL" with a network the check refuses shows the check's message and draws nothing.
 TEST_F(SystemOptimizationTargets, EditLengthsAndShowSplOfARefusedNetwork) {
   const plat::Hwnd page = OpenTargets();
-  ASSERT_TRUE(plat::ReplaceText(page, kSysTgtOptimizeFrom, "1000.12345678"));
+  ASSERT_TRUE(plat::ReplaceText(page, kSysTgtOptimizeFrom, "1000.1234"));
   EXPECT_EQ(plat::GetDlgItemText(page, kSysTgtOptimizeFrom), "1000.1234");
   EXPECT_STREQ(SystemOptimizerSettings.optimizeFromText, "1000.1234");
-  ASSERT_TRUE(plat::ReplaceText(page, kSysTgtPhaseTarget, "-45.12345"));
+  ASSERT_TRUE(plat::ReplaceText(page, kSysTgtPhaseTarget, "-45.123"));
   EXPECT_STREQ(SystemOptimizerSettings.phaseTargetText, "-45.123");
   ASSERT_TRUE(plat::ReplaceText(page, kSysTgtDriver2, "3"));
   EXPECT_STREQ(SystemOptimizerSettings.driver2Text, "3");
@@ -258,7 +257,7 @@ TEST_F(SystemOptimizationTargets, EditLengthsAndShowSplOfARefusedNetwork) {
   // An empty schematic: the check refuses it.
   plat::ClearMessageBoxRecord();
   plat::QueueDialogAction([](plat::Hwnd dialog) {
-    ASSERT_TRUE(plat::ReplaceText(dialog, kRippleFrequency1, "1234.5678901"));
+    ASSERT_TRUE(plat::ReplaceText(dialog, kRippleFrequency1, "1234.5678"));
     EXPECT_EQ(plat::GetDlgItemText(dialog, kRippleFrequency1), "1234.5678");
     ASSERT_TRUE(plat::PressButton(dialog, kRippleShowSpl));
     ASSERT_TRUE(plat::PressButton(dialog, kRippleDone));

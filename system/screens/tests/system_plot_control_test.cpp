@@ -277,7 +277,7 @@ TEST_F(SystemPlotControl, PageFitsItsTab) {
 
 // "Clear" empties the system rings and hides the zoom curves; "Disable History" switched on
 // leaves position 0 of each ring visible with the indexes at 0, switched off changes nothing but
-// the flag; the offset edit keeps nine characters.
+// the flag; the offset keeps nine characters, and a longer text never reaches it in part.
 TEST_F(SystemPlotControl, ClearDisableHistoryAndOffset) {
   for (int32_t s = 0; s < kSystemHistoryRecords; ++s)
     for (int32_t w = 0; w < kWords; ++w) SystemCurve(s)[w] = 2.0f;
@@ -320,8 +320,10 @@ TEST_F(SystemPlotControl, ClearDisableHistoryAndOffset) {
   EXPECT_EQ(SystemDisableHistory, 0);
   EXPECT_EQ(SystemCurve(3)[kCurveValidWord], 1.0f);
 
-  ASSERT_TRUE(plat::ReplaceText(page, kFreqOffset, "-12.345678901"));
+  ASSERT_TRUE(plat::ReplaceText(page, kFreqOffset, "-12.34567"));
   EXPECT_STREQ(PlotControlOptions.plot_offset, "-12.34567");
+  ASSERT_TRUE(plat::ReplaceText(page, kFreqOffset, "-12.345678901"));
+  EXPECT_NE(std::string(PlotControlOptions.plot_offset), "-12.34567");
 }
 
 // In plot mode 2 an outline that is not closed shows the baffle's warning and stops the plot
@@ -559,8 +561,9 @@ TEST_F(SystemPlotControl, ValueDialogOpenFreezesBothPages) {
 // ---- The Nodes page --------------------------------------------------------------------------
 
 // A tab round trip lists each combo's entries once; "Auto Nodes" fills the nodes and kinds from
-// the schematic and disables their controls; a node typed with its sign keeps it, a text is
-// kept to four characters; "Standard" stores 37; every opening refreshes the first three
+// the schematic and disables their controls; a node typed with its sign keeps it, a text of
+// more than four characters never reaches it in part; "Standard" stores 37; every opening
+// refreshes the first three
 // parameters of the value backup.
 TEST_F(SystemPlotControl, NodesPageStoresWhatIsTyped) {
   OpenProject();
@@ -576,7 +579,10 @@ TEST_F(SystemPlotControl, NodesPageStoresWhatIsTyped) {
   SetBox(nodes, kNodeAutoNodes, false);
   ASSERT_TRUE(plat::TypeText(nodes, kNodeFirstEdit + 2, "-3"));
   EXPECT_STREQ(SystemDriverSlots.node_texts[2], "-3");
+  const std::string node = SystemDriverSlots.node_texts[3];
   ASSERT_TRUE(plat::TypeText(nodes, kNodeFirstEdit + 3, "12345"));
+  EXPECT_EQ(std::string(SystemDriverSlots.node_texts[3]), node);
+  ASSERT_TRUE(plat::ReplaceText(nodes, kNodeFirstEdit + 3, "1234"));
   EXPECT_STREQ(SystemDriverSlots.node_texts[3], "1234");
   ASSERT_TRUE(plat::SelectRow(nodes, kNodeFirstPolar + 4, 37));
   EXPECT_EQ(SystemDriverSlots.polar_angle_indexes[4], 37);
