@@ -34,7 +34,7 @@ namespace kv {
 
 namespace {
 
-constexpr int32_t kModelReadLimit = 17;  // characters read from the model's control
+constexpr size_t kModelReadLimit = 17;  // characters of the model's name the record keeps
 constexpr double kMillimetreToInch = 0.0393701;
 constexpr double kCentimetreToInch = 0.393701;
 
@@ -241,8 +241,17 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
     CopyFieldText(SlotOf(texts, f), f.capacity, typed);
   } else {
     if (!TsWizardWriting()) EndTyping();
-    char typed[kModelReadLimit + 1] = {};
-    plat::GetDlgItemText(page, f.control, typed, kModelReadLimit + 1);
+    // The model's name is taken whole or not at all: a longer text leaves the record as it was
+    // and is refused when the edit is left, the field showing the record's name again.
+    const std::string typed = plat::GetDlgItemText(page, f.control);
+    if (const std::string fault = TextLengthFault("Driver Model", typed, kModelReadLimit);
+        !fault.empty()) {
+      if (code == plat::Notification::KillFocus) {
+        plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+        PutBackRecordText(page, f);
+      }
+      return;
+    }
     CopyFieldText(SlotOf(texts, f), f.capacity, typed);
   }
   {
