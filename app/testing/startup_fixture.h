@@ -18,6 +18,7 @@
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "data/driver_file.h"
+#include "enclosure/screens/enclosure_design_common.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "platform/window.h"
@@ -56,6 +57,10 @@ class StartedProgram : public ::testing::Test {
     EditedElementIndex = 0;
     CadUndoDepth = 0;
     CadLastEditedElement = -1;
+    // The enclosure design's plot state as a new process holds it: the start fills the ten
+    // dipole polar runs afresh, and a run index an earlier start left would put the next run
+    // in another buffer than the first.
+    ResetEnclosureDesignState();
   }
 
   void TearDown() override {

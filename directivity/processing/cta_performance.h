@@ -35,8 +35,10 @@ constexpr int32_t kCtaGroupCount = 4;
 
 // The note of a curve that lacks measured angles: "Listening Window Not Drawn: Horizontal 10 To
 // 30, 330 To 350 And Vertical 10, 350 Degrees Not Measured" (turntable angles, runs of
-// 10-degree steps joined); "On Axis Not Drawn: 0 Degrees Not Measured".
-constexpr size_t kCtaNoteSize = 320;
+// 10-degree steps joined); "On Axis Not Drawn: 0 Degrees Not Measured". The longest, a curve
+// that reads all 70 directions of a set missing two steps of every three in both planes, is
+// some 340 characters.
+constexpr size_t kCtaNoteSize = 512;
 
 struct CtaCurve {
   const char* legend;

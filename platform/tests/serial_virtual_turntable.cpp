@@ -180,12 +180,16 @@ TEST(VirtualTurntable, EnvironmentGivesPortNamesTheirDevices) {
   ASSERT_NE(controller, nullptr);
   EXPECT_EQ(path, controller->DevicePath());
   EXPECT_EQ(SerialDevicePath("COM4"), "/dev/ttyS3");
+  // The controller lives to the end of the program: a run of this test before (a repeat) left
+  // its lines and its position, from which this run's three lines and move count.
+  const size_t lines = controller->Lines().size();
+  const int64_t position = controller->PositionCounts();
   const SerialPort port = OpenSerialPort("COM3");
   ASSERT_NE(port, kNoSerialPort);
   ASSERT_TRUE(SendText(port, "(.1\r\nP.1=-1389\r\n^.1\r\n"));
-  ASSERT_TRUE(controller->WaitForLines(3));
-  EXPECT_EQ(controller->PositionCounts(), -1389);
-  EXPECT_DOUBLE_EQ(VirtualTurntableAngle(), -1.0);
+  ASSERT_TRUE(controller->WaitForLines(lines + 3));
+  EXPECT_EQ(controller->PositionCounts(), position - 1389);
+  EXPECT_DOUBLE_EQ(VirtualTurntableAngle(), double(position - 1389) / 1389.0);
   CloseSerialPort(port);
   // One controller for the run, whichever name asks.
   EXPECT_EQ(SerialDevicePath("com3"), path);

@@ -523,6 +523,33 @@ TEST_F(CtaPerformance, PartMeasuredSetsComputeOnlyTheCurvesWhoseAnglesWereMeasur
   }
 }
 
+// The longest notes: a set measured on axis and at every third 10-degree step from 20 degrees
+// leaves two-step runs missing all round both planes, and the curves that read all 70
+// directions name them all. The note is whole, to its last word.
+TEST_F(CtaPerformance, TheLongestNoteOfMissingAnglesIsWhole) {
+  SetDefaultTurntablePolarData(*data_);
+  const float m = float(std::pow(10.0, 76.2777 / 20.0));
+  for (int32_t k = 0; k <= 72; k += 2)
+    for (bool h : {true, false})
+      if ((k / 2) % 3 == 2 || (h && k == 0))
+        for (int32_t i = 0; i < 758; i++) {
+          (h ? data_->horizontal_db : data_->vertical_db)[k][i] = 76.2777f;
+          (h ? data_->horizontal_complex : data_->vertical_complex)[k][i] = {m, 0.0f};
+        }
+  const std::string runs =
+      "10, 30 To 40, 60 To 70, 90 To 100, 120 To 130, 150 To 160, ";
+  const std::string angles = "Horizontal " + runs +
+                             "180 To 190, 210 To 220, 240 To 250, 270 To 280, 300 To 310, 330 To "
+                             "340 And Vertical " +
+                             runs +
+                             "190, 210 To 220, 240 To 250, 270 To 280, 300 To 310, 330 To 340 "
+                             "Degrees Not Measured";
+  static CtaCurveSet set;
+  ComputeCta2034Curves(*data_, 0, set);
+  for (const char* legend : {"Sound Power", "Sound Power DI", "In-Room Prediction"})
+    EXPECT_EQ(std::string(Curve(set, legend).lacks), std::string(legend) + " Not Drawn: " + angles);
+}
+
 }  // namespace
 }  // namespace cta_performance_test
 }  // namespace kv

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -63,6 +64,10 @@ class HbtDriverTest : public ::testing::Test {
     ComputeSystemFrequencyGrid(4, 5, 800);
     plat::ClearMessageBoxRecord();
     ASSERT_NE(CurrentDriverRecord, nullptr);
+    // Every test starts from the record a new driver has, as the first of its suite does, not
+    // from what the test before it left there: a text the driver file's reader refuses, put into
+    // the record to test a refusal, would refuse the next test's LoadDriver.
+    std::memset(static_cast<void*>(CurrentDriverRecord), 0, sizeof(DriverRecord));
   }
 
   // Writes a driver file made from the current record changed by `fill`
