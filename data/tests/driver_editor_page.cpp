@@ -93,34 +93,6 @@ TEST_F(EditorPage, TypedFieldsAreStoredAtTheirRecordOffsets) {
   EXPECT_EQ(RecordTextAt(1383), "XT-25 Ring");
 }
 
-// The record keeps 17 characters of the model's name: a name of 17 is taken, a longer one
-// typed key by key never reaches the record (not even cut) and is refused when the edit is
-// left, the edit showing the record's name again.
-TEST_F(EditorPage, AModelNameLongerThanItsFieldIsRefusedWhole) {
-  TsWizardEnabled = 0;
-  Open();
-  ASSERT_TRUE(plat::ReplaceText(page_, kDeModel, "ABCDEFGHIJKLMNOPQ"));
-  ASSERT_TRUE(plat::ReplaceText(page_, kDeRe, plat::GetDlgItemText(page_, kDeRe)));  // left
-  EXPECT_EQ(RecordTextAt(1383), "ABCDEFGHIJKLMNOPQ");
-  const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
-                                    reinterpret_cast<const uint8_t*>(CurrentDriverRecord) +
-                                        sizeof(DriverRecord));
-  plat::ClearMessageBoxRecord();
-  ASSERT_TRUE(plat::ReplaceText(page_, kDeModel, "ABCDEFGHIJKLMNOPQR"));
-  EXPECT_EQ(plat::GetDlgItemText(page_, kDeModel), "ABCDEFGHIJKLMNOPQR");  // nothing cut
-  EXPECT_EQ(RecordTextAt(1383), "ABCDEFGHIJKLMNOPQ");
-  EXPECT_TRUE(plat::ShownMessageTexts().empty());
-  ASSERT_TRUE(plat::ReplaceText(page_, kDeRe, plat::GetDlgItemText(page_, kDeRe)));  // left
-  EXPECT_EQ(plat::ShownMessageTexts(),
-            std::vector<std::string>{
-                "Driver Model ABCDEFGHIJKLMNOPQR Too Long (At Most 17 Characters)"});
-  EXPECT_EQ(plat::GetDlgItemText(page_, kDeModel), "ABCDEFGHIJKLMNOPQ");
-  const std::vector<uint8_t> after(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
-                                   reinterpret_cast<const uint8_t*>(CurrentDriverRecord) +
-                                       sizeof(DriverRecord));
-  EXPECT_TRUE(after == before);
-}
-
 TEST_F(EditorPage, ImperialReadoutsFollowTheirFields) {
   TsWizardEnabled = 0;
   Open();

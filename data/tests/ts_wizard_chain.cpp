@@ -295,6 +295,32 @@ std::vector<uint8_t> ParameterBytes() {
 constexpr int32_t kWizardFields[] = {kDeRe,       kDeQe,   kDeQm,   kDeBl, kDeVas,
                                      kDeDiameter, kDeArea, kDeMass, kDeFs};
 
+// The record keeps 17 characters of the model's name: a name of 17 is taken, a longer one
+// typed key by key never reaches the record (not even cut) and is refused when the edit is
+// left, the edit showing the record's name again.
+TEST_F(WizardTab, AModelNameLongerThanItsFieldIsRefusedWhole) {
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeModel, "ABCDEFGHIJKLMNOPQ"));
+  LeaveWizardEdit(page_, kDeXmax);
+  EXPECT_EQ(std::string(CurrentDriverRecord->parameters.driver_model), "ABCDEFGHIJKLMNOPQ");
+  const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
+                                    reinterpret_cast<const uint8_t*>(CurrentDriverRecord) +
+                                        sizeof(DriverRecord));
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeModel, "ABCDEFGHIJKLMNOPQR"));
+  EXPECT_EQ(plat::GetDlgItemText(page_, kDeModel), "ABCDEFGHIJKLMNOPQR");  // nothing cut
+  EXPECT_EQ(std::string(CurrentDriverRecord->parameters.driver_model), "ABCDEFGHIJKLMNOPQ");
+  EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  LeaveWizardEdit(page_, kDeXmax);
+  EXPECT_EQ(plat::ShownMessageTexts(),
+            std::vector<std::string>{
+                "Driver Model ABCDEFGHIJKLMNOPQR Too Long (At Most 17 Characters)"});
+  EXPECT_EQ(plat::GetDlgItemText(page_, kDeModel), "ABCDEFGHIJKLMNOPQ");
+  const std::vector<uint8_t> after(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
+                                   reinterpret_cast<const uint8_t*>(CurrentDriverRecord) +
+                                       sizeof(DriverRecord));
+  EXPECT_TRUE(after == before);
+}
+
 // A refused text typed key by key into any field the wizard derives from passes through
 // prefixes the page takes as the user goes ("1" and "1e3" of "1e300", "3" of "3,5"), each
 // deriving values of its own, some of them out of their ranges ("1e3" in the diameter gives

@@ -40,24 +40,15 @@ inline Complex LowPass2(double f, double f0, double q) {
 
 class HbtDriverTest : public ::testing::Test {
  public:
-  static inline std::unique_ptr<DriverRecord> freshRecord_;
-
   static void SetUpTestSuite() {
     ASSERT_EQ(AllocateGlobalBuffers(), 0);
     ASSERT_EQ(AllocateOptimizerBuffers(), 0);
-    ASSERT_NE(CurrentDriverRecord, nullptr);
-    freshRecord_ = std::make_unique<DriverRecord>(*CurrentDriverRecord);
   }
   static void TearDownTestSuite() {
-    freshRecord_.reset();
     FreeOptimizerBuffers();
     FreeGlobalBuffers();
   }
   void SetUp() override {
-    // Every test starts from the record the suite started with: a text one test leaves out of
-    // its range (a power of "1.0 W") would make the next one's driver file refused.
-    ASSERT_NE(freshRecord_, nullptr);
-    *CurrentDriverRecord = *freshRecord_;
     InitPreferenceWorkingValues();
     FrequencyRangeCodes[0] = 4;  // 20 Hz
     FrequencyRangeCodes[1] = 5;  // 20 kHz
