@@ -240,17 +240,25 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
     if (wizard || leaving) KeptTextOf(f) = typed;
     CopyFieldText(SlotOf(texts, f), f.capacity, typed);
   } else {
-    if (!TsWizardWriting()) EndTyping();
-    // The model's name is taken whole or not at all: a longer text leaves the record as it was
-    // and is refused when the edit is left, the field showing the record's name again.
+    // The model's name is taken whole or not at all: a text that fits is stored as it is typed;
+    // a longer one is refused when the edit is left, and the record goes back to what it held
+    // before the keys (not to a prefix a key stored on the way), the field showing it again.
     const std::string typed = plat::GetDlgItemText(page, f.control);
+    const bool leaving = code == plat::Notification::KillFocus;
     if (const std::string fault = TextLengthFault("Driver Model", typed, kModelReadLimit);
         !fault.empty()) {
-      if (code == plat::Notification::KillFocus) {
+      if (leaving) {
+        if (Typing.field == &f) RestoreBeforeTyping(page);
+        EndTyping();
         plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
         PutBackRecordText(page, f);
       }
       return;
+    }
+    if (TsWizardWriting() || Filling || leaving) {
+      if (!leaving) EndTyping();
+    } else {
+      BeginOrRewindTyping(page, f);
     }
     CopyFieldText(SlotOf(texts, f), f.capacity, typed);
   }

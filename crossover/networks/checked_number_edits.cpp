@@ -31,7 +31,7 @@ KeptText& KeptTextOfField(const CheckedNumberEdit& edit) {
 // The range, then the field's length: a text longer than the field keeps is refused whole.
 EditTextCheck CheckOf(const CheckedNumberEdit& edit) {
   std::string name = std::string(edit.prefix) + edit.range->name;
-  if (edit.row > 0) name += " " + std::to_string(edit.row);
+  if (edit.row > 0) name.append(" ").append(std::to_string(edit.row));
   return WithinField(std::move(name), size_t(edit.chars), [&edit](const std::string& text) {
     return ProjectNumberTextFault(*edit.range, text.c_str(), nullptr, edit.prefix, edit.row);
   });

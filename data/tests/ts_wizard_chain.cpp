@@ -295,30 +295,31 @@ std::vector<uint8_t> ParameterBytes() {
 constexpr int32_t kWizardFields[] = {kDeRe,       kDeQe,   kDeQm,   kDeBl, kDeVas,
                                      kDeDiameter, kDeArea, kDeMass, kDeFs};
 
-// The record keeps 17 characters of the model's name: a name of 17 is taken, a longer one
-// typed key by key never reaches the record (not even cut) and is refused when the edit is
-// left, the edit showing the record's name again.
+// The record keeps 17 characters of the model's name: a name of 17 is taken; a longer one typed
+// key by key is refused when the edit is left, and the record goes back byte for byte to what
+// it held before the keys (not to the 17 characters a key stored on the way), the edit showing
+// it again.
 TEST_F(WizardTab, AModelNameLongerThanItsFieldIsRefusedWhole) {
   ASSERT_TRUE(plat::ReplaceText(page_, kDeModel, "ABCDEFGHIJKLMNOPQ"));
   LeaveWizardEdit(page_, kDeXmax);
   EXPECT_EQ(std::string(CurrentDriverRecord->parameters.driver_model), "ABCDEFGHIJKLMNOPQ");
-  const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
-                                    reinterpret_cast<const uint8_t*>(CurrentDriverRecord) +
-                                        sizeof(DriverRecord));
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeModel, "Shop 6.5"));
+  LeaveWizardEdit(page_, kDeXmax);
+  const auto bytes = [] {
+    const auto* at = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
+    return std::vector<uint8_t>(at, at + sizeof(DriverRecord));
+  };
+  const std::vector<uint8_t> before = bytes();
   plat::ClearMessageBoxRecord();
   ASSERT_TRUE(plat::ReplaceText(page_, kDeModel, "ABCDEFGHIJKLMNOPQR"));
   EXPECT_EQ(plat::GetDlgItemText(page_, kDeModel), "ABCDEFGHIJKLMNOPQR");  // nothing cut
-  EXPECT_EQ(std::string(CurrentDriverRecord->parameters.driver_model), "ABCDEFGHIJKLMNOPQ");
   EXPECT_TRUE(plat::ShownMessageTexts().empty());
   LeaveWizardEdit(page_, kDeXmax);
   EXPECT_EQ(plat::ShownMessageTexts(),
             std::vector<std::string>{
                 "Driver Model ABCDEFGHIJKLMNOPQR Too Long (At Most 17 Characters)"});
-  EXPECT_EQ(plat::GetDlgItemText(page_, kDeModel), "ABCDEFGHIJKLMNOPQ");
-  const std::vector<uint8_t> after(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
-                                   reinterpret_cast<const uint8_t*>(CurrentDriverRecord) +
-                                       sizeof(DriverRecord));
-  EXPECT_TRUE(after == before);
+  EXPECT_EQ(plat::GetDlgItemText(page_, kDeModel), "Shop 6.5");
+  EXPECT_TRUE(bytes() == before);
 }
 
 // A refused text typed key by key into any field the wizard derives from passes through
