@@ -45,7 +45,7 @@ struct ExtractionWork {
 ExtractionWork g_extraction;
 
 // The last windowed samples a channel's transform took and the spectrum they gave. The phase
-// searches extract at one start for many delays, and every extraction of a run reads the one
+// searches read one window for every start and delay they try, and every extraction reads the one
 // reference: the same samples, bit for bit, give the spectrum kept, without a transform.
 struct TransformMemo {
   std::vector<uint32_t> samples;  // the windowed samples' bits, in transform order
@@ -155,7 +155,8 @@ bool MinimumPhaseImpulsePresent(int32_t source) {
   return MlsRun.refPeakIndex != 0 && MlsRun.inPeakIndex != 0;
 }
 
-int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float delayMs) {
+int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float delayMs,
+                                      int32_t windowFirst) {
   const int32_t source = MinimumPhaseScreen.source;
   if (!MinimumPhaseImpulsePresent(source)) {
     WarnExtraction(owner, source == kMpSourceEss ? kMpNoEssText : kMpNoMlsText);
@@ -178,7 +179,8 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
     WarnExtraction(owner, refused.c_str());
     return 1;
   }
-  if (start < 0 || int64_t(start) + n > kMlsChannelValues) {
+  const int32_t first = windowFirst < 0 ? start : std::min(windowFirst, start);
+  if (first < 0 || int64_t(start) + n > kMlsChannelValues) {
     WarnExtraction(owner, kMpStartBeyondText);
     return 1;
   }
@@ -209,10 +211,10 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
   ReferenceLevelCorrection(w.refLevel, fs / 2.0, w.correction);
 
   const int64_t lead = WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, n);
-  WindowedTransform(ImpulseInChannel, start, lead, TimeWindowB, n, buffer, g_inMemo);
-  // Only bins 0 .. N/2 are averaged onto the grid: the delay is taken out of
-  // those.
-  RotateSpectrum(buffer, n / 2 + 1, df, double{delayMs} / 1000.0);
+  WindowedTransform(ImpulseInChannel, first, lead, TimeWindowB, n, buffer, g_inMemo);
+  // Only bins 0 .. N/2 are averaged onto the grid: the time origin is moved from the window's
+  // first sample to the start, and the delay taken out, in those.
+  RotateSpectrum(buffer, n / 2 + 1, df, double(start - first) / fs + double{delayMs} / 1000.0);
   SpectrumToGrid(buffer, n, fs, GridAboveTop::Keep, h, w.inLevel, w.inPhase);
 
   const double offset = addDb + calibrationDb;

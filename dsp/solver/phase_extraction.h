@@ -29,13 +29,21 @@ bool MinimumPhaseImpulsePresent(int32_t source);
 // two-sided ("Symm") window is laid about the start as the measurement pages
 // lay it: it reaches back before the start (zeros before the channel's first
 // sample), and the start stays the time origin.
+// With `windowFirst` (at most `start`; negative: the start itself) the window
+// is laid from that sample instead and the start is only the time origin: the
+// samples between them stay in the measurement as negative times. A search of
+// the time origin so fits one measurement at every trial, where a window moved
+// with each trial start would cut off a band-limited impulse's ringing before
+// its peak (up to a third of the peak's height a sample before it) at some
+// trials and not at others.
 // Writes the driver's SPL and phase and work curves 0 (level), 1 (phase,
 // sign reversed) and 11 (curve 1 unwrapped at 180 degrees); their shown
 // flags stay. Result 0; 1 after a warning owned by `owner` (no impulse, the
 // window wider than the sequence, a start beyond the channel, an "Add dB" or a
 // calibration beyond a measurement's range) or without the store, with nothing
 // written.
-int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float delayMs);
+int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float delayMs,
+                                      int32_t windowFirst = -1);
 
 // The measured level beyond the frequency grid's ends that the last extraction read from the
 // impulse, at the grid's spacing: below its first point down to 80 points, above its last up

@@ -182,8 +182,14 @@ struct FoundShift {
   bool moved = false;  // the delay moved by that lag
 };
 
+// Every trial reads the measurement through the window laid from the impulse window's start;
+// the trial's start sample is the time origin only (see ExtractMeasuredAmplitudePhase).
+bool ExtractAt(const MethodRun& run, int32_t bin, float delay) {
+  return ExtractMeasuredAmplitudePhase(run.dialog, bin, delay, run.start) == 0;
+}
+
 bool ExtractAndFitOrders(const MethodRun& run, int32_t bin, float delay) {
-  if (ExtractMeasuredAmplitudePhase(run.dialog, bin, delay) != 0) return false;
+  if (!ExtractAt(run, bin, delay)) return false;
   return RunFilterOrderFit(run.dialog, bin, delay) == 0;
 }
 
@@ -257,7 +263,7 @@ bool GainAngleTrial(const MethodRun& run, int32_t bin, float delay, int32_t mode
   MinimumPhaseExtractionState& st = MinimumPhaseScreen;
   const auto point = std::make_pair(bin, delay);
   if (const auto known = slopes.find(point); known != slopes.end()) {
-    if (ExtractMeasuredAmplitudePhase(run.dialog, bin, delay) != 0) return false;
+    if (!ExtractAt(run, bin, delay)) return false;
     st.lpSlope = known->second.lpSlope;
   } else {
     if (!ExtractAndFitOrders(run, bin, delay)) return false;
@@ -277,8 +283,9 @@ bool GainAngleTrial(const MethodRun& run, int32_t bin, float delay, int32_t mode
 
 // The start is chosen by the tail-slope fit that each trial runs first, not by the level fit:
 // over whole samples the level fit's error can be least far from the place (a sealed box at
-// 55.5 samples, 48 kHz: 1.87 and 3.37 at starts 55 and 56, but 1.50 at start 58, the window
-// cutting the impulse's first samples), where the phase fit's error is four times its least.
+// 55.5 samples, 48 kHz: 1.87 and 3.37 at starts 55 and 56, but 1.50 at start 58 when the window
+// moved with the start and cut the impulse's first samples), where the phase fit's error is
+// four times its least.
 // The delays are then searched by the level fit, centred as the HBT method centres them.
 bool IhbtSearch(MethodRun& run, int32_t mode, TailSlopes& slopes, FoundShift& found) {
   MinimumPhaseExtractionState& st = MinimumPhaseScreen;

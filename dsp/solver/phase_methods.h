@@ -16,7 +16,9 @@
 //   fit, the delay by the level; the tail-slope fit again at its best point,
 //   the delay moved as the HBT method moves it (a sweep repeats it for 15
 //   constraints 5 dB/oct apart).
-// Both measure anew through the extraction for every trial and show their
+// Both measure anew through the extraction for every trial, the window laid
+// from the impulse window's start at every trial (a trial's start sample is
+// its time origin, the samples before it kept as negative times), and show their
 // progress in the screen's strip and plot through the display hooks; the
 // lines they show are formatted here.
 #pragma once

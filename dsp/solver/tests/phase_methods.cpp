@@ -81,7 +81,7 @@ TEST_F(PhaseMethods, HbtFindsTheDriversShift) {
               1e-6);
   // The driver keeps the last extraction, made at the best start and delay.
   const auto kept = phase_methods_test::DriverImage::Take();
-  ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, int32_t(bin), delay), 0);
+  ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, int32_t(bin), delay, ImpulseViewState.windowStart), 0);
   EXPECT_TRUE(phase_methods_test::DriverImage::Take() == kept);
   const std::vector<PhaseStripLine> lines = ReadoutModeLines();
   ASSERT_EQ(lines.size(), 6u);
@@ -114,9 +114,8 @@ void WriteImpulse(const std::vector<PhaseFitBiquad>& sections, double place) {
 // samples), with the screen's and the driver's defaults: both methods find the place, start sample
 // plus delay, within 0.5 sample, the IHBT method at the default constraint of 40 dB/oct, at the
 // low-pass's own 12 and over the constraint sweep. Fractional places are taken with the
-// low-pass only: the high-pass alone is flat up to half the sample rate, and a fraction of a
-// sample of delay then rings before any start sample the window can take (cut off, it reads as
-// a roll-off near the top that no minimum-phase model holds).
+// low-pass only here; boxes flat up to half the rate, which ring before their peak at a
+// fraction of a sample, have their own table.
 TEST_F(PhaseMethods, BothMethodsFindTheTrueDelay) {
   using namespace phase_methods_test;
   struct Case {

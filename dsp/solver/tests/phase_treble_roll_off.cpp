@@ -45,8 +45,8 @@ struct Case {
 };
 
 // Runs `method` on the case with the screen's and the driver's defaults and checks the place
-// it found: within half a sample and nothing said, or more than half a sample out and that
-// said, with the lag the fit's tails stand for.
+// it found: within half a sample and nothing said, or said, with the lag the fit's tails stand
+// for.
 void ExpectHeldOrSaid(const Case& c, bool ihbt) {
   SCOPED_TRACE(ihbt ? "IHBT" : "HBT");
   PhaseMethodTest::UserDefaults("120.00");
@@ -60,8 +60,10 @@ void ExpectHeldOrSaid(const Case& c, bool ihbt) {
     EXPECT_LT(std::fabs(found - c.place), 0.5);
     return;
   }
-  EXPECT_GT(std::fabs(found - c.place), 0.5);
+  // Said: the fit's tails stand for more than half a sample of lag, and the delay may be out by
+  // as much (one such result lies 0.42 sample off: the message says "may").
   ASSERT_EQ(shown.size(), 1u);
+  EXPECT_GT(-TailDelaySamples(c.rate), 0.5);
   char said[320];
   std::snprintf(said, sizeof said, kMpDelayUncertainFormat, -TailDelaySamples(c.rate));
   EXPECT_EQ(shown[0].text, said);
@@ -95,6 +97,15 @@ TEST_F(PhaseTrebleRollOff, TheDelayHoldsWithinHalfASampleOrIsSaid) {
       {"sealed Q 2.2 at 40 Hz, no roll-off, 96 kHz", &kSealed22At40, 0.0, 6, 96000.0, 56.11},
       {"vented at 30 Hz, 15 kHz roll-off, 48 kHz", &kVentedAt30, 15000.0, 5, 48000.0, 55.74},
       {"vented at 30 Hz, 20 kHz roll-off, 96 kHz", &kVentedAt30, 20000.0, 6, 96000.0, 55.0},
+      // The peak on a sample and a trial start after it once cutting the peak off (0.61 sample
+      // late); a low corner with a roll-off at 44.1 kHz (0.56 late); vented at 96 kHz flat.
+      {"sealed Q 0.5 at 20 Hz, 20 kHz roll-off, 96 kHz", &kSealed05At20, 20000.0, 6, 96000.0,
+       55.0},
+      {"sealed Q 0.5 at 20 Hz, 15 kHz roll-off, 96 kHz", &kSealed05At20, 15000.0, 6, 96000.0,
+       55.0},
+      {"sealed Q 0.5 at 20 Hz, 15 kHz roll-off, 44.1 kHz", &kSealed05At20, 15000.0, 4, 44100.0,
+       55.3},
+      {"vented at 30 Hz, no roll-off, 96 kHz", &kVentedAt30, 0.0, 6, 96000.0, 55.5},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -102,6 +113,36 @@ TEST_F(PhaseTrebleRollOff, TheDelayHoldsWithinHalfASampleOrIsSaid) {
     WriteAnalog(Box(*c.box, c.treble), c.place, c.rate);
     for (bool ihbt : {false, true}) ExpectHeldOrSaid(c, ihbt);
   }
+}
+
+// A box flat up to half the rate rings before its peak as the peak falls between samples (a
+// third of the peak's height one sample before it at a fraction of 0.7), and the search's trial
+// starts once cut that ringing off at some trials and not at others: 0.50 to 0.73 sample out
+// without a word, by where the peak fell. Every eighth of a sample at 44.1 and 48 kHz, three
+// boxes in turn.
+TEST_F(PhaseTrebleRollOff, AFlatBoxHoldsWhereverItsPeakFallsBetweenSamples) {
+  using namespace phase_treble_test;
+  const std::vector<PhaseFitAnalogSection>* boxes[] = {&kSealed12At80, &kVentedAt30,
+                                                       &kSealed07At60};
+  const char* names[] = {"sealed Q 1.2 at 80 Hz", "vented at 30 Hz", "sealed Q 0.7 at 60 Hz"};
+  struct Rate {
+    int32_t index;
+    double hz;
+  };
+  const Rate rates[] = {{4, 44100.0}, {5, 48000.0}};
+  for (int32_t eighth = 0; eighth < 8; ++eighth)
+    for (int32_t r = 0; r < 2; ++r) {
+      const int32_t b = (eighth + r) % 3;
+      char name[96];
+      const double place = 55.0 + eighth / 8.0 + r;
+      std::snprintf(name, sizeof name, "%s, no roll-off, %.1f kHz, peak at %.3f", names[b],
+                    rates[r].hz / 1000.0, place);
+      const Case c{name, boxes[b], 0.0, rates[r].index, rates[r].hz, place};
+      SCOPED_TRACE(c.name);
+      MlsSettings.sampleRate = c.rateIndex;
+      WriteAnalog(Box(*c.box, c.treble), c.place, c.rate);
+      for (bool ihbt : {false, true}) ExpectHeldOrSaid(c, ihbt);
+    }
 }
 
 }  // namespace
