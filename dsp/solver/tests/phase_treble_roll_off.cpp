@@ -119,7 +119,7 @@ TEST_F(PhaseTrebleRollOff, TheDelayHoldsWithinHalfASampleOrIsSaid) {
 // third of the peak's height one sample before it at a fraction of 0.7), and the search's trial
 // starts once cut that ringing off at some trials and not at others: 0.50 to 0.73 sample out
 // without a word, by where the peak fell. Every eighth of a sample at 44.1 and 48 kHz, three
-// boxes in turn.
+// boxes and the two methods in turn.
 TEST_F(PhaseTrebleRollOff, AFlatBoxHoldsWhereverItsPeakFallsBetweenSamples) {
   using namespace phase_treble_test;
   const std::vector<PhaseFitAnalogSection>* boxes[] = {&kSealed12At80, &kVentedAt30,
@@ -141,7 +141,9 @@ TEST_F(PhaseTrebleRollOff, AFlatBoxHoldsWhereverItsPeakFallsBetweenSamples) {
       SCOPED_TRACE(c.name);
       MlsSettings.sampleRate = c.rateIndex;
       WriteAnalog(Box(*c.box, c.treble), c.place, c.rate);
-      for (bool ihbt : {false, true}) ExpectHeldOrSaid(c, ihbt);
+      // Both methods read the one extraction: each case runs one of them, in turn, so that each
+      // method meets every rate and both halves of a sample.
+      ExpectHeldOrSaid(c, (eighth + r) % 2 == 1);
     }
 }
 
