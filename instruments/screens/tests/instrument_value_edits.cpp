@@ -235,6 +235,119 @@ TEST_F(InstrumentValueEditsTest, GeneratorCycleCountIsCheckedWhenLeftAndBeforeTh
   EXPECT_EQ(InstrumentGenerator.cycles, 1);
 }
 
+// The THD analyser's "Done" or close box while an edit still holds a typed text it has not left:
+// a text longer than its field keeps (which never reached the sweep range or the generator while
+// typed, not even its first ten characters) or one out of range is named as leaving names it,
+// the text before the keys comes back, the settings keep their bytes and the dialog stays open.
+// "Done" then closes it without a word.
+TEST_F(InstrumentValueEditsTest, ThdDoneOrCloseBoxOverARefusedTextNamesItAndKeepsTheDialog) {
+  OpenInstrument(cmd::kAnalogThdImd, kWinThdAnalog);
+  const auto settings = [] {
+    std::vector<char> bytes(SweepFromText, SweepFromText + kSweepRangeTextSize);
+    bytes.insert(bytes.end(), SweepToText, SweepToText + kSweepRangeTextSize);
+    const auto* t = reinterpret_cast<const char*>(&ThdSettings);
+    bytes.insert(bytes.end(), t, t + sizeof ThdSettings);
+    const auto* g = reinterpret_cast<const char*>(&InstrumentGenerator);
+    bytes.insert(bytes.end(), g, g + sizeof InstrumentGenerator);
+    return bytes;
+  };
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;
+    bool too_long;
+  } cases[] = {
+      {kThdTo, "1000.000001", "To 1000.000001 Too Long (At Most 10 Characters)", true},
+      {kThdF3Offset, "3000.000001", "F3 3000.000001 Out Of Range (-96000-96000 Hz)", true},
+      {kThdF2Ratio, "2x", "F2 Ratio 2x Out Of Range (0-100)", false},
+  };
+  for (const auto& c : cases) {
+    for (const bool done : {true, false}) {
+      SCOPED_TRACE(std::string(c.typed) + (done ? " then Done" : " then the close box"));
+      const std::vector<char> before = settings();
+      const std::string shown = Text(c.id);
+      plat::ClearMessageBoxRecord();
+      Type(c.id, c.typed);
+      EXPECT_TRUE(Shown().empty());
+      if (c.too_long) {
+        EXPECT_TRUE(settings() == before) << SweepToText;
+      }
+      if (done)
+        Press(kThdDone);
+      else
+        plat::SendMessage(dialog_, plat::Msg::Close);
+      plat::PumpMessages();
+      ASSERT_TRUE(plat::IsWindow(dialog_));
+      EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+      EXPECT_EQ(Text(c.id), shown);
+      EXPECT_TRUE(settings() == before);
+    }
+  }
+  plat::ClearMessageBoxRecord();
+  Press(kThdDone);
+  plat::PumpMessages();
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(plat::IsWindow(dialog_));
+}
+
+// Each instrument that shows the generator (spectrum analyser, oscilloscope, non-coherence
+// analyser), its close box pressed while F3 or the cycle count still holds a typed text it has
+// not left: a text longer than the ten characters the generator keeps never reached it while
+// typed (not even its first ten, a frequency in range), and the close names it as leaving does,
+// puts back the text before the keys and leaves the dialog open with the generator as it was.
+// Closed again, the dialog goes without a word.
+TEST_F(InstrumentValueEditsTest, CloseBoxOverAGeneratorTextTooLongNamesItAndKeepsTheDialog) {
+  const struct {
+    int32_t command, entry;
+    const char* name;
+  } instruments[] = {
+      {cmd::kSpectrumAnalyser, kWinSpectrumAnalyser, "spectrum analyser"},
+      {cmd::kTwoChannelCro, kWinOscilloscope, "oscilloscope"},
+      {cmd::kAnalogNonCoherence, kWinNonCoherenceAnalyser, "non-coherence analyser"},
+  };
+  const struct {
+    int32_t edit;
+    const char* typed;
+    const char* message;
+  } texts[] = {
+      {kAnalyserF3, "1000.000001", "F3 1000.000001 Out Of Range (-96000-96000 Hz)"},
+      {kAnalyserCycles, "00000000012", "F1 Cycles 00000000012 Out Of Range (1-1000)"},
+  };
+  for (const auto& instrument : instruments) {
+    SCOPED_TRACE(instrument.name);
+    ASSERT_NO_FATAL_FAILURE(OpenInstrument(instrument.command, instrument.entry));
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kAnalyserF3, "5000.0", kAnalyserF1));
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kAnalyserCycles, "12", kAnalyserF1));
+    const auto generator = [] {
+      const auto* g = reinterpret_cast<const char*>(&InstrumentGenerator);
+      return std::vector<char>(g, g + sizeof InstrumentGenerator);
+    };
+    for (const auto& t : texts) {
+      SCOPED_TRACE(t.typed);
+      const std::vector<char> before = generator();
+      const std::string shown = Text(t.edit);
+      plat::ClearMessageBoxRecord();
+      Type(t.edit, t.typed);
+      EXPECT_TRUE(Shown().empty());
+      EXPECT_TRUE(generator() == before) << InstrumentGenerator.frequencyTexts[2];
+      plat::SendMessage(dialog_, plat::Msg::Close);
+      plat::PumpMessages();
+      ASSERT_TRUE(plat::IsWindow(dialog_));
+      EXPECT_EQ(WindowHandle(instrument.entry), dialog_);
+      EXPECT_EQ(Shown(), std::vector<std::string>{t.message});
+      EXPECT_EQ(Text(t.edit), shown);
+      EXPECT_TRUE(generator() == before);
+    }
+    EXPECT_STREQ(InstrumentGenerator.frequencyTexts[2], "5000.0");
+    EXPECT_EQ(InstrumentGenerator.cycles, 12);
+    plat::ClearMessageBoxRecord();
+    plat::SendMessage(dialog_, plat::Msg::Close);
+    plat::PumpMessages();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_FALSE(plat::IsWindow(dialog_));
+  }
+}
+
 // The non-coherence analyser's band and delay: From and To within 1-96,000 Hz, the delay within
 // 0-85 ms (what the delay line holds at 192 kHz); a refused text is named when the edit is left
 // and the text before the keys comes back; "Run" with a refused text in an edit opens nothing.
@@ -273,6 +386,56 @@ TEST_F(InstrumentValueEditsTest, NonCoherenceBandAndDelayAreCheckedWhenLeftAndBe
   EXPECT_EQ(Shown(), std::vector<std::string>{"Delay 1e+09 Out Of Range (0-85 ms)"});
   EXPECT_EQ(WaveIoState.inputRunning, 0);
   EXPECT_EQ(NcdSettings.delayMs, 1.0f);  // "1", the last key's text the check took
+}
+
+// The non-coherence analyser closed, by its "Close" button or the close box, while its band or
+// delay still holds a typed text it has not left: a band end longer than the ten characters the
+// sweep texts keep (never stored while typed, not even as its first ten) or a text out of range
+// is named as leaving names it, the text before the keys comes back, the settings keep their
+// bytes and the dialog stays open. Closed again, it goes without a word.
+TEST_F(InstrumentValueEditsTest, NonCoherenceCloseOverARefusedBandOrDelayNamesItAndStaysOpen) {
+  OpenInstrument(cmd::kAnalogNonCoherence, kWinNonCoherenceAnalyser);
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kNcdFrom, "100", kNcdDelay));
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kNcdDelay, "2.5", kNcdFrom));
+  const auto settings = [] {
+    const auto* n = reinterpret_cast<const char*>(&NcdSettings);
+    return std::vector<char>(n, n + sizeof NcdSettings);
+  };
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {kNcdFrom, "200.0000001", "From 200.0000001 Too Long (At Most 10 Characters)"},
+      {kNcdDelay, "5x", "Delay 5x Out Of Range (0-85 ms)"},
+  };
+  for (const auto& c : cases) {
+    for (const bool button : {true, false}) {
+      SCOPED_TRACE(std::string(c.typed) + (button ? " then Close" : " then the close box"));
+      const std::vector<char> before = settings();
+      const std::string shown = Text(c.id);
+      plat::ClearMessageBoxRecord();
+      Type(c.id, c.typed);
+      EXPECT_TRUE(Shown().empty());
+      if (c.id == kNcdFrom) {
+        EXPECT_EQ(NcdSettings.fromHz, 100.0f);  // never 200, its first ten
+      }
+      if (button)
+        Press(kNcdClose);
+      else
+        plat::SendMessage(dialog_, plat::Msg::Close);
+      plat::PumpMessages();
+      ASSERT_TRUE(plat::IsWindow(dialog_));
+      EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+      EXPECT_EQ(Text(c.id), shown);
+      EXPECT_TRUE(settings() == before);
+    }
+  }
+  plat::ClearMessageBoxRecord();
+  Press(kNcdClose);
+  plat::PumpMessages();
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(plat::IsWindow(dialog_));
 }
 
 // The bass processor's equalizer sections: each text taken whole within the range the responses
