@@ -8,8 +8,11 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
@@ -69,6 +72,38 @@ class InstrumentValueEditsTest : public testing::InstrumentScreenTest {
     ASSERT_TRUE(plat::ReplaceText(dialog_, other, plat::GetDlgItemText(dialog_, other)));
   }
   std::string Text(int32_t id) const { return plat::GetDlgItemText(dialog_, id); }
+  // For each way `closes` names (a button, the close box): `typed` key by key into edit `edit`,
+  // then the dialog closed that way without leaving the edit. Nothing is said while typing and,
+  // for a text too long for its field, `record` is as it was; then the refusal `message`, the
+  // dialog still open, the edit showing again what it showed and `record` as it was.
+  using Close = std::pair<const char*, std::function<void()>>;
+  void ExpectEachCloseRefuses(int32_t edit, const char* typed, const char* message, bool tooLong,
+                              std::initializer_list<Close> closes,
+                              const std::function<std::vector<char>()>& record) {
+    for (const auto& [how, close] : closes) {
+      SCOPED_TRACE(std::string(typed) + " then " + how);
+      const std::vector<char> before = record();
+      const std::string shown = Text(edit);
+      plat::ClearMessageBoxRecord();
+      Type(edit, typed);
+      EXPECT_TRUE(Shown().empty());
+      if (tooLong) {
+        EXPECT_TRUE(record() == before) << "a key stored part of " << typed;
+      }
+      close();
+      plat::PumpMessages();
+      ASSERT_TRUE(plat::IsWindow(dialog_));
+      EXPECT_EQ(Shown(), std::vector<std::string>{message});
+      EXPECT_EQ(Text(edit), shown);
+      EXPECT_TRUE(record() == before);
+    }
+  }
+  Close CloseBox() {
+    return {"the close box", [this] { plat::SendMessage(dialog_, plat::Msg::Close); }};
+  }
+  Close Button(const char* name, int32_t id) {
+    return {name, [this, id] { Press(id); }};
+  }
 };
 
 // From and To: each refused text is named with the range when the edit is left and the text
@@ -262,26 +297,8 @@ TEST_F(InstrumentValueEditsTest, ThdDoneOrCloseBoxOverARefusedTextNamesItAndKeep
       {kThdF2Ratio, "2x", "F2 Ratio 2x Out Of Range (0-100)", false},
   };
   for (const auto& c : cases) {
-    for (const bool done : {true, false}) {
-      SCOPED_TRACE(std::string(c.typed) + (done ? " then Done" : " then the close box"));
-      const std::vector<char> before = settings();
-      const std::string shown = Text(c.id);
-      plat::ClearMessageBoxRecord();
-      Type(c.id, c.typed);
-      EXPECT_TRUE(Shown().empty());
-      if (c.too_long) {
-        EXPECT_TRUE(settings() == before) << SweepToText;
-      }
-      if (done)
-        Press(kThdDone);
-      else
-        plat::SendMessage(dialog_, plat::Msg::Close);
-      plat::PumpMessages();
-      ASSERT_TRUE(plat::IsWindow(dialog_));
-      EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
-      EXPECT_EQ(Text(c.id), shown);
-      EXPECT_TRUE(settings() == before);
-    }
+    ExpectEachCloseRefuses(c.id, c.typed, c.message, c.too_long,
+                           {Button("Done", kThdDone), CloseBox()}, settings);
   }
   plat::ClearMessageBoxRecord();
   Press(kThdDone);
@@ -323,20 +340,8 @@ TEST_F(InstrumentValueEditsTest, CloseBoxOverAGeneratorTextTooLongNamesItAndKeep
       return std::vector<char>(g, g + sizeof InstrumentGenerator);
     };
     for (const auto& t : texts) {
-      SCOPED_TRACE(t.typed);
-      const std::vector<char> before = generator();
-      const std::string shown = Text(t.edit);
-      plat::ClearMessageBoxRecord();
-      Type(t.edit, t.typed);
-      EXPECT_TRUE(Shown().empty());
-      EXPECT_TRUE(generator() == before) << InstrumentGenerator.frequencyTexts[2];
-      plat::SendMessage(dialog_, plat::Msg::Close);
-      plat::PumpMessages();
-      ASSERT_TRUE(plat::IsWindow(dialog_));
+      ExpectEachCloseRefuses(t.edit, t.typed, t.message, true, {CloseBox()}, generator);
       EXPECT_EQ(WindowHandle(instrument.entry), dialog_);
-      EXPECT_EQ(Shown(), std::vector<std::string>{t.message});
-      EXPECT_EQ(Text(t.edit), shown);
-      EXPECT_TRUE(generator() == before);
     }
     EXPECT_STREQ(InstrumentGenerator.frequencyTexts[2], "5000.0");
     EXPECT_EQ(InstrumentGenerator.cycles, 12);
@@ -410,26 +415,10 @@ TEST_F(InstrumentValueEditsTest, NonCoherenceCloseOverARefusedBandOrDelayNamesIt
       {kNcdDelay, "5x", "Delay 5x Out Of Range (0-85 ms)"},
   };
   for (const auto& c : cases) {
-    for (const bool button : {true, false}) {
-      SCOPED_TRACE(std::string(c.typed) + (button ? " then Close" : " then the close box"));
-      const std::vector<char> before = settings();
-      const std::string shown = Text(c.id);
-      plat::ClearMessageBoxRecord();
-      Type(c.id, c.typed);
-      EXPECT_TRUE(Shown().empty());
-      if (c.id == kNcdFrom) {
-        EXPECT_EQ(NcdSettings.fromHz, 100.0f);  // never 200, its first ten
-      }
-      if (button)
-        Press(kNcdClose);
-      else
-        plat::SendMessage(dialog_, plat::Msg::Close);
-      plat::PumpMessages();
-      ASSERT_TRUE(plat::IsWindow(dialog_));
-      EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
-      EXPECT_EQ(Text(c.id), shown);
-      EXPECT_TRUE(settings() == before);
-    }
+    // The band's first ten characters, 200 Hz, never reach it.
+    const bool too_long = c.id == kNcdFrom;
+    ExpectEachCloseRefuses(c.id, c.typed, c.message, too_long,
+                           {Button("Close", kNcdClose), CloseBox()}, settings);
   }
   plat::ClearMessageBoxRecord();
   Press(kNcdClose);
