@@ -208,23 +208,33 @@ const CheckedEdit* CheckedEditOf(int32_t id) {
   return nullptr;
 }
 
+EditTextCheck CheckOf(const CheckedEdit& e) {
+  return WithinField(e.id == kIdCalibrationEdit ? "Calibration" : "Speed of Sound",
+                     size_t(kGeneralTextChars),
+                     [&e](const std::string& text) { return e.fault(text.c_str()); });
+}
+
+// The edit left, or the window closed: a refused text is named, and the edit and the setting get
+// back the text accepted before it was typed. True when refused.
+bool LeaveCheckedEdit(plat::Hwnd window, const CheckedEdit& e) {
+  const bool refused = RefuseEditText(window, e.id, CheckOf(e), *e.kept);
+  CopyFieldText(Preferences.generalTexts[e.setting], 11, *e.kept);
+  return refused;
+}
+
 // A text typed is stored when its check passes and left unstored otherwise, so the calculations
 // keep the last accepted value while a number is typed. Leaving the edit with a refused text
 // shows its message; the edit and the setting get back the text accepted before it was typed.
 void ApplyCheckedEdit(plat::Hwnd window, const CheckedEdit& e, uint32_t code) {
   char* setting = Preferences.generalTexts[e.setting];
-  const EditTextCheck check =
-      WithinField(e.id == kIdCalibrationEdit ? "Calibration" : "Speed of Sound",
-                  size_t(kGeneralTextChars),
-                  [&e](const std::string& text) { return e.fault(text.c_str()); });
+  const EditTextCheck check = CheckOf(e);
   if (TakeEditText(window, e.id, code, check)) {
     CopyFieldText(setting, 11, WholeEditText(window, e.id));
   } else if (code == plat::Notification::EditChange &&
              WholeEditText(window, e.id).size() > size_t(kGeneralTextChars)) {
     CopyFieldText(setting, 11, *e.kept);  // never a part of a text too long
   } else if (code == plat::Notification::KillFocus) {
-    RefuseEditText(window, e.id, check, *e.kept);
-    CopyFieldText(setting, 11, *e.kept);
+    LeaveCheckedEdit(window, e);
   }
 }
 
@@ -257,6 +267,15 @@ bool RefuseLongNodeLimit(plat::Hwnd window) {
   }
   NodeLimitBeforeKeys = -1;
   return !fault.empty();
+}
+
+// The user closes the window: an edit still holding a typed text is left as the Tab key leaves
+// it, so a refused text is named and put back rather than dropped without a word, and the window
+// stays open on it. True when one was refused.
+bool RefuseTextsOnClose(plat::Hwnd window) {
+  for (const CheckedEdit& e : kCheckedEdits)
+    if (LeaveCheckedEdit(window, e)) return true;
+  return RefuseFieldText(window, OutputDelayEdit()) || RefuseLongNodeLimit(window);
 }
 
 // The typed node limit is stored only when it is one the room matrices hold;
@@ -375,6 +394,9 @@ plat::LResult SystemPreferencesWindowProc(plat::Hwnd window, plat::Message messa
     case plat::Msg::Create:
       CreatePreferencesControls(window);
       return 0;
+    case plat::Msg::Close:
+      if (RefuseTextsOnClose(window)) return 0;
+      return plat::DefWindowProc(window, message, wParam, lParam);
     case plat::Msg::Destroy:
       if (SystemPreferencesWindow == window) SystemPreferencesWindow = nullptr;
       return 0;

@@ -96,7 +96,8 @@ std::string EdgeWidthFault(bool bevel, const std::string& text, double* value = 
                         kEdgeProfileHighCm, "cm", value);
 }
 
-void OnEdgeWidth(plat::Hwnd dialog, int32_t id, uint32_t code) {
+// Each edit's handler: true when the edit was left with a text it refused.
+bool OnEdgeWidth(plat::Hwnd dialog, int32_t id, uint32_t code) {
   const bool bevel = id == kDcBevelEdit;
   std::string& accepted = bevel ? AcceptedBevelText : AcceptedRadiusText;
   float& width = bevel ? DiffractionOptions.bevelWidth : DiffractionOptions.roundRadius;
@@ -109,7 +110,9 @@ void OnEdgeWidth(plat::Hwnd dialog, int32_t id, uint32_t code) {
     width = float(value);
   } else if (code == plat::Notification::KillFocus && RefuseEditText(dialog, id, check, accepted)) {
     width = float(std::strtod(accepted.c_str(), nullptr));  // a text the range took before
+    return true;
   }
+  return false;
 }
 
 std::string NodeTextFault(const std::string& text, double* value = nullptr) {
@@ -122,7 +125,7 @@ std::string NodeTextFault(const std::string& text, double* value = nullptr) {
   return fault;
 }
 
-void OnNodeText(plat::Hwnd dialog, uint32_t code) {
+bool OnNodeText(plat::Hwnd dialog, uint32_t code) {
   BaffleImage& b = *BaffleRecord;
   const EditTextCheck check = [](const std::string& text) { return NodeTextFault(text); };
   double value = 0.0;
@@ -132,11 +135,13 @@ void OnNodeText(plat::Hwnd dialog, uint32_t code) {
   } else if (code == plat::Notification::KillFocus) {
     // The node comes back as the number it was taken as.
     std::string accepted = std::to_string(AcceptedNode);
-    if (RefuseEditText(dialog, kDcNodeEdit, check, accepted))
+    if (RefuseEditText(dialog, kDcNodeEdit, check, accepted)) {
       b.selected_node = AcceptedNode;
-    else
-      AcceptedNode = b.selected_node;
+      return true;
+    }
+    AcceptedNode = b.selected_node;
   }
+  return false;
 }
 
 // Before an insert: a node text the range refuses, still in its edit, is said and put back, and
@@ -147,9 +152,9 @@ bool NodeTextTaken(plat::Hwnd dialog) {
   return false;
 }
 
-void OnReflectionText(plat::Hwnd dialog, uint32_t code) {
+bool OnReflectionText(plat::Hwnd dialog, uint32_t code) {
   ProjectRecord* p = Project();
-  if (p == nullptr) return;
+  if (p == nullptr) return false;
   const EditTextCheck check = [](const std::string& text) {
     const std::string fault = ProjectNumberTextFault(project_numbers::kWallReflection, text.c_str());
     if (fault.empty() && text.size() >= sizeof ProjectRecord::wall_reflection_text)
@@ -158,10 +163,17 @@ void OnReflectionText(plat::Hwnd dialog, uint32_t code) {
   };
   if (TakeEditText(dialog, kDcReflectionEdit, code, check)) {
     CopyFieldText(p->wall_reflection_text, WholeEditText(dialog, kDcReflectionEdit).c_str());
+  } else if (code == plat::Notification::EditChange &&
+             WholeEditText(dialog, kDcReflectionEdit).size() >=
+                 sizeof ProjectRecord::wall_reflection_text) {
+    // Never the part of a text too long that a key stored on the way: the text before the keys.
+    CopyFieldText(p->wall_reflection_text, AcceptedReflectionText.c_str());
   } else if (code == plat::Notification::KillFocus &&
              RefuseEditText(dialog, kDcReflectionEdit, check, AcceptedReflectionText)) {
     CopyFieldText(p->wall_reflection_text, AcceptedReflectionText.c_str());
+    return true;
   }
+  return false;
 }
 
 float* SpeakerCoordinate(int32_t word) {
@@ -300,7 +312,14 @@ int32_t ListIndex(plat::Hwnd dialog, int32_t id) {
   return caret >= 0 ? caret : plat::ListGetCurSel(dialog, id);
 }
 
+// "Done" (Escape too): an edit still holding a typed text is left first, so a refused text is
+// named and put back rather than dropped without a word (or kept as the part a key stored on the
+// way), and the dialog stays open on it.
 void Done(plat::Hwnd dialog) {
+  constexpr uint32_t kLeft = plat::Notification::KillFocus;
+  if (OnReflectionText(dialog, kLeft) || OnEdgeWidth(dialog, kDcBevelEdit, kLeft) ||
+      OnEdgeWidth(dialog, kDcRadiusEdit, kLeft) || OnNodeText(dialog, kLeft))
+    return;
   CloseNodeEntryDialog();
   if (WindowHandleTable[kWinDiffractionCalculator] == dialog)
     WindowHandleTable[kWinDiffractionCalculator] = nullptr;

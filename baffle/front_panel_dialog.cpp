@@ -5,23 +5,24 @@
 #include "baffle/front_panel_dialog.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "baffle/dialog_position.h"
 #include "baffle/front_panel_drawing.h"
 #include "baffle/front_panel_state.h"
 #include "baffle/front_scene.h"
 #include "data/project_file.h"
-#include "records/driver_record.h"
-#include "records/record_text.h"
-#include "platform/msgbox.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
+#include "platform/msgbox.h"
+#include "records/driver_record.h"
+#include "records/record_text.h"
 #include "resources/dialog_frontpanel.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
@@ -148,9 +149,22 @@ std::string EditTextFault(int32_t id, std::string_view text, double* value = nul
 
 // The last text each edit held that its check accepted (or that the dialog showed).
 std::map<int32_t, std::string> KeptTexts;
+// The text each edit held when it was last left (or shown), and the bytes of its record's text
+// before the first key stored since: what a text too long for its field gives them back.
+std::map<int32_t, std::string> LeftTexts;
+std::map<int32_t, std::vector<char>> BytesBeforeKeys;
+
+// The record's text an edit stores into, or null (the depth is a number).
+char* StoredText(int32_t id) {
+  if (id == kFpBraceX) return BraceXText();
+  if (id == kFpBraceY) return BraceYText();
+  return EditedText(id);
+}
 
 void ShowKept(plat::Hwnd dialog, int32_t id, const std::string& text) {
   KeptTexts[id] = text;
+  LeftTexts[id] = text;
+  BytesBeforeKeys.erase(id);
   plat::SetDlgItemText(dialog, id, text);
 }
 void ShowKept(plat::Hwnd dialog, int32_t id, const char* format, double value) {
@@ -193,7 +207,10 @@ bool KeepOrRefuse(plat::Hwnd dialog, int32_t id) {
   const EditTextCheck check = [id](const std::string& text) { return EditTextFault(id, text); };
   // The put-back is no keystroke (EditChanged passes it by): the record keeps what the kept
   // text stored.
-  return !RefuseEditText(dialog, id, check, KeptTexts[id]);
+  const bool refused = RefuseEditText(dialog, id, check, KeptTexts[id]);
+  LeftTexts[id] = KeptTexts[id];
+  BytesBeforeKeys.erase(id);
+  return !refused;
 }
 
 // Every checked edit before a command that draws from them; the first refusal stops it.
@@ -284,6 +301,8 @@ void Initialise(plat::Hwnd dialog) {
   WindowHandleTable[kWinFrontPanelLayout] = dialog;
   g_initialising = true;
   KeptTexts.clear();
+  LeftTexts.clear();
+  BytesBeforeKeys.clear();
   if (const float* depth = EnclosureDepthCm()) ShowKept(dialog, kFpDepth, "%.2f", *depth);
   for (int32_t id : kFpDiameters) ShowStored(dialog, id);
   for (int32_t id : kFpRibbons) ShowStored(dialog, id);
@@ -356,14 +375,27 @@ void Scroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
   RefreshFrontViews();
 }
 
-// A keystroke: the edit's whole text goes into its record only when its check accepts it.
+// A keystroke: the edit's whole text goes into its record only when its check accepts it. A
+// text longer than its field gives the record back the bytes it had before the keys, never the
+// part of the text a key stored on the way.
 void EditChanged(plat::Hwnd dialog, int32_t id) {
   if (g_initialising || PuttingBackEditText() || !IsCheckedEdit(id)) return;
   const std::string text = plat::GetDlgItemText(dialog, id);
+  char* stored = StoredText(id);
   double value = 0.0;
-  if (!EditTextFault(id, text, &value).empty()) return;
-  KeptTexts[id] = text;
-  StoreAccepted(id, text, value);
+  if (EditTextFault(id, text, &value).empty()) {
+    if (stored != nullptr && BytesBeforeKeys.count(id) == 0)
+      BytesBeforeKeys[id].assign(stored, stored + kDriverParameterTextSize);
+    KeptTexts[id] = text;
+    StoreAccepted(id, text, value);
+  } else if (const auto before = BytesBeforeKeys.find(id);
+             text.size() >= kDriverParameterTextSize && before != BytesBeforeKeys.end()) {
+    std::copy(before->second.begin(), before->second.end(), stored);
+    BytesBeforeKeys.erase(before);
+    KeptTexts[id] = LeftTexts[id];
+  } else {
+    return;
+  }
   if (id != kFpBraceX && id != kFpBraceY) RefreshFrontViews();
 }
 
@@ -484,7 +516,7 @@ plat::LResult Command(plat::Hwnd dialog, int32_t id, uint32_t code) {
       ForwardFloatingMenuCommand(plat::MakeWParam(uint32_t(id), 0));
       break;
     case kFpCancel:
-      CloseLayout(dialog);
+      if (AllEditsAccepted(dialog)) CloseLayout(dialog);
       break;
     default:
       return 0;
@@ -536,7 +568,9 @@ plat::LResult FrontPanelLayoutProc(plat::Hwnd dialog, plat::Message message, pla
       ShowFloatingMenu(dialog, lParam);
       return 1;
     case plat::Msg::Close:
-      CloseLayout(dialog);
+      // An edit still holding a refused text is named and put back, as leaving it does, and
+      // the dialog stays open on it.
+      if (AllEditsAccepted(dialog)) CloseLayout(dialog);
       return 1;
     case plat::Msg::Destroy:
       // A dialog being made again (its entry already cleared) leaves the views open.

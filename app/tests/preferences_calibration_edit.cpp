@@ -175,6 +175,64 @@ TEST_F(PreferencesCalibrationTest, EveryTextEditRefusesATextLongerThanItsField) 
   RoomNodeLimit = savedLimit;
 }
 
+// Closed with its close box while an edit still holds a typed text (never left), the window does
+// what leaving the edit does: a text longer than its field, or one its check refuses, is named
+// ("Kelvanora Message", warning icon), the text accepted before it comes back into the edit, the
+// preferences and the node limit keep their bytes (not a part of the text a key stored on the
+// way) and the window stays open on it; closed again, it closes without a word.
+TEST_F(PreferencesCalibrationTest, ClosingOverARefusedTypedTextNamesItAndKeepsTheWindow) {
+  const int32_t savedLimit = RoomNodeLimit;
+  plat::Hwnd w = Open();
+  ASSERT_NE(w, nullptr);
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {kIdCalibrationEdit, "1.0000e+001",
+       "Calibration 1.0000e+001 Too Long (At Most 10 Characters)"},
+      {kIdSpeedOfSoundEdit, "343.0000001",
+       "Speed of Sound 343.0000001 Too Long (At Most 10 Characters)"},
+      {kIdOutputDelayEdit, "00000000480",
+       "Delay Output By 00000000480 Too Long (At Most 10 Characters)"},
+      {kIdFemNodeLimitEdit, "0000000050",
+       "FEM Node Limit 0000000050 Too Long (At Most 9 Characters)"},
+      // "5" is a calibration on the way: the key stored it, the close takes it back.
+      {kIdCalibrationEdit, "5x", "Calibration 5x Out Of Range (-200-200 dB)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const std::string shown = plat::GetDlgItemText(w, c.id);
+    const std::vector<uint8_t> before = PreferenceBytes();
+    const int32_t limit = RoomNodeLimit;
+    ASSERT_TRUE(plat::ReplaceText(w, c.id, c.typed));
+    plat::ClearMessageBoxRecord();
+    plat::SendMessage(w, plat::Msg::Close);  // the close box
+    plat::PumpMessages();
+    ASSERT_TRUE(plat::IsWindow(w));
+    EXPECT_EQ(WindowHandle(kWinSystemPreferences), w);
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, c.message);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
+    EXPECT_EQ(plat::GetDlgItemText(w, c.id), shown);
+    EXPECT_TRUE(PreferenceBytes() == before);
+    EXPECT_EQ(RoomNodeLimit, limit);
+  }
+  // A text that passes is kept by the close, which goes on.
+  ASSERT_TRUE(plat::ReplaceText(w, kIdCalibrationEdit, "-1.5"));
+  plat::ClearMessageBoxRecord();
+  plat::SendMessage(w, plat::Msg::Close);
+  plat::PumpMessages();
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes()[0].text;
+  EXPECT_FALSE(plat::IsWindow(w));
+  EXPECT_EQ(Calibration(), "-1.5");
+  w = OpenPreferencesWindow();
+  ASSERT_NE(w, nullptr);
+  EXPECT_EQ(plat::GetDlgItemText(w, kIdCalibrationEdit), "-1.5");
+  RoomNodeLimit = savedLimit;
+}
+
 }  // namespace
 }  // namespace preferences_calibration_edit_test
 }  // namespace kv

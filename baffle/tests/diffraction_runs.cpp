@@ -164,6 +164,73 @@ TEST_F(DiffractionRunTest, TypedValuesAreTakenWholeAndRefusedWhenLeft) {
   EXPECT_FALSE(Used(0));
 }
 
+// "Done" (or Escape) while an edit still holds a typed text it has not left: a wall reflection
+// longer than the ten characters its field keeps (its first ten a reflection in range, never
+// stored), or a text out of range whose first keys stored a value on the way, is named as leaving
+// the edit names it, the text before comes back with its value, and the calculator stays open.
+// "Done" then closes it without a word.
+TEST_F(DiffractionRunTest, DoneOverARefusedTypedTextNamesItAndStaysOpen) {
+  plat::BringWindowToTop(dialog_);
+  plat::PumpMessages();
+  ProjectRecord* project = ProjectSlotRecord(ActiveProjectSlot);
+  ASSERT_NE(project, nullptr);
+  const auto left = [this](int32_t id, const char* typed) {
+    ASSERT_TRUE(plat::ReplaceText(dialog_, id, typed));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  };
+  ASSERT_NO_FATAL_FAILURE(left(kDcReflectionEdit, "0.5"));
+  ASSERT_NO_FATAL_FAILURE(left(kDcBevelEdit, "2.5"));
+  ASSERT_NO_FATAL_FAILURE(left(kDcNodeEdit, "2"));
+  ASSERT_TRUE(Shown().empty()) << Shown().front();
+  const auto record = [project] {
+    std::vector<char> bytes(project->wall_reflection_text,
+                            project->wall_reflection_text + sizeof project->wall_reflection_text);
+    const auto* b = reinterpret_cast<const char*>(&DiffractionOptions.bevelWidth);
+    bytes.insert(bytes.end(), b, b + sizeof DiffractionOptions.bevelWidth);
+    const auto* n = reinterpret_cast<const char*>(&BaffleRecord->selected_node);
+    bytes.insert(bytes.end(), n, n + sizeof BaffleRecord->selected_node);
+    return bytes;
+  };
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {kDcReflectionEdit, "0.250000001",
+       "Wall Reflection 0.250000001 Too Long (At Most 10 Characters)"},
+      {kDcReflectionEdit, "0.25x", "Wall Reflection 0.25x Out Of Range (0-1)"},
+      {kDcBevelEdit, "4x", "Bevel Width 4x Out Of Range (0-5 cm)"},
+      {kDcNodeEdit, "7x", "Insert After Node 7x Out Of Range (-63-63)"},
+  };
+  for (const auto& c : cases) {
+    for (const bool escape : {false, true}) {
+      SCOPED_TRACE(std::string(c.typed) + (escape ? " then Escape" : " then Done"));
+      const std::vector<char> before = record();
+      const std::string shown = plat::GetDlgItemText(dialog_, c.id);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(dialog_, c.id, c.typed));
+      EXPECT_TRUE(Shown().empty());
+      if (std::string(c.typed).size() > 10) {
+        EXPECT_STREQ(project->wall_reflection_text, "0.5");  // never "0.25000000"
+      }
+      if (escape)
+        ASSERT_TRUE(plat::PressKey(plat::Key::Escape));
+      else
+        Press(kDcDone);
+      plat::PumpMessages();
+      ASSERT_TRUE(plat::IsWindow(dialog_));
+      EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+      EXPECT_EQ(plat::GetDlgItemText(dialog_, c.id), shown);
+      EXPECT_TRUE(record() == before);
+    }
+  }
+  plat::ClearMessageBoxRecord();
+  Press(kDcDone);
+  plat::PumpMessages();
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(plat::IsWindow(dialog_));
+}
+
 // The driver's diameter is read through its range: a text that range refuses (a driver file's
 // "25x", once read as 25 cm) is no diameter, and the plot stops at its message with nothing
 // written.

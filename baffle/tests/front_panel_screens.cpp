@@ -368,6 +368,74 @@ TEST_F(FrontPanelScreensTest, LayoutEditsTakeOnlyWholeNumbersInsideTheirRanges) 
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kFpDepth), "1e3");
 }
 
+// A text longer than the ten characters its field keeps, typed key by key over the accepted one:
+// its first ten characters are a number in range, yet the record never holds them; it keeps the
+// text the edit had when last left. Left with Tab, "Cancel", Escape or the close box, the text is
+// named, the accepted text comes back into the edit and the record keeps it; the dialog stays
+// open on a close. Closed again, it closes without a word.
+TEST_F(FrontPanelScreensTest, TextTooLongForItsFieldNeverReachesTheRecordHoweverItIsLeft) {
+  Woofers({{0, 250.0f}});
+  CopyFieldText(DriverSlotRecords[0]->port_diameter, "100.0");
+  Open();
+  plat::BringWindowToTop(dialog_);
+  plat::PumpMessages();
+  struct Field {
+    int32_t id;
+    const char* typed;
+    const char* message;
+    char* record;
+  };
+  const Field fields[] = {
+      {kFpBraceX, "2.500000001", "Brace X 2.500000001 Too Long (At Most 10 Characters)",
+       BraceXText()},
+      {kFpPort, "50.00000001", "Port Diameter 50.00000001 Too Long (At Most 10 Characters)",
+       DriverSlotRecords[0]->port_diameter},
+      {kFpDiameters[0], "12.00000001",
+       "Effective Diameter 12.00000001 Too Long (At Most 10 Characters)",
+       DriverSlotRecords[0]->parameters.diameter},
+  };
+  enum class Leave { Tab, Cancel, Escape, CloseBox };
+  const char* const kLeaveNames[] = {"Tab", "Cancel", "Escape", "close box"};
+  for (const Field& f : fields) {
+    for (const Leave leave : {Leave::Tab, Leave::Cancel, Leave::Escape, Leave::CloseBox}) {
+      SCOPED_TRACE(std::string(f.typed) + " left by " + kLeaveNames[int(leave)]);
+      const std::string shown = plat::GetDlgItemText(dialog_, f.id);
+      const std::vector<char> before(f.record, f.record + kDriverParameterTextSize);
+      const auto recorded = [&f] {
+        return std::vector<char>(f.record, f.record + kDriverParameterTextSize);
+      };
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(dialog_, f.id, f.typed));
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+      EXPECT_TRUE(recorded() == before) << std::string(f.record);
+      switch (leave) {
+        case Leave::Tab:
+          ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+          break;
+        case Leave::Cancel:
+          ASSERT_TRUE(plat::PressButton(dialog_, kFpCancel));
+          break;
+        case Leave::Escape:
+          ASSERT_TRUE(plat::PressKey(plat::Key::Escape));
+          break;
+        case Leave::CloseBox:
+          plat::SendMessage(dialog_, plat::Msg::Close);
+          break;
+      }
+      plat::PumpMessages();
+      ASSERT_TRUE(plat::IsWindow(dialog_));
+      EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{f.message});
+      EXPECT_EQ(plat::GetDlgItemText(dialog_, f.id), shown);
+      EXPECT_TRUE(recorded() == before) << std::string(f.record);
+    }
+  }
+  plat::ClearMessageBoxRecord();
+  plat::SendMessage(dialog_, plat::Msg::Close);
+  plat::PumpMessages();
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_FALSE(plat::IsWindow(dialog_));
+}
+
 // "Print" checks every edit as "Show Tilt" does: a refused text still in its edit (typed, not
 // left) is said, its last accepted text comes back and nothing is printed (no "Printout
 // Control"); with the texts accepted the print starts.

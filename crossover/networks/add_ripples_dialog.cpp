@@ -96,6 +96,13 @@ void InitAddRipples(plat::Hwnd dialog) {
   plat::SetFocus(plat::GetDlgItem(dialog, kRippleFrequency1));
 }
 
+// "Done" or the close box: a centre frequency still holding a refused text is named and put
+// back, as leaving its edit does, and the dialog stays open on it.
+void CloseAddRipples(plat::Hwnd dialog) {
+  if (RefuseCheckedNumberEdits(dialog, RippleEdits())) return;
+  plat::EndDialog(dialog, kAddRipplesDoneResult);
+}
+
 // A keystroke reaches a centre frequency only with a text in range; leaving the edit with another
 // is refused and puts the last accepted text back; a step refuses one first.
 void AddRipplesCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
@@ -130,7 +137,7 @@ void AddRipplesCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
       return;
     case kRippleDone:
-      plat::EndDialog(dialog, kAddRipplesDoneResult);
+      CloseAddRipples(dialog);
       return;
     default:
       return;
@@ -210,7 +217,7 @@ plat::LResult AddRipplesCadProc(plat::Hwnd dialog, plat::Message message, plat::
       AddRipplesCommand(dialog, int32_t(plat::LowWord(wParam)), plat::HighWord(wParam));
       return 1;
     case plat::Msg::Close:
-      plat::EndDialog(dialog, kAddRipplesDoneResult);
+      CloseAddRipples(dialog);
       return 1;
     default:
       return 0;

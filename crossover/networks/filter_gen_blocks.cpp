@@ -174,21 +174,30 @@ void DeriveTpEdits(plat::Hwnd dialog) {
 }
 
 // Fc or the overlap typed: a key whose whole text is in range reaches the field and the
-// derived figures; leaving the edit with a refused text shows the message and puts the last
-// accepted one back into the edit (whose change brings it to the field) and the field.
+// derived figures; a text longer than the field gives them back the text accepted before the
+// keys, never the part of it a key stored on the way; leaving the edit with a refused text shows
+// the message and puts the last accepted one back into the edit (whose change brings it to the
+// field) and the field.
 void TpKeyEdit(plat::Hwnd dialog, int32_t id, uint32_t code) {
   const bool fc = id == kTpFc;
   const BlockFigure& figure = *FigureOf(kTpFigures, id);
   char (&text)[11] = WorkingTpTexts()[fc ? 0 : 1];
   float& value = fc ? TpCrossoverParameters.fc : TpCrossoverParameters.overlap;
   double number = 0.0;
+  KeptText& kept = KeptTextOf(dialog, id);
+  const auto give_back_kept = [&] {
+    CopyFieldText(text, kept.text);
+    FigureTextFault(figure, kept.text, &number);
+    value = static_cast<float>(number);
+  };
   if (code == plat::Notification::KillFocus) {
-    KeptText& kept = KeptTextOf(dialog, id);
-    if (RefuseEditText(dialog, id, CheckOf(figure), kept)) {
-      CopyFieldText(text, kept.text);
-      FigureTextFault(figure, kept.text, &number);
-      value = static_cast<float>(number);
-    }
+    if (RefuseEditText(dialog, id, CheckOf(figure), kept)) give_back_kept();
+    return;
+  }
+  if (code == plat::Notification::EditChange && kept.typing &&
+      WholeEditText(dialog, id).size() > size_t(kEditChars)) {
+    give_back_kept();
+    DeriveTpEdits(dialog);
     return;
   }
   if (!TakeEditText(dialog, id, code, CheckOf(figure))) return;
@@ -306,6 +315,9 @@ plat::LResult TPCrossover(plat::Hwnd dialog, plat::Message message, plat::WParam
           TpDone(dialog);
           break;
         case plat::kIdCancel:  // the close box and Escape: leave without building
+          // A figure still holding a refused text is named and put back, as leaving its edit
+          // does, and the dialog stays open on it.
+          if (RefuseFigureTexts(dialog, kTpFigures)) break;
           plat::EndDialog(dialog, plat::kIdCancel);
           break;
         default:

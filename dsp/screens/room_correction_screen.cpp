@@ -517,6 +517,11 @@ plat::LResult AddRipplesRoomProc(plat::Hwnd dialog, plat::Message message, plat:
     if (TakeCheckedEdit(dialog, id, plat::HighWord(wParam), RoomRippleCentreTextFault(n, text),
                         kept))
       CopyFieldText(RoomRippleSet.ripple[n].centreText, text);
+    else if (plat::HighWord(wParam) == plat::Notification::EditChange &&
+             text.size() >= sizeof RoomRippleSet.ripple[n].centreText)
+      // Never the part of a text too long that a key stored on the way: the text before the
+      // keys.
+      CopyFieldText(RoomRippleSet.ripple[n].centreText, kept.text);
     return 0;
   }
   RippleStep step;
@@ -536,6 +541,15 @@ plat::LResult AddRipplesRoomProc(plat::Hwnd dialog, plat::Message message, plat:
       return 1;
     case kRippleDone:
     case plat::kIdCancel:
+      // A centre still holding a typed text the check refuses is left first: named and put
+      // back, and the dialog stays open on it.
+      for (int32_t n = 0; n < kRoomRipples; ++n) {
+        const int32_t edit = kRippleFrequency1 + n;
+        if (!TakeCheckedEdit(dialog, edit, plat::Notification::KillFocus,
+                             RoomRippleCentreTextFault(n, WholeEditText(dialog, edit)),
+                             AcceptedTextOf(g_rcRippleAccepted, edit)))
+          return 1;
+      }
       plat::EndDialog(dialog, kAddRipplesDoneResult);
       return 1;
     default:

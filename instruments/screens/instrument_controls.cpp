@@ -98,10 +98,15 @@ bool InstrumentEditChanged(plat::Hwnd dialog, const InstrumentEditIds& ids, int3
     return true;
   }
   if (code != plat::Notification::EditChange) return true;
-  // Only a text the check takes is stored: a refused one leaves the last accepted.
+  // Only a text the check takes is stored: a refused one leaves the last accepted, and one
+  // longer than the generator's text gives it back the text before the keys, never the part of
+  // it a key stored on the way.
   HoldGeneratorText(dialog, id, index);
-  if (!TakeEditText(dialog, id, code, check)) return true;
-  const std::string text = WholeEditText(dialog, id);
+  std::string text = WholeEditText(dialog, id);
+  if (!TakeEditText(dialog, id, code, check)) {
+    if (text.size() <= size_t(kGeneratorTextLimit)) return true;
+    text = KeptTextOf(dialog, id).text;
+  }
   if (id == ids.cycles)
     SetGeneratorCycleText(text.c_str());
   else
@@ -122,9 +127,9 @@ bool ChooseInstrumentKind(const InstrumentStream& s, int32_t kind) {
   return !refused;
 }
 
-bool InstrumentDialogMessage(InstrumentStream& s, int32_t windowEntry, int32_t geometryEntry,
-                             plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
-                             plat::LParam lParam, plat::LResult* result) {
+bool InstrumentDialogMessage(InstrumentStream& s, const InstrumentEditIds& ids, int32_t windowEntry,
+                             int32_t geometryEntry, plat::Hwnd dialog, plat::Message message,
+                             plat::WParam wParam, plat::LParam lParam, plat::LResult* result) {
   switch (message) {
     case plat::kMsgWaveProblem:
       InstrumentStreamProblem(s, wParam, lParam);
@@ -139,9 +144,10 @@ bool InstrumentDialogMessage(InstrumentStream& s, int32_t windowEntry, int32_t g
       *result = 1;
       return true;
     case plat::Msg::Close:
+      *result = 1;
+      if (!ReadInstrumentFrequencyEdits(dialog, ids)) return true;
       CloseInstrumentStreams(s);
       plat::DestroyWindow(dialog);
-      *result = 1;
       return true;
     case plat::Msg::Destroy:
       // Destroyed by the frame for another screen, too: no stream outlives the dialog.

@@ -54,12 +54,13 @@ bool ChooseInstrumentKind(const InstrumentStream& s, int32_t kind);
 
 // The messages every instrument dialog answers alike: a stream problem (counted), a move
 // (the place remembered in the geometry entry; the streams go on), a right click (the frame to
-// the clipboard), the close (both streams stopped, the dialog destroyed) and the destruction
-// (the streams closed and the window table's entry cleared). True, with the result, for one of
-// them.
-bool InstrumentDialogMessage(InstrumentStream& s, int32_t windowEntry, int32_t geometryEntry,
-                             plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
-                             plat::LParam lParam, plat::LResult* result);
+// the clipboard), the close (a generator edit `ids` names still holding a refused text is named
+// and put back as leaving it does, and the dialog stays open; else both streams stopped and the
+// dialog destroyed) and the destruction (the streams closed and the window table's entry
+// cleared). True, with the result, for one of them.
+bool InstrumentDialogMessage(InstrumentStream& s, const InstrumentEditIds& ids, int32_t windowEntry,
+                             int32_t geometryEntry, plat::Hwnd dialog, plat::Message message,
+                             plat::WParam wParam, plat::LParam lParam, plat::LResult* result);
 
 // An instrument's menu command: the dialog created when it is not open (its handle in the
 // window table's entry), at the profile's geometry entry with its fixed size, and shown;

@@ -473,20 +473,26 @@ void NcdToggle(plat::Hwnd dialog, int32_t& flag) {
   NcdShowMarks(dialog);
 }
 
-// A key's text stored only when the check takes it; the edit left with a refused text shows the
-// refusal and gets back the text it showed before the keys (whose notification stores it).
-void NcdEditChanged(plat::Hwnd dialog, int32_t id, uint32_t code) {
+// A key's text stored only when the check takes it, and one longer than the band's texts keep
+// gives the value back the text before the keys, never the part of it a key stored on the way;
+// the edit left with a refused text shows the refusal and gets back the text it showed before
+// the keys (whose notification stores it). True when the edit was left with a refused text.
+bool NcdEditChanged(plat::Hwnd dialog, int32_t id, uint32_t code) {
   std::string& accepted = g_ncdAccepted[id == kNcdDelay ? 0 : id == kNcdFrom ? 1 : 2];
   KeptText& kept = KeptTextOf(dialog, id);
   HoldKeptText(kept, accepted);
-  if (code == plat::Notification::KillFocus) {
-    RefuseEditText(dialog, id, [id](const std::string& t) { return NcdEditFault(id, t); }, kept);
-    return;
-  }
-  if (code != plat::Notification::EditChange) return;
-  const std::string text = WholeEditText(dialog, id);
+  if (code == plat::Notification::KillFocus)
+    return RefuseEditText(
+        dialog, id, [id](const std::string& t) { return NcdEditFault(id, t); }, kept);
+  if (code != plat::Notification::EditChange) return false;
+  std::string text = WholeEditText(dialog, id);
   double v = 0.0;
-  if (!NcdEditFault(id, text, &v).empty()) return;
+  if (!NcdEditFault(id, text, &v).empty()) {
+    if (id == kNcdDelay || text.size() < size_t(kSweepRangeTextSize) ||
+        !NcdEditFault(id, kept.text, &v).empty())
+      return false;
+    text = kept.text;
+  }
   accepted = text;
   if (id == kNcdDelay)
     NcdSettings.delayMs = float(v);
@@ -494,6 +500,16 @@ void NcdEditChanged(plat::Hwnd dialog, int32_t id, uint32_t code) {
     NcdSettings.fromHz = float(v);
   else
     NcdSettings.toHz = float(v);
+  return false;
+}
+
+// The close: an edit still holding a typed text the check refuses is left first, so the text
+// is named and put back rather than dropped without a word (or kept as the part a key stored
+// on the way), and the dialog stays open on it. True when one was refused.
+bool NcdRefuseOnClose(plat::Hwnd dialog) {
+  for (int32_t id : {kNcdFrom, kNcdTo, kNcdDelay})
+    if (NcdEditChanged(dialog, id, plat::Notification::KillFocus)) return true;
+  return false;
 }
 
 void NcdCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
@@ -647,9 +663,10 @@ bool NcdDelayLinesAllocated() {
 plat::LResult NonCoherenceAnalyser(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                    plat::LParam lParam) {
   if (message == plat::Msg::Destroy) g_ncdGraph = nullptr;
+  if (message == plat::Msg::Close && NcdRefuseOnClose(dialog)) return 1;
   plat::LResult common = 0;
-  if (InstrumentDialogMessage(NcdScreen.stream, kWinNonCoherenceAnalyser, kNcdGeometryEntry, dialog, message,
-                              wParam, lParam, &common)) {
+  if (InstrumentDialogMessage(NcdScreen.stream, kNcdEditIds, kWinNonCoherenceAnalyser,
+                              kNcdGeometryEntry, dialog, message, wParam, lParam, &common)) {
     // The streams are stopped by now; the delay lines go with the dialog.
     if (message == plat::Msg::Destroy) NcdFreeDelayLines();
     return common;

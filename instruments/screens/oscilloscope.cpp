@@ -469,7 +469,7 @@ int32_t DrawScopeScreen(plat::Hwnd screen) {
 plat::LResult Oscilloscope(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                            plat::LParam lParam) {
   plat::LResult common = 0;
-  if (InstrumentDialogMessage(ScopeScreen.stream, kWinOscilloscope, kGeometryEntry, dialog,
+  if (InstrumentDialogMessage(ScopeScreen.stream, kEdits, kWinOscilloscope, kGeometryEntry, dialog,
                               message, wParam, lParam, &common))
     return common;
   switch (message) {

@@ -619,8 +619,8 @@ plat::LResult SpectrumAnalyser(plat::Hwnd dialog, plat::Message message, plat::W
                                plat::LParam lParam) {
   if (message == plat::Msg::Destroy) g_spectrumPreview = nullptr;
   plat::LResult common = 0;
-  if (InstrumentDialogMessage(SpectrumScreen.stream, kWinSpectrumAnalyser, kSpectrumGeometryEntry,
-                              dialog, message, wParam, lParam, &common))
+  if (InstrumentDialogMessage(SpectrumScreen.stream, kSpectrumEditIds, kWinSpectrumAnalyser,
+                              kSpectrumGeometryEntry, dialog, message, wParam, lParam, &common))
     return common;
   switch (message) {
     case plat::Msg::InitDialog:

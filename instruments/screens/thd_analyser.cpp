@@ -403,6 +403,32 @@ void ThdClearPlots(plat::Hwnd dialog) {
   ThdShowMarks(dialog);
 }
 
+// The text of what edit `e` stores, as the dialog shows it.
+std::string ThdStoredText(const ThdEdit& e) {
+  if (e.generatorWord != 0) return InstrumentGenerator.frequencyTexts[e.generatorWord];
+  char shown[32];
+  std::snprintf(shown, sizeof shown, e.format, double(*e.value));
+  return shown;
+}
+
+// "Done" or the close box: an edit still holding a typed text the check refuses is named and
+// put back, as leaving it does, rather than dropped without a word (or kept as the part a key
+// stored on the way), and the dialog stays open on it. True when one was refused.
+bool ThdRefuseOnClose(plat::Hwnd dialog) {
+  for (const ThdEdit& e : kThdEdits)
+    if (std::string fault = ThdEditFault(e, plat::GetDlgItemText(dialog, e.id).c_str());
+        !fault.empty()) {
+      ThdRefuseOnLeaving(dialog, e.id, fault, ThdStoredText(e));
+      return true;
+    }
+  for (const ThdRangeEdit& e : kThdRangeEdits)
+    if (std::string fault = ThdRangeEditFault(dialog, e); !fault.empty()) {
+      ThdRefuseOnLeaving(dialog, e.id, fault, e.text);
+      return true;
+    }
+  return false;
+}
+
 void ThdCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   ThdScreenState& st = ThdScreen;
   ThdAnalyserSettingsRecord& s = ThdSettings;
@@ -413,12 +439,13 @@ void ThdCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       const std::string text = plat::GetDlgItemText(dialog, id);
       double value = 0.0;
       const std::string fault = ThdEditFault(e, text.c_str(), &value);
-      char shown[32];
-      std::snprintf(shown, sizeof shown, e.format, double(*e.value));
-      const std::string current =
-          e.generatorWord != 0 ? InstrumentGenerator.frequencyTexts[e.generatorWord] : shown;
+      const std::string current = ThdStoredText(e);
       if (code == plat::Notification::EditChange) {
         ThdKeepBeforeKeys(dialog, id, current.c_str());
+        // A text longer than the generator's gives it back the one before the keys, never the
+        // part of it a key stored on the way.
+        if (!fault.empty() && e.generatorWord != 0 && text.size() > size_t(kGeneratorTextLimit))
+          SetGeneratorFrequencyText(e.generatorWord, KeptTextOf(dialog, id).text.c_str());
         if (!fault.empty()) return;
         if (e.generatorWord != 0)
           SetGeneratorFrequencyText(e.generatorWord, text.c_str());
@@ -434,8 +461,11 @@ void ThdCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       const std::string fault = ThdRangeEditFault(dialog, e);
       if (code == plat::Notification::EditChange) {
         ThdKeepBeforeKeys(dialog, id, e.text);
-        if (!fault.empty()) return;
-        plat::GetDlgItemText(dialog, id, e.text, kSweepRangeTextSize);
+        const std::string text = plat::GetDlgItemText(dialog, id);
+        if (!fault.empty() && text.size() < size_t(kSweepRangeTextSize)) return;
+        // A text longer than the range's gives it back the one before the keys.
+        CopyFieldText(e.text, kSweepRangeTextSize,
+                      fault.empty() ? text : KeptTextOf(dialog, id).text);
         if (id == kThdFrom)
           ThdSearchFrom();
         else
@@ -516,7 +546,7 @@ void ThdCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       ThdStop();
       return;
     case kThdDone:
-      if (!st.running) plat::DestroyWindow(dialog);
+      if (!st.running && !ThdRefuseOnClose(dialog)) plat::DestroyWindow(dialog);
       return;
     default:
       return;
@@ -612,7 +642,7 @@ plat::LResult ThdAnalogDialog(plat::Hwnd dialog, plat::Message message, plat::WP
       RememberDialogPosition(kThdGeometryEntry, lParam);
       return 0;
     case plat::Msg::Close:
-      if (!st.running) plat::DestroyWindow(dialog);
+      if (!st.running && !ThdRefuseOnClose(dialog)) plat::DestroyWindow(dialog);
       return 1;
     case plat::Msg::Destroy:
       // Destroyed by the frame for another screen: the devices stopped first.

@@ -244,6 +244,9 @@ void SysRipCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
       break;
     case kRippleDone:
     case plat::kIdCancel:
+      // A centre still holding a refused text is named and put back, as leaving its edit
+      // does, and the dialog stays open on it.
+      if (RefuseCheckedNumberEdits(dialog, SysRippleEdits())) break;
       plat::EndDialog(dialog, 2);
       break;
     default:

@@ -394,7 +394,16 @@ void Initialise(plat::Hwnd dialog) {
   g_tweak_value = ComponentTweakState.tweak_value;
 }
 
+// "Cancel" or the close box: an edit still holding a typed text is left first, so a refused
+// text is named and put back rather than dropped without a word (or kept as the part a key
+// stored on the way), and the dialog stays open on it. True when one was refused.
+bool RefuseTextsOnClose(plat::Hwnd dialog) {
+  return RefusePolarEdits(dialog, 0, kPolarEditCount - 1) || RefuseOffsetEdit(dialog) ||
+         RefuseFieldTexts(dialog, LevelEdits());
+}
+
 void Close(plat::Hwnd dialog) {
+  if (RefuseTextsOnClose(dialog)) return;
   WindowHandleTable[kWinSystemPolar] = nullptr;
   plat::DestroyWindow(dialog);
   PolarTweakHost = 0;

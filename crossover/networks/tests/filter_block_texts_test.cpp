@@ -152,6 +152,96 @@ TEST_F(BlockTexts, TpEditsHoldWhatTheirFieldsKeep) {
   EXPECT_EQ(TpCrossoverParameters.f_high, 1500.0f);
 }
 
+// Fc and the overlap reach the block's texts as they are typed. A text longer than the ten
+// characters their field keeps, typed key by key over another, leaves the block as it was before
+// the keys (never the ten characters a key stored on the way) while it stands in the edit; left
+// with Tab, "Done", Escape or the close box, it is named, the text before comes back into the
+// edit, the block keeps its bytes and the dialog stays open. A second Escape closes it without a
+// word and builds nothing.
+TEST_F(BlockTexts, TpTextTooLongForItsFieldNeverReachesTheBlockHoweverTheEditIsLeft) {
+  struct Typed {
+    int32_t id;
+    const char* text;  // its first ten characters are in range
+    const char* message;
+  };
+  const Typed typed[] = {
+      {kTpFc, "3000.000001", "Crossover Fc 3000.000001 Too Long (At Most 10 Characters)"},
+      {kTpOverlap, "3.000000001", "Overlap 3.000000001 Too Long (At Most 10 Characters)"},
+  };
+  enum class Leave { Tab, Done, Escape, CloseBox };
+  const char* const kLeaveNames[] = {"Tab", "Done", "Escape", "close box"};
+  for (const Typed& t : typed) {
+    for (const Leave leave : {Leave::Tab, Leave::Done, Leave::Escape, Leave::CloseBox}) {
+      SCOPED_TRACE(std::string(t.text) + " left by " + kLeaveNames[int(leave)]);
+      SetDefaultTpCrossoverParameters();
+      std::vector<std::string> while_typed, on_leaving, on_second_escape;
+      std::string shown_before, shown_after;
+      bool open_after = false;
+      TpBlockParameters block_before{}, block_typed{}, block_after{};
+      char texts_before[7][11], texts_typed[7][11], texts_after[7][11];
+      plat::ClearMessageBoxRecord();
+      plat::QueueDialogAction([&](plat::Hwnd d) {
+        plat::BringWindowToTop(d);
+        plat::PumpMessages();
+        TypeOver(d, kTpFc, "1500");
+        TypeOver(d, kTpOverlap, "2.5");
+        plat::PressKey(plat::Key::Tab);
+        block_before = TpCrossoverParameters;
+        std::memcpy(texts_before, WorkingDesign.crossover_designer_texts, sizeof texts_before);
+        shown_before = plat::GetDlgItemText(d, t.id);
+        plat::ClearMessageBoxRecord();
+        TypeOver(d, t.id, t.text);
+        while_typed = Shown();
+        block_typed = TpCrossoverParameters;
+        std::memcpy(texts_typed, WorkingDesign.crossover_designer_texts, sizeof texts_typed);
+        switch (leave) {
+          case Leave::Tab:
+            plat::PressKey(plat::Key::Tab);
+            break;
+          case Leave::Done:
+            plat::PressButton(d, kTpDone);
+            break;
+          case Leave::Escape:
+            plat::PressKey(plat::Key::Escape);
+            break;
+          case Leave::CloseBox:
+            plat::SendMessage(d, plat::Msg::Close);
+            break;
+        }
+        plat::PumpMessages();
+        on_leaving = Shown();
+        open_after = plat::IsWindow(d);
+        shown_after = plat::GetDlgItemText(d, t.id);
+        block_after = TpCrossoverParameters;
+        std::memcpy(texts_after, WorkingDesign.crossover_designer_texts, sizeof texts_after);
+        plat::ClearMessageBoxRecord();
+        plat::SetFocus(plat::GetDlgItem(d, t.id));
+        plat::PressKey(plat::Key::Escape);
+        on_second_escape = Shown();
+      });
+      const uint32_t reads = FilterTemplateReadCount;
+      EXPECT_EQ(ShowTPCrossover(nullptr), 1);
+      EXPECT_TRUE(while_typed.empty());
+      EXPECT_EQ(std::memcmp(texts_typed, texts_before, sizeof texts_before), 0)
+          << texts_typed[0] << " / " << texts_typed[1];
+      EXPECT_EQ(std::memcmp(&block_typed, &block_before, sizeof block_before), 0);
+      EXPECT_EQ(on_leaving, std::vector<std::string>{t.message});
+      EXPECT_TRUE(open_after);
+      EXPECT_EQ(shown_after, shown_before);
+      EXPECT_EQ(std::memcmp(texts_after, texts_before, sizeof texts_before), 0);
+      EXPECT_EQ(std::memcmp(&block_after, &block_before, sizeof block_before), 0);
+      EXPECT_TRUE(on_second_escape.empty());
+      EXPECT_EQ(
+          std::memcmp(WorkingDesign.crossover_designer_texts, texts_before, sizeof texts_before),
+          0);
+      EXPECT_STREQ(WorkingDesign.crossover_designer_texts[0], "1500");
+      EXPECT_STREQ(WorkingDesign.crossover_designer_texts[1], "2.5");
+      EXPECT_EQ(FilterTemplateReadCount, reads);
+      EXPECT_EQ(CadPasteBuffer.element_count, 0);
+    }
+  }
+}
+
 // The ends: Fc at the top of its range with an overlap of 100 derive a low-pass at 9868691 Hz
 // (the top of its own range), a high-pass at 986.9 Hz, Qf = 100 / 10001, Qe = 1 / 9999 and
 // G = 1 + 1 / 10^4 + 2 / (10^4 x 9999); "Done" accepts and keeps them. The low-pass section

@@ -803,5 +803,58 @@ TEST_F(TargetPages, ATextLongerThanItsFieldIsRefusedWholeWhenLeftAndBeforeShowTa
   EXPECT_STREQ(OptimizerTargetSettings.lowPassText, "4.500e+03");
 }
 
+// "Add Ripples" closed, by "Done" or by the close box, while a centre frequency still holds a
+// typed text it has not left: a text longer than the nine characters its field takes, or one out
+// of range whose first keys stored a frequency on the way, is named as leaving the edit names it,
+// the text before comes back, the working texts keep their bytes and the dialog stays open.
+// "Done" then closes it without a word.
+TEST_F(TargetPages, RippleDialogClosedOverARefusedTextNamesItAndStaysOpen) {
+  const plat::Hwnd page = OpenOptimizer();
+  const auto bytes = [] {
+    const auto* p = reinterpret_cast<const char*>(&WorkingDesign);
+    return std::vector<char>(p, p + sizeof WorkingDesign);
+  };
+  const int32_t edit = kRippleFrequency1 + 1;
+  const struct {
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {"500.000001", "Ripple 2 Frequency 500.000001 Too Long (At Most 9 Characters)"},
+      {"700x", "Ripple 2 Frequency 700x Out Of Range (5-98686.91 Hz)"},
+  };
+  std::vector<std::string> on_done, on_close_box, after_done;
+  bool ran = false;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    ran = true;
+    plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+    plat::PumpMessages();
+    for (const auto& c : cases) {
+      for (const bool done : {true, false}) {
+        SCOPED_TRACE(std::string(c.typed) + (done ? " then Done" : " then the close box"));
+        const std::vector<char> before = bytes();
+        const std::string shown = plat::GetDlgItemText(d, edit);
+        ASSERT_TRUE(plat::ReplaceText(d, edit, c.typed));
+        plat::ClearMessageBoxRecord();
+        if (done)
+          EXPECT_TRUE(plat::PressButton(d, kRippleDone));
+        else
+          plat::SendMessage(d, plat::Msg::Close);
+        plat::PumpMessages();
+        ASSERT_TRUE(plat::IsWindow(d));
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.message});
+        EXPECT_EQ(plat::GetDlgItemText(d, edit), shown);
+        EXPECT_TRUE(bytes() == before);
+      }
+    }
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(plat::PressButton(d, kRippleDone));
+    after_done = Shown();
+  });
+  Press(page, kTargetsAddRipples);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(after_done.empty());
+  EXPECT_STREQ(OptimizerTargetSettings.RippleFrequencyText(1), "500.0");
+}
+
 }  // namespace optimizer_target_pages_test
 }  // namespace kv

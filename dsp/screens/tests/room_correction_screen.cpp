@@ -520,6 +520,63 @@ TEST_F(RoomCorrectionScreenTest, WhilePlayingOnlyTheRipplesRedesign) {
 
 // The menu command again while playing: the frame closes the room group, the player stops
 // before its dialog goes, and the new screen finds the devices free.
+// The room's "Add Ripples" left by "Done" or Escape while a centre still holds a typed text it
+// has not left: one longer than the eleven characters its field keeps (never stored while typed,
+// not even as its first eleven) or one out of range is named as leaving names it, the text before
+// the keys comes back, the ripples keep their bytes and the dialog stays open. "Done" then
+// closes it without a word.
+TEST_F(RoomCorrectionScreenTest, RipplesDoneOverARefusedCentreNamesItAndStaysOpen) {
+  OpenScreen();
+  const auto ripples = [] {
+    const auto* r = reinterpret_cast<const char*>(&RoomRippleSet);
+    return std::vector<char>(r, r + sizeof RoomRippleSet);
+  };
+  const struct {
+    const char* typed;
+    const char* message;
+    bool too_long;
+  } cases[] = {
+      {"200.00000001", "F1 200.00000001 Too Long (At Most 11 Characters)", true},
+      {"2e3x", "F1 2e3x Out Of Range (1-98686.91 Hz)", false},
+  };
+  bool ran = false;
+  std::vector<std::string> after_done;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    ran = true;
+    plat::BringWindowToTop(d);
+    plat::PumpMessages();
+    for (const auto& c : cases) {
+      for (const bool escape : {false, true}) {
+        SCOPED_TRACE(std::string(c.typed) + (escape ? " then Escape" : " then Done"));
+        const std::vector<char> before = ripples();
+        const std::string shown = plat::GetDlgItemText(d, kRippleFrequency1);
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(plat::ReplaceText(d, kRippleFrequency1, c.typed));
+        EXPECT_TRUE(Messages().empty());
+        if (c.too_long) {
+          EXPECT_TRUE(ripples() == before) << RoomRippleSet.ripple[0].centreText;
+        }
+        if (escape)
+          ASSERT_TRUE(plat::PressKey(plat::Key::Escape));
+        else
+          ASSERT_TRUE(plat::PressButton(d, kRippleDone));
+        plat::PumpMessages();
+        ASSERT_TRUE(plat::IsWindow(d));
+        EXPECT_EQ(Messages(), std::vector<std::string>{c.message});
+        EXPECT_EQ(plat::GetDlgItemText(d, kRippleFrequency1), shown);
+        EXPECT_TRUE(ripples() == before);
+      }
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::PressButton(d, kRippleDone));
+    after_done = Messages();
+  });
+  Press(kRcAddRipples);
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(after_done.empty());
+  EXPECT_STREQ(RoomRippleSet.ripple[0].centreText, "100.0");
+}
+
 TEST_F(RoomCorrectionScreenTest, ReopeningWhilePlayingStopsThePlayerFirst) {
   OpenScreen();
   PlayNoise(4096, true, true, 5u);

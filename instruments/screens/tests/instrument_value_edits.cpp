@@ -8,8 +8,11 @@
 #include <cstddef>
 #include <cstring>
 #include <filesystem>
+#include <functional>
+#include <initializer_list>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
@@ -69,6 +72,38 @@ class InstrumentValueEditsTest : public testing::InstrumentScreenTest {
     ASSERT_TRUE(plat::ReplaceText(dialog_, other, plat::GetDlgItemText(dialog_, other)));
   }
   std::string Text(int32_t id) const { return plat::GetDlgItemText(dialog_, id); }
+  // For each way `closes` names (a button, the close box): `typed` key by key into edit `edit`,
+  // then the dialog closed that way without leaving the edit. Nothing is said while typing and,
+  // for a text too long for its field, `record` is as it was; then the refusal `message`, the
+  // dialog still open, the edit showing again what it showed and `record` as it was.
+  using Close = std::pair<const char*, std::function<void()>>;
+  void ExpectEachCloseRefuses(int32_t edit, const char* typed, const char* message, bool tooLong,
+                              std::initializer_list<Close> closes,
+                              const std::function<std::vector<char>()>& record) {
+    for (const auto& [how, close] : closes) {
+      SCOPED_TRACE(std::string(typed) + " then " + how);
+      const std::vector<char> before = record();
+      const std::string shown = Text(edit);
+      plat::ClearMessageBoxRecord();
+      Type(edit, typed);
+      EXPECT_TRUE(Shown().empty());
+      if (tooLong) {
+        EXPECT_TRUE(record() == before) << "a key stored part of " << typed;
+      }
+      close();
+      plat::PumpMessages();
+      ASSERT_TRUE(plat::IsWindow(dialog_));
+      EXPECT_EQ(Shown(), std::vector<std::string>{message});
+      EXPECT_EQ(Text(edit), shown);
+      EXPECT_TRUE(record() == before);
+    }
+  }
+  Close CloseBox() {
+    return {"the close box", [this] { plat::SendMessage(dialog_, plat::Msg::Close); }};
+  }
+  Close Button(const char* name, int32_t id) {
+    return {name, [this, id] { Press(id); }};
+  }
 };
 
 // From and To: each refused text is named with the range when the edit is left and the text
@@ -235,6 +270,89 @@ TEST_F(InstrumentValueEditsTest, GeneratorCycleCountIsCheckedWhenLeftAndBeforeTh
   EXPECT_EQ(InstrumentGenerator.cycles, 1);
 }
 
+// The THD analyser's "Done" or close box while an edit still holds a typed text it has not left:
+// a text longer than its field keeps (which never reached the sweep range or the generator while
+// typed, not even its first ten characters) or one out of range is named as leaving names it,
+// the text before the keys comes back, the settings keep their bytes and the dialog stays open.
+// "Done" then closes it without a word.
+TEST_F(InstrumentValueEditsTest, ThdDoneOrCloseBoxOverARefusedTextNamesItAndKeepsTheDialog) {
+  OpenInstrument(cmd::kAnalogThdImd, kWinThdAnalog);
+  const auto settings = [] {
+    std::vector<char> bytes(SweepFromText, SweepFromText + kSweepRangeTextSize);
+    bytes.insert(bytes.end(), SweepToText, SweepToText + kSweepRangeTextSize);
+    const auto* t = reinterpret_cast<const char*>(&ThdSettings);
+    bytes.insert(bytes.end(), t, t + sizeof ThdSettings);
+    const auto* g = reinterpret_cast<const char*>(&InstrumentGenerator);
+    bytes.insert(bytes.end(), g, g + sizeof InstrumentGenerator);
+    return bytes;
+  };
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;
+    bool too_long;
+  } cases[] = {
+      {kThdTo, "1000.000001", "To 1000.000001 Too Long (At Most 10 Characters)", true},
+      {kThdF3Offset, "3000.000001", "F3 3000.000001 Out Of Range (-96000-96000 Hz)", true},
+      {kThdF2Ratio, "2x", "F2 Ratio 2x Out Of Range (0-100)", false},
+  };
+  for (const auto& c : cases) {
+    ExpectEachCloseRefuses(c.id, c.typed, c.message, c.too_long,
+                           {Button("Done", kThdDone), CloseBox()}, settings);
+  }
+  plat::ClearMessageBoxRecord();
+  Press(kThdDone);
+  plat::PumpMessages();
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(plat::IsWindow(dialog_));
+}
+
+// Each instrument that shows the generator (spectrum analyser, oscilloscope, non-coherence
+// analyser), its close box pressed while F3 or the cycle count still holds a typed text it has
+// not left: a text longer than the ten characters the generator keeps never reached it while
+// typed (not even its first ten, a frequency in range), and the close names it as leaving does,
+// puts back the text before the keys and leaves the dialog open with the generator as it was.
+// Closed again, the dialog goes without a word.
+TEST_F(InstrumentValueEditsTest, CloseBoxOverAGeneratorTextTooLongNamesItAndKeepsTheDialog) {
+  const struct {
+    int32_t command, entry;
+    const char* name;
+  } instruments[] = {
+      {cmd::kSpectrumAnalyser, kWinSpectrumAnalyser, "spectrum analyser"},
+      {cmd::kTwoChannelCro, kWinOscilloscope, "oscilloscope"},
+      {cmd::kAnalogNonCoherence, kWinNonCoherenceAnalyser, "non-coherence analyser"},
+  };
+  const struct {
+    int32_t edit;
+    const char* typed;
+    const char* message;
+  } texts[] = {
+      {kAnalyserF3, "1000.000001", "F3 1000.000001 Out Of Range (-96000-96000 Hz)"},
+      {kAnalyserCycles, "00000000012", "F1 Cycles 00000000012 Out Of Range (1-1000)"},
+  };
+  for (const auto& instrument : instruments) {
+    SCOPED_TRACE(instrument.name);
+    ASSERT_NO_FATAL_FAILURE(OpenInstrument(instrument.command, instrument.entry));
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kAnalyserF3, "5000.0", kAnalyserF1));
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kAnalyserCycles, "12", kAnalyserF1));
+    const auto generator = [] {
+      const auto* g = reinterpret_cast<const char*>(&InstrumentGenerator);
+      return std::vector<char>(g, g + sizeof InstrumentGenerator);
+    };
+    for (const auto& t : texts) {
+      ExpectEachCloseRefuses(t.edit, t.typed, t.message, true, {CloseBox()}, generator);
+      EXPECT_EQ(WindowHandle(instrument.entry), dialog_);
+    }
+    EXPECT_STREQ(InstrumentGenerator.frequencyTexts[2], "5000.0");
+    EXPECT_EQ(InstrumentGenerator.cycles, 12);
+    plat::ClearMessageBoxRecord();
+    plat::SendMessage(dialog_, plat::Msg::Close);
+    plat::PumpMessages();
+    EXPECT_TRUE(Shown().empty());
+    EXPECT_FALSE(plat::IsWindow(dialog_));
+  }
+}
+
 // The non-coherence analyser's band and delay: From and To within 1-96,000 Hz, the delay within
 // 0-85 ms (what the delay line holds at 192 kHz); a refused text is named when the edit is left
 // and the text before the keys comes back; "Run" with a refused text in an edit opens nothing.
@@ -273,6 +391,40 @@ TEST_F(InstrumentValueEditsTest, NonCoherenceBandAndDelayAreCheckedWhenLeftAndBe
   EXPECT_EQ(Shown(), std::vector<std::string>{"Delay 1e+09 Out Of Range (0-85 ms)"});
   EXPECT_EQ(WaveIoState.inputRunning, 0);
   EXPECT_EQ(NcdSettings.delayMs, 1.0f);  // "1", the last key's text the check took
+}
+
+// The non-coherence analyser closed, by its "Close" button or the close box, while its band or
+// delay still holds a typed text it has not left: a band end longer than the ten characters the
+// sweep texts keep (never stored while typed, not even as its first ten) or a text out of range
+// is named as leaving names it, the text before the keys comes back, the settings keep their
+// bytes and the dialog stays open. Closed again, it goes without a word.
+TEST_F(InstrumentValueEditsTest, NonCoherenceCloseOverARefusedBandOrDelayNamesItAndStaysOpen) {
+  OpenInstrument(cmd::kAnalogNonCoherence, kWinNonCoherenceAnalyser);
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kNcdFrom, "100", kNcdDelay));
+  ASSERT_NO_FATAL_FAILURE(TypeAndLeave(kNcdDelay, "2.5", kNcdFrom));
+  const auto settings = [] {
+    const auto* n = reinterpret_cast<const char*>(&NcdSettings);
+    return std::vector<char>(n, n + sizeof NcdSettings);
+  };
+  const struct {
+    int32_t id;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {kNcdFrom, "200.0000001", "From 200.0000001 Too Long (At Most 10 Characters)"},
+      {kNcdDelay, "5x", "Delay 5x Out Of Range (0-85 ms)"},
+  };
+  for (const auto& c : cases) {
+    // The band's first ten characters, 200 Hz, never reach it.
+    const bool too_long = c.id == kNcdFrom;
+    ExpectEachCloseRefuses(c.id, c.typed, c.message, too_long,
+                           {Button("Close", kNcdClose), CloseBox()}, settings);
+  }
+  plat::ClearMessageBoxRecord();
+  Press(kNcdClose);
+  plat::PumpMessages();
+  EXPECT_TRUE(Shown().empty());
+  EXPECT_FALSE(plat::IsWindow(dialog_));
 }
 
 // The bass processor's equalizer sections: each text taken whole within the range the responses

@@ -428,6 +428,64 @@ TEST_F(SystemOptimizationTargets, RippleCentresOutOfRangeAreRefused) {
   EXPECT_EQ(ShownTargets(), 1);
 }
 
+// The system "Add Ripples" left by "Done" or Escape while a centre still holds a typed text it
+// has not left: one longer than the nine characters the edit takes (never stored while typed, not
+// even as its first nine) or one out of range is named as leaving names it, the text before the
+// keys comes back, the settings keep their bytes and the dialog stays open. "Done" then closes
+// it without a word and draws no target.
+TEST_F(SystemOptimizationTargets, RipplesDoneOverARefusedCentreNamesItAndStaysOpen) {
+  const plat::Hwnd page = OpenTargets();
+  const auto settings = [] {
+    const auto* s = reinterpret_cast<const char*>(&SystemOptimizerSettings);
+    return std::vector<char>(s, s + sizeof SystemOptimizerSettings);
+  };
+  const struct {
+    const char* typed;
+    const char* message;
+    bool too_long;
+  } cases[] = {
+      {"3000.00001", "System Ripple 2 Frequency 3000.00001 Too Long (At Most 9 Characters)", true},
+      {"3e3x", "System Ripple 2 Frequency 3e3x Out Of Range (5-98686.91 Hz)", false},
+  };
+  bool ran = false;
+  std::vector<std::string> after_done;
+  plat::QueueDialogAction([&](plat::Hwnd d) {
+    ran = true;
+    plat::BringWindowToTop(d);
+    plat::PumpMessages();
+    for (const auto& c : cases) {
+      for (const bool escape : {false, true}) {
+        SCOPED_TRACE(std::string(c.typed) + (escape ? " then Escape" : " then Done"));
+        const std::vector<char> before = settings();
+        const std::string shown = plat::GetDlgItemText(d, kRippleFrequency1 + 1);
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(plat::ReplaceText(d, kRippleFrequency1 + 1, c.typed));
+        EXPECT_TRUE(plat::ShownMessageTexts().empty());
+        if (c.too_long) {
+          EXPECT_TRUE(settings() == before);
+        }
+        if (escape)
+          ASSERT_TRUE(plat::PressKey(plat::Key::Escape));
+        else
+          ASSERT_TRUE(plat::PressButton(d, kRippleDone));
+        plat::PumpMessages();
+        ASSERT_TRUE(plat::IsWindow(d));
+        EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{c.message});
+        EXPECT_EQ(plat::GetDlgItemText(d, kRippleFrequency1 + 1), shown);
+        EXPECT_TRUE(settings() == before);
+      }
+    }
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::PressButton(d, kRippleDone));
+    after_done = plat::ShownMessageTexts();
+  });
+  ASSERT_TRUE(plat::PressButton(page, kSysTgtAddRipples));
+  EXPECT_TRUE(ran);
+  EXPECT_TRUE(after_done.empty());
+  EXPECT_STREQ(SystemOptimizerSettings.rippleFrequencyText[1], "2400.0");
+  EXPECT_EQ(ShownTargets(), 0);
+}
+
 // Opening the tab: the schematic's values become the working set; the old and new sets of the
 // last run stay while the element list is theirs and are the schematic's again once it is not.
 TEST_F(SystemOptimizationTargets, OpeningTheTabKeepsTheLastRunsSetsForItsSchematic) {

@@ -555,6 +555,73 @@ TEST_F(PolarDialog, EditsTakeOnlyWholeTextsInTheirRanges) {
   EXPECT_STREQ(VerticalPolarLegends[0], legend);
 }
 
+// Closed, by "Cancel" or by the close box, while an edit still holds a typed text it has not
+// left: a text longer than the ten characters its field keeps, or one out of its range (whose
+// first key stored a number on the way), is named as leaving the edit names it, the last
+// accepted text comes back into the edit, the project, the offset and the level texts keep their
+// bytes and the dialog stays open. Closed again, it closes without a word.
+TEST_F(PolarDialog, ClosingOverARefusedTypedTextNamesItAndStaysOpen) {
+  Prepare();
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  for (const auto& [edit, text] : {std::pair{kSpFo, "1000"}, std::pair{kSpOffset, "0.0"},
+                                   std::pair{kSpFrom, "1000"}, std::pair{kSpStep, "5"}}) {
+    ASSERT_TRUE(plat::ReplaceText(dialog, edit, text));
+    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+  }
+  ASSERT_TRUE(ShownInSystemPolar().empty()) << ShownInSystemPolar().front();
+  ASSERT_NE(ProjectSlotRecord(0), nullptr);
+  auto texts = [] {
+    std::vector<uint8_t> bytes;
+    auto add = [&bytes](const void* p, size_t n) {
+      const auto* b = static_cast<const uint8_t*>(p);
+      bytes.insert(bytes.end(), b, b + n);
+    };
+    add(ProjectSlotRecord(0), sizeof(ProjectRecord));
+    add(PlotControlOptions.plot_offset, sizeof PlotControlOptions.plot_offset);
+    add(PolarLowestLevelText, sizeof PolarLowestLevelText);
+    add(PolarStepUpText, sizeof PolarStepUpText);
+    return bytes;
+  };
+  const struct {
+    int32_t edit;
+    const char* typed;
+    const char* message;
+  } cases[] = {
+      {kSpFo, "1000.000001", "Polar Fo 1000.000001 Too Long (At Most 10 Characters)"},
+      {kSpFrom, "1000.000001", "Polar From 1000.000001 Too Long (At Most 10 Characters)"},
+      {kSpStep, "5.000000001", "Polar Step 5.000000001 Too Long (At Most 10 Characters)"},
+      {kSpOffset, "0.000000001", "Offset 0.000000001 Too Long (At Most 10 Characters)"},
+      {kSpLowestLevel, "45.00000001", "Lowest Level 45.00000001 Too Long (At Most 10 Characters)"},
+      {kSpStepUp, "10.00000001", "Step Up 10.00000001 Too Long (At Most 10 Characters)"},
+      {kSpFo, "5x", "Polar Fo 5x Out Of Range (0-98686.91 Hz)"},
+  };
+  for (const auto& c : cases) {
+    for (const bool cancel : {false, true}) {
+      SCOPED_TRACE(std::string(c.typed) + (cancel ? " then Cancel" : " then the close box"));
+      const std::vector<uint8_t> before = texts();
+      const std::string shown = plat::GetDlgItemText(dialog, c.edit);
+      ASSERT_TRUE(plat::ReplaceText(dialog, c.edit, c.typed));
+      plat::ClearMessageBoxRecord();
+      if (cancel)
+        Press(dialog, kSpCancel);
+      else
+        plat::SendMessage(dialog, plat::Msg::Close, 0, 0);
+      plat::PumpMessages();
+      ASSERT_TRUE(plat::IsWindow(dialog));
+      EXPECT_EQ(WindowHandle(kWinSystemPolar), dialog);
+      EXPECT_EQ(ShownInSystemPolar(), std::vector<std::string>{c.message});
+      EXPECT_EQ(plat::GetDlgItemText(dialog, c.edit), shown);
+      EXPECT_TRUE(texts() == before);
+    }
+  }
+  plat::ClearMessageBoxRecord();
+  Press(dialog, kSpCancel);
+  plat::PumpMessages();
+  EXPECT_TRUE(ShownInSystemPolar().empty()) << ShownInSystemPolar().front();
+  EXPECT_FALSE(plat::IsWindow(dialog));
+}
+
 // "System Polar Plots" from the menu at its start-up size, both planes swept at 1 kHz: no text
 // leaves the window or runs into another (the title boxes clear of the ray labels under the
 // frame's top line), and none lies on the sweeps' traces.
