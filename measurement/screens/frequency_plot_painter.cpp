@@ -172,7 +172,7 @@ struct Painter {
       const float* r = EssCurveSlots[h];
       if (!Shown(r)) continue;
       Curve(r, MlsScale::Spl, PenOf(r));
-      char caption[16];
+      char caption[24];
       std::snprintf(caption, sizeof caption, "Harmonic F%d", h + 2);
       Text(dc, 65, 198 + 15 * h, caption);
       Line(dc, PenOf(r), 130, 205 + 15 * h, 155, 205 + 15 * h);
