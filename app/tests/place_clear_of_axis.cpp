@@ -77,8 +77,12 @@ TEST(PlaceClearOfAxis, FindsTheBestPlaceFromEveryStart) {
       EXPECT_EQ(std::abs(at.x - s.x) + std::abs(at.y - s.y), distance) << where;
       EXPECT_GE(placed.left, room.left) << where;
       EXPECT_GE(placed.top, room.top) << where;
-      if (l.width <= room.Width()) EXPECT_LE(placed.right, room.right) << where;
-      if (l.height <= room.Height()) EXPECT_LE(placed.bottom, room.bottom) << where;
+      if (l.width <= room.Width()) {
+        EXPECT_LE(placed.right, room.right) << where;
+      }
+      if (l.height <= room.Height()) {
+        EXPECT_LE(placed.bottom, room.bottom) << where;
+      }
     }
 }
 

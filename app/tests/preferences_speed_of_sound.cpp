@@ -94,7 +94,9 @@ TEST_F(PreferencesSpeedOfSoundTest, TypedSpeedsOutsideAirAreRefusedWhenTheEditIs
     // see "3" on the way to "343", nor the text refused ("343" on the way to "343 m/s" is).
     ASSERT_TRUE(plat::ShownMessageBoxes().empty());
     EXPECT_EQ(SpeedOfSoundTextFault(Speed().c_str()), "");
-    if (s.message == nullptr) EXPECT_EQ(Speed(), s.typed);
+    if (s.message == nullptr) {
+      EXPECT_EQ(Speed(), s.typed);
+    }
     ASSERT_TRUE(plat::ReplaceText(w, kIdOutputDelayEdit, delay));  // leaving the edit
     if (s.message == nullptr) {
       EXPECT_TRUE(Messages().empty()) << Messages()[0];

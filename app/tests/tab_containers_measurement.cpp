@@ -361,7 +361,9 @@ TEST_F(OptimizerHeaderTest, NamesStandOverTheirColumns) {
   ASSERT_EQ(names.size(), 9u);
   for (size_t k = 0; k < 9; ++k) {
     EXPECT_NEAR(names[k], numbers[k], 5) << "column " << k;
-    if (k > 0) EXPECT_GT(names[k], numbers[k - 1] + 10) << "column " << k;
+    if (k > 0) {
+      EXPECT_GT(names[k], numbers[k - 1] + 10) << "column " << k;
+    }
   }
 }
 

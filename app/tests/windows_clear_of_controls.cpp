@@ -116,10 +116,11 @@ TEST_F(WindowsClearOfControls, CsdTabWindowsStandBesideTheControlAndEachOther) {
   for (const int32_t a : windows) {
     EXPECT_TRUE(plat::Contains(frame, OnScreen(a))) << a << " at " << Describe(OnScreen(a));
     for (const int32_t b : windows)
-      if (a < b)
+      if (a < b) {
         EXPECT_FALSE(plat::Overlaps(OnScreen(a), OnScreen(b)))
             << a << " at " << Describe(OnScreen(a)) << " over " << b << " at "
             << Describe(OnScreen(b));
+      }
   }
   // The windows keep their sizes.
   EXPECT_EQ(OnScreen(kWinCsdFrequencyDomain).Width(), DefaultWindowRect(40).width);

@@ -70,9 +70,10 @@ TEST_F(OutlineGeometryTest, PortIsATubeTwoDiametersDeepAndAFlange) {
                    {"flange front face inner", 9, kSecond, -1.9992f, 0.0f, -0.1f}});
   EXPECT_EQ(SlotOutlineGeometry.outlineBand[3].x[0][5], 123.0f);
   for (int32_t band = 1; band <= 6; ++band)
-    if (band != 3)
+    if (band != 3) {
       for (int32_t i = 0; i < kOutlineBandPoints; ++i)
         EXPECT_EQ(SlotOutlineGeometry.outlineBand[band].z[0][i], 0.0f) << band;
+    }
 }
 
 TEST_F(OutlineGeometryTest, RibbonOutlineIsARoundedRectangleWithStraightExtensions) {

@@ -269,7 +269,6 @@ TEST_F(FrontPanelScreensTest, SystemPolarPlotsShowsTheBalloonAndKeepsItsDrawing)
   SystemPolarShowFlags[2] = 0;
 }
 
-}  // namespace
 // Each edit of the dialog against a table of bad texts typed key by key: nothing reaches the
 // records while typing, leaving the edit says the exact refusal and puts back the last
 // accepted text whole; the range ends are taken, and "Show Tilt" refuses a text still shown.
@@ -498,4 +497,5 @@ TEST_F(FrontPanelScreensTest, RefusedStoredPortAndOffsetDrawNothing) {
   }
 }
 
+}  // namespace
 }  // namespace kv

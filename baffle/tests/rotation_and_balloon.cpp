@@ -48,10 +48,16 @@ TEST_F(RotationViewTest, BraceQuadCornersJoinModuloFour) {
   // X 5, Brace Y 0.5 on a 20 x 0.2 cm outline: quad 0 runs from x -24.3 to -12.15 and from
   // y 0.243 down to -0.972 scene units (sy = 1 - 0.5 x 80 / 0.2 x 0.025 = -4). No depth.
   BaffleImage& b = *BaffleRecord;
-  b.nodes[0] = BaffleNode{0.0f, 0.0f};
-  b.nodes[1] = BaffleNode{20.0f, 0.2f};
-  b.nodes[2] = BaffleNode{20.0f, 40.0f};
-  b.nodes[3] = BaffleNode{0.0f, 40.0f};
+  const auto corner = [](float x, float y) {  // the node's other words zero
+    BaffleNode n{};
+    n.x = x;
+    n.y = y;
+    return n;
+  };
+  b.nodes[0] = corner(0.0f, 0.0f);
+  b.nodes[1] = corner(20.0f, 0.2f);
+  b.nodes[2] = corner(20.0f, 40.0f);
+  b.nodes[3] = corner(0.0f, 40.0f);
   BaffleNodeCount(b) = 2;
   CopyFieldText(BraceYText(), "0.5");
   Project().box_dimensions[2] = 0.0f;

@@ -142,8 +142,7 @@ class AmplitudeTab : public AmplitudePage {
     plat::DestroyWindow(page_);
     ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDriverEditor));
     plat::PumpMessages();
-    if (1 != 0)
-      ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabEditorControl), kContainerTabControlId, 1));
+    ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabEditorControl), kContainerTabControlId, 1));
     page_ = CurrentTabPage;
     ASSERT_EQ(plat::GetClassName(page_), "AmplitudeModel");
     plat::ClearMessageBoxRecord();

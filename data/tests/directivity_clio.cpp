@@ -61,7 +61,9 @@ TEST(ClioNames, AngleAndRowOfAFileName) {
     int32_t angle = kNone;
     EXPECT_EQ(ClioAngleFromName(c.name, &angle), c.angle != kNone);
     EXPECT_EQ(angle, c.angle);
-    if (c.angle != kNone) EXPECT_EQ(ClioRowOfAngle(c.angle), c.row);
+    if (c.angle != kNone) {
+      EXPECT_EQ(ClioRowOfAngle(c.angle), c.row);
+    }
     EXPECT_EQ(ClioNameFault(c.name), c.fault);
   }
 }

@@ -128,8 +128,7 @@ class ImpedanceTab : public ImpedancePage {
     plat::DestroyWindow(page_);
     ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDriverEditor));
     plat::PumpMessages();
-    if (2 != 0)
-      ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabEditorControl), kContainerTabControlId, 2));
+    ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabEditorControl), kContainerTabControlId, 2));
     page_ = CurrentTabPage;
     ASSERT_EQ(plat::GetClassName(page_), "ImpedanceModel");
     plat::ClearMessageBoxRecord();

@@ -274,9 +274,7 @@ class WizardTab : public WizardPage {
     plat::DestroyWindow(WindowHandle(kWinTabEditorControl));
     ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kDriverEditor));
     plat::PumpMessages();
-    if (0 != 0)
-      ASSERT_TRUE(plat::SelectRow(WindowHandle(kWinTabEditorControl), kContainerTabControlId, 0));
-    page_ = CurrentTabPage;
+    page_ = CurrentTabPage;  // the editor opens on its first tab, the driver's
     ASSERT_EQ(plat::GetClassName(page_), "DriverEditor");
     ASSERT_TRUE(plat::PressButton(page_, kDeWizard));
     ASSERT_EQ(TsWizardEnabled, 1);

@@ -646,7 +646,9 @@ TEST_F(FemKernelTest, GeneralizedEigenRefusals) {
     EXPECT_EQ(lambda, std::vector<float>(n, 5.0f));
     EXPECT_TRUE(std::isnan((*w2_)[0][0]));
     EXPECT_EQ(warnings.size(), nan ? 1u : 0u);
-    if (nan) EXPECT_EQ(warnings[0].text, "Too many iterations");
+    if (nan) {
+      EXPECT_EQ(warnings[0].text, "Too many iterations");
+    }
   }
 }
 

@@ -321,8 +321,9 @@ TEST(TimeWindowTest, RepeatedGenerationsWriteTheSameFloats) {
     const Windows back = Make(c.type, c.width, "6", c.preOn, 16);
     EXPECT_EQ(first.a, back.a);
     EXPECT_EQ(first.b, back.b);
-    if (std::atof(c.width) > 2047.0)  // order 11 cuts the width to 2047: the order is a setting
+    if (std::atof(c.width) > 2047.0) {  // order 11 cuts the width to 2047: the order is a setting
       EXPECT_NE(Make(c.type, c.width, "6", c.preOn, 11).a, first.a);
+    }
   }
 }
 

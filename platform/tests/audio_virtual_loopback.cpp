@@ -1091,7 +1091,9 @@ TEST_F(VirtualLoopback, PresetsHoldTheirStatedDevicesAtEveryRate) {
       for (size_t n = 0; n < played.size(); ++n) {
         measured[n] = SampleAt(captured, inFormat, n, 1);
         reference[n] = SampleAt(captured, inFormat, n, 0);
-        if (c.referenceLag >= 0) ASSERT_EQ(reference[n], n == size_t(c.referenceLag) ? 0.5 : 0.0) << n;
+        if (c.referenceLag >= 0) {
+          ASSERT_EQ(reference[n], n == size_t(c.referenceLag) ? 0.5 : 0.0) << n;
+        }
       }
       if (c.referenceLag < 0) {
         // A jig's channels are causal where the pages' windows begin, 8 samples before the

@@ -250,7 +250,9 @@ TEST_F(MdiFrame, DialogsOpenBelowTheMenuBarAndOnTheScreen) {
     ASSERT_NE(dialog, nullptr) << c.what;
     // Its outer rectangle, the frame round the client included.
     const Rect r = GetWindowRect(dialog);
-    if (c.y == 0 && c.height < 1000) EXPECT_GE(r.top, barBottom) << c.what;
+    if (c.y == 0 && c.height < 1000) {
+      EXPECT_GE(r.top, barBottom) << c.what;
+    }
     EXPECT_GE(r.left, area.left()) << c.what;
     // A dialog taller than the screen keeps its title bar in reach, just below the menu bar.
     if (c.height < 1000) EXPECT_LE(r.bottom, area.bottom() + 1) << c.what;

@@ -273,8 +273,6 @@ TEST_F(WavFiles, RatesUpTo384KilohertzAreTaken) {
   EXPECT_FALSE(std::filesystem::exists(refused));
 }
 
-}  // namespace
-
 // A refused file tells which chunk was missing or short, and the fields its
 // 'fmt ' chunk states, so that a screen can name them.
 TEST_F(WavFiles, RefusalsNameTheChunkAndTheStatedFormat) {
@@ -323,3 +321,5 @@ TEST_F(WavFiles, RefusalsNameTheChunkAndTheStatedFormat) {
     }
   }
 }
+
+}  // namespace

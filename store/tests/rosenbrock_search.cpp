@@ -21,7 +21,9 @@ namespace {
 class RosenbrockSearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (OptimizerStateVectors[0] == nullptr) ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+    if (OptimizerStateVectors[0] == nullptr) {
+      ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+    }
   }
   OptimizerState& S() { return SharedOptimizerState(); }
 };
@@ -344,7 +346,9 @@ TEST_F(RosenbrockSearchTest, EndsOnNonNumbersAbortsAndStopsAtTheBestPoint) {
       return kEvaluationDone;
     });
     EXPECT_EQ(end, c.end) << c.name;
-    if (name == "not a number") EXPECT_EQ(calls, 23) << c.name;  // 3, then 20 in a row
+    if (name == "not a number") {
+      EXPECT_EQ(calls, 23) << c.name;  // 3, then 20 in a row
+    }
     EXPECT_LT(calls, 100) << c.name;
     // The best point, never the failing or stopped trial.
     const double e = (S().x[0] - 1) * (S().x[0] - 1) + (S().x[1] - 1) * (S().x[1] - 1) + 1.0;

@@ -357,8 +357,9 @@ TEST_F(OptimizationPage, ConjugateFitFindsTheZobel) {
   ASSERT_TRUE(plat::SelectRow(page, kOptMainOptionCombo, kPlotHorizontalMeasured));
   for (int32_t row = 0; row < 8; ++row) {
     const std::string text = plat::ListGetText(page, kOptMainComponentList, row);
-    if (text.rfind("R", 0) == 0 || text.rfind("C", 0) == 0)
+    if (text.rfind("R", 0) == 0 || text.rfind("C", 0) == 0) {
       ASSERT_TRUE(plat::DoubleClickRow(page, kOptMainComponentList, row)) << row;
+    }
   }
   Press(page, kOptMainConjugateApply);
   ASSERT_EQ(OptimizerSettings.conjugateOn, 1);

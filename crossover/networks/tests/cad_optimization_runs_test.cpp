@@ -445,8 +445,9 @@ TEST_F(TwoWayRun, AMissedTargetIsSaidWithHowFarAndWhereAndStaysSaid) {
     EXPECT_NEAR(at_said, worst, 0.01) << hertz << " Hz";
     const std::string trapped = kCadOptimizerTrappedLine;
     EXPECT_GE(said.size(), trapped.size());
-    if (said.size() >= trapped.size())
+    if (said.size() >= trapped.size()) {
       EXPECT_EQ(said.substr(said.size() - trapped.size()), trapped) << said;
+    }
     EXPECT_EQ(said.find("Optimize Again"), std::string::npos) << said;
     // The escape that found nothing lower ended the escaping within the first search's trials,
     // one more at its best point and one restoring the run's.

@@ -447,7 +447,9 @@ TEST_F(PaddedThreeWayRun, AReachableTargetsLocalMinimumIsSaidAndNotEscapedForLon
     EXPECT_LE(run.lastEscape, run.firstSearch + 2);
     EXPECT_LE(run.evaluations, 2 * run.firstSearch + 2);
     // The minimum is one the run cannot leave: no pass ends materially lower than the last.
-    if (previous > 0.0) EXPECT_GT(worst, previous - 0.01);
+    if (previous > 0.0) {
+      EXPECT_GT(worst, previous - 0.01);
+    }
     previous = worst;
     for (size_t i = 0; i < factors.size(); ++i) factors[i] = found[i] / kKnown[i];
     Start(factors);

@@ -134,8 +134,9 @@ TEST_P(SpecialNetworks, SolvedTemplateMatchesItsIdeal) {
     const Cd ideal = c.ideal(c.probes[i]);
     if (Db(ideal) < -60) continue;  // below the single-precision solver's floor
     EXPECT_NEAR(Db(h[i]), Db(ideal), c.tolerance_db) << "f = " << c.probes[i];
-    if (c.tolerance_deg >= 0)
+    if (c.tolerance_deg >= 0) {
       EXPECT_NEAR(PhaseDiffDeg(h[i], ideal), 0.0, c.tolerance_deg) << "f = " << c.probes[i];
+    }
   }
 }
 

@@ -690,7 +690,9 @@ TEST_F(TargetPages, TypedTextsOutOfRangeAreRefusedOnLeavingAndOnShow) {
     EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
     EXPECT_EQ(plat::GetDlgItemText(page, c.edit), c.kept);
     for (const TargetPageEdit& e : TargetPageEdits()) {
-      if (e.id == c.edit) EXPECT_STREQ(e.field, c.kept);
+      if (e.id == c.edit) {
+        EXPECT_STREQ(e.field, c.kept);
+      }
     }
 
     plat::ClearMessageBoxRecord();

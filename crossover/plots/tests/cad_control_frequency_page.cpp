@@ -74,7 +74,9 @@ class FrequencyPage : public cad_test::CadProgramTest {
     Choose(cmd::kCadFrequencyTimeDomain);
     const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
     EXPECT_NE(container, nullptr);
-    if (tab != kNodesTab) EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+    if (tab != kNodesTab) {
+      EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+    }
     plat::ClearMessageBoxRecord();
     return CurrentTabPage;
   }
@@ -109,7 +111,7 @@ TEST_F(FrequencyPage, OpeningShowsTheSettings) {
   // The mode goes into the SPL slot the next solve fills and into the zoom SPL slot.
   EXPECT_EQ(CadCurve(2)[kCurvePlotModeWord], float(kPlotOffAxisFiltered));
   EXPECT_EQ(CadCurve(35)[kCurvePlotModeWord], float(kPlotOffAxisFiltered));
-  EXPECT_TRUE(plat::IsDlgButtonChecked(page, kFreqOverlapAmplitude + kOverlapImpedance));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page, kFreqOverlapAmplitude + int32_t(kOverlapImpedance)));
   EXPECT_FALSE(plat::IsDlgButtonChecked(page, kFreqOverlapAmplitude));
   EXPECT_TRUE(plat::IsDlgButtonChecked(page, kFreqDisableHistory));
   EXPECT_TRUE(plat::IsDlgButtonChecked(page, kFreqMultiplot));
@@ -324,8 +326,9 @@ TEST_F(FrequencyPage, PlotEndsAtARefusedBaffleAndKeepsTheZoomCurves) {
 TEST_F(FrequencyPage, FirstDiffractionOnlyPlotMatchesThePlotAfterAFilteredOffAxisPlot) {
   LoadTheInputWithEightOhms();
   const plat::Hwnd page = OpenTab(kFrequencyTab);
-  if (plat::IsDlgButtonChecked(page, kFreqMultiplot))
+  if (plat::IsDlgButtonChecked(page, kFreqMultiplot)) {
     ASSERT_TRUE(plat::PressButton(page, kFreqMultiplot));
+  }
   ASSERT_TRUE(IsOpen(kWinCadFrequencyDomain));
   auto plot = [&](int32_t mode) {
     EXPECT_TRUE(plat::SelectRow(page, kFreqPlotMode, mode));

@@ -51,7 +51,9 @@ class PlotControlPages : public cad_test::CadProgramTest {
     Choose(cmd::kCadFrequencyTimeDomain);
     const plat::Hwnd container = WindowHandle(kWinCadPlotControl);
     EXPECT_NE(container, nullptr);
-    if (tab != kCadControlNodeBranchPagesNodesTab) EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+    if (tab != kCadControlNodeBranchPagesNodesTab) {
+      EXPECT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+    }
     plat::PumpMessages();
     plat::ClearMessageBoxRecord();
     return CurrentTabPage;
@@ -261,7 +263,9 @@ TEST_F(PlotControlPages, AutoNodesWithoutADriverKeepsTheTracesAndSaysWhy) {
       EXPECT_EQ(plat::GetDlgItemText(page, kNodeFirstEdit + t), texts[t]) << "edit " << t;
     }
     EXPECT_EQ(SystemDriverSlots.driver_kinds[1], 4);
-    if (on) ASSERT_TRUE(plat::PressButton(page, kNodeAutoNodes));
+    if (on) {
+      ASSERT_TRUE(plat::PressButton(page, kNodeAutoNodes));
+    }
   }
   EXPECT_EQ(WorkingCadAutoMode(), 0);
 }

@@ -385,8 +385,9 @@ TEST_F(OptimizerPlot, SlotsOnTheirRowsWithTheirPens) {
       const int32_t x = PointColumn(j);
       EXPECT_TRUE(NearRow(image, x, c.row, c.colour)) << c.slot << " " << c.value << " " << j;
       for (int32_t y = 22; own && y < kH - 24; y++)
-        if (y < c.row - 1 || y > c.row + 1)
+        if (y < c.row - 1 || y > c.row + 1) {
           ASSERT_NE(image.Pixel(x, y), c.colour) << c.slot << " " << c.value << " at " << y;
+        }
     }
   }
 }
@@ -583,8 +584,9 @@ TEST_F(OptimizerWindow, ValueColumnsShowTheWholeValueOfEveryGridLine) {
         else
           EXPECT_LE(t.cell.right, 58) << t.text << " runs into the frame";
       }
-      if (k == 18)
+      if (k == 18) {
         for (int32_t col = 0; col < 3; ++col) EXPECT_EQ(margin[3 * k + col].text, c.bottom[col]);
+      }
     }
     EXPECT_EQ(margin[0].cell.left, 1);
     plat::text_fit::ExpectTextsFit(window_, c.centre);

@@ -421,7 +421,9 @@ TEST_F(TimeTest, OffAxisModesWrapTheSolveInTheListeningGeometry) {
       EXPECT_EQ(BaffleRecord->points[4].z, 9.0f);
     }
     EXPECT_EQ(TimeRingIndices.cad_fft, c.curve ? 1 : 0);
-    if (!c.curve) EXPECT_EQ(CadTimeCurve(0)[5], 0.25f);
+    if (!c.curve) {
+      EXPECT_EQ(CadTimeCurve(0)[5], 0.25f);
+    }
   }
   InstallCadResolveHooks(saved_hooks);
   InstallDriverPathFactorHooks(saved_factors);

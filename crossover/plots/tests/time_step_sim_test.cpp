@@ -239,7 +239,9 @@ TEST_F(TimeTest, SixthRunStillWritesTheRingButNoStoreColumn) {
     SetSignal(run == 6 ? kSignalImpulse : kSignalStep);
     ASSERT_EQ(SimulateCadTimeDomain(), 0);
     EXPECT_EQ(Messages().size(), run >= 5 ? 1u : 0u) << "run " << run;
-    if (run >= 5) EXPECT_EQ(Messages()[0], kTimeStoreFull);
+    if (run >= 5) {
+      EXPECT_EQ(Messages()[0], kTimeStoreFull);
+    }
   }
   EXPECT_EQ(TimeRingIndices.nodal, 1);
   const float tau = 10.001f * 100e-6f;

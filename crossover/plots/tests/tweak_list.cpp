@@ -82,7 +82,8 @@ class TweakList : public solver_test::DriverLoadedTest {
   void Key(uint32_t key) { plat::SendMessage(list_, plat::Msg::KeyDown, key, 0); }
   void Wheel(int16_t delta, bool ctrl = false) {
     plat::SendMessage(list_, plat::Msg::MouseWheel,
-                      plat::MakeWParam(ctrl ? plat::kMouseControl : 0, uint16_t(delta)), 0);
+                      plat::MakeWParam(ctrl ? uint32_t(plat::kMouseControl) : 0u, uint16_t(delta)),
+                      0);
   }
   void Select(int32_t row) { ASSERT_TRUE(plat::SelectRow(page_, kTweakList, row)); }
   std::string ValueText() const { return plat::GetDlgItemText(page_, kTweakValueStatic); }

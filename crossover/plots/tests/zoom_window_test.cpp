@@ -215,7 +215,7 @@ TEST_F(ZoomWindow, ShownWithNoCurveTypeTickedDrawsTheLevel) {
   const plat::Hwnd zoom = WindowHandle(kWinZoom);
   ASSERT_NE(zoom, nullptr);
   EXPECT_EQ(OverlapCurveFlags[kOverlapAmplitude], 1);
-  EXPECT_TRUE(plat::IsDlgButtonChecked(page, kFreqOverlapAmplitude + kOverlapAmplitude));
+  EXPECT_TRUE(plat::IsDlgButtonChecked(page, kFreqOverlapAmplitude + int32_t(kOverlapAmplitude)));
   ASSERT_EQ(CadCurve(kZoomSplSlot)[kCurveValidWord], 1.0f);
   const float level = CadCurve(kZoomSplSlot)[300];
   EXPECT_NEAR(level, 20.0 * std::log10(8.0 / 8.001), 1e-3);  // the divider of 1 mohm and 8 ohm

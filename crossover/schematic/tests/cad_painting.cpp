@@ -111,8 +111,9 @@ TEST_P(CadSymbols, PinsSitOnTheTypeTable) {
   // Everything drawn stays within reach of the symbol's 40-pixel frame.
   for (int32_t x = 0; x < 200; ++x)
     for (int32_t y = 0; y < 200; ++y)
-      if (x < 70 || x > 150 || y < 70 || y > 150)
+      if (x < 70 || x > 150 || y < 70 || y > 150) {
         ASSERT_EQ(image.Pixel(x, y), kWhite) << "type " << type << " at " << x << "," << y;
+      }
 }
 
 TEST_P(CadSymbols, PlainVariantDiffersOnlyByText) {

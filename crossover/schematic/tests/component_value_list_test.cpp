@@ -94,7 +94,9 @@ class ValueList : public CadProgramTest {
     int32_t top = -1;
     for (const auto& t : drawn) {
       if (t.cell.left != 5) continue;
-      if (top >= 0) EXPECT_EQ(t.cell.top, top + 11) << t.text;
+      if (top >= 0) {
+        EXPECT_EQ(t.cell.top, top + 11) << t.text;
+      }
       top = t.cell.top;
       lines.push_back(t.text);
     }

@@ -14,7 +14,7 @@ struct CircuitPart {
   int32_t type;
   int32_t n1;
   int32_t n2;
-  std::vector<std::pair<int32_t, float>> params;
+  std::vector<std::pair<int32_t, float>> params = {};
   int32_t n3 = -1;
 };
 

@@ -239,7 +239,9 @@ TEST_F(NodalSolve, SecondOrderButterworthIntoResistor) {
     ASSERT_EQ(SolveNetworkAtBin(i), kBinSolved);
     const double x = FrequencyGrid[i] / fc;
     const double want_db = -10.0 * std::log10(1.0 + x * x * x * x);
-    if (want_db > -100.0) EXPECT_NEAR(Db(Solved(2)), want_db, 0.01) << FrequencyGrid[i];
+    if (want_db > -100.0) {
+      EXPECT_NEAR(Db(Solved(2)), want_db, 0.01) << FrequencyGrid[i];
+    }
   }
 }
 

@@ -338,7 +338,9 @@ TEST_F(SuperComponentDialog, NumberEditsRefuseTextsOutOfTheirRanges) {
                 }),
                 1);
       // A second of delay at 344 m/s is 34400 cm of path.
-      if (e.id == kSuperDelayEdit && std::string(end) == "1000") EXPECT_EQ(readout, "34400.0000");
+      if (e.id == kSuperDelayEdit && std::string(end) == "1000") {
+        EXPECT_EQ(readout, "34400.0000");
+      }
       EXPECT_TRUE(plat::ShownMessageTexts().empty());
       const float want = float(std::strtod(end, nullptr));
       // Rin and Rout of 0 are completed to 10 and 100 by "Done".
@@ -527,7 +529,9 @@ TEST_F(SuperComponentDialog, RefusedTargetsKeepTheTable) {
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     const std::string& text = plat::ShownMessageBoxes()[0].text;
     EXPECT_NE(text.find(*c.answer), std::string::npos) << "the warning names the file: " << text;
-    if (c.message != nullptr) EXPECT_EQ(text.rfind(c.message, 0), 0u) << text;
+    if (c.message != nullptr) {
+      EXPECT_EQ(text.rfind(c.message, 0), 0u) << text;
+    }
   }
 }
 

@@ -110,7 +110,9 @@ TEST_F(ZoomTest, WideBandKeepsResetValuesOutsideTheMainGrid) {
     while (FrequencyGrid[j + 1] <= f) j++;
     ASSERT_GE(v[z], 3.0f + j - 1e-4f) << z;
     ASSERT_LT(v[z], 4.0f + j) << z;
-    if (z == 0 || ZoomFrequencyGrid[z - 1] < FrequencyGrid[j]) ASSERT_EQ(v[z], 3.0f + j) << z;
+    if (z == 0 || ZoomFrequencyGrid[z - 1] < FrequencyGrid[j]) {
+      ASSERT_EQ(v[z], 3.0f + j) << z;
+    }
   }
   EXPECT_EQ(v[748], v[747]);
   EXPECT_EQ(v[749], v[747]);

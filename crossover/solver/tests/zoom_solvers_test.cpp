@@ -128,8 +128,9 @@ TEST_F(ZoomSolvers, AgreesWithTheMainSolversWhereTheListsMeet) {
     ASSERT_NEAR(Slot(kZoomImpedancePhaseSlot, k), CadCurve(LatestCurveSlot(kRingImpedancePhase))[k],
                 0.01)
         << k;
-    if (k > 1)
+    if (k > 1) {
       ASSERT_NEAR(Slot(kZoomGroupDelaySlot, k), Delay(k), 0.002 + 0.01 * std::abs(Delay(k))) << k;
+    }
   }
 }
 

@@ -483,20 +483,26 @@ TEST_F(CtaPerformance, PartMeasuredSetsComputeOnlyTheCurvesWhoseAnglesWereMeasur
         const double want = !complete ? -50.0 : curve.directivity ? 0.0 : kL;
         for (int32_t i : {0, 400, 749}) {
           EXPECT_NEAR(curve.values[i], want, 1e-4) << group << " " << n.legend << " " << i;
-          if (n.row >= 0)
+          if (n.row >= 0) {
             EXPECT_NEAR(data_->result_curves[n.row][i], n.row >= 7 && complete ? 0.0 : want, 1e-4)
                 << group << " " << n.legend << " " << i;
+          }
         }
         const std::string lacks = curve.lacks;
         EXPECT_EQ(lacks.empty(), complete) << group << " " << n.legend;
-        if (!complete)
+        if (!complete) {
           EXPECT_EQ(lacks.rfind(std::string(n.legend) + " Not Drawn: ", 0), 0u) << lacks;
+        }
         drawn += complete ? 1 : 0;
       }
     }
     const std::string name = c.name;
-    if (name == "every other 5-degree angle") EXPECT_EQ(drawn, 20);
-    if (name == "odd 5-degree angles only") EXPECT_EQ(drawn, 0);
+    if (name == "every other 5-degree angle") {
+      EXPECT_EQ(drawn, 20);
+    }
+    if (name == "odd 5-degree angles only") {
+      EXPECT_EQ(drawn, 0);
+    }
     if (name == "35, 150 and 290 degrees") {
       ComputeCta2034Curves(*data_, 0, set);
       EXPECT_STREQ(Curve(set, "Listening Window").lacks,

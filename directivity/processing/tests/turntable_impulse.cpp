@@ -235,8 +235,9 @@ TEST_F(TurntableImpulseTest, MatchedFilterKeepsTheMidBandAndLeavesNothingOfItsTa
       // taken back to a level with the floor of 1e-13 reads 10 log10(2e-13) where there is no
       // reference correction (at or above fs/2).
       ASSERT_EQ(filtered[size_t(k)], plain[size_t(k)]) << k;
-      if (FrequencyGrid[k] >= fs / 2)
+      if (FrequencyGrid[k] >= fs / 2) {
         ASSERT_NEAR(filtered[size_t(k)], 10.0 * std::log10(2e-13), 1e-3) << k;
+      }
     } else if (FrequencyGrid[k] >= 300.0f && FrequencyGrid[k + 1] <= 18000.0f) {
       worst = std::max(worst, std::fabs(double(filtered[size_t(k)]) - plain[size_t(k)]));
     }

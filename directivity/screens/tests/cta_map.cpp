@@ -86,9 +86,10 @@ TEST_F(CtaMap, LevelsTakeTheBandTheirDefinitionGives) {
     const plat::Point p = CellOf(w, h, false, 50, 300);
     EXPECT_EQ(image.Pixel(p.x, p.y), c.band < 0 ? kWhite : BandColour(c.band)) << c.what;
     for (int32_t band = 0; band < 37; band++)
-      if (std::isfinite(c.level))
+      if (std::isfinite(c.level)) {
         EXPECT_EQ(cta_scan::InBand(band, c.level, 45.0f, 1.25f), band == c.band)
             << c.what << " " << band;
+      }
   }
   struct Ramp {
     int32_t band, ramp;
@@ -275,7 +276,9 @@ TEST_F(CtaMap, RefusedTextsDrawNothingAndTheRestIsAlwaysDrawn) {
     int32_t result = -1;
     const plat::Image image = Map(w, h, true, &result);
     EXPECT_EQ(result, c.result) << c.base << " " << c.step;
-    if (c.result == 1) EXPECT_TRUE(image == plat::Image(w, h, kWhite)) << c.base << " " << c.step;
+    if (c.result == 1) {
+      EXPECT_TRUE(image == plat::Image(w, h, kWhite)) << c.base << " " << c.step;
+    }
   }
   CopyFieldText(PolarLowestLevelText, "45");
   CopyFieldText(PolarStepUpText, "1.3");

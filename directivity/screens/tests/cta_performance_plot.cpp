@@ -116,8 +116,9 @@ TEST_F(CtaPerformancePlot, TheLabelColumnsFollowTheScale) {
     EXPECT_EQ(levels[18], c.last);
     EXPECT_EQ(levels.back(), "dB");
     for (const auto& t : texts)
-      if (t.cell.left == 3 && t.text == c.first)
+      if (t.cell.left == 3 && t.text == c.first) {
         EXPECT_EQ(t.cell.top, 10 + plat::text_fit::TextCellDrop(kCadHelvFont));
+      }
   }
   std::vector<plat::Dc::TracedText> texts;
   Paint(800, 400, &texts);
@@ -316,7 +317,9 @@ TEST_F(CtaPerformancePlot, ThePaintWritesTheGroupsRowsIntoTheSource) {
       const bool written = group == 0 ? (r == 1 || r == 2 || (r >= 5 && r <= 8)) : group == 1 && r == 2;
       EXPECT_EQ(rows[r][10] != 7.0f, written) << group << " " << r;
     }
-    if (group < 2) EXPECT_NEAR(rows[2][10], 70.0f, 1e-4);
+    if (group < 2) {
+      EXPECT_NEAR(rows[2][10], 70.0f, 1e-4);
+    }
   }
   for (int32_t r = 1; r < 11; r++) std::fill_n(rows[r], 758, 7.0f);
   CtaDisplaySelection() = 0;

@@ -133,7 +133,9 @@ TEST_F(CtaWindows, SlicesComeInTheirOrderWithThePenOfTheirAngle) {
       last_position = s.position;
       const int32_t turntable = 5 * s.row, shown = step * s.position - 180;
       EXPECT_EQ(((turntable - shown) % 360 + 360) % 360, 0) << stride << " pass " << pass;
-      if (stride == 1) EXPECT_EQ(s.row % 2, 0);
+      if (stride == 1) {
+        EXPECT_EQ(s.row % 2, 0);
+      }
     }
     // The rear first and last, the middle from 360 degrees, then from 0 degrees over it.
     EXPECT_EQ(CtaSliceAt(stride, 0).row, 36);
@@ -403,8 +405,9 @@ TEST_F(CtaWindows, TheGridFollowsTheRangeAndOtherViewWordsDrawNothing) {
       for (int32_t i = 0; i < 750; i++) {
         const double expected = 20.0 * std::pow(1000.0, (i + 1) / 750.0);
         ASSERT_TRUE(std::isfinite(FrequencyGrid[i]));
-        if (style == 0 || w > 80)
+        if (style == 0 || w > 80) {
           ASSERT_NEAR(FrequencyGrid[i] / expected, 1.0, 1e-5) << style << " " << w << " " << i;
+        }
       }
     }
   CtaMapStyle() = 2;

@@ -125,8 +125,8 @@ TEST_F(CtaWindowsProgram, TheHorizontalWindowOpensFromThePageAndDrawsItsViews) {
   const ClientSize& size = ChildClientSize[kWinCsdHorizontal];
   EXPECT_EQ(size.width, outer.right - outer.left - 13);
   EXPECT_EQ(size.height, outer.bottom - outer.top - 40);
-  EXPECT_EQ(size.height, 310);
-  const int32_t w = size.width, h = size.height;
+  EXPECT_EQ(size.height, 310);  // the rows below are those of a 310-row plot
+  const int32_t w = size.width;
   plat::Image image = Picture(window);
   // S = 15, R = W - 125: point 375 at 80 + 376 R / 750, 36 to the left; the level at 25 + 2 S
   // - 3 (95 - 90) = 40 and the base line at 190, both 45 further down.

@@ -158,7 +158,9 @@ TEST_F(TurntablePageTest, GuardedControlsAreInertDuringARunAndTheOthersStayLive)
                              TurntableHandMode(), MlsSettings.useSavedBuffer};
     const bool changed = !std::equal(std::begin(words), std::end(words), std::begin(after));
     EXPECT_EQ(changed, c.live) << c.name;
-    if (!c.live) EXPECT_EQ(plat::IsDlgButtonChecked(page_, c.button), before) << c.name;
+    if (!c.live) {
+      EXPECT_EQ(plat::IsDlgButtonChecked(page_, c.button), before) << c.name;
+    }
     Turntable.autoRunActive = 0;
   }
   // The rate and "Run MLS" are inert too; "Clear SPL" stays live.
@@ -385,7 +387,9 @@ TEST_F(TurntablePageTest, RefusalsShowTheirBoxAndChangeNothing) {
       {"Execute at 44.1 kHz", 10379, 4, 0, 0, true, kTurntableRateText, "TT Control"},
   };
   for (const RefusalCase& c : cases) {
-    if (c.connect && Turntable.connected != 1) ASSERT_NO_FATAL_FAILURE(Connect());
+    if (c.connect && Turntable.connected != 1) {
+      ASSERT_NO_FATAL_FAILURE(Connect());
+    }
     if (!c.connect && Turntable.connected == 1) DisconnectTurntablePort();
     ASSERT_TRUE(plat::SelectRow(page_, 10120, c.rate));
     MlsSettings.useSavedBuffer = c.savedIr;

@@ -81,7 +81,9 @@ TEST_F(TurntableScaleEditsTest, RefusedTextsAreNamedWhenLeftAndTheStoredTextCome
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::ReplaceText(page_, s.id, s.typed));
     EXPECT_TRUE(Messages().empty());
-    if (s.message == nullptr) EXPECT_STREQ(StoredText(s.id), s.typed);  // taken while typing
+    if (s.message == nullptr) {
+      EXPECT_STREQ(StoredText(s.id), s.typed);  // taken while typing
+    }
     ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));  // leaves the edit
     if (s.message == nullptr)
       EXPECT_TRUE(Messages().empty());

@@ -83,7 +83,9 @@ TEST_F(TurntableWidthSpellingTest, EveryTextEditRefusesATextLongerThanItsStoredT
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::ReplaceText(page_, e.id, e.typed));
     EXPECT_EQ(plat::GetDlgItemText(page_, e.id), e.typed);
-    if (!time) EXPECT_NE(std::string(e.stored), std::string(e.typed).substr(0, 10));
+    if (!time) {
+      EXPECT_NE(std::string(e.stored), std::string(e.typed).substr(0, 10));
+    }
     // Left for another edit: refused whole, the text before back.
     ASSERT_TRUE(plat::ReplaceText(page_, e.id == 10170 ? 10641 : 10170, "0.0"));
     EXPECT_EQ(Messages(), std::vector<std::string>{std::string(e.name) + " " + e.typed +

@@ -113,8 +113,9 @@ TEST_F(DigitalFilterPlot, FrequencyLabelsRunFromTheStartBelowTheStop) {
     }
     if (t.text == "dB" || t.text == "deg") continue;
     labels.push_back(t.text);
-    if (t.text == "1k")
+    if (t.text == "1k") {
       EXPECT_NEAR(t.cell.left, int32_t(60 + (w - 80) * std::log10(50.0) / 3) - 1, 1);
+    }
   }
   EXPECT_EQ(labels, (std::vector<std::string>{"20", "30", "40", "60", "80", "100", "200", "300",
                                               "400", "600", "1k", "2k", "3k", "4k", "6k", "8k",

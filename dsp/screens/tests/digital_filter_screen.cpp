@@ -609,7 +609,9 @@ TEST_F(DigitalFilterScreenTest, DelayAndLinkTextsTakenWholeWithinTheirRanges) {
       EXPECT_TRUE(Messages().empty());
       EXPECT_EQ(*c.value, c.want);
       EXPECT_EQ(Text(c.edit), c.text);
-      if (c.offset != nullptr) EXPECT_EQ(Text(kDspDelayOffset1 + c.edit - kDspDelay1), c.offset);
+      if (c.offset != nullptr) {
+        EXPECT_EQ(Text(kDspDelayOffset1 + c.edit - kDspDelay1), c.offset);
+      }
       continue;
     }
     EXPECT_EQ(Messages(), std::vector<std::string>{c.refusal});

@@ -96,7 +96,9 @@ TEST_F(EqualizerPlot, FrequencyLabelsEndWithTheStop) {
     if (t.cell.top != h - 15 + design_plot_test::LabelDrop()) continue;
     if (t.text == "Hz" || t.text == "dB" || t.text == "deg") continue;
     labels.push_back(t.text);
-    if (t.text == "20k") EXPECT_NEAR(t.cell.left, w - 20 - 1, 1);
+    if (t.text == "20k") {
+      EXPECT_NEAR(t.cell.left, w - 20 - 1, 1);
+    }
   }
   EXPECT_EQ(labels,
             (std::vector<std::string>{"20", "30", "40", "60", "80", "100", "200", "300", "400",

@@ -242,7 +242,9 @@ TEST_F(TransferFunctionPlot, FrequencyMarksAndLabelsOfTwoRanges) {
       if (t.cell.top < Size().height - 16 || t.cell.left < 58) continue;
       hz = hz || t.text == "Hz";
       labels += t.text != "Hz";
-      if (c.dropped != nullptr) EXPECT_NE(t.text, c.dropped);
+      if (c.dropped != nullptr) {
+        EXPECT_NE(t.text, c.dropped);
+      }
     }
     EXPECT_EQ(labels, c.labels);
     EXPECT_TRUE(hz);

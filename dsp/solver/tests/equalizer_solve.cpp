@@ -686,7 +686,9 @@ TEST_F(EqualizerSolve, TheBoostIsLimitedAtOneEndOrAtBoth) {
         EXPECT_LE(held, 12.0);
         EXPECT_LE(limit.highCornerHz, rate / 2.0);
         // Held close to the limit unless the corner stopped at half the rate.
-        if (limit.highCornerHz < 0.999 * rate / 2.0) EXPECT_GT(held, 11.5);
+        if (limit.highCornerHz < 0.999 * rate / 2.0) {
+          EXPECT_GT(held, 11.5);
+        }
         std::snprintf(part, sizeof part, ", Target Rolled Off Above %.0f Hz At %d dB/Oct",
                       double(limit.highCornerHz), 6 * c.highOrder);
         said += part;
@@ -806,13 +808,17 @@ TEST_F(EqualizerSolve, DefaultTailsPlayTheDriverInLevelAndPhase) {
           EXPECT_EQ(stated.lowOrder, limit.lowOrder);
           EXPECT_EQ(stated.highOrder, limit.highOrder);
           EXPECT_NEAR(stated.lowHz, limit.lowCornerHz, 0.5);
-          if (limit.highOrder > 0) EXPECT_NEAR(stated.highHz, limit.highCornerHz, 0.5);
+          if (limit.highOrder > 0) {
+            EXPECT_NEAR(stated.highHz, limit.highCornerHz, 0.5);
+          }
           EXPECT_LE(stated.highHz, rate / 2.0);
           // Without a low-pass the driver asks no treble boost; with one at 14 kHz the boost
           // passes +12 dB below the grid's top only where the driver's inverse does.
           const bool trebleOver =
               twoEnded && 10.0 * std::log10(1.0 + std::pow(fe / 14000.0, 2.0 * order)) > 12.0;
-          if (!trebleOver) EXPECT_EQ(stated.highOrder, 0) << said;
+          if (!trebleOver) {
+            EXPECT_EQ(stated.highOrder, 0) << said;
+          }
           const auto target = [&](double f) { return EqNetworkAt(kEqWire, f, 1) * stated.At(f); };
           const Miss m = PlayedAndDrawnMiss(driver, target, 50.0, 10000.0);
           const std::vector<double> taps = LinkTaps(b_, 1);
@@ -937,8 +943,12 @@ TEST_F(EqualizerSolve, DelaysPlayOrAreSaidWithTheirFigures) {
       std::printf("[ measured ] delay %.0f ms at %.0f Hz: played %.3f dB %.2f deg, said \"%s\"\n",
                   delayMs, rate, played_db, played_deg, EqualizerPlayedMissText(1).c_str());
       ExpectMissSaidOrPlayed(played_db, played_deg);
-      if (delayMs <= 20.0) EXPECT_EQ(EqualizerPlayedMissText(1), "");
-      if (delayMs == 250.0) EXPECT_GT(played_deg, 90.0) << "the delay wraps round the taps";
+      if (delayMs <= 20.0) {
+        EXPECT_EQ(EqualizerPlayedMissText(1), "");
+      }
+      if (delayMs == 250.0) {
+        EXPECT_GT(played_deg, 90.0) << "the delay wraps round the taps";
+      }
     }
   }
 }
@@ -1075,7 +1085,9 @@ TEST_F(EqualizerSolve, TheDriversTablePlaysOrSaysItsMiss) {
                 played_db, played_deg, boost, EqualizerBoostLimitText(1).c_str(),
                 EqualizerTailOrderText(1).c_str(), EqualizerPlayedMissText(1).c_str());
     ExpectMissSaidOrPlayed(played_db, played_deg);
-    if (read || c.matched) EXPECT_EQ(EqualizerPlayedMissText(1), "");
+    if (read || c.matched) {
+      EXPECT_EQ(EqualizerPlayedMissText(1), "");
+    }
     said += !EqualizerPlayedMissText(1).empty();
     EXPECT_LE(boost, 12.0);
   }
@@ -1246,8 +1258,12 @@ TEST_F(EqualizerSolve, SystemSumsTheEqualizedDrivers) {
     const Cd want = h1 + h2;
     ASSERT_NEAR(EqCurve(25)[i], Db(want), 0.01) << f;
     ASSERT_NEAR(EqCurve(26)[i], std::arg(want) * 57.288, 0.1) << f;
-    if (Db(h1) > -100.0) ASSERT_NEAR(EqCurve(27)[i], Db(h1), 0.01) << f;
-    if (Db(h2) > -100.0) ASSERT_NEAR(EqCurve(28)[i], Db(h2), 0.01) << f;
+    if (Db(h1) > -100.0) {
+      ASSERT_NEAR(EqCurve(27)[i], Db(h1), 0.01) << f;
+    }
+    if (Db(h2) > -100.0) {
+      ASSERT_NEAR(EqCurve(28)[i], Db(h2), 0.01) << f;
+    }
   }
   EXPECT_EQ(EqCurve(0)[5], kEqSentinel);
   EXPECT_EQ(Bin(1, 100), Cd(7.0, 7.0));

@@ -296,7 +296,9 @@ TEST_F(FirDesign, FullSetFallingFromTheDelayKeepsTheDelayedTapWhole) {
     const size_t at = size_t(100 + delay);
     EXPECT_NEAR(taps[at], 1.0, 1e-3);
     for (size_t n = 0; n < taps.size(); ++n)
-      if (n != at) ASSERT_LE(std::fabs(taps[n]), 1.0 / 8192 + 1e-6) << n;
+      if (n != at) {
+        ASSERT_LE(std::fabs(taps[n]), 1.0 / 8192 + 1e-6) << n;
+      }
     const float links[4] = {0, 1, 0, 0};
     const int32_t fallStarts[4] = {0, delay, 0, 0};
     ASSERT_EQ(BuildFullFiltersFallingFrom(links, fallStarts), 0);

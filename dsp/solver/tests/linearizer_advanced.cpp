@@ -66,7 +66,9 @@ TEST(LinearizerNotchTest, PeakAndNotchFollowTheBiquad) {
       const Complex v = LinearizerNotchValue(n, f);
       EXPECT_NEAR(std::abs(v * LinearizerNotchValue(m, f) - 1.0), 0.0, 1e-12) << f;
       EXPECT_NEAR(std::abs(v - LaNotchTruth(1000.0, g, 1.41, f)), 0.0, 1e-9 * std::abs(v)) << f;
-      if (g == 0.0) EXPECT_EQ(v, Complex(1.0, 0.0)) << f;
+      if (g == 0.0) {
+        EXPECT_EQ(v, Complex(1.0, 0.0)) << f;
+      }
     }
   }
 }
@@ -185,7 +187,9 @@ TEST_F(LinearizerAdvancedSumTest, TheTargetFollowsTheClosedForms) {
     // The fourth-order Butterworth keeps its 6.8429 denominator term (not 2.6131^2): up to
     // 0.2 % off per section, 0.4 % for the 48 dB/oct pair.
     EXPECT_LT(worstRel, 5e-3);
-    if (std::string(c.name) == "two-way all-pass") EXPECT_LT(worstDb, 0.04);
+    if (std::string(c.name) == "two-way all-pass") {
+      EXPECT_LT(worstDb, 0.04);
+    }
   }
 }
 
@@ -380,8 +384,12 @@ TEST_F(LinearizerAdvancedChainTest, TheCorrectionIsLimitedAtOneEndOrAtBoth) {
       double& peak = peakDb[i < kGridPoints / 2 ? 0 : 1];
       peak = std::max(peak, c_db);
     }
-    if (c.lowOrder > 0) EXPECT_NEAR(peakDb[0], 12.0, 0.05);
-    if (c.highOrder > 0) EXPECT_NEAR(peakDb[1], 12.0, 0.05);
+    if (c.lowOrder > 0) {
+      EXPECT_NEAR(peakDb[0], 12.0, 0.05);
+    }
+    if (c.highOrder > 0) {
+      EXPECT_NEAR(peakDb[1], 12.0, 0.05);
+    }
     EXPECT_LT(std::max(peakDb[0], peakDb[1]), 12.05);
     std::string said = "EQ Boost Limited To +12 dB";
     char part[64];

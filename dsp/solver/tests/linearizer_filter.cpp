@@ -138,7 +138,9 @@ TEST_F(LinearizerFilterTest, EveryWayWithAnOffSectionIsSilence) {
     for (int32_t s : c.on)
       if (s >= 0) v.sections[s].type = kSectionButterworth;
     EXPECT_EQ(LinearizerWaysSilent(v), c.silent) << c.on[0] << " " << c.on[1];
-    if (c.silent) EXPECT_EQ(LinearizerSystemValue(v, 1000.0), Complex(0.0, 0.0));
+    if (c.silent) {
+      EXPECT_EQ(LinearizerSystemValue(v, 1000.0), Complex(0.0, 0.0));
+    }
   }
 }
 

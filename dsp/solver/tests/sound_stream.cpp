@@ -327,7 +327,9 @@ TEST(SoundStreamFormats, MatchTheExtensibleFormatDefinition) {
         EXPECT_EQ(got.format.channels, ch);
         EXPECT_EQ(got.format.samplesPerSec, rate);
         EXPECT_EQ(got.format.bitsPerSample, r.bits);
-        if (r.tag == 0xFFFE) EXPECT_EQ(got.format.validBitsPerSample, r.valid);
+        if (r.tag == 0xFFFE) {
+          EXPECT_EQ(got.format.validBitsPerSample, r.valid);
+        }
         EXPECT_EQ(got.format.blockAlign, ch * r.bits / 8);
         EXPECT_EQ(got.format.avgBytesPerSec, uint32_t(ch * r.bits / 8) * rate);
         EXPECT_EQ(got.format.channelMask, r.mask);
@@ -899,8 +901,9 @@ TEST_F(SoundStreamTest, DeviceQueriesFillTheNameRowsAndTheCaptionNames) {
   ASSERT_TRUE(QueryStreamDevices(in, out));
   EXPECT_STREQ(in, plat::kVirtualLoopbackName);
   EXPECT_STREQ(out, plat::kVirtualLoopbackName);
-  if (SoundDeviceNameRowsIn != nullptr && Preferences.waveInDevice < 64)
+  if (SoundDeviceNameRowsIn != nullptr && Preferences.waveInDevice < 64) {
     EXPECT_STREQ(SoundDeviceNameRowsIn[Preferences.waveInDevice], plat::kVirtualLoopbackName);
+  }
   struct Row {
     bool badIn;
     const char* text;
@@ -1015,10 +1018,11 @@ TEST_F(SoundStreamTest, AStopAtAnyMomentSaysNothingLeavesNothingOpenAndTheNextRu
       if (StreamCaptureHeader(i).flags.load() & plat::kWaveHeaderInQueue)
         queued = &StreamCaptureHeader(i);
     // (The device may return it meanwhile; then it is a buffer come back like any other.)
-    if (queued != nullptr)
+    if (queued != nullptr) {
       EXPECT_TRUE(SoundStreamMessage(stream_, owner_, plat::Msg::WaveInData,
                                      reinterpret_cast<plat::WParam>(WaveIoState.waveIn),
                                      reinterpret_cast<plat::LParam>(queued)));
+    }
     EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes().front().text;
     StopStream(stream_);
     EXPECT_TRUE(plat::ShownMessageBoxes().empty())

@@ -13,7 +13,8 @@
 #include "store/global_store.h"
 
 namespace kv {
-namespace {
+// Named, not anonymous: the fixtures are bases of test classes in the files' own namespaces.
+namespace dsp_store_test {
 
 // The 8192 taps of a link, back from its partitions.
 inline std::vector<double> LinkTaps(const DspBuffers& b, int32_t link) {
@@ -59,5 +60,10 @@ class DspSolverStoreTest : public solver_test::SolverTest {
   DspBuffers b_;
 };
 
-}  // namespace
+}  // namespace dsp_store_test
+
+using dsp_store_test::DspSolverStoreTest;
+using dsp_store_test::DspStoreTest;
+using dsp_store_test::LinkTaps;
+
 }  // namespace kv

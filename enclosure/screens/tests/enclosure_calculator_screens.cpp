@@ -532,7 +532,9 @@ TEST_F(EnclosureCalculatorScreens, TractrixDrawsNoProfile) {
   Run(cmd::kEnclosureShapes, [](plat::Hwnd d) {
     const plat::Image panel = Picture(d, kShapeSketch);
     for (int32_t y = 20; y < 90; ++y)
-      if (y != 55) EXPECT_NE(panel.Pixel(659, y), kBlack) << y;
+      if (y != 55) {
+        EXPECT_NE(panel.Pixel(659, y), kBlack) << y;
+      }
     EXPECT_EQ(plat::GetDlgItemText(d, kHornExpansion), "Tractrix");
     EXPECT_EQ(plat::GetDlgItemText(d, kHornThroat), "0.0982");
   });

@@ -100,7 +100,9 @@ TEST_F(ThdEstimate, SealedExcursionAndThdFollowTheClosedForms) {
   // The last point's spectrum: only bins 1 and 3 stand out.
   const float* s = ThdLastRun.spectrum;
   for (int32_t m = 2; m < 32; ++m)
-    if (m != 3) EXPECT_LT(s[m], 0.002 * s[1] + 1e-6) << m;
+    if (m != 3) {
+      EXPECT_LT(s[m], 0.002 * s[1] + 1e-6) << m;
+    }
 }
 
 TEST_F(ThdEstimate, UndistortedMotorLeavesOnlyTheLeakage) {
@@ -135,7 +137,9 @@ TEST_F(ThdEstimate, BarsOfFundamentalAndThirdHarmonic) {
   EXPECT_NE(bar_.Pixel(47, 21), kEstimateBar);
   const double ratio = ThdLastRun.spectrum[3] / ThdLastRun.spectrum[1];
   const int32_t top = int32_t(162.0 - 140.0 * ratio);
-  if (top < 160) EXPECT_EQ(bar_.Pixel(79, top + 1), kEstimateBar);
+  if (top < 160) {
+    EXPECT_EQ(bar_.Pixel(79, top + 1), kEstimateBar);
+  }
   EXPECT_NE(bar_.Pixel(79, top - 2), kEstimateBar);
 }
 
@@ -171,7 +175,9 @@ TEST_F(ThdEstimate, BaffleChecksInTheirOrder) {
     const ThdLegendTable before = ThdLegendState;
     EXPECT_EQ(Run(0), c.message ? 1 : 0) << c.what;
     EXPECT_EQ(LastMessage(), c.message ? c.message : "") << c.what;
-    if (c.message) EXPECT_EQ(std::memcmp(&before, &ThdLegendState, sizeof before), 0) << c.what;
+    if (c.message) {
+      EXPECT_EQ(std::memcmp(&before, &ThdLegendState, sizeof before), 0) << c.what;
+    }
   }
   // Both drivers of a pair on one point: the distance before any position.
   plat::ClearMessageBoxRecord();

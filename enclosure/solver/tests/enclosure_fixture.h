@@ -121,7 +121,9 @@ inline void WriteOneSectionCoil(DriverRecord& r, double leMh, double zeOhm) {
 class EnclosureTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (EnclosureCurveStore == nullptr) ASSERT_EQ(AllocateGlobalBuffers(), 0);
+    if (EnclosureCurveStore == nullptr) {
+      ASSERT_EQ(AllocateGlobalBuffers(), 0);
+    }
     savedDriver_ = CurrentDriverRecord;
     driver_ = std::make_unique<DriverRecord>();
     std::memset(driver_.get(), 0, sizeof(DriverRecord));

@@ -130,10 +130,11 @@ TEST(HornThroatTest, ExponentialHornCutsOffAtItsFlareFrequency) {
     const double k = kFrameTwoPi * f / kC;
     const cx zth = SolveHornInto(table, air, f, travelling(table.area[32], k)).throat;
     ASSERT_LT(std::abs(zth - travelling(st, k)), 1e-6 * rhoCs) << f << " Hz";
-    if (f < 0.999 * fc)
+    if (f < 0.999 * fc) {
       ASSERT_LT(zth.real(), 1e-6 * rhoCs) << f << " Hz";  // below the cut-off: no resistance
-    else if (f > 1.001 * fc)
+    } else if (f > 1.001 * fc) {
       ASSERT_NEAR(zth.real(), rhoCs * std::sqrt(1.0 - (fc / f) * (fc / f)), 1e-6 * rhoCs);
+    }
   }
 }
 

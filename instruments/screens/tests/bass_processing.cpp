@@ -286,8 +286,9 @@ TEST_F(BassProcessingTest, TheTakeIsWrittenBlockByBlockInItsOwnLengths) {
     EXPECT_EQ(info.format.bitsPerSample, 16);
     // The first 20,000 frames in recording order, across the block edges.
     std::vector<int16_t> back(2 * size_t(std::min<int64_t>(c.frames, 20000)));
-    if (!back.empty())
+    if (!back.empty()) {
       EXPECT_EQ(plat::WavReadBytes(file, back.data(), int64_t(back.size()) * 2), int64_t(back.size()) * 2);
+    }
     size_t wrong = 0;
     for (size_t f = 0; f < back.size() / 2; ++f)
       wrong += back[2 * f] != int16_t(f % 30000) || back[2 * f + 1] != int16_t(-int32_t(f % 30000));

@@ -304,9 +304,15 @@ TEST(BassRecorder, TitlesCountTheTakeUntilItIsFull) {
     block[0] = std::byte(n & 0xff);
     const bool kept = RecordBassBlock(list, block.data(), 64, title, sizeof title);
     EXPECT_EQ(kept, n <= 3000);
-    if (n == 1) EXPECT_STREQ(title, "Wave Recorder, WAV File Buffer = 0.0 %");
-    if (n == 1500) EXPECT_STREQ(title, "Wave Recorder, WAV File Buffer = 50.0 %");
-    if (n == 3000) EXPECT_STREQ(title, "Wave Recorder, WAV File Buffer = 100.0 %");
+    if (n == 1) {
+      EXPECT_STREQ(title, "Wave Recorder, WAV File Buffer = 0.0 %");
+    }
+    if (n == 1500) {
+      EXPECT_STREQ(title, "Wave Recorder, WAV File Buffer = 50.0 %");
+    }
+    if (n == 3000) {
+      EXPECT_STREQ(title, "Wave Recorder, WAV File Buffer = 100.0 %");
+    }
   }
   EXPECT_STREQ(title, "Wave Recorder, WAV File Buffer = FULL");
   EXPECT_EQ(list.count, 3000);

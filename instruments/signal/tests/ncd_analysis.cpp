@@ -254,7 +254,9 @@ TEST_F(NcdFrame, CalibrationAtTheEndsOfItsRangeReadsANumber) {
     AnalyseNcdFrame(*a_, block_.data(), block_.data(), o_);
     ASSERT_TRUE(std::isfinite(a_->ncd));
     EXPECT_LE(a_->ncd, 100.1);
-    if (db > 0) EXPECT_NEAR(a_->ncd, 0.001, 1e-4);
+    if (db > 0) {
+      EXPECT_NEAR(a_->ncd, 0.001, 1e-4);
+    }
   }
 }
 

@@ -496,7 +496,9 @@ TEST(SpectrumThd, TonesBetweenBinsReadTheClosedFormInEveryWindow) {
   for (int32_t index = 0; index < kSpectrumWindowCount; ++index) {
     std::printf("%s: largest relative THD error %.4f, %d readings refused\n", kSpectrumWindowTexts[index],
                 worst[index], refused[index]);
-    if (index != kRectangular && index != kSemiRectangular) EXPECT_EQ(refused[index], 0);
+    if (index != kRectangular && index != kSemiRectangular) {
+      EXPECT_EQ(refused[index], 0);
+    }
   }
 }
 

@@ -88,7 +88,9 @@ TEST(ThdTestSignal, LevelsPastFullScaleAreClipped) {
     for (int32_t n = 0; n < 4800; ++n) {
       const int64_t v = ThdTestSample(b, n, 0, c.is24In32);
       const double truth = std::sin(2 * kThdTestPi * 1000.0 * n / 48000.0);
-      if (std::fabs(truth) > 0.1) ASSERT_EQ(v > 0, truth > 0) << n;  // no wrap to the other sign
+      if (std::fabs(truth) > 0.1) {
+        ASSERT_EQ(v > 0, truth > 0) << n;  // no wrap to the other sign
+      }
       top = std::max(top, v);
       bottom = std::min(bottom, v);
     }

@@ -211,8 +211,12 @@ TEST_F(BlCasCaptureTest, StoreWritesTargetSlotImageCaptionAndTheAskedTestFiles) 
     const bool highWritten = c.high && !(c.failFirstWrite && c.messages[0] == kBlCasHighTestFile);
     EXPECT_EQ(fs::exists(PathOf(kBlCasLowTestFile)), lowWritten);
     EXPECT_EQ(fs::exists(PathOf(kBlCasHighTestFile)), highWritten);
-    if (lowWritten) EXPECT_EQ(FileBytes(kBlCasLowTestFile), expectedFile);
-    if (highWritten) EXPECT_EQ(FileBytes(kBlCasHighTestFile), expectedFile);
+    if (lowWritten) {
+      EXPECT_EQ(FileBytes(kBlCasLowTestFile), expectedFile);
+    }
+    if (highWritten) {
+      EXPECT_EQ(FileBytes(kBlCasHighTestFile), expectedFile);
+    }
   }
 }
 

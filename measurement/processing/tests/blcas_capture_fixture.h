@@ -53,7 +53,9 @@ class BlCasCaptureTest : public BlCasTest {
  protected:
   void SetUp() override {
     BlCasTest::SetUp();
-    if (OptimizerStateVectors[0] == nullptr) ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+    if (OptimizerStateVectors[0] == nullptr) {
+      ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+    }
     char tmpl[] = "/tmp/kv_blcas_XXXXXX";
     ASSERT_NE(mkdtemp(tmpl), nullptr);
     dir_ = tmpl;

@@ -32,7 +32,9 @@ class BlCasFitTest : public BlCasTest {
  protected:
   void SetUp() override {
     BlCasTest::SetUp();
-    if (OptimizerStateVectors[0] == nullptr) ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+    if (OptimizerStateVectors[0] == nullptr) {
+      ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+    }
     BlCasToneFrequency = [] { return 40.0; };
     Prefs().blCasSystemGain = float(kGain);  // system gain
     std::fill_n(BlCasMeasuredExcursion(), kBlCasRecordLength, 0.0f);

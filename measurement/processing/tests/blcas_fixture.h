@@ -160,7 +160,9 @@ constexpr BlCasModelTerms kDefaultTerms = {0.0f,      -0.02f, -0.0005f, 0.0f,
 class BlCasTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (BlCasCurves == nullptr) ASSERT_EQ(AllocateGlobalBuffers(), 0);
+    if (BlCasCurves == nullptr) {
+      ASSERT_EQ(AllocateGlobalBuffers(), 0);
+    }
     savedDriver_ = CurrentDriverRecord;
     driver_ = std::make_unique<DriverRecord>();
     std::memset(driver_.get(), 0, sizeof(DriverRecord));

@@ -265,7 +265,9 @@ TEST_F(BlCasToneTest, PeaksByFormatAndVolume) {
     }
     EXPECT_EQ(peak, c.peak) << c.wide << " " << c.volume;
     // The 16-bit tone fills 4 bytes a frame, no more.
-    if (!c.wide) EXPECT_EQ(buffer[size_t(frames) * 4], 0xAB);
+    if (!c.wide) {
+      EXPECT_EQ(buffer[size_t(frames) * 4], 0xAB);
+    }
   }
 }
 

@@ -149,8 +149,9 @@ TEST(CalibrationTextReader, ShortTruncatedOrOverlongInputIsRefusedAndLeavesTheCu
   for (const Case& c : cases) {
     Curve curve(1500, -7.0f);
     EXPECT_EQ(Parse(c.text, curve), c.result) << c.name;
-    if (c.result != CalibrationTextResult::Ok)
+    if (c.result != CalibrationTextResult::Ok) {
       for (float v : curve) ASSERT_EQ(v, -7.0f) << c.name;
+    }
   }
 }
 

@@ -273,7 +273,9 @@ TEST_F(CsdResonanceTest, LevelAtTheResonanceFallsAtTheClosedFormRate) {
   EXPECT_EQ(rows_[45][751], 7.0f);  // the carried words are left alone
   const double lastW = 4800 - 35 * 20;
   for (int32_t i = 0; i < kGridPoints; ++i)
-    if (FrequencyGrid[i] <= kRate / lastW) EXPECT_EQ(rows_[45][i], -120.0f) << i;
+    if (FrequencyGrid[i] <= kRate / lastW) {
+      EXPECT_EQ(rows_[45][i], -120.0f) << i;
+    }
   // The measurement window of the last slice stays placed at c + 35 s.
   EXPECT_NEAR(windowB_[size_t(peak_ - 8 + 700)], 1.0f, 1e-6);
   EXPECT_EQ(windowB_[size_t(peak_ - 8 + 699)], 0.0f);

@@ -348,7 +348,9 @@ TEST_F(EssTest, ConversionRefusalsChangeNothing) {
     s.windowStart = c.start;
     EXPECT_STREQ(EssImpulseToSpl(s), c.message) << '"' << c.width << '"';
     EXPECT_TRUE(std::equal(before.begin(), before.end(), record)) << '"' << c.width << '"';
-    if (c.zinToo) EXPECT_STREQ(EssImpulseToZin(s), c.message) << '"' << c.width << '"';
+    if (c.zinToo) {
+      EXPECT_STREQ(EssImpulseToZin(s), c.message) << '"' << c.width << '"';
+    }
   }
   EssConversionSettings s = Conversion(1, 0, r);
   s.frontWindowText = "64";

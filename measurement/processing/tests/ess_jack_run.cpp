@@ -132,8 +132,9 @@ TEST_F(EssJackRun, LoopBackSweepIsFlat) {
       break;
     }
   for (int32_t j = 0; j < kGridPoints; ++j)
-    if (FrequencyGrid[j] >= 40.0f && FrequencyGrid[j] <= 18000.0f)
+    if (FrequencyGrid[j] >= 40.0f && FrequencyGrid[j] <= 18000.0f) {
       EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[j], reference, 0.1) << FrequencyGrid[j];
+    }
 }
 
 // A cycle three periods late while the sweep plays: the server reports the

@@ -63,10 +63,13 @@ TEST(MatchedFilter, GridResponseIsTheMinimumPhaseOfTheSecondOrderHighPass) {
     const std::complex<double> exact = SecondOrderHighPass(f, 80.0, 0.7);
     ASSERT_NEAR(level[size_t(i)], 20.0 * std::log10(std::abs(exact)), 0.01) << f;
     const std::complex<double> got(h[2 * size_t(i)], h[2 * size_t(i) + 1]);
-    if (i >= 3) ASSERT_NEAR(20.0 * std::log10(std::abs(got)), level[size_t(i)], 0.01) << f;
-    if (f >= 160.0 && f <= 0.4 * 48000.0)
+    if (i >= 3) {
+      ASSERT_NEAR(20.0 * std::log10(std::abs(got)), level[size_t(i)], 0.01) << f;
+    }
+    if (f >= 160.0 && f <= 0.4 * 48000.0) {
       ASSERT_NEAR(std::remainder((std::arg(got) - std::arg(exact)) * 180.0 / kMatchedPi, 360.0), 0.0, 2.0)
           << f;
+    }
   }
 }
 

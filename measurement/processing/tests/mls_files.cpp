@@ -216,7 +216,8 @@ TEST(TextImpulseScan, TokenRules) {
       // Read whole whatever the length: 5e-41 written with 40 zeros, times 1e41, is 5 (cut at
       // 38 characters it would read 0).
       {"a 47-character number", "0." + std::string(40, '0') + "5e41 1", {5.0f, 1.0f}},
-      {"40 digits", "1" + std::string(39, '0'), {1e39f}},
+      // 1e39 is past the float range: kept as an infinity, which the import then refuses.
+      {"40 digits", "1" + std::string(39, '0'), {HUGE_VALF}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -322,12 +322,12 @@ TEST_F(ZinConversionOnSpikes, TheWidestWindowIsTheRecordsNMinusOneAtEveryLength)
     SCOPED_TRACE(n);
     MlsSettings.length = length;
     Spikes(0.5f);
-    std::snprintf(MlsSettings.windowWidthText, kMlsTextSize, "%d", n - 1);
+    ASSERT_LT(std::snprintf(MlsSettings.windowWidthText, kMlsTextSize, "%d", n - 1), kMlsTextSize);
     EXPECT_EQ(ZinConversionRefusal(), nullptr);
     ASSERT_TRUE(ConvertImpulseToZin(nullptr));
     for (int32_t j : {10, 300, 600})
       EXPECT_NEAR(CurrentDriverRecord->curves.impedance[j], 180.0, 1e-2) << j;
-    std::snprintf(MlsSettings.windowWidthText, kMlsTextSize, "%d", n);
+    ASSERT_LT(std::snprintf(MlsSettings.windowWidthText, kMlsTextSize, "%d", n), kMlsTextSize);
     const char* refusal = ZinConversionRefusal();
     ASSERT_NE(refusal, nullptr);
     // One past the longest sequence's N - 1 is past what the edit keeps as well.

@@ -204,7 +204,9 @@ TEST(SplGridStages, PointsAtOrAboveTheTopFollowTheMappingsRule) {
   GridPairs h;
   SpectrumOntoGrid(spectrum.data(), n, rate, limited, h);
   for (int32_t j = 0; j < kGridPoints; ++j)
-    if (FrequencyGrid[j] > 1000 * df + 3 * df) ASSERT_NEAR(h[j][0], 1000 * df, 1e-3) << j;
+    if (FrequencyGrid[j] > 1000 * df + 3 * df) {
+      ASSERT_NEAR(h[j][0], 1000 * df, 1e-3) << j;
+    }
 }
 
 // The phase the conversions store: atan2 x 57.288, wrapped at +-180.0 x 57.288 / (180 / pi).

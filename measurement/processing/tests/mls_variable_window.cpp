@@ -85,12 +85,13 @@ TEST_F(VariableWindow, ASpikeStaysFlatAndTheUsersWidthComesBack) {
     for (int32_t i = 1; i < 750; ++i) {
       const double f = FrequencyGrid[i];
       if (f < 20.0 || f > 20000.0) continue;
-      if (type == kWindowRectangular)
+      if (type == kWindowRectangular) {
         ASSERT_NEAR(variable[size_t(i)], fixed[size_t(i)], 0.05) << f;
-      else if (f > 4091.0 * 1.05)
+      } else if (f > 4091.0 * 1.05) {
         ASSERT_NEAR(variable[size_t(i)] - fixed[size_t(i)], 20.0 * std::log10(shortAt8 / fixedAt8),
                     0.01)
             << f;
+      }
     }
     EXPECT_STREQ(MlsSettings.windowWidthText, "30000");
     EXPECT_EQ(LastResultKind, 1);

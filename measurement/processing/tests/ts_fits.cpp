@@ -25,7 +25,9 @@ namespace {
 class RosenbrockSearch : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (OptimizerStateVectors[0] == nullptr) ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+    if (OptimizerStateVectors[0] == nullptr) {
+      ASSERT_EQ(AllocateOptimizerBuffers(), 0);
+    }
   }
 };
 

@@ -377,8 +377,9 @@ TEST(VolterraHarmonicPowers, FollowTheSmallSignalHarmonicBalance) {
       const double f3Db = 10.0 * std::log10(double(p.p3) / std::norm(truth[2]));
       EXPECT_NEAR(10.0 * std::log10(double(p.p1) / std::norm(truth[0])), 0.0, 0.01);
       EXPECT_NEAR(f2Db, 0.0, 0.1) << d.name << " at " << f << " Hz";
-      if (f <= 300.0 && d.name == std::string("README driver"))
+      if (f <= 300.0 && d.name == std::string("README driver")) {
         EXPECT_NEAR(f3Db, 0.0, 0.1) << d.name << " at " << f << " Hz";
+      }
     }
 }
 

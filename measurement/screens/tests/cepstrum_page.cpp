@@ -107,7 +107,9 @@ TEST_F(CepstrumPageTest, MinimumPhaseResynthesisGivesBackTheMeasuredLevel) {
     const int32_t y0 = int32_t(CepstrumLevelY(source[j], size.height, centre, r));
     const int32_t y4 = int32_t(CepstrumLevelY(level[j], size.height, centre, r));
     EXPECT_EQ(y0, y4) << j;
-    if (y4 > 19 && y4 < size.height - 21) EXPECT_EQ(PixelOf(w, x, y4), pen) << j;
+    if (y4 > 19 && y4 < size.height - 21) {
+      EXPECT_EQ(PixelOf(w, x, y4), pen) << j;
+    }
   }
 
   // "Use New SPL" writes the level back into the driver record.

@@ -380,8 +380,9 @@ TEST_F(EssPageTest, SixteenBitRunOfTheIdentityIsFlatAndExportsItsImpulse) {
       break;
     }
   for (int32_t j = 0; j < kGridPoints; ++j)
-    if (FrequencyGrid[j] >= 40.0f && FrequencyGrid[j] <= 18000.0f)
+    if (FrequencyGrid[j] >= 40.0f && FrequencyGrid[j] <= 18000.0f) {
       ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[j], reference, 0.1) << FrequencyGrid[j];
+    }
 
   const std::string path = folder_ + "/impulse_export.txt";
   plat::QueueDialogAction([](plat::Hwnd dialog) {
@@ -389,8 +390,9 @@ TEST_F(EssPageTest, SixteenBitRunOfTheIdentityIsFlatAndExportsItsImpulse) {
     // The dialog offers the style chosen last (an earlier export may have chosen another):
     // "Single Column", not normalised, chosen here.
     EXPECT_TRUE(plat::PressButton(dialog, kIdAsciiSingleColumn));
-    if (plat::IsDlgButtonChecked(dialog, kIdAsciiNormalize))
+    if (plat::IsDlgButtonChecked(dialog, kIdAsciiNormalize)) {
       EXPECT_TRUE(plat::PressButton(dialog, kIdAsciiNormalize));
+    }
     EXPECT_TRUE(plat::PressButton(dialog, 1));
   });
   plat::QueueFileAnswer(path);
@@ -695,8 +697,9 @@ TEST_F(EssPageTest, ChannelDifferenceAndStepOfTheWoofer) {
   ASSERT_EQ(plat::ReadWholeFile(path.c_str(), ncd.data(), 6104).bytesRead, size_t(6104));
   // In - Ref: the woofer's -6 dB in its pass band.
   for (int32_t j = 0; j < 749; ++j)
-    if (FrequencyGrid[j] > 1000.0f && FrequencyGrid[j] < 10000.0f)
+    if (FrequencyGrid[j] > 1000.0f && FrequencyGrid[j] < 10000.0f) {
       EXPECT_NEAR(ncd[2 + j], -6.0, 0.1) << FrequencyGrid[j];
+    }
   ASSERT_TRUE(Press(10200));  // "FR -> Step"
   EXPECT_EQ(CurveRings[kGroupStep], 1);
   EXPECT_EQ(CurveSlot(70)[kShownWord], 1.0f);
@@ -881,7 +884,6 @@ TEST_F(EssPageTest, ChannelDifferenceFileIsTheSameFromBothPages) {
   }
 }
 
-}  // namespace
 // One device measured on both pages gives one SPL and one impedance: the same transform
 // length, window and smoothing, "IR -> SPL" and "IR -> Zin" on each, every point read at its
 // own frequency by the one mapping, at each of the sweep's rates.
@@ -1035,7 +1037,6 @@ TEST_F(EssPageTest, TheIdentityReadsOneLevelWithEveryWindowRateAndPage) {
 // The "driver-180" drivers, as the README states them: Re 6.2 ohm, Fs 52 Hz, Qms 2.8, Qes 0.42,
 // Vas 40 litres, a voice coil of 0.006 w^0.6 + j 0.005 w^0.7 ohm; on a closed 20-litre box Fs,
 // Qms and Qes rise by sqrt(1 + 40 / 20), and the filling adds a box loss of Q 5 to Qms.
-namespace {
 std::complex<double> StatedDriver180(double f, double fs, double qms, double qes) {
   const double w = 2.0 * M_PI * f;
   return 6.2 + std::complex<double>(0.006 * std::pow(w, 0.6), 0.005 * std::pow(w, 0.7)) +
@@ -1082,7 +1083,6 @@ ZinDeviation LargestZinDeviation(const Truth& truth, double top) {
   }
   return d;
 }
-}  // namespace
 
 // Each "driver-180" device on both pages at 44.1, 48 and 96 kHz, with the pages' defaults (an
 // MLS of 32,767, a sweep of 131,072, the "Hanning" window 30,000 samples wide): through that
@@ -1194,4 +1194,5 @@ TEST_F(EssPageTest, TheSweepPageReadsTheDriverUpToTheDevicesBandAtEveryLength) {
   }
 }
 
+}  // namespace
 }  // namespace kv

@@ -130,7 +130,9 @@ TEST(MlsPlotMapping, LabelColumnsOfEveryScale) {
   }
   const auto thdRows = MlsLabelColumns(kMlsPageSplPhaseGd, 1, s, w, h);
   for (const MlsLabel& l : thdRows)
-    if (l.x == 40 && l.text == "80.0") EXPECT_EQ(l.y, int32_t(12 + 2 * MlsDivision(h)));
+    if (l.x == 40 && l.text == "80.0") {
+      EXPECT_EQ(l.y, int32_t(12 + 2 * MlsDivision(h)));
+    }
 
   // Result kind 2: the group-delay column alone; kind 3: tenths.
   for (const MlsLabel& l : MlsLabelColumns(kMlsPageSplPhaseGd, 2, s, w, h)) EXPECT_EQ(l.x, w - 18);
@@ -148,7 +150,9 @@ TEST(MlsPlotMapping, LabelColumnsOfEveryScale) {
   EXPECT_EQ(Column(compare, 1).front(), "125");
   EXPECT_EQ(Column(compare, 42).front(), "deg");
   for (const MlsLabel& l : compare)
-    if (l.x == 1 && l.text == "125") EXPECT_EQ(l.y, 12);
+    if (l.x == 1 && l.text == "125") {
+      EXPECT_EQ(l.y, 12);
+    }
 }
 
 TEST(MlsPlotMapping, RowsOfTheSevenScalesAndTheirLimits) {
@@ -306,11 +310,14 @@ TEST_F(MlsPainterTest, EveryCurveOfEveryPageWithItsPenAndLegendLine) {
     const plat::Image image = Paint(c.page);
     const int32_t x = MlsPointColumn(400, 830), y = MlsRow(c.scale, c.value, s, h);
     EXPECT_EQ(image.Pixel(x, y), c.colour) << c.page << " slot " << c.slot;
-    if (c.legendY != 0)
+    if (c.legendY != 0) {
       EXPECT_EQ(image.Pixel(830 - 40, c.legendY), own) << c.page << " slot " << c.slot;
+    }
     // A hidden record draws nothing (green could be a grid dot).
     r[kShownWord] = 0.0f;
-    if (c.colour != green) EXPECT_NE(Paint(c.page).Pixel(x, y), c.colour) << c.page << " slot " << c.slot;
+    if (c.colour != green) {
+      EXPECT_NE(Paint(c.page).Pixel(x, y), c.colour) << c.page << " slot " << c.slot;
+    }
   }
   // Post processing: the level of buffer 1's complex pair, 0 dB re 90 at 7 divisions.
   std::fill_n(ProcessBuffers[2], 750, 1.0f);

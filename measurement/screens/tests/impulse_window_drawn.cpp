@@ -45,7 +45,9 @@ TEST_F(DrawnWindowTest, EveryTwoSidedWindowIsDrawnWhereTheTransformLaysItOnBothP
     ASSERT_NO_FATAL_FAILURE(ShowTab(p.tab));
     ASSERT_TRUE(plat::SelectRow(page_, kLength, p.lengthRow));
     plat::ClearMessageBoxRecord();
-    if (MlsSettings.showTimeWindow == 0) ASSERT_TRUE(Press(kShow));
+    if (MlsSettings.showTimeWindow == 0) {
+      ASSERT_TRUE(Press(kShow));
+    }
     ASSERT_EQ(MlsSettings.showTimeWindow, 1);
     ASSERT_NO_FATAL_FAILURE(PlaceWindowStartInImpulseView(kStart));
     for (const int32_t width : {16, 47, 100, 3000, 20000, 70000}) {
@@ -69,7 +71,9 @@ TEST_F(DrawnWindowTest, AfterVariableWindowsTheUsersWindowIsDrawnWhereTheTransfo
   ASSERT_TRUE(Press(kRun));
   ASSERT_TRUE(WaitForRun());
   ASSERT_TRUE(Messages().empty()) << Messages()[0];
-  if (MlsSettings.showTimeWindow == 0) ASSERT_TRUE(Press(kShow));
+  if (MlsSettings.showTimeWindow == 0) {
+    ASSERT_TRUE(Press(kShow));
+  }
   ASSERT_NO_FATAL_FAILURE(PlaceWindowStartInImpulseView(kStart));
   ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "100"));
   ASSERT_TRUE(plat::SelectRow(page_, kWindowType, kWindowHanningSymm));

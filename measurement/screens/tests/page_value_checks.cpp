@@ -77,8 +77,9 @@ class PageValueTest : public EssScreenTest {
         continue;
       }
       ASSERT_TRUE(Messages().empty()) << Messages()[0];
-      if (level)
+      if (level) {
         EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[PointAt(1000.0)], kIdentityDb, 0.05);
+      }
       ASSERT_TRUE(plat::ReplaceText(page_, other, plat::GetDlgItemText(page_, other)));
       EXPECT_TRUE(Messages().empty()) << Messages()[0];
       kept = s.text;

@@ -163,10 +163,11 @@ TEST_F(PlotValueLabels, TheTitleBoxCoversNoLabel) {
     while (left < image.Width() && image.Pixel(left, kRow) != box) ++left;
     while (right > 0 && image.Pixel(right, kRow) != box) --right;
     for (const plat::Dc::TracedText& t : texts)
-      if (&t != title && t.cell.top < 21)
+      if (&t != title && t.cell.top < 21) {
         EXPECT_TRUE(t.cell.right <= left || t.cell.left > right)
             << p.name << ": \"" << t.text << "\" at " << t.cell.left << "," << t.cell.top
             << " under the title box (columns " << left << " to " << right << ")";
+      }
   }
 }
 

@@ -212,7 +212,9 @@ TEST_F(SettingsFileChecks, EachWordOutsideItsRangeIsRefusedAndTheEndsLoad) {
   ASSERT_TRUE(plat::ReplaceText(page_, kAddDb, "0.0"));  // the width edit left
   // No calibration curves: the level is the device's alone, down to an offset of -200 dB.
   for (const int32_t use : {kMikeUse, kPreampUse})
-    if (plat::IsDlgButtonChecked(page_, use)) ASSERT_TRUE(Press(use));
+    if (plat::IsDlgButtonChecked(page_, use)) {
+      ASSERT_TRUE(Press(use));
+    }
   ASSERT_EQ(MlsSettings.mikeCalibrationOn, 0);
   ASSERT_EQ(MlsSettings.preampCalibrationOn, 0);
   plat::QueueFileAnswer(path_);

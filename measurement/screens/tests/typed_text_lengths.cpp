@@ -95,7 +95,9 @@ TEST_F(TypedTextLengths, EveryTextEditRefusesATextLongerThanItsField) {
       plat::ClearMessageBoxRecord();
       ASSERT_TRUE(plat::ReplaceText(page_, e.id, e.overlong));
       EXPECT_EQ(plat::GetDlgItemText(page_, e.id), e.overlong);  // every key shown
-      if (!time) EXPECT_STRNE(e.stored(), std::string(e.overlong).substr(0, 10).c_str());
+      if (!time) {
+        EXPECT_STRNE(e.stored(), std::string(e.overlong).substr(0, 10).c_str());
+      }
       ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
       EXPECT_EQ(Messages(), std::vector<std::string>{std::string(e.name) + " " + e.overlong +
                                                      " Too Long (At Most 10 Characters)"});

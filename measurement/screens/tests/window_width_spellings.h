@@ -150,7 +150,9 @@ inline void CheckWidthSpellings(const WidthPage& p) {
   for (const auto& r : refused) {
     SCOPED_TRACE(std::string("typed \"") + r.typed + "\"");
     ASSERT_TRUE(plat::ReplaceText(p.page, kWidthEdit, r.typed));
-    if (r.noWidthOnTheWay) EXPECT_EQ(plat::GetDlgItemText(p.page, kTimeEdit), kTimeOf480);
+    if (r.noWidthOnTheWay) {
+      EXPECT_EQ(plat::GetDlgItemText(p.page, kTimeEdit), kTimeOf480);
+    }
     p.mark();
     const std::vector<uint8_t> before = p.bytes();
     EXPECT_TRUE(Convert(p, &said) == before);

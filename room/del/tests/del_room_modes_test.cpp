@@ -148,7 +148,9 @@ TEST_F(DelRoomModes, RoomPlanModesAgainstTheRigidRoomDrawnAndListed) {
   // Frequencies rise; the eigenvalue of each row's column gives its frequency.
   for (int32_t r = 0; r < kRoomModeRows; ++r) {
     ASSERT_TRUE(ModeRowUsed(DelModel->modeRows[r])) << r;
-    if (r > 0) EXPECT_GE(RowHz(r), RowHz(r - 1)) << r;
+    if (r > 0) {
+      EXPECT_GE(RowHz(r), RowHz(r - 1)) << r;
+    }
     const int32_t column = ModeRowIndex(DelModel->modeRows[r]);
     const double hz =
         std::sqrt(std::fabs(double(DelModel->nodeValues[column + 1]))) * 344.4 / kv::kExactTwoPi;

@@ -155,8 +155,9 @@ TEST_F(DelSweepPoint, EachConstantAgainstADoublePrecisionSolve) {
         const cd v = p[size_t(i)];
         EXPECT_NEAR(std::fabs(point.nodeValues[size_t(i)]), std::abs(v) / largest, 2e-3) << i;
         // The sign where the phase is clear of 0 and pi: + below the real axis.
-        if (std::fabs(v.imag()) > 1e-3 * std::abs(v))
+        if (std::fabs(v.imag()) > 1e-3 * std::abs(v)) {
           EXPECT_EQ(point.nodeValues[size_t(i)] > 0.0f, v.imag() < 0.0) << "node " << i;
+        }
       }
       if (!box) {
         ExpectLevel(point.curves[0], Db(p[33], 1e-10), "microphone");

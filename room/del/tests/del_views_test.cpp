@@ -218,7 +218,9 @@ TEST_F(DelViews, WireframeNumbersAndBlackensOnlyTheChosenPlane) {
     for (int32_t p = 0; p <= 8; ++p) {
       const plat::Point m = edgeMiddle(p);
       EXPECT_EQ(Near(m, kViewsBlack), p == chosen) << "plane " << p << " chosen " << chosen;
-      if (p != chosen) EXPECT_TRUE(Near(m, kViewsGrey)) << "plane " << p;
+      if (p != chosen) {
+        EXPECT_TRUE(Near(m, kViewsGrey)) << "plane " << p;
+      }
     }
   }
   // Node 1 of plane 0 is numbered at its projection, 3 pixels right, with its circle.

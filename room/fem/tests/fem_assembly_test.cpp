@@ -138,7 +138,9 @@ TEST_F(FemAssembly, PatchTestAndNodeMassesOfABlock) {
       const float cell = xyz[i][d] / size[d];
       inner += (std::fabs(cell - 1) < 1e-4 || std::fabs(cell - 2) < 1e-4) ? 1 : 0;
     }
-    if (inner == 3) EXPECT_NEAR(linear, 0.0, 1e-4) << i;
+    if (inner == 3) {
+      EXPECT_NEAR(linear, 0.0, 1e-4) << i;
+    }
     EXPECT_NEAR(mass, (1 << inner) * brick / 8, 1e-6) << i;
     massTotal += mass;
   }
@@ -164,7 +166,9 @@ TEST_F(FemAssembly, LimitsRefuseWithoutAMessage) {
     F().nodeCount = row.nodes;
     RoomNodeLimit = row.preferenceLimit;
     EXPECT_EQ(FemModelOverLimits(), row.over);
-    if (row.over) EXPECT_EQ(AssembleFemGlobalMatrices(), 1);
+    if (row.over) {
+      EXPECT_EQ(AssembleFemGlobalMatrices(), 1);
+    }
     EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   }
 }

@@ -115,7 +115,9 @@ TEST_F(FemBoxModesWalk, BoxMarkedByClicksGivesItsModesAndTheFieldNearTheFirst) {
   // Row 0 (1,0,0), the room's static pressure listed nowhere: axial modes are within 0.1 % on
   // 0.5 m elements.
   for (int32_t row = 0; row < kRoomModeRows; ++row)
-    if (ModeRowUsed(FemModel->modeRows[row])) ASSERT_GT(ModeRowFrequency(FemModel->modeRows[row]), 80.0f) << row;
+    if (ModeRowUsed(FemModel->modeRows[row])) {
+      ASSERT_GT(ModeRowFrequency(FemModel->modeRows[row]), 80.0f) << row;
+    }
   const double first = ModeRowFrequency(FemModel->modeRows[0]);
   EXPECT_NEAR(first, 344.4 / (2 * 2.0), 86.1 * 1e-3);
   const int32_t column = ModeRowIndex(FemModel->modeRows[0]);

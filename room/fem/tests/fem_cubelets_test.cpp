@@ -82,7 +82,9 @@ float Above(float v) {
 
 TEST(FemCubeletBands, EveryBandHoldsItsEdgesAsThePartSays) {
   for (const BandRow& b : kPositiveBands) {
-    if (b.lo > 0) EXPECT_EQ(BandColour(b.lo), b.colour) << b.lo;
+    if (b.lo > 0) {
+      EXPECT_EQ(BandColour(b.lo), b.colour) << b.lo;
+    }
     EXPECT_EQ(BandColour(Above(b.lo)), b.colour) << b.lo;
     EXPECT_EQ(BandColour(Below(b.hi)), b.colour) << b.hi;
     EXPECT_EQ(BandColour(0.5f * (b.lo + b.hi)), b.colour) << b.lo;

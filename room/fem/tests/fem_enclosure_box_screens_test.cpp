@@ -65,7 +65,9 @@ plat::LResult ProbeProc(plat::Hwnd window, plat::Message message, plat::WParam w
   if (bar != nullptr) s.barPosition = plat::ProgressGetPos(FrameWindow, kFemProgressBarId);
   plat::ChooseMenuItem(FrameWindow, cmd::kPreferences);
   s.preferencesOpened = WindowHandle(kWinSystemPreferences) != nullptr;
-  if (s.cancel) EXPECT_TRUE(plat::PressButton(FrameWindow, kFemProgressCancelId));
+  if (s.cancel) {
+    EXPECT_TRUE(plat::PressButton(FrameWindow, kFemProgressCancelId));
+  }
   return 0;
 }
 

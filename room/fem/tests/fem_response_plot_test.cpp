@@ -161,7 +161,9 @@ TEST_F(FemResponsePlot, LevelAndImpedanceLabelsAndTheGainLine) {
   for (const auto& t : plat::text_fit::TextsOfPaint(window_)) {
     if (t.cell.left == 21) impedance.push_back(t.text);
     if (t.cell.left == kPlotWidth - 85) legend.push_back(t.text);
-    if (t.text.rfind("Gain=", 0) == 0) EXPECT_EQ(t.text, "Gain=0.0dB,    Volume = 6875.00 Lt");
+    if (t.text.rfind("Gain=", 0) == 0) {
+      EXPECT_EQ(t.text, "Gain=0.0dB,    Volume = 6875.00 Lt");
+    }
   }
   ASSERT_EQ(impedance.size(), 21u);
   EXPECT_EQ(impedance.front(), "100.");

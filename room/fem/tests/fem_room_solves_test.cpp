@@ -152,7 +152,9 @@ TEST_F(FemRoomSolves, ModesBesideDoublePrecisionAndTheirList) {
   int at172 = 0;
   for (int r = 0; r < 100 && ModeRowUsed(FemModel->modeRows[r]); ++r) {
     at172 += std::fabs(rowHz(r) - 172.2) < 1.0;
-    if (r > 0) EXPECT_GE(rowHz(r), rowHz(r - 1)) << r;
+    if (r > 0) {
+      EXPECT_GE(rowHz(r), rowHz(r - 1)) << r;
+    }
   }
   EXPECT_EQ(at172, 2);
   // The text: the column, blanks to column 6, the frequency + 0.001 with three decimals.
@@ -380,8 +382,9 @@ TEST_F(FemRoomSolves, RefusalsLeaveTheRecords) {
   };
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    if (WindowHandle(kWinFemSolidModel) == nullptr)
+    if (WindowHandle(kWinFemSolidModel) == nullptr) {
       ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kRoomFem3d));
+    }
     RoomNodeLimit = 1350;
     BuildBox(kMeshes[0]);
     CopyFieldText(FemModel->speakerNodeTexts[0], "7");

@@ -186,11 +186,15 @@ TEST_F(ImageTruncationTest, TheBoundCoversTheConvergedSum) {
       EXPECT_NEAR(curve[j], 10.0 * std::log10(std::norm(sums.truncated[b])), 0.05) << "bin " << j;
       const double off = std::fabs(curve[j] - converged);
       worstDb = std::max(worstDb, off);
-      if (!std::isinf(db)) EXPECT_LE(off, db + 0.05) << "bin " << j;
+      if (!std::isinf(db)) {
+        EXPECT_LE(off, db + 0.05) << "bin " << j;
+      }
     }
     if (worstDb > 1.0) someBeyondOneDb = true;
     // Walls of 0.5 or less converge within "Fast": the bound says so.
-    if (beta <= 0.5) EXPECT_LT(db, 1.0);
+    if (beta <= 0.5) {
+      EXPECT_LT(db, 1.0);
+    }
   }
   // The table holds rooms whose curve the images left out put more than 1 dB off.
   EXPECT_TRUE(someBeyondOneDb);

@@ -207,7 +207,9 @@ class SystemRunTest : public ImageMethodProgram {
     const double top = *std::max_element(expected.begin(), expected.end());
     const float* curve = ImageMethodCurveStore[kSystemBuffer];
     for (size_t k = 0; k < bins.size(); ++k)
-      if (expected[k] > top - 40.0) ASSERT_NEAR(curve[bins[k]], expected[k], tolerance) << bins[k];
+      if (expected[k] > top - 40.0) {
+        ASSERT_NEAR(curve[bins[k]], expected[k], tolerance) << bins[k];
+      }
   }
 
   int32_t Run() {
@@ -274,7 +276,9 @@ TEST_F(SystemRunTest, SystemFactorIsTheSystemSolversResponseInEveryMode) {
     ResponsePlotMode = mode;
     std::copy(driverGrid.begin(), driverGrid.end(), FrequencyGrid);
     BafflePointBlock mic{};
-    if (ListeningGeometryMode(mode)) ASSERT_TRUE(BeginListeningGeometrySolve(&mic));
+    if (ListeningGeometryMode(mode)) {
+      ASSERT_TRUE(BeginListeningGeometrySolve(&mic));
+    }
     ASSERT_EQ(SolveSystemResponse(0), 0) << mode;
     if (ListeningGeometryMode(mode)) EndListeningGeometrySolve(mic);
     const std::vector<ComplexPair> solver(EnclosureTransferBuffer,

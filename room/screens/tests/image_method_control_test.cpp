@@ -502,8 +502,9 @@ TEST_F(ImageControlScreen, OpensBesideThePlotWithEveryControlWhole) {
   // Beside the plot wherever the screen has room for both.
   const plat::Rect dialogRect = plat::GetWindowRect(d), plot = plat::GetWindowRect(analyser);
   if (plot.right + dialogRect.Width() <= UsableWidth ||
-      plot.bottom + dialogRect.Height() <= UsableHeight)
+      plot.bottom + dialogRect.Height() <= UsableHeight) {
     EXPECT_FALSE(Meet(dialogRect, plot));
+  }
   const plat::Rect client = plat::GetClientRect(d);
   const plat::Rect sketch{3, 3, 3 + 291, 3 + 234};
   for (const plat::ControlDef& c : CornerLocationTemplate().controls) {

@@ -33,7 +33,9 @@ inline void PickTabPage(TabContainerId tabs, int32_t tab, const char* className,
   ASSERT_NE(container, nullptr);
   ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
   *page = CurrentTabPage;
-  if (className != nullptr) ASSERT_EQ(plat::GetClassName(*page), className);
+  if (className != nullptr) {
+    ASSERT_EQ(plat::GetClassName(*page), className);
+  }
   plat::ClearMessageBoxRecord();
 }
 

@@ -323,7 +323,9 @@ TEST_F(DelPages, CommandsFollowTheModelState) {
     EXPECT_EQ(TakeShownMessageTexts(), r.message != nullptr ? std::vector<std::string>{r.message}
                                             : std::vector<std::string>{});
     EXPECT_EQ(DelModel->modelState, r.after);
-    if (r.message != nullptr) EXPECT_EQ(DelModel->elementCount, elements);
+    if (r.message != nullptr) {
+      EXPECT_EQ(DelModel->elementCount, elements);
+    }
     if (r.button == kDelPageClearId) {
       EXPECT_EQ(DelModel->elementCount, 0);
       EXPECT_EQ(DelModel->floorPointCount, 0);
@@ -698,9 +700,15 @@ TEST_F(DelPages, TheModesViewFollowsTheListThroughEveryKey) {
     ASSERT_TRUE(plat::PressKey(c.key));
     const int32_t row = plat::ListGetCurSel(modes, kDelModesListId);
     ASSERT_GE(row, 0);
-    if (c.to >= 0) EXPECT_EQ(row, c.to);
-    if (c.key == plat::Key::PageDown) EXPECT_GT(row, c.from);
-    if (c.key == plat::Key::PageUp) EXPECT_LT(row, c.from);
+    if (c.to >= 0) {
+      EXPECT_EQ(row, c.to);
+    }
+    if (c.key == plat::Key::PageDown) {
+      EXPECT_GT(row, c.from);
+    }
+    if (c.key == plat::Key::PageUp) {
+      EXPECT_LT(row, c.from);
+    }
     ASSERT_TRUE(ModeRowUsed(DelModel->modeRows[row])) << "row " << row;
     EXPECT_EQ(DelSelectedMode, ModeRowIndex(DelModel->modeRows[row])) << "row " << row;
     const plat::Image after = plat::CaptureClientArea(view);

@@ -186,10 +186,11 @@ TEST_F(FemModesFreqPages, ModesListedAsTheRoomsOwnEachDegenerateModeOnItsOwnRow)
           << "row " << row;
     // The room's shared frequencies: the modes of one are listed as one frequency, row by row.
     for (int row = 1; room.cube && row < room.checked; ++row)
-      if (modes[size_t(row)] - modes[size_t(row - 1)] < 1e-9 * modes[size_t(row)])
+      if (modes[size_t(row)] - modes[size_t(row - 1)] < 1e-9 * modes[size_t(row)]) {
         EXPECT_NEAR(ModeRowFrequency(FemModel->modeRows[row]),
                     ModeRowFrequency(FemModel->modeRows[row - 1]), 1e-3 * modes[size_t(row)])
             << "row " << row;
+      }
   }
 }
 

@@ -471,7 +471,7 @@ TEST_F(Balloon, FrameCommandsAreDroppedWhileTheSweepRuns) {
   EXPECT_TRUE(BalloonUsesProjectRecord());
   ASSERT_TRUE(IsOpen(kWinBalloonRotation));
   const double f = FrequencyGrid[PolarBinOf(1000.0)];
-  for (const auto [v, h] : {std::pair{90, 90}, std::pair{0, 45}, std::pair{150, 170}})
+  for (const auto& [v, h] : {std::pair{90, 90}, std::pair{0, 45}, std::pair{150, 170}})
     EXPECT_NEAR(DirectivityBalloonGrid[v][h], ClosedFormDbAt(v, h, f), 0.01) << v << ", " << h;
   plat::ClearMessageBoxRecord();
   plat::QueueMessageBoxAnswer(plat::kAnswerNo);

@@ -96,10 +96,11 @@ TEST_F(PolarCurveStore, StoredAnglesLandAtTheirFileBytes) {
       ASSERT_NEAR(FloatAt(*at.file, at.levels + 4 * size_t(i)),
                   10.0 * std::log10(re * re + im * im + 1e-12), 0.001)
           << at.what << " bin " << i;
-      if (at.phases != 0)
+      if (at.phases != 0) {
         ASSERT_NEAR(FloatAt(*at.file, at.phases + 4 * size_t(i)),
                     std::atan2(im, re) * kDegreesPerRadian, 0.001)
             << at.what << " bin " << i;
+      }
     }
   }
   // The horizontal row's second flag; the slot ends at byte 1,453,595 and the row at 2,179,695.

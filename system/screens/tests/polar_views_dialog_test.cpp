@@ -123,11 +123,13 @@ class PolarViewsProgram : public TwoWayProgramTest {
     EXPECT_TRUE(plat::SelectRow(control, kContainerTabControlId, 0));
     plat::PumpMessages();
     const plat::Hwnd nodes = TabContainerPage[kTabSystemPlotControl];
-    for (const auto [id, on] : {std::pair<int32_t, bool>{kNodeAutoNodes, false},
-                                std::pair<int32_t, bool>{kNodeAutoNodes, true},
-                                std::pair<int32_t, bool>{kNodeFirstOn, true},
-                                std::pair<int32_t, bool>{kNodeFirstOn + 1, true}})
-      if (plat::IsDlgButtonChecked(nodes, id) != on) EXPECT_TRUE(plat::PressButton(nodes, id));
+    for (const auto& [id, on] : {std::pair<int32_t, bool>{kNodeAutoNodes, false},
+                                 std::pair<int32_t, bool>{kNodeAutoNodes, true},
+                                 std::pair<int32_t, bool>{kNodeFirstOn, true},
+                                 std::pair<int32_t, bool>{kNodeFirstOn + 1, true}})
+      if (plat::IsDlgButtonChecked(nodes, id) != on) {
+        EXPECT_TRUE(plat::PressButton(nodes, id));
+      }
     EXPECT_TRUE(plat::SelectRow(control, kContainerTabControlId, 1));
     plat::PumpMessages();
     const plat::Hwnd page = TabContainerPage[kTabSystemPlotControl];
@@ -204,8 +206,8 @@ TEST_F(PolarViewsProgram, ControlsAsOneTable) {
     EXPECT_FALSE(IsOpen(kWinVerticalPolar));
   }
   // "Show": on makes the window, the user's close clears the flag and the box, on again makes it.
-  for (const auto [box, flag, window] : {std::tuple{kSpShowHorizontal, 0, kWinHorizontalPolar},
-                                         std::tuple{kSpShowVertical, 1, kWinVerticalPolar}}) {
+  for (const auto& [box, flag, window] : {std::tuple{kSpShowHorizontal, 0, kWinHorizontalPolar},
+                                          std::tuple{kSpShowVertical, 1, kWinVerticalPolar}}) {
     Press(dialog, box);
     EXPECT_EQ(SystemPolarShowFlags[flag], 1);
     ASSERT_TRUE(IsOpen(window));

@@ -171,7 +171,9 @@ TEST_F(PolarViews, BandRuleAgainstItsDefinition) {
   EXPECT_EQ(ColourRampColour(BandRampEntry(36)), plat::Rgb(128, 0, 0));
   EXPECT_EQ(ColourRampColour(BandRampEntry(0)), plat::Rgb(0, 0, 128));
   for (int32_t k = 0; k < 37; k++)
-    if (k != 18 && k != 19) EXPECT_EQ(LegendColourOrder(k), BandColourOrder(k)) << k;
+    if (k != 18 && k != 19) {
+      EXPECT_EQ(LegendColourOrder(k), BandColourOrder(k)) << k;
+    }
   EXPECT_EQ(LegendColourOrder(18), 18);
   EXPECT_EQ(BandColourOrder(18), 36);
   EXPECT_EQ(LegendColourOrder(19), 36);
@@ -283,7 +285,7 @@ TEST_F(PolarViews, DirectPassPaintsWhatTheBandScanPaints) {
   FillVaried();
   const PolarLevelSet set = PolarLevelsOf(true, 6);
   for (const bool disc : {false, true})
-    for (const auto [w, h] : {std::pair{500, 460}, std::pair{847, 568}})
+    for (const auto& [w, h] : {std::pair{500, 460}, std::pair{847, 568}})
       for (const bool normalised : {false, true}) {
         SCOPED_TRACE(::testing::Message() << (disc ? "disc " : "map ") << w << " x " << h
                                           << (normalised ? " normalised" : ""));

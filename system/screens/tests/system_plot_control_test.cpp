@@ -694,7 +694,7 @@ double NullAngle(double f, double x, double y1, double y2, int32_t sign) {
     // Off axis by a degrees in the vertical plane, about the front panel's pivot.
     const double b = sign * a * std::numbers::pi / 180.0;
     const double d = ListeningDistanceMm() / 10.0;
-    const Point p{WorkingDesign.pivot_cm[0], d * std::sin(b) + WorkingDesign.pivot_cm[1],
+    const Point p{double(WorkingDesign.pivot_cm[0]), d * std::sin(b) + WorkingDesign.pivot_cm[1],
                   d * std::cos(b)};
     auto e = [&](double y) {
       const double r = std::sqrt((p.x - x) * (p.x - x) + (p.y - y) * (p.y - y) + p.z * p.z);
@@ -959,9 +959,10 @@ TEST_F(SystemPlotControl, LegendTextsKeepOffTheCentreLineAfterPlot) {
         EXPECT_NE(picture.Pixel(x, centre), white) << what << " covers the line at x " << x;
       for (const plat::TracedPath& path : paths) {
         plat::Point at{};
-        if (path.points.size() >= plat::text_fit::kCurvePoints)
+        if (path.points.size() >= plat::text_fit::kCurvePoints) {
           EXPECT_FALSE(plat::text_fit::PathCrosses(path, c, &at))
               << what << " lies on a curve at " << at.x << "," << at.y;
+        }
       }
     }
     EXPECT_EQ(beams, kCadRingSize) << name;

@@ -144,9 +144,8 @@ TEST_F(SystemPainter, ValueAxesReadTheScaleTexts) {
   EXPECT_TRUE(TextAt(power, right(kW - 16, "Dir"), 1, "Dir", kCadArialFont));
   const plat::Image ppdr = PaintKind(kPagePpdr, kW, kH);
   for (int32_t m = 0; m < 4; m++) {
-    char text[4];
-    std::snprintf(text, sizeof text, "%d", 4 - m);
-    EXPECT_TRUE(TextAt(ppdr, kW - 16, (4 * m + 2) * 20 + 12, text)) << m;
+    const std::string text = std::to_string(4 - m);
+    EXPECT_TRUE(TextAt(ppdr, kW - 16, (4 * m + 2) * 20 + 12, text.c_str())) << m;
   }
   EXPECT_TRUE(TextAt(ppdr, kW - 30, 1, "Pd(rel)"));
 }

@@ -301,8 +301,9 @@ TEST_F(PolarDialog, UserPathSweepTweakAndClear) {
   double top = -1e9;
   for (int32_t j = 0; j < 180; ++j) top = std::max(top, truth[size_t(j)] = ClosedFormDb(j, f));
   for (int32_t j = 0; j < 180; ++j)
-    if (truth[size_t(j)] > top - 40.0)
+    if (truth[size_t(j)] > top - 40.0) {
       EXPECT_NEAR(PolarOverlayCurves[0][j], truth[size_t(j)] * 4.0 + 160.0, 0.04) << j;
+    }
 
   const plat::Hwnd window = WindowHandle(kWinSystemPolarPlots);
   auto picture = [&] {
@@ -789,7 +790,9 @@ TEST_F(PolarDialog, StateRestoredOnEveryPath) {
       EXPECT_EQ(NextPolarOverlaySlot[0], counter);
       const float* after = PolarOverlayCurves[counter];
       for (int32_t w = 0; w < kOverlayRecordWords; ++w)
-        if (w != kOverlayVisible) ASSERT_EQ(after[w], record_before[size_t(w)]) << w;
+        if (w != kOverlayVisible) {
+          ASSERT_EQ(after[w], record_before[size_t(w)]) << w;
+        }
     } else {
       EXPECT_EQ(NextPolarOverlaySlot[0], (counter + 1) % 10);
     }
@@ -829,7 +832,9 @@ TEST(PolarDialogTemplate, MeasuredProjectGroupHasItsTwoLineHeading) {
   for (const int32_t id : {kSpProjectSweep, kSpFrom, kSpTo, kSpStep, kSpClearDriverPlot,
                            kSpClearCollected})
     for (const plat::ControlDef& c : t.controls)
-      if (c.id == id) EXPECT_TRUE(inside(c)) << id;
+      if (c.id == id) {
+        EXPECT_TRUE(inside(c)) << id;
+      }
 }
 
 // The schematic's value stepping with "System Polar Plots" open: one Up in the value dialog of
@@ -918,8 +923,9 @@ TEST_F(PolarDialog, CloseSetsTheFrontPanelSourceBoxes) {
     ASSERT_NE(panel, nullptr);
     const bool piston = choice == kSpPiston;
     // The panel shows the other model first.
-    if (plat::IsDlgButtonChecked(panel, piston ? kFpPiston : kFpPoint))
+    if (plat::IsDlgButtonChecked(panel, piston ? kFpPiston : kFpPoint)) {
       ASSERT_TRUE(plat::PressButton(panel, piston ? kFpPoint : kFpPiston));
+    }
     ASSERT_EQ(plat::IsDlgButtonChecked(panel, kFpPiston), !piston);
     const plat::Hwnd dialog = Open();
     ASSERT_NE(dialog, nullptr);

@@ -74,7 +74,9 @@ TEST_F(Factors, TwoPointSourcesAddWithTheirPathDelays) {
   }
   const double top = *std::max_element(want.begin(), want.end());
   for (int32_t i = 0; i < kGridPoints; i++)
-    if (want[i] > top - 40.0) ASSERT_NEAR(got[i], want[i], 0.01) << FrequencyGrid[i] << " Hz";
+    if (want[i] > top - 40.0) {
+      ASSERT_NEAR(got[i], want[i], 0.01) << FrequencyGrid[i] << " Hz";
+    }
   const double dr_m = std::abs(r1 - r2) / 100.0;
   int32_t nulls = 0;
   for (int32_t n = 0;; n++) {
@@ -343,7 +345,9 @@ TEST_F(Factors, DiffractionFactorIsTheMeanOverThePistonGrid) {
         for (float y = -r; y < 1.1f * r; y += 2.0f * r / m)
           if (std::sqrt(x * x + y * y + 1e-7f) <= 0.98f * r) points.push_back({x, y});
     }
-    if (c.count >= 0) EXPECT_EQ(int32_t(points.size()), c.count);
+    if (c.count >= 0) {
+      EXPECT_EQ(int32_t(points.size()), c.count);
+    }
     const MicrophoneCm l = ComputeMicrophonePosition();
     for (const int32_t bin : {0, 300, 520, 749}) {
       for (const int32_t directivity : {0, 1}) {

@@ -122,9 +122,10 @@ TEST_F(OffAxisModes, ADriverWithoutADiameterIsItsCentrePoint) {
         const Cd a = mode == kPlotOffAxisDiffractionOnly ? 1.0 : woofer(f) * PointSource(f, r);
         const Cd h = a * centre[i] * (mode == kPlotOffAxisFiltered ? v : 1.0);
         ASSERT_NEAR(Spl(i), Db(h), 0.01) << "'" << diameter << "' mode " << mode << " at " << f;
-        if (mode != kPlotOffAxisFiltered)  // the system's source differs from the crossover's
+        if (mode != kPlotOffAxisFiltered) {  // the system's source differs from the crossover's
           ASSERT_NEAR(system[i], Db(h), 0.01)
               << "'" << diameter << "' system mode " << mode << " at " << f;
+        }
       }
     }
   }

@@ -62,19 +62,22 @@ class OffAxisPlotPath : public TwoWayProgramTest {
     ASSERT_TRUE(plat::SelectRow(control, kContainerTabControlId, 0));
     plat::PumpMessages();
     const plat::Hwnd nodes = TabContainerPage[kTabCadPlotControl];
-    if (!plat::IsDlgButtonChecked(nodes, kNodeAutoNodes))
+    if (!plat::IsDlgButtonChecked(nodes, kNodeAutoNodes)) {
       ASSERT_TRUE(plat::PressButton(nodes, kNodeAutoNodes));
+    }
     for (int32_t k = 0; k < 2; k++)
-      if (!plat::IsDlgButtonChecked(nodes, kNodeFirstOn + k))
+      if (!plat::IsDlgButtonChecked(nodes, kNodeFirstOn + k)) {
         ASSERT_TRUE(plat::PressButton(nodes, kNodeFirstOn + k));
+      }
     EXPECT_EQ(SystemDriverSlots.driver_kinds[0], 1);
     EXPECT_EQ(SystemDriverSlots.driver_kinds[1], 4);
     ASSERT_TRUE(plat::SelectRow(control, kContainerTabControlId, 1));
     plat::PumpMessages();
     const plat::Hwnd page = TabContainerPage[kTabCadPlotControl];
     ASSERT_TRUE(plat::SelectRow(page, kFreqPlotMode, mode));
-    if (plat::IsDlgButtonChecked(page, kFreqMultiplot))
+    if (plat::IsDlgButtonChecked(page, kFreqMultiplot)) {
       ASSERT_TRUE(plat::PressButton(page, kFreqMultiplot));
+    }
     plat::ClearMessageBoxRecord();  // what the mode and box changes showed is not Plot's
     ASSERT_TRUE(plat::PressButton(page, kFreqPlot));
     plat::PumpMessages();

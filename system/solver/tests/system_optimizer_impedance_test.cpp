@@ -50,7 +50,9 @@ TEST_F(SystemOptimizerImpedance, KnownCircuitsGiveEightOhm) {
       for (int32_t k = 0; k < kGridPoints; k++) {
         ASSERT_NEAR(SysOptSlot(slot, k), 8.0, 2e-3) << c.name << " " << k;
         for (int32_t other = 8; other <= 10; other++)
-          if (other != slot) ASSERT_EQ(SysOptSlot(other, k), kSysSentinel);
+          if (other != slot) {
+            ASSERT_EQ(SysOptSlot(other, k), kSysSentinel);
+          }
       }
       EXPECT_NEAR(OptimizerWords.zinMinimum, 8.0, 2e-3) << c.name;
       EXPECT_NEAR(OptimizerWords.zinError, 385.0, 0.2) << c.name;

@@ -105,8 +105,12 @@ TEST_F(SystemOptimizerTargets, ShapeLimitsAndBlankTexts) {
     Build();
     for (int32_t k = 0; k < kGridPoints; k++) {
       const double f = FrequencyGrid[k];
-      if (f <= 480.0) ASSERT_NEAR(targetCurve[k], c.below_to, 0.001) << c.from << " " << f;
-      if (f >= 520.0) ASSERT_NEAR(targetCurve[k], c.above_to, 0.001) << c.from << " " << f;
+      if (f <= 480.0) {
+        ASSERT_NEAR(targetCurve[k], c.below_to, 0.001) << c.from << " " << f;
+      }
+      if (f >= 520.0) {
+        ASSERT_NEAR(targetCurve[k], c.above_to, 0.001) << c.from << " " << f;
+      }
     }
   }
 }

@@ -95,7 +95,9 @@ TEST_F(PowerAtBin, ModeZeroSweepIsTwoPointSources) {
   }
   const double top = *std::max_element(truth.begin(), truth.end());
   for (int32_t j = 0; j < 180; j++)
-    if (truth[size_t(j)] > top - 40.0) EXPECT_NEAR(got[size_t(j)], truth[size_t(j)], 0.01) << j;
+    if (truth[size_t(j)] > top - 40.0) {
+      EXPECT_NEAR(got[size_t(j)], truth[size_t(j)], 0.01) << j;
+    }
   const std::vector<int32_t> a = Nulls(truth), b = Nulls(got);
   ASSERT_FALSE(a.empty());
   ASSERT_EQ(a.size(), b.size());
