@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -79,10 +80,17 @@ class FemEnclosureBoxScreens : public BoxDesignTest {
     probe_ = plat::CreateWindow("KvFemBoxProbe", "", 0, 0, 0, 10, 10, nullptr);
     ASSERT_NE(probe_, nullptr);
     g_probeSeen = {};
+    // The brick model and its source as the tests found them: the box marked here (its layer
+    // texts, sizes and mesh) would otherwise be the model the next FEM test opens.
+    ASSERT_NE(FemModel, nullptr);
+    savedModel_ = std::make_unique<FemModelRecord>(*FemModel);
+    savedSource_ = FemSourceMode[0];
   }
   void TearDown() override {
     if (probe_ != nullptr && plat::IsWindow(probe_)) plat::DestroyWindow(probe_);
     BoxDesignTest::TearDown();
+    if (savedModel_ != nullptr && FemModel != nullptr) *FemModel = *savedModel_;
+    FemSourceMode[0] = savedSource_;
   }
 
   // The floor plan at a client of 480 x 400: cell (row r from the front, column c) is clicked
@@ -120,6 +128,8 @@ class FemEnclosureBoxScreens : public BoxDesignTest {
   }
 
   plat::Hwnd probe_ = nullptr;
+  std::unique_ptr<FemModelRecord> savedModel_;
+  int32_t savedSource_ = 0;
 };
 
 TEST_F(FemEnclosureBoxScreens, SealedBrickBoxPlotsLikeTheLumpedBoxAndCancels) {
