@@ -207,6 +207,11 @@ bool ExtractAndFitOrders(const MethodRun& run, int32_t bin, float delay) {
 // delay is left there too, and a lag left out of more than 0.45 sample said.
 constexpr double kDelayShareSamples = 0.5;
 constexpr double kDelayLateSamples = 0.45;
+// At the place steeper tails point to, a delay's fit holds the measured phase within this (rms
+// over its bins; flat boxes 0.6 to 2.5 degrees) with a low-pass tail falling by no more than
+// this (flat boxes 0 to 0.22 dB/oct).
+constexpr double kMovedFitRmsDegrees = 5.0;
+constexpr double kFlatTailDbPerOctave = 1.0;
 
 bool TakeTheMeasuredLevelsLag(const MethodRun& run, FoundShift& found) {
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
@@ -214,11 +219,32 @@ bool TakeTheMeasuredLevelsLag(const MethodRun& run, FoundShift& found) {
   found.tails = TailDelaySamples(fs);
   const bool octave = st.hpIdx >= 0 && st.lpIdx < kGridPoints && st.hpIdx < st.lpIdx &&
                       FrequencyGrid[st.lpIdx] >= 2.0f * FrequencyGrid[st.hpIdx];
-  if (!std::isfinite(found.tails) || found.tails == 0.0 || -found.tails > kDelayShareSamples ||
-      !octave)
+  if (!std::isfinite(found.tails) || found.tails == 0.0 || !octave) return true;
+  const float moved = float(double{found.delay} - found.tails * 1000.0 / fs);
+  if (-found.tails <= kDelayShareSamples) {
+    found.delay = moved;
+    found.moved = true;
+    return ExtractAndFitOrders(run, found.bin, found.delay);
+  }
+  // Steeper tails are tried at the place their lag points to. A box flat far above the low-pass
+  // start lets the fit trade the tail's slope for delay: a straight tail steeper than the level
+  // lags the band as a delay does, and the fit's error falls slowly towards the early side, so a
+  // start one or two samples early wins by a degree or two (a sealed box flat to half the rate
+  // at 48 kHz: 0.8 to 1.8 samples early). At the place the lag points to, such a box's phase is
+  // its level's minimum phase and that delay: the fit holds it within a few degrees with a
+  // low-pass tail that hardly falls, and that place is taken. A crossover's phase turn is no
+  // delay: there the fit still needs a tail falling by 1.7 dB/oct or more for a lag the level
+  // does not have (or misses by tens of degrees), and the place the fit found is kept, and said.
+  if (!ExtractAndFitOrders(run, found.bin, moved)) return false;
+  const double tailsThere = TailDelaySamples(fs);
+  const double rmsThere = std::sqrt(double{st.ordersError} / double(st.lpIdx - st.hpIdx));
+  if (rmsThere <= kMovedFitRmsDegrees && double{st.lpSlope} <= kFlatTailDbPerOctave &&
+      std::isfinite(tailsThere) && std::fabs(tailsThere) <= kDelayShareSamples) {
+    found.delay = moved;
+    found.tails = tailsThere;
+    found.moved = true;
     return true;
-  found.delay = float(double{found.delay} - found.tails * 1000.0 / fs);
-  found.moved = true;
+  }
   return ExtractAndFitOrders(run, found.bin, found.delay);
 }
 
