@@ -178,6 +178,24 @@ void AddWorkingStateRegions(Regions& regions) {
   regions.AddObject("system driver slots", SystemDriverSlots);
 }
 
+void AddProgramStateRegions(Regions& regions) {
+  AddWorkingStateRegions(regions);
+  regions.Add("current driver record", CurrentDriverRecord, sizeof(DriverRecord));
+  for (DriverRecord* d : DriverSlotRecords)
+    regions.Add("driver slot record", d, sizeof(DriverRecord));
+  for (int32_t s = 0; s < kProjectSlotCount; ++s)
+    regions.Add("project slot record", ProjectSlotRecord(s), sizeof(ProjectRecord));
+}
+
+KeptProgramState::KeptProgramState() {
+  AddProgramStateRegions(regions_);
+  regions_.TakeBaseline();
+}
+
+KeptProgramState::~KeptProgramState() {
+  regions_.RestoreBaseline();
+}
+
 std::vector<uint8_t> DividerCircuitImage() {
   auto image = std::make_unique<CircuitImage>();
   SetEmptyCircuitImage(*image);

@@ -1,7 +1,8 @@
 // Every file kept under fuzz/corpus/<target>/ (the minimised corpus and every input that
 // once made a reader crash, change a record it refused, or let a value that is not finite
 // through) goes through its target again, as libFuzzer fed it; one test per target. A
-// regression fails here without a fuzzer.
+// regression fails here without a fuzzer. The targets share one process, in any order and
+// any number of rounds, so each must leave the records as it found them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -43,12 +44,20 @@ TEST_P(CorpusReplay, EveryKeptInputPassesItsReader) {
   ASSERT_NE(target, targets.end());
   const std::vector<std::filesystem::path> files = CorpusFiles(GetParam());
   ASSERT_FALSE(files.empty()) << "no corpus for " << GetParam();
+  Regions program;
+  AddProgramStateRegions(program);
+  program.TakeBaseline();
   for (const auto& file : files) {
     const std::vector<uint8_t> bytes = ReadFile(file);
     EXPECT_EQ(target->run(bytes.data(), bytes.size()), "") << file.filename();
     // A refused file leaves the action its target queued for a dialog that never opened.
     plat::DropQueuedDialogActions();
   }
+  // A target leaves the records as it found them: the targets run after it in this process
+  // (and its own next round) must not find another program than the one they were written for.
+  const char* changed = program.FirstChanged();
+  EXPECT_EQ(changed, nullptr) << GetParam() << " left the " << changed << " changed";
+  program.RestoreBaseline();
 }
 
 // The targets by name; a target without a line here has no replay and fails the check below.
