@@ -55,9 +55,10 @@ TEST_P(CorpusReplay, EveryKeptInputPassesItsReader) {
   }
   // A target leaves the records as it found them: the targets run after it in this process
   // (and its own next round) must not find another program than the one they were written for.
-  const char* changed = program.FirstChanged();
-  EXPECT_EQ(changed, nullptr) << GetParam() << " left the " << changed << " changed";
-  program.RestoreBaseline();
+  if (const char* changed = program.FirstChanged()) {
+    ADD_FAILURE() << GetParam() << " left the " << changed << " changed";
+    program.RestoreBaseline();
+  }
 }
 
 // The targets by name; a target without a line here has no replay and fails the check below.
