@@ -136,7 +136,12 @@ void Regions::Add(const char* name, const void* data, size_t size) {
 }
 
 void Regions::TakeBaseline() {
-  for (Region& r : regions_) r.baseline.assign(r.data, r.data + r.size);
+  // memcpy, not an element copy: the sanitizer's memmove copies byte by byte, and the regions
+  // run to megabytes at every input.
+  for (Region& r : regions_) {
+    r.baseline.resize(r.size);
+    std::memcpy(r.baseline.data(), r.data, r.size);
+  }
 }
 
 const char* Regions::FirstChanged() const {

@@ -43,7 +43,13 @@ KV_FUZZ_TARGET(blc_file) {
   // The driver, Linear Vin and the gain below are this input's; the records as they were are
   // put back at the end for the targets that run next (another target's record never stands
   // in for this one's driver).
-  const KeptProgramState kept;
+  static Regions* kept = [] {
+    auto* k = new Regions;
+    k->Add("current driver record", CurrentDriverRecord, sizeof(DriverRecord));
+    k->Add("preferences record", PreferencesRecordPtr, sizeof(PreferencesRecord));
+    return k;
+  }();
+  kept->TakeBaseline();
   // The "driver-nonlinear" driver in the screen's edits, so that the fit's trials run.
   const std::pair<int32_t, const char*> texts[] = {
       {kFieldRe, "6.2"},      {kFieldFs, "52"},   {kFieldQes, "0.42"},
@@ -112,5 +118,6 @@ KV_FUZZ_TARGET(blc_file) {
     }
   }
   regions->RestoreBaseline();
+  kept->RestoreBaseline();
   return problem;
 }
