@@ -136,7 +136,12 @@ void Regions::Add(const char* name, const void* data, size_t size) {
 }
 
 void Regions::TakeBaseline() {
-  for (Region& r : regions_) r.baseline.assign(r.data, r.data + r.size);
+  // memcpy, not an element copy: the sanitizer's memmove copies byte by byte, and the regions
+  // run to megabytes at every input.
+  for (Region& r : regions_) {
+    r.baseline.resize(r.size);
+    std::memcpy(r.baseline.data(), r.data, r.size);
+  }
 }
 
 const char* Regions::FirstChanged() const {
@@ -176,6 +181,24 @@ void AddWorkingStateRegions(Regions& regions) {
   regions.AddObject("schematic node count", CadNodeCount);
   regions.AddObject("optimise flags", ComponentOptimizeFlags);
   regions.AddObject("system driver slots", SystemDriverSlots);
+}
+
+void AddProgramStateRegions(Regions& regions) {
+  AddWorkingStateRegions(regions);
+  regions.Add("current driver record", CurrentDriverRecord, sizeof(DriverRecord));
+  for (DriverRecord* d : DriverSlotRecords)
+    regions.Add("driver slot record", d, sizeof(DriverRecord));
+  for (int32_t s = 0; s < kProjectSlotCount; ++s)
+    regions.Add("project slot record", ProjectSlotRecord(s), sizeof(ProjectRecord));
+}
+
+KeptProgramState::KeptProgramState() {
+  AddProgramStateRegions(regions_);
+  regions_.TakeBaseline();
+}
+
+KeptProgramState::~KeptProgramState() {
+  regions_.RestoreBaseline();
 }
 
 std::vector<uint8_t> DividerCircuitImage() {

@@ -51,7 +51,8 @@ class Regions {
   void AddObject(const char* name, const T& object) {
     Add(name, &object, sizeof object);
   }
-  // Takes the baseline copies of every region (once, after the last Add).
+  // Takes the baseline copies of every region: as each input starts, so that a refusal is
+  // judged against the state it found, whatever the targets before it left.
   void TakeBaseline();
   // The name of the first region that differs from its baseline, or null.
   const char* FirstChanged() const;
@@ -71,6 +72,24 @@ class Regions {
 // The working state that driver and project files restore: design values, schematic
 // tables and counts, baffle, placements, range codes, preferences and calibration curves.
 void AddWorkingStateRegions(Regions& regions);
+
+// The working state above with the current driver record, the driver slots and the project
+// slots: the records every target's reader may reach.
+void AddProgramStateRegions(Regions& regions);
+// Those regions kept as they stand and put back when the keeper goes: what a target changes
+// besides its reader's run (a save that makes a base image packs the working state into the
+// records, a set-up types a driver into the current record) is gone again for the targets
+// after it.
+class KeptProgramState {
+ public:
+  KeptProgramState();
+  ~KeptProgramState();
+  KeptProgramState(const KeptProgramState&) = delete;
+  KeptProgramState& operator=(const KeptProgramState&) = delete;
+
+ private:
+  Regions regions_;
+};
 
 // Compact inputs for files of a fixed large size. Byte 0 chooses the base image: an even
 // value the program's own image, an odd value the raw rest of the input as the whole file

@@ -30,9 +30,10 @@ Regions& ImpulseChannelRegions() {
   static Regions* regions = [] {
     auto* r = new Regions;
     AddImpulseChannelRegions(*r);
-    r->TakeBaseline();
     return r;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  regions->TakeBaseline();
   return *regions;
 }
 

@@ -211,9 +211,10 @@ RoomModelSession& RoomModelFiles() {
     r.Add("DEL response buffer 0", DelResponseCurves[0], sizeof(float) * kRoomCurveWords);
     r.AddObject("element size", RoomElementSize);
     r.AddObject("DEL mesher tables", DelMesh);
-    r.TakeBaseline();
     return s;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  session->regions.TakeBaseline();
   return *session;
 }
 

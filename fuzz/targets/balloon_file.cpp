@@ -47,9 +47,10 @@ BalloonFixture& Fixture() {
     f->regions.AddObject("sample rate index", SampleRateIndex);
     f->regions.AddObject("smoothing index", SmoothingIndex);
     f->regions.AddObject("stride flag", TurntableStrideFlag);
-    f->regions.TakeBaseline();
     return f;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  fixture->regions.TakeBaseline();
   return *fixture;
 }
 

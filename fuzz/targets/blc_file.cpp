@@ -38,18 +38,24 @@ KV_FUZZ_TARGET(blc_file) {
     r->Add("BL/Cas fit slot", BlCasCurves[kBlCasFitSlot], sizeof(float) * 751);
     r->AddObject("system gain", PreferencesRecordPtr->blCasSystemGain);
     r->AddObject("BL/Cas terms", PreferencesRecordPtr->blCasModelWords);
-    // The "driver-nonlinear" driver in the screen's edits, so that the fit's trials run.
-    const std::pair<int32_t, const char*> texts[] = {
-        {kFieldRe, "6.2"},      {kFieldFs, "52"},   {kFieldQes, "0.42"},
-        {kFieldQms, "2.8"},     {kFieldLe, "0.35"}, {kFieldBl, "12.49"},
-        {kFieldDiameter, "20"}, {kFieldVas, "40"},  {kFieldRearVb, "50"}};
-    for (const auto& [field, text] : texts) SetDriverText(*CurrentDriverRecord, field, text);
     return r;
   }();
-  // Linear Vin and a gain found before, for this input; the values before are put back at
-  // the end for the targets that run next.
-  const float keptVin = PreferencesRecordPtr->blCasLinearVin.value;
-  const float keptGain = PreferencesRecordPtr->blCasSystemGain;
+  // The driver, Linear Vin and the gain below are this input's; the records as they were are
+  // put back at the end for the targets that run next (another target's record never stands
+  // in for this one's driver).
+  static Regions* kept = [] {
+    auto* k = new Regions;
+    k->Add("current driver record", CurrentDriverRecord, sizeof(DriverRecord));
+    k->Add("preferences record", PreferencesRecordPtr, sizeof(PreferencesRecord));
+    return k;
+  }();
+  kept->TakeBaseline();
+  // The "driver-nonlinear" driver in the screen's edits, so that the fit's trials run.
+  const std::pair<int32_t, const char*> texts[] = {
+      {kFieldRe, "6.2"},      {kFieldFs, "52"},   {kFieldQes, "0.42"},
+      {kFieldQms, "2.8"},     {kFieldLe, "0.35"}, {kFieldBl, "12.49"},
+      {kFieldDiameter, "20"}, {kFieldVas, "40"},  {kFieldRearVb, "50"}};
+  for (const auto& [field, text] : texts) SetDriverText(*CurrentDriverRecord, field, text);
   PreferencesRecordPtr->blCasLinearVin.value = 2.5f;  // Linear Vin
   PreferencesRecordPtr->blCasSystemGain = 1.0f;       // a gain found before
   regions->TakeBaseline();
@@ -112,7 +118,6 @@ KV_FUZZ_TARGET(blc_file) {
     }
   }
   regions->RestoreBaseline();
-  PreferencesRecordPtr->blCasLinearVin.value = keptVin;
-  PreferencesRecordPtr->blCasSystemGain = keptGain;
+  kept->RestoreBaseline();
   return problem;
 }

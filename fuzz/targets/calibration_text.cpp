@@ -20,9 +20,10 @@ Regions& CalibrationRegions() {
     auto* r = new Regions;
     r->Add("microphone curve", CalibrationCurveWork[0], sizeof(float) * 1500);
     r->Add("preamplifier curve", CalibrationCurveWork[1], sizeof(float) * 1500);
-    r->TakeBaseline();
     return r;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  regions->TakeBaseline();
   return *regions;
 }
 

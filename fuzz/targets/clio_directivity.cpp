@@ -34,9 +34,10 @@ Regions& SeriesRegions() {
     r->Add("current driver record", CurrentDriverRecord, sizeof(DriverRecord));
     r->Add("first project record", ProjectSlotRecord(0), sizeof(ProjectRecord));
     r->AddObject("stride flag", TurntableStrideFlag);
-    r->TakeBaseline();
     return r;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  regions->TakeBaseline();
   return *regions;
 }
 

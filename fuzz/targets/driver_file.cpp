@@ -26,18 +26,19 @@ DriverFixture& Fixture() {
   static DriverFixture* fixture = [] {
     auto* f = new DriverFixture;
     const std::string path = WorkFolder() + "defaults.WFR";
-    // The save packs the working state into the current record; the record is put back, so
-    // that making the image changes nothing another target has taken as its baseline.
-    const std::vector<uint8_t> current(reinterpret_cast<uint8_t*>(CurrentDriverRecord),
-                                       reinterpret_cast<uint8_t*>(CurrentDriverRecord + 1));
-    if (SaveDriverFile(nullptr, path.c_str()) != 1) std::abort();
-    std::memcpy(CurrentDriverRecord, current.data(), current.size());
+    {
+      // The save packs the live settings into the working state and that into the current
+      // record; both are put back, so that making the image changes nothing.
+      const KeptProgramState kept;
+      if (SaveDriverFile(nullptr, path.c_str()) != 1) std::abort();
+    }
     f->image = ReadBaseImage(path, sizeof(DriverRecord));
     f->regions.Add("current driver record", CurrentDriverRecord, sizeof(DriverRecord));
     AddWorkingStateRegions(f->regions);
-    f->regions.TakeBaseline();
     return f;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  fixture->regions.TakeBaseline();
   return *fixture;
 }
 

@@ -2,7 +2,7 @@
 // the input: bit 0 raw (the rest is the whole file), else bit 1 the "24 Bit Sound Card" switch
 // (off: the 16-bit question, answered by byte 1's bit 0); the edits (see ImageInput) apply to
 // the 28 bytes of slots after a silent capture. A refused file leaves the sweep settings, the
-// switch and the channels as they were; a loaded one brings the resistor as its whole "%.2f"
+// switch, the channels and the current driver as they were; a loaded one brings the resistor as its whole "%.2f"
 // text and a factor the page's "%f" field shows whole, and leaves finite channels.
 #include <cstdio>
 #include <cstdlib>
@@ -16,6 +16,7 @@
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/ess_settings.h"
 #include "platform/msgbox.h"
+#include "store/global_store.h"
 #include "store/preferences.h"
 
 KV_FUZZ_TARGET(ess_capture_load) {
@@ -28,6 +29,8 @@ KV_FUZZ_TARGET(ess_capture_load) {
     AddImpulseChannelRegions(*r);
     r->AddObject("sweep settings", EssSettings);
     r->AddObject("preference working values", Preferences);
+    // A loaded capture is processed into the current driver's curves.
+    r->Add("current driver record", CurrentDriverRecord, sizeof(DriverRecord));
     return r;
   }();
   const ImageInput in = SplitImageInput(data, size);

@@ -45,9 +45,10 @@ TemplateFixture& Fixture() {
     auto* f = new TemplateFixture;
     f->image = LowPassImage();
     AddTemplateRegions(f->regions);
-    f->regions.TakeBaseline();
     return f;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  fixture->regions.TakeBaseline();
   return *fixture;
 }
 

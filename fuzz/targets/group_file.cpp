@@ -45,9 +45,10 @@ GroupFixture& Fixture() {
     auto* f = new GroupFixture;
     f->image = PairImage();
     f->regions.AddObject("paste buffer", CadPasteBuffer);
-    f->regions.TakeBaseline();
     return f;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  fixture->regions.TakeBaseline();
   return *fixture;
 }
 

@@ -27,7 +27,6 @@ KV_FUZZ_TARGET(mls_impulse_load) {
     AddImpulseChannelRegions(*r);
     r->AddObject("MLS settings", MlsSettings);
     r->AddObject("preference working values", Preferences);
-    r->TakeBaseline();
     return r;
   }();
   const ImageInput in = SplitImageInput(data, size);

@@ -40,9 +40,10 @@ KV_FUZZ_TARGET(mls_settings_load) {
     r->Add("preferences record", PreferencesRecordPtr, sizeof(PreferencesRecord));
     r->AddObject("In maximum", MlsRun.inImpulseMaximum);
     r->AddObject("smoothing span", SmoothingSpan);
-    r->TakeBaseline();
     return r;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  regions->TakeBaseline();
   uint8_t defaults[kMeasurementSettingsBytes];
   PackMeasurementSettings(MlsAcquisitionSettings{}, MeasurementSettingsExtra{}, defaults);
   const std::vector<uint8_t> file = FileOfInput(SplitImageInput(data, size),

@@ -35,9 +35,10 @@ NcdCalibrationFixture& Fixture() {
     std::memcpy(f->image.data(), words.data(), f->image.size());
     f->regions.Add("calibration record", NcdCalibrationRecord, size_t(kNcdCalibrationSize));
     f->regions.AddObject("frequency range codes", FrequencyRangeCodes);
-    f->regions.TakeBaseline();
     return f;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  fixture->regions.TakeBaseline();
   return *fixture;
 }
 

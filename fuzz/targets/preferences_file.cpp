@@ -61,9 +61,10 @@ PreferencesFixture& Fixture() {
       r->Add("calibration curve", curve, sizeof(float) * 2 * kGridPoints);
     r->Add("driver plot resolution",
            reinterpret_cast<uint8_t*>(CurrentDriverRecord) + kDriverPlotResolutionOffset, 11);
-    r->TakeBaseline();
     return f;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  fixture->regions.TakeBaseline();
   return *fixture;
 }
 

@@ -29,24 +29,20 @@ struct ProjectFixture {
   std::vector<uint8_t> no_drivers;    // no driver paths
 };
 
-std::vector<uint8_t> BytesOf(const void* data, size_t size) {
-  const auto* p = static_cast<const uint8_t*>(data);
-  return std::vector<uint8_t>(p, p + size);
-}
-
 ProjectFixture& Fixture() {
   static ProjectFixture* fixture = [] {
     auto* f = new ProjectFixture;
-    ProjectRecord* slot = ProjectSlotRecord(ActiveProjectSlot);
-    const std::vector<uint8_t> saved_slot = BytesOf(slot, sizeof(ProjectRecord));
-    const std::vector<uint8_t> saved_driver = BytesOf(CurrentDriverRecord, sizeof(DriverRecord));
-    for (const char* name : kDriverNames)
-      if (SaveDriverFile(nullptr, (WorkFolder() + name).c_str()) != 1) std::abort();
     const std::string path = WorkFolder() + "defaults.HIF";
-    if (SaveProjectFile(nullptr, path.c_str()) != 1) std::abort();
+    {
+      // The saves pack the live settings into the working state and that into the current
+      // driver and the active project; all is put back, so that making the images changes
+      // nothing.
+      const KeptProgramState kept;
+      for (const char* name : kDriverNames)
+        if (SaveDriverFile(nullptr, (WorkFolder() + name).c_str()) != 1) std::abort();
+      if (SaveProjectFile(nullptr, path.c_str()) != 1) std::abort();
+    }
     f->image = ReadBaseImage(path, sizeof(ProjectRecord));
-    std::memcpy(slot, saved_slot.data(), saved_slot.size());
-    std::memcpy(CurrentDriverRecord, saved_driver.data(), saved_driver.size());
 
     auto* record = reinterpret_cast<ProjectRecord*>(f->image.data());
     f->no_drivers = f->image;
@@ -69,9 +65,10 @@ ProjectFixture& Fixture() {
     for (DriverRecord* d : DriverSlotRecords)
       f->regions.Add("driver slot record", d, sizeof(DriverRecord));
     AddWorkingStateRegions(f->regions);
-    f->regions.TakeBaseline();
     return f;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  fixture->regions.TakeBaseline();
   return *fixture;
 }
 

@@ -64,9 +64,10 @@ ReferenceFixture& Fixture() {
     f->regions.AddObject("reference node count", ReferenceNetworkNodeCount);
     f->regions.AddObject("reference output node", ReferenceNetworkOutputNode);
     f->regions.Add("filter template image", FilterTemplateBuffer, kReferenceTemplateBytes);
-    f->regions.TakeBaseline();
     return f;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  fixture->regions.TakeBaseline();
   return *fixture;
 }
 

@@ -25,9 +25,10 @@ RoomFixture& Fixture() {
     if (WriteRoomCorrectionFile(nullptr, path.c_str()) != 1) std::abort();
     f->image = ReadBaseImage(path, size_t(kRoomCorrectionFileSize));
     f->regions.Add("room-correction record", RoomCorrection, sizeof(RoomCorrectionRecord));
-    f->regions.TakeBaseline();
     return f;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  fixture->regions.TakeBaseline();
   return *fixture;
 }
 

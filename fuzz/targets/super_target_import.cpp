@@ -21,9 +21,10 @@ Regions& ImportRegions() {
     for (int32_t k = 0; k < 2049; ++k) ComplexScratchBuffer[k] = {-6.0f, 45.0f};
     r->Add("complex scratch buffer", ComplexScratchBuffer, sizeof(ComplexPair) * 2049);
     r->Add("element table", CadValueRecords[kElement], sizeof(CadValueRecord));
-    r->TakeBaseline();
     return r;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  regions->TakeBaseline();
   return *regions;
 }
 

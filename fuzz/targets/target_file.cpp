@@ -16,9 +16,10 @@ Regions& TargetRegions() {
   static Regions* regions = [] {
     auto* r = new Regions;
     r->Add("complex scratch buffer", ComplexScratchBuffer, sizeof(ComplexPair) * 2049);
-    r->TakeBaseline();
     return r;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  regions->TakeBaseline();
   return *regions;
 }
 

@@ -81,18 +81,23 @@ KV_FUZZ_TARGET(turntable_ir_set) {
   static std::vector<uint8_t> startImage;
   static bool ready = false;
   if (!ready) {
+    // The base image is the default set with a window a conversion can use; the set in the
+    // store stays as it was.
+    const auto* set = reinterpret_cast<const uint8_t*>(TurntableIrSet);
+    const std::vector<uint8_t> kept(set, set + sizeof *TurntableIrSet);
     SetDefaultTurntableIrSet(*TurntableIrSet);
     TurntableIrSet->header.windowWidth = 30000.0f;
-    startImage.assign(reinterpret_cast<const uint8_t*>(TurntableIrSet),
-                      reinterpret_cast<const uint8_t*>(TurntableIrSet) + sizeof *TurntableIrSet);
+    startImage.assign(set, set + sizeof *TurntableIrSet);
+    std::memcpy(TurntableIrSet, kept.data(), kept.size());
     regions.Add("impulse set", TurntableIrSet, sizeof *TurntableIrSet);
     regions.AddObject("MLS settings", MlsSettings);
     regions.AddObject("turntable plane", Turntable.horizontalPlane);
     regions.AddObject("turntable stride", Turntable.tenDegreeStride);
     regions.AddObject("display source", CtaDisplaySource);
-    regions.TakeBaseline();
     ready = true;
   }
+  // The state as this input finds it: the targets run before may have changed it.
+  regions.TakeBaseline();
   // The conversion writes the current driver record and project record 1; both are put back
   // at the end, so that the targets run after this one find them as they were.
   const std::vector<uint8_t> keptDriver(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
@@ -113,10 +118,14 @@ KV_FUZZ_TARGET(turntable_ir_set) {
   plat::QueueFileAnswer(path);
   fuzz::QueueAnswers(in.answers);
   if (LoadTurntableIrSet(nullptr) != 1) {
-    if (const char* changed = regions.FirstChanged())
-      return std::string("a refused set changed ") + changed;
-    PaintPolarViews();
-    std::string problem = NonFinitePolarRow();
+    std::string problem;
+    if (const char* changed = regions.FirstChanged()) {
+      problem = std::string("a refused set changed ") + changed;
+    } else {
+      PaintPolarViews();
+      problem = NonFinitePolarRow();
+    }
+    regions.RestoreBaseline();
     putBack();
     return problem;
   }
@@ -152,8 +161,6 @@ KV_FUZZ_TARGET(turntable_ir_set) {
   }
   if (problem.empty()) problem = NonFinitePolarRow();
   PaintPolarViews();
-  // The next input starts from the start-up state again.
-  std::memcpy(TurntableIrSet, startImage.data(), startImage.size());
   regions.RestoreBaseline();
   putBack();
   return problem;

@@ -33,9 +33,10 @@ WaveletFixture& Fixture() {
     f->regions.AddObject("wavelet settings", WaveletSettings);
     f->regions.AddObject("sample rate index", SampleRateIndex);
     f->regions.AddObject("frequency range codes", FrequencyRangeCodes);
-    f->regions.TakeBaseline();
     return f;
   }();
+  // The state as this input finds it: the targets run before may have changed it.
+  fixture->regions.TakeBaseline();
   return *fixture;
 }
 

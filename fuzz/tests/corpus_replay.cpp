@@ -1,7 +1,8 @@
 // Every file kept under fuzz/corpus/<target>/ (the minimised corpus and every input that
 // once made a reader crash, change a record it refused, or let a value that is not finite
 // through) goes through its target again, as libFuzzer fed it; one test per target. A
-// regression fails here without a fuzzer.
+// regression fails here without a fuzzer. The targets share one process, in any order and
+// any number of rounds, so each must leave the records as it found them.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "fuzz/harness.h"
@@ -32,21 +34,62 @@ std::vector<uint8_t> ReadFile(const std::filesystem::path& path) {
   return plat::testing::FileBytes(path.string());
 }
 
+const Target* TargetNamed(const std::string& name) {
+  const auto& targets = Targets();
+  const auto target = std::find_if(targets.begin(), targets.end(),
+                                   [&](const Target& t) { return name == t.name; });
+  return target == targets.end() ? nullptr : &*target;
+}
+
 class CorpusReplay : public ::testing::TestWithParam<const char*> {};
 
 TEST_P(CorpusReplay, EveryKeptInputPassesItsReader) {
   StartProgramStores();
-  const auto& targets = Targets();
-  const auto target = std::find_if(targets.begin(), targets.end(), [&](const Target& t) {
-    return std::string(t.name) == GetParam();
-  });
-  ASSERT_NE(target, targets.end());
+  const Target* target = TargetNamed(GetParam());
+  ASSERT_NE(target, nullptr);
   const std::vector<std::filesystem::path> files = CorpusFiles(GetParam());
   ASSERT_FALSE(files.empty()) << "no corpus for " << GetParam();
+  Regions program;
+  AddProgramStateRegions(program);
+  program.TakeBaseline();
   for (const auto& file : files) {
     const std::vector<uint8_t> bytes = ReadFile(file);
     EXPECT_EQ(target->run(bytes.data(), bytes.size()), "") << file.filename();
     // A refused file leaves the action its target queued for a dialog that never opened.
+    plat::DropQueuedDialogActions();
+  }
+  // A target leaves the records as it found them: the targets run after it in this process
+  // (and its own next round) must not find another program than the one they were written for.
+  if (const char* changed = program.FirstChanged()) {
+    ADD_FAILURE() << GetParam() << " left the " << changed << " changed";
+    program.RestoreBaseline();
+  }
+}
+
+// Targets one after another in one process, in orders in which a target once found what
+// another had left: a baseline taken as the first input of a target started, which a later
+// target's set-up (the image saves of the driver and project targets) or restore no longer
+// matched, and a driver typed in once by the BL/Cas target that another target's restore took
+// away again. Each input passes whatever ran before it.
+TEST(CorpusReplayOrder, AnInputPassesWhateverTargetRanBefore) {
+  StartProgramStores();
+  const std::string driver_file = CorpusFiles("driver_file").at(0).filename().string();
+  const std::string refused_project = "067d5096f219c64b53bb1c7d5e3754285b565a47";
+  const std::string refused_series = "0054a028dc2c1d5c0472b014d9cfcbc3c87686e7";
+  const std::string taken_capture = "12a005ea9019f889a79fdd0ec4b33b8b4ce2c7dd";
+  const std::pair<const char*, std::string> steps[] = {
+      {"driver_file", driver_file},           {"project_file", refused_project},
+      {"driver_file", driver_file},           {"project_file", refused_project},
+      {"clio_directivity", refused_series},   {"blc_file", taken_capture},
+      {"clio_directivity", refused_series},   {"blc_file", taken_capture},
+  };
+  for (const auto& [name, file] : steps) {
+    const Target* target = TargetNamed(name);
+    ASSERT_NE(target, nullptr) << name;
+    const std::vector<uint8_t> bytes =
+        ReadFile(std::filesystem::path(KV_FUZZ_CORPUS_DIR) / name / file);
+    ASSERT_FALSE(bytes.empty()) << name << " " << file;
+    EXPECT_EQ(target->run(bytes.data(), bytes.size()), "") << name << " " << file;
     plat::DropQueuedDialogActions();
   }
 }
