@@ -54,7 +54,7 @@ KV_FUZZ_TARGET(room_file) {
     problem = NonFiniteIn("curve value", &r.curves[0][0], sizeof r.curves / sizeof(float));
     if (problem.empty())
       problem =
-          NonFiniteIn("tail setting", &r.tails[0].highPassSlope, sizeof r.tails / sizeof(float));
+          NonFiniteIn("tail setting", &r.tails[0].highPassSlope, sizeof r.tails / (sizeof(float)));
     if (problem.empty()) problem = NonFiniteIn("delay", r.delayMs, 2);
     if (problem.empty()) problem = NonFiniteIn("roll-off setting", &r.rollOffFromHz, 3);
     if (!problem.empty()) problem = "loaded room file: " + problem;
