@@ -28,14 +28,14 @@ function(kv_library name dir)
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_LINKS})
   # The sanitised test build optimises the libraries: the tests spend their
-  # time in them, and AddressSanitizer's checks at -O1 cost a fraction of
-  # theirs at -O0. -O1 rather than -O2: the tests run about as fast, and the
-  # build of a fresh clone on two cores is two minutes shorter. GCC's checks
-  # of string copies, formatted writes and array bounds run only with its -O2
-  # passes, so the optimised build of ./run.sh is where they warn. The test
-  # files themselves stay at -O0 (they compile faster).
+  # time in them, and AddressSanitizer's checks at -O2 cost a fraction of
+  # theirs at -O0. -O2 rather than -O1 because GCC's checks of string copies,
+  # formatted writes and array bounds run only with its -O2 passes: the test
+  # build then warns where the optimised build does. (-O1 was tried again: a
+  # fresh clone's build and tests on two cores took as long.) The test files
+  # themselves stay at -O0 (they compile faster).
   if(KV_SANITIZE)
-    target_compile_options(${name} PRIVATE -O1)
+    target_compile_options(${name} PRIVATE -O2)
   endif()
   # KV_WERROR (./test.sh) fails the build on a warning in the program's code.
   if(KV_WERROR)

@@ -7,6 +7,7 @@
 
 #include <cmath>
 #include <complex>
+#include <utility>
 
 #include "baffle/front_panel_state.h"
 #include "crossover/plots/component_tweak_list.h"
@@ -15,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/window.h"
 #include "resources/dialog_cad_control_pages.h"
+#include "resources/dialog_system_polar.h"
 #include "shell/child_window_rules.h"
 #include "shell/tab_pages.h"
 #include "system/screens/front_baffle_views.h"
@@ -59,6 +61,14 @@ class PolarDialog : public TwoWayProgramTest {
     const plat::Hwnd dialog = WindowHandle(kWinSystemPolar);
     EXPECT_NE(dialog, nullptr);
     return dialog;
+  }
+  // The four edits a run reads, typed in turn and each left with Tab, taken without a word.
+  static void TypeRunSettings(plat::Hwnd dialog) {
+    for (const auto& [edit, text] : {std::pair{kSpFo, "1000"}, std::pair{kSpOffset, "0.0"},
+                                     std::pair{kSpFrom, "1000"}, std::pair{kSpStep, "5"}}) {
+      ASSERT_TRUE(plat::ReplaceText(dialog, edit, text));
+      ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
+    }
   }
   static void SetBox(plat::Hwnd page, int32_t id, bool on) {
     if (plat::IsDlgButtonChecked(page, id) != on) {

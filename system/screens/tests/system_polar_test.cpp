@@ -473,11 +473,7 @@ TEST_F(PolarDialog, EditsTakeOnlyWholeTextsInTheirRanges) {
   ASSERT_NE(dialog, nullptr);
   Press(dialog, kSpVertical);
   Press(dialog, kSpHorizontal);
-  for (const auto& [edit, text] : {std::pair{kSpFo, "1000"}, std::pair{kSpOffset, "0.0"},
-                                   std::pair{kSpFrom, "1000"}, std::pair{kSpStep, "5"}}) {
-    ASSERT_TRUE(plat::ReplaceText(dialog, edit, text));
-    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
-  }
+  ASSERT_NO_FATAL_FAILURE(TypeRunSettings(dialog));
   ASSERT_TRUE(ShownInSystemPolar().empty()) << ShownInSystemPolar().front();
   ASSERT_NE(ProjectSlotRecord(0), nullptr);
   auto texts = [] {
@@ -565,11 +561,7 @@ TEST_F(PolarDialog, ClosingOverARefusedTypedTextNamesItAndStaysOpen) {
   Prepare();
   const plat::Hwnd dialog = Open();
   ASSERT_NE(dialog, nullptr);
-  for (const auto& [edit, text] : {std::pair{kSpFo, "1000"}, std::pair{kSpOffset, "0.0"},
-                                   std::pair{kSpFrom, "1000"}, std::pair{kSpStep, "5"}}) {
-    ASSERT_TRUE(plat::ReplaceText(dialog, edit, text));
-    ASSERT_TRUE(plat::PressKey(plat::Key::Tab));
-  }
+  ASSERT_NO_FATAL_FAILURE(TypeRunSettings(dialog));
   ASSERT_TRUE(ShownInSystemPolar().empty()) << ShownInSystemPolar().front();
   ASSERT_NE(ProjectSlotRecord(0), nullptr);
   auto texts = [] {
