@@ -48,6 +48,7 @@ constexpr double kEqPi = 3.141592653589793;
 constexpr int32_t kEqFirstWorkPoint = 79;  // work-grid point of grid point 0
 constexpr float kEqSingularShift = 0.08f;
 constexpr int32_t kEqPortKind = 6;
+constexpr int32_t kBoostMaxOrder = 8;  // the steepest roll-off the limit places
 constexpr int32_t kEqNodalSuffix = 2;  // "Please reconnect network differently 2"
 constexpr float kEqOpenSiemens = 1e-8f;
 // What the filter's ripple may add to the boost where it plays: the roll-offs hold this much
@@ -60,6 +61,8 @@ constexpr double kEqBoostStepDb = 0.05;
 // What the taps are held below the largest boost, for the points between those they are
 // checked at.
 constexpr double kEqBoostHeadroomDb = 0.02;
+// The most margin the rounds give before the output is refused.
+constexpr double kEqBoostMarginCapDb = 6.0;
 
 ComplexPair g_eq_transfers[kEqualizerOutputs - 1][kEqualizerGridPoints];  // outputs 2..5
 EqualizerBoostLimit g_eq_limits[kEqualizerOutputs];
@@ -629,8 +632,8 @@ void FillBinsBelowGrid(const BassContinuation& k, const EqualizerBoostLimit& lim
   for (int32_t n = 0; n < first; n++) {
     const double f = n == 0 ? double(FrequencyGrid[0]) * 1e-9 : double(n) * df;
     const EqComplex v = k.At(f) * BoostLimitRollOff(limit, f);
-    const bool finite = std::isfinite(v.real()) && std::isfinite(v.imag());
-    bins[n] = finite ? ComplexPair{float(v.real()), float(v.imag())} : ComplexPair{0.0f, 0.0f};
+    const ComplexPair p{float(v.real()), float(v.imag())};
+    bins[n] = std::isfinite(p.re) && std::isfinite(p.im) ? p : ComplexPair{0.0f, 0.0f};
   }
 }
 
@@ -838,7 +841,13 @@ EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reac
   const double gridHigh = FrequencyGrid[kLast];
   int32_t bassOrder = lowExcess >= 0 ? RollOffOrder(e, true) : 0;
   if (riseBelow) {
-    bassOrder = std::max(bassOrder, std::clamp(int32_t(std::ceil(reach.bassRise - 0.05)), 1, 8));
+    // A rise steeper than the steepest roll-off comes to no end at 0 Hz under any of them.
+    const double riseOrder = std::ceil(reach.bassRise - 0.05);
+    if (!(riseOrder <= double(kBoostMaxOrder))) {
+      limit.refused = true;
+      return limit;
+    }
+    bassOrder = std::max(bassOrder, std::max(int32_t(riseOrder), 1));
     lowExcess = std::max(lowExcess, 0);
   }
   RollOff bass{true, bassOrder, 0.0};
@@ -847,22 +856,37 @@ EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reac
     trebleOrder = std::max(RollOffOrder(e, false),
                            std::clamp(int32_t(std::ceil(reach.trebleFall - 0.05)), 1, 8));
   RollOff treble{false, trebleOrder, 0.0};
+  // A corner that no place holds at the end's order is tried again a step steeper, to the
+  // steepest section there is; one that holds at none refuses the limit.
+  const auto place = [&](RollOff& r, const RollOff& other, double from, int32_t first,
+                         int32_t last) {
+    for (; r.order <= kBoostMaxOrder; r.order++)
+      if (PlaceCorner(e, reach, r, other, from, first, last)) return true;
+    r.order = kBoostMaxOrder;
+    return false;
+  };
+  bool placed = true;
   if (bass.order > 0 && treble.order > 0) {
     int32_t split = lowExcess;
     for (int32_t i = lowExcess; i <= highExcess; i++)
       if (MagnitudeAt(e, i) < MagnitudeAt(e, split)) split = i;
+    // The bass corner holds its side and below the grid; the treble one its side with the bass
+    // one in place (below the grid only the bass roll-off can hold a rise without end).
     const RollOff none;
-    if (!PlaceCorner(e, reach, bass, none, gridHigh * 1e3, 0, split) ||
-        !PlaceCorner(e, reach, treble, none, gridLow * 1e-3, split, kLast))
-      return limit;
-    for (int32_t round = 0; round < 2; round++) {
+    placed = place(bass, none, gridHigh * 1e3, 0, split) &&
+             place(treble, bass, gridLow * 1e-3, split, kLast);
+    for (int32_t round = 0; round < 2 && placed; round++) {
       PlaceCorner(e, reach, bass, treble, bass.cornerHz, 0, kLast);
       PlaceCorner(e, reach, treble, bass, treble.cornerHz, 0, kLast);
     }
   } else {
     RollOff& r = bass.order > 0 ? bass : treble;
     const RollOff none;
-    if (!PlaceCorner(e, reach, r, none, r.low ? gridHigh : gridLow, 0, kLast)) return limit;
+    placed = place(r, none, r.low ? gridHigh : gridLow, 0, kLast);
+  }
+  if (!placed) {
+    limit.refused = true;
+    return limit;
   }
   // The corners a screen names in whole hertz are the applied ones: moved inward to the next
   // whole hertz (where the roll-offs hold more).
@@ -905,6 +929,14 @@ std::string DescribeBoostLimit(const EqualizerBoostLimit& limit) {
 const EqualizerBoostLimit& EqualizerOutputBoostLimit(int32_t d) {
   static const EqualizerBoostLimit none;
   return d >= 1 && d <= kEqualizerOutputs ? g_eq_limits[d - 1] : none;
+}
+
+std::string EqualizerBoostRefusalText(int32_t d) {
+  char text[128];
+  std::snprintf(text, sizeof text,
+                "Driver %d: EQ Boost Cannot Be Held To +%.0f dB: No Filter Designed, Output Silent",
+                d, kEqualizerMaxBoostDb);
+  return text;
 }
 
 std::string EqualizerBoostLimitText(int32_t d) {
@@ -1184,6 +1216,7 @@ int32_t SolveEqualizerNetwork() {
   EqOutputChoice choice;
   if (SolveNetworkIntoScratch(choice) != 0) return 1;
 
+  std::array<bool, kEqualizerOutputs> refused{};
   for (int32_t n = 0; n < choice.count; n++) {
     const EqOutput& out = choice.list[n];
     ComplexPair* bins = buffers.driverTransferBins[out.d - 1];
@@ -1194,6 +1227,7 @@ int32_t SolveEqualizerNetwork() {
     // what they pass it by and the output is designed again.
     double marginDb = kEqPlayedRippleDb;
     bool taps = false;
+    bool held = false;
     for (int32_t round = 0; round <= kEqBoostRounds; round++) {
       if (round > 0)
         std::copy_n(g_eq_network[out.d - 1], kEqualizerGridPoints,
@@ -1206,9 +1240,20 @@ int32_t SolveEqualizerNetwork() {
       TurnBinsByDelay(tau_s, df, bins);
       double peakDb = 0.0;
       taps = PlayedOnGrid(bins, 8192.0 * double(df), tau_s, played.data(), &peakDb);
-      const double held = kEqualizerMaxBoostDb - kEqBoostHeadroomDb;
-      if (!taps || !(peakDb > held)) break;
-      marginDb += peakDb - held + kEqBoostStepDb;
+      const double heldDb = kEqualizerMaxBoostDb - kEqBoostHeadroomDb;
+      if (!taps || g_eq_limits[out.d - 1].refused) break;
+      held = peakDb <= heldDb;
+      if (held) break;
+      marginDb += peakDb - heldDb + kEqBoostStepDb;
+      // A margin beyond a few decibels is no ripple: the roll-offs do not hold what plays.
+      if (marginDb > kEqBoostMarginCapDb) break;
+    }
+    // Taps that would play past the largest boost are never designed: the output's link is
+    // silent and the solve says why.
+    if ((taps && !held) || g_eq_limits[out.d - 1].refused) {
+      refused[size_t(out.d - 1)] = true;
+      taps = false;
+      std::fill_n(bins, kEqualizerBinLimit, ComplexPair{0.0f, 0.0f});
     }
     WriteCurvePen(EqualizerDesignCurves(EqLevelSlot(out.d)), out.d - 1);
     const ComplexPair* e = EqualizerOutputTransfers(out.d);
@@ -1228,12 +1273,18 @@ int32_t SolveEqualizerNetwork() {
         phase[i] = static_cast<float>(std::atan2(p.imag(), p.real()) * kCurveDegreesPerRadian);
     }
   }
-  // Each output's taps fall from its own delay.
+  // Each output's taps fall from its own delay; a refused output's link is silent.
   std::array<int32_t, kFirLinks> fallStarts{};
-  for (int32_t d = 1; d <= kFirLinks; d++)
+  std::array<float, kFirLinks> links{};
+  for (int32_t d = 1; d <= kFirLinks; d++) {
     fallStarts[size_t(d - 1)] =
         DelayFallStart(0.001 * double(EqualizerSettings.delay_ms[d - 1]), 8192.0 * double(df));
-  return BuildFullFiltersFallingFrom(EqualizerSettings.output_link, fallStarts.data());
+    links[size_t(d - 1)] = refused[size_t(d - 1)] ? 0.0f : EqualizerSettings.output_link[d - 1];
+  }
+  const int32_t built = BuildFullFiltersFallingFrom(links.data(), fallStarts.data());
+  for (int32_t d = 1; d <= kEqualizerOutputs; d++)
+    if (refused[size_t(d - 1)]) return WarnUser(FrameWindow, EqualizerBoostRefusalText(d));
+  return built;
 }
 
 int32_t SolveEqualizerNetworkAlt() {
@@ -1243,6 +1294,8 @@ int32_t SolveEqualizerNetworkAlt() {
   for (int32_t n = 0; n < choice.count; n++) {
     const EqOutput& out = choice.list[n];
     Equalize(out, EqSystemEqLevelSlot(out.d));
+    if (g_eq_limits[out.d - 1].refused)
+      return WarnUser(FrameWindow, EqualizerBoostRefusalText(out.d));
     const ComplexPair* e = EqualizerOutputTransfers(out.d);
     for (int32_t i = 0; i < kEqualizerGridPoints; i++)
       sum[size_t(i)] += MeasuredResponse(*out.display, i) * EqComplex(e[i].re, e[i].im);

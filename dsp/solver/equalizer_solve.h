@@ -71,6 +71,9 @@ constexpr double kEqualizerMaxBoostDb = 12.0;
 
 struct EqualizerBoostLimit {
   bool limited = false;
+  // No roll-off of any order up to the eighth holds the largest boost: E is left as it was and
+  // must not be played.
+  bool refused = false;
   float lowCornerHz = 0.0f;  // the bass roll-off's corner (order lowOrder, 0: none)
   int32_t lowOrder = 0;
   float highCornerHz = 0.0f;  // the treble roll-off's corner (order highOrder, 0: none)
@@ -104,6 +107,9 @@ std::complex<double> BoostLimitRollOff(const EqualizerBoostLimit& limit, double 
 // "EQ Boost Limited To +12 dB, Target Rolled Off Below 40 Hz At 12 dB/Oct"; empty when not
 // limited. Each roll-off is named with its corner and its slope, 6 dB/Oct per order.
 std::string DescribeBoostLimit(const EqualizerBoostLimit& limit);
+// What a solve says when no roll-off holds output d's boost, or its taps would still play past
+// it: "Driver 1: EQ Boost Cannot Be Held To +12 dB: No Filter Designed, Output Silent".
+std::string EqualizerBoostRefusalText(int32_t d);
 // Output d's limit as the last solve of it left it (none for another d).
 const EqualizerBoostLimit& EqualizerOutputBoostLimit(int32_t d);
 // What the screen says of it: "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below
@@ -148,7 +154,9 @@ bool EqualizerTailOrderKnown(int32_t d, bool low);
 // output's delay, so that the delayed impulse is faded no more than an undelayed one). How far
 // the taps play from E_d is kept for EqualizerPlayedMissDb. Returns 0, or 1 after its message
 // with no curve, bin, filter or transfer changed (a filter design that met a value that is no
-// number returns 1 with that link silent).
+// number returns 1 with that link silent). An output whose boost no roll-off holds, or whose
+// taps would play past it from 0 Hz to half the rate after the rounds, gets no taps: its bins
+// are zeroed, its link silent, and the solve returns 1 after EqualizerBoostRefusalText.
 int32_t SolveEqualizerNetwork();
 
 // The system solve: E_d as above with the EQ levels into curves 26 + d, and the sum of D_d E_d

@@ -104,15 +104,34 @@ Cd EqButterworthHighPass(int32_t n, double f, double fc) {
   return std::pow(Cd(0.0, f / fc), n) / EqButterworthDenominator(n, Cd(0.0, f / fc));
 }
 
+// A first-order shelf at fs Hz (the geometric mean of its pole and zero) of `db` dB: 1 at 0 Hz,
+// 10^(db / 20) far above.
+Cd EqShelf(double f, double fs, double db) {
+  const double g = std::pow(10.0, db / 20.0);
+  const Cd s(0.0, f / fs);
+  return (1.0 + s * std::sqrt(g)) / (1.0 + s / std::sqrt(g));
+}
+// A peak of `db` dB at f0 with quality q: (s^2 + s a / q + 1) / (s^2 + s / (a q) + 1),
+// a = 10^(db / 40), so 10^(db / 20) at f0 and 1 far from it.
+Cd EqPeak(double f, double f0, double db, double q) {
+  const double a = std::pow(10.0, db / 40.0);
+  const Cd s(0.0, f / f0);
+  return (s * s + s * a / q + 1.0) / (s * s + s / (a * q) + 1.0);
+}
+
 // A driver of the tables: a high-pass of order `hpOrder` at `hpHz` (a Butterworth, or with
 // q > 0 one second-order section of that Q times the Butterworth of order hpOrder - 2, all at
-// hpHz) times a Butterworth low-pass of order `lpOrder` at `lpHz`; order 0 is none.
+// hpHz) times a Butterworth low-pass of order `lpOrder` at `lpHz`; order 0 is none. In band it
+// may have a first-order shelf of `shelfDb` at `shelfHz` and a peak of `peakDb` and `peakQ` at
+// `peakHz` (0 Hz: none), all minimum phase.
 struct EqTableDriver {
   int32_t hpOrder = 0;
   double q = 0.0;
   double hpHz = 0.0;
   int32_t lpOrder = 0;
   double lpHz = 0.0;
+  double shelfHz = 0.0, shelfDb = 0.0;
+  double peakHz = 0.0, peakDb = 0.0, peakQ = 0.0;
   Cd operator()(double f) const {
     Cd h = 1.0;
     if (hpOrder > 0 && (q <= 0.0 || hpOrder < 2)) h *= EqButterworthHighPass(hpOrder, f, hpHz);
@@ -121,17 +140,26 @@ struct EqTableDriver {
       if (hpOrder > 2) h *= EqButterworthHighPass(hpOrder - 2, f, hpHz);
     }
     if (lpOrder > 0) h *= EqButterworthLowPass(lpOrder, f, lpHz);
+    if (shelfHz > 0.0) h *= EqShelf(f, shelfHz, shelfDb);
+    if (peakHz > 0.0) h *= EqPeak(f, peakHz, peakDb, peakQ);
     return h;
   }
   std::string Name() const {
-    char text[96];
+    char text[160];
     int32_t n = std::snprintf(text, sizeof text, "flat");
     if (hpOrder > 0 && q > 0.0)
       n = std::snprintf(text, sizeof text, "HP%d Q %.1f %.0f Hz", hpOrder, q, hpHz);
     else if (hpOrder > 0)
       n = std::snprintf(text, sizeof text, "HP%d BW %.0f Hz", hpOrder, hpHz);
     if (lpOrder > 0)
-      std::snprintf(text + n, sizeof text - size_t(n), " x LP%d %.0f kHz", lpOrder, lpHz / 1000.0);
+      n += std::snprintf(text + n, sizeof text - size_t(n), " x LP%d %.0f kHz", lpOrder,
+                         lpHz / 1000.0);
+    if (shelfHz > 0.0)
+      n += std::snprintf(text + n, sizeof text - size_t(n), " x shelf %+.0f dB %.0f Hz", shelfDb,
+                         shelfHz);
+    if (peakHz > 0.0)
+      std::snprintf(text + n, sizeof text - size_t(n), " x peak %+.0f dB Q %.1f %.0f Hz", peakDb,
+                    peakQ, peakHz);
     return text;
   }
 };
@@ -984,6 +1012,19 @@ TEST_F(EqualizerSolve, TheMissIsJudgedThroughTheMeasuredDriver) {
   EXPECT_LT(EqualizerPlayedMissDegrees(1), 5.0);
 }
 
+// The largest level of taps `taps` from 0 Hz to half the rate, in dB: 32 points of a 2^18-point
+// transform between two of the 8192-point one.
+double PlayedBoostDb(const std::vector<double>& taps) {
+  constexpr int32_t kBoostPoints = 1 << 18;
+  std::vector<float> x(2 * size_t(kBoostPoints), 0.0f);
+  for (size_t n = 0; n < taps.size(); n++) x[2 * n] = float(taps[n]);
+  ComplexFft(2 * kBoostPoints, -1, x.data(), nullptr, nullptr);
+  double boost = -300.0;
+  for (size_t k = 0; k <= kBoostPoints / 2; k++)
+    boost = std::max(boost, Db(Cd(x[2 * k], x[2 * k + 1])));
+  return boost;
+}
+
 // The drivers' table under a flat target (the loudspeaker straight across the input): high-passes
 // of orders 1 to 5, Butterworth and peaked or damped (Q 0.5 to 1.4), at 20, 30, 45 and 70 Hz,
 // alone, flat or with Butterworth low-passes of orders 1 to 4 at 8, 14 and 18 kHz, at 44.1, 48
@@ -1071,15 +1112,7 @@ TEST_F(EqualizerSolve, TheDriversTablePlaysOrSaysItsMiss) {
     const std::vector<double> taps = LinkTaps(b_, 1);
     const auto [played_db, played_deg] =
         PlayedAgainstStated(taps, c.driver, stated, c.delayMs, rate);
-    // The taps' level from 0 Hz to half the rate: 32 points of the transform between two of
-    // the 8192-point one.
-    constexpr int32_t kBoostPoints = 1 << 18;
-    std::vector<float> x(2 * size_t(kBoostPoints), 0.0f);
-    for (size_t n = 0; n < taps.size(); n++) x[2 * n] = float(taps[n]);
-    ComplexFft(2 * kBoostPoints, -1, x.data(), nullptr, nullptr);
-    double boost = -300.0;
-    for (size_t k = 0; k <= kBoostPoints / 2; k++)
-      boost = std::max(boost, Db(Cd(x[2 * k], x[2 * k + 1])));
+    const double boost = PlayedBoostDb(taps);
     const bool read = EqualizerTailOrderKnown(1, true) && EqualizerTailOrderKnown(1, false);
     std::printf("[ measured ] %s: played %.3f dB %.2f deg, boost %.2f dB; %s %s %s\n", name,
                 played_db, played_deg, boost, EqualizerBoostLimitText(1).c_str(),
@@ -1092,6 +1125,103 @@ TEST_F(EqualizerSolve, TheDriversTablePlaysOrSaysItsMiss) {
     EXPECT_LE(boost, 12.0);
   }
   std::printf("[ measured ] %zu cases, %d with a miss said\n", std::size(cases), said);
+}
+
+// The boost limit on every road through the design, under a flat target at 44.1, 48 and 96 kHz:
+// peaked (Q 2) high-passes of the second order at 15 and 18 Hz and of the fourth at 15 Hz, whose
+// inverse rises without end below the grid and passes +12 dB at its top under a first-order
+// low-pass at 4 kHz or a second-order one at 6 or 10 kHz (both ends: the treble corner was once
+// placed to hold the bass's rise below the grid too, failed, and the design went on unlimited,
+// bin 0 at -3.8e16 and the taps at +320 to +681 dB, said only as a miss); a driver flat in the
+// bass with a -3 or -6 dB shelf at 200 to 800 Hz under a low-pass. Each designs without a
+// message, states its roll-offs, its taps play at most +12 dB from 0 Hz to half the rate on a
+// fine transform, and they play the target times the stated roll-offs through the driver within
+// 0.5 dB / 5 degrees from 50 Hz to 10 kHz, or say the miss within 10 %.
+TEST_F(EqualizerSolve, TheBoostHoldsFromZeroHertzOnEveryRoad) {
+  struct Case {
+    EqTableDriver driver;
+    int32_t rateIndex;  // 4 44.1, 5 48, 6 96 kHz
+  };
+  std::vector<Case> cases;
+  int32_t rate = 0;
+  for (const auto& [order, corner] : {std::pair{2, 15.0}, std::pair{2, 18.0}, std::pair{4, 15.0}})
+    for (const auto& [lpOrder, lpHz] :
+         {std::pair{1, 4000.0}, std::pair{2, 6000.0}, std::pair{2, 10000.0}})
+      cases.push_back({{order, 2.0, corner, lpOrder, lpHz}, 4 + (rate++ % 3)});
+  for (const double db : {-3.0, -6.0})
+    for (const double hz : {200.0, 400.0, 800.0})
+      cases.push_back({{0, 0.0, 0.0, 2, 6000.0, hz, db}, 4 + (rate++ % 3)});
+  cases.push_back({{0, 0.0, 0.0, 1, 4000.0, 400.0, -6.0}, 5});
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  for (const Case& c : cases) {
+    SetStreamSampleRateIndex(c.rateIndex);
+    const double fs = StreamSampleRateHz();
+    SCOPED_TRACE(c.driver.Name() + " at " + std::to_string(int32_t(fs)) + " Hz");
+    ResetEqualizerSettings();
+    EqualizerSettings.output_link[0] = 1.0f;
+    SetDriverResponse(*CurrentDriverRecord, c.driver);
+    plat::ClearMessageBoxRecord();
+    ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+    EXPECT_TRUE(Messages().empty());
+    const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
+    EXPECT_GT(stated.lowOrder + stated.highOrder, 0) << EqualizerBoostLimitText(1);
+    EXPECT_LE(stated.highHz, fs / 2.0);
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    const double boost = PlayedBoostDb(taps);
+    const auto [played_db, played_deg] = PlayedAgainstStated(taps, c.driver, stated, 0.0, fs);
+    std::printf("[ measured ] %s at %.0f Hz: boost %.2f dB, played %.3f dB %.2f deg; %s %s\n",
+                c.driver.Name().c_str(), fs, boost, played_db, played_deg,
+                EqualizerBoostLimitText(1).c_str(), EqualizerPlayedMissText(1).c_str());
+    EXPECT_LE(boost, 12.0);
+    ExpectMissSaidOrPlayed(played_db, played_deg);
+  }
+}
+
+// A rise below the grid steeper than any roll-off the limit places (a bass tail of 60 dB/Oct set
+// under a driver whose rippled bass leaves its order unknown) cannot be held: the design is
+// refused with the reason, output 1's bins are zeroed and its link is silent, so nothing that
+// passes the limit is ever played; the system solve refuses it alike. Directly, a transfer rising
+// at 60 dB/Oct towards both ends with such a rise below the grid is refused and left as it was.
+TEST_F(EqualizerSolve, ABoostNoRollOffHoldsIsRefused) {
+  SetDriverResponse(*CurrentDriverRecord, EqRippledHighPass60);
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  EqualizerSettings.output_link[0] = 1.0f;
+  ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+  ASSERT_GT(PlayedBoostDb(LinkTaps(b_, 1)), 0.0) << "a designed link plays";
+  EqualizerSettings.high_pass_slope[0] = 60.0f;
+  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(SolveEqualizerNetwork(), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "Driver 1: EQ Boost Cannot Be Held To +12 dB: No Filter Designed, "
+                            "Output Silent"});
+  EXPECT_TRUE(EqualizerOutputBoostLimit(1).refused);
+  for (const double t : LinkTaps(b_, 1)) ASSERT_EQ(t, 0.0);
+  for (int32_t k = 0; k < kEqualizerBinLimit; k++) ASSERT_EQ(Bin(1, k), Cd(0.0)) << k;
+  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(SolveEqualizerNetworkAlt(), 1);
+  EXPECT_EQ(Messages().size(), 1u);
+
+  std::vector<ComplexPair> e(kEqualizerGridPoints);
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    const double m = std::pow(20.0 / f, 10.0) + std::pow(f / 20000.0, 10.0);
+    e[size_t(i)] = {float(m), 0.0f};
+  }
+  const std::vector<ComplexPair> before = e;
+  std::vector<double> below(kBelowGridSteps);
+  for (int32_t k = 1; k <= kBelowGridSteps; k++)
+    below[size_t(k - 1)] = std::pow(2.0, 2.5 * k) * double(e[0].re);
+  BoostLimitReach reach;
+  reach.bassRise = 10.0;
+  reach.belowGrid = below.data();
+  const EqualizerBoostLimit limit = LimitBoostOnGrid(e.data(), reach);
+  EXPECT_TRUE(limit.refused);
+  EXPECT_FALSE(limit.limited);
+  EXPECT_EQ(DescribeBoostLimit(limit), "");
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++)
+    ASSERT_TRUE(e[size_t(i)].re == before[size_t(i)].re && e[size_t(i)].im == 0.0f) << i;
 }
 
 // Bin k is E at its own frequency k df, linear between the grid points around it. Bins 0..3 lie
@@ -1329,3 +1459,4 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace kv::equalizer_solve_test
+
