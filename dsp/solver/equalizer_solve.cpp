@@ -98,10 +98,16 @@ constexpr double kTailFewerFits = 4.0;    // one degree fewer must miss by this 
 // The fit's columns: u^-1 first (the other end's roll-off, whose first term there is ~ 1 / u,
 // a little of which reaches the window), then u^0 .. u^degree.
 constexpr int32_t kTailTerms = kTailMaxOrder + 2;
+// A level that settles beyond the edge (order 0) is fitted with u^-2 .. u^-5 as well: the skirt
+// of a shelf or a peak inside the band is 1 + a / u + b / u^2 + ... there, bounded beyond the
+// edge, and a polynomial in u alone took it for a roll-off (a +1 dB shelf at 2 kHz for a fourth
+// order at 25 kHz, a peak at 150 Hz for a sixth order below 20 Hz).
+constexpr int32_t kTailFarTerms = 4;
 struct TailReading {
   bool known = false;
   int32_t order = 0;
   std::array<double, kTailTerms> p{};  // the coefficients of u^-1, u^0, u^1, ...
+  std::array<double, kTailFarTerms> far{};  // of u^-2, u^-3, ...: a settled end's (order 0)
   // An order the level leaves unknown, fitted at the order the output's slope sets: the shape
   // of that order nearest the measured level, in place of a straight line from the edge.
   bool asSet = false;
@@ -109,23 +115,29 @@ struct TailReading {
   double At(double u) const {
     double v = 0.0;
     for (int32_t j = order; j >= 0; j--) v = v * u + p[size_t(j + 1)];
-    return v + p[0] / u;
+    double w = 0.0;  // the terms in 1 / u, from the farthest
+    for (int32_t j = kTailFarTerms - 1; j >= 0; j--) w = (w + far[size_t(j)]) / u;
+    return v + (p[0] + w) / u;
   }
 };
 
-// P of degree `degree` with the u^-1 term through the points (u, y) by least squares on the
-// relative error (modified Gram-Schmidt, each column orthogonalized twice); its rms relative
-// error, or infinity when the columns are dependent or the fit is no number.
+// P of degree `degree` with the u^-1 term (and `far` more, u^-2, u^-3, ...) through the points
+// (u, y) by least squares on the relative error (modified Gram-Schmidt, each column
+// orthogonalized twice); its rms relative error, or infinity when the columns are dependent or
+// the fit is no number.
 double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>& y,
-                         int32_t degree, std::array<double, kTailTerms>& p) {
+                         int32_t degree, std::array<double, kTailTerms>& p,
+                         std::array<double, kTailFarTerms>& farOut, int32_t far = 0) {
   const size_t m = u.size();
-  const int32_t n = degree + 2;
+  const int32_t n = degree + 2 + far;
   constexpr double kNone = std::numeric_limits<double>::infinity();
   if (m < size_t(n) + 2) return kNone;
+  // Column j is u^(j - 1) up to u^degree, then u^-2, u^-3, ...
+  const auto power = [degree](int32_t j) { return j < degree + 2 ? j - 1 : degree - j; };
   std::vector<double> q(m * size_t(n));
   for (int32_t j = 0; j < n; j++)
-    for (size_t i = 0; i < m; i++) q[size_t(j) * m + i] = std::pow(u[i], j - 1) / y[i];
-  std::array<std::array<double, kTailTerms>, kTailTerms> r{};
+    for (size_t i = 0; i < m; i++) q[size_t(j) * m + i] = std::pow(u[i], power(j)) / y[i];
+  std::array<std::array<double, kTailTerms + kTailFarTerms>, kTailTerms + kTailFarTerms> r{};
   const auto column = [&](int32_t j) { return q.data() + size_t(j) * m; };
   for (int32_t j = 0; j < n; j++) {
     for (int32_t pass = 0; pass < 2; pass++)
@@ -142,18 +154,21 @@ double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>
     r[size_t(j)][size_t(j)] = norm;
     for (size_t i = 0; i < m; i++) column(j)[i] /= norm;
   }
-  p.fill(0.0);
+  std::array<double, kTailTerms + kTailFarTerms> c{};
   for (int32_t j = n - 1; j >= 0; j--) {
     double z = 0.0;
     for (size_t i = 0; i < m; i++) z += column(j)[i];
-    for (int32_t k = j + 1; k < n; k++) z -= r[size_t(j)][size_t(k)] * p[size_t(k)];
-    p[size_t(j)] = z / r[size_t(j)][size_t(j)];
+    for (int32_t k = j + 1; k < n; k++) z -= r[size_t(j)][size_t(k)] * c[size_t(k)];
+    c[size_t(j)] = z / r[size_t(j)][size_t(j)];
   }
+  p.fill(0.0);
+  farOut.fill(0.0);
+  for (int32_t j = 0; j < n; j++)
+    (j < degree + 2 ? p[size_t(j)] : farOut[size_t(j - degree - 2)]) = c[size_t(j)];
   double sum = 0.0;
   for (size_t i = 0; i < m; i++) {
     double v = 0.0;
-    for (int32_t j = degree; j >= 0; j--) v = v * u[i] + p[size_t(j + 1)];
-    v += p[0] / u[i];
+    for (int32_t j = 0; j < n; j++) v += c[size_t(j)] * std::pow(u[i], power(j));
     sum += (v / y[i] - 1.0) * (v / y[i] - 1.0);
   }
   const double rms = std::sqrt(sum / double(m));
@@ -178,9 +193,11 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   }
   std::array<double, kTailMaxOrder + 1> misses{};
   std::array<std::array<double, kTailTerms>, kTailMaxOrder + 1> fits{};
+  std::array<double, kTailFarTerms> far{}, unused{};
   double best = std::numeric_limits<double>::infinity();
   for (int32_t d = 0; d <= kTailMaxOrder; d++) {
-    misses[size_t(d)] = FitTailPolynomial(u, y, d, fits[size_t(d)]);
+    misses[size_t(d)] =
+        FitTailPolynomial(u, y, d, fits[size_t(d)], d == 0 ? far : unused, d == 0 ? kTailFarTerms : 0);
     // A polynomial that falls towards the end is no roll-off.
     if (d > 0 && !(fits[size_t(d)][size_t(d + 1)] > 0.0))
       misses[size_t(d)] = std::numeric_limits<double>::infinity();
@@ -192,6 +209,7 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   while (misses[size_t(n)] > 2.0 * best + kTailFloor) n++;
   reading.order = n;
   reading.p = fits[size_t(n)];
+  if (n == 0) reading.far = far;
   reading.known = n == 0 || misses[size_t(n - 1)] > kTailFewerFits * (best + kTailFloor);
   // The tail must stay a level: P above 0 over the octave and more the work grid reaches.
   for (double v = 1.0; v <= 6.0 && reading.known; v += 0.25)

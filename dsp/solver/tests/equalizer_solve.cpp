@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <complex>
 #include <cstdio>
@@ -1224,6 +1225,65 @@ TEST_F(EqualizerSolve, ABoostNoRollOffHoldsIsRefused) {
     ASSERT_TRUE(e[size_t(i)].re == before[size_t(i)].re && e[size_t(i)].im == 0.0f) << i;
 }
 
+// A baffle step or a resonance inside the band is what every measured driver has: a first-order
+// shelf of -6 to +6 dB at 100 Hz to 5 kHz, or a peak or dip of 6 dB (Q 1 to 3) at 150 Hz to 5 kHz,
+// on a driver flat beyond both ends of the grid, on high-passes of the second and fourth order
+// (Butterworth, Q 1 and 2, at 15 to 60 Hz) or under a 6 kHz low-pass. Minimum phase, each has a
+// stable inverse: under the default tails, the treble slope 0 or both slopes 0, at 44.1, 48 and
+// 96 kHz and delays of 0, 3 and 25 ms, the taps played through the driver (closed form) follow
+// the flat target times the stated roll-offs within 0.5 dB / 5 degrees from 50 Hz to 10 kHz,
+// nothing more is said, and the taps play at most +12 dB from 0 Hz. The level next to an edge,
+// a shelf's or a peak's skirt, was once read as a roll-off beyond the grid: a +1 dB shelf at
+// 2 kHz played 45 degrees late at 10 kHz, a +6 dB peak at 150 Hz 87 degrees early at 50 Hz.
+TEST_F(EqualizerSolve, ShelvesAndPeaksInBandPlayTheirInverse) {
+  std::vector<EqTableDriver> drivers;
+  for (const double hz : {100.0, 400.0, 2000.0, 5000.0})
+    for (const double db : {-6.0, -3.0, 1.0, 3.0, 6.0}) drivers.push_back({0, 0, 0, 0, 0, hz, db});
+  for (const double hz : {150.0, 1000.0, 5000.0})
+    for (const double db : {-6.0, 6.0})
+      for (const double q : {1.0, 3.0}) drivers.push_back({0, 0, 0, 0, 0, 0, 0, hz, db, q});
+  drivers.push_back({0, 0, 0, 0, 0, 0, 0, 150.0, 6.0, 1.5});
+  drivers.push_back({2, 0.0, 40.0, 0, 0, 2000.0, 6.0});
+  drivers.push_back({2, 2.0, 15.0, 0, 0, 2000.0, 3.0});
+  drivers.push_back({4, 1.0, 60.0, 2, 6000.0, 0, 0, 150.0, 6.0, 1.5});
+  drivers.push_back({0, 0, 0, 2, 6000.0, 2000.0, 3.0});
+  drivers.push_back({1, 0.0, 30.0, 2, 14000.0, 0, 0, 1000.0, -6.0, 2.0});
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  int32_t n = 0;
+  for (const EqTableDriver& driver : drivers) {
+    const int32_t tails = n % 3;  // 0 default, 1 the treble slope 0, 2 both slopes 0
+    SetStreamSampleRateIndex(4 + (n / 3) % 3);
+    const double delayMs = std::array{0.0, 3.0, 25.0}[size_t(n % 3 + n / 9) % 3];
+    n++;
+    const double fs = StreamSampleRateHz();
+    char name[200];
+    std::snprintf(name, sizeof name, "%s at %.0f Hz, tails %d, %.0f ms", driver.Name().c_str(), fs,
+                  tails, delayMs);
+    SCOPED_TRACE(name);
+    ResetEqualizerSettings();
+    if (tails >= 1) EqualizerSettings.low_pass_slope[0] = 0.0f;
+    if (tails >= 2) EqualizerSettings.high_pass_slope[0] = 0.0f;
+    EqualizerSettings.delay_ms[0] = float(delayMs);
+    EqualizerSettings.output_link[0] = 1.0f;
+    SetDriverResponse(*CurrentDriverRecord, driver);
+    plat::ClearMessageBoxRecord();
+    ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+    const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    const auto [played_db, played_deg] = PlayedAgainstStated(taps, driver, stated, delayMs, fs);
+    const double boost = PlayedBoostDb(taps);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg, boost %.2f dB; %s %s\n", name,
+                played_db, played_deg, boost, EqualizerBoostLimitText(1).c_str(),
+                EqualizerPlayedMissText(1).c_str());
+    EXPECT_LT(played_db, 0.5);
+    EXPECT_LT(played_deg, 5.0);
+    EXPECT_LE(boost, 12.0);
+    EXPECT_EQ(EqualizerTailOrderText(1), "");
+    EXPECT_EQ(EqualizerPlayedMissText(1), "");
+  }
+}
+
 // Bin k is E at its own frequency k df, linear between the grid points around it. Bins 0..3 lie
 // below the 20.18 Hz start: they hold the equalizer a real filter plays there, the closed form
 // of the flat target times the stated roll-off over the driver (within 0.5 dB and 5 degrees;
@@ -1459,4 +1519,5 @@ INSTANTIATE_TEST_SUITE_P(
 
 }  // namespace
 }  // namespace kv::equalizer_solve_test
+
 
