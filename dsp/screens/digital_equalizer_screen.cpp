@@ -294,6 +294,11 @@ void EqStart(plat::Hwnd dialog) {
     WarnFromFrame(kEqNoWayText);
     return;
   }
+  // A design refused for its boost has no filter to start.
+  if (const int32_t d = EqualizerRefusedOutput(); d != 0) {
+    WarnFromFrame(EqualizerBoostRefusalText(d));
+    return;
+  }
   StartDspStream(DigitalEqualizerScreen, dialog, DigitalFilterChannelCount(mode) / 2,
                  kDigitalEqualizerReadoutAt);
 }

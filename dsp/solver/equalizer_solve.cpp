@@ -65,6 +65,7 @@ constexpr double kEqBoostHeadroomDb = 0.02;
 constexpr double kEqBoostMarginCapDb = 6.0;
 
 ComplexPair g_eq_transfers[kEqualizerOutputs - 1][kEqualizerGridPoints];  // outputs 2..5
+int32_t g_eq_refused_output = 0;  // the first output the last design solve refused, 0: none
 EqualizerBoostLimit g_eq_limits[kEqualizerOutputs];
 ComplexPair g_eq_network[kEqualizerOutputs][kEqualizerGridPoints];  // a solve's H_d
 
@@ -720,6 +721,7 @@ BassContinuation g_eq_below[kEqualizerOutputs];  // each output's at its last so
 struct PlayedMiss {
   double db = 0.0;
   double degrees = 0.0;
+  bool assumed = false;  // the design's driver stood in for a measured phase
 };
 PlayedMiss g_eq_played_miss[kEqualizerOutputs];  // each output's at its last design
 
@@ -775,10 +777,14 @@ PlayedMiss PlayedMissOf(const ComplexPair* e, const ComplexPair* m, const Driver
     if (!judged(i)) continue;
     const EqComplex w = want(i);
     EqComplex d = MeasuredResponse(driver, i);
-    if (!measured || !usable(d)) d = EqComplex(m[i].re, m[i].im);
+    if (!measured || !usable(d)) {
+      d = EqComplex(m[i].re, m[i].im);
+      miss.assumed = true;
+    }
     const EqComplex got = played[i] * d;
     if (!(std::abs(got) > 0.0)) {
-      miss = {999.0, 180.0};
+      miss.db = 999.0;
+      miss.degrees = 180.0;
       continue;
     }
     miss.db = std::max(miss.db, std::fabs(20.0 * std::log10(std::abs(got) / std::abs(w))));
@@ -957,6 +963,10 @@ std::string EqualizerBoostRefusalText(int32_t d) {
   return text;
 }
 
+int32_t EqualizerRefusedOutput() {
+  return g_eq_refused_output;
+}
+
 std::string EqualizerBoostLimitText(int32_t d) {
   const std::string said = DescribeBoostLimit(EqualizerOutputBoostLimit(d));
   return said.empty() ? said : "Driver " + std::to_string(d) + ": " + said;
@@ -998,6 +1008,12 @@ std::string EqualizerPlayedMissText(int32_t d) {
                 kEqPlayedToHz / 1000.0);
   return "Driver " + std::to_string(d) + ": Filter Misses The Design By " + MissFigure(db) +
          " dB / " + MissFigure(degrees) + " Deg" + range;
+}
+
+std::string EqualizerAssumedPhaseText(int32_t d) {
+  if (d < 1 || d > kEqualizerOutputs || !g_eq_played_miss[d - 1].assumed) return {};
+  return "Driver " + std::to_string(d) +
+         ": No Measured Phase: Played Against The Minimum Phase Of Its SPL";
 }
 
 std::string EqualizerTailOrderText(int32_t d) {
@@ -1235,6 +1251,7 @@ int32_t SolveEqualizerNetwork() {
   if (SolveNetworkIntoScratch(choice) != 0) return 1;
 
   std::array<bool, kEqualizerOutputs> refused{};
+  g_eq_refused_output = 0;
   for (int32_t n = 0; n < choice.count; n++) {
     const EqOutput& out = choice.list[n];
     ComplexPair* bins = buffers.driverTransferBins[out.d - 1];
@@ -1301,7 +1318,10 @@ int32_t SolveEqualizerNetwork() {
   }
   const int32_t built = BuildFullFiltersFallingFrom(links.data(), fallStarts.data());
   for (int32_t d = 1; d <= kEqualizerOutputs; d++)
-    if (refused[size_t(d - 1)]) return WarnUser(FrameWindow, EqualizerBoostRefusalText(d));
+    if (refused[size_t(d - 1)]) {
+      g_eq_refused_output = d;
+      return WarnUser(FrameWindow, EqualizerBoostRefusalText(d));
+    }
   return built;
 }
 

@@ -110,6 +110,8 @@ std::string DescribeBoostLimit(const EqualizerBoostLimit& limit);
 // What a solve says when no roll-off holds output d's boost, or its taps would still play past
 // it: "Driver 1: EQ Boost Cannot Be Held To +12 dB: No Filter Designed, Output Silent".
 std::string EqualizerBoostRefusalText(int32_t d);
+// The first output the last design solve refused so (0: none), whose filter must not be started.
+int32_t EqualizerRefusedOutput();
 // Output d's limit as the last solve of it left it (none for another d).
 const EqualizerBoostLimit& EqualizerOutputBoostLimit(int32_t d);
 // What the screen says of it: "Driver 1: EQ Boost Limited To +12 dB, Target Rolled Off Below
@@ -128,6 +130,13 @@ double EqualizerPlayedMissDegrees(int32_t d);
 // beyond 0.5 dB or 5 degrees): "Driver 1: Filter Misses The Design By 0.55 dB / 25 Deg From 50
 // Hz To 10 kHz", each figure to two significant figures; empty otherwise.
 std::string EqualizerPlayedMissText(int32_t d);
+
+// Which driver phase the miss was judged against: where the record holds no complex response of
+// its own SPL (an SPL curve alone, or a pair more than 1 dB off it), the design's minimum phase of
+// that SPL with the tails it read or set stood in, and the screen says so: "Driver 1: No
+// Measured Phase: Played Against The Minimum Phase Of Its SPL" (the tail line names a tail set
+// where the level left one unknown); empty where the measured response was judged.
+std::string EqualizerAssumedPhaseText(int32_t d);
 
 // The tails of an output's driver beyond the grid are read from its measured level, each the
 // driver's own roll-off (its order, lower or steeper than the output's slope, none where it is

@@ -494,6 +494,73 @@ TEST_F(DigitalEqualizerScreenTest, FreshTailsPlayAndAnUnknownOrderIsSaid) {
   EXPECT_GT(SecondLineInk(), 30);
 }
 
+// A record with an SPL curve alone whose bass ripples (no clean roll-off, its order unknown):
+// "1. Calculate" designs it and the plot says, on a third dark-red line, that the miss is judged
+// against the minimum phase of its SPL. With "60" typed as the high-pass slope the rise below
+// the grid is steeper than any roll-off the limit places: the design is refused with its reason,
+// link 1's taps are silent, and "2. Start EQ" refuses to start that filter; the slope typed back
+// designs and starts again.
+TEST_F(DigitalEqualizerScreenTest, APhaseAssumedIsSaidAndABoostNotHeldIsNotStarted) {
+  const auto ThirdLineInk = [] {
+    const plat::Image picture = plat::CaptureClientArea(WindowHandle(kWinDigitalEqualizerDesign));
+    const int32_t w = ChildClientSize[kWinDigitalEqualizerDesign].width;
+    int32_t ink = 0;
+    for (int32_t y = 50; y < 63; ++y)
+      for (int32_t x = 66; x < std::min(w, 460); ++x)
+        if (picture.Pixel(x, y) == plat::Rgb(164, 0, 0)) ++ink;
+    return ink;
+  };
+  OpenScreen();
+  DriverRecord& driver = *CurrentDriverRecord;
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    const double ripple =
+        f < 160.0 ? 1.0 + 0.1 * std::sin(8.0 * M_PI * std::log2(f / 20.0)) : 1.0;
+    driver.curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(DeScreenHighPass(f)) * ripple));
+    driver.curves.spl_real[i] = 0.0f;
+    driver.curves.spl_imag[i] = 0.0f;
+  }
+  SwitchOn(1);
+  Type(kDspLink1, "1");
+  Press(kDspCalculate);
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_FALSE(EqualizerBoostLimitText(1).empty());
+  EXPECT_FALSE(EqualizerTailOrderText(1).empty());
+  EXPECT_EQ(EqualizerAssumedPhaseText(1),
+            "Driver 1: No Measured Phase: Played Against The Minimum Phase Of Its SPL");
+  EXPECT_GT(ThirdLineInk(), 30);
+
+  const std::string refusal =
+      "Driver 1: EQ Boost Cannot Be Held To +12 dB: No Filter Designed, Output Silent";
+  Type(kDeTail1 + 1, "60");
+  Press(kDspCalculate);
+  plat::PumpMessages();
+  EXPECT_EQ(Messages(), std::vector<std::string>{refusal});
+  for (const double t : LinkTaps(StoreDspBuffers(), 1)) ASSERT_EQ(t, 0.0);
+  plat::ClearMessageBoxRecord();
+  Press(kDspWay2);
+  Press(kDspStart);
+  plat::PumpMessages();
+  EXPECT_EQ(StreamRunning, 0);
+  EXPECT_EQ(WaveIoState.waveOut, nullptr);
+  EXPECT_EQ(Messages(), std::vector<std::string>{refusal});
+
+  plat::ClearMessageBoxRecord();
+  Type(kDeTail1 + 1, "12");
+  Press(kDspCalculate);
+  plat::PumpMessages();
+  EXPECT_TRUE(Messages().empty());
+  double energy = 0.0;
+  for (const double t : LinkTaps(StoreDspBuffers(), 1)) energy += t * t;
+  EXPECT_GT(energy, 0.1);
+  Press(kDspStart);
+  EXPECT_EQ(StreamRunning, 1);
+  Press(kDspStop);
+  EXPECT_EQ(StreamRunning, 0);
+  EXPECT_TRUE(Messages().empty());
+}
+
 // ---- Refusals and bad input ----------------------------------------------------------------
 
 // Start with no way chosen is refused with nothing opened; at 22050 Hz the rate message.

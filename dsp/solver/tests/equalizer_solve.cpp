@@ -1003,12 +1003,15 @@ TEST_F(EqualizerSolve, TheMissIsJudgedThroughTheMeasuredDriver) {
   EXPECT_GT(played_deg, 170.0);
   ASSERT_FALSE(EqualizerPlayedMissText(1).empty());
   ExpectMissSaidOrPlayed(played_db, played_deg);
+  EXPECT_EQ(EqualizerAssumedPhaseText(1), "");
 
   SetDriverResponse(*CurrentDriverRecord, EqHighPass60);
   std::fill_n(CurrentDriverRecord->curves.spl_real, kGridPoints, 1.0f);
   std::fill_n(CurrentDriverRecord->curves.spl_imag, kGridPoints, 0.0f);
   ASSERT_EQ(SolveEqualizerNetwork(), 0);
   EXPECT_EQ(EqualizerPlayedMissText(1), "");
+  EXPECT_EQ(EqualizerAssumedPhaseText(1),
+            "Driver 1: No Measured Phase: Played Against The Minimum Phase Of Its SPL");
   EXPECT_LT(EqualizerPlayedMissDb(1), 0.5);
   EXPECT_LT(EqualizerPlayedMissDegrees(1), 5.0);
 }
@@ -1280,7 +1283,59 @@ TEST_F(EqualizerSolve, ShelvesAndPeaksInBandPlayTheirInverse) {
     EXPECT_LT(played_deg, 5.0);
     EXPECT_LE(boost, 12.0);
     EXPECT_EQ(EqualizerTailOrderText(1), "");
+    EXPECT_EQ(EqualizerAssumedPhaseText(1), "") << "the measured phase is judged";
     EXPECT_EQ(EqualizerPlayedMissText(1), "");
+  }
+}
+
+// Records with an SPL curve alone (the complex pair 0): eight drivers in closed form, among them
+// a Q 3 peak at 12 kHz and a -3 dB shelf at 400 Hz under a 4 kHz low-pass, at the three rates. The
+// miss cannot be judged against a measured phase: the screen says that the minimum phase of the
+// SPL stood in. Where both tails were read from the level (no tail line), that minimum phase is
+// the driver's own, and the taps played through the driver (closed form) follow the target times
+// the stated roll-offs within 0.5 dB / 5 degrees from 50 Hz to 10 kHz; where the level left a
+// tail unknown (the peak at 12 kHz reaches the grid's top), the tail set in its place is said
+// beside it, so that what the miss line judges is named on the screen.
+TEST_F(EqualizerSolve, ARecordWithoutPhaseSaysWhichPhaseWasAssumed) {
+  const EqTableDriver drivers[] = {
+      {2, 0.0, 40.0, 0, 0.0},
+      {0, 0, 0, 1, 4000.0, 400.0, -3.0},
+      {0, 0, 0, 0, 0.0, 0, 0, 12000.0, 6.0, 3.0},
+      {0, 0, 0, 0, 0.0, 0, 0, 150.0, 6.0, 1.5},
+      {0, 0, 0, 0, 0.0, 2000.0, 3.0},
+      {4, 1.0, 60.0, 2, 6000.0},
+      {0, 0, 0, 0, 0.0},
+      {2, 2.0, 15.0, 2, 10000.0},
+  };
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  int32_t n = 0;
+  for (const EqTableDriver& driver : drivers) {
+    SetStreamSampleRateIndex(4 + n++ % 3);
+    const double fs = StreamSampleRateHz();
+    SCOPED_TRACE(driver.Name() + " at " + std::to_string(int32_t(fs)) + " Hz");
+    ResetEqualizerSettings();
+    EqualizerSettings.output_link[0] = 1.0f;
+    SetDriverResponse(*CurrentDriverRecord, driver);
+    std::fill_n(CurrentDriverRecord->curves.spl_real, kGridPoints, 0.0f);
+    std::fill_n(CurrentDriverRecord->curves.spl_imag, kGridPoints, 0.0f);
+    ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+    EXPECT_EQ(EqualizerAssumedPhaseText(1),
+              "Driver 1: No Measured Phase: Played Against The Minimum Phase Of Its SPL");
+    const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    const auto [played_db, played_deg] = PlayedAgainstStated(taps, driver, stated, 0.0, fs);
+    std::printf("[ measured ] SPL only, %s at %.0f Hz: played %.3f dB %.2f deg; %s %s\n",
+                driver.Name().c_str(), fs, played_db, played_deg,
+                EqualizerTailOrderText(1).c_str(), EqualizerPlayedMissText(1).c_str());
+    EXPECT_LE(PlayedBoostDb(taps), 12.0);
+    if (driver.peakHz == 12000.0) {
+      EXPECT_EQ(EqualizerTailOrderText(1).rfind("Driver 1: Tail Order Unknown Above", 0), 0u);
+      continue;
+    }
+    EXPECT_EQ(EqualizerTailOrderText(1), "");
+    EXPECT_LT(played_db, 0.5);
+    EXPECT_LT(played_deg, 5.0);
   }
 }
 
