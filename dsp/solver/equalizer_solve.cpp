@@ -851,7 +851,9 @@ void Equalize(const EqOutput& out, int32_t level_slot, double marginDb = kEqPlay
 // Butterworth section never gains, so together they hold the whole band), and then each is
 // moved out again as far as the whole band allows with the other in place.
 // A rise without end below the grid (bassRise above 0.05) is a bass excess as well; its roll-off is
-// at least of that order, so that |E| times it comes to an end at 0 Hz.
+// at least of that order, so that |E| times it comes to an end at 0 Hz. A corner that no place
+// holds at its order is tried a step steeper; a rise steeper than the eighth order, or an end no
+// section up to it holds, refuses the limit and leaves E as it was.
 EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reach) {
   // A rise of a twentieth of an order (a network's own tilt at the grid's first points) passes
   // the limit nowhere a filter plays.

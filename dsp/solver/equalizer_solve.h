@@ -66,7 +66,9 @@ int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& ta
 // per octave towards that end, at the corner that holds |E_d| within the limit (the equalizer's
 // in whole hertz, moved inward to the next one, so that the corner the screen names is the
 // applied one); when both ends exceed it, the two corners are placed together so that the whole
-// band holds. The solve says so, naming every corner.
+// band holds. The solve says so, naming every corner. Where no section up to the eighth order
+// holds an end, the limit is refused (EqualizerBoostLimit::refused) and the design solve plays
+// nothing of that output.
 constexpr double kEqualizerMaxBoostDb = 12.0;
 
 struct EqualizerBoostLimit {

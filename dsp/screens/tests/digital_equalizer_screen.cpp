@@ -151,6 +151,17 @@ class DigitalEqualizerScreenTest : public testing::StartedProgram {
     return plat::ShownMessageTexts();
   }
 
+  // The dark-red pixels of the plot's text line n (1 the first) under its top edge.
+  static int32_t LineInk(int32_t n) {
+    const plat::Image picture = plat::CaptureClientArea(WindowHandle(kWinDigitalEqualizerDesign));
+    const int32_t w = ChildClientSize[kWinDigitalEqualizerDesign].width;
+    int32_t ink = 0;
+    for (int32_t y = 24 + 13 * (n - 1); y < 37 + 13 * (n - 1); ++y)
+      for (int32_t x = 66; x < std::min(w, 460); ++x)
+        if (picture.Pixel(x, y) == plat::Rgb(164, 0, 0)) ++ink;
+    return ink;
+  }
+
   static std::string ReadFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::stringstream s;
@@ -242,11 +253,7 @@ TEST_F(DigitalEqualizerScreenTest, DriverIsEqualizedShownExportedAndPlayed) {
   EXPECT_EQ(EqualizerBoostLimitText(1), said);
   EXPECT_EQ(EqualizerPlayedMissText(1), "") << "the taps play the design";
   // The line is on the picture, in dark red under the plot's top edge.
-  int32_t lineInk = 0;
-  for (int32_t y = 24; y < 37; ++y)
-    for (int32_t x = 66; x < std::min(w, 460); ++x)
-      if (picture.Pixel(x, y) == plat::Rgb(164, 0, 0)) ++lineInk;
-  EXPECT_GT(lineInk, 100);
+  EXPECT_GT(LineInk(1), 100);
   for (int32_t i : {20, 60, 100}) {
     const int32_t x = design_plot_test::Column(i, w);
     const double f = FrequencyGrid[i], u = corner / f;
@@ -392,19 +399,13 @@ TEST_F(DigitalEqualizerScreenTest, ADelayTheTapsCannotHoldIsSaidOnThePlot) {
   SwitchOn(1);
   Type(kDeTail1 + 3, "0");  // no low-pass tail
   Type(kDspLink1, "1");
-  const plat::Hwnd window = WindowHandle(kWinDigitalEqualizerDesign);
-  const int32_t w = ChildClientSize[kWinDigitalEqualizerDesign].width;
   for (const char* delay : {"5", "250"}) {
     SCOPED_TRACE(delay);
     Type(kDspDelay1, delay);
     Press(kDspCalculate);
     plat::PumpMessages();
     EXPECT_TRUE(Messages().empty());
-    const plat::Image picture = plat::CaptureClientArea(window);
-    int32_t secondLineInk = 0;
-    for (int32_t y = 37; y < 50; ++y)
-      for (int32_t x = 66; x < std::min(w, 460); ++x)
-        if (picture.Pixel(x, y) == plat::Rgb(164, 0, 0)) ++secondLineInk;
+    const int32_t secondLineInk = LineInk(2);
     ASSERT_FALSE(EqualizerBoostLimitText(1).empty());
     const std::string said = EqualizerPlayedMissText(1);
     if (std::string(delay) == "5") {
@@ -431,16 +432,6 @@ TEST_F(DigitalEqualizerScreenTest, ADelayTheTapsCannotHoldIsSaidOnThePlot) {
 // whose bass ripples by 0.8 dB (no clean roll-off) leaves its order unknown: with "18" typed as
 // the high-pass slope the plot says so on a second dark-red line.
 TEST_F(DigitalEqualizerScreenTest, FreshTailsPlayAndAnUnknownOrderIsSaid) {
-  // The dark-red pixels of the plot's second line under its top edge.
-  const auto SecondLineInk = [] {
-    const plat::Image picture = plat::CaptureClientArea(WindowHandle(kWinDigitalEqualizerDesign));
-    const int32_t w = ChildClientSize[kWinDigitalEqualizerDesign].width;
-    int32_t ink = 0;
-    for (int32_t y = 37; y < 50; ++y)
-      for (int32_t x = 66; x < std::min(w, 460); ++x)
-        if (picture.Pixel(x, y) == plat::Rgb(164, 0, 0)) ++ink;
-    return ink;
-  };
   OpenScreen();
   SwitchOn(1);
   Type(kDspLink1, "1");
@@ -484,14 +475,14 @@ TEST_F(DigitalEqualizerScreenTest, FreshTailsPlayAndAnUnknownOrderIsSaid) {
     driver.curves.spl_real[i] = float(v.real());
     driver.curves.spl_imag[i] = float(v.imag());
   }
-  EXPECT_EQ(SecondLineInk(), 0) << "the plot says the limit alone";
+  EXPECT_EQ(LineInk(2), 0) << "the plot says the limit alone";
   Type(kDeTail1 + 1, "18");
   Press(kDspCalculate);
   plat::PumpMessages();
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(EqualizerTailOrderText(1),
             "Driver 1: Tail Order Unknown Below 21 Hz, 18 dB/Oct As Set");
-  EXPECT_GT(SecondLineInk(), 30);
+  EXPECT_GT(LineInk(2), 30);
 }
 
 // A record with an SPL curve alone whose bass ripples (no clean roll-off, its order unknown):
@@ -501,15 +492,6 @@ TEST_F(DigitalEqualizerScreenTest, FreshTailsPlayAndAnUnknownOrderIsSaid) {
 // link 1's taps are silent, and "2. Start EQ" refuses to start that filter; the slope typed back
 // designs and starts again.
 TEST_F(DigitalEqualizerScreenTest, APhaseAssumedIsSaidAndABoostNotHeldIsNotStarted) {
-  const auto ThirdLineInk = [] {
-    const plat::Image picture = plat::CaptureClientArea(WindowHandle(kWinDigitalEqualizerDesign));
-    const int32_t w = ChildClientSize[kWinDigitalEqualizerDesign].width;
-    int32_t ink = 0;
-    for (int32_t y = 50; y < 63; ++y)
-      for (int32_t x = 66; x < std::min(w, 460); ++x)
-        if (picture.Pixel(x, y) == plat::Rgb(164, 0, 0)) ++ink;
-    return ink;
-  };
   OpenScreen();
   DriverRecord& driver = *CurrentDriverRecord;
   for (int32_t i = 0; i < kGridPoints; i++) {
@@ -529,7 +511,7 @@ TEST_F(DigitalEqualizerScreenTest, APhaseAssumedIsSaidAndABoostNotHeldIsNotStart
   EXPECT_FALSE(EqualizerTailOrderText(1).empty());
   EXPECT_EQ(EqualizerAssumedPhaseText(1),
             "Driver 1: No Measured Phase: Played Against The Minimum Phase Of Its SPL");
-  EXPECT_GT(ThirdLineInk(), 30);
+  EXPECT_GT(LineInk(3), 30);
 
   const std::string refusal =
       "Driver 1: EQ Boost Cannot Be Held To +12 dB: No Filter Designed, Output Silent";
