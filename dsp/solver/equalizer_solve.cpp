@@ -197,8 +197,8 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   std::array<double, kTailFarTerms> far{}, unused{};
   double best = std::numeric_limits<double>::infinity();
   for (int32_t d = 0; d <= kTailMaxOrder; d++) {
-    misses[size_t(d)] =
-        FitTailPolynomial(u, y, d, fits[size_t(d)], d == 0 ? far : unused, d == 0 ? kTailFarTerms : 0);
+    misses[size_t(d)] = FitTailPolynomial(u, y, d, fits[size_t(d)], d == 0 ? far : unused,
+                                          d == 0 ? kTailFarTerms : 0);
     // A polynomial that falls towards the end is no roll-off.
     if (d > 0 && !(fits[size_t(d)][size_t(d + 1)] > 0.0))
       misses[size_t(d)] = std::numeric_limits<double>::infinity();

@@ -496,9 +496,9 @@ TEST_F(DigitalEqualizerScreenTest, APhaseAssumedIsSaidAndABoostNotHeldIsNotStart
   DriverRecord& driver = *CurrentDriverRecord;
   for (int32_t i = 0; i < kGridPoints; i++) {
     const double f = FrequencyGrid[i];
-    const double ripple =
-        f < 160.0 ? 1.0 + 0.1 * std::sin(8.0 * M_PI * std::log2(f / 20.0)) : 1.0;
-    driver.curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(DeScreenHighPass(f)) * ripple));
+    const double ripple = f < 160.0 ? 1.0 + 0.1 * std::sin(8.0 * M_PI * std::log2(f / 20.0)) : 1.0;
+    driver.curves.spl_db[i] =
+        float(90.0 + 20.0 * std::log10(std::abs(DeScreenHighPass(f)) * ripple));
     driver.curves.spl_real[i] = 0.0f;
     driver.curves.spl_imag[i] = 0.0f;
   }

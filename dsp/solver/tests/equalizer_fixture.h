@@ -46,7 +46,8 @@ constexpr int32_t kEqRate48kIndex = 5;
 constexpr int32_t kEqLastBin = 3413;  // the last bin below 20 kHz at 48 kHz
 
 // The network at f with every loudspeaker a resistor of `ohms`.
-inline Cd EqNetworkAt(const std::vector<CircuitPart>& parts, double f, int32_t net, double ohms = 8.0) {
+inline Cd EqNetworkAt(const std::vector<CircuitPart>& parts, double f, int32_t net,
+                      double ohms = 8.0) {
   return ReferenceOf(parts, f, DriverModel{ohms, 0.0}, 0.001).Solve()[net];
 }
 
