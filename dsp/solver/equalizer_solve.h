@@ -172,7 +172,9 @@ int32_t SolveEqualizerNetwork();
 
 // The system solve: E_d as above with the EQ levels into curves 26 + d, and the sum of D_d E_d
 // over the processed outputs into curve 25 (dB) and 26 (degrees, kept where the real part is
-// 0). No bins, no filters. Returns 0, or 1 after its message with nothing changed.
+// 0). No bins, no filters. Returns 0, or 1 after its message with nothing changed; an output
+// whose boost no roll-off holds returns 1 after EqualizerBoostRefusalText, the transfers and EQ
+// curves of the outputs up to it written, the system curves not.
 int32_t SolveEqualizerNetworkAlt();
 
 }  // namespace kv
