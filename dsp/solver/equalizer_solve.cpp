@@ -490,7 +490,10 @@ int32_t RollOffOrder(const ComplexPair* e, bool low) {
     riseDb =
         std::max(riseDb, 20.0 * std::log10(MagnitudeAt(e, i) / std::max(MagnitudeAt(e, k), 1e-30)));
   }
-  return std::clamp(int32_t(std::ceil(riseDb / 6.0206 - 0.25)), 1, 8);
+  // Clamped before it is a whole number: a rise without bound (an infinite point) is the
+  // steepest order, none that is no number the first.
+  const double order = std::ceil(riseDb / 6.0206 - 0.25);
+  return order >= 1.0 ? int32_t(std::min(order, double(kBoostMaxOrder))) : 1;
 }
 
 // One end's roll-off: a Butterworth high-pass at the bass end (`low`), a low-pass at the treble
@@ -880,7 +883,8 @@ EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reac
   int32_t trebleOrder = 0;
   if (highExcess >= 0)
     trebleOrder = std::max(RollOffOrder(e, false),
-                           std::clamp(int32_t(std::ceil(reach.trebleFall - 0.05)), 1, 8));
+                           int32_t(std::clamp(std::ceil(reach.trebleFall - 0.05), 1.0,
+                                              double(kBoostMaxOrder))));
   RollOff treble{false, trebleOrder, 0.0};
   // A corner that no place holds at the end's order is tried again a step steeper, to the
   // steepest section there is; one that holds at none refuses the limit.

@@ -9,6 +9,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -215,6 +216,15 @@ TEST_F(EqualizerSolve, ABoostNoRollOffHoldsIsRefused) {
   EXPECT_EQ(DescribeBoostLimit(limit), "");
   for (int32_t i = 0; i < kEqualizerGridPoints; i++)
     ASSERT_TRUE(e[size_t(i)].re == before[size_t(i)].re && e[size_t(i)].im == 0.0f) << i;
+
+  // An end no section of any order holds (a boost without bound at one point of the treble
+  // half): no corner is placed at any order up to the eighth, and the limit is refused.
+  std::vector<ComplexPair> flat(kEqualizerGridPoints, ComplexPair{1.0f, 0.0f});
+  flat[600] = {std::numeric_limits<float>::infinity(), 0.0f};
+  const EqualizerBoostLimit none = LimitBoostOnGrid(flat.data());
+  EXPECT_TRUE(none.refused);
+  EXPECT_FALSE(none.limited);
+  EXPECT_EQ(flat[300].re, 1.0f);
 }
 
 // A baffle step or a resonance inside the band is what every measured driver has: a first-order
