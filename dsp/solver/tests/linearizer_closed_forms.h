@@ -124,8 +124,11 @@ inline FilterDeviation MeasurePlayed(const std::vector<double>& taps, double fs,
 // What a design said of its taps against what the test measured of them: nothing said where
 // they play within 0.5 dB and 5 degrees; else "Filter Misses The Design By <dB> dB / <deg> Deg
 // From <from> To <to>" with each figure within 10 % of the one measured (or within a tenth of
-// its bound, for a figure inside it). `said` may carry a prefix ("Left Channel: ").
-inline void ExpectMissSaidAsMeasured(const std::string& said, const FilterDeviation& measured) {
+// its bound, for a figure inside it, and `degreesSlack` more for the phase where the design
+// corrects an estimate of the system rather than its closed form). `said` may carry a prefix
+// ("Left Channel: ").
+inline void ExpectMissSaidAsMeasured(const std::string& said, const FilterDeviation& measured,
+                                     double degreesSlack = 0.0) {
   const bool plays = measured.db <= 0.5 && measured.degrees <= 5.0;
   const size_t at = said.find("Filter Misses The Design By ");
   if (plays) {
@@ -143,7 +146,8 @@ inline void ExpectMissSaidAsMeasured(const std::string& said, const FilterDeviat
             2)
       << said;
   EXPECT_NEAR(db, measured.db, std::max(0.1 * measured.db, 0.05)) << said;
-  EXPECT_NEAR(degrees, measured.degrees, std::max(0.1 * measured.degrees, 0.5)) << said;
+  EXPECT_NEAR(degrees, measured.degrees, std::max(0.1 * measured.degrees, 0.5) + degreesSlack)
+      << said;
 }
 
 }  // namespace kv::linearizer_closed_forms
