@@ -166,8 +166,14 @@ void LinearizerMinimumPhase(const MinimumPhaseTails& tails) {
 int32_t g_lastLead = kFirRotationTaps;
 EqualizerBoostLimit g_correctionLimit;
 FirPlayedMiss g_lastMiss;
-std::vector<float> g_lastTaps;     // the last design's taps, as link 1 holds them
-std::vector<float> g_wrappedTaps;  // its other cut, until the design's judge has chosen
+std::vector<float> g_lastTaps;  // the last design's taps, as link 1 holds them
+
+// A cut of the last design's impulse: its lead and taps.
+struct LinearizerCut {
+  int32_t lead = kFirRotationTaps;
+  std::vector<float> taps;
+};
+std::vector<LinearizerCut> g_cuts;  // the last design's cuts, until its judge has chosen
 
 // The filter's spectrum sampled 8 times as densely as its taps' own transform: bin k (k = 0 ..
 // kLinearizerDenseBins - 1) at k fs / kLinearizerDensePoints. Its impulse spans 8 times the taps,
@@ -184,8 +190,16 @@ constexpr int32_t kLinearizerDenseBins = kLinearizerDensePoints / 2;
 // to 0 at fs / 4): the step a phase leaves at fs / 2, or the advanced design's target where the
 // grid stops, rings for the whole span at the top of the band and holds nothing of the bass the
 // lead is for.
+//
+// The taps are cut with that lead from the impulse read whole, and from it wrapped round onto the
+// taps' own span (the taps' own transform then holds the bins at their frequencies, which keeps a
+// ring that no lead holds, such as an odd order's quarter turn at 0 Hz, true at the lowest bins);
+// where the taps cannot hold the lead and ring-out it needs, also with the longest lead they take
+// and with the lead in their middle. The design's judge (JudgeLastTaps) keeps the cut that plays
+// it best; the first stands until then.
 int32_t DesignWithLead(const ComplexPair* x) {
   const DspBuffers b = StoreDspBuffers();
+  g_cuts.clear();
   if (x == nullptr || !b.Complete()) return 1;
   std::vector<float> h(2 * size_t(kLinearizerDensePoints), 0.0f);
   std::copy_n(&x[0].re, 2 * size_t(kLinearizerDenseBins), h.begin());
@@ -204,39 +218,43 @@ int32_t DesignWithLead(const ComplexPair* x) {
                SharedFftWorkAreas.w);
   g_lastMiss = FirPlayedMiss{};
   g_lastMiss.split = FirLeadSplitForImpulse(faded.data(), kLinearizerDensePoints, kLeadEnergyShare);
-  g_lastLead = g_lastMiss.split.lead;
-  // Two cuts with that lead: from the impulse read whole, and from it wrapped round onto the
-  // taps' own span (the taps' own transform then holds the bins at their frequencies, which keeps
-  // a ring that no lead holds, such as an odd order's at 0 Hz, true at the lowest bins). The
-  // design's judge keeps the one that plays it better; the first stands until then.
+  const FirLeadSplit& split = g_lastMiss.split;
   std::vector<float> wrapped(2 * size_t(kFirTaps), 0.0f);
   for (int32_t n = 0; n < kLinearizerDensePoints; ++n)
     wrapped[2 * size_t(n % kFirTaps)] += h[2 * size_t(n)];
-  g_lastTaps.assign(kFirTaps, 0.0f);
-  g_wrappedTaps.assign(kFirTaps, 0.0f);
-  if (CutTapsFromImpulse(h.data(), kLinearizerDensePoints, g_lastLead, FirLeadOnset::Taps32,
-                         g_lastTaps.data()) != 0 ||
-      CutTapsFromImpulse(wrapped.data(), kFirTaps, g_lastLead, FirLeadOnset::Taps32,
-                         g_wrappedTaps.data()) != 0) {
-    // A transfer that is not finite: the link is silent.
-    std::fill(g_lastTaps.begin(), g_lastTaps.end(), 0.0f);
-    DesignLinkFromTaps(g_lastTaps.data(), 1);
-    g_lastTaps.clear();
-    g_wrappedTaps.clear();
-    return 1;
-  }
+  std::vector<int32_t> leads{split.lead};
+  if (!split.held)
+    for (const int32_t more : {std::min(split.neededLead, kFirMaxLeadTaps), kFirTaps / 2})
+      if (std::find(leads.begin(), leads.end(), more) == leads.end()) leads.push_back(more);
+  for (const int32_t lead : leads)
+    for (const auto& [impulse, points] : {std::pair{&h, kLinearizerDensePoints},
+                                          std::pair{&wrapped, kFirTaps}}) {
+      LinearizerCut cut{lead, std::vector<float>(kFirTaps, 0.0f)};
+      if (CutTapsFromImpulse(impulse->data(), points, lead, FirLeadOnset::Taps32,
+                             cut.taps.data()) != 0) {
+        // A transfer that is not finite: the link is silent.
+        g_cuts.clear();
+        g_lastTaps.clear();
+        std::fill(cut.taps.begin(), cut.taps.end(), 0.0f);
+        DesignLinkFromTaps(cut.taps.data(), 1);
+        return 1;
+      }
+      g_cuts.push_back(std::move(cut));
+    }
+  g_lastLead = g_cuts[0].lead;
+  g_lastTaps = g_cuts[0].taps;
   return DesignLinkFromTaps(g_lastTaps.data(), 1);
 }
 
-// How the last taps play, times `through` (what they correct) and the lead's delay back, against
-// `want` (what the design says plays) at the frequencies `at` gives (rising), where `want` lies
-// within 60 dB of its largest among them.
+// How taps cut with `lead` play, times `through` (what they correct) and the lead's delay back,
+// against `want` (what the design says plays) at the frequencies `at` gives (rising), where
+// `want` lies within 60 dB of its largest among them.
 template <typename At, typename Through, typename Want>
-FirPlayedMiss JudgeTaps(const std::vector<float>& taps, double fs, int32_t count, At at,
+FirPlayedMiss JudgeTaps(const LinearizerCut& cut, double fs, int32_t count, At at,
                         Through through, Want want) {
   FirPlayedMiss miss = g_lastMiss;
   miss.db = miss.degrees = 0.0;
-  if (taps.size() != size_t(kFirTaps) || count < 1) return miss;
+  if (cut.taps.size() != size_t(kFirTaps) || count < 1) return miss;
   miss.fromHz = at(0);
   miss.toHz = at(count - 1);
   double top = 0.0;
@@ -245,8 +263,8 @@ FirPlayedMiss JudgeTaps(const std::vector<float>& taps, double fs, int32_t count
     const Complex w = want(i);
     if (!(std::abs(w) > 1e-3 * top)) continue;
     const double f = at(i);
-    const Complex got = FirTapsResponse(taps.data(), f, fs) * through(i) *
-                        std::polar(1.0, 2.0 * std::numbers::pi * f * g_lastLead / fs);
+    const Complex got = FirTapsResponse(cut.taps.data(), f, fs) * through(i) *
+                        std::polar(1.0, 2.0 * std::numbers::pi * f * cut.lead / fs);
     if (!(std::abs(got) > 0.0) || !std::isfinite(std::abs(got))) {
       miss.db = 999.0;
       miss.degrees = 180.0;
@@ -259,22 +277,30 @@ FirPlayedMiss JudgeTaps(const std::vector<float>& taps, double fs, int32_t count
   return miss;
 }
 
-// The last design's two cuts judged, the one that misses less kept (in link 1 and as the last
-// taps) and its miss as the last design's.
+// The last design's cuts judged, the one that misses least kept (in link 1, as the last taps and
+// lead) and its miss as the last design's.
 template <typename At, typename Through, typename Want>
 void JudgeLastTaps(double fs, int32_t count, At at, Through through, Want want) {
-  const FirPlayedMiss whole = JudgeTaps(g_lastTaps, fs, count, at, through, want);
-  const FirPlayedMiss wrapped = JudgeTaps(g_wrappedTaps, fs, count, at, through, want);
   const auto score = [](const FirPlayedMiss& m) {
     return std::max(m.db / kFirPlayedMissDb, m.degrees / kFirPlayedMissDegrees);
   };
-  g_lastMiss = whole;
-  if (g_wrappedTaps.size() == size_t(kFirTaps) && score(wrapped) < score(whole)) {
-    g_lastMiss = wrapped;
-    g_lastTaps.swap(g_wrappedTaps);
+  size_t best = 0;
+  FirPlayedMiss bestMiss;
+  for (size_t c = 0; c < g_cuts.size(); ++c) {
+    const FirPlayedMiss miss = JudgeTaps(g_cuts[c], fs, count, at, through, want);
+    if (c == 0 || score(miss) < score(bestMiss)) {
+      best = c;
+      bestMiss = miss;
+    }
+  }
+  if (g_cuts.empty()) return;
+  g_lastMiss = bestMiss;
+  if (best != 0) {
+    g_lastLead = g_cuts[best].lead;
+    g_lastTaps = g_cuts[best].taps;
     DesignLinkFromTaps(g_lastTaps.data(), 1);
   }
-  g_wrappedTaps.clear();
+  g_cuts.clear();
 }
 
 // The band the linearizers claim: from 20 Hz to 20 kHz, below 0.45 fs.
