@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <utility>
@@ -260,9 +261,10 @@ constexpr double kRoomTargetBoostDb = 0.01;
 int32_t g_lead = kFirRotationTaps;
 FirPlayedMiss g_miss[2];  // each channel's at the last design
 
-// How channel `side`'s taps play against its correction at the range's points in its band (the
-// room times the taps against the room times the correction: no phase but the delay's).
-FirPlayedMiss JudgeChannelTaps(const float* taps, const ExtendedTarget& x,
+// How a channel's taps, cut with `lead`, play against its correction `c` at the range's points
+// in its band (the room times the taps against the room times the correction: no phase but the
+// delay's).
+FirPlayedMiss JudgeChannelTaps(const float* taps, int32_t lead, const ExtendedTarget& x,
                                const std::array<ComplexPair, kHilbertBodePoints>& c,
                                const FirLeadSplit& split) {
   FirPlayedMiss miss;
@@ -278,7 +280,7 @@ FirPlayedMiss JudgeChannelTaps(const float* taps, const ExtendedTarget& x,
     const std::complex<double> want(w.re, w.im);
     const std::complex<double> got =
         FirTapsResponse(taps, f, kRoomSampleRateHz) *
-        std::polar(1.0, kTwoPi * f * double(g_lead) / kRoomSampleRateHz);
+        std::polar(1.0, kTwoPi * f * double(lead) / kRoomSampleRateHz);
     if (!(std::abs(want) > 0.0) || !(std::abs(got) > 0.0) || !std::isfinite(std::abs(got))) {
       miss.db = 999.0;
       miss.degrees = 180.0;
@@ -386,16 +388,43 @@ void BuildRoomCorrectionFilters() {
   const float* const both[2] = {impulse[0].empty() ? nullptr : impulse[0].data(),
                                 impulse[1].empty() ? nullptr : impulse[1].data()};
   const FirLeadSplit split = FirLeadSplitForImpulses(both, 2, kPoints, kRoomLeadEnergyShare);
-  g_lead = split.lead;
-  std::vector<float> taps(kFirTaps);
-  for (int32_t side : {kRoomLeft, kRoomRight}) {
-    if (impulse[side].empty()) continue;
-    if (CutTapsFromImpulse(impulse[side].data(), kPoints, g_lead, FirLeadOnset::WholeLead,
-                           taps.data()) != 0)
-      std::fill(taps.begin(), taps.end(), 0.0f);  // not finite: the link is silent
-    DesignLinkFromTaps(taps.data(), side + 1);
-    g_miss[side] = JudgeChannelTaps(taps.data(), x[side], c[side], split);
+  // Where the taps cannot hold the lead and ring-out the correction needs, the longest lead they
+  // take and the one in their middle are cut as well, and the lead whose worse channel misses
+  // least is kept.
+  std::vector<int32_t> leads{split.lead};
+  if (!split.held)
+    for (const int32_t more : {std::min(split.neededLead, kFirMaxLeadTaps), kFirTaps / 2})
+      if (std::find(leads.begin(), leads.end(), more) == leads.end()) leads.push_back(more);
+  const auto score = [](const FirPlayedMiss& m) {
+    return std::max(m.db / kFirPlayedMissDb, m.degrees / kFirPlayedMissDegrees);
+  };
+  std::vector<float> taps[2] = {std::vector<float>(kFirTaps), std::vector<float>(kFirTaps)};
+  std::vector<float> best[2];
+  double bestScore = std::numeric_limits<double>::infinity();
+  int32_t bestLead = split.lead;
+  for (const int32_t lead : leads) {
+    FirPlayedMiss miss[2];
+    double worst = 0.0;
+    for (int32_t side : {kRoomLeft, kRoomRight}) {
+      if (impulse[side].empty()) continue;
+      if (CutTapsFromImpulse(impulse[side].data(), kPoints, lead, FirLeadOnset::WholeLead,
+                             taps[side].data()) != 0)
+        std::fill(taps[side].begin(), taps[side].end(), 0.0f);  // not finite: silent
+      miss[side] = JudgeChannelTaps(taps[side].data(), lead, x[side], c[side], split);
+      worst = std::max(worst, score(miss[side]));
+    }
+    if (worst < bestScore || best[0].empty()) {
+      bestScore = worst;
+      for (int32_t side : {kRoomLeft, kRoomRight}) {
+        best[side] = taps[side];
+        g_miss[side] = impulse[side].empty() ? FirPlayedMiss{} : miss[side];
+      }
+      bestLead = lead;
+    }
   }
+  g_lead = bestLead;
+  for (int32_t side : {kRoomLeft, kRoomRight})
+    if (!impulse[side].empty()) DesignLinkFromTaps(best[side].data(), side + 1);
 }
 
 const FirPlayedMiss& RoomCorrectionFilterMiss(int32_t side) {

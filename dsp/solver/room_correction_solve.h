@@ -83,7 +83,9 @@ int32_t RoomTargetBoosts(int32_t side);
 // correction's impulse does not reach further back, more when the return to 0 dB beyond the
 // band has to undo a room's roll-off there (a high-pass below the band: about 2000 taps), up to
 // 7680 where the ring-out after it still fits in the 8192 taps (FirLeadSplitForImpulses, 1e-4 of
-// the energy left out). The player's latency grows by the lead less 100.
+// the energy left out); where it does not fit, of the split that leaves the least out, the
+// longest lead and the middle one, the lead whose worse channel plays its correction best. The
+// player's latency grows by the lead less 100.
 int32_t RoomCorrectionFilterLead();
 
 // How far channel `side`'s taps of the last design play from its correction, at the range's
