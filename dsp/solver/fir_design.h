@@ -3,8 +3,11 @@
 // windowed) held as 8 partition spectra of 2048 bins in FilterPartitionSpectra,
 // ready for the partitioned convolution engine. One routine designs a link
 // from its spectrum; the digital filter and equalizer route their drivers to
-// links through BuildPartitionedFirFilters, the room correction and the
-// linearizers call DesignLinkPartitions with their own spectra.
+// links through BuildPartitionedFirFilters. The room correction and the
+// linearizers, whose corrections reach further back than the taps, transform
+// their spectra back more densely, find the lead and ring-out they need
+// (FirLeadSplitForImpulse), cut the taps (CutTapsFromImpulse), design the link
+// from them (DesignLinkFromTaps) and judge what they play (FirTapsResponse).
 //
 // Scaling is unity end to end: the inverse 8192-point transform divides by
 // 8192, the partition transforms are unscaled and the engine's inverse
