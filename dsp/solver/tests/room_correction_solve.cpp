@@ -116,6 +116,18 @@ class RoomCorrectionSolve : public DspStoreTest {
     record_.tails[side] = RoomChannelTails{0.0f, 0.0f, 1.0e6f, 0.0f};
   }
 
+  // The left channel's room `room` on the grid with flat targets and its tail typed as `slope`
+  // dB per octave from 20 Hz, the right channel flat; both designed.
+  void DesignRollingOffRoom(const std::function<Cx(double)>& room, float slope) {
+    FlatTarget(kRoomLeft);
+    FlatTarget(kRoomRight);
+    record_.tails[kRoomLeft].highPassSlope = slope;
+    record_.tails[kRoomLeft].highPassHz = 20.0f;
+    for (int32_t j = 0; j < kRoomCurvePoints; ++j)
+      record_.Block(kRoomLeft, kRoomSpl)[j] = float(LevelDb(room(FrequencyGrid[j])));
+    BuildRoomCorrectionFilters();
+  }
+
   Cx Eq(int32_t side, int32_t j) const {
     return {record_.Block(side, kRoomEqRe)[j], record_.Block(side, kRoomEqIm)[j]};
   }
@@ -206,13 +218,7 @@ TEST_F(RoomCorrectionSolve, ARoomThatRollsOffBelowTheBandIsCorrected) {
       FrequencyRangeCodes[0] = range.start;
       FrequencyRangeCodes[1] = range.stop;
       ComputeSystemFrequencyGrid(range.start, range.stop, 800);
-      FlatTarget(kRoomLeft);
-      FlatTarget(kRoomRight);
-      record_.tails[kRoomLeft].highPassSlope = c.highPassSlope;
-      record_.tails[kRoomLeft].highPassHz = 20.0f;
-      for (int32_t j = 0; j < kRoomCurvePoints; ++j)
-        record_.Block(kRoomLeft, kRoomSpl)[j] = float(LevelDb(c.room(FrequencyGrid[j])));
-      BuildRoomCorrectionFilters();
+      DesignRollingOffRoom(c.room, c.highPassSlope);
       const std::vector<double> taps = LinkTaps(b_, 1);
       const Deviation d = WorstDeviation(taps, c.room, 40.0, 18000.0, 400);
       EXPECT_LT(d.db, 0.3) << "at " << d.dbAt << " Hz";
@@ -269,13 +275,7 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     SetUp();
-    FlatTarget(kRoomLeft);
-    FlatTarget(kRoomRight);
-    record_.tails[kRoomLeft].highPassSlope = c.slope;
-    record_.tails[kRoomLeft].highPassHz = 20.0f;
-    for (int32_t j = 0; j < kRoomCurvePoints; ++j)
-      record_.Block(kRoomLeft, kRoomSpl)[j] = float(LevelDb(c.room(FrequencyGrid[j])));
-    BuildRoomCorrectionFilters();
+    DesignRollingOffRoom(c.room, c.slope);
     const FirPlayedMiss& miss = RoomCorrectionFilterMiss(kRoomLeft);
     const int32_t lead = RoomCorrectionFilterLead();
     EXPECT_LT(miss.fromHz, 21.0);
