@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -342,6 +343,21 @@ TEST_F(LinearizerFilterTest, EachSystemPlaysItsCorrectionOrSaysItsMiss) {
           << said;
     }
   }
+}
+
+// A design without a rate refuses and keeps the filter it had; a correction that is not finite
+// (the advanced design's curve holding a NaN) leaves link 1 silent and says so (1).
+TEST_F(LinearizerFilterTest, ADesignWithoutARateOrFiniteBinsRefuses) {
+  ASSERT_EQ(DesignLinearizerFilter(DefaultLinearizerWaySettings(), 48000.0), 0);
+  const std::vector<double> before = LinkTaps(b_, 1);
+  EXPECT_EQ(DesignLinearizerFilter(DefaultLinearizerWaySettings(), 0.0), 1);
+  EXPECT_EQ(LinkTaps(b_, 1), before);
+  ResetHbtCorrectionCurve();
+  HbtCorrectionCurve[300] = {std::numeric_limits<float>::quiet_NaN(), 0.0f};
+  const MinimumPhaseTails tails{20.0f, 0.0f, 10000.0f, 0.0f};
+  EXPECT_EQ(DesignAdvancedLinearizerFilter(tails, 48000.0, nullptr), 1);
+  for (double t : LinkTaps(b_, 1)) ASSERT_EQ(t, 0.0);
+  ResetHbtCorrectionCurve();
 }
 
 // Below the band the filter still plays one half: only the real parts of the one-sided
