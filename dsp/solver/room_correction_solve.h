@@ -69,7 +69,8 @@ int32_t BuildRightRoomTarget();
 // into the EQ blocks; the bins 0..4095 of DriverTransferBins slot 1 (left) or 2 (right) take
 // the correction at their own frequencies. Both links are designed with the lead the
 // channels need (the larger of the two: see RoomCorrectionFilterLead), Hermitian completion,
-// the onset and the taper over all the taps after the lead.
+// the onset over the whole lead and the taper over all the taps after it; then what each
+// channel's taps play is judged against its correction (RoomCorrectionFilterMiss).
 void BuildRoomCorrectionFilters();
 
 // 1 when the channel's target alone (the roll-off and the ripples) asks the correction for a
