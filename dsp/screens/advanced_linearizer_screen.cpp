@@ -222,7 +222,8 @@ void SlaHbtCorrections() {
   });
 }
 
-// "4. System Phase EQ": P = C D drawn, the filter designed for the rate of the list.
+// "4. System Phase EQ": P = C D drawn, the filter designed for the rate of the list, its latency
+// and, where its taps do not play it, its miss said.
 void SlaPhaseEq() {
   if (!SlaStepAllowed()) return;
   const double fs = double(plat::SampleRateOfIndex(StreamSampleRateIndex()));
@@ -232,7 +233,8 @@ void SlaPhaseEq() {
   SlaDrawAndKeep([&product, designed, fs](plat::Dc& dc) {
     DrawLinearizerProduct(dc, product.data());
     if (designed) DrawLinearizerLatency(dc, fs);
-    DrawLinearizerBoostLimit(dc);
+    const int32_t lines = DrawLinearizerBoostLimit(dc);
+    if (designed) DrawLinearizerMiss(dc, lines);
   });
 }
 

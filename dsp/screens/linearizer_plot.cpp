@@ -235,16 +235,31 @@ void DrawLinearizerLatency(plat::Dc& dc, double fs) {
   dc.SelectPen(oldPen);
 }
 
-void DrawLinearizerBoostLimit(plat::Dc& dc) {
-  const std::string said = DescribeBoostLimit(LinearizerCorrectionLimit());
-  if (said.empty()) return;
+namespace linearizer_plot {
+
+// A note in yellow at the plot area's top left, on line `line` (0, 1, ...).
+void LpNote(plat::Dc& dc, const std::string& said, int32_t line) {
   const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Transparent);
   const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
   const plat::Colour oldColour = dc.SetTextColour(plat::Rgb(255, 255, 64));
-  dc.TextOut(kLinearizerPlotLeft + 6, kLinearizerPlotTop + 14, said.c_str());
+  dc.TextOut(kLinearizerPlotLeft + 6, kLinearizerPlotTop + 14 + 13 * line, said.c_str());
   dc.SetTextColour(oldColour);
   dc.SelectFont(oldFont);
   dc.SetBkMode(oldMode);
+}
+
+}  // namespace linearizer_plot
+
+int32_t DrawLinearizerBoostLimit(plat::Dc& dc) {
+  const std::string said = DescribeBoostLimit(LinearizerCorrectionLimit());
+  if (said.empty()) return 0;
+  LpNote(dc, said, 0);
+  return 1;
+}
+
+void DrawLinearizerMiss(plat::Dc& dc, int32_t line) {
+  const std::string said = LinearizerFilterMissText();
+  if (!said.empty()) LpNote(dc, said, line);
 }
 
 int32_t ComputeLinearizerFilter(plat::Dc& dc) {
@@ -255,7 +270,10 @@ int32_t ComputeLinearizerFilter(plat::Dc& dc) {
                  SharedGdiObjects.PenBlack1);
   if (LinearizerShowSystem == 1) LpDriverCurves(dc);
   const double fs = double(plat::SampleRateOfIndex(StreamSampleRateIndex()));
-  if (DesignLinearizerFilter(ways, fs) == 0) DrawLinearizerLatency(dc, fs);
+  if (DesignLinearizerFilter(ways, fs) == 0) {
+    DrawLinearizerLatency(dc, fs);
+    DrawLinearizerMiss(dc, 0);
+  }
   return 0;
 }
 

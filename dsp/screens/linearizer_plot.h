@@ -46,7 +46,7 @@ int32_t DrawLinearizerPlotFrame(plat::Dc& dc);
 // After the frame: returns 1 at once when every way is silent (nothing drawn, the previous
 // filter stays); else fills LinearizerSystemResponse, draws the sum (and with "Show System" the
 // driver's curves), designs the filter for the rate of StreamSampleRateIndex, says its latency
-// and returns 0.
+// and, where its taps do not play it, its miss, and returns 0.
 int32_t ComputeLinearizerFilter(plat::Dc& dc);
 
 // The latency the last filter design adds at rate `fs` ("Filter Latency 20.8 ms (1000
@@ -56,7 +56,14 @@ void DrawLinearizerLatency(plat::Dc& dc, double fs);
 
 // The advanced screen's correction when its boost is limited ("EQ Boost Limited To +12 dB,
 // Target Rolled Off Below 31 Hz", yellow, at the plot area's top left); nothing otherwise.
-void DrawLinearizerBoostLimit(plat::Dc& dc);
+// Returns the lines written (0 or 1).
+int32_t DrawLinearizerBoostLimit(plat::Dc& dc);
+
+// The last filter design's miss when its taps do not play it within 0.5 dB and 5 degrees
+// (LinearizerFilterMissText: "Filter Misses The Design By 1.8 dB / 6.8 Deg From 20 Hz To
+// 20 kHz", yellow, at the plot area's top left on line `line`, 13 pixels a line); nothing
+// otherwise.
+void DrawLinearizerMiss(plat::Dc& dc, int32_t line);
 
 // The advanced screen's target, after the frame: returns 1 at once when every way is silent and
 // 2 when the notch's Q is 0 or below (nothing computed or drawn in either case); else fills

@@ -3,8 +3,10 @@
 #include "dsp/screens/room_correction_plot.h"
 
 #include <cmath>
+#include <string>
 
 #include "dsp/screens/design_plot_frame.h"
+#include "dsp/solver/room_correction_solve.h"
 #include "records/room_store.h"
 #include "shell/child_window_rules.h"
 #include "shell/shared_gdi.h"
@@ -53,6 +55,22 @@ int32_t DrawRoomCorrectionGrid(plat::Dc& dc) {
   return 0;
 }
 
+void DrawRoomCorrectionMisses(plat::Dc& dc) {
+  const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
+  const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Transparent);
+  const plat::Colour oldColour = dc.SetTextColour(plat::Rgb(164, 0, 0));
+  int32_t y = 24;
+  for (int32_t side : {kRoomLeft, kRoomRight}) {
+    const std::string said = RoomCorrectionMissText(side);
+    if (said.empty()) continue;
+    dc.TextOut(66, y, said.c_str());
+    y += 13;
+  }
+  dc.SetTextColour(oldColour);
+  dc.SetBkMode(oldMode);
+  dc.SelectFont(oldFont);
+}
+
 int32_t PaintRoomCorrectionPlot(plat::Dc& dc) {
   using namespace room_correction_plot;
   DrawRoomCorrectionGrid(dc);
@@ -89,6 +107,7 @@ int32_t PaintRoomCorrectionPlot(plat::Dc& dc) {
       DrawDesignCurve(dc, g, values, true, step, left ? pens.PenBlack1 : pens.PenNavy1);
     }
   }
+  DrawRoomCorrectionMisses(dc);
   const plat::Hwnd window = WindowHandle(kWinRoomCorrectionPlot);
   if (window != nullptr && plat::IsWindow(window)) plat::SetWindowText(window, kRoomPlotTitle);
   return 0;

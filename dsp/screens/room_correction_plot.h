@@ -32,8 +32,12 @@ int32_t RoomPlotChannel();
 // Frame, grid and labels for the window's client size; rebuilds FrequencyGrid and its pixel
 // columns for that width. Returns 0.
 int32_t DrawRoomCorrectionGrid(plat::Dc& dc);
-// The grid, then the selected channel's curves whose plot flag is 1, in record order; sets the
-// window's title to "Digital Room Correction". Returns 0.
+// Under the plot's top edge in dark red, one line each, the channels whose taps of the last
+// design do not play their correction within 0.5 dB and 5 degrees (RoomCorrectionMissText:
+// "Left Channel: Filter Misses The Design By 0.59 dB / 5.7 Deg From 20 Hz To 9 kHz").
+void DrawRoomCorrectionMisses(plat::Dc& dc);
+// The grid, then the selected channel's curves whose plot flag is 1, in record order, and the
+// channels' misses; sets the window's title to "Digital Room Correction". Returns 0.
 int32_t PaintRoomCorrectionPlot(plat::Dc& dc);
 // The window class's painter.
 void PaintRoomCorrectionWindow(plat::Hwnd window, plat::Dc& dc);

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdio>
+#include <limits>
 #include <memory>
+#include <string>
 #include <numbers>
 #include <vector>
 
@@ -208,32 +211,6 @@ int32_t DesignFullLinkFallingFrom(const ComplexPair* spectrum, int32_t fallStart
                        kFirRotationTaps, start, link);
 }
 
-int32_t DesignLeadLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
-                                 int32_t lead, int32_t link) {
-  const int32_t l = std::clamp(lead, kFirRotationTaps, kFirMaxLeadTaps);
-  return DesignRotated(spectrum, completion, Windows(FirWindowSet::Causal), l, l, link);
-}
-
-int32_t DesignLeadFullLinkFromImpulse(const float* impulse, int32_t points, int32_t lead,
-                                      int32_t link) {
-  const DspBuffers b = StoreDspBuffers();
-  if (link < 1 || link > kFirLinks || impulse == nullptr || points < kFirTaps || !b.Complete())
-    return 1;
-  for (int32_t n = 0; n < points; ++n)
-    if (!std::isfinite(impulse[2 * size_t(n)])) {
-      ClearLink(b, link);
-      return 1;
-    }
-  const int32_t l = std::clamp(lead, kFirRotationTaps, kFirMaxLeadTaps);
-  const auto windows = std::make_unique<WindowPair>(MakeCausal(kFirTaps - l));
-  // The onset: a raised cosine over the whole lead, where the impulse's pre-ringing fades out
-  // instead of being cut.
-  for (int32_t n = 0; n < kFirTaps; ++n)
-    windows->b[size_t(n)] = n < l ? float(0.5 - 0.5 * std::cos(kPi * double(n) / double(l))) : 1.0f;
-  PartitionIntoLink(b, link, impulse, points, *windows, l, l);
-  return 0;
-}
-
 namespace {
 
 constexpr int32_t kLeadStep = 16;
@@ -241,43 +218,197 @@ constexpr int32_t kLeadOnsetTaps = 32;
 
 }  // namespace
 
-int32_t FirLeadFor(const ComplexPair* x) {
-  // The spectrum faded out over its upper half (a raised cosine from fs / 4 to fs / 2): the
-  // step a phase leaves at fs / 2 rings for the whole span at the top of the band and holds
-  // nothing of the bass the lead is for.
-  std::vector<float> h(2 * size_t(kFirTaps), 0.0f);
-  std::copy_n(&x[0].re, 2 * kFirBins, h.begin());
-  // Bin 0 at the half weight of the others: at its full weight (the one-sided design's 0 Hz) it
-  // is a constant over the whole span, no ringing.
-  h[0] *= 0.5f;
-  h[1] *= 0.5f;
-  constexpr int32_t kFadeFrom = kFirBins / 2;
-  for (int32_t k = kFadeFrom; k < kFirBins; ++k) {
-    const double u = double(k - kFadeFrom) / double(kFirBins - kFadeFrom);
-    const float fade = float(0.5 + 0.5 * std::cos(std::numbers::pi * u));
-    h[2 * size_t(k)] *= fade;
-    h[2 * size_t(k) + 1] *= fade;
-  }
-  ComplexFft(2 * kFirTaps, 1, h.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
-  return FirLeadForImpulse(h.data(), kFirTaps, kLeadEnergyShare);
-}
+namespace {
 
-int32_t FirLeadForImpulse(const float* x, int32_t points, double share) {
-  // Energy of the taps before tap 0, from the farthest (tap -4096) to the nearest (tap -1).
+// An impulse's energy before each lead and after each tail, as shares of its whole.
+struct ImpulseShares {
+  int32_t half = 0;
+  std::vector<double> behind;  // behind[m]: taps -half .. -m
+  std::vector<double> ahead;   // ahead[n]: taps n .. half - 1
+  double Before(int32_t lead) const {
+    return behind[size_t(std::clamp(lead - kLeadOnsetTaps, 1, half))];
+  }
+  double After(int32_t tail) const { return ahead[size_t(std::clamp(tail / 2, 0, half))]; }
+};
+
+// False for an impulse that is silent or not finite.
+bool SharesOf(const float* x, int32_t points, ImpulseShares& s) {
   double whole = 0.0;
   for (int32_t n = 0; n < points; ++n) whole += double(x[2 * size_t(n)]) * x[2 * size_t(n)];
-  if (!(whole > 0.0) || !std::isfinite(whole) || points < 2 * kFirMaxLeadTaps)
-    return kFirRotationTaps;
-  std::vector<double> behind(kFirMaxLeadTaps + 1, 0.0);  // behind[m]: taps -4096 .. -m
-  for (int32_t m = kFirMaxLeadTaps; m >= 1; --m) {
+  if (!(whole > 0.0) || !std::isfinite(whole)) return false;
+  s.half = points / 2;
+  s.behind.assign(size_t(s.half) + 2, 0.0);
+  s.ahead.assign(size_t(s.half) + 1, 0.0);
+  for (int32_t m = s.half; m >= 1; --m) {
     const double v = x[2 * size_t(points - m)];
-    behind[size_t(m)] = (m < kFirMaxLeadTaps ? behind[size_t(m + 1)] : 0.0) + v * v;
+    s.behind[size_t(m)] = s.behind[size_t(m) + 1] + v * v / whole;
   }
-  for (int32_t lead = kFirRotationTaps; lead <= kFirMaxLeadTaps; lead += kLeadStep)
-    if (behind[size_t(lead - kLeadOnsetTaps)] <= share * whole) return lead;
-  return kFirMaxLeadTaps;
+  for (int32_t n = s.half - 1; n >= 0; --n) {
+    const double v = x[2 * size_t(n)];
+    s.ahead[size_t(n)] = s.ahead[size_t(n) + 1] + v * v / whole;
+  }
+  return true;
 }
 
+}  // namespace
+
+FirLeadSplit FirLeadSplitForImpulses(const float* const* xs, int32_t count, int32_t points,
+                                     double share) {
+  FirLeadSplit split;
+  if (xs == nullptr || count < 1 || points < 2 * kFirTaps) return split;
+  std::vector<ImpulseShares> all;
+  for (int32_t c = 0; c < count; ++c) {
+    ImpulseShares s;
+    if (xs[c] != nullptr && SharesOf(xs[c], points, s)) all.push_back(std::move(s));
+  }
+  if (all.empty()) return split;
+  const int32_t half = points / 2;
+  const auto worstBefore = [&all](int32_t lead) {
+    double w = 0.0;
+    for (const ImpulseShares& s : all) w = std::max(w, s.Before(lead));
+    return w;
+  };
+  const auto worstAfter = [&all](int32_t tail) {
+    double w = 0.0;
+    for (const ImpulseShares& s : all) w = std::max(w, s.After(tail));
+    return w;
+  };
+  split.neededLead = half;
+  for (int32_t lead = kFirRotationTaps; lead <= half; lead += kLeadStep)
+    if (worstBefore(lead) <= share) {
+      split.neededLead = lead;
+      break;
+    }
+  split.neededTail = 2 * half;
+  for (int32_t tail = kFirMinTailTaps; tail <= 2 * half; tail += kLeadStep)
+    if (worstAfter(tail) <= share) {
+      split.neededTail = tail;
+      break;
+    }
+  split.held = split.neededLead + split.neededTail <= kFirTaps;
+  if (split.held) {
+    split.lead = split.neededLead;
+    return split;
+  }
+  // The taps cannot hold both: the lead that leaves the least out of either side.
+  double least = std::numeric_limits<double>::infinity();
+  for (int32_t lead = kFirRotationTaps; lead <= kFirMaxLeadTaps; lead += kLeadStep) {
+    double out = 0.0;
+    for (const ImpulseShares& s : all) out += s.Before(lead) + s.After(kFirTaps - lead);
+    if (out < least) {
+      least = out;
+      split.lead = lead;
+    }
+  }
+  return split;
+}
+
+FirLeadSplit FirLeadSplitForImpulse(const float* x, int32_t points, double share) {
+  return FirLeadSplitForImpulses(&x, 1, points, share);
+}
+
+int32_t CutTapsFromImpulse(const float* x, int32_t points, int32_t lead, FirLeadOnset onset,
+                           float* taps) {
+  if (x == nullptr || taps == nullptr || points < kFirTaps) return 1;
+  const int32_t l = std::clamp(lead, kFirRotationTaps, kFirMaxLeadTaps);
+  const auto fall = std::make_unique<WindowPair>(MakeCausal(kFirTaps - l));
+  const WindowPair& causal = Windows(FirWindowSet::Causal);
+  for (int32_t n = 0; n < kFirTaps; ++n) {
+    const int32_t from = ((n - l) % points + points) % points;
+    const float v = x[2 * size_t(from)];
+    if (!std::isfinite(v)) return 1;
+    double w = n < l ? double(fall->a[0]) : double(fall->a[size_t(n - l)]);
+    // The onset: the causal set's 32-tap rise, or a raised cosine over the whole lead.
+    if (onset == FirLeadOnset::Taps32)
+      w *= double(causal.b[size_t(n)]);
+    else if (n < l)
+      w *= 0.5 - 0.5 * std::cos(kPi * double(n) / double(l));
+    taps[n] = float(double(v) * w);
+  }
+  return 0;
+}
+
+int32_t DesignLinkFromTaps(const float* taps, int32_t link) {
+  const DspBuffers b = StoreDspBuffers();
+  if (link < 1 || link > kFirLinks || taps == nullptr || !b.Complete()) return 1;
+  for (int32_t n = 0; n < kFirTaps; ++n)
+    if (!std::isfinite(taps[n])) {
+      ClearLink(b, link);
+      return 1;
+    }
+  for (int32_t p = 0; p < kFirPartitions; ++p) {
+    float* part = b.filterPartitionSpectra[link - 1][p];
+    std::fill_n(part, kConvolverFloats, 0.0f);
+    bool silent = true;
+    for (int32_t j = 0; j < kConvolverFrames; ++j) {
+      part[2 * j] = taps[p * kConvolverFrames + j];
+      silent = silent && part[2 * j] == 0.0f;
+    }
+    if (!silent)
+      ComplexFft(kConvolverFloats, -1, part, SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  }
+  return 0;
+}
+
+int32_t DesignLeadFullLinkFromImpulse(const float* impulse, int32_t points, int32_t lead,
+                                      int32_t link) {
+  const DspBuffers b = StoreDspBuffers();
+  if (link < 1 || link > kFirLinks || impulse == nullptr || points < kFirTaps || !b.Complete())
+    return 1;
+  std::vector<float> taps(kFirTaps);
+  if (CutTapsFromImpulse(impulse, points, lead, FirLeadOnset::WholeLead, taps.data()) != 0) {
+    ClearLink(b, link);
+    return 1;
+  }
+  return DesignLinkFromTaps(taps.data(), link);
+}
+
+std::complex<double> FirTapsResponse(const float* taps, double f, double fs) {
+  // The turn by small steps, set again from the angle every 512 taps.
+  const double w = -2.0 * kPi * f / fs;
+  const std::complex<double> step = std::polar(1.0, w);
+  std::complex<double> turn{1.0, 0.0}, sum{0.0, 0.0};
+  for (int32_t n = 0; n < kFirTaps; ++n) {
+    sum += double(taps[n]) * turn;
+    turn *= step;
+    if (n % 512 == 511) turn = std::polar(1.0, w * double(n + 1));
+  }
+  return sum;
+}
+
+std::string FirMissFigure(double v) {
+  if (!(v > 0.0) || !std::isfinite(v)) return v > 0.0 ? "999" : "0";
+  const int32_t decimals = std::clamp(1 - int32_t(std::floor(std::log10(v))), 0, 3);
+  char text[32];
+  std::snprintf(text, sizeof text, "%.*f", decimals, v);
+  return text;
+}
+
+namespace {
+
+// A band edge as the miss line writes it: "20 Hz", "850 Hz", "20 kHz", "19.8 kHz".
+std::string BandEdgeText(double hz) {
+  char text[32];
+  if (hz < 1000.0)
+    std::snprintf(text, sizeof text, "%.0f Hz", hz);
+  else
+    std::snprintf(text, sizeof text, "%.3g kHz", hz / 1000.0);
+  return text;
+}
+
+}  // namespace
+
+std::string DescribeFirPlayedMiss(const FirPlayedMiss& miss) {
+  if (!(miss.db > kFirPlayedMissDb) && !(miss.degrees > kFirPlayedMissDegrees)) return {};
+  std::string said = "Filter Misses The Design By " + FirMissFigure(miss.db) + " dB / " +
+                     FirMissFigure(miss.degrees) + " Deg From " + BandEdgeText(miss.fromHz) +
+                     " To " + BandEdgeText(miss.toHz);
+  if (!miss.split.held)
+    said += "; It Needs " + std::to_string(miss.split.neededLead + miss.split.neededTail) +
+            " Taps (Lead " + std::to_string(miss.split.neededLead) + "), The Filter Has " +
+            std::to_string(kFirTaps);
+  return said;
+}
 
 int32_t BuildPartitionedFirFilters(plat::Hwnd /*context*/, int32_t centred,
                                    const float links[kFirLinks]) {

@@ -3,8 +3,11 @@
 // windowed) held as 8 partition spectra of 2048 bins in FilterPartitionSpectra,
 // ready for the partitioned convolution engine. One routine designs a link
 // from its spectrum; the digital filter and equalizer route their drivers to
-// links through BuildPartitionedFirFilters, the room correction and the
-// linearizers call DesignLinkPartitions with their own spectra.
+// links through BuildPartitionedFirFilters. The room correction and the
+// linearizers, whose corrections reach further back than the taps, transform
+// their spectra back more densely, find the lead and ring-out they need
+// (FirLeadSplitForImpulse), cut the taps (CutTapsFromImpulse), design the link
+// from them (DesignLinkFromTaps) and judge what they play (FirTapsResponse).
 //
 // Scaling is unity end to end: the inverse 8192-point transform divides by
 // 8192, the partition transforms are unscaled and the engine's inverse
@@ -12,7 +15,9 @@
 // Runs on the user-interface thread, between two blocks of a running stream.
 #pragma once
 
+#include <complex>
 #include <cstdint>
+#include <string>
 
 #include "dsp/solver/dsp_buffers.h"
 #include "numerics/solver_kernel.h"
@@ -23,7 +28,6 @@ namespace kv {
 constexpr int32_t kFirTaps = 8192;
 constexpr int32_t kFirBins = 4096;         // bins 0..4095 of the 8192-point transform
 constexpr int32_t kFirRotationTaps = 100;  // the design's delay
-constexpr int32_t kFirMaxLeadTaps = 4096;  // the longest lead a design may take
 
 enum class FirWindowSet : int32_t {
   // Window A falls from 0.99994 at tap 0 to 0 at tap 4096 (zero beyond);
@@ -87,36 +91,78 @@ int32_t DesignFirTaps(const ComplexPair* spectrum, SpectrumCompletion completion
 int32_t DesignFullTapsFallingFrom(const ComplexPair* spectrum, int32_t fallStart, float* taps);
 int32_t DesignFullLinkFallingFrom(const ComplexPair* spectrum, int32_t fallStart, int32_t link);
 
-// As DesignLinkPartitions with the causal set, rotated by `lead` taps (clamped to
-// 100..kFirMaxLeadTaps) and window A's 4096-tap fall starting at tap `lead` instead of tap 0:
-// for transfers whose impulse reaches further back in time than 100 taps (a phase inverse of
-// low sections). The filter then delays by `lead` taps.
-int32_t DesignLeadLinkPartitions(const ComplexPair* spectrum, SpectrumCompletion completion,
-                                 int32_t lead, int32_t link);
+// The taps the longest lead leaves after the centre: the least ring-out a correction keeps.
+constexpr int32_t kFirMinTailTaps = 512;
+constexpr int32_t kFirMaxLeadTaps = kFirTaps - kFirMinTailTaps;  // the longest lead a design may take
 
-// The lead a spectrum (bins 0..4095, either completion) needs: the fewest taps, from 100 in
-// steps of 16, for which the energy of its impulse before tap -(lead - 32) (what the onset and
-// the cut would take) is at most 1e-6 of the whole; kFirMaxLeadTaps when none is.
-int32_t FirLeadFor(const ComplexPair* spectrum);
-
-// The share of a filter's energy FirLeadFor's lead may leave out before tap 0.
+// The share of a phase correction's energy its lead may leave out before tap 0 (the linearizers).
 constexpr double kLeadEnergyShare = 1e-6;
 
-// The lead of a transformed-back transfer: `x` holds `points` complex points (interleaved, the
-// taps in the real parts, point points - m being tap -m), at least 8192; as FirLeadFor with
-// `share` of the energy left out.
-int32_t FirLeadForImpulse(const float* x, int32_t points, double share);
+// How a correction's impulse, transformed back from a transfer sampled more densely than the
+// filter (`points` complex points interleaved, at least 2 x 8192, the taps in the real parts,
+// point points - m being tap -m), shares the 8192 taps: the lead it needs (the fewest taps, from
+// 100 in steps of 16, for which its energy before tap -(lead - 32) is at most `share` of the
+// whole; up to half the points, past the taps when it reaches that far), the taps after its
+// centre its ring-out needs (the fewest, in steps of 16, from 512, for which its energy from half
+// of them on is at most `share`: the fall over them has taken half their height there), and the
+// lead the design takes: the one needed where both fit in the 8192 taps, else the one that
+// leaves the least energy out on both sides together (`held` false).
+struct FirLeadSplit {
+  int32_t lead = kFirRotationTaps;
+  int32_t neededLead = kFirRotationTaps;
+  int32_t neededTail = kFirMinTailTaps;
+  bool held = true;
+};
+FirLeadSplit FirLeadSplitForImpulse(const float* x, int32_t points, double share);
+// The same for `count` impulses that share one lead (the room correction's two channels): each
+// side's need is the larger of theirs, and where the taps cannot hold both the lead leaves the
+// least of their shares out, summed. An impulse that is null or silent asks for nothing.
+FirLeadSplit FirLeadSplitForImpulses(const float* const* xs, int32_t count, int32_t points,
+                                     double share);
 
-// As DesignLeadLinkPartitions, but from a transformed-back transfer sampled more densely than
-// 8192 points, for corrections whose resonances ring longer than 4096 taps and whose impulse
-// also reaches back before tap 0 (the room correction): tap n takes the real part of point
-// n - lead (circularly) of the `points` complex points of `impulse` (at least 8192), times
-// window A's fall over all the taps after the lead (0 at tap 8192) and a raised-cosine onset
-// over the whole lead (the pre-ringing fades in rather than being cut). Returns 0; 1 when a
-// tap is not finite (the link then gets 8 zero spectra) or a link or block is missing
-// (nothing written).
+// How the taps before the centre fade in: over the first 32 taps (the causal onset) or over the
+// whole lead as a raised cosine (pre-ringing faded rather than cut).
+enum class FirLeadOnset : int32_t { Taps32 = 0, WholeLead = 1 };
+
+// The 8192 taps cut from a dense impulse (as FirLeadSplitForImpulse reads it): tap n takes the
+// real part of point n - lead (circularly), times the onset and window A's fall over all the taps
+// after the lead (0 at tap 8192); `lead` is clamped to 100..kFirMaxLeadTaps. Returns 1 (nothing
+// written) when a point it reads is not finite or the arguments are unusable.
+int32_t CutTapsFromImpulse(const float* x, int32_t points, int32_t lead, FirLeadOnset onset,
+                           float* taps);
+
+// Link `link`'s 8 partitions from 8192 taps. Returns 0; 1 when a tap is not finite (the link then
+// gets 8 zero spectra) or a link or block is missing (nothing written).
+int32_t DesignLinkFromTaps(const float* taps, int32_t link);
+
+// As CutTapsFromImpulse with the onset over the whole lead, then DesignLinkFromTaps: for
+// corrections whose resonances ring longer than 4096 taps and whose impulse also reaches back
+// before tap 0 (the room correction).
 int32_t DesignLeadFullLinkFromImpulse(const float* impulse, int32_t points, int32_t lead,
                                       int32_t link);
+
+// The transfer 8192 taps play at f Hz at rate fs (their transform, tap 0 at time 0).
+std::complex<double> FirTapsResponse(const float* taps, double f, double fs);
+
+// How far taps play from what their design asks, the largest misses in level (dB) and phase
+// (degrees) over a band, and whether the taps held the correction's lead and ring-out.
+struct FirPlayedMiss {
+  double db = 0.0;
+  double degrees = 0.0;
+  double fromHz = 0.0;
+  double toHz = 0.0;
+  FirLeadSplit split;
+};
+// The misses a correction may leave and still be said to play its design.
+constexpr double kFirPlayedMissDb = 0.5;
+constexpr double kFirPlayedMissDegrees = 5.0;
+// What a screen says when taps miss their design beyond 0.5 dB or 5 degrees: "Filter Misses
+// The Design By 1.8 dB / 6.8 Deg From 20 Hz To 20 kHz", each figure to two significant figures,
+// and where the taps could not hold the correction "; It Needs 14244 Taps (Lead 13732), The
+// Filter Has 8192"; empty when it plays within both.
+std::string DescribeFirPlayedMiss(const FirPlayedMiss& miss);
+// A miss to two significant figures: "0.55", "3.2", "25".
+std::string FirMissFigure(double v);
 
 // The four links from DriverTransferBins of drivers 1..4: a driver belongs
 // to link L only when its entry of `links` equals L exactly (so 0, 2.5, 5, -1

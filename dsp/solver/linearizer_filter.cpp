@@ -165,19 +165,150 @@ void LinearizerMinimumPhase(const MinimumPhaseTails& tails) {
 
 int32_t g_lastLead = kFirRotationTaps;
 EqualizerBoostLimit g_correctionLimit;
+FirPlayedMiss g_lastMiss;
+std::vector<float> g_lastTaps;  // the last design's taps, as link 1 holds them
 
-// The one-sided spectrum designed into link 1 with the lead it needs. Only the real parts of
-// the transform become taps, so every bin plays at half its value, but bin 0 (which has no
-// mirror) would play at its full value: a constant of half bin 0 over all 8192 taps, which the
-// windows shape into a ripple across the bass (0.6 dB / 4 degrees between 50 and 100 Hz under a
-// +12 dB bass shelf). Bin 0 therefore goes in at half its value, and 0 Hz plays at one half like
-// the rest.
+// A cut of the last design's impulse: its lead and taps.
+struct LinearizerCut {
+  int32_t lead = kFirRotationTaps;
+  std::vector<float> taps;
+};
+std::vector<LinearizerCut> g_cuts;  // the last design's cuts, until its judge has chosen
+
+// The filter's spectrum sampled 8 times as densely as its taps' own transform: bin k (k = 0 ..
+// kLinearizerDenseBins - 1) at k fs / kLinearizerDensePoints. Its impulse spans 8 times the taps,
+// so a correction that reaches further back than the taps is read whole before they are cut.
+constexpr int32_t kLinearizerDensePoints = 8 * kFirTaps;
+constexpr int32_t kLinearizerDenseBins = kLinearizerDensePoints / 2;
+
+// The one-sided spectrum `x` (kLinearizerDenseBins bins) into link 1 with the lead it needs. Only
+// the real parts of the transform become taps, so every bin plays at half its value, but bin 0
+// (which has no mirror) would play at its full value: a constant of half bin 0 over all the taps,
+// which the windows shape into a ripple across the bass (0.6 dB / 4 degrees between 50 and 100 Hz
+// under a +12 dB bass shelf). Bin 0 therefore goes in at half its value, and 0 Hz plays at one
+// half like the rest. The lead is read from the spectrum faded out above fs / 16 (a raised cosine
+// to 0 at fs / 4): the step a phase leaves at fs / 2, or the advanced design's target where the
+// grid stops, rings for the whole span at the top of the band and holds nothing of the bass the
+// lead is for.
+//
+// The taps are cut with that lead from the impulse read whole, and from it wrapped round onto the
+// taps' own span (the taps' own transform then holds the bins at their frequencies, which keeps a
+// ring that no lead holds, such as an odd order's quarter turn at 0 Hz, true at the lowest bins);
+// where the taps cannot hold the lead and ring-out it needs, also with the longest lead they take
+// and with the lead in their middle. The design's judge (JudgeLastTaps) keeps the cut that plays
+// it best; the first stands until then.
 int32_t DesignWithLead(const ComplexPair* x) {
-  g_lastLead = FirLeadFor(x);  // it weighs bin 0 by one half itself
-  std::vector<ComplexPair> spectrum(x, x + kFirBins);
-  spectrum[0].re *= 0.5f;
-  spectrum[0].im *= 0.5f;
-  return DesignLeadLinkPartitions(spectrum.data(), SpectrumCompletion::OneSided, g_lastLead, 1);
+  const DspBuffers b = StoreDspBuffers();
+  g_cuts.clear();
+  if (x == nullptr || !b.Complete()) return 1;
+  std::vector<float> h(2 * size_t(kLinearizerDensePoints), 0.0f);
+  std::copy_n(&x[0].re, 2 * size_t(kLinearizerDenseBins), h.begin());
+  h[0] *= 0.5f;
+  h[1] *= 0.5f;
+  std::vector<float> faded = h;
+  constexpr int32_t kFadeFrom = kLinearizerDenseBins / 8, kFadeTo = kLinearizerDenseBins / 2;
+  for (int32_t k = kFadeFrom; k < kLinearizerDenseBins; ++k) {
+    const double u = std::min(double(k - kFadeFrom) / double(kFadeTo - kFadeFrom), 1.0);
+    const float fade = float(0.5 + 0.5 * std::cos(std::numbers::pi * u));
+    faded[2 * size_t(k)] *= fade;
+    faded[2 * size_t(k) + 1] *= fade;
+  }
+  for (std::vector<float>* v : {&h, &faded})
+    ComplexFft(2 * kLinearizerDensePoints, 1, v->data(), SharedFftWorkAreas.ip,
+               SharedFftWorkAreas.w);
+  g_lastMiss = FirPlayedMiss{};
+  g_lastMiss.split = FirLeadSplitForImpulse(faded.data(), kLinearizerDensePoints, kLeadEnergyShare);
+  const FirLeadSplit& split = g_lastMiss.split;
+  std::vector<float> wrapped(2 * size_t(kFirTaps), 0.0f);
+  for (int32_t n = 0; n < kLinearizerDensePoints; ++n)
+    wrapped[2 * size_t(n % kFirTaps)] += h[2 * size_t(n)];
+  std::vector<int32_t> leads{split.lead};
+  if (!split.held)
+    for (const int32_t more : {std::min(split.neededLead, kFirMaxLeadTaps), kFirTaps / 2})
+      if (std::find(leads.begin(), leads.end(), more) == leads.end()) leads.push_back(more);
+  for (const int32_t lead : leads)
+    for (const auto& [impulse, points] : {std::pair{&h, kLinearizerDensePoints},
+                                          std::pair{&wrapped, kFirTaps}}) {
+      LinearizerCut cut{lead, std::vector<float>(kFirTaps, 0.0f)};
+      if (CutTapsFromImpulse(impulse->data(), points, lead, FirLeadOnset::Taps32,
+                             cut.taps.data()) != 0) {
+        // A transfer that is not finite: the link is silent.
+        g_cuts.clear();
+        g_lastTaps.clear();
+        std::fill(cut.taps.begin(), cut.taps.end(), 0.0f);
+        DesignLinkFromTaps(cut.taps.data(), 1);
+        return 1;
+      }
+      g_cuts.push_back(std::move(cut));
+    }
+  g_lastLead = g_cuts[0].lead;
+  g_lastTaps = g_cuts[0].taps;
+  return DesignLinkFromTaps(g_lastTaps.data(), 1);
+}
+
+// How taps cut with `lead` play, times `through` (what they correct) and the lead's delay back,
+// against `want` (what the design says plays) at the frequencies `at` gives (rising), where
+// `want` lies within 60 dB of its largest among them.
+template <typename At, typename Through, typename Want>
+FirPlayedMiss JudgeTaps(const LinearizerCut& cut, double fs, int32_t count, At at,
+                        Through through, Want want) {
+  FirPlayedMiss miss = g_lastMiss;
+  miss.db = miss.degrees = 0.0;
+  if (cut.taps.size() != size_t(kFirTaps) || count < 1) return miss;
+  miss.fromHz = at(0);
+  miss.toHz = at(count - 1);
+  double top = 0.0;
+  for (int32_t i = 0; i < count; ++i) top = std::max(top, std::abs(want(i)));
+  for (int32_t i = 0; i < count; ++i) {
+    const Complex w = want(i);
+    if (!(std::abs(w) > 1e-3 * top)) continue;
+    const double f = at(i);
+    const Complex got = FirTapsResponse(cut.taps.data(), f, fs) * through(i) *
+                        std::polar(1.0, 2.0 * std::numbers::pi * f * cut.lead / fs);
+    if (!(std::abs(got) > 0.0) || !std::isfinite(std::abs(got))) {
+      miss.db = 999.0;
+      miss.degrees = 180.0;
+      return miss;
+    }
+    miss.db = std::max(miss.db, std::fabs(20.0 * std::log10(std::abs(got / w))));
+    miss.degrees =
+        std::max(miss.degrees, std::fabs(std::arg(got / w)) * 180.0 / std::numbers::pi);
+  }
+  return miss;
+}
+
+// The last design's cuts judged, the one that misses least kept (in link 1, as the last taps and
+// lead) and its miss as the last design's.
+template <typename At, typename Through, typename Want>
+void JudgeLastTaps(double fs, int32_t count, At at, Through through, Want want) {
+  const auto score = [](const FirPlayedMiss& m) {
+    return std::max(m.db / kFirPlayedMissDb, m.degrees / kFirPlayedMissDegrees);
+  };
+  size_t best = 0;
+  FirPlayedMiss bestMiss;
+  for (size_t c = 0; c < g_cuts.size(); ++c) {
+    const FirPlayedMiss miss = JudgeTaps(g_cuts[c], fs, count, at, through, want);
+    if (c == 0 || score(miss) < score(bestMiss)) {
+      best = c;
+      bestMiss = miss;
+    }
+  }
+  if (g_cuts.empty()) return;
+  g_lastMiss = bestMiss;
+  if (best != 0) {
+    g_lastLead = g_cuts[best].lead;
+    g_lastTaps = g_cuts[best].taps;
+    DesignLinkFromTaps(g_lastTaps.data(), 1);
+  }
+  g_cuts.clear();
+}
+
+// The band the linearizers claim: from 20 Hz to 20 kHz, below 0.45 fs.
+constexpr double kLinearizerBandFromHz = 20.0;
+constexpr double kLinearizerBandToHz = 20000.0;
+constexpr double kAdvancedBandTopShare = 0.95;
+double LinearizerBandTop(double fs) {
+  return std::min(kLinearizerBandToHz, 0.45 * fs);
 }
 
 }  // namespace linearizer_filter
@@ -319,16 +450,42 @@ void ComputeAdvancedLinearizerResponse(const LinearizerWaySettings& settings) {
 int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs) {
   const DspBuffers b = StoreDspBuffers();
   ComplexPair* bins = b.driverTransferBins[0];
-  if (bins == nullptr || !b.Complete()) return 1;
+  if (bins == nullptr || !b.Complete() || !(fs > 0.0)) return 1;
   const ParsedWays p = Parse(settings);
-  const double df = fs / kFirTaps;
-  for (int32_t k = 0; k < kFirBins; ++k) {
+  const double df = fs / kLinearizerDensePoints;
+  for (int32_t k = 0; k < kLinearizerDenseBins; ++k) {
     const double f = k == 0 ? 0.001 * df : k * df;
     const Complex s = SystemValue(p, f);
     const float phase = float(std::atan2(double(float(s.imag())), double(float(s.real()))));
     bins[k] = {float(std::cos(double(phase))), float(-std::sin(double(phase)))};
   }
-  return DesignWithLead(bins);
+  const int32_t result = DesignWithLead(bins);
+  if (result != 0) return result;
+  // What the taps play through the sum, judged from 20 Hz in 1/48 octaves: one half at 0 degrees.
+  const double top = LinearizerBandTop(fs);
+  const int32_t count =
+      int32_t(std::floor(48.0 * std::log2(top / kLinearizerBandFromHz) + 1e-9)) + 1;
+  const auto at = [top, count](int32_t i) {
+    return i == count - 1 ? top : kLinearizerBandFromHz * std::exp2(double(i) / 48.0);
+  };
+  std::vector<Complex> sums(size_t(std::max(count, 0)));
+  for (int32_t i = 0; i < count; ++i) sums[size_t(i)] = SystemValue(p, at(i));
+  JudgeLastTaps(
+      fs, count, at,
+      [&sums](int32_t i) {
+        const Complex s = sums[size_t(i)];
+        return std::abs(s) > 0.0 ? s / std::abs(s) : Complex(0.0);
+      },
+      [&sums](int32_t i) { return Complex(std::abs(sums[size_t(i)]) > 0.0 ? 0.5 : 0.0); });
+  return 0;
+}
+
+const FirPlayedMiss& LinearizerFilterMiss() {
+  return g_lastMiss;
+}
+
+std::string LinearizerFilterMissText() {
+  return DescribeFirPlayedMiss(g_lastMiss);
 }
 
 void ResetHbtCorrectionCurve() {
@@ -365,9 +522,9 @@ int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs
   const DspBuffers b = StoreDspBuffers();
   ComplexPair* target = b.driverTransferBins[0];
   ComplexPair* correction = b.driverTransferBins[1];
-  if (target == nullptr || correction == nullptr || !b.Complete()) return 1;
+  if (target == nullptr || correction == nullptr || !b.Complete() || !(fs > 0.0)) return 1;
   constexpr int32_t kBins = 131072, kReached = 65536;
-  const double df = fs / kFirTaps;
+  const double df = fs / kLinearizerDensePoints;
   std::vector<ComplexPair> curve(kGridPoints);
   for (int32_t i = 0; i < kGridPoints; ++i) {
     const Complex p =
@@ -380,10 +537,34 @@ int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs
     std::fill_n(bins, kReached, ComplexPair{0.0f, 0.0f});
     std::fill_n(bins + kReached, kBins - kReached, ComplexPair{1.0f, 0.0f});
   }
-  InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, target, kReached);
+  InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, target, kLinearizerDenseBins);
+  const std::vector<ComplexPair> products(curve);
   ComputeLinearizerCorrection(tails, curve.data());
-  InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, correction, kReached);
-  return BuildLinearizerFirFilter();
+  InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, correction, kLinearizerDenseBins);
+  const int32_t result = BuildLinearizerFirFilter();
+  if (result != 0) return result;
+  // What the taps play through the measured driver D, at the grid's points from 20 Hz to the
+  // band's top (and 0.95 of the grid's last point: the bins above it are 0, a wall whose ring the
+  // taps cannot hold), against the design's one half of
+  // C2 e^(-j arg P) D: |C2| |D| at 0 degrees after step 3.
+  const double top =
+      std::min(LinearizerBandTop(fs), kAdvancedBandTopShare * double(FrequencyGrid[kGridPoints - 1]));
+  int32_t first = 0, last = kGridPoints - 1;
+  while (first < kGridPoints && FrequencyGrid[first] < kLinearizerBandFromHz) ++first;
+  while (last >= first && FrequencyGrid[last] > top) --last;
+  JudgeLastTaps(
+      fs, last - first + 1, [first](int32_t i) { return double(FrequencyGrid[first + i]); },
+      [first](int32_t i) { return LinearizerMeasuredValue(first + i); },
+      [first, &curve, &products](int32_t i) {
+        const ComplexPair c = curve[size_t(first + i)];
+        const ComplexPair p = products[size_t(first + i)];
+        const double theta = p.re == 0.0f && p.im == 0.0f
+                                 ? 0.0
+                                 : double(float(std::atan2(double(p.im), double(p.re))));
+        return 0.5 * Complex(c.re, c.im) * std::polar(1.0, -theta) *
+               LinearizerMeasuredValue(first + i);
+      });
+  return 0;
 }
 
 int32_t BuildLinearizerFirFilter() {
@@ -391,8 +572,8 @@ int32_t BuildLinearizerFirFilter() {
   const ComplexPair* target = b.driverTransferBins[0];
   const ComplexPair* correction = b.driverTransferBins[1];
   if (target == nullptr || correction == nullptr || !b.Complete()) return 1;
-  std::vector<ComplexPair> spectrum(kFirBins);
-  for (int32_t k = 0; k < kFirBins; ++k) {
+  std::vector<ComplexPair> spectrum(kLinearizerDenseBins);
+  for (int32_t k = 0; k < kLinearizerDenseBins; ++k) {
     const ComplexPair t = target[k];
     const float theta =
         t.re == 0.0f && t.im == 0.0f ? 0.0f : float(std::atan2(double(t.im), double(t.re)));

@@ -19,6 +19,7 @@
 #include <string>
 
 #include "dsp/solver/equalizer_solve.h"
+#include "dsp/solver/fir_design.h"
 #include "numerics/solver_kernel.h"
 #include "store/global_store.h"
 
@@ -103,19 +104,31 @@ std::complex<double> LinearizerSystemValue(const LinearizerWaySettings& settings
 extern ComplexPair LinearizerSystemResponse[kGridPoints];
 void ComputeLinearizerResponse(const LinearizerWaySettings& settings);
 
-// The taps the last filter design leads by (its delay): the fewest, from 100 in steps of 16
-// up to 4096, that hold the correction's impulse before its centre; the design's taper starts
-// its fall there. A crossover with low sections needs a long lead: the latency it adds is
-// LinearizerFilterLead() / fs.
+// The taps the last filter design leads by (its delay, the latency it adds is
+// LinearizerFilterLead() / fs): the fewest, from 100 in steps of 16, that hold the correction's
+// impulse before its centre where the 8192 taps also hold its ring-out after it; else the split
+// of the taps that leaves the least of either out (FirLeadSplitForImpulse). The design's taper
+// falls over all the taps after the lead.
 int32_t LinearizerFilterLead();
 
-// The filter for rate `fs`: bin k of 8192 (k = 0..4095, df = fs / 8192) takes S at k df (bin 0
-// at 0.001 df), X[k] = e^(-j arg S) with the phase rounded to float, no mirror (gain one half;
-// bin 0, which has no mirror, goes in at half its value, so 0 Hz plays at one half too), the
-// causal onset and the taper's fall from the lead it needs, into output link 1; the bins are
-// built in DriverTransferBins' first array. Returns DesignLeadLinkPartitions' result (1
-// without the store's blocks).
+// The filter for rate `fs`: bin k of 65536 (k = 0..32767, df = fs / 65536, eight times as dense
+// as the taps' own transform, so that an impulse reaching further back than the taps is read
+// whole) takes S at k df (bin 0 at 0.001 df), X[k] = e^(-j arg S) with the phase rounded to
+// float, no mirror (gain one half; bin 0, which has no mirror, goes in at half its value, so
+// 0 Hz plays at one half too), cut into 8192 taps with the causal onset and the taper's fall
+// from the lead it needs, into output link 1; the bins are built in DriverTransferBins' first
+// array. Then what the taps play through S is judged from 20 Hz to 20 kHz (below 0.45 fs) in
+// 1/48 octaves against one half at 0 degrees: LinearizerFilterMiss. Returns 0; 1 without the
+// store's blocks or a rate, or when the taps were not finite (the link is then silent).
 int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs);
+
+// How far the last design's taps play from it (DesignLinearizerFilter's or
+// DesignAdvancedLinearizerFilter's), and whether its taps held the correction's lead and
+// ring-out; what the screens say of it: "Filter Misses The Design By 1.8 dB / 6.8 Deg From 20 Hz
+// To 20 kHz" (with "; It Needs ... Taps (Lead ...), The Filter Has 8192" where they did not
+// hold it), empty when it plays within 0.5 dB and 5 degrees.
+const FirPlayedMiss& LinearizerFilterMiss();
+std::string LinearizerFilterMissText();
 
 // The advanced screen's target: way 1 is the woofer's low-pass alone (the enclosure's high-pass
 // takes no part), ways 2..4 high-pass x low-pass, way 5 the super tweeter's high-pass; each way
@@ -197,15 +210,19 @@ const EqualizerBoostLimit& LinearizerCorrectionLimit();
 std::complex<double> LinearizerMeasuredValue(int32_t i);
 
 // The design at rate `fs`: P = HbtCorrectionCurve x D into `product` (750 points, may be null),
-// P onto the bins T (DriverTransferBins' first array) and |S| / M onto the bins K (its second),
-// both 1 + j0 over 131072 points and 0 from bin 0 to 65535 where the grid does not reach, then
-// BuildLinearizerFirFilter. Returns its result.
+// P onto the bins T (DriverTransferBins' first array) and C2 = |S| / M onto the bins K (its
+// second), both at df = fs / 65536 (bins 0..32767, as DesignLinearizerFilter's), 1 + j0 over
+// 131072 points and 0 from bin 0 to 65535 where the grid does not reach, then
+// BuildLinearizerFirFilter. Then what the taps play through the record's measured response D is
+// judged at the grid's points from 20 Hz to 20 kHz (below 0.45 fs and 0.95 of the grid's top) against
+// one half of C2 e^(-j arg P) D, the design's own (|C2| |D| at 0 degrees after step 3):
+// LinearizerFilterMiss. Returns BuildLinearizerFirFilter's result (1 without a rate).
 int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs,
                                        ComplexPair* product);
 
-// The filter from the bins T and K into output link 1 (one-sided, bin 0 at half its value as
-// in DesignLinearizerFilter, causal windows from the lead it needs). Returns
-// DesignLinkPartitions' result (1 without the store's blocks).
+// The filter from the bins T and K (bins 0..32767 at fs / 65536) into output link 1 (one-sided,
+// bin 0 at half its value as in DesignLinearizerFilter, the lead it needs). Returns 0; 1 without
+// the store's blocks or when the taps were not finite (the link is then silent).
 int32_t BuildLinearizerFirFilter();
 
 }  // namespace kv

@@ -4,10 +4,12 @@
 #include "dsp/solver/room_correction_solve.h"
 
 #include <algorithm>
+#include <complex>
 #include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <span>
 #include <string>
 #include <utility>
@@ -257,6 +259,38 @@ constexpr double kRoomLeadEnergyShare = 1e-4;
 constexpr double kRoomTargetBoostDb = 0.01;
 
 int32_t g_lead = kFirRotationTaps;
+FirPlayedMiss g_miss[2];  // each channel's at the last design
+
+// How a channel's taps, cut with `lead`, play against its correction `c` at the range's points
+// in its band (the room times the taps against the room times the correction: no phase but the
+// delay's).
+FirPlayedMiss JudgeChannelTaps(const float* taps, int32_t lead, const ExtendedTarget& x,
+                               const std::array<ComplexPair, kHilbertBodePoints>& c,
+                               const FirLeadSplit& split) {
+  FirPlayedMiss miss;
+  miss.split = split;
+  const int32_t first = std::max(x.bandFirst - kFirstWorkPoint, 0);
+  const int32_t last = std::min(x.bandLast - kFirstWorkPoint, kRoomCurvePoints - 1);
+  if (first > last) return miss;
+  miss.fromHz = FrequencyGrid[first];
+  miss.toHz = FrequencyGrid[last];
+  for (int32_t j = first; j <= last; ++j) {
+    const double f = FrequencyGrid[j];
+    const ComplexPair w = c[size_t(kFirstWorkPoint + j)];
+    const std::complex<double> want(w.re, w.im);
+    const std::complex<double> got =
+        FirTapsResponse(taps, f, kRoomSampleRateHz) *
+        std::polar(1.0, kTwoPi * f * double(lead) / kRoomSampleRateHz);
+    if (!(std::abs(want) > 0.0) || !(std::abs(got) > 0.0) || !std::isfinite(std::abs(got))) {
+      miss.db = 999.0;
+      miss.degrees = 180.0;
+      return miss;
+    }
+    miss.db = std::max(miss.db, std::fabs(20.0 * std::log10(std::abs(got / want))));
+    miss.degrees = std::max(miss.degrees, std::fabs(std::arg(got / want)) * 180.0 / kPi);
+  }
+  return miss;
+}
 
 }  // namespace room_correction_solve
 
@@ -312,27 +346,27 @@ void BuildRoomCorrectionFilters() {
   RoomCorrectionRecord* r = RoomCorrection;
   if (r == nullptr) return;
   const DspBuffers buffers = StoreDspBuffers();
-  std::array<ComplexPair, kHilbertBodePoints> c;
+  std::array<ComplexPair, kHilbertBodePoints> c[2];
   std::array<double, kHilbertBodePoints> f;
   WorkPointFrequencies(f);
   constexpr int32_t kPoints = 2 * kRoomDenseBins;
   std::vector<float> impulse[2];
-  int32_t lead = kFirRotationTaps;
+  ExtendedTarget x[2];
   for (int32_t side : {kRoomLeft, kRoomRight}) {
-    ExtendedTarget x;
-    BuildTarget(side, &x);
-    ComputeCorrection(*r, side, x, f, c);
+    g_miss[side] = FirPlayedMiss{};
+    BuildTarget(side, &x[side]);
+    ComputeCorrection(*r, side, x[side], f, c[side]);
     // The EQ blocks: the correction on the range's 750 points.
     float* er = r->Block(side, kRoomEqRe);
     float* ei = r->Block(side, kRoomEqIm);
     for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
-      er[j] = c[size_t(kFirstWorkPoint + j)].re;
-      ei[j] = c[size_t(kFirstWorkPoint + j)].im;
+      er[j] = c[side][size_t(kFirstWorkPoint + j)].re;
+      ei[j] = c[side][size_t(kFirstWorkPoint + j)].im;
     }
     ComplexPair* bins = buffers.driverTransferBins[side];  // slot 1 left, slot 2 right
     if (bins == nullptr) continue;
     std::fill_n(bins, kRoomSpectrumBins, ComplexPair{0.0f, 0.0f});
-    CorrectionOntoBins(*r, side, f, c, bins);
+    CorrectionOntoBins(*r, side, f, c[side], bins);
     // Transformed back at the dense spacing: the correction's impulse over 1.37 s, where the
     // resonances and the return to 0 dB beyond the band have room to die away before they
     // would wrap round; the filter is cut from it.
@@ -346,15 +380,62 @@ void BuildRoomCorrectionFilters() {
       h[2 * size_t(kPoints - k) + 1] = -h[2 * size_t(k) + 1];
     }
     ComplexFft(2 * kPoints, 1, h.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
-    lead = std::max(lead, FirLeadForImpulse(h.data(), kPoints, kRoomLeadEnergyShare));
   }
   // Both channels lead by the larger need, so they stay in time with each other. The room's
   // resonances ring longer than half the filter (a Q 5 mode at 60 Hz decays by 1/e in 27 ms,
-  // 1270 taps): the taper spans all the taps after the lead.
-  g_lead = lead;
+  // 1270 taps): the taper spans all the taps after the lead, and a lead past 4096 taps is taken
+  // only where the ring-out still fits after it.
+  const float* const both[2] = {impulse[0].empty() ? nullptr : impulse[0].data(),
+                                impulse[1].empty() ? nullptr : impulse[1].data()};
+  const FirLeadSplit split = FirLeadSplitForImpulses(both, 2, kPoints, kRoomLeadEnergyShare);
+  // Where the taps cannot hold the lead and ring-out the correction needs, the longest lead they
+  // take and the one in their middle are cut as well, and the lead whose worse channel misses
+  // least is kept.
+  std::vector<int32_t> leads{split.lead};
+  if (!split.held)
+    for (const int32_t more : {std::min(split.neededLead, kFirMaxLeadTaps), kFirTaps / 2})
+      if (std::find(leads.begin(), leads.end(), more) == leads.end()) leads.push_back(more);
+  const auto score = [](const FirPlayedMiss& m) {
+    return std::max(m.db / kFirPlayedMissDb, m.degrees / kFirPlayedMissDegrees);
+  };
+  std::vector<float> taps[2] = {std::vector<float>(kFirTaps), std::vector<float>(kFirTaps)};
+  std::vector<float> best[2];
+  double bestScore = std::numeric_limits<double>::infinity();
+  int32_t bestLead = split.lead;
+  for (const int32_t lead : leads) {
+    FirPlayedMiss miss[2];
+    double worst = 0.0;
+    for (int32_t side : {kRoomLeft, kRoomRight}) {
+      if (impulse[side].empty()) continue;
+      if (CutTapsFromImpulse(impulse[side].data(), kPoints, lead, FirLeadOnset::WholeLead,
+                             taps[side].data()) != 0)
+        std::fill(taps[side].begin(), taps[side].end(), 0.0f);  // not finite: silent
+      miss[side] = JudgeChannelTaps(taps[side].data(), lead, x[side], c[side], split);
+      worst = std::max(worst, score(miss[side]));
+    }
+    if (worst < bestScore || best[0].empty()) {
+      bestScore = worst;
+      for (int32_t side : {kRoomLeft, kRoomRight}) {
+        best[side] = taps[side];
+        g_miss[side] = impulse[side].empty() ? FirPlayedMiss{} : miss[side];
+      }
+      bestLead = lead;
+    }
+  }
+  g_lead = bestLead;
   for (int32_t side : {kRoomLeft, kRoomRight})
-    if (!impulse[side].empty())
-      DesignLeadFullLinkFromImpulse(impulse[side].data(), kPoints, lead, side + 1);
+    if (!impulse[side].empty()) DesignLinkFromTaps(best[side].data(), side + 1);
+}
+
+const FirPlayedMiss& RoomCorrectionFilterMiss(int32_t side) {
+  static const FirPlayedMiss none;
+  return side == kRoomLeft || side == kRoomRight ? room_correction_solve::g_miss[side] : none;
+}
+
+std::string RoomCorrectionMissText(int32_t side) {
+  const std::string said = DescribeFirPlayedMiss(RoomCorrectionFilterMiss(side));
+  if (said.empty()) return said;
+  return std::string(side == kRoomLeft ? "Left" : "Right") + " Channel: " + said;
 }
 
 std::string RoomRippleCentreTextFault(int32_t n, const std::string& text, double* value) {

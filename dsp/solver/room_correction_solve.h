@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <string>
 
+#include "dsp/solver/fir_design.h"
 #include "records/room_correction_ranges.h"
 
 namespace kv {
@@ -68,7 +69,8 @@ int32_t BuildRightRoomTarget();
 // into the EQ blocks; the bins 0..4095 of DriverTransferBins slot 1 (left) or 2 (right) take
 // the correction at their own frequencies. Both links are designed with the lead the
 // channels need (the larger of the two: see RoomCorrectionFilterLead), Hermitian completion,
-// the onset and the taper over all the taps after the lead.
+// the onset over the whole lead and the taper over all the taps after it; then what each
+// channel's taps play is judged against its correction (RoomCorrectionFilterMiss).
 void BuildRoomCorrectionFilters();
 
 // 1 when the channel's target alone (the roll-off and the ripples) asks the correction for a
@@ -80,9 +82,23 @@ int32_t RoomTargetBoosts(int32_t side);
 
 // The taps the last room correction design leads by (its delay, both channels): 100 when the
 // correction's impulse does not reach further back, more when the return to 0 dB beyond the
-// band has to undo a room's roll-off there (a high-pass below the band: about 2000 taps). The
+// band has to undo a room's roll-off there (a high-pass below the band: about 2000 taps), up to
+// 7680 where the ring-out after it still fits in the 8192 taps (FirLeadSplitForImpulses, 1e-4 of
+// the energy left out); where it does not fit, of the split that leaves the least out, the
+// longest lead and the middle one, the lead whose worse channel plays its correction best. The
 // player's latency grows by the lead less 100.
 int32_t RoomCorrectionFilterLead();
+
+// How far channel `side`'s taps of the last design play from its correction, at the range's
+// points in the channel's band (between its tails): the largest level and phase misses of the
+// taps' transform, the lead's delay taken back, against the correction (so the room times the
+// taps against the room times the correction), and whether the taps held the correction's lead
+// and ring-out. Nothing before the first design.
+const FirPlayedMiss& RoomCorrectionFilterMiss(int32_t side);
+// What the screen says of it: "Left Channel: Filter Misses The Design By 0.59 dB / 5.7 Deg From
+// 20 Hz To 9 kHz" (with "; It Needs ... Taps (Lead ...), The Filter Has 8192" where the taps did
+// not hold the correction); empty when it plays within 0.5 dB and 5 degrees.
+std::string RoomCorrectionMissText(int32_t side);
 
 // The numbers of the record the screen's edits give the design, their ranges and their check:
 // records/room_correction_ranges.h.

@@ -51,6 +51,8 @@
 namespace kv {
 namespace room_correction_screen_test {
 
+constexpr double kRcsPi = 3.141592653589793;
+
 constexpr plat::Colour kRcsGreen = plat::Rgb(0, 164, 0);
 // W = 830, H = 400: 4 pixels a dB, 0 dB at y = 160.
 constexpr int32_t kRcsPlotW = 830;
@@ -369,6 +371,54 @@ TEST_F(RoomCorrectionScreenTest, ARoomThatRollsOffDelaysBothChannelsAlike) {
   EXPECT_EQ(bad[1], 0) << "the right channel at the left one's latency";
   EXPECT_EQ(late, 0) << "the right output is its input " << latency << " + " << lead
                      << " frames late";
+}
+
+// A room whose bass falls at 36 dB per octave below 30 Hz (a fourth- times a second-order
+// Butterworth high-pass), its slope typed as the left tail's from 20 Hz: "Plot EQ For Selected
+// Channel" designs a correction the taps cannot play from the band's bottom, and the plot says
+// so in the design's own words ("Left Channel: Filter Misses The Design By ..."), the flat right
+// channel nothing. The room made flat again, the next design plays and the line is gone.
+TEST_F(RoomCorrectionScreenTest, APlotEqTheTapsCannotPlayIsSaidOnThePlot) {
+  OpenScreen();
+  ASSERT_NO_FATAL_FAILURE(FlatRoom());
+  RoomCorrectionRecord& r = *RoomCorrection;
+  const auto highPass = [](double f, double corner, int32_t order) {
+    const std::complex<double> s{0.0, f / corner};
+    std::complex<double> b = 1.0;
+    for (int32_t k = 0; k < order; ++k)
+      b *= s - std::polar(1.0, kRcsPi / 2 + kRcsPi * (2 * k + 1) / (2.0 * order));
+    return std::pow(s, order) / b;
+  };
+  for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
+    const double f = FrequencyGrid[j];
+    r.Block(kRoomLeft, kRoomSpl)[j] =
+        float(20.0 * std::log10(std::abs(highPass(f, 30.0, 4) * highPass(f, 30.0, 2))));
+  }
+  Type(kRcLeftHighPassHz, "20");
+  Type(kRcLeftHighPassHz + 1, "36");
+  const auto designedTexts = [this] {
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    Press(kRcPlotEqButton);
+    plat::PumpMessages();
+    plat::Dc::TraceTexts(nullptr);
+    std::vector<std::string> said;
+    for (const plat::Dc::TracedText& t : texts) said.push_back(t.text);
+    return said;
+  };
+  std::vector<std::string> texts = designedTexts();
+  ASSERT_TRUE(Messages().empty());
+  const std::string left = RoomCorrectionMissText(kRoomLeft);
+  EXPECT_EQ(left.rfind("Left Channel: Filter Misses The Design By ", 0), 0u) << left;
+  EXPECT_NE(std::find(texts.begin(), texts.end(), left), texts.end()) << left;
+  EXPECT_EQ(RoomCorrectionMissText(kRoomRight), "");
+  for (const std::string& t : texts) EXPECT_EQ(t.find("Right Channel"), std::string::npos) << t;
+
+  std::fill_n(r.Block(kRoomLeft, kRoomSpl), kRoomCurvePoints, -20.0f);
+  Type(kRcLeftHighPassHz + 1, "0");
+  texts = designedTexts();
+  EXPECT_EQ(RoomCorrectionMissText(kRoomLeft), "");
+  for (const std::string& t : texts) EXPECT_EQ(t.find("Misses"), std::string::npos) << t;
 }
 
 // ---- Screen ----------------------------------------------------------------------------------

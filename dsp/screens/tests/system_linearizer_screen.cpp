@@ -270,6 +270,54 @@ TEST_F(SystemLinearizerScreenTest, AClosedBoxIsLinearizedFrom50HzAndTheLatencySa
   }
 }
 
+// A BW8 box at 20 Hz under the default LR4 two-way, set through the enclosure's lists and edit, at
+// 96 kHz (row 6 of the rate list): the correction needs about 14000 taps of lead, more than the
+// 8192 taps hold, and "Show EQ" says so on the plot beside the latency: the miss line the design
+// made, whose figures are those measured here of the taps times the closed-form sum within 10 %.
+// At 48 kHz the same box plays within 0.5 dB and 5 degrees and nothing is said.
+TEST_F(SystemLinearizerScreenTest, ABoxTheTapsCannotCorrectIsSaidOnThePlot) {
+  OpenScreen();
+  Select(kSlEnclosureType, kSectionButterworth);
+  Select(kSlEnclosureType + 1, 6);
+  Type(kSlEnclosureType + 2, "20");
+  const auto sum = [](double f) {
+    const Complex lr = LowPass(2, f, 2000.0);
+    return HighPass(8, f, 20.0) * lr * lr + SlsTweeter(f);
+  };
+  for (const int32_t row : {6, 5}) {
+    SCOPED_TRACE(row);
+    ASSERT_TRUE(plat::SelectRow(dialog_, kSlRate, row));
+    const double fs = row == 6 ? 96000.0 : 48000.0;
+    std::vector<plat::Dc::TracedText> texts;
+    plat::Dc::TraceTexts(&texts);
+    Press(kSlShowEq);
+    plat::PumpMessages();
+    plat::Dc::TraceTexts(nullptr);
+    const std::string said = LinearizerFilterMissText();
+    const auto shown = [&texts](const std::string& text) {
+      return std::find_if(texts.begin(), texts.end(), [&](const plat::Dc::TracedText& t) {
+               return t.text == text;
+             }) != texts.end();
+    };
+    EXPECT_TRUE(shown(LinearizerLatencyText(LinearizerFilterLead(), fs)));
+    const linearizer_closed_forms::FilterDeviation d = linearizer_closed_forms::MeasurePlayed(
+        LinkTaps(StoreDspBuffers(), 1), fs, LinearizerFilterLead(), 20.0, 20000.0,
+        [&](double f) { return std::polar(1.0, std::arg(sum(f))); },
+        [](double) { return Complex(0.5); });
+    linearizer_closed_forms::ExpectMissSaidAsMeasured(said, d);
+    if (row == 6) {
+      EXPECT_EQ(said.rfind("Filter Misses The Design By ", 0), 0u) << said;
+      EXPECT_NE(said.find("; It Needs "), std::string::npos) << said;
+      EXPECT_TRUE(shown(said)) << said;
+    } else {
+      EXPECT_EQ(said, "");
+      EXPECT_FALSE(std::any_of(texts.begin(), texts.end(), [](const plat::Dc::TracedText& t) {
+        return t.text.find("Misses") != std::string::npos;
+      }));
+    }
+  }
+}
+
 // The woofer alone with a 48 dB/oct low-pass at 200 Hz: above about 550 Hz the sum lies more
 // than 70 dB down and its level is floored on the bottom grid line y = 370; nothing is drawn
 // below it.

@@ -308,5 +308,125 @@ TEST_F(FirDesign, FullSetFallingFromTheDelayKeepsTheDelayedTapWhole) {
   }
 }
 
+// The lead and ring-out a dense impulse (65536 points) asks of the 8192 taps, from impulses whose
+// energy lies where they are put: a tap of 1 at -m and a tap of e at +n. The lead needed is the
+// first of 100, 116, ... with the tap at -m at or after -(lead - 32); the tail the first of 512,
+// 528, ... with the tap at +n before half of it. Where both fit the design takes the lead needed,
+// else the lead that leaves the least out; a silent or non-finite impulse asks for nothing. Two
+// impulses sharing a lead take the larger needs.
+TEST_F(FirDesign, TheLeadAndRingOutAnImpulseAsksOfTheTaps) {
+  constexpr int32_t kPoints = 8 * kFirTaps;
+  const auto impulse = [](int32_t before, int32_t after, float afterLevel) {
+    std::vector<float> x(2 * size_t(kPoints), 0.0f);
+    x[2 * size_t(kPoints - before)] = 1.0f;
+    x[2 * size_t(after)] = afterLevel;
+    return x;
+  };
+  struct Case {
+    int32_t before, after;
+    int32_t lead, neededLead, neededTail;
+    bool held;
+  };
+  // 3000 back: 3032 <= lead, the first step 3044; 3000 on: 6000 < tail, the first step 6016
+  // (3044 + 6016 > 8192: not held; a lead of 3044 leaves out the tap after, 0.2 of the energy,
+  // any shorter one that keeps it the tap before, 0.8); 6000 back and 4000 on: 6036 and 8016,
+  // and again the lead that keeps the larger tap, the one before.
+  const Case cases[] = {
+      {50, 10, 100, 100, 512, true},
+      {3000, 100, 3044, 3044, 512, true},
+      {3000, 3000, 3044, 3044, 6016, false},
+      {6000, 4000, 6036, 6036, 8016, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.before << " / " << c.after);
+    const std::vector<float> x = impulse(c.before, c.after, 0.5f);
+    const FirLeadSplit split = FirLeadSplitForImpulse(x.data(), kPoints, 1e-6);
+    EXPECT_EQ(split.neededLead, c.neededLead);
+    EXPECT_EQ(split.neededTail, c.neededTail);
+    EXPECT_EQ(split.held, c.held);
+    EXPECT_EQ(split.lead, c.lead);
+  }
+  const std::vector<float> silent(2 * size_t(kPoints), 0.0f);
+  std::vector<float> broken = impulse(300, 10, 1.0f);
+  broken[2 * 5] = std::numeric_limits<float>::quiet_NaN();
+  for (const std::vector<float>* x : {&silent, static_cast<const std::vector<float>*>(&broken)}) {
+    const FirLeadSplit split = FirLeadSplitForImpulse(x->data(), kPoints, 1e-6);
+    EXPECT_EQ(split.lead, kFirRotationTaps);
+    EXPECT_TRUE(split.held);
+  }
+  EXPECT_EQ(FirLeadSplitForImpulse(silent.data(), kFirTaps, 1e-6).lead, kFirRotationTaps)
+      << "fewer points than twice the taps are refused";
+  const std::vector<float> early = impulse(3000, 10, 0.5f), late = impulse(50, 2000, 0.5f);
+  const float* both[2] = {early.data(), late.data()};
+  const FirLeadSplit shared = FirLeadSplitForImpulses(both, 2, kPoints, 1e-6);
+  EXPECT_EQ(shared.neededLead, 3044);
+  EXPECT_EQ(shared.neededTail, 4016);
+  EXPECT_TRUE(shared.held);
+  EXPECT_EQ(shared.lead, 3044);
+}
+
+// Taps cut from a dense impulse: tap n is point n - lead times the fall after the lead (whole at
+// the lead) and the onset (the causal 32-tap rise, or a raised cosine over the whole lead: one
+// half in its middle); a lead is held to 100..7680; a point that is not finite refuses the cut,
+// and taps that are not finite leave the link silent.
+TEST_F(FirDesign, TapsCutFromADenseImpulse) {
+  constexpr int32_t kPoints = 8 * kFirTaps;
+  std::vector<float> x(2 * size_t(kPoints), 0.0f);
+  x[0] = 1.0f;                            // the centre
+  x[2 * size_t(kPoints - 2000)] = 1.0f;   // 2000 taps before it
+  std::vector<float> taps(kFirTaps);
+  ASSERT_EQ(CutTapsFromImpulse(x.data(), kPoints, 4000, FirLeadOnset::Taps32, taps.data()), 0);
+  EXPECT_NEAR(taps[4000], 0.99994, 1e-5);
+  EXPECT_NEAR(taps[2000], 0.99994, 1e-5);
+  ASSERT_EQ(CutTapsFromImpulse(x.data(), kPoints, 4000, FirLeadOnset::WholeLead, taps.data()), 0);
+  EXPECT_NEAR(taps[2000], 0.5 * 0.99994, 1e-5);
+  EXPECT_NEAR(taps[4000], 0.99994, 1e-5);
+  ASSERT_EQ(CutTapsFromImpulse(x.data(), kPoints, 9000, FirLeadOnset::Taps32, taps.data()), 0);
+  EXPECT_NEAR(taps[size_t(kFirMaxLeadTaps)], 0.99994, 1e-5) << "the lead held to 7680";
+  x[2 * 7] = std::numeric_limits<float>::infinity();
+  EXPECT_EQ(CutTapsFromImpulse(x.data(), kPoints, 4000, FirLeadOnset::Taps32, taps.data()), 1);
+  EXPECT_EQ(CutTapsFromImpulse(nullptr, kPoints, 4000, FirLeadOnset::Taps32, taps.data()), 1);
+
+  std::vector<float> one(kFirTaps, 0.0f);
+  one[100] = 1.0f;
+  ASSERT_EQ(DesignLinkFromTaps(one.data(), 2), 0);
+  EXPECT_NEAR(Taps(2)[100], 1.0, 1e-6);
+  one[5] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(DesignLinkFromTaps(one.data(), 2), 1);
+  EXPECT_EQ(Peak(Taps(2)), 0.0) << "taps that are not finite leave the link silent";
+  EXPECT_EQ(DesignLinkFromTaps(one.data(), 5), 1);
+}
+
+// The miss line: nothing within 0.5 dB and 5 degrees; beyond either both figures to two
+// significant figures and the band; where the taps did not hold the correction, what it needs.
+TEST_F(FirDesign, TheMissLineSaysByHowMuch) {
+  struct Case {
+    double db, degrees, from, to;
+    bool held;
+    const char* said;
+  };
+  const Case cases[] = {
+      {0.5, 5.0, 20.0, 20000.0, true, ""},
+      {0.51, 1.3, 20.0, 20000.0, true,
+       "Filter Misses The Design By 0.51 dB / 1.3 Deg From 20 Hz To 20 kHz"},
+      {0.04, 123.3, 20.4, 19845.0, true,
+       "Filter Misses The Design By 0.040 dB / 123 Deg From 20 Hz To 19.8 kHz"},
+      {1.447, 11.02, 20.0, 850.0, false,
+       "Filter Misses The Design By 1.4 dB / 11 Deg From 20 Hz To 850 Hz; It Needs 14596 Taps "
+       "(Lead 14084), The Filter Has 8192"},
+  };
+  for (const Case& c : cases) {
+    FirPlayedMiss miss;
+    miss.db = c.db;
+    miss.degrees = c.degrees;
+    miss.fromHz = c.from;
+    miss.toHz = c.to;
+    miss.split.held = c.held;
+    miss.split.neededLead = 14084;
+    miss.split.neededTail = 512;
+    EXPECT_EQ(DescribeFirPlayedMiss(miss), c.said);
+  }
+}
+
 }  // namespace
 }  // namespace kv

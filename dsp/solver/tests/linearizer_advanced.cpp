@@ -11,6 +11,7 @@
 #include <vector>
 #include <functional>
 #include <string>
+#include <algorithm>
 
 #include "dsp/solver/linearizer_filter.h"
 #include "dsp/solver/tests/linearizer_closed_forms.h"
@@ -411,8 +412,19 @@ TEST_F(LinearizerAdvancedChainTest, TheCorrectionIsLimitedAtOneEndOrAtBoth) {
                 "%.3f dB %.2f degrees\n",
                 c.name, double(limit.lowCornerHz), double(limit.highCornerHz), peakDb[0],
                 peakDb[1], LinearizerFilterLead(), d.db, d.degrees);
-    EXPECT_LT(d.db, 0.5);
-    EXPECT_LT(d.degrees, 5.0);
+    // From 20 Hz to the grid's top the taps play the target or the design says its miss.
+    const double top = std::min(0.95 * double(FrequencyGrid[kGridPoints - 1]), 0.45 * c.fs);
+    const LaDeviation whole = linearizer_closed_forms::MeasurePlayed(
+        LinkTaps(b_, 1), c.fs, LinearizerFilterLead(), 20.0, top, h,
+        [&](double f) { return Complex(0.5 * TargetMagnitude(f) * rollOffs(f)); });
+    const std::string missed = LinearizerFilterMissText();
+    std::printf("[ measured ] %s from 20 Hz: %.3f dB %.2f degrees; said \"%s\"\n", c.name,
+                whole.db, whole.degrees, missed.c_str());
+    linearizer_closed_forms::ExpectMissSaidAsMeasured(missed, whole);
+    if (missed.empty()) {
+      EXPECT_LT(d.db, 0.5);
+      EXPECT_LT(d.degrees, 5.0);
+    }
   }
 }
 

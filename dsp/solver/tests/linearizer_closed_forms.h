@@ -8,6 +8,8 @@
 #include <functional>
 #include <vector>
 #include <cstdint>
+#include <cstdio>
+#include <string>
 #include <numbers>
 
 #include "dsp/solver/linearizer_filter.h"
@@ -80,6 +82,72 @@ inline FilterDeviation MeasureFilter(const std::vector<double>& taps, double fs,
     worst.degrees = std::max(worst.degrees, std::fabs(std::arg(h) * 180.0 / std::numbers::pi));
   }
   return worst;
+}
+
+// The DTFT of `taps` at f for rate fs, the phase turned by small steps and set again every 512.
+inline Complex TapsAt(const std::vector<double>& taps, double f, double fs) {
+  const double w = -2.0 * std::numbers::pi * f / fs;
+  const Complex step = std::polar(1.0, w);
+  Complex turn{1.0, 0.0}, sum{0.0, 0.0};
+  for (size_t n = 0; n < taps.size(); ++n) {
+    sum += taps[n] * turn;
+    turn *= step;
+    if (n % 512 == 511) turn = std::polar(1.0, w * double(n + 1));
+  }
+  return sum;
+}
+
+// As MeasureFilter in 1/96 octaves from `from` to `to` (and `to` itself), with the delay of
+// `lead` taps taken back and `want` a complex value: the largest level and phase deviations of
+// taps x times(f) from want(f), where |want| lies within 60 dB of its largest there.
+inline FilterDeviation MeasurePlayed(const std::vector<double>& taps, double fs, int32_t lead,
+                                     double from, double to,
+                                     const std::function<Complex(double)>& times,
+                                     const std::function<Complex(double)>& want) {
+  std::vector<double> at;
+  for (double f = from; f < to * 0.9999; f *= std::pow(2.0, 1.0 / 96.0)) at.push_back(f);
+  at.push_back(to);
+  double top = 0.0;
+  for (double f : at) top = std::max(top, std::abs(want(f)));
+  FilterDeviation worst;
+  for (double f : at) {
+    const Complex w = want(f);
+    if (!(std::abs(w) > 1e-3 * top)) continue;
+    const Complex h = TapsAt(taps, f, fs) * times(f) *
+                      std::polar(1.0, 2.0 * std::numbers::pi * f * lead / fs) / w;
+    worst.db = std::max(worst.db, std::fabs(20.0 * std::log10(std::abs(h))));
+    worst.degrees = std::max(worst.degrees, std::fabs(std::arg(h)) * 180.0 / std::numbers::pi);
+  }
+  return worst;
+}
+
+// What a design said of its taps against what the test measured of them: nothing said where
+// they play within 0.5 dB and 5 degrees; else "Filter Misses The Design By <dB> dB / <deg> Deg
+// From <from> To <to>" with each figure within 10 % of the one measured (or within a tenth of
+// its bound, for a figure inside it, and `degreesSlack` more for the phase where the design
+// corrects an estimate of the system rather than its closed form). `said` may carry a prefix
+// ("Left Channel: ").
+inline void ExpectMissSaidAsMeasured(const std::string& said, const FilterDeviation& measured,
+                                     double degreesSlack = 0.0) {
+  const bool plays = measured.db <= 0.5 && measured.degrees <= 5.0;
+  const size_t at = said.find("Filter Misses The Design By ");
+  if (plays) {
+    // Within a hair of a bound the design's own measure may fall either side of it.
+    if (measured.db < 0.45 && measured.degrees < 4.5) {
+      EXPECT_EQ(said, "") << "measured " << measured.db << " dB / " << measured.degrees << " deg";
+    }
+    return;
+  }
+  ASSERT_NE(at, std::string::npos) << "nothing said of " << measured.db << " dB / "
+                                   << measured.degrees << " deg";
+  double db = -1.0, degrees = -1.0;
+  ASSERT_EQ(std::sscanf(said.c_str() + at, "Filter Misses The Design By %lf dB / %lf Deg", &db,
+                        &degrees),
+            2)
+      << said;
+  EXPECT_NEAR(db, measured.db, std::max(0.1 * measured.db, 0.05)) << said;
+  EXPECT_NEAR(degrees, measured.degrees, std::max(0.1 * measured.degrees, 0.5) + degreesSlack)
+      << said;
 }
 
 }  // namespace kv::linearizer_closed_forms

@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <numbers>
+#include <string>
 #include <vector>
 
 #include "dsp/solver/fir_design.h"
@@ -244,6 +246,118 @@ TEST_F(LinearizerFilterTest, TheCorrectionHoldsFrom50HzUp) {
       EXPECT_LE(lead, kFirMaxLeadTaps);
     }
   }
+}
+
+// Boxes, crossovers and rates a designer meets, each summed in closed form here (Butterworth from
+// its poles, Linkwitz-Riley as the square of its Butterworth half) and set only through the rows
+// and corners the screens offer: the taps' transform times the sum, with the stated lead's delay
+// taken back, either plays one half at 0 degrees within 0.5 dB and 5 degrees from 20 Hz to
+// 20 kHz (below 0.45 fs) or the design says by how much it misses, each figure within 10 % of
+// the one measured here. A lead the taps hold is the one the filter delays by (its phase is
+// measured with it); the deepest boxes ask for more lead than 8192 taps can hold, and say so.
+TEST_F(LinearizerFilterTest, EachSystemPlaysItsCorrectionOrSaysItsMiss) {
+  const auto lr = [](int32_t half, double f, double fc, bool high) {
+    const Complex b = high ? HighPass(half, f, fc) : LowPass(half, f, fc);
+    return b * b;
+  };
+  const auto tweeterTop = [](double f) { return LowPass(2, f, 25000.0); };
+  // Row of a Butterworth order on the slope lists (orders 1..6 and 8).
+  const auto row = [](int32_t order) { return order == 8 ? 6 : order - 1; };
+  struct Case {
+    const char* name;
+    int32_t boxOrder;
+    const char* boxHz;
+    double boxFc;
+    int32_t crossHalf;  // Linkwitz-Riley of twice this Butterworth order, woofer to the next way
+    const char* crossHz;
+    double crossFc;
+    bool threeWay;      // a midrange way from the crossover up to an LR4 at 2 kHz
+    double fs;
+    // False where the taps cannot hold the lead and ring-out the correction needs (at most 1e-6
+    // of its energy left out): an odd order's quarter turn at 0 Hz rings as 1 / t for ever, which
+    // no lead holds, and a BW8 at 20 Hz needs about 7400 taps of lead at 48 kHz and 14000 at
+    // 96 kHz, though the taps may still play it within the bounds.
+    bool held;
+  };
+  const Case cases[] = {
+      {"BW2 50 Hz, LR4 2 kHz, 44.1 kHz", 2, "50", 50.0, 2, "2000", 2000.0, false, 44100.0, true},
+      {"BW3 100 Hz, LR4 2 kHz, 96 kHz", 3, "100", 100.0, 2, "2000", 2000.0, false, 96000.0, false},
+      {"BW4 20 Hz, LR4 2 kHz, 96 kHz", 4, "20", 20.0, 2, "2000", 2000.0, false, 96000.0, true},
+      {"BW4 25 Hz, LR8 80 Hz, LR4 2 kHz, 96 kHz", 4, "25", 25.0, 4, "80", 80.0, true, 96000.0,
+       true},
+      {"BW5 40 Hz, LR4 300 Hz, LR4 2 kHz, 48 kHz", 5, "40", 40.0, 2, "300", 300.0, true, 48000.0,
+       false},
+      {"BW6 30 Hz, LR8 1 kHz, 44.1 kHz", 6, "30", 30.0, 4, "1000", 1000.0, false, 44100.0, true},
+      {"BW8 20 Hz, LR4 2 kHz, 48 kHz", 8, "20", 20.0, 2, "2000", 2000.0, false, 48000.0, false},
+      {"BW8 20 Hz, LR4 2 kHz, 96 kHz", 8, "20", 20.0, 2, "2000", 2000.0, false, 96000.0, false},
+      {"BW8 100 Hz, LR8 500 Hz, 48 kHz", 8, "100", 100.0, 4, "500", 500.0, false, 48000.0, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinearizerWaySettings w = DefaultLinearizerWaySettings();
+    SetSection(w, kEnclosureHighPass, kSectionButterworth, row(c.boxOrder), c.boxHz);
+    const int32_t crossRow = c.crossHalf == 4 ? 6 : 3;
+    SetSection(w, kWooferLowPass, kSectionLinkwitz, crossRow, c.crossHz);
+    if (c.threeWay) {
+      SetSection(w, 4, kSectionLinkwitz, crossRow, c.crossHz);
+      SetSection(w, 5, kSectionLinkwitz, 3, "2000");
+    } else {
+      SetSection(w, 6, kSectionLinkwitz, crossRow, c.crossHz);
+    }
+    const auto truth = [&c, &lr, &tweeterTop](double f) {
+      const Complex woofer = HighPass(c.boxOrder, f, c.boxFc) * lr(c.crossHalf, f, c.crossFc, false);
+      if (!c.threeWay) return woofer + lr(c.crossHalf, f, c.crossFc, true) * tweeterTop(f);
+      return woofer + lr(c.crossHalf, f, c.crossFc, true) * lr(2, f, 2000.0, false) +
+             lr(2, f, 2000.0, true) * tweeterTop(f);
+    };
+    for (double f : {20.0, 100.0, 1000.0, 5000.0})
+      ASSERT_LT(std::abs(LinearizerSystemValue(w, f) - truth(f)), 5e-3 * std::abs(truth(f))) << f;
+    ASSERT_EQ(DesignLinearizerFilter(w, c.fs), 0);
+    const int32_t lead = LinearizerFilterLead();
+    const FirLeadSplit& split = LinearizerFilterMiss().split;
+    const double top = std::min(20000.0, 0.45 * c.fs);
+    const LfDeviation d = linearizer_closed_forms::MeasurePlayed(
+        LinkTaps(b_, 1), c.fs, lead, 20.0, top,
+        [&truth](double f) { return std::polar(1.0, std::arg(truth(f))); },
+        [](double) { return Complex(0.5); });
+    const std::string said = LinearizerFilterMissText();
+    std::printf("[ measured ] %s: lead %d (needs %d + %d), %.3f dB / %.2f deg; said \"%s\"\n",
+                c.name, lead, split.neededLead, split.neededTail, d.db, d.degrees, said.c_str());
+    linearizer_closed_forms::ExpectMissSaidAsMeasured(said, d);
+    if (!c.held) {
+      EXPECT_FALSE(split.held);
+    }
+    EXPECT_GE(lead, kFirRotationTaps);
+    EXPECT_LE(lead, kFirMaxLeadTaps);
+    if (split.held) {
+      EXPECT_EQ(lead, split.neededLead);
+      EXPECT_LE(split.neededLead + split.neededTail, kFirTaps);
+    } else {
+      EXPECT_GT(split.neededLead + split.neededTail, kFirTaps);
+    }
+    if (!split.held && !said.empty()) {
+      EXPECT_NE(said.find("; It Needs " + std::to_string(split.neededLead + split.neededTail) +
+                          " Taps (Lead " + std::to_string(split.neededLead) +
+                          "), The Filter Has 8192"),
+                std::string::npos)
+          << said;
+    }
+  }
+}
+
+// A design without a rate refuses and keeps the filter it had; a correction that is not finite
+// (the advanced design's curve holding a NaN) leaves link 1 silent and says so (1).
+TEST_F(LinearizerFilterTest, ADesignWithoutARateOrFiniteBinsRefuses) {
+  ASSERT_EQ(DesignLinearizerFilter(DefaultLinearizerWaySettings(), 48000.0), 0);
+  const std::vector<double> before = LinkTaps(b_, 1);
+  EXPECT_EQ(DesignLinearizerFilter(DefaultLinearizerWaySettings(), 0.0), 1);
+  EXPECT_EQ(LinkTaps(b_, 1), before);
+  ResetHbtCorrectionCurve();
+  HbtCorrectionCurve[300] = {std::numeric_limits<float>::quiet_NaN(), 0.0f};
+  const MinimumPhaseTails tails{20.0f, 0.0f, 10000.0f, 0.0f};
+  EXPECT_EQ(DesignAdvancedLinearizerFilter(tails, 48000.0, nullptr), 1);
+  for (double t : LinkTaps(b_, 1)) ASSERT_EQ(t, 0.0);
+  ResetHbtCorrectionCurve();
 }
 
 // Below the band the filter still plays one half: only the real parts of the one-sided

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "dsp/solver/fir_design.h"
+#include "dsp/solver/tests/linearizer_closed_forms.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "numerics/minimum_phase.h"
 #include "records/room_store.h"
@@ -26,6 +27,9 @@ namespace room_correction_solve_test {
 
 using Cx = std::complex<double>;
 constexpr double kPiRcs = std::numbers::pi;
+// How far the Bode integral's phase of a room that rolls off below the band may stand from the
+// closed form's at the band's bottom, degrees.
+constexpr double kRoomPhaseEstimateDegrees = 5.0;
 
 // (s^2 + s/Qz + 1) / (s^2 + s/Qp + 1) at s = j f / centre.
 Cx RippleSection(double f, double centre, double qz, double qp) {
@@ -110,6 +114,18 @@ class RoomCorrectionSolve : public DspStoreTest {
   void FlatTarget(int32_t side) {
     record_.rollOffDbPerDecade = 0.0f;
     record_.tails[side] = RoomChannelTails{0.0f, 0.0f, 1.0e6f, 0.0f};
+  }
+
+  // The left channel's room `room` on the grid with flat targets and its tail typed as `slope`
+  // dB per octave from 20 Hz, the right channel flat; both designed.
+  void DesignRollingOffRoom(const std::function<Cx(double)>& room, float slope) {
+    FlatTarget(kRoomLeft);
+    FlatTarget(kRoomRight);
+    record_.tails[kRoomLeft].highPassSlope = slope;
+    record_.tails[kRoomLeft].highPassHz = 20.0f;
+    for (int32_t j = 0; j < kRoomCurvePoints; ++j)
+      record_.Block(kRoomLeft, kRoomSpl)[j] = float(LevelDb(room(FrequencyGrid[j])));
+    BuildRoomCorrectionFilters();
   }
 
   Cx Eq(int32_t side, int32_t j) const {
@@ -202,13 +218,7 @@ TEST_F(RoomCorrectionSolve, ARoomThatRollsOffBelowTheBandIsCorrected) {
       FrequencyRangeCodes[0] = range.start;
       FrequencyRangeCodes[1] = range.stop;
       ComputeSystemFrequencyGrid(range.start, range.stop, 800);
-      FlatTarget(kRoomLeft);
-      FlatTarget(kRoomRight);
-      record_.tails[kRoomLeft].highPassSlope = c.highPassSlope;
-      record_.tails[kRoomLeft].highPassHz = 20.0f;
-      for (int32_t j = 0; j < kRoomCurvePoints; ++j)
-        record_.Block(kRoomLeft, kRoomSpl)[j] = float(LevelDb(c.room(FrequencyGrid[j])));
-      BuildRoomCorrectionFilters();
+      DesignRollingOffRoom(c.room, c.highPassSlope);
       const std::vector<double> taps = LinkTaps(b_, 1);
       const Deviation d = WorstDeviation(taps, c.room, 40.0, 18000.0, 400);
       EXPECT_LT(d.db, 0.3) << "at " << d.dbAt << " Hz";
@@ -233,6 +243,60 @@ TEST_F(RoomCorrectionSolve, ARoomThatRollsOffBelowTheBandIsCorrected) {
       EXPECT_LT(right.db, 0.05);
       EXPECT_LT(right.deg, 0.5);
     }
+}
+
+// Rooms with modes and steep high-passes below the band (each typed tail the room's own slope from
+// 20 Hz): the taps' transform times the room's closed form, with the stated lead's delay taken
+// back, either plays 1 within 0.5 dB and 5 degrees over the band the design judges (between the
+// tails, from 21 Hz, where the sixth-order high-pass asks +22 dB) or the screen's line says by
+// how much it misses, the level within 10 % of the one measured here; a lead past 4096 taps is
+// taken where the ring-out still fits.
+TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
+  const auto hp = [](int32_t order, double f, double corner) {
+    return linearizer_closed_forms::HighPass(order, f, corner);
+  };
+  struct Case {
+    const char* name;
+    std::function<Cx(double)> room;
+    float slope;  // dB per octave of the tail below 20 Hz
+  };
+  const Case cases[] = {
+      {"sixth-order high-pass at 30 Hz (BW4 x BW2)",
+       [&hp](double f) { return hp(4, f, 30.0) * hp(2, f, 30.0); }, 36.0f},
+      {"Q 5 mode at 60 Hz over a BW4 high-pass at 40 Hz",
+       [&hp](double f) { return PeakingSection(f, 60.0, 6.0, 5.0) * hp(4, f, 40.0); }, 24.0f},
+      {"modes at 45 and 110 Hz over a BW2 high-pass at 25 Hz",
+       [&hp](double f) {
+         return PeakingSection(f, 45.0, 8.0, 6.0) * PeakingSection(f, 110.0, -6.0, 4.0) *
+                hp(2, f, 25.0);
+       },
+       12.0f},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    DesignRollingOffRoom(c.room, c.slope);
+    const FirPlayedMiss& miss = RoomCorrectionFilterMiss(kRoomLeft);
+    const int32_t lead = RoomCorrectionFilterLead();
+    EXPECT_LT(miss.fromHz, 21.0);
+    EXPECT_GT(miss.toHz, 19000.0);
+    const linearizer_closed_forms::FilterDeviation d = linearizer_closed_forms::MeasurePlayed(
+        LinkTaps(b_, 1), 48000.0, lead, miss.fromHz, miss.toHz, c.room,
+        [](double) { return Cx(1.0); });
+    const std::string said = RoomCorrectionMissText(kRoomLeft);
+    std::printf("[ measured ] %s: lead %d (needs %d + %d), %.3f dB / %.2f deg; said \"%s\"\n",
+                c.name, lead, miss.split.neededLead, miss.split.neededTail, d.db, d.degrees,
+                said.c_str());
+    // The design corrects the room's minimum phase as its Bode integral estimates it from the
+    // level and the typed tail, which stands up to some degrees off the closed form's at the
+    // band's bottom: the phase is held to 10 % and those degrees.
+    linearizer_closed_forms::ExpectMissSaidAsMeasured(said, d, kRoomPhaseEstimateDegrees);
+    if (!said.empty()) {
+      EXPECT_EQ(said.rfind("Left Channel: Filter Misses The Design By ", 0), 0u) << said;
+    }
+    EXPECT_LE(lead, kFirMaxLeadTaps);
+    EXPECT_EQ(RoomCorrectionMissText(kRoomRight), "") << "the flat channel plays its delay";
+  }
 }
 
 TEST_F(RoomCorrectionSolve, TheTargetShapesTheEq) {
