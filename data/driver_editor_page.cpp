@@ -149,6 +149,7 @@ uint32_t ShownReplacements = 0;
 struct TypingSession {
   const FieldRow* field = nullptr;
   plat::Hwnd page = nullptr;
+  bool edited_before = false;  // CurrentDriverEdited when the typing began
   DriverParameterTexts before{};
   std::string kept[kFields.size()];
 };
@@ -190,6 +191,7 @@ void BeginOrRewindTyping(plat::Hwnd page, const FieldRow& f) {
   Typing.field = &f;
   Typing.page = page;
   Typing.before = CurrentDriverRecord->parameters;
+  Typing.edited_before = CurrentDriverEdited;
   if (!Filling) CurrentDriverEdited = true;  // a key of the user's, not the page's own fill
   for (size_t k = 0; k < kFields.size(); ++k) Typing.kept[k] = KeptTexts[k];
 }
@@ -233,7 +235,10 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
       if (!leaving) return;
       // Leaving with a refused text: the driver as it was before the typing, every derived
       // field with it, and the field's own text as the record holds it.
-      if (Typing.field == &f) RestoreBeforeTyping(page);
+      if (Typing.field == &f) {
+        RestoreBeforeTyping(page);
+        CurrentDriverEdited = Typing.edited_before;
+      }
       EndTyping();
       plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
       PutBackRecordText(page, f);
@@ -257,7 +262,10 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
     if (const std::string fault = TextLengthFault("Driver Model", typed, kModelReadLimit);
         !fault.empty()) {
       if (leaving) {
-        if (Typing.field == &f) RestoreBeforeTyping(page);
+        if (Typing.field == &f) {
+          RestoreBeforeTyping(page);
+          CurrentDriverEdited = Typing.edited_before;
+        }
         EndTyping();
         plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
         PutBackRecordText(page, f);
