@@ -105,6 +105,16 @@ void PackActiveProject() {
 
 }  // namespace
 
+namespace {
+
+bool AskLastChance(plat::Hwnd frame, const char* question) {
+  plat::Beep(plat::BeepKind::Exclamation);
+  return plat::MessageBox(frame, question, kFrameMessageTitle, plat::MbIcon::Question,
+                          plat::MbButtons::YesNo) == plat::kAnswerYes;
+}
+
+}  // namespace
+
 bool AskBeforeLoading(plat::Hwnd frame, const char* question) {
   // A text half typed into the driver editor is part of the driver the question is about.
   TakeDriverEditorTyping();
@@ -112,9 +122,11 @@ bool AskBeforeLoading(plat::Hwnd frame, const char* question) {
   // asked for as well, whatever the data state says.
   if (DataStateFlag != 1 && DataStateFlag != 2 && !CadHoldsWork() && !CurrentDriverEdited)
     return true;
-  plat::Beep(plat::BeepKind::Exclamation);
-  return plat::MessageBox(frame, question, kFrameMessageTitle, plat::MbIcon::Question,
-                          plat::MbButtons::YesNo) == plat::kAnswerYes;
+  return AskLastChance(frame, question);
+}
+
+bool AskBeforeReplacingSchematic(plat::Hwnd frame, const char* question) {
+  return !CadHoldsWork() || AskLastChance(frame, question);
 }
 
 void FileNewCommand(plat::Hwnd frame) {

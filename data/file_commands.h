@@ -29,6 +29,9 @@ extern char ProjectSlotLabels[3][kProjectSlotLabelSize];
 // driver editor taken first). True when the command may go on; No ends the command with
 // everything as it was.
 bool AskBeforeLoading(plat::Hwnd frame, const char* question);
+// The same question before a command that replaces the schematic alone (a circuit file): asked
+// only while the schematic holds a drawing (CadHoldsWork).
+bool AskBeforeReplacingSchematic(plat::Hwnd frame, const char* question);
 
 void FileNewCommand(plat::Hwnd frame);                          // 101 "New"
 void OpenDriverFileCommand(plat::Hwnd frame);                   // 102 "Open Driver File"

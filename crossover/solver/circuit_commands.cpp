@@ -80,7 +80,7 @@ void SaveCircuitCommand(plat::Hwnd frame) {
 }
 
 void LoadCircuitCommand(plat::Hwnd frame) {
-  if (!AskBeforeLoading(frame, kLoadCircuitQuestion)) return;
+  if (!AskBeforeReplacingSchematic(frame, kLoadCircuitQuestion)) return;
   {
     const CadReplacement replacing;
     OpenCircuitFile(frame, CircuitFilePath, CircuitFileTitle);
