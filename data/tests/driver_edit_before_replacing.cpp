@@ -11,6 +11,7 @@
 #include "app/testing/startup_fixture.h"
 #include "data/driver_file.h"
 #include "data/file_commands.h"
+#include "data/tests/last_chance_questions.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/filedialog.h"
@@ -25,14 +26,10 @@
 namespace kv {
 namespace {
 
-constexpr const char* kLoadDriver =
-    "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW DRIVER ?";
-constexpr const char* kLoadProject =
-    "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW PROJECT ?";
-constexpr const char* kCreateProject =
-    "Last chance to save current data !\n\nDO YOU WISH TO CREATE NEW PROJECT ?";
-constexpr const char* kClearAll =
-    "Last chance to save current data !\n\nDO YOU WISH TO CLEAR ALL DATA ?";
+using testing::kClearAllQuestion;
+using testing::kCreateProjectQuestion;
+using testing::kLoadDriverQuestion;
+using testing::kLoadProjectQuestion;
 
 class DriverEditBeforeReplacing : public testing::StartedProgram {
  protected:
@@ -69,6 +66,14 @@ class DriverEditBeforeReplacing : public testing::StartedProgram {
     ASSERT_TRUE(CurrentDriverEdited);
     plat::ClearMessageBoxRecord();
   }
+  // At the start's data state and with nothing drawn, "Open Driver File" goes to its chooser.
+  void ExpectOpenDriverFileAsksNothing() {
+    DataStateFlag = 3;
+    plat::ClearMessageBoxRecord();
+    plat::QueueFileAnswer(std::nullopt);
+    Choose(cmd::kOpenDriverFile);
+    EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  }
   static std::string Re() { return std::string(FieldText(CurrentDriverRecord->parameters.re)); }
   static std::string Model() {
     return std::string(FieldText(CurrentDriverRecord->parameters.driver_model));
@@ -87,14 +92,14 @@ TEST_F(DriverEditBeforeReplacing, EveryRoadAsksAndNoKeepsTheTypedDriver) {
     int32_t command;
     const char* question;
   } roads[] = {
-      {"Open Driver File", cmd::kOpenDriverFile, kLoadDriver},
-      {"Last Driver File", cmd::kLastDriverFile, kLoadDriver},
-      {"New", cmd::kNew, kClearAll},
-      {"New Project", cmd::kNewProject, kCreateProject},
-      {"Open Project 1", cmd::kOpenProject1, kLoadProject},
-      {"Open Project 3", cmd::kOpenProject3, kLoadProject},
-      {"Last Project File", cmd::kLastProjectFile, kLoadProject},
-      {"Make Project 2 Active", cmd::kMakeProject2Active, kLoadProject},
+      {"Open Driver File", cmd::kOpenDriverFile, kLoadDriverQuestion},
+      {"Last Driver File", cmd::kLastDriverFile, kLoadDriverQuestion},
+      {"New", cmd::kNew, kClearAllQuestion},
+      {"New Project", cmd::kNewProject, kCreateProjectQuestion},
+      {"Open Project 1", cmd::kOpenProject1, kLoadProjectQuestion},
+      {"Open Project 3", cmd::kOpenProject3, kLoadProjectQuestion},
+      {"Last Project File", cmd::kLastProjectFile, kLoadProjectQuestion},
+      {"Make Project 2 Active", cmd::kMakeProject2Active, kLoadProjectQuestion},
   };
   TypeIntoTheEditor();
   for (const auto& road : roads) {
@@ -119,17 +124,13 @@ TEST_F(DriverEditBeforeReplacing, YesLoadsTheFileWholeWithNothingOfTheTypedTexts
   plat::QueueMessageBoxAnswer(plat::kAnswerYes);
   plat::QueueFileAnswer(file_);
   Choose(cmd::kOpenDriverFile);
-  ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriver});
+  ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
   plat::PumpMessages();
   EXPECT_EQ(Re(), "6.0");
   EXPECT_NE(Model(), "Edited 8");
   EXPECT_EQ(std::memcmp(&CurrentDriverRecord->parameters, &file_texts_, sizeof file_texts_), 0);
   EXPECT_FALSE(CurrentDriverEdited);
-  DataStateFlag = 3;
-  plat::ClearMessageBoxRecord();
-  plat::QueueFileAnswer(std::nullopt);
-  Choose(cmd::kOpenDriverFile);
-  EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  ExpectOpenDriverFileAsksNothing();
 }
 
 // A Re half typed with a character no number has is refused as leaving the field refuses it,
@@ -147,7 +148,7 @@ TEST_F(DriverEditBeforeReplacing, AHalfTypedTextIsTakenOrRefusedBeforeTheQuestio
   Choose(cmd::kOpenDriverFile);
   const std::vector<std::string> shown = plat::ShownMessageTexts();
   ASSERT_EQ(shown.size(), 1u);
-  EXPECT_NE(shown[0], kLoadDriver) << "nothing was edited: nothing to ask";
+  EXPECT_NE(shown[0], kLoadDriverQuestion) << "nothing was edited: nothing to ask";
   EXPECT_EQ(Re(), "6.0");
   EXPECT_EQ(plat::AskedFileDialogs().size(), 1u);
 }
@@ -158,11 +159,7 @@ TEST_F(DriverEditBeforeReplacing, ASavedEditAsksNothing) {
   plat::QueueFileAnswer(folder_ + "/edited.WFR");
   Choose(cmd::kSaveDriverFile);
   EXPECT_FALSE(CurrentDriverEdited);
-  DataStateFlag = 3;
-  plat::ClearMessageBoxRecord();
-  plat::QueueFileAnswer(std::nullopt);
-  Choose(cmd::kOpenDriverFile);
-  EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  ExpectOpenDriverFileAsksNothing();
 }
 
 }  // namespace

@@ -16,10 +16,11 @@
 #include "crossover/networks/tests/template_test_support.h"
 #include "data/file_commands.h"
 #include "data/project_file.h"
+#include "data/tests/last_chance_questions.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
-#include "platform/filedialog.h"
 #include "platform/file_io.h"
+#include "platform/filedialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
 #include "records/project_record.h"
@@ -36,16 +37,11 @@
 namespace kv {
 namespace {
 
-constexpr const char* kLoadDriver =
-    "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW DRIVER ?";
-constexpr const char* kLoadProject =
-    "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW PROJECT ?";
-constexpr const char* kCreateProject =
-    "Last chance to save current data !\n\nDO YOU WISH TO CREATE NEW PROJECT ?";
-constexpr const char* kClearAll =
-    "Last chance to save current data !\n\nDO YOU WISH TO CLEAR ALL DATA ?";
-constexpr const char* kLoadCircuit =
-    "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW CIRCUIT ?";
+using testing::kClearAllQuestion;
+using testing::kCreateProjectQuestion;
+using testing::kLoadCircuitQuestion;
+using testing::kLoadDriverQuestion;
+using testing::kLoadProjectQuestion;
 constexpr const char* kClearCadQuestion =
     "Selecting this option clears CAD crossover values in program data.\n\nDO YOU WISH TO "
     "PROCEED ?";
@@ -197,13 +193,14 @@ class Roads : public ReplacingTheDrawing {
     const std::string driver = driver_, circuit = circuit_, project = project_;
     const auto none = [] {};
     return {
-        {"Load Circuit", cmd::kLoadCircuit, kLoadCircuit, nullptr,
-         [] { plat::QueueFileAnswer(std::nullopt); }, [circuit] { plat::QueueFileAnswer(circuit); }},
-        {"Open Driver File", cmd::kOpenDriverFile, kLoadDriver, nullptr,
+        {"Load Circuit", cmd::kLoadCircuit, kLoadCircuitQuestion, nullptr,
+         [] { plat::QueueFileAnswer(std::nullopt); },
+         [circuit] { plat::QueueFileAnswer(circuit); }},
+        {"Open Driver File", cmd::kOpenDriverFile, kLoadDriverQuestion, nullptr,
          [] { plat::QueueFileAnswer(std::nullopt); }, [driver] { plat::QueueFileAnswer(driver); }},
-        {"Last Driver File", cmd::kLastDriverFile, kLoadDriver, nullptr,
+        {"Last Driver File", cmd::kLastDriverFile, kLoadDriverQuestion, nullptr,
          [] { plat::QueueFileAnswer(std::nullopt); }, [driver] { plat::QueueFileAnswer(driver); }},
-        {"New Project", cmd::kNewProject, kCreateProject, nullptr,
+        {"New Project", cmd::kNewProject, kCreateProjectQuestion, nullptr,
          [] { PressInProjectDialog(kProjectFileCancelId); },
          [driver] {
            plat::QueueDialogAction([driver](plat::Hwnd d) {
@@ -211,16 +208,17 @@ class Roads : public ReplacingTheDrawing {
              ASSERT_TRUE(plat::PressButton(d, kProjectFileLoadId));
            });
          }},
-        {"Open Project 2", cmd::kOpenProject2, kLoadProject, nullptr,
+        {"Open Project 2", cmd::kOpenProject2, kLoadProjectQuestion, nullptr,
          [] { plat::QueueFileAnswer(std::nullopt); },
          [project] {
            plat::QueueFileAnswer(project);
            PressInProjectDialog(kProjectFileCancelId);
          }},
-        {"Last Project File", cmd::kLastProjectFile, kLoadProject, nullptr, nullptr,
+        {"Last Project File", cmd::kLastProjectFile, kLoadProjectQuestion, nullptr, nullptr,
          [] { PressInProjectDialog(kProjectFileCancelId); }},
-        {"Make Project 2 Active", cmd::kMakeProject2Active, kLoadProject, nullptr, nullptr, none},
-        {"New", cmd::kNew, kClearAll, nullptr, nullptr, none},
+        {"Make Project 2 Active", cmd::kMakeProject2Active, kLoadProjectQuestion, nullptr, nullptr,
+         none},
+        {"New", cmd::kNew, kClearAllQuestion, nullptr, nullptr, none},
         {"Clear CAD", cmd::kClearCad, kClearCadQuestion, nullptr, nullptr, none},
         {"Clear All Data", cmd::kClearAllData, kClearAllDataQuestion, nullptr, nullptr, none},
         {"Built-in Crossover", cmd::kBuiltInCrossover, kEraseQuestion,
@@ -301,7 +299,7 @@ TEST_F(ReplacingTheDrawing, NewProjectCancelledAfterYesKeepsTheDrawing) {
   plat::QueueMessageBoxAnswer(plat::kAnswerYes);
   PressInProjectDialog(kProjectFileCancelId);
   Choose(cmd::kNewProject);
-  ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kCreateProject});
+  ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kCreateProjectQuestion});
   ExpectAsDrawn();
   EXPECT_EQ(CadCircuitOrigin, kCadOriginEdited);
   EXPECT_EQ(SavedElements(), drawn_elements_);
@@ -309,7 +307,7 @@ TEST_F(ReplacingTheDrawing, NewProjectCancelledAfterYesKeepsTheDrawing) {
   plat::ClearMessageBoxRecord();
   plat::QueueMessageBoxAnswer(plat::kAnswerNo);
   Choose(cmd::kOpenDriverFile);
-  EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriver});
+  EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
 }
 
 // "Make Project 2 Active": the editor, the palette and the title show project 2 (no schematic,
