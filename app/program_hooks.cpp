@@ -19,6 +19,7 @@
 #include "crossover/plots/live_resolve.h"
 #include "store/cad_store.h"
 #include "crossover/plots/time_response.h"
+#include "crossover/schematic/cad_commands.h"
 #include "crossover/schematic/cad_group_ops.h"
 #include "crossover/schematic/component_value_dialogs.h"
 #include "crossover/schematic/crossover_view_painter.h"
@@ -150,6 +151,7 @@ void InstallProgramHooks() {
   // not need to know.
   // A project opened: the polar views' level and step checks speak again at their next paint.
   InstallProjectOpenedStep(ArmPolarScaleMessage);
+  InstallSchematicShownStep(ShowSchematicAsHeld);
   // A circuit loaded or a group pasted: the digital filter screen, when open, lists it at once.
   CadSchematicReplacedHook = RefillDigitalFilterTweakList;
   // The balloon sweep pumps the queue between its rows, so the frame's menu commands would run

@@ -14,6 +14,7 @@
 #include <string>
 
 #include "app/shutdown.h"
+#include "data/driver_file.h"
 #include "records/driver_record.h"
 #include "records/project_record.h"
 #include "records/record_text.h"
@@ -131,6 +132,7 @@ void SetRecordDefaults() {
   const DriverDefaultSources drivers = CurrentDriverSources();
   if (CurrentDriverRecord != nullptr)
     SetDefaultDriverRecord(*CurrentDriverRecord, drivers, DataStateFlag);
+  NoteCurrentDriverReplaced();
   for (DriverRecord* slot : DriverSlotRecords)
     if (slot != nullptr) SetDefaultDriverRecord(*slot, drivers, DataStateFlag);
 

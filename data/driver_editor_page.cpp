@@ -139,12 +139,17 @@ std::string& KeptTextOf(const FieldRow& f) {
   return KeptTexts[size_t(&f - kFields.data())];
 }
 
+// CurrentDriverReplacements when the page was last filled.
+uint32_t ShownReplacements = 0;
+
 // The driver as it stood before the user began typing into one field: every text the page
 // takes on the way (a prefix such as "1e3" of "1e300") derives the wizard's values from this
 // state, never from what an earlier prefix derived, and a refused text leaves it as it was.
 // Ends when the field is left, when another field is handled, and when the page is filled.
 struct TypingSession {
   const FieldRow* field = nullptr;
+  plat::Hwnd page = nullptr;
+  bool edited_before = false;  // CurrentDriverEdited when the typing began
   DriverParameterTexts before{};
   std::string kept[kFields.size()];
 };
@@ -184,7 +189,10 @@ void BeginOrRewindTyping(plat::Hwnd page, const FieldRow& f) {
     return;
   }
   Typing.field = &f;
+  Typing.page = page;
   Typing.before = CurrentDriverRecord->parameters;
+  Typing.edited_before = CurrentDriverEdited;
+  if (!Filling) CurrentDriverEdited = true;  // a key of the user's, not the page's own fill
   for (size_t k = 0; k < kFields.size(); ++k) Typing.kept[k] = KeptTexts[k];
 }
 
@@ -206,6 +214,9 @@ void PutBackRecordText(plat::Hwnd page, const FieldRow& f) {
 // silent, and said when the edit is left with the text that derives it.
 void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
   if (CurrentDriverRecord == nullptr || PuttingBack > 0) return;
+  // A driver read or defaulted since the page was filled is not the one its fields show: no
+  // text of theirs (a field left as the page closes) goes into it.
+  if (ShownReplacements != CurrentDriverReplacements) return;
   DriverParameterTexts& texts = CurrentDriverRecord->parameters;
   // The number fields have a range; the model's name has none.
   if (const DriverTextRange* range = FindDriverTextRange(f.offset)) {
@@ -224,7 +235,10 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
       if (!leaving) return;
       // Leaving with a refused text: the driver as it was before the typing, every derived
       // field with it, and the field's own text as the record holds it.
-      if (Typing.field == &f) RestoreBeforeTyping(page);
+      if (Typing.field == &f) {
+        RestoreBeforeTyping(page);
+        CurrentDriverEdited = Typing.edited_before;
+      }
       EndTyping();
       plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
       PutBackRecordText(page, f);
@@ -248,7 +262,10 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
     if (const std::string fault = TextLengthFault("Driver Model", typed, kModelReadLimit);
         !fault.empty()) {
       if (leaving) {
-        if (Typing.field == &f) RestoreBeforeTyping(page);
+        if (Typing.field == &f) {
+          RestoreBeforeTyping(page);
+          CurrentDriverEdited = Typing.edited_before;
+        }
         EndTyping();
         plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
         PutBackRecordText(page, f);
@@ -278,6 +295,7 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
 // handling. The texts are copied first: the wizard may rewrite fields not yet filled.
 void FillFields(plat::Hwnd page) {
   if (CurrentDriverRecord == nullptr) return;
+  ShownReplacements = CurrentDriverReplacements;
   Filling = true;
   for (const FieldRow& f : kFields) {
     const std::string text(FieldText(SlotOf(CurrentDriverRecord->parameters, f), f.capacity));
@@ -344,8 +362,12 @@ void OnCommandDriverEditorPage(plat::Hwnd page, int32_t id, uint32_t code) {
   switch (id) {
     case kDeType: {
       const int32_t row = plat::ListGetCaretIndex(page, kDeType);
-      if (row >= 0 && row < int32_t(std::size(kDriverTypeNames)) && CurrentDriverRecord != nullptr)
+      if (row >= 0 && row < int32_t(std::size(kDriverTypeNames)) && CurrentDriverRecord != nullptr &&
+          ShownReplacements == CurrentDriverReplacements &&
+          FieldText(CurrentDriverRecord->parameters.driver_type) != kDriverTypeNames[row]) {
         CopyFieldText(CurrentDriverRecord->parameters.driver_type, kDriverTypeNames[row]);
+        CurrentDriverEdited = true;
+      }
       break;
     }
     case kDeWizard:
@@ -470,7 +492,13 @@ bool ImperialReadoutText(int32_t control, const DriverParameterTexts& texts, std
 int32_t ClearDriverForEditor() {
   if (CurrentDriverRecord != nullptr)
     SetDefaultDriverRecord(*CurrentDriverRecord, WorkingDriverDefaultSources(), DataStateFlag);
+  NoteCurrentDriverReplaced();
   return 0;
+}
+
+void TakeDriverEditorTyping() {
+  if (Typing.field == nullptr || Typing.page == nullptr || !plat::IsWindow(Typing.page)) return;
+  HandleField(Typing.page, *Typing.field, plat::Notification::KillFocus);
 }
 
 plat::LResult DriverEditor(plat::Hwnd page, plat::Message message, plat::WParam wParam,

@@ -22,6 +22,11 @@ plat::LResult DriverEditor(plat::Hwnd page, plat::Message message, plat::WParam 
 // Resets the current driver record to its defaults (texts, curves and flags); returns 0.
 int32_t ClearDriverForEditor();
 
+// The text the user is typing into a field of the page, when there is one, taken (or refused)
+// as leaving the field takes it: before a command asks whether the driver may be replaced, the
+// record holds what the page shows.
+void TakeDriverEditorTyping();
+
 // The menu command 201 "Driver Editor": closes the crossover, system and measurement groups
 // and the enclosure and diffraction windows, ensures the driver plot window and opens the
 // driver editor container.

@@ -692,6 +692,7 @@ int32_t OpenDriverFile(plat::Hwnd owner, const char* path) {
     UnpackDriverRecord(*current);
     TakeCadAutoMode(current->cad_auto_mode, "driver file");
     DataStateFlag = 1;
+    NoteCurrentDriverReplaced();
     return 1;
   }
 
@@ -713,6 +714,7 @@ int32_t OpenDriverFile(plat::Hwnd owner, const char* path) {
                   FrequencyRangeCodes + 2, scratch->range_codes + 2);
     ImportLegacyDriver(*scratch, *current);
     DataStateFlag = 1;
+    NoteCurrentDriverReplaced();
     return 1;
   }
 
@@ -739,8 +741,18 @@ int32_t SaveThroughScratch(plat::Hwnd owner, const char* path, void* scratch, vo
 }
 
 int32_t SaveDriverFile(plat::Hwnd owner, const char* path) {
-  return SaveRecordThroughScratch<DriverRecord, PackDriverRecord>(
+  const int32_t saved = SaveRecordThroughScratch<DriverRecord, PackDriverRecord>(
       owner, path, DriverFileCheckRecord, CurrentDriverRecord);
+  if (saved == 1) CurrentDriverEdited = false;
+  return saved;
+}
+
+uint32_t CurrentDriverReplacements = 0;
+bool CurrentDriverEdited = false;
+
+void NoteCurrentDriverReplaced() {
+  ++CurrentDriverReplacements;
+  CurrentDriverEdited = false;
 }
 
 void FillDriverFileDialogRecord(plat::Hwnd owner) {

@@ -241,6 +241,16 @@ int32_t SaveRecordThroughScratch(plat::Hwnd owner, const char* path, Record* scr
                             [](void* image) { Pack(*static_cast<Record*>(image)); });
 }
 
+// ---- The current driver's hand edits --------------------------------------------------
+// CurrentDriverReplacements counts the replacements of the current record as a whole (a file
+// read into it, its defaults set): a screen that shows its fields notes the count when it fills
+// them and takes no text into a driver it did not show. CurrentDriverEdited is set by a hand
+// edit (a text typed into the driver editor) and cleared by a replacement or a save: such a
+// driver is work no file holds.
+extern uint32_t CurrentDriverReplacements;
+extern bool CurrentDriverEdited;
+void NoteCurrentDriverReplaced();
+
 // ---- Files ---------------------------------------------------------------------------
 // Reads a driver file into the current record and restores the working state. 1 when a file
 // was loaded (current or older layout), 0 when nothing changed (a message was shown).

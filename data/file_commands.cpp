@@ -5,8 +5,12 @@
 #include "data/file_commands.h"
 
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <new>
 #include <string>
 
+#include "data/driver_editor_page.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "data/project_file_dialog.h"
@@ -16,6 +20,7 @@
 #include "resources/command_ids.h"
 #include "shell/frame.h"
 #include "shell/window_blocks.h"
+#include "store/cad_replacement.h"
 #include "store/cad_store.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -42,9 +47,15 @@ constexpr const char* kClearAllQuestion =
 constexpr int32_t kLastPathBytes = 128;  // the preferences' last driver and project paths
 
 ProjectOpenedStep g_project_opened = nullptr;
+SchematicShownStep g_schematic_shown = nullptr;
 
 void RunProjectOpenedStep() {
   if (g_project_opened != nullptr) g_project_opened();
+}
+
+// Every screen that shows the schematic shows what the program now holds.
+void ShowHeldSchematic() {
+  if (g_schematic_shown != nullptr) g_schematic_shown();
 }
 
 void UpdateFrame(plat::Hwnd frame) {
@@ -94,17 +105,33 @@ void PackActiveProject() {
 
 }  // namespace
 
-bool AskBeforeLoading(plat::Hwnd frame, const char* question) {
-  // A drawn or edited schematic is work no file holds: it is asked for as well, whatever the
-  // data state says.
-  if (DataStateFlag != 1 && DataStateFlag != 2 && !CadHoldsWork()) return true;
+namespace {
+
+bool AskLastChance(plat::Hwnd frame, const char* question) {
   plat::Beep(plat::BeepKind::Exclamation);
   return plat::MessageBox(frame, question, kFrameMessageTitle, plat::MbIcon::Question,
                           plat::MbButtons::YesNo) == plat::kAnswerYes;
 }
 
+}  // namespace
+
+bool AskBeforeLoading(plat::Hwnd frame, const char* question) {
+  // A text half typed into the driver editor is part of the driver the question is about.
+  TakeDriverEditorTyping();
+  // A drawn or edited schematic, and a driver edited by hand, are work no file holds: they are
+  // asked for as well, whatever the data state says.
+  if (DataStateFlag != 1 && DataStateFlag != 2 && !CadHoldsWork() && !CurrentDriverEdited)
+    return true;
+  return AskLastChance(frame, question);
+}
+
+bool AskBeforeReplacingSchematic(plat::Hwnd frame, const char* question) {
+  return !CadHoldsWork() || AskLastChance(frame, question);
+}
+
 void FileNewCommand(plat::Hwnd frame) {
   if (!AskBeforeLoading(frame, kClearAllQuestion)) return;
+  const CadReplacement replacing;
   ClearCad();
   for (int32_t s = 0; s < kProjectSlotCount; ++s) {
     std::snprintf(ProjectSlotLabels[s], kProjectSlotLabelSize, "Project %d", s + 1);
@@ -115,6 +142,7 @@ void FileNewCommand(plat::Hwnd frame) {
   const DriverDefaultSources drivers = WorkingDriverDefaultSources();
   if (CurrentDriverRecord != nullptr)
     SetDefaultDriverRecord(*CurrentDriverRecord, drivers, DataStateFlag);
+  NoteCurrentDriverReplaced();
   for (DriverRecord* slot : DriverSlotRecords)
     if (slot != nullptr) SetDefaultDriverRecord(*slot, drivers, DataStateFlag);
   const ProjectDefaultSources projects = WorkingProjectDefaultSources();
@@ -122,11 +150,13 @@ void FileNewCommand(plat::Hwnd frame) {
     if (ProjectRecord* p = ProjectSlotRecord(s))
       SetDefaultProjectRecord(*p, projects, DataStateFlag);
   ShowScreensAfterNew();
+  ShowHeldSchematic();
   ResetFrameTitle();
 }
 
 void OpenDriverFileCommand(plat::Hwnd frame) {
   if (!AskBeforeLoading(frame, kLoadDriverQuestion)) return;
+  const CadReplacement replacing;
   const int32_t result = ChooseAndOpenDriverFile(frame, DriverFileName, DriverFileTitle);
   UpdateFrame(frame);
   if (result != 1) return;
@@ -137,6 +167,7 @@ void OpenDriverFileCommand(plat::Hwnd frame) {
     for (int32_t c = 1; c < 10; ++c) TransferFunctionCurves[c][750] = 0.0f;
   }
   ShowScreensAfterDriverLoad();
+  ShowHeldSchematic();
   SetFrameTitleToPath(DriverFileName);
   if (PreferencesRecordPtr != nullptr) {
     CopyFieldText(PreferencesRecordPtr->lastDriverPath, kLastPathBytes,
@@ -154,16 +185,29 @@ void SaveDriverFileCommand(plat::Hwnd frame) {
 
 void NewProjectCommand(plat::Hwnd frame) {
   if (!AskBeforeLoading(frame, kCreateProjectQuestion)) return;
-  ClearCad();
-  if (ProjectRecord* first = ProjectSlotRecord(0)) {
+  // Nothing is cleared before the user has chosen: the ProjectFile dialog clears the schematic
+  // when "Load" applies the project. Its fields write project 1's paths as they are typed, so
+  // the record is kept to be put back when the dialog ends without applying anything.
+  ProjectRecord* first = ProjectSlotRecord(0);
+  std::unique_ptr<ProjectRecord> kept;
+  if (first != nullptr) {
+    kept.reset(new (std::nothrow) ProjectRecord);
+    if (kept) std::memcpy(kept.get(), first, sizeof(ProjectRecord));
     first->system_range_codes[0] = FrequencyRangeCodes[0];
     first->system_range_codes[1] = FrequencyRangeCodes[1];
     first->enclosure_range_codes[0] = FrequencyRangeCodes[2];
     first->enclosure_range_codes[1] = FrequencyRangeCodes[3];
   }
-  const intptr_t result = RunProjectFileDialog(frame, 0);
+  const CadReplacement replacing;
+  const uint32_t applied = ProjectApplications;
+  const intptr_t result = RunProjectFileDialog(frame, 0, true);
   UpdateFrame(frame);
-  // Cancelled (2) or not loaded (0): the title stays as it was.
+  if (ProjectApplications == applied) {
+    if (first != nullptr && kept) std::memcpy(first, kept.get(), sizeof(ProjectRecord));
+    return;
+  }
+  ShowHeldSchematic();
+  // Not loaded (0, a driver file missing): the project is applied, the title stays as it was.
   if (result != 1) return;
   // The new project lives in project 1, so project 1 is the one a save writes.
   ActiveProjectSlot = 0;
@@ -175,10 +219,16 @@ void OpenProjectCommand(plat::Hwnd frame, int32_t slot) {
   if (slot < 0 || slot >= kProjectSlotCount) return;
   if (!AskBeforeLoading(frame, kLoadProjectQuestion)) return;
   PackActiveProject();
+  const int32_t was_active = ActiveProjectSlot;
   ActiveProjectSlot = slot;
+  const CadReplacement replacing;
   const int32_t result = ChooseAndOpenProject(frame, ProjectFileName, ProjectFileTitle);
   UpdateFrame(frame);
-  if (result == 2) return;
+  if (result == 2) {
+    ActiveProjectSlot = was_active;  // cancelled or refused: the active project stays
+    return;
+  }
+  ShowHeldSchematic();
   // An older project file always lands in project 1 and makes it active; the dialog, the
   // title and the labels follow the slot that was loaded.
   FinishProjectOpening(frame, ActiveProjectSlot);
@@ -203,10 +253,12 @@ void LastProjectFileCommand(plat::Hwnd frame) {
   if (!AskBeforeLoading(frame, kLoadProjectQuestion)) return;
   PackActiveProject();
   ActiveProjectSlot = 0;
+  const CadReplacement replacing;
   if (PreferencesRecordPtr != nullptr)
     CopyFieldText(ProjectFileName, sizeof ProjectFileName,
                   FieldText(PreferencesRecordPtr->lastProjectPath, kLastPathBytes));
   const int32_t result = OpenProjectFile(frame, ProjectFileName);
+  ShowHeldSchematic();
   if (result != 1) {
     plat::Beep(plat::BeepKind::Exclamation);
     if (plat::MessageBox(frame, "Do You Wish To Re-edit Drivers' Paths?", kFrameMessageTitle,
@@ -224,7 +276,10 @@ bool SwitchActiveProject(int32_t slot) {
   bool refused = false;
   ApplyProjectRecord(*record, nullptr, true, &refused);
   if (refused) return false;  // a driver file was refused: the active project stays as it was
-  ShowFrameTitle(record->title_text[0] != '\0' ? record->title_text : FrameTitle);
+  // The title shown names the project now active: its own title, or the program's alone for a
+  // project that has none (never the title of the project switched from).
+  const std::string title(FieldText(record->title_text, sizeof record->title_text));
+  ShowFrameTitle(title.empty() ? kProgramTitle : title.c_str());
   CopyFieldText(ActiveProjectPath, sizeof ActiveProjectPath,
                 FieldText(record->project_path, sizeof record->project_path));
   ActiveProjectSlot = slot;
@@ -232,12 +287,20 @@ bool SwitchActiveProject(int32_t slot) {
 }
 
 void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot) {
-  (void)frame;
-  if (SwitchActiveProject(slot)) RefreshScreensAfterProjectSwitch();
+  if (slot < 0 || slot >= kProjectSlotCount || slot == ActiveProjectSlot) return;
+  if (!AskBeforeLoading(frame, kLoadProjectQuestion)) return;
+  const CadReplacement replacing;
+  if (!SwitchActiveProject(slot)) return;
+  RefreshScreensAfterProjectSwitch();
+  ShowHeldSchematic();
 }
 
 void InstallProjectOpenedStep(ProjectOpenedStep step) {
   g_project_opened = step;
+}
+
+void InstallSchematicShownStep(SchematicShownStep step) {
+  g_schematic_shown = step;
 }
 
 bool RunFileCommand(plat::Hwnd frame, int32_t id) {

@@ -24,9 +24,14 @@ extern char ActiveProjectPath[kChooserBufferSize];
 extern char ProjectSlotLabels[3][kProjectSlotLabelSize];
 
 // The last-chance question: asked (exclamation beep, Yes/No) while the data came from a driver
-// or a project (DataStateFlag 1 or 2), or the schematic holds a drawing (CadHoldsWork). True
-// when the command may go on; No ends the command with everything as it was.
+// or a project (DataStateFlag 1 or 2), the schematic holds a drawing (CadHoldsWork) or the
+// current driver was edited by hand (CurrentDriverEdited, a text still being typed into the
+// driver editor taken first). True when the command may go on; No ends the command with
+// everything as it was.
 bool AskBeforeLoading(plat::Hwnd frame, const char* question);
+// The same question before a command that replaces the schematic alone (a circuit file): asked
+// only while the schematic holds a drawing (CadHoldsWork).
+bool AskBeforeReplacingSchematic(plat::Hwnd frame, const char* question);
 
 void FileNewCommand(plat::Hwnd frame);                          // 101 "New"
 void OpenDriverFileCommand(plat::Hwnd frame);                   // 102 "Open Driver File"
@@ -36,7 +41,8 @@ void OpenProjectCommand(plat::Hwnd frame, int32_t slot);        // 105, 116, 117
 void SaveActiveProjectCommand(plat::Hwnd frame);                // 106 "Save Active Project"
 void LastDriverFileCommand(plat::Hwnd frame);                   // 113 "Last Driver File"
 void LastProjectFileCommand(plat::Hwnd frame);                  // 114 "Last Project File"
-void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot);  // 811, 812, 813: slot 0, 1, 2
+// 811, 812, 813: slot 0, 1, 2; asks the last-chance question first.
+void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot);
 // The switch itself, without the screens' refresh: nothing when `slot` is the active slot (or no
 // slot); else the active slot packed, the schematic cleared and slot `slot` applied with its
 // drivers, its title shown, its path and slot made active. False when nothing changed (a
@@ -48,6 +54,12 @@ bool SwitchActiveProject(int32_t slot);
 // null for none.
 using ProjectOpenedStep = void (*)();
 void InstallProjectOpenedStep(ProjectOpenedStep step);
+
+// The step that makes every screen showing the schematic (the editor, the palette, the
+// component lists, the plots' tweak lists) show what the program holds, run by the commands
+// above once they replaced or kept it; installed at start-up, null for none.
+using SchematicShownStep = void (*)();
+void InstallSchematicShownStep(SchematicShownStep step);
 
 // Runs the command of `id` when it is one of the above; false for any other id.
 bool RunFileCommand(plat::Hwnd frame, int32_t id);

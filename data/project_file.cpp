@@ -494,6 +494,7 @@ int32_t ApplyProjectRecord(ProjectRecord& r, ProjectRecord* target, bool clear_c
     if (open_failed) ++failures;
   }
 
+  ++ProjectApplications;
   if (target != nullptr && target != &r) std::memcpy(target, &r, sizeof(ProjectRecord));
   if (clear_cad) ClearCad();
   FrequencyRangeCodes[0] = r.system_range_codes[0];
@@ -527,8 +528,10 @@ int32_t ApplyProjectRecord(ProjectRecord& r, ProjectRecord* target, bool clear_c
   return 1;
 }
 
-int32_t ApplyProjectAndLoadDrivers(ProjectRecord& r) {
-  return ApplyProjectRecord(r, nullptr, false, nullptr);
+uint32_t ProjectApplications = 0;
+
+int32_t ApplyProjectAndLoadDrivers(ProjectRecord& r, bool clear_cad) {
+  return ApplyProjectRecord(r, nullptr, clear_cad, nullptr);
 }
 
 namespace {

@@ -147,7 +147,10 @@ void PackProjectRecord(ProjectRecord& record);
 // baffle. A refused driver file changes nothing. 1 on full success; 0 after a message (a
 // refused file, no paths at all, or files that could not be opened, whose kinds were then
 // left as they were).
-int32_t ApplyProjectAndLoadDrivers(ProjectRecord& record);
+// `clear_cad`: the working schematic is emptied first, as by ApplyProjectRecord.
+int32_t ApplyProjectAndLoadDrivers(ProjectRecord& record, bool clear_cad = false);
+// How many applies went past their checks and changed the working state.
+extern uint32_t ProjectApplications;
 
 // The apply with its variants: with `target`, the record is copied there once its drivers
 // passed; with `clear_cad`, the working schematic is emptied first (at the same moment).

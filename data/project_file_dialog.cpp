@@ -19,6 +19,9 @@ namespace {
 
 constexpr int32_t kPathChars = 2048;  // at most 2047 characters and the NUL
 
+// Whether "Load" of the dialog running now empties the schematic first.
+bool ClearCadOnLoad = false;
+
 // The kind of an edit or Browse id, or -1.
 int32_t KindOf(const int32_t (&ids)[5], int32_t id) {
   for (int32_t k = 0; k < 5; ++k)
@@ -99,7 +102,7 @@ plat::LResult ProjectFileProc(int32_t slot, plat::Hwnd dialog, plat::Message mes
           plat::EndDialog(dialog, 2);
           return 1;
         }
-        plat::EndDialog(dialog, ApplyProjectAndLoadDrivers(*record) == 1 ? 1 : 0);
+        plat::EndDialog(dialog, ApplyProjectAndLoadDrivers(*record, ClearCadOnLoad) == 1 ? 1 : 0);
         return 1;
       }
       return 0;
@@ -124,11 +127,15 @@ plat::LResult ProjectFileSlot3Proc(plat::Hwnd dialog, plat::Message message, pla
   return ProjectFileProc(2, dialog, message, wParam);
 }
 
-intptr_t RunProjectFileDialog(plat::Hwnd owner, int32_t slot) {
+intptr_t RunProjectFileDialog(plat::Hwnd owner, int32_t slot, bool clear_cad_on_load) {
   static constexpr plat::WndProc kProcs[kProjectSlotCount] = {
       ProjectFileSlot1Proc, ProjectFileSlot2Proc, ProjectFileSlot3Proc};
   if (slot < 0 || slot >= kProjectSlotCount) return 2;
-  return plat::DialogBox(ProjectFileTemplate(), owner, kProcs[slot], 0);
+  const bool was = ClearCadOnLoad;
+  ClearCadOnLoad = clear_cad_on_load;
+  const intptr_t result = plat::DialogBox(ProjectFileTemplate(), owner, kProcs[slot], 0);
+  ClearCadOnLoad = was;
+  return result;
 }
 
 }  // namespace kv

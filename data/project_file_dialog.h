@@ -18,6 +18,8 @@ plat::LResult ProjectFileSlot3Proc(plat::Hwnd dialog, plat::Message message, pla
                                    plat::LParam lParam);
 
 // Runs "ProjectFile" modally for slot 0..2 with its procedure; returns the dialog's result.
-intptr_t RunProjectFileDialog(plat::Hwnd owner, int32_t slot);
+// With `clear_cad_on_load`, "Load" empties the working schematic as it applies the project (a
+// new project), and not before.
+intptr_t RunProjectFileDialog(plat::Hwnd owner, int32_t slot, bool clear_cad_on_load = false);
 
 }  // namespace kv

@@ -139,7 +139,10 @@ void InstallCadReplacedStep(CadReplacedStep step) {
   g_cad_replaced = step;
 }
 
+uint64_t CadReplacedCount = 0;
+
 void NoteCadReplaced() {
+  ++CadReplacedCount;
   if (g_cad_replaced != nullptr) g_cad_replaced();
 }
 

@@ -128,6 +128,8 @@ bool CadHoldsWork();
 using CadReplacedStep = void (*)();
 void InstallCadReplacedStep(CadReplacedStep step);
 void NoteCadReplaced();
+// How many times the schematic was cleared or replaced as a whole (NoteCadReplaced runs).
+extern uint64_t CadReplacedCount;
 
 // Sets the three node fields of all 256 element records to -1 (before a rebuild that follows
 // a removal, a cut or a paste).

@@ -2,6 +2,7 @@
 // the insertion of the generated network.
 #include "crossover/networks/selector_steps.h"
 
+#include "store/cad_replacement.h"
 #include "store/cad_store.h"
 #include "crossover/schematic/cad_undo.h"
 #include "crossover/schematic/component_palette.h"
@@ -78,6 +79,9 @@ void InsertSelectedNetwork(plat::Hwnd frame, const uint32_t& template_reads,
   if (WindowHandle(kWinCadEditor) == nullptr) CreateCadEditorWindow();
   OpenComponentPalette();
   const int32_t mode_before = CadEditorMode;
+  // The drawing an erase replaces: put back when no network comes of the command, else left as
+  // the newest undo image.
+  CadReplacement replacing;
   if (CadEditorMode != kCadModeAdd) {
     bool add = true;
     if (CadElementCount > 0) {
@@ -98,7 +102,9 @@ void InsertSelectedNetwork(plat::Hwnd frame, const uint32_t& template_reads,
   // buffer holds nothing new.
   const uint32_t reads_before = template_reads;
   run_alignment(frame);
-  CadEditorMode = template_reads != reads_before ? kCadModePaste : mode_before;
+  const bool generated = template_reads != reads_before;
+  if (!generated && replacing.Replaced()) replacing.PutBack();
+  CadEditorMode = generated ? kCadModePaste : mode_before;
   // The palette shows the mode the next click works in: "Paste" for the new network (the paste
   // itself returns the editor to "Draw"), as after the palette's own "Load".
   RefreshComponentPaletteAfterEdit();

@@ -178,10 +178,12 @@ bool SelectedRowHasValue() {
   return FindTweakRow(ComponentTweakState.selected_row, &r) && r.kind == TweakRowKind::Value;
 }
 
+// A row the schematic no longer has (cleared, replaced by a smaller one) has no text: the
+// read-out shows no value of a part that is gone.
 void TakeBaseText(int32_t row) {
   std::string text;
-  if (BaseTextOf(row, &text))
-    CopyFieldText(ComponentTweakState.base_text, sizeof ComponentTweakState.base_text, text);
+  if (!BaseTextOf(row, &text)) text.clear();
+  CopyFieldText(ComponentTweakState.base_text, sizeof ComponentTweakState.base_text, text);
 }
 
 // The base text of a value row read whole, as the number the bar scales; false after the
@@ -216,7 +218,14 @@ int32_t Replot() {
   return TweakReplotHook != nullptr ? TweakReplotHook() : ResolveAndRefreshCadPlots();
 }
 
+// The read-out under the list: the value and its percentage, or nothing while the selected row
+// names no part of the schematic.
 void ShowPercentage(plat::Hwnd page, const std::string& value) {
+  TweakRow r;
+  if (!FindTweakRow(ComponentTweakState.selected_row, &r)) {
+    plat::SetDlgItemText(page, kTweakValueStatic, "");
+    return;
+  }
   char text[192];
   std::snprintf(text, sizeof text, "%s   %d%%", value.c_str(), ComponentTweakState.percentage);
   plat::SetDlgItemText(page, kTweakValueStatic, text);

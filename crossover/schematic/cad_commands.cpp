@@ -4,14 +4,19 @@
 
 #include <string>
 
+#include "store/cad_labels.h"
+#include "store/cad_replacement.h"
 #include "store/cad_store.h"
+#include "crossover/schematic/cad_group_ops.h"
 #include "crossover/schematic/cad_trace_nodes.h"
+#include "crossover/schematic/component_palette.h"
 #include "crossover/schematic/cad_undo.h"
 #include "data/driver_file.h"
 #include "data/project_file.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
 #include "shell/program_messages.h"
+#include "shell/window_blocks.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -49,30 +54,42 @@ void ReinitialiseNodePages() {
 
 }  // namespace
 
-void ClearCadCommand(plat::Hwnd frame) {
-  if (!Ask(frame, kClearCadQuestion)) return;
-  ClearCad();
-  RedrawSchematic();
+void ShowSchematicAsHeld() {
+  if (IsOpen(kWinCadEditor))
+    RedrawSchematic();  // the labels, the palette's caption and the plot controls with it
+  else
+    BuildComponentLabels();
+  RefreshComponentPaletteAfterEdit();
   AutoAssignDriverNodes();
   ReinitialiseNodePages();
+  RefreshComponentList();
+  RefreshOptimizationPage();
+  if (CadSchematicReplacedHook != nullptr) CadSchematicReplacedHook();
+}
+
+void ClearCadCommand(plat::Hwnd frame) {
+  if (!Ask(frame, kClearCadQuestion)) return;
+  const CadReplacement replacing;
+  ClearCad();
+  ShowSchematicAsHeld();
 }
 
 void ClearAllDataCommand(plat::Hwnd frame) {
   if (!Ask(frame, kClearAllQuestion)) return;
+  const CadReplacement replacing;
   ClearCad();
   const DriverDefaultSources drivers = WorkingDriverDefaultSources();
   if (CurrentDriverRecord != nullptr)
     SetDefaultDriverRecord(*CurrentDriverRecord, drivers, DataStateFlag);
+  NoteCurrentDriverReplaced();
   for (DriverRecord* slot : DriverSlotRecords)
     if (slot != nullptr) SetDefaultDriverRecord(*slot, drivers, DataStateFlag);
   const ProjectDefaultSources projects = WorkingProjectDefaultSources();
   for (int32_t s = 0; s < 3; ++s)
     if (ProjectRecord* p = ProjectSlotRecord(s))
       SetDefaultProjectRecord(*p, projects, DataStateFlag);
-  RedrawSchematic();
+  ShowSchematicAsHeld();
   ResetFrameTitle();
-  AutoAssignDriverNodes();
-  ReinitialiseNodePages();
 }
 
 }  // namespace kv

@@ -10,4 +10,11 @@ namespace kv {
 void ClearCadCommand(plat::Hwnd frame);      // 701
 void ClearAllDataCommand(plat::Hwnd frame);  // 702
 
+// After the schematic was replaced, cleared or kept by a command: the schematic window
+// repainted (its labels, the palette's caption and list, the plot controls' tweak lists and
+// the trace slots with it; the labels rebuilt when it is closed), the palette's buttons, an
+// open node page, component list and optimization page refilled, and the replaced-schematic
+// step run.
+void ShowSchematicAsHeld();
+
 }  // namespace kv

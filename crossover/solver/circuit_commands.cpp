@@ -1,5 +1,6 @@
 // Rounding and circuit-file commands. Rounding repaints the schematic and re-creates an open
-// optimizer so that its lists show the new values; Load Circuit refreshes whatever shows the
+// optimizer so that its lists show the new values; Load Circuit asks the last-chance question
+// before it replaces a drawing, keeps the drawing for Undo, and refreshes whatever shows the
 // schematic's component labels whether or not a file was read.
 #include "crossover/solver/circuit_commands.h"
 
@@ -7,6 +8,8 @@
 #include <string>
 
 #include "store/cad_labels.h"
+#include "store/cad_replacement.h"
+#include "crossover/schematic/cad_commands.h"
 #include "crossover/schematic/cad_group_ops.h"
 #include "crossover/schematic/cad_painter.h"
 #include "store/cad_store.h"
@@ -15,6 +18,7 @@
 #include "crossover/solver/circuit_file.h"
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/e_series.h"
+#include "data/file_commands.h"
 #include "platform/controls.h"
 #include "shell/window_blocks.h"
 #include "shell/window_handles.h"
@@ -25,6 +29,8 @@ namespace {
 
 constexpr int32_t kComponentListBox = 202;
 constexpr int32_t kEqCircuitTitle = 102;
+constexpr const char* kLoadCircuitQuestion =
+    "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW CIRCUIT ?";
 
 void RoundAndRefresh(plat::Hwnd frame, int32_t (*round)()) {
   CloseGroups({Workspace::Driver, Workspace::System, Workspace::Measurement, Workspace::Dsp});
@@ -74,26 +80,16 @@ void SaveCircuitCommand(plat::Hwnd frame) {
 }
 
 void LoadCircuitCommand(plat::Hwnd frame) {
-  OpenCircuitFile(frame, CircuitFilePath, CircuitFileTitle);
+  if (!AskBeforeReplacingSchematic(frame, kLoadCircuitQuestion)) return;
+  {
+    const CadReplacement replacing;
+    OpenCircuitFile(frame, CircuitFilePath, CircuitFileTitle);
+  }
   plat::UpdateWindow(frame);
-  if (IsOpen(kWinCadEditor)) {
-    const plat::Hwnd editor = WindowHandle(kWinCadEditor);
-    if (plat::Dc* dc = plat::GetDc(editor)) {
-      RefreshCadEditor(*dc);
-      plat::ReleaseDc(editor, dc);
-    }
-  } else {
-    BuildComponentLabels();
-  }
-  if (CurrentTabPageKind == kPageKindFrequencyPlots) {
-    RefreshComponentList();
-  } else if (CurrentTabPageKind == kPageKindCadOptimizer) {
-    RefreshOptimizationPage();
-  } else if (CurrentTabPageKind == kPageKindEnclosureEq && CurrentTabPage != nullptr &&
-             plat::IsWindow(CurrentTabPage)) {
+  ShowSchematicAsHeld();
+  if (CurrentTabPageKind == kPageKindEnclosureEq && CurrentTabPage != nullptr &&
+      plat::IsWindow(CurrentTabPage))
     RefillEqPage(CurrentTabPage);
-  }
-  if (CadSchematicReplacedHook != nullptr) CadSchematicReplacedHook();
 }
 
 }  // namespace kv

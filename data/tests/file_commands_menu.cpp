@@ -238,12 +238,21 @@ TEST_F(FileCommandTest, NewAfterYesDefaultsEverythingAndResetsTheTitle) {
   EXPECT_EQ(std::string(ProjectSlotRecord(0)->notes), "**********");
 }
 
-TEST_F(FileCommandTest, ACancelledNewProjectLeavesTheTitle) {
+// A cancelled dialog leaves project 1 as it was: neither the range codes copied into it nor a
+// path typed before "Cancel" stay.
+TEST_F(FileCommandTest, ACancelledNewProjectLeavesTheTitleAndProjectOne) {
   SetFrameTitleToPath("/kept");
   FrequencyRangeCodes[0] = 3;
+  const std::vector<uint8_t> first_before = BytesOf(*ProjectSlotRecord(0));
   NewProjectCommand(FrameWindow);  // the dialog is cancelled (Escape)
   EXPECT_EQ(ShownTitle(), Titled("/kept"));
-  EXPECT_EQ(ProjectSlotRecord(0)->system_range_codes[0], 3);
+  EXPECT_TRUE(BytesOf(*ProjectSlotRecord(0)) == first_before);
+  plat::QueueDialogAction([](plat::Hwnd d) {
+    ASSERT_TRUE(plat::TypeText(d, kProjectFileEditIds[0], "/typed/then/cancelled.WFR"));
+    ASSERT_TRUE(plat::PressButton(d, kProjectFileCancelId));
+  });
+  NewProjectCommand(FrameWindow);
+  EXPECT_TRUE(BytesOf(*ProjectSlotRecord(0)) == first_before);
 }
 
 TEST_F(FileCommandTest, ALoadedNewProjectBecomesTheActiveOne) {

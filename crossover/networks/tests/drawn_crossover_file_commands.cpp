@@ -11,6 +11,7 @@
 #include "crossover/networks/crossover_generators.h"
 #include "crossover/networks/tests/template_test_support.h"
 #include "crossover/solver/curve_history.h"
+#include "data/project_file.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/filedialog.h"
@@ -185,23 +186,33 @@ TEST_F(DrawnCrossoverFileCommands, YesLoadsTheFilesSchematicAndDropsTheOldPlot) 
   EXPECT_TRUE(Current() == saved_);
 }
 
-// Yes to "New Project" empties the sheet and the plot with it, whatever the project dialog does
-// after.
-TEST_F(DrawnCrossoverFileCommands, YesToNewProjectEmptiesTheSheetAndThePlot) {
+// Yes to "New Project" clears nothing before the project dialog applies the project: "Cancel"
+// keeps the drawing and its plot; "Load" empties the sheet (project 1 holds no schematic) and the
+// plot with it.
+TEST_F(DrawnCrossoverFileCommands, NewProjectEmptiesTheSheetAndThePlotOnlyWhenItsDialogLoads) {
   plat::QueueMessageBoxAnswer(plat::kAnswerYes);
   plat::QueueDialogAction(
       [](plat::Hwnd d) { ASSERT_TRUE(plat::PressButton(d, kProjectFileCancelId)); });
   Choose(cmd::kNewProject);
+  EXPECT_TRUE(Current() == drawn_) << CadElementCount << " elements";
+  EXPECT_EQ(CadCircuitOrigin, kCadOriginEdited);
+  EXPECT_FLOAT_EQ(CadCurve(LatestCurveSlot(kRingSpl))[kCurveValidWord], 1.0f);
+
+  ProjectRecord& first = *ProjectSlotRecord(0);
+  first.schematic.element_count = first.schematic.wire_count = first.schematic.node_count = 0;
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  const std::string woofer = file_;
+  plat::QueueDialogAction([woofer](plat::Hwnd d) {
+    ASSERT_TRUE(plat::TypeText(d, kProjectFileEditIds[0], woofer));
+    ASSERT_TRUE(plat::PressButton(d, kProjectFileLoadId));
+  });
+  Choose(cmd::kNewProject);
   EXPECT_EQ(CadElementCount, 0);
-  EXPECT_EQ(CadCircuitOrigin, kCadOriginCleared);
+  EXPECT_EQ(CadCircuitOrigin, kCadOriginProject);
   ASSERT_NE(WindowHandle(kWinCadFrequencyDomain), nullptr);
   ShowSplPage();
   EXPECT_EQ(Differing(PlotPicture()), 0) << "the page shows no curve";
-  // Nothing is left to lose: the next command asks nothing.
-  plat::ClearMessageBoxRecord();
-  plat::QueueFileAnswer(std::nullopt);
-  Choose(cmd::kOpenDriverFile);
-  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 
 }  // namespace

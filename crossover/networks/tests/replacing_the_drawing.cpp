@@ -1,0 +1,361 @@
+// Every command that replaces or clears a drawn crossover, run from the menu with No, Yes and a
+// Cancel at the step after the question: No and Cancel leave the schematic byte for byte, the
+// editor's picture and the palette's caption as they were; Yes replaces it, the editor and the
+// palette show what the program then holds, and the palette's Undo brings the drawing back.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "crossover/networks/crossover_generators.h"
+#include "crossover/networks/tests/template_test_support.h"
+#include "data/file_commands.h"
+#include "data/project_file.h"
+#include "data/tests/last_chance_questions.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/file_io.h"
+#include "platform/filedialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "records/project_record.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_component_palette.h"
+#include "resources/dialog_projectfile.h"
+#include "shell/frame.h"
+#include "shell/tab_pages.h"
+#include "shell/window_handles.h"
+#include "store/cad_store.h"
+#include "store/global_store.h"
+#include "store/preferences.h"
+
+namespace kv {
+namespace {
+
+using testing::kClearAllQuestion;
+using testing::kCreateProjectQuestion;
+using testing::kLoadCircuitQuestion;
+using testing::kLoadDriverQuestion;
+using testing::kLoadProjectQuestion;
+constexpr const char* kClearCadQuestion =
+    "Selecting this option clears CAD crossover values in program data.\n\nDO YOU WISH TO "
+    "PROCEED ?";
+constexpr const char* kClearAllDataQuestion =
+    "Selecting this option sets default values in ALL program data.\n\nDO YOU WISH TO PROCEED ?";
+constexpr const char* kEraseQuestion =
+    "        Your Schematic Is About To Be Erased\n        Select 'No' Button To ADD New "
+    "Network\nSelect 'Yes' Button To ERASE and Then INSERT New Network";
+
+// The schematic as the undo images keep it (selection 0): counts, values, wires, joints,
+// elements and optimise flags.
+std::vector<uint8_t> Held() {
+  auto block = std::make_unique<CircuitSchematicBlock>();
+  StoreSchematicInImage(*block, true);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(block.get());
+  return std::vector<uint8_t>(bytes, bytes + sizeof *block);
+}
+
+class ReplacingTheDrawing : public cad_test::TemplateProgramTest {
+ protected:
+  void SetUp() override {
+    TemplateProgramTest::SetUp();
+    SetDefaultCrossoverInputs();
+    driver_ = folder_ + "/two.WFR";
+    circuit_ = folder_ + "/two.cir";
+    project_ = folder_ + "/two.HIF";
+    // The project slots as a new process holds them: no schematic, no title or file (a start
+    // in this process does not reset what an earlier test's switch packed into them).
+    for (int32_t slot = 0; slot < kProjectSlotCount; ++slot) {
+      ProjectRecord& r = *ProjectSlotRecord(slot);
+      r.schematic.element_count = r.schematic.wire_count = r.schematic.node_count = 0;
+      r.title_text[0] = '\0';
+      r.project_path[0] = '\0';
+    }
+    ActiveProjectSlot = 0;
+    // The files a Yes loads: two resistors, as a driver, a circuit and a project.
+    ClearCad();
+    Choose(cmd::kCadSchematicEditor);
+    DrawTwoResistors();
+    plat::QueueFileAnswer(driver_);
+    Choose(cmd::kSaveDriverFile);
+    plat::QueueFileAnswer(circuit_);
+    Choose(cmd::kSaveCircuit);
+    plat::QueueFileAnswer(project_);
+    Choose(cmd::kSaveActiveProject);
+    CopyFieldText(PreferencesRecordPtr->lastDriverPath, 128, driver_);
+    CopyFieldText(PreferencesRecordPtr->lastProjectPath, 128, project_);
+    // The work: the built-in two-way, pasted on an emptied sheet with the mouse.
+    ClearCad();
+    DataStateFlag = 3;
+    plat::ClearMessageBoxRecord();
+    plat::QueueDialogAction(cad_test::PickLinkwitz24);
+    Choose(cmd::kBuiltInCrossover);
+    const plat::Hwnd editor = WindowHandle(kWinCadEditor);
+    ASSERT_NE(editor, nullptr);
+    plat::SendMessage(editor, plat::Msg::LButtonDown, 0, plat::MakeLParam(100, 100));
+    plat::SendMessage(editor, plat::Msg::LButtonUp, 0, plat::MakeLParam(100, 100));
+    plat::PumpMessages();
+    ASSERT_GT(CadElementCount, 8);
+    ASSERT_EQ(CadCircuitOrigin, kCadOriginEdited);
+    drawn_elements_ = CadElementCount;
+    drawn_ = Held();
+    picture_ = Picture();
+    caption_ = Caption();
+    ASSERT_EQ(caption_.rfind("Elem: " + std::to_string(drawn_elements_) + " Cmp: ", 0), 0u)
+        << caption_;
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+  }
+
+  static std::string Caption() {
+    const plat::Hwnd palette = WindowHandle(kWinComponentCadSelection);
+    return palette != nullptr ? plat::GetWindowText(palette) : std::string("(no palette)");
+  }
+  // What the schematic window shows now, without a repaint asked for.
+  static plat::Image Shown() {
+    plat::PumpMessages();
+    return plat::CaptureClientArea(WindowHandle(kWinCadEditor));
+  }
+  static int32_t Differing(const plat::Image& a, const plat::Image& b) {
+    if (a.Width() != b.Width() || a.Height() != b.Height()) return a.Width() * a.Height() + 1;
+    int32_t n = 0;
+    for (int32_t y = 0; y < a.Height(); ++y)
+      for (int32_t x = 0; x < a.Width(); ++x) n += a.Pixel(x, y) != b.Pixel(x, y);
+    return n;
+  }
+  void ExpectAsDrawn() {
+    EXPECT_TRUE(Held() == drawn_) << CadElementCount << " elements";
+    EXPECT_EQ(Differing(Shown(), picture_), 0) << "the editor shows the drawing as it was";
+    EXPECT_EQ(Caption(), caption_);
+  }
+  // The editor and the palette show what the program holds: the picture a repaint would draw,
+  // the counts of the schematic.
+  void ExpectShowsWhatItHolds() {
+    if (WindowHandle(kWinCadEditor) == nullptr) return;
+    const plat::Image now = Shown();
+    const std::string caption_now = Caption();
+    EXPECT_EQ(Differing(now, Picture()), 0) << "the editor shows what the program holds";
+    char caption[64];
+    std::snprintf(caption, sizeof caption, "Elem: %d Cmp: %d", CadElementCount, CadComponentCount);
+    if (WindowHandle(kWinComponentCadSelection) != nullptr) {
+      EXPECT_EQ(caption_now, caption);
+    }
+  }
+  void PressUndo() {
+    if (WindowHandle(kWinCadEditor) == nullptr) Choose(cmd::kCadSchematicEditor);
+    const plat::Hwnd palette = WindowHandle(kWinComponentCadSelection);
+    ASSERT_NE(palette, nullptr);
+    ASSERT_TRUE(plat::PressButton(palette, kPaletteUndo));
+    plat::PumpMessages();
+  }
+  // The element count a "Save Active Project" writes.
+  int32_t SavedElements() {
+    const std::string path = folder_ + "/saved.HIF";
+    plat::QueueFileAnswer(path);
+    Choose(cmd::kSaveActiveProject);
+    auto record = std::make_unique<ProjectRecord>();
+    const plat::ReadResult read = plat::ReadWholeFile(path.c_str(), record.get(), sizeof *record);
+    EXPECT_EQ(read.status, plat::FileStatus::Ok);
+    EXPECT_EQ(read.bytesRead, sizeof *record);
+    return record->schematic.element_count;
+  }
+
+  std::string driver_, circuit_, project_;
+  int32_t drawn_elements_ = 0;
+  std::vector<uint8_t> drawn_;
+  plat::Image picture_;
+  std::string caption_;
+};
+
+void PressInProjectDialog(int32_t button) {
+  plat::QueueDialogAction([button](plat::Hwnd d) { ASSERT_TRUE(plat::PressButton(d, button)); });
+}
+
+// One command: its question, the step queued before it (the selector's choice), the step after
+// a Yes that cancels (none where the command has no later step) and the one that goes on.
+struct Road {
+  const char* name;
+  int32_t command;
+  const char* question;
+  std::function<void(const ReplacingTheDrawing&)> before;
+  std::function<void()> cancel;
+  std::function<void()> go_on;
+};
+
+class Roads : public ReplacingTheDrawing {
+ protected:
+  std::vector<Road> All() const {
+    const std::string driver = driver_, circuit = circuit_, project = project_;
+    const auto none = [] {};
+    return {
+        {"Load Circuit", cmd::kLoadCircuit, kLoadCircuitQuestion, nullptr,
+         [] { plat::QueueFileAnswer(std::nullopt); },
+         [circuit] { plat::QueueFileAnswer(circuit); }},
+        {"Open Driver File", cmd::kOpenDriverFile, kLoadDriverQuestion, nullptr,
+         [] { plat::QueueFileAnswer(std::nullopt); }, [driver] { plat::QueueFileAnswer(driver); }},
+        {"Last Driver File", cmd::kLastDriverFile, kLoadDriverQuestion, nullptr,
+         [] { plat::QueueFileAnswer(std::nullopt); }, [driver] { plat::QueueFileAnswer(driver); }},
+        {"New Project", cmd::kNewProject, kCreateProjectQuestion, nullptr,
+         [] { PressInProjectDialog(kProjectFileCancelId); },
+         [driver] {
+           plat::QueueDialogAction([driver](plat::Hwnd d) {
+             ASSERT_TRUE(plat::TypeText(d, kProjectFileEditIds[0], driver));
+             ASSERT_TRUE(plat::PressButton(d, kProjectFileLoadId));
+           });
+         }},
+        {"Open Project 2", cmd::kOpenProject2, kLoadProjectQuestion, nullptr,
+         [] { plat::QueueFileAnswer(std::nullopt); },
+         [project] {
+           plat::QueueFileAnswer(project);
+           PressInProjectDialog(kProjectFileCancelId);
+         }},
+        {"Last Project File", cmd::kLastProjectFile, kLoadProjectQuestion, nullptr, nullptr,
+         [] { PressInProjectDialog(kProjectFileCancelId); }},
+        {"Make Project 2 Active", cmd::kMakeProject2Active, kLoadProjectQuestion, nullptr, nullptr,
+         none},
+        {"New", cmd::kNew, kClearAllQuestion, nullptr, nullptr, none},
+        {"Clear CAD", cmd::kClearCad, kClearCadQuestion, nullptr, nullptr, none},
+        {"Clear All Data", cmd::kClearAllData, kClearAllDataQuestion, nullptr, nullptr, none},
+        {"Built-in Crossover", cmd::kBuiltInCrossover, kEraseQuestion,
+         [](const ReplacingTheDrawing&) { plat::QueueDialogAction(cad_test::PickLinkwitz24); },
+         // A network whose template cannot be read: nothing comes of the command.
+         [this] {
+           for (const auto& entry : std::filesystem::directory_iterator(folder_))
+             if (entry.path().extension() == ".CRS") std::filesystem::remove(entry.path());
+         },
+         none},
+    };
+  }
+  void Ask(const Road& road, int32_t answer) {
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+    if (road.before) road.before(*this);
+    plat::QueueMessageBoxAnswer(answer);
+  }
+  void ExpectAsked(const Road& road) {
+    ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].text, road.question);
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].buttons, plat::MbButtons::YesNo);
+  }
+};
+
+TEST_F(Roads, NoLeavesTheDrawingTheEditorAndThePalette) {
+  for (const Road& road : All()) {
+    SCOPED_TRACE(road.name);
+    Ask(road, plat::kAnswerNo);
+    Choose(road.command);
+    ExpectAsked(road);
+    EXPECT_TRUE(plat::AskedFileDialogs().empty());
+    ExpectAsDrawn();
+    CadEditorMode = kCadModeDraw;  // "No" to the erase question adds: back to drawing
+  }
+}
+
+TEST_F(Roads, YesThenCancelLeavesTheDrawingTheEditorAndThePalette) {
+  for (const Road& road : All()) {
+    if (!road.cancel) continue;
+    SCOPED_TRACE(road.name);
+    Ask(road, plat::kAnswerYes);
+    road.cancel();
+    Choose(road.command);
+    ExpectAsked(road);
+    ExpectAsDrawn();
+    EXPECT_EQ(ActiveProjectSlot, 0);
+  }
+  EXPECT_EQ(SavedElements(), drawn_elements_) << "a save writes the drawing";
+}
+
+// Yes and the rest of the command: what is shown is what is held, and Undo brings the drawing
+// back. Each road starts from a fresh start of the program.
+TEST_F(Roads, YesReplacesAndUndoBringsTheDrawingBack) {
+  const size_t count = All().size();
+  for (size_t k = 0; k < count; ++k) {
+    if (k > 0) {
+      TearDown();
+      SetUp();
+    }
+    const Road road = All()[k];  // the files of this start
+    SCOPED_TRACE(road.name);
+    Ask(road, plat::kAnswerYes);
+    road.go_on();
+    Choose(road.command);
+    ExpectAsked(road);
+    EXPECT_FALSE(Held() == drawn_) << "replaced";
+    ExpectShowsWhatItHolds();
+    PressUndo();
+    EXPECT_TRUE(Held() == drawn_) << CadElementCount << " elements after Undo";
+    ExpectShowsWhatItHolds();
+  }
+}
+
+// Yes to "New Project", then "Cancel" in the driver names dialog: nothing was cleared, and a
+// save writes the drawing.
+TEST_F(ReplacingTheDrawing, NewProjectCancelledAfterYesKeepsTheDrawing) {
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  PressInProjectDialog(kProjectFileCancelId);
+  Choose(cmd::kNewProject);
+  ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kCreateProjectQuestion});
+  ExpectAsDrawn();
+  EXPECT_EQ(CadCircuitOrigin, kCadOriginEdited);
+  EXPECT_EQ(SavedElements(), drawn_elements_);
+  // Still work: the next replacing command asks.
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+  Choose(cmd::kOpenDriverFile);
+  EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
+}
+
+// "Make Project 2 Active": the editor, the palette and the title show project 2 (no schematic,
+// no title of its own), which is what a save writes; back to project 1, the drawing again.
+TEST_F(ReplacingTheDrawing, AProjectSwitchShowsTheProjectSwitchedTo) {
+  SetFrameTitleToPath("/p/one.HIF");
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  Choose(cmd::kMakeProject2Active);
+  ASSERT_EQ(ActiveProjectSlot, 1);
+  EXPECT_EQ(CadElementCount, 0);
+  ExpectShowsWhatItHolds();
+  EXPECT_EQ(Caption(), "Elem: 0 Cmp: 0");
+  EXPECT_EQ(plat::GetWindowText(FrameWindow), kProgramTitle);
+  EXPECT_EQ(SavedElements(), 0);
+
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  Choose(cmd::kMakeProject1Active);
+  ASSERT_EQ(ActiveProjectSlot, 0);
+  EXPECT_EQ(CadElementCount, drawn_elements_);
+  ExpectShowsWhatItHolds();
+  EXPECT_EQ(Caption(), caption_);
+  EXPECT_EQ(SavedElements(), drawn_elements_);
+}
+
+// "Clear CAD": the tweak list of the plot control's "Frequency" page and its read-out show no
+// part of the cleared drawing.
+TEST_F(ReplacingTheDrawing, ClearCadLeavesNoValueInTheTweakReadout) {
+  Choose(cmd::kCadFrequencyTimeDomain);
+  const plat::Hwnd control = WindowHandle(kWinCadPlotControl);
+  ASSERT_NE(control, nullptr);
+  ASSERT_TRUE(plat::SelectRow(control, kContainerTabControlId, 1));
+  plat::PumpMessages();
+  plat::Hwnd page = TabContainerPage[kTabCadPlotControl];
+  ASSERT_NE(page, nullptr);
+  constexpr int32_t kTweakList = 202, kTweakReadout = 120;
+  ASSERT_TRUE(plat::SelectRow(page, kTweakList, 0));
+  plat::PumpMessages();
+  ASSERT_NE(plat::ListGetText(page, kTweakList, 0), "***");
+  ASSERT_NE(plat::GetDlgItemText(page, kTweakReadout).find("100%"), std::string::npos);
+
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  Choose(cmd::kClearCad);
+  page = TabContainerPage[kTabCadPlotControl];
+  ASSERT_NE(page, nullptr);
+  EXPECT_EQ(plat::ListGetText(page, kTweakList, 0), "***");
+  EXPECT_EQ(plat::GetDlgItemText(page, kTweakReadout), "");
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,166 @@
+// A driver typed into the "T/S Editor" page is work no file holds: every File-menu road that
+// replaces the driver or the project asks the last-chance question first, even at the start
+// (data state 3) with nothing drawn. No keeps the typed driver; Yes loads the file whole, and the
+// text still being typed when the page closes goes into no driver.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "data/driver_file.h"
+#include "data/file_commands.h"
+#include "data/tests/last_chance_questions.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/filedialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_drivereditor.h"
+#include "resources/dialog_projectfile.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv {
+namespace {
+
+using testing::kClearAllQuestion;
+using testing::kCreateProjectQuestion;
+using testing::kLoadDriverQuestion;
+using testing::kLoadProjectQuestion;
+
+class DriverEditBeforeReplacing : public testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    ASSERT_NE(Start(), nullptr);
+    ASSERT_EQ(DataStateFlag, 3);
+    // The file: the start's driver, saved as it is (Re "6.0").
+    file_ = folder_ + "/tw8.WFR";
+    plat::QueueFileAnswer(file_);
+    Choose(cmd::kSaveDriverFile);
+    file_texts_ = CurrentDriverRecord->parameters;
+    ASSERT_EQ(Re(), "6.0");
+    ASSERT_FALSE(CurrentDriverEdited) << "a saved driver holds no hand edit";
+    DataStateFlag = 3;  // as after the start: only the edit may ask
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+  }
+
+  void Choose(int32_t id) {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, id)) << id;
+    plat::PumpMessages();
+  }
+  // The driver editor opened from the menu; the model renamed and Re replaced as a user does,
+  // the caret left in Re.
+  void TypeIntoTheEditor() {
+    Choose(cmd::kDriverEditor);
+    page_ = CurrentTabPage;
+    ASSERT_NE(page_, nullptr);
+    ASSERT_EQ(plat::GetClassName(page_), "DriverEditor");
+    ASSERT_TRUE(plat::ReplaceText(page_, kDeModel, "Edited 8"));
+    ASSERT_TRUE(plat::ReplaceText(page_, kDeRe, "7.5"));
+    ASSERT_EQ(Re(), "7.5");
+    ASSERT_TRUE(CurrentDriverEdited);
+    plat::ClearMessageBoxRecord();
+  }
+  // At the start's data state and with nothing drawn, "Open Driver File" goes to its chooser.
+  void ExpectOpenDriverFileAsksNothing() {
+    DataStateFlag = 3;
+    plat::ClearMessageBoxRecord();
+    plat::QueueFileAnswer(std::nullopt);
+    Choose(cmd::kOpenDriverFile);
+    EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  }
+  static std::string Re() { return std::string(FieldText(CurrentDriverRecord->parameters.re)); }
+  static std::string Model() {
+    return std::string(FieldText(CurrentDriverRecord->parameters.driver_model));
+  }
+
+  std::string file_;
+  DriverParameterTexts file_texts_{};
+  plat::Hwnd page_ = nullptr;
+};
+
+// Every road that replaces the driver or the project, each with its question; No ends it with the
+// typed driver as it is and no chooser or dialog opened.
+TEST_F(DriverEditBeforeReplacing, EveryRoadAsksAndNoKeepsTheTypedDriver) {
+  const struct {
+    const char* name;
+    int32_t command;
+    const char* question;
+  } roads[] = {
+      {"Open Driver File", cmd::kOpenDriverFile, kLoadDriverQuestion},
+      {"Last Driver File", cmd::kLastDriverFile, kLoadDriverQuestion},
+      {"New", cmd::kNew, kClearAllQuestion},
+      {"New Project", cmd::kNewProject, kCreateProjectQuestion},
+      {"Open Project 1", cmd::kOpenProject1, kLoadProjectQuestion},
+      {"Open Project 3", cmd::kOpenProject3, kLoadProjectQuestion},
+      {"Last Project File", cmd::kLastProjectFile, kLoadProjectQuestion},
+      {"Make Project 2 Active", cmd::kMakeProject2Active, kLoadProjectQuestion},
+  };
+  TypeIntoTheEditor();
+  for (const auto& road : roads) {
+    SCOPED_TRACE(road.name);
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+    Choose(road.command);
+    ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{road.question});
+    EXPECT_TRUE(plat::AskedFileDialogs().empty());
+    EXPECT_EQ(Re(), "7.5");
+    EXPECT_EQ(Model(), "Edited 8");
+    EXPECT_EQ(ActiveProjectSlot, 0);
+    EXPECT_EQ(plat::GetDlgItemText(page_, kDeRe), "7.5");
+  }
+}
+
+// Yes and the file: the driver is the file's, every text of it, also after the page that still
+// had the caret in Re has closed; the file's driver asks nothing more at the start's data state.
+TEST_F(DriverEditBeforeReplacing, YesLoadsTheFileWholeWithNothingOfTheTypedTexts) {
+  TypeIntoTheEditor();
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  plat::QueueFileAnswer(file_);
+  Choose(cmd::kOpenDriverFile);
+  ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
+  plat::PumpMessages();
+  EXPECT_EQ(Re(), "6.0");
+  EXPECT_NE(Model(), "Edited 8");
+  EXPECT_EQ(std::memcmp(&CurrentDriverRecord->parameters, &file_texts_, sizeof file_texts_), 0);
+  EXPECT_FALSE(CurrentDriverEdited);
+  ExpectOpenDriverFileAsksNothing();
+}
+
+// A Re half typed with a character no number has is refused as leaving the field refuses it,
+// before the question: the driver goes back to what it was before the keys (the prefix "7.5"
+// the keys stored on the way with it), and a driver as it was is nothing to ask for.
+TEST_F(DriverEditBeforeReplacing, AHalfTypedTextIsTakenOrRefusedBeforeTheQuestion) {
+  Choose(cmd::kDriverEditor);
+  page_ = CurrentTabPage;
+  ASSERT_NE(page_, nullptr);
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeRe, "7.5x"));
+  EXPECT_EQ(Re(), "7.5") << "the last prefix a range took";
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerOk);  // the refusal
+  plat::QueueFileAnswer(std::nullopt);
+  Choose(cmd::kOpenDriverFile);
+  const std::vector<std::string> shown = plat::ShownMessageTexts();
+  ASSERT_EQ(shown.size(), 1u);
+  EXPECT_NE(shown[0], kLoadDriverQuestion) << "nothing was edited: nothing to ask";
+  EXPECT_EQ(Re(), "6.0");
+  EXPECT_EQ(plat::AskedFileDialogs().size(), 1u);
+}
+
+// A save makes the typed driver the file's: nothing is left to ask for.
+TEST_F(DriverEditBeforeReplacing, ASavedEditAsksNothing) {
+  TypeIntoTheEditor();
+  plat::QueueFileAnswer(folder_ + "/edited.WFR");
+  Choose(cmd::kSaveDriverFile);
+  EXPECT_FALSE(CurrentDriverEdited);
+  ExpectOpenDriverFileAsksNothing();
+}
+
+}  // namespace
+}  // namespace kv
