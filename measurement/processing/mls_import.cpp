@@ -119,8 +119,11 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
   plat::WavInfo info;
   const plat::WavResult opened = plat::WavOpenRead(path, &file, &info);
   if (opened != plat::WavResult::Ok) {
-    WarnMlsImport(opened == plat::WavResult::OpenFailed ? kWavOpenFailedText
-                                                        : plat::WavResultText(opened));
+    if (info.chunkProblem == plat::WavChunkProblem::EmptyData)
+      WarnMlsImport("The WAV File's 'data' Chunk Holds No Whole Sample");
+    else
+      WarnMlsImport(opened == plat::WavResult::OpenFailed ? kWavOpenFailedText
+                                                          : plat::WavResultText(opened));
     return false;
   }
   const int32_t channels = info.format.channels;
@@ -150,6 +153,17 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
                   info.format.samplesPerSec);
     WarnMlsImport(text);
     return false;
+  }
+  // A file that ends before its 'data' chunk does is read as the whole samples it holds, and
+  // said so first.
+  if (info.chunkProblem == plat::WavChunkProblem::ShortData) {
+    char shortText[200];
+    std::snprintf(shortText, sizeof shortText,
+                  "The WAV File Lacks %lld Of The %lld Bytes Its 'data' Chunk States\n"
+                  "Only The %lld Whole Samples It Holds Are Read",
+                  static_cast<long long>(info.statedDataBytes - info.dataBytes),
+                  static_cast<long long>(info.statedDataBytes), static_cast<long long>(frames));
+    WarnMlsImport(shortText);
   }
   char text[160];
   std::snprintf(text, sizeof text, "WAV File %lld Bytes, Channels = %d, Bits Per Channel = %d, Sampling = %u ",
