@@ -64,6 +64,10 @@ struct WavInfo {
 // chunkProblem ShortData for a file that holds less than its 'data' chunk states: the caller
 // says so (dataBytes against statedDataBytes) or refuses it.
 WavResult WavOpenRead(const std::string& path, WavFile** file, WavInfo* info);
+// What a file's 'data' chunk lacks, as a reader says it: for EmptyData "The WAV File's 'data'
+// Chunk Holds No Whole Sample"; for ShortData "The WAV File Lacks <n> Of The <m> Bytes Its
+// 'data' Chunk States\nOnly The <frames> Whole Samples It Holds Are Read"; else "".
+std::string WavDataShortfallText(const WavInfo& info);
 // Reads the next bytes of the sample data as stored (little-endian, frames
 // interleaved). Returns the bytes read (whole frames, 0 at the end), or -1
 // after a read error.

@@ -28,6 +28,12 @@
 namespace kv {
 namespace {
 
+struct Typed {
+  int32_t control;
+  const char* text;
+  const char* refusal;
+};
+
 class EditorValueChecks : public testing::StartedProgram {
  protected:
   void SetUp() override {
@@ -51,6 +57,22 @@ class EditorValueChecks : public testing::StartedProgram {
   static std::vector<std::string> Shown() {
     return plat::ShownMessageTexts();
   }
+  // Types `t.text` into its edit (shown while typed, nothing said) and leaves the edit for
+  // another field: the refusal is said, the edit shows its text again and the record is as it
+  // was, byte for byte.
+  void ExpectRefusedWhenLeft(const Typed& t) {
+    const std::string kept = plat::GetDlgItemText(page_, t.control);
+    const std::vector<uint8_t> before = ParameterBytes();
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(page_, t.control, t.text));
+    EXPECT_EQ(plat::GetDlgItemText(page_, t.control), t.text);
+    EXPECT_TRUE(Shown().empty());
+    const int32_t other = t.control == kDeXmax ? kDeRe : kDeXmax;  // no wizard step
+    ASSERT_TRUE(plat::ReplaceText(page_, other, plat::GetDlgItemText(page_, other)));
+    EXPECT_EQ(Shown(), std::vector<std::string>{t.refusal});
+    EXPECT_EQ(plat::GetDlgItemText(page_, t.control), kept);
+    EXPECT_TRUE(ParameterBytes() == before);
+  }
   // Types each text into its field and leaves it, as a user enters a driver.
   void TypeDriver(std::initializer_list<std::pair<int32_t, const char*>> texts) {
     for (const auto& [control, text] : texts) {
@@ -61,12 +83,6 @@ class EditorValueChecks : public testing::StartedProgram {
   }
 
   plat::Hwnd page_ = nullptr;
-};
-
-struct Typed {
-  int32_t control;
-  const char* text;
-  const char* refusal;
 };
 
 TEST_F(EditorValueChecks, ATextOutsideItsRangeIsRefusedWhenTheEditIsLeft) {
@@ -86,18 +102,7 @@ TEST_F(EditorValueChecks, ATextOutsideItsRangeIsRefusedWhenTheEditIsLeft) {
   };
   for (const Typed& t : typed) {
     SCOPED_TRACE(t.text);
-    const std::string kept = plat::GetDlgItemText(page_, t.control);
-    const std::vector<uint8_t> before = ParameterBytes();
-    plat::ClearMessageBoxRecord();
-    ASSERT_TRUE(plat::ReplaceText(page_, t.control, t.text));
-    EXPECT_EQ(plat::GetDlgItemText(page_, t.control), t.text);  // shown while typed
-    EXPECT_TRUE(Shown().empty());
-    // Leaving the edit for another field.
-    const int32_t other = t.control == kDeBl ? kDeRe : kDeBl;
-    ASSERT_TRUE(plat::ReplaceText(page_, other, plat::GetDlgItemText(page_, other)));
-    EXPECT_EQ(Shown(), std::vector<std::string>{t.refusal});
-    EXPECT_EQ(plat::GetDlgItemText(page_, t.control), kept);
-    EXPECT_TRUE(ParameterBytes() == before);
+    ExpectRefusedWhenLeft(t);
   }
 }
 
@@ -186,16 +191,7 @@ TEST_F(EditorValueChecks, AVanishingNumberInAPositiveQuantityIsRefused) {
     ASSERT_EQ(TsWizardEnabled, wizard);
     for (const Typed& t : typed) {
       SCOPED_TRACE(std::string(t.text) + (wizard ? ", wizard on" : ", wizard off"));
-      const std::string kept = plat::GetDlgItemText(page_, t.control);
-      const std::vector<uint8_t> before = ParameterBytes();
-      plat::ClearMessageBoxRecord();
-      ASSERT_TRUE(plat::ReplaceText(page_, t.control, t.text));
-      EXPECT_TRUE(Shown().empty());
-      const int32_t other = t.control == kDeXmax ? kDeRe : kDeXmax;
-      ASSERT_TRUE(plat::ReplaceText(page_, other, plat::GetDlgItemText(page_, other)));
-      EXPECT_EQ(Shown(), std::vector<std::string>{t.refusal});
-      EXPECT_EQ(plat::GetDlgItemText(page_, t.control), kept);
-      EXPECT_TRUE(ParameterBytes() == before);
+      ExpectRefusedWhenLeft(t);
     }
   }
 }

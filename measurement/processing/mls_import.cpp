@@ -120,7 +120,7 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
   const plat::WavResult opened = plat::WavOpenRead(path, &file, &info);
   if (opened != plat::WavResult::Ok) {
     if (info.chunkProblem == plat::WavChunkProblem::EmptyData)
-      WarnMlsImport("The WAV File's 'data' Chunk Holds No Whole Sample");
+      WarnMlsImport(plat::WavDataShortfallText(info));
     else
       WarnMlsImport(opened == plat::WavResult::OpenFailed ? kWavOpenFailedText
                                                           : plat::WavResultText(opened));
@@ -156,15 +156,8 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
   }
   // A file that ends before its 'data' chunk does is read as the whole samples it holds, and
   // said so first.
-  if (info.chunkProblem == plat::WavChunkProblem::ShortData) {
-    char shortText[200];
-    std::snprintf(shortText, sizeof shortText,
-                  "The WAV File Lacks %lld Of The %lld Bytes Its 'data' Chunk States\n"
-                  "Only The %lld Whole Samples It Holds Are Read",
-                  static_cast<long long>(info.statedDataBytes - info.dataBytes),
-                  static_cast<long long>(info.statedDataBytes), static_cast<long long>(frames));
-    WarnMlsImport(shortText);
-  }
+  if (info.chunkProblem == plat::WavChunkProblem::ShortData)
+    WarnMlsImport(plat::WavDataShortfallText(info));
   char text[160];
   std::snprintf(text, sizeof text, "WAV File %lld Bytes, Channels = %d, Bits Per Channel = %d, Sampling = %u ",
                 static_cast<long long>(info.dataBytes), channels,

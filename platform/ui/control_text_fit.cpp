@@ -82,15 +82,21 @@ Fit ButtonFit(QAbstractButton* button) {
   return {WidestLine(QFontMetrics(button->font()), text), room.width()};
 }
 
-Fit GroupFit(QGroupBox* box) {
-  const QString text = WithoutMnemonics(box->title());
-  if (text.isEmpty()) return {};
+// A group box as its style draws it: a frame one line wide and its caption.
+QStyleOptionGroupBox GroupOption(QGroupBox* box) {
   QStyleOptionGroupBox opt;
   opt.initFrom(box);
   opt.text = box->title();
   opt.lineWidth = 1;
   opt.textAlignment = box->alignment();
   opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  return opt;
+}
+
+Fit GroupFit(QGroupBox* box) {
+  const QString text = WithoutMnemonics(box->title());
+  if (text.isEmpty()) return {};
+  const QStyleOptionGroupBox opt = GroupOption(box);
   const QRect label =
       box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
   // The caption keeps the same inset from the right edge as from the left.
@@ -195,12 +201,7 @@ Rect Offset(const QRect& r, const Rect& by) {
 }
 
 GroupArea GroupAreaOf(QGroupBox* box, const Rect& outer) {
-  QStyleOptionGroupBox opt;
-  opt.initFrom(box);
-  opt.text = box->title();
-  opt.lineWidth = 1;
-  opt.textAlignment = box->alignment();
-  opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  const QStyleOptionGroupBox opt = GroupOption(box);
   QStyle* style = box->style();
   const QRect frame = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, box);
   // The frame's lines lie along the frame rectangle's edges, one line wide.

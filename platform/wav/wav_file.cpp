@@ -177,6 +177,19 @@ WavResult WavOpenRead(const std::string& path, WavFile** file, WavInfo* info) {
   return WavResult::Ok;
 }
 
+std::string WavDataShortfallText(const WavInfo& info) {
+  if (info.chunkProblem == WavChunkProblem::EmptyData)
+    return "The WAV File's 'data' Chunk Holds No Whole Sample";
+  if (info.chunkProblem != WavChunkProblem::ShortData) return std::string();
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "The WAV File Lacks %lld Of The %lld Bytes Its 'data' Chunk States\n"
+                "Only The %lld Whole Samples It Holds Are Read",
+                static_cast<long long>(info.statedDataBytes - info.dataBytes),
+                static_cast<long long>(info.statedDataBytes), static_cast<long long>(info.frames));
+  return text;
+}
+
 int64_t WavReadBytes(WavFile* file, void* buffer, int64_t bytes) {
   if (!file || file->writing || !buffer || bytes < 0) return -1;
   const int64_t whole = bytes - bytes % file->blockAlign;
