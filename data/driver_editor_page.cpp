@@ -114,9 +114,12 @@ void ShowImperialReadout(plat::Hwnd page, const FieldRow& f, const DriverParamet
   if (ImperialReadoutText(f.control, texts, &text)) plat::SetDlgItemText(page, f.readout, text);
 }
 
+// The read-out of the driver's values as they stand: without a Qe, Fs and Vas it can compute
+// from, it says so rather than keep the figure of values no longer held.
 void ShowEfficiency(plat::Hwnd page, const DriverRecord& record) {
   std::string text;
-  if (EfficiencyReadoutText(record, &text)) plat::SetDlgItemText(page, kDeEfficiencyReadout, text);
+  if (!EfficiencyReadoutText(record, &text)) text = kDriverEditorEfficiencyStart;
+  plat::SetDlgItemText(page, kDeEfficiencyReadout, text);
 }
 
 // Above 0 while the page puts a field's record text back (a refused text, a value the wizard

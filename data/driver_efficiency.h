@@ -28,8 +28,8 @@ bool ComputeReferenceEfficiency(double qe, double fs_hz, double vas_litres,
 std::string FormatEfficiencyReadout(const ReferenceEfficiency& efficiency);
 
 // The read-out of a record from its Qe, Fs and Vas texts (one outside its range counts as 0);
-// false when the efficiency is not defined for them (the shown read-out then keeps its
-// previous text).
+// false when the efficiency is not defined for them (the page then shows its opening text,
+// "?? dB").
 bool EfficiencyReadoutText(const DriverRecord& record, std::string* text);
 
 // The SPL real and imaginary curves relative to the record's efficiency text, from the level

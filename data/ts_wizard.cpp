@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "records/record_text.h"
@@ -25,14 +26,20 @@ int32_t WizardWriting = 0;
 void StepOf(int32_t control, const DriverParameterTexts& texts, const TsFieldWriter& writer);
 
 constexpr double kPi = 3.14159265358979323846;
-constexpr double kSmallestDimension = 0.01;  // cm or cm2; below it the result is written as 0
+
+// The text of a derived value: `format`, or "%g" where that would write a value other than 0 as
+// 0 (not given), so that the field's range refuses it by its value instead of taking nothing.
+void DerivedText(char (&text)[64], const char* format, double value) {
+  std::snprintf(text, sizeof text, format, value);
+  if (value != 0.0 && std::strtod(text, nullptr) == 0.0) std::snprintf(text, sizeof text, "%g", value);
+}
 
 // Writes `value` with `format` into a field while `permit` is cleared; false when the field
 // refused it (it keeps its text), so that nothing is derived from the refused value.
 bool WriteHolding(const TsFieldWriter& writer, int32_t& permit, int32_t control, const char* format,
                   double value) {
   char text[64];
-  std::snprintf(text, sizeof text, format, value);
+  DerivedText(text, format, value);
   permit = 0;
   ++WizardWriting;
   const bool taken = writer.write(writer.context, control, text);
@@ -43,7 +50,7 @@ bool WriteHolding(const TsFieldWriter& writer, int32_t& permit, int32_t control,
 
 void WriteFree(const TsFieldWriter& writer, int32_t control, const char* format, double value) {
   char text[64];
-  std::snprintf(text, sizeof text, format, value);
+  DerivedText(text, format, value);
   ++WizardWriting;
   writer.write(writer.context, control, text);
   --WizardWriting;
@@ -251,8 +258,8 @@ void StepOf(int32_t control, const DriverParameterTexts& texts, const TsFieldWri
     case kDeDiameter: {
       const TsQuantities q = ReadTsQuantities(texts);
       if (q.diameter > 0.0 && TsWizardGuards.diameter != 0) {
-        double area = q.diameter * q.diameter * kPi * 0.25;
-        if (area < kSmallestDimension) area = 0.0;
+        // An area below the least its range takes is refused by it, and nothing follows.
+        const double area = q.diameter * q.diameter * kPi * 0.25;
         if (!WriteHolding(writer, TsWizardGuards.area, kDeArea, "%.3f", area)) break;
       }
       StepFsAndQe(texts, writer, TsWizardGuards.fs);
@@ -261,8 +268,7 @@ void StepOf(int32_t control, const DriverParameterTexts& texts, const TsFieldWri
     case kDeArea: {
       const TsQuantities q = ReadTsQuantities(texts);
       if (!(q.area > 0.0 && TsWizardGuards.area != 0)) break;
-      double diameter = 2.0 * std::sqrt(q.area / kPi);
-      if (diameter < kSmallestDimension) diameter = 0.0;
+      const double diameter = 2.0 * std::sqrt(q.area / kPi);
       WriteHolding(writer, TsWizardGuards.diameter, kDeDiameter, "%.4f", diameter);
       break;
     }

@@ -143,13 +143,16 @@ std::vector<ClippedText> FindClippedTexts(Hwnd window);
 
 // The controls and child windows of `window` (a dialog's tab control and page among them) that
 // its client area cuts: a part of their outer rectangle (in the client's coordinates) lies past
-// an edge of the client; and those of each page (a child dialog) its own client cuts. Hidden
+// an edge of the client; those a group box frames (their centre inside the box, the box the
+// larger) that reach over its frame, out of the area inside its frame lines; and
+// those of each page (a child dialog) its own client or a group box of the page cuts. Hidden
 // ones aside.
 struct CutControl {
   int32_t id = 0;  // the control's id; 0 for a child window
   std::string text;
   Rect rect;    // the control's outer rectangle
-  Rect client;  // the client area that cuts it
+  Rect client;  // the area that cuts it: the client, or the inside of the group box's frame
+  std::string group;  // the caption of the group box that cuts it; "" for the client's edge
 };
 std::vector<CutControl> FindCutControls(Hwnd window);
 // The client size `window` needs to hold every shown control and child window whole: the right

@@ -30,12 +30,16 @@ const char* WavResultText(WavResult result);
 
 struct WavFile;  // an open file; closed with WavClose
 
-// Which chunk of a WAV file could not be read (with Damaged).
+// Which chunk of a WAV file could not be read (with Damaged), or, with Ok, that the file holds
+// less sample data than its 'data' chunk states.
 enum class WavChunkProblem : int32_t {
   None = 0,
-  NoFmt,     // no 'fmt ' chunk
-  ShortFmt,  // a 'fmt ' chunk shorter than its size word says, or than 16 bytes
-  NoData,    // no 'data' chunk
+  NoFmt,      // no 'fmt ' chunk
+  ShortFmt,   // a 'fmt ' chunk shorter than its size word says, or than 16 bytes
+  NoData,     // no 'data' chunk
+  EmptyData,  // a 'data' chunk that holds no whole frame (empty, or cut inside the first)
+  ShortData,  // (with Ok) the file ends before the 'data' chunk's stated size, or the chunk
+              // ends inside a frame: only the whole frames present are read
 };
 
 struct WavInfo {
@@ -43,7 +47,8 @@ struct WavInfo {
   // channels) or 24 packed bits (block align 3 x channels).
   WaveFormat format;
   int64_t frames = 0;
-  int64_t dataBytes = 0;  // size of the sample data
+  int64_t dataBytes = 0;  // size of the sample data read: the whole frames present
+  int64_t statedDataBytes = 0;  // the 'data' chunk's size word
   // Set by WavOpenRead also for a refused file: the chunk it missed, and the
   // fields of its 'fmt ' chunk as the file states them (tag, channels, rate,
   // bytes per second, block align, bits; the valid bits and channel mask of an
@@ -55,8 +60,14 @@ struct WavInfo {
 
 // NotWav before anything else; then Damaged for a missing or short 'fmt '
 // chunk, UnsupportedFormat for a stated format the reader cannot take,
-// Damaged for a missing 'data' chunk, in that order.
+// Damaged for a missing 'data' chunk or one without a whole frame, in that order. Ok with
+// chunkProblem ShortData for a file that holds less than its 'data' chunk states: the caller
+// says so (dataBytes against statedDataBytes) or refuses it.
 WavResult WavOpenRead(const std::string& path, WavFile** file, WavInfo* info);
+// What a file's 'data' chunk lacks, as a reader says it: for EmptyData "The WAV File's 'data'
+// Chunk Holds No Whole Sample"; for ShortData "The WAV File Lacks <n> Of The <m> Bytes Its
+// 'data' Chunk States\nOnly The <frames> Whole Samples It Holds Are Read"; else "".
+std::string WavDataShortfallText(const WavInfo& info);
 // Reads the next bytes of the sample data as stored (little-endian, frames
 // interleaved). Returns the bytes read (whole frames, 0 at the end), or -1
 // after a read error.

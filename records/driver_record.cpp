@@ -394,24 +394,28 @@ int32_t SetDefaultDriverRecord(DriverRecord& r, const DriverDefaultSources& work
 
 // The ranges: what a drive unit can physically be, with room for the largest units built
 // (a 10 m ribbon, 100 m^3 of Vas) and 0 for "not given". Pin stops where the enclosure
-// simulations stop (10 kW); Ktmp is copper's 0.00393 with room for other conductors.
+// simulations stop (10 kW); Ktmp is copper's 0.00393 with room for other conductors. The
+// quantities the Thiele-Small relations divide by take nothing below the last digit the TS
+// wizard writes them with (Qe and Qt "%.4f", BL, the mass and Fs "%.3f"), Re and Vas a
+// thousandth of their unit, and the piston's diameter and area the 0.01 cm and cm^2 below
+// which a piston is none.
 #define KV_TEXT(member) offsetof(DriverParameterTexts, member)
 constexpr DriverTextRange kDriverTextRanges[kDriverTextRangeCount] = {
-    {"DC Resistance", KV_TEXT(re), 0.0, 1000.0, "ohm"},
-    {"Electrical Qe", KV_TEXT(qe), 0.0, 1000.0, ""},
-    {"Total Qt", KV_TEXT(qt), 0.0, 1000.0, ""},
+    {"DC Resistance", KV_TEXT(re), 0.0, 1000.0, "ohm", 0.001},
+    {"Electrical Qe", KV_TEXT(qe), 0.0, 1000.0, "", 0.0001},
+    {"Total Qt", KV_TEXT(qt), 0.0, 1000.0, "", 0.0001},
     {"VC Inductance", KV_TEXT(le), 0.0, 1000.0, "mH"},
-    {"Force Factor", KV_TEXT(bl), 0.0, 1000.0, "T m"},
+    {"Force Factor", KV_TEXT(bl), 0.0, 1000.0, "T m", 0.001},
     {"Eddy Resistance", KV_TEXT(eddy_r), 0.0, 100000.0, "ohm"},
     {"Nominal Power", KV_TEXT(power), 0.0, 100000.0, "W"},
     {"Efficiency 1W/1m", KV_TEXT(efficiency), 0.0, 200.0, "dB"},
-    {"Mechanical Qm", KV_TEXT(qm), 0.0, 1000.0, ""},
-    {"Compliance Volume", KV_TEXT(vas), 0.0, 100000.0, "litres"},
-    {"Effective Diameter", KV_TEXT(diameter), 0.0, 1000.0, "cm"},
-    {"Piston Area", KV_TEXT(area), 0.0, 800000.0, "cm^2"},
+    {"Mechanical Qm", KV_TEXT(qm), 0.0, 1000.0, "", 0.0001},
+    {"Compliance Volume", KV_TEXT(vas), 0.0, 100000.0, "litres", 0.001},
+    {"Effective Diameter", KV_TEXT(diameter), 0.0, 1000.0, "cm", 0.01},
+    {"Piston Area", KV_TEXT(area), 0.0, 800000.0, "cm^2", 0.01},
     {"Max Linear Excursion", KV_TEXT(xmax), 0.0, 1000.0, "mm"},
-    {"Dynamic Mass", KV_TEXT(moving_mass), 0.0, 100000.0, "g"},
-    {"Free Air Resonance", KV_TEXT(fs), 0.0, 20000.0, "Hz"},
+    {"Dynamic Mass", KV_TEXT(moving_mass), 0.0, 100000.0, "g", 0.001},
+    {"Free Air Resonance", KV_TEXT(fs), 0.0, 20000.0, "Hz", 0.001},
     {"Acoustic Offset", KV_TEXT(offset), -1000.0, 1000.0, "mm"},
     {"Magnetic Gap", KV_TEXT(gap_height), 0.0, 1000.0, "mm"},
     {"Voice Coil Height", KV_TEXT(coil_height), 0.0, 1000.0, "mm"},
@@ -440,9 +444,14 @@ std::string DriverTextFault(const DriverTextRange& range, std::string_view text,
     if (value != nullptr) *value = 0.0;
     return {};
   }
+  // A positive quantity takes 0 ("not given") or a value from its least one up.
+  const double low = range.least > 0.0 ? range.least : range.low;
   double number = 0.0;
   std::string fault =
-      ValueTextFault(range.name, whole.c_str(), range.low, range.high, range.unit, &number);
+      ValueTextFault(range.name, whole.c_str(), low, range.high, range.unit, &number);
+  if (!fault.empty() && range.least > 0.0 &&
+      ValueTextFault(range.name, whole.c_str(), 0.0, 0.0, range.unit, &number).empty())
+    fault.clear();
   if (fault.empty() && whole.size() >= kDriverParameterTextSize)
     fault = std::string(range.name) + " " + whole + " Too Long (At Most " +
             std::to_string(kDriverParameterTextSize - 1) + " Characters)";
@@ -505,8 +514,9 @@ constexpr DriverTextRange kDriverRecordTextRanges[kDriverRecordTextRangeCount] =
     {"Xr", KV_AT(impedance_model_texts, 12), 0.0, 4.0, ""},
     {"Ki", KV_AT(impedance_model_texts, 13), 0.0, 100000.0, "H"},
     {"Xi", KV_AT(impedance_model_texts, 14), 0.0, 4.0, ""},
-    {"High-Pass Corner", KV_AT(amplitude_model_texts, 0), 0.0, 100000.0, "Hz"},
-    {"Low-Pass Corner", KV_AT(amplitude_model_texts, 1), 0.0, 100000.0, "Hz"},
+    // The corners divide the frequency: 0.1 Hz, the last digit they are shown with, or none.
+    {"High-Pass Corner", KV_AT(amplitude_model_texts, 0), 0.0, 100000.0, "Hz", 0.1},
+    {"Low-Pass Corner", KV_AT(amplitude_model_texts, 1), 0.0, 100000.0, "Hz", 0.1},
     // The enclosure optimizer's variable-Qtc reference, a second-order high-pass of that Q:
     // from a heavily damped box (0.1) to one whose resonance peaks 20 dB (10).
     {"Qtc", offsetof(DriverRecord, sealed_reference_value), 0.1, 10.0, ""},

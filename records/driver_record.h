@@ -91,13 +91,18 @@ static_assert(sizeof(DriverParameterTexts) == 379);
 // field keeps. The refusal is ValueTextFault's, "Free Air Resonance 25000 Out Of Range
 // (0-20000 Hz)", or for a longer text "Dynamic Mass 12.34567891 Too Long (At Most 10
 // Characters)". Every range holds 0, the "not given" of the defaults and of a blank text: a
-// calculation needs its own values above 0 and declines without them.
+// calculation needs its own values above 0 and declines without them. A quantity that is
+// divided by or must be positive (a resonance, a mass, a Q, a volume) has a `least` above 0,
+// a resolution its field shows: 0 (not given) or a value from `least` to `high` is taken, and
+// a vanishing one such as 1e-320 refused as "Free Air Resonance 1e-320 Out Of Range
+// (0.001-20000 Hz)".
 struct DriverTextRange {
   const char* name;  // as the messages name it
   size_t offset;     // of the text in DriverParameterTexts
   double low;
   double high;
   const char* unit;
+  double least = 0.0;  // above 0: the smallest value taken other than 0 (not given)
 };
 inline constexpr int32_t kDriverTextRangeCount = 27;
 inline constexpr size_t kDriverParameterTextSize = 11;  // bytes of each ranged text

@@ -93,7 +93,9 @@ std::string ValueTextFault(const char* name, const char* text, double low, doubl
     if (value != nullptr) *value = number;
     return std::string();
   }
-  // A number just past a limit that %g would show within the range is named as typed.
+  // A number just past a limit that %g would show within the range is named as typed, and so is
+  // one too small for a double's full precision, which %g would show as another number.
+  if (std::fpclassify(number) == FP_SUBNORMAL) return ValueRangeFault(name, text, low, high, unit);
   char shown[40];
   std::snprintf(shown, sizeof shown, "%g", number);
   const double shown_number = std::strtod(shown, nullptr);

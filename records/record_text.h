@@ -35,8 +35,9 @@ std::string OutOfRange(std::string_view what, int32_t value, int32_t low, int32_
 // text (blanks around it aside) is one finite number within [low, high]. On success returns ""
 // and, when `value` is given, stores the number there; else returns "<name> <value> Out Of
 // Range (<low>-<high><unit>)" and leaves `value` alone. The value is named as %g of the
-// number, or as the text itself when it is no number, has more after it, or %g would show it
-// within the range ("Pulse Delay 1.0000001 Out Of Range (0-1)"). A unit, when given, follows
+// number, or as the text itself when it is no number, has more after it, %g would show it
+// within the range ("Pulse Delay 1.0000001 Out Of Range (0-1)") or it is too small for a
+// double's full precision ("1e-320"). A unit, when given, follows
 // the range after a blank: "Add dB 700 Out Of Range (-200-200 dB)".
 std::string ValueTextFault(const char* name, const char* text, double low, double high,
                            const char* unit = "", double* value = nullptr);

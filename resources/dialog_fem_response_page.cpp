@@ -34,7 +34,7 @@ constexpr std::array<ControlDef, kFemRespControlCount> MakeFemRespControls() {
                                        "My System"};
   for (int16_t i = 0; i < 5; ++i)
     c[k++] = {ControlKind::RadioButton, kFemRespSourceIds[i], kSources[i], 8,
-              int16_t(140 + i * 9), 57, 9, i == 0 ? uint32_t(plat::kCtlGroup) : 0u};
+              int16_t(139 + i * 9), 57, 8, i == 0 ? uint32_t(plat::kCtlGroup) : 0u};
   c[k++] = {ControlKind::CheckBox, kFemRespLogScaleId, "Log Scale", 70, 133, 70, 10,
             plat::kCtlGroup};
   c[k++] = {ControlKind::CheckBox, kFemRespEnhancedId, "Enchanced Resolution", 70, 145, 86, 10};

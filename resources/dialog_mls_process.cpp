@@ -104,8 +104,8 @@ constexpr plat::ControlDef kProcessControls[] = {
     {K::Edit, 10355, "", 68, 353, 36, 9, kNone},
     {K::Static, 131, "Port Diameter [cm]", 68, 364, 70, 8, kNone},
     {K::Edit, 10356, "", 68, 371, 36, 9, kNone},
-    {K::Button, 10357, "Required Port SPL Reduction [dB] = ", 6, 384, 124, 9, kNone},
-    {K::Static, 10358, "6.00", 132, 384, 26, 8, kNone},
+    {K::Button, 10357, "Required Port SPL Reduction [dB] = ", 6, 382, 124, 9, kNone},
+    {K::Static, 10358, "6.00", 132, 383, 26, 8, kNone},
 };
 
 constexpr plat::ControlDef kReflectionControls[] = {

@@ -56,8 +56,8 @@ constexpr plat::ControlDef kControls[] = {
     {K::Static, 10147, "", 6, 163, 104, 14, kNone},
     // Manual Turntable Control
     {K::GroupBox, 107, "Manual Turntable Control", 2, 179, 159, 71, kNone},
-    {K::RadioButton, 10634, "Move TT By Hand", 5, 188, 70, 9, kGroup},
-    {K::RadioButton, 10635, "TT Cntrolled Via RS232", 75, 188, 86, 9, kNone},
+    {K::RadioButton, 10634, "Move TT By Hand", 4, 188, 69, 9, kGroup},
+    {K::RadioButton, 10635, "TT Cntrolled Via RS232", 73, 188, 86, 9, kNone},
     {K::Button, 10227, "- Fine", 6, 198, 46, 10, kNone},
     {K::Button, 10226, "+ Fine", 54, 198, 46, 10, kNone},
     {K::Button, 10176, "-1 Degree", 6, 208, 46, 10, kNone},

@@ -74,7 +74,8 @@ struct WalkedWindow {
 inline std::string CutControlsText(plat::Hwnd window) {
   std::ostringstream s;
   for (const plat::CutControl& c : plat::FindCutControls(window))
-    s << "    control " << c.id << " \"" << c.text << "\" " << RectText(c.rect) << " in a client of "
+    s << "    control " << c.id << " \"" << c.text << "\" " << RectText(c.rect)
+      << (c.group.empty() ? " in a client of " : " in the group box \"" + c.group + "\" inside ")
       << c.client.Width() << " x " << c.client.Height() << "\n";
   return s.str();
 }

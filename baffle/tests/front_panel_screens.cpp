@@ -298,7 +298,7 @@ TEST_F(FrontPanelScreensTest, LayoutEditsTakeOnlyWholeNumbersInsideTheirRanges) 
       {kFpDepth, "Enclosure Depth", "30.00", "(0-1000 cm)", "1001", "1001", "100", "100.000000"},
       {kFpBraceX, "Brace X", "5.0", "(0-20 cm)", "25", "25", "2", "2"},
       {kFpBraceY, "Brace Y", "4.5", "(0-20 cm)", "21", "21", "2", "2"},
-      {kFpDiameters[0], "Effective Diameter", "8.0", "(0-1000 cm)", "1001", "1001", "100", "100"},
+      {kFpDiameters[0], "Effective Diameter", "8.0", "(0.01-1000 cm)", "1001", "1001", "100", "100"},
       {kFpPort, "Port Diameter", "100.0", "(0-10000 mm)", "10001", "10001", "1000", "1000"},
       {kFpRibbons[0], "Ribbon Width", "0.0", "(0-1000 cm)", "1e4", "10000", "1", "1"},
       {kFpRibbons[1], "Ribbon Height", "0.0", "(0-1000 cm)", "2000", "2000", "200", "200"},

@@ -165,9 +165,9 @@ TEST_F(AmplitudeTab, ATextOutsideItsRangeIsRefusedWhenLeftAndTheCommandUsesTheKe
     const char* field;
   };
   const Field fields[] = {
-      {kAmpHighPassCorner, "High-Pass Corner", "(0-100000 Hz)", kAmpCalculate,
+      {kAmpHighPassCorner, "High-Pass Corner", "(0.1-100000 Hz)", kAmpCalculate,
        CurrentDriverRecord->amplitude_model_texts[0]},
-      {kAmpLowPassCorner, "Low-Pass Corner", "(0-100000 Hz)", kAmpCalculate,
+      {kAmpLowPassCorner, "Low-Pass Corner", "(0.1-100000 Hz)", kAmpCalculate,
        CurrentDriverRecord->amplitude_model_texts[1]},
       {kAmpLevelShift, "Level Shift", "(-200-200 dB)", kAmpAddLevel,
        AmplitudeModelOptions.level_shift},
@@ -262,7 +262,7 @@ TEST_F(AmplitudePage, CalculateRefusesACornerOutsideItsRangeAndChangesNothing) {
   ASSERT_TRUE(plat::PressButton(page_, kAmpCalculate));
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
-            "Low-Pass Corner 1e+300 Out Of Range (0-100000 Hz)");
+            "Low-Pass Corner 1e+300 Out Of Range (0.1-100000 Hz)");
   EXPECT_TRUE(AmplitudePageBytes(*CurrentDriverRecord) == before);
   plat::ClearMessageBoxRecord();
   EXPECT_EQ(ComputeAmplitudeModel(), 1);

@@ -132,14 +132,16 @@ TEST_F(EditorPage, EfficiencyReadoutFromQeFsAndVas) {
   EXPECT_EQ(plat::GetDlgItemText(page_, kDeEfficiencyReadout),
             "Calculated 2PI Eff = 90.8 dB, 0.75 %");
 
-  // At the limits (Qe 0.1, Fs 1 Hz, Vas 1 litre, all strict) the read-out keeps its text.
+  // At the limits (Qe 0.1, Fs 1 Hz, Vas 1 litre, all strict) the read-out shows no figure, not
+  // the one of the values before.
   for (auto [field, limit, back] : {std::tuple{kDeQe, "0.1", "0.35"}, std::tuple{kDeFs, "1", "30"},
                                     std::tuple{kDeVas, "1", "100"}}) {
     plat::SetDlgItemText(page_, kDeVas, "50");  // another valid read-out to start from
     const std::string before = plat::GetDlgItemText(page_, kDeEfficiencyReadout);
     ASSERT_NE(before, "Calculated 2PI Eff = 90.8 dB, 0.75 %");
     plat::SetDlgItemText(page_, field, limit);
-    EXPECT_EQ(plat::GetDlgItemText(page_, kDeEfficiencyReadout), before) << field;
+    EXPECT_EQ(plat::GetDlgItemText(page_, kDeEfficiencyReadout), kDriverEditorEfficiencyStart)
+        << field;
     plat::SetDlgItemText(page_, field, back);
   }
   EXPECT_EQ(start, "Calculated 4PI Efficiency  =  ?? dB");

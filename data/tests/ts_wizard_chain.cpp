@@ -332,19 +332,19 @@ TEST_F(WizardTab, ARefusedTextLeavesTheDriverByteForByte) {
     const char* said;
   };
   const Refused refused[] = {
-      {kDeFs, "1e300", "Free Air Resonance 1e+300 Out Of Range (0-20000 Hz)"},
-      {kDeMass, "1e300", "Dynamic Mass 1e+300 Out Of Range (0-100000 g)"},
-      {kDeDiameter, "1e300", "Effective Diameter 1e+300 Out Of Range (0-1000 cm)"},
-      {kDeArea, "1e300", "Piston Area 1e+300 Out Of Range (0-800000 cm^2)"},
-      {kDeRe, "1e300", "DC Resistance 1e+300 Out Of Range (0-1000 ohm)"},
-      {kDeQe, "1e300", "Electrical Qe 1e+300 Out Of Range (0-1000)"},
-      {kDeQm, "1e300", "Mechanical Qm 1e+300 Out Of Range (0-1000)"},
-      {kDeBl, "1e300", "Force Factor 1e+300 Out Of Range (0-1000 T m)"},
-      {kDeVas, "1e300", "Compliance Volume 1e+300 Out Of Range (0-100000 litres)"},
-      {kDeFs, "3,5", "Free Air Resonance 3,5 Out Of Range (0-20000 Hz)"},
-      {kDeDiameter, "3,5", "Effective Diameter 3,5 Out Of Range (0-1000 cm)"},
-      {kDeMass, "25x", "Dynamic Mass 25x Out Of Range (0-100000 g)"},
-      {kDeArea, "-1", "Piston Area -1 Out Of Range (0-800000 cm^2)"},
+      {kDeFs, "1e300", "Free Air Resonance 1e+300 Out Of Range (0.001-20000 Hz)"},
+      {kDeMass, "1e300", "Dynamic Mass 1e+300 Out Of Range (0.001-100000 g)"},
+      {kDeDiameter, "1e300", "Effective Diameter 1e+300 Out Of Range (0.01-1000 cm)"},
+      {kDeArea, "1e300", "Piston Area 1e+300 Out Of Range (0.01-800000 cm^2)"},
+      {kDeRe, "1e300", "DC Resistance 1e+300 Out Of Range (0.001-1000 ohm)"},
+      {kDeQe, "1e300", "Electrical Qe 1e+300 Out Of Range (0.0001-1000)"},
+      {kDeQm, "1e300", "Mechanical Qm 1e+300 Out Of Range (0.0001-1000)"},
+      {kDeBl, "1e300", "Force Factor 1e+300 Out Of Range (0.001-1000 T m)"},
+      {kDeVas, "1e300", "Compliance Volume 1e+300 Out Of Range (0.001-100000 litres)"},
+      {kDeFs, "3,5", "Free Air Resonance 3,5 Out Of Range (0.001-20000 Hz)"},
+      {kDeDiameter, "3,5", "Effective Diameter 3,5 Out Of Range (0.01-1000 cm)"},
+      {kDeMass, "25x", "Dynamic Mass 25x Out Of Range (0.001-100000 g)"},
+      {kDeArea, "-1", "Piston Area -1 Out Of Range (0.01-800000 cm^2)"},
   };
   for (const Refused& r : refused) {
     SCOPED_TRACE(std::string(r.text) + " in " + std::to_string(r.control));
@@ -426,9 +426,10 @@ TEST_F(WizardPage, MissingOrNonNumericInputsDeriveNothing) {
   CopyFieldText(CurrentDriverRecord->parameters.moving_mass, "abc");
   plat::SetDlgItemText(page_, kDeRe, "7.0");
   EXPECT_EQ(Stored(kDeBl), "8.0");
-  // A diameter too small for an area of 0.01 cm2 writes the area as 0.
+  // A diameter too small for an area of 0.01 cm2 (the least an area takes) derives no area:
+  // the area keeps its text, and nothing follows.
   plat::SetDlgItemText(page_, kDeDiameter, "0.1");
-  EXPECT_EQ(Stored(kDeArea), "0.000");
+  EXPECT_EQ(Stored(kDeArea), "300.0");
   EXPECT_EQ(EditNotifications[kDeFs], 0);  // Fs needs a piston area above 0
 }
 

@@ -315,8 +315,13 @@ bool OpenWavSource(SoundStream& s) {
     std::snprintf(text, sizeof text, "Bits Per Channel = %d", int(f.bitsPerSample));
     return refuse(text, false);
   }
+  if (info.chunkProblem == plat::WavChunkProblem::EmptyData)
+    return refuse(plat::WavDataShortfallText(info), false);
   if (opened == plat::WavResult::Damaged) return refuse("Unable to locate 'data' chunk", false);
   if (opened != plat::WavResult::Ok) return refuse(plat::WavResultText(opened), false);
+  // A file shorter than its 'data' chunk states plays the whole frames it holds, said first.
+  if (info.chunkProblem == plat::WavChunkProblem::ShortData)
+    SoundStreamPlain(plat::WavDataShortfallText(info));
 
   s.wavFile = file;
   s.formatCopy = info.stated;

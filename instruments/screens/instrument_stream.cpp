@@ -349,8 +349,16 @@ plat::WavFile* ChooseInstrumentWavFile(plat::WavInfo* info) {
   if (!choice) return nullptr;
   plat::WavFile* file = nullptr;
   const plat::WavResult opened = plat::WavOpenRead(choice->path, &file, info);
-  if (opened == plat::WavResult::Ok) return file;
-  if (opened == plat::WavResult::OpenFailed)
+  // A file shorter than its 'data' chunk states plays the whole frames it holds, said first; one
+  // without a whole frame is refused by what it lacks.
+  const std::string shortfall = plat::WavDataShortfallText(*info);
+  if (opened == plat::WavResult::Ok) {
+    if (!shortfall.empty()) Plain(shortfall);
+    return file;
+  }
+  if (!shortfall.empty())
+    Plain(shortfall);
+  else if (opened == plat::WavResult::OpenFailed)
     Warn(plat::WavResultText(opened));
   else
     Plain(plat::WavResultText(opened));

@@ -119,8 +119,11 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
   plat::WavInfo info;
   const plat::WavResult opened = plat::WavOpenRead(path, &file, &info);
   if (opened != plat::WavResult::Ok) {
-    WarnMlsImport(opened == plat::WavResult::OpenFailed ? kWavOpenFailedText
-                                                        : plat::WavResultText(opened));
+    if (info.chunkProblem == plat::WavChunkProblem::EmptyData)
+      WarnMlsImport(plat::WavDataShortfallText(info));
+    else
+      WarnMlsImport(opened == plat::WavResult::OpenFailed ? kWavOpenFailedText
+                                                          : plat::WavResultText(opened));
     return false;
   }
   const int32_t channels = info.format.channels;
@@ -151,6 +154,10 @@ bool ImportMlsWav(plat::Hwnd page, const char* path) {
     WarnMlsImport(text);
     return false;
   }
+  // A file that ends before its 'data' chunk does is read as the whole samples it holds, and
+  // said so first.
+  if (info.chunkProblem == plat::WavChunkProblem::ShortData)
+    WarnMlsImport(plat::WavDataShortfallText(info));
   char text[160];
   std::snprintf(text, sizeof text, "WAV File %lld Bytes, Channels = %d, Bits Per Channel = %d, Sampling = %u ",
                 static_cast<long long>(info.dataBytes), channels,

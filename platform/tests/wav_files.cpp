@@ -1,9 +1,11 @@
 // WAV files: files built byte by byte here with known samples are read back
 // as stored and as samples; written files are checked byte by byte; files of
-// other kinds and formats are refused, each with its own text.
+// other kinds and formats are refused, each with its own text; files cut at every length are
+// refused or read as the whole frames they hold, said short.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -320,6 +322,82 @@ TEST_F(WavFiles, RefusalsNameTheChunkAndTheStatedFormat) {
       EXPECT_EQ(info.stated.samplesPerSec, r.rate);
     }
   }
+}
+
+// A 16-bit mono and a 24-bit stereo file of 48 data bytes, cut after every byte: too short for
+// the RIFF header, the 'fmt ' chunk or the 'data' chunk's header each is refused with its
+// problem; a 'data' chunk without a whole frame is refused as empty; one that holds some of its
+// frames is read as those frames, said short against the 48 bytes stated; the whole file reads
+// whole. The header is 12 + 24 + 8 = 44 bytes.
+TEST_F(WavFiles, AFileCutAtEveryLengthIsRefusedOrReadAsTheWholeFramesItHolds) {
+  constexpr int64_t kHeader = 44, kData = 48;
+  std::vector<unsigned char> data(kData);
+  for (int64_t k = 0; k < kData; ++k) data[size_t(k)] = uint8_t(7 * k + 3);
+  for (const auto& [channels, bits] : {std::pair<uint16_t, uint16_t>{1, 16}, {2, 24}}) {
+    const int64_t block = channels * bits / 8;
+    const std::vector<unsigned char> whole = MakeWav(1, channels, 48000, bits, data);
+    ASSERT_EQ(int64_t(whole.size()), kHeader + kData);
+    for (int64_t length = 0; length <= int64_t(whole.size()); ++length) {
+      SCOPED_TRACE(std::to_string(bits) + "-bit, " + std::to_string(length) + " bytes");
+      const std::string path =
+          Write("cut.wav", std::vector<unsigned char>(whole.begin(), whole.begin() + length));
+      WavFile* f = nullptr;
+      WavInfo info;
+      const WavResult result = WavOpenRead(path, &f, &info);
+      const int64_t frames = std::max<int64_t>(0, length - kHeader) / block;
+      if (length < 12) {
+        EXPECT_EQ(result, WavResult::NotWav);
+      } else if (length < 20) {
+        EXPECT_EQ(result, WavResult::Damaged);
+        EXPECT_EQ(info.chunkProblem, WavChunkProblem::NoFmt);
+      } else if (length < 36) {
+        EXPECT_EQ(result, WavResult::Damaged);
+        EXPECT_EQ(info.chunkProblem, WavChunkProblem::ShortFmt);
+      } else if (length < kHeader) {
+        EXPECT_EQ(result, WavResult::Damaged);
+        EXPECT_EQ(info.chunkProblem, WavChunkProblem::NoData);
+      } else if (frames == 0) {
+        EXPECT_EQ(result, WavResult::Damaged);
+        EXPECT_EQ(info.chunkProblem, WavChunkProblem::EmptyData);
+        EXPECT_EQ(f, nullptr);
+      } else {
+        ASSERT_EQ(result, WavResult::Ok);
+        EXPECT_EQ(info.chunkProblem, length == kHeader + kData ? WavChunkProblem::None
+                                                              : WavChunkProblem::ShortData);
+        EXPECT_EQ(info.statedDataBytes, kData);
+        EXPECT_EQ(info.frames, frames);
+        EXPECT_EQ(info.dataBytes, frames * block);
+        std::vector<unsigned char> read(size_t(kData + 16), 0xEE);
+        EXPECT_EQ(WavReadBytes(f, read.data(), int64_t(read.size())), frames * block);
+        EXPECT_TRUE(std::equal(data.begin(), data.begin() + frames * block, read.begin()));
+      }
+      WavClose(f);
+    }
+  }
+}
+
+// A 'data' chunk that states more than the file holds (4,000 bytes over 2,000) is read as the
+// 2,000 it holds, said short; one that states nothing over bytes that follow it is empty.
+TEST_F(WavFiles, ADataChunkStatingMoreOrNothingIsSaidShortOrRefused) {
+  std::vector<unsigned char> over = MakeWav(1, 1, 44100, 16, std::vector<unsigned char>(2000, 1));
+  const uint32_t claim = 4000;
+  std::memcpy(over.data() + 40, &claim, 4);
+  WavFile* f = nullptr;
+  WavInfo info;
+  ASSERT_EQ(WavOpenRead(Write("over.wav", over), &f, &info), WavResult::Ok);
+  EXPECT_EQ(info.chunkProblem, WavChunkProblem::ShortData);
+  EXPECT_EQ(info.statedDataBytes, 4000);
+  EXPECT_EQ(info.dataBytes, 2000);
+  EXPECT_EQ(info.frames, 1000);
+  WavClose(f);
+
+  std::vector<unsigned char> nothing = MakeWav(1, 2, 44100, 16, std::vector<unsigned char>(64, 1));
+  const uint32_t zero = 0;
+  std::memcpy(nothing.data() + 40, &zero, 4);
+  f = nullptr;
+  EXPECT_EQ(WavOpenRead(Write("nothing.wav", nothing), &f, &info), WavResult::Damaged);
+  EXPECT_EQ(info.chunkProblem, WavChunkProblem::EmptyData);
+  EXPECT_EQ(f, nullptr);
 }
 
 }  // namespace

@@ -82,15 +82,21 @@ Fit ButtonFit(QAbstractButton* button) {
   return {WidestLine(QFontMetrics(button->font()), text), room.width()};
 }
 
-Fit GroupFit(QGroupBox* box) {
-  const QString text = WithoutMnemonics(box->title());
-  if (text.isEmpty()) return {};
+// A group box as its style draws it: a frame one line wide and its caption.
+QStyleOptionGroupBox GroupOption(QGroupBox* box) {
   QStyleOptionGroupBox opt;
   opt.initFrom(box);
   opt.text = box->title();
   opt.lineWidth = 1;
   opt.textAlignment = box->alignment();
   opt.subControls = QStyle::SC_GroupBoxFrame | QStyle::SC_GroupBoxLabel;
+  return opt;
+}
+
+Fit GroupFit(QGroupBox* box) {
+  const QString text = WithoutMnemonics(box->title());
+  if (text.isEmpty()) return {};
+  const QStyleOptionGroupBox opt = GroupOption(box);
   const QRect label =
       box->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, box);
   // The caption keeps the same inset from the right edge as from the left.
@@ -182,16 +188,56 @@ void ForEachShownChild(Hwnd window, Visit visit) {
   }
 }
 
+// A shown group box of a window: its outer rectangle and the area inside its frame lines, in
+// the window's client coordinates, and its caption.
+struct GroupArea {
+  Rect outer;
+  Rect inside;
+  std::string title;
+};
+
+Rect Offset(const QRect& r, const Rect& by) {
+  return {by.left + r.left(), by.top + r.top(), by.left + r.right() + 1, by.top + r.bottom() + 1};
+}
+
+GroupArea GroupAreaOf(QGroupBox* box, const Rect& outer) {
+  const QStyleOptionGroupBox opt = GroupOption(box);
+  QStyle* style = box->style();
+  const QRect frame = style->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxFrame, box);
+  // The frame's lines lie along the frame rectangle's edges, one line wide.
+  const int line = opt.lineWidth;
+  GroupArea area;
+  area.outer = outer;
+  area.inside = Offset(frame.adjusted(line, line, -line, -line), outer);
+  area.title = box->title().toLatin1().toStdString();
+  return area;
+}
+
 }  // namespace
 
 std::vector<CutControl> FindCutControls(Hwnd window) {
   std::vector<CutControl> cut;
   const Rect client = GetClientRect(window);
+  std::vector<GroupArea> groups;
+  ForEachShownChild(window, [&](ui::WindowData* c, const Rect& r) {
+    if (c->kind != ui::Kind::Control || c->controlKind != ControlKind::GroupBox) return;
+    if (auto* box = qobject_cast<QGroupBox*>(c->outer.data())) groups.push_back(GroupAreaOf(box, r));
+  });
   ForEachShownChild(window, [&](ui::WindowData* c, const Rect& r) {
     const Hwnd h = ui::HandleOf(c);
+    const int32_t id = c->kind == ui::Kind::Control ? c->controlId : 0;
     if (r.left < client.left || r.top < client.top || r.right > client.right ||
         r.bottom > client.bottom)
-      cut.push_back({c->kind == ui::Kind::Control ? c->controlId : 0, GetWindowText(h), r, client});
+      cut.push_back({id, GetWindowText(h), r, client, ""});
+    // The group boxes that frame it: its centre inside one smaller than the box.
+    const int32_t cx = (r.left + r.right) / 2, cy = (r.top + r.bottom) / 2;
+    for (const GroupArea& g : groups) {
+      const bool framed = cx >= g.outer.left && cx < g.outer.right && cy >= g.outer.top &&
+                          cy < g.outer.bottom &&
+                          int64_t(r.Width()) * r.Height() < int64_t(g.outer.Width()) * g.outer.Height();
+      if (framed && !Contains(g.inside, r))
+        cut.push_back({id, GetWindowText(h), r, g.inside, g.title});
+    }
     // A page's controls, by the page's own edges.
     if (c->kind == ui::Kind::ChildDialog)
       for (CutControl& inner : FindCutControls(h)) cut.push_back(std::move(inner));

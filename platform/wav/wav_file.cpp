@@ -40,8 +40,10 @@ uint32_t Le32(const unsigned char* p) {
 }
 
 // Walks the chunks after the RIFF header: the first 'fmt ' chunk's fields and
-// whether a 'data' chunk follows anywhere.
-void ScanWavChunks(const std::string& path, WavInfo* info) {
+// whether a 'data' chunk follows anywhere; of the first 'data' chunk, its size word and the
+// bytes of it the file holds (`present`).
+void ScanWavChunks(const std::string& path, WavInfo* info, int64_t* present) {
+  *present = 0;
   info->chunkProblem = WavChunkProblem::None;
   info->statedValid = false;
   info->stated = WaveFormat{};
@@ -75,8 +77,12 @@ void ScanWavChunks(const std::string& path, WavInfo* info) {
         }
         info->statedValid = true;
       }
-    } else if (std::memcmp(head, "data", 4) == 0) {
+    } else if (std::memcmp(head, "data", 4) == 0 && !dataSeen) {
       dataSeen = true;
+      info->statedDataBytes = size;
+      long end = 0;
+      if (std::fseek(f, 0, SEEK_END) == 0 && (end = std::ftell(f)) >= at + 8)
+        *present = std::min<int64_t>(size, int64_t(end) - (at + 8));
     }
     if (dataSeen && fmtSeen) break;
     at += 8 + long(size) + long(size & 1);
@@ -126,11 +132,19 @@ WavResult WavOpenRead(const std::string& path, WavFile** file, WavInfo* info) {
   bool opened = false;
   *info = WavInfo{};
   if (!LooksLikeWave(path, &opened)) return opened ? WavResult::NotWav : WavResult::OpenFailed;
-  ScanWavChunks(path, info);
+  int64_t present = 0;
+  ScanWavChunks(path, info, &present);
   if (info->chunkProblem == WavChunkProblem::NoFmt || info->chunkProblem == WavChunkProblem::ShortFmt)
     return WavResult::Damaged;
   if (!StatedFormatReadable(info->stated)) return WavResult::UnsupportedFormat;
   if (info->chunkProblem == WavChunkProblem::NoData) return WavResult::Damaged;
+  // The whole frames the file holds of the chunk, by the stated frame size.
+  const int64_t statedBlock = int64_t(info->stated.channels) * (info->stated.bitsPerSample / 8);
+  const int64_t presentFrames = present / statedBlock;
+  if (presentFrames == 0) {
+    info->chunkProblem = WavChunkProblem::EmptyData;
+    return WavResult::Damaged;
+  }
   SF_INFO sfInfo{};
   SNDFILE* sf = sf_open(path.c_str(), SFM_READ, &sfInfo);
   if (!sf) return WavResult::Damaged;
@@ -156,10 +170,24 @@ WavResult WavOpenRead(const std::string& path, WavFile** file, WavInfo* info) {
   f.blockAlign = uint16_t(f.channels * bits / 8);
   f.avgBytesPerSec = f.samplesPerSec * f.blockAlign;
   info->format = f;
-  info->frames = sfInfo.frames;
-  info->dataBytes = sfInfo.frames * f.blockAlign;
+  info->frames = std::min<int64_t>(sfInfo.frames, presentFrames);
+  info->dataBytes = info->frames * f.blockAlign;
+  if (info->dataBytes < info->statedDataBytes) info->chunkProblem = WavChunkProblem::ShortData;
   *file = new WavFile{sf, f.blockAlign, f.channels, false};
   return WavResult::Ok;
+}
+
+std::string WavDataShortfallText(const WavInfo& info) {
+  if (info.chunkProblem == WavChunkProblem::EmptyData)
+    return "The WAV File's 'data' Chunk Holds No Whole Sample";
+  if (info.chunkProblem != WavChunkProblem::ShortData) return std::string();
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "The WAV File Lacks %lld Of The %lld Bytes Its 'data' Chunk States\n"
+                "Only The %lld Whole Samples It Holds Are Read",
+                static_cast<long long>(info.statedDataBytes - info.dataBytes),
+                static_cast<long long>(info.statedDataBytes), static_cast<long long>(info.frames));
+  return text;
 }
 
 int64_t WavReadBytes(WavFile* file, void* buffer, int64_t bytes) {

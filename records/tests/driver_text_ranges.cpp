@@ -2,12 +2,16 @@
 // refusal, the first refusal of a whole set of texts, and the value a calculation is given.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstddef>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 
 #include "records/driver_record.h"
+#include "records/driver_record_texts.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -56,6 +60,65 @@ TEST(DriverTextRanges, TheEndsOfARangeAndABlankTextAreAccepted) {
   }
 }
 
+// The quantities the Thiele-Small relations divide by (Re, Qe, Qt, BL, Qm, Vas, the piston's
+// diameter and area, the mass, Fs) and the amplitude model's corners, which divide the
+// frequency: each takes 0 (not given) or a value from a least one above 0 up, on every text
+// check that reads it; a vanishing number (1e-320, below a double's full precision, named as
+// typed), one just below the least and a negative one are refused naming that least.
+TEST(DriverTextRanges, APositiveQuantityTakesZeroOrAValueFromItsLeastUp) {
+  const struct {
+    const char* name;
+    const char* least;  // the smallest text taken above 0
+    const char* below;  // a text just below it
+    const char* range;  // as the refusals show it
+  } positive[] = {
+      {"DC Resistance", "0.001", "0.0009", "(0.001-1000 ohm)"},
+      {"Electrical Qe", "0.0001", "0.00009", "(0.0001-1000)"},
+      {"Total Qt", "0.0001", "0.00009", "(0.0001-1000)"},
+      {"Force Factor", "0.001", "0.0009", "(0.001-1000 T m)"},
+      {"Mechanical Qm", "0.0001", "0.00009", "(0.0001-1000)"},
+      {"Compliance Volume", "0.001", "0.0009", "(0.001-100000 litres)"},
+      {"Effective Diameter", "0.01", "0.009", "(0.01-1000 cm)"},
+      {"Piston Area", "0.01", "0.009", "(0.01-800000 cm^2)"},
+      {"Dynamic Mass", "0.001", "0.0009", "(0.001-100000 g)"},
+      {"Free Air Resonance", "0.001", "0.0009", "(0.001-20000 Hz)"},
+      {"High-Pass Corner", "0.1", "0.09", "(0.1-100000 Hz)"},
+      {"Low-Pass Corner", "0.1", "0.09", "(0.1-100000 Hz)"},
+  };
+  auto find = [](const std::string& name) -> const DriverTextRange* {
+    for (const DriverTextRange& r : kDriverTextRanges)
+      if (name == r.name) return &r;
+    for (const DriverTextRange& r : kDriverRecordTextRanges)
+      if (name == r.name) return &r;
+    return nullptr;
+  };
+  for (const auto& p : positive) {
+    SCOPED_TRACE(p.name);
+    const DriverTextRange* range = find(p.name);
+    ASSERT_NE(range, nullptr);
+    for (const char* zero : {"0", "0.0", "-0", " 0.000 ", ""}) {
+      double value = -1.0;
+      EXPECT_EQ(DriverTextFault(*range, zero, &value), "") << zero;
+      EXPECT_EQ(value, 0.0) << zero;
+    }
+    double value = -1.0;
+    EXPECT_EQ(DriverTextFault(*range, p.least, &value), "");
+    EXPECT_EQ(value, std::strtod(p.least, nullptr));
+    for (const char* refused : {"1e-320", "-1e-320", "4.9e-324", "1e-300", p.below, "-1"}) {
+      value = -1.0;
+      const std::string fault = DriverTextFault(*range, refused, &value);
+      char shown[32];
+      std::snprintf(shown, sizeof shown, "%g", std::strtod(refused, nullptr));
+      const bool subnormal = std::fpclassify(std::strtod(refused, nullptr)) == FP_SUBNORMAL;
+      EXPECT_EQ(fault, std::string(p.name) + " " + (subnormal ? refused : shown) +
+                           " Out Of Range " + p.range);
+      EXPECT_EQ(value, -1.0);
+    }
+    // Past the top the refusal names the same range.
+    EXPECT_EQ(DriverTextFault(*range, "1e30"), std::string(p.name) + " 1e+30 Out Of Range " + p.range);
+  }
+}
+
 TEST(DriverTextRanges, RefusalsNameTheFieldTheTextAndTheRangeAndKeepTheValue) {
   const struct {
     size_t offset;
@@ -63,15 +126,15 @@ TEST(DriverTextRanges, RefusalsNameTheFieldTheTextAndTheRangeAndKeepTheValue) {
     const char* message;
   } refused[] = {
       {offsetof(DriverParameterTexts, fs), "20000.01",
-       "Free Air Resonance 20000.01 Out Of Range (0-20000 Hz)"},
-      {offsetof(DriverParameterTexts, fs), "-1", "Free Air Resonance -1 Out Of Range (0-20000 Hz)"},
-      {offsetof(DriverParameterTexts, fs), "nan", "Free Air Resonance nan Out Of Range (0-20000 Hz)"},
+       "Free Air Resonance 20000.01 Out Of Range (0.001-20000 Hz)"},
+      {offsetof(DriverParameterTexts, fs), "-1", "Free Air Resonance -1 Out Of Range (0.001-20000 Hz)"},
+      {offsetof(DriverParameterTexts, fs), "nan", "Free Air Resonance nan Out Of Range (0.001-20000 Hz)"},
       {offsetof(DriverParameterTexts, vas), "1e300",
-       "Compliance Volume 1e+300 Out Of Range (0-100000 litres)"},
-      {offsetof(DriverParameterTexts, re), "inf", "DC Resistance inf Out Of Range (0-1000 ohm)"},
-      {offsetof(DriverParameterTexts, re), "5x", "DC Resistance 5x Out Of Range (0-1000 ohm)"},
-      {offsetof(DriverParameterTexts, re), "7 7", "DC Resistance 7 7 Out Of Range (0-1000 ohm)"},
-      {offsetof(DriverParameterTexts, qe), "abc", "Electrical Qe abc Out Of Range (0-1000)"},
+       "Compliance Volume 1e+300 Out Of Range (0.001-100000 litres)"},
+      {offsetof(DriverParameterTexts, re), "inf", "DC Resistance inf Out Of Range (0.001-1000 ohm)"},
+      {offsetof(DriverParameterTexts, re), "5x", "DC Resistance 5x Out Of Range (0.001-1000 ohm)"},
+      {offsetof(DriverParameterTexts, re), "7 7", "DC Resistance 7 7 Out Of Range (0.001-1000 ohm)"},
+      {offsetof(DriverParameterTexts, qe), "abc", "Electrical Qe abc Out Of Range (0.0001-1000)"},
       {offsetof(DriverParameterTexts, offset), "-1000.5",
        "Acoustic Offset -1000.5 Out Of Range (-1000-1000 mm)"},
       {offsetof(DriverParameterTexts, pin), "10001", "Input Power 10001 Out Of Range (0-10000 W)"},
@@ -96,11 +159,11 @@ TEST(DriverTextRanges, ASetOfTextsIsRefusedAtItsFirstFaultAndAFieldWithoutAnEndI
   CopyFieldText(p.fs, "1e9");
   EXPECT_EQ(CheckDriverParameterTexts(p), "Max Linear Excursion -3 Out Of Range (0-1000 mm)");
   CopyFieldText(p.xmax, "3");
-  EXPECT_EQ(CheckDriverParameterTexts(p), "Free Air Resonance 1e+09 Out Of Range (0-20000 Hz)");
+  EXPECT_EQ(CheckDriverParameterTexts(p), "Free Air Resonance 1e+09 Out Of Range (0.001-20000 Hz)");
   // Eleven characters and no NUL: a reader of the whole field would run into the next one.
-  std::memcpy(p.fs, "0.000000001", 11);
+  std::memcpy(p.fs, "12.00000001", 11);
   EXPECT_EQ(CheckDriverParameterTexts(p),
-            "Free Air Resonance 0.000000001 Too Long (At Most 10 Characters)");
+            "Free Air Resonance 12.00000001 Too Long (At Most 10 Characters)");
 }
 
 TEST(DriverTextRanges, ACalculationIsGivenTheNumberOrZeroForARefusedText) {

@@ -36,6 +36,8 @@
 #include "resources/dialog_enclosure_design.h"
 #include "resources/dialog_system_polar.h"
 #include "resources/dialog_enterscales.h"
+#include "resources/dialog_ess_acquire.h"
+#include "resources/dialog_mls_acquire.h"
 #include "resources/dialog_fem_pages.h"
 #include "resources/dialog_export_kv_balloon.h"
 #include "resources/dialog_filter_blocks.h"
@@ -407,7 +409,8 @@ std::string Describe(const std::vector<plat::CutControl>& cut) {
   for (const plat::CutControl& c : cut)
     out += "  control " + std::to_string(c.id) + " \"" + c.text + "\" at " +
            std::to_string(c.rect.left) + "," + std::to_string(c.rect.top) + ".." +
-           std::to_string(c.rect.right) + "," + std::to_string(c.rect.bottom) + " in a client of " +
+           std::to_string(c.rect.right) + "," + std::to_string(c.rect.bottom) +
+           (c.group.empty() ? " in a client of " : " in the group box \"" + c.group + "\" inside ") +
            std::to_string(c.client.Width()) + " x " + std::to_string(c.client.Height()) + "\n";
   return out;
 }
@@ -437,6 +440,34 @@ TEST_F(TextFit, EveryTemplateTextFitsItsControl) {
     const auto cut = plat::FindCutControls(dialog);
     EXPECT_TRUE(cut.empty()) << "template \"" << t.name << "\" cuts:\n" << Describe(cut);
     plat::DestroyWindow(dialog);
+  }
+}
+
+// The level meter of the MLS and ESS pages is drawn over its area (control 10128) as two
+// columns, Ref at x 5..18 and In at 22..35: the area holds both whole, 36 px wide, inside the
+// signal generator's frame (the cut check above), the "Ref" and "In" captions under their own
+// columns (once the area was 30 px and cut the In column to 7 px of the Ref column's 11).
+TEST_F(TextFit, TheMeasurementPagesMeterAreasHoldBothColumns) {
+  constexpr int32_t kMeterId = 10128, kRefCaption = 123, kInCaption = 122;
+  constexpr int32_t kRefColumn[2] = {5, 18}, kInColumn[2] = {22, 35};
+  for (const plat::DialogTemplate* t : {&MlsAcquireTemplate(), &EssAcquireTemplate()}) {
+    SCOPED_TRACE(t->name);
+    auto pixels = [&](int32_t id) {
+      for (const plat::ControlDef& c : t->controls)
+        if (c.id == id) return plat::DialogUnitsToPixels(*t, {c.x, c.y, c.x + c.width, c.y + c.height});
+      ADD_FAILURE() << "no control " << id;
+      return plat::Rect{};
+    };
+    const plat::Rect meter = pixels(kMeterId);
+    EXPECT_GE(meter.Width(), kInColumn[1] + 1);
+    // Each caption overlaps its own column and not the other.
+    const plat::Rect ref = pixels(kRefCaption), in = pixels(kInCaption);
+    EXPECT_LT(ref.left, meter.left + kRefColumn[1]);
+    EXPECT_GT(ref.right, meter.left + kRefColumn[0]);
+    EXPECT_LE(ref.right, meter.left + kInColumn[0] + 2);
+    EXPECT_LT(in.left, meter.left + kInColumn[1]);
+    EXPECT_GT(in.right, meter.left + kInColumn[0]);
+    EXPECT_GE(in.left, meter.left + kRefColumn[1] - 2);
   }
 }
 

@@ -517,6 +517,10 @@ TEST_F(SoundStreamTest, EachRefusedWavFileShowsItsTextOnceAndLeavesNothingOpen) 
       {"shortfmt", layout([](RawWavLayout& s) { s.shortFmt = true; }), "Error reading 'fmt' chunk"},
       {"nodata", layout([](RawWavLayout& s) { s.dataChunk = false; }), "Unable to locate 'data' chunk"},
       {"notriff", layout([](RawWavLayout& s) { s.riff = false; }), "Not a WAV-audio file"},
+      {"emptydata", layout([](RawWavLayout& s) { s.data.clear(); }),
+       "The WAV File's 'data' Chunk Holds No Whole Sample"},
+      {"noframe", layout([](RawWavLayout& s) { s.data.resize(3); }),
+       "The WAV File's 'data' Chunk Holds No Whole Sample"},
   };
   WavFileSource = 1;
   for (const Row& r : rows) {

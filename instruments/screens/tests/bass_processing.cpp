@@ -279,6 +279,14 @@ TEST_F(BassProcessingTest, TheTakeIsWrittenBlockByBlockInItsOwnLengths) {
     EXPECT_EQ(take.capacity, 3000);
     plat::WavFile* file = nullptr;
     plat::WavInfo info;
+    if (c.frames == 0) {
+      // A take of no blocks is a file with an empty 'data' chunk, which no reader takes.
+      EXPECT_EQ(plat::WavOpenRead(path, &file, &info), plat::WavResult::Damaged) << c.what;
+      EXPECT_EQ(info.chunkProblem, plat::WavChunkProblem::EmptyData);
+      EXPECT_EQ(info.statedDataBytes, 0);
+      EXPECT_EQ(info.stated.samplesPerSec, c.rate);
+      continue;
+    }
     ASSERT_EQ(plat::WavOpenRead(path, &file, &info), plat::WavResult::Ok) << c.what;
     EXPECT_EQ(info.frames, c.frames) << c.what;
     EXPECT_EQ(info.format.samplesPerSec, c.rate);

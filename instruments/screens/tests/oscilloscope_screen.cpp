@@ -7,6 +7,7 @@
 #include <cmath>
 #include <complex>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -545,6 +546,44 @@ TEST_F(OscilloscopeTest, RefusedWavFilesShowTheLayerTextAndOpenNothing) {
   Press(kScopeOn);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   EXPECT_EQ(WaveIoState.outputRunning, 0);
+}
+
+// The replay reads WAV files as the other readers do: a 'data' chunk without a whole frame is
+// refused by what it lacks and nothing plays; a file that ends 8 bytes (two frames) before its
+// 'data' chunk does plays the whole frames it holds, said first.
+TEST_F(OscilloscopeTest, AWavFileShorterThanItsDataChunkIsSaidOrRefused) {
+  const std::string emptyPath = folder_ + "/empty.wav";
+  {
+    const std::string empty("RIFF\x24\x00\x00\x00WAVEfmt \x10\x00\x00\x00\x01\x00\x02\x00"
+                            "\x80\xbb\x00\x00\x00\xee\x02\x00\x04\x00\x10\x00"
+                            "data\x00\x00\x00\x00",
+                            44);
+    FILE* f = std::fopen(emptyPath.c_str(), "wb");
+    std::fwrite(empty.data(), 1, empty.size(), f);
+    std::fclose(f);
+  }
+  const std::string shortPath = WriteWav("short.wav", std::vector<int16_t>(2 * 1000, 500), 48000);
+  std::filesystem::resize_file(shortPath, std::filesystem::file_size(shortPath) - 8);
+  OpenScope();
+  Press(kScopeReadWave);
+  plat::ClearMessageBoxRecord();
+  plat::QueueFileAnswer(emptyPath);
+  Press(kScopeOn);
+  EXPECT_EQ(plat::ShownMessageTexts(),
+            std::vector<std::string>{"The WAV File's 'data' Chunk Holds No Whole Sample"});
+  EXPECT_EQ(WaveIoState.outputRunning, 0);
+  EXPECT_EQ(ScopeScreen.stream.wavFile, nullptr);
+
+  plat::ClearMessageBoxRecord();
+  plat::QueueFileAnswer(shortPath);
+  Press(kScopeOn);
+  ASSERT_FALSE(plat::ShownMessageTexts().empty());
+  EXPECT_EQ(plat::ShownMessageTexts()[0],
+            "The WAV File Lacks 8 Of The 4000 Bytes Its 'data' Chunk States\n"
+            "Only The 998 Whole Samples It Holds Are Read");
+  EXPECT_EQ(WaveIoState.outputRunning, 1);
+  EXPECT_EQ(ScopeScreen.stream.wavInfo.dataBytes, 998 * 4);
+  Press(kScopeOff);
 }
 
 TEST_F(OscilloscopeTest, ReadWaveWaitsWhileTheGeneratorPlaysAndKindsWaitForTheReplay) {

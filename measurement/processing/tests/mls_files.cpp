@@ -514,6 +514,66 @@ TEST_F(MlsFiles, WavFilesThatCannotBeImported) {
   EXPECT_EQ(Messages(), std::vector<std::string>{kWavOpenFailedText});
 }
 
+// A file shorter than its 'data' chunk states is read as the whole samples it holds, said
+// first: a chunk stating 4,000 bytes over 2,000 (1,000 samples, 2,000 bytes lacking), one cut
+// inside a sample (1,001 of 2,000 bytes: 500 samples, 1,000 bytes lacking). An empty chunk, or
+// one without a whole sample, is refused and the impulse held stays.
+TEST_F(MlsFiles, WavFilesShorterThanTheirDataChunkAreSaidOrRefused) {
+  std::vector<uint8_t> mono16;
+  for (int32_t k = 0; k < 1000; ++k)
+    for (int i = 0; i < 2; ++i) mono16.push_back(uint8_t(uint16_t(Sample16(k)) >> (8 * i)));
+  std::vector<uint8_t> over = WavBytes(1, 1, 16, mono16);
+  over[40] = uint8_t(4000 & 0xFF), over[41] = uint8_t(4000 >> 8);  // the data size word
+  std::vector<uint8_t> cut = WavBytes(1, 1, 16, mono16);
+  cut.resize(44 + 1001);
+  struct Short {
+    const char* name;
+    std::vector<uint8_t> file;
+    int32_t samples;
+    const char* word;
+  } shortFiles[] = {
+      {"4000 stated, 2000 held", over, 1000,
+       "The WAV File Lacks 2000 Of The 4000 Bytes Its 'data' Chunk States\n"
+       "Only The 1000 Whole Samples It Holds Are Read"},
+      {"cut inside a sample", cut, 500,
+       "The WAV File Lacks 1000 Of The 2000 Bytes Its 'data' Chunk States\n"
+       "Only The 500 Whole Samples It Holds Are Read"},
+  };
+  for (const Short& c : shortFiles) {
+    SCOPED_TRACE(c.name);
+    const std::string path = TempPath("short.wav");
+    WriteBytes(path, c.file);
+    std::fill_n(ImpulseInChannel, 3000, 7.0f);
+    plat::ClearMessageBoxRecord();
+    plat::QueueMessageBoxAnswer(plat::kAnswerOk);
+    plat::QueueMessageBoxAnswer(plat::kAnswerOk);
+    RunFrom(path);
+    ASSERT_EQ(Messages().size(), 2u);
+    EXPECT_EQ(Messages()[0], c.word);
+    EXPECT_EQ(Messages()[1].rfind("WAV File " + std::to_string(2 * c.samples) + " Bytes", 0), 0u)
+        << Messages()[1];
+    for (int32_t k = 0; k < c.samples; ++k)
+      ASSERT_EQ(ImpulseInChannel[50 + k], float(Sample16(k))) << k;
+    EXPECT_EQ(ImpulseInChannel[50 + c.samples], 0.0f);
+  }
+  std::vector<uint8_t> oneByte = WavBytes(1, 1, 16, std::vector<uint8_t>{0x12});
+  oneByte.push_back(0);  // the pad byte of an odd chunk
+  for (const auto& [name, file] :
+       {std::pair<const char*, std::vector<uint8_t>>{"empty", WavBytes(1, 2, 16, {})},
+        {"one byte of a sample", oneByte},
+        {"empty, 24-bit", WavBytes(1, 1, 24, {})}}) {
+    SCOPED_TRACE(name);
+    const std::string path = TempPath("empty.wav");
+    WriteBytes(path, file);
+    std::fill_n(ImpulseInChannel, 1000, 3.0f);
+    const std::string before = Channels();
+    plat::ClearMessageBoxRecord();
+    RunFrom(path);
+    EXPECT_EQ(Messages(), std::vector<std::string>{"The WAV File's 'data' Chunk Holds No Whole Sample"});
+    EXPECT_TRUE(Channels() == before);
+  }
+}
+
 TEST_F(MlsFiles, TextImpulseThroughTheImportDialog) {
   const std::string path = TempPath("impulse.txt");
   const std::string text = "1.5\r\n2.5\r\n3.5\r\n";

@@ -88,9 +88,9 @@ TEST_F(BlCasEditsTest, EditsRefuseTextsOutsideTheirRangesWhenLeft) {
       {kBlcNonlinearVin, "2000", "Nonlinear Vin 2000 Out Of Range (0.01-100 V)"},
       {kBlcSkip, "2.5", "Invalid Number Of Transitions To Skip (0-20)"},
       {kBlcSkip, "5x", "Invalid Number Of Transitions To Skip (0-20)"},
-      {kBlcRe, "-1", "DC Resistance -1 Out Of Range (0-1000 ohm)"},
-      {kBlcFs, "nan", "Free Air Resonance nan Out Of Range (0-20000 Hz)"},
-      {kBlcBl, "1e300", "Force Factor 1e+300 Out Of Range (0-1000 T m)"},
+      {kBlcRe, "-1", "DC Resistance -1 Out Of Range (0.001-1000 ohm)"},
+      {kBlcFs, "nan", "Free Air Resonance nan Out Of Range (0.001-20000 Hz)"},
+      {kBlcBl, "1e300", "Force Factor 1e+300 Out Of Range (0.001-1000 T m)"},
       // Texts longer than their fields keep, refused whole rather than stored cut.
       {kBlcTime, "0.0000100000", "Time Step 0.0000100000 Too Long (At Most 11 Characters)"},
       {kBlcLinearVin, "1.0000000000", "Linear Vin 1.0000000000 Too Long (At Most 11 Characters)"},

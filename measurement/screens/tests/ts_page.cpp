@@ -444,11 +444,11 @@ TEST_F(TsPageTest, ReAndDiameterEditsAreReadWholeAndCheckedWhenLeft) {
     int32_t id;
     const char* typed;
     const char* message;
-  } cases[] = {{10180, "6.0abc", "DC Resistance 6.0abc Out Of Range (0-1000 ohm)"},
-               {10180, "nan", "DC Resistance nan Out Of Range (0-1000 ohm)"},
-               {10180, "7 7", "DC Resistance 7 7 Out Of Range (0-1000 ohm)"},
-               {10181, "-1", "Effective Diameter -1 Out Of Range (0-1000 cm)"},
-               {10181, "1e300", "Effective Diameter 1e+300 Out Of Range (0-1000 cm)"}};
+  } cases[] = {{10180, "6.0abc", "DC Resistance 6.0abc Out Of Range (0.001-1000 ohm)"},
+               {10180, "nan", "DC Resistance nan Out Of Range (0.001-1000 ohm)"},
+               {10180, "7 7", "DC Resistance 7 7 Out Of Range (0.001-1000 ohm)"},
+               {10181, "-1", "Effective Diameter -1 Out Of Range (0.01-1000 cm)"},
+               {10181, "1e300", "Effective Diameter 1e+300 Out Of Range (0.01-1000 cm)"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.typed);
     const std::string shown = Readout(c.id);
