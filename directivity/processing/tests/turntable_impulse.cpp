@@ -101,6 +101,8 @@ class TurntableImpulseTest : public TurntableSetTest {
   void SetUp() override {
     TurntableSetTest::SetUp();
     MlsSettings.windowType = kWindowRectangular;
+    // Within the 10,000 samples a slot keeps, from the start at sample 52.
+    std::snprintf(MlsSettings.windowWidthText, sizeof MlsSettings.windowWidthText, "9000");
     MlsSettings.smoothing = 5;  // "None"
     MlsSettings.mikeCalibrationOn = 0;
     MlsSettings.preampCalibrationOn = 0;
