@@ -492,14 +492,11 @@ int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page) {
 
 int32_t SaveTurntableImpulseAtSlot(plat::Hwnd page, int32_t slot) {
   if (slot < 0 || slot >= kTurntableIrSlots || !BuffersPresent()) return 1;
-  int32_t peak = -1;
-  float top = 0.0f;
-  for (int32_t i = 0; i < kMlsChannelValues; ++i)
-    if (std::fabs(ImpulseInChannel[i]) > top) {
-      top = std::fabs(ImpulseInChannel[i]);
-      peak = i;
-    }
-  if (peak < 0) {
+  const float* in = ImpulseInChannel;
+  const float* largest = std::max_element(
+      in, in + kMlsChannelValues, [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+  const int32_t peak = int32_t(largest - in);
+  if (*largest == 0.0f) {
     plat::MessageBox(page, kNoImpulseText, "Kelvanora Message", plat::MbIcon::Warning);
     return 1;
   }

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -190,6 +191,19 @@ class TurntablePartMeasuredViewsTest : public TurntableTabTest {
       }
     return t;
   }
+  // The current driver record saved to the file `name`, its rows cleared, the file opened
+  // again and shown ("Show:" "Default Driver File"): `check`, then "Project File" shown again.
+  void ThroughDriverFile(const char* name, const std::function<void(const char*)>& check) {
+    const std::string path = ::testing::TempDir() + name;
+    ASSERT_EQ(SaveDriverFile(page_, path.c_str()), 1);
+    SetDefaultTurntablePolarData(CurrentDriverRecord->turntable);
+    ASSERT_EQ(OpenDriverFile(page_, path.c_str()), 1);
+    std::remove(path.c_str());
+    ASSERT_TRUE(plat::SelectRow(page_, 10631, 0));
+    ASSERT_EQ(PolarDataSource, 0);
+    check("the driver file opened again");
+    ASSERT_TRUE(plat::SelectRow(page_, 10631, 6));
+  }
   static std::set<int32_t> AnglesOf(const std::vector<int32_t>& angles) {
     std::set<int32_t> out;
     for (int32_t a : angles) out.insert(a % 360);
@@ -327,15 +341,7 @@ TEST_F(TurntablePartMeasuredViewsTest, AllButZeroDegreesLeavesOutWhatReadsZeroDe
   EXPECT_TRUE(Polar().Said(readout)) << readout;
 
   // The driver record holds the same rows: through its file and back.
-  const std::string path = ::testing::TempDir() + "part_measured.drv";
-  ASSERT_EQ(SaveDriverFile(page_, path.c_str()), 1);
-  SetDefaultTurntablePolarData(CurrentDriverRecord->turntable);
-  ASSERT_EQ(OpenDriverFile(page_, path.c_str()), 1);
-  std::remove(path.c_str());
-  ASSERT_TRUE(plat::SelectRow(page_, 10631, 0));  // "Show:" "Default Driver File"
-  ASSERT_EQ(PolarDataSource, 0);
-  check_views("the driver file opened again");
-  ASSERT_TRUE(plat::SelectRow(page_, 10631, 6));
+  ASSERT_NO_FATAL_FAILURE(ThroughDriverFile("part_measured.drv", check_views));
 }
 
 // Saved at the odd 5-degree angles only: the 5-degree stride draws 36 dots and no CTA-2034
@@ -520,15 +526,7 @@ TEST_F(TurntableSavedLevelsTest, SavesWithoutAConversionStoreNoLevelAnywhere) {
                                        "Degrees\nANSI Listening Window Not Computed"});
   };
   check_views("project record 1");
-  const std::string path = ::testing::TempDir() + "saved_levels.drv";
-  ASSERT_EQ(SaveDriverFile(page_, path.c_str()), 1);
-  SetDefaultTurntablePolarData(CurrentDriverRecord->turntable);
-  ASSERT_EQ(OpenDriverFile(page_, path.c_str()), 1);
-  std::remove(path.c_str());
-  ASSERT_TRUE(plat::SelectRow(page_, 10631, 0));  // "Show:" "Default Driver File"
-  ASSERT_EQ(PolarDataSource, 0);
-  check_views("the driver file opened again");
-  ASSERT_TRUE(plat::SelectRow(page_, 10631, 6));
+  ASSERT_NO_FATAL_FAILURE(ThroughDriverFile("saved_levels.drv", check_views));
 }
 
 // One save at 355 degrees, and the odd 5-degree angles under the 10-degree stride, without a
