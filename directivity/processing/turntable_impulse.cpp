@@ -490,6 +490,10 @@ int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page) {
   return 0;
 }
 
+void ForgetTurntablePageConversion() {
+  g_pageConversion.held = false;
+}
+
 int32_t SaveTurntableImpulseAtSlot(plat::Hwnd page, int32_t slot) {
   if (slot < 0 || slot >= kTurntableIrSlots || !BuffersPresent()) return 1;
   const float* in = ImpulseInChannel;

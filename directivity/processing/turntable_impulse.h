@@ -100,6 +100,8 @@ int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page);
 // samples a slot keeps (kPeakPastSlotText). 0 when saved; 1 when refused (missing buffers and
 // a slot outside the set silently).
 int32_t SaveTurntableImpulseAtSlot(plat::Hwnd page, int32_t slot);
+// The page's last "IR -> SPL" forgotten: a page opened anew has converted nothing.
+void ForgetTurntablePageConversion();
 inline constexpr const char* kPeakPastSlotText =
     "The Impulse Peak At Sample %d Lies Past The %d Samples Kept At Each Angle (Samples 0 To "
     "%d)\nNothing Was Saved At %d Degrees";

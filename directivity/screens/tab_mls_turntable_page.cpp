@@ -1166,7 +1166,8 @@ void OnInitDialog(Hwnd page) {
   ShowSettings(page);
   plat::SetDlgItemText(page, kIdAddDb, s.addDbText);
   KeepUsableAddDb();
-  // 9. The recording block, and the run's hooks.
+  // 9. The recording block, and the run's hooks; no conversion of the page's own yet.
+  ForgetTurntablePageConversion();
   g.recording.reset(new uint8_t[kRecordingBytes]());
   AttachTurntableAcquisition(page, g.recording.get());
   TurntableAcquisition.extracted = AfterExtraction;
