@@ -135,9 +135,12 @@ bool TurntableRowMeasured(const TurntablePolarData& data, bool horizontal, int32
   if (slot < 0 || slot >= kTurntableAngleSlots) return false;
   const float* db = (horizontal ? data.horizontal_db : data.vertical_db)[slot];
   const ComplexFloat* complex = (horizontal ? data.horizontal_complex : data.vertical_complex)[slot];
-  for (int32_t i = 0; i < kTurntableGridPoints; i++)
-    if (db[i] != 0.0f || complex[i].re != 1e-6f || complex[i].im != 0.0f) return true;
-  return false;
+  bool defaults = true, fill = true;
+  for (int32_t i = 0; i < kTurntableGridPoints && (defaults || fill); i++) {
+    defaults = defaults && db[i] == 0.0f && complex[i].re == 1e-6f && complex[i].im == 0.0f;
+    fill = fill && db[i] == kTurntableFillLevelDb && complex[i].im == 0.0f;
+  }
+  return !defaults && !fill;
 }
 
 void FindTurntableMeasuredRows(const TurntablePolarData& data, TurntableMeasuredRows& out) {

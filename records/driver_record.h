@@ -301,8 +301,13 @@ constexpr int32_t kTurntableGridPoints = 750;
 // import wrote keeps the defaults, level 0 dB and complex (1e-6, 0) at every grid point, a pair
 // that no measurement gives (a level of 0 dB is a pressure of magnitude 1): the driver and
 // project files keep the rows as they are, so what was measured is known again after a load.
-// Every view and every average of the sets reads a row only when it holds one.
+// A row that holds a run's placeholder curve, kTurntableFillLevelDb at 0 degrees at every grid
+// point (files saved when "Save At Angle" filed it as a measurement), holds none either: no
+// measured pressure is real at every frequency. Every view and every average of the sets reads
+// a row only when it holds one.
 bool TurntableRowMeasured(const TurntablePolarData& data, bool horizontal, int32_t slot);
+// The level a measurement run writes into the driver's SPL curve before its conversion.
+constexpr float kTurntableFillLevelDb = 1.0f;
 
 // Which rows of both planes (0 horizontal, 1 vertical) hold a measurement.
 struct TurntableMeasuredRows {

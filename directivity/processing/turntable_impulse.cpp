@@ -5,6 +5,7 @@
 #include <complex>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "data/directivity_balloon.h"
@@ -20,6 +21,7 @@
 #include "numerics/signals.h"
 #include "numerics/time_windows.h"
 #include "platform/msgbox.h"
+#include "records/driver_record.h"
 #include "shell/child_window_rules.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
@@ -71,6 +73,40 @@ std::string PeakRefusal(const float* in, int32_t inValues, int32_t n) {
   return WindowPeakRefusal(in, inValues, MeasurementWindowFirst(n), TimeWindowB, n);
 }
 
+// The samples of the measured impulse that the measurement window of an n-point transform
+// weighs (its weights not zero), as the windows stand.
+struct SampleSpan {
+  int64_t from = 0;
+  int64_t to = -1;
+};
+SampleSpan MeasurementWindowSpan(int32_t n) {
+  int32_t begin = 0;
+  while (begin < n && TimeWindowB[begin] == 0.0f) ++begin;
+  int32_t end = n;
+  while (end > begin && TimeWindowB[end - 1] == 0.0f) --end;
+  const int64_t first = MeasurementWindowFirst(n);
+  return {first + begin, first + end - 1};
+}
+
+// Whether the last conversion read nothing of the measured impulse past what a slot keeps: the
+// measurement window within samples 0 .. kTurntableIrSamples - 1, the matched filter off (it
+// reads its own copy of the whole capture).
+bool ReadsWithinSlot(int32_t n) {
+  return MlsSettings.matchedFilterActive != 1 && MeasurementWindowSpan(n).to < kTurntableIrSamples;
+}
+
+// The refusal of a window that reaches past the samples a slot keeps, naming both; "" when it
+// reaches no further (or the matched filter, which lays no such window, is on).
+std::string SlotWindowRefusal(int32_t n) {
+  if (MlsSettings.matchedFilterActive == 1) return {};
+  const SampleSpan span = MeasurementWindowSpan(n);
+  if (span.to < kTurntableIrSamples) return {};
+  char text[320];
+  std::snprintf(text, sizeof text, kSlotWindowPastText, static_cast<long long>(span.from),
+                static_cast<long long>(span.to), kTurntableIrSamples, kTurntableIrSamples - 1);
+  return text;
+}
+
 // Level and phase of G, the phase unwrapped at 260 degrees, into `level` and `phase`.
 void GridLevelAndUnwrappedPhase(float* level, float* phase) {
   for (int32_t k = 0; k < kGridCount; ++k) {
@@ -109,6 +145,7 @@ struct MeasuredImpulse {
   int32_t inValues = 0;
   const float* rawIn = nullptr;
   int32_t rawInValues = 0;
+  bool slot = false;  // a slot of the set: a window reaching past its samples is refused
 };
 
 // The measured spectrum Y into `fft` (2n + 16 floats of work): bins 0 .. n/2.
@@ -136,12 +173,10 @@ void MeasurementSpectrum(const MeasuredImpulse& m, int32_t n, double rate, float
   RotateSpectrum(fft, n / 2 + 1, rate / n, delayMs / 1000.0);
 }
 
-// Polar rows and the "Use For CAD" copies of slot `slot` from the driver's final curves.
-void StorePolarSlot(int32_t slot) {
+// Polar rows and the "Use For CAD" copies of slot `slot` from a conversion's final curves.
+void StorePolarSlot(int32_t slot, const float* level, const float* phase) {
   DriverRecord& driver = *CurrentDriverRecord;
   auto* project = reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);
-  const float* level = driver.curves.spl_db;
-  const float* phase = driver.curves.spl_phase;
   const bool horizontal = Turntable.horizontalPlane == 1;
   const PolarTargets targets{&driver, project};
   for (int32_t k = 0; k < kGridCount; ++k) {
@@ -202,8 +237,9 @@ int32_t ConvertMeasuredImpulse(plat::Hwnd page, const ConversionRules& rules) {
   std::string refusal = Refusal(n);
   if (refusal.empty()) {
     GenerateMlsTimeWindows();
-    refusal = PeakRefusal(rules.impulse.in, rules.impulse.inValues, n);
+    if (rules.impulse.slot) refusal = SlotWindowRefusal(n);
   }
+  if (refusal.empty()) refusal = PeakRefusal(rules.impulse.in, rules.impulse.inValues, n);
   if (!refusal.empty()) {
     plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
     return 1;
@@ -251,6 +287,36 @@ int32_t ConvertMeasuredImpulse(plat::Hwnd page, const ConversionRules& rules) {
       CalibrationCurveWork[1] != nullptr)
     ApplyCalibrationCurve(CalibrationCurveWork[1], driver.curves.spl_db, driver.curves.spl_phase);
   return 0;
+}
+
+// The page's last "IR -> SPL": the samples a slot would keep of the impulses it converted and
+// the curves it gave, which "Save At Angle" files as the saved angle's rows only when the slot
+// receives those very samples and the conversion read nothing past them.
+struct PageConversion {
+  bool held = false;
+  bool withinSlot = false;
+  float in[kTurntableIrSamples];
+  float ref[kTurntableIrSamples];
+  float level[kGridCount];
+  float phase[kGridCount];
+};
+PageConversion g_pageConversion;
+
+void KeepPageConversion(int32_t n) {
+  PageConversion& c = g_pageConversion;
+  c.held = true;
+  c.withinSlot = ReadsWithinSlot(n);
+  std::copy_n(ImpulseInChannel, kTurntableIrSamples, c.in);
+  std::copy_n(ImpulseRefChannel, kTurntableIrSamples, c.ref);
+  std::copy_n(CurrentDriverRecord->curves.spl_db, kGridCount, c.level);
+  std::copy_n(CurrentDriverRecord->curves.spl_phase, kGridCount, c.phase);
+}
+
+// Whether the kept conversion is of the impulses as they stand.
+bool PageConversionOfCurrentImpulse() {
+  const PageConversion& c = g_pageConversion;
+  return c.held && std::memcmp(c.in, ImpulseInChannel, sizeof c.in) == 0 &&
+         std::memcmp(c.ref, ImpulseRefChannel, sizeof c.ref) == 0;
 }
 
 }  // namespace
@@ -358,10 +424,22 @@ int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride) {
   }
   if (refusal.empty()) {
     GenerateMlsTimeWindows();
+    refusal = SlotWindowRefusal(n);
     for (int32_t slot = 0; slot <= 72 && refusal.empty(); slot += stride)
       if (TurntableSlotHoldsImpulse(slot))
         refusal = PeakRefusal(TurntableIrSet->slots[slot], kTurntableIrSamples, n);
   }
+  if (refusal.empty()) return 0;
+  plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
+  return 1;
+}
+
+int32_t CheckTurntableRunWindow(plat::Hwnd page) {
+  if (TimeWindowB == nullptr) return 0;
+  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+  if (!Refusal(n).empty()) return 0;  // each angle's conversion refuses it with its own words
+  GenerateMlsTimeWindows();
+  const std::string refusal = SlotWindowRefusal(n);
   if (refusal.empty()) return 0;
   plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
   return 1;
@@ -372,20 +450,14 @@ int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot) {
   if (!BuffersPresent() || !TurntableSlotHoldsImpulse(slot)) return 1;
   ConversionRules rules;
   rules.impulse = {TurntableIrSet->slots[slot], kTurntableIrSamples, TurntableIrSet->slots[slot],
-                   kTurntableIrSamples};
+                   kTurntableIrSamples, true};
   if (ConvertMeasuredImpulse(page, rules) != 0) return 1;
-  StorePolarSlot(slot);
+  StorePolarSlot(slot, CurrentDriverRecord->curves.spl_db, CurrentDriverRecord->curves.spl_phase);
   StoreRings(nullptr);
   ClearTurntableWork();
   return 0;
 }
 
-void StoreTurntablePolarSlot(int32_t slot) {
-  if (slot < 0 || slot >= kTurntableAngleSlots || CurrentDriverRecord == nullptr ||
-      ProjectSlotRecords[0] == nullptr)
-    return;
-  StorePolarSlot(slot);
-}
 
 void TurntableSplLegend(char* text, size_t size) {
   std::snprintf(text, size, "MLS Sam=%dkHz, Len=%d, Smo=%s", int32_t(MlsRateHz(MlsSettings)) / 1000,
@@ -405,15 +477,58 @@ int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page) {
   rules.preampCurve = false;
   rules.waitCursor = true;
   if (ConvertMeasuredImpulse(page, rules) != 0) return 1;
+  KeepPageConversion(int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18));
   const int32_t slot = Turntable.runAngle / 5;
   if (Turntable.autoRunActive == 1 && slot >= 0 && slot < kTurntableAngleSlots)
-    StorePolarSlot(slot);
+    StorePolarSlot(slot, CurrentDriverRecord->curves.spl_db, CurrentDriverRecord->curves.spl_phase);
   char legend[kTurntableLegendSize];
   TurntableSplLegend(legend, sizeof legend);
   StoreRings(legend);
   ClearTurntableWork();
   plat::SetCursor(page, plat::Cursor::Arrow);
   if (ShowTurntableConversion != nullptr) ShowTurntableConversion(page);
+  return 0;
+}
+
+void ForgetTurntablePageConversion() {
+  g_pageConversion.held = false;
+}
+
+int32_t SaveTurntableImpulseAtSlot(plat::Hwnd page, int32_t slot) {
+  if (slot < 0 || slot >= kTurntableIrSlots || !BuffersPresent()) return 1;
+  const float* in = ImpulseInChannel;
+  const float* largest = std::max_element(
+      in, in + kMlsChannelValues, [](float a, float b) { return std::fabs(a) < std::fabs(b); });
+  const int32_t peak = int32_t(largest - in);
+  if (*largest == 0.0f) {
+    plat::MessageBox(page, kNoImpulseText, "Kelvanora Message", plat::MbIcon::Warning);
+    return 1;
+  }
+  char text[512];
+  if (peak >= kTurntableIrSamples) {
+    std::snprintf(text, sizeof text, kPeakPastSlotText, peak, kTurntableIrSamples,
+                  kTurntableIrSamples - 1, 5 * slot);
+    plat::MessageBox(page, text, "Kelvanora Message", plat::MbIcon::Warning);
+    return 1;
+  }
+  std::copy_n(ImpulseInChannel, kTurntableIrSamples, TurntableIrSet->slots[slot]);
+  const bool converted = PageConversionOfCurrentImpulse();
+  if (converted && g_pageConversion.withinSlot && slot < kTurntableAngleSlots) {
+    StorePolarSlot(slot, g_pageConversion.level, g_pageConversion.phase);
+    return 0;
+  }
+  const bool horizontal = Turntable.horizontalPlane == 1;
+  const TurntablePolarData& rows = CurrentDriverRecord->turntable;
+  const std::string waiting = TurntableAngleRuns(0, 1, [&](int32_t s) {
+    return TurntableSlotHoldsImpulse(s) && !TurntableRowMeasured(rows, horizontal, s);
+  });
+  std::string said = "Impulse Saved At " + std::to_string(5 * slot) + " Degrees\nIts Level Is Not " +
+                     "Stored: " + (converted ? kReadPastSlotReason : kNotConvertedReason);
+  if (!waiting.empty())
+    said += std::string("\nSaved But Not Converted Into The ") +
+            (horizontal ? "Horizontal" : "Vertical") + " Plane: " + waiting + " Degrees";
+  said += "\nPress [ IRs -> SPLs ] To Convert The Saved Impulses";
+  plat::MessageBox(page, said, "Kelvanora Message", plat::MbIcon::Information);
   return 0;
 }
 

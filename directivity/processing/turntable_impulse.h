@@ -57,16 +57,24 @@ inline constexpr const char* kNoSavedImpulseText =
 // texts, the matched filter's texts, at least one of the slots 0, stride, 2 stride, ... 72
 // holding an impulse (when none does but slots between them do: "No Impulse Saved At Any Angle
 // Of The 10 Deg Stride\n" and the saved angles as TurntableLeftOutAnglesText names them), then
-// the measurement window on every such slot that holds one
-// (WindowPeakRefusal). 0 when the set may be converted; 1 when refused (missing buffers
+// the measurement window: one that reaches past the kTurntableIrSamples samples a slot keeps is
+// refused naming both (kSlotWindowPastText), and on every such slot that holds an impulse it
+// must hold the peak (WindowPeakRefusal). 0 when the set may be converted; 1 when refused (missing buffers
 // silently, else the first refusal's warning owned by `page`).
 int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride);
 
+// The check "Execute" makes before an automatic run, whose conversion of each angle's capture
+// is filed as the row of the slot that keeps the capture's first kTurntableIrSamples samples:
+// a measurement window reaching past them is refused (kSlotWindowPastText, a warning owned by
+// `page`), so that the rows are what "IRs -> SPLs" of the slots gives. 0 when the run may
+// start (a window text no conversion takes is left to each conversion's own refusal).
+int32_t CheckTurntableRunWindow(plat::Hwnd page);
+
 // 0 when slot `slot` was processed and stored; 1 when refused (a slot outside 0..73, a slot that
 // holds no impulse, an automatic run, missing buffers: silently; the window width, the window
-// position, the matched filter's texts, the level offset and a measurement window that misses
-// the slot's impulse peak: a warning owned by `page`). The slot is read where it lies: the In
-// channel keeps the capture.
+// position, the matched filter's texts, the level offset, a measurement window that reaches
+// past the slot's samples or misses the slot's impulse peak: a warning owned by `page`). The
+// slot is read where it lies: the In channel keeps the capture.
 int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot);
 
 // "IR -> SPL" of the turntable page and each angle of an automatic run: the measured impulse
@@ -79,10 +87,31 @@ int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot);
 // record is filled but hidden; the wait cursor from the window check to the end. Then
 // ShowTurntableConversion. 0 when converted, 1 when refused.
 int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page);
-// The driver's SPL and phase curves as polar row `slot` (0..74) of the plane of
-// horizontalPlane in the current driver record and project record 1 (row 0 also the on-axis
-// curve), with the "Use For CAD" copies.
-void StoreTurntablePolarSlot(int32_t slot);
+
+// "Save At Angle": the measured impulse's first kTurntableIrSamples samples into slot `slot`
+// (0..73). A level goes with it only when it is a conversion of that very impulse: when the
+// page's last "IR -> SPL" converted exactly these samples (and the reference's) and read
+// nothing past them, its curves become polar row `slot` of the plane of horizontalPlane in the
+// current driver record and project record 1 (row 0 also the on-axis curve), with the "Use
+// For CAD" copies, as "IRs -> SPLs" of the slot would write them. Otherwise no row changes and
+// an information owned by `page` says what was saved, why no level was stored, the saved
+// angles whose row in that plane holds no measurement, and "IRs -> SPLs". Refused with a
+// warning, nothing saved: no impulse (kNoImpulseText), an impulse whose peak lies past the
+// samples a slot keeps (kPeakPastSlotText). 0 when saved; 1 when refused (missing buffers and
+// a slot outside the set silently).
+int32_t SaveTurntableImpulseAtSlot(plat::Hwnd page, int32_t slot);
+// The page's last "IR -> SPL" forgotten: a page opened anew has converted nothing.
+void ForgetTurntablePageConversion();
+inline constexpr const char* kPeakPastSlotText =
+    "The Impulse Peak At Sample %d Lies Past The %d Samples Kept At Each Angle (Samples 0 To "
+    "%d)\nNothing Was Saved At %d Degrees";
+inline constexpr const char* kNotConvertedReason = "No [ IR -> SPL ] Of This Impulse";
+inline constexpr const char* kReadPastSlotReason =
+    "The Last [ IR -> SPL ] Read More Than The Samples Kept At Each Angle";
+// A measurement window reaching past the samples a slot keeps: its span, then the slot's.
+inline constexpr const char* kSlotWindowPastText =
+    "The Time Window (Samples %lld To %lld) Reaches Past The %d Samples Kept At Each Angle "
+    "(Samples 0 To %d)\nPlease Narrow OR Re-position The Time Window";
 // "MLS Sam=%dkHz, Len=%d, Smo=%s" of the settings.
 constexpr size_t kTurntableLegendSize = 265;
 void TurntableSplLegend(char* text, size_t size);

@@ -628,6 +628,7 @@ void OnExecute(Hwnd page) {
     Inform(kTurntableRateText, kTtControl);
     return;
   }
+  if (CheckTurntableRunWindow(page) != 0) return;
   if (Turntable.autoRunActive == 1 || Turntable.moving == 1) {
     // A restart: the old run's timers and cycle go first, and the table stops.
     KillTurntableTimer(page, TurntableMoveTimer);
@@ -706,12 +707,9 @@ int32_t SlotOfAngle(int32_t angle) {
   return angle / 5;
 }
 
-void OnSaveAtAngle() {
-  const int32_t slot = SlotOfAngle(Turntable.currentAngle);
-  if (TurntableIrSet != nullptr && ImpulseInChannel != nullptr && slot < kTurntableIrSlots)
-    std::copy_n(ImpulseInChannel, kTurntableIrSamples, TurntableIrSet->slots[slot]);
-  StoreTurntablePolarSlot(slot);
-  RepaintPlaneWindows();
+void OnSaveAtAngle(Hwnd page) {
+  if (SaveTurntableImpulseAtSlot(page, SlotOfAngle(Turntable.currentAngle)) == 0)
+    RepaintPlaneWindows();
 }
 
 void OnIrsToSpls(Hwnd page) {
@@ -856,7 +854,7 @@ bool OnLiveCommand(Hwnd page, int32_t id, uint32_t code) {
         RepaintWindow(kWinPolarSpl);
       return true;
     case kIdSaveAtAngle:
-      if (Turntable.autoRunActive == 0) OnSaveAtAngle();
+      if (Turntable.autoRunActive == 0) OnSaveAtAngle(page);
       return true;
     case kIdRate:
       return true;  // below, with its own guard
@@ -1168,7 +1166,8 @@ void OnInitDialog(Hwnd page) {
   ShowSettings(page);
   plat::SetDlgItemText(page, kIdAddDb, s.addDbText);
   KeepUsableAddDb();
-  // 9. The recording block, and the run's hooks.
+  // 9. The recording block, and the run's hooks; no conversion of the page's own yet.
+  ForgetTurntablePageConversion();
   g.recording.reset(new uint8_t[kRecordingBytes]());
   AttachTurntableAcquisition(page, g.recording.get());
   TurntableAcquisition.extracted = AfterExtraction;

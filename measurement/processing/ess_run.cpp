@@ -255,9 +255,11 @@ bool ProcessEssCapture(EssRunKind kind, bool sixteenBit) {
   const float inGain = float(Preferences.dataChannelSign);
   const EssLevels levels = ScaleEssCapture(b.capture, zin, refGain, inGain, b.ref, b.in);
   const int32_t sweep = EssSweepSamples(EssSettings.rateIndex, EssSettings.lengthIndex);
-  const int32_t limit = int32_t(kSilenceLimitSeconds * EssRateHz(EssSettings.rateIndex));
+  const double rate = EssRateHz(EssSettings.rateIndex);
   if ((levels.ref > 0.0f || levels.in > 0.0f) &&
-      ChannelWentSilent(b.ref, b.in, std::min(sweep, kEssRunChannelClear), limit)) {
+      ChannelWentSilent(b.ref, b.in, std::min(sweep, kEssRunChannelClear), kEssRunChannelClear,
+                        int32_t(kSilenceLimitSeconds * rate),
+                        int32_t(kLongestArrivalSeconds * rate))) {
     std::fill_n(b.ref, kEssRunChannelClear, 0.0f);
     std::fill_n(b.in, kEssRunChannelClear, 0.0f);
     EssRun.refImpulseFlag = EssRun.inImpulseFlag = 0;

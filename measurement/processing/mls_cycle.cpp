@@ -168,7 +168,9 @@ bool ProcessMlsRecording(const MlsWorkBuffers& b, int32_t cycleCount) {
   const int32_t period = MlsRun.calibrationRunFlag != 0 ? kDeinterleaveValues / 2 - kMlsLeadInFrames
                                                         : (1 << MlsOrderOf(MlsSettings)) - 1;
   if (ChannelWentSilent(b.ref + kMlsLeadInFrames, b.in + kMlsLeadInFrames, period,
-                        int32_t(kSilenceLimitSeconds * rate))) {
+                        kDeinterleaveValues / 2 - kMlsLeadInFrames,
+                        int32_t(kSilenceLimitSeconds * rate),
+                        int32_t(kLongestArrivalSeconds * rate))) {
     std::fill_n(b.ref, 2 * kMlsTableValues, 0.0f);
     std::fill_n(b.in, 2 * kMlsTableValues, 0.0f);
     MlsWarn(kMlsSilentChannelText);

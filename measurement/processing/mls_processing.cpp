@@ -52,7 +52,16 @@ LevelPeaks DeinterleaveRecording(const uint8_t* recording, const DeinterleaveOpt
 
 namespace {
 
-bool SilentAgainst(const float* quiet, const float* other, int32_t frames, int32_t limit) {
+// The first sample of `c` (`count` values) that is not zero; -1 when none is.
+int32_t FirstSignal(const float* c, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    if (c[i] != 0.0f) return i;
+  return -1;
+}
+
+// `quiet` judged over `frames` values against `other`, which holds `otherFrames` (zero past them).
+bool SilentAgainst(const float* quiet, int32_t frames, const float* other, int32_t otherFrames,
+                   int32_t limit) {
   int32_t run = 0, live = 0;
   for (int32_t i = 0; i < frames; ++i) {
     if (quiet[i] != 0.0f) {
@@ -60,7 +69,7 @@ bool SilentAgainst(const float* quiet, const float* other, int32_t frames, int32
       continue;
     }
     ++run;
-    if (other[i] != 0.0f) ++live;
+    if (i < otherFrames && other[i] != 0.0f) ++live;
     if (run > limit && live > run / 2) return true;
   }
   return false;
@@ -88,8 +97,24 @@ void ReadSecondPass(const float* h, const int32_t* outTags, float* c, int32_t l)
 
 }  // namespace
 
-bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_t limitFrames) {
-  return SilentAgainst(ref, in, frames, limitFrames) || SilentAgainst(in, ref, frames, limitFrames);
+bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_t available,
+                       int32_t limitFrames, int32_t arrivalFrames) {
+  if (frames <= 0 || available <= 0) return false;
+  const int32_t refFirst = FirstSignal(ref, available);
+  const int32_t inFirst = FirstSignal(in, available);
+  if (refFirst < 0 && inFirst < 0) return false;  // neither carries a signal to judge against
+  const int32_t first = refFirst < 0 ? inFirst : inFirst < 0 ? refFirst : std::min(refFirst, inFirst);
+  // A channel whose signal comes no later than `arrivalFrames` after the other's is judged from
+  // its own arrival; one that has none by then, from the first arrival.
+  const auto from = [&](int32_t own) {
+    return own >= 0 && own - first <= arrivalFrames ? own : first;
+  };
+  const int32_t refFrom = from(refFirst);
+  const int32_t inFrom = from(inFirst);
+  const int32_t refFrames = std::min(frames, available - refFrom);
+  const int32_t inFrames = std::min(frames, available - inFrom);
+  return SilentAgainst(ref + refFrom, refFrames, in + inFrom, inFrames, limitFrames) ||
+         SilentAgainst(in + inFrom, inFrames, ref + refFrom, refFrames, limitFrames);
 }
 
 int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b) {

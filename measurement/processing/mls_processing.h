@@ -30,6 +30,9 @@ constexpr int32_t kMlsLeadInFrames = 100;
 // Longest stretch of exact zeros on one channel, while the other carries the
 // signal, that a capture may hold: 100 ms.
 constexpr double kSilenceLimitSeconds = 0.1;
+// The longest delay between the two channels' arrivals that the silence check waits for: a
+// second (a long digital loop-back, a microphone 340 m away).
+constexpr double kLongestArrivalSeconds = 1.0;
 
 struct DeinterleaveOptions {
   int32_t format24 = 0;  // 1: 24 valid bits in 32-bit containers
@@ -53,9 +56,16 @@ int32_t DelayOffsetValues(int32_t delayReadOn, float delayReadMs, uint32_t rate)
 LevelPeaks DeinterleaveRecording(const uint8_t* recording, const DeinterleaveOptions& options,
                                  float* ref, float* in);
 
-// True when one channel holds more than `limitFrames` consecutive exact zeros
-// while the other channel carries the signal over most of that stretch.
-bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_t limitFrames);
+// True when one channel goes silent where its signal should be. Each channel is judged from
+// its arrival, its first sample that is not exactly zero, when that comes no more than
+// `arrivalFrames` after the other channel's (else from the other's arrival), over `frames`
+// frames, no further than the `available` frames both arrays hold: silent when it holds more
+// than `limitFrames` consecutive exact zeros while the other channel, as long after its own
+// arrival, carries the signal over most of that stretch. The zeros before an arrival are the
+// path's delay (a digital loop-back, a far microphone), never silence; two channels without
+// any signal are not judged.
+bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_t available,
+                       int32_t limitFrames, int32_t arrivalFrames);
 
 // Deconvolves channel `c` (L = 2^order - 1): the first pass finds the peak
 // index P below 100,000 (0 when no sample stands out: all zero, or below

@@ -11,6 +11,14 @@
 namespace kv {
 namespace {
 
+// Every point of horizontal row `slot` set to `db` and (re, im).
+void FillRow(TurntablePolarData& d, int32_t slot, float db, float re, float im) {
+  for (int32_t i = 0; i < kTurntablePoints; i++) {
+    d.horizontal_db[slot][i] = db;
+    d.horizontal_complex[slot][i] = {re, im};
+  }
+}
+
 class TurntableRows : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -43,6 +51,21 @@ TEST_F(TurntableRows, ARowIsMeasuredOnceAnyPointDiffersFromTheDefaults) {
        true},
       {"the last vertical row", [](TurntablePolarData& d) { d.vertical_complex[74][0].re = 0.0f; },
        false, true},
+      // A run's placeholder, 1.00 dB at 0 degrees (a pressure of 10^(1/20) = 1.12202) at every
+      // point, as "Save At Angle" once filed it: no measurement.
+      {"the run's fill", [](TurntablePolarData& d) { FillRow(d, 7, 1.0f, 1.1220185f, 0.0f); },
+       false, false},
+      {"the fill but one point's phase", [](TurntablePolarData& d) {
+         FillRow(d, 7, 1.0f, 1.1220185f, 0.0f);
+         d.horizontal_complex[7][749].im = 1e-3f;
+       }, true, true},
+      {"the fill but one point's level", [](TurntablePolarData& d) {
+         FillRow(d, 7, 1.0f, 1.1220185f, 0.0f);
+         d.horizontal_db[7][0] = 1.5f;
+       }, true, true},
+      {"a flat 2.00 dB at 0 degrees", [](TurntablePolarData& d) {
+         FillRow(d, 7, 2.0f, 1.2589254f, 0.0f);
+       }, true, true},
   };
   for (const Case& c : cases) {
     SetDefaultTurntablePolarData(*data_);

@@ -101,6 +101,8 @@ class TurntableImpulseTest : public TurntableSetTest {
   void SetUp() override {
     TurntableSetTest::SetUp();
     MlsSettings.windowType = kWindowRectangular;
+    // Within the 10,000 samples a slot keeps, from the start at sample 52.
+    std::snprintf(MlsSettings.windowWidthText, sizeof MlsSettings.windowWidthText, "9000");
     MlsSettings.smoothing = 5;  // "None"
     MlsSettings.mikeCalibrationOn = 0;
     MlsSettings.preampCalibrationOn = 0;
@@ -374,6 +376,10 @@ TEST_F(TurntableImpulseTest, EveryRefusalComesFirstAndChangesNothing) {
       {"width 15.5", "15.5", 1, 52, false, "80", "4", "0.7", 7, 0,
        "Window Width 15.5 Out Of Range (16-262143 samples)"},
       {"width 16", "16", 1, 52, false, "80", "4", "0.7", 7, 0, nullptr},
+      // The slot keeps samples 0 .. 9,999: a window to sample 10,000 would read past them.
+      {"window to sample 10000", "8191", 2, 1810, false, "80", "4", "0.7", 7, 0,
+       "The Time Window (Samples 1810 To 10000) Reaches Past The 10000 Samples Kept At Each "
+       "Angle (Samples 0 To 9999)\nPlease Narrow OR Re-position The Time Window"},
       {"width 480 with blanks", " 480 ", 1, 52, false, "80", "4", "0.7", 7, 0, nullptr},
       {"two-sided, start at the width + 1", "51", 6, 52, false, "80", "4", "0.7", 7, 0, nullptr},
       {"two-sided, start at the width", "52", 6, 52, false, "80", "4", "0.7", 7, 0, kStart},

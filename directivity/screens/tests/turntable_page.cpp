@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +77,8 @@ class TurntablePageTest : public TurntableTabTest {
     ASSERT_TRUE(plat::SelectRow(page_, 10144, 3));  // "65535"
     ASSERT_TRUE(plat::SelectRow(page_, 10120, 5));  // "48000"
     ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
+    // Within the 10,000 samples each angle keeps; the piston's response ends long before.
+    ASSERT_TRUE(plat::ReplaceText(page_, 10149, "8000"));
     ASSERT_TRUE(plat::SelectRow(page_, 10158, 5));  // "None"
     Press(10197);                                   // "10 Deg Stride"
     Press(10184);                                   // "Horizontal"
@@ -248,9 +251,13 @@ struct SlotCase {
   int32_t slot;
 };
 
-TEST_F(TurntablePageTest, SaveAtAngleFilesTheImpulseAndTheCurvesUnderTheAngleModuloOneTurn) {
+// "Save At Angle" files the impulse under the angle taken modulo one turn. The driver's curves,
+// which no "IR -> SPL" of that impulse made, are not filed as its rows (they once were, so a
+// placeholder counted as a measurement): no row changes, and the user is told so.
+TEST_F(TurntablePageTest, SaveAtAngleFilesTheImpulseUnderTheAngleModuloOneTurn) {
   ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
   const SlotCase cases[] = {{0, 0}, {5, 1}, {-10, 70}, {-3, 71}, {360, 72}, {365, 1}, {725, 1}};
+  std::set<int32_t> saved;
   for (const SlotCase& c : cases) {
     const float marker = float(1000 + c.slot);
     ImpulseInChannel[0] = marker;
@@ -260,17 +267,27 @@ TEST_F(TurntablePageTest, SaveAtAngleFilesTheImpulseAndTheCurvesUnderTheAngleMod
       CurrentDriverRecord->curves.spl_phase[k] = 0.0f;
     }
     Turntable.currentAngle = c.angle;
+    plat::ClearMessageBoxRecord();
     Press(10636);
+    saved.insert(c.slot);
     EXPECT_EQ(TurntableIrSet->slots[c.slot][0], marker) << c.angle;
     EXPECT_EQ(TurntableIrSet->slots[c.slot][9999], -marker) << c.angle;
-    EXPECT_NEAR(Project().turntable.horizontal_db[c.slot][100], 60.0 + c.slot, 1e-4) << c.angle;
-    EXPECT_NEAR(CurrentDriverRecord->turntable.horizontal_db[c.slot][100], 60.0 + c.slot, 1e-4);
-    EXPECT_NEAR(Project().turntable.horizontal_complex[c.slot][100].re,
-                std::pow(10.0, (60.0 + c.slot) / 20.0), 1e-6 * std::pow(10.0, (60.0 + c.slot) / 20.0));
+    for (int32_t s = 0; s < kTurntableAngleSlots; ++s) {
+      ASSERT_FALSE(TurntableRowMeasured(Project().turntable, true, s)) << c.angle << " " << s;
+      ASSERT_FALSE(TurntableRowMeasured(CurrentDriverRecord->turntable, true, s)) << c.angle;
+    }
+    ASSERT_EQ(Messages().size(), 1u) << c.angle;
+    EXPECT_EQ(Messages()[0].rfind("Impulse Saved At " + std::to_string(5 * c.slot) +
+                                      " Degrees\nIts Level Is Not Stored: No [ IR -> SPL ] Of "
+                                      "This Impulse\nSaved But Not Converted Into The "
+                                      "Horizontal Plane: ",
+                                  0),
+              0u)
+        << Messages()[0];
   }
-  // -10 degrees did not land on the on-axis slot: slot 0 holds the 0-degree curve.
-  EXPECT_NEAR(Project().turntable.horizontal_db[0][100], 60.0, 1e-4);
-  EXPECT_NEAR(Project().turntable.result_curves[0][100], 60.0, 1e-4);
+  EXPECT_EQ(Project().turntable.result_curves[0][100], -50.0f);
+  for (int32_t slot = 0; slot < kTurntableIrSlots; ++slot)
+    EXPECT_EQ(TurntableSlotHoldsImpulse(slot), saved.count(slot) == 1) << slot;
 }
 
 TEST_F(TurntablePageTest, TheTwoWindowEditsFollowEachOtherWithoutEcho) {
@@ -406,6 +423,22 @@ TEST_F(TurntablePageTest, RefusalsShowTheirBoxAndChangeNothing) {
     EXPECT_FALSE(MlsRunUnderWay()) << c.name;
     EXPECT_EQ(TurntableTimerInterval(TurntableDwellTimer), 0u) << c.name;
   }
+  // A window past the 10,000 samples each angle keeps (the width's default, 30,000): every
+  // angle's conversion would be filed as a row "IRs -> SPLs" of its slot cannot give.
+  ASSERT_TRUE(plat::SelectRow(page_, 10120, 5));
+  ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
+  MlsSettings.useSavedBuffer = 0;
+  CtaMapStyle() = 0;
+  plat::ClearMessageBoxRecord();
+  Press(10379);
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "The Time Window (Samples 52 To 30051) Reaches Past The 10000 Samples "
+                            "Kept At Each Angle (Samples 0 To 9999)\nPlease Narrow OR Re-position "
+                            "The Time Window"});
+  EXPECT_EQ(Turntable.autoRunActive, 0);
+  EXPECT_EQ(WaveIoState.deviceBusy, 0);
+  EXPECT_FALSE(MlsRunUnderWay());
+  EXPECT_EQ(TurntableTimerInterval(TurntableDwellTimer), 0u);
 }
 
 TEST_F(TurntablePageTest, FloatingMenuCommandsGoToTheFrameAndAreInertDuringARun) {
@@ -749,6 +782,8 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
   for (int32_t s = 0; s <= 72; ++s) std::fill_n(Project().turntable.horizontal_db[s], 750, 0.0f);
   plat::QueueFileAnswer(folder_ + "/run.ans");
   Press(10639);
+  // A window within the 10,000 samples each angle keeps; the piston's response ends long before.
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "8000"));
   Press(10640);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   for (int32_t k = 0; k < 750; ++k) {

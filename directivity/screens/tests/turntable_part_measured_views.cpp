@@ -5,21 +5,27 @@
 // indices on 0 dB; an angle that holds no measurement is drawn nowhere.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "crossover/plots/cad_scales.h"
+#include "crossover/solver/cad_plot_settings.h"
+#include "crossover/solver/sound_power_solve.h"
 #include "data/driver_file.h"
+#include "directivity/processing/turntable_impulse.h"
 #include "directivity/processing/turntable_link.h"
 #include "directivity/screens/front_baffle_polar.h"
 #include "directivity/screens/tests/cta_test_fixture.h"
 #include "directivity/screens/tests/turntable_tab_fixture.h"
 #include "platform/controls.h"
 #include "platform/draw_trace.h"
+#include "platform/audio.h"
 #include "platform/msgbox.h"
 #include "platform/testing/text_fit.h"
 #include "records/record_text.h"
@@ -70,6 +76,7 @@ class TurntablePartMeasuredViewsTest : public TurntableTabTest {
     ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
     ASSERT_NO_FATAL_FAILURE(SaveAt(angles));
     ASSERT_EQ(Turntable.tenDegreeStride, 0);
+    ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));  // within the samples a slot keeps
     for (int32_t plane : {10184, 10185}) {  // "Horizontal", "Vertical"
       Press(plane);
       plat::ClearMessageBoxRecord();
@@ -183,6 +190,19 @@ class TurntablePartMeasuredViewsTest : public TurntableTabTest {
         take(0.5 * (s.points[0].x + s.points[1].x - 1), 0.5 * (s.points[0].y + s.points[1].y - 1));
       }
     return t;
+  }
+  // The current driver record saved to the file `name`, its rows cleared, the file opened
+  // again and shown ("Show:" "Default Driver File"): `check`, then "Project File" shown again.
+  void ThroughDriverFile(const char* name, const std::function<void(const char*)>& check) {
+    const std::string path = ::testing::TempDir() + name;
+    ASSERT_EQ(SaveDriverFile(page_, path.c_str()), 1);
+    SetDefaultTurntablePolarData(CurrentDriverRecord->turntable);
+    ASSERT_EQ(OpenDriverFile(page_, path.c_str()), 1);
+    std::remove(path.c_str());
+    ASSERT_TRUE(plat::SelectRow(page_, 10631, 0));
+    ASSERT_EQ(PolarDataSource, 0);
+    check("the driver file opened again");
+    ASSERT_TRUE(plat::SelectRow(page_, 10631, 6));
   }
   static std::set<int32_t> AnglesOf(const std::vector<int32_t>& angles) {
     std::set<int32_t> out;
@@ -321,15 +341,7 @@ TEST_F(TurntablePartMeasuredViewsTest, AllButZeroDegreesLeavesOutWhatReadsZeroDe
   EXPECT_TRUE(Polar().Said(readout)) << readout;
 
   // The driver record holds the same rows: through its file and back.
-  const std::string path = ::testing::TempDir() + "part_measured.drv";
-  ASSERT_EQ(SaveDriverFile(page_, path.c_str()), 1);
-  SetDefaultTurntablePolarData(CurrentDriverRecord->turntable);
-  ASSERT_EQ(OpenDriverFile(page_, path.c_str()), 1);
-  std::remove(path.c_str());
-  ASSERT_TRUE(plat::SelectRow(page_, 10631, 0));  // "Show:" "Default Driver File"
-  ASSERT_EQ(PolarDataSource, 0);
-  check_views("the driver file opened again");
-  ASSERT_TRUE(plat::SelectRow(page_, 10631, 6));
+  ASSERT_NO_FATAL_FAILURE(ThroughDriverFile("part_measured.drv", check_views));
 }
 
 // Saved at the odd 5-degree angles only: the 5-degree stride draws 36 dots and no CTA-2034
@@ -379,6 +391,7 @@ TEST_F(TurntablePartMeasuredViewsTest, ASavedAngleTheStrideLeavesOutIsNamed) {
     std::fill_n(Project().turntable.horizontal_db[s], kTurntablePoints, -77.0f);
   Press(10197);  // "10 Deg Stride"
   ASSERT_EQ(Turntable.tenDegreeStride, 1);
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));
   plat::ClearMessageBoxRecord();
   Press(10640);
   EXPECT_EQ(Messages(),
@@ -391,6 +404,306 @@ TEST_F(TurntablePartMeasuredViewsTest, ASavedAngleTheStrideLeavesOutIsNamed) {
   EXPECT_EQ(Project().turntable.horizontal_db[7][k], -77.0f);
   EXPECT_NEAR(Project().turntable.horizontal_db[30][k], kIdentityDb, 0.05);
   EXPECT_NEAR(Project().turntable.horizontal_db[58][k], kIdentityDb, 0.05);
+}
+
+// ---- What "Save At Angle" files --------------------------------------------------------------
+
+// The information "Save At Angle" gives when it stores no level: the angle saved, why, and the
+// saved angles of the plane whose rows hold no measurement ("" when none).
+std::string SavedNotConverted(int32_t angle, const char* reason, const char* plane,
+                              const std::string& waiting) {
+  std::string text = "Impulse Saved At " + std::to_string(angle) +
+                     " Degrees\nIts Level Is Not Stored: " + reason;
+  if (!waiting.empty())
+    text += std::string("\nSaved But Not Converted Into The ") + plane + " Plane: " + waiting +
+            " Degrees";
+  return text + "\nPress [ IRs -> SPLs ] To Convert The Saved Impulses";
+}
+
+class TurntableSavedLevelsTest : public TurntablePartMeasuredViewsTest {
+ protected:
+  void TearDown() override {
+    plat::SetVirtualDutProcessor({});
+    TurntablePartMeasuredViewsTest::TearDown();
+  }
+  static int32_t MeasuredRows(bool horizontal) {
+    int32_t count = 0;
+    for (int32_t slot = 0; slot < kTurntableAngleSlots; slot++) {
+      const bool driver = TurntableRowMeasured(CurrentDriverRecord->turntable, horizontal, slot);
+      EXPECT_EQ(TurntableRowMeasured(Project().turntable, horizontal, slot), driver) << slot;
+      count += driver ? 1 : 0;
+    }
+    return count;
+  }
+  // The crossover's sound power (or listening window) on the current driver record: its refusal.
+  std::vector<std::string> CrossoverRefusal(int32_t mode) {
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(RefuseAnsiUnmeasuredAngles(0, mode, page_), 1);
+    return Messages();
+  }
+  // "Run MLS" again with the identity scaled by `gain`, waited for.
+  void RunScaledIdentity(double gain) {
+    plat::VirtualDutSettings dut;
+    ASSERT_TRUE(plat::VirtualDutPreset("identity", &dut));
+    dut.gain = gain;
+    plat::SetVirtualDutSettings(dut);
+    Press(10102);
+    ASSERT_TRUE(WaitForRun());
+  }
+  static double Row(bool horizontal, int32_t slot, double hz) {
+    const auto& rows = horizontal ? Project().turntable.horizontal_db : Project().turntable.vertical_db;
+    return rows[slot][PointAt(hz)];
+  }
+};
+
+// The new user's path: "Horizontal", "Run MLS" without "IR -> SPL", "Move TT By Hand", "Save At
+// Angle" at every 5 degrees, then "Vertical" and "IRs -> SPLs". Each save says that no level was
+// stored and names the saved angles still to convert; no horizontal row holds a level (each
+// once held the run's fill, 1.00 dB at 0 degrees, and counted as measured). The polar plot's
+// horizontal curve draws nothing and its read-out has no level (73 points once lay at its
+// centre, "SPL=1.0dB"); every CTA-2034 curve that reads a horizontal angle is left out with a
+// note and the vertical ones and on axis (0 degrees of the vertical plane) lie on the identity; the crossover refuses naming the horizontal
+// angles. Saved to a driver file, cleared and opened again: the same.
+TEST_F(TurntableSavedLevelsTest, SavesWithoutAConversionStoreNoLevelAnywhere) {
+  ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
+  std::vector<int32_t> angles;
+  for (int32_t a = 0; a <= 360; a += 5) angles.push_back(a);
+  plat::ClearMessageBoxRecord();
+  ASSERT_NO_FATAL_FAILURE(SaveAt(angles));
+  const std::vector<std::string> said = Messages();
+  ASSERT_EQ(said.size(), angles.size());
+  EXPECT_EQ(said[0], SavedNotConverted(0, kNotConvertedReason, "Horizontal", "0"));
+  EXPECT_EQ(said[1], SavedNotConverted(5, kNotConvertedReason, "Horizontal", "0 To 5"));
+  EXPECT_EQ(said[72], SavedNotConverted(360, kNotConvertedReason, "Horizontal", "0 To 360"));
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
+  EXPECT_EQ(MeasuredRows(true), 0);
+  EXPECT_EQ(MeasuredRows(false), 0);
+  EXPECT_EQ(Project().turntable.result_curves[0][400], -50.0f);
+
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));  // within the samples a slot keeps
+  Press(10185);                                          // "Vertical"
+  plat::ClearMessageBoxRecord();
+  Press(10640);  // "IRs -> SPLs"
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(MeasuredRows(true), 0);
+  EXPECT_EQ(MeasuredRows(false), 73);
+  for (double hz : {200.0, 1000.0, 10000.0}) EXPECT_NEAR(Row(false, 36, hz), kIdentityDb, 0.05);
+  ASSERT_TRUE(plat::SelectRow(page_, 10631, 6));  // "Show:" "Project File"
+
+  auto check_views = [&](const char* what) {
+    SCOPED_TRACE(what);
+    const Drawn polar = Polar();
+    const PolarTrace t = HorizontalPolar(polar);
+    EXPECT_TRUE(t.lines.empty());
+    EXPECT_EQ(t.dots, 0);
+    char readout[128];
+    std::snprintf(readout, sizeof readout, "Angle=0deg, SPL Not Measured, Freq=%.1fHz",
+                  double(FrequencyGrid[FrontBafflePolarBin()]));
+    EXPECT_TRUE(polar.Said(readout)) << readout;
+    // On axis is the vertical plane's 0 degrees too: drawn alone, on the identity.
+    const Drawn all = Performance(kAll);
+    EXPECT_EQ(Curves(all).size(), 1u);
+    ExpectCurvesOnTheIdentity(all, "on axis");
+    EXPECT_EQ(all.Notes().size(), 6u);
+    EXPECT_TRUE(all.SaidNote("Sound Power Not Drawn: Horizontal 0 To 350 Degrees Not Measured"));
+    EXPECT_TRUE(all.SaidNote(
+        "Listening Window Not Drawn: Horizontal 0 To 30, 330 To 350 Degrees Not Measured"));
+    const Drawn h = Performance(kHorizontalGroup);
+    EXPECT_TRUE(Curves(h).empty());
+    EXPECT_TRUE(
+        h.SaidNote("Horizontal Total Not Drawn: Horizontal 0 To 350 Degrees Not Measured"));
+    const Drawn v = Performance(kVerticalGroup);
+    EXPECT_EQ(Curves(v).size(), 3u);
+    EXPECT_TRUE(v.Notes().empty());
+    ExpectCurvesOnTheIdentity(v, "vertical");
+    EXPECT_EQ(CrossoverRefusal(kPlotAnsiSoundPower),
+              std::vector<std::string>{"UNABLE TO EXECUTE\nThe Current Driver Record Holds No "
+                                       "Turntable (Polar) Data At Horizontal 0 To 350 Degrees\n"
+                                       "ANSI Sound Power Not Computed"});
+    EXPECT_EQ(CrossoverRefusal(kPlotAnsiListenWindow),
+              std::vector<std::string>{"UNABLE TO EXECUTE\nThe Current Driver Record Holds No "
+                                       "Turntable (Polar) Data At Horizontal 0 To 30, 330 To 350 "
+                                       "Degrees\nANSI Listening Window Not Computed"});
+  };
+  check_views("project record 1");
+  ASSERT_NO_FATAL_FAILURE(ThroughDriverFile("saved_levels.drv", check_views));
+}
+
+// One save at 355 degrees, and the odd 5-degree angles under the 10-degree stride, without a
+// conversion: no row holds a level, so the polar plot draws no point (a single dot once lay at
+// its centre) and the crossover says the record holds no turntable data at all (it once listed
+// the angles around the 1.00 dB rows).
+TEST_F(TurntableSavedLevelsTest, UnconvertedSavesLeaveTheRecordWithoutTurntableData) {
+  ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
+  const std::string empty = "UNABLE TO EXECUTE\nThe Current Driver Record Holds No Turntable "
+                            "(Polar) Data";
+  plat::ClearMessageBoxRecord();
+  ASSERT_NO_FATAL_FAILURE(SaveAt({355}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{SavedNotConverted(355, kNotConvertedReason,
+                                                                   "Horizontal", "355")});
+  ASSERT_TRUE(plat::SelectRow(page_, 10631, 6));  // "Show:" "Project File"
+  PolarTrace t = HorizontalPolar(Polar());
+  EXPECT_TRUE(t.lines.empty());
+  EXPECT_EQ(t.dots, 0);
+  EXPECT_EQ(CrossoverRefusal(kPlotAnsiSoundPower), std::vector<std::string>{empty});
+
+  std::vector<int32_t> odd;
+  for (int32_t a = 5; a < 360; a += 10) odd.push_back(a);
+  ASSERT_NO_FATAL_FAILURE(SaveAt(odd));
+  Press(10197);  // "10 Deg Stride"
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));
+  plat::ClearMessageBoxRecord();
+  Press(10640);  // "IRs -> SPLs": no impulse at the stride's angles, nothing converted
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_EQ(Messages()[0].rfind("No Impulse Saved At Any Angle Of The 10 Deg Stride", 0), 0u);
+  EXPECT_EQ(MeasuredRows(true), 0);
+  EXPECT_EQ(MeasuredRows(false), 0);
+  t = HorizontalPolar(Polar());
+  EXPECT_TRUE(t.lines.empty());
+  EXPECT_EQ(t.dots, 0);
+  EXPECT_EQ(CrossoverRefusal(kPlotAnsiSoundPower), std::vector<std::string>{empty});
+  EXPECT_EQ(CrossoverRefusal(kPlotAnsiListenWindow), std::vector<std::string>{empty});
+}
+
+// A save after "IR -> SPL" of the very impulse files that conversion in the plane selected; a
+// new capture not converted yet (the identity at half its gain) files nothing (it once filed the
+// earlier angle's curve) until "IR -> SPL" converts it, and then reads 20 log10 0.5 = -6.02 dB
+// below the identity. A conversion whose window reads past the samples a slot keeps files
+// nothing and says so. The rows equal what "IRs -> SPLs" writes of the same slots.
+TEST_F(TurntableSavedLevelsTest, ASaveFilesOnlyTheConversionOfTheImpulseItSaves) {
+  ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));
+  const double half = kIdentityDb + 20.0 * std::log10(0.5);
+  plat::ClearMessageBoxRecord();
+  Press(10151);  // "IR -> SPL"
+  ASSERT_NO_FATAL_FAILURE(SaveAt({0}));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_NEAR(Row(true, 0, 1000.0), kIdentityDb, 0.05);
+  EXPECT_NEAR(Project().turntable.result_curves[0][PointAt(1000.0)], kIdentityDb, 0.05);
+  EXPECT_NEAR(CurrentDriverRecord->turntable.horizontal_db[0][PointAt(1000.0)], kIdentityDb, 0.05);
+
+  ASSERT_NO_FATAL_FAILURE(RunScaledIdentity(0.5));
+  ASSERT_NO_FATAL_FAILURE(SaveAt({10}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{SavedNotConverted(10, kNotConvertedReason,
+                                                                   "Horizontal", "10")});
+  EXPECT_FALSE(TurntableRowMeasured(Project().turntable, true, 2));
+  plat::ClearMessageBoxRecord();
+  Press(10151);
+  ASSERT_NO_FATAL_FAILURE(SaveAt({10}));
+  Press(10185);  // "Vertical": the same conversion files into the vertical row
+  ASSERT_NO_FATAL_FAILURE(SaveAt({20}));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  for (double hz : {200.0, 1000.0, 10000.0}) {
+    EXPECT_NEAR(Row(true, 2, hz), half, 0.05) << hz;
+    EXPECT_NEAR(Row(false, 4, hz), half, 0.05) << hz;
+  }
+  EXPECT_FALSE(TurntableRowMeasured(Project().turntable, true, 4));
+  EXPECT_FALSE(TurntableRowMeasured(Project().turntable, false, 2));
+
+  // A window of 12,000 samples reads past the slot: the conversion stands, the save files none.
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "12000"));
+  Press(10151);
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_NO_FATAL_FAILURE(SaveAt({30}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{SavedNotConverted(30, kReadPastSlotReason,
+                                                                   "Vertical", "0, 10, 30")});
+  EXPECT_FALSE(TurntableRowMeasured(Project().turntable, false, 6));
+
+  // "IRs -> SPLs" of the same slots with the window the saves were filed with: the same rows.
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));
+  std::vector<float> filed(Project().turntable.vertical_db[4],
+                           Project().turntable.vertical_db[4] + kTurntableGridPoints);
+  plat::ClearMessageBoxRecord();
+  Press(10640);
+  for (int32_t k = 0; k < kTurntableGridPoints; k++)
+    ASSERT_NEAR(Project().turntable.vertical_db[4][k], filed[size_t(k)], 1e-4) << k;
+  EXPECT_NEAR(Row(false, 0, 1000.0), kIdentityDb, 0.05);
+  EXPECT_NEAR(Row(false, 6, 1000.0), half, 0.05);
+}
+
+// ---- The samples a slot keeps ----------------------------------------------------------------
+
+// The identity with a half-amplitude reflection 11,000 samples after the direct sound: "IR ->
+// SPL" through a "Rectangular" window of 12,000 reads both; "IRs -> SPLs" of the saved slot,
+// which keeps 10,000 samples, refuses that window naming its span and the slot's samples (it
+// once read the slot's zeros past them and dropped the reflection without a word). A window of
+// 9,000 holds the direct sound alone: both buttons read the identity, the same to 1e-4 dB.
+TEST_F(TurntableSavedLevelsTest, AWindowPastTheSlotIsRefusedAndOneWithinReadsAlike) {
+  ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
+  // y[n] = x[n] + 0.5 x[n - 11,000], through a ring of the last 11,000 played values.
+  struct Reflection {
+    std::vector<double> ring = std::vector<double>(11000, 0.0);
+    size_t at = 0;
+    void operator()(const double* played, double* measured, uint32_t frames, uint32_t) {
+      for (uint32_t i = 0; i < frames; i++) {
+        measured[i] = played[i] + 0.5 * ring[at];
+        ring[at] = played[i];
+        at = (at + 1) % ring.size();
+      }
+    }
+  };
+  plat::SetVirtualDutProcessor(Reflection{});
+  Press(10102);
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_EQ(InPeak(), 60);
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "12000"));
+  plat::ClearMessageBoxRecord();
+  Press(10151);
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  // The reflection's comb, |1 + 0.5 e^(-j w 11,000 / fs)|, between -6.02 and +3.52 dB.
+  double lowest = 1e9, highest = -1e9;
+  for (int32_t k = PointAt(100.0); k <= PointAt(10000.0); k++) {
+    lowest = std::min(lowest, double(CurrentDriverRecord->curves.spl_db[k]) - kIdentityDb);
+    highest = std::max(highest, double(CurrentDriverRecord->curves.spl_db[k]) - kIdentityDb);
+  }
+  EXPECT_LT(lowest, -0.5);
+  EXPECT_GT(lowest, -6.1);
+  EXPECT_LT(highest, 3.6);
+  plat::ClearMessageBoxRecord();
+  ASSERT_NO_FATAL_FAILURE(SaveAt({0}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{SavedNotConverted(0, kReadPastSlotReason,
+                                                                   "Horizontal", "0")});
+  const std::vector<uint8_t> before = RecordBytes();
+  plat::ClearMessageBoxRecord();
+  Press(10640);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{"The Time Window (Samples 52 To 12051) Reaches Past The 10000 "
+                                     "Samples Kept At Each Angle (Samples 0 To 9999)\nPlease "
+                                     "Narrow OR Re-position The Time Window"});
+  EXPECT_TRUE(RecordBytes() == before);
+
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "9000"));
+  plat::ClearMessageBoxRecord();
+  Press(10151);
+  const std::vector<float> page(CurrentDriverRecord->curves.spl_db,
+                                CurrentDriverRecord->curves.spl_db + kTurntableGridPoints);
+  Press(10640);
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{
+                "No Impulse Saved At 5 To 360 Degrees\nThose Angles Were Left Out"});
+  for (int32_t k = 0; k < kTurntableGridPoints; k++)
+    ASSERT_NEAR(Project().turntable.horizontal_db[0][k], page[size_t(k)], 1e-4) << k;
+  for (double hz : {200.0, 1000.0, 5000.0, 10000.0})
+    EXPECT_NEAR(Row(true, 0, hz), kIdentityDb, 0.05) << hz;
+}
+
+// The identity 13,000 samples late: its peak lies at sample 13,060, past the 10,000 a slot keeps.
+// "Save At Angle" refuses it naming the peak (it once saved the slot's noise without a word,
+// which "IRs -> SPLs" then read at -54.7 dB or refused naming a peak at sample 2,989); the slot
+// stays empty. "IR -> SPL" with the window on the peak reads the identity.
+TEST_F(TurntableSavedLevelsTest, AnImpulsePeakPastTheSlotIsNotSaved) {
+  ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity", 13000));
+  ASSERT_EQ(InPeak(), 13060);
+  plat::ClearMessageBoxRecord();
+  ASSERT_NO_FATAL_FAILURE(SaveAt({0}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "The Impulse Peak At Sample 13060 Lies Past The 10000 Samples Kept At "
+                            "Each Angle (Samples 0 To 9999)\nNothing Was Saved At 0 Degrees"});
+  EXPECT_FALSE(TurntableSlotHoldsImpulse(0));
+  plat::ClearMessageBoxRecord();
+  Press(10640);
+  EXPECT_EQ(Messages(), std::vector<std::string>{kNoSavedImpulseText});
+  EXPECT_EQ(MeasuredRows(true), 0);
 }
 
 }  // namespace

@@ -35,11 +35,12 @@ const double kIdentityDb = 20.0 * std::log10(2.0 * 83386.0 * 256.0 / 65536.0 * 1
 
 class TurntableSavedSlotsTest : public TurntableTabTest {
  protected:
-  // The identity measured on the turntable page at 48 kHz, 65,536 points, "Rectangular", no
-  // smoothing, into the horizontal plane.
+  // The identity measured on the turntable page at 48 kHz, 65,536 points, "Rectangular" 4,000
+  // samples wide (within the 10,000 a slot keeps), no smoothing, into the horizontal plane.
   void MeasureIdentity() {
     ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
     ASSERT_EQ(InPeak(), 60);
+    ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));
   }
   static std::vector<uint8_t> Bytes(const void* p, size_t n) {
     const auto* b = static_cast<const uint8_t*>(p);

@@ -29,8 +29,10 @@ using TurntableSymmetricWindowTest = TurntableTabTest;
 // peak, with the phase of a delay of 9.5 samples. Once the two-sided windows took their time
 // origin at their first sample, W + 9 samples before the peak, and the page's mean of six
 // neighbouring bins of that steep phase read 76.16 dB at width 1,000, 75.80 at 2,000 and 75.59
-// at 2,400, and their phase was that delay's.
+// at 2,400, and their phase was that delay's. A window reaching past the 10,000 samples the slot
+// keeps is refused by "IRs -> SPLs", naming its span and the slot's.
 TEST_F(TurntableSymmetricWindowTest, EverySymmetricWindowReadsTheDelayedIdentityAtEveryWidth) {
+  int32_t converted = 0, refused = 0;
   for (const DelayedIdentityRun& run : kDelayedIdentityRuns) {
     SCOPED_TRACE(run.at96kHz ? "96 kHz" : "48 kHz");
     const double rate = run.at96kHz ? 96000.0 : 48000.0;
@@ -55,9 +57,21 @@ TEST_F(TurntableSymmetricWindowTest, EverySymmetricWindowReadsTheDelayedIdentity
           ExpectWindowedIdentity(CurrentDriverRecord->curves.spl_db,
                                  CurrentDriverRecord->curves.spl_phase, want, delay, rate, 65536);
         }
+        plat::ClearMessageBoxRecord();
         Press(10640);  // "IRs -> SPLs"
+        // A window reaching past the 10,000 samples the slot keeps is refused, naming both.
+        ASSERT_EQ(Messages().size(), 1u);
+        if (Messages()[0].rfind("The Time Window (Samples ", 0) == 0) {
+          EXPECT_NE(Messages()[0].find(") Reaches Past The 10000 Samples Kept At Each Angle "
+                                       "(Samples 0 To 9999)"),
+                    std::string::npos)
+              << Messages()[0];
+          refused++;
+          continue;
+        }
         ASSERT_EQ(Messages(), std::vector<std::string>{"No Impulse Saved At 5 To 360 "
                                                        "Degrees\nThose Angles Were Left Out"});
+        converted++;
         SCOPED_TRACE("IRs -> SPLs");
         // The 0-degree row of project record 1: the level, and the phase of its pressures.
         const TurntablePolarData& set = Project().turntable;
@@ -70,6 +84,10 @@ TEST_F(TurntableSymmetricWindowTest, EverySymmetricWindowReadsTheDelayedIdentity
       }
     }
   }
+  // The 48 kHz run's windows end within the slot; those around the 96 kHz run's impulse, 8,000
+  // samples late, all reach past it.
+  EXPECT_EQ(converted, 15);
+  EXPECT_EQ(refused, 5);
 }
 
 // The window the page's impulse view draws, at the shortest and a long sequence (transforms

@@ -36,6 +36,7 @@ TEST_F(TurntableWidthSpellingTest, EverySpellingOfAWidthConvertsTheSetAlikeAndTh
   p.page = page_;
   p.convert = 10640;  // "IRs -> SPLs"
   p.tooLong = "Please reduce Timw Window Length";
+  p.widest = "9948";  // from the start at sample 52 to the last of the 10,000 a slot keeps
   p.saidOnConverting = {"No Impulse Saved At 5 To 360 Degrees\nThose Angles Were Left Out"};
   p.mark = [] {
     std::fill_n(Project().turntable.horizontal_db[0], kGridPoints, 1.0f);

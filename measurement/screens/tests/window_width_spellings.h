@@ -44,6 +44,7 @@ struct WidthPage {
   std::function<std::vector<uint8_t>()> bytes;      // the records the conversion writes into
   std::function<double(double hz)> level;           // the converted level at hz
   std::string tooLong;                              // the refusal of a width above N - 1
+  const char* widest = "65535";                     // the widest window the conversion reads
 };
 
 constexpr int32_t kWidthEdit = 10149, kAddDbEdit = 10170, kTimeEdit = 10230;
@@ -93,7 +94,7 @@ inline void CheckWidthSpellings(const WidthPage& p) {
   }
 
   // The range's ends: the identity whole at its level.
-  for (const char* typed : {"16", "65535"}) {
+  for (const char* typed : {"16", p.widest}) {
     SCOPED_TRACE(std::string("typed \"") + typed + "\"");
     plat::ClearMessageBoxRecord();
     ASSERT_NO_FATAL_FAILURE(TypeAndLeave(p, typed));
