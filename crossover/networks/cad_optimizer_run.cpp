@@ -233,15 +233,16 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
       end = RosenbrockEnd::ConvergedNoRoom;
       break;
     }
-    // The escape's own limit is the first search's length; where the run's cap leaves less,
-    // the cap is what may cut it.
-    bool capCuts = room <= CadOptimizerLastRun.firstSearch;
+    // The escape's own limit is the first search's length: as many trials and its final
+    // evaluation. Where the run's cap leaves less, the cap is what may cut it.
+    const int32_t ownLimit = CadOptimizerLastRun.firstSearch + 1;
+    bool capCuts = room < ownLimit;
     float kept[kOptimizerMaxVariables];
     std::copy_n(state.x, variables, kept);
     const float keptError = state.error;
     const int32_t before = CadOptimizerLastRun.evaluations;
     MoveForEscape(state, variables, CadOptimizerLastRun.escapes);
-    RosenbrockEnd escapeEnd = runEscape(std::min(room, CadOptimizerLastRun.firstSearch));
+    RosenbrockEnd escapeEnd = runEscape(std::min(room, ownLimit));
     ++CadOptimizerLastRun.escapes;
     if (CadOptimizerQuit) break;
     const int32_t left = runCap - CadOptimizerLastRun.evaluations - 1;

@@ -39,9 +39,9 @@ RosenbrockSettings CadOptimizerSearchSettings(int32_t variables);
 // kOptimizerMissTolerance from the target over the error region after a search that converged
 // or went flat escapes: every picked value moved by a fixed pseudo-random factor between
 // 1 - kCadOptimizerEscapeHop and 1 + kCadOptimizerEscapeHop, the search run again from there
-// for at most as many evaluations as the first search took (one that is lower by then goes on
-// within the cap), its end kept only when its error is lower; the first escape that finds
-// nothing lower ends the escaping. Up to kCadOptimizerEscapes times, never in conjugate mode,
+// for at most as many trials as the first search took and its final evaluation (one that is
+// lower by then goes on within the cap), its end kept only when its error is lower; the first
+// escape that finds nothing lower ends the escaping. Up to kCadOptimizerEscapes times, never in conjugate mode,
 // within the evaluation cap of the whole run, which it never passes. The cap ends a run wherever
 // it cuts it (the first search or an escape's search): its end is then Cap. A run that converged
 // off the target with less room left than an escape needs ends ConvergedNoRoom.

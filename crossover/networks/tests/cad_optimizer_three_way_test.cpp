@@ -335,9 +335,9 @@ TEST_F(ThreeWayRun, ARunTrappedInAMinimumSaysSoAndStopsEscaping) {
     EXPECT_TRUE(run.end == RosenbrockEnd::Converged || run.end == RosenbrockEnd::History);
     EXPECT_GE(run.escapes, 1);
     // The last escape found nothing lower and ended the escapes: its search took at most the
-    // first search's evaluations (its final one at its best point included) and one more
+    // first search's trials and its final evaluation at its best point, and one more
     // restoring the run's.
-    EXPECT_LE(run.lastEscape, run.firstSearch + 1);
+    EXPECT_LE(run.lastEscape, run.firstSearch + 2);
     EXPECT_LT(run.evaluations, kFitEvaluationCap / 2);
   }
 }
@@ -463,8 +463,8 @@ TEST_F(PaddedThreeWayRun, AReachableTargetsLocalMinimumIsSaidAndNotEscapedForLon
     ASSERT_NO_FATAL_FAILURE(ExpectTrappedSaid(said[0], worst, 0.01));
     EXPECT_TRUE(run.end == RosenbrockEnd::Converged || run.end == RosenbrockEnd::History);
     EXPECT_EQ(run.escapes, 1);
-    EXPECT_LE(run.lastEscape, run.firstSearch + 1);
-    EXPECT_LE(run.evaluations, 2 * run.firstSearch + 1);
+    EXPECT_LE(run.lastEscape, run.firstSearch + 2);
+    EXPECT_LE(run.evaluations, 2 * run.firstSearch + 2);
     // The minimum is one the run cannot leave: no pass ends materially lower than the last.
     if (previous > 0.0) {
       EXPECT_GT(worst, previous - 0.01);
