@@ -17,9 +17,16 @@ struct Search {
   int32_t n;
   int64_t attempts = 0;  // steps tried, evaluated or not
 
-  bool CapReached() const {
-    return s.count >= settings.evaluationCap || attempts >= 50 * int64_t(settings.evaluationCap);
+  // The evaluations the trials and restarts may take: the cap less the one the final
+  // evaluation at the best point keeps back, so that a capped search ends on the cap exactly.
+  int32_t TrialCap() const {
+    return settings.evaluationCap - (settings.finalEvaluation ? 1 : 0);
   }
+  bool CapReached() const {
+    return s.count >= TrialCap() || attempts >= 50 * int64_t(settings.evaluationCap);
+  }
+  // Whether the cap leaves room for a fresh start: its evaluation and one sweep of trials.
+  bool RoomForFreshStart() const { return int64_t(s.count) + 1 + n <= TrialCap(); }
 
   int32_t nonFiniteRun = 0;  // trial errors in a row that were not numbers
 
@@ -212,9 +219,15 @@ struct Search {
     float scale = 1.0f;
     int32_t freshStarts = settings.freshStarts;
     // A converged search starts afresh from its best point (the axes, the start steps) while
-    // it has fresh starts left and the last one still lowered the best error.
+    // it has fresh starts left and the last one still lowered the best error. One the cap
+    // leaves no room for is not begun: the search ends converged, and says that it tried none.
+    bool noRoom = false;
     const auto settled = [&](float startBest) {
       if (freshStarts <= 0 || !(s.best < startBest * (1.0f - 1e-5f))) return true;
+      if (!RoomForFreshStart()) {
+        noRoom = true;
+        return true;
+      }
       --freshStarts;
       scale = 1.0f;
       s.history[0] = 1.0f;
@@ -222,7 +235,11 @@ struct Search {
       s.history[2] = 100.0f;
       return false;
     };
+    bool first = true;
     for (;;) {  // restart: evaluated where the variables stand
+      // Every restart after the first is evaluated within the cap like a trial.
+      if (!first && CapReached()) return RosenbrockEnd::Cap;
+      first = false;
       Begin();
       if (Evaluate() == kEvaluationStop) return RosenbrockEnd::Stopped;
       if (settings.afterRestart) settings.afterRestart(s);
@@ -306,7 +323,8 @@ struct Search {
               fullSteps = true;
               break;
             }
-            if (Orthonormal() && settled(startBest)) return RosenbrockEnd::Converged;
+            if (Orthonormal() && settled(startBest))
+              return noRoom ? RosenbrockEnd::ConvergedNoRoom : RosenbrockEnd::Converged;
             backToTheAxes = true;
             break;
           }
@@ -322,7 +340,8 @@ struct Search {
           continue;
         }
         if (BestErrorFlat()) {
-          if (settled(startBest)) return RosenbrockEnd::History;
+          if (settled(startBest))
+            return noRoom ? RosenbrockEnd::ConvergedNoRoom : RosenbrockEnd::History;
           break;
         }
         // Every direction succeeded, yet the stage may have come back to its
@@ -357,9 +376,14 @@ RosenbrockEnd RunRosenbrockSearch(OptimizerState& state, const RosenbrockSetting
   Search search{state, settings, evaluate, n};
   search.SetUnits();
   if (settings.startMustBeAllowed && !search.Allowed()) return RosenbrockEnd::NotPositive;
+  // A cap that leaves no evaluation evaluates nothing.
+  if (settings.evaluationCap < 1) return RosenbrockEnd::Cap;
   const RosenbrockEnd end = search.Run();
-  // The best point is in x: a failed step is always taken back.
-  if (settings.finalEvaluation && end != RosenbrockEnd::Stopped) search.Evaluate();
+  // The best point is in x: a failed step is always taken back. The final evaluation is the
+  // one the trials kept back; a cap of one evaluation is spent on the start, which is then x.
+  if (settings.finalEvaluation && end != RosenbrockEnd::Stopped &&
+      state.count < settings.evaluationCap)
+    search.Evaluate();
   return end;
 }
 
@@ -401,6 +425,9 @@ RosenbrockSettings NetworkOptimizerSearchSettings(int32_t variables, float baseS
 }
 
 std::string OptimizerRunEndText(RosenbrockEnd end, int32_t trials) {
+  if (end == RosenbrockEnd::ConvergedNoRoom)
+    return "Optimisation Converged After " + std::to_string(trials) + kOptimizerNoRoomLine +
+           kOptimizerTryEscapeLine;
   if (end != RosenbrockEnd::Cap) return "Optimisation completed";
   return "Optimisation Stopped After " + std::to_string(trials) +
          " Trials Without Converging\nOptimize Again To Go On From Here";

@@ -63,6 +63,9 @@ struct RosenbrockSettings {
   // tolerance without a success has done its part in the stage. False: every stage begins
   // with the start steps, and ends only when every direction has failed after a success.
   bool stepsFromLastMove = true;
+  // The evaluations a search may take, the final one included: it never takes more. A
+  // restart is evaluated within it like a trial; a fresh start is begun only with room for its
+  // evaluation and one sweep.
   int32_t evaluationCap = 20000;
   // This many trial errors in a row that are not numbers end the search; 0: no limit.
   int32_t nonFiniteLimit = 0;
@@ -91,7 +94,10 @@ enum class RosenbrockEnd : int32_t {
   Converged,    // a sweep without improvement, every step below the step tolerance
   ErrorBound,   // an error below the bound
   History,      // the best error stopped falling (relative flatness below the threshold)
-  Cap,          // the evaluation cap was reached
+  Cap,          // the evaluation cap was reached before the search converged
+  // Converged (or went flat), and the cap left no room for the fresh start from the best point
+  // that the settings ask for (fewer evaluations than its own and one sweep of trials).
+  ConvergedNoRoom,
   NotPositive,  // the start point is not admissible: nothing ran
   NoState,      // the optimizer buffers are not allocated: nothing ran
   NonFinite,    // nonFiniteLimit errors in a row, or every error, were not numbers
@@ -130,7 +136,12 @@ RosenbrockEnd RunPumpedSearch(const OptimizerRunFlags& flags, OptimizerState& st
 constexpr int32_t kFitEvaluationCap = 20000;
 
 // What a network optimizer says at the end of a run that was not aborted: "Optimisation
-// completed", or, when the evaluation cap ended it, that it stopped there without converging.
+// completed"; when the evaluation cap cut it, that it stopped there without converging; when it
+// converged and the cap left no room for an escape from there, that it converged after its
+// trials (" Trials" and kOptimizerNoRoomLine) and kOptimizerTryEscapeLine.
+inline constexpr const char* kOptimizerNoRoomLine =
+    " Trials\nThe Trial Cap Left No Room To Try An Escape From There";
+inline constexpr const char* kOptimizerTryEscapeLine = "\nOptimize Again To Try One From Here";
 std::string OptimizerRunEndText(RosenbrockEnd end, int32_t trials);
 
 // The rules both network optimizers search by: one base step for every variable, success x3,

@@ -113,6 +113,8 @@ void MoveForEscape(OptimizerState& state, int32_t variables, int32_t number) {
 
 std::string CadOptimizerEndText(RosenbrockEnd end, int32_t trials) {
   const std::string text = OptimizerRunEndText(end, trials);
+  if (end == RosenbrockEnd::ConvergedNoRoom)
+    return text.substr(0, text.rfind('\n')) + kCadOptimizerTryEscapeLine;
   if (end != RosenbrockEnd::Cap) return text;
   return text.substr(0, text.find('\n')) + kCadOptimizerGoOnLine;
 }
@@ -209,9 +211,11 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   // escape's search may take as many trials as the first search took; one that is lower by
   // then but has not settled goes on with what the cap leaves. Escapes run only after a search
   // that converged or went flat. (The final evaluation of a search leaves its best point's
-  // response in responseCurve.) The run's cap ends the escaping like any other search: an escape
-  // it cuts short, or one it leaves no room for, ends the run at the cap and says so; an escape
-  // the cap cut before it found anything lower proves no minimum, so no trapped line rests on it.
+  // response in responseCurve.) The run's cap holds for the whole run: each escape's search is
+  // given the room the cap leaves less the one evaluation that restores the kept point. An
+  // escape the cap cuts short ends the run at the cap and says so; an escape the cap cut before
+  // it found anything lower proves no minimum, so no trapped line rests on it. A run the cap
+  // leaves no room for an escape (less than one sweep) ends converged and says it tried none.
   bool trapped = false;
   const auto runEscape = [&](int32_t cap) {
     RosenbrockSettings escape = settings;
@@ -223,23 +227,25 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   while (!conjugate && (end == RosenbrockEnd::Converged || end == RosenbrockEnd::History) &&
          CadOptimizerLastRun.escapes < kCadOptimizerEscapes &&
          OptimizerResponseMiss(responseCurve).Off()) {
-    const int32_t room = runCap - CadOptimizerLastRun.evaluations;
+    // The evaluations an escape's search may take: the cap's rest less the restoring one.
+    const int32_t room = runCap - CadOptimizerLastRun.evaluations - 1;
     if (room < 2 * variables + 2) {
-      end = RosenbrockEnd::Cap;
+      end = RosenbrockEnd::ConvergedNoRoom;
       break;
     }
-    // The escape's own limit is the first search's length; where the run's cap leaves less,
-    // the cap is what may cut it.
-    bool capCuts = room <= CadOptimizerLastRun.firstSearch;
+    // The escape's own limit is the first search's length: as many trials and its final
+    // evaluation. Where the run's cap leaves less, the cap is what may cut it.
+    const int32_t ownLimit = CadOptimizerLastRun.firstSearch + 1;
+    bool capCuts = room < ownLimit;
     float kept[kOptimizerMaxVariables];
     std::copy_n(state.x, variables, kept);
     const float keptError = state.error;
     const int32_t before = CadOptimizerLastRun.evaluations;
     MoveForEscape(state, variables, CadOptimizerLastRun.escapes);
-    RosenbrockEnd escapeEnd = runEscape(std::min(room, CadOptimizerLastRun.firstSearch));
+    RosenbrockEnd escapeEnd = runEscape(std::min(room, ownLimit));
     ++CadOptimizerLastRun.escapes;
     if (CadOptimizerQuit) break;
-    const int32_t left = runCap - CadOptimizerLastRun.evaluations;
+    const int32_t left = runCap - CadOptimizerLastRun.evaluations - 1;
     if (escapeEnd == RosenbrockEnd::Cap && state.error < keptError && left >= 2 * variables + 2) {
       escapeEnd = runEscape(left);
       capCuts = true;

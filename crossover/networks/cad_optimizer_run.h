@@ -39,11 +39,12 @@ RosenbrockSettings CadOptimizerSearchSettings(int32_t variables);
 // kOptimizerMissTolerance from the target over the error region after a search that converged
 // or went flat escapes: every picked value moved by a fixed pseudo-random factor between
 // 1 - kCadOptimizerEscapeHop and 1 + kCadOptimizerEscapeHop, the search run again from there
-// for at most as many evaluations as the first search took (one that is lower by then goes on
-// within the cap), its end kept only when its error is lower; the first escape that finds
-// nothing lower ends the escaping. Up to kCadOptimizerEscapes times, never in conjugate mode,
-// within the evaluation cap of the whole run. The cap ends a run wherever it cuts it (the first
-// search, an escape's search, or before an escape the run still needs): its end is then Cap.
+// for at most as many trials as the first search took and its final evaluation (one that is
+// lower by then goes on within the cap), its end kept only when its error is lower; the first
+// escape that finds nothing lower ends the escaping. Up to kCadOptimizerEscapes times, never in conjugate mode,
+// within the evaluation cap of the whole run, which it never passes. The cap ends a run wherever
+// it cuts it (the first search or an escape's search): its end is then Cap. A run that converged
+// off the target with less room left than an escape needs ends ConvergedNoRoom.
 constexpr int32_t kCadOptimizerEscapes = 6;
 constexpr double kCadOptimizerEscapeHop = 0.5;
 struct CadOptimizerRunRecord {
@@ -69,6 +70,10 @@ inline constexpr const char* kCadOptimizerTrappedLine =
 // are accepted.
 inline constexpr const char* kCadOptimizerGoOnLine =
     "\nAccept New Values And Optimize Again To Go On From Here";
+// A run that converged with no room left for an escape says so (OptimizerRunEndText) with
+// kCadOptimizerTryEscapeLine in place of the shared search's last line.
+inline constexpr const char* kCadOptimizerTryEscapeLine =
+    "\nAccept New Values And Optimize Again To Try One From Here";
 std::string CadOptimizerEndText(RosenbrockEnd end, int32_t trials);
 
 // 0: completed ("Optimisation completed", or the cap's message when the trials ran out first;

@@ -582,19 +582,26 @@ bool MeasuredLevelPhase(const HbtExtension& fitted, double fs, HilbertBodeTables
   return true;
 }
 
+// The last tail-slope fit's extension and the measured level's Bode phase at `fs` (radians, on
+// the work grid); false without a driver or store.
+bool FittedAndLevelPhase(double fs, HbtExtension& fitted, HilbertBodeTables& tables,
+                         std::array<float, kHilbertBodePoints>& withLevel) {
+  if (!FitsStoreReady() || !(fs > 0.0)) return false;
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  return DriverSplExtension(st.lpSlope, st.hpSlope, false, fitted) &&
+         MeasuredLevelPhase(fitted, fs, tables, withLevel);
+}
+
 }  // namespace
 
 double TailDelaySamples(double fs) {
-  if (!FitsStoreReady() || !(fs > 0.0)) return 0.0;
   const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
   HbtExtension fitted;
-  if (!DriverSplExtension(st.lpSlope, st.hpSlope, false, fitted)) return 0.0;
   const auto tables = std::make_unique<HilbertBodeTables>();
   std::array<float, kHilbertBodePoints> withTail, withLevel;
+  if (!FittedAndLevelPhase(fs, fitted, *tables, withLevel)) return 0.0;
   const std::span<const float> spl(CurrentDriverRecord->curves.spl_db, kGridPoints);
-  if (ExtendAndTransformHbt(fitted, spl, withTail, *tables) != 0 ||
-      !MeasuredLevelPhase(fitted, fs, *tables, withLevel))
-    return 0.0;
+  if (ExtendAndTransformHbt(fitted, spl, withTail, *tables) != 0) return 0.0;
   double lagTimesF = 0.0, fSquared = 0.0;
   for (int32_t i = std::max(st.hpIdx, 0); i < std::min(st.lpIdx, kGridPoints); ++i) {
     const double f = FrequencyGrid[i];
@@ -604,6 +611,36 @@ double TailDelaySamples(double fs) {
   }
   if (!(fSquared > 0.0)) return 0.0;
   return (lagTimesF / fSquared) / (2.0 * std::numbers::pi) * fs;
+}
+
+// Above this share of the rate the level and phase read are a converter's filter's.
+constexpr double kReadTopShare = 0.45;
+
+double AboveBandDelaySamples(double fs) {
+  const MinimumPhaseExtractionState& st = MinimumPhaseScreen;
+  HbtExtension fitted;
+  const auto tables = std::make_unique<HilbertBodeTables>();
+  std::array<float, kHilbertBodePoints> withLevel;
+  if (!FittedAndLevelPhase(fs, fitted, *tables, withLevel)) return 0.0;
+  const float* measured = TransferFunctionCurves[kMpUnwrappedPhaseCurve];
+  const auto departure = [&](int32_t i) {
+    return double{measured[i]} +
+           double{withLevel[size_t(i + kFitsFirstGridPoint)]} * 180.0 / std::numbers::pi;
+  };
+  double sum = 0.0;
+  int32_t bins = 0;
+  for (int32_t i = std::max(st.hpIdx, 0); i < std::min(st.lpIdx, kGridPoints); ++i, ++bins)
+    sum += departure(i);
+  const double turn = bins > 0 ? 360.0 * std::round(sum / bins / 360.0) : 0.0;
+  double lagTimesF = 0.0, fSquared = 0.0;
+  for (int32_t i = std::max(st.lpIdx, 0); i < kGridPoints; ++i) {
+    const double f = FrequencyGrid[i];
+    if (f > kReadTopShare * fs) break;
+    lagTimesF += (departure(i) - turn) * f;
+    fSquared += f * f;
+  }
+  if (!(fSquared > 0.0)) return 0.0;
+  return lagTimesF / fSquared / 360.0 * fs;
 }
 
 }  // namespace kv

@@ -77,6 +77,15 @@ int32_t OptimizeFilterOrders(plat::Hwnd dialog, int32_t start, float delayMs);
 // driver or store.
 double TailDelaySamples(double fs);
 
+// The delay (samples at `fs`; negative for a lead) by which the measured phase of the last
+// extraction lags the minimum phase of the measured level (read as TailDelaySamples reads it)
+// above the band, from the low-pass start up to 0.45 x the rate, taken on the whole turn that
+// brings the two nearest over the fit's bins (least squares in frequency). A minimum-phase system
+// placed where the fit put it lags there by a fraction of a sample either way; a crossover's
+// phase turn at or below the low-pass start, which the fit took for delay, leads by samples. 0
+// without bins above the band, a driver or store.
+double AboveBandDelaySamples(double fs);
+
 // One search each from the gain and angle texts, or from the driver's LP and
 // HP slope texts; it ends on its best point, evaluated once more. Result 0;
 // 1 when an evaluation met "Efficiency Error" (the search stops there) or

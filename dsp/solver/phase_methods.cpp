@@ -33,7 +33,7 @@ constexpr float kIhbtBestBound = 1e9f;
 constexpr float kSweepBestBound = 1e9f;
 
 std::string Format(const char* format, ...) {
-  char text[256];
+  char text[512];  // the longest message with its figure fits
   va_list args;
   va_start(args, format);
   std::vsnprintf(text, sizeof text, format, args);
@@ -366,6 +366,18 @@ bool SayPoorFit(const MethodRun& run, const FoundShift& found) {
     }
     if (!found.moved && found.tails > kDelayLateSamples) {
       plat::MessageBox(run.dialog, Format(kMpDelayLateFormat, found.tails), "Kelvanora Message",
+                       plat::MbIcon::Warning);
+      return true;
+    }
+    // A crossover's phase turn at or below the low-pass start fits in the band as delay with
+    // tails the level does not contradict (a two-way crossed at 3.5 to 5 kHz: 4 to 6 samples
+    // late, its tails' lag within 0.3 sample of the level's), but above the band the measured
+    // phase then leads the level's minimum phase by 1.4 to 3.1 samples, where minimum-phase
+    // boxes placed within half a sample stay within 0.3 of a lead (and lag by up to 0.75 under
+    // a treble roll-off).
+    const double lead = -AboveBandDelaySamples(MeasurementRateHz());
+    if (std::isfinite(lead) && lead > kDelayShareSamples) {
+      plat::MessageBox(run.dialog, Format(kMpPhaseAboveBandFormat, lead), "Kelvanora Message",
                        plat::MbIcon::Warning);
       return true;
     }

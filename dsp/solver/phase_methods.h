@@ -63,6 +63,17 @@ inline constexpr const char* kMpDelayLateFormat =
     "Delay May Be Out By More Than Half A Sample; Check The 'Low-Pass' Start, The 'High-Pass' "
     "Stop And The Delay Before Using This Result";
 
+// Said as well when the fit holds the measured phase in the band but above the low-pass start
+// the measured phase leads the minimum phase of the measured level at the delay found by more
+// than half a sample: a crossover's phase turn at or below the low-pass start, flat in level,
+// was taken for delay (a two-way crossed at 3.5 to 5 kHz: 4 to 6 samples late). The figure is
+// that lead.
+inline constexpr const char* kMpPhaseAboveBandFormat =
+    "The Measured Phase Above The 'Low-Pass' Start Leads The Level's Minimum Phase By %.1f "
+    "Samples:\nThe Response Is Not Minimum Phase There (A Crossover?) And The Delay May Be Late "
+    "By More Than Half A Sample; Check The 'Low-Pass' Start And The Delay Before Using This "
+    "Result";
+
 enum class PhaseStripFont : int32_t { Helv, Arial, System, BoldTimes };
 
 // One line of the progress strip at (x, y).
@@ -132,9 +143,11 @@ int32_t BestSummaryRow(int32_t column, const bool* ran, float bound);
 // LP start text; a method that ends early (a failed extraction, "Efficiency
 // Error", LPidx not above HPidx) also puts back the driver's SPL and phase as
 // they were. Result 0, or 1 when it ended early. A finished method whose fit
-// misses the measured phase by more than 30 degrees rms says so, and one whose
+// misses the measured phase by more than 30 degrees rms says so, one whose
 // fitted tails fall faster than the measured level by more than half a sample
-// of lag says that.
+// of lag says that, and one whose measured phase above the low-pass start leads
+// the level's minimum phase at the delay found by more than half a sample says
+// that.
 int32_t StartHbtMethod(plat::Hwnd dialog);
 int32_t StartIhbtMethod(plat::Hwnd dialog);
 

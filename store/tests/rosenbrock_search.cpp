@@ -164,7 +164,7 @@ TEST_F(RosenbrockSearchTest, InadmissibleTrialFailsWithoutEvaluation) {
   S().x[1] = -0.5f;
   RosenbrockSettings settings = FitSettings(2, 0.000005f);
   settings.trialAllowed = [](const OptimizerState& s) { return s.x[0] <= 0.0f && s.x[1] <= 0.0f; };
-  settings.evaluationCap = 3;
+  settings.evaluationCap = 4;  // three trials and the final evaluation
   std::vector<std::pair<float, float>> evaluated;
   RunRosenbrockSearch(S(), settings, [&](OptimizerState& s) {
     evaluated.push_back({s.x[0], s.x[1]});
@@ -356,7 +356,70 @@ TEST_F(RosenbrockSearchTest, EndsOnNonNumbersAbortsAndStopsAtTheBestPoint) {
   }
 }
 
-// A network optimizer's closing message says whether the run converged or ran out of trials.
+// The evaluation cap holds at every stage it can cut: the curved valley from (-1.2, 1) is
+// searched once to its first convergence (c evaluations, the final one not counted), then again
+// under every cap from 1 to past the fresh start that follows, with and without the final
+// evaluation. Every run takes exactly its cap, the final evaluation included (a cap of 1: the
+// start alone, which is then the end point), unless it converged first: a cap that leaves room
+// for the convergence but not for the fresh start (its evaluation and one sweep) ends converged
+// after c trials and the final evaluation, and says it tried no fresh start. The end point is
+// always the best point seen.
+TEST_F(RosenbrockSearchTest, NoCapIsPassedAndAConvergenceWithoutRoomIsSaid) {
+  const auto valley = [](const float* x) {
+    const double a = x[0], b = x[1];
+    return float(100.0 * (b - a * a) * (b - a * a) + (1.0 - a) * (1.0 - a));
+  };
+  for (const bool final : {true, false}) {
+    SCOPED_TRACE(final ? "final evaluation" : "no final evaluation");
+    struct Outcome {
+      RosenbrockEnd end;
+      int32_t calls;
+      float lowest;
+      float endError;
+    };
+    const auto run = [&](int32_t cap, int32_t freshStarts) {
+      S().x[0] = -1.2f;
+      S().x[1] = 1.0f;
+      RosenbrockSettings settings = FitSettings(2, 0.1f);
+      settings.historyThreshold = 0.0;
+      settings.freshStarts = freshStarts;
+      settings.finalEvaluation = final;
+      settings.evaluationCap = cap;
+      Outcome o{RosenbrockEnd::NoState, 0, std::numeric_limits<float>::max(), 0.0f};
+      o.end = RunRosenbrockSearch(S(), settings, [&](OptimizerState& s) {
+        ++o.calls;
+        s.error = valley(s.x);
+        o.lowest = std::min(o.lowest, s.error);
+        return kEvaluationDone;
+      });
+      EXPECT_EQ(o.calls, S().count);
+      o.endError = valley(S().x);
+      return o;
+    };
+    const Outcome once = run(kFitEvaluationCap, 0);
+    ASSERT_EQ(once.end, RosenbrockEnd::Converged);
+    const int32_t c = once.calls - (final ? 1 : 0);
+    ASSERT_GT(c, 50);
+    constexpr int32_t kN = 2;
+    const int32_t spare = final ? 1 : 0;
+    for (int32_t cap = 1; cap <= c + spare + 2 * kN + 4; ++cap) {
+      SCOPED_TRACE("cap " + std::to_string(cap));
+      const Outcome o = run(cap, 4);
+      EXPECT_EQ(o.endError, o.lowest);
+      if (cap >= c + spare && cap <= c + spare + kN) {
+        EXPECT_EQ(o.end, RosenbrockEnd::ConvergedNoRoom);
+        EXPECT_EQ(o.calls, once.calls);
+        EXPECT_EQ(o.endError, once.endError);
+      } else {
+        EXPECT_EQ(o.end, RosenbrockEnd::Cap);
+        EXPECT_EQ(o.calls, cap);
+      }
+    }
+  }
+}
+
+// A network optimizer's closing message says whether the run converged, ran out of trials, or
+// converged with no room left for a fresh start.
 TEST(OptimizerRunEnd, SaysWhenTheTrialsRanOut) {
   for (const RosenbrockEnd end : {RosenbrockEnd::Converged, RosenbrockEnd::ErrorBound,
                                   RosenbrockEnd::History})
@@ -364,6 +427,10 @@ TEST(OptimizerRunEnd, SaysWhenTheTrialsRanOut) {
   EXPECT_EQ(OptimizerRunEndText(RosenbrockEnd::Cap, 20000),
             "Optimisation Stopped After 20000 Trials Without Converging\n"
             "Optimize Again To Go On From Here");
+  EXPECT_EQ(OptimizerRunEndText(RosenbrockEnd::ConvergedNoRoom, 19996),
+            "Optimisation Converged After 19996 Trials\n"
+            "The Trial Cap Left No Room To Try An Escape From There\n"
+            "Optimize Again To Try One From Here");
 }
 
 }  // namespace

@@ -30,6 +30,7 @@ namespace kv {
 
 bool SystemOptimizerRunning = false;
 bool SystemOptimizerAbortRequested = false;
+int32_t SystemOptimizerEvaluationCap = kFitEvaluationCap;
 
 namespace {
 
@@ -200,6 +201,7 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
     return kEvaluationDone;
   };
   RosenbrockSettings settings = NetworkOptimizerSearchSettings(variables, base_step);
+  settings.evaluationCap = SystemOptimizerEvaluationCap;
   settings.afterEvaluation = [&](const OptimizerState& s) {
     // The evaluation at a (re)start, before the search holds a best error, writes no line.
     if (s.best == 0.0f) return;

@@ -24,6 +24,9 @@ constexpr int32_t kSystemOptimizerAbortButton = 4012;
 extern bool SystemOptimizerRunning;
 // Set by the page's "Abort"; the run ends after the trial under way.
 extern bool SystemOptimizerAbortRequested;
+// The evaluations a run may take, its fresh starts and its final evaluation included; it never
+// takes more: kFitEvaluationCap (tests lower it to cut a run at the stage they choose).
+extern int32_t SystemOptimizerEvaluationCap;
 
 // The error the search compares: the SPL error, with "Phase Constr" weighed with the phase
 // error, with "Zin [ohm] Constr" (which wins when both are set) with the impedance error; the
@@ -35,7 +38,8 @@ float SystemCombinedError(float trialError, float phaseError, float zinError);
 // and the value list drawn, combinedError set and returned.
 float EvaluateSystemOptimizerTrial(plat::Dc& plotDc, plat::Hwnd valueListWindow);
 
-// 0: completed ("Optimisation completed", or the cap's message when the trials ran out first;
+// 0: completed ("Optimisation completed", the cap's message when the trials ran out first, or
+// that it converged and the cap left no room for a fresh start from there;
 // followed by the largest miss and its frequency when the response ends more than 0.5 dB from
 // the target somewhere in the error region), or the option row refused (a row without a system SPL evaluation). 1: aborted (by the user
 // or a quit of the program), an initial evaluation failed, or refused before the first trial

@@ -335,18 +335,22 @@ TEST_F(ThreeWayRun, ARunTrappedInAMinimumSaysSoAndStopsEscaping) {
     EXPECT_TRUE(run.end == RosenbrockEnd::Converged || run.end == RosenbrockEnd::History);
     EXPECT_GE(run.escapes, 1);
     // The last escape found nothing lower and ended the escapes: its search took at most the
-    // first search's evaluations, one more at its best point and one restoring the run's.
+    // first search's trials and its final evaluation at its best point, and one more
+    // restoring the run's.
     EXPECT_LE(run.lastEscape, run.firstSearch + 2);
     EXPECT_LT(run.evaluations, kFitEvaluationCap / 2);
   }
 }
 
-// The run's evaluation cap ends a run wherever it cuts it, and the run says so: in its first
-// search, in an escape's search (the cap leaving less than the escape would take), or before an
-// escape the run still needs (the cap leaving less than one sweep of trials). The target with
-// the bump traps every start: uncapped, a run searches, escapes until an escape finds nothing
-// lower and says it is trapped. Capped at each stage (the stages of that uncapped run) it says
-// the cap and its miss, and never the trapped line, a verdict the cut escape cannot give.
+// The run's evaluation cap holds for the whole run and the run says what it cut: in its first
+// search or in an escape's search (the cap leaving less than the escape would take, and at the
+// least room an escape is given) it stops on the cap exactly and says it stopped without
+// converging; before an escape the run still needs (the cap leaving less than one sweep of
+// trials after the restoring evaluation) it ends where its search converged, tries no escape
+// and says that it converged and that the cap left no room for one. The target with the bump
+// traps every start: uncapped, a run searches, escapes until an escape finds nothing lower and
+// says it is trapped. Capped at each stage of that uncapped run it says its miss and never the
+// trapped line, a verdict the cut or untried escape cannot give.
 TEST_F(ThreeWayRun, TheCapIsSaidWhateverStageOfTheRunItCuts) {
   TargetWithABump();
   const ThreeWayStart starts[] = {
@@ -358,6 +362,9 @@ TEST_F(ThreeWayRun, TheCapIsSaidWhateverStageOfTheRunItCuts) {
   const std::string capRest =
       " Trials Without Converging\nAccept New Values And Optimize Again To Go On From Here"
       "\nThe Response Still Lies Up To ";
+  const std::string noRoomHead = "Optimisation Converged After ";
+  const std::string noRoomRest = std::string(kOptimizerNoRoomLine) + kCadOptimizerTryEscapeLine +
+                                 "\nThe Response Still Lies Up To ";
   for (const ThreeWayStart& start : starts) {
     SCOPED_TRACE(start.name);
     CadOptimizerEvaluationCap = kFitEvaluationCap;
@@ -377,9 +384,11 @@ TEST_F(ThreeWayRun, TheCapIsSaidWhateverStageOfTheRunItCuts) {
     const struct {
       const char* stage;
       int32_t cap;
-    } cuts[] = {{"in the first search", whole.firstSearch / 2},
-                {"in the last escape", lastBegan + whole.lastEscape / 2},
-                {"before the last escape", lastBegan + kSweep - 1}};
+      bool cut;  // false: converged, no room for the escape
+    } cuts[] = {{"in the first search", whole.firstSearch / 2, true},
+                {"in the last escape", lastBegan + whole.lastEscape / 2, true},
+                {"at the least room for the last escape", lastBegan + 1 + kSweep, true},
+                {"one short of room for the last escape", lastBegan + kSweep, false}};
     for (const auto& cut : cuts) {
       SCOPED_TRACE(cut.stage);
       CadOptimizerEvaluationCap = cut.cap;
@@ -387,20 +396,30 @@ TEST_F(ThreeWayRun, TheCapIsSaidWhateverStageOfTheRunItCuts) {
       plat::ClearMessageBoxRecord();
       ASSERT_EQ(Run(), 0);
       const CadOptimizerRunRecord& run = CadOptimizerLastRun;
-      std::printf("[ measured ] %-26s cap %5d %-20s %5d evaluations, %d escape(s)\n", start.name,
-                  cut.cap, cut.stage, run.evaluations, run.escapes);
-      EXPECT_EQ(run.end, RosenbrockEnd::Cap);
-      // The cap, then at most the final evaluation at the best point and the one restoring it.
-      EXPECT_GE(run.evaluations, cut.cap - kSweep);
-      EXPECT_LE(run.evaluations, cut.cap + 2);
+      std::printf("[ measured ] %-26s cap %5d %-38s %5d evaluations, %d escape(s)\n",
+                  start.name, cut.cap, cut.stage, run.evaluations, run.escapes);
       const std::vector<std::string> said = Messages();
       ASSERT_EQ(said.size(), 1u);
-      ASSERT_EQ(said[0].rfind(capHead, 0), 0u) << said[0];
-      const size_t rest = said[0].find(capRest);
-      ASSERT_NE(rest, std::string::npos) << said[0];
       EXPECT_EQ(said[0].find(kCadOptimizerTrappedLine), std::string::npos) << said[0];
+      size_t rest = 0;
+      if (cut.cut) {
+        EXPECT_EQ(run.end, RosenbrockEnd::Cap);
+        EXPECT_EQ(run.evaluations, cut.cap);
+        ASSERT_EQ(said[0].rfind(capHead, 0), 0u) << said[0];
+        rest = said[0].find(capRest);
+        ASSERT_NE(rest, std::string::npos) << said[0];
+        rest += capRest.size();
+      } else {
+        EXPECT_EQ(run.end, RosenbrockEnd::ConvergedNoRoom);
+        EXPECT_EQ(run.evaluations, lastBegan);
+        EXPECT_EQ(run.escapes, whole.escapes - 1);
+        const std::string trials = std::to_string(OptimizerWords.trialCount);
+        ASSERT_EQ(said[0].rfind(noRoomHead + trials + noRoomRest, 0), 0u) << said[0];
+        rest = noRoomHead.size() + trials.size() + noRoomRest.size();
+      }
+      EXPECT_LE(run.evaluations, cut.cap);
       double figure = 0.0;
-      ASSERT_EQ(std::sscanf(said[0].c_str() + rest + capRest.size(), "%lf dB", &figure), 1);
+      ASSERT_EQ(std::sscanf(said[0].c_str() + rest, "%lf dB", &figure), 1);
       EXPECT_NEAR(figure, WorstMiss(Found()), 0.05) << said[0];
     }
   }

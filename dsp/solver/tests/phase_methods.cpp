@@ -188,6 +188,18 @@ void WriteWays(const std::vector<std::vector<PhaseFitBiquad>>& ways, double plac
   }
 }
 
+// A driver's impulse at `rate` as a sound card records it: the sum of its analog ways, placed
+// at `place` samples.
+void WriteAnalogWays(const std::vector<std::vector<PhaseFitAnalogSection>>& ways, double place,
+                     double rate) {
+  std::fill_n(ImpulseInChannel, kMlsChannelValues, 0.0f);
+  for (const auto& way : ways) {
+    const std::vector<float> channel =
+        PhaseFitAnalogImpulse(way, place, 2 * kPhaseFitPoints, rate);
+    for (size_t k = 0; k < channel.size(); ++k) ImpulseInChannel[k] += channel[k];
+  }
+}
+
 }  // namespace phase_methods_test
 
 namespace phase_methods_test {
@@ -310,7 +322,9 @@ TEST_F(PhaseMethods, TheConvertersFilterPassesToNearHalfTheRateAndStopsThere) {
 // are found within 0.5 sample and quietly. The two-ways are no minimum-phase system: their
 // crossover turns the phase a full circle where the level stays flat, the fit takes that turn
 // for delay (2 to 7 samples out, its tails lagging 0.7 to 5.4 samples more than the level
-// shows) and must say so.
+// shows) and must say so; crossed at 3.5 to 5 kHz, at or below the low-pass start (bilinear,
+// and analog with the low-pass start at 8 kHz), the fit's tails stand for no more lag than the
+// level shows, and above the band the measured phase then leads the level's minimum phase.
 TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
   using namespace phase_methods_test;
   struct Case {
@@ -322,6 +336,7 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
     double crossover;                               // Hz, two-ways
     bool throughConverter = false;                  // a box recorded through the converter's filter
     const char* lpStart = "5500.0";                 // the user's 'Low-Pass' start, Hz
+    bool analogWays = false;  // a two-way of analog sections, as a sound card records it
   };
   // Linkwitz-Riley 24 dB/oct at fc: the woofer a sealed one, the tweeter rolling off at 20 kHz.
   const auto twoWay = [](double fc, double fs) {
@@ -330,6 +345,12 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
          PhaseFitLowPass(fc, 0.7071, fs)},
         {PhaseFitHighPass(fc, 0.7071, fs), PhaseFitHighPass(fc, 0.7071, fs),
          PhaseFitLowPass(std::min(20000.0, 0.45 * fs), 0.7071, fs)}};
+  };
+  // The same analog: the woofer's and tweeter's sections in x = j f / fc.
+  const auto analogTwoWay = [](double fc) {
+    return std::vector<std::vector<PhaseFitAnalogSection>>{
+        {{50.0, 0.9, true}, {fc, 0.7071, false}, {fc, 0.7071, false}},
+        {{fc, 0.7071, true}, {fc, 0.7071, true}, {20000.0, 0.7071, false}}};
   };
   const Case cases[] = {
       {"sealed, 44.1 kHz", 4, 44100.0, 55.6, &kSealedBox, 0.0},
@@ -369,6 +390,14 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
       {"two-way at 1 kHz, 48 kHz", 5, 48000.0, 55.3, nullptr, 1000.0},
       {"two-way at 2 kHz, 44.1 kHz", 4, 44100.0, 56.5, nullptr, 2000.0},
       {"two-way at 3 kHz, 96 kHz", 6, 96000.0, 55.8, nullptr, 3000.0},
+      // Crossed at 3.5 to 5 kHz, at or below the low-pass start: the turn once fitted as 4 to 6
+      // samples of delay without a word, the tails' lag within 0.3 sample of the level's.
+      {"two-way at 3.5 kHz, 44.1 kHz", 4, 44100.0, 55.0, nullptr, 3500.0},
+      {"two-way at 4 kHz, 48 kHz", 5, 48000.0, 55.625, nullptr, 4000.0},
+      {"analog two-way at 4 kHz, low-pass from 8 kHz, 44.1 kHz", 4, 44100.0, 55.25, nullptr,
+       4000.0, false, "8000.0", true},
+      {"analog two-way at 5 kHz, low-pass from 8 kHz, 48 kHz", 5, 48000.0, 55.875, nullptr,
+       5000.0, false, "8000.0", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -377,6 +406,8 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
       WriteThroughConverter(*c.box, c.place, c.rate);
     else if (c.box != nullptr)
       WriteAnalog(*c.box, c.place, c.rate);
+    else if (c.analogWays)
+      WriteAnalogWays(analogTwoWay(c.crossover), c.place, c.rate);
     else
       WriteWays(twoWay(c.crossover, c.rate), c.place, c.rate);
     for (bool ihbt : {false, true}) {
@@ -389,11 +420,11 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
       const auto shown = plat::ShownMessageBoxes();
       const double tails = TailDelaySamples(c.rate);
       std::printf(
-          "[ measured ] %s, %s: %.3f samples (true %.2f), tails %+.3f, %zu message(s)%s%s\n",
-          c.name, ihbt ? "IHBT" : "HBT", found, c.place, tails, shown.size(),
+          "[ measured ] %s, %s: %.3f samples (true %.2f), tails %+.3f, ab %+.3f, %zu message(s)%s%s\n",
+          c.name, ihbt ? "IHBT" : "HBT", found, c.place, tails, AboveBandDelaySamples(c.rate), shown.size(),
           shown.empty() ? "" : ": ", shown.empty() ? "" : shown[0].text.c_str());
       const double miss = std::fabs(found - c.place);
-      char said[320];
+      char said[512];
       if (c.box != nullptr) {
         // With a low-pass start below the box's own corner the fit's tails fall more slowly
         // than the level beyond them, and the lag they leave out is taken from the level.
@@ -401,11 +432,17 @@ TEST_F(PhaseMethods, OnATableOfDriversTheDelayHoldsOrIsSaid) {
         EXPECT_TRUE(shown.empty());
         continue;
       }
-      // A crossover's phase turn is traded for delay: the method says so.
+      // A crossover's phase turn is traded for delay: the method says so, by the tails that
+      // stand for it, or by the phase above the band that leads the level's minimum phase.
       EXPECT_GT(miss, 0.5);
       ASSERT_EQ(shown.size(), 1u);
       if (shown[0].text.rfind("The Fit Misses", 0) == 0) continue;  // the poor fit said instead
-      std::snprintf(said, sizeof said, kMpDelayUncertainFormat, -tails);
+      if (shown[0].text.rfind("The Fit's Tails", 0) == 0) {
+        std::snprintf(said, sizeof said, kMpDelayUncertainFormat, -tails);
+      } else {
+        EXPECT_GT(-AboveBandDelaySamples(c.rate), 0.5);
+        std::snprintf(said, sizeof said, kMpPhaseAboveBandFormat, -AboveBandDelaySamples(c.rate));
+      }
       EXPECT_EQ(shown[0].text, said);
     }
   }

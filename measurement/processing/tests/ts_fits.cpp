@@ -87,7 +87,7 @@ TEST_F(RosenbrockSearch, StopsAtTheCapOnTheBestPoint) {
     return 0;
   });
   EXPECT_EQ(end, RosenbrockEnd::Cap);
-  EXPECT_EQ(s.count, 101);  // the cap, then the evaluation of the best point
+  EXPECT_EQ(s.count, 100);  // the cap, the final evaluation of the best point included
   for (int32_t i = 0; i < 4; ++i) EXPECT_EQ(s.x[i], at[i]) << i;
 }
 

@@ -22,6 +22,7 @@
 #include "store/cad_labels.h"
 #include "store/cad_store.h"
 #include "store/optimizer_state.h"
+#include "store/rosenbrock_search.h"
 #include "system/solver/system_optimizer_evaluation.h"
 #include "system/solver/system_optimizer_target.h"
 #include "system/solver/tests/system_optimizer_fixture.h"
@@ -62,6 +63,7 @@ struct RunWatch {
   int32_t abort_after = 0;  // 0: never
   bool best_rose = false;
   float last_best = 0.0f;
+  std::vector<int32_t> line_trials;  // the trial count at each progress line
 };
 RunWatch g_run_watch;
 
@@ -74,6 +76,7 @@ plat::LResult RunWatchPage(plat::Hwnd page, plat::Message message, plat::WParam 
     RunWatch& w = g_run_watch;
     if (w.lines > 0 && OptimizerWords.bestError > w.last_best) w.best_rose = true;
     w.last_best = OptimizerWords.bestError;
+    w.line_trials.push_back(OptimizerWords.trialCount);
     if (++w.lines == w.abort_after)
       plat::PostMessage(page, plat::Msg::Command,
                         plat::MakeWParam(kSystemOptimizerAbortButton, 0), 0);
@@ -456,6 +459,77 @@ TEST_F(SystemOptimizerRun, AbortAfterTheFifthTrialDrawsTheFinalCurvesHidden) {
   EXPECT_FALSE(SystemOptimizerRunning);
   EXPECT_FALSE(SystemOptimizerAbortRequested);
   plat::DestroyWindow(page);
+}
+
+// The evaluation cap holds for the whole run, and the run says what it cut. Uncapped, two
+// picked values short of a target they cannot meet converge and the search starts afresh from its best point: that fresh start's
+// evaluation is the first trial without a progress line after the start's (r). Capped in the
+// first search (r / 2) and in the fresh start (at the least room for it, r + 3 for two values:
+// its evaluation, one sweep, the final evaluation) the run stops on the cap exactly and says it
+// stopped without converging; one short of that room it tries no fresh start, ends on the
+// converged values after r - 1 trials and the final evaluation, and says it converged with no
+// room for an escape.
+TEST_F(SystemOptimizerRun, TheCapHoldsAndIsSaidAtEveryStage) {
+  // A target the two values cannot meet (a 3 dB bump an octave wide at 3 kHz), so that no
+  // trial reaches the error bound and the search converges.
+  for (int32_t k = 0; k < kGridPoints; k++) {
+    const double octaves = std::log2(FrequencyGrid[k] / 3000.0);
+    targetCurve[k] += float(3.0 * std::exp(-8.0 * octaves * octaves));
+  }
+  const auto run = [&](int32_t cap) {
+    SystemOptimizerEvaluationCap = cap;
+    StartOff(kWooferL1AndTweeterC1);
+    g_run_watch = RunWatch{};
+    plat::ClearMessageBoxRecord();
+    const plat::Hwnd page = plat::CreateDialog(kRunPage, nullptr, RunWatchPage);
+    EXPECT_EQ(Run(page), 0);
+    plat::DestroyWindow(page);
+    SystemOptimizerEvaluationCap = kFitEvaluationCap;
+  };
+  run(kFitEvaluationCap);
+  ASSERT_EQ(Messages().size(), 1u);
+  ASSERT_EQ(Messages()[0].rfind("Optimisation completed", 0), 0u) << Messages()[0];
+  const std::vector<int32_t>& lines = g_run_watch.line_trials;
+  ASSERT_FALSE(lines.empty());
+  ASSERT_EQ(lines[0], 2);  // the start's evaluation writes no line
+  int32_t restart = 0;
+  for (size_t i = 1; i < lines.size() && restart == 0; i++)
+    if (lines[i] == lines[i - 1] + 2) restart = lines[i] - 1;
+  std::printf("[ measured ] uncapped: %d trials, the fresh start's at %d\n",
+              OptimizerWords.trialCount, restart);
+  ASSERT_GT(restart, 20);
+  ASSERT_GT(OptimizerWords.trialCount, restart + 3);
+  struct Cut {
+    const char* stage;
+    int32_t cap;
+    bool cut;
+  };
+  const Cut cuts[] = {{"in the first search", restart / 2, true},
+                      {"at the least room for the fresh start", restart + 3, true},
+                      {"one short of room for the fresh start", restart + 2, false}};
+  for (const Cut& cut : cuts) {
+    SCOPED_TRACE(cut.stage);
+    for (CadValueRecord** set : {CadValueRecords, OptimizerValueRecords})
+      for (int32_t i = 0; i < kCadMaxElements; i++) *set[i] = known_[i];
+    run(cut.cap);
+    const std::vector<std::string> said = Messages();
+    ASSERT_EQ(said.size(), 1u);
+    std::printf("[ measured ] cap %d %s: %d trials\n", cut.cap, cut.stage,
+                OptimizerWords.trialCount);
+    if (cut.cut) {
+      EXPECT_EQ(OptimizerWords.trialCount, cut.cap);
+      const std::string head = "Optimisation Stopped After " + std::to_string(cut.cap) +
+                               " Trials Without Converging\nOptimize Again To Go On From Here";
+      EXPECT_EQ(said[0].rfind(head, 0), 0u) << said[0];
+      continue;
+    }
+    EXPECT_EQ(OptimizerWords.trialCount, restart);
+    EXPECT_EQ(said[0].rfind("Optimisation Converged After " + std::to_string(restart) +
+                                kOptimizerNoRoomLine + kOptimizerTryEscapeLine,
+                            0),
+              0u)
+        << said[0];
+  }
 }
 
 // "Old Val", "New Val" and "Accept New Values" switch the schematic between the sets and
