@@ -206,12 +206,14 @@ double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>
 // error (the equation error P - y Q weighed by 1 / (y Q) of the round before). Its rms relative
 // error, or infinity where it is no such shape: a root of Q (the driver's pole) beyond the edge
 // (|u| above 1, whose level a roll-off reads), or P / Q not above 0 beyond the edge.
-double FitTailShelf(const std::vector<double>& u, const std::vector<double>& y, int32_t shelf,
-                    TailReading& fit) {
+double FitTailShelf(const std::vector<double>& u, const std::vector<double>& y, int32_t order,
+                    int32_t shelf, TailReading& fit) {
   const size_t m = u.size();
-  const int32_t n = 2 * shelf + 2;
+  const int32_t top = order + shelf;  // P's degree
+  const int32_t n = top + shelf + 2;
   constexpr double kNone = std::numeric_limits<double>::infinity();
   fit = {};
+  fit.order = order;
   fit.shelf = shelf;
   if (m < size_t(n) + 2) return kNone;
   std::vector<double> a(m * size_t(n)), t(m);
@@ -223,15 +225,17 @@ double FitTailShelf(const std::vector<double>& u, const std::vector<double>& y, 
       const double w = round == 0 ? 1.0 : 1.0 / q;
       if (!(w > 0.0) || !std::isfinite(w)) return kNone;
       t[i] = w;
-      for (int32_t j = 0; j < shelf + 2; j++)
+      for (int32_t j = 0; j < top + 2; j++)
         a[size_t(j) * m + i] = std::pow(u[i], j - 1) * w / y[i];
       for (int32_t k = 1; k <= shelf; k++)
-        a[size_t(shelf + 1 + k) * m + i] = -std::pow(u[i], k) * w;
+        a[size_t(top + 1 + k) * m + i] = -std::pow(u[i], k) * w;
     }
     if (!SolveTailLeastSquares(a, t, n, c.data())) return kNone;
-    for (int32_t j = 0; j < shelf + 2; j++) fit.p[size_t(j)] = c[size_t(j)];
-    for (int32_t k = 1; k <= shelf; k++) fit.q[size_t(k)] = c[size_t(shelf + 1 + k)];
+    for (int32_t j = 0; j < top + 2; j++) fit.p[size_t(j)] = c[size_t(j)];
+    for (int32_t k = 1; k <= shelf; k++) fit.q[size_t(k)] = c[size_t(top + 1 + k)];
   }
+  // A roll-off rises towards the end.
+  if (order > 0 && !(fit.p[size_t(top + 1)] / fit.q[size_t(shelf)] > 0.0)) return kNone;
   // The poles: Q's roots, each within the grid (|u| at most 1).
   const EqComplex b = fit.q[1], lead = fit.q[size_t(shelf)];
   if (!(std::abs(lead) > 0.0)) return kNone;
@@ -274,15 +278,16 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
       misses[size_t(d)] = std::numeric_limits<double>::infinity();
     best = std::min(best, misses[size_t(d)]);
   }
-  // A settled end is a shelf or a peak next to the edge where that fits it better.
-  for (int32_t shelf = 1; shelf <= kTailShelfOrder; shelf++) {
-    TailReading fit;
-    const double miss = FitTailShelf(u, y, shelf, fit);
-    if (!(miss < misses[0])) continue;
-    misses[0] = miss;
-    fits[0] = fit;
-    best = std::min(best, miss);
-  }
+  // Each order may carry a shelf or a peak next to the edge where that fits it better.
+  for (int32_t d = 0; d <= kTailMaxOrder - kTailShelfOrder; d++)
+    for (int32_t shelf = 1; shelf <= kTailShelfOrder; shelf++) {
+      TailReading fit;
+      const double miss = FitTailShelf(u, y, d, shelf, fit);
+      if (!(miss < misses[size_t(d)])) continue;
+      misses[size_t(d)] = miss;
+      fits[size_t(d)] = fit;
+      best = std::min(best, miss);
+    }
   TailReading reading;
   if (!(best < kTailCleanFit)) return reading;
   int32_t n = 0;
@@ -322,7 +327,7 @@ struct TailResponse {
 TailResponse TailResponseOf(const TailReading& tail, double anchorHz) {
   TailResponse t;
   const int32_t n = tail.order;
-  if (!tail.Shaped() || n < 1) return t;
+  if (!tail.Shaped() || n < 1 || tail.shelf > 0) return t;
   // P(-w) = sum a_j (-w)^j, monic in w.
   std::vector<double> c(static_cast<size_t>(n) + 1);
   const double lead = tail.p[size_t(n + 1)] * ((n % 2) != 0 ? -1.0 : 1.0);
@@ -1160,7 +1165,8 @@ void AddTailBeyondGrid(const TailReading& tail, double anchorHz, bool low, doubl
     const double u = r * r;
     double v = std::log(tail.At(u));
     if (!std::isfinite(v))
-      v = std::log(tail.p[size_t(tail.order + 1)]) + double(tail.order) * std::log(u);
+      v = std::log(tail.p[size_t(tail.order + tail.shelf + 1)] / tail.q[size_t(tail.shelf)]) +
+          double(tail.order) * std::log(u);
     return -0.5 * (v - logAnchor);
   };
   const double gEnd = level(endHz);

@@ -244,7 +244,10 @@ TEST_F(EqualizerSolve, ABoostNoRollOffHoldsIsRefused) {
 // inverse rings longer than 8192 taps hold at 96 kHz (a Q 3 peak or dip at 50 to 80 Hz rings
 // with a time constant of 8 to 27 ms, and the taps, 85 ms there, fall over their whole length):
 // it may miss, and then says so within 10 % of the truth in dB and in degrees (a truth within
-// 10 % below a limit may be said as a miss).
+// 10 % below a limit may be said as a miss). The same next to the edges on roll-offs: a peak or
+// dip at 60 and 70 Hz on second-order high-passes at 25 and 30 Hz, a shelf at 7 and 8 kHz under
+// second-order low-passes at 14 and 18 kHz (once 77 to 82 degrees off); a +6 dB peak at 50 Hz on
+// a fourth-order Butterworth at 20 Hz leaves the bass order unknown, says so, and says its miss.
 TEST_F(EqualizerSolve, ShelvesAndPeaksInBandPlayTheirInverse) {
   struct Case {
     EqTableDriver driver;
@@ -277,6 +280,12 @@ TEST_F(EqualizerSolve, ShelvesAndPeaksInBandPlayTheirInverse) {
       for (const double q : {1.0, 3.0}) edges.push_back({0, 0, 0, 0, 0, 0, 0, hz, db, q});
   for (const double hz : {6000.0, 8000.0, 10000.0})
     for (const double db : {-6.0, -3.0, 3.0, 6.0}) edges.push_back({0, 0, 0, 0, 0, hz, db});
+  edges.push_back({2, 0.0, 30.0, 0, 0, 0, 0, 60.0, 6.0, 1.5});
+  edges.push_back({2, 0.7, 25.0, 0, 0, 0, 0, 70.0, -6.0, 2.0});
+  edges.push_back({4, 0.0, 20.0, 0, 0, 0, 0, 50.0, 6.0, 1.0});
+  edges.push_back({0, 0, 0, 2, 14000.0, 8000.0, -3.0});
+  edges.push_back({0, 0, 0, 2, 18000.0, 7000.0, 3.0});
+  edges.push_back({2, 0.0, 40.0, 2, 14000.0, 8000.0, -6.0});
   n = 0;
   for (const EqTableDriver& driver : edges) {
     for (int32_t rate = 0; rate < 3; rate++)
@@ -311,8 +320,9 @@ TEST_F(EqualizerSolve, ShelvesAndPeaksInBandPlayTheirInverse) {
                 played_db, played_deg, boost, EqualizerBoostLimitText(1).c_str(),
                 EqualizerPlayedMissText(1).c_str());
     const bool ringsPastTheTaps = c.driver.peakHz < 100.0 && c.driver.peakQ >= 3.0 && fs > 90000.0;
-    if (ringsPastTheTaps) {
-      ExpectMissSaidOrPlayed(played_db, played_deg, true);
+    const bool steepUnderPeak = c.driver.hpOrder == 4 && c.driver.peakHz == 50.0;
+    if (ringsPastTheTaps || steepUnderPeak) {
+      ExpectMissSaidOrPlayed(played_db, played_deg, ringsPastTheTaps);
       said += !EqualizerPlayedMissText(1).empty();
     } else {
       EXPECT_LT(played_db, 0.5);
@@ -320,6 +330,10 @@ TEST_F(EqualizerSolve, ShelvesAndPeaksInBandPlayTheirInverse) {
       EXPECT_EQ(EqualizerPlayedMissText(1), "");
     }
     EXPECT_LE(boost, 12.0);
+    if (steepUnderPeak) {
+      EXPECT_EQ(EqualizerTailOrderText(1).rfind("Driver 1: Tail Order Unknown Below", 0), 0u);
+      continue;
+    }
     EXPECT_EQ(EqualizerTailOrderText(1), "");
     EXPECT_EQ(EqualizerAssumedPhaseText(1), "") << "the measured phase is judged";
   }
