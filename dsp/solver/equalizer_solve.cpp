@@ -89,9 +89,10 @@ const DriverRecord* SelectorRecord(int32_t t) {
 // is no clean roll-off (no degree within about 0.09 dB rms) or when one degree fewer fits nearly
 // as well (a corner far below the grid's first point shows too little of its slope): the tail
 // then falls as the output's slope says, the fitted polynomial of that order where it fits
-// cleanly, else a straight line from the edge, and the screen says so. A level that settles
-// beyond the edge (order 0) may be a shelf's or a peak's skirt: it is read as the rational level
-// of such a section with its corner inside the grid where that fits better than a polynomial.
+// cleanly, else a straight line from the edge, and the screen says so. The level next to the
+// edge may also be a shelf's or a peak's skirt, on a settled end or on a roll-off: each order is
+// read as well with such a section whose corner lies inside the grid (P(u) / Q(u)), where that
+// fits better than the polynomial alone.
 constexpr int32_t kTailMaxOrder = 7;
 constexpr double kTailFitOctaves = 2.0;
 constexpr double kTailFloor = 5e-5;       // what single-precision levels and the far end add
@@ -198,14 +199,15 @@ double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>
   return TailMiss(fit, u, y);
 }
 
-// A settled end whose level next to the edge is a shelf's or a peak's own, its corner inside the
-// grid (a first-order shelf, `shelf` 1, or a second-order shelf or peak, 2, within about 1.3
-// octaves of the edge, where the terms in 1 / u no longer converge over the fit's two octaves:
-// a dip at 50 Hz, a shelf at 8 kHz, each once read as a steep roll-off): P(u) / Q(u), P of degree
-// `shelf` with the u^-1 term, Q of that degree and 1 at u = 0, by least squares on the relative
-// error (the equation error P - y Q weighed by 1 / (y Q) of the round before). Its rms relative
-// error, or infinity where it is no such shape: a root of Q (the driver's pole) beyond the edge
-// (|u| above 1, whose level a roll-off reads), or P / Q not above 0 beyond the edge.
+// A tail of order `order` whose level next to the edge carries a shelf's or a peak's skirt, its
+// corner inside the grid (a first-order shelf, `shelf` 1, or a second-order shelf or peak, 2,
+// within about 1.3 octaves of the edge, where the terms in 1 / u no longer converge over the
+// fit's two octaves: a dip at 50 Hz, a shelf at 8 kHz, each once read as a steep roll-off):
+// P(u) / Q(u), P of degree order + shelf with the u^-1 term, Q of degree `shelf` and 1 at u = 0,
+// by least squares on the relative error (the equation error P - y Q weighed by 1 / (y Q) of the
+// round before). Its rms relative error, or infinity where it is no such shape: a root of Q (the
+// driver's pole) beyond the edge (|u| above 1, whose level a roll-off reads), a roll-off that
+// falls towards the end, or P / Q not above 0 beyond the edge.
 double FitTailShelf(const std::vector<double>& u, const std::vector<double>& y, int32_t order,
                     int32_t shelf, TailReading& fit) {
   const size_t m = u.size();
@@ -311,7 +313,8 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
 // (fa / f)^2 (its u^-1 term, the other end's, left out): with z = wa / s, P(-z^2) = Q(z) Q(-z),
 // and T = 1 / Q(wa / s) with Q the factor of the roots left of the axis (roots of P(-w) in
 // w = z^2 by simultaneous iteration, z the root of each w with Re z < 0). Its scale is
-// arbitrary: only ratios of it are used.
+// arbitrary: only ratios of it are used. A tail read with a shelf or a peak has none (it is no
+// all-pole response): its level goes on beyond the grid as read, its phase by the integral.
 struct TailResponse {
   bool valid = false;
   double anchorHz = 0.0;
