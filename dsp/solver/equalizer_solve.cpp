@@ -89,7 +89,10 @@ const DriverRecord* SelectorRecord(int32_t t) {
 // is no clean roll-off (no degree within about 0.09 dB rms) or when one degree fewer fits nearly
 // as well (a corner far below the grid's first point shows too little of its slope): the tail
 // then falls as the output's slope says, the fitted polynomial of that order where it fits
-// cleanly, else a straight line from the edge, and the screen says so.
+// cleanly, else a straight line from the edge, and the screen says so. The level next to the
+// edge may also be a shelf's or a peak's skirt, on a settled end or on a roll-off: each order is
+// read as well with such a section whose corner lies inside the grid (P(u) / Q(u)), where that
+// fits better than the polynomial alone.
 constexpr int32_t kTailMaxOrder = 7;
 constexpr double kTailFitOctaves = 2.0;
 constexpr double kTailFloor = 5e-5;       // what single-precision levels and the far end add
@@ -104,42 +107,42 @@ constexpr int32_t kTailTerms = kTailMaxOrder + 2;
 // edge, and a polynomial in u alone took it for a roll-off (a +1 dB shelf at 2 kHz for a fourth
 // order at 25 kHz, a peak at 150 Hz for a sixth order below 20 Hz).
 constexpr int32_t kTailFarTerms = 4;
+// A settled end may instead be read as a shelf or a peak (of the first or second order) whose
+// corner lies inside the grid, fitted in this many rounds.
+constexpr int32_t kTailShelfOrder = 2;
+constexpr int32_t kTailShelfRounds = 6;
 struct TailReading {
   bool known = false;
   int32_t order = 0;
   std::array<double, kTailTerms> p{};  // the coefficients of u^-1, u^0, u^1, ...
   std::array<double, kTailFarTerms> far{};  // of u^-2, u^-3, ...: a settled end's (order 0)
+  // A settled end read as a shelf or a peak: the level is (P(u) + p[0] / u) / Q(u), P of degree
+  // `shelf` and Q's coefficients of u^0 (1), u^1, ... in `q`.
+  int32_t shelf = 0;
+  std::array<double, kTailShelfOrder + 1> q{1.0, 0.0, 0.0};
   // An order the level leaves unknown, fitted at the order the output's slope sets: the shape
   // of that order nearest the measured level, in place of a straight line from the edge.
   bool asSet = false;
   bool Shaped() const { return known || asSet; }
   double At(double u) const {
     double v = 0.0;
-    for (int32_t j = order; j >= 0; j--) v = v * u + p[size_t(j + 1)];
+    for (int32_t j = order + shelf; j >= 0; j--) v = v * u + p[size_t(j + 1)];
     double w = 0.0;  // the terms in 1 / u, from the farthest
     for (int32_t j = kTailFarTerms - 1; j >= 0; j--) w = (w + far[size_t(j)]) / u;
-    return v + (p[0] + w) / u;
+    double den = 0.0;
+    for (int32_t k = shelf; k >= 0; k--) den = den * u + q[size_t(k)];
+    return (v + (p[0] + w) / u) / den;
   }
 };
 
-// P of degree `degree` with the u^-1 term (and `far` more, u^-2, u^-3, ...) through the points
-// (u, y) by least squares on the relative error (modified Gram-Schmidt, each column
-// orthogonalized twice); its rms relative error, or infinity when the columns are dependent or
-// the fit is no number.
-double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>& y,
-                         int32_t degree, std::array<double, kTailTerms>& p,
-                         std::array<double, kTailFarTerms>& farOut, int32_t far = 0) {
-  const size_t m = u.size();
-  const int32_t n = degree + 2 + far;
-  constexpr double kNone = std::numeric_limits<double>::infinity();
-  if (m < size_t(n) + 2) return kNone;
-  // Column j is u^(j - 1) up to u^degree, then u^-2, u^-3, ...
-  const auto power = [degree](int32_t j) { return j < degree + 2 ? j - 1 : degree - j; };
-  std::vector<double> q(m * size_t(n));
-  for (int32_t j = 0; j < n; j++)
-    for (size_t i = 0; i < m; i++) q[size_t(j) * m + i] = std::pow(u[i], power(j)) / y[i];
+// The least-squares solution c of A c = t, A's n columns of t.size() points each held one after
+// the other in `a` (orthogonalized in place by modified Gram-Schmidt, each column twice); false
+// when the columns are dependent or no number.
+bool SolveTailLeastSquares(std::vector<double>& a, const std::vector<double>& t, int32_t n,
+                           double* c) {
+  const size_t m = t.size();
   std::array<std::array<double, kTailTerms + kTailFarTerms>, kTailTerms + kTailFarTerms> r{};
-  const auto column = [&](int32_t j) { return q.data() + size_t(j) * m; };
+  const auto column = [&](int32_t j) { return a.data() + size_t(j) * m; };
   for (int32_t j = 0; j < n; j++) {
     for (int32_t pass = 0; pass < 2; pass++)
       for (int32_t k = 0; k < j; k++) {
@@ -151,29 +154,104 @@ double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>
     double norm = 0.0;
     for (size_t i = 0; i < m; i++) norm += column(j)[i] * column(j)[i];
     norm = std::sqrt(norm);
-    if (!(norm > 1e-12 * std::sqrt(double(m))) || !std::isfinite(norm)) return kNone;
+    if (!(norm > 1e-12 * std::sqrt(double(m))) || !std::isfinite(norm)) return false;
     r[size_t(j)][size_t(j)] = norm;
     for (size_t i = 0; i < m; i++) column(j)[i] /= norm;
   }
-  std::array<double, kTailTerms + kTailFarTerms> c{};
   for (int32_t j = n - 1; j >= 0; j--) {
     double z = 0.0;
-    for (size_t i = 0; i < m; i++) z += column(j)[i];
-    for (int32_t k = j + 1; k < n; k++) z -= r[size_t(j)][size_t(k)] * c[size_t(k)];
-    c[size_t(j)] = z / r[size_t(j)][size_t(j)];
+    for (size_t i = 0; i < m; i++) z += column(j)[i] * t[i];
+    for (int32_t k = j + 1; k < n; k++) z -= r[size_t(j)][size_t(k)] * c[k];
+    c[j] = z / r[size_t(j)][size_t(j)];
   }
-  p.fill(0.0);
-  farOut.fill(0.0);
-  for (int32_t j = 0; j < n; j++)
-    (j < degree + 2 ? p[size_t(j)] : farOut[size_t(j - degree - 2)]) = c[size_t(j)];
+  return true;
+}
+
+// The rms relative error of `reading` at the points (u, y), or infinity when it is no number.
+double TailMiss(const TailReading& reading, const std::vector<double>& u,
+                const std::vector<double>& y) {
   double sum = 0.0;
-  for (size_t i = 0; i < m; i++) {
-    double v = 0.0;
-    for (int32_t j = 0; j < n; j++) v += c[size_t(j)] * std::pow(u[i], power(j));
-    sum += (v / y[i] - 1.0) * (v / y[i] - 1.0);
+  for (size_t i = 0; i < u.size(); i++) sum += std::pow(reading.At(u[i]) / y[i] - 1.0, 2.0);
+  const double rms = std::sqrt(sum / double(u.size()));
+  return std::isfinite(rms) ? rms : std::numeric_limits<double>::infinity();
+}
+
+// P of degree `degree` with the u^-1 term (and `far` more, u^-2, u^-3, ...) through the points
+// (u, y) by least squares on the relative error; its rms relative error, or infinity when the
+// columns are dependent or the fit is no number.
+double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>& y,
+                         int32_t degree, TailReading& fit, int32_t far = 0) {
+  const size_t m = u.size();
+  const int32_t n = degree + 2 + far;
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  fit = {};
+  fit.order = degree;
+  if (m < size_t(n) + 2) return kNone;
+  // Column j is u^(j - 1) up to u^degree, then u^-2, u^-3, ...
+  const auto power = [degree](int32_t j) { return j < degree + 2 ? j - 1 : degree - j; };
+  std::vector<double> a(m * size_t(n));
+  for (int32_t j = 0; j < n; j++)
+    for (size_t i = 0; i < m; i++) a[size_t(j) * m + i] = std::pow(u[i], power(j)) / y[i];
+  std::array<double, kTailTerms + kTailFarTerms> c{};
+  if (!SolveTailLeastSquares(a, std::vector<double>(m, 1.0), n, c.data())) return kNone;
+  for (int32_t j = 0; j < n; j++)
+    (j < degree + 2 ? fit.p[size_t(j)] : fit.far[size_t(j - degree - 2)]) = c[size_t(j)];
+  return TailMiss(fit, u, y);
+}
+
+// A tail of order `order` whose level next to the edge carries a shelf's or a peak's skirt, its
+// corner inside the grid (a first-order shelf, `shelf` 1, or a second-order shelf or peak, 2,
+// within about 1.3 octaves of the edge, where the terms in 1 / u no longer converge over the
+// fit's two octaves: a dip at 50 Hz, a shelf at 8 kHz, each once read as a steep roll-off):
+// P(u) / Q(u), P of degree order + shelf with the u^-1 term, Q of degree `shelf` and 1 at u = 0,
+// by least squares on the relative error (the equation error P - y Q weighed by 1 / (y Q) of the
+// round before). Its rms relative error, or infinity where it is no such shape: a root of Q (the
+// driver's pole) beyond the edge (|u| above 1, whose level a roll-off reads), a roll-off that
+// falls towards the end, or P / Q not above 0 beyond the edge.
+double FitTailShelf(const std::vector<double>& u, const std::vector<double>& y, int32_t order,
+                    int32_t shelf, TailReading& fit) {
+  const size_t m = u.size();
+  const int32_t top = order + shelf;  // P's degree
+  const int32_t n = top + shelf + 2;
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  fit = {};
+  fit.order = order;
+  fit.shelf = shelf;
+  if (m < size_t(n) + 2) return kNone;
+  std::vector<double> a(m * size_t(n)), t(m);
+  std::array<double, kTailTerms + kTailFarTerms> c{};
+  for (int32_t round = 0; round < kTailShelfRounds; round++) {
+    for (size_t i = 0; i < m; i++) {
+      double q = 0.0;
+      for (int32_t k = shelf; k >= 0; k--) q = q * u[i] + fit.q[size_t(k)];
+      const double w = round == 0 ? 1.0 : 1.0 / q;
+      if (!(w > 0.0) || !std::isfinite(w)) return kNone;
+      t[i] = w;
+      for (int32_t j = 0; j < top + 2; j++)
+        a[size_t(j) * m + i] = std::pow(u[i], j - 1) * w / y[i];
+      for (int32_t k = 1; k <= shelf; k++)
+        a[size_t(top + 1 + k) * m + i] = -std::pow(u[i], k) * w;
+    }
+    if (!SolveTailLeastSquares(a, t, n, c.data())) return kNone;
+    for (int32_t j = 0; j < top + 2; j++) fit.p[size_t(j)] = c[size_t(j)];
+    for (int32_t k = 1; k <= shelf; k++) fit.q[size_t(k)] = c[size_t(top + 1 + k)];
   }
-  const double rms = std::sqrt(sum / double(m));
-  return std::isfinite(rms) ? rms : kNone;
+  // A roll-off rises towards the end.
+  if (order > 0 && !(fit.p[size_t(top + 1)] / fit.q[size_t(shelf)] > 0.0)) return kNone;
+  // The poles: Q's roots, each within the grid (|u| at most 1).
+  const EqComplex b = fit.q[1], lead = fit.q[size_t(shelf)];
+  if (!(std::abs(lead) > 0.0)) return kNone;
+  std::array<EqComplex, 2> roots{-1.0 / b, -1.0 / b};
+  if (shelf == 2) {
+    const EqComplex root = std::sqrt(b * b - 4.0 * lead);
+    roots = {(-b + root) / (2.0 * lead), (-b - root) / (2.0 * lead)};
+  }
+  for (int32_t k = 0; k < shelf; k++)
+    if (!(std::abs(roots[size_t(k)]) <= 1.0)) return kNone;
+  // A level beyond the edge, out to where the integral's tail reaches.
+  for (double v = 1.0; v < 1e30; v *= 2.0)
+    if (!(fit.At(v) > 0.0)) return kNone;
+  return TailMiss(fit, u, y);
 }
 
 // The reading of one end from the levels `level` on the work grid `grid`: `anchor` is the last
@@ -193,24 +271,30 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
     y.push_back(yk);
   }
   std::array<double, kTailMaxOrder + 1> misses{};
-  std::array<std::array<double, kTailTerms>, kTailMaxOrder + 1> fits{};
-  std::array<double, kTailFarTerms> far{}, unused{};
+  std::array<TailReading, kTailMaxOrder + 1> fits{};
   double best = std::numeric_limits<double>::infinity();
   for (int32_t d = 0; d <= kTailMaxOrder; d++) {
-    misses[size_t(d)] = FitTailPolynomial(u, y, d, fits[size_t(d)], d == 0 ? far : unused,
-                                          d == 0 ? kTailFarTerms : 0);
+    misses[size_t(d)] = FitTailPolynomial(u, y, d, fits[size_t(d)], d == 0 ? kTailFarTerms : 0);
     // A polynomial that falls towards the end is no roll-off.
-    if (d > 0 && !(fits[size_t(d)][size_t(d + 1)] > 0.0))
+    if (d > 0 && !(fits[size_t(d)].p[size_t(d + 1)] > 0.0))
       misses[size_t(d)] = std::numeric_limits<double>::infinity();
     best = std::min(best, misses[size_t(d)]);
   }
+  // Each order may carry a shelf or a peak next to the edge where that fits it better.
+  for (int32_t d = 0; d <= kTailMaxOrder - kTailShelfOrder; d++)
+    for (int32_t shelf = 1; shelf <= kTailShelfOrder; shelf++) {
+      TailReading fit;
+      const double miss = FitTailShelf(u, y, d, shelf, fit);
+      if (!(miss < misses[size_t(d)])) continue;
+      misses[size_t(d)] = miss;
+      fits[size_t(d)] = fit;
+      best = std::min(best, miss);
+    }
   TailReading reading;
   if (!(best < kTailCleanFit)) return reading;
   int32_t n = 0;
   while (misses[size_t(n)] > 2.0 * best + kTailFloor) n++;
-  reading.order = n;
-  reading.p = fits[size_t(n)];
-  if (n == 0) reading.far = far;
+  reading = fits[size_t(n)];
   reading.known = n == 0 || misses[size_t(n - 1)] > kTailFewerFits * (best + kTailFloor);
   // The tail must stay a level: P above 0 over the octave and more the work grid reaches.
   for (double v = 1.0; v <= 6.0 && reading.known; v += 0.25)
@@ -218,9 +302,7 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   if (reading.known || setOrder < 1 || setOrder > kTailMaxOrder ||
       !(misses[size_t(setOrder)] < kTailCleanFit))
     return reading;
-  TailReading asSet;
-  asSet.order = setOrder;
-  asSet.p = fits[size_t(setOrder)];
+  TailReading asSet = fits[size_t(setOrder)];
   asSet.asSet = true;
   for (double v = 1.0; v <= 6.0 && asSet.asSet; v += 0.25)
     if (!(asSet.At(v) > 0.0)) asSet.asSet = false;
@@ -231,7 +313,8 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
 // (fa / f)^2 (its u^-1 term, the other end's, left out): with z = wa / s, P(-z^2) = Q(z) Q(-z),
 // and T = 1 / Q(wa / s) with Q the factor of the roots left of the axis (roots of P(-w) in
 // w = z^2 by simultaneous iteration, z the root of each w with Re z < 0). Its scale is
-// arbitrary: only ratios of it are used.
+// arbitrary: only ratios of it are used. A tail read with a shelf or a peak has none (it is no
+// all-pole response): its level goes on beyond the grid as read, its phase by the integral.
 struct TailResponse {
   bool valid = false;
   double anchorHz = 0.0;
@@ -247,7 +330,7 @@ struct TailResponse {
 TailResponse TailResponseOf(const TailReading& tail, double anchorHz) {
   TailResponse t;
   const int32_t n = tail.order;
-  if (!tail.Shaped() || n < 1) return t;
+  if (!tail.Shaped() || n < 1 || tail.shelf > 0) return t;
   // P(-w) = sum a_j (-w)^j, monic in w.
   std::vector<double> c(static_cast<size_t>(n) + 1);
   const double lead = tail.p[size_t(n + 1)] * ((n % 2) != 0 ? -1.0 : 1.0);
@@ -1085,7 +1168,8 @@ void AddTailBeyondGrid(const TailReading& tail, double anchorHz, bool low, doubl
     const double u = r * r;
     double v = std::log(tail.At(u));
     if (!std::isfinite(v))
-      v = std::log(tail.p[size_t(tail.order + 1)]) + double(tail.order) * std::log(u);
+      v = std::log(tail.p[size_t(tail.order + tail.shelf + 1)] / tail.q[size_t(tail.shelf)]) +
+          double(tail.order) * std::log(u);
     return -0.5 * (v - logAnchor);
   };
   const double gEnd = level(endHz);

@@ -237,7 +237,24 @@ TEST_F(EqualizerSolve, ABoostNoRollOffHoldsIsRefused) {
 // nothing more is said, and the taps play at most +12 dB from 0 Hz. The level next to an edge,
 // a shelf's or a peak's skirt, was once read as a roll-off beyond the grid: a +1 dB shelf at
 // 2 kHz played 45 degrees late at 10 kHz, a +6 dB peak at 150 Hz 87 degrees early at 50 Hz.
+// Then next to the edges, each at every rate (its delay and tails turning with the rate): a peak
+// or dip of 6 dB (Q 1 and 3) at 50, 65 and 80 Hz and a shelf of -6 to +6 dB at 6, 8 and 10 kHz,
+// whose skirts reach the edge closer than the terms in 1 / u converge (a dip at 50 Hz played
+// 111 degrees off, a -3 dB shelf at 8 kHz 125). Each plays as above, but for the one class whose
+// inverse rings longer than 8192 taps hold at 96 kHz (a Q 3 peak or dip at 50 to 80 Hz rings
+// with a time constant of 8 to 27 ms, and the taps, 85 ms there, fall over their whole length):
+// it may miss, and then says so within 10 % of the truth in dB and in degrees (a truth within
+// 10 % below a limit may be said as a miss). The same next to the edges on roll-offs: a peak or
+// dip at 60 and 70 Hz on second-order high-passes at 25 and 30 Hz, a shelf at 7 and 8 kHz under
+// second-order low-passes at 14 and 18 kHz (once 77 to 82 degrees off); a +6 dB peak at 50 Hz on
+// a fourth-order Butterworth at 20 Hz leaves the bass order unknown, says so, and says its miss.
 TEST_F(EqualizerSolve, ShelvesAndPeaksInBandPlayTheirInverse) {
+  struct Case {
+    EqTableDriver driver;
+    int32_t rateIndex;  // 4 44.1, 5 48, 6 96 kHz
+    int32_t tails;      // 0 default, 1 the treble slope 0, 2 both slopes 0
+    double delayMs;
+  };
   std::vector<EqTableDriver> drivers;
   for (const double hz : {100.0, 400.0, 2000.0, 5000.0})
     for (const double db : {-6.0, -3.0, 1.0, 3.0, 6.0}) drivers.push_back({0, 0, 0, 0, 0, hz, db});
@@ -250,41 +267,77 @@ TEST_F(EqualizerSolve, ShelvesAndPeaksInBandPlayTheirInverse) {
   drivers.push_back({4, 1.0, 60.0, 2, 6000.0, 0, 0, 150.0, 6.0, 1.5});
   drivers.push_back({0, 0, 0, 2, 6000.0, 2000.0, 3.0});
   drivers.push_back({1, 0.0, 30.0, 2, 14000.0, 0, 0, 1000.0, -6.0, 2.0});
-  PlaceParts(kEqWire);
-  SetTrace(0, "1");
+  std::vector<Case> cases;
   int32_t n = 0;
   for (const EqTableDriver& driver : drivers) {
-    const int32_t tails = n % 3;  // 0 default, 1 the treble slope 0, 2 both slopes 0
-    SetStreamSampleRateIndex(4 + (n / 3) % 3);
-    const double delayMs = std::array{0.0, 3.0, 25.0}[size_t(n % 3 + n / 9) % 3];
+    cases.push_back({driver, 4 + (n / 3) % 3, n % 3,
+                     std::array{0.0, 3.0, 25.0}[size_t(n % 3 + n / 9) % 3]});
     n++;
+  }
+  std::vector<EqTableDriver> edges;
+  for (const double hz : {50.0, 65.0, 80.0})
+    for (const double db : {-6.0, 6.0})
+      for (const double q : {1.0, 3.0}) edges.push_back({0, 0, 0, 0, 0, 0, 0, hz, db, q});
+  for (const double hz : {6000.0, 8000.0, 10000.0})
+    for (const double db : {-6.0, -3.0, 3.0, 6.0}) edges.push_back({0, 0, 0, 0, 0, hz, db});
+  edges.push_back({2, 0.0, 30.0, 0, 0, 0, 0, 60.0, 6.0, 1.5});
+  edges.push_back({2, 0.7, 25.0, 0, 0, 0, 0, 70.0, -6.0, 2.0});
+  edges.push_back({4, 0.0, 20.0, 0, 0, 0, 0, 50.0, 6.0, 1.0});
+  edges.push_back({0, 0, 0, 2, 14000.0, 8000.0, -3.0});
+  edges.push_back({0, 0, 0, 2, 18000.0, 7000.0, 3.0});
+  edges.push_back({2, 0.0, 40.0, 2, 14000.0, 8000.0, -6.0});
+  n = 0;
+  for (const EqTableDriver& driver : edges) {
+    for (int32_t rate = 0; rate < 3; rate++)
+      cases.push_back({driver, 4 + rate, (rate + n) % 3,
+                       std::array{0.0, 3.0, 25.0}[size_t(rate + n / 3) % 3]});
+    n++;
+  }
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  int32_t said = 0;
+  for (const Case& c : cases) {
+    SetStreamSampleRateIndex(c.rateIndex);
     const double fs = StreamSampleRateHz();
     char name[200];
-    std::snprintf(name, sizeof name, "%s at %.0f Hz, tails %d, %.0f ms", driver.Name().c_str(), fs,
-                  tails, delayMs);
+    std::snprintf(name, sizeof name, "%s at %.0f Hz, tails %d, %.0f ms", c.driver.Name().c_str(),
+                  fs, c.tails, c.delayMs);
     SCOPED_TRACE(name);
     ResetEqualizerSettings();
-    if (tails >= 1) EqualizerSettings.low_pass_slope[0] = 0.0f;
-    if (tails >= 2) EqualizerSettings.high_pass_slope[0] = 0.0f;
-    EqualizerSettings.delay_ms[0] = float(delayMs);
+    if (c.tails >= 1) EqualizerSettings.low_pass_slope[0] = 0.0f;
+    if (c.tails >= 2) EqualizerSettings.high_pass_slope[0] = 0.0f;
+    EqualizerSettings.delay_ms[0] = float(c.delayMs);
     EqualizerSettings.output_link[0] = 1.0f;
-    SetDriverResponse(*CurrentDriverRecord, driver);
+    SetDriverResponse(*CurrentDriverRecord, c.driver);
     plat::ClearMessageBoxRecord();
     ASSERT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
     const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
     const std::vector<double> taps = LinkTaps(b_, 1);
-    const auto [played_db, played_deg] = PlayedAgainstStated(taps, driver, stated, delayMs, fs);
+    const auto [played_db, played_deg] =
+        PlayedAgainstStated(taps, c.driver, stated, c.delayMs, fs);
     const double boost = PlayedBoostDb(taps);
     std::printf("[ measured ] %s: played %.3f dB %.2f deg, boost %.2f dB; %s %s\n", name,
                 played_db, played_deg, boost, EqualizerBoostLimitText(1).c_str(),
                 EqualizerPlayedMissText(1).c_str());
-    EXPECT_LT(played_db, 0.5);
-    EXPECT_LT(played_deg, 5.0);
+    const bool ringsPastTheTaps = c.driver.peakHz < 100.0 && c.driver.peakQ >= 3.0 && fs > 90000.0;
+    const bool steepUnderPeak = c.driver.hpOrder == 4 && c.driver.peakHz == 50.0;
+    if (ringsPastTheTaps || steepUnderPeak) {
+      ExpectMissSaidOrPlayed(played_db, played_deg, ringsPastTheTaps);
+      said += !EqualizerPlayedMissText(1).empty();
+    } else {
+      EXPECT_LT(played_db, 0.5);
+      EXPECT_LT(played_deg, 5.0);
+      EXPECT_EQ(EqualizerPlayedMissText(1), "");
+    }
     EXPECT_LE(boost, 12.0);
+    if (steepUnderPeak) {
+      EXPECT_EQ(EqualizerTailOrderText(1).rfind("Driver 1: Tail Order Unknown Below", 0), 0u);
+      continue;
+    }
     EXPECT_EQ(EqualizerTailOrderText(1), "");
     EXPECT_EQ(EqualizerAssumedPhaseText(1), "") << "the measured phase is judged";
-    EXPECT_EQ(EqualizerPlayedMissText(1), "");
   }
+  std::printf("[ measured ] %zu cases, %d with a miss said\n", cases.size(), said);
 }
 
 // Records with an SPL curve alone (the complex pair 0): eight drivers in closed form, among them
@@ -292,9 +345,9 @@ TEST_F(EqualizerSolve, ShelvesAndPeaksInBandPlayTheirInverse) {
 // miss cannot be judged against a measured phase: the screen says that the minimum phase of the
 // SPL stood in. Where both tails were read from the level (no tail line), that minimum phase is
 // the driver's own, and the taps played through the driver (closed form) follow the target times
-// the stated roll-offs within 0.5 dB / 5 degrees from 50 Hz to 10 kHz; where the level left a
-// tail unknown (the peak at 12 kHz reaches the grid's top), the tail set in its place is said
-// beside it, so that what the miss line judges is named on the screen.
+// the stated roll-offs within 0.5 dB / 5 degrees from 50 Hz to 10 kHz. The peak at 12 kHz, whose
+// skirt reaches the grid's top, is read as a peak there (it once left the treble tail unknown,
+// and the taps missed by 37.7 degrees at 9.9 kHz).
 TEST_F(EqualizerSolve, ARecordWithoutPhaseSaysWhichPhaseWasAssumed) {
   const EqTableDriver drivers[] = {
       {2, 0.0, 40.0, 0, 0.0},
@@ -328,10 +381,6 @@ TEST_F(EqualizerSolve, ARecordWithoutPhaseSaysWhichPhaseWasAssumed) {
                 driver.Name().c_str(), fs, played_db, played_deg,
                 EqualizerTailOrderText(1).c_str(), EqualizerPlayedMissText(1).c_str());
     EXPECT_LE(PlayedBoostDb(taps), 12.0);
-    if (driver.peakHz == 12000.0) {
-      EXPECT_EQ(EqualizerTailOrderText(1).rfind("Driver 1: Tail Order Unknown Above", 0), 0u);
-      continue;
-    }
     EXPECT_EQ(EqualizerTailOrderText(1), "");
     EXPECT_LT(played_db, 0.5);
     EXPECT_LT(played_deg, 5.0);

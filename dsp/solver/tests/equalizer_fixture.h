@@ -322,8 +322,9 @@ PlayedTruth PlayedAgainstStated(const std::vector<double>& taps, Driver driver,
 // What the screen says of output 1's miss against the truth a test measured (the taps' own
 // transform times the driver's closed form against the target times the stated roll-offs): a
 // filter within 0.5 dB and 5 degrees says nothing; one beyond says both figures, each within
-// 10 % of the truth.
-inline void ExpectMissSaidOrPlayed(double played_db, double played_deg) {
+// 10 % of the truth. With `nearLimit` a miss may also be said where the truth lies within 10 %
+// below a limit (the screen's own judge, within 10 % of the truth, may find it just beyond).
+inline void ExpectMissSaidOrPlayed(double played_db, double played_deg, bool nearLimit = false) {
   const std::string said = EqualizerPlayedMissText(1);
   if (said.empty()) {
     EXPECT_LT(played_db, 0.5);
@@ -337,7 +338,8 @@ inline void ExpectMissSaidOrPlayed(double played_db, double played_deg) {
                         &db, &degrees),
             2)
       << said;
-  EXPECT_TRUE(played_db > 0.5 || played_deg > 5.0) << said;
+  const double limit = nearLimit ? 0.9 : 1.0;
+  EXPECT_TRUE(played_db > 0.5 * limit || played_deg > 5.0 * limit) << said;
   EXPECT_NEAR(db, played_db, 0.1 * played_db) << said;
   EXPECT_NEAR(degrees, played_deg, 0.1 * played_deg) << said;
 }
