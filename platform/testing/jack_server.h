@@ -12,6 +12,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pa_jack.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -172,6 +173,7 @@ class PrivateJackServer {
     }
     if (pid_ > 0) {
       ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+      NameThisProcessesPortAudioClient();
       if (realTime_) {
         std::printf("[ jackd    ] %s runs with real-time scheduling (SCHED_FIFO %d)\n",
                     name_.c_str(), kJackServerPriority);
@@ -214,6 +216,16 @@ class PrivateJackServer {
   }
 
  private:
+  // JACK keeps each client's socket under its client name alone, in one folder for every
+  // server of the machine: two clients of one name open at once, even on two servers, take
+  // each other's socket, and one of them is refused ("no JACK capture device"). PortAudio's
+  // client of this process therefore gets a name of its own from the next device scan on
+  // (kv_pa_PID: the tests tell the program's ports from others by "in" and "out").
+  static void NameThisProcessesPortAudioClient() {
+    static const std::string name = "kv_pa_" + std::to_string(::getpid());
+    PaJack_SetClientName(name.c_str());
+  }
+
   bool Launch(bool realTime) {
     const std::string log = (home_ / "jackd.log").string();
     std::vector<std::string> args = {"jackd", "-n", name_};
@@ -252,7 +264,11 @@ class PrivateJackServer {
     for (int i = 0; i < 200; ++i) {
       if (::waitpid(child, nullptr, WNOHANG) == child) break;  // refused (name taken, ...)
       int status = 0;
-      const std::string ports = CommandOutput("jack_lsp", &status);
+      // The programs starting servers at once list their ports one at a time, for the
+      // same reason (jack_lsp's client is always "lsp").
+      const std::string ports = CommandOutput(
+          "flock " + (options_.slotFolder / "kelvanora_jack_lsp.lock").string() + " jack_lsp",
+          &status);
       if (status == 0 && ports.find("system:playback_1") != std::string::npos) {
         pid_ = child;
         return true;
