@@ -54,4 +54,11 @@ export QT_QPA_PLATFORM=offscreen
 export ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=1:abort_on_error=1}
 export LSAN_OPTIONS=${LSAN_OPTIONS:-suppressions=$PWD/scripts/lsan.supp:print_suppressions=0}
 export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
-phase tests ctest --test-dir "$build" --output-on-failure -j "$(nproc)" "$@"
+# Each test takes one of the machine's cores (the resource "cores", cmake/KvTargets.cmake) but
+# the sound-card tests, which wait on a real-time clock: two of them may run beside the others.
+cores=$(nproc)
+mkdir -p "$build/Testing"
+spec=$(cd "$build/Testing" && pwd)/cores.json  # ctest reads it from inside the build folder
+printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' \
+  "$cores" >"$spec"
+phase tests ctest --test-dir "$build" --output-on-failure -j "$((cores + 2))" --resource-spec-file "$spec" "$@"

@@ -93,6 +93,21 @@ set(KV_TEST_UNITY_FOLDERS
 # spinning thread per core in every program of a parallel run.
 set(KV_TEST_ENVIRONMENT "QT_QPA_PLATFORM=offscreen;OPENBLAS_NUM_THREADS=1")
 
+# Every test takes one core while it runs (a slot of the resource "cores",
+# which ./test.sh gives ctest as many slots of as the machine has cores), but
+# the sound-card tests (a test named for JACK: a file *jack*.cpp): they play in
+# real time through a private server and wait on its clock for nine tenths of
+# their time, so ./test.sh lets ctest run two more tests than there are cores,
+# and those run beside the others instead of keeping a core idle. Without a
+# resource file (a plain ctest -j) the property is ignored.
+function(kv_test_takes_a_core)
+  foreach(test ${ARGN})
+    if(NOT test MATCHES "jack")
+      set_tests_properties(${test} PROPERTIES RESOURCE_GROUPS "cores:1")
+    endif()
+  endforeach()
+endfunction()
+
 # The test files leave out four of UndefinedBehaviorSanitizer's checks, the
 # ones that instrument nearly every line of a test at -O0 (each member call's
 # dynamic type, each access's alignment, each pointer's null, each object's
@@ -150,6 +165,7 @@ function(kv_tests dir)
     list(APPEND names ${stem}.cpp)
     add_test(NAME ${folder}_${stem} COMMAND ${exe} --kv_source=${stem}.cpp)
     set_tests_properties(${folder}_${stem} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}" LABELS ${folder})
+    kv_test_takes_a_core(${folder}_${stem})
     add_custom_target(${folder}_${stem} DEPENDS ${exe})
   endforeach()
   # Fails when a test is defined where no per-file run reaches it (in a header).
@@ -157,6 +173,7 @@ function(kv_tests dir)
   add_test(NAME ${exe}_every_test_has_a_file COMMAND ${exe} --kv_sources=${names})
   set_tests_properties(${exe}_every_test_has_a_file PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}"
                        LABELS ${folder})
+  kv_test_takes_a_core(${exe}_every_test_has_a_file)
   set(KV_TEST_PROGRAM ${exe} PARENT_SCOPE)
 endfunction()
 

@@ -6,11 +6,13 @@
 // tests measure again when a run honestly reports lost samples. A lock file
 // per name keeps parallel test programs apart (JACK's table of servers is
 // small, and a server that died without cleaning up keeps its row until a
-// server of the same name starts, so a crashed run costs at most its own row).
+// server of the same name starts, so a crashed run costs at most its own row);
+// a program that finds every name taken waits for one (platform/testing/slot_locks.h).
 #pragma once
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <pa_jack.h>
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -28,6 +30,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/testing/slot_locks.h"
 
 namespace plat::testing {
 
@@ -120,6 +124,14 @@ class RealTimeSection {
   bool on_ = false;
 };
 
+// The names the sound-card tests share: kelvanora_test_0 to _3, each held through
+// the lock file kelvanora_jack_N.lock in the temporary folder.
+constexpr int kJackSlots = 4;
+// How long a test program waits for one of them when every one is held: longer
+// than the sound-card tests of a run hold them, in a parallel run of several
+// copies of each program on a loaded machine.
+constexpr std::chrono::milliseconds kJackSlotWait{600'000};
+
 // jackd with the dummy driver at 48 kHz under the first free name of the slots
 // the sound-card tests share, JACK_DEFAULT_SERVER set to it. It goes with the
 // test process, however that ends.
@@ -127,35 +139,41 @@ struct JackServerOptions {
   int periodFrames = 2048;
   int capturePorts = 0;  // 0 leaves the dummy driver's own (2 capture, 2 playback)
   int playbackPorts = 0;
+  std::chrono::milliseconds slotWait = kJackSlotWait;
+  std::filesystem::path slotFolder = std::filesystem::temp_directory_path();
 };
 
 class PrivateJackServer {
  public:
   using Options = JackServerOptions;
 
+  // Takes the first free slot; when every one is held, waits for one up to
+  // options.slotWait. A slot whose server does not come up gives way to the next.
   explicit PrivateJackServer(const std::filesystem::path& home, Options options = {})
-      : home_(home), options_(options) {
+      : home_(home), options_(options), slots_(options.slotFolder, "kelvanora_jack", kJackSlots) {
     const bool realTime = RealTimeAllowed(kJackServerPriority);
-    for (int slot = 0; slot < 4 && pid_ <= 0; ++slot) {
-      const std::filesystem::path lock = std::filesystem::temp_directory_path() /
-                                         ("kelvanora_jack_" + std::to_string(slot) + ".lock");
-      lock_ = ::open(lock.c_str(), O_CREAT | O_RDWR, 0644);
-      if (lock_ >= 0 && ::flock(lock_, LOCK_EX | LOCK_NB) == 0) {
-        name_ = "kelvanora_test_" + std::to_string(slot);
-        // A real-time server that does not come up (or comes up without a
-        // real-time thread) gives way to one without.
-        if (realTime && Launch(true)) {
-          realTime_ = RealTimeThreads(pid_) > 0;
-          if (realTime_) break;
-          Stop();
-        }
-        if (Launch(false)) break;
+    std::vector<int> tried;
+    while (pid_ <= 0) {
+      const int slot = slots_.Take(options_.slotWait, tried);
+      if (slot < 0) {
+        said_ += "no JACK server started: " + slots_.Said() + "\n";
+        break;
       }
-      if (lock_ >= 0) ::close(lock_);
-      lock_ = -1;
+      tried.push_back(slot);
+      name_ = "kelvanora_test_" + std::to_string(slot);
+      // A real-time server that does not come up (or comes up without a
+      // real-time thread) gives way to one without.
+      if (realTime && Launch(true)) {
+        realTime_ = RealTimeThreads(pid_) > 0;
+        if (realTime_) break;
+        Stop();
+      }
+      if (Launch(false)) break;
+      slots_.Release();
     }
     if (pid_ > 0) {
       ::setenv("JACK_DEFAULT_SERVER", name_.c_str(), 1);
+      NameThisProcessesPortAudioClient();
       if (realTime_) {
         std::printf("[ jackd    ] %s runs with real-time scheduling (SCHED_FIFO %d)\n",
                     name_.c_str(), kJackServerPriority);
@@ -167,14 +185,14 @@ class PrivateJackServer {
                              : "this process may not use it");
       }
       std::fflush(stdout);
+    } else {
+      std::printf("[ jackd    ] %s", said_.c_str());
+      std::fflush(stdout);
     }
   }
   PrivateJackServer(const PrivateJackServer&) = delete;
   PrivateJackServer& operator=(const PrivateJackServer&) = delete;
-  ~PrivateJackServer() {
-    Stop();
-    if (lock_ >= 0) ::close(lock_);
-  }
+  ~PrivateJackServer() { Stop(); }
 
   bool Running() const { return pid_ > 0; }
   // Whether the server's cycle, and so its clients' process threads, run
@@ -198,6 +216,16 @@ class PrivateJackServer {
   }
 
  private:
+  // JACK keeps each client's socket under its client name alone, in one folder for every
+  // server of the machine: two clients of one name open at once, even on two servers, take
+  // each other's socket, and one of them is refused ("no JACK capture device"). PortAudio's
+  // client of this process therefore gets a name of its own from the next device scan on
+  // (kv_pa_PID: the tests tell the program's ports from others by "in" and "out").
+  static void NameThisProcessesPortAudioClient() {
+    static const std::string name = "kv_pa_" + std::to_string(::getpid());
+    PaJack_SetClientName(name.c_str());
+  }
+
   bool Launch(bool realTime) {
     const std::string log = (home_ / "jackd.log").string();
     std::vector<std::string> args = {"jackd", "-n", name_};
@@ -236,7 +264,11 @@ class PrivateJackServer {
     for (int i = 0; i < 200; ++i) {
       if (::waitpid(child, nullptr, WNOHANG) == child) break;  // refused (name taken, ...)
       int status = 0;
-      const std::string ports = CommandOutput("jack_lsp", &status);
+      // The programs starting servers at once list their ports one at a time, for the
+      // same reason (jack_lsp's client is always "lsp").
+      const std::string ports = CommandOutput(
+          "flock " + (options_.slotFolder / "kelvanora_jack_lsp.lock").string() + " jack_lsp",
+          &status);
       if (status == 0 && ports.find("system:playback_1") != std::string::npos) {
         pid_ = child;
         return true;
@@ -257,8 +289,8 @@ class PrivateJackServer {
   Options options_;
   std::string name_;
   std::string said_;
+  SlotLocks slots_;
   pid_t pid_ = -1;
-  int lock_ = -1;
   bool realTime_ = false;
 };
 
