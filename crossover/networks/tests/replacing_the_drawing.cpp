@@ -216,6 +216,31 @@ TEST_F(ReplacingTheDrawing, AProjectSwitchShowsTheProjectSwitchedTo) {
   EXPECT_EQ(SavedElements(), drawn_elements_);
 }
 
+// A sheet of wires alone is a drawing as well: "Built-in Crossover" asks before it erases them,
+// No adds the network beside them, and after Yes the palette's Undo brings them back.
+TEST_F(ReplacingTheDrawing, BuiltInCrossoverAsksOverWiresAlone) {
+  ClearCad();
+  *CadWires[0] = {100, 80, 160, 80, 0, 0};
+  *CadWires[1] = {160, 80, 160, 140, 0, 0};
+  CadWireCount = 2;
+  RebuildJointTable();
+  CadCircuitOrigin = kCadOriginEdited;
+  const std::vector<uint8_t> wires = Held();
+  for (const int32_t answer : {plat::kAnswerNo, plat::kAnswerYes}) {
+    SCOPED_TRACE(answer == plat::kAnswerNo ? "No" : "Yes");
+    CadEditorMode = kCadModeDraw;
+    plat::ClearMessageBoxRecord();
+    plat::QueueDialogAction(cad_test::PickLinkwitz24);
+    plat::QueueMessageBoxAnswer(answer);
+    Choose(cmd::kBuiltInCrossover);
+    ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kEraseQuestion});
+    ASSERT_EQ(CadEditorMode, kCadModePaste) << "the network waits to be placed";
+    EXPECT_EQ(CadWireCount, answer == plat::kAnswerNo ? 2 : 0);
+  }
+  PressUndo();
+  EXPECT_TRUE(Held() == wires) << CadWireCount << " wires after Undo";
+}
+
 // "Clear CAD": the tweak list of the plot control's "Frequency" page and its read-out show no
 // part of the cleared drawing.
 TEST_F(ReplacingTheDrawing, ClearCadLeavesNoValueInTheTweakReadout) {
