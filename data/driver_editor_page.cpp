@@ -378,6 +378,8 @@ void OnCommandDriverEditorPage(plat::Hwnd page, int32_t id, uint32_t code) {
       plat::CheckDlgButton(page, kDeWizard, TsWizardEnabled == 1);
       break;
     case kDeNew:
+      // A driver typed into by hand is asked for first; No keeps it as typed.
+      if (!AskBeforeReplacingDriver(page)) break;
       ClearDriverForEditor();
       FillFields(page);
       if (plat::Hwnd plot = PlotWindow()) plat::InvalidateWindow(plot);

@@ -44,6 +44,8 @@ constexpr const char* kCreateProjectQuestion =
     "Last chance to save current data !\n\nDO YOU WISH TO CREATE NEW PROJECT ?";
 constexpr const char* kClearAllQuestion =
     "Last chance to save current data !\n\nDO YOU WISH TO CLEAR ALL DATA ?";
+constexpr const char* kLoadCircuitQuestion =
+    "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW CIRCUIT ?";
 constexpr int32_t kLastPathBytes = 128;  // the preferences' last driver and project paths
 
 ProjectOpenedStep g_project_opened = nullptr;
@@ -125,8 +127,13 @@ bool AskBeforeLoading(plat::Hwnd frame, const char* question) {
   return AskLastChance(frame, question);
 }
 
-bool AskBeforeReplacingSchematic(plat::Hwnd frame, const char* question) {
-  return !CadHoldsWork() || AskLastChance(frame, question);
+bool AskBeforeReplacingDriver(plat::Hwnd owner) {
+  TakeDriverEditorTyping();
+  return !CurrentDriverEdited || AskLastChance(owner, kLoadDriverQuestion);
+}
+
+bool AskBeforeLoadingCircuit(plat::Hwnd owner) {
+  return !CadHoldsWork() || AskLastChance(owner, kLoadCircuitQuestion);
 }
 
 void FileNewCommand(plat::Hwnd frame) {
@@ -268,6 +275,12 @@ void LastProjectFileCommand(plat::Hwnd frame) {
   FinishProjectOpening(frame, ActiveProjectSlot);
 }
 
+namespace {
+
+// The switch itself, without a question or the screens' refresh: nothing when `slot` is the
+// active slot (or no slot); else the active slot packed, the schematic cleared and slot `slot`
+// applied with its drivers, its title shown, its path and slot made active. False when nothing
+// changed (a refused driver file leaves the active project as it was).
 bool SwitchActiveProject(int32_t slot) {
   if (slot < 0 || slot >= kProjectSlotCount || ActiveProjectSlot == slot) return false;
   ProjectRecord* record = ProjectSlotRecord(slot);
@@ -286,13 +299,20 @@ bool SwitchActiveProject(int32_t slot) {
   return true;
 }
 
-void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot) {
-  if (slot < 0 || slot >= kProjectSlotCount || slot == ActiveProjectSlot) return;
-  if (!AskBeforeLoading(frame, kLoadProjectQuestion)) return;
+}  // namespace
+
+bool SwitchActiveProjectAsked(plat::Hwnd owner, int32_t slot, void (*show_screens)()) {
+  if (slot < 0 || slot >= kProjectSlotCount || slot == ActiveProjectSlot) return false;
+  if (!AskBeforeLoading(owner, kLoadProjectQuestion)) return false;
   const CadReplacement replacing;
-  if (!SwitchActiveProject(slot)) return;
-  RefreshScreensAfterProjectSwitch();
+  if (!SwitchActiveProject(slot)) return false;
+  if (show_screens != nullptr) show_screens();
   ShowHeldSchematic();
+  return true;
+}
+
+void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot) {
+  SwitchActiveProjectAsked(frame, slot, RefreshScreensAfterProjectSwitch);
 }
 
 void InstallProjectOpenedStep(ProjectOpenedStep step) {

@@ -29,9 +29,16 @@ extern char ProjectSlotLabels[3][kProjectSlotLabelSize];
 // driver editor taken first). True when the command may go on; No ends the command with
 // everything as it was.
 bool AskBeforeLoading(plat::Hwnd frame, const char* question);
-// The same question before a command that replaces the schematic alone (a circuit file): asked
-// only while the schematic holds a drawing (CadHoldsWork).
-bool AskBeforeReplacingSchematic(plat::Hwnd frame, const char* question);
+// The circuit's question ("DO YOU WISH TO LOAD NEW CIRCUIT ?", owned by `owner`) before a
+// command that replaces the schematic alone with a circuit file (Load Circuit, the enclosure's
+// "Load Simple EQ"): asked only while the schematic holds a drawing (CadHoldsWork).
+bool AskBeforeLoadingCircuit(plat::Hwnd owner);
+// The driver's question ("DO YOU WISH TO LOAD NEW DRIVER ?", owned by `owner`) before a
+// command that replaces the current driver alone (the driver editor's "New"): asked, the text
+// being typed taken first, only while the driver was edited by hand since it was read, saved or
+// defaulted (a driver as its file holds it, and the schematic such a command leaves alone, lose
+// nothing).
+bool AskBeforeReplacingDriver(plat::Hwnd owner);
 
 void FileNewCommand(plat::Hwnd frame);                          // 101 "New"
 void OpenDriverFileCommand(plat::Hwnd frame);                   // 102 "Open Driver File"
@@ -43,11 +50,13 @@ void LastDriverFileCommand(plat::Hwnd frame);                   // 113 "Last Dri
 void LastProjectFileCommand(plat::Hwnd frame);                  // 114 "Last Project File"
 // 811, 812, 813: slot 0, 1, 2; asks the last-chance question first.
 void MakeProjectActiveCommand(plat::Hwnd frame, int32_t slot);
-// The switch itself, without the screens' refresh: nothing when `slot` is the active slot (or no
-// slot); else the active slot packed, the schematic cleared and slot `slot` applied with its
-// drivers, its title shown, its path and slot made active. False when nothing changed (a
-// refused driver file leaves the active project as it was).
-bool SwitchActiveProject(int32_t slot);
+// The project switch as a user's command (the menu's, the DSP screens' project buttons):
+// nothing when `slot` is the active slot (or no slot); else the last-chance question, owned by
+// `owner`, and on Yes the active slot packed, the schematic cleared and slot `slot` applied with
+// its drivers, its title shown, its path and slot made active; the schematic switched from is
+// kept as the newest undo image. Then `show_screens` (null for none) and every screen showing
+// the schematic. False when nothing changed: No, or a refused driver file.
+bool SwitchActiveProjectAsked(plat::Hwnd owner, int32_t slot, void (*show_screens)());
 
 // A step of the screens above, run once a project has been opened or created through the
 // ProjectFile dialog (after its windows are shown and its title set); installed at start-up,

@@ -84,7 +84,8 @@ void InsertSelectedNetwork(plat::Hwnd frame, const uint32_t& template_reads,
   CadReplacement replacing;
   if (CadEditorMode != kCadModeAdd) {
     bool add = true;
-    if (CadElementCount > 0) {
+    // Wires alone are a drawing too: the template reader would empty them as well.
+    if (CadElementCount > 0 || CadWireCount > 0) {
       const int32_t answer = ShowProgramMessage(
           frame,
           "        Your Schematic Is About To Be Erased\n        Select 'No' Button To ADD New "

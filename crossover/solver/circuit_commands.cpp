@@ -29,8 +29,6 @@ namespace {
 
 constexpr int32_t kComponentListBox = 202;
 constexpr int32_t kEqCircuitTitle = 102;
-constexpr const char* kLoadCircuitQuestion =
-    "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW CIRCUIT ?";
 
 void RoundAndRefresh(plat::Hwnd frame, int32_t (*round)()) {
   CloseGroups({Workspace::Driver, Workspace::System, Workspace::Measurement, Workspace::Dsp});
@@ -80,7 +78,7 @@ void SaveCircuitCommand(plat::Hwnd frame) {
 }
 
 void LoadCircuitCommand(plat::Hwnd frame) {
-  if (!AskBeforeReplacingSchematic(frame, kLoadCircuitQuestion)) return;
+  if (!AskBeforeLoadingCircuit(frame)) return;
   {
     const CadReplacement replacing;
     OpenCircuitFile(frame, CircuitFilePath, CircuitFileTitle);

@@ -162,5 +162,42 @@ TEST_F(DriverEditBeforeReplacing, ASavedEditAsksNothing) {
   ExpectOpenDriverFileAsksNothing();
 }
 
+// The editor's own "New" asks the driver's question, the caret still in Re: No keeps the typed
+// driver, Yes gives the defaults (the start's driver) and keeps the measured impulse, as File >
+// New keeps it. The defaults, with nothing typed, are replaced without a word.
+TEST_F(DriverEditBeforeReplacing, TheEditorsNewAsksForTheTypedDriverAndKeepsTheImpulse) {
+  ASSERT_NE(ImpulseInChannel, nullptr);
+  ASSERT_NE(ImpulseRefChannel, nullptr);
+  ImpulseInChannel[7] = 0.25f;
+  ImpulseRefChannel[7] = -0.5f;
+  TypeIntoTheEditor();
+  plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+  ASSERT_TRUE(plat::PressButton(page_, kDeNew));
+  plat::PumpMessages();
+  ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
+  EXPECT_EQ(Re(), "7.5");
+  EXPECT_EQ(Model(), "Edited 8");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kDeRe), "7.5");
+  EXPECT_TRUE(CurrentDriverEdited);
+
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+  ASSERT_TRUE(plat::PressButton(page_, kDeNew));
+  plat::PumpMessages();
+  ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
+  EXPECT_EQ(std::memcmp(&CurrentDriverRecord->parameters, &file_texts_, sizeof file_texts_), 0);
+  EXPECT_EQ(plat::GetDlgItemText(page_, kDeRe), "6.0");
+  EXPECT_FALSE(CurrentDriverEdited);
+  EXPECT_EQ(ImpulseInChannel[7], 0.25f);
+  EXPECT_EQ(ImpulseRefChannel[7], -0.5f);
+
+  // The defaults, typed into by nobody: nothing to ask for, whatever the data state.
+  ASSERT_EQ(DataStateFlag, 1);
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(page_, kDeNew));
+  plat::PumpMessages();
+  EXPECT_TRUE(plat::ShownMessageTexts().empty());
+}
+
 }  // namespace
 }  // namespace kv

@@ -227,8 +227,8 @@ void EqExport() {
 }
 
 void EqSwitchProject(plat::Hwnd dialog, int32_t slot) {
-  if (EqStreaming() || slot == ActiveProjectSlot) return;
-  if (!SwitchActiveProject(slot)) return;
+  // Asked and kept for Undo as "Make Project n Active" is; this screen stays open.
+  if (EqStreaming() || !SwitchActiveProjectAsked(dialog, slot, nullptr)) return;
   InvalidateIfOpen(kWinCadEditor);
   if (EqDesignWindow() != nullptr) EqSolveAndRepaint();
   // The list names the values of the project now shown.

@@ -189,8 +189,8 @@ void ClearCurves(plat::Hwnd dialog) {
 }
 
 void SwitchProject(plat::Hwnd dialog, int32_t slot) {
-  if (DfStreaming() || slot == ActiveProjectSlot) return;
-  if (!SwitchActiveProject(slot)) return;
+  // Asked and kept for Undo as "Make Project n Active" is; this screen stays open.
+  if (DfStreaming() || !SwitchActiveProjectAsked(dialog, slot, nullptr)) return;
   InvalidateIfOpen(kWinCadEditor);
   if (DfDesignWindow() != nullptr) SolveAndPaint(dialog);
   // The list names the values of the project now shown.

@@ -10,10 +10,12 @@
 #include <string>
 
 #include "crossover/plots/component_tweak_list.h"
+#include "crossover/schematic/cad_commands.h"
 #include "crossover/solver/circuit_file.h"
 #include "crossover/solver/circuit_file_dialog.h"
 #include "crossover/solver/circuit_transfer.h"
 #include "data/driver_choosers.h"
+#include "data/file_commands.h"
 #include "enclosure/screens/enclosure_design_common.h"
 #include "enclosure/solver/enclosure_curve_store.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
@@ -29,6 +31,7 @@
 #include "shell/screen_copy.h"
 #include "shell/window_handles.h"
 #include "store/cad_labels.h"
+#include "store/cad_replacement.h"
 #include "store/cad_store.h"
 #include "store/global_store.h"
 
@@ -185,9 +188,13 @@ void OnInitTabBoxEqPlotsPage(plat::Hwnd page) {
   ChooseRow(page);
 }
 
-// "Load Simple EQ": a chosen and accepted circuit, its filter element set up, the list rebuilt.
-// A cancelled chooser or a refused file leaves the schematic and the title as they were.
+// "Load Simple EQ": over a drawing, the circuit's last-chance question first; then a chosen and
+// accepted circuit, its filter element set up, the list rebuilt. The drawing replaced is the
+// newest undo image, and every screen showing the schematic shows the circuit. No, a cancelled
+// chooser or a refused file leaves the schematic and the title as they were.
 void OnLoad(plat::Hwnd page) {
+  if (!AskBeforeLoadingCircuit(page)) return;
+  const CadReplacement replacing;
   char title[kCircuitFileBufferSize];
   std::memcpy(title, CircuitFileTitle, sizeof title);
   if (RunFileChooser(CircuitFileDialogRecord, InitCircuitFileDialog, page, false, CircuitFilePath,
@@ -198,9 +205,10 @@ void OnLoad(plat::Hwnd page) {
     return;
   }
   plat::SetDlgItemText(page, kEqPath, CircuitFileTitle);
+  ShowSchematicAsHeld();
   EditedElementIndex = kEqElement;
   plat::DialogBox(EnterEqFcompTemplate(), page, EnterEqFcompProc);
-  BuildComponentLabels();
+  ShowSchematicAsHeld();  // the element's values as the dialog set them
   FillList(page);
 }
 
