@@ -191,10 +191,11 @@ void OnInitTabBoxEqPlotsPage(plat::Hwnd page) {
 // "Load Simple EQ": over a drawing, the circuit's last-chance question first; then a chosen and
 // accepted circuit, its filter element set up, the list rebuilt. The drawing replaced is the
 // newest undo image, and every screen showing the schematic shows the circuit. No, a cancelled
-// chooser or a refused file leaves the schematic and the title as they were.
+// chooser, a refused file or a Cancel in "Enter_EQ_Fcomp" leaves the schematic and the title as
+// they were.
 void OnLoad(plat::Hwnd page) {
   if (!AskBeforeLoadingCircuit(page)) return;
-  const CadReplacement replacing;
+  CadReplacement replacing;
   char title[kCircuitFileBufferSize];
   std::memcpy(title, CircuitFileTitle, sizeof title);
   if (RunFileChooser(CircuitFileDialogRecord, InitCircuitFileDialog, page, false, CircuitFilePath,
@@ -207,8 +208,13 @@ void OnLoad(plat::Hwnd page) {
   plat::SetDlgItemText(page, kEqPath, CircuitFileTitle);
   ShowSchematicAsHeld();
   EditedElementIndex = kEqElement;
-  plat::DialogBox(EnterEqFcompTemplate(), page, EnterEqFcompProc);
-  ShowSchematicAsHeld();  // the element's values as the dialog set them
+  if (plat::DialogBox(EnterEqFcompTemplate(), page, EnterEqFcompProc) != 1) {
+    // Cancelled while setting the filter up: the command ends as if it had not begun.
+    replacing.PutBack();
+    std::memcpy(CircuitFileTitle, title, sizeof title);
+    plat::SetDlgItemText(page, kEqPath, CircuitFileTitle);
+  }
+  ShowSchematicAsHeld();  // the element's values as the dialog set them, or the drawing put back
   FillList(page);
 }
 

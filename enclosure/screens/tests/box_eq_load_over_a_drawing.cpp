@@ -54,6 +54,20 @@ class BoxEqLoadOverADrawing : public cad_test::ReplacingTheDrawing {
     for (int32_t row = 0; row < 4; ++row) rows.push_back(plat::ListGetText(page, kEqList, row));
     return rows;
   }
+  // "Load Simple EQ", Yes, the circuit, and the filter's set-up closed with `button`; true when
+  // only the question was shown and the set-up dialog came up.
+  bool LoadClosingTheSetUp(plat::Hwnd page, int32_t button) {
+    plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+    plat::QueueFileAnswer(circuit_);
+    bool set_up = false;
+    plat::QueueDialogAction([&set_up, button](plat::Hwnd d) {
+      set_up = true;
+      plat::SendMessage(d, plat::Msg::Command, plat::MakeWParam(button, 0), 0);
+    });
+    if (!plat::PressButton(page, kEqLoad)) return false;
+    plat::PumpMessages();
+    return set_up && plat::ShownMessageTexts() == std::vector<std::string>{kLoadCircuitQuestion};
+  }
   static std::vector<std::string> Labels() {
     std::vector<std::string> rows;
     for (int32_t row = 0; row < 4; ++row)
@@ -79,22 +93,12 @@ TEST_F(BoxEqLoadOverADrawing, NoLeavesTheDrawingTheTitleAndTheList) {
   EXPECT_EQ(SavedElements(), drawn_elements_);
 }
 
-// Yes, the circuit and "Cancel" in "Enter_EQ_Fcomp": the circuit is loaded, the page and the
-// labels list it; Undo in the schematic brings the drawing back.
+// "Done" in "Enter_EQ_Fcomp": the circuit is loaded, the page and the labels list it; Undo in
+// the schematic brings the drawing back.
 TEST_F(BoxEqLoadOverADrawing, YesLoadsTheCircuitAndUndoBringsTheDrawingBack) {
   const plat::Hwnd page = OpenEqPage();
   ASSERT_NE(page, nullptr);
-  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
-  plat::QueueFileAnswer(circuit_);
-  bool set_up = false;
-  plat::QueueDialogAction([&set_up](plat::Hwnd d) {
-    set_up = true;
-    plat::SendMessage(d, plat::Msg::Command, plat::MakeWParam(plat::kIdCancel, 0), 0);
-  });
-  ASSERT_TRUE(plat::PressButton(page, kEqLoad));
-  plat::PumpMessages();
-  ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadCircuitQuestion});
-  EXPECT_TRUE(set_up);
+  EXPECT_TRUE(LoadClosingTheSetUp(page, kFcompDone));
   EXPECT_EQ(CadElementCount, 2) << "the two resistors of the circuit file";
   EXPECT_FALSE(Held() == drawn_);
   EXPECT_EQ(plat::GetDlgItemText(page, kEqPath), "two.cir");
@@ -103,6 +107,20 @@ TEST_F(BoxEqLoadOverADrawing, YesLoadsTheCircuitAndUndoBringsTheDrawingBack) {
   PressUndo();
   EXPECT_TRUE(Held() == drawn_) << CadElementCount << " elements after Undo";
   ExpectShowsWhatItHolds();
+}
+
+// "Cancel" in "Enter_EQ_Fcomp" ends the command as if it had not begun: the drawing, the
+// circuit's title and the page's list as they were.
+TEST_F(BoxEqLoadOverADrawing, CancelInTheFiltersSetUpLeavesEverythingAsItWas) {
+  const plat::Hwnd page = OpenEqPage();
+  ASSERT_NE(page, nullptr);
+  const std::vector<std::string> listed = Listed(page);
+  EXPECT_TRUE(LoadClosingTheSetUp(page, plat::kIdCancel));
+  ExpectAsDrawn();
+  EXPECT_EQ(FieldText(CircuitFileTitle, sizeof CircuitFileTitle), "drawn.cir");
+  EXPECT_EQ(plat::GetDlgItemText(page, kEqPath), "drawn.cir");
+  EXPECT_EQ(Listed(page), listed);
+  EXPECT_EQ(SavedElements(), drawn_elements_);
 }
 
 }  // namespace
