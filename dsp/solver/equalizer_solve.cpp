@@ -1071,15 +1071,6 @@ double EqualizerPlayedMissDegrees(int32_t d) {
 
 namespace {
 
-// A miss to two significant figures (within 5 % of itself): "0.55", "3.2", "25".
-std::string MissFigure(double v) {
-  if (!(v > 0.0) || !std::isfinite(v)) return v > 0.0 ? "999" : "0";
-  const int32_t decimals = std::clamp(1 - int32_t(std::floor(std::log10(v))), 0, 3);
-  char text[32];
-  std::snprintf(text, sizeof text, "%.*f", decimals, v);
-  return text;
-}
-
 std::string SlopeFigure(double slope) {
   char text[32];
   std::snprintf(text, sizeof text, "%g", slope);
@@ -1095,8 +1086,8 @@ std::string EqualizerPlayedMissText(int32_t d) {
   char range[48];
   std::snprintf(range, sizeof range, " From %.0f Hz To %.0f kHz", kEqPlayedFromHz,
                 kEqPlayedToHz / 1000.0);
-  return "Driver " + std::to_string(d) + ": Filter Misses The Design By " + MissFigure(db) +
-         " dB / " + MissFigure(degrees) + " Deg" + range;
+  return "Driver " + std::to_string(d) + ": Filter Misses The Design By " + FirMissFigure(db) +
+         " dB / " + FirMissFigure(degrees) + " Deg" + range;
 }
 
 std::string EqualizerAssumedPhaseText(int32_t d) {
