@@ -27,32 +27,23 @@ void StepOf(int32_t control, const DriverParameterTexts& texts, const TsFieldWri
 
 constexpr double kPi = 3.14159265358979323846;
 
-// The text of a derived value: `format`, or "%g" where that would write a value other than 0 as
-// 0 (not given), so that the field's range refuses it by its value instead of taking nothing.
-void DerivedText(char (&text)[64], const char* format, double value) {
-  std::snprintf(text, sizeof text, format, value);
-  if (value != 0.0 && std::strtod(text, nullptr) == 0.0) std::snprintf(text, sizeof text, "%g", value);
-}
-
 // Writes `value` with `format` into a field while `permit` is cleared; false when the field
 // refused it (it keeps its text), so that nothing is derived from the refused value.
 bool WriteHolding(const TsFieldWriter& writer, int32_t& permit, int32_t control, const char* format,
                   double value) {
-  char text[64];
-  DerivedText(text, format, value);
+  const std::string text = DerivedValueText(format, value);
   permit = 0;
   ++WizardWriting;
-  const bool taken = writer.write(writer.context, control, text);
+  const bool taken = writer.write(writer.context, control, text.c_str());
   --WizardWriting;
   permit = 1;
   return taken;
 }
 
 void WriteFree(const TsFieldWriter& writer, int32_t control, const char* format, double value) {
-  char text[64];
-  DerivedText(text, format, value);
+  const std::string text = DerivedValueText(format, value);
   ++WizardWriting;
-  writer.write(writer.context, control, text);
+  writer.write(writer.context, control, text.c_str());
   --WizardWriting;
 }
 

@@ -401,7 +401,14 @@ int32_t SetDefaultDriverRecord(DriverRecord& r, const DriverDefaultSources& work
 // quantities the Thiele-Small relations divide by take nothing below the last digit the TS
 // wizard writes them with (Qe and Qt "%.4f", BL, the mass and Fs "%.3f"), Re and Vas a
 // thousandth of their unit, and the piston's diameter and area the 0.01 cm and cm^2 below
-// which a piston is none.
+// which a piston is none. So do the thermal model's positive terms (Rvc, Rmt, Rtot and Zmin a
+// thousandth of their unit, Ktmp, which it divides by, 0.0001), Xmax, which the motor's
+// terms divide by (0.01 mm), Rel, which the Zobel divides by and the impedance model takes as
+// its Ze (0.001 ohm), and the nominal power (0.001 W). The efficiency, the gap, the coil
+// height, the source resistance and the ribbon keep 0: each is a meaningful 0 or one nothing
+// divides by; so do Pin, whose small-signal drive of a microwatt is meaningful and which only
+// scales the drive, and Le, which only scales (a vanishing Le gives a Zobel capacitor its own
+// range names).
 #define KV_TEXT(member) offsetof(DriverParameterTexts, member)
 constexpr DriverTextRange kDriverTextRanges[kDriverTextRangeCount] = {
     {"DC Resistance", KV_TEXT(re), 0.0, 1000.0, "ohm", 0.001},
@@ -409,24 +416,24 @@ constexpr DriverTextRange kDriverTextRanges[kDriverTextRangeCount] = {
     {"Total Qt", KV_TEXT(qt), 0.0, 1000.0, "", 0.0001},
     {"VC Inductance", KV_TEXT(le), 0.0, 1000.0, "mH"},
     {"Force Factor", KV_TEXT(bl), 0.0, 1000.0, "T m", 0.001},
-    {"Eddy Resistance", KV_TEXT(eddy_r), 0.0, 100000.0, "ohm"},
-    {"Nominal Power", KV_TEXT(power), 0.0, 100000.0, "W"},
+    {"Eddy Resistance", KV_TEXT(eddy_r), 0.0, 100000.0, "ohm", 0.001},
+    {"Nominal Power", KV_TEXT(power), 0.0, 100000.0, "W", 0.001},
     {"Efficiency 1W/1m", KV_TEXT(efficiency), 0.0, 200.0, "dB"},
     {"Mechanical Qm", KV_TEXT(qm), 0.0, 1000.0, "", 0.0001},
     {"Compliance Volume", KV_TEXT(vas), 0.0, 100000.0, "litres", 0.001},
     {"Effective Diameter", KV_TEXT(diameter), 0.0, 1000.0, "cm", 0.01},
     {"Piston Area", KV_TEXT(area), 0.0, 800000.0, "cm^2", 0.01},
-    {"Max Linear Excursion", KV_TEXT(xmax), 0.0, 1000.0, "mm"},
+    {"Max Linear Excursion", KV_TEXT(xmax), 0.0, 1000.0, "mm", 0.01},
     {"Dynamic Mass", KV_TEXT(moving_mass), 0.0, 100000.0, "g", 0.001},
     {"Free Air Resonance", KV_TEXT(fs), 0.0, 20000.0, "Hz", 0.001},
     {"Acoustic Offset", KV_TEXT(offset), -1000.0, 1000.0, "mm"},
     {"Magnetic Gap", KV_TEXT(gap_height), 0.0, 1000.0, "mm"},
     {"Voice Coil Height", KV_TEXT(coil_height), 0.0, 1000.0, "mm"},
-    {"Thermal Resistance Rvc", KV_TEXT(rvc), 0.0, 1000.0, "deg C/W"},
-    {"Thermal Resistance Rmt", KV_TEXT(rmt), 0.0, 1000.0, "deg C/W"},
-    {"Thermal Resistance Rtot", KV_TEXT(rtot), 0.0, 1000.0, "deg C/W"},
-    {"Resistance Increase Ktmp", KV_TEXT(ktmp), 0.0, 1.0, "1/deg C"},
-    {"Minimum Impedance", KV_TEXT(zmin), 0.0, 1000.0, "ohm"},
+    {"Thermal Resistance Rvc", KV_TEXT(rvc), 0.0, 1000.0, "deg C/W", 0.001},
+    {"Thermal Resistance Rmt", KV_TEXT(rmt), 0.0, 1000.0, "deg C/W", 0.001},
+    {"Thermal Resistance Rtot", KV_TEXT(rtot), 0.0, 1000.0, "deg C/W", 0.001},
+    {"Resistance Increase Ktmp", KV_TEXT(ktmp), 0.0, 1.0, "1/deg C", 0.0001},
+    {"Minimum Impedance", KV_TEXT(zmin), 0.0, 1000.0, "ohm", 0.001},
     {"Input Power", KV_TEXT(pin), 0.0, 10000.0, "W"},
     {"Source Resistance", KV_TEXT(rgen), 0.0, 1000.0, "ohm"},
     {"Ribbon Width", KV_TEXT(ribbon_width), 0.0, 1000.0, "cm"},
@@ -448,13 +455,9 @@ std::string DriverTextFault(const DriverTextRange& range, std::string_view text,
     return {};
   }
   // A positive quantity takes 0 ("not given") or a value from its least one up.
-  const double low = range.least > 0.0 ? range.least : range.low;
   double number = 0.0;
-  std::string fault =
-      ValueTextFault(range.name, whole.c_str(), low, range.high, range.unit, &number);
-  if (!fault.empty() && range.least > 0.0 &&
-      ValueTextFault(range.name, whole.c_str(), 0.0, 0.0, range.unit, &number).empty())
-    fault.clear();
+  std::string fault = LeastValueTextFault(range.name, whole.c_str(), range.low, range.least,
+                                          range.high, range.unit, &number);
   if (fault.empty() && whole.size() >= kDriverParameterTextSize)
     fault = std::string(range.name) + " " + whole + " Too Long (At Most " +
             std::to_string(kDriverParameterTextSize - 1) + " Characters)";
@@ -489,34 +492,37 @@ double DriverTextNumber(const DriverParameterTexts& texts, size_t offset) {
 // the import level scale is any "Add dB" shift; the import delay is at most a second of
 // propagation (344 m). The model's "% of" texts leave room for every fit of a real voice coil;
 // Xr and Xi are slopes of w^X between a resistor (0) and an inductor (1), with room for a fit
-// on measured data.
+// on measured data. The tails' start and stop divide the frequency and every model value is one
+// the voice-coil models need above 0: each takes 0 (not given) or a value from its least up,
+// the tails 0.1 Hz (their "%.1f"), Kr, Xr, Ki and Xi 0.0001 (the defaults' last digit), the
+// others 0.001 of their unit.
 #define KV_AT(member, k) (offsetof(DriverRecord, member) + (k) * kDriverParameterTextSize)
 constexpr DriverTextRange kDriverRecordTextRanges[kDriverRecordTextRangeCount] = {
     {"SPL Low-Pass Tail Slope", KV_AT(transfer_function_texts, 0), -200.0, 200.0, "dB/oct"},
-    {"SPL Low-Pass Tail Start", KV_AT(transfer_function_texts, 1), 0.0, 100000.0, "Hz"},
+    {"SPL Low-Pass Tail Start", KV_AT(transfer_function_texts, 1), 0.0, 100000.0, "Hz", 0.1},
     {"SPL High-Pass Tail Slope", KV_AT(transfer_function_texts, 2), -200.0, 200.0, "dB/oct"},
-    {"SPL High-Pass Tail Stop", KV_AT(transfer_function_texts, 3), 0.0, 100000.0, "Hz"},
+    {"SPL High-Pass Tail Stop", KV_AT(transfer_function_texts, 3), 0.0, 100000.0, "Hz", 0.1},
     {"Zin Low-Pass Tail Slope", KV_AT(transfer_function_texts, 4), -200.0, 200.0, "dB/oct"},
-    {"Zin Low-Pass Tail Start", KV_AT(transfer_function_texts, 5), 0.0, 100000.0, "Hz"},
+    {"Zin Low-Pass Tail Start", KV_AT(transfer_function_texts, 5), 0.0, 100000.0, "Hz", 0.1},
     {"Zin High-Pass Tail Slope", KV_AT(transfer_function_texts, 6), -200.0, 200.0, "dB/oct"},
-    {"Zin High-Pass Tail Stop", KV_AT(transfer_function_texts, 7), 0.0, 100000.0, "Hz"},
+    {"Zin High-Pass Tail Stop", KV_AT(transfer_function_texts, 7), 0.0, 100000.0, "Hz", 0.1},
     {"Import Delay", KV_AT(import_adjust_texts, 0), -1000.0, 1000.0, "ms"},
     {"Import Level Scale", KV_AT(import_adjust_texts, 1), -200.0, 200.0, "dB"},
-    {"Le(1kHz)", KV_AT(impedance_model_texts, 0), 0.0, 1000.0, "mH"},
-    {"Ze(10kHz)", KV_AT(impedance_model_texts, 1), 0.0, 100000.0, "ohm"},
-    {"R1", KV_AT(impedance_model_texts, 2), 0.0, 100000.0, "% of Ze"},
-    {"L1", KV_AT(impedance_model_texts, 3), 0.0, 100000.0, "% of Le"},
-    {"R2", KV_AT(impedance_model_texts, 4), 0.0, 100000.0, "% of Ze"},
-    {"L2", KV_AT(impedance_model_texts, 5), 0.0, 100000.0, "% of Le"},
-    {"R3", KV_AT(impedance_model_texts, 6), 0.0, 100000.0, "% of Ze"},
-    {"L3", KV_AT(impedance_model_texts, 7), 0.0, 100000.0, "% of Le"},
-    {"R4", KV_AT(impedance_model_texts, 8), 0.0, 100000.0, "% of Ze"},
-    {"L4", KV_AT(impedance_model_texts, 9), 0.0, 100000.0, "% of Le"},
-    {"R5", KV_AT(impedance_model_texts, 10), 0.0, 100000.0, "% of Re"},
-    {"Kr", KV_AT(impedance_model_texts, 11), 0.0, 100000.0, "ohm"},
-    {"Xr", KV_AT(impedance_model_texts, 12), 0.0, 4.0, ""},
-    {"Ki", KV_AT(impedance_model_texts, 13), 0.0, 100000.0, "H"},
-    {"Xi", KV_AT(impedance_model_texts, 14), 0.0, 4.0, ""},
+    {"Le(1kHz)", KV_AT(impedance_model_texts, 0), 0.0, 1000.0, "mH", 0.001},
+    {"Ze(10kHz)", KV_AT(impedance_model_texts, 1), 0.0, 100000.0, "ohm", 0.001},
+    {"R1", KV_AT(impedance_model_texts, 2), 0.0, 100000.0, "% of Ze", 0.001},
+    {"L1", KV_AT(impedance_model_texts, 3), 0.0, 100000.0, "% of Le", 0.001},
+    {"R2", KV_AT(impedance_model_texts, 4), 0.0, 100000.0, "% of Ze", 0.001},
+    {"L2", KV_AT(impedance_model_texts, 5), 0.0, 100000.0, "% of Le", 0.001},
+    {"R3", KV_AT(impedance_model_texts, 6), 0.0, 100000.0, "% of Ze", 0.001},
+    {"L3", KV_AT(impedance_model_texts, 7), 0.0, 100000.0, "% of Le", 0.001},
+    {"R4", KV_AT(impedance_model_texts, 8), 0.0, 100000.0, "% of Ze", 0.001},
+    {"L4", KV_AT(impedance_model_texts, 9), 0.0, 100000.0, "% of Le", 0.001},
+    {"R5", KV_AT(impedance_model_texts, 10), 0.0, 100000.0, "% of Re", 0.001},
+    {"Kr", KV_AT(impedance_model_texts, 11), 0.0, 100000.0, "ohm", 0.0001},
+    {"Xr", KV_AT(impedance_model_texts, 12), 0.0, 4.0, "", 0.0001},
+    {"Ki", KV_AT(impedance_model_texts, 13), 0.0, 100000.0, "H", 0.0001},
+    {"Xi", KV_AT(impedance_model_texts, 14), 0.0, 4.0, "", 0.0001},
     // The corners divide the frequency: 0.1 Hz, the last digit they are shown with, or none.
     {"High-Pass Corner", KV_AT(amplitude_model_texts, 0), 0.0, 100000.0, "Hz", 0.1},
     {"Low-Pass Corner", KV_AT(amplitude_model_texts, 1), 0.0, 100000.0, "Hz", 0.1},

@@ -104,4 +104,19 @@ std::string ValueTextFault(const char* name, const char* text, double low, doubl
   return ValueRangeFault(name, shown, low, high, unit);
 }
 
+std::string DerivedValueText(const char* format, double value) {
+  char text[64];
+  std::snprintf(text, sizeof text, format, value);
+  if (value != 0.0 && std::strtod(text, nullptr) == 0.0) std::snprintf(text, sizeof text, "%g", value);
+  return text;
+}
+
+std::string LeastValueTextFault(const char* name, const char* text, double low, double least,
+                                double high, const char* unit, double* value) {
+  if (!(least > 0.0)) return ValueTextFault(name, text, low, high, unit, value);
+  std::string fault = ValueTextFault(name, text, least, high, unit, value);
+  if (!fault.empty() && ValueTextFault(name, text, 0.0, 0.0, unit, value).empty()) fault.clear();
+  return fault;
+}
+
 }  // namespace kv

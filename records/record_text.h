@@ -41,6 +41,15 @@ std::string OutOfRange(std::string_view what, int32_t value, int32_t low, int32_
 // the range after a blank: "Add dB 700 Out Of Range (-200-200 dB)".
 std::string ValueTextFault(const char* name, const char* text, double low, double high,
                            const char* unit = "", double* value = nullptr);
+// ValueTextFault of a quantity that must be positive: with `least` above 0 the text is 0 (not
+// given) or a number from `least` to `high`, and a refusal names that range ("Free Air
+// Resonance 1e-320 Out Of Range (0.001-20000 Hz)"); with `least` 0 the range is low-high.
+// The text of a derived value: `format` (one number, snprintf), or "%g" where that would write
+// a value other than 0 as 0 (not given), so that a range refuses it by its value instead of
+// taking nothing.
+std::string DerivedValueText(const char* format, double value);
+std::string LeastValueTextFault(const char* name, const char* text, double low, double least,
+                                double high, const char* unit = "", double* value = nullptr);
 
 // The refusal of a text longer than the `most` characters its field keeps, which would be read
 // cut: "<name> <text> Too Long (At Most <most> Characters)"; "" for a text that fits.

@@ -49,9 +49,14 @@ const DriverTextRange& DriverRange(size_t offset) {
   return *FindDriverTextRange(offset);
 }
 
+// Every design needs its figures above 0 (a level it divides by, a frequency, a Q): a figure of
+// its own takes 0 (not given, as the texts start) or a value from the last digit the texts
+// start with ("0.00"); a drive unit's the least its record takes.
+constexpr double kLeastTyped = 0.01;
+
 CalculatorFigure DriverFigure(const char* name, char* text, size_t offset) {
   const DriverTextRange& r = DriverRange(offset);
-  return {name, text, r.low, r.high, r.unit};
+  return {name, text, r.low, r.high, r.unit, r.least};
 }
 
 }  // namespace
@@ -65,20 +70,20 @@ const CalculatorFigure& CalculatorFigureOf(CalcFigure figure) {
       DriverFigure("Re", t.re, offsetof(P, re)),
       DriverFigure("Rload", t.re, offsetof(P, re)),
       // An attenuation or a level step is any level shift the program takes.
-      {"Att", t.att, 0.0, kTargetLevelLimitDb, "dB"},
+      {"Att", t.att, 0.0, kTargetLevelLimitDb, "dB", kLeastTyped},
       DriverFigure("Le", t.le, offsetof(P, le)),
       DriverFigure("Rel", t.rel, offsetof(P, eddy_r)),
       DriverFigure("Fs", t.fs, offsetof(P, fs)),
       DriverFigure("Qm", t.qm, offsetof(P, qm)),
       DriverFigure("Qe", t.qe, offsetof(P, qe)),
-      {"Ao", t.ao, 0.0, kTargetLevelLimitDb, "dB"},
+      {"Ao", t.ao, 0.0, kTargetLevelLimitDb, "dB", kLeastTyped},
       // The tank's and the lattice's frequencies lie on the frequency grid.
-      {"Fl", t.fl, 0.0, kTargetSpanHighestHz, "Hz"},
-      {"Fh", t.fh, 0.0, kTargetSpanHighestHz, "Hz"},
-      {"Al,h", t.alh, 0.0, kTargetLevelLimitDb, "dB"},
-      {"Fo", t.fo, 0.0, kTargetSpanHighestHz, "Hz"},
+      {"Fl", t.fl, 0.0, kTargetSpanHighestHz, "Hz", kLeastTyped},
+      {"Fh", t.fh, 0.0, kTargetSpanHighestHz, "Hz", kLeastTyped},
+      {"Al,h", t.alh, 0.0, kTargetLevelLimitDb, "dB", kLeastTyped},
+      {"Fo", t.fo, 0.0, kTargetSpanHighestHz, "Hz", kLeastTyped},
       // A second-order section's Q, as the filter inputs range Qo.
-      {"Q", t.q, 0.0, project_numbers::kFilterQo.high, ""},
+      {"Q", t.q, 0.0, project_numbers::kFilterQo.high, "", kLeastTyped},
   };
   static_assert(std::size(figures) == size_t(CalcFigure::kQ) + 1);
   return figures[size_t(figure)];
@@ -86,7 +91,7 @@ const CalculatorFigure& CalculatorFigureOf(CalcFigure figure) {
 
 std::string CalculatorFigureFault(CalcFigure figure, const std::string& text, double* value) {
   const CalculatorFigure& f = CalculatorFigureOf(figure);
-  return ValueTextFault(f.name, text.c_str(), f.low, f.high, f.unit, value);
+  return LeastValueTextFault(f.name, text.c_str(), f.low, f.least, f.high, f.unit, value);
 }
 
 std::string CalculatorTextFault(CalcFigure figure, double* value) {

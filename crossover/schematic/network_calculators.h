@@ -49,6 +49,7 @@ struct CalculatorFigure {
   char* text;  // its text in CalculatorInputTexts
   double low, high;
   const char* unit;
+  double least = 0.0;  // above 0: the smallest value taken other than 0, as the record ranges it
 };
 const CalculatorFigure& CalculatorFigureOf(CalcFigure figure);
 // The one check of a figure's text (an edit's, or its stored input text): "" and the value

@@ -67,7 +67,7 @@ class EditorValueChecks : public testing::StartedProgram {
     ASSERT_TRUE(plat::ReplaceText(page_, t.control, t.text));
     EXPECT_EQ(plat::GetDlgItemText(page_, t.control), t.text);
     EXPECT_TRUE(Shown().empty());
-    const int32_t other = t.control == kDeXmax ? kDeRe : kDeXmax;  // no wizard step
+    const int32_t other = t.control == kDeXmax ? kDeOffset : kDeXmax;  // no wizard step
     ASSERT_TRUE(plat::ReplaceText(page_, other, plat::GetDlgItemText(page_, other)));
     EXPECT_EQ(Shown(), std::vector<std::string>{t.refusal});
     EXPECT_EQ(plat::GetDlgItemText(page_, t.control), kept);
@@ -183,6 +183,10 @@ TEST_F(EditorValueChecks, AVanishingNumberInAPositiveQuantityIsRefused) {
       {kDeArea, "1e-320", "Piston Area 1e-320 Out Of Range (0.01-800000 cm^2)"},
       {kDeMass, "1e-320", "Dynamic Mass 1e-320 Out Of Range (0.001-100000 g)"},
       {kDeFs, "1e-320", "Free Air Resonance 1e-320 Out Of Range (0.001-20000 Hz)"},
+      {kDeEddy, "1e-320", "Eddy Resistance 1e-320 Out Of Range (0.001-100000 ohm)"},
+      {kDePower, "0.0009", "Nominal Power 0.0009 Out Of Range (0.001-100000 W)"},
+      {kDeXmax, "1e-320", "Max Linear Excursion 1e-320 Out Of Range (0.01-1000 mm)"},
+      {kDeXmax, "0.009", "Max Linear Excursion 0.009 Out Of Range (0.01-1000 mm)"},
   };
   for (const int32_t wizard : {1, 0}) {
     if (TsWizardEnabled != wizard) {

@@ -67,7 +67,7 @@ TEST(LmsThieleSmall, AModelTextOutsideItsRangeIsRefused) {
   auto record = DefaultDriver();
   ThieleSmallTexts texts = ThieleSmallTextsOf(*record);
   EXPECT_EQ(ReadLmsThieleSmall(Span(file), texts), 2);
-  EXPECT_EQ(texts.refusal, "Xr 7.5 Out Of Range (0-4)");
+  EXPECT_EQ(texts.refusal, "Xr 7.5 Out Of Range (0.0001-4)");
   EXPECT_EQ(T(texts.impedance_model_texts[kModelXr]), T(record->impedance_model_texts[kModelXr]));
   EXPECT_EQ(T(texts.impedance_model_texts[kModelXi]), "0.66");
   EXPECT_EQ(T(texts.parameters.re), "6.23");

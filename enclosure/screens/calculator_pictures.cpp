@@ -116,6 +116,19 @@ bool StoreEditOrRefuse(plat::Hwnd dialog, int32_t id, int32_t offset) {
   return false;
 }
 
+bool WriteDerivedOrRefuse(plat::Hwnd dialog, int32_t offset, const char* format, double value) {
+  const std::string text = DerivedValueText(format, value);
+  const DriverTextRange* range = DriverFieldRange(offset);
+  const std::string fault = range != nullptr ? DriverTextFault(*range, text)
+                                             : TextLengthFault("Text", text, kUnrangedTextChars);
+  if (!fault.empty()) {
+    ShowEditRefusal(dialog, fault);
+    return false;
+  }
+  CopyFieldText(RecordText(offset), kDriverTextBytes, text);
+  return true;
+}
+
 void ShowText(plat::Hwnd dialog, int32_t id, int32_t offset) {
   const std::string text(FieldText(RecordText(offset), kDriverTextBytes));
   KeptEditText(dialog, id) = text;

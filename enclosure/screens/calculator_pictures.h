@@ -49,6 +49,12 @@ std::string& KeptEditText(plat::Hwnd dialog, int32_t id);
 // refusal is shown in a message box and the kept text, the last one accepted as a whole, is
 // put back into the record and the edit. False on a refusal.
 bool StoreEditOrRefuse(plat::Hwnd dialog, int32_t id, int32_t offset);
+// Writes a value the calculator derives into the record text at `offset`, as
+// DerivedValueText(format, value), when the text's range takes it (a text without a range
+// takes any); else the refusal is shown in a message box and the record keeps its text. False
+// on a refusal: a value too small to be one ("Shape 1 Height 1e-08 Out Of Range (0.001-10000
+// cm)") is said, never written as 0 (not given).
+bool WriteDerivedOrRefuse(plat::Hwnd dialog, int32_t offset, const char* format, double value);
 // Shows the record text at `offset` in an edit and keeps it.
 void ShowText(plat::Hwnd dialog, int32_t id, int32_t offset);
 

@@ -55,9 +55,9 @@ plat::Hwnd SketchPanel = nullptr;
 double V(int32_t offset) {
   return RecordValue(offset);
 }
-// Writes a proposal "%.2f" into its text.
-void Propose(int32_t offset, double value) {
-  FormatFieldText(RecordText(offset), kDriverTextBytes, "%.2f", value);
+// Writes a proposal "%.2f" into its text; false, after saying so, where its range refuses it.
+bool Propose(plat::Hwnd dialog, int32_t offset, double value) {
+  return WriteDerivedOrRefuse(dialog, offset, "%.2f", value);
 }
 void ShowAll(plat::Hwnd dialog) {
   for (const auto& [id, offset] : kFields) ShowText(dialog, id, offset);
@@ -102,24 +102,25 @@ void Calculate(plat::Hwnd dialog) {
   const double v1 = V(kFieldRearVb);
   // 1: rectangular box; a typed height is kept.
   if (V(kS1H) == 0.0 && CalculatorInputsPositive({V(kS1W), v1})) {
-    Propose(kS1H, Height(v1, V(kS1W)));
+    if (!Propose(dialog, kS1H, Height(v1, V(kS1W)))) return;
     ShowText(dialog, kShape1H, kS1H);
   }
   if (CalculatorInputsPositive({V(kS1W), V(kS1H), v1}))
     Result(dialog, kShape1Result, "d = ", CutValue(1000.0 * v1 / (V(kS1H) * V(kS1W))));
   // 2: two chambers of common height and depth.
   if (CalculatorInputsPositive({V(kS2W1), v1})) {
-    Propose(kS2H, Height(v1, V(kS2W1)));
+    if (!Propose(dialog, kS2H, Height(v1, V(kS2W1)))) return;
     ShowText(dialog, kShape2H, kS2H);
   }
   if (CalculatorInputsPositive({V(kS2D), V(kS2H), V(kVb2)}))
     Result(dialog, kShape2Result, "w2= ", Two(1000.0 * V(kVb2) / (V(kS2H) * V(kS2D))));
   // 3: slanted face.
   if (CalculatorInputsPositive({V(kS3W), v1})) {
-    Propose(kS3H, Height(v1, V(kS3W)));
-    Propose(kS3D1, 0.3 * V(kS3W));
-    if (CalculatorInputsPositive({V(kS3W), V(kS3H), V(kS3D1), v1}))
-      Propose(kS3D2, 2000.0 * v1 / (V(kS3H) * V(kS3W)) - V(kS3D1));
+    if (!Propose(dialog, kS3H, Height(v1, V(kS3W))) || !Propose(dialog, kS3D1, 0.3 * V(kS3W)))
+      return;
+    if (CalculatorInputsPositive({V(kS3W), V(kS3H), V(kS3D1), v1}) &&
+        !Propose(dialog, kS3D2, 2000.0 * v1 / (V(kS3H) * V(kS3W)) - V(kS3D1)))
+      return;
     for (const auto& [id, offset] :
          {std::pair{kShape3H, kS3H}, {kShape3D1, kS3D1}, {kShape3D2, kS3D2}})
       ShowText(dialog, id, offset);
@@ -151,12 +152,13 @@ void Example(plat::Hwnd dialog) {
                                      {kS5D, "45.0"}})
     SetDriverText(*CurrentDriverRecord, offset, text);
   const double v1 = 170.0;
-  Propose(kS2H, Height(v1, V(kS2W1)));
-  Propose(kS2D, 1000.0 * v1 / (V(kS2H) * V(kS2W1)));
-  Propose(kS1H, Height(v1, V(kS1W)));
-  Propose(kS3H, Height(v1, V(kS3W)));
-  Propose(kS3D1, 0.3 * V(kS3W));
-  Propose(kS3D2, 2000.0 * v1 / (V(kS3H) * V(kS3W)) - V(kS3D1));
+  // The example's figures are all well inside their ranges.
+  Propose(dialog, kS2H, Height(v1, V(kS2W1)));
+  Propose(dialog, kS2D, 1000.0 * v1 / (V(kS2H) * V(kS2W1)));
+  Propose(dialog, kS1H, Height(v1, V(kS1W)));
+  Propose(dialog, kS3H, Height(v1, V(kS3W)));
+  Propose(dialog, kS3D1, 0.3 * V(kS3W));
+  Propose(dialog, kS3D2, 2000.0 * v1 / (V(kS3H) * V(kS3W)) - V(kS3D1));
   ShowAll(dialog);
   SetDriverInt(*CurrentDriverRecord, kFlareType, kFlareExponential);
   SetDriverText(*CurrentDriverRecord, kFlareText, "1.0");

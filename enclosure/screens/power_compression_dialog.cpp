@@ -81,7 +81,7 @@ void Calculate(plat::Hwnd dialog) {
   const double rvc = RecordValue(kFieldRvc);
   const double rmt = RecordValue(kFieldRmt);
   if (rvc > 0.0 && rmt > 0.0) {
-    plat::SetDlgItemText(dialog, kThermalRtot, FormatValue("%.2f", rvc + rmt));
+    plat::SetDlgItemText(dialog, kThermalRtot, DerivedValueText("%.2f", rvc + rmt));
   }
   if (!StoreEditOrRefuse(dialog, kThermalRtot, kFieldRtot) ||
       !StoreEditOrRefuse(dialog, kThermalPin, kFieldPin) ||

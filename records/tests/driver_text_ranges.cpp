@@ -12,6 +12,7 @@
 
 #include "records/driver_record.h"
 #include "records/driver_record_texts.h"
+#include "records/enclosure_box_texts.h"
 #include "records/record_text.h"
 
 namespace kv {
@@ -61,8 +62,10 @@ TEST(DriverTextRanges, TheEndsOfARangeAndABlankTextAreAccepted) {
 }
 
 // The quantities the Thiele-Small relations divide by (Re, Qe, Qt, BL, Qm, Vas, the piston's
-// diameter and area, the mass, Fs) and the amplitude model's corners, which divide the
-// frequency: each takes 0 (not given) or a value from a least one above 0 up, on every text
+// diameter and area, the mass, Fs), the amplitude model's corners, which divide the
+// frequency, and every other quantity divided by or needed above 0 (the thermal model's, the
+// motor's, the tails', the impedance model's and the box's): each takes 0 (not given) or a value
+// from a least one above 0 up, on every text
 // check that reads it; a vanishing number (1e-320, below a double's full precision, named as
 // typed), one just below the least and a negative one are refused naming that least.
 TEST(DriverTextRanges, APositiveQuantityTakesZeroOrAValueFromItsLeastUp) {
@@ -84,11 +87,76 @@ TEST(DriverTextRanges, APositiveQuantityTakesZeroOrAValueFromItsLeastUp) {
       {"Free Air Resonance", "0.001", "0.0009", "(0.001-20000 Hz)"},
       {"High-Pass Corner", "0.1", "0.09", "(0.1-100000 Hz)"},
       {"Low-Pass Corner", "0.1", "0.09", "(0.1-100000 Hz)"},
+      // The thermal model's, the motor's and the Zobel's positive terms, the nominal power, the
+      // tails' start and stop, the impedance model's values and the box's.
+      {"Eddy Resistance", "0.001", "0.0009", "(0.001-100000 ohm)"},
+      {"Nominal Power", "0.001", "0.0009", "(0.001-100000 W)"},
+      {"Max Linear Excursion", "0.01", "0.009", "(0.01-1000 mm)"},
+      {"Thermal Resistance Rvc", "0.001", "0.0009", "(0.001-1000 deg C/W)"},
+      {"Thermal Resistance Rmt", "0.001", "0.0009", "(0.001-1000 deg C/W)"},
+      {"Thermal Resistance Rtot", "0.001", "0.0009", "(0.001-1000 deg C/W)"},
+      {"Resistance Increase Ktmp", "0.0001", "0.00009", "(0.0001-1 1/deg C)"},
+      {"Minimum Impedance", "0.001", "0.0009", "(0.001-1000 ohm)"},
+      {"SPL Low-Pass Tail Start", "0.1", "0.09", "(0.1-100000 Hz)"},
+      {"SPL High-Pass Tail Stop", "0.1", "0.09", "(0.1-100000 Hz)"},
+      {"Zin Low-Pass Tail Start", "0.1", "0.09", "(0.1-100000 Hz)"},
+      {"Zin High-Pass Tail Stop", "0.1", "0.09", "(0.1-100000 Hz)"},
+      {"Le(1kHz)", "0.001", "0.0009", "(0.001-1000 mH)"},
+      {"Ze(10kHz)", "0.001", "0.0009", "(0.001-100000 ohm)"},
+      {"R1", "0.001", "0.0009", "(0.001-100000 % of Ze)"},
+      {"L1", "0.001", "0.0009", "(0.001-100000 % of Le)"},
+      {"R2", "0.001", "0.0009", "(0.001-100000 % of Ze)"},
+      {"L2", "0.001", "0.0009", "(0.001-100000 % of Le)"},
+      {"R3", "0.001", "0.0009", "(0.001-100000 % of Ze)"},
+      {"L3", "0.001", "0.0009", "(0.001-100000 % of Le)"},
+      {"R4", "0.001", "0.0009", "(0.001-100000 % of Ze)"},
+      {"L4", "0.001", "0.0009", "(0.001-100000 % of Le)"},
+      {"R5", "0.001", "0.0009", "(0.001-100000 % of Re)"},
+      {"Kr", "0.0001", "0.00009", "(0.0001-100000 ohm)"},
+      {"Xr", "0.0001", "0.00009", "(0.0001-4)"},
+      {"Ki", "0.0001", "0.00009", "(0.0001-100000 H)"},
+      {"Xi", "0.0001", "0.00009", "(0.0001-4)"},
+      {"Rear Box Vb", "0.001", "0.0009", "(0.001-100000 litres)"},
+      {"Front Box Vb", "0.001", "0.0009", "(0.001-100000 litres)"},
+      {"Rear Box Qb", "0.001", "0.0009", "(0.001-100000)"},
+      {"Front Box Qb", "0.001", "0.0009", "(0.001-100000)"},
+      {"Rear Box Fb", "0.001", "0.0009", "(0.001-20000 Hz)"},
+      {"Front Box Fb", "0.001", "0.0009", "(0.001-20000 Hz)"},
+      {"Radiator Fp", "0.001", "0.0009", "(0.001-20000 Hz)"},
+      {"PR/Port Qp", "0.001", "0.0009", "(0.001-100000)"},
+      {"Radiator Vap", "0.001", "0.0009", "(0.001-100000 litres)"},
+      {"PR Diameter", "0.001", "0.0009", "(0.001-1000 cm)"},
+      {"TL/H Length", "0.001", "0.0009", "(0.001-100 m)"},
+      {"TL Taper", "0.001", "0.0009", "(0.001-1000)"},
+      {"Horn St/Sd", "0.001", "0.0009", "(0.001-1000)"},
+      {"Dipole W", "0.001", "0.0009", "(0.001-100 m)"},
+      {"Dipole L", "0.001", "0.0009", "(0.001-100 m)"},
+      {"Port Diameter", "0.001", "0.0009", "(0.001-10000 mm)"},
+      {"Double Port Diameter", "0.001", "0.0009", "(0.001-10000 mm)"},
+      {"Quad Port Diameter", "0.001", "0.0009", "(0.001-10000 mm)"},
+      {"Square Port X", "0.001", "0.0009", "(0.001-10000 mm)"},
+      {"Square Port Y", "0.001", "0.0009", "(0.001-10000 mm)"},
+      {"Shape 1 Width", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Shape 1 Height", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Shape 2 Width", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Shape 2 Height", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Shape 2 Depth", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Shape 3 Width", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Shape 3 Height", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Shape 3 Depth 1", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Shape 3 Depth 2", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Shape 4 Height", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Shape 5 Diameter", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Front Width", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Front Height", "0.001", "0.0009", "(0.001-10000 cm)"},
+      {"Hyperb.3dB", "0.001", "0.0009", "(0.001-20000 Hz)"},
   };
   auto find = [](const std::string& name) -> const DriverTextRange* {
     for (const DriverTextRange& r : kDriverTextRanges)
       if (name == r.name) return &r;
     for (const DriverTextRange& r : kDriverRecordTextRanges)
+      if (name == r.name) return &r;
+    for (const DriverTextRange& r : kEnclosureTextRanges)
       if (name == r.name) return &r;
     return nullptr;
   };
@@ -157,7 +225,7 @@ TEST(DriverTextRanges, ASetOfTextsIsRefusedAtItsFirstFaultAndAFieldWithoutAnEndI
   EXPECT_EQ(CheckDriverParameterTexts(p), "");
   CopyFieldText(p.xmax, "-3");
   CopyFieldText(p.fs, "1e9");
-  EXPECT_EQ(CheckDriverParameterTexts(p), "Max Linear Excursion -3 Out Of Range (0-1000 mm)");
+  EXPECT_EQ(CheckDriverParameterTexts(p), "Max Linear Excursion -3 Out Of Range (0.01-1000 mm)");
   CopyFieldText(p.xmax, "3");
   EXPECT_EQ(CheckDriverParameterTexts(p), "Free Air Resonance 1e+09 Out Of Range (0.001-20000 Hz)");
   // Eleven characters and no NUL: a reader of the whole field would run into the next one.

@@ -357,10 +357,10 @@ TEST_F(SpecialPaths, LatticeFiguresOutOfRangeBuildNothing) {
     const char* message;
   };
   const Case cases[] = {
-      {"8.00", "1000x", "0.708", BuildPassiveLattice1, "Fo 1000x Out Of Range (0-98686.91 Hz)"},
-      {"1e4", "1000.0", "0.708", BuildPassiveLattice1, "Rload 10000 Out Of Range (0-1000 ohm)"},
-      {"8.00", "1000.0", "nan", BuildPassiveLattice2, "Q nan Out Of Range (0-100)"},
-      {"8.00", "1e300", "0.708", BuildPassiveLattice2, "Fo 1e+300 Out Of Range (0-98686.91 Hz)"},
+      {"8.00", "1000x", "0.708", BuildPassiveLattice1, "Fo 1000x Out Of Range (0.01-98686.91 Hz)"},
+      {"1e4", "1000.0", "0.708", BuildPassiveLattice1, "Rload 10000 Out Of Range (0.001-1000 ohm)"},
+      {"8.00", "1000.0", "nan", BuildPassiveLattice2, "Q nan Out Of Range (0.01-100)"},
+      {"8.00", "1e300", "0.708", BuildPassiveLattice2, "Fo 1e+300 Out Of Range (0.01-98686.91 Hz)"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.message);

@@ -252,7 +252,7 @@ TEST_F(CalculatorDialogs, RefusedInputsKeepTheOldResults) {
     EXPECT_EQ(plat::GetDlgItemText(d, kLPadRp), "L-Pad Rp = 19.3921 ohm");
     plat::PressButton(d, plat::kIdCancel);
   });
-  EXPECT_EQ(Messages(), (std::vector<std::string>{"Att -3 Out Of Range (0-200 dB)", "Data Error"}));
+  EXPECT_EQ(Messages(), (std::vector<std::string>{"Att -3 Out Of Range (0.01-200 dB)", "Data Error"}));
   EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
   EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
   plat::ClearMessageBoxRecord();
@@ -267,7 +267,8 @@ TEST_F(CalculatorDialogs, RefusedInputsKeepTheOldResults) {
 }
 
 // Every figure's edit, as a user types into it key by key: each text that is not one number in
-// the figure's range is named when the edit is left (the Example's text back in it) and again
+// the figure's range (0, or from the least a positive figure takes, the drive unit's as its
+// record ranges it: a vanishing 1e-320 is none) is named when the edit is left (the Example's text back in it) and again
 // on "Calculate" (the Example's results standing); the input texts keep the Example's.
 TEST_F(CalculatorDialogs, EachFigureRefusesBadTextsWhenLeftAndOnCalculate) {
   struct Figure {
@@ -275,6 +276,7 @@ TEST_F(CalculatorDialogs, EachFigureRefusesBadTextsWhenLeftAndOnCalculate) {
     const char* name;
     const char* range;
     const char* above;
+    const char* below;  // just below the least a positive figure takes (Le: below 0)
   };
   struct Calculator {
     int32_t command, example, result;
@@ -284,37 +286,38 @@ TEST_F(CalculatorDialogs, EachFigureRefusesBadTextsWhenLeftAndOnCalculate) {
       {cmd::kResistiveLPad,
        kLPadExample,
        kLPadRp,
-       {{kLPadRe, "Re", "(0-1000 ohm)", "1000.01"}, {kLPadAtt, "Att", "(0-200 dB)", "200.5"}}},
+       {{kLPadRe, "Re", "(0.001-1000 ohm)", "1000.01", "0.0009"},
+        {kLPadAtt, "Att", "(0.01-200 dB)", "200.5", "0.009"}}},
       {cmd::kZobelNetwork,
        kZobelExample,
        kZobelCz,
-       {{kZobelRe, "Re", "(0-1000 ohm)", "1001"},
-        {kZobelLe, "Le", "(0-1000 mH)", "1000.1"},
-        {kZobelRel, "Rel", "(0-100000 ohm)", "100001"}}},
+       {{kZobelRe, "Re", "(0.001-1000 ohm)", "1001", "0.0009"},
+        {kZobelLe, "Le", "(0-1000 mH)", "1000.1", "-0.0009"},
+        {kZobelRel, "Rel", "(0.001-100000 ohm)", "100001", "0.0009"}}},
       {cmd::kParallelNotch,
        kNotchExample,
        kNotchCs,
-       {{kNotchFs, "Fs", "(0-20000 Hz)", "20000.1"},
-        {kNotchQm, "Qm", "(0-1000)", "1000.1"},
-        {kNotchQe, "Qe", "(0-1000)", "1001"},
-        {kNotchRe, "Re", "(0-1000 ohm)", "1e4"}}},
+       {{kNotchFs, "Fs", "(0.001-20000 Hz)", "20000.1", "0.0009"},
+        {kNotchQm, "Qm", "(0.0001-1000)", "1000.1", "0.00009"},
+        {kNotchQe, "Qe", "(0.0001-1000)", "1001", "0.00009"},
+        {kNotchRe, "Re", "(0.001-1000 ohm)", "1e4", "0.0009"}}},
       {cmd::kBumpCompensation,
        kBumpExample,
        kBumpLp,
-       {{kBumpRe, "Re", "(0-1000 ohm)", "1000.5"},
-        {kBumpAo, "Ao", "(0-200 dB)", "201"},
-        {kBumpFl, "Fl", "(0-98686.91 Hz)", "98686.92"},
-        {kBumpFh, "Fh", "(0-98686.91 Hz)", "98687"},
-        {kBumpAlh, "Al,h", "(0-200 dB)", "200.01"}}},
+       {{kBumpRe, "Re", "(0.001-1000 ohm)", "1000.5", "0.0009"},
+        {kBumpAo, "Ao", "(0.01-200 dB)", "201", "0.009"},
+        {kBumpFl, "Fl", "(0.01-98686.91 Hz)", "98686.92", "0.009"},
+        {kBumpFh, "Fh", "(0.01-98686.91 Hz)", "98687", "0.009"},
+        {kBumpAlh, "Al,h", "(0.01-200 dB)", "200.01", "0.009"}}},
       {cmd::kLatticeNetwork,
        kLatticeExample,
        6020,
-       {{kLatticeRload, "Rload", "(0-1000 ohm)", "1000.01"},
-        {kLatticeFo, "Fo", "(0-98686.91 Hz)", "98686.92"},
-        {kLatticeQ, "Q", "(0-100)", "100.01"}}},
+       {{kLatticeRload, "Rload", "(0.001-1000 ohm)", "1000.01", "0.0009"},
+        {kLatticeFo, "Fo", "(0.01-98686.91 Hz)", "98686.92", "0.009"},
+        {kLatticeQ, "Q", "(0.01-100)", "100.01", "0.009"}}},
   };
   const auto shown = [](const std::string& t) {
-    return t == "1e300" ? "1e+300" : t == "1e4" ? "10000" : t;
+    return t == "1e300" ? "1e+300" : t == "1e4" ? "10000" : t == "0.00009" ? "9e-05" : t;
   };
   const auto last = [](const std::vector<std::string>& said) {
     return said.empty() ? std::string("(none)") : said.back();
@@ -332,7 +335,9 @@ TEST_F(CalculatorDialogs, EachFigureRefusesBadTextsWhenLeftAndOnCalculate) {
                                  sizeof CalculatorInputTexts);
       for (const Figure& f : c.figures) {
         const std::string example = plat::GetDlgItemText(d, f.id);
-        for (const std::string t : {"nan", "inf", "1e300", "", "abc", "5x", "7 7", "-1", f.above}) {
+        for (const std::string t :
+             {"nan", "inf", "1e300", "", "abc", "5x", "7 7", "-1", f.above, f.below,
+              *f.below == '-' ? "-1e-320" : "1e-320"}) {
           expected.push_back(std::string(f.name) + " " + shown(t) + " Out Of Range " + f.range);
           examples.push_back(example);
           plat::ClearMessageBoxRecord();
@@ -390,7 +395,7 @@ TEST_F(CalculatorDialogs, LatticeDoneRefusesAndTheRangeTopIsDesigned) {
   EXPECT_TRUE(open_after_refusal);
   EXPECT_EQ(values, (std::vector<std::string>{"159.1549", "0.1592", "15.9155", "1.5915", "0.0016",
                                               "15915.4943"}));
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Fo 5x Out Of Range (0-98686.91 Hz)"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Fo 5x Out Of Range (0.01-98686.91 Hz)"});
   EXPECT_STREQ(CalculatorInputTexts.re, "1000");
   EXPECT_STREQ(CalculatorInputTexts.fo, "500");
   EXPECT_STREQ(CalculatorInputTexts.q, "100");
@@ -590,8 +595,8 @@ TEST_F(CalculatorButtons, StoredFiguresAreCheckedBeforeTheDesign) {
   CalculatorInputTextsRecord& t = CalculatorInputTexts;
   const Case cases[] = {
       {kCadSeriesRCV, kValueZobel, t.le, "1.5x", "Le 1.5x Out Of Range (0-1000 mH)"},
-      {kCadSeriesLRCH, kValueNotch, t.qe, "nan", "Qe nan Out Of Range (0-1000)"},
-      {kCadParallelRLCH, kValueBump, t.fh, "1e300", "Fh 1e+300 Out Of Range (0-98686.91 Hz)"},
+      {kCadSeriesLRCH, kValueNotch, t.qe, "nan", "Qe nan Out Of Range (0.0001-1000)"},
+      {kCadParallelRLCH, kValueBump, t.fh, "1e300", "Fh 1e+300 Out Of Range (0.01-98686.91 Hz)"},
   };
   const std::pair<char*, const char*> examples[] = {
       {t.re, "8.00"}, {t.le, "1.50"}, {t.rel, "65.00"}, {t.fs, "49.00"},  {t.qm, "4.50"},

@@ -404,7 +404,7 @@ TEST_F(TransferFunctionTabPage, EachTailTakesOnlyAWholeNumberInItsRange) {
     plat::PumpMessages();
   };
   for (const Tail& t : tails) {
-    const std::string range = t.slope ? "(-200-200 dB/oct)" : "(0-100000 Hz)";
+    const std::string range = t.slope ? "(-200-200 dB/oct)" : "(0.1-100000 Hz)";
     std::vector<std::pair<std::string, std::string>> refused;  // typed, message
     for (const char* typed : {"nan", "inf", "abc", "5x", "7 7", "12.0.0"})
       refused.emplace_back(typed, std::string(t.name) + " " + typed + " Out Of Range " + range);
@@ -462,7 +462,7 @@ TEST_F(TransferFunctionTabPage, ATailTheRecordHoldsOutOfRangeRefusesItsTransform
   DriverRecord& r = *CurrentDriverRecord;
   for (const auto& [button, message] :
        {std::pair{kTfSplHbtAmplitude, "SPL Low-Pass Tail Slope nan Out Of Range (-200-200 dB/oct)"},
-        std::pair{kTfZinHbtModulus, "Zin High-Pass Tail Stop 1e+300 Out Of Range (0-100000 Hz)"}}) {
+        std::pair{kTfZinHbtModulus, "Zin High-Pass Tail Stop 1e+300 Out Of Range (0.1-100000 Hz)"}}) {
     SCOPED_TRACE(message);
     std::vector<unsigned char> record(sizeof(DriverRecord));
     std::memcpy(record.data(), &r, record.size());
@@ -519,7 +519,7 @@ TEST_F(TransferFunctionTabPage, OptionsClearAndTheWindowACurveCommandMakes) {
   Press(kTfSplHbtAmplitude);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
-            "SPL Low-Pass Tail Start abc Out Of Range (0-100000 Hz)");
+            "SPL Low-Pass Tail Start abc Out Of Range (0.1-100000 Hz)");
   EXPECT_EQ(r.spl_complex_valid, 0);
   Type(kTfSplLowPassStart, start.c_str());
   plat::ClearMessageBoxRecord();

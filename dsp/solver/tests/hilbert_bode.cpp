@@ -235,7 +235,7 @@ TEST_F(HilbertBodeOperations, TailCornersAreKeptInsideTheRange) {
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
               "SPL Low-Pass Tail Start " + std::string(std::string(refused) == "1e300" ? "1e+300" : refused) +
-                  " Out Of Range (0-100000 Hz)");
+                  " Out Of Range (0.1-100000 Hz)");
     plat::ClearMessageBoxRecord();
   }
 }

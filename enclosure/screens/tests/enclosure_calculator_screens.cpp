@@ -145,7 +145,7 @@ TEST_F(EnclosureCalculatorScreens, VentTextsRefusedWhenLeftAndBeforeCalculating)
       const std::string shown = std::string(typed) == "1e300" ? "1e+300" : typed;
       ASSERT_NO_FATAL_FAILURE(leave(kVentSingleD, typed, kVentDoubleD));
       EXPECT_EQ(Messages(),
-                std::vector<std::string>{"Port Diameter " + shown + " Out Of Range (0-10000 mm)"});
+                std::vector<std::string>{"Port Diameter " + shown + " Out Of Range (0.001-10000 mm)"});
       EXPECT_EQ(plat::GetDlgItemText(d, kVentSingleD), "100.0");
       EXPECT_EQ(Text(kFieldPortDiameter), "100.0");
       EXPECT_EQ(plat::GetDlgItemText(d, kVentInSingleD), "d=3.94 in");
@@ -163,7 +163,7 @@ TEST_F(EnclosureCalculatorScreens, VentTextsRefusedWhenLeftAndBeforeCalculating)
     ASSERT_TRUE(plat::ReplaceText(d, kVentVb1, "1e300"));
     ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
     EXPECT_EQ(Messages(),
-              std::vector<std::string>{"Rear Box Vb 1e+300 Out Of Range (0-100000 litres)"});
+              std::vector<std::string>{"Rear Box Vb 1e+300 Out Of Range (0.001-100000 litres)"});
     EXPECT_EQ(plat::GetDlgItemText(d, kVentVb1), "100.0");
     Expect(d, {{kVentSingleL, "L=74.0 mm"}, {kVentDoubleL, "L=190.8 mm"}});
   });
@@ -178,9 +178,9 @@ TEST_F(EnclosureCalculatorScreens, RectangularBoxTextsRefusedWhenLeftAndBeforeCa
     plat::PumpMessages();
     ASSERT_TRUE(plat::PressButton(d, kBoxExample));
     for (const auto& [id, next, name, kept, range] :
-         {std::tuple{kBoxVolume, kBoxWidth, "Rear Box Vb", "300.0", "(0-100000 litres)"},
-          std::tuple{kBoxWidth, kBoxHeight, "Front Width", "50.00", "(0-10000 cm)"},
-          std::tuple{kBoxHeight, kBoxVolume, "Front Height", "80.00", "(0-10000 cm)"}}) {
+         {std::tuple{kBoxVolume, kBoxWidth, "Rear Box Vb", "300.0", "(0.001-100000 litres)"},
+          std::tuple{kBoxWidth, kBoxHeight, "Front Width", "50.00", "(0.001-10000 cm)"},
+          std::tuple{kBoxHeight, kBoxVolume, "Front Height", "80.00", "(0.001-10000 cm)"}}) {
       for (const char* typed : {"nan", "5x", "-3", "12,5"}) {
         SCOPED_TRACE(std::string(name) + " " + typed);
         plat::ClearMessageBoxRecord();
@@ -195,7 +195,7 @@ TEST_F(EnclosureCalculatorScreens, RectangularBoxTextsRefusedWhenLeftAndBeforeCa
     *EnclosureDepthCm() = -1.0f;
     ASSERT_TRUE(plat::ReplaceText(d, kBoxHeight, "inf"));
     ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
-    EXPECT_EQ(Messages(), std::vector<std::string>{"Front Height inf Out Of Range (0-10000 cm)"});
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Front Height inf Out Of Range (0.001-10000 cm)"});
     EXPECT_EQ(*EnclosureDepthCm(), -1.0f);  // no depth computed
   });
   EXPECT_EQ(Text(kFieldRearVb), "300.0");

@@ -520,15 +520,15 @@ TEST_F(BoxTextEditsTest, RearVolumeRefusedWhenLeftPutsBackTheTextBeforeTheTyping
   Press(page, 1032);  // Vented
   ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, 1013, "56.6", 1014));
   const LeftText refused[] = {
-      {"nan", "Rear Box Vb nan Out Of Range (0-100000 litres)"},
-      {"inf", "Rear Box Vb inf Out Of Range (0-100000 litres)"},
-      {"1e300", "Rear Box Vb 1e+300 Out Of Range (0-100000 litres)"},
-      {"abc", "Rear Box Vb abc Out Of Range (0-100000 litres)"},
-      {"5x", "Rear Box Vb 5x Out Of Range (0-100000 litres)"},
-      {"7 7", "Rear Box Vb 7 7 Out Of Range (0-100000 litres)"},
-      {"12,5", "Rear Box Vb 12,5 Out Of Range (0-100000 litres)"},
-      {"-1", "Rear Box Vb -1 Out Of Range (0-100000 litres)"},
-      {"100000.1", "Rear Box Vb 100000.1 Out Of Range (0-100000 litres)"},
+      {"nan", "Rear Box Vb nan Out Of Range (0.001-100000 litres)"},
+      {"inf", "Rear Box Vb inf Out Of Range (0.001-100000 litres)"},
+      {"1e300", "Rear Box Vb 1e+300 Out Of Range (0.001-100000 litres)"},
+      {"abc", "Rear Box Vb abc Out Of Range (0.001-100000 litres)"},
+      {"5x", "Rear Box Vb 5x Out Of Range (0.001-100000 litres)"},
+      {"7 7", "Rear Box Vb 7 7 Out Of Range (0.001-100000 litres)"},
+      {"12,5", "Rear Box Vb 12,5 Out Of Range (0.001-100000 litres)"},
+      {"-1", "Rear Box Vb -1 Out Of Range (0.001-100000 litres)"},
+      {"100000.1", "Rear Box Vb 100000.1 Out Of Range (0.001-100000 litres)"},
       {"99999.99999", "Rear Box Vb 99999.99999 Too Long (At Most 10 Characters)"},
   };
   for (const LeftText& row : refused) {
@@ -549,6 +549,53 @@ TEST_F(BoxTextEditsTest, RearVolumeRefusedWhenLeftPutsBackTheTextBeforeTheTyping
     EXPECT_TRUE(Messages().empty());
     EXPECT_EQ(RecordText(kFieldRearVb), row.typed);
     EXPECT_EQ(plat::GetDlgItemText(page, 3050), row.readout);
+  }
+}
+
+// Every box quantity the design page takes that is divided by or must be above 0, typed key by
+// key into its field under a type that edits it and left: a vanishing number and one just below
+// the least its range takes are said, and the record is byte for byte as before the typing.
+TEST_F(BoxTextEditsTest, AVanishingBoxQuantityIsRefusedWhenLeftAndStoresNothing) {
+  const plat::Hwnd page = Page(0);
+  const struct {
+    int32_t type;  // the type switch that makes the field editable
+    int32_t id;
+    int32_t next;  // another field of that type, to leave to
+    const char* typed;
+    const char* message;
+  } rows[] = {
+      {1034, 1013, 1015, "1e-320", "Rear Box Vb 1e-320 Out Of Range (0.001-100000 litres)"},
+      {1034, 1014, 1015, "0.0009", "Rear Box Fb 0.0009 Out Of Range (0.001-20000 Hz)"},
+      {1034, 1015, 1013, "1e-320", "Rear Box Qb 1e-320 Out Of Range (0.001-100000)"},
+      {1034, 1016, 1015, "0.0009", "Front Box Vb 0.0009 Out Of Range (0.001-100000 litres)"},
+      {1034, 1017, 1015, "1e-320", "Front Box Fb 1e-320 Out Of Range (0.001-20000 Hz)"},
+      {1034, 1018, 1015, "0.0009", "Front Box Qb 0.0009 Out Of Range (0.001-100000)"},
+      {1034, 1022, 1015, "1e-320", "PR/Port Qp 1e-320 Out Of Range (0.001-100000)"},
+      {1034, 1024, 1015, "0.0009", "Port Diameter 0.0009 Out Of Range (0.001-10000 mm)"},
+      {1039, 1020, 1013, "1e-320", "Radiator Vap 1e-320 Out Of Range (0.001-100000 litres)"},
+      {1039, 1021, 1013, "0.0009", "Radiator Fp 0.0009 Out Of Range (0.001-20000 Hz)"},
+      {1039, 1023, 1013, "1e-320", "PR Diameter 1e-320 Out Of Range (0.001-1000 cm)"},
+      {1970, 1025, 1013, "0.0009", "TL/H Length 0.0009 Out Of Range (0.001-100 m)"},
+      {1970, 1029, 1013, "1e-320", "Horn St/Sd 1e-320 Out Of Range (0.001-1000)"},
+      {1970, 1040, 1013, "0.0009", "Hyperb.3dB 0.0009 Out Of Range (0.001-20000 Hz)"},
+      {1920, 1027, 1016, "1e-320", "TL Taper 1e-320 Out Of Range (0.001-1000)"},
+      {1991, 1992, 1025, "0.0009", "Dipole W 0.0009 Out Of Range (0.001-100 m)"},
+      {1991, 1993, 1025, "1e-320", "Dipole L 1e-320 Out Of Range (0.001-100 m)"},
+  };
+  int32_t type = 0;
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.message);
+    if (row.type != type) {
+      if (type != 0) Press(page, type);  // the last type off
+      Press(page, type = row.type);
+    }
+    ASSERT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(page, row.id)));
+    const std::string kept = plat::GetDlgItemText(page, row.id);
+    const DriverRecord before = *CurrentDriverRecord;
+    ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, row.id, row.typed, row.next));
+    EXPECT_EQ(Messages(), Said(row.message));
+    EXPECT_EQ(plat::GetDlgItemText(page, row.id), kept);
+    EXPECT_EQ(std::memcmp(&before, CurrentDriverRecord, sizeof before), 0);
   }
 }
 
@@ -593,10 +640,10 @@ TEST_F(BoxTextEditsTest, PlotRefusesARefusedTextOfASelectedTypeBeforeRunning) {
     const char* text;
     const char* message;
   } rows[] = {
-      {kFieldRearFb, "1e300", "Rear Box Fb 1e+300 Out Of Range (0-20000 Hz)"},
-      {kFieldPortQp, "5x", "PR/Port Qp 5x Out Of Range (0-100000)"},
-      {kFieldPortDiameter, "-100", "Port Diameter -100 Out Of Range (0-10000 mm)"},
-      {kFieldRearQb, "inf", "Rear Box Qb inf Out Of Range (0-100000)"},
+      {kFieldRearFb, "1e300", "Rear Box Fb 1e+300 Out Of Range (0.001-20000 Hz)"},
+      {kFieldPortQp, "5x", "PR/Port Qp 5x Out Of Range (0.001-100000)"},
+      {kFieldPortDiameter, "-100", "Port Diameter -100 Out Of Range (0.001-10000 mm)"},
+      {kFieldRearQb, "inf", "Rear Box Qb inf Out Of Range (0.001-100000)"},
   };
   for (int32_t tab : {0, 1}) {
     const plat::Hwnd page = Page(tab);

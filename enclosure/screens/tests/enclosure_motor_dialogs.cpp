@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -282,6 +283,42 @@ TEST_F(EnclosureMotorDialogs, RefusalsAndTheRvcDifference) {
   });
   EXPECT_TRUE(Messages().empty());
   EXPECT_EQ(ComputePowerCompression(), 3);
+}
+
+// A vanishing or too small positive term typed into the dialog is refused by Calculate, named
+// with the least its range takes, and nothing is stored or calculated: the record byte for byte
+// as it was. Rtot is typed with Rvc not given, as Calculate writes Rvc + Rmt over it otherwise.
+TEST_F(EnclosureMotorDialogs, AVanishingThermalTermIsRefusedAndStoresNothing) {
+  const struct {
+    int32_t id;
+    const char* text;
+    const char* refusal;
+  } typed[] = {
+      {kThermalRvc, "1e-320", "Thermal Resistance Rvc 1e-320 Out Of Range (0.001-1000 deg C/W)"},
+      {kThermalRvc, "0.0009", "Thermal Resistance Rvc 0.0009 Out Of Range (0.001-1000 deg C/W)"},
+      {kThermalRmt, "1e-320", "Thermal Resistance Rmt 1e-320 Out Of Range (0.001-1000 deg C/W)"},
+      {kThermalRtot, "0.0009", "Thermal Resistance Rtot 0.0009 Out Of Range (0.001-1000 deg C/W)"},
+      {kThermalRtot, "1e-320", "Thermal Resistance Rtot 1e-320 Out Of Range (0.001-1000 deg C/W)"},
+      {kThermalKtmp, "1e-320", "Resistance Increase Ktmp 1e-320 Out Of Range (0.0001-1 1/deg C)"},
+      {kThermalKtmp, "0.00009", "Resistance Increase Ktmp 9e-05 Out Of Range (0.0001-1 1/deg C)"},
+      {kThermalZmin, "1e-320", "Minimum Impedance 1e-320 Out Of Range (0.001-1000 ohm)"},
+  };
+  for (const auto& t : typed) {
+    SCOPED_TRACE(t.text);
+    SetThermalDriver();
+    Set(kFieldRtot, "1.28");  // as Calculate writes Rvc + Rmt over it before Pin, Ktmp and Zmin
+    if (t.id == kThermalRtot) Set(kFieldRvc, "0");
+    const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
+                                      reinterpret_cast<const uint8_t*>(CurrentDriverRecord + 1));
+    plat::ClearMessageBoxRecord();
+    Thermal([&t](plat::Hwnd d) {
+      plat::ReplaceText(d, t.id, t.text);
+      plat::PressButton(d, kThermalCalculate);
+      EXPECT_EQ(plat::GetDlgItemText(d, kThermalCoilRise), "");
+    });
+    EXPECT_EQ(Messages(), std::vector<std::string>{t.refusal});
+    EXPECT_TRUE(std::memcmp(before.data(), CurrentDriverRecord, before.size()) == 0);
+  }
 }
 
 // Cancel keeps every edit in the record, each cut to the nine characters a field gives; Rgen
