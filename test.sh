@@ -58,7 +58,7 @@ export UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1}
 # the sound-card tests, which wait on a real-time clock: two of them may run beside the others.
 cores=$(nproc)
 mkdir -p "$build/Testing"
-spec=$(cd "$build/Testing" && pwd)/cores.json  # ctest reads it from inside the build folder
+core_file=$(cd "$build/Testing" && pwd)/cores.json  # ctest reads it from inside the build folder
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' \
-  "$cores" >"$spec"
-phase tests ctest --test-dir "$build" --output-on-failure -j "$((cores + 2))" --resource-spec-file "$spec" "$@"
+  "$cores" >"$core_file"
+phase tests ctest --test-dir "$build" --output-on-failure -j "$((cores + 2))" --resource-spec-file "$core_file" "$@"
