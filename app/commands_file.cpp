@@ -9,6 +9,7 @@
 #include "app/print_reports.h"
 #include "app/shutdown.h"
 #include "data/export_commands.h"
+#include "data/file_commands.h"
 #include "measurement/screens/csd_time_frequency_runs.h"
 #include "platform/msgbox.h"
 #include "resources/command_ids.h"
@@ -100,7 +101,10 @@ void RestoreDefaults(plat::Hwnd) {
 
 // ---- "Import/Export Data" ------------------------------------------------------
 
+// The directivity imports write the current driver's polar data (with "Use For CAD" its SPL
+// curves too): a driver holding unsaved work is asked for first, and No changes nothing.
 void ImportClioDirectivity(plat::Hwnd frame) {
+  if (!AskBeforeReplacingDriver(frame)) return;
   CloseWindows({kWinEnclosureDesign, kWinEnclosureTimeDomain, kWinTabEnclosureControl,
                 kWinEnclosureOptimizer, kWinEnclosureOptimizationBox, kWinTransferFunction});
   CloseGroups({Workspace::Cad, Workspace::System, Workspace::Measurement});
@@ -111,9 +115,10 @@ void ExportDirectivity(plat::Hwnd frame) {
   ExportDirectivityCommand(frame);
 }
 
-// Whatever the chooser returned, the measurement screen opens on its
+// Past the question, whatever the chooser returned, the measurement screen opens on its
 // directivity page (index 9), asked for as any other screen asks.
 void ImportBalloon(plat::Hwnd frame) {
+  if (!AskBeforeReplacingDriver(frame)) return;
   ImportBalloonCommand(frame);
   CloseGroups({Workspace::Driver, Workspace::Cad, Workspace::System, Workspace::Dsp});
   CloseWindows({kWinTsFrequencyDomain, kWinBlCasParameters, kWinVolterra, kWinThdAnalog,

@@ -306,6 +306,10 @@ int32_t GetEnclosureSplAndImpedance(plat::Hwnd page) {
 
 plat::LResult AmplitudeModel(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                              plat::LParam) {
+  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
+  // user's unsaved work from then on.
+  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
+                                      message != plat::Msg::InitDialog);
   if (CurrentDriverRecord == nullptr) return 0;
   switch (message) {
     case plat::Msg::InitDialog:

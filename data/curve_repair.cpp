@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <complex>
 
+#include "data/driver_file.h"
 #include "data/driver_plot_curves.h"
 #include "data/driver_plot_mapping.h"
 #include "numerics/angle_factors.h"
@@ -120,6 +121,7 @@ int32_t DriverDiffractionCommand(plat::Hwnd owner, bool divide) {
     return 1;
   }
   ApplyDiffractionToSpl(*CurrentDriverRecord, level_db, phase_deg, divide);
+  NoteCurrentDriverWritten();
   WithPlotDc([&](plat::Dc& dc) {
     PaintDriverSplCurve(dc, divide ? kSplOverlayMinusDiffraction : kSplOverlayPlusDiffraction);
   });
@@ -137,6 +139,7 @@ int32_t RepairDriverSplCurve() {
   }
   RepairMagnitudeCurve(record.curves.spl_db, kSplRepairLimits);
   RepairPhaseCurve(record.curves.spl_phase);
+  NoteCurrentDriverWritten();
   WithPlotDc([](plat::Dc& dc) { RefreshEditorAfterImport(dc); });
   return 0;
 }
@@ -146,6 +149,7 @@ int32_t RepairDriverImpedanceCurve() {
   DriverRecord& record = *CurrentDriverRecord;
   RepairMagnitudeCurve(record.curves.impedance, kImpedanceRepairLimits);
   RepairPhaseCurve(record.curves.impedance_phase);
+  NoteCurrentDriverWritten();
   WithPlotDc([](plat::Dc& dc) { PaintDriverComplexImpedance(dc); });
   return 0;
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "data/driver_file.h"
 #include "data/import_record.h"
 #include "data/project_file.h"
 #include "numerics/angle_factors.h"
@@ -94,6 +95,7 @@ void ConvertCurrent(plat::Hwnd owner, bool ten_degree_steps) {
   }
   ConvertBalloonImage(BalloonBuffer, ten_degree_steps, add_db, TurntableUseForCad != 0,
                       PolarTargets{CurrentDriverRecord, ProjectSlotRecord(0)});
+  NoteCurrentDriverWritten();
 }
 
 // The largest pressure value of an image row, 1.0 being 90 dB: the level kMaxImportLevelDb.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "data/directivity_clio.h"
+#include "data/driver_file.h"
 #include "data/import_converters.h"
 #include "data/import_record.h"
 #include "data/project_file.h"
@@ -188,6 +189,7 @@ void LoadPlane(plat::Hwnd dialog, int32_t plane) {
   if (series.files.empty()) return;
   ApplyClioSeries(series, plane, typed.View(), TurntableUseForCad != 0, *driver,
                   ProjectSlotRecord(0));
+  NoteCurrentDriverWritten();
   const ClioSeriesFile& last = series.files.back();
   const FrequencyGridArray grid = SystemFrequencyGrid();
   constexpr size_t k = kFrequencyGridPoints - 2;
@@ -213,15 +215,16 @@ void ImportAmplitude(plat::Hwnd dialog) {
     ShowImportRefusal(dialog, status, ClioBalloonFilePath, refusal);
     return;
   }
+  NoteCurrentDriverWritten();
   plat::SetDlgItemText(dialog, kImportFrequencyReadout, Format2(readout.frequency));
   plat::SetDlgItemText(dialog, kImportMagnitudeReadout, Format2(readout.magnitude));
   plat::SetDlgItemText(dialog, kImportPhaseReadout, Format2(readout.phase));
   plat::EndDialog(dialog, 1);
 }
 
+// "EXIT" leaves the driver as the loads left it: corrections typed since reach the record with a
+// load or an import only.
 void Exit(plat::Hwnd dialog) {
-  if (DriverRecord* record = CurrentDriverRecord)
-    StoreCorrectionTexts(*record, ReadTypedCorrections(dialog).View());
   plat::EndDialog(dialog, 0);
 }
 

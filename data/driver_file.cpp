@@ -6,6 +6,7 @@
 #include "data/driver_file.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <bit>
 #include <cmath>
 #include <cstdio>
@@ -753,6 +754,55 @@ bool CurrentDriverEdited = false;
 void NoteCurrentDriverReplaced() {
   ++CurrentDriverReplacements;
   CurrentDriverEdited = false;
+}
+
+void NoteCurrentDriverWritten() {
+  CurrentDriverEdited = true;
+}
+
+namespace {
+
+// The byte ranges of the record a DriverWriteWatch compares: the driver's own data.
+struct WatchedRange {
+  size_t offset, size;
+};
+constexpr WatchedRange kWatchedDriverRanges[] = {
+    {offsetof(DriverRecord, notes), sizeof DriverRecord::notes},
+    {offsetof(DriverRecord, parameters), sizeof(DriverParameterTexts)},
+    {offsetof(DriverRecord, impedance_model_texts), sizeof DriverRecord::impedance_model_texts},
+    {offsetof(DriverRecord, amplitude_model_texts), sizeof DriverRecord::amplitude_model_texts},
+    {offsetof(DriverRecord, curves), sizeof(DriverRecordCurves)},
+    {offsetof(DriverRecord, voice_coil_model_values), sizeof DriverRecord::voice_coil_model_values},
+};
+
+void CopyWatchedDriverData(const DriverRecord& record, std::vector<uint8_t>& out) {
+  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
+  out.clear();
+  out.reserve(sizeof(DriverRecordCurves) + 2048);
+  for (const WatchedRange& r : kWatchedDriverRanges)
+    out.insert(out.end(), bytes + r.offset, bytes + r.offset + r.size);
+}
+
+}  // namespace
+
+DriverWriteWatch::DriverWriteWatch(bool active)
+    : record_(active ? CurrentDriverRecord : nullptr), replacements_(CurrentDriverReplacements) {
+  if (record_ != nullptr) CopyWatchedDriverData(*record_, before_);
+}
+
+DriverWriteWatch::~DriverWriteWatch() {
+  if (record_ == nullptr || record_ != CurrentDriverRecord ||
+      replacements_ != CurrentDriverReplacements)
+    return;
+  const auto* bytes = reinterpret_cast<const uint8_t*>(record_);
+  size_t at = 0;
+  for (const WatchedRange& r : kWatchedDriverRanges) {
+    if (std::memcmp(bytes + r.offset, before_.data() + at, r.size) != 0) {
+      NoteCurrentDriverWritten();
+      return;
+    }
+    at += r.size;
+  }
 }
 
 void FillDriverFileDialogRecord(plat::Hwnd owner) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "store/cad_store.h"
 #include "store/equalizer_settings.h"
@@ -245,11 +246,33 @@ int32_t SaveRecordThroughScratch(plat::Hwnd owner, const char* path, Record* scr
 // CurrentDriverReplacements counts the replacements of the current record as a whole (a file
 // read into it, its defaults set): a screen that shows its fields notes the count when it fills
 // them and takes no text into a driver it did not show. CurrentDriverEdited is set by a hand
-// edit (a text typed into the driver editor) and cleared by a replacement or a save: such a
-// driver is work no file holds.
+// edit (a text typed into the driver editor) and by a command that writes curves or values into
+// the driver (an import, a measurement, a fit, a model or repair of a curve), and cleared by a
+// replacement or a save: such a driver is work no file holds.
 extern uint32_t CurrentDriverReplacements;
 extern bool CurrentDriverEdited;
 void NoteCurrentDriverReplaced();
+// A command wrote its result into the current driver: the user's new work, asked for before a
+// later command replaces it.
+void NoteCurrentDriverWritten();
+// Watches the current driver's own data (its notes, parameter and model texts, curves and the
+// voice-coil model's values) over one message of a screen that writes results into it (a model
+// page, a measurement page, a transform): when the message changed them, and the driver was not
+// replaced meanwhile, the driver was written (NoteCurrentDriverWritten). Settings the screens
+// keep in the record are not watched. A screen's procedure watches every message but its paints
+// and its initialisation (`active` false), which show the driver and write nothing into it.
+class DriverWriteWatch {
+ public:
+  explicit DriverWriteWatch(bool active = true);
+  ~DriverWriteWatch();
+  DriverWriteWatch(const DriverWriteWatch&) = delete;
+  DriverWriteWatch& operator=(const DriverWriteWatch&) = delete;
+
+ private:
+  const DriverRecord* record_;
+  uint32_t replacements_;
+  std::vector<uint8_t> before_;
+};
 
 // ---- Files ---------------------------------------------------------------------------
 // Reads a driver file into the current record and restores the working state. 1 when a file

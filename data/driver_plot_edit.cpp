@@ -2,8 +2,13 @@
 // cursor dot drawn over the curve and the edited point repainted.
 #include "data/driver_plot_edit.h"
 
+#include <algorithm>
+#include <array>
+
+#include "data/driver_file.h"
 #include "data/driver_plot_mapping.h"
 #include "shell/shared_gdi.h"
+#include "store/global_store.h"
 
 namespace kv {
 
@@ -19,6 +24,21 @@ float* CurveOf(DriverRecord& record, bool impedance) {
 void Dot(plat::Dc* dc, const DriverPlotScales& s, bool impedance, float value, float column,
          const plat::Pen& pen) {
   if (dc != nullptr) PaintDriverCurvePoint(*dc, s, impedance, value, column, pen);
+}
+
+using CurveCopy = std::array<float, kDriverCurvePoints>;
+
+CurveCopy CopyOfCurve(const float* curve) {
+  CurveCopy copy;
+  std::copy_n(curve, kDriverCurvePoints, copy.begin());
+  return copy;
+}
+
+// A key or a press that moved a point of the current driver's curve is an edit of the driver,
+// as typing is; a cursor step or a bare move is not.
+void NoteWhenMoved(const DriverRecord& record, const CurveCopy& before, const float* curve) {
+  if (&record == CurrentDriverRecord && !std::equal(before.begin(), before.end(), curve))
+    NoteCurrentDriverWritten();
 }
 
 }  // namespace
@@ -119,14 +139,19 @@ int32_t DriverPlotEditKey(plat::Dc* dc, DriverRecord& record, const DriverPlotSc
                            impedance ? kEditImpedanceMaxOhm : kEditSplMaxDb,
                            impedance ? kEditImpedanceMinOhm : kEditSplMinDb,
                            false};
-  return EditPlotCurveByKey(dc, edit, EditorCursor, key);
+  const CurveCopy before = CopyOfCurve(edit.curve);
+  const int32_t bin = EditPlotCurveByKey(dc, edit, EditorCursor, key);
+  NoteWhenMoved(record, before, edit.curve);
+  return bin;
 }
 
 void DriverPlotEditMouse(plat::Dc* dc, DriverRecord& record, const DriverPlotScales& s,
                          bool impedance, plat::Message message, int32_t x, int32_t y) {
   int32_t& drag = impedance ? EditorDragFlags.impedance : EditorDragFlags.spl;
   const PlotCurveEdit edit{CurveOf(record, impedance), s, impedance, 0.0f, 0.0f, false};
+  const CurveCopy before = CopyOfCurve(edit.curve);
   EditPlotCurveByMouse(dc, edit, EditorCursor, drag, message, x, y);
+  NoteWhenMoved(record, before, edit.curve);
 }
 
 }  // namespace kv

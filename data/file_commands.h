@@ -34,10 +34,11 @@ bool AskBeforeLoading(plat::Hwnd frame, const char* question);
 // "Load Simple EQ"): asked only while the schematic holds a drawing (CadHoldsWork).
 bool AskBeforeLoadingCircuit(plat::Hwnd owner);
 // The driver's question ("DO YOU WISH TO LOAD NEW DRIVER ?", owned by `owner`) before a
-// command that replaces the current driver alone (the driver editor's "New"): asked, the text
-// being typed taken first, only while the driver was edited by hand since it was read, saved or
-// defaulted (a driver as its file holds it, and the schematic such a command leaves alone, lose
-// nothing).
+// command that replaces the current driver or curves and values of it from a file (the driver
+// editor's "New", the Import commands, the balloon and CLIO directivity imports): asked, the text
+// being typed taken first, only while the driver was edited by hand or written by a command since
+// it was read, saved or defaulted (a driver as its file holds it, and the schematic such a command
+// leaves alone, lose nothing).
 bool AskBeforeReplacingDriver(plat::Hwnd owner);
 
 void FileNewCommand(plat::Hwnd frame);                          // 101 "New"

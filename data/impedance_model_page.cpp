@@ -13,6 +13,7 @@
 
 #include "data/checked_edits.h"
 #include "data/driver_editor_page.h"
+#include "data/driver_file.h"
 #include "data/driver_plot_curves.h"
 #include "records/driver_record_texts.h"
 #include "records/record_text.h"
@@ -486,6 +487,10 @@ int32_t PaintImpedanceModelCurves(plat::Hwnd picture) {
 
 plat::LResult ImpedanceModel(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                              plat::LParam lParam) {
+  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
+  // user's unsaved work from then on.
+  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
+                                      message != plat::Msg::InitDialog);
   if (CurrentDriverRecord == nullptr) return 0;
   switch (message) {
     case plat::Msg::InitDialog:

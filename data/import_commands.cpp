@@ -1,10 +1,13 @@
-// The Import commands 401 to 406. Before the chooser they close the enclosure windows and
-// the crossover, system and measurement groups; after an import they close every group,
-// open the driver-editor container and have the driver editor's plot window drawn again.
-// Window steps need the frame: without one (tests of the converters) only the chooser runs.
+// The Import commands 401 to 406. An import replaces curves or values of the current driver:
+// a driver holding unsaved work is asked for first, and No ends the command with nothing closed.
+// Before the chooser they close the enclosure windows and the crossover, system and measurement
+// groups; after an import they close every group, open the driver-editor container and have the
+// driver editor's plot window drawn again. Window steps need the frame: without one (tests of
+// the converters) only the question and the chooser run.
 #include "data/import_commands.h"
 
 #include "data/driver_plot_curves.h"
+#include "data/file_commands.h"
 #include "data/import_converters.h"
 #include "resources/command_ids.h"
 #include "shell/tab_pages.h"
@@ -89,6 +92,7 @@ bool IsImportResult(int32_t result) {
 }
 
 int32_t ImportImpCommand(plat::Hwnd frame) {
+  if (!AskBeforeReplacingDriver(frame)) return kImportResultNone;
   CloseForImport(frame);
   OpenDriverEditorContainer(frame);
   SetImpFileFilter(frame);
@@ -96,6 +100,7 @@ int32_t ImportImpCommand(plat::Hwnd frame) {
 }
 
 int32_t ImportLmsCommand(plat::Hwnd frame) {
+  if (!AskBeforeReplacingDriver(frame)) return kImportResultNone;
   CloseForImport(frame);
   OpenDriverEditorContainer(frame);
   SetLmsFileFilter(frame);
@@ -103,12 +108,14 @@ int32_t ImportLmsCommand(plat::Hwnd frame) {
 }
 
 int32_t ImportClioCommand(plat::Hwnd frame) {
+  if (!AskBeforeReplacingDriver(frame)) return kImportResultNone;
   CloseForImport(frame);  // no container before the chooser
   SetClioFileFilter(frame);
   return ImportTail(frame, ChooseClioFile(frame, ClioImportFileName, ClioImportFileTitle));
 }
 
 int32_t ImportDaasCommand(plat::Hwnd frame) {
+  if (!AskBeforeReplacingDriver(frame)) return kImportResultNone;
   CloseForImport(frame);
   OpenDriverEditorContainer(frame);
   SetDaasFileFilter(frame);

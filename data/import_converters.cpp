@@ -6,6 +6,7 @@
 #include <string>
 #include <system_error>
 
+#include "data/driver_file.h"
 #include "platform/dialog.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
@@ -78,6 +79,8 @@ bool ReadImportFile(plat::Hwnd owner, const char* path) {
 int32_t RunConverter(plat::Hwnd owner, const char* path, const plat::DialogTemplate& tmpl,
                      plat::WndProc proc) {
   if (!ReadImportFile(owner, path)) return kImportResultNone;
+  // What an import changes of the driver's curves and values is the user's new work.
+  const DriverWriteWatch watch;
   const intptr_t result = plat::DialogBox(tmpl, owner, proc);
   ImportFileBuffer.clear();
   ImportFileBuffer.shrink_to_fit();

@@ -66,11 +66,9 @@ void PrintDialog(plat::Hwnd dialog) {
   if (FrameWindow != nullptr) PrintWindowCapture(FrameWindow, dialog);
 }
 
+// Cancel imports nothing and leaves the driver as it was, the corrections typed included: they
+// reach the record with an import only.
 void Cancel(plat::Hwnd dialog) {
-  if (DriverRecord* record = CurrentDriverRecord) {
-    const TypedCorrections typed = ReadTypedCorrections(dialog);
-    StoreCorrectionTexts(*record, typed.View());
-  }
   plat::EndDialog(dialog, kImportResultNone);
 }
 
@@ -460,7 +458,7 @@ TypedCorrections ReadTypedCorrections(plat::Hwnd dialog) {
 namespace {
 
 // The correction edits' texts while a dialog is open: the record takes them only at an import
-// or Cancel (StoreCorrectionTexts).
+// (StoreCorrectionTexts).
 char CorrectionEditTexts[3][kDriverParameterTextSize] = {};
 
 CheckedEdit CorrectionEdits[] = {

@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "data/driver_file.h"
 #include "data/project_file.h"
 #include "records/record_text.h"
 #include "platform/controls.h"
@@ -212,6 +213,8 @@ plat::LResult ProjectNotes(plat::Hwnd dialog, plat::Message message, plat::WPara
 
 plat::LResult DriverNotes(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                           plat::LParam) {
+  // Notes changed by "Done" are an edit of the driver, as its typed values are.
+  const DriverWriteWatch driver_watch(message == plat::Msg::Command);
   return NotesProc(DriverNotesField, dialog, message, wParam);
 }
 

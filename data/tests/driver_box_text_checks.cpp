@@ -198,7 +198,7 @@ TEST_F(DriverBoxTextChecks, ACorrectionTextItsRangeRefusesImportsNothing) {
               ImportStatus::kCorrectionRefused);
     EXPECT_EQ(ImportDaasCurve(DaasCurve::kSplMagnitude, rows, c.texts, grid, *CurrentDriverRecord),
               ImportStatus::kCorrectionRefused);
-    StoreCorrectionTexts(*CurrentDriverRecord, c.texts);  // Cancel keeps the accepted texts
+    StoreCorrectionTexts(*CurrentDriverRecord, c.texts);  // refused texts are not stored
     EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == before);
   }
   // An accepted scale is taken as typed: 90 dB rows land at 90 - 20.5 = 69.5 dB.

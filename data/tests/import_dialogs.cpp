@@ -9,6 +9,7 @@
 #include <fstream>
 #include <string>
 
+#include "data/driver_file.h"
 #include "data/import_commands.h"
 #include "data/import_converters.h"
 #include "data/import_record.h"
@@ -50,6 +51,8 @@ class ImportDialogs : public ::testing::Test {
     FrequencyRangeCodes[0] = 2;  // 5 Hz
     FrequencyRangeCodes[1] = 7;  // 100 kHz
     grid_ = SystemFrequencyGrid();
+    // A driver as its file holds it: the commands go to their choosers without a question.
+    CurrentDriverEdited = false;
     plat::ClearMessageBoxRecord();
     plat::ClearFileDialogRecord();
   }
@@ -134,6 +137,7 @@ TEST_F(ImportDialogs, ImpAmplitudeThroughTheCommand) {
 TEST_F(ImportDialogs, ImpWithoutEfficiencyWarnsAndKeepsTheDialogOpen) {
   const std::string path = folder_.Write("flat.frd", GridFile(0.0, 0.0));
   auto before = DefaultDriver();
+  ASSERT_NE(FieldText(before->parameters.efficiency), "0");
   bool still_open = false;
   plat::QueueFileAnswer(path);
   plat::QueueDialogAction([&](plat::Hwnd d) {
@@ -148,9 +152,7 @@ TEST_F(ImportDialogs, ImpWithoutEfficiencyWarnsAndKeepsTheDialogOpen) {
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Enter Reference Efficiency");
   EXPECT_EQ(plat::ShownMessageBoxes()[0].title, "Kelvanora Message");
   EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Warning);
-  // Cancel writes the typed corrections back; the curves are untouched.
-  EXPECT_EQ(FieldText(record_->parameters.efficiency), "0");
-  std::memcpy(before->parameters.efficiency, record_->parameters.efficiency, 11);
+  // The refusal and Cancel leave the driver byte for byte, the efficiency typed included.
   EXPECT_TRUE(SameBytes(*before, *record_));
 }
 
@@ -281,7 +283,7 @@ TEST_F(ImportDialogs, RefusedImportsNameTheFileAndChangeNothing) {
     int32_t pressed = -1;
     plat::QueueDialogAction([&](plat::Hwnd d) {
       pressed = plat::PressButton(d, c.button);
-      plat::PressButton(d, plat::kIdCancel);  // writes back the texts it showed
+      plat::PressButton(d, plat::kIdCancel);
     });
     EXPECT_EQ(OpenClioImportDialog(nullptr, path.c_str()), kImportResultNone);
     EXPECT_EQ(pressed, 1);

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "data/driver_file.h"
 #include "data/project_file.h"
 #include "data/tests/driver_file_fixture.h"
 #include "platform/controls.h"
@@ -129,8 +130,16 @@ TEST_F(SmallDialogsTest, DriverNotesStoreLineBreaksAsCrLfAndShowThemBack) {
     plat::SetDlgItemText(d, kNotesEdit, "one\ntwo\nthree");
     EXPECT_TRUE(plat::PressButton(d, kNotesDoneButton));
   });
+  CurrentDriverEdited = false;
   EXPECT_EQ(RunDriverNotesDialog(FrameWindow), 1);
   EXPECT_STREQ(CurrentDriverRecord->notes, "one\r\ntwo\r\nthree");
+  EXPECT_TRUE(CurrentDriverEdited) << "changed notes are an edit of the driver";
+  // "Done" with the notes as they were edits nothing.
+  CurrentDriverEdited = false;
+  plat::QueueDialogAction([&](plat::Hwnd d) { plat::PressButton(d, kNotesDoneButton); });
+  EXPECT_EQ(RunDriverNotesDialog(FrameWindow), 1);
+  EXPECT_STREQ(CurrentDriverRecord->notes, "one\r\ntwo\r\nthree");
+  EXPECT_FALSE(CurrentDriverEdited);
 }
 
 TEST_F(SmallDialogsTest, NotesAreLeftOnlyThroughDone) {

@@ -11,6 +11,7 @@
 
 #include "crossover/networks/checked_number_edits.h"
 #include "data/directivity_balloon.h"
+#include "data/driver_file.h"
 #include "data/project_file.h"
 #include "directivity/processing/cta_display_state.h"
 #include "directivity/processing/turntable_acquisition.h"
@@ -1247,6 +1248,10 @@ const char* TurntableConnectionText(int32_t line) {
 }
 
 LResult TAB_MLS_Turntable(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
+  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
+  // user's unsaved work from then on.
+  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
+                                      message != plat::Msg::InitDialog);
   switch (message) {
     case Msg::InitDialog:
       OnInitDialog(page);

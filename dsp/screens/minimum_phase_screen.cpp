@@ -15,6 +15,7 @@
 #include "baffle/dialog_position.h"
 #include "crossover/plots/cad_scales.h"
 #include "crossover/solver/cad_plot_settings.h"
+#include "data/driver_file.h"
 #include "data/driver_plot_curves.h"
 #include "data/driver_plot_mapping.h"
 #include "dsp/screens/checked_edit.h"
@@ -480,6 +481,10 @@ std::string MinimumPhaseCaptionAt(int32_t x, int32_t width) {
 
 plat::LResult InverseHbtDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                plat::LParam lParam) {
+  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
+  // user's unsaved work from then on.
+  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
+                                      message != plat::Msg::InitDialog);
   using namespace minimum_phase_screen;
   switch (message) {
     case plat::Msg::InitDialog:

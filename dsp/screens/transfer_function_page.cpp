@@ -13,6 +13,7 @@
 
 #include "baffle/dialog_position.h"
 #include "crossover/solver/cad_plot_settings.h"
+#include "data/driver_file.h"
 #include "data/driver_plot_mapping.h"
 #include "dsp/screens/checked_edit.h"
 #include "dsp/solver/guiding_filter.h"
@@ -471,6 +472,10 @@ void SetTransferFunctionDefaults(plat::Hwnd page) {
 
 plat::LResult TransferFunction(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                                plat::LParam lParam) {
+  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
+  // user's unsaved work from then on.
+  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
+                                      message != plat::Msg::InitDialog);
   if (CurrentDriverRecord == nullptr || TransferFunctionCurves == nullptr) return 0;
   switch (message) {
     case plat::Msg::InitDialog:

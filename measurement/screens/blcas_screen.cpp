@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "baffle/dialog_position.h"
+#include "data/driver_file.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "enclosure/solver/enclosure_scale_fields.h"
 #include "measurement/processing/blcas_capture.h"
@@ -604,6 +605,10 @@ plat::LResult OnCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
 
 plat::LResult BlCasParametersDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                     plat::LParam lParam) {
+  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
+  // user's unsaved work from then on.
+  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
+                                      message != plat::Msg::InitDialog);
   using namespace blcas_screen;
   // The settings live in the preferences record; once the program's teardown has let it go,
   // the closing controls' last notifications change nothing.

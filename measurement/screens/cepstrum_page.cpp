@@ -7,6 +7,7 @@
 #include <iterator>
 #include <string>
 
+#include "data/driver_file.h"
 #include "measurement/processing/cepstrum.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/page_value_checks.h"
@@ -370,6 +371,10 @@ void OnCommand(Hwnd page, WParam wParam) {
 }  // namespace
 
 LResult TAB_MLS_CEPSTRUM(Hwnd page, plat::Message message, WParam wParam, LParam) {
+  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
+  // user's unsaved work from then on.
+  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
+                                      message != plat::Msg::InitDialog);
   switch (message) {
     case Msg::InitDialog:
       OnInitDialog(page);

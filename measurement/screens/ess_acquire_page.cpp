@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "data/driver_file.h"
 #include "measurement/processing/calibration_curves.h"
 #include "measurement/processing/calibration_text.h"
 #include "measurement/processing/channel_difference.h"
@@ -908,6 +909,10 @@ void PaintEssProgressStrip(Hwnd strip, int32_t state) {
 }
 
 LResult TAB_ESS_Acquire(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
+  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
+  // user's unsaved work from then on.
+  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
+                                      message != plat::Msg::InitDialog);
   switch (message) {
     case Msg::InitDialog:
       OnInitDialogEssAcquirePage(page);

@@ -8,6 +8,7 @@
 #include <memory>
 #include <string>
 
+#include "data/driver_file.h"
 #include "measurement/processing/calibration_curves.h"
 #include "measurement/processing/calibration_text.h"
 #include "measurement/processing/channel_difference.h"
@@ -831,6 +832,10 @@ void OutputLevelText(int32_t level, char* text, int32_t size) {
 }
 
 LResult TAB_MLS_Acquire(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
+  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
+  // user's unsaved work from then on.
+  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
+                                      message != plat::Msg::InitDialog);
   switch (message) {
     case Msg::InitDialog:
       OnInitDialog(page);

@@ -10,6 +10,7 @@
 #include <string>
 #include <utility>
 
+#include "data/driver_file.h"
 #include "records/driver_record.h"
 #include "records/record_text.h"
 #include "enclosure/screens/enclosure_sketches.h"
@@ -624,6 +625,10 @@ PortReduction PortSplReduction(double coneCm, double portCm) {
 }
 
 LResult TAB_MLS_Process(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
+  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
+  // user's unsaved work from then on.
+  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
+                                      message != plat::Msg::InitDialog);
   (void)lParam;
   switch (message) {
     case Msg::InitDialog:

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "baffle/dialog_position.h"
+#include "data/driver_file.h"
 #include "records/volterra_parameter_ranges.h"
 #include "measurement/processing/level_offset.h"
 #include "measurement/processing/volterra_fit.h"
@@ -464,6 +465,10 @@ plat::LResult Command(Hwnd dialog, int32_t id, uint32_t code = plat::Notificatio
 
 plat::LResult VolterraDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                              plat::LParam lParam) {
+  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
+  // user's unsaved work from then on.
+  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
+                                      message != plat::Msg::InitDialog);
   using namespace volterra_screen;
   switch (message) {
     case Msg::InitDialog:

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -195,6 +196,31 @@ TEST_F(TsPageTest, BasicTsWritesTheDriverWithAndWithoutFitMotor) {
   const int32_t y =
       int32_t(size.height - 20 - TsPlotCurves[kTsModelMagnitudeSlot][i] * u / TsImpedanceScale());
   EXPECT_EQ(PixelOf(plot, x, y), plat::Rgb(164, 0, 0));
+}
+
+// The fit's parameters are the user's new work in the driver: a later Open asks for them, and No
+// keeps them. The page's capture and its Fit Motor switch write nothing of the driver.
+TEST_F(TsPageTest, ABasicTsFitIsUnsavedWorkOfTheDriver) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  const TsDriver d = FreeAirDriver();
+  Measure(d);
+  CurrentDriverEdited = false;
+  DataStateFlag = 3;  // as after the start: only the driver's own state may ask
+  Press(10140);       // "Get Current Zin"
+  SetFitMotor(false);
+  EXPECT_FALSE(CurrentDriverEdited);
+  Press(10135);  // "Basic TS"
+  ASSERT_TRUE(Messages().empty());
+  EXPECT_TRUE(CurrentDriverEdited);
+  const auto* bytes = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
+  const std::vector<uint8_t> fitted(bytes, bytes + sizeof(DriverRecord));
+  plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kOpenDriverFile));
+  plat::PumpMessages();
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Last chance to save current data !\n\nDO YOU "
+                                                 "WISH TO LOAD NEW DRIVER ?"});
+  EXPECT_TRUE(std::equal(fitted.begin(), fitted.end(), bytes));
+  EXPECT_TRUE(CurrentDriverEdited);
 }
 
 TEST_F(TsPageTest, BadInputGivesThePagesMessagesAndWritesNothingFurther) {

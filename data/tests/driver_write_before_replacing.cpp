@@ -1,0 +1,361 @@
+// The commands that write curves or values of a file into the current driver (the Import
+// commands 401 to 406, "Import CLIO Directivity Data", "Import Balloon Data"), driven through the
+// frame's menu as a user does. A driver typed into and not saved is asked for first: No, and a
+// Cancel at the chooser, in the converter dialog or after a refused file, leave the record byte
+// for byte as it was with its edited flag; Yes and a file write it, and the written driver is
+// work a later command asks for.
+#include <gtest/gtest.h>
+
+#include <cstddef>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/testing/startup_fixture.h"
+#include "data/directivity_balloon.h"
+#include "data/driver_file.h"
+#include "data/import_resample.h"
+#include "data/tests/last_chance_questions.h"
+#include "platform/controls.h"
+#include "platform/dialog.h"
+#include "platform/filedialog.h"
+#include "platform/menu.h"
+#include "platform/msgbox.h"
+#include "resources/command_ids.h"
+#include "resources/dialog_drivereditor.h"
+#include "resources/dialog_import_column.h"
+#include "resources/dialog_import_daas.h"
+#include "shell/window_handles.h"
+#include "store/global_store.h"
+
+namespace kv {
+namespace {
+
+using ::kv::testing::kLoadDriverQuestion;
+
+// A float printed with every digit needed to read back as the same value.
+std::string ExactGridText(float value) {
+  char text[64];
+  std::snprintf(text, sizeof text, "%.17g", double(value));
+  return text;
+}
+
+// What each road reads and how its dialog imports: the file a Yes writes with, one that its
+// import refuses (with the refusal's first words), and the button that imports.
+struct WriteRoad {
+  const char* name;
+  int32_t command;
+  enum Kind { kColumns, kDaas, kClioDirectivity, kBalloon } kind;
+};
+constexpr WriteRoad kWriteRoads[] = {
+    {"Import IMP", cmd::kImportImp, WriteRoad::kColumns},
+    {"Import LMS", cmd::kImportLms, WriteRoad::kColumns},
+    {"Import LAUD", cmd::kImportLaud, WriteRoad::kColumns},
+    {"Import CLIO", cmd::kImportClio, WriteRoad::kColumns},
+    {"Import MLSSA", cmd::kImportMlssa, WriteRoad::kColumns},
+    {"Import DAAS", cmd::kImportDaas, WriteRoad::kDaas},
+    {"Import CLIO Directivity Data", cmd::kImportClioDirectivity, WriteRoad::kClioDirectivity},
+    {"Import Balloon Data", cmd::kImportBalloon, WriteRoad::kBalloon},
+};
+
+// The value a written file holds at each grid point: an impedance in ohm, an SPL in dB for the
+// CLIO directivity import.
+constexpr float kFileImpedanceOhm = 7.25f;
+
+class DriverWriteRoads : public ::kv::testing::StartedProgram {
+ protected:
+  void SetUp() override {
+    StartedProgram::SetUp();
+    ASSERT_NE(Start(), nullptr);
+    // The start's driver saved: a driver as its file holds it, nothing to ask for.
+    plat::QueueFileAnswer(folder_ + "/saved.WFR");
+    Choose(cmd::kSaveDriverFile);
+    ASSERT_FALSE(CurrentDriverEdited);
+    DataStateFlag = 3;  // as after the start: only the driver's own state may ask
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+  }
+  void TearDown() override {
+    plat::ClearFileDialogRecord();
+    StartedProgram::TearDown();
+  }
+
+  void Choose(int32_t id) {
+    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, id)) << id;
+    plat::PumpMessages();
+  }
+  // Re replaced in the driver editor as a user does: the driver is edited, not saved.
+  void TypeReIntoTheEditor() {
+    Choose(cmd::kDriverEditor);
+    plat::Hwnd page = CurrentTabPage;
+    ASSERT_NE(page, nullptr);
+    ASSERT_EQ(plat::GetClassName(page), "DriverEditor");
+    ASSERT_TRUE(plat::ReplaceText(page, kDeRe, "7.5"));
+    ASSERT_TRUE(CurrentDriverEdited);
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+  }
+  std::vector<uint8_t> RecordBytes() const {
+    const auto* b = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
+    return std::vector<uint8_t>(b, b + sizeof(DriverRecord));
+  }
+  std::string Write(const std::string& name, const std::string& bytes) const {
+    const std::string path = folder_ + "/" + name;
+    std::ofstream(path, std::ios::binary) << bytes;
+    return path;
+  }
+  // A file the road's import takes: the impedance (the SPL for the CLIO directivity) on every
+  // grid frequency; a balloon image of zero pressure with usable trailer codes.
+  std::string GoodFile(const WriteRoad& road, float value = kFileImpedanceOhm) const {
+    if (road.kind == WriteRoad::kBalloon) {
+      std::vector<char> image(size_t(kBalloonFileSize), '\0');
+      const float window = 3.7f, rate = 2.2f, smoothing = 5.9f;
+      const int32_t start = 4, stop = 6, stride = 0;
+      char* t = image.data() + kBalloonTrailerOffset;
+      std::memcpy(t + 0, &window, 4);
+      std::memcpy(t + 4, &rate, 4);
+      std::memcpy(t + 8, &smoothing, 4);
+      std::memcpy(t + 20, &start, 4);
+      std::memcpy(t + 24, &stop, 4);
+      std::memcpy(t + 28, &stride, 4);
+      return Write("good.BAL", std::string(image.data(), image.size()));
+    }
+    std::string rows;
+    for (float f : SystemFrequencyGrid()) {
+      rows += ExactGridText(f) + "  " + ExactGridText(value);
+      rows += road.kind == WriteRoad::kDaas ? "\r\n" : "  0\r\n";
+    }
+    return Write(road.kind == WriteRoad::kDaas ? "good.imp" : "good.txt", rows);
+  }
+  // A file the road refuses: text with no data, or a balloon file one byte short.
+  std::string RefusedFile(const WriteRoad& road) const {
+    if (road.kind == WriteRoad::kBalloon)
+      return Write("short.BAL", std::string(size_t(kBalloonFileSize) - 1, '\0'));
+    return Write("words.txt", "no data at all\r\n");
+  }
+  static int32_t ImportButton(const WriteRoad& road) {
+    return road.kind == WriteRoad::kClioDirectivity ? kImportAmplitudeButton
+                                                    : kImportImpedanceButton;
+  }
+  static const char* RefusalStart(const WriteRoad& road) {
+    return road.kind == WriteRoad::kBalloon ? "This Balloon File is NOT Recognized"
+                                            : "No Data Found In File\n";
+  }
+  // The edited driver as it stands, to compare after a command that must leave it.
+  void KeepTheEditedDriver() {
+    kept_ = RecordBytes();
+    ASSERT_TRUE(CurrentDriverEdited);
+  }
+  void ExpectTheEditedDriverKept() {
+    EXPECT_TRUE(RecordBytes() == kept_) << "the driver changed";
+    EXPECT_TRUE(CurrentDriverEdited);
+    EXPECT_EQ(std::string(FieldText(CurrentDriverRecord->parameters.re)), "7.5");
+  }
+
+  std::vector<uint8_t> kept_;
+};
+
+// No: nothing opens, nothing closes, the driver is as it was and the editor still shows it.
+TEST_F(DriverWriteRoads, EveryImportAsksForAnEditedDriverAndNoKeepsIt) {
+  TypeReIntoTheEditor();
+  plat::Hwnd page = CurrentTabPage;
+  for (const WriteRoad& road : kWriteRoads) {
+    SCOPED_TRACE(road.name);
+    KeepTheEditedDriver();
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+    Choose(road.command);
+    ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
+    EXPECT_TRUE(plat::AskedFileDialogs().empty());
+    ExpectTheEditedDriverKept();
+    ASSERT_TRUE(plat::IsWindow(page)) << "No closed the screen showing the driver";
+    EXPECT_EQ(plat::GetDlgItemText(page, kDeRe), "7.5");
+  }
+}
+
+// Yes, then a Cancel at each later step: the chooser, the converter dialog (corrections typed
+// into it first), a refused file. The driver stays byte for byte, the edited flag included.
+TEST_F(DriverWriteRoads, ACancelAfterYesAtEveryStepLeavesTheEditedDriver) {
+  TypeReIntoTheEditor();
+  enum Step { kChooser, kDialog, kRefusal };
+  for (const WriteRoad& road : kWriteRoads) {
+    for (Step step : {kChooser, kDialog, kRefusal}) {
+      if (step == kDialog && road.kind == WriteRoad::kBalloon) continue;  // it has no dialog
+      SCOPED_TRACE(std::string(road.name) + " step " + std::to_string(int(step)));
+      KeepTheEditedDriver();
+      plat::ClearMessageBoxRecord();
+      plat::ClearFileDialogRecord();
+      plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+      std::vector<std::string> expected{kLoadDriverQuestion};
+      bool dialog_ran = false;
+      if (step == kChooser) {
+        plat::QueueFileAnswer(std::nullopt);
+      } else if (step == kDialog) {
+        plat::QueueFileAnswer(GoodFile(road));
+        plat::QueueDialogAction([&](plat::Hwnd d) {
+          dialog_ran = true;
+          EXPECT_TRUE(plat::TypeText(d, kImportScaleEdit, "3"));
+          EXPECT_TRUE(plat::TypeText(d, kImportEfficiencyEdit, "91"));
+          EXPECT_TRUE(plat::PressButton(d, plat::kIdCancel));
+        });
+      } else {
+        plat::QueueFileAnswer(RefusedFile(road));
+        if (road.kind != WriteRoad::kBalloon) {
+          plat::QueueDialogAction([&](plat::Hwnd d) {
+            dialog_ran = true;
+            EXPECT_TRUE(plat::PressButton(d, ImportButton(road)));
+            EXPECT_TRUE(plat::IsWindow(d)) << "a refused file leaves the dialog open";
+            EXPECT_TRUE(plat::PressButton(d, plat::kIdCancel));
+          });
+        }
+      }
+      Choose(road.command);
+      const std::vector<std::string> shown = plat::ShownMessageTexts();
+      ASSERT_FALSE(shown.empty());
+      EXPECT_EQ(shown[0], kLoadDriverQuestion);
+      if (step == kRefusal) {
+        ASSERT_EQ(shown.size(), 2u);
+        EXPECT_EQ(shown[1].rfind(RefusalStart(road), 0), 0u) << shown[1];
+      } else {
+        EXPECT_EQ(shown.size(), 1u);
+      }
+      EXPECT_EQ(dialog_ran, step != kChooser && road.kind != WriteRoad::kBalloon);
+      EXPECT_EQ(plat::AskedFileDialogs().size(), 1u);
+      ExpectTheEditedDriverKept();
+    }
+  }
+}
+
+// Yes and a file: the driver holds the file's curve, and a driver written so is work: the next
+// import asks for it, and so does File > Open Driver File.
+TEST_F(DriverWriteRoads, YesWritesTheFileAndTheWrittenDriverIsAskedForNext) {
+  float value = 5.0f;  // another each road, so that each import changes the driver
+  for (const WriteRoad& road : kWriteRoads) {
+    SCOPED_TRACE(road.name);
+    value += road.kind == WriteRoad::kClioDirectivity ? 80.0f : 0.25f;
+    // From the saved driver: nothing to ask for, and the import writes.
+    plat::QueueFileAnswer(folder_ + "/saved.WFR");
+    Choose(cmd::kSaveDriverFile);
+    ASSERT_FALSE(CurrentDriverEdited);
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+    const std::vector<uint8_t> saved = RecordBytes();
+    plat::QueueFileAnswer(GoodFile(road, value));
+    if (road.kind != WriteRoad::kBalloon) {
+      plat::QueueDialogAction([&](plat::Hwnd d) {
+        EXPECT_TRUE(plat::PressButton(d, ImportButton(road)));
+      });
+    }
+    Choose(road.command);
+    EXPECT_TRUE(plat::ShownMessageTexts().empty());
+    EXPECT_TRUE(CurrentDriverEdited) << "a written driver is unsaved work";
+    EXPECT_FALSE(RecordBytes() == saved);
+    switch (road.kind) {
+      case WriteRoad::kColumns:
+      case WriteRoad::kDaas:
+        EXPECT_FLOAT_EQ(CurrentDriverRecord->curves.impedance[300], value);
+        break;
+      case WriteRoad::kClioDirectivity:
+        EXPECT_FLOAT_EQ(CurrentDriverRecord->curves.spl_db[300], value);
+        break;
+      case WriteRoad::kBalloon:
+        break;  // its levels are its own module's tests'; here: it wrote
+    }
+
+    // The same import again asks now; No keeps the first import's driver.
+    const std::vector<uint8_t> written = RecordBytes();
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+    Choose(road.command);
+    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
+    EXPECT_TRUE(plat::AskedFileDialogs().empty());
+    EXPECT_TRUE(RecordBytes() == written);
+
+    plat::ClearMessageBoxRecord();
+    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+    Choose(cmd::kOpenDriverFile);
+    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
+    EXPECT_TRUE(RecordBytes() == written);
+  }
+}
+
+// The watch a writing screen keeps over each message: a change of the driver's own data (every
+// watched field, its first and last byte) marks the driver written; a setting a screen keeps in
+// the record, a change undone within the message, a driver replaced meanwhile and a paint do not.
+TEST(DriverWriteWatch, MarksAChangeOfTheDriversOwnDataAndNothingElse) {
+  auto record = std::make_unique<DriverRecord>();
+  std::memset(record.get(), 0, sizeof(DriverRecord));
+  DriverRecord* const saved_record = CurrentDriverRecord;
+  const bool saved_edited = CurrentDriverEdited;
+  CurrentDriverRecord = record.get();
+  auto* bytes = reinterpret_cast<uint8_t*>(record.get());
+  const struct {
+    const char* name;
+    size_t offset;
+    bool written;
+  } fields[] = {
+      {"notes, first byte", offsetof(DriverRecord, notes), true},
+      {"Re", offsetof(DriverRecord, parameters), true},
+      {"driver model, last byte",
+       offsetof(DriverRecord, parameters) + sizeof(DriverParameterTexts) - 1, true},
+      {"impedance model text", offsetof(DriverRecord, impedance_model_texts) + 11 * 14, true},
+      {"amplitude model text", offsetof(DriverRecord, amplitude_model_texts), true},
+      {"SPL, first point", offsetof(DriverRecord, curves), true},
+      {"impedance phase, last point",
+       offsetof(DriverRecord, curves) + offsetof(DriverRecordCurves, impedance_phase) + 4 * 749,
+       true},
+      {"impedance imaginary, last byte",
+       offsetof(DriverRecord, curves) + sizeof(DriverRecordCurves) - 1, true},
+      {"voice-coil model value", offsetof(DriverRecord, voice_coil_model_values) + 4 * 6, true},
+      {"transfer function text", offsetof(DriverRecord, transfer_function_texts), false},
+      {"import delay text", offsetof(DriverRecord, import_adjust_texts), false},
+      {"plot mode", offsetof(DriverRecord, driver_plot_mode), false},
+      {"box plot scale", offsetof(DriverRecord, box_plot_scale_texts), false},
+      {"spare before the curves", offsetof(DriverRecord, spare_1777), false},
+  };
+  for (const auto& f : fields) {
+    SCOPED_TRACE(f.name);
+    CurrentDriverEdited = false;
+    {
+      const DriverWriteWatch watch;
+      bytes[f.offset] ^= 0x5a;
+    }
+    EXPECT_EQ(CurrentDriverEdited, f.written);
+    CurrentDriverEdited = false;
+    {
+      const DriverWriteWatch watch;
+      bytes[f.offset] ^= 0x33;
+      bytes[f.offset] ^= 0x33;  // back as it was: nothing written
+    }
+    EXPECT_FALSE(CurrentDriverEdited) << "a change undone within the message";
+  }
+  // A driver replaced within the message is a file's or the defaults': not the user's new work.
+  CurrentDriverEdited = false;
+  {
+    const DriverWriteWatch watch;
+    record->curves.spl_db[3] = 42.0f;
+    NoteCurrentDriverReplaced();
+  }
+  EXPECT_FALSE(CurrentDriverEdited);
+  // A paint (the watch off) writes nothing, whatever it finds.
+  {
+    const DriverWriteWatch watch(false);
+    record->curves.spl_db[4] = 43.0f;
+  }
+  EXPECT_FALSE(CurrentDriverEdited);
+  // No driver: nothing to watch.
+  CurrentDriverRecord = nullptr;
+  { const DriverWriteWatch watch; }
+  EXPECT_FALSE(CurrentDriverEdited);
+  CurrentDriverRecord = saved_record;
+  CurrentDriverEdited = saved_edited;
+}
+
+}  // namespace
+}  // namespace kv
