@@ -25,6 +25,7 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "crossover/solver/curve_history.h"
 #include "crossover/solver/driver_spl_solve.h"
+#include "data/driver_file.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/draw.h"
@@ -95,7 +96,8 @@ class MeasuredSplEndToEnd : public cad_test::CadProgramTest {
   }
 
   // A three-column file (frequency, value, phase) through "Import LMS SPL, Z, TS"; the
-  // dialog opens with columns 1 to 3 ticked, and the user presses `button`.
+  // dialog opens with columns 1 to 3 ticked, and the user presses `button`. A driver an
+  // earlier import wrote is unsaved work: the command asks first, and the user goes on.
   void Import(const std::string& name, int32_t button, double (*value)(double),
               double (*phase)(double)) {
     const std::string path = folder_ + "/" + name;
@@ -108,8 +110,21 @@ class MeasuredSplEndToEnd : public cad_test::CadProgramTest {
     out.close();
     plat::QueueFileAnswer(path);
     plat::QueueDialogAction([button](plat::Hwnd d) { ASSERT_TRUE(plat::PressButton(d, button)); });
-    Choose(cmd::kImportLms);
     for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
+    plat::ClearMessageBoxRecord();
+    const bool asks = CurrentDriverEdited;
+    if (asks) plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+    Choose(cmd::kImportLms);
+    std::vector<std::string> shown = plat::ShownMessageTexts();
+    if (asks) {
+      ASSERT_FALSE(shown.empty());
+      EXPECT_EQ(shown.front(),
+                "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW DRIVER ?");
+      shown.erase(shown.begin());
+    }
+    for (const std::string& text : shown) ADD_FAILURE() << text;
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(CurrentDriverEdited) << "an imported curve is unsaved work";
   }
 
   // The input on net 1, R from 1 to 2, C and the current driver (kind 0) from 2 to ground.
