@@ -29,6 +29,7 @@
 #include "resources/dialog_drivereditor.h"
 #include "resources/dialog_import_column.h"
 #include "resources/dialog_import_daas.h"
+#include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
 
@@ -283,6 +284,47 @@ TEST_F(DriverWriteRoads, YesWritesTheFileAndTheWrittenDriverIsAskedForNext) {
     EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
     EXPECT_TRUE(RecordBytes() == written);
   }
+}
+
+// Opening the screens that write results into the driver, and paging through their tabs, writes
+// nothing into it: the saved driver stays as its file holds it and File > Open asks nothing.
+TEST_F(DriverWriteRoads, OpeningTheWritingScreensIsNoEditOfTheDriver) {
+  const DriverParameterTexts texts = CurrentDriverRecord->parameters;
+  const std::vector<uint8_t> curves(
+      reinterpret_cast<const uint8_t*>(&CurrentDriverRecord->curves),
+      reinterpret_cast<const uint8_t*>(&CurrentDriverRecord->curves) + sizeof(DriverRecordCurves));
+  const struct {
+    int32_t command;
+    TabContainerId container;  // whose tabs are shown in turn, or kTabContainerCount for none
+  } screens[] = {
+      {cmd::kDriverEditor, kTabEditorControl},
+      {cmd::kMeasurementSystems, kTabMlsControl},
+      {cmd::kNonLinearParameters1, kTabContainerCount},
+      {cmd::kNonLinearParameters2, kTabContainerCount},
+      {cmd::kMinimumPhase, kTabContainerCount},
+  };
+  for (const auto& screen : screens) {
+    SCOPED_TRACE(screen.command);
+    Choose(screen.command);
+    if (screen.container == kTabContainerCount) continue;
+    plat::Hwnd container = WindowHandleTable[TabContainer(screen.container).handleId];
+    ASSERT_NE(container, nullptr);
+    const int32_t tabs = plat::TabGetCount(container, kContainerTabControlId);
+    ASSERT_GT(tabs, 1);
+    for (int32_t tab = 0; tab < tabs; ++tab) {
+      SCOPED_TRACE(tab);
+      ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
+      plat::PumpMessages();
+      EXPECT_FALSE(CurrentDriverEdited);
+    }
+  }
+  EXPECT_FALSE(CurrentDriverEdited);
+  EXPECT_EQ(std::memcmp(&CurrentDriverRecord->parameters, &texts, sizeof texts), 0);
+  EXPECT_EQ(std::memcmp(&CurrentDriverRecord->curves, curves.data(), curves.size()), 0);
+  plat::ClearMessageBoxRecord();
+  plat::QueueFileAnswer(std::nullopt);
+  Choose(cmd::kOpenDriverFile);
+  EXPECT_TRUE(plat::ShownMessageTexts().empty());
 }
 
 // The watch a writing screen keeps over each message: a change of the driver's own data (every
