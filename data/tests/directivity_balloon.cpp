@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "data/tests/balloon_image.h"
 #include "data/tests/driver_file_fixture.h"
 #include "platform/msgbox.h"
 #include "store/global_store.h"
@@ -21,29 +22,6 @@ namespace {
 
 // The 0.99986 factor of the program's 57.288 degrees per radian.
 constexpr double kBalloonPhaseScale = 57.288 / 57.29577951308232;
-
-class BalloonImage {
- public:
-  BalloonImage() : bytes_(size_t(kBalloonFileSize), 0) {}
-  void Set(int32_t row, int32_t point, float re, float im) {
-    const float v[2] = {re, im};
-    std::memcpy(bytes_.data() + size_t(row) * 6080 + size_t(point) * 8, v, 8);
-  }
-  void Trailer(float window, float rate, float smoothing, int32_t start, int32_t stop,
-               int32_t stride) {
-    uint8_t* t = bytes_.data() + 16647040;
-    std::memcpy(t + 0, &window, 4);
-    std::memcpy(t + 4, &rate, 4);
-    std::memcpy(t + 8, &smoothing, 4);
-    std::memcpy(t + 20, &start, 4);
-    std::memcpy(t + 24, &stop, 4);
-    std::memcpy(t + 28, &stride, 4);
-  }
-  std::vector<uint8_t>& bytes() { return bytes_; }
-
- private:
-  std::vector<uint8_t> bytes_;
-};
 
 class BalloonTest : public FileModuleTest {
  protected:

@@ -19,6 +19,7 @@
 #include "data/directivity_balloon.h"
 #include "data/driver_file.h"
 #include "data/import_resample.h"
+#include "data/tests/balloon_image.h"
 #include "data/tests/last_chance_questions.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -113,17 +114,10 @@ class DriverWriteRoads : public ::kv::testing::StartedProgram {
   // grid frequency; a balloon image of zero pressure with usable trailer codes.
   std::string GoodFile(const WriteRoad& road, float value = kFileImpedanceOhm) const {
     if (road.kind == WriteRoad::kBalloon) {
-      std::vector<char> image(size_t(kBalloonFileSize), '\0');
-      const float window = 3.7f, rate = 2.2f, smoothing = 5.9f;
-      const int32_t start = 4, stop = 6, stride = 0;
-      char* t = image.data() + kBalloonTrailerOffset;
-      std::memcpy(t + 0, &window, 4);
-      std::memcpy(t + 4, &rate, 4);
-      std::memcpy(t + 8, &smoothing, 4);
-      std::memcpy(t + 20, &start, 4);
-      std::memcpy(t + 24, &stop, 4);
-      std::memcpy(t + 28, &stride, 4);
-      return Write("good.BAL", std::string(image.data(), image.size()));
+      ::kv::testing::BalloonImage image;
+      image.Trailer(3.7f, 2.2f, 5.9f, 4, 6, 0);
+      const std::vector<uint8_t>& bytes = image.bytes();
+      return Write("good.BAL", std::string(bytes.begin(), bytes.end()));
     }
     std::string rows;
     for (float f : SystemFrequencyGrid()) {
@@ -146,6 +140,20 @@ class DriverWriteRoads : public ::kv::testing::StartedProgram {
     return road.kind == WriteRoad::kBalloon ? "This Balloon File is NOT Recognized"
                                             : "No Data Found In File\n";
   }
+  // `command` answered No: its question alone, no chooser, the driver byte for byte as it was
+  // with its edited flag.
+  void ExpectNoLeavesTheDriver(int32_t command) {
+    const std::vector<uint8_t> before = RecordBytes();
+    const bool edited = CurrentDriverEdited;
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+    Choose(command);
+    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
+    EXPECT_TRUE(plat::AskedFileDialogs().empty());
+    EXPECT_TRUE(RecordBytes() == before) << "the driver changed";
+    EXPECT_EQ(CurrentDriverEdited, edited);
+  }
   // The edited driver as it stands, to compare after a command that must leave it.
   void KeepTheEditedDriver() {
     kept_ = RecordBytes();
@@ -166,14 +174,8 @@ TEST_F(DriverWriteRoads, EveryImportAsksForAnEditedDriverAndNoKeepsIt) {
   plat::Hwnd page = CurrentTabPage;
   for (const WriteRoad& road : kWriteRoads) {
     SCOPED_TRACE(road.name);
-    KeepTheEditedDriver();
-    plat::ClearMessageBoxRecord();
-    plat::ClearFileDialogRecord();
-    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
-    Choose(road.command);
-    ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
-    EXPECT_TRUE(plat::AskedFileDialogs().empty());
-    ExpectTheEditedDriverKept();
+    ExpectNoLeavesTheDriver(road.command);
+    EXPECT_EQ(std::string(FieldText(CurrentDriverRecord->parameters.re)), "7.5");
     ASSERT_TRUE(plat::IsWindow(page)) << "No closed the screen showing the driver";
     EXPECT_EQ(plat::GetDlgItemText(page, kDeRe), "7.5");
   }
@@ -268,21 +270,10 @@ TEST_F(DriverWriteRoads, YesWritesTheFileAndTheWrittenDriverIsAskedForNext) {
         break;  // its levels are its own module's tests'; here: it wrote
     }
 
-    // The same import again asks now; No keeps the first import's driver.
-    const std::vector<uint8_t> written = RecordBytes();
-    plat::ClearMessageBoxRecord();
-    plat::ClearFileDialogRecord();
-    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
-    Choose(road.command);
-    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
-    EXPECT_TRUE(plat::AskedFileDialogs().empty());
-    EXPECT_TRUE(RecordBytes() == written);
-
-    plat::ClearMessageBoxRecord();
-    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
-    Choose(cmd::kOpenDriverFile);
-    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
-    EXPECT_TRUE(RecordBytes() == written);
+    // The same import again asks now, and so does File > Open Driver File; No keeps the
+    // written driver.
+    ExpectNoLeavesTheDriver(road.command);
+    ExpectNoLeavesTheDriver(cmd::kOpenDriverFile);
   }
 }
 
