@@ -6,9 +6,9 @@
 #include "data/driver_file.h"
 
 #include <algorithm>
-#include <cstddef>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -775,10 +775,16 @@ constexpr WatchedRange kWatchedDriverRanges[] = {
     {offsetof(DriverRecord, voice_coil_model_values), sizeof DriverRecord::voice_coil_model_values},
 };
 
+constexpr size_t WatchedDriverBytes() {
+  size_t total = 0;
+  for (const WatchedRange& r : kWatchedDriverRanges) total += r.size;
+  return total;
+}
+
 void CopyWatchedDriverData(const DriverRecord& record, std::vector<uint8_t>& out) {
   const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
   out.clear();
-  out.reserve(sizeof(DriverRecordCurves) + 2048);
+  out.reserve(WatchedDriverBytes());
   for (const WatchedRange& r : kWatchedDriverRanges)
     out.insert(out.end(), bytes + r.offset, bytes + r.offset + r.size);
 }
