@@ -91,9 +91,10 @@ int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page);
 // "Save At Angle": the measured impulse's first kTurntableIrSamples samples into slot `slot`
 // (0..73). A level goes with it only when it is a conversion of that very impulse: when the
 // page's last "IR -> SPL" converted exactly these samples (and the reference's) and read
-// nothing past them, its curves become polar row `slot` of the plane of horizontalPlane in the
-// current driver record and project record 1 (row 0 also the on-axis curve), with the "Use
-// For CAD" copies, as "IRs -> SPLs" of the slot would write them. Otherwise no row changes and
+// nothing else (its measurement window within them; with the matched filter, its copy of the
+// capture equal to them and zeros past them), its curves become polar row `slot` of the plane
+// of horizontalPlane in the current driver record and project record 1 (row 0 also the on-axis
+// curve), with the "Use For CAD" copies, as "IRs -> SPLs" of the slot would write them. Otherwise no row changes and
 // an information owned by `page` says what was saved, why no level was stored, the saved
 // angles whose row in that plane holds no measurement, and "IRs -> SPLs". Refused with a
 // warning, nothing saved: no impulse (kNoImpulseText), an impulse whose peak lies past the
@@ -108,6 +109,10 @@ inline constexpr const char* kPeakPastSlotText =
 inline constexpr const char* kNotConvertedReason = "No [ IR -> SPL ] Of This Impulse";
 inline constexpr const char* kReadPastSlotReason =
     "The Last [ IR -> SPL ] Read More Than The Samples Kept At Each Angle";
+// The matched filter reads the deconvolution's copy of the last cycle, which an average of
+// cycles does not equal.
+inline constexpr const char* kMatchedCopyReason =
+    "The Matched Filter Of The Last [ IR -> SPL ] Read Other Samples Than Those Saved";
 // A measurement window reaching past the samples a slot keeps: its span, then the slot's.
 inline constexpr const char* kSlotWindowPastText =
     "The Time Window (Samples %lld To %lld) Reaches Past The %d Samples Kept At Each Angle "
