@@ -812,31 +812,7 @@ bool StepSlider(Hwnd dialog, int32_t id, ScrollCode code) {
   WindowData* c = FindControl(dialog, id);
   auto* slider = c ? qobject_cast<QAbstractSlider*>(c->outer.data()) : nullptr;
   if (!Usable(c) || !slider) return false;
-  QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
-  switch (code) {
-    case kScrollLineUp:
-      action = QAbstractSlider::SliderSingleStepSub;
-      break;
-    case kScrollLineDown:
-      action = QAbstractSlider::SliderSingleStepAdd;
-      break;
-    case kScrollPageUp:
-      action = QAbstractSlider::SliderPageStepSub;
-      break;
-    case kScrollPageDown:
-      action = QAbstractSlider::SliderPageStepAdd;
-      break;
-    case kScrollTop:
-      action = QAbstractSlider::SliderToMinimum;
-      break;
-    case kScrollBottom:
-      action = QAbstractSlider::SliderToMaximum;
-      break;
-    default:
-      return false;
-  }
-  slider->triggerAction(action);
-  return true;
+  return TriggerScrollStep(slider, code);
 }
 
 }  // namespace plat
