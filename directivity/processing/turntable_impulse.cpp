@@ -101,6 +101,19 @@ std::string SlotWindowRefusal(int32_t n) {
   return text;
 }
 
+// The refusal of a matched filter whose n samples, read unwindowed from the window start of a
+// capture, reach past the samples a slot keeps, naming both; "" when it is off or reads no
+// further. A slot's own conversion reads its zeros there instead of the capture's tail.
+std::string MatchedReadRefusal(int32_t n) {
+  if (MlsSettings.matchedFilterActive != 1) return {};
+  const int64_t from = ImpulseViewState.windowStart, to = from + n - 1;
+  if (to < kTurntableIrSamples) return {};
+  char text[400];
+  std::snprintf(text, sizeof text, kMatchedReadPastText, static_cast<long long>(from),
+                static_cast<long long>(to), kTurntableIrSamples, kTurntableIrSamples - 1);
+  return text;
+}
+
 // Level and phase of G, the phase unwrapped at 260 degrees, into `level` and `phase`.
 void GridLevelAndUnwrappedPhase(float* level, float* phase) {
   for (int32_t k = 0; k < kGridCount; ++k) {
@@ -454,7 +467,8 @@ int32_t CheckTurntableRunWindow(plat::Hwnd page) {
   const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
   if (!Refusal(n).empty()) return 0;  // each angle's conversion refuses it with its own words
   GenerateMlsTimeWindows();
-  const std::string refusal = SlotWindowRefusal(n);
+  std::string refusal = SlotWindowRefusal(n);
+  if (refusal.empty()) refusal = MatchedReadRefusal(n);
   if (refusal.empty()) return 0;
   plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
   return 1;

@@ -59,15 +59,17 @@ inline constexpr const char* kNoSavedImpulseText =
 // Of The 10 Deg Stride\n" and the saved angles as TurntableLeftOutAnglesText names them), then
 // the measurement window: one that reaches past the kTurntableIrSamples samples a slot keeps is
 // refused naming both (kSlotWindowPastText), and on every such slot that holds an impulse it
-// must hold the peak (WindowPeakRefusal). 0 when the set may be converted; 1 when refused (missing buffers
-// silently, else the first refusal's warning owned by `page`).
+// must hold the peak (WindowPeakRefusal). 0 when the set may be converted; 1 when refused
+// (missing buffers silently, else the first refusal's warning owned by `page`).
 int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride);
 
 // The check "Execute" makes before an automatic run, whose conversion of each angle's capture
 // is filed as the row of the slot that keeps the capture's first kTurntableIrSamples samples:
-// a measurement window reaching past them is refused (kSlotWindowPastText, a warning owned by
-// `page`), so that the rows are what "IRs -> SPLs" of the slots gives. 0 when the run may
-// start (a window text no conversion takes is left to each conversion's own refusal).
+// a measurement window reaching past them is refused (kSlotWindowPastText), and so is a matched
+// filter whose 2^order samples read from the window start do (kMatchedReadPastText), each a
+// warning owned by `page`, so that the rows are what "IRs -> SPLs" of the slots gives. 0 when
+// the run may start (a window text no conversion takes is left to each conversion's own
+// refusal).
 int32_t CheckTurntableRunWindow(plat::Hwnd page);
 
 // 0 when slot `slot` was processed and stored; 1 when refused (a slot outside 0..73, a slot that
@@ -117,6 +119,12 @@ inline constexpr const char* kMatchedCopyReason =
 inline constexpr const char* kSlotWindowPastText =
     "The Time Window (Samples %lld To %lld) Reaches Past The %d Samples Kept At Each Angle "
     "(Samples 0 To %d)\nPlease Narrow OR Re-position The Time Window";
+// The same of the matched filter, which reads the transform's length of the capture from the
+// window start, unwindowed: "Execute" refuses it.
+inline constexpr const char* kMatchedReadPastText =
+    "The Matched Filter Reads Samples %lld To %lld, Past The %d Samples Kept At Each Angle "
+    "(Samples 0 To %d)\nPlease Choose A Shorter MLS OR Re-position The Time Window OR Turn "
+    "The Matched Filter Off";
 // "MLS Sam=%dkHz, Len=%d, Smo=%s" of the settings.
 constexpr size_t kTurntableLegendSize = 265;
 void TurntableSplLegend(char* text, size_t size);

@@ -631,9 +631,9 @@ TEST_F(TurntableSavedLevelsTest, ASaveFilesOnlyTheConversionOfTheImpulseItSaves)
 // slot's own samples, then writes the same row. (The filter's 80 Hz high-pass is no match for
 // the identity, so the level is not the identity's.) At 65,536 points it reads up to sample
 // 65,587, past the slot, where the copy is not zero: the save files nothing and says so, as a
-// window past the slot does; so it does when two noisy cycles are averaged into the In channel,
-// which the copy of the last cycle is not. Without the matched filter the window (4,000 wide)
-// lies within the slot at either length: filed, at the identity's level.
+// window past the slot does. Without the matched filter the window (4,000 wide) lies within the
+// slot at either length: filed, at the identity's level. Last, two cycles averaged on the MLS page: the In channel is not the
+// matched filter's copy of the last cycle, and the save says so.
 TEST_F(TurntableSavedLevelsTest, TheMatchedFilterFilesWhatItReadsOfTheSlot) {
   ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));
@@ -687,7 +687,8 @@ TEST_F(TurntableSavedLevelsTest, TheMatchedFilterFilesWhatItReadsOfTheSlot) {
     Press(10640);
     ASSERT_EQ(Messages().size(), 1u);
     EXPECT_EQ(Messages()[0].rfind("No Impulse Saved At ", 0), 0u) << Messages()[0];
-    for (int32_t k = PointAt(100.0); k <= PointAt(10000.0) && c.reason == nullptr; k++)
+    if (c.reason != nullptr) continue;
+    for (int32_t k = PointAt(100.0); k <= PointAt(10000.0); k++)
       ASSERT_NEAR(Project().turntable.horizontal_db[slot][k], level[size_t(k)], 1e-3) << k;
     EXPECT_TRUE(TurntableRowMeasured(Project().turntable, true, slot));
   }
