@@ -5,7 +5,7 @@
 // points and 4096 bins, nine sections each) plus one DesignLinkPartitions (counters: ratio, and
 // the routine's median in ms). Then the plot's repaint with nothing changed, the frame, the sum
 // and the kept design put back into link 1, beside that bare work (it runs at every repaint
-// while a stream may play; counter: ratio, the aim is below 1). Then the
+// while a stream may play; counters: ratio, and the designs it made, 0). Then the
 // player's block as the monitor runs it (both channels through link 1, 24 bits, from memory),
 // in % of the 21.33 ms period at 48 kHz. Last the advanced screen's steps 3 and 4 on a measured
 // second-order high-pass at 60 Hz beside one Bode integral, two interpolations onto 65,536 bins
