@@ -8,6 +8,7 @@
 #include "records/driver_record.h"
 #include "dsp/screens/room_correction_plot.h"
 #include "measurement/measurement_view_painter.h"
+#include "measurement/processing/mls_buffers.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/impulse_window.h"
@@ -24,7 +25,6 @@ using plat::Message;
 using plat::WParam;
 namespace Msg = plat::Msg;
 
-constexpr int32_t kImpulseScrollMax = 18750;
 constexpr int32_t kCepstrumScrollMax = 700;
 constexpr int32_t kCepstrumBlock = 750;  // samples per shown block
 constexpr double kCepstrumSampleRate = 48000.0;
@@ -73,18 +73,25 @@ LResult MlsImpulseResponseWindowProc(plat::Hwnd window, Message message, WParam 
   ImpulseView& view = ImpulseViewState;
   switch (message) {
     case Msg::Create:
-      plat::SetScrollRange(window, plat::kBarHorizontal, 0, kImpulseScrollMax);
+      plat::SetScrollRange(window, plat::kBarHorizontal, 0, kImpulseViewLastOrigin);
       plat::SetScrollPos(window, plat::kBarHorizontal, view.scrollOrigin);
       break;
-    case Msg::HScroll:
+    case Msg::HScroll: {
+      // The thumb's position past 65535 (a second at 96 kHz) is read from the bar itself.
+      const uint32_t code = plat::LowWord(wParam);
+      const bool thumb = code == plat::kScrollThumbPosition || code == plat::kScrollThumbTrack;
       view.scrollOrigin =
-          std::clamp(ScrollTarget(view.scrollOrigin, wParam, 50, 750), 0, kImpulseScrollMax);
+          thumb ? std::clamp(plat::GetScrollTrackPos(window, plat::kBarHorizontal), 0,
+                             kImpulseViewLastOrigin)
+                : ScrollTargetWithin(view.scrollOrigin, wParam, 50, 750, 0,
+                                     kImpulseViewLastOrigin);
       if (view.scrollOrigin != plat::GetScrollPos(window, plat::kBarHorizontal)) {
         RefreshImpulseWindow();
         plat::SetScrollPos(window, plat::kBarHorizontal, view.scrollOrigin);
         SetChildTitle(id, window);
       }
       return 0;
+    }
     case Msg::KeyDown:
       OnImpulseWindowKey(window, plat::LowWord(wParam));
       return plat::DefWindowProc(window, message, wParam, lParam);

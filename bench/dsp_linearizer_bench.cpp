@@ -1,8 +1,11 @@
 // The system phase linearizer. ComputeLinearizerFilter with the default ways (the sum on the
-// 750 grid points drawn into a 853 x 400 backing image, then the filter designed at 48 kHz)
+// 750 grid points drawn into a 853 x 400 backing image, then the filter designed at 48 kHz, the
+// tweeter's delay changed between iterations so that each designs anew, as a user's edit does)
 // beside its bare work timed in the same iteration: 4846 x 9 section evaluations (750 grid
 // points and 4096 bins, nine sections each) plus one DesignLinkPartitions (counters: ratio, and
-// the routine's median in ms; it runs at every repaint while a stream may play). Then the
+// the routine's median in ms). Then the plot's repaint with nothing changed, the frame, the sum
+// and the kept design put back into link 1, beside that bare work (it runs at every repaint
+// while a stream may play; counters: ratio, and the designs it made, 0). Then the
 // player's block as the monitor runs it (both channels through link 1, 24 bits, from memory),
 // in % of the 21.33 ms period at 48 kHz. Last the advanced screen's steps 3 and 4 on a measured
 // second-order high-pass at 60 Hz beside one Bode integral, two interpolations onto 65,536 bins
@@ -88,7 +91,11 @@ void BM_ComputeLinearizerFilter(benchmark::State& state) {
   auto dc = plat::MakeImageDc(image);
   std::vector<ComplexPair> spectrum(kFirBins, ComplexPair{1.0f, 0.0f});
   kvbench::PairTiming pair;
+  int32_t turn = 0;
   for (auto _ : state) {
+    // A delay the sum reads, so that the kept design does not serve.
+    CopyFieldText(LinearizerWays.ways[kTweeterWay].delay, kLinearizerTextBytes,
+                  ++turn % 2 == 0 ? "0.0" : "0.001");
     pair.Iteration(
         state, 1, [] {},
         [&] {
@@ -97,10 +104,36 @@ void BM_ComputeLinearizerFilter(benchmark::State& state) {
         },
         [&] { LinBareWork(spectrum); });
   }
+  CopyFieldText(LinearizerWays.ways[kTweeterWay].delay, kLinearizerTextBytes, "0.0");
   pair.Report(state);
   state.counters["routine_ms"] = state.counters["kelvanora_us"] / 1000.0;
 }
 BENCHMARK(BM_ComputeLinearizerFilter)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The plot's repaint with the ways as the last design left them: the frame, the sum and the
+// kept filter.
+void BM_LinearizerPlotRepaint(benchmark::State& state) {
+  LinSetUp();
+  plat::Image image(853, 400);
+  auto dc = plat::MakeImageDc(image);
+  std::vector<ComplexPair> spectrum(kFirBins, ComplexPair{1.0f, 0.0f});
+  ComputeLinearizerFilter(*dc);
+  const int32_t designs = LinearizerFilterDesignCount();
+  kvbench::PairTiming pair;
+  for (auto _ : state) {
+    pair.Iteration(
+        state, 1, [] {},
+        [&] {
+          DrawLinearizerPlotFrame(*dc);
+          ComputeLinearizerFilter(*dc);
+          dc->Flush();
+        },
+        [&] { LinBareWork(spectrum); });
+  }
+  pair.Report(state);
+  state.counters["designs"] = double(LinearizerFilterDesignCount() - designs);
+}
+BENCHMARK(BM_LinearizerPlotRepaint)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 
 void BM_MonitorBlock(benchmark::State& state) {

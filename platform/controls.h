@@ -169,8 +169,9 @@ bool TypeText(Hwnd dialog, int32_t id, const std::string& text);
 // has the focus.
 bool ReplaceText(Hwnd dialog, int32_t id, const std::string& text);
 // Presses and releases a key (a Key:: code, a letter or a digit) in the control that has the
-// keyboard focus, as the keyboard delivers it, then handles what the press posted. False when
-// nothing has the focus or the code has no key.
+// keyboard focus, as the keyboard delivers it (a digit or letter with its character, a letter
+// in lower case), then handles what the press posted. False when nothing has the focus or the
+// code has no key.
 bool PressKey(uint32_t key);
 // Clicks a button, check box or radio button (auto kinds change their state first).
 bool PressButton(Hwnd dialog, int32_t id);

@@ -362,6 +362,16 @@ enum ScrollBar : uint32_t { kBarHorizontal = 0, kBarVertical = 1 };
 void SetScrollRange(Hwnd window, ScrollBar bar, int32_t minimum, int32_t maximum);
 void SetScrollPos(Hwnd window, ScrollBar bar, int32_t position);
 int32_t GetScrollPos(Hwnd window, ScrollBar bar);
+// Where the thumb is while it is dragged, or was released: the whole position, which the scroll
+// messages carry in 16 bits only (a bar whose range passes 65535 reads its thumb here).
+int32_t GetScrollTrackPos(Hwnd window, ScrollBar bar);
+// The user's hand on a window's scroll bar (for tests): the thumb dragged to `position` (the
+// bar's range bounds it) and released, notifying kScrollThumbTrack and then
+// kScrollThumbPosition as a drag does; or a click on an arrow or the track, or the Home and End
+// keys, as StepSlider does for a control. False when the window has no such bar (or, for the
+// step, for another code).
+bool DragScrollBar(Hwnd window, ScrollBar bar, int32_t position);
+bool StepScrollBar(Hwnd window, ScrollBar bar, ScrollCode code);
 
 // ---- Mouse and cursor ----------------------------------------------------
 

@@ -16,6 +16,7 @@
 #include "crossover/schematic/cad_painter.h"
 #include "records/driver_record.h"
 #include "measurement/measurement_view_painter.h"
+#include "measurement/processing/mls_buffers.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/draw.h"
@@ -548,7 +549,10 @@ TEST_F(ChildRulesTest, RotationDragTakesBothAnglesFromThePointer) {
   FrontViewState.vertical = 90;
 }
 
-TEST_F(ChildRulesTest, ImpulseViewScrollsInItsRangeAndTitlesItsTimeWindow) {
+// The impulse view's bar, worked by hand, scrolls over all the channels hold: a page at a time,
+// its thumb dragged past the 16 bits a scroll message carries (a second at 96 kHz; the view once
+// stopped at sample 18,750) and to the end, where the last 750 samples show.
+TEST_F(ChildRulesTest, ImpulseViewScrollsOverTheWholeCaptureAndTitlesItsTimeWindow) {
   ImpulseViewState = ImpulseView{};
   ImpulseViewState.scrollOrigin = 18500;
   ImpulseViewState.windowStart = 100;
@@ -556,13 +560,29 @@ TEST_F(ChildRulesTest, ImpulseViewScrollsInItsRangeAndTitlesItsTimeWindow) {
   plat::Hwnd w = Open(kWinMlsImpulseResponse);
   ASSERT_NE(w, nullptr);
   EXPECT_EQ(plat::GetScrollPos(w, plat::kBarHorizontal), 18500);
-  plat::SendMessage(w, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollPageDown, 0), 0);
-  EXPECT_EQ(ImpulseViewState.scrollOrigin, 18750);
+  ASSERT_TRUE(plat::StepScrollBar(w, plat::kBarHorizontal, plat::kScrollPageDown));
+  EXPECT_EQ(ImpulseViewState.scrollOrigin, 19250);
   EXPECT_EQ(plat::GetWindowText(w),
-            "MLS Impulse Response  Ref=0.00, In=0.00, Bin=100, Window=250, Scroll[18750 - 19500]");
+            "MLS Impulse Response  Ref=0.00, In=0.00, Bin=100, Window=250, Scroll[19250 - 20000]");
+  ASSERT_TRUE(plat::StepScrollBar(w, plat::kBarHorizontal, plat::kScrollLineDown));
+  EXPECT_EQ(ImpulseViewState.scrollOrigin, 19300);
+  ASSERT_TRUE(plat::DragScrollBar(w, plat::kBarHorizontal, 96000));
+  EXPECT_EQ(ImpulseViewState.scrollOrigin, 96000);
+  EXPECT_EQ(plat::GetScrollPos(w, plat::kBarHorizontal), 96000);
+  EXPECT_EQ(plat::GetWindowText(w),
+            "MLS Impulse Response  Ref=0.00, In=0.00, Bin=100, Window=250, Scroll[96000 - 96750]");
+  // The channels hold 1,072,000 samples; the view's previews 752 of them from its first.
+  ASSERT_TRUE(plat::StepScrollBar(w, plat::kBarHorizontal, plat::kScrollBottom));
+  EXPECT_EQ(ImpulseViewState.scrollOrigin, 1071248);
+  EXPECT_EQ(plat::GetWindowText(w), "MLS Impulse Response  Ref=0.00, In=0.00, Bin=100, "
+                                    "Window=250, Scroll[1071248 - 1071998]");
+  ASSERT_TRUE(plat::DragScrollBar(w, plat::kBarHorizontal, kMlsChannelValues));
+  EXPECT_EQ(ImpulseViewState.scrollOrigin, 1071248);
+  ASSERT_TRUE(plat::StepScrollBar(w, plat::kBarHorizontal, plat::kScrollTop));
+  EXPECT_EQ(ImpulseViewState.scrollOrigin, 0);
   // A thumb at the bar's own position changes neither the view nor the title.
   plat::SetWindowText(w, "unchanged");
-  plat::SendMessage(w, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollThumbPosition, 18750), 0);
+  plat::SendMessage(w, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollThumbPosition, 0), 0);
   EXPECT_EQ(plat::GetWindowText(w), "unchanged");
   ImpulseViewState = ImpulseView{};
 }

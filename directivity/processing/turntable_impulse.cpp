@@ -88,12 +88,6 @@ SampleSpan MeasurementWindowSpan(int32_t n) {
   return {first + begin, first + end - 1};
 }
 
-// Whether the last conversion read nothing of the measured impulse past what a slot keeps: the
-// measurement window within samples 0 .. kTurntableIrSamples - 1, the matched filter off (it
-// reads its own copy of the whole capture).
-bool ReadsWithinSlot(int32_t n) {
-  return MlsSettings.matchedFilterActive != 1 && MeasurementWindowSpan(n).to < kTurntableIrSamples;
-}
 
 // The refusal of a window that reaches past the samples a slot keeps, naming both; "" when it
 // reaches no further (or the matched filter, which lays no such window, is on).
@@ -104,6 +98,19 @@ std::string SlotWindowRefusal(int32_t n) {
   char text[320];
   std::snprintf(text, sizeof text, kSlotWindowPastText, static_cast<long long>(span.from),
                 static_cast<long long>(span.to), kTurntableIrSamples, kTurntableIrSamples - 1);
+  return text;
+}
+
+// The refusal of a matched filter whose n samples, read unwindowed from the window start of a
+// capture, reach past the samples a slot keeps, naming both; "" when it is off or reads no
+// further. A slot's own conversion reads its zeros there instead of the capture's tail.
+std::string MatchedReadRefusal(int32_t n) {
+  if (MlsSettings.matchedFilterActive != 1) return {};
+  const int64_t from = ImpulseViewState.windowStart, to = from + n - 1;
+  if (to < kTurntableIrSamples) return {};
+  char text[400];
+  std::snprintf(text, sizeof text, kMatchedReadPastText, static_cast<long long>(from),
+                static_cast<long long>(to), kTurntableIrSamples, kTurntableIrSamples - 1);
   return text;
 }
 
@@ -147,6 +154,27 @@ struct MeasuredImpulse {
   int32_t rawInValues = 0;
   bool slot = false;  // a slot of the set: a window reaching past its samples is refused
 };
+
+// Why a conversion of the measured impulse `m` on an n-point transform does not read exactly
+// what a slot receives of it (the In channel's first kTurntableIrSamples samples, zeros after
+// them), so that "IRs -> SPLs" of that slot would read otherwise; null when it does. Without
+// the matched filter the measurement window must lie within the slot's samples. The matched
+// filter reads n samples of its own copy of the capture from the window start, unwindowed:
+// those below the slot's end must be the In channel's (an average of cycles is not the last
+// cycle's copy), those past it zeros.
+const char* SlotReadFault(const MeasuredImpulse& m, int32_t n) {
+  if (MlsSettings.matchedFilterActive != 1)
+    return MeasurementWindowSpan(n).to < kTurntableIrSamples ? nullptr : kReadPastSlotReason;
+  if (m.rawIn == nullptr) return kMatchedCopyReason;
+  const int64_t from = std::max<int64_t>(ImpulseViewState.windowStart, 0);
+  const int64_t to = std::min<int64_t>(int64_t(ImpulseViewState.windowStart) + n, m.rawInValues);
+  const int64_t slotEnd = std::min<int64_t>(to, kTurntableIrSamples);
+  for (int64_t i = from; i < slotEnd; ++i)
+    if (m.rawIn[i] != (i < m.inValues ? m.in[i] : 0.0f)) return kMatchedCopyReason;
+  for (int64_t i = std::max<int64_t>(from, kTurntableIrSamples); i < to; ++i)
+    if (m.rawIn[i] != 0.0f) return kReadPastSlotReason;
+  return nullptr;
+}
 
 // The measured spectrum Y into `fft` (2n + 16 floats of work): bins 0 .. n/2.
 void MeasurementSpectrum(const MeasuredImpulse& m, int32_t n, double rate, float* fft) {
@@ -294,7 +322,7 @@ int32_t ConvertMeasuredImpulse(plat::Hwnd page, const ConversionRules& rules) {
 // receives those very samples and the conversion read nothing past them.
 struct PageConversion {
   bool held = false;
-  bool withinSlot = false;
+  const char* slotFault = nullptr;  // why a slot's conversion would read otherwise; null: it would not
   float in[kTurntableIrSamples];
   float ref[kTurntableIrSamples];
   float level[kGridCount];
@@ -302,10 +330,10 @@ struct PageConversion {
 };
 PageConversion g_pageConversion;
 
-void KeepPageConversion(int32_t n) {
+void KeepPageConversion(const MeasuredImpulse& m, int32_t n) {
   PageConversion& c = g_pageConversion;
   c.held = true;
-  c.withinSlot = ReadsWithinSlot(n);
+  c.slotFault = SlotReadFault(m, n);
   std::copy_n(ImpulseInChannel, kTurntableIrSamples, c.in);
   std::copy_n(ImpulseRefChannel, kTurntableIrSamples, c.ref);
   std::copy_n(CurrentDriverRecord->curves.spl_db, kGridCount, c.level);
@@ -439,7 +467,8 @@ int32_t CheckTurntableRunWindow(plat::Hwnd page) {
   const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
   if (!Refusal(n).empty()) return 0;  // each angle's conversion refuses it with its own words
   GenerateMlsTimeWindows();
-  const std::string refusal = SlotWindowRefusal(n);
+  std::string refusal = SlotWindowRefusal(n);
+  if (refusal.empty()) refusal = MatchedReadRefusal(n);
   if (refusal.empty()) return 0;
   plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
   return 1;
@@ -477,7 +506,7 @@ int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page) {
   rules.preampCurve = false;
   rules.waitCursor = true;
   if (ConvertMeasuredImpulse(page, rules) != 0) return 1;
-  KeepPageConversion(int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18));
+  KeepPageConversion(rules.impulse, int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18));
   const int32_t slot = Turntable.runAngle / 5;
   if (Turntable.autoRunActive == 1 && slot >= 0 && slot < kTurntableAngleSlots)
     StorePolarSlot(slot, CurrentDriverRecord->curves.spl_db, CurrentDriverRecord->curves.spl_phase);
@@ -513,7 +542,7 @@ int32_t SaveTurntableImpulseAtSlot(plat::Hwnd page, int32_t slot) {
   }
   std::copy_n(ImpulseInChannel, kTurntableIrSamples, TurntableIrSet->slots[slot]);
   const bool converted = PageConversionOfCurrentImpulse();
-  if (converted && g_pageConversion.withinSlot && slot < kTurntableAngleSlots) {
+  if (converted && g_pageConversion.slotFault == nullptr && slot < kTurntableAngleSlots) {
     StorePolarSlot(slot, g_pageConversion.level, g_pageConversion.phase);
     return 0;
   }
@@ -523,7 +552,9 @@ int32_t SaveTurntableImpulseAtSlot(plat::Hwnd page, int32_t slot) {
     return TurntableSlotHoldsImpulse(s) && !TurntableRowMeasured(rows, horizontal, s);
   });
   std::string said = "Impulse Saved At " + std::to_string(5 * slot) + " Degrees\nIts Level Is Not " +
-                     "Stored: " + (converted ? kReadPastSlotReason : kNotConvertedReason);
+                     "Stored: " + (converted && g_pageConversion.slotFault != nullptr
+                                       ? g_pageConversion.slotFault
+                                       : kNotConvertedReason);
   if (!waiting.empty())
     said += std::string("\nSaved But Not Converted Into The ") +
             (horizontal ? "Horizontal" : "Vertical") + " Plane: " + waiting + " Degrees";

@@ -59,15 +59,17 @@ inline constexpr const char* kNoSavedImpulseText =
 // Of The 10 Deg Stride\n" and the saved angles as TurntableLeftOutAnglesText names them), then
 // the measurement window: one that reaches past the kTurntableIrSamples samples a slot keeps is
 // refused naming both (kSlotWindowPastText), and on every such slot that holds an impulse it
-// must hold the peak (WindowPeakRefusal). 0 when the set may be converted; 1 when refused (missing buffers
-// silently, else the first refusal's warning owned by `page`).
+// must hold the peak (WindowPeakRefusal). 0 when the set may be converted; 1 when refused
+// (missing buffers silently, else the first refusal's warning owned by `page`).
 int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride);
 
 // The check "Execute" makes before an automatic run, whose conversion of each angle's capture
 // is filed as the row of the slot that keeps the capture's first kTurntableIrSamples samples:
-// a measurement window reaching past them is refused (kSlotWindowPastText, a warning owned by
-// `page`), so that the rows are what "IRs -> SPLs" of the slots gives. 0 when the run may
-// start (a window text no conversion takes is left to each conversion's own refusal).
+// a measurement window reaching past them is refused (kSlotWindowPastText), and so is a matched
+// filter whose 2^order samples read from the window start do (kMatchedReadPastText), each a
+// warning owned by `page`, so that the rows are what "IRs -> SPLs" of the slots gives. 0 when
+// the run may start (a window text no conversion takes is left to each conversion's own
+// refusal).
 int32_t CheckTurntableRunWindow(plat::Hwnd page);
 
 // 0 when slot `slot` was processed and stored; 1 when refused (a slot outside 0..73, a slot that
@@ -91,9 +93,10 @@ int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page);
 // "Save At Angle": the measured impulse's first kTurntableIrSamples samples into slot `slot`
 // (0..73). A level goes with it only when it is a conversion of that very impulse: when the
 // page's last "IR -> SPL" converted exactly these samples (and the reference's) and read
-// nothing past them, its curves become polar row `slot` of the plane of horizontalPlane in the
-// current driver record and project record 1 (row 0 also the on-axis curve), with the "Use
-// For CAD" copies, as "IRs -> SPLs" of the slot would write them. Otherwise no row changes and
+// nothing else (its measurement window within them; with the matched filter, its copy of the
+// capture equal to them and zeros past them), its curves become polar row `slot` of the plane
+// of horizontalPlane in the current driver record and project record 1 (row 0 also the on-axis
+// curve), with the "Use For CAD" copies, as "IRs -> SPLs" of the slot would write them. Otherwise no row changes and
 // an information owned by `page` says what was saved, why no level was stored, the saved
 // angles whose row in that plane holds no measurement, and "IRs -> SPLs". Refused with a
 // warning, nothing saved: no impulse (kNoImpulseText), an impulse whose peak lies past the
@@ -108,10 +111,20 @@ inline constexpr const char* kPeakPastSlotText =
 inline constexpr const char* kNotConvertedReason = "No [ IR -> SPL ] Of This Impulse";
 inline constexpr const char* kReadPastSlotReason =
     "The Last [ IR -> SPL ] Read More Than The Samples Kept At Each Angle";
+// The matched filter reads the deconvolution's copy of the last cycle, which an average of
+// cycles does not equal.
+inline constexpr const char* kMatchedCopyReason =
+    "The Matched Filter Of The Last [ IR -> SPL ] Read Other Samples Than Those Saved";
 // A measurement window reaching past the samples a slot keeps: its span, then the slot's.
 inline constexpr const char* kSlotWindowPastText =
     "The Time Window (Samples %lld To %lld) Reaches Past The %d Samples Kept At Each Angle "
     "(Samples 0 To %d)\nPlease Narrow OR Re-position The Time Window";
+// The same of the matched filter, which reads the transform's length of the capture from the
+// window start, unwindowed: "Execute" refuses it.
+inline constexpr const char* kMatchedReadPastText =
+    "The Matched Filter Reads Samples %lld To %lld, Past The %d Samples Kept At Each Angle "
+    "(Samples 0 To %d)\nPlease Choose A Shorter MLS OR Re-position The Time Window OR Turn "
+    "The Matched Filter Off";
 // "MLS Sam=%dkHz, Len=%d, Smo=%s" of the settings.
 constexpr size_t kTurntableLegendSize = 265;
 void TurntableSplLegend(char* text, size_t size);

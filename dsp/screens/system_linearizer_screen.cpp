@@ -29,7 +29,8 @@ bool SlStreaming() {
 
 // ---- Plot ------------------------------------------------------------------------------------
 
-// Every repaint draws the frame and the sum, and designs the filter anew.
+// Every repaint draws the frame and the sum, and asks for the filter, which is designed anew
+// only when the ways or the rate changed since the last design.
 plat::LResult SlPlotProc(plat::Hwnd window, plat::Message message, plat::WParam wParam,
                          plat::LParam lParam) {
   if (message == plat::Msg::Paint) {

@@ -447,11 +447,11 @@ void ComputeAdvancedLinearizerResponse(const LinearizerWaySettings& settings) {
   }
 }
 
-int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs) {
-  const DspBuffers b = StoreDspBuffers();
-  ComplexPair* bins = b.driverTransferBins[0];
-  if (bins == nullptr || !b.Complete() || !(fs > 0.0)) return 1;
-  const ParsedWays p = Parse(settings);
+namespace linearizer_filter {
+
+// The system filter of the parsed ways at rate `fs`, its bins built in `bins`: as
+// DesignLinearizerFilter says.
+int32_t DesignSystemFilter(const ParsedWays& p, double fs, ComplexPair* bins) {
   const double df = fs / kLinearizerDensePoints;
   for (int32_t k = 0; k < kLinearizerDenseBins; ++k) {
     const double f = k == 0 ? 0.001 * df : k * df;
@@ -479,6 +479,83 @@ int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs)
       [&sums](int32_t i) { return Complex(std::abs(sums[size_t(i)]) > 0.0 ? 0.5 : 0.0); });
   return 0;
 }
+
+// The last DesignLinearizerFilter: all it read (each section's type, slope and corner and each
+// way's delay and polarity as the sum takes them, and the rate) and all it left (its result,
+// the lead, the judge's miss and link 1's taps). A design cuts and judges up to six sets of
+// 8192 taps at some 480 frequencies, and the screen's plot asks for one at every repaint; one
+// whose inputs are those of the last takes its outcome from here. The advanced screen's design
+// shares the last lead, miss and taps, and any screen may write link 1 in between, so a repeat
+// puts all of them back.
+struct SystemDesignMemo {
+  bool held = false;
+  ParsedWays ways{};
+  double fs = 0.0;
+  int32_t result = 1;
+  int32_t lead = kFirRotationTaps;
+  FirPlayedMiss miss;
+  std::vector<float> taps;  // empty: the link was left silent
+};
+SystemDesignMemo g_systemDesign;
+int32_t g_systemDesigns = 0;
+
+// Whether `p` at `fs` are the inputs of the memo's design (bit for bit: a NaN delay repeats).
+bool SystemDesignRepeats(const ParsedWays& p, double fs) {
+  const SystemDesignMemo& m = g_systemDesign;
+  const ParsedWays& q = m.ways;
+  return m.held && std::memcmp(&m.fs, &fs, sizeof fs) == 0 &&
+         std::memcmp(q.type, p.type, sizeof p.type) == 0 &&
+         std::memcmp(q.slope, p.slope, sizeof p.slope) == 0 &&
+         std::memcmp(q.corner, p.corner, sizeof p.corner) == 0 &&
+         std::memcmp(q.delayMs, p.delayMs, sizeof p.delayMs) == 0 &&
+         std::memcmp(q.polarity, p.polarity, sizeof p.polarity) == 0;
+}
+
+void KeepSystemDesign(const ParsedWays& p, double fs, int32_t result) {
+  SystemDesignMemo& m = g_systemDesign;
+  m.held = true;
+  m.ways = p;
+  m.fs = fs;
+  m.result = result;
+  m.lead = g_lastLead;
+  m.miss = g_lastMiss;
+  m.taps = g_lastTaps;
+}
+
+// The memo's design as the last one again, its taps in link 1 (silence when it left none).
+int32_t RepeatSystemDesign() {
+  const SystemDesignMemo& m = g_systemDesign;
+  g_cuts.clear();
+  g_lastLead = m.lead;
+  g_lastMiss = m.miss;
+  g_lastTaps = m.taps;
+  if (m.taps.empty()) {
+    const std::vector<float> silence(kFirTaps, 0.0f);
+    DesignLinkFromTaps(silence.data(), 1);
+  } else {
+    DesignLinkFromTaps(m.taps.data(), 1);
+  }
+  return m.result;
+}
+
+}  // namespace linearizer_filter
+
+int32_t LinearizerFilterDesignCount() {
+  return g_systemDesigns;
+}
+
+int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs) {
+  const DspBuffers b = StoreDspBuffers();
+  ComplexPair* bins = b.driverTransferBins[0];
+  if (bins == nullptr || !b.Complete() || !(fs > 0.0)) return 1;
+  const ParsedWays p = Parse(settings);
+  if (SystemDesignRepeats(p, fs)) return RepeatSystemDesign();
+  ++g_systemDesigns;
+  const int32_t result = DesignSystemFilter(p, fs, bins);
+  KeepSystemDesign(p, fs, result);
+  return result;
+}
+
 
 const FirPlayedMiss& LinearizerFilterMiss() {
   return g_lastMiss;

@@ -120,7 +120,14 @@ int32_t LinearizerFilterLead();
 // array. Then what the taps play through S is judged from 20 Hz to 20 kHz (below 0.45 fs) in
 // 1/48 octaves against one half at 0 degrees: LinearizerFilterMiss. Returns 0; 1 without the
 // store's blocks or a rate, or when the taps were not finite (the link is then silent).
+// A call whose inputs (every section's type, slope and corner, every way's delay and polarity,
+// as the sum takes them, and fs) are those of the last design repeats its outcome without
+// designing: its taps back into link 1 (which another screen may have written since), its lead
+// and miss as the last, its result; the bins are not built again.
 int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs);
+// How many designs DesignLinearizerFilter carried out since the program started (repeats not
+// counted).
+int32_t LinearizerFilterDesignCount();
 
 // How far the last design's taps play from it (DesignLinearizerFilter's or
 // DesignAdvancedLinearizerFilter's), and whether its taps held the correction's lead and

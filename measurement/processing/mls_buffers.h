@@ -30,6 +30,10 @@ namespace kv {
 constexpr int32_t kMlsChannelValues = 1072000;
 constexpr int32_t kMlsTableValues = 268000;
 constexpr int32_t kRawInImpulseValues = 3162000;
+// The impulse view shows 750 samples of the two channels from its first one; its previews keep
+// 752. It scrolls over all the channels hold: its first sample lies in 0 .. kImpulseViewLastOrigin.
+constexpr int32_t kImpulsePreviewSamples = 752;
+constexpr int32_t kImpulseViewLastOrigin = kMlsChannelValues - kImpulsePreviewSamples;
 constexpr size_t kRecordingBytes = 3162000;
 constexpr size_t kCaptureBufferBytes = 4216000;
 constexpr size_t kPlayBufferBytes = 4288000;

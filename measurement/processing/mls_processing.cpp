@@ -170,7 +170,7 @@ int32_t ImpulseLead(const char* frontWindowText, int32_t refPeakIndex) {
 }
 
 void WriteImpulsePreviews(const float* ref, const float* in, int32_t origin) {
-  const int32_t o = std::clamp(origin, 0, kMlsChannelValues - 752);
+  const int32_t o = std::clamp(origin, 0, kImpulseViewLastOrigin);
   const struct {
     int32_t slot;
     const float* samples;
@@ -179,7 +179,7 @@ void WriteImpulsePreviews(const float* ref, const float* in, int32_t origin) {
   for (const auto& p : previews) {
     float* r = CurveSlot(p.slot);
     if (r == nullptr) continue;
-    for (int32_t i = 0; i < 752; ++i) r[i] = 0.01f * p.samples[o + i];
+    for (int32_t i = 0; i < kImpulsePreviewSamples; ++i) r[i] = 0.01f * p.samples[o + i];
     r[kTimeShownWord] = 1.0f;
     PutPenWords(r + 753, CurvePenEntry(p.pen));
   }

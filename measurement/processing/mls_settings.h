@@ -74,7 +74,7 @@ void ResetMlsSettings();
 // built-in one instead (the "Delay Read" offset in the record itself).
 void LoadKeptMeasurementSettings(PreferencesRecord& record);
 
-// The impulse view: first sample shown (0..18750), the time window's first
+// The impulse view: first sample shown (0..kImpulseViewLastOrigin), the time window's first
 // and end sample (read by the conversions) and the pixel column of its
 // start cursor.
 struct ImpulseView {

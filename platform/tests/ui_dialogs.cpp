@@ -214,6 +214,24 @@ TEST(DialogFocus, TheFocusedEditOpensWithItsTextSelectedSoTypingReplacesIt) {
   }
 }
 
+// Digit and letter keys pressed into the focused edit type their characters over its selected
+// text, as typing by hand does (they once reached it as bare key codes and typed nothing).
+TEST(DialogFocus, KeysPressedIntoTheFocusedEditTypeTheirCharacters) {
+  g_initText = "1.000000";
+  g_initFocus = kEditB;
+  std::string a, b;
+  QueueDialogAction([&](Hwnd d) {
+    for (uint32_t key : {uint32_t('2'), uint32_t('0'), uint32_t('E'), uint32_t('1')})
+      ASSERT_TRUE(PressKey(key));
+    a = GetDlgItemText(d, kEditA);
+    b = GetDlgItemText(d, kEditB);
+    PressButton(d, kIdOk);
+  });
+  EXPECT_EQ(DialogBox(kDialogsTemplate, nullptr, FocusProc), kIdOk);
+  EXPECT_EQ(b, "20e1");
+  EXPECT_EQ(a, "1.000000");
+}
+
 TEST_F(Dialogs, BoundedTextReadCutsToTheBuffer) {
   SetDlgItemText(dlg_, kEditA, "1234567890");
   char buffer[10];

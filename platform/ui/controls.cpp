@@ -730,7 +730,11 @@ bool ReplaceText(Hwnd dialog, int32_t id, const std::string& text) {
 }
 
 bool PressKey(uint32_t key) {
+  // The keyboard goes to the focused control of the window in front. Where the toolkit names no
+  // focused widget (no window active, as on the offscreen screen), a modal dialog's own focus.
   QWidget* focused = QApplication::focusWidget();
+  if (!focused && QApplication::activeModalWidget() != nullptr)
+    focused = QApplication::activeModalWidget()->focusWidget();
   if (!focused) return false;
   int qtKey = 0;
   if ((key >= 'A' && key <= 'Z') || (key >= '0' && key <= '9')) qtKey = int(key);
@@ -740,9 +744,13 @@ bool PressKey(uint32_t key) {
                 Qt::Key_Up, Qt::Key_Right, Qt::Key_Down, Qt::Key_Insert, Qt::Key_Delete})
     if (qtKey == 0 && KeyCodeOf(k) == key) qtKey = k;
   if (qtKey == 0) return false;
-  QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier);
+  // A digit or letter key types its character (a letter in lower case, as without Shift).
+  QString typed;
+  if (key >= '0' && key <= '9') typed = QChar(char16_t(key));
+  if (key >= 'A' && key <= 'Z') typed = QChar(char16_t(key - 'A' + 'a'));
+  QKeyEvent press(QEvent::KeyPress, qtKey, Qt::NoModifier, typed);
   QCoreApplication::sendEvent(focused, &press);
-  QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier);
+  QKeyEvent release(QEvent::KeyRelease, qtKey, Qt::NoModifier, typed);
   QCoreApplication::sendEvent(focused, &release);
   PumpMessages();
   return true;
@@ -812,31 +820,7 @@ bool StepSlider(Hwnd dialog, int32_t id, ScrollCode code) {
   WindowData* c = FindControl(dialog, id);
   auto* slider = c ? qobject_cast<QAbstractSlider*>(c->outer.data()) : nullptr;
   if (!Usable(c) || !slider) return false;
-  QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
-  switch (code) {
-    case kScrollLineUp:
-      action = QAbstractSlider::SliderSingleStepSub;
-      break;
-    case kScrollLineDown:
-      action = QAbstractSlider::SliderSingleStepAdd;
-      break;
-    case kScrollPageUp:
-      action = QAbstractSlider::SliderPageStepSub;
-      break;
-    case kScrollPageDown:
-      action = QAbstractSlider::SliderPageStepAdd;
-      break;
-    case kScrollTop:
-      action = QAbstractSlider::SliderToMinimum;
-      break;
-    case kScrollBottom:
-      action = QAbstractSlider::SliderToMaximum;
-      break;
-    default:
-      return false;
-  }
-  slider->triggerAction(action);
-  return true;
+  return TriggerScrollStep(slider, code);
 }
 
 }  // namespace plat

@@ -1126,6 +1126,55 @@ int32_t GetScrollPos(Hwnd window, ScrollBar bar) {
   return b ? b->value() : 0;
 }
 
+int32_t GetScrollTrackPos(Hwnd window, ScrollBar bar) {
+  QScrollBar* b = BarOf(window, bar);
+  return b ? b->sliderPosition() : 0;
+}
+
+bool DragScrollBar(Hwnd window, ScrollBar bar, int32_t position) {
+  QScrollBar* b = BarOf(window, bar);
+  if (!b) return false;
+  b->setSliderDown(true);
+  b->setSliderPosition(position);
+  b->setSliderDown(false);
+  return true;
+}
+
+bool StepScrollBar(Hwnd window, ScrollBar bar, ScrollCode code) {
+  QScrollBar* b = BarOf(window, bar);
+  return b != nullptr && TriggerScrollStep(b, code);
+}
+
+bool ui::TriggerScrollStep(QWidget* widget, ScrollCode code) {
+  auto* slider = qobject_cast<QAbstractSlider*>(widget);
+  if (slider == nullptr) return false;
+  QAbstractSlider::SliderAction action = QAbstractSlider::SliderNoAction;
+  switch (code) {
+    case kScrollLineUp:
+      action = QAbstractSlider::SliderSingleStepSub;
+      break;
+    case kScrollLineDown:
+      action = QAbstractSlider::SliderSingleStepAdd;
+      break;
+    case kScrollPageUp:
+      action = QAbstractSlider::SliderPageStepSub;
+      break;
+    case kScrollPageDown:
+      action = QAbstractSlider::SliderPageStepAdd;
+      break;
+    case kScrollTop:
+      action = QAbstractSlider::SliderToMinimum;
+      break;
+    case kScrollBottom:
+      action = QAbstractSlider::SliderToMaximum;
+      break;
+    default:
+      return false;
+  }
+  slider->triggerAction(action);
+  return true;
+}
+
 Hwnd SetCapture(Hwnd window) {
   Hwnd previous = g_capture;
   WindowData* d = Lookup(window);

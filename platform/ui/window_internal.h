@@ -203,6 +203,11 @@ std::unique_ptr<QMessageBox> MakeMessageBox(Hwnd owner, const std::string& text,
 int MessageBoxTitleWidth(const QString& title);
 
 // Controls: text as the dialog procedures see it.
+// The step of a hand on a slider or scroll bar `widget` (a QAbstractSlider): a click on an arrow
+// (line) or the track (page), or the Home and End keys (top, bottom), the bar's own step,
+// notifying the code. False for another code or another widget.
+bool TriggerScrollStep(QWidget* widget, ScrollCode code);
+
 void SetControlText(WindowData* data, const std::string& text);
 std::string GetControlText(WindowData* data);
 

@@ -588,6 +588,35 @@ TEST_F(TurntablePageTest, RunsBackToBackAllMeasureWithoutARefusal) {
               s_pressedDuringPlayback);
 }
 
+// "Execute" with the matched filter on at 65,535 points: each angle's conversion would read
+// samples 52 to 65,587 of the capture, past the 10,000 its slot keeps, and file that as the
+// slot's row, which "IRs -> SPLs" of the slot could not give again. Refused naming both, nothing
+// started; at 8,191 points (samples 52 to 8,243) the run starts.
+TEST_F(TurntablePageTest, ExecuteRefusesAMatchedFilterThatReadsPastTheSlot) {
+  ASSERT_NO_FATAL_FAILURE(OpenWithPiston());
+  ASSERT_NO_FATAL_FAILURE(Connect());
+  ASSERT_NO_FATAL_FAILURE(ChooseRunSettings());
+  Press(10373);  // "Use Matched Filter"
+  ASSERT_EQ(MlsSettings.matchedFilterActive, 1);
+  plat::ClearMessageBoxRecord();
+  Press(10379);  // "Execute"
+  EXPECT_EQ(plat::ShownMessageTexts(),
+            std::vector<std::string>{
+                "The Matched Filter Reads Samples 52 To 65587, Past The 10000 Samples Kept At "
+                "Each Angle (Samples 0 To 9999)\nPlease Choose A Shorter MLS OR Re-position The "
+                "Time Window OR Turn The Matched Filter Off"});
+  EXPECT_EQ(Turntable.autoRunActive, 0);
+  EXPECT_EQ(WaveIoState.deviceBusy, 0);
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));  // "8191"
+  plat::ClearMessageBoxRecord();
+  Press(10379);
+  EXPECT_TRUE(plat::ShownMessageTexts().empty()) << plat::ShownMessageTexts()[0];
+  EXPECT_EQ(Turntable.autoRunActive, 1);
+  Press(10138);  // "Abort"
+  EXPECT_EQ(Turntable.autoRunActive, 0);
+  EXPECT_FALSE(MlsRunUnderWay());
+}
+
 TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
   ASSERT_NO_FATAL_FAILURE(OpenWithPiston());
   ASSERT_NO_FATAL_FAILURE(Connect());

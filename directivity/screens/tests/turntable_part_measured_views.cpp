@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -619,6 +620,111 @@ TEST_F(TurntableSavedLevelsTest, ASaveFilesOnlyTheConversionOfTheImpulseItSaves)
     ASSERT_NEAR(Project().turntable.vertical_db[4][k], filed[size_t(k)], 1e-4) << k;
   EXPECT_NEAR(Row(false, 0, 1000.0), kIdentityDb, 0.05);
   EXPECT_NEAR(Row(false, 6, 1000.0), half, 0.05);
+}
+
+// "IR -> SPL", "Save At Angle" and "IRs -> SPLs" on the identity with "Use Matched Filter" off
+// and on (its mode "Inv+Fwd+Wind", which the set's conversion takes alike) at 8,191 and 65,535
+// points. The matched filter reads 2^order samples of its own copy of the capture from the
+// window start (52), unwindowed. At 8,192 points those are samples 52 to 8,243, all within the
+// 10,000 a slot keeps and equal to them: the save files the conversion (it once filed nothing
+// whenever the matched filter was on), and "IRs -> SPLs" of the slot, another road through the
+// slot's own samples, then writes the same row. (The filter's 80 Hz high-pass is no match for
+// the identity, so the level is not the identity's.) At 65,536 points it reads up to sample
+// 65,587, past the slot, where the copy is not zero: the save files nothing and says so, as a
+// window past the slot does. Without the matched filter the window (4,000 wide) lies within the
+// slot at either length: filed, at the identity's level. Last, two cycles averaged on the MLS page: the In channel is not the
+// matched filter's copy of the last cycle, and the save says so.
+TEST_F(TurntableSavedLevelsTest, TheMatchedFilterFilesWhatItReadsOfTheSlot) {
+  ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
+  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));
+  MlsSettings.matchedFilterMode = 3;  // "Inv+Fwd+Wind", as the MLS page's list leaves it
+  struct Case {
+    const char* name;
+    int32_t lengthRow;  // "8191" 0, "65535" 3
+    bool matched;
+    const char* reason;  // why nothing is filed; null: filed
+  };
+  const Case cases[] = {
+      {"plain, 65,535 points", 3, false, nullptr},
+      {"matched filter, 8,191 points", 0, true, nullptr},
+      {"matched filter, 65,535 points", 3, true, kReadPastSlotReason},
+      {"plain, 8,191 points", 0, false, nullptr},
+  };
+  int32_t angle = -10;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    angle += 10;
+    ASSERT_TRUE(plat::SelectRow(page_, 10144, c.lengthRow));
+    if ((MlsSettings.matchedFilterActive == 1) != c.matched) Press(10373);  // "Use Matched Filter"
+    ASSERT_EQ(MlsSettings.matchedFilterActive, c.matched ? 1 : 0);
+    plat::ClearMessageBoxRecord();
+    Press(10102);  // "Run MLS"
+    ASSERT_TRUE(WaitForRun());
+    Press(10151);  // "IR -> SPL"
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    const int32_t slot = angle / 5;
+    ASSERT_NO_FATAL_FAILURE(SaveAt({angle}));
+    if (c.reason == nullptr) {
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+      EXPECT_TRUE(TurntableRowMeasured(Project().turntable, true, slot));
+      EXPECT_TRUE(TurntableRowMeasured(CurrentDriverRecord->turntable, true, slot));
+      for (double hz : {200.0, 1000.0, 10000.0}) {
+        EXPECT_EQ(Row(true, slot, hz), CurrentDriverRecord->curves.spl_db[PointAt(hz)]) << hz;
+        if (!c.matched) {
+          EXPECT_NEAR(Row(true, slot, hz), kIdentityDb, 0.05) << hz;
+        }
+      }
+    } else {
+      EXPECT_EQ(Messages(), std::vector<std::string>{SavedNotConverted(
+                                angle, c.reason, "Horizontal", std::to_string(angle))});
+      EXPECT_FALSE(TurntableRowMeasured(Project().turntable, true, slot));
+      EXPECT_FALSE(TurntableRowMeasured(CurrentDriverRecord->turntable, true, slot));
+    }
+    // "IRs -> SPLs" with the same settings writes what was filed.
+    const std::vector<float> level(Project().turntable.horizontal_db[slot],
+                                   Project().turntable.horizontal_db[slot] + kTurntableGridPoints);
+    plat::ClearMessageBoxRecord();
+    Press(10640);
+    ASSERT_EQ(Messages().size(), 1u);
+    EXPECT_EQ(Messages()[0].rfind("No Impulse Saved At ", 0), 0u) << Messages()[0];
+    if (c.reason != nullptr) continue;
+    for (int32_t k = PointAt(100.0); k <= PointAt(10000.0); k++)
+      ASSERT_NEAR(Project().turntable.horizontal_db[slot][k], level[size_t(k)], 1e-3) << k;
+    EXPECT_TRUE(TurntableRowMeasured(Project().turntable, true, slot));
+  }
+
+  // Measured on the MLS page with two cycles: the In channel holds their average, the
+  // matched filter's copy the last cycle alone. The turntable page's conversion then reads
+  // other samples than a slot keeps: nothing filed, and said.
+  ASSERT_NE(ShowMeasurementTab(0), nullptr);
+  const plat::Hwnd mls = MeasurementTabPage;
+  ASSERT_TRUE(plat::ReplaceText(mls, 10232, "2"));  // "Cycles"
+  ASSERT_TRUE(plat::ReplaceText(mls, 10149, "4000"));
+  ASSERT_EQ(MlsSettings.cycleCount, 2);
+  // Each cycle's stream runs its own copy of the device: each copy plays 1 % louder than the
+  // one before, so the two cycles differ.
+  struct LouderEachCycle {
+    std::shared_ptr<int32_t> copies = std::make_shared<int32_t>(0);
+    int32_t index = -1;
+    void operator()(const double* played, double* measured, uint32_t frames, uint32_t) {
+      if (index < 0) index = (*copies)++;
+      for (uint32_t i = 0; i < frames; i++) measured[i] = played[i] * (1.0 + 0.01 * index);
+    }
+  };
+  plat::SetVirtualDutProcessor(LouderEachCycle{});
+  plat::ClearMessageBoxRecord();
+  ASSERT_TRUE(plat::PressButton(mls, 10102));
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+  Press(10373);  // "Use Matched Filter"
+  ASSERT_EQ(MlsSettings.matchedFilterActive, 1);
+  ASSERT_EQ(MlsSettings.length, 0);  // 8,191 points: it reads within the slot's samples
+  Press(10151);
+  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  ASSERT_NO_FATAL_FAILURE(SaveAt({100}));
+  EXPECT_EQ(Messages(), std::vector<std::string>{SavedNotConverted(
+                            100, kMatchedCopyReason, "Horizontal", "100")});
+  EXPECT_FALSE(TurntableRowMeasured(Project().turntable, true, 20));
 }
 
 // ---- The samples a slot keeps ----------------------------------------------------------------

@@ -270,6 +270,88 @@ TEST_F(SystemLinearizerScreenTest, AClosedBoxIsLinearizedFrom50HzAndTheLatencySa
   }
 }
 
+// The screen opens with the focus in the enclosure's "Fo" ("100", selected): the keys "2" and
+// "0" pressed into it as a user types them. The plot drawn after it, though its filter is kept between
+// repaints, is the 20 Hz box's: the level at 100 Hz drawn on 90 - 80 log10 |S| of its closed
+// form (0 dB, where the 100 Hz box was 3 dB down), the latency of a design that holds the longer
+// ring of the lower corner, and the taps the phase inverse of that closed form within 0.5 dB
+// and 5 degrees from 20 Hz (they once stayed the 100 Hz box's until an input the memo missed).
+// A repaint with nothing changed designs nothing and draws the same; back at "100" the first
+// design's filter comes back.
+TEST_F(SystemLinearizerScreenTest, FoTypedIntoTheFocusedFieldRedrawsAndRedesigns) {
+  OpenScreen();
+  const auto traced = [this](std::vector<plat::Dc::TracedText>* texts) {
+    plat::Dc::TraceTexts(texts);
+    Press(kSlShowEq);
+    plat::PumpMessages();
+    plat::Dc::TraceTexts(nullptr);
+  };
+  const auto said = [](const std::vector<plat::Dc::TracedText>& texts, const std::string& text) {
+    return std::any_of(texts.begin(), texts.end(),
+                       [&](const plat::Dc::TracedText& t) { return t.text == text; });
+  };
+  const auto drawnAt = [](const plat::Image& picture, int32_t i, double m) {
+    const int32_t y = int32_t(90.0 - m);
+    bool drawn = false;
+    for (int32_t dy = -1; dy <= 1; ++dy)
+      drawn = drawn || picture.Pixel(kLinearizerPlotLeft + i, y + dy) == kSlsMagnitudeRed;
+    return drawn;
+  };
+  int32_t i100 = 0;
+  while (FrequencyGrid[i100] < 100.0f) ++i100;
+  const double f = FrequencyGrid[i100];
+  const auto box = [](double fo) {
+    return [fo](double hz) {
+      const Complex lr = LowPass(2, hz, 2000.0);
+      return HighPass(4, hz, fo) * lr * lr + SlsTweeter(hz);
+    };
+  };
+
+  // The opening's own paint, the focus still in "Fo".
+  EXPECT_TRUE(drawnAt(Picture(), i100, 40.0 * std::log10(std::norm(box(100.0)(f)))));
+  const int32_t lead100 = LinearizerFilterLead();
+  const std::vector<double> taps100 = LinkTaps(StoreDspBuffers(), 1);
+  std::vector<plat::Dc::TracedText> texts;
+
+  ASSERT_TRUE(plat::PressKey('2'));
+  ASSERT_TRUE(plat::PressKey('0'));
+  ASSERT_EQ(plat::GetDlgItemText(dialog_, kSlEnclosureType + 2), "20");
+  const int32_t designs = LinearizerFilterDesignCount();
+  texts.clear();
+  traced(&texts);
+  EXPECT_GT(LinearizerFilterDesignCount(), designs);
+  const double m20 = 40.0 * std::log10(std::norm(box(20.0)(f)));
+  EXPECT_LT(std::fabs(m20), 0.5);
+  const plat::Image picture = Picture();
+  EXPECT_TRUE(drawnAt(picture, i100, m20)) << "row " << int32_t(90.0 - m20);
+  const int32_t lead20 = LinearizerFilterLead();
+  EXPECT_GT(lead20, lead100);
+  EXPECT_TRUE(said(texts, LinearizerLatencyText(lead20, 48000.0)));
+  EXPECT_FALSE(said(texts, LinearizerLatencyText(lead100, 48000.0)));
+  const std::vector<double> taps20 = LinkTaps(StoreDspBuffers(), 1);
+  const linearizer_closed_forms::FilterDeviation d = linearizer_closed_forms::MeasurePlayed(
+      taps20, 48000.0, lead20, 20.0, 20000.0,
+      [&](double hz) { return std::polar(1.0, std::arg(box(20.0)(hz))); },
+      [](double) { return Complex(0.5); });
+  EXPECT_LT(d.db, 0.5);
+  EXPECT_LT(d.degrees, 5.0);
+
+  // Nothing changed: the same drawing from the kept design.
+  const int32_t kept = LinearizerFilterDesignCount();
+  texts.clear();
+  traced(&texts);
+  EXPECT_EQ(LinearizerFilterDesignCount(), kept);
+  EXPECT_TRUE(said(texts, LinearizerLatencyText(lead20, 48000.0)));
+  EXPECT_EQ(LinkTaps(StoreDspBuffers(), 1), taps20);
+  const plat::Image again = Picture();
+  EXPECT_TRUE(drawnAt(again, i100, m20));
+
+  Type(kSlEnclosureType + 2, "100");
+  traced(&texts);
+  EXPECT_EQ(LinearizerFilterLead(), lead100);
+  EXPECT_EQ(LinkTaps(StoreDspBuffers(), 1), taps100);
+}
+
 // A BW8 box at 20 Hz under the default LR4 two-way, set through the enclosure's lists and edit, at
 // 96 kHz (row 6 of the rate list): the correction needs about 14000 taps of lead, more than the
 // 8192 taps hold, and "Show EQ" says so on the plot beside the latency: the miss line the design

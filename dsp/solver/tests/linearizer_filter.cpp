@@ -345,6 +345,86 @@ TEST_F(LinearizerFilterTest, EachSystemPlaysItsCorrectionOrSaysItsMiss) {
   }
 }
 
+// The design is kept with all it read. Each input changed alone (a section's type, slope and
+// corner, a way's delay and polarity, the rate) designs anew, and the taps are the phase inverse
+// of that input's own closed-form sum from 1 kHz (within the defaults' 0.15 dB / 1.5 degrees);
+// the same inputs again design nothing, and put back the kept taps, lead and miss after another
+// design (the advanced screen's) and another writer of link 1 took them over.
+TEST_F(LinearizerFilterTest, EveryInputDesignsAnewAndARepeatPutsTheKeptFilterBack) {
+  struct Case {
+    const char* name;
+    std::function<void(LinearizerWaySettings&)> change;
+    double fs;
+    std::function<Complex(double)> truth;
+  };
+  const auto lr4Low = [](double f) {
+    const Complex b = LowPass(2, f, 2000.0);
+    return b * b;
+  };
+  const Case cases[] = {
+      {"defaults", [](LinearizerWaySettings&) {}, 48000.0, LfDefaultTruth},
+      {"box corner 20 Hz",
+       [](LinearizerWaySettings& w) {
+         CopyFieldText(w.sections[kEnclosureHighPass].corner, kLinearizerTextBytes, "20");
+       },
+       48000.0, [&](double f) { return HighPass(4, f, 20.0) * lr4Low(f) + DefaultTweeter(f); }},
+      {"box slope 12 dB/oct", [](LinearizerWaySettings& w) { w.sections[0].slope = 1; }, 48000.0,
+       [&](double f) { return HighPass(2, f, 100.0) * lr4Low(f) + DefaultTweeter(f); }},
+      {"tweeter's low-pass OFF", [](LinearizerWaySettings& w) { w.sections[7].type = kSectionOff; },
+       48000.0, DefaultWoofer},
+      {"tweeter 0.5 ms later",
+       [](LinearizerWaySettings& w) {
+         CopyFieldText(w.ways[kTweeterWay].delay, kLinearizerTextBytes, "0.5");
+       },
+       48000.0,
+       [](double f) {
+         return DefaultWoofer(f) + DefaultTweeter(f) * std::polar(1.0, -kLfPi * f / 1000.0);
+       }},
+      {"tweeter inverted", [](LinearizerWaySettings& w) { w.ways[kTweeterWay].polarity = -1; },
+       48000.0, [](double f) { return DefaultWoofer(f) - DefaultTweeter(f); }},
+      {"44.1 kHz", [](LinearizerWaySettings&) {}, 44100.0, LfDefaultTruth},
+  };
+  // A design none of the cases repeats, whatever an earlier test left kept.
+  ASSERT_EQ(DesignLinearizerFilter(LfAllPassWays(), 96000.0), 0);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LinearizerWaySettings w = DefaultLinearizerWaySettings();
+    c.change(w);
+    const int32_t designs = LinearizerFilterDesignCount();
+    ASSERT_EQ(DesignLinearizerFilter(w, c.fs), 0);
+    EXPECT_EQ(LinearizerFilterDesignCount(), designs + 1);
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    const LfDeviation d = LfMeasure(taps, c.fs, 1000.0, 20000.0, c.truth);
+    EXPECT_LT(d.db, 0.15);
+    EXPECT_LT(d.degrees, 1.5);
+    const int32_t lead = LinearizerFilterLead();
+    const std::string miss = LinearizerFilterMissText();
+
+    // Another writer of link 1 in between, and once the advanced design with its own taps,
+    // lead and miss.
+    if (&c == &cases[0]) {
+      ResetHbtCorrectionCurve();
+      ASSERT_EQ(DesignAdvancedLinearizerFilter({20.0f, 0.0f, 10000.0f, 0.0f}, c.fs, nullptr), 0);
+      EXPECT_NE(LinkTaps(b_, 1), taps);
+    }
+    const std::vector<float> silence(kFirTaps, 0.0f);
+    ASSERT_EQ(DesignLinkFromTaps(silence.data(), 1), 0);
+    ASSERT_EQ(DesignLinearizerFilter(w, c.fs), 0);
+    EXPECT_EQ(LinearizerFilterDesignCount(), designs + 1);
+    EXPECT_EQ(LinkTaps(b_, 1), taps);
+    EXPECT_EQ(LinearizerFilterLead(), lead);
+    EXPECT_EQ(LinearizerFilterMissText(), miss);
+  }
+  // A way's gain is no input of the system's sum: nothing is designed.
+  LinearizerWaySettings w = DefaultLinearizerWaySettings();
+  CopyFieldText(w.ways[kWooferWay].gain, kLinearizerTextBytes, "6.0");
+  ASSERT_EQ(DesignLinearizerFilter(w, 48000.0), 0);
+  const int32_t designs = LinearizerFilterDesignCount();
+  CopyFieldText(w.ways[kWooferWay].gain, kLinearizerTextBytes, "-3.0");
+  ASSERT_EQ(DesignLinearizerFilter(w, 48000.0), 0);
+  EXPECT_EQ(LinearizerFilterDesignCount(), designs);
+}
+
 // A design without a rate refuses and keeps the filter it had; a correction that is not finite
 // (the advanced design's curve holding a NaN) leaves link 1 silent and says so (1).
 TEST_F(LinearizerFilterTest, ADesignWithoutARateOrFiniteBinsRefuses) {

@@ -74,12 +74,18 @@ inline ::testing::AssertionResult ChooseJackDevices(const PrivateJackServer& ser
 class PortLooper {
  public:
   enum class Paced { RealTime, OneLateCycle };
-  static constexpr const char* kLooperName = "kv_loopback_looper";
+  // JACK keeps each client's socket under its name alone, for every server of the machine:
+  // two test programs whose loopers shared a name would take each other's socket. Each
+  // process's looper is named after it (kv_loop_PID), as its PortAudio client is (kv_pa_PID),
+  // and takes that name exactly or not at all.
+  static std::string ClientName() { return "kv_loop_" + std::to_string(::getpid()); }
   explicit PortLooper(Paced paced = Paced::RealTime) : stallOnce_(paced == Paced::OneLateCycle) {
     // Counted before this client exists: its process thread, when it has
     // one, runs real-time under a real-time server.
     realTimeThreads_ = plat::testing::RealTimeThreads(::getpid());
-    client_ = jack_client_open(kLooperName, JackNoStartServer, nullptr);
+    client_ = jack_client_open(ClientName().c_str(),
+                               static_cast<jack_options_t>(JackNoStartServer | JackUseExactName),
+                               nullptr);
     if (client_ == nullptr || paced == Paced::RealTime) {
       if (client_ != nullptr) jack_activate(client_);
       return;
@@ -104,6 +110,8 @@ class PortLooper {
     if (client_ != nullptr) jack_client_close(client_);
   }
   bool Open() const { return client_ != nullptr; }
+  // The name the server gave this client ("" when it is not open).
+  std::string Name() const { return client_ != nullptr ? jack_get_client_name(client_) : ""; }
   void Watch() {
     watcher_ = std::thread([this] {
       // Under a real-time server the run keeps real time however loaded the
@@ -164,7 +172,7 @@ class PortLooper {
     const char** ports = jack_get_ports(client_, nullptr, JACK_DEFAULT_AUDIO_TYPE, flags);
     for (const char** p = ports; p != nullptr && *p != nullptr; ++p) {
       const std::string name = *p;
-      if (name.rfind("system:", 0) != 0 && name.rfind(std::string(kLooperName) + ":", 0) != 0)
+      if (name.rfind("system:", 0) != 0 && name.rfind(ClientName() + ":", 0) != 0)
         names.push_back(name);
     }
     if (ports != nullptr) jack_free(ports);

@@ -66,6 +66,9 @@ TEST_F(MlsJackRun, RefAndInComeBackAlikeThroughPortAudio) {
     testing::g_problemReports = 0;
     PortLooper looper;
     ASSERT_TRUE(looper.Open());
+    // Named after this process, as its PortAudio client is: another test program's looper,
+    // on this server or another, never shares its name (and so its socket).
+    EXPECT_EQ(looper.Name(), "kv_loop_" + std::to_string(::getpid()));
     looper.Watch();
     ASSERT_TRUE(StartMlsRun(page_, MlsRunKind::Spl, true));
     ASSERT_TRUE(looper.Connected());

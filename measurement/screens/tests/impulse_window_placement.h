@@ -18,16 +18,25 @@
 
 namespace kv {
 
-// The impulse view scrolled a page at a time until `start` is on it, a click in its plot near
-// that sample, then the arrow keys to the sample itself.
+// The impulse view's scroll bar worked by hand until `start` is on it (its thumb dragged to
+// just before a start far off, then a page at a time), a click in its plot near that sample,
+// then the arrow keys to the sample itself.
 inline void PlaceWindowStartInImpulseView(int32_t start) {
   const plat::Hwnd view = WindowHandle(kWinMlsImpulseResponse);
   ASSERT_NE(view, nullptr);
   ImpulseView& v = ImpulseViewState;
-  while (v.scrollOrigin > start)
-    plat::SendMessage(view, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollPageUp, 0), 0);
-  while (v.scrollOrigin + 700 < start)
-    plat::SendMessage(view, plat::Msg::HScroll, plat::MakeWParam(plat::kScrollPageDown, 0), 0);
+  if (std::abs(v.scrollOrigin - start) > 10 * 750) {
+    ASSERT_TRUE(plat::DragScrollBar(view, plat::kBarHorizontal, std::max(start - 300, 0)));
+  }
+  // Each page moves the view, or the bar has reached its end short of `start`.
+  for (int32_t was = v.scrollOrigin; v.scrollOrigin > start; was = v.scrollOrigin) {
+    ASSERT_TRUE(plat::StepScrollBar(view, plat::kBarHorizontal, plat::kScrollPageUp));
+    ASSERT_LT(v.scrollOrigin, was) << "the view scrolls no further towards " << start;
+  }
+  for (int32_t was = v.scrollOrigin; v.scrollOrigin + 700 < start; was = v.scrollOrigin) {
+    ASSERT_TRUE(plat::StepScrollBar(view, plat::kBarHorizontal, plat::kScrollPageDown));
+    ASSERT_GT(v.scrollOrigin, was) << "the view scrolls no further towards " << start;
+  }
   const int32_t w = ChildClientSize[kWinMlsImpulseResponse].width;
   const int32_t h = ChildClientSize[kWinMlsImpulseResponse].height;
   ASSERT_GT(w, 100);

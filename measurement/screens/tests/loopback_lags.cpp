@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_run.h"
 #include "measurement/processing/mls_cycle.h"
 #include "measurement/screens/tests/ess_page_fixture.h"
@@ -38,9 +39,9 @@ class LoopbackLagTest : public EssScreenTest {
 
 // Lags that the pages once refused as a silent channel (the MLS page from 5,000 samples at
 // 48 kHz on, the sweep page from 4,500), up to a second at 48 and 96 kHz: measured without a
-// word, the impulse the reference's moved by the lag; where the impulse view reaches it,
-// "IR -> SPL" through a "Rectangular" window started 8 samples before it reads the identity's
-// level.
+// word, the impulse the reference's moved by the lag; the impulse view scrolled to it by its bar
+// shows it, and "IR -> SPL" through a "Rectangular" window started there, 8 samples before it,
+// reads the identity's level.
 TEST_F(LoopbackLagTest, LagsUpToASecondAreMeasuredOnBothPages) {
   struct Lag {
     int32_t samples;
@@ -68,9 +69,16 @@ TEST_F(LoopbackLagTest, LagsUpToASecondAreMeasuredOnBothPages) {
       ASSERT_TRUE(Messages().empty()) << Messages()[0];
       ASSERT_EQ(InPeak(), 60 + lag.samples);
       EXPECT_NEAR(ImpulseInChannel[60 + lag.samples] / ImpulseRefChannel[60], 1.0, 1e-3);
-      // The impulse view scrolls over the first samples only: the window is placed where it goes.
-      if (lag.samples > 8000) continue;
+      // The window placed on the impulse by hand, the view scrolled to it (it once reached
+      // sample 19,500 at most, and a second's lag could not be seen or windowed).
       ASSERT_NO_FATAL_FAILURE(PlaceWindowStartInImpulseView(52 + lag.samples));
+      EXPECT_LE(ImpulseViewState.scrollOrigin, 52 + lag.samples);
+      EXPECT_GT(ImpulseViewState.scrollOrigin + 750, 60 + lag.samples);
+      // The view shows the impulse: its preview holds the peak, 1/100 of the channel's.
+      const float* shown = CurveSlot(kInPreviewSlot);
+      ASSERT_NE(shown, nullptr);
+      EXPECT_FLOAT_EQ(shown[60 + lag.samples - ImpulseViewState.scrollOrigin],
+                      0.01f * ImpulseInChannel[60 + lag.samples]);
       ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));
       ASSERT_TRUE(plat::SelectRow(page_, 10148, kWindowRectangular));
       ASSERT_TRUE(Press(10151));  // "IR -> SPL"
