@@ -374,16 +374,18 @@ TEST_F(TsPageTest, SiModelCoefficientEditsRefuseTextsOutsideTheirRanges) {
     const char* name;
     const char* start;
     const char* range;
-  } edits[] = {{1046, 0, "Leb", "0.05", " Out Of Range (0-1000 mH)"},
-               {1047, 1, "Ke", "0.02", " Out Of Range (0-1000 sH)"},
-               {1048, 2, "Le", "1.0", " Out Of Range (0-1000 mH)"},
-               {1045, 3, "Rss", "20.0", " Out Of Range (0-100000 ohm)"}};
+  } edits[] = {{1046, 0, "Leb", "0.05", " Out Of Range (0.001-1000 mH)"},
+               {1047, 1, "Ke", "0.02", " Out Of Range (0.001-1000 sH)"},
+               {1048, 2, "Le", "1.0", " Out Of Range (0.001-1000 mH)"},
+               {1045, 3, "Rss", "20.0", " Out Of Range (0.001-100000 ohm)"}};
   const struct {
     const char* typed;
     const char* named;
   } bad[] = {{"nan", "nan"},     {"inf", "inf"}, {"1e300", "1e+300"}, {"", ""},
              {"abc", "abc"},     {"5x", "5x"},   {"7 7", "7 7"},      {"-0.001", "-0.001"},
-             {"1e6", "1e+06"}};
+             {"1e6", "1e+06"},
+             // A vanishing coefficient, which the model would divide by: from the least up.
+             {"1e-320", "1e-320"}, {"1e-300", "1e-300"}, {"0.0009", "0.0009"}};
   float* v = CurrentDriverRecord->voice_coil_model_values;
   // Leaves edit `id` by clicking into another coefficient edit (its text unchanged).
   const auto leave = [&](int32_t id) {
@@ -409,12 +411,19 @@ TEST_F(TsPageTest, SiModelCoefficientEditsRefuseTextsOutsideTheirRanges) {
     }
   }
   plat::ClearMessageBoxRecord();
+  Type(1047, "0.001");
+  Type(1048, "0");
+  leave(1048);
   Type(1046, "1000");
   Type(1045, "100000");
   leave(1045);
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(v[1], 0.001f);
+  EXPECT_EQ(v[2], 0.0f);
   EXPECT_EQ(v[0], 1000.0f);
   EXPECT_EQ(v[3], 100000.0f);
+  Type(1048, "1.0");
+  leave(1048);
 
   const TsDriver d = FreeAirDriver();
   Measure(d);
@@ -424,7 +433,7 @@ TEST_F(TsPageTest, SiModelCoefficientEditsRefuseTextsOutsideTheirRanges) {
   std::vector<float> before(v, v + 7);
   plat::ClearMessageBoxRecord();
   Press(10136);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Ke 0.02x Out Of Range (0-1000 sH)"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Ke 0.02x Out Of Range (0.001-1000 sH)"});
   EXPECT_EQ(std::vector<float>(v, v + 7), before);
 }
 
