@@ -13,6 +13,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -195,6 +196,35 @@ TEST_F(TsPageTest, BasicTsWritesTheDriverWithAndWithoutFitMotor) {
   const int32_t y =
       int32_t(size.height - 20 - TsPlotCurves[kTsModelMagnitudeSlot][i] * u / TsImpedanceScale());
   EXPECT_EQ(PixelOf(plot, x, y), plat::Rgb(164, 0, 0));
+}
+
+// A value the analysis derives that its text's range refuses (the Qm of a suspension without
+// losses, far past 1000) is said by that range and not written; the texts after it (Qe, Qt, the
+// voice coil's start values) keep their bytes, as nothing is derived from the refused value.
+TEST_F(TsPageTest, ADerivedValueItsRangeRefusesIsSaidAndNotWritten) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  TsDriver d = FreeAirDriver();
+  d.qms = 1e6;
+  Measure(d);
+  Press(10140);  // "Get Current Zin"
+  SetFitMotor(false);
+  CopyFieldText(Texts().qm, "3.2");
+  const DriverParameterTexts before = Texts();
+  char model[4][11];
+  for (int32_t k = 0; k < 4; ++k) std::memcpy(model[k], Model(k), sizeof model[k]);
+  plat::ClearMessageBoxRecord();
+  Press(10135);  // "Basic TS"
+  ASSERT_EQ(Messages().size(), 1u);
+  const std::string said = Messages()[0];
+  EXPECT_EQ(said.rfind("Mechanical Qm ", 0), 0u) << said;
+  const std::string range = " Out Of Range (0.0001-1000)";
+  ASSERT_GT(said.size(), range.size());
+  EXPECT_EQ(said.substr(said.size() - range.size()), range) << said;
+  EXPECT_GT(std::strtod(said.c_str() + 14, nullptr), 1000.0) << said;
+  EXPECT_STREQ(Texts().qm, before.qm);
+  EXPECT_STREQ(Texts().qe, before.qe);
+  EXPECT_STREQ(Texts().qt, before.qt);
+  for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(std::memcmp(model[k], Model(k), 11), 0) << k;
 }
 
 TEST_F(TsPageTest, BadInputGivesThePagesMessagesAndWritesNothingFurther) {
