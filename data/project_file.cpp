@@ -318,6 +318,9 @@ std::string ProjectNumberTextFault(const ProjectNumberRange& range, const char* 
   }
   std::string name = std::string(prefix) + range.name;
   if (row > 0) name += " " + std::to_string(row);
+  if (range.least > 0.0)
+    return LeastValueTextFault(name.c_str(), text, range.low, range.least, range.high, range.unit,
+                               value);
   return WholeValueTextFault(name.c_str(), text, range.low, range.high, range.unit, range.whole,
                              value);
 }

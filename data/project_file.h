@@ -44,6 +44,10 @@ struct ProjectNumberRange {
   double low, high;
   const char* unit;
   bool whole = false;  // whole numbers only
+  // Above 0: a quantity that is divided by or must be positive takes 0 (not given) or a value
+  // from `least` to `high`, and a refusal names that range ("Filter Load 1e-320 Out Of Range
+  // (0.001-1000 ohm)").
+  double least = 0.0;
 };
 
 namespace project_numbers {
@@ -62,19 +66,25 @@ inline constexpr ProjectNumberRange kAttenuation{"Attenuation", -kTargetLevelLim
                                                  kTargetLevelLimitDb, "dB"};
 inline constexpr ProjectNumberRange kExcludeFrom{"Exclude From", 0.0, kTargetSpanHighestHz, "Hz"};
 inline constexpr ProjectNumberRange kExcludeTo{"Exclude To", 0.0, kTargetSpanHighestHz, "Hz"};
-inline constexpr ProjectNumberRange kZinConstr{"Zin Constr", 0.0, kTargetImpedanceLimitOhm, "ohm"};
-inline constexpr ProjectNumberRange kZinConj{"Zin Conj", 0.0, kTargetImpedanceLimitOhm, "ohm"};
+// The input impedance's least (constraint) and its conjugate target: 0 (not given) or an
+// impedance from 0.001 ohm, the last digit a driver's resistances are given with.
+inline constexpr double kLeastImpedanceOhm = 0.001;
+inline constexpr ProjectNumberRange kZinConstr{"Zin Constr", 0.0, kTargetImpedanceLimitOhm, "ohm",
+                                               false, kLeastImpedanceOhm};
+inline constexpr ProjectNumberRange kZinConj{"Zin Conj", 0.0, kTargetImpedanceLimitOhm, "ohm",
+                                             false, kLeastImpedanceOhm};
 inline constexpr ProjectNumberRange kRippleFrequencies[kTargetRipples] = {
     {"Ripple 1 Frequency", kTargetSpanLowestHz, kTargetSpanHighestHz, "Hz"},
     {"Ripple 2 Frequency", kTargetSpanLowestHz, kTargetSpanHighestHz, "Hz"},
     {"Ripple 3 Frequency", kTargetSpanLowestHz, kTargetSpanHighestHz, "Hz"}};
 // The filter and crossover generators' inputs: a resistor and a capacitor the designs scale
-// from (a zero one makes the other infinite), the load, the pole Q (the crossover selector's
-// ratio), the gain, and the crossover frequencies (blank or 0: the way is not used).
+// from (a zero one makes the other infinite), the load (0 or from 0.001 ohm: the designs divide
+// by it), the pole Q (the crossover selector's ratio), the gain, and the crossover frequencies
+// (blank or 0: the way is not used).
 inline constexpr ProjectNumberRange kFilterRo{"Filter Ro", 1.0, 1e9, "ohm"};
 inline constexpr ProjectNumberRange kFilterCo{"Filter Co", 1e-6, 1e6, "uF"};
 inline constexpr ProjectNumberRange kFilterLoad{"Filter Load", 0.0, kTargetImpedanceLimitOhm,
-                                                "ohm"};
+                                                "ohm", false, kLeastImpedanceOhm};
 inline constexpr ProjectNumberRange kFilterQo{"Filter Qo", 0.01, 100.0, ""};
 inline constexpr ProjectNumberRange kFilterGo{"Filter Go", 0.0, 1000.0, ""};
 // The filter selector's cut-offs (blank or 0: not given, the generator asks for it).

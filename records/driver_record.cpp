@@ -561,7 +561,7 @@ std::string CheckDriverRecordTexts(const DriverRecord& record) {
 
 std::string VoiceCoilCoefficientTextFault(int32_t k, const char* text, double* value) {
   const VoiceCoilCoefficientRange& r = kVoiceCoilCoefficientRanges[k];
-  return ValueTextFault(r.name, text, r.low, r.high, r.unit, value);
+  return LeastValueTextFault(r.name, text, r.low, r.least, r.high, r.unit, value);
 }
 
 std::string CheckVoiceCoilCoefficients(const DriverRecord& record) {

@@ -34,20 +34,24 @@ std::string DriverRecordTextFault(const DriverRecord& record, size_t offset);
 // coil model values, in their order there (Leb, Ke, Le, Rss): Leb and Le as a drive unit's
 // record ranges the coil's inductance, Rss as it ranges the eddy resistance, Ke past any coil
 // (1000 sH is 10^5 ohm at 1.6 kHz). One definition for the T/S page, the impedance model page
-// and the driver file's reader.
+// and the driver file's reader. The model needs each above 0 (it divides by Ke^2 w + Le^2 w^2
+// and by Rss, in single precision in the members): each takes 0 (not given) or a value from
+// 0.001 of its unit, the last digit the page shows Leb, Ke and Le with, which a float holds
+// at or above it.
 struct VoiceCoilCoefficientRange {
   const char* name;
   double low, high;
   const char* unit;
+  double least;  // the smallest value taken other than 0 (not given)
 };
 inline constexpr int32_t kVoiceCoilCoefficientCount = 4;
 inline constexpr VoiceCoilCoefficientRange kVoiceCoilCoefficientRanges[kVoiceCoilCoefficientCount] =
-    {{"Leb", 0.0, 1000.0, "mH"},
-     {"Ke", 0.0, 1000.0, "sH"},
-     {"Le", 0.0, 1000.0, "mH"},
-     {"Rss", 0.0, 100000.0, "ohm"}};
-// "" (and the value stored) when `text` is one number inside coefficient `k`'s range, else
-// "<name> <text> Out Of Range (<low>-<high> <unit>)".
+    {{"Leb", 0.0, 1000.0, "mH", 0.001},
+     {"Ke", 0.0, 1000.0, "sH", 0.001},
+     {"Le", 0.0, 1000.0, "mH", 0.001},
+     {"Rss", 0.0, 100000.0, "ohm", 0.001}};
+// "" (and the value stored) when `text` is 0 or one number from coefficient `k`'s least to its
+// high end, else "<name> <text> Out Of Range (<least>-<high> <unit>)".
 std::string VoiceCoilCoefficientTextFault(int32_t k, const char* text, double* value = nullptr);
 // The first refusal among the record's four stored coefficients, named as "%.9g" writes them
 // ("Rss 1e+06 Out Of Range (0-100000 ohm)"), or "".

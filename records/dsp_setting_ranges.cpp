@@ -12,6 +12,8 @@ namespace kv {
 std::string DspSettingTextFault(const DspSettingRange& r, const std::string& text, double* value,
                                 const char* name) {
   const char* named = name != nullptr ? name : r.name;
+  if (r.least > 0.0)
+    return LeastValueTextFault(named, text.c_str(), r.low, r.least, r.high, r.unit, value);
   return WholeValueTextFault(named, text.c_str(), r.low, r.high, r.unit, r.whole, value);
 }
 

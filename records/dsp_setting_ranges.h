@@ -11,7 +11,8 @@ struct DspSettingRange {
   const char* name;  // as the refusal names the field
   double low, high;
   const char* unit;
-  bool whole;  // whole numbers only
+  bool whole;          // whole numbers only
+  double least = 0.0;  // above 0: the smallest value taken other than 0 (not given)
 };
 
 namespace dsp_settings {
@@ -22,15 +23,19 @@ inline constexpr DspSettingRange kDelay{"Delay", 0.0, 1000.0, "ms", false};
 // A link between two ways matches neither: the driver would play nowhere without a word.
 inline constexpr DspSettingRange kLink{"Link", 0.0, double(kDspOutputLinks), "", true};
 // The tails, as the driver file ranges the same tails: a corner within the widest frequency
-// span, a slope of up to 200 dB/oct either way (far beyond any driver's roll-off).
+// span, 0 (not given) or from 0.1 Hz, a slope of up to 200 dB/oct either way (far beyond any
+// driver's roll-off).
 inline constexpr double kTailCornerHighestHz = 100000.0;
 inline constexpr double kTailSlopeLimit = 200.0;
+inline constexpr double kTailCornerLeastHz = 0.1;
 inline constexpr DspSettingRange kHighPassTailStop{"High-Pass Tail Stop", 0.0,
-                                                   kTailCornerHighestHz, "Hz", false};
+                                                   kTailCornerHighestHz, "Hz", false,
+                                                   kTailCornerLeastHz};
 inline constexpr DspSettingRange kHighPassTailSlope{"High-Pass Tail Slope", -kTailSlopeLimit,
                                                     kTailSlopeLimit, "dB/oct", false};
 inline constexpr DspSettingRange kLowPassTailStart{"Low-Pass Tail Start", 0.0,
-                                                   kTailCornerHighestHz, "Hz", false};
+                                                   kTailCornerHighestHz, "Hz", false,
+                                                   kTailCornerLeastHz};
 inline constexpr DspSettingRange kLowPassTailSlope{"Low-Pass Tail Slope", -kTailSlopeLimit,
                                                    kTailSlopeLimit, "dB/oct", false};
 }  // namespace dsp_settings

@@ -592,9 +592,7 @@ void CheckMeasurementScreenTexts(Repairer& fix, PreferencesRecord& r) {
         k < kVolterraParameterRangeCount ? kVolterraParameterRanges[k]
                                          : kVolterraSettingRanges[k - kVolterraParameterRangeCount];
     const std::string text(FieldText(r.volterraTexts[k], kVolterraField));
-    if (std::string fault = ValueTextFault(range.name, text.c_str(), range.low, range.high,
-                                           range.unit);
-        !fault.empty())
+    if (std::string fault = VolterraRangeTextFault(range, text.c_str()); !fault.empty())
       fix.Restore(r.volterraTexts[k], kVolterraField, fault.c_str());
   }
   // The model's level offset ("SPL"), a level as every "Add dB".

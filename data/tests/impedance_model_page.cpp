@@ -112,12 +112,12 @@ TEST_F(ImpedancePage, OpeningShowsValuesModelAndStoredTypeRow) {
 TEST_F(ImpedancePage, OpeningDoesNotRoundTheStoredValues) {
   plat::DestroyWindow(page_);
   CurrentDriverRecord->voice_coil_model_values[1] = 0.25249f;
-  CurrentDriverRecord->voice_coil_model_values[0] = 0.0004f;
+  CurrentDriverRecord->voice_coil_model_values[0] = 0.0014f;
   Open();
   EXPECT_EQ(plat::GetDlgItemText(page_, kImpKeValue), "0.252");
-  EXPECT_EQ(plat::GetDlgItemText(page_, kImpLebValue), "0.000");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpLebValue), "0.001");
   EXPECT_EQ(CurrentDriverRecord->voice_coil_model_values[1], 0.25249f);
-  EXPECT_EQ(CurrentDriverRecord->voice_coil_model_values[0], 0.0004f);
+  EXPECT_EQ(CurrentDriverRecord->voice_coil_model_values[0], 0.0014f);
 }
 
 // The page as the user reaches it: "Driver Editor" from the menu, then its tab.
@@ -247,19 +247,29 @@ TEST_F(ImpedanceTab, TypingAValueStoresItsFloat) {
                         {kImpLeValue, 2, "nan", 5.37f},
                         {kImpLebValue, 0, "1001", 0.125f},
                         {kImpRssValue, 3, "1e300", 508.7f},
-                        {kImpRssValue, 3, "1234.56789", 1234.5678f}};
+                        {kImpRssValue, 3, "1234.56789", 1234.5678f},
+                        // The model divides by Ke^2 w + Le^2 w^2 and by Rss: a vanishing value
+                        // is refused and 0 (not given) or the least taken.
+                        {kImpKeValue, 1, "1e-320", 0.15f},
+                        {kImpLeValue, 2, "1e-300", 5.37f},
+                        {kImpRssValue, 3, "0.0009", 1234.5678f},
+                        {kImpLebValue, 0, "0", 0.0f},
+                        {kImpLebValue, 0, "0.001", 0.001f}};
   for (const Case& c : cases) {
     ASSERT_TRUE(plat::ReplaceText(page_, c.control, c.typed));
     LeaveImpedanceEdit(page_, kImpKrText);
     EXPECT_FLOAT_EQ(CurrentDriverRecord->voice_coil_model_values[c.slot], c.value) << c.typed;
   }
   const std::vector<std::string> shown = plat::ShownMessageTexts();
-  EXPECT_EQ(shown, (std::vector<std::string>{"Le 7x Out Of Range (0-1000 mH)",
-                                             "Le nan Out Of Range (0-1000 mH)",
-                                             "Leb 1001 Out Of Range (0-1000 mH)",
-                                             "Rss 1e+300 Out Of Range (0-100000 ohm)"}));
+  EXPECT_EQ(shown, (std::vector<std::string>{"Le 7x Out Of Range (0.001-1000 mH)",
+                                             "Le nan Out Of Range (0.001-1000 mH)",
+                                             "Leb 1001 Out Of Range (0.001-1000 mH)",
+                                             "Rss 1e+300 Out Of Range (0.001-100000 ohm)",
+                                             "Ke 1e-320 Out Of Range (0.001-1000 sH)",
+                                             "Le 1e-300 Out Of Range (0.001-1000 mH)",
+                                             "Rss 0.0009 Out Of Range (0.001-100000 ohm)"}));
   EXPECT_EQ(plat::GetDlgItemText(page_, kImpLeValue), "5.370");
-  EXPECT_EQ(plat::GetDlgItemText(page_, kImpLebValue), "0.125");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kImpLebValue), "0.001");
 }
 
 TEST_F(ImpedancePage, RadioButtonsChooseTheModelAndTickOnlyThemselves) {

@@ -50,7 +50,8 @@ struct MinimumPhaseTails {
 };
 // The four tail texts of an output as the equalizer's edits give them (field 0 the high-pass
 // corner, 1 its slope, 2 the low-pass corner, 3 its slope), each checked whole against the
-// driver file's range of the same tail: a corner 0 to 100000 Hz, a slope -200 to 200 dB/oct.
+// driver file's range of the same tail: a corner 0 or 0.1 to 100000 Hz, a slope -200 to 200
+// dB/oct.
 // "" and the number in `value` when the text passes, else the refusal and `value` left alone.
 std::string EqualizerTailTextFault(int32_t field, const std::string& text, double* value = nullptr);
 

@@ -369,11 +369,14 @@ struct LinearizerRange {
   double low;
   double high;
   const char* unit;
+  double least = 0.0;  // above 0: the smallest value taken other than 0 (off)
 };
+// The notch divides by its Q (r / Q and 1 / (r Q), squared): 0 (no notch) or a Q from 0.01, the
+// last digit its "%.2f" text shows.
 constexpr LinearizerRange kLinearizerRanges[] = {
     {"Fo", 1.0, 96000.0, "Hz"},         {"Delay", -1000.0, 1000.0, "ms"},
     {"Gain", -100.0, 100.0, "dB"},      {"Fo", 5.0, 96000.0, "Hz"},
-    {"Gain", -40.0, 40.0, "dB"},        {"Q-factor", 0.0, 100.0, ""},
+    {"Gain", -40.0, 40.0, "dB"},        {"Q-factor", 0.0, 100.0, "", 0.01},
     {"To", 1.0, 98686.91, "Hz"},        {"From", 1.0, 98686.91, "Hz"},
     {"Slope", -200.0, 200.0, "dB"},
 };
@@ -383,7 +386,8 @@ constexpr LinearizerRange kLinearizerRanges[] = {
 std::string LinearizerTextFault(LinearizerValue which, const std::string& text, double* value) {
   const LinearizerRange& r = kLinearizerRanges[static_cast<int32_t>(which)];
   double number = 0.0;
-  std::string fault = ValueTextFault(r.name, text.c_str(), r.low, r.high, r.unit, &number);
+  std::string fault =
+      LeastValueTextFault(r.name, text.c_str(), r.low, r.least, r.high, r.unit, &number);
   if (fault.empty() && text.size() >= size_t{kLinearizerTextBytes})
     fault = std::string(r.name) + " " + text + " Too Long (At Most " +
             std::to_string(kLinearizerTextBytes - 1) + " Characters)";

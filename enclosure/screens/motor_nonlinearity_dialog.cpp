@@ -95,7 +95,7 @@ std::string VolterraTextFault(int32_t i, const std::string& text, double* value 
     return {};
   }
   const VolterraParameterRange& r = kVolterraParameterRanges[kVolterraFields[i].offset];
-  std::string fault = ValueTextFault(r.name, text.c_str(), r.low, r.high, r.unit, value);
+  std::string fault = VolterraRangeTextFault(r, text.c_str(), value);
   if (fault.empty() && text.size() >= size_t(kVolterraTextBytes))
     fault = std::string(r.name) + " " + text + " Too Long (At Most " +
             std::to_string(kVolterraTextBytes - 1) + " Characters)";

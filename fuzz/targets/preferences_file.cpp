@@ -105,9 +105,7 @@ std::string CheckNonLinearTexts(const PreferencesRecord& r) {
         k < kVolterraParameterRangeCount ? kVolterraParameterRanges[k]
                                          : kVolterraSettingRanges[k - kVolterraParameterRangeCount];
     const std::string text(FieldText(r.volterraTexts[k], sizeof r.volterraTexts[k]));
-    if (std::string fault = ValueTextFault(range.name, text.c_str(), range.low, range.high,
-                                           range.unit);
-        !fault.empty())
+    if (std::string fault = VolterraRangeTextFault(range, text.c_str()); !fault.empty())
       return "Volterra text taken: " + fault;
   }
   const std::string spl(FieldText(r.mlsProcessTexts[kModelLevelOffsetText]));

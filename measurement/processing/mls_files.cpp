@@ -153,10 +153,14 @@ std::string CheckDelayRead(const char* text, const RecordShape&) {
 }
 // The peak of the measurement channel's impulse, which divides the exported impulse when it is
 // normalised (the export takes 1 for 0): no peak is negative or beyond the float range, here
-// the largest float to the nine digits the reader writes it with.
+// the largest float to the nine digits the reader writes it with, and none other than 0 below
+// the 0.01 every run and import keeps at least (as a float, just below 0.01 itself), so that no
+// vanishing divisor is read.
 constexpr double kLargestFloatShown = 3.40282347e+38;
+constexpr double kLeastInImpulseMaximum = double(0.01f);
 std::string CheckInMaximum(const char* text, const RecordShape&) {
-  return ValueTextFault("In Impulse Maximum", text, 0.0, kLargestFloatShown, "");
+  return LeastValueTextFault("In Impulse Maximum", text, 0.0, kLeastInImpulseMaximum,
+                             kLargestFloatShown, "");
 }
 std::string CheckAddDb(const char* text, const RecordShape&) {
   return LevelOffsetTextFault(text);

@@ -30,7 +30,7 @@ std::string ZinFactorTextFault(const char* text, double* factor) {
 const PageValueRange& PageValueRangeOf(PageValue which) {
   static const PageValueRange kRanges[] = {
       {"Front Window", 0.0, 64.0, "samples", true},
-      {"Pre-Emphasis", 0.0, 20000.0, "Hz", false},
+      {"Pre-Emphasis", 0.0, 20000.0, "Hz", false, 0.1},
       {"Cycles", 1.0, 10.0, "", true},
       {kReferenceResistorName, 0.1, 10000.0, "ohm", false},
       {"Lead Resistance", 0.0, 1000.0, "ohm", false},
@@ -43,6 +43,7 @@ namespace {
 
 // The one check against a range that may take whole numbers only.
 std::string RangeTextFault(const PageValueRange& r, const char* text, double* value) {
+  if (r.least > 0.0) return LeastValueTextFault(r.name, text, r.low, r.least, r.high, r.unit, value);
   return WholeValueTextFault(r.name, text, r.low, r.high, r.unit, r.whole, value);
 }
 
@@ -98,7 +99,8 @@ std::string CalibrationSectionTextFault(CalibrationSectionValue which, const cha
   switch (which) {
     case CalibrationSectionValue::Cutoff:
       return ValueTextFault("Cut-Off", text, 1.0, 96000.0, "Hz", value);
-    case CalibrationSectionValue::Q: return ValueTextFault("Q", text, 0.0, 100.0, "", value);
+    case CalibrationSectionValue::Q:
+      return LeastValueTextFault("Q", text, 0.0, kLeastSectionQ, 100.0, "", value);
     case CalibrationSectionValue::Gain:
       return ValueTextFault("Gain / Slope", text, -100.0, 100.0, "dB", value);
   }

@@ -29,7 +29,8 @@ std::string ZinFactorTextFault(const char* text, double* factor = nullptr);
 // file "*.MES" names their fields:
 // - the front window, the samples the impulse's rise is tapered over and its lead before the
 //   peak: whole samples, 0 to the 64 the conversions take;
-// - the pre-emphasis corner of the played sequence, 0 (off) to 20,000 Hz, the audio band;
+// - the pre-emphasis corner of the played sequence, 0 (off) or 0.1 to 20,000 Hz, the audio band:
+//   the filter divides the bins' frequencies by the corner, in single precision;
 // - the cycles of a run whose impulses are averaged: whole cycles, 1 to 10;
 // - the reference resistor of the impedance jig, which scales every impedance measured: 0.1 to
 //   10,000 ohm (no resistor of 0 ohm or less makes a divider);
@@ -49,11 +50,13 @@ struct PageValueRange {
   double low;
   double high;
   const char* unit;
-  bool whole;  // whole numbers only
+  bool whole;          // whole numbers only
+  double least = 0.0;  // above 0: the smallest value taken other than 0 (off)
 };
 const PageValueRange& PageValueRangeOf(PageValue which);
 // "" and the value stored in `value` when the whole text is a number within the value's range
-// (and whole where it must be); else "<name> <text> Out Of Range (<low>-<high> <unit>)".
+// (and whole where it must be, 0 or from the least where it has one); else "<name> <text> Out Of
+// Range (<low or least>-<high> <unit>)".
 std::string PageValueTextFault(PageValue which, const char* text, double* value = nullptr);
 
 // The window time (ms) at `rate` Hz, which sets the window width trunc(ms x rate / 1000) + 1:
@@ -86,11 +89,13 @@ std::string ZinValuesFault(const char* referenceResistorText, const char* leadRe
 // calibration curve multiplies in:
 // - "Cut-Off Hz", 1 to 96,000 Hz: the responses divide by the corner, and 96 kHz is the top of
 //   the band the fastest capture (192 kHz) holds;
-// - "Q", 0 (the parametric section off) to 100, beyond the narrowest dip a microphone's or a
-//   preamplifier's response shows;
+// - "Q", 0 (the parametric section off) or 0.1 to 100, beyond the narrowest dip a microphone's
+//   or a preamplifier's response shows: the section divides by its Q, and 0.1 is the last digit
+//   the dialog shows it with;
 // - "Gain / Slope", -100 to 100 (dB, or dB per octave for the variable slopes): 10^(gain / 40)
 //   and a slope's power of the frequency ratio stay finite over the whole band.
 enum class CalibrationSectionValue : int32_t { Cutoff, Q, Gain };
+inline constexpr double kLeastSectionQ = 0.1;
 // "" and the value stored in `value` when the whole text is a number within the value's range;
 // else "<name> <text> Out Of Range (<low>-<high> <unit>)".
 std::string CalibrationSectionTextFault(CalibrationSectionValue which, const char* text,

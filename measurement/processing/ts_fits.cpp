@@ -3,9 +3,14 @@
 #include <algorithm>
 #include <cmath>
 #include <complex>
+#include <cstddef>
+#include <cstdio>
+#include <string>
 
 #include "numerics/angle_factors.h"
 #include "numerics/constants.h"
+#include "records/driver_record_texts.h"
+#include "records/record_text.h"
 
 namespace kv {
 
@@ -38,7 +43,8 @@ double Store(const TsModelContext& c, int32_t i, double r, double x, double magn
 
 template <class Evaluate>
 TsFitOutcome Fit(const float (&start)[4], const float (&steps)[4], Evaluate evaluate,
-                 const std::function<void(const OptimizerState&)>& after) {
+                 const std::function<void(const OptimizerState&)>& after,
+                 bool (*stored)(int32_t k, float x)) {
   OptimizerState& s = SharedOptimizerState();
   TsFitOutcome out;
   if (!s.allocated()) {
@@ -58,6 +64,13 @@ TsFitOutcome Fit(const float (&start)[4], const float (&steps)[4], Evaluate eval
   settings.evaluationCap = kFitEvaluationCap;
   settings.resetHistory = true;
   settings.afterEvaluation = after;
+  // Every point the search visits is one the page may store: above 0 and a value its range
+  // takes as stored, so that no trial, and no result, lies between 0 and the least.
+  settings.trialAllowed = [stored](const OptimizerState& state) {
+    for (int32_t k = 0; k < 4; ++k)
+      if (!(state.x[k] > 0.0f) || !stored(k, state.x[k])) return false;
+    return true;
+  };
   out.end = RunRosenbrockSearch(s, settings, evaluate);
   std::copy_n(s.x, 4, out.x);
   out.count = s.count;
@@ -66,6 +79,29 @@ TsFitOutcome Fit(const float (&start)[4], const float (&steps)[4], Evaluate eval
 }
 
 }  // namespace
+
+std::string DerivedFieldText(const char* format, double value, size_t chars) {
+  std::string text = DerivedValueText(format, value);
+  // Only a plain decimal's last digits are cut; the digits of a mantissa or the exponent of
+  // "%g" are the value itself, and a text that keeps them whole is refused as too long.
+  const size_t point = text.find('.');
+  if (text.size() > chars && text.find_first_of("eE") == std::string::npos && point < chars)
+    text.resize(chars);
+  return text;
+}
+
+std::string TsModelTextFault(int32_t k, double x) {
+  const std::string text = DerivedFieldText("%f", x, kDriverParameterTextSize - 1);
+  const size_t offset =
+      offsetof(DriverRecord, impedance_model_texts) + size_t(11 + k) * kDriverParameterTextSize;
+  return DriverTextFault(*FindDriverRecordTextRange(offset), text);
+}
+
+std::string SemiInductanceValueFault(int32_t k, float x) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", double(x));
+  return VoiceCoilCoefficientTextFault(k, text);
+}
 
 int32_t EvaluateVoiceCoilModelError(const TsModelContext& c, OptimizerState& s) {
   if (!DriverValid(c)) return 1;
@@ -118,16 +154,16 @@ TsFitOutcome FitVoiceCoilModel(const TsModelContext& context, const float (&star
                                const std::function<void(const OptimizerState&)>& after) {
   static constexpr float kSteps[4] = {0.001f, 0.01f, 0.001f, 0.01f};
   return Fit(
-      start, kSteps,
-      [&](OptimizerState& s) { return EvaluateVoiceCoilModelError(context, s); }, after);
+      start, kSteps, [&](OptimizerState& s) { return EvaluateVoiceCoilModelError(context, s); },
+      after, [](int32_t k, float x) { return TsModelTextFault(k, x).empty(); });
 }
 
 TsFitOutcome FitSemiInductanceModel(const TsModelContext& context, const float (&start)[4],
                                     const std::function<void(const OptimizerState&)>& after) {
   static constexpr float kSteps[4] = {0.01f, 0.01f, 0.01f, 0.01f};
   return Fit(
-      start, kSteps,
-      [&](OptimizerState& s) { return EvaluateSemiInductanceModel(context, s); }, after);
+      start, kSteps, [&](OptimizerState& s) { return EvaluateSemiInductanceModel(context, s); },
+      after, [](int32_t k, float x) { return SemiInductanceValueFault(k, x).empty(); });
 }
 
 }  // namespace kv

@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "store/rosenbrock_search.h"
 #include "measurement/processing/ts_analysis.h"
@@ -41,7 +42,23 @@ struct TsFitOutcome {
   int32_t count = 0;
   float error = 0;
 };
-// The fits from `start` (Kr, Xr, Ki, Xi or Leb, Ke, Le, Rss). `perEvaluation`
+// The text of a value derived by a method for a field of `chars` characters: `format`, or "%g"
+// where `format` would write a value other than 0 as 0 (DerivedValueText), with a plain
+// decimal's last digits cut to the field ("1234.500000" is "1234.50000"); a text whose cut
+// would change its value ("9.99995e-41", "12345678901.0") is left whole for the field's check to
+// refuse.
+std::string DerivedFieldText(const char* format, double value, size_t chars);
+
+// The refusal of a value of the power-law model (k 0..3: Kr, Xr, Ki, Xi) as the page stores it,
+// "%f" in the driver's text (DerivedValueText: a value "%f" writes as 0 named by "%g"), or "":
+// "Kr 5e-05 Out Of Range (0.0001-100000 ohm)" names a value between 0 and the least.
+std::string TsModelTextFault(int32_t k, double x);
+// The same of a semi-inductance coefficient (k 0..3: Leb, Ke, Le, Rss) stored as a float.
+std::string SemiInductanceValueFault(int32_t k, float x);
+
+// The fits from `start` (Kr, Xr, Ki, Xi or Leb, Ke, Le, Rss). A start, or a trial, with a
+// variable not above 0 or one its stored range refuses (TsModelTextFault,
+// SemiInductanceValueFault) is not evaluated: the start ends the fit as NotPositive. `perEvaluation`
 // (may be empty) runs after every evaluation that was not refused, for the
 // page's read-outs.
 TsFitOutcome FitVoiceCoilModel(

@@ -127,7 +127,7 @@ std::string VolterraFitValuesFault(VolterraFitKind kind, const float* values) {
     if (fault.empty() && n >= kVolterraTextBytes) {
       std::snprintf(text, sizeof text, "%g", double(values[k]));
       const VolterraParameterRange& r = kVolterraParameterRanges[var.slot];
-      fault = ValueTextFault(r.name, "", r.low, r.high, r.unit);
+      fault = VolterraRangeTextFault(r, "");
       fault.insert(std::strlen(r.name) + 1, text);
     }
     if (!fault.empty()) return fault;

@@ -142,8 +142,7 @@ VolterraTexts* VolterraWorkingTexts() {
 static_assert(kVolterraParameterRangeCount == kVolterraParameterCount);
 
 std::string VolterraParameterTextFault(int32_t slot, const char* text, double* value) {
-  const VolterraParameterRange& r = kVolterraParameterRanges[slot];
-  return ValueTextFault(r.name, text, r.low, r.high, r.unit, value);
+  return VolterraRangeTextFault(kVolterraParameterRanges[slot], text, value);
 }
 
 std::string VolterraModelTextsFault(const VolterraTexts& texts) {

@@ -151,9 +151,43 @@ void Show(Hwnd page, int32_t id, const char* format, ...) {
   plat::SetDlgItemText(page, id, text);
 }
 
+// A value the page derived, to be written into a text of the current driver: `format` cut to the
+// field, or "%g" where `format` would write a value other than 0 as 0 (DerivedValueText).
+struct Derived {
+  char* field;
+  size_t size;
+  const char* format;
+  double value;
+  std::string Text() const { return DerivedFieldText(format, value, size - 1); }
+  // The refusal of the text by the range of its field, or "".
+  std::string Fault() const {
+    const auto* record = reinterpret_cast<const char*>(CurrentDriverRecord);
+    const size_t offset = size_t(field - record);
+    const DriverTextRange* range = FindDriverRecordTextRange(offset);
+    if (range == nullptr) range = FindDriverTextRange(offset - offsetof(DriverRecord, parameters));
+    return range != nullptr ? DriverTextFault(*range, Text()) : std::string();
+  }
+};
 template <size_t N>
-void Write(char (&field)[N], const char* format, double value) {
-  FormatFieldText(field, N, format, value);
+Derived Value(char (&field)[N], const char* format, double value) {
+  return {field, N, format, value};
+}
+
+// Writes every value when the range of each text takes it; else says the first refusal and writes
+// none: false, and the method derives nothing further ("Electrical Qe 4e-05 Out Of Range
+// (0.0001-1000)").
+bool Write(std::initializer_list<Derived> values) {
+  for (const Derived& d : values)
+    if (const std::string fault = d.Fault(); !fault.empty()) {
+      Warn(fault.c_str());
+      return false;
+    }
+  for (const Derived& d : values) CopyFieldText(d.field, d.size, d.Text());
+  return true;
+}
+template <size_t N>
+bool Write(char (&field)[N], const char* format, double value) {
+  return Write({Value(field, format, value)});
 }
 
 DriverParameterTexts& Texts() {
@@ -288,19 +322,19 @@ bool AnalyseFreeAir(Hwnd page, Mode mode, TsFreeAir* out) {
     return false;
   }
   const int32_t base = mode == Mode::SiModel ? kIdSiFs : kIdFs;
-  Write(t.fs, "%.2f", out->fs);
+  if (!Write(t.fs, "%.2f", out->fs)) return false;
   Show(page, base, "Fs[Hz]=%s", t.fs);
   Show(page, base + 1, "Zs[ohm]=%.1f", out->zs);
   if (out->reached >= 2) {
-    Write(t.qm, "%.4f", out->qm);
+    if (!Write(t.qm, "%.4f", out->qm)) return false;
     Show(page, base + 2, "Qm=%s", t.qm);
   }
   if (out->reached >= 3) {
-    Write(t.qe, "%.4f", out->qe);
+    if (!Write(t.qe, "%.4f", out->qe)) return false;
     Show(page, base + 3, "Qe=%s", t.qe);
   }
   if (out->reached >= 4) {
-    Write(t.qt, "%.4f", out->qt);
+    if (!Write(t.qt, "%.4f", out->qt)) return false;
     Show(page, base + 4, "Qt=%s", t.qt);
   }
   return out->reached >= 4;
@@ -354,15 +388,13 @@ bool VoiceCoilModel(Hwnd page, Mode mode) {
     WarnNotRising(st);
     return false;
   }
-  Write(ModelText(0), "%f", st.kr);
-  Write(ModelText(1), "%f", st.xr);
+  if (!Write({Value(ModelText(0), "%f", st.kr), Value(ModelText(1), "%f", st.xr)})) return false;
   if (st.status == TsStartStatus::PhaseNegative) {
     ShowModelTexts(page);
     Warn(kPhaseNegativeText);
     return false;
   }
-  Write(ModelText(2), "%f", st.ki);
-  Write(ModelText(3), "%f", st.xi);
+  if (!Write({Value(ModelText(2), "%f", st.ki), Value(ModelText(3), "%f", st.xi)})) return false;
   ShowModelTexts(page);
   if (*s.fitMotor == 1) {
     ShowModelSlots();
@@ -372,7 +404,8 @@ bool VoiceCoilModel(Hwnd page, Mode mode) {
         FitVoiceCoilModel(ModelContext(TsDataLimit()), start,
                           [page](const OptimizerState& state) { ShowFitProgress(page, state); });
     if (ReportFitEnd(fit, kTsVoiceCoilNotPositiveText))
-      for (int32_t k = 0; k < 4; ++k) Write(ModelText(k), "%f", double(fit.x[k]));
+      Write({Value(ModelText(0), "%f", fit.x[0]), Value(ModelText(1), "%f", fit.x[1]),
+             Value(ModelText(2), "%f", fit.x[2]), Value(ModelText(3), "%f", fit.x[3])});
     ShowModelTexts(page);
   }
   RepaintPlot();
@@ -439,31 +472,34 @@ TsCurveQ BoxCurve(Hwnd page, const TsCurve& curve, bool filled) {
   return q;
 }
 
-// The texts that follow Vas or Mms, as far as the method got.
+// The texts that follow Vas or Mms, as far as the method got; a value its text's range refuses
+// is said, and the texts after it keep what they held.
 void ShowMethod(Hwnd page, const TsMethodResult& r, bool deltaV) {
   DriverParameterTexts& t = Texts();
   const auto vas = [&] {
-    Write(t.vas, "%.2f", r.vas);
+    if (!Write(t.vas, "%.2f", r.vas)) return false;
     Show(page, kIdVas, "Vas[Lt]=%s", t.vas);
     TsBoxResults.vas = float(r.vas);
+    return true;
   };
   const auto mms = [&] {
-    Write(t.moving_mass, "%.2f", r.mms * 1000.0);
+    if (!Write(t.moving_mass, "%.2f", r.mms * 1000.0)) return false;
     Show(page, kIdMms, "Mms[g]=%s", t.moving_mass);
+    return true;
   };
-  if (r.reached >= kTsFirstValue) deltaV ? vas() : mms();
-  if (r.reached >= kTsSecondValue) deltaV ? mms() : vas();
+  if (r.reached >= kTsFirstValue && !(deltaV ? vas() : mms())) return;
+  if (r.reached >= kTsSecondValue && !(deltaV ? mms() : vas())) return;
   if (r.reached >= kTsBl) {
-    Write(t.bl, "%.2f", r.bl);
+    if (!Write(t.bl, "%.2f", r.bl)) return;
     Show(page, kIdBl, "BL[N/A]=%s", t.bl);
   }
   if (r.reached >= kTsEfficiency) {
     Show(page, kIdEta, "no[%%]=%.3f", 100.0 * r.eta);
-    Write(t.efficiency, "%.2f", r.spl);
+    if (!Write(t.efficiency, "%.2f", r.spl)) return;
     Show(page, kIdSpl, "SPL[dB]=%s", t.efficiency);
   }
   if (r.reached >= kTsLe) {
-    Write(t.le, "%.2f", r.le);
+    if (!Write(t.le, "%.2f", r.le)) return;
     Show(page, kIdLe, "Le[mH]=%s", t.le);
   }
   if (r.reached >= kTsRms) Show(page, kIdRms, "Rms[kg/s]=%.2f", r.rms);

@@ -281,14 +281,18 @@ TEST_F(OptimizationPage, ImpedanceTextsOutOfRangeAreRefusedOnLeavingAndBeforeOpt
     const char* message;
   };
   const Case cases[] = {
-      {kOptMainZinLimit, "nan", "Zin Constr nan Out Of Range (0-1000 ohm)"},
-      {kOptMainZinLimit, "1e300", "Zin Constr 1e+300 Out Of Range (0-1000 ohm)"},
-      {kOptMainZinLimit, "-0.1", "Zin Constr -0.1 Out Of Range (0-1000 ohm)"},
-      {kOptMainZinLimit, "5x", "Zin Constr 5x Out Of Range (0-1000 ohm)"},
-      {kOptMainZinTarget, "inf", "Zin Conj inf Out Of Range (0-1000 ohm)"},
-      {kOptMainZinTarget, "1000.01", "Zin Conj 1000.01 Out Of Range (0-1000 ohm)"},
-      {kOptMainZinTarget, "abc", "Zin Conj abc Out Of Range (0-1000 ohm)"},
-      {kOptMainZinTarget, "7 7", "Zin Conj 7 7 Out Of Range (0-1000 ohm)"},
+      {kOptMainZinLimit, "nan", "Zin Constr nan Out Of Range (0.001-1000 ohm)"},
+      {kOptMainZinLimit, "1e300", "Zin Constr 1e+300 Out Of Range (0.001-1000 ohm)"},
+      {kOptMainZinLimit, "-0.1", "Zin Constr -0.1 Out Of Range (0.001-1000 ohm)"},
+      {kOptMainZinLimit, "5x", "Zin Constr 5x Out Of Range (0.001-1000 ohm)"},
+      {kOptMainZinTarget, "inf", "Zin Conj inf Out Of Range (0.001-1000 ohm)"},
+      {kOptMainZinTarget, "1000.01", "Zin Conj 1000.01 Out Of Range (0.001-1000 ohm)"},
+      {kOptMainZinTarget, "abc", "Zin Conj abc Out Of Range (0.001-1000 ohm)"},
+      {kOptMainZinTarget, "7 7", "Zin Conj 7 7 Out Of Range (0.001-1000 ohm)"},
+      // Impedances: 0 (not given) or from the least.
+      {kOptMainZinLimit, "1e-320", "Zin Constr 1e-320 Out Of Range (0.001-1000 ohm)"},
+      {kOptMainZinLimit, "0.0009", "Zin Constr 0.0009 Out Of Range (0.001-1000 ohm)"},
+      {kOptMainZinTarget, "1e-300", "Zin Conj 1e-300 Out Of Range (0.001-1000 ohm)"},
   };
   const auto texts = [] {
     return std::vector<std::string>{OptimizerSettings.zinLimitText, OptimizerSettings.zinTargetText,

@@ -191,7 +191,11 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
       {kEditFilterLowPass, "1e300", "5000.0",
        "Filter Low Pass 1e+300 Out Of Range (0-98686.91 Hz)"},
       {kEditFilterLowPass, "7 7", "5000.0", "Filter Low Pass 7 7 Out Of Range (0-98686.91 Hz)"},
-      {kEditFilterLoad, "1000.01", "8.0", "Filter Load 1000.01 Out Of Range (0-1000 ohm)"},
+      {kEditFilterLoad, "1000.01", "8.0", "Filter Load 1000.01 Out Of Range (0.001-1000 ohm)"},
+      // The designs divide by the load: 0 (not given) or from its least.
+      {kEditFilterLoad, "1e-320", "8.0", "Filter Load 1e-320 Out Of Range (0.001-1000 ohm)"},
+      {kEditFilterLoad, "1e-300", "8.0", "Filter Load 1e-300 Out Of Range (0.001-1000 ohm)"},
+      {kEditFilterLoad, "0.0009", "8.0", "Filter Load 0.0009 Out Of Range (0.001-1000 ohm)"},
       {kEditFilterRo, "-20000", "20000.0", "Filter Ro -20000 Out Of Range (1-1e+09 ohm)"},
       {kEditFilterCo, "0", "0.02", "Filter Co 0 Out Of Range (1e-06-1e+06 uF)"},
       {kEditFilterQo, "inf", "0.333", "Filter Qo inf Out Of Range (0.01-100)"},

@@ -319,7 +319,7 @@ TEST_F(OptimizerImpedance, ImpedanceSettingTextsAreReadWholeBeforeTheSolve) {
       plat::ClearMessageBoxRecord();
       EXPECT_EQ(SolveCadOptimizerImpedance(OptimizerPassKind::Trial), 1);
       EXPECT_EQ(Messages(), std::vector<std::string>{std::string(limit ? "Zin Constr " : "Zin Conj ") +
-                                                     t.shown + " Out Of Range (0-1000 ohm)"});
+                                                     t.shown + " Out Of Range (0.001-1000 ohm)"});
       for (int32_t k = 0; k < kGridPoints; k++) {
         ASSERT_EQ(Slot(10, k), kSentinel) << k;
         ASSERT_EQ(responseCurve[k], kSentinel) << k;

@@ -51,11 +51,11 @@ TEST_F(TurntableEditsLeftTest, FrontWindowAndPreEmphasisBeyondTheirRangesAreRefu
       {kFrontText, "", "Front Window  Out Of Range (0-64 samples)", "64"},
       {kFrontText, "0", nullptr, "0"},
       {kPreEmphasis, "100", nullptr, "100"},
-      {kPreEmphasis, "100Hz", "Pre-Emphasis 100Hz Out Of Range (0-20000 Hz)", "100"},
-      {kPreEmphasis, "-5", "Pre-Emphasis -5 Out Of Range (0-20000 Hz)", "100"},
-      {kPreEmphasis, "20000.5", "Pre-Emphasis 20000.5 Out Of Range (0-20000 Hz)", "100"},
-      {kPreEmphasis, "inf", "Pre-Emphasis inf Out Of Range (0-20000 Hz)", "100"},
-      {kPreEmphasis, "1e300", "Pre-Emphasis 1e+300 Out Of Range (0-20000 Hz)", "100"},
+      {kPreEmphasis, "100Hz", "Pre-Emphasis 100Hz Out Of Range (0.1-20000 Hz)", "100"},
+      {kPreEmphasis, "-5", "Pre-Emphasis -5 Out Of Range (0.1-20000 Hz)", "100"},
+      {kPreEmphasis, "20000.5", "Pre-Emphasis 20000.5 Out Of Range (0.1-20000 Hz)", "100"},
+      {kPreEmphasis, "inf", "Pre-Emphasis inf Out Of Range (0.1-20000 Hz)", "100"},
+      {kPreEmphasis, "1e300", "Pre-Emphasis 1e+300 Out Of Range (0.1-20000 Hz)", "100"},
       {kPreEmphasis, "0", nullptr, "0"},
   };
   for (const auto& s : steps) {

@@ -385,10 +385,23 @@ TEST_F(AdvancedLinearizerScreenTest, StepsAreRefusedWhileMonitoringAndWithoutAQ)
   Type(kSlaNotchQ, "200");
   plat::SetFocus(plat::GetDlgItem(dialog_, kSlaShowCrossover));
   plat::PumpMessages();
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Q-factor 200 Out Of Range (0-100)"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Q-factor 200 Out Of Range (0.01-100)"});
   // Back to the text the edit was last left with, the target's.
   EXPECT_EQ(Text(kSlaNotchQ), "1");
   EXPECT_STREQ(LinearizerWays.notch.q, "1");
+  // The notch divides by its Q, squared: a vanishing Q (which made the response NaN) is refused
+  // with the least, and the settings keep their text.
+  for (const char* typed : {"1e-320", "1e-300", "0.009"}) {
+    SCOPED_TRACE(typed);
+    plat::ClearMessageBoxRecord();
+    Type(kSlaNotchQ, typed);
+    plat::SetFocus(plat::GetDlgItem(dialog_, kSlaShowCrossover));
+    plat::PumpMessages();
+    EXPECT_EQ(Messages(), std::vector<std::string>{"Q-factor " + std::string(typed) +
+                                                   " Out Of Range (0.01-100)"});
+    EXPECT_EQ(Text(kSlaNotchQ), "1");
+    EXPECT_STREQ(LinearizerWays.notch.q, "1");
+  }
   plat::ClearMessageBoxRecord();
   Type(kSlaNotchQ, "100");
   Press(kSlaShowCrossover);
@@ -524,7 +537,8 @@ TEST_F(AdvancedLinearizerScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
       {kSlaWooferGain, "Gain", "(-100-100 dB)", {{"-101", "-101"}, {"700", "700"}}, {"-100", "100"}},
       {kSlaNotchFo, "Fo", "(5-96000 Hz)", {{"4.9", "4.9"}, {"1e5", "100000"}}, {"5", "96000"}},
       {kSlaNotchGain, "Gain", "(-40-40 dB)", {{"-41", "-41"}, {"40.5", "40.5"}}, {"-40", "40"}},
-      {kSlaNotchQ, "Q-factor", "(0-100)", {{"-1", "-1"}, {"200", "200"}}, {"0", "100"}},
+      {kSlaNotchQ, "Q-factor", "(0.01-100)",
+       {{"-1", "-1"}, {"200", "200"}, {"1e-320", "1e-320"}}, {"0", "0.01", "100"}},
       {kSlaTailTo, "To", "(1-98686.91 Hz)", {{"0.5", "0.5"}, {"98687", "98687"}}, {"1", "98686.91"}},
       {kSlaTailTo + 1, "Slope", "(-200-200 dB)", {{"-201", "-201"}, {"1e3", "1000"}},
        {"-200", "200"}},

@@ -651,12 +651,13 @@ TEST_F(DigitalEqualizerScreenTest, DesignCommandsRefuseATextTypedAndNotLeft) {
     EXPECT_TRUE(Messages().empty());
   };
   const dsp_test::RangedEdit fields[] = {
-      {kDeTail1, "High-Pass Tail Stop", "(0-100000 Hz)", {{"-1", "-1"}, {"1e6", "1e+06"}},
-       {"0", "100000"}},
+      {kDeTail1, "High-Pass Tail Stop", "(0.1-100000 Hz)",
+       {{"-1", "-1"}, {"1e6", "1e+06"}, {"1e-320", "1e-320"}, {"0.09", "0.09"}},
+       {"0", "0.1", "100000"}},
       {kDeTail1 + 4 + 1, "High-Pass Tail Slope", "(-200-200 dB/oct)",
        {{"-201", "-201"}, {"200.5", "200.5"}}, {"-200", "200"}},
-      {kDeTail1 + 8 + 2, "Low-Pass Tail Start", "(0-100000 Hz)",
-       {{"-0.5", "-0.5"}, {"100001", "100001"}}, {"0", "100000"}},
+      {kDeTail1 + 8 + 2, "Low-Pass Tail Start", "(0.1-100000 Hz)",
+       {{"-0.5", "-0.5"}, {"100001", "100001"}, {"1e-300", "1e-300"}}, {"0", "0.1", "100000"}},
       {kDeTail1 + 12 + 3, "Low-Pass Tail Slope", "(-200-200 dB/oct)",
        {{"-1e3", "-1000"}, {"201", "201"}}, {"-200", "200"}},
       {kDspDelay1 + 1, "Delay", "(0-1000 ms)", {{"-1", "-1"}, {"1001", "1001"}}, {"0", "1000"}},
@@ -707,7 +708,7 @@ TEST_F(DigitalEqualizerScreenTest, DesignCommandsRefuseANonFiniteTailFromAFile) 
     Press(command);
     plat::PumpMessages();
     EXPECT_EQ(Messages(),
-              std::vector<std::string>{"High-Pass Tail Stop nan Out Of Range (0-100000 Hz)"});
+              std::vector<std::string>{"High-Pass Tail Stop nan Out Of Range (0.1-100000 Hz)"});
     EXPECT_FALSE(EqualizerResponseWritten);
     EXPECT_EQ(EqualizerDesignCurves(EqOwnLevelSlot(1))[kEqualizerVisibleWord], 0.0f);
   }

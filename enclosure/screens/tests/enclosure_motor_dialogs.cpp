@@ -559,14 +559,14 @@ TEST_F(EnclosureMotorDialogs, ModelTextsRefusedWhenLeftAndBeforePlot) {
     const char* aboveShown;
     const char* end;
   } fields[] = {
-      {kMotorVolterraBl, "BL", "(0-1000 T m)", "-0.1", "-0.1", "1000.5", "1000.5", "1000"},
+      {kMotorVolterraBl, "BL", "(0.001-1000 T m)", "-0.1", "-0.1", "1000.5", "1000.5", "1000"},
       {kMotorVolterraB1, "b1", "(-1e+07-1e+07 T)", "-2e7", "-2e+07", "1.5e7", "1.5e+07", "-1e7"},
       {kMotorVolterraB2, "b2", "(-1e+11-1e+11 T/m)", "-2e11", "-2e+11", "1.5e11", "1.5e+11", "1e11"},
-      {kMotorVolterraVas, "Vas", "(0-100000 litres)", "-1", "-1", "100001", "100001", "100000"},
+      {kMotorVolterraVas, "Vas", "(0.001-100000 litres)", "-1", "-1", "100001", "100001", "100000"},
       {kMotorVolterraK1, "k1", "(-1e+13-1e+13 N/m^2)", "-2e13", "-2e+13", "2e13", "2e+13", "1e13"},
       {kMotorVolterraK2, "k2", "(-1e+17-1e+17 N/m^3)", "-2e17", "-2e+17", "2e17", "2e+17", "-1e17"},
-      {kMotorVolterraVb, "Vb", "(0-100000 litres)", "-1", "-1", "100001", "100001", "100000"},
-      {kMotorVolterraDia, "Dia", "(0-1000 cm)", "-1", "-1", "1001", "1001", "1000"},
+      {kMotorVolterraVb, "Vb", "(0.001-100000 litres)", "-1", "-1", "100001", "100001", "100000"},
+      {kMotorVolterraDia, "Dia", "(0.01-1000 cm)", "-1", "-1", "1001", "1001", "1000"},
       {kMotorA1, "A1", "(-10-10 1/mm)", "-10.5", "-10.5", "11", "11", "-10"},
       {kMotorA2, "A2", "(-10-10 1/mm^2)", "-11", "-11", "10.25", "10.25", "10"},
       {kMotorA4, "A4", "(-10-10 1/mm^4)", "-11", "-11", "12", "12", "-10"},
@@ -642,7 +642,13 @@ TEST_F(EnclosureMotorDialogs, VolterraRefusesNoAreaAndTextsFromTheFile) {
   } cases[] = {{14, "0", "Unable To Calculate Stiffness Ks(x) and Compliance Cas(x)"},
                {1, "nan", "b1 nan Out Of Range (-1e+07-1e+07 T)"},
                {4, "1e300", "k1 1e+300 Out Of Range (-1e+13-1e+13 N/m^2)"},
-               {3, "30abc", "Vas 30abc Out Of Range (0-100000 litres)"}};
+               {3, "30abc", "Vas 30abc Out Of Range (0.001-100000 litres)"},
+               // A vanishing positive quantity from the file, which would make BL^3, the area
+               // or the stiffness of the enclosed air vanish.
+               {3, "1e-320", "Vas 1e-320 Out Of Range (0.001-100000 litres)"},
+               {13, "1e-300", "Vb 1e-300 Out Of Range (0.001-100000 litres)"},
+               {0, "0.0009", "BL 0.0009 Out Of Range (0.001-1000 T m)"},
+               {14, "1e-320", "Dia 1e-320 Out Of Range (0.01-1000 cm)"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     for (const auto& [slot, text] :
@@ -671,6 +677,56 @@ TEST_F(EnclosureMotorDialogs, VolterraRefusesNoAreaAndTextsFromTheFile) {
     EXPECT_EQ(Messages()[0], c.message);
     for (const float v : before) EXPECT_TRUE(std::isfinite(v));
   }
+}
+
+// The Volterra fields of the quantities the coefficients divide by (BL, Vas, Vb, the diameter's
+// area) take 0 (not given) or a value from their least up: a vanishing text typed key by key
+// and left is said with that least, the text shown before comes back and the preferences keep
+// their bytes; 0, the least and a plain value are stored as typed.
+TEST_F(EnclosureMotorDialogs, VolterraPositiveFieldsRefuseVanishingTexts) {
+  const struct {
+    int32_t id;
+    int32_t slot;
+    const char* name;
+    const char* range;
+    const char* below;  // just below the least
+    const char* least;
+  } fields[] = {{kMotorVolterraBl, 0, "BL", "(0.001-1000 T m)", "0.0009", "0.001"},
+                {kMotorVolterraVas, 3, "Vas", "(0.001-100000 litres)", "0.0009", "0.001"},
+                {kMotorVolterraVb, 13, "Vb", "(0.001-100000 litres)", "0.0009", "0.001"},
+                {kMotorVolterraDia, 14, "Dia", "(0.01-1000 cm)", "0.009", "0.01"}};
+  const auto texts = [] {
+    const char* first = &PreferencesRecordPtr->volterraTexts[0][0];
+    return std::vector<char>(first, first + sizeof PreferencesRecordPtr->volterraTexts);
+  };
+  SetDriverInt(*CurrentDriverRecord, kFieldMotorModel, 1);
+  Motor([&](plat::Hwnd d) {
+    plat::BringWindowToTop(d);
+    plat::PumpMessages();
+    for (const auto& f : fields) {
+      const int32_t next = f.id == kMotorVolterraB1 ? kMotorVolterraB2 : kMotorVolterraB1;
+      for (const char* typed : {"1e-320", "1e-300", "4.9e-324", f.below}) {
+        SCOPED_TRACE(std::string(f.name) + " [" + typed + "]");
+        const std::string kept = plat::GetDlgItemText(d, f.id);
+        const auto before = texts();
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(plat::ReplaceText(d, f.id, typed));
+        ASSERT_TRUE(plat::ReplaceText(d, next, plat::GetDlgItemText(d, next)));
+        EXPECT_EQ(Messages(), std::vector<std::string>{std::string(f.name) + " " + typed +
+                                                       " Out Of Range " + f.range});
+        EXPECT_EQ(plat::GetDlgItemText(d, f.id), kept);
+        EXPECT_TRUE(texts() == before);
+      }
+      for (const char* typed : {"0", f.least, "12.5"}) {
+        SCOPED_TRACE(std::string(f.name) + " [" + typed + "]");
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(plat::ReplaceText(d, f.id, typed));
+        ASSERT_TRUE(plat::ReplaceText(d, next, plat::GetDlgItemText(d, next)));
+        EXPECT_TRUE(Messages().empty());
+        EXPECT_STREQ(PreferencesRecordPtr->volterraTexts[f.slot], typed);
+      }
+    }
+  });
 }
 
 // The mechanical model of an overhung coil (gap 6, coil 12, "Medium"): m2 = 14 / sqrt(13),

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 #include <complex>
@@ -171,7 +172,7 @@ TEST_F(RosenbrockSearch, IsTheStoresOptimizerBlocksAndRunsNothingWithoutThem) {
 }
 
 class TsFitTest : public RosenbrockSearch {
- protected:
+ public:
   void SetUp() override {
     RosenbrockSearch::SetUp();
     MakeTsGrid(20.0, 20000.0, grid);
@@ -300,25 +301,97 @@ TEST_F(TsFitTest, ErrorWeightsAndLimit) {
   EXPECT_NE(slot9[749], 0.0f);
 }
 
-// Ke sqrt(j w) || j w Le || Rss in series with j w Leb, Re and the motional branch.
-TEST_F(TsFitTest, SemiInductanceFitRecoversKnownCoefficients) {
-  const double leb = 0.1e-3, ke = 0.05, le = 2.0e-3, rss = 8.0;
-  const TsMotionalCircuit m = MotionalCircuit(context.fs, driver.re, context.qm, context.qe);
+// The page stores the power law's values as "%f" texts and the S-I coefficients as floats: a
+// value between 0 and its range's least (or above its top) is refused by its value, named as %g
+// names it, and the least itself, as a float, is taken.
+TEST(TsFitValues, AValueIsCheckedAsThePageStoresIt) {
+  const struct {
+    bool semi;
+    int32_t k;
+    float x;
+    const char* fault;
+  } cases[] = {
+      {false, 0, 5e-5f, "Kr 5e-05 Out Of Range (0.0001-100000 ohm)"},
+      {false, 1, 4e-7f, "Xr 4e-07 Out Of Range (0.0001-4)"},
+      {false, 1, 4.5f, "Xr 4.5 Out Of Range (0.0001-4)"},
+      {false, 2, 1e-40f, "Ki 9.99995e-41 Out Of Range (0.0001-100000 H)"},
+      {false, 2, 0.0001f, ""},
+      {false, 3, 2.0f, ""},
+      {true, 0, 1e-40f, "Leb 9.99995e-41 Out Of Range (0.001-1000 mH)"},
+      {true, 1, 1e-30f, "Ke 1e-30 Out Of Range (0.001-1000 sH)"},
+      {true, 3, 0.0009f, "Rss 0.0009 Out Of Range (0.001-100000 ohm)"},
+      {true, 2, 0.001f, ""},
+      {true, 3, 100000.0f, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.semi << " " << c.k << " " << c.x);
+    EXPECT_EQ(c.semi ? SemiInductanceValueFault(c.k, c.x) : TsModelTextFault(c.k, c.x), c.fault);
+  }
+}
+
+// A start with a value between 0 and its least is refused before anything is evaluated, as a
+// start of 0 is: the fit ends NotPositive and the page says so.
+TEST_F(TsFitTest, AStartBelowALeastEvaluatesNothing) {
+  int32_t evaluations = 0;
+  const auto count = [&evaluations](const OptimizerState&) { ++evaluations; };
+  const float power[4] = {0.00005f, 0.6f, 0.004f, 0.8f};
+  EXPECT_EQ(FitVoiceCoilModel(context, power, count).end, RosenbrockEnd::NotPositive);
+  const float semi[4] = {0.1f, 0.05f, 2.0f, 0.0009f};
+  EXPECT_EQ(FitSemiInductanceModel(context, semi, count).end, RosenbrockEnd::NotPositive);
+  EXPECT_EQ(evaluations, 0);
+  EXPECT_EQ(slot9[0], 0.0f);
+}
+
+// The target of a semi-inductance coil (H, sH, H, ohm): Ke sqrt(j w) || j w Le || Rss in series
+// with j w Leb, Re and the motional branch.
+void FillSemiInductanceTarget(TsFitTest& t, double leb, double ke, double le, double rss) {
+  const TsMotionalCircuit m =
+      MotionalCircuit(t.context.fs, t.driver.re, t.context.qm, t.context.qe);
   for (int32_t i = 0; i < kGridPoints; ++i) {
-    const double w = kv::kExactTwoPi * grid[i];
+    const double w = kv::kExactTwoPi * t.grid[i];
     using C = std::complex<double>;
     const C j(0.0, 1.0);
     const C semi = ke * std::sqrt(j * w), coil = j * w * le;
     const C branch = 1.0 / (1.0 / semi + 1.0 / coil + 1.0 / rss);
     const C zm = 1.0 / (1.0 / m.rp + j * w * m.cp + 1.0 / (j * w * m.lp));
-    const C z = driver.re + zm + branch + j * w * leb;
-    target[size_t(i)] = {float(std::abs(z)), float(std::arg(z) * 57.288)};
+    const C z = t.driver.re + zm + branch + j * w * leb;
+    t.target[size_t(i)] = {float(std::abs(z)), float(std::arg(z) * 57.288)};
   }
+}
+
+TEST_F(TsFitTest, SemiInductanceFitRecoversKnownCoefficients) {
+  const double leb = 0.1e-3, ke = 0.05, le = 2.0e-3, rss = 8.0;
+  FillSemiInductanceTarget(*this, leb, ke, le, rss);
   const float start[4] = {0.11f, 0.055f, 2.2f, 7.2f};
   const TsFitOutcome fit = FitSemiInductanceModel(context, start);
   EXPECT_NE(fit.end, RosenbrockEnd::Cap);
   const double truth[4] = {leb * 1000, ke, le * 1000, rss};
   for (int32_t i = 0; i < 4; ++i) EXPECT_NEAR(fit.x[i], truth[i], 0.05 * truth[i]) << i;
+}
+
+// A coil whose Leb lies below the least the page stores (0.0002 mH against 0.001): the search
+// never visits a point the page could not store, so every point it reports and its result keep
+// Leb at or above the least, and it ends saying why (not at the cap, not refused).
+TEST_F(TsFitTest, SemiInductanceFitStaysAtOrAboveTheLeasts) {
+  const double le = 2.0e-3, rss = 8.0;
+  FillSemiInductanceTarget(*this, 0.0002e-3, 0.05, le, rss);
+  const float start[4] = {0.05f, 0.055f, 2.2f, 7.2f};
+  float lowest = 1.0f;
+  int32_t refusedPoints = 0;
+  const TsFitOutcome fit = FitSemiInductanceModel(context, start, [&](const OptimizerState& s) {
+    lowest = std::min(lowest, s.x[0]);
+    for (int32_t k = 0; k < 4; ++k) refusedPoints += !SemiInductanceValueFault(k, s.x[k]).empty();
+  });
+  EXPECT_TRUE(fit.end == RosenbrockEnd::Converged || fit.end == RosenbrockEnd::ErrorBound ||
+              fit.end == RosenbrockEnd::History || fit.end == RosenbrockEnd::ConvergedNoRoom)
+      << int32_t(fit.end);
+  EXPECT_EQ(refusedPoints, 0);
+  EXPECT_GE(lowest, 0.001f);
+  for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(SemiInductanceValueFault(k, fit.x[k]), "") << k;
+  // The best the least allows: Leb pressed against it, the others near their truth.
+  EXPECT_LT(fit.x[0], 0.01f);
+  EXPECT_NEAR(fit.x[2], le * 1000, 0.05 * le * 1000);
+  EXPECT_NEAR(fit.x[3], rss, 0.05 * rss);
 }
 
 }  // namespace

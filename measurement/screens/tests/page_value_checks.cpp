@@ -325,7 +325,8 @@ TEST_F(PageValueTest, TheMatchedFilterTakesOnlyWholeTextsInsideItsRanges) {
            {{"4.0", nullptr}, {"4,0", slope}, {"inf", slope}, {"6", nullptr}}, "slope", false);
 }
 
-// The MLS page's run reads the pre-emphasis corner (0, off, to 20,000 Hz) and the front window:
+// The MLS page's run reads the pre-emphasis corner (0, off, or 0.1 to 20,000 Hz: the filter
+// divides by it, and a vanishing corner made the played sequence NaN) and the front window:
 // a text beyond them refuses "Run MLS" before anything plays, and leaving the edit brings back
 // the last accepted text; an accepted corner runs.
 TEST_F(PageValueTest, TheMlsRunRefusesPreEmphasisAndFrontWindowTextsBeyondTheRange) {
@@ -338,10 +339,13 @@ TEST_F(PageValueTest, TheMlsRunRefusesPreEmphasisAndFrontWindowTextsBeyondTheRan
     const char* message;
     const char* kept;
   } cases[] = {
-      {kPreEmphasis, "100Hz", "Pre-Emphasis 100Hz Out Of Range (0-20000 Hz)", "0.0"},
-      {kPreEmphasis, "-5", "Pre-Emphasis -5 Out Of Range (0-20000 Hz)", "0.0"},
-      {kPreEmphasis, "nan", "Pre-Emphasis nan Out Of Range (0-20000 Hz)", "0.0"},
-      {kPreEmphasis, "30000", "Pre-Emphasis 30000 Out Of Range (0-20000 Hz)", "0.0"},
+      {kPreEmphasis, "100Hz", "Pre-Emphasis 100Hz Out Of Range (0.1-20000 Hz)", "0.0"},
+      {kPreEmphasis, "-5", "Pre-Emphasis -5 Out Of Range (0.1-20000 Hz)", "0.0"},
+      {kPreEmphasis, "nan", "Pre-Emphasis nan Out Of Range (0.1-20000 Hz)", "0.0"},
+      {kPreEmphasis, "30000", "Pre-Emphasis 30000 Out Of Range (0.1-20000 Hz)", "0.0"},
+      {kPreEmphasis, "1e-320", "Pre-Emphasis 1e-320 Out Of Range (0.1-20000 Hz)", "0.0"},
+      {kPreEmphasis, "1e-300", "Pre-Emphasis 1e-300 Out Of Range (0.1-20000 Hz)", "0.0"},
+      {kPreEmphasis, "0.09", "Pre-Emphasis 0.09 Out Of Range (0.1-20000 Hz)", "0.0"},
       {kFrontText, "6 6", "Front Window 6 6 Out Of Range (0-64 samples)", "6"},
   };
   for (const auto& c : cases) {

@@ -14,6 +14,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <regex>
 #include <string>
 #include <vector>
@@ -223,6 +224,35 @@ TEST_F(TsPageTest, ABasicTsFitIsUnsavedWorkOfTheDriver) {
   EXPECT_TRUE(CurrentDriverEdited);
 }
 
+// A value the analysis derives that its text's range refuses (the Qm of a suspension without
+// losses, far past 1000) is said by that range and not written; the texts after it (Qe, Qt, the
+// voice coil's start values) keep their bytes, as nothing is derived from the refused value.
+TEST_F(TsPageTest, ADerivedValueItsRangeRefusesIsSaidAndNotWritten) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  TsDriver d = FreeAirDriver();
+  d.qms = 1e6;
+  Measure(d);
+  Press(10140);  // "Get Current Zin"
+  SetFitMotor(false);
+  CopyFieldText(Texts().qm, "3.2");
+  const DriverParameterTexts before = Texts();
+  char model[4][11];
+  for (int32_t k = 0; k < 4; ++k) std::memcpy(model[k], Model(k), sizeof model[k]);
+  plat::ClearMessageBoxRecord();
+  Press(10135);  // "Basic TS"
+  ASSERT_EQ(Messages().size(), 1u);
+  const std::string said = Messages()[0];
+  EXPECT_EQ(said.rfind("Mechanical Qm ", 0), 0u) << said;
+  const std::string range = " Out Of Range (0.0001-1000)";
+  ASSERT_GT(said.size(), range.size());
+  EXPECT_EQ(said.substr(said.size() - range.size()), range) << said;
+  EXPECT_GT(std::strtod(said.c_str() + 14, nullptr), 1000.0) << said;
+  EXPECT_STREQ(Texts().qm, before.qm);
+  EXPECT_STREQ(Texts().qe, before.qe);
+  EXPECT_STREQ(Texts().qt, before.qt);
+  for (int32_t k = 0; k < 4; ++k) EXPECT_EQ(std::memcmp(model[k], Model(k), 11), 0) << k;
+}
+
 TEST_F(TsPageTest, BadInputGivesThePagesMessagesAndWritesNothingFurther) {
   ASSERT_NO_FATAL_FAILURE(OpenTsPage());
   const TsDriver d = FreeAirDriver();
@@ -400,16 +430,18 @@ TEST_F(TsPageTest, SiModelCoefficientEditsRefuseTextsOutsideTheirRanges) {
     const char* name;
     const char* start;
     const char* range;
-  } edits[] = {{1046, 0, "Leb", "0.05", " Out Of Range (0-1000 mH)"},
-               {1047, 1, "Ke", "0.02", " Out Of Range (0-1000 sH)"},
-               {1048, 2, "Le", "1.0", " Out Of Range (0-1000 mH)"},
-               {1045, 3, "Rss", "20.0", " Out Of Range (0-100000 ohm)"}};
+  } edits[] = {{1046, 0, "Leb", "0.05", " Out Of Range (0.001-1000 mH)"},
+               {1047, 1, "Ke", "0.02", " Out Of Range (0.001-1000 sH)"},
+               {1048, 2, "Le", "1.0", " Out Of Range (0.001-1000 mH)"},
+               {1045, 3, "Rss", "20.0", " Out Of Range (0.001-100000 ohm)"}};
   const struct {
     const char* typed;
     const char* named;
   } bad[] = {{"nan", "nan"},     {"inf", "inf"}, {"1e300", "1e+300"}, {"", ""},
              {"abc", "abc"},     {"5x", "5x"},   {"7 7", "7 7"},      {"-0.001", "-0.001"},
-             {"1e6", "1e+06"}};
+             {"1e6", "1e+06"},
+             // A vanishing coefficient, which the model would divide by: from the least up.
+             {"1e-320", "1e-320"}, {"1e-300", "1e-300"}, {"0.0009", "0.0009"}};
   float* v = CurrentDriverRecord->voice_coil_model_values;
   // Leaves edit `id` by clicking into another coefficient edit (its text unchanged).
   const auto leave = [&](int32_t id) {
@@ -435,12 +467,19 @@ TEST_F(TsPageTest, SiModelCoefficientEditsRefuseTextsOutsideTheirRanges) {
     }
   }
   plat::ClearMessageBoxRecord();
+  Type(1047, "0.001");
+  Type(1048, "0");
+  leave(1048);
   Type(1046, "1000");
   Type(1045, "100000");
   leave(1045);
   EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(v[1], 0.001f);
+  EXPECT_EQ(v[2], 0.0f);
   EXPECT_EQ(v[0], 1000.0f);
   EXPECT_EQ(v[3], 100000.0f);
+  Type(1048, "1.0");
+  leave(1048);
 
   const TsDriver d = FreeAirDriver();
   Measure(d);
@@ -450,7 +489,7 @@ TEST_F(TsPageTest, SiModelCoefficientEditsRefuseTextsOutsideTheirRanges) {
   std::vector<float> before(v, v + 7);
   plat::ClearMessageBoxRecord();
   Press(10136);
-  EXPECT_EQ(Messages(), std::vector<std::string>{"Ke 0.02x Out Of Range (0-1000 sH)"});
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Ke 0.02x Out Of Range (0.001-1000 sH)"});
   EXPECT_EQ(std::vector<float>(v, v + 7), before);
 }
 

@@ -160,21 +160,21 @@ struct ParameterEdit {
   const char* range;
 };
 constexpr ParameterEdit kParameterEdits[] = {
-    {kVolterraBl, "BL %s Out Of Range (0-1000 T m)"},
+    {kVolterraBl, "BL %s Out Of Range (0.001-1000 T m)"},
     {kVolterraB1, "b1 %s Out Of Range (-1e+07-1e+07 T)"},
     {kVolterraB2, "b2 %s Out Of Range (-1e+11-1e+11 T/m)"},
-    {kVolterraVas, "Vas %s Out Of Range (0-100000 litres)"},
+    {kVolterraVas, "Vas %s Out Of Range (0.001-100000 litres)"},
     {kVolterraK1, "k1 %s Out Of Range (-1e+13-1e+13 N/m^2)"},
     {kVolterraK2, "k2 %s Out Of Range (-1e+17-1e+17 N/m^3)"},
-    {kVolterraLe, "Le %s Out Of Range (0-1 H)"},
+    {kVolterraLe, "Le %s Out Of Range (1e-06-1 H)"},
     {kVolterraL1, "l1 %s Out Of Range (-10000-10000 H/m)"},
     {kVolterraL2, "l2 %s Out Of Range (-1e+08-1e+08 H/m^2)"},
-    {kVolterraRm, "Rm %s Out Of Range (0-100000 N s/m)"},
-    {kVolterraM, "M %s Out Of Range (0-100 kg)"},
-    {kVolterraRe, "Re %s Out Of Range (0-1000 ohm)"},
-    {kVolterraEg, "Eg %s Out Of Range (0-1000 V)"},
-    {kVolterraVb, "Vb %s Out Of Range (0-100000 litres)"},
-    {kVolterraDia, "Dia %s Out Of Range (0-1000 cm)"},
+    {kVolterraRm, "Rm %s Out Of Range (0.001-100000 N s/m)"},
+    {kVolterraM, "M %s Out Of Range (1e-06-100 kg)"},
+    {kVolterraRe, "Re %s Out Of Range (0.001-1000 ohm)"},
+    {kVolterraEg, "Eg %s Out Of Range (0.001-1000 V)"},
+    {kVolterraVb, "Vb %s Out Of Range (0.001-100000 litres)"},
+    {kVolterraDia, "Dia %s Out Of Range (0.01-1000 cm)"},
 };
 std::string Refusal(const char* format, const char* named) {
   char text[128];
@@ -209,6 +209,40 @@ TEST_F(VolterraEditsTest, ParameterEditsRefuseTextsOutsideTheirRangesWhenLeft) {
     ASSERT_NO_FATAL_FAILURE(
         TypeAndLeave(VolterraParameterEditId(slot), "-0.001", kVolterraSweepFrom));
     EXPECT_EQ(Messages(), std::vector<std::string>{Refusal(kParameterEdits[slot].range, "-0.001")});
+  }
+}
+
+// The parameters that cannot be negative, which the model divides by (BL cubed, Vas, Vb, the
+// diameter's area) or needs as physical values, take 0 (not given) or a value from their
+// least: a vanishing text typed and left is named with that least and the stored text keeps
+// its bytes; 0 and the least itself are stored as typed.
+TEST_F(VolterraEditsTest, PositiveParametersRefuseVanishingTexts) {
+  const struct {
+    int32_t slot;
+    const char* below;  // just below the least, as %g names it
+    const char* least;
+  } positive[] = {{kVolterraBl, "0.0009", "0.001"},     {kVolterraVas, "0.0009", "0.001"},
+                  {kVolterraLe, "9e-07", "0.000001"},   {kVolterraRm, "0.0009", "0.001"},
+                  {kVolterraM, "9e-07", "0.000001"},    {kVolterraRe, "0.0009", "0.001"},
+                  {kVolterraEg, "0.0009", "0.001"},     {kVolterraVb, "0.0009", "0.001"},
+                  {kVolterraDia, "0.009", "0.01"}};
+  for (const auto& p : positive) {
+    const int32_t id = VolterraParameterEditId(p.slot);
+    for (const char* typed : {"1e-320", "1e-300", "4.9e-324", p.below}) {
+      SCOPED_TRACE(std::to_string(p.slot) + " " + typed);
+      const std::string shown = Text(id);
+      const std::string stored = (*VolterraWorkingTexts())[p.slot];
+      ASSERT_NO_FATAL_FAILURE(TypeAndLeave(id, typed, kVolterraSweepFrom));
+      EXPECT_EQ(Messages(), std::vector<std::string>{Refusal(kParameterEdits[p.slot].range, typed)});
+      EXPECT_EQ(Text(id), shown);
+      EXPECT_EQ(std::string((*VolterraWorkingTexts())[p.slot]), stored);
+    }
+    for (const char* typed : {"0", p.least}) {
+      SCOPED_TRACE(std::to_string(p.slot) + " " + typed);
+      ASSERT_NO_FATAL_FAILURE(TypeAndLeave(id, typed, kVolterraSweepFrom));
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+      EXPECT_EQ(std::string((*VolterraWorkingTexts())[p.slot]), typed);
+    }
   }
 }
 
@@ -250,10 +284,10 @@ TEST_F(VolterraEditsTest, ModelCommandsRefuseStoredParametersNoModelCanTake) {
     const char* stored;
     const char* message;
   } cases[] = {
-      {kVolterraBl, "nan", "BL nan Out Of Range (0-1000 T m)"},
+      {kVolterraBl, "nan", "BL nan Out Of Range (0.001-1000 T m)"},
       {kVolterraK1, "1e300", "k1 1e+300 Out Of Range (-1e+13-1e+13 N/m^2)"},
-      {kVolterraRe, "7.4ohm", "Re 7.4ohm Out Of Range (0-1000 ohm)"},
-      {kVolterraEg, "", "Eg  Out Of Range (0-1000 V)"},
+      {kVolterraRe, "7.4ohm", "Re 7.4ohm Out Of Range (0.001-1000 ohm)"},
+      {kVolterraEg, "", "Eg  Out Of Range (0.001-1000 V)"},
       {kVolterraBl, "0", "BL Factor Missing or Negative"},
       {kVolterraDia, "0.0", "Unable To Calculate Stiffness Ks(x) and Compliance Cas(x)"},
   };

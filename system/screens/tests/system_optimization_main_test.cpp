@@ -342,13 +342,13 @@ TEST_F(SystemOptimizationMain, MissingWindowAndRefusedNetwork) {
 TEST_F(SystemOptimizationMain, ZinConstraintTextsOutOfRangeAreRefused) {
   const plat::Hwnd page = Page();
   const char* const bad[][2] = {
-      {"nan", "System Zin Constr nan Out Of Range (0-1000 ohm)"},
-      {"1e300", "System Zin Constr 1e+300 Out Of Range (0-1000 ohm)"},
-      {"-1", "System Zin Constr -1 Out Of Range (0-1000 ohm)"},
-      {"1000.5", "System Zin Constr 1000.5 Out Of Range (0-1000 ohm)"},
-      {"abc", "System Zin Constr abc Out Of Range (0-1000 ohm)"},
-      {"4 4", "System Zin Constr 4 4 Out Of Range (0-1000 ohm)"},
-      {"5x", "System Zin Constr 5x Out Of Range (0-1000 ohm)"},
+      {"nan", "System Zin Constr nan Out Of Range (0.001-1000 ohm)"},
+      {"1e300", "System Zin Constr 1e+300 Out Of Range (0.001-1000 ohm)"},
+      {"-1", "System Zin Constr -1 Out Of Range (0.001-1000 ohm)"},
+      {"1000.5", "System Zin Constr 1000.5 Out Of Range (0.001-1000 ohm)"},
+      {"abc", "System Zin Constr abc Out Of Range (0.001-1000 ohm)"},
+      {"4 4", "System Zin Constr 4 4 Out Of Range (0.001-1000 ohm)"},
+      {"5x", "System Zin Constr 5x Out Of Range (0.001-1000 ohm)"},
   };
   for (const auto& [typed, message] : bad) {
     SCOPED_TRACE(typed);
