@@ -126,10 +126,7 @@ std::string EditTextFault(int32_t id, std::string_view text, double* value = nul
   double read = 0.0;
   std::string fault;
   if (id == kFpDepth)
-    fault = ValueTextFault(project_numbers::kEnclosureDepth.name, std::string(text).c_str(),
-                           project_numbers::kEnclosureDepth.low,
-                           project_numbers::kEnclosureDepth.high,
-                           project_numbers::kEnclosureDepth.unit, &read);
+    fault = EnclosureDepthTextFault(std::string(text).c_str(), &read);
   else if (id == kFpBraceX || id == kFpBraceY)
     fault = BraceTextFault(id == kFpBraceX ? "Brace X" : "Brace Y", text, &read);
   else if (id == kFpPort)

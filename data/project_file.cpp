@@ -322,6 +322,12 @@ std::string ProjectNumberTextFault(const ProjectNumberRange& range, const char* 
                              value);
 }
 
+std::string EnclosureDepthTextFault(const char* text, double* value) {
+  const ProjectNumberRange& range = project_numbers::kEnclosureDepth;
+  return LeastValueTextFault(range.name, text, range.low, project_numbers::kEnclosureDepthLeastCm,
+                             range.high, range.unit, value);
+}
+
 std::string TpBlockTextFault(int32_t figure, const char* text, double* value) {
   const ProjectNumberRange& range = project_numbers::kTpBlockFigures[figure];
   return ValueTextFault(range.name, text, range.low, range.high, range.unit, value);
@@ -417,7 +423,7 @@ std::string CheckCurrentProjectContent(const ProjectRecord& r) {
   if (problem.empty()) {
     char depth[40];
     std::snprintf(depth, sizeof depth, "%.9g", double(r.box_dimensions[2]));
-    problem = ProjectNumberTextFault(project_numbers::kEnclosureDepth, depth);
+    problem = EnclosureDepthTextFault(depth);
   }
   if (!problem.empty()) return problem;
   return CheckFiniteTurntable(r.turntable);

@@ -295,11 +295,11 @@ TEST_F(FrontPanelScreensTest, LayoutEditsTakeOnlyWholeNumbersInsideTheirRanges) 
     const char* recordAbove;
   };
   const Field fields[] = {
-      {kFpDepth, "Enclosure Depth", "30.00", "(0-1000 cm)", "1001", "1001", "100", "100.000000"},
-      {kFpBraceX, "Brace X", "5.0", "(0-20 cm)", "25", "25", "2", "2"},
-      {kFpBraceY, "Brace Y", "4.5", "(0-20 cm)", "21", "21", "2", "2"},
+      {kFpDepth, "Enclosure Depth", "30.00", "(0.01-1000 cm)", "1001", "1001", "100", "100.000000"},
+      {kFpBraceX, "Brace X", "5.0", "(0.01-20 cm)", "25", "25", "2", "2"},
+      {kFpBraceY, "Brace Y", "4.5", "(0.01-20 cm)", "21", "21", "2", "2"},
       {kFpDiameters[0], "Effective Diameter", "8.0", "(0.01-1000 cm)", "1001", "1001", "100", "100"},
-      {kFpPort, "Port Diameter", "100.0", "(0-10000 mm)", "10001", "10001", "1000", "1000"},
+      {kFpPort, "Port Diameter", "100.0", "(0.001-10000 mm)", "10001", "10001", "1000", "1000"},
       {kFpRibbons[0], "Ribbon Width", "0.0", "(0-1000 cm)", "1e4", "10000", "1", "1"},
       {kFpRibbons[1], "Ribbon Height", "0.0", "(0-1000 cm)", "2000", "2000", "200", "200"},
   };
@@ -361,7 +361,7 @@ TEST_F(FrontPanelScreensTest, LayoutEditsTakeOnlyWholeNumbersInsideTheirRanges) 
   ASSERT_TRUE(plat::ReplaceText(dialog_, kFpDepth, "1e300"));
   ASSERT_TRUE(plat::PressButton(dialog_, kFpShowTilt));
   plat::PumpMessages();
-  EXPECT_EQ(messages(), std::vector<std::string>{"Enclosure Depth 1e+300 Out Of Range (0-1000 cm)"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"Enclosure Depth 1e+300 Out Of Range (0.01-1000 cm)"});
   EXPECT_FALSE(IsOpen(kWinTilt));
   EXPECT_EQ(*EnclosureDepthCm(), 1000.0f);
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kFpDepth), "1e3");
@@ -455,10 +455,10 @@ TEST_F(FrontPanelScreensTest, PrintRefusesABadTextStillInItsEdit) {
     const char* kept;
   };
   const Case cases[] = {
-      {kFpDepth, "nan", "Enclosure Depth nan Out Of Range (0-1000 cm)", "30.00"},
-      {kFpDepth, "1e300", "Enclosure Depth 1e+300 Out Of Range (0-1000 cm)", "1e3"},
-      {kFpBraceX, "5x", "Brace X 5x Out Of Range (0-20 cm)", "5"},
-      {kFpPort, "7 7", "Port Diameter 7 7 Out Of Range (0-10000 mm)", "7 "},
+      {kFpDepth, "nan", "Enclosure Depth nan Out Of Range (0.01-1000 cm)", "30.00"},
+      {kFpDepth, "1e300", "Enclosure Depth 1e+300 Out Of Range (0.01-1000 cm)", "1e3"},
+      {kFpBraceX, "5x", "Brace X 5x Out Of Range (0.01-20 cm)", "5"},
+      {kFpPort, "7 7", "Port Diameter 7 7 Out Of Range (0.001-10000 mm)", "7 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

@@ -54,7 +54,7 @@ const BadFileText kBadFileTexts[] = {
     {27582, 11, "5x", "Radiator Fp 5x Out Of Range (0.001-20000 Hz)"},
     {27615, 11, "1e300", "PR Diameter 1e+300 Out Of Range (0.001-1000 cm)"},
     {27626, 11, "7 7", "TL/H Length 7 7 Out Of Range (0.001-100 m)"},
-    {27637, 11, "abc", "TL/H Stuffing abc Out Of Range (0-1000 kg/m^3)"},
+    {27637, 11, "abc", "TL/H Stuffing abc Out Of Range (1e-06-1000 kg/m^3)"},
     {27688, 11, "-inf", "Dipole W -inf Out Of Range (0.001-100 m)"},
     {27765, 11, "10000.5", "Port Diameter 10000.5 Out Of Range (0.001-10000 mm)"},
     {27930, 11, "-0.1", "Shape 5 Diameter -0.1 Out Of Range (0.001-10000 cm)"},

@@ -205,7 +205,7 @@ TEST(DriverTextRanges, RefusalsNameTheFieldTheTextAndTheRangeAndKeepTheValue) {
       {offsetof(DriverParameterTexts, qe), "abc", "Electrical Qe abc Out Of Range (0.0001-1000)"},
       {offsetof(DriverParameterTexts, offset), "-1000.5",
        "Acoustic Offset -1000.5 Out Of Range (-1000-1000 mm)"},
-      {offsetof(DriverParameterTexts, pin), "10001", "Input Power 10001 Out Of Range (0-10000 W)"},
+      {offsetof(DriverParameterTexts, pin), "10001", "Input Power 10001 Out Of Range (1e-06-10000 W)"},
       // A number inside the range in more characters than the field keeps.
       {offsetof(DriverParameterTexts, moving_mass), "12.34567891",
        "Dynamic Mass 12.34567891 Too Long (At Most 10 Characters)"},

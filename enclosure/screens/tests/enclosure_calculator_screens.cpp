@@ -151,12 +151,12 @@ TEST_F(EnclosureCalculatorScreens, VentTextsRefusedWhenLeftAndBeforeCalculating)
       EXPECT_EQ(plat::GetDlgItemText(d, kVentInSingleD), "d=3.94 in");
       ASSERT_NO_FATAL_FAILURE(leave(kVentFlareRm, typed, kVentFlareRt));
       EXPECT_EQ(Messages(),
-                std::vector<std::string>{"Flare Rm " + shown + " Out Of Range (0-10000 mm)"});
+                std::vector<std::string>{"Flare Rm " + shown + " Out Of Range (0.1-10000 mm)"});
       EXPECT_EQ(plat::GetDlgItemText(d, kVentFlareRm), "90.0");
       EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28100), 90.0f);
       ASSERT_NO_FATAL_FAILURE(leave(kVentFlareQty, typed, kVentFlareRt));
       EXPECT_EQ(Messages(),
-                std::vector<std::string>{"Flared Vents " + shown + " Out Of Range (0-100)"});
+                std::vector<std::string>{"Flared Vents " + shown + " Out Of Range (1-100)"});
       EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28112), 1.0f);
     }
     plat::ClearMessageBoxRecord();
@@ -218,9 +218,9 @@ TEST_F(EnclosureCalculatorScreens, RectangularBoxSettingsReadWholeWithinTheirRan
       const char* above;
     };
     const Field fields[] = {
-        {kBoxBraceX, "Brace X", "3.0", "(0-20 cm)", "20.5"},
-        {kBoxBraceY, "Brace Y", "3.0", "(0-20 cm)", "21"},
-        {kBoxWall, "Wall Thickness", "2.0", "(0-10 cm)", "10.5"},
+        {kBoxBraceX, "Brace X", "3.0", "(0.01-20 cm)", "20.5"},
+        {kBoxBraceY, "Brace Y", "3.0", "(0.01-20 cm)", "21"},
+        {kBoxWall, "Wall Thickness", "2.0", "(0.01-10 cm)", "10.5"},
         {kBoxDriverVolume, "Driver+Extra Volume", "6.0", "(0-700 lt)", "701"},
         {kBoxCutoutRadius, "Driver Cut-out Radius", "13.0", "(0-100 cm)", "150"},
         {kBoxPort1X, "Port 1 X", "14.0", "(0-200 cm)", "201"},
@@ -298,7 +298,7 @@ TEST_F(EnclosureCalculatorScreens, RectangularBoxRefusedSettingComputesNothing) 
     EXPECT_EQ(ComputeRectangularBox(plat::FindWindow("CalculatorSketch")), 0);
     ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
     EXPECT_EQ(Messages(),
-              std::vector<std::string>{"Wall Thickness nan Out Of Range (0-10 cm)"});
+              std::vector<std::string>{"Wall Thickness nan Out Of Range (0.01-10 cm)"});
     EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);
   });
   EXPECT_EQ(*EnclosureDepthCm(), -1.0f);

@@ -734,11 +734,11 @@ TEST_F(BoxTextEditsTest, ScaleDialogRefusesAPinItsRangeRefuses) {
     ASSERT_TRUE(plat::PressButton(d, kVresDone));
   });
   Press(page, kEncScale);
-  EXPECT_EQ(said, (std::vector<std::string>{"Input Power 1e+300 Out Of Range (0-10000 W)",
-                                            "Input Power nan Out Of Range (0-10000 W)",
-                                            "Input Power 5x Out Of Range (0-10000 W)",
-                                            "Input Power 10001 Out Of Range (0-10000 W)",
-                                            "Input Power 1.23457e+09 Out Of Range (0-10000 W)"}));
+  EXPECT_EQ(said, (std::vector<std::string>{"Input Power 1e+300 Out Of Range (1e-06-10000 W)",
+                                            "Input Power nan Out Of Range (1e-06-10000 W)",
+                                            "Input Power 5x Out Of Range (1e-06-10000 W)",
+                                            "Input Power 10001 Out Of Range (1e-06-10000 W)",
+                                            "Input Power 1.23457e+09 Out Of Range (1e-06-10000 W)"}));
   EXPECT_EQ(RecordText(kFieldPin), "1234.56789");
   EXPECT_EQ(RecordText(kFieldSplCentre), "80");
 }

@@ -204,7 +204,7 @@ TEST_F(ThdDialog, ChoicesAndRefusals) {
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 2u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Enclosure Geometry Data Error");
   EXPECT_EQ(plat::ShownMessageBoxes()[1].text,
-            "Input Power 1.23457e+09 Out Of Range (0-10000 W)");
+            "Input Power 1.23457e+09 Out Of Range (1e-06-10000 W)");
   EXPECT_EQ(std::string(FieldText(DriverField(*CurrentDriverRecord, kFieldPin), 11)), "2.5");
   Open([&](plat::Hwnd d) {
     EXPECT_EQ(plat::ListGetCurSel(d, kThdEnclosureList), 8);
