@@ -367,6 +367,65 @@ TEST_F(FrontPanelScreensTest, LayoutEditsTakeOnlyWholeNumbersInsideTheirRanges) 
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kFpDepth), "1e3");
 }
 
+// The depth, the braces and the woofer's port typed key by key through the texts near 0 and
+// left: 0 (not given), the least and a plain value are taken; a vanishing number (1e-320 below a
+// double's full precision, 1e-300) and one just below the least are said naming it, and the
+// last text the keys passed through that the range took ("1" of "1e-320", "0.00" of "0.009")
+// comes back into the edit and its record: never the refused number.
+TEST_F(FrontPanelScreensTest, LayoutEditsNearZeroTakeZeroOrTheirLeastUp) {
+  Woofers({{0, 250.0f}});
+  CopyFieldText(DriverSlotRecords[0]->port_diameter, "100.0");
+  *EnclosureDepthCm() = 30.0f;
+  Open();
+  plat::BringWindowToTop(dialog_);
+  plat::PumpMessages();
+  struct Row {
+    const char* typed;
+    const char* kept;  // the edit's text after leaving, null where the typed text is taken
+  };
+  const Row inCentimetres[] = {{"0", nullptr},     {"1e-320", "1"},   {"1e-300", "1"},
+                               {"0.009", "0.00"},  {"0.01", nullptr}, {"3", nullptr}};
+  const Row inMillimetres[] = {{"0", nullptr},       {"1e-320", "1e-3"}, {"1e-300", "1e-3"},
+                               {"0.0009", "0.000"},  {"0.001", nullptr}, {"3", nullptr}};
+  const struct {
+    int32_t id;
+    const char* name;
+    const char* range;
+    const Row* rows;
+  } fields[] = {
+      {kFpDepth, "Enclosure Depth", "(0.01-1000 cm)", inCentimetres},
+      {kFpBraceX, "Brace X", "(0.01-20 cm)", inCentimetres},
+      {kFpBraceY, "Brace Y", "(0.01-20 cm)", inCentimetres},
+      {kFpPort, "Port Diameter", "(0.001-10000 mm)", inMillimetres},
+  };
+  auto value = [](int32_t id) -> double {
+    if (id == kFpDepth) return *EnclosureDepthCm();
+    const char* text = id == kFpBraceX   ? BraceXText()
+                       : id == kFpBraceY ? BraceYText()
+                                         : DriverSlotRecords[0]->port_diameter;
+    return ParseFieldNumber(text, 11);
+  };
+  for (const auto& f : fields) {
+    for (int32_t k = 0; k < 6; ++k) {
+      const Row& row = f.rows[k];
+      SCOPED_TRACE(std::string(f.name) + " " + row.typed);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(dialog_, f.id, row.typed));
+      ASSERT_TRUE(plat::ReplaceText(dialog_, kFpDiameters[0], "8.0"));  // left
+      const char* shown = row.kept != nullptr ? row.kept : row.typed;
+      if (row.kept != nullptr) {
+        EXPECT_EQ(plat::ShownMessageTexts(),
+                  std::vector<std::string>{std::string(f.name) + " " + row.typed +
+                                           " Out Of Range " + f.range});
+      } else {
+        EXPECT_TRUE(plat::ShownMessageTexts().empty());
+      }
+      EXPECT_EQ(plat::GetDlgItemText(dialog_, f.id), shown);
+      EXPECT_EQ(value(f.id), f.id == kFpDepth ? double(std::stof(shown)) : std::stod(shown));
+    }
+  }
+}
+
 // A text longer than the ten characters its field keeps, typed key by key over the accepted one:
 // its first ten characters are a number in range, yet the record never holds them; it keeps the
 // text the edit had when last left. Left with Tab, "Cancel", Escape or the close box, the text is
