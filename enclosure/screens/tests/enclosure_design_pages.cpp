@@ -759,7 +759,8 @@ TEST_F(BoxTextEditsTest, ScaleDialogRefusesAPinItsRangeRefuses) {
   const std::string pin = RecordText(kFieldPin), centre = RecordText(kFieldSplCentre);
   std::vector<std::string> said;
   plat::QueueDialogAction([&](plat::Hwnd d) {
-    for (const char* typed : {"1e300", "nan", "5x", "10001", "1234567890"}) {
+    for (const char* typed : {"1e300", "nan", "5x", "10001", "1234567890", "1e-320", "1e-300",
+                              "9e-07"}) {
       SCOPED_TRACE(typed);
       plat::ClearMessageBoxRecord();
       ASSERT_TRUE(plat::ReplaceText(d, kVresSplCentre, "80"));
@@ -780,9 +781,23 @@ TEST_F(BoxTextEditsTest, ScaleDialogRefusesAPinItsRangeRefuses) {
                                             "Input Power nan Out Of Range (1e-06-10000 W)",
                                             "Input Power 5x Out Of Range (1e-06-10000 W)",
                                             "Input Power 10001 Out Of Range (1e-06-10000 W)",
-                                            "Input Power 1.23457e+09 Out Of Range (1e-06-10000 W)"}));
+                                            "Input Power 1.23457e+09 Out Of Range (1e-06-10000 W)",
+                                            "Input Power 1e-320 Out Of Range (1e-06-10000 W)",
+                                            "Input Power 1e-300 Out Of Range (1e-06-10000 W)",
+                                            "Input Power 9e-07 Out Of Range (1e-06-10000 W)"}));
   EXPECT_EQ(RecordText(kFieldPin), "1234.56789");
   EXPECT_EQ(RecordText(kFieldSplCentre), "80");
+  // A microwatt, the least drive, and 0 (not given) are taken.
+  for (const char* typed : {"0.000001", "0"}) {
+    plat::QueueDialogAction([typed](plat::Hwnd d) {
+      ASSERT_TRUE(plat::ReplaceText(d, kVresPin, typed));
+      ASSERT_TRUE(plat::PressButton(d, kVresDone));
+    });
+    plat::ClearMessageBoxRecord();
+    Press(page, kEncScale);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(RecordText(kFieldPin), typed);
+  }
 }
 
 // The scale dialog's texts, each typed key by key into the focused edit and left for the next
