@@ -293,19 +293,28 @@ TEST_F(EnclosureCalculatorScreens, RectangularBoxRefusedSettingComputesNothing) 
     EXPECT_EQ(plat::GetDlgItemText(d, kBoxDriverVolume), "6.0");
     EXPECT_EQ(*EnclosureDepthCm(), -1.0f);
   });
-  CopyFieldText(WorkingDesign.rectangular_box_texts[kBoxWallText], "nan");
-  plat::ClearMessageBoxRecord();
-  *EnclosureDepthCm() = -1.0f;
-  Run(cmd::kRectangularBox, [](plat::Hwnd d) {
-    EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);  // nothing drawn
-    EXPECT_EQ(ComputeRectangularBox(plat::FindWindow("CalculatorSketch")), 0);
-    ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"Wall Thickness nan Out Of Range (0.01-10 cm)"});
-    EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);
-  });
-  EXPECT_EQ(*EnclosureDepthCm(), -1.0f);
-  EXPECT_STREQ(WorkingDesign.rectangular_box_texts[kBoxWallText], "nan");
+  // A wall or brace a file left that is no number, vanishes or is thinner than the least.
+  for (const auto& [k, text, message] :
+       {std::tuple{kBoxWallText, "nan", "Wall Thickness nan Out Of Range (0.01-10 cm)"},
+        std::tuple{kBoxWallText, "1e-320", "Wall Thickness 1e-320 Out Of Range (0.01-10 cm)"},
+        std::tuple{kBoxWallText, "0.009", "Wall Thickness 0.009 Out Of Range (0.01-10 cm)"},
+        std::tuple{kBoxBraceXText, "1e-300", "Brace X 1e-300 Out Of Range (0.01-20 cm)"}}) {
+    SCOPED_TRACE(text);
+    const char* settings[] = {"3.0", "3.0", "2.0", "6.0", "13.0", "*", "*", "*", "*"};
+    for (int32_t j = 0; j < 9; ++j) CopyFieldText(WorkingDesign.rectangular_box_texts[j], settings[j]);
+    CopyFieldText(WorkingDesign.rectangular_box_texts[k], text);
+    plat::ClearMessageBoxRecord();
+    *EnclosureDepthCm() = -1.0f;
+    Run(cmd::kRectangularBox, [message = message](plat::Hwnd d) {
+      EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);  // nothing drawn
+      EXPECT_EQ(ComputeRectangularBox(plat::FindWindow("CalculatorSketch")), 0);
+      ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
+      EXPECT_EQ(Messages(), std::vector<std::string>{message});
+      EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);
+    });
+    EXPECT_EQ(*EnclosureDepthCm(), -1.0f);
+    EXPECT_STREQ(WorkingDesign.rectangular_box_texts[k], text);
+  }
 }
 
 // The front face the calculator takes from the baffle outline's bounding box on opening: a
