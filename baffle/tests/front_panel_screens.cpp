@@ -374,11 +374,13 @@ TEST_F(FrontPanelScreensTest, LayoutEditsTakeOnlyWholeNumbersInsideTheirRanges) 
 // comes back into the edit and its record: never the refused number.
 TEST_F(FrontPanelScreensTest, LayoutEditsNearZeroTakeZeroOrTheirLeastUp) {
   Woofers({{0, 250.0f}});
-  CopyFieldText(DriverSlotRecords[0]->port_diameter, "100.0");
+  // A port its range takes that one decimal would show as 0 is shown as itself.
+  CopyFieldText(DriverSlotRecords[0]->port_diameter, "0.04");
   *EnclosureDepthCm() = 30.0f;
   Open();
   plat::BringWindowToTop(dialog_);
   plat::PumpMessages();
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kFpPort), "0.04");
   struct Row {
     const char* typed;
     const char* kept;  // the edit's text after leaving, null where the typed text is taken
