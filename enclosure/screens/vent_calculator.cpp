@@ -251,7 +251,8 @@ void Radiator(const VentRun& run, double vb, double fb, double c) {
   Show(run.dialog, kVentPrCheckFb, FormatValue("CHECK FOR Fb = %.1fHz", m.check_fb));
 }
 
-// The flared vent; false when the user declined to correct Rf (the run ends there).
+// The flared vent; false when the user declined to correct Rf, or the Rf it would be corrected
+// to was refused (the run ends there).
 bool Flared(const VentRun& run, double vb, double fb, double c) {
   const double rm = RecordFloat(kFlareRm);
   const double rt = RecordFloat(kFlareRt);
