@@ -126,10 +126,7 @@ std::string EditTextFault(int32_t id, std::string_view text, double* value = nul
   double read = 0.0;
   std::string fault;
   if (id == kFpDepth)
-    fault = ValueTextFault(project_numbers::kEnclosureDepth.name, std::string(text).c_str(),
-                           project_numbers::kEnclosureDepth.low,
-                           project_numbers::kEnclosureDepth.high,
-                           project_numbers::kEnclosureDepth.unit, &read);
+    fault = EnclosureDepthTextFault(std::string(text).c_str(), &read);
   else if (id == kFpBraceX || id == kFpBraceY)
     fault = BraceTextFault(id == kFpBraceX ? "Brace X" : "Brace Y", text, &read);
   else if (id == kFpPort)
@@ -173,7 +170,8 @@ void ShowKept(plat::Hwnd dialog, int32_t id, const char* format, double value) {
   ShowKept(dialog, id, text);
 }
 
-// A stored driver text: its number to one decimal when accepted, else the stored text itself,
+// A stored driver text: its number to one decimal when accepted (a value above 0 that one
+// decimal would show as 0, such as a port of 0.04 mm, as itself), else the stored text itself,
 // which the front views draw nothing for and the dialog's commands refuse.
 void ShowStored(plat::Hwnd dialog, int32_t id) {
   const char* t = EditedText(id);
@@ -181,7 +179,7 @@ void ShowStored(plat::Hwnd dialog, int32_t id) {
   const std::string_view stored = FieldText(t, 11);
   double value = 0.0;
   if (EditTextFault(id, stored, &value).empty())
-    ShowKept(dialog, id, "%.1f", value);
+    ShowKept(dialog, id, DerivedValueText("%.1f", value));
   else
     ShowKept(dialog, id, std::string(stored));
 }

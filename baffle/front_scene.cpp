@@ -4,6 +4,7 @@
 #include "baffle/front_scene.h"
 
 #include <algorithm>
+#include <cstddef>
 #include <cmath>
 #include <string>
 #include <string_view>
@@ -14,6 +15,7 @@
 #include "numerics/constants.h"
 #include "store/cad_store.h"
 #include "records/driver_record.h"
+#include "records/enclosure_box_texts.h"
 #include "records/record_text.h"
 #include "platform/msgbox.h"
 #include "shell/frame.h"
@@ -96,12 +98,14 @@ void OrderSlots() {
 }  // namespace
 
 std::string BraceTextFault(const char* name, std::string_view text, double* value) {
-  return DriverTextFault(DriverTextRange{name, 0, 0.0, kBraceLargestCm, "cm"}, text, value);
+  return DriverTextFault(
+      DriverTextRange{name, 0, 0.0, kBraceLargestCm, "cm", kBraceLeastCm}, text, value);
 }
 
 std::string PortDiameterTextFault(std::string_view text, double* value) {
-  // Ten metres, the enclosure design's largest port.
-  return DriverTextFault(DriverTextRange{"Port Diameter", 0, 0.0, 10000.0, "mm"}, text, value);
+  // The enclosure design's own range of the text.
+  return DriverTextFault(*FindEnclosureTextRange(int32_t(offsetof(DriverRecord, port_diameter))),
+                         text, value);
 }
 
 int32_t BuildFront3DScene() {

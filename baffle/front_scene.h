@@ -58,10 +58,13 @@ inline constexpr const char* kBraceYWarning =
 inline constexpr const char* kSceneFlatOutline =
     "Baffle Outline Has No Width Or Height\nPlease Draw The Baffle Outline";
 
-// The largest brace the 3-D front view draws, cm.
+// The largest brace the 3-D front view draws, cm, and the least one: the box calculator lays
+// out no cabinet without braces, and a thinner one than it draws ("%.2f" cm) is none.
 inline constexpr double kBraceLargestCm = 20.0;
+inline constexpr double kBraceLeastCm = 0.01;
 // The brace check of an 11-byte text (as a driver text is checked): a blank text is no brace
-// (0), else the whole text one finite number of 0 to 20 cm. "" and the value stored when accepted, else "<name> <text> Out Of Range (0-20 cm)".
+// (0), else the whole text 0 or one finite number of 0.01 to 20 cm. "" and the value stored
+// when accepted, else "<name> <text> Out Of Range (0.01-20 cm)".
 std::string BraceTextFault(const char* name, std::string_view text, double* value = nullptr);
 
 // The check of the woofer's port diameter the front views draw (mm), as the enclosure design

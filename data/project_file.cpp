@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <iterator>
 #include <memory>
@@ -325,6 +326,12 @@ std::string ProjectNumberTextFault(const ProjectNumberRange& range, const char* 
                              value);
 }
 
+std::string EnclosureDepthTextFault(const char* text, double* value) {
+  const ProjectNumberRange& range = project_numbers::kEnclosureDepth;
+  return LeastValueTextFault(range.name, text, range.low, project_numbers::kEnclosureDepthLeastCm,
+                             range.high, range.unit, value);
+}
+
 std::string TpBlockTextFault(int32_t figure, const char* text, double* value) {
   const ProjectNumberRange& range = project_numbers::kTpBlockFigures[figure];
   return ValueTextFault(range.name, text, range.low, range.high, range.unit, value);
@@ -416,11 +423,17 @@ std::string CheckCurrentProjectContent(const ProjectRecord& r) {
   problem = CheckProjectNumberTexts(r, true);
   if (problem.empty())
     problem = CheckDspSettingWords(r.digital_filter_selections, r.digital_equalizer_selections);
-  // The front panel's enclosure depth, which the 3-D view extrudes.
+  // The front panel's enclosure depth, which the 3-D view extrudes, as the fewest digits that
+  // read back as the float: a depth typed at its least (0.01 cm) is kept as the float just
+  // below it, and is read back as typed.
   if (problem.empty()) {
+    const float stored = r.box_dimensions[2];
     char depth[40];
-    std::snprintf(depth, sizeof depth, "%.9g", double(r.box_dimensions[2]));
-    problem = ProjectNumberTextFault(project_numbers::kEnclosureDepth, depth);
+    for (int32_t digits = 6; digits <= 9; ++digits) {
+      std::snprintf(depth, sizeof depth, "%.*g", int(digits), double(stored));
+      if (float(std::strtod(depth, nullptr)) == stored) break;
+    }
+    problem = EnclosureDepthTextFault(depth);
   }
   if (!problem.empty()) return problem;
   return CheckFiniteTurntable(r.turntable);

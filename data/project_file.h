@@ -131,7 +131,15 @@ inline constexpr ProjectNumberRange kWallReflection{"Wall Reflection", 0.0, 1.0,
 // extrudes is ten times the box calculator's deepest box (100 cm), deeper than the largest
 // baffle panel (603 x 806 cm) is high.
 inline constexpr ProjectNumberRange kEnclosureDepth{"Enclosure Depth", 0.0, 1000.0, "cm"};
+// The depth extrudes the outline and the rear braces stand inside it: 0 (none given) or a
+// depth from the 0.01 cm the front panel shows it with.
+inline constexpr double kEnclosureDepthLeastCm = 0.01;
 }  // namespace project_numbers
+
+// The one check of the enclosure depth, typed, read from a project file or derived by the
+// rectangular box calculator: "" (and the value stored) when the whole text is 0 or a number
+// from kEnclosureDepthLeastCm to 1000, else "Enclosure Depth 1e-320 Out Of Range (0.01-1000 cm)".
+std::string EnclosureDepthTextFault(const char* text, double* value = nullptr);
 
 // "" (and the value stored) when `text` is one finite number inside `range` (and whole where
 // it must be), or blank where 0 is (read as 0), else "<name> <text> Out Of Range (<low>-<high> <unit>)". `prefix` goes before

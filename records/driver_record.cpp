@@ -404,11 +404,11 @@ int32_t SetDefaultDriverRecord(DriverRecord& r, const DriverDefaultSources& work
 // which a piston is none. So do the thermal model's positive terms (Rvc, Rmt, Rtot and Zmin a
 // thousandth of their unit, Ktmp, which it divides by, 0.0001), Xmax, which the motor's
 // terms divide by (0.01 mm), Rel, which the Zobel divides by and the impedance model takes as
-// its Ze (0.001 ohm), and the nominal power (0.001 W). The efficiency, the gap, the coil
-// height, the source resistance and the ribbon keep 0: each is a meaningful 0 or one nothing
-// divides by; so do Pin, whose small-signal drive of a microwatt is meaningful and which only
-// scales the drive, and Le, which only scales (a vanishing Le gives a Zobel capacitor its own
-// range names).
+// its Ze (0.001 ohm), and the nominal power (0.001 W). Pin, whose small-signal drive of a
+// microwatt is meaningful, takes 0 or a microwatt up: a vanishing drive is none. The
+// efficiency, the gap, the coil height, the source resistance and the ribbon keep 0: each is a
+// meaningful 0 or one nothing divides by; so does Le, which only scales (a vanishing Le gives a
+// Zobel capacitor its own range names).
 #define KV_TEXT(member) offsetof(DriverParameterTexts, member)
 constexpr DriverTextRange kDriverTextRanges[kDriverTextRangeCount] = {
     {"DC Resistance", KV_TEXT(re), 0.0, 1000.0, "ohm", 0.001},
@@ -434,7 +434,7 @@ constexpr DriverTextRange kDriverTextRanges[kDriverTextRangeCount] = {
     {"Thermal Resistance Rtot", KV_TEXT(rtot), 0.0, 1000.0, "deg C/W", 0.001},
     {"Resistance Increase Ktmp", KV_TEXT(ktmp), 0.0, 1.0, "1/deg C", 0.0001},
     {"Minimum Impedance", KV_TEXT(zmin), 0.0, 1000.0, "ohm", 0.001},
-    {"Input Power", KV_TEXT(pin), 0.0, 10000.0, "W"},
+    {"Input Power", KV_TEXT(pin), 0.0, 10000.0, "W", 1e-6},
     {"Source Resistance", KV_TEXT(rgen), 0.0, 1000.0, "ohm"},
     {"Ribbon Width", KV_TEXT(ribbon_width), 0.0, 1000.0, "cm"},
     {"Ribbon Height", KV_TEXT(ribbon_height), 0.0, 1000.0, "cm"},

@@ -1,11 +1,17 @@
 #include "records/enclosure_box_texts.h"
 
 #include <cmath>
+#include <cstddef>
+#include <cstdio>
 
 #include "records/plot_scale_texts.h"
 #include "records/record_text.h"
 
 namespace kv {
+
+namespace {
+constexpr double kEnclosureTraceLeast = 1e-6;  // the least stuffing (kg/m^3) and flare (1/m) taken
+}  // namespace
 
 // What a box that can be built holds: volumes up to 100 m^3 (the largest Vas a driver text
 // takes), tunings up to 20 kHz, Q values up to 1000, diameters and lengths up to the size of a
@@ -16,8 +22,10 @@ namespace kv {
 // volumes, Q values, tunings, diameters, lengths, the line's taper and the horn's throat and
 // -3 dB frequency are divided by or must be above 0 in the models that read them: each takes 0
 // (not given) or a value from 0.001 of its unit, the last digit the family sweeps write it with
-// ("%.3f"). The stuffing and the flare constant keep any value: a trace of fill (1e-6 kg/m^3)
-// is a line without loss and a flare of 1e-6 1/m an exponential horn that is a uniform tube.
+// ("%.3f"). The stuffing and the flare constant take 0 or a value from 1e-6 up: a trace of
+// fill (1e-6 kg/m^3) is a line without loss that the horn's cone and impedance members still
+// take as stuffed, and a flare of 1e-6 1/m an exponential horn that is a uniform tube; less is
+// no number a user means.
 constexpr DriverTextRange kEnclosureTextRanges[kEnclosureTextRangeCount] = {
     {"Rear Box Vb", 27516, 0.0, 100000.0, "litres", 0.001},
     {"Front Box Vb", 27527, 0.0, 100000.0, "litres", 0.001},
@@ -30,9 +38,9 @@ constexpr DriverTextRange kEnclosureTextRanges[kEnclosureTextRangeCount] = {
     {"Radiator Vap", 27604, 0.0, 100000.0, "litres", 0.001},
     {"PR Diameter", 27615, 0.0, 1000.0, "cm", 0.001},
     {"TL/H Length", 27626, 0.0, 100.0, "m", 0.001},
-    {"TL/H Stuffing", 27637, 0.0, 1000.0, "kg/m^3"},
+    {"TL/H Stuffing", 27637, 0.0, 1000.0, "kg/m^3", kEnclosureTraceLeast},
     {"TL Taper", 27648, 0.0, 1000.0, "", 0.001},
-    {"Flare Const", 27659, 0.0, 1000.0, "1/m"},
+    {"Flare Const", 27659, 0.0, 1000.0, "1/m", kEnclosureTraceLeast},
     {"Horn St/Sd", 27670, 0.0, 1000.0, "", 0.001},
     {"Dipole W", 27688, 0.0, 100.0, "m", 0.001},
     {"Dipole L", 27699, 0.0, 100.0, "m", 0.001},
@@ -91,12 +99,35 @@ const DriverTextRange* FindEnclosureTextRange(int32_t field) {
   return nullptr;
 }
 
+const DriverTextRange kVentFlareRanges[kVentFlareValueCount] = {
+    {"Flare Rm", 28100, 0.0, 10000.0, "mm", 0.1},
+    {"Flare Rt", 28104, 0.0, 10000.0, "mm", 0.1},
+    {"Flare Rf", 28108, 0.0, 10000.0, "mm", 0.1},
+    {"Flared Vents", 28112, 0.0, 100.0, "", 1.0},
+};
+static_assert(offsetof(DriverRecord, vent_calculator_factors) == 28100);
+
+std::string VentFlareTextFault(int32_t k, const char* text, double* value) {
+  const DriverTextRange& r = kVentFlareRanges[k];
+  return LeastValueTextFault(r.name, text, r.low, r.least, r.high, r.unit, value);
+}
+
+std::string VentFlareValueFault(int32_t k, float stored) {
+  char text[40];
+  std::snprintf(text, sizeof text, "%.9g", double(stored));
+  return VentFlareTextFault(k, text);
+}
+
 std::string CheckEnclosureTexts(const DriverRecord& record) {
   for (const DriverTextRange& range : kEnclosureTextRanges) {
     const char* text = reinterpret_cast<const char*>(&record) + range.offset;
     std::string fault = DriverTextFault(range, FieldText(text, kDriverParameterTextSize));
     if (!fault.empty()) return fault;
   }
+  for (int32_t k = 0; k < kVentFlareValueCount; ++k)
+    if (std::string fault = VentFlareValueFault(k, record.vent_calculator_factors[k]);
+        !fault.empty())
+      return fault;
   return {};
 }
 

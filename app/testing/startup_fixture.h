@@ -18,6 +18,7 @@
 #include "app/shutdown.h"
 #include "app/startup.h"
 #include "data/driver_file.h"
+#include "data/project_file.h"
 #include "enclosure/screens/enclosure_design_common.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
@@ -57,6 +58,9 @@ class StartedProgram : public ::testing::Test {
     EditedElementIndex = 0;
     CadUndoDepth = 0;
     CadLastEditedElement = -1;
+    // The first project active, as a new process starts: a switch an earlier test answered Yes
+    // to would make the next test's own project buttons load another slot.
+    ActiveProjectSlot = 0;
     // The enclosure design's plot state as a new process holds it: the start fills the ten
     // dipole polar runs afresh, and a run index an earlier start left would put the next run
     // in another buffer than the first.

@@ -295,11 +295,11 @@ TEST_F(FrontPanelScreensTest, LayoutEditsTakeOnlyWholeNumbersInsideTheirRanges) 
     const char* recordAbove;
   };
   const Field fields[] = {
-      {kFpDepth, "Enclosure Depth", "30.00", "(0-1000 cm)", "1001", "1001", "100", "100.000000"},
-      {kFpBraceX, "Brace X", "5.0", "(0-20 cm)", "25", "25", "2", "2"},
-      {kFpBraceY, "Brace Y", "4.5", "(0-20 cm)", "21", "21", "2", "2"},
+      {kFpDepth, "Enclosure Depth", "30.00", "(0.01-1000 cm)", "1001", "1001", "100", "100.000000"},
+      {kFpBraceX, "Brace X", "5.0", "(0.01-20 cm)", "25", "25", "2", "2"},
+      {kFpBraceY, "Brace Y", "4.5", "(0.01-20 cm)", "21", "21", "2", "2"},
       {kFpDiameters[0], "Effective Diameter", "8.0", "(0.01-1000 cm)", "1001", "1001", "100", "100"},
-      {kFpPort, "Port Diameter", "100.0", "(0-10000 mm)", "10001", "10001", "1000", "1000"},
+      {kFpPort, "Port Diameter", "100.0", "(0.001-10000 mm)", "10001", "10001", "1000", "1000"},
       {kFpRibbons[0], "Ribbon Width", "0.0", "(0-1000 cm)", "1e4", "10000", "1", "1"},
       {kFpRibbons[1], "Ribbon Height", "0.0", "(0-1000 cm)", "2000", "2000", "200", "200"},
   };
@@ -361,10 +361,71 @@ TEST_F(FrontPanelScreensTest, LayoutEditsTakeOnlyWholeNumbersInsideTheirRanges) 
   ASSERT_TRUE(plat::ReplaceText(dialog_, kFpDepth, "1e300"));
   ASSERT_TRUE(plat::PressButton(dialog_, kFpShowTilt));
   plat::PumpMessages();
-  EXPECT_EQ(messages(), std::vector<std::string>{"Enclosure Depth 1e+300 Out Of Range (0-1000 cm)"});
+  EXPECT_EQ(messages(), std::vector<std::string>{"Enclosure Depth 1e+300 Out Of Range (0.01-1000 cm)"});
   EXPECT_FALSE(IsOpen(kWinTilt));
   EXPECT_EQ(*EnclosureDepthCm(), 1000.0f);
   EXPECT_EQ(plat::GetDlgItemText(dialog_, kFpDepth), "1e3");
+}
+
+// The depth, the braces and the woofer's port typed key by key through the texts near 0 and
+// left: 0 (not given), the least and a plain value are taken; a vanishing number (1e-320 below a
+// double's full precision, 1e-300) and one just below the least are said naming it, and the
+// last text the keys passed through that the range took ("1" of "1e-320", "0.00" of "0.009")
+// comes back into the edit and its record: never the refused number.
+TEST_F(FrontPanelScreensTest, LayoutEditsNearZeroTakeZeroOrTheirLeastUp) {
+  Woofers({{0, 250.0f}});
+  // A port its range takes that one decimal would show as 0 is shown as itself.
+  CopyFieldText(DriverSlotRecords[0]->port_diameter, "0.04");
+  *EnclosureDepthCm() = 30.0f;
+  Open();
+  plat::BringWindowToTop(dialog_);
+  plat::PumpMessages();
+  EXPECT_EQ(plat::GetDlgItemText(dialog_, kFpPort), "0.04");
+  struct Row {
+    const char* typed;
+    const char* kept;  // the edit's text after leaving, null where the typed text is taken
+  };
+  const Row inCentimetres[] = {{"0", nullptr},     {"1e-320", "1"},   {"1e-300", "1"},
+                               {"0.009", "0.00"},  {"0.01", nullptr}, {"3", nullptr}};
+  const Row inMillimetres[] = {{"0", nullptr},       {"1e-320", "1e-3"}, {"1e-300", "1e-3"},
+                               {"0.0009", "0.000"},  {"0.001", nullptr}, {"3", nullptr}};
+  const struct {
+    int32_t id;
+    const char* name;
+    const char* range;
+    const Row* rows;
+  } fields[] = {
+      {kFpDepth, "Enclosure Depth", "(0.01-1000 cm)", inCentimetres},
+      {kFpBraceX, "Brace X", "(0.01-20 cm)", inCentimetres},
+      {kFpBraceY, "Brace Y", "(0.01-20 cm)", inCentimetres},
+      {kFpPort, "Port Diameter", "(0.001-10000 mm)", inMillimetres},
+  };
+  auto value = [](int32_t id) -> double {
+    if (id == kFpDepth) return *EnclosureDepthCm();
+    const char* text = id == kFpBraceX   ? BraceXText()
+                       : id == kFpBraceY ? BraceYText()
+                                         : DriverSlotRecords[0]->port_diameter;
+    return ParseFieldNumber(text, 11);
+  };
+  for (const auto& f : fields) {
+    for (int32_t k = 0; k < 6; ++k) {
+      const Row& row = f.rows[k];
+      SCOPED_TRACE(std::string(f.name) + " " + row.typed);
+      plat::ClearMessageBoxRecord();
+      ASSERT_TRUE(plat::ReplaceText(dialog_, f.id, row.typed));
+      ASSERT_TRUE(plat::ReplaceText(dialog_, kFpDiameters[0], "8.0"));  // left
+      const char* shown = row.kept != nullptr ? row.kept : row.typed;
+      if (row.kept != nullptr) {
+        EXPECT_EQ(plat::ShownMessageTexts(),
+                  std::vector<std::string>{std::string(f.name) + " " + row.typed +
+                                           " Out Of Range " + f.range});
+      } else {
+        EXPECT_TRUE(plat::ShownMessageTexts().empty());
+      }
+      EXPECT_EQ(plat::GetDlgItemText(dialog_, f.id), shown);
+      EXPECT_EQ(value(f.id), f.id == kFpDepth ? double(std::stof(shown)) : std::stod(shown));
+    }
+  }
 }
 
 // A text longer than the ten characters its field keeps, typed key by key over the accepted one:
@@ -455,10 +516,10 @@ TEST_F(FrontPanelScreensTest, PrintRefusesABadTextStillInItsEdit) {
     const char* kept;
   };
   const Case cases[] = {
-      {kFpDepth, "nan", "Enclosure Depth nan Out Of Range (0-1000 cm)", "30.00"},
-      {kFpDepth, "1e300", "Enclosure Depth 1e+300 Out Of Range (0-1000 cm)", "1e3"},
-      {kFpBraceX, "5x", "Brace X 5x Out Of Range (0-20 cm)", "5"},
-      {kFpPort, "7 7", "Port Diameter 7 7 Out Of Range (0-10000 mm)", "7 "},
+      {kFpDepth, "nan", "Enclosure Depth nan Out Of Range (0.01-1000 cm)", "30.00"},
+      {kFpDepth, "1e300", "Enclosure Depth 1e+300 Out Of Range (0.01-1000 cm)", "1e3"},
+      {kFpBraceX, "5x", "Brace X 5x Out Of Range (0.01-20 cm)", "5"},
+      {kFpPort, "7 7", "Port Diameter 7 7 Out Of Range (0.001-10000 mm)", "7 "},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.typed);

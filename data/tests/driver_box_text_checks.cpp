@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/import_record.h"
@@ -54,7 +55,7 @@ const BadFileText kBadFileTexts[] = {
     {27582, 11, "5x", "Radiator Fp 5x Out Of Range (0.001-20000 Hz)"},
     {27615, 11, "1e300", "PR Diameter 1e+300 Out Of Range (0.001-1000 cm)"},
     {27626, 11, "7 7", "TL/H Length 7 7 Out Of Range (0.001-100 m)"},
-    {27637, 11, "abc", "TL/H Stuffing abc Out Of Range (0-1000 kg/m^3)"},
+    {27637, 11, "abc", "TL/H Stuffing abc Out Of Range (1e-06-1000 kg/m^3)"},
     {27688, 11, "-inf", "Dipole W -inf Out Of Range (0.001-100 m)"},
     {27765, 11, "10000.5", "Port Diameter 10000.5 Out Of Range (0.001-10000 mm)"},
     {27930, 11, "-0.1", "Shape 5 Diameter -0.1 Out Of Range (0.001-10000 cm)"},
@@ -158,6 +159,80 @@ TEST_F(DriverBoxTextChecks, TheEndsOfTheBoxRangesAndBlankTextsLoadAsWritten) {
           << range.name;
     EXPECT_EQ(FieldText(CurrentDriverRecord->amplitude_frequency_texts[0]),
               side == 0 ? "0.1" : side == 1 ? "98686.9" : "");
+  }
+}
+
+// The positive quantities of the enclosure side read from a driver file through the values near
+// 0: 0 (not given), the least and a plain value load as written; a vanishing one (1e-320 below a
+// double's full precision, 1e-300, a float's denormal 1e-40) and one just below the least refuse
+// the file naming that least, and the current driver is byte for byte as it was.
+TEST_F(DriverBoxTextChecks, NearZeroValuesLoadFromTheirLeastUpOrRefuseTheFile) {
+  const size_t pin = offsetof(DriverRecord, parameters) + offsetof(DriverParameterTexts, pin);
+  const struct {
+    size_t offset;
+    const char* name;
+    const char* range;
+  } texts[] = {{pin, "Input Power", "(1e-06-10000 W)"},
+               {27637, "TL/H Stuffing", "(1e-06-1000 kg/m^3)"},
+               {27659, "Flare Const", "(1e-06-1000 1/m)"}};
+  const char* refer = "This Driver File is NOT Recognized\n\n";
+  auto open = [&](const std::string& path, const char* problem) {
+    CopyFieldText(CurrentDriverRecord->enclosure_box_texts[0], "77.0");
+    const std::vector<uint8_t> before = BytesOf(*CurrentDriverRecord);
+    plat::ClearMessageBoxRecord();
+    const int32_t opened = OpenDriverFile(FrameWindow, path.c_str());
+    if (*problem != 0) {
+      EXPECT_EQ(opened, 0);
+      EXPECT_EQ(ShownTexts(), std::vector<std::string>{std::string(refer) + problem});
+      EXPECT_TRUE(BytesOf(*CurrentDriverRecord) == before);
+    } else {
+      EXPECT_EQ(opened, 1) << ::testing::PrintToString(ShownTexts());
+    }
+  };
+  for (const auto& t : texts) {
+    for (const auto& [text, refused] :
+         {std::pair<std::string, bool>{"0", false}, {"1e-320", true}, {"1e-300", true},
+          {"9e-07", true}, {"1e-06", false}, {"2.5", false}}) {
+      SCOPED_TRACE(std::string(t.name) + " " + text);
+      const std::string problem =
+          refused ? std::string(t.name) + " " + text + " Out Of Range " + t.range : "";
+      open(SavedWith(t.offset, 11, text.c_str()), problem.c_str());
+      if (!refused) {
+        EXPECT_EQ(FieldText(reinterpret_cast<const char*>(CurrentDriverRecord) + t.offset, 11),
+                  text);
+      }
+    }
+  }
+  // The flared vent's floats: the radii from 0.1 mm, the count from one vent.
+  const struct {
+    int32_t k;
+    float value;
+    const char* problem;  // "" where the file loads
+  } floats[] = {{0, 0.0f, ""},
+                {0, 1e-40f, "Flare Rm 9.99995e-41 Out Of Range (0.1-10000 mm)"},
+                {0, 0.09f, "Flare Rm 0.09 Out Of Range (0.1-10000 mm)"},
+                {0, 0.1f, ""},
+                {1, 1e-40f, "Flare Rt 9.99995e-41 Out Of Range (0.1-10000 mm)"},
+                {1, -5.0f, "Flare Rt -5 Out Of Range (0.1-10000 mm)"},
+                {1, 60.0f, ""},
+                {2, 0.09f, "Flare Rf 0.09 Out Of Range (0.1-10000 mm)"},
+                {2, 1e-40f, "Flare Rf 9.99995e-41 Out Of Range (0.1-10000 mm)"},
+                {2, 0.1f, ""},
+                {3, 1e-40f, "Flared Vents 9.99995e-41 Out Of Range (1-100)"},
+                {3, 0.9f, "Flared Vents 0.9 Out Of Range (1-100)"},
+                {3, 0.0f, ""},
+                {3, 1.0f, ""}};
+  for (const auto& f : floats) {
+    SCOPED_TRACE(std::string(kVentFlareRanges[f.k].name) + " " + std::to_string(f.value));
+    std::vector<uint8_t> bytes = ReadBytes(Saved());
+    ASSERT_EQ(bytes.size(), sizeof(DriverRecord));
+    std::memcpy(bytes.data() + kVentFlareRanges[f.k].offset, &f.value, sizeof f.value);
+    const std::string path = PathOf("changed.WFR");
+    WriteBytes(path, bytes.data(), bytes.size());
+    open(path, f.problem);
+    if (*f.problem == 0) {
+      EXPECT_EQ(CurrentDriverRecord->vent_calculator_factors[f.k], f.value);
+    }
   }
 }
 

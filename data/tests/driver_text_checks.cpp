@@ -76,7 +76,7 @@ const BadText kBadTexts[] = {
     {&Texts::rtot, "-2", "Thermal Resistance Rtot -2 Out Of Range (0.001-1000 deg C/W)"},
     {&Texts::ktmp, "1.5", "Resistance Increase Ktmp 1.5 Out Of Range (0.0001-1 1/deg C)"},
     {&Texts::zmin, "--8", "Minimum Impedance --8 Out Of Range (0.001-1000 ohm)"},
-    {&Texts::pin, "10001", "Input Power 10001 Out Of Range (0-10000 W)"},
+    {&Texts::pin, "10001", "Input Power 10001 Out Of Range (1e-06-10000 W)"},
     {&Texts::rgen, "-0.01", "Source Resistance -0.01 Out Of Range (0-1000 ohm)"},
     {&Texts::ribbon_width, "1001", "Ribbon Width 1001 Out Of Range (0-1000 cm)"},
     {&Texts::ribbon_height, "inf", "Ribbon Height inf Out Of Range (0-1000 cm)"},

@@ -38,7 +38,7 @@ double RecordValue(int32_t offset);
 std::string EditTextFault(plat::Hwnd dialog, int32_t id, int32_t offset);
 // Reads an edit into the record text at `offset`. A Thiele-Small or enclosure text with a range
 // is taken whole and written only when the range accepts it; else the record keeps its text
-// and the refusal is returned ("Input Power 1e300 Out Of Range (0-10000 W)"). Any other text
+// and the refusal is returned ("Input Power 1e300 Out Of Range (1e-06-10000 W)"). Any other text
 // is stored whole when it is at most 9 characters; a longer one is refused whole ("Text <text>
 // Too Long (At Most 9 Characters)") and the record keeps its text.
 std::string StoreEdit(plat::Hwnd dialog, int32_t id, int32_t offset);

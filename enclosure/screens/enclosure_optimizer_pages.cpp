@@ -80,9 +80,7 @@ std::string StoredQtcText() {
 std::string KeptQtcText;
 
 void Propose(plat::Hwnd page, int32_t id, int32_t text, double value) {
-  char buffer[64];
-  std::snprintf(buffer, sizeof buffer, "%.2f", value);
-  SetOptimizerPageText(text, buffer);
+  SetOptimizerPageText(text, DerivedValueText("%.2f", value).c_str());
   plat::SetDlgItemText(page, id, EnclosureOptimizerPageTexts[text]);
   KeptPageTexts[text] = EnclosureOptimizerPageTexts[text];
 }

@@ -16,6 +16,7 @@
 #include "baffle/front_scene.h"
 #include "crossover/schematic/calculator_sketches.h"
 #include "data/driver_file.h"
+#include "data/project_file.h"
 #include "records/record_text.h"
 #include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
@@ -61,8 +62,9 @@ const DriverTextRange kSettingRanges[9] = {
     // The braces are the 3-D front view's: BraceTextFault checks them.
     {"Brace X", 0, 0.0, kBraceLargestCm, "cm"},
     {"Brace Y", 0, 0.0, kBraceLargestCm, "cm"},
-    // The layout takes no wall above 10 cm, so a thicker one would shrink only the face.
-    {"Wall Thickness", 0, 0.0, 10.0, "cm"},
+    // The layout takes no wall above 10 cm, so a thicker one would shrink only the face; it
+    // lays out no cabinet without a wall, and one thinner than it draws ("%.2f" cm) is none.
+    {"Wall Thickness", 0, 0.0, 10.0, "cm", 0.01},
     // No more than the largest net volume the layout takes.
     {"Driver+Extra Volume", 0, 0.0, 700.0, "lt"},
     // A cut-out at most as wide as the largest face.
@@ -182,21 +184,41 @@ void ShowFields(plat::Hwnd dialog) {
   SetBar(dialog, kBoxHeightBar, kFrontHeightText);
 }
 
-// The outer front face from the bounding box of the baffle outline; true with more than four
+// The outer front face from the bounding box of the baffle outline, each side written "%.2f"
+// where its range takes it; a side the range refuses (a sliver of an outline) is said and the
+// face left as it was, and so is the face without an outline. True with more than four
 // corners.
-bool FaceFromBaffle() {
-  double max_x = 0.0, max_y = 0.0, min_x = 999999.0, min_y = 999999.0;
+bool FaceFromBaffle(plat::Hwnd dialog) {
   const int32_t count = std::clamp(BaffleRecord->node_count, 0, 64);
-  for (int32_t n = 0; n < count; ++n) {
-    const BaffleNode& node = BaffleRecord->nodes[n];
-    max_x = std::max(max_x, double(node.x));
-    max_y = std::max(max_y, double(node.y));
-    min_x = std::min(min_x, double(node.x));
-    min_y = std::min(min_y, double(node.y));
+  if (count > 0) {
+    double max_x = BaffleRecord->nodes[0].x, max_y = BaffleRecord->nodes[0].y;
+    double min_x = max_x, min_y = max_y;
+    for (int32_t n = 1; n < count; ++n) {
+      const BaffleNode& node = BaffleRecord->nodes[n];
+      max_x = std::max(max_x, double(node.x));
+      max_y = std::max(max_y, double(node.y));
+      min_x = std::min(min_x, double(node.x));
+      min_y = std::min(min_y, double(node.y));
+    }
+    const std::string width_before(FieldText(RecordText(kFrontWidthText), kDriverTextBytes));
+    if (WriteDerivedOrRefuse(dialog, kFrontWidthText, "%.2f", max_x - min_x) &&
+        !WriteDerivedOrRefuse(dialog, kFrontHeightText, "%.2f", max_y - min_y))
+      CopyFieldText(RecordText(kFrontWidthText), kDriverTextBytes, width_before);
   }
-  FormatFieldText(RecordText(kFrontWidthText), kDriverTextBytes, "%.2f", max_x - min_x);
-  FormatFieldText(RecordText(kFrontHeightText), kDriverTextBytes, "%.2f", max_y - min_y);
   return BaffleRecord->node_count > 4;
+}
+
+// The depth the layout derived into the front panel's enclosure depth, where its range takes
+// it; else the refusal is said and the depth left as it was.
+void StoreDerivedDepth(double depth_cm) {
+  float* depth = EnclosureDepthCm();
+  if (depth == nullptr) return;
+  const std::string fault = EnclosureDepthTextFault(DerivedValueText("%.9g", depth_cm).c_str());
+  if (!fault.empty()) {
+    plat::MessageBox(FrameWindow, fault, kFrameMessageTitle, plat::MbIcon::Warning);
+    return;
+  }
+  *depth = float(depth_cm);
 }
 
 // "Calculate" and " Example ": the warning for a second port without its diameter, the
@@ -206,8 +228,7 @@ void Calculate() {
   if (box.two_port_missing)
     plat::MessageBox(FrameWindow, kTwoPortMissing, kFrameMessageTitle, plat::MbIcon::Warning,
                      plat::MbButtons::Ok);
-  if (box.status == kBoxDrawn || box.status == kBoxDepthTooLarge)
-    if (float* depth = EnclosureDepthCm()) *depth = float(box.depth);
+  if (box.status == kBoxDrawn || box.status == kBoxDepthTooLarge) StoreDerivedDepth(box.depth);
   ComputeRectangularBox(Picture);
 }
 
@@ -275,7 +296,7 @@ void OnScroll(plat::Hwnd dialog, plat::WParam wParam, plat::LParam lParam) {
 void OnInitRectangularBoxCalculator(plat::Hwnd dialog) {
   ResetCalculatorAreaCopy();
   ShowText(dialog, kBoxVolume, kFieldRearVb);
-  const bool corners = FaceFromBaffle();
+  const bool corners = FaceFromBaffle(dialog);
   for (const int32_t bar : {kBoxWidthBar, kBoxHeightBar})
     plat::ScrollBarSetRange(dialog, bar, kBarMinimum, kBarMaximum);
   ShowFields(dialog);

@@ -4,11 +4,13 @@
 #include "enclosure/screens/vent_calculator.h"
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <tuple>
 #include <utility>
 
 #include "crossover/schematic/calculator_sketches.h"
+#include "records/enclosure_box_texts.h"
 #include "records/record_text.h"
 #include "enclosure/screens/calculator_pictures.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
@@ -121,19 +123,18 @@ void RefreshInchReadout(plat::Hwnd dialog, int32_t edit) {
 bool FillingVentCalculator = false;
 
 // The flared vent's radii and count, record floats: a typed text is stored while its range
-// takes it whole; leaving the edit with a refused text says so and puts the last accepted
-// text back. Radii up to 10 m; up to 100 vents.
+// (kVentFlareRanges, row `k`) takes it whole; leaving the edit with a refused text says so and
+// puts the last accepted text back.
 struct FloatEdit {
   int32_t edit;
   int32_t offset;
-  const char* name;
-  double high;
-  const char* unit;
+  int32_t k;
 };
-constexpr FloatEdit kFloatEdits[] = {{kVentFlareRm, kFlareRm, "Flare Rm", 10000.0, "mm"},
-                                     {kVentFlareRt, kFlareRt, "Flare Rt", 10000.0, "mm"},
-                                     {kVentFlareRf, kFlareRf, "Flare Rf", 10000.0, "mm"},
-                                     {kVentFlareQty, kFlareQty, "Flared Vents", 100.0, ""}};
+constexpr FloatEdit kFloatEdits[] = {{kVentFlareRm, kFlareRm, 0},
+                                     {kVentFlareRt, kFlareRt, 1},
+                                     {kVentFlareRf, kFlareRf, 2},
+                                     {kVentFlareQty, kFlareQty, 3}};
+static_assert(kFlareRm == 28100 && kFlareQty == 28112);
 std::string AcceptedFloatTexts[std::size(kFloatEdits)];
 
 const FloatEdit* FloatEditOf(int32_t id, size_t* index = nullptr) {
@@ -147,7 +148,7 @@ const FloatEdit* FloatEditOf(int32_t id, size_t* index = nullptr) {
 
 std::string FloatEditFault(plat::Hwnd dialog, const FloatEdit& e, double* value) {
   const std::string typed = plat::GetDlgItemText(dialog, e.edit);
-  return ValueTextFault(e.name, typed.c_str(), 0.0, e.high, e.unit, value);
+  return VentFlareTextFault(e.k, typed.c_str(), value);
 }
 
 // Stores the edit's text when its range takes it; false (and, with `refuse`, the message and
@@ -169,8 +170,7 @@ bool StoreFloatEdit(plat::Hwnd dialog, int32_t id, bool refuse) {
     FillingVentCalculator = true;
     Show(dialog, id, AcceptedFloatTexts[k]);
     FillingVentCalculator = false;
-    if (ValueTextFault(e->name, AcceptedFloatTexts[k].c_str(), 0.0, e->high, e->unit, &value)
-            .empty())
+    if (VentFlareTextFault(e->k, AcceptedFloatTexts[k].c_str(), &value).empty())
       SetDriverFloat(*CurrentDriverRecord, e->offset, float(value));
   }
   return false;
@@ -251,7 +251,8 @@ void Radiator(const VentRun& run, double vb, double fb, double c) {
   Show(run.dialog, kVentPrCheckFb, FormatValue("CHECK FOR Fb = %.1fHz", m.check_fb));
 }
 
-// The flared vent; false when the user declined to correct Rf (the run ends there).
+// The flared vent; false when the user declined to correct Rf, or the Rf it would be corrected
+// to was refused (the run ends there).
 bool Flared(const VentRun& run, double vb, double fb, double c) {
   const double rm = RecordFloat(kFlareRm);
   const double rt = RecordFloat(kFlareRt);
@@ -260,6 +261,14 @@ bool Flared(const VentRun& run, double vb, double fb, double c) {
         run.dialog, "Rm Is NOT equal To (Rt + Rf)\n\n Do You Wish To Calculate Rf ?",
         kFrameMessageTitle, plat::MbIcon::Question, plat::MbButtons::YesNo);
     if (answer != plat::kAnswerYes) return false;
+    // Rm - Rt is checked as a typed Rf is: a throat wider than the mouth, or a flare thinner
+    // than the calculator shows, is said and Rf is left as it was.
+    char derived[40];
+    std::snprintf(derived, sizeof derived, "%.9g", rm - rt);
+    if (const std::string fault = VentFlareTextFault(2, derived); !fault.empty()) {
+      Warn(run.dialog, fault.c_str());
+      return false;
+    }
     SetDriverFloat(*CurrentDriverRecord, kFlareRf, float(rm - rt));
     FillingVentCalculator = true;
     Show(run.dialog, kVentFlareRf, FormatValue("%.1f", RecordFloat(kFlareRf)));
@@ -306,11 +315,9 @@ void Calculate(plat::Hwnd dialog, int32_t box) {
       StoreFloatEdit(dialog, e.edit, true);
       return;
     }
-    const float stored = RecordFloat(e.offset);
-    if (!(stored >= 0.0f && double(stored) <= e.high)) {
-      char shown[32];
-      std::snprintf(shown, sizeof shown, "%g", double(stored));
-      Warn(dialog, ValueTextFault(e.name, shown, 0.0, e.high, e.unit).c_str());
+    if (const std::string fault = VentFlareValueFault(e.k, RecordFloat(e.offset));
+        !fault.empty()) {
+      Warn(dialog, fault.c_str());
       return;
     }
   }

@@ -96,7 +96,8 @@ double Mag2(double re, double im) {
 
 std::string OptimizerPageTextFault(int32_t text, const std::string& typed, double* value) {
   // By OptimizerPageText: a box's corners and tunings lie in the audio band; its volumes in the
-  // range of the box texts.
+  // range of the box texts. Each is divided by, so each takes 0 (none: the run refuses to start)
+  // or a value from 0.001 of its unit, as the box texts do.
   static constexpr struct {
     const char* name;
     double high;
@@ -106,7 +107,8 @@ std::string OptimizerPageTextFault(int32_t text, const std::string& typed, doubl
                   {"Front Fbox", 20000.0, "Hz"}, {"Front Vbox", 100000.0, "litres"}};
   if (text < 0 || text >= 6) return "Page Text " + std::to_string(text) + " Unknown";
   const auto& r = kRanges[text];
-  std::string fault = ValueTextFault(r.name, typed.c_str(), 0.0, r.high, r.unit, value);
+  std::string fault =
+      LeastValueTextFault(r.name, typed.c_str(), 0.0, 0.001, r.high, r.unit, value);
   if (fault.empty() && typed.size() >= size_t(kPageTextBytes))
     fault = std::string(r.name) + " " + typed + " Too Long (At Most " +
             std::to_string(kPageTextBytes - 1) + " Characters)";

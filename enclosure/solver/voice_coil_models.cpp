@@ -49,9 +49,16 @@ int32_t HeatVoiceCoil(const DriverRecord& r, const ThermalModelOptions& options,
   const float a = zmin / re;
   const float g = MagnetFluxCoefficient(DriverField(r, kFieldMagnetType));
   const float ak = a / k;
-  // The positive roots of k T^2 + a T = R V^2 / Re for the coil (Rtot) and the magnet (Rmt).
-  const float t1 = 0.5f * (std::sqrt(ak * ak + 4.0f * rtot * v * v / (k * re)) - ak);
-  const float t2 = 0.5f * (std::sqrt(ak * ak + 4.0f * rmt * v * v / (k * re)) - ak);
+  // The positive roots of k T^2 + a T = R V^2 / Re for the coil (Rtot) and the magnet (Rmt),
+  // written 2c / (a/k + sqrt((a/k)^2 + 4c)) with c = R V^2 / (k Re): the difference of the two
+  // square-root terms would cancel to 0 in float for a small drive (a microwatt), where the
+  // rise is R Pin.
+  auto rise = [&](float r) {
+    const float c = r * v * v / (k * re);
+    return 2.0f * c / (ak + std::sqrt(ak * ak + 4.0f * c));
+  };
+  const float t1 = rise(rtot);
+  const float t2 = rise(rmt);
   const float flux = 1.0f - 0.01f * g * t2;
   const float heat = 1.0f + k * t1;
 

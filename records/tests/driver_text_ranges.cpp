@@ -64,7 +64,8 @@ TEST(DriverTextRanges, TheEndsOfARangeAndABlankTextAreAccepted) {
 // The quantities the Thiele-Small relations divide by (Re, Qe, Qt, BL, Qm, Vas, the piston's
 // diameter and area, the mass, Fs), the amplitude model's corners, which divide the
 // frequency, and every other quantity divided by or needed above 0 (the thermal model's, the
-// motor's, the tails', the impedance model's and the box's): each takes 0 (not given) or a value
+// motor's, the tails', the impedance model's, the box's, Pin, the stuffing and the horn's
+// flare): each takes 0 (not given) or a value
 // from a least one above 0 up, on every text
 // check that reads it; a vanishing number (1e-320, below a double's full precision, named as
 // typed), one just below the least and a negative one are refused naming that least.
@@ -150,6 +151,10 @@ TEST(DriverTextRanges, APositiveQuantityTakesZeroOrAValueFromItsLeastUp) {
       {"Front Width", "0.001", "0.0009", "(0.001-10000 cm)"},
       {"Front Height", "0.001", "0.0009", "(0.001-10000 cm)"},
       {"Hyperb.3dB", "0.001", "0.0009", "(0.001-20000 Hz)"},
+      // A microwatt of drive, a trace of fill and a flare that is a tube.
+      {"Input Power", "1e-06", "9e-07", "(1e-06-10000 W)"},
+      {"TL/H Stuffing", "1e-06", "9e-07", "(1e-06-1000 kg/m^3)"},
+      {"Flare Const", "1e-06", "9e-07", "(1e-06-1000 1/m)"},
   };
   auto find = [](const std::string& name) -> const DriverTextRange* {
     for (const DriverTextRange& r : kDriverTextRanges)
@@ -205,7 +210,7 @@ TEST(DriverTextRanges, RefusalsNameTheFieldTheTextAndTheRangeAndKeepTheValue) {
       {offsetof(DriverParameterTexts, qe), "abc", "Electrical Qe abc Out Of Range (0.0001-1000)"},
       {offsetof(DriverParameterTexts, offset), "-1000.5",
        "Acoustic Offset -1000.5 Out Of Range (-1000-1000 mm)"},
-      {offsetof(DriverParameterTexts, pin), "10001", "Input Power 10001 Out Of Range (0-10000 W)"},
+      {offsetof(DriverParameterTexts, pin), "10001", "Input Power 10001 Out Of Range (1e-06-10000 W)"},
       // A number inside the range in more characters than the field keeps.
       {offsetof(DriverParameterTexts, moving_mass), "12.34567891",
        "Dynamic Mass 12.34567891 Too Long (At Most 10 Characters)"},

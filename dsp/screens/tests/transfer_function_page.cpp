@@ -330,7 +330,7 @@ TEST_F(TransferFunctionTabPage, EachEditTakesOnlyAWholeNumberInItsRange) {
       {kTfFrom, "From", "(1-98686.91 Hz)", {{"0.5", "0.5"}, {"1e6", "1e+06"}}, {"1", "98686.91"}},
       {kTfTo, "To", "(1-98686.91 Hz)", {{"0", "0"}, {"98687", "98687"}}, {"1", "98686.91"}},
       {kTfLevel, "Level", "(10-120 dB)", {{"9.9", "9.9"}, {"120.1", "120.1"}}, {"10", "120"}},
-      {kTfInputPower, "Input Power", "(0-10000 W)", {{"-1", "-1"}, {"10001", "10001"}},
+      {kTfInputPower, "Input Power", "(1e-06-10000 W)", {{"-1", "-1"}, {"10001", "10001"}},
        {"0", "10000"}},
   };
   auto kept = [](int32_t id) {

@@ -103,11 +103,11 @@ TEST_F(HilbertBodeOperations, ChecksRefuseWithoutWritingAnything) {
       {"90.0", "", "Input Power Error"},
       {"90.0", "0.001", nullptr},
       {"90.0", "10000", nullptr},
-      {"90.0", "-2", "Input Power -2 Out Of Range (0-10000 W)"},
-      {"90.0", "10001", "Input Power 10001 Out Of Range (0-10000 W)"},
-      {"90.0", "inf", "Input Power inf Out Of Range (0-10000 W)"},
-      {"90.0", "1e300", "Input Power 1e+300 Out Of Range (0-10000 W)"},
-      {"90.0", "1.0 W", "Input Power 1.0 W Out Of Range (0-10000 W)"},
+      {"90.0", "-2", "Input Power -2 Out Of Range (1e-06-10000 W)"},
+      {"90.0", "10001", "Input Power 10001 Out Of Range (1e-06-10000 W)"},
+      {"90.0", "inf", "Input Power inf Out Of Range (1e-06-10000 W)"},
+      {"90.0", "1e300", "Input Power 1e+300 Out Of Range (1e-06-10000 W)"},
+      {"90.0", "1.0 W", "Input Power 1.0 W Out Of Range (1e-06-10000 W)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.efficiency) + " / " + c.power);

@@ -4,9 +4,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "app/testing/startup_fixture.h"
@@ -151,12 +154,12 @@ TEST_F(EnclosureCalculatorScreens, VentTextsRefusedWhenLeftAndBeforeCalculating)
       EXPECT_EQ(plat::GetDlgItemText(d, kVentInSingleD), "d=3.94 in");
       ASSERT_NO_FATAL_FAILURE(leave(kVentFlareRm, typed, kVentFlareRt));
       EXPECT_EQ(Messages(),
-                std::vector<std::string>{"Flare Rm " + shown + " Out Of Range (0-10000 mm)"});
+                std::vector<std::string>{"Flare Rm " + shown + " Out Of Range (0.1-10000 mm)"});
       EXPECT_EQ(plat::GetDlgItemText(d, kVentFlareRm), "90.0");
       EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28100), 90.0f);
       ASSERT_NO_FATAL_FAILURE(leave(kVentFlareQty, typed, kVentFlareRt));
       EXPECT_EQ(Messages(),
-                std::vector<std::string>{"Flared Vents " + shown + " Out Of Range (0-100)"});
+                std::vector<std::string>{"Flared Vents " + shown + " Out Of Range (1-100)"});
       EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28112), 1.0f);
     }
     plat::ClearMessageBoxRecord();
@@ -218,9 +221,9 @@ TEST_F(EnclosureCalculatorScreens, RectangularBoxSettingsReadWholeWithinTheirRan
       const char* above;
     };
     const Field fields[] = {
-        {kBoxBraceX, "Brace X", "3.0", "(0-20 cm)", "20.5"},
-        {kBoxBraceY, "Brace Y", "3.0", "(0-20 cm)", "21"},
-        {kBoxWall, "Wall Thickness", "2.0", "(0-10 cm)", "10.5"},
+        {kBoxBraceX, "Brace X", "3.0", "(0.01-20 cm)", "20.5"},
+        {kBoxBraceY, "Brace Y", "3.0", "(0.01-20 cm)", "21"},
+        {kBoxWall, "Wall Thickness", "2.0", "(0.01-10 cm)", "10.5"},
         {kBoxDriverVolume, "Driver+Extra Volume", "6.0", "(0-700 lt)", "701"},
         {kBoxCutoutRadius, "Driver Cut-out Radius", "13.0", "(0-100 cm)", "150"},
         {kBoxPort1X, "Port 1 X", "14.0", "(0-200 cm)", "201"},
@@ -290,19 +293,111 @@ TEST_F(EnclosureCalculatorScreens, RectangularBoxRefusedSettingComputesNothing) 
     EXPECT_EQ(plat::GetDlgItemText(d, kBoxDriverVolume), "6.0");
     EXPECT_EQ(*EnclosureDepthCm(), -1.0f);
   });
-  CopyFieldText(WorkingDesign.rectangular_box_texts[kBoxWallText], "nan");
-  plat::ClearMessageBoxRecord();
-  *EnclosureDepthCm() = -1.0f;
-  Run(cmd::kRectangularBox, [](plat::Hwnd d) {
-    EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);  // nothing drawn
-    EXPECT_EQ(ComputeRectangularBox(plat::FindWindow("CalculatorSketch")), 0);
-    ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
-    EXPECT_EQ(Messages(),
-              std::vector<std::string>{"Wall Thickness nan Out Of Range (0-10 cm)"});
-    EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);
-  });
-  EXPECT_EQ(*EnclosureDepthCm(), -1.0f);
-  EXPECT_STREQ(WorkingDesign.rectangular_box_texts[kBoxWallText], "nan");
+  // A wall or brace a file left that is no number, vanishes or is thinner than the least.
+  for (const auto& [k, text, message] :
+       {std::tuple{kBoxWallText, "nan", "Wall Thickness nan Out Of Range (0.01-10 cm)"},
+        std::tuple{kBoxWallText, "1e-320", "Wall Thickness 1e-320 Out Of Range (0.01-10 cm)"},
+        std::tuple{kBoxWallText, "0.009", "Wall Thickness 0.009 Out Of Range (0.01-10 cm)"},
+        std::tuple{kBoxBraceXText, "1e-300", "Brace X 1e-300 Out Of Range (0.01-20 cm)"}}) {
+    SCOPED_TRACE(text);
+    const char* settings[] = {"3.0", "3.0", "2.0", "6.0", "13.0", "*", "*", "*", "*"};
+    for (int32_t j = 0; j < 9; ++j) CopyFieldText(WorkingDesign.rectangular_box_texts[j], settings[j]);
+    CopyFieldText(WorkingDesign.rectangular_box_texts[k], text);
+    plat::ClearMessageBoxRecord();
+    *EnclosureDepthCm() = -1.0f;
+    Run(cmd::kRectangularBox, [message = message](plat::Hwnd d) {
+      EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);  // nothing drawn
+      EXPECT_EQ(ComputeRectangularBox(plat::FindWindow("CalculatorSketch")), 0);
+      ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
+      EXPECT_EQ(Messages(), std::vector<std::string>{message});
+      EXPECT_EQ(Picture(d, kBoxPicture).Pixel(30, 150), kWhite);
+    });
+    EXPECT_EQ(*EnclosureDepthCm(), -1.0f);
+    EXPECT_STREQ(WorkingDesign.rectangular_box_texts[k], text);
+  }
+}
+
+// The front face the calculator takes from the baffle outline's bounding box on opening: a
+// side its range refuses (a sliver of an outline, thinner than 0.001 cm) is said and the face
+// keeps both its sides; a flat side is 0 (not given); without an outline the face is kept.
+TEST_F(EnclosureCalculatorScreens, FrontFaceFromTheBaffleIsCheckedAgainstItsRange) {
+  const struct {
+    int32_t corners;
+    float w, h;           // the outline's sides, cm
+    const char* refusal;  // "" where the face is written
+    const char* width;
+    const char* height;
+  } rows[] = {
+      {4, 0.0005f, 50.0f, "Front Width 0.0005 Out Of Range (0.001-10000 cm)", "12.5", "34.5"},
+      {4, 50.0f, 0.0005f, "Front Height 0.0005 Out Of Range (0.001-10000 cm)", "12.5", "34.5"},
+      {4, 0.0f, 50.0f, "", "0.00", "50.00"},
+      {4, 0.004f, 80.0f, "", "0.004", "80.00"},
+      {4, 50.0f, 80.0f, "", "50.00", "80.00"},
+      {0, 50.0f, 80.0f, "", "12.5", "34.5"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(std::string(row.width) + " " + row.height);
+    SetDriverText(*CurrentDriverRecord, 27959, "12.5");
+    SetDriverText(*CurrentDriverRecord, 27970, "34.5");
+    BaffleRecord->node_count = row.corners;
+    const float xs[4] = {0.0f, row.w, row.w, 0.0f}, ys[4] = {0.0f, 0.0f, row.h, row.h};
+    for (int32_t k = 0; k < 4; ++k) {
+      BaffleRecord->nodes[k].x = xs[k];
+      BaffleRecord->nodes[k].y = ys[k];
+    }
+    plat::ClearMessageBoxRecord();
+    Run(cmd::kRectangularBox, [&row](plat::Hwnd d) {
+      EXPECT_EQ(plat::GetDlgItemText(d, kBoxWidth), row.width);
+      EXPECT_EQ(plat::GetDlgItemText(d, kBoxHeight), row.height);
+    });
+    EXPECT_EQ(Messages(), *row.refusal ? std::vector<std::string>{row.refusal}
+                                       : std::vector<std::string>{});
+    EXPECT_EQ(Text(27959), row.width);
+    EXPECT_EQ(Text(27970), row.height);
+  }
+}
+
+// The enclosure depth "Calculate" derives into the front panel is checked as a typed one: a
+// depth thinner than 0.01 cm (a litre's thousandth on a wide face) or deeper than 1000 cm is
+// said and the depth kept; one inside its range is written.
+TEST_F(EnclosureCalculatorScreens, DerivedEnclosureDepthIsCheckedAgainstItsRange) {
+  const struct {
+    const char* vb;
+    const char* side;  // of the square front face, cm
+    const char* brace;
+    const char* depthShown;  // the refusal's figure, "" where the depth is written
+    double depth;            // the depth then, cm
+  } rows[] = {
+      // 1000 (0.001 + 4 x 0.01^2 x 0.001 x (2 x 146 - 0.04 + D)) / 146^2, about 5.24e-5 cm.
+      {"0.001", "150", "0.01", "5.239", 0.0},
+      // 1000 (700 + braces) / 1^2: seven kilometres.
+      {"700", "5", "0.01", "700", 0.0},
+      // 1000 (146 + 4 x 0.01^2 x 0.001 x (292 - 0.04 + D)) / 146^2, about 6.85 cm.
+      {"146", "150", "0.01", "", 1000.0 * 146.0 / (146.0 * 146.0)},
+  };
+  BaffleRecord->node_count = 0;  // the face as typed
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.vb);
+    SetDriverText(*CurrentDriverRecord, kFieldRearVb, row.vb);
+    SetDriverText(*CurrentDriverRecord, 27959, row.side);
+    SetDriverText(*CurrentDriverRecord, 27970, row.side);
+    const char* settings[] = {row.brace, row.brace, "2.0", "0", "13.0", "*", "*", "*", "*"};
+    for (int32_t k = 0; k < 9; ++k)
+      CopyFieldText(WorkingDesign.rectangular_box_texts[k], settings[k]);
+    *EnclosureDepthCm() = 30.0f;
+    plat::ClearMessageBoxRecord();
+    Run(cmd::kRectangularBox, [](plat::Hwnd d) { ASSERT_TRUE(plat::PressButton(d, plat::kIdOk)); });
+    if (*row.depthShown != 0) {
+      ASSERT_EQ(Messages().size(), 1u);
+      EXPECT_EQ(Messages()[0].rfind(std::string("Enclosure Depth ") + row.depthShown, 0), 0u)
+          << Messages()[0];
+      EXPECT_NE(Messages()[0].find(" Out Of Range (0.01-1000 cm)"), std::string::npos);
+      EXPECT_EQ(*EnclosureDepthCm(), 30.0f);
+    } else {
+      EXPECT_TRUE(Messages().empty());
+      EXPECT_NEAR(*EnclosureDepthCm(), row.depth, 1e-3);
+    }
+  }
 }
 
 // The record's radiator diameter of 0 would divide by zero: the group shows "ERROR", its
@@ -355,6 +450,86 @@ TEST_F(EnclosureCalculatorScreens, FlareRadiiQuestion) {
   ASSERT_EQ(Messages().size(), 2u);
   EXPECT_EQ(Messages()[0], "Rm Is NOT equal To (Rt + Rf)\n\n Do You Wish To Calculate Rf ?");
   EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28108), 40.0f);
+}
+
+// The flared vent's radii and count typed key by key through the texts near 0 and left: 0 (not
+// given), the least (0.1 mm, one vent) and a plain value are stored; a vanishing number (1e-320,
+// 1e-300) and one just below the least are said naming it, the text before the typing comes
+// back and the record is byte for byte as it was.
+TEST_F(EnclosureCalculatorScreens, FlareValuesNearZeroTakeZeroOrTheirLeastUp) {
+  Run(cmd::kVentDimensions, [](plat::Hwnd d) {
+    plat::BringWindowToTop(d);
+    plat::PumpMessages();
+    ASSERT_TRUE(plat::PressButton(d, kVentExample));
+    const struct {
+      int32_t id, next, offset;
+      const char* name;
+      const char* range;
+      const char* below;  // just below the least
+      const char* least;
+    } fields[] = {
+        {kVentFlareRm, kVentFlareRt, 28100, "Flare Rm", "(0.1-10000 mm)", "0.09", "0.1"},
+        {kVentFlareRt, kVentFlareRf, 28104, "Flare Rt", "(0.1-10000 mm)", "0.09", "0.1"},
+        {kVentFlareRf, kVentFlareRt, 28108, "Flare Rf", "(0.1-10000 mm)", "0.09", "0.1"},
+        {kVentFlareQty, kVentFlareRt, 28112, "Flared Vents", "(1-100)", "0.9", "1"},
+    };
+    for (const auto& f : fields) {
+      for (const auto& [typed, refused] :
+           {std::pair<std::string, bool>{"0", false}, {"1e-320", true}, {"1e-300", true},
+            {f.below, true}, {f.least, false}, {"3", false}}) {
+        SCOPED_TRACE(std::string(f.name) + " " + typed);
+        const std::string kept = plat::GetDlgItemText(d, f.id);
+        DriverRecord expected = *CurrentDriverRecord;
+        if (!refused) SetDriverFloat(expected, f.offset, float(std::strtod(typed.c_str(), nullptr)));
+        plat::ClearMessageBoxRecord();
+        ASSERT_TRUE(plat::ReplaceText(d, f.id, typed));
+        ASSERT_TRUE(plat::ReplaceText(d, f.next, plat::GetDlgItemText(d, f.next)));
+        if (refused) {
+          EXPECT_EQ(Messages(), std::vector<std::string>{std::string(f.name) + " " + typed +
+                                                         " Out Of Range " + f.range});
+          EXPECT_EQ(plat::GetDlgItemText(d, f.id), kept);
+        } else {
+          EXPECT_TRUE(Messages().empty());
+        }
+        EXPECT_EQ(std::memcmp(&expected, CurrentDriverRecord, sizeof expected), 0);
+      }
+    }
+  });
+}
+
+// Rf derived as Rm - Rt when the user asks for it: a throat wider than the mouth, or one that
+// leaves a flare thinner than the least, is said, Rf keeps its value and nothing is calculated
+// from it; a difference from the least up is written.
+TEST_F(EnclosureCalculatorScreens, DerivedFlareRadiusIsCheckedAgainstItsRange) {
+  const struct {
+    const char* rm;
+    const char* rt;
+    const char* refusal;  // "" where Rm - Rt is written
+    float rf;
+  } rows[] = {{"60", "80", "Flare Rf -20 Out Of Range (0.1-10000 mm)", 30.0f},
+              {"60.0625", "60", "Flare Rf 0.0625 Out Of Range (0.1-10000 mm)", 30.0f},
+              {"60.125", "60", "", 0.125f}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.rm);
+    plat::ClearMessageBoxRecord();
+    Run(cmd::kVentDimensions, [&row](plat::Hwnd d) {
+      ASSERT_TRUE(plat::PressButton(d, kVentExample));
+      ASSERT_TRUE(plat::ReplaceText(d, kVentFlareRm, row.rm));
+      ASSERT_TRUE(plat::ReplaceText(d, kVentFlareRt, row.rt));
+      plat::ClearMessageBoxRecord();
+      const std::string single = plat::GetDlgItemText(d, kVentFlareSingle);
+      plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+      ASSERT_TRUE(plat::PressButton(d, plat::kIdOk));
+      if (*row.refusal != 0) {
+        EXPECT_EQ(plat::GetDlgItemText(d, kVentFlareRf), "30.0");
+        EXPECT_EQ(plat::GetDlgItemText(d, kVentFlareSingle), single);
+      }
+    });
+    std::vector<std::string> said{"Rm Is NOT equal To (Rt + Rf)\n\n Do You Wish To Calculate Rf ?"};
+    if (*row.refusal != 0) said.push_back(row.refusal);
+    EXPECT_EQ(Messages(), said);
+    EXPECT_EQ(DriverFloat(*CurrentDriverRecord, 28108), row.rf);
+  }
 }
 
 // Opening the dialog and computing keep the record's radii and quantity as they were typed

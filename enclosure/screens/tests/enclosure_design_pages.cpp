@@ -599,6 +599,48 @@ TEST_F(BoxTextEditsTest, AVanishingBoxQuantityIsRefusedWhenLeftAndStoresNothing)
   }
 }
 
+// The horn's stuffing and flare constant, typed key by key into their fields and left, through
+// the texts near 0: 0 (not given), a trace of 1e-6 (a lossless line, a horn that is a tube) and a
+// plain value are stored as typed and nothing else changes; a vanishing number (1e-320 below a
+// double's full precision, 1e-300) and one just below the trace are said naming the least, and
+// the record is byte for byte as before the typing.
+TEST_F(BoxTextEditsTest, StuffingAndFlareTakeZeroOrATraceAndRefuseAVanishingNumber) {
+  const plat::Hwnd page = Page(0);
+  Press(page, 1970);  // Horn: both fields editable
+  const struct {
+    int32_t id;
+    int32_t offset;
+    const char* name;
+    const char* range;
+  } fields[] = {{1026, 27637, "TL/H Stuffing", "(1e-06-1000 kg/m^3)"},
+                {1028, 27659, "Flare Const", "(1e-06-1000 1/m)"}};
+  const struct {
+    const char* typed;
+    const char* shown;  // as the refusal names it; null where the text is taken
+  } texts[] = {{"0", nullptr},         {"1e-320", "1e-320"}, {"1e-300", "1e-300"},
+               {"9e-07", "9e-07"},     {"0.0000009", "9e-07"}, {"1e-06", nullptr},
+               {"0.000001", nullptr},  {"2.5", nullptr}};
+  for (const auto& f : fields) {
+    for (const auto& t : texts) {
+      SCOPED_TRACE(std::string(f.name) + " " + t.typed);
+      ASSERT_TRUE(plat::IsWindowEnabled(plat::GetDlgItem(page, f.id)));
+      const std::string kept = plat::GetDlgItemText(page, f.id);
+      DriverRecord expected = *CurrentDriverRecord;
+      if (t.shown == nullptr) SetDriverText(expected, f.offset, t.typed);
+      ASSERT_NO_FATAL_FAILURE(TypeAndLeave(page, f.id, t.typed, 1013));
+      if (t.shown != nullptr) {
+        EXPECT_EQ(Messages(), Said((std::string(f.name) + " " + t.shown + " Out Of Range " +
+                                    f.range).c_str()));
+        EXPECT_EQ(plat::GetDlgItemText(page, f.id), kept);
+      } else {
+        EXPECT_EQ(Messages(), Said(""));
+        EXPECT_EQ(plat::GetDlgItemText(page, f.id), t.typed);
+      }
+      EXPECT_EQ(std::memcmp(&expected, CurrentDriverRecord, sizeof expected), 0);
+    }
+  }
+}
+
 // "Number of Radiators": a whole count of 1 to 100; any other text is said when left and the
 // count before the typing comes back into the edit and the record.
 TEST_F(BoxTextEditsTest, RadiatorCountIsAWholeCountInItsRange) {
@@ -717,7 +759,8 @@ TEST_F(BoxTextEditsTest, ScaleDialogRefusesAPinItsRangeRefuses) {
   const std::string pin = RecordText(kFieldPin), centre = RecordText(kFieldSplCentre);
   std::vector<std::string> said;
   plat::QueueDialogAction([&](plat::Hwnd d) {
-    for (const char* typed : {"1e300", "nan", "5x", "10001", "1234567890"}) {
+    for (const char* typed : {"1e300", "nan", "5x", "10001", "1234567890", "1e-320", "1e-300",
+                              "9e-07"}) {
       SCOPED_TRACE(typed);
       plat::ClearMessageBoxRecord();
       ASSERT_TRUE(plat::ReplaceText(d, kVresSplCentre, "80"));
@@ -734,13 +777,27 @@ TEST_F(BoxTextEditsTest, ScaleDialogRefusesAPinItsRangeRefuses) {
     ASSERT_TRUE(plat::PressButton(d, kVresDone));
   });
   Press(page, kEncScale);
-  EXPECT_EQ(said, (std::vector<std::string>{"Input Power 1e+300 Out Of Range (0-10000 W)",
-                                            "Input Power nan Out Of Range (0-10000 W)",
-                                            "Input Power 5x Out Of Range (0-10000 W)",
-                                            "Input Power 10001 Out Of Range (0-10000 W)",
-                                            "Input Power 1.23457e+09 Out Of Range (0-10000 W)"}));
+  EXPECT_EQ(said, (std::vector<std::string>{"Input Power 1e+300 Out Of Range (1e-06-10000 W)",
+                                            "Input Power nan Out Of Range (1e-06-10000 W)",
+                                            "Input Power 5x Out Of Range (1e-06-10000 W)",
+                                            "Input Power 10001 Out Of Range (1e-06-10000 W)",
+                                            "Input Power 1.23457e+09 Out Of Range (1e-06-10000 W)",
+                                            "Input Power 1e-320 Out Of Range (1e-06-10000 W)",
+                                            "Input Power 1e-300 Out Of Range (1e-06-10000 W)",
+                                            "Input Power 9e-07 Out Of Range (1e-06-10000 W)"}));
   EXPECT_EQ(RecordText(kFieldPin), "1234.56789");
   EXPECT_EQ(RecordText(kFieldSplCentre), "80");
+  // A microwatt, the least drive, and 0 (not given) are taken.
+  for (const char* typed : {"0.000001", "0"}) {
+    plat::QueueDialogAction([typed](plat::Hwnd d) {
+      ASSERT_TRUE(plat::ReplaceText(d, kVresPin, typed));
+      ASSERT_TRUE(plat::PressButton(d, kVresDone));
+    });
+    plat::ClearMessageBoxRecord();
+    Press(page, kEncScale);
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(RecordText(kFieldPin), typed);
+  }
 }
 
 // The scale dialog's texts, each typed key by key into the focused edit and left for the next

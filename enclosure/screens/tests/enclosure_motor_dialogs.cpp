@@ -321,6 +321,64 @@ TEST_F(EnclosureMotorDialogs, AVanishingThermalTermIsRefusedAndStoresNothing) {
   }
 }
 
+// Pin typed into the dialog through the texts near 0, then Calculate: a vanishing drive (1e-320,
+// 1e-300) and one below a microwatt are refused naming the least, nothing is calculated and
+// the record is byte for byte as it was; 0 is Pin not given ("Data Error", nothing calculated);
+// a microwatt and a plain drive are stored as typed and every read-out is a number, the level at
+// Pin the 1 W sensitivity (88 dB) plus 10 log10 Pin.
+TEST_F(EnclosureMotorDialogs, PinNearZeroIsRefusedOrGivesFiniteFigures) {
+  const struct {
+    const char* typed;
+    const char* refusal;  // "" where the text is taken
+    double splPin;        // the level at Pin, where one is calculated
+  } rows[] = {
+      {"0", "Data Error", 0.0},
+      {"1e-320", "Input Power 1e-320 Out Of Range (1e-06-10000 W)", 0.0},
+      {"1e-300", "Input Power 1e-300 Out Of Range (1e-06-10000 W)", 0.0},
+      {"9e-07", "Input Power 9e-07 Out Of Range (1e-06-10000 W)", 0.0},
+      {"0.000001", "", 28.0},
+      {"1e-06", "", 28.0},
+      {"2", "", 0.0},  // heated: the level is the hand figures' concern
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    SetThermalDriver();
+    Set(kFieldRtot, "1.28");  // as Calculate writes Rvc + Rmt over it before Pin
+    const std::vector<uint8_t> before(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
+                                      reinterpret_cast<const uint8_t*>(CurrentDriverRecord + 1));
+    const bool taken = std::string(row.refusal).empty() ||
+                       std::string(row.refusal) == "Data Error";
+    plat::ClearMessageBoxRecord();
+    Thermal([&row, taken](plat::Hwnd d) {
+      ASSERT_TRUE(plat::ReplaceText(d, kThermalPin, row.typed));
+      ASSERT_TRUE(plat::PressButton(d, kThermalCalculate));
+      if (*row.refusal != 0) {
+        EXPECT_EQ(plat::GetDlgItemText(d, kThermalCoilRise), "");
+        if (!taken) {
+          EXPECT_EQ(plat::GetDlgItemText(d, kThermalPin), "1.0");
+        }
+        return;
+      }
+      for (int32_t id : {kThermalQeHot, kThermalPcTotal, kThermalSplPin, kThermalSplMax,
+                         kThermalCoilRise, kThermalMagnetRise, kThermalReHot, kThermalBlHot}) {
+        const std::string shown = plat::GetDlgItemText(d, id);
+        EXPECT_TRUE(std::isfinite(Shown(d, id)) && shown.find_first_of("ni") == std::string::npos)
+            << id << " " << shown;
+      }
+      if (row.splPin != 0.0) {
+        EXPECT_NEAR(Shown(d, kThermalSplPin), row.splPin, 0.011);
+      }
+    });
+    EXPECT_EQ(Messages(), *row.refusal ? std::vector<std::string>{row.refusal}
+                                       : std::vector<std::string>{});
+    if (taken) {
+      EXPECT_EQ(Text(kFieldPin), row.typed);
+    } else {
+      EXPECT_TRUE(std::memcmp(before.data(), CurrentDriverRecord, before.size()) == 0);
+    }
+  }
+}
+
 // Cancel keeps every edit in the record, each cut to the nine characters a field gives; Rgen
 // and Zmin are stored as they are typed.
 // A Thiele-Small edit is kept whole: ten characters of Rvc are 1.23456789, not the 1.2345678

@@ -182,11 +182,15 @@ TEST_F(OptimizerScreens, VentedAndBandpassPagesProposeFromTheDriver) {
   const struct {
     const char* typed;
     const char* message;
-  } refused[] = {{"50,0", "Fbox 50,0 Out Of Range (0-20000 Hz)"},
-                 {"nan", "Fbox nan Out Of Range (0-20000 Hz)"},
-                 {"1e300", "Fbox 1e+300 Out Of Range (0-20000 Hz)"},
-                 {"-5", "Fbox -5 Out Of Range (0-20000 Hz)"},
-                 {"", "Fbox  Out Of Range (0-20000 Hz)"}};
+  } refused[] = {{"50,0", "Fbox 50,0 Out Of Range (0.001-20000 Hz)"},
+                 {"nan", "Fbox nan Out Of Range (0.001-20000 Hz)"},
+                 {"1e300", "Fbox 1e+300 Out Of Range (0.001-20000 Hz)"},
+                 {"-5", "Fbox -5 Out Of Range (0.001-20000 Hz)"},
+                 {"", "Fbox  Out Of Range (0.001-20000 Hz)"},
+                 // A tuning the box model divides by: a vanishing one is none.
+                 {"1e-320", "Fbox 1e-320 Out Of Range (0.001-20000 Hz)"},
+                 {"1e-300", "Fbox 1e-300 Out Of Range (0.001-20000 Hz)"},
+                 {"0.0009", "Fbox 0.0009 Out Of Range (0.001-20000 Hz)"}};
   ASSERT_TRUE(plat::ReplaceText(Page(), kBandpassFrontFbox, "195.00"));  // "50.5" left
   for (const auto& row : refused) {
     SCOPED_TRACE(row.typed);
@@ -198,13 +202,21 @@ TEST_F(OptimizerScreens, VentedAndBandpassPagesProposeFromTheDriver) {
     EXPECT_EQ(plat::GetDlgItemText(Page(), kBandpassRearFbox), "50.5");
     EXPECT_STREQ(EnclosureOptimizerPageTexts[kTextFbox], "50.5");
   }
+  // 0 (no tuning: a run refuses to start) and the least are taken.
+  for (const auto& [typed, value] : {std::pair{"0", 0.0}, std::pair{"0.001", 0.001}}) {
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::ReplaceText(Page(), kBandpassRearFbox, typed));
+    ASSERT_TRUE(plat::ReplaceText(Page(), kBandpassFrontFbox, "195.00"));
+    EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << typed;
+    EXPECT_EQ(OptimizerPageValue(kTextFbox), value) << typed;
+  }
   // Still in its field when "Reference" is pressed, a refused text is said and nothing drawn.
   plat::ClearMessageBoxRecord();
   const int32_t slot = EnclosureOptimizerSlotCounter[kOptBandpass];
   ASSERT_TRUE(plat::ReplaceText(Page(), kBandpassFrontVbox, "7x"));
   ASSERT_TRUE(plat::PressButton(Page(), kBandpassReference));
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Front Vbox 7x Out Of Range (0-100000 litres)");
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Front Vbox 7x Out Of Range (0.001-100000 litres)");
   EXPECT_EQ(EnclosureOptimizerSlotCounter[kOptBandpass], slot);
 }
 

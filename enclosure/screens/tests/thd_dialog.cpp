@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/testing/startup_fixture.h"
 #include "crossover/solver/circuit_transfer.h"
@@ -191,7 +194,7 @@ TEST_F(ThdDialog, ChoicesAndRefusals) {
         ASSERT_TRUE(plat::PressButton(d, kThdPlot));
         EXPECT_TRUE(plat::IsWindow(d));
         ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 8));
-        // Typed key by key, Pin is stored while its range (0-10000 W) takes the text: its keys
+        // Typed key by key, Pin is stored while its range (0, or 1e-06-10000 W) takes the text: its keys
         // pass through "1234". "Plot" refuses the whole text and puts back the text the dialog
         // showed, "2.5", into the edit and the record: never one the keys passed through.
         ASSERT_TRUE(plat::ReplaceText(d, kThdPin, "1234567890"));
@@ -204,12 +207,56 @@ TEST_F(ThdDialog, ChoicesAndRefusals) {
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 2u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Enclosure Geometry Data Error");
   EXPECT_EQ(plat::ShownMessageBoxes()[1].text,
-            "Input Power 1.23457e+09 Out Of Range (0-10000 W)");
+            "Input Power 1.23457e+09 Out Of Range (1e-06-10000 W)");
   EXPECT_EQ(std::string(FieldText(DriverField(*CurrentDriverRecord, kFieldPin), 11)), "2.5");
   Open([&](plat::Hwnd d) {
     EXPECT_EQ(plat::ListGetCurSel(d, kThdEnclosureList), 8);
     EXPECT_EQ(plat::GetDlgItemText(d, kThdPin), "2.5");
   });
+}
+
+// Pin typed through the texts near 0 and plotted: a vanishing drive (1e-320, 1e-300) and one
+// below a microwatt are refused naming the least, the text the dialog showed comes back and
+// the record is byte for byte as before the typing; a microwatt and a plain drive are stored as
+// typed and the run's curves and spectrum are all numbers.
+TEST_F(ThdDialog, PinNearZeroIsRefusedOrPlotsFiniteCurves) {
+  const struct {
+    const char* typed;
+    const char* refusal;  // "" where the text is taken
+  } rows[] = {{"1e-320", "Input Power 1e-320 Out Of Range (1e-06-10000 W)"},
+              {"1e-300", "Input Power 1e-300 Out Of Range (1e-06-10000 W)"},
+              {"9e-07", "Input Power 9e-07 Out Of Range (1e-06-10000 W)"},
+              {"0.000001", ""},
+              {"1e-06", ""},
+              {"10", ""}};
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.typed);
+    plat::ClearMessageBoxRecord();
+    std::vector<uint8_t> before;
+    Open([&](plat::Hwnd d) {
+      before.assign(reinterpret_cast<const uint8_t*>(CurrentDriverRecord),
+                    reinterpret_cast<const uint8_t*>(CurrentDriverRecord + 1));
+      ASSERT_TRUE(plat::SelectRow(d, kThdEnclosureList, 0));
+      ThdLastRun.points = 0;
+      ASSERT_TRUE(plat::ReplaceText(d, kThdPin, row.typed));
+      ASSERT_TRUE(plat::PressButton(d, kThdPlot));
+      if (*row.refusal != 0) {
+        EXPECT_EQ(plat::GetDlgItemText(d, kThdPin), "2.5");
+        EXPECT_EQ(ThdLastRun.points, 0);
+        EXPECT_EQ(std::memcmp(before.data(), CurrentDriverRecord, before.size()), 0);
+        return;
+      }
+      EXPECT_EQ(std::string(FieldText(DriverField(*CurrentDriverRecord, kFieldPin), 11)),
+                row.typed);
+      EXPECT_EQ(ThdLastRun.points, 750);
+      for (int32_t i = 0; i < ThdLastRun.points; ++i)
+        ASSERT_TRUE(std::isfinite(ThdLastRun.thd[i]) && std::isfinite(ThdLastRun.excursion[i]))
+            << i;
+      for (const float v : ThdLastRun.spectrum) ASSERT_TRUE(std::isfinite(v));
+    });
+    EXPECT_EQ(plat::ShownMessageTexts(), *row.refusal ? std::vector<std::string>{row.refusal}
+                                                      : std::vector<std::string>{});
+  }
 }
 
 TEST_F(ThdDialog, PlotWithoutTheMotorsHeightsSaysWhatIsMissing) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <utility>
 
 #include "enclosure/solver/motor_nonlinearity.h"
 #include "enclosure/solver/tests/enclosure_fixture.h"
@@ -182,6 +183,35 @@ TEST_F(DriverModelsTest, HotCoilAtTheSimulatedPower) {
     EXPECT_NEAR(PowerCompressionResult.levelDb,
                 90.0 + 10.0 * std::log10(t1 / ((1.0 + k * t1) * 2.0)) - 20.0 * std::log10(flux),
                 1e-3);
+  }
+}
+
+// From the least drive Pin takes (a microwatt) up to 100 W the coil's rise is the positive root
+// of k T^2 + a T = Rtot V^2 / Re by the quadratic formula in double, which tends to Rtot Pin (the ohmic heat
+// through the thermal resistance) as the drive vanishes; the level at Pin is the 1 W
+// sensitivity plus 10 log10 Pin there, never the -inf of a rise lost to cancellation.
+TEST_F(DriverModelsTest, ASmallDriveHeatsTheCoilByItsThermalResistance) {
+  // Re 4, Zmin 6 (a = 1.5), k 0.004, Rtot 2, Rmt 0.5, 90 dB at 1 W.
+  DriverRecord& r = Driver();
+  for (const auto& [field, value] :
+       {std::pair{kFieldRe, 4.0}, {kFieldQes, 0.4}, {kFieldBl, 10.0}, {kFieldEfficiency, 90.0},
+        {kFieldRvc, 1.5}, {kFieldRmt, 0.5}, {kFieldRtot, 2.0}, {kFieldKtmp, 0.004},
+        {kFieldZmin, 6.0}})
+    Text(r, field, value);
+  const double k = 0.004, a = 1.5, re = 4.0, rtot = 2.0;
+  for (const double pin : {1e-6, 1e-4, 0.01, 1.0, 100.0}) {
+    SCOPED_TRACE(pin);
+    Text(r, kFieldPin, pin);
+    VoiceCoilHeat h;
+    ASSERT_EQ(HeatVoiceCoil(r, ThermalModelOptions{}, h), 0);
+    const double c = rtot * pin * 6.0 / re;
+    const double t1 = (-a + std::sqrt(a * a + 4.0 * k * c)) / (2.0 * k);
+    EXPECT_NEAR(h.coilRise, t1, 1e-5 * t1);
+    if (pin <= 1e-4) {
+      EXPECT_NEAR(h.coilRise, rtot * pin, 1e-3 * rtot * pin);
+      EXPECT_NEAR(h.hot.levelDb, 90.0 + 10.0 * std::log10(pin), 1e-3);
+    }
+    EXPECT_TRUE(std::isfinite(h.hot.levelDb));
   }
 }
 
