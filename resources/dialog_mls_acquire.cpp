@@ -16,7 +16,7 @@ constexpr plat::ControlDef kControls[] = {
     {K::Edit, 10232, "", 50, 19, 18, 11, kNone},
     {K::CheckBox, 10234, "Auto", 70, 19, 28, 10, kNone},
     {K::Static, 121, "Sampling Rate", 104, 10, 52, 8, kNone},
-    {K::ComboBox, 10120, "", 99, 19, 37, 90, plat::kCtlVScroll},
+    {K::ComboBox, 10120, "", 99, 19, 36, 90, plat::kCtlVScroll},
     {K::CheckBox, 10188, "Delay Read ", 50, 33, 52, 10, kNone},
     {K::Edit, 10189, "", 103, 32, 20, 11, kNone},
     {K::Static, 104, "ms", 124, 34, 10, 8, kNone},
