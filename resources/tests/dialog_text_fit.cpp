@@ -392,6 +392,10 @@ std::vector<NamedTemplate> AllTemplates() {
         {1500, "Cmp = 12   SPL = 123.4   Ph = 123.4   Trials = 12345"},
         {1200, "Zmin = 123456789,  Zin = 123.45,  ZinErr = 123.45"}}},
   };
+  // The turntable page's level read-out at its widest ("Output = %.1fdB (%d%%)").
+  all.push_back({"TAB_MLS_Turntable with its read-outs",
+                 &MlsTurntableTemplate(),
+                 {{108, "Output = -140.0dB (0%)"}, {10170, "-12.5"}, {10641, "100.0"}}});
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));
     all.push_back({std::string("page ") + (page.name ? page.name : "?"), &page, {}});
