@@ -33,7 +33,7 @@ constexpr auto kVolterra = std::to_array<ControlDef>({
     {K::Static, kVolterraSamplingLabel, "Sampling", 422, 158, 40, 9},
     {K::ListBox, kVolterraRateList, "", 422, 168, 38, 48, plat::kCtlBorder | plat::kCtlVScroll},
     {K::Static, 111, "Lo", 463, 158, 8, 9},
-    {K::Static, 112, "Ro", 471, 158, 9, 9},
+    {K::Static, 112, "Ro", 471, 158, 10, 9},
     {K::Static, kVolterraOutputMeter, "", 461, 168, 19, 48, plat::kCtlBorder},
     {K::Static, 113, "Li", 482, 158, 8, 9},
     {K::Static, 114, "Ri", 490, 158, 9, 9},
