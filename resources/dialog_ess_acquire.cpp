@@ -22,7 +22,7 @@ constexpr plat::ControlDef kControls[] = {
     {K::ScrollBar, 10125, "", 6, 52, 40, 9, kNone},
     {K::Static, 108, "", 6, 66, 90, 8, kNone},
     {K::Static, 10320, "", 6, 75, 110, 20, plat::kCtlBorder},
-    {K::Static, 10128, "", 136, 19, 24, 36, kNone},
+    {K::Static, 10128, "", 136, 19, 24, 62, kNone},
     {K::Static, 123, "Ref", 137, 82, 13, 8, kNone},
     {K::Static, 122, "In", 151, 82, 9, 8, kNone},
     // IR Processing
