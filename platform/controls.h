@@ -131,7 +131,9 @@ LResult CallControlDefault(Hwnd control, Message message, WParam wParam, LParam 
 // inside its frame; a check box's or radio button's width right of its box; a
 // group box's width between its caption insets; a single-line edit's text area
 // (its current text must show whole, without scrolling); each row of a list box
-// in the row's text room (one entry per row cut).
+// in the row's text room (one entry per row cut); each item of a combo box in
+// the closed box's text area beside its arrow (one entry per item cut, and an
+// editable box's own text when it is no item).
 struct ClippedText {
   int32_t id = 0;
   ControlKind kind = ControlKind::Static;

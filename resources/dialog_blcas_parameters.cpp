@@ -16,7 +16,7 @@ constexpr auto kBlc = std::to_array<ControlDef>({
     {K::Static, kBlcCurvePlot, "", 180, 2, 275, 123},
     {K::Static, kBlcSweepPlot, "", 180, 140, 275, 128},
     {K::Static, kBlcExcursionPlot, "", 25, 285, 429, 141},
-    {K::Static, kBlcMeter, "", 77, 8, 20, 93},
+    {K::Static, kBlcMeter, "", 77, 8, 21, 93},
     // Driver data: label, edit, unit on each row.
     {K::Static, 103, "Driver Data", 3, 0, 50, 8},
     {K::Static, 114, "Re", 3, 11, 13, 8},

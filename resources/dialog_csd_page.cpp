@@ -32,7 +32,7 @@ constexpr plat::ControlDef kControls[] = {
     {K::Static, 107, "Cycles", 50, 110, 30, 8, kNone},
     {K::Edit, 10181, "", 50, 119, 24, 11, kNone},
     {K::Static, 108, "Burst Resolution", 78, 110, 60, 8, kNone},
-    {K::ComboBox, 10193, "", 78, 119, 50, 90, plat::kCtlVScroll},
+    {K::ComboBox, 10193, "", 78, 119, 60, 90, plat::kCtlVScroll},
     {K::CheckBox, 10185, "Envelope", 6, 133, 44, 10, kNone},
     {K::RadioButton, 10188, "Single Frequency", 52, 133, 68, 10, kNone},
     {K::RadioButton, 10189, "Sweep ", 121, 133, 38, 10, kNone},

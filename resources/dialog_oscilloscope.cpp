@@ -76,7 +76,7 @@ constexpr auto kScope = std::to_array<ControlDef>({
     // Below right: the lists and the screen's buttons.
     {K::Static, 134, "Sampling Rate [Hz]", 258, 288, 64, 9},
     {K::ListBox, kScopeRateList, "", 258, 298, 56, 54, kList},
-    {K::Static, 135, "Vertical Resolution", 322, 288, 70, 9},
+    {K::Static, 135, "Vertical Resolution", 322, 288, 60, 9},
     {K::ListBox, kScopeVerticalList, "", 322, 298, 56, 54, kList},
     {K::Static, 136, "Time Base", 258, 356, 56, 9},
     {K::ListBox, kScopeTimeBaseList, "", 258, 366, 56, 44, kList},

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <set>
 #include <sstream>
 #include <string>
@@ -116,8 +117,10 @@ inline std::vector<plat::MenuItemDef> WindowItems() {
 }
 
 // Walks the items; a child window must lie in the frame's client area, a top-level window
-// (modeless or modal) on the screen's work area below the frame's menu bar.
-inline std::vector<WalkedWindow> WalkEveryWindow() {
+// (modeless or modal) on the screen's work area below the frame's menu bar. `inspect`, when
+// given, is called with the item's text on each window seen, a modal dialog while it stands.
+using WalkInspection = std::function<void(const std::string& item, plat::Hwnd window)>;
+inline std::vector<WalkedWindow> WalkEveryWindow(const WalkInspection& inspect = nullptr) {
   std::vector<WalkedWindow> seen;
   static const plat::DialogTemplate kProbe{"WalkProbe", "", 0, 0, 10, 10, "", 8, 0, {}};
   for (const plat::MenuItemDef& item : WindowItems()) {
@@ -131,6 +134,7 @@ inline std::vector<WalkedWindow> WalkEveryWindow() {
       if (probing) return;
       seen.push_back({item.text, -1, plat::GetWindowText(dialog), plat::GetWindowRect(dialog),
                       plat::VisibleArea(dialog), CutControlsText(dialog)});
+      if (inspect) inspect(item.text, dialog);
     });
     EXPECT_TRUE(plat::ChooseMenuItem(FrameWindow, item.id)) << item.text;
     plat::PumpMessages();
@@ -151,6 +155,7 @@ inline std::vector<WalkedWindow> WalkEveryWindow() {
       else
         seen.push_back({item.text, id, caption, plat::GetWindowRect(window),
                         plat::VisibleArea(window), CutControlsText(window)});
+      if (inspect) inspect(item.text, window);
     }
   }
   CloseEveryWindow();

@@ -477,6 +477,48 @@ TEST_F(Dialogs, ClippedTextsNameTheListRowsCutAtTheListsEdge) {
   EXPECT_LT(view->viewport()->width(), viewport);
 }
 
+// A combo box's items are measured as the closed box shows the chosen one, beside its arrow: a
+// short item is not named; an item as wide as the box less a few pixels (which the arrow's
+// button, far wider, covers) and a far wider one are, each once, with its width in the box's
+// font and a room no wider than the box less its arrow. An editable box's items are measured as
+// its edit shows them, and its own text too when it is no item.
+TEST_F(Dialogs, ClippedTextsNameTheComboItemsTheArrowCuts) {
+  ShowWindow(dlg_, kShowNormal);
+  for (const int32_t id : {kCombo, kComboEdit}) {
+    SCOPED_TRACE(id);
+    auto* box = static_cast<QWidget*>(ui::Lookup(GetDlgItem(dlg_, id))->outer.data());
+    const QFontMetrics fm(box->font());
+    const int width = box->width();
+    // Texts of 'm's: the widest no wider than half the box, and the narrowest at least as wide
+    // as the box less 6 px.
+    std::string fits, underArrow;
+    while (fm.horizontalAdvance(QString::fromStdString(fits + "m")) <= width / 2) fits += "m";
+    while (fm.horizontalAdvance(QString::fromStdString(underArrow)) < width - 6) underArrow += "m";
+    const std::string wide = underArrow + underArrow;
+    ComboResetContent(dlg_, id);
+    for (const std::string& item : {fits, underArrow, wide}) ComboAddString(dlg_, id, item);
+    ComboSetCurSel(dlg_, id, 0);
+    PumpMessages();
+    std::vector<ClippedText> cut = FindClippedTexts(dlg_);
+    std::vector<std::string> named;
+    for (const ClippedText& c : cut) {
+      if (c.id != id) continue;
+      named.push_back(c.text);
+      EXPECT_EQ(c.kind, id == kCombo ? ControlKind::ComboBox : ControlKind::ComboEdit);
+      EXPECT_GE(c.needed, fm.horizontalAdvance(QString::fromStdString(c.text)));
+      EXPECT_LE(c.room, width - 12) << "the arrow's button is at least 12 px wide";
+      EXPECT_GE(c.room, fm.horizontalAdvance(QString::fromStdString(fits)));
+    }
+    EXPECT_EQ(named, (std::vector<std::string>{underArrow, wide}));
+    if (id == kComboEdit) {
+      SetDlgItemText(dlg_, id, wide + "m");  // typed, no item
+      bool typedNamed = false;
+      for (const ClippedText& c : FindClippedTexts(dlg_)) typedNamed |= c.id == id && c.text == wide + "m";
+      EXPECT_TRUE(typedNamed);
+    }
+  }
+}
+
 TEST_F(Dialogs, ASubclassedListSeesItsInputFirst) {
   for (const char* row : {"R1 8.2", "C1 4.7", "L1 0.33"}) ListAddString(dlg_, kList, row);
   ListSetCurSel(dlg_, kList, 0);

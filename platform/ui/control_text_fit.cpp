@@ -2,6 +2,7 @@
 // font against the room the style gives its text at the control's size, the way the widget
 // itself will draw it.
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QGroupBox>
 #include <QLabel>
@@ -104,9 +105,8 @@ Fit GroupFit(QGroupBox* box) {
   return {QFontMetrics(box->font()).horizontalAdvance(text), box->width() - 2 * inset};
 }
 
-Fit EditFit(QLineEdit* edit) {
-  const QString text = edit->text();
-  if (text.isEmpty()) return {};
+// The pixels a single-line edit shows its text in, without scrolling.
+int EditRoom(QLineEdit* edit) {
   QStyleOptionFrame opt;
   opt.initFrom(edit);
   opt.rect = edit->rect();
@@ -115,8 +115,44 @@ Fit EditFit(QLineEdit* edit) {
   opt.state |= QStyle::State_Sunken;
   QRect area = edit->style()->subElementRect(QStyle::SE_LineEditContents, &opt, edit);
   area = area.marginsRemoved(edit->textMargins());
-  return {QFontMetrics(edit->font()).horizontalAdvance(text) + kCaretWidth,
-          area.width() - 2 * kLineEditInnerMargin};
+  return area.width() - 2 * kLineEditInnerMargin;
+}
+
+Fit EditFit(QLineEdit* edit) {
+  const QString text = edit->text();
+  if (text.isEmpty()) return {};
+  return {QFontMetrics(edit->font()).horizontalAdvance(text) + kCaretWidth, EditRoom(edit)};
+}
+
+// A closed combo box shows the chosen item in its edit field, left of the arrow: a drop-down
+// list draws it a pixel inside the field on each side; an editable box in its line edit, as an
+// edit shows its text. Every item is measured, as any may be chosen (one entry per item cut), and
+// an editable box's own text too when it is not one of them.
+void AddClippedItems(const ui::WindowData* c, QComboBox* combo, std::vector<ClippedText>* clipped) {
+  const QFontMetrics fm(combo->font());
+  int room = 0, caret = 0;
+  if (QLineEdit* edit = combo->lineEdit()) {
+    room = EditRoom(edit), caret = kCaretWidth;
+  } else {
+    QStyleOptionComboBox opt;
+    opt.initFrom(combo);
+    opt.editable = false;
+    opt.frame = combo->hasFrame();
+    opt.subControls = QStyle::SC_All;
+    const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &opt,
+                                                       QStyle::SC_ComboBoxEditField, combo);
+    room = field.width() - 2;
+  }
+  QStringList texts;
+  for (int i = 0; i < combo->count(); ++i) texts << combo->itemText(i);
+  if (combo->lineEdit() && !texts.contains(combo->lineEdit()->text()))
+    texts << combo->lineEdit()->text();
+  for (const QString& text : texts) {
+    if (text.isEmpty()) continue;
+    const int needed = fm.horizontalAdvance(text) + caret;
+    if (needed > room)
+      clipped->push_back({c->controlId, c->controlKind, text.toLatin1().toStdString(), needed, room});
+  }
 }
 
 // A list box's rows, each against the room the item's style gives its text in the row as the
@@ -166,6 +202,8 @@ std::vector<ClippedText> FindClippedTexts(Hwnd window) {
       fit = EditFit(edit), text = edit->text();
     } else if (auto* list = qobject_cast<QListWidget*>(w)) {
       AddClippedRows(c, list, &clipped);
+    } else if (auto* combo = qobject_cast<QComboBox*>(w)) {
+      AddClippedItems(c, combo, &clipped);
     }
     if (fit.needed > fit.room)
       clipped.push_back(

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "numerics/soundcard/level_meter.h"
 #include "platform/app.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -38,6 +39,8 @@
 #include "resources/dialog_enterscales.h"
 #include "resources/dialog_ess_acquire.h"
 #include "resources/dialog_mls_acquire.h"
+#include "resources/dialog_mls_turntable.h"
+#include "resources/dialog_wave_recorder_bass.h"
 #include "resources/dialog_fem_pages.h"
 #include "resources/dialog_export_kv_balloon.h"
 #include "resources/dialog_filter_blocks.h"
@@ -389,6 +392,10 @@ std::vector<NamedTemplate> AllTemplates() {
         {1500, "Cmp = 12   SPL = 123.4   Ph = 123.4   Trials = 12345"},
         {1200, "Zmin = 123456789,  Zin = 123.45,  ZinErr = 123.45"}}},
   };
+  // The turntable page's level read-out at its widest ("Output = %.1fdB (%d%%)").
+  all.push_back({"TAB_MLS_Turntable with its read-outs",
+                 &MlsTurntableTemplate(),
+                 {{108, "Output = -140.0dB (0%)"}, {10170, "-12.5"}, {10641, "100.0"}}});
   for (int32_t p = 0; p < kTabPageCount; ++p) {
     const plat::DialogTemplate& page = TabPageTemplate(TabPageId(p));
     all.push_back({std::string("page ") + (page.name ? page.name : "?"), &page, {}});
@@ -443,31 +450,78 @@ TEST_F(TextFit, EveryTemplateTextFitsItsControl) {
   }
 }
 
-// The level meter of the MLS and ESS pages is drawn over its area (control 10128) as two
-// columns, Ref at x 5..18 and In at 22..35: the area holds both whole, 36 px wide, inside the
-// signal generator's frame (the cut check above), the "Ref" and "In" captions under their own
-// columns (once the area was 30 px and cut the In column to 7 px of the Ref column's 11).
-TEST_F(TextFit, TheMeasurementPagesMeterAreasHoldBothColumns) {
-  constexpr int32_t kMeterId = 10128, kRefCaption = 123, kInCaption = 122;
-  constexpr int32_t kRefColumn[2] = {5, 18}, kInColumn[2] = {22, 35};
-  for (const plat::DialogTemplate* t : {&MlsAcquireTemplate(), &EssAcquireTemplate()}) {
-    SCOPED_TRACE(t->name);
-    auto pixels = [&](int32_t id) {
-      for (const plat::ControlDef& c : t->controls)
-        if (c.id == id) return plat::DialogUnitsToPixels(*t, {c.x, c.y, c.x + c.width, c.y + c.height});
-      ADD_FAILURE() << "no control " << id;
-      return plat::Rect{};
+// Every level meter area of the templates (the measurement pages', the instruments', the players'
+// and the non-linear parameter screens') holds the meter whole as the screens paint it over the
+// area: both columns (x 5..18 and 22..35, 36 px) and all 18 segments with a row inside their
+// borders (18 x 2 + 3 rows); no other control lies under it; where the template writes "Ref" and
+// "In" under it, each caption under its own column (once the MLS page's area was 30 px and cut the
+// In column to 7 px of the Ref column's 11, and the turntable page's was 13 units wide).
+TEST_F(TextFit, EveryLevelMeterAreaHoldsBothColumnsAndEverySegment) {
+  constexpr int32_t kRefCaption = 123, kInCaption = 122;
+  constexpr int32_t kRefColumn[2] = {kLevelMeterColumnLeft[0],
+                                     kLevelMeterColumnLeft[0] + kLevelMeterColumnWidth};
+  constexpr int32_t kInColumn[2] = {kLevelMeterColumnLeft[1],
+                                    kLevelMeterColumnLeft[1] + kLevelMeterColumnWidth};
+  constexpr int32_t kLeastHeight = kLevelMeterSegments * kLevelMeterLeastPitch + 3;
+  const struct {
+    const plat::DialogTemplate* tmpl;
+    std::vector<int32_t> meters;
+    bool captions;
+  } cases[] = {
+      {&MlsAcquireTemplate(), {10128}, true},
+      {&EssAcquireTemplate(), {10128}, true},
+      {&MlsTurntableTemplate(), {10128}, false},
+      {&BlCasParametersTemplate(), {kBlcMeter}, false},
+      {&VolterraTemplate(), {kVolterraCaptureMeter, kVolterraOutputMeter}, false},
+      {&OscilloscopeTemplate(), {kScopeInputMeter, kScopeOutputMeter}, false},
+      {&SpectrumAnalyserTemplate(), {kAnalyserInputMeter, kAnalyserOutputMeter}, false},
+      {&NonCoherenceAnalyserTemplate(), {kNcdInputMeter, kNcdOutputMeter}, false},
+      {&ThdAnalogTemplate(), {kThdInputMeter, kThdOutputMeter}, false},
+      {&DigiFilterTemplate(), {kDspInputMeter, kDspOutputMeter}, false},
+      {&DigiEqualizerTemplate(), {kDspInputMeter, kDspOutputMeter}, false},
+      {&RoomCorrectionTemplate(), {kRcInputMeter, kRcOutputMeter}, false},
+      {&SystemLinearizerTemplate(), {kSlInputMeter, kSlOutputMeter}, false},
+      {&SystemLinearizerHbtTemplate(), {kSlInputMeter, kSlOutputMeter}, false},
+      {&WaveRecorderBassTemplate(), {kBassInputMeter, kBassOutputMeter}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tmpl->name);
+    plat::DialogTemplate tmpl = *c.tmpl;
+    tmpl.style &= ~uint32_t(plat::kDlgChild);
+    const plat::Hwnd dialog = plat::CreateDialog(tmpl, nullptr, QuietProc);
+    ASSERT_NE(dialog, nullptr);
+    auto place = [&](int32_t id) {
+      const plat::Hwnd h = plat::GetDlgItem(dialog, id);
+      EXPECT_NE(h, nullptr) << "no control " << id;
+      return h ? plat::GetWindowRect(h) : plat::Rect{};
     };
-    const plat::Rect meter = pixels(kMeterId);
-    EXPECT_GE(meter.Width(), kInColumn[1] + 1);
-    // Each caption overlaps its own column and not the other.
-    const plat::Rect ref = pixels(kRefCaption), in = pixels(kInCaption);
-    EXPECT_LT(ref.left, meter.left + kRefColumn[1]);
-    EXPECT_GT(ref.right, meter.left + kRefColumn[0]);
-    EXPECT_LE(ref.right, meter.left + kInColumn[0] + 2);
-    EXPECT_LT(in.left, meter.left + kInColumn[1]);
-    EXPECT_GT(in.right, meter.left + kInColumn[0]);
-    EXPECT_GE(in.left, meter.left + kRefColumn[1] - 2);
+    for (const int32_t id : c.meters) {
+      SCOPED_TRACE(id);
+      const plat::Rect meter = place(id);
+      // The painter draws in the area's client, inside a border it may have.
+      const plat::Rect client = plat::GetClientRect(plat::GetDlgItem(dialog, id));
+      EXPECT_GE(client.Width(), kLevelMeterWidth);
+      EXPECT_GE(client.Height(), kLeastHeight);
+      for (const plat::ControlDef& d : tmpl.controls) {
+        if (d.id == id || d.kind == plat::ControlKind::GroupBox) continue;
+        const plat::Rect r = place(d.id);
+        const bool apart = r.right <= meter.left || meter.right <= r.left ||
+                           r.bottom <= meter.top || meter.bottom <= r.top;
+        EXPECT_TRUE(apart) << "control " << d.id << " \"" << d.text << "\" lies under the meter: "
+                           << r.left << "," << r.top << ".." << r.right << "," << r.bottom << " and "
+                           << meter.left << "," << meter.top << ".." << meter.right << "," << meter.bottom;
+      }
+      if (!c.captions) continue;
+      // Each caption overlaps its own column and not the other.
+      const plat::Rect ref = place(kRefCaption), in = place(kInCaption);
+      EXPECT_LT(ref.left, meter.left + kRefColumn[1]);
+      EXPECT_GT(ref.right, meter.left + kRefColumn[0]);
+      EXPECT_LE(ref.right, meter.left + kInColumn[0] + 2);
+      EXPECT_LT(in.left, meter.left + kInColumn[1]);
+      EXPECT_GT(in.right, meter.left + kInColumn[0]);
+      EXPECT_GE(in.left, meter.left + kRefColumn[1] - 2);
+    }
+    plat::DestroyWindow(dialog);
   }
 }
 

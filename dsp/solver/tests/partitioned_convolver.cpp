@@ -530,10 +530,13 @@ TEST_F(Convolver, MetersAndReadoutOnATestDialog) {
   }
   const auto lit = [](plat::Hwnd meter, int32_t columnLeft) {
     plat::Dc* dc = plat::GetDc(meter);
-    const int32_t bottom = plat::GetClientRect(meter).bottom;
+    const plat::Rect client = plat::GetClientRect(meter);
+    const int32_t pitch = LevelMeterPitch(client.Height());
     int32_t count = 0;
-    for (int32_t k = 0; k < kLevelMeterSegments; ++k)
-      if (dc->GetPixel(columnLeft + 6, bottom - 8 - 10 * k) == LevelMeterSegmentColour(k)) ++count;
+    for (int32_t k = 0; k < kLevelMeterSegments; ++k) {
+      const plat::Rect s = LevelMeterSegmentRect(client, pitch, columnLeft == 5 ? 0 : 1, k);
+      if (dc->GetPixel(columnLeft + 6, (s.top + s.bottom) / 2) == LevelMeterSegmentColour(k)) ++count;
+    }
     plat::ReleaseDc(meter, dc);
     return count;
   };

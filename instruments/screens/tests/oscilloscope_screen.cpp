@@ -220,9 +220,13 @@ TEST_F(OscilloscopeTest, FullScaleLightsEverySegmentOfTheInputMeter) {
   Press(kScopeRun);
   ASSERT_TRUE(WaitBuffers(2));
   plat::Hwnd meter = ScopeScreen.stream.inputMeterArea;
-  const int32_t bottom = plat::GetClientRect(meter).bottom;
-  for (int32_t column : {10, 27})  // both channels
-    EXPECT_EQ(PixelOf(meter, column, bottom - 8 - 170), LevelMeterSegmentColour(17)) << column;
+  const plat::Rect client = plat::GetClientRect(meter);
+  for (int32_t column : {0, 1}) {  // both channels
+    const plat::Rect top =
+        LevelMeterSegmentRect(client, LevelMeterPitch(client.Height()), column, 17);
+    EXPECT_EQ(PixelOf(meter, top.left + 6, (top.top + top.bottom) / 2), LevelMeterSegmentColour(17))
+        << column;
+  }
 }
 
 TEST_F(OscilloscopeTest, RunningDirectionsIgnoreRepeatsAndTheRateList) {

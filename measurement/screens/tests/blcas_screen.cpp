@@ -302,9 +302,9 @@ TEST_F(BlCasScreenTest, PlotsDrawAtThePixelsTheirMappingsGive) {
 // "Save Linear", "Start" through the virtual loopback with the large-signal driver behind it:
 // the screen stays open while the tone plays, the capture lands in the TEST file and slot 8,
 // and the sound card is free again for "Done".
-// The level meter is seen in the dialog's picture, over its static: segment k of a column (rows
-// B - 13 - 10k to B - 2 - 10k, the left column at x 5..18, the right at 22..35) is lit when the
-// level is at least 2k. Painted at 7 and 20, then after a capture through the virtual driver
+// The level meter is seen in the dialog's picture, over its static: all 18 segments of a column
+// (laid over the static's height, the left column at x 5..18, the right at 22..35), segment k lit
+// when the level is at least 2k. Painted at 7 and 20, then after a capture through the virtual driver
 // with the left input silent: the left column empty, the right at least to the level its record
 // (ch1 + ch2) / 300 gives.
 TEST_F(BlCasScreenTest, LevelMeterShowsItsLevelsInTheDialogPicture) {
@@ -317,10 +317,13 @@ TEST_F(BlCasScreenTest, LevelMeterShowsItsLevelsInTheDialogPicture) {
   EXPECT_EQ(r.Width(), place.Width());
   EXPECT_EQ(r.Height(), place.Height());
   ASSERT_GE(r.Height(), 60);
-  // The segments below the mark row that the window shows.
-  const int32_t shown = std::min(18, (r.Height() - 13) / 10);
+  const int32_t shown = kLevelMeterSegments;
+  const plat::Rect client{0, 0, r.Width(), r.Height()};
+  const int32_t pitch = LevelMeterPitch(r.Height());
+  ASSERT_GE(pitch, kLevelMeterLeastPitch);
   const auto lit = [&](const plat::Image& image, int32_t column, int32_t k) {
-    return image.Pixel(r.left + (column == 0 ? 11 : 28), r.top + r.Height() - 8 - 10 * k) ==
+    const plat::Rect s = LevelMeterSegmentRect(client, pitch, column, k);
+    return image.Pixel(r.left + s.left + 6, r.top + (s.top + s.bottom) / 2) ==
            LevelMeterSegmentColour(k);
   };
   PaintLevelMeter(meter, 7.0f, 20.0f);

@@ -232,7 +232,9 @@ TEST_F(VolterraSweepRunTest, CaptureDrawsTraceMarkersAndReadouts) {
   const plat::Image dialogImage = plat::CaptureClientArea(dialog_);
   for (int32_t meter : {kVolterraOutputMeter, kVolterraCaptureMeter}) {
     const plat::Rect r = plat::GetWindowRect(plat::GetDlgItem(dialog_, meter));
-    EXPECT_EQ(dialogImage.Pixel(r.left + 10, r.bottom - 7), LevelMeterSegmentColour(0)) << meter;
+    const plat::Rect s = LevelMeterSegmentRect(r, LevelMeterPitch(r.Height()), 0, 0);
+    EXPECT_EQ(dialogImage.Pixel(s.left + 6, (s.top + s.bottom) / 2), LevelMeterSegmentColour(0))
+        << meter;
   }
 
   ASSERT_TRUE(plat::PressButton(dialog_, kVolterraStopShow));
