@@ -14,6 +14,7 @@
 #include "dsp/solver/minimum_phase_state.h"
 #include "dsp/solver/phase_extraction.h"
 #include "dsp/solver/treble_knee.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
 #include "numerics/angle_factors.h"
 #include "numerics/constants.h"
 #include "numerics/frequency_ranges.h"
@@ -22,7 +23,6 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
-#include "enclosure/solver/enclosure_driver_fields.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
@@ -544,9 +544,10 @@ const TrebleKnee& KneeOfTheLevelRead(const MeasuredLevelBeyondGrid& beyond, bool
     return m.knee;
   }
   if (m.hz != beyond.topHz || m.db != beyond.topDb || m.fromHz != fromHz ||
-      m.straightSlope != straightSlope || m.fs != fs)
-    m = KneeMemo{beyond.topHz, beyond.topDb, fromHz, straightSlope, fs,
-                 FitTrebleKnee(beyond.topHz, beyond.topDb, fromHz, straightSlope, fs)};
+      m.straightSlope != straightSlope || m.fs != fs) {
+    const TrebleKnee knee = FitTrebleKnee(beyond.topHz, beyond.topDb, fromHz, straightSlope, fs);
+    m = KneeMemo{beyond.topHz, beyond.topDb, fromHz, straightSlope, fs, knee};
+  }
   return m.knee;
 }
 
@@ -610,10 +611,11 @@ bool MeasuredLevelPhase(const HbtExtension& fitted, double fs, HilbertBodeTables
   // The Bode integral continues the level beyond the work grid along the line through its points
   // 865 and 909, and the slope it is given must be that line's.
   const double beyondSlope =
-      knee.taken ? (double{tables.level[kHighAsymptotePoint]} - tables.level[kHilbertBodePoints - 1]) /
-                       std::log2(double{tables.grid[kHilbertBodePoints - 1]} /
-                                 tables.grid[kHighAsymptotePoint])
-                 : fall;
+      knee.taken
+          ? (double{tables.level[kHighAsymptotePoint]} - tables.level[kHilbertBodePoints - 1]) /
+                std::log2(double{tables.grid[kHilbertBodePoints - 1]} /
+                          tables.grid[kHighAsymptotePoint])
+          : fall;
   BodePhaseOnExtendedGrid(
       tables, BodeIntegralShape{fitted.singularShift, rise / 6.0, beyondSlope / 6.0}, phase);
   return true;
@@ -680,6 +682,8 @@ double AboveBandDelaySamples(double fs) {
   return lagTimesF / fSquared / 360.0 * fs;
 }
 
-const TrebleKnee& LastTrebleKnee() { return g_kneeMemo.knee; }
+const TrebleKnee& LastTrebleKnee() {
+  return g_kneeMemo.knee;
+}
 
 }  // namespace kv

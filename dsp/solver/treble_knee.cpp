@@ -12,7 +12,7 @@ namespace kv {
 namespace {
 
 constexpr double kNepersPerDb = 0.11512925464970229;  // ln 10 / 20
-constexpr double kSteepestFallDbPerOctave = 48.0;  // as the continuation is held
+constexpr double kSteepestFallDbPerOctave = 48.0;     // as the continuation is held
 
 // The knee term's fall (dB) at f: 10 log10(1 + x^(2n)) for a Butterworth knee (q 0), 10
 // log10((1 - x^2)^2 + (x/q)^2) for a second-order section, x = f / fc; 0 without a knee.
@@ -102,7 +102,8 @@ TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, d
   const double top = hz.back();
   for (int32_t c = -48; c <= 24; ++c) {
     const double corner = top * std::exp2(c / 24.0);
-    for (int32_t n = 4; n <= 32; ++n) candidates.push_back(FitLine(hz, db, 0.25 * n, 0.0, corner, knee));
+    for (int32_t n = 4; n <= 32; ++n)
+      candidates.push_back(FitLine(hz, db, 0.25 * n, 0.0, corner, knee));
     if (c <= 0)
       for (int32_t q = 5; q <= 25; ++q)
         candidates.push_back(FitLine(hz, db, 2.0, 0.1 * q, corner, knee));
@@ -133,8 +134,8 @@ TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, d
   result.rmsDb = best->rms;
   if (!(best->rms <= kTrebleKneeFitRmsDb)) return result;
   // The models within a hair of the best describe the level as well as it. A knee too high to
-  // bend the level read by kTrebleKneeSeenDb anywhere fits any level as well as none does (a flat one as
-  // well as an eighth-order knee just above the top): the level cannot show it, and it is no
+  // bend the level read by kTrebleKneeSeenDb anywhere fits any level as well as none does (a flat
+  // one as well as an eighth-order knee just above the top): the level cannot show it, and it is no
   // such model. The lag their continuations add over the straight one, least and most.
   const double near = std::max(1.25 * best->rms, best->rms + 0.01);
   const auto bend = [&](const Candidate& c) {

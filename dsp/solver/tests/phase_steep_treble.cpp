@@ -37,7 +37,9 @@ const Box kBoxes[] = {
 std::vector<PhaseFitAnalogSection> UnderRollOff(std::vector<PhaseFitAnalogSection> box,
                                                 int32_t order, double fc) {
   switch (order) {
-    case 2: box.push_back({fc, 0.70711, false}); break;
+    case 2:
+      box.push_back({fc, 0.70711, false});
+      break;
     case 3:
       box.push_back({fc, 1.0, false});
       box.push_back({fc, -1.0, false});  // first order
@@ -46,7 +48,9 @@ std::vector<PhaseFitAnalogSection> UnderRollOff(std::vector<PhaseFitAnalogSectio
       box.push_back({fc, 0.5412, false});
       box.push_back({fc, 1.3066, false});
       break;
-    default: box.push_back({fc, 1.2, false}); break;
+    default:
+      box.push_back({fc, 1.2, false});
+      break;
   }
   return box;
 }
@@ -127,6 +131,36 @@ TEST_F(PhaseSteepTreble, EveryBoxUnderAFourthOrderRollOffAt20kHz) {
     MlsSettings.sampleRate = rate.index;
     WriteAnalog(UnderRollOff(kBoxes[b].sections, 4, 20000.0), place, rate.hz);
     ExpectHeldOrSaid(name, place, rate.hz, b / 2 % 2 == 1);
+  }
+}
+
+// A fourth-order roll-off at 25 kHz read at 44.1 kHz bends the level read by 0.6 dB at its top:
+// roll-offs from a fourth-order one there to an eighth-order one a little higher hold that level
+// alike, and their continuations lag the band by 0.5 to 1.6 samples. The delay is moved by the
+// middle of that, and the method says that it may be out by more than half a sample, with the
+// range; the message names the figures of the level the method read last.
+TEST_F(PhaseSteepTreble, ARollOffTheLevelLeavesOpenIsSaid) {
+  using namespace phase_steep_treble_test;
+  constexpr double kPlace = 55.6;
+  MlsSettings.sampleRate = kRates[0].index;
+  WriteAnalog(UnderRollOff(kBoxes[0].sections, 4, 25000.0), kPlace, kRates[0].hz);
+  for (bool ihbt : {false, true}) {
+    SCOPED_TRACE(ihbt ? "IHBT" : "HBT");
+    UserDefaults("120.00");
+    plat::ClearMessageBoxRecord();
+    ASSERT_EQ(ihbt ? StartIhbtMethod(nullptr) : StartHbtMethod(nullptr), 0);
+    const TrebleKnee& knee = LastTrebleKnee();
+    const auto shown = plat::ShownMessageBoxes();
+    std::printf("[ measured ] %s: %+.3f samples off, lag %.3f..%.3f\n", ihbt ? "IHBT" : "HBT",
+                FoundPlace(kRates[0].hz) - kPlace, knee.lagLeastSamples, knee.lagMostSamples);
+    EXPECT_TRUE(knee.taken);
+    EXPECT_GT(knee.lagMostSamples - knee.lagLeastSamples, kTrebleKneeAgreementSamples);
+    char said[512];
+    std::snprintf(said, sizeof said, kMpTrebleRollOffFormat, knee.lagLeastSamples,
+                  knee.lagMostSamples);
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown[0].text, said);
+    EXPECT_EQ(shown[0].icon, plat::MbIcon::Warning);
   }
 }
 

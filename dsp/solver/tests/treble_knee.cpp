@@ -86,10 +86,11 @@ TEST(TrebleKnee, TheContinuationLagsTheBandAsTheRollOffDoes) {
     const TrebleKnee k = FitTrebleKnee(o.hz, o.db, top, 0.0, c.fs);
     const double truth = BodeLagAboveSamples(top, c.fs, level);
     const double middle = 0.5 * (k.lagLeastSamples + k.lagMostSamples);
-    std::printf("[ measured ] order %d Q %.1f at %.0f Hz, %.1f kHz: n %.2f Q %.2f at %.0f Hz, "
-                "lag %.3f..%.3f samples (true %.3f)\n",
-                c.order, c.q, c.fc, c.fs / 1000.0, k.order, k.q, k.cornerHz, k.lagLeastSamples,
-                k.lagMostSamples, truth);
+    std::printf(
+        "[ measured ] order %d Q %.1f at %.0f Hz, %.1f kHz: n %.2f Q %.2f at %.0f Hz, "
+        "lag %.3f..%.3f samples (true %.3f)\n",
+        c.order, c.q, c.fc, c.fs / 1000.0, k.order, k.q, k.cornerHz, k.lagLeastSamples,
+        k.lagMostSamples, truth);
     SCOPED_TRACE(::testing::Message() << "order " << c.order << " Q " << c.q << " at " << c.fc
                                       << " Hz, " << c.fs << " Hz");
     EXPECT_TRUE(k.taken);
@@ -138,8 +139,10 @@ TEST(TrebleKnee, WhatItCannotDescribeItLeavesAlone) {
   EXPECT_GT(notched.rmsDb, kTrebleKneeFitRmsDb);
   expectNothing(notched);
   Octave o = ReadOctave(kTop, [](double f) { return ButterworthDb(f, 4, 20000.0); });
-  expectNothing(FitTrebleKnee(std::span(o.hz).first(7), std::span(o.db).first(7), kTop, 0.0, kRate));
-  expectNothing(FitTrebleKnee(std::span(o.hz).last(40), std::span(o.db).last(40), kTop, 0.0, kRate));
+  expectNothing(
+      FitTrebleKnee(std::span(o.hz).first(7), std::span(o.db).first(7), kTop, 0.0, kRate));
+  expectNothing(
+      FitTrebleKnee(std::span(o.hz).last(40), std::span(o.db).last(40), kTop, 0.0, kRate));
   expectNothing(FitTrebleKnee(o.hz, o.db, kTop, 0.0, 0.0));
   expectNothing(FitTrebleKnee(o.hz, o.db, 0.0, 0.0, kRate));
   o.db[30] = std::numeric_limits<float>::quiet_NaN();
