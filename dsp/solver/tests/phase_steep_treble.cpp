@@ -138,7 +138,8 @@ TEST_F(PhaseSteepTreble, EveryBoxUnderAFourthOrderRollOffAt20kHz) {
 // roll-offs from a fourth-order one there to an eighth-order one a little higher hold that level
 // alike, and their continuations lag the band by 0.5 to 1.6 samples. The delay is moved by the
 // middle of that, and the method says that it may be out by more than half a sample, with the
-// range; the message names the figures of the level the method read last.
+// range; the message names the figures of the level the method read last. A rate at which
+// nothing was read fits no knee.
 TEST_F(PhaseSteepTreble, ARollOffTheLevelLeavesOpenIsSaid) {
   using namespace phase_steep_treble_test;
   constexpr double kPlace = 55.6;
@@ -162,6 +163,11 @@ TEST_F(PhaseSteepTreble, ARollOffTheLevelLeavesOpenIsSaid) {
     EXPECT_EQ(shown[0].text, said);
     EXPECT_EQ(shown[0].icon, plat::MbIcon::Warning);
   }
+  // The level was read at 44.1 kHz: at another rate nothing was read, and no knee is fitted.
+  TailDelaySamples(kRates[1].hz);
+  EXPECT_FALSE(LastTrebleKnee().taken);
+  EXPECT_EQ(LastTrebleKnee().lagLeastSamples, 0.0);
+  EXPECT_EQ(LastTrebleKnee().lagMostSamples, 0.0);
 }
 
 }  // namespace
