@@ -143,9 +143,9 @@ TailNote NoteOf(const DriverTailModel& model) {
   return note;
 }
 
-MinimumPhaseTails DriverTails(int32_t t, const DriverRecord* record) {
-  return ReadDriverTails(t, record).tails;
-}
+// Each output's tails as its last minimum-phase response applied them (the bass tail read from
+// the measured phase where that read it).
+DriverTailModel g_eq_models[kEqualizerOutputs];
 
 struct EqOutput {
   int32_t d;                    // output 1..5
@@ -349,8 +349,7 @@ void ApplyRollOff(ComplexPair* e, const RollOff& r) {
 // How |E| goes on below the grid for output `out`: the driver's minimum-phase response falls
 // there along its high-pass tail, as f^(slope / 6) (the order the Bode integral's tail takes),
 // and the network along its own slope over the grid's first points.
-double BassRiseBelowGrid(const EqOutput& out, const ComplexPair* h) {
-  const MinimumPhaseTails tails = DriverTails(out.t, SelectorRecord(out.t));
+double BassRiseBelowGrid(const MinimumPhaseTails& tails, const ComplexPair* h) {
   const double driverOrder = std::isfinite(tails.toSlope) ? double(tails.toSlope) / 6.0 : 0.0;
   constexpr int32_t kSlopePoint = 10;
   const double h0 = MagnitudeAt(h, 0), h1 = MagnitudeAt(h, kSlopePoint);
@@ -586,11 +585,11 @@ PlayedMiss PlayedMissOf(const ComplexPair* e, const ComplexPair* m, const Driver
 void Equalize(const EqOutput& out, int32_t level_slot, double marginDb = kEqPlayedRippleDb,
               double excessMarginDb = 0.0) {
   ComputeDriverMinimumPhaseResponse(out.t);
-  const DriverTailModel model = ReadDriverTails(out.t, SelectorRecord(out.t));
+  const DriverTailModel& model = g_eq_models[std::max(out.t, 1) - 1];
   ComplexPair* transfer = EqualizerOutputTransfers(out.d);
   BoostLimitReach reach;
-  const double rise = BassRiseBelowGrid(out, transfer);
   const MinimumPhaseTails& tails = model.tails;
+  const double rise = BassRiseBelowGrid(tails, transfer);
   const float fall = tails.fromSlope;
   reach.trebleFall = std::isfinite(fall) ? double(fall) / 6.0 : 0.0;
   reach.nyquistHz = 0.5 * double(StreamSampleRateHz());
@@ -963,6 +962,160 @@ int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord&
   return 0;
 }
 
+// ---- The bass tail from the measured phase ---------------------------------------------------
+// The window of the lead: from 1.25 fa over two octaves; the level from fa over one.
+constexpr double kBassLeadFrom = 1.25;
+constexpr double kBassLeadOctaves = 2.0;
+constexpr double kBassLevelOctaves = 0.5;
+// A model whose minimum phase the measured phase leads by more than this rms (a delay taken out)
+// has its bass tail read from that lead; a read that fits within kBassLeadClean replaces it where
+// its own lead is under a third of the model's.
+constexpr double kBassLeadMiss = 0.0175;   // radians: 1 degree
+constexpr double kBassLeadClean = 0.01;    // radians and nepers
+constexpr double kBassLeadGain = 3.0;
+
+// The record's measured response at grid point i where it is that of its SPL (within 1 dB of
+// the SPL less `offset`); false where it is not, or is none.
+bool MeasuredPhaseAt(const DriverRecord& record, double offset, int32_t i, EqComplex* d) {
+  *d = MeasuredResponse(record, i);
+  const double level = double(record.curves.spl_db[i]) - offset;
+  return std::abs(*d) > 0.0 && std::isfinite(std::abs(*d)) &&
+         std::fabs(20.0 * std::log10(std::abs(*d)) - level) <= kEqMeasuredLevelDb;
+}
+
+// The lead of the record's measured phase over `phase` (the work grid's minimum phase) from
+// kBassLeadFrom fa on, a delay and whole half turns taken out, into `window` with the measured
+// level from fa on; its rms. False where the record holds no measured phase there.
+bool BassLeadOf(const DriverRecord& record, double offset, int32_t anchor,
+                const std::array<float, kHilbertBodePoints>& phase, BassPhaseWindow& window,
+                double* rms) {
+  const double fa = HbtWorkGrid.tables.grid[size_t(anchor)];
+  window = {};
+  window.anchorHz = fa;
+  const int32_t first = anchor - kEqFirstWorkPoint;
+  EqComplex d;
+  if (first < 0 || !MeasuredPhaseAt(record, offset, first, &d)) return false;
+  const double anchorNp = std::log(std::abs(d));
+  double unwrapped = 0.0, previous = 0.0;
+  bool started = false;
+  for (int32_t i = first; i < kEqualizerGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    if (f > fa * std::exp2(std::max(kBassLeadOctaves, kBassLevelOctaves)) * 1.0001) break;
+    if (!MeasuredPhaseAt(record, offset, i, &d)) return false;
+    if (f <= fa * std::exp2(kBassLevelOctaves)) {
+      window.levelHz.push_back(f);
+      window.levelNp.push_back(std::log(std::abs(d)) - anchorNp);
+    }
+    if (f < kBassLeadFrom * fa || f > fa * std::exp2(kBassLeadOctaves)) continue;
+    const double lead = std::arg(d) - double(phase[size_t(i + kEqFirstWorkPoint)]);
+    const double wrapped = std::remainder(lead, 2.0 * kEqPi);
+    unwrapped = started ? previous + std::remainder(wrapped - previous, 2.0 * kEqPi) : wrapped;
+    previous = unwrapped;
+    started = true;
+    window.phaseHz.push_back(f);
+    window.lead.push_back(unwrapped);
+  }
+  const size_t m = window.lead.size();
+  if (m < 4) return false;
+  // lead = a + b f + c fa / f by least squares (the delay and the first term of a tail's lead);
+  // a rounded to whole half turns, then b alone fitted to what is left.
+  std::array<std::array<double, 4>, 3> n{};  // the normal equations, right side last
+  for (size_t i = 0; i < m; i++) {
+    const std::array<double, 3> col{1.0, window.phaseHz[i], fa / window.phaseHz[i]};
+    for (size_t r = 0; r < 3; r++) {
+      for (size_t c = 0; c < 3; c++) n[r][c] += col[r] * col[c];
+      n[r][3] += col[r] * window.lead[i];
+    }
+  }
+  const auto det3 = [&](size_t replaced) {
+    const auto at = [&](size_t r, size_t c) { return c == replaced ? n[r][3] : n[r][c]; };
+    return at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
+           at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+           at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+  };
+  const double det = det3(3);
+  if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
+  const double a = kEqPi * std::round(det3(0) / det / kEqPi);
+  double sff = 0.0, sfl = 0.0;
+  for (size_t i = 0; i < m; i++) {
+    window.lead[i] -= a;
+    sff += window.phaseHz[i] * window.phaseHz[i];
+    sfl += window.phaseHz[i] * window.lead[i];
+  }
+  const double b = sfl / sff;
+  double sum = 0.0;
+  for (size_t i = 0; i < m; i++) {
+    const double r = window.lead[i] - b * window.phaseHz[i];
+    sum += r * r;
+  }
+  *rms = std::sqrt(sum / double(m));
+  return true;
+}
+
+// The level (nepers, relative to the anchor) the model's bass tail gives at f below it.
+double ModelBassLevel(const DriverTailModel& model, double fa, double f) {
+  const TailReading& tail = model.low;
+  if (!tail.Shaped()) return -double(model.stated.toSlope) * std::log2(fa / f) / 8.685889638;
+  const double u = (fa / f) * (fa / f);
+  const double v = tail.At(u);
+  if (v > 0.0 && std::isfinite(v)) return -0.5 * std::log(v / tail.At(1.0));
+  const double lead = tail.p[size_t(tail.order + tail.shelf + 1)] / tail.q[size_t(tail.shelf)];
+  return -0.5 * (std::log(lead) + double(tail.order) * std::log(u) - std::log(tail.At(1.0)));
+}
+
+// Whether a bass tail's phase `read` keeps the treble's of `was`: a roll-off below the grid turns
+// the phase above kBassTrebleFromHz by its lead alone, falling as 1 / f (a degree at 1 kHz for a
+// fourth order at 10 Hz); a turn beyond that, by more than kBassTrebleTurn, is no bass tail's.
+constexpr double kBassTrebleFromHz = 1000.0;
+constexpr double kBassTrebleTurn = 0.0035;  // radians: a fifth of a degree
+bool TrebleKept(const std::array<float, kHilbertBodePoints>& was,
+                const std::array<float, kHilbertBodePoints>& read) {
+  double lead = -1.0;  // the turn at the first point from kBassTrebleFromHz, times its frequency
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    if (f < kBassTrebleFromHz) continue;
+    const size_t k = size_t(i + kEqFirstWorkPoint);
+    const double turn = std::fabs(std::remainder(double(read[k]) - double(was[k]), 2.0 * kEqPi));
+    if (lead < 0.0) lead = turn * f;
+    if (!(turn <= lead / f + kBassTrebleTurn)) return false;
+  }
+  return true;
+}
+
+// Where the record holds its measured phase and that leads the minimum phase of `model` at the
+// bottom octaves, the bass tail read from the lead, when its minimum phase leaves under a third
+// of the lead: `model` and `phase` (and the level row) are then that tail's.
+void ReadBassTailFromMeasuredPhase(const DriverRecord& record, double offset,
+                                   DriverTailModel& model,
+                                   std::array<float, kHilbertBodePoints>& phase) {
+  const int32_t anchor = model.lowAnchor;
+  if (anchor < kEqFirstWorkPoint || anchor >= kHilbertBodePoints) return;
+  BassPhaseWindow window;
+  double leadRms = 0.0;
+  if (!BassLeadOf(record, offset, anchor, phase, window, &leadRms) || !(leadRms > kBassLeadMiss))
+    return;
+  const double fa = window.anchorHz;
+  double fitRms = 0.0;
+  const TailReading read = ReadBassTailFromPhase(
+      window, [&](double f) { return ModelBassLevel(model, fa, f); }, kBassLeadClean, &fitRms);
+  if (!read.known) return;
+  DriverTailModel candidate = model;
+  candidate.low = read;
+  candidate.tails.toSlope = 6.0f * float(read.order);
+  const auto level = HbtWorkGrid.tables.level;
+  std::array<float, kHilbertBodePoints> readPhase;
+  double readRms = 0.0;
+  if (TransformWithReadTails(candidate, record, offset, readPhase) == 0 &&
+      TrebleKept(phase, readPhase) &&
+      BassLeadOf(record, offset, anchor, readPhase, window, &readRms) &&
+      readRms * kBassLeadGain < leadRms) {
+    model = candidate;
+    phase = readPhase;
+    return;
+  }
+  HbtWorkGrid.tables.level = level;
+}
+
 // EnclosureTransferBuffer and the two curves of output u from the levels in row 1 of
 // HbtWorkGrid and the phase.
 void StoreMinimumPhaseResponse(int32_t u, const std::array<float, kHilbertBodePoints>& phase) {
@@ -991,8 +1144,11 @@ int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
       EqualizerDesignCurves(EqOwnLevelSlot(u)) == nullptr)
     return 1;
   std::array<float, kHilbertBodePoints> phase;
-  const DriverTailModel model = ReadDriverTails(t, record);
-  if (TransformWithReadTails(model, *record, EfficiencyOffset(*record), phase) != 0) return 1;
+  DriverTailModel model = ReadDriverTails(t, record);
+  const double offset = EfficiencyOffset(*record);
+  if (TransformWithReadTails(model, *record, offset, phase) != 0) return 1;
+  ReadBassTailFromMeasuredPhase(*record, offset, model, phase);
+  g_eq_models[u - 1] = model;
   g_eq_tail_notes[u - 1] = NoteOf(model);
   StoreMinimumPhaseResponse(u, phase);
   return 0;

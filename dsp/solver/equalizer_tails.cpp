@@ -12,6 +12,7 @@ namespace {
 
 using TailComplex = std::complex<double>;
 constexpr double kTailTwoPi = 6.283185307179586;
+constexpr double kTailPi = 3.141592653589793;
 
 constexpr double kTailFitOctaves = 2.0;
 constexpr double kTailFloor = 5e-5;       // what single-precision levels and the far end add
@@ -242,6 +243,258 @@ TailResponse TailResponseOf(const TailReading& tail, double anchorHz) {
   t.anchorHz = anchorHz;
   t.valid = true;
   return t;
+}
+
+namespace {
+
+// The below-anchor points of the lead's integral: fa e^-(j + 1/2) h, over 20 nepers.
+constexpr double kPhaseLeadStep = 0.1;
+constexpr int32_t kPhaseLeadPoints = 200;
+constexpr int32_t kPhaseTailMaxOrder = 6;
+constexpr int32_t kPhaseFitRounds = 40;
+constexpr double kPhaseTailTopCorner = 1.25;
+
+// An all-pole high-pass of order n as sections at corners r fa: (n / 2) second-order ones, each
+// (ln r, ln Q), and for an odd n one first-order one (ln r); then the delay's slope (radians per
+// kHz) and the skirt in the level of what lies inside the band (a peak's or a shelf's, even in
+// f: s1 v + s2 v^2, v = (f / fa)^2 - 1). 1 / |T|^2 = P(u), u = (fa / f)^2, P(0) = 1.
+struct PhaseTailShape {
+  int32_t order = 0;
+  std::array<double, kPhaseTailMaxOrder + 3> x{};  // the sections' parameters, delay, skirt
+  int32_t Count() const { return order + 3; }
+  double Skirt(double f, double fa) const {
+    const double v = (f / fa) * (f / fa) - 1.0;
+    return (x[size_t(order + 1)] + x[size_t(order + 2)] * v) * v;
+  }
+  // P's coefficients of u^0 .. u^order.
+  std::array<double, kPhaseTailMaxOrder + 1> Polynomial() const {
+    std::array<double, kPhaseTailMaxOrder + 1> c{};
+    c[0] = 1.0;
+    int32_t degree = 0;
+    const auto times = [&](double a1, double a2, int32_t by) {
+      for (int32_t j = degree + by; j >= 0; j--) {
+        double v = c[size_t(j)];
+        if (j >= 1) v += a1 * c[size_t(j - 1)];
+        if (j >= 2 && by == 2) v += a2 * c[size_t(j - 2)];
+        c[size_t(j)] = v;
+      }
+      degree += by;
+    };
+    for (int32_t k = 0; k + 1 < order; k += 2) {
+      const double r2 = std::exp(2.0 * x[size_t(k)]), q = std::exp(x[size_t(k + 1)]);
+      times(r2 * (1.0 / (q * q) - 2.0), r2 * r2, 2);
+    }
+    if (order % 2 == 1) times(std::exp(2.0 * x[size_t(order - 1)]), 0.0, 1);
+    return c;
+  }
+  double DelaySlope() const { return x[size_t(order)] * 1e-3; }
+  // Whether every pole lies at most `top` fa from 0 Hz (a section of Q below 1/2 has two real
+  // ones, the upper at r (1 + sqrt(1 - 4 Q^2)) / (2 Q)).
+  bool PolesBelow(double top) const {
+    for (int32_t k = 0; k + 1 < order; k += 2) {
+      const double r = std::exp(x[size_t(k)]), q = std::exp(x[size_t(k + 1)]);
+      const double upper = q < 0.5 ? r * (1.0 + std::sqrt(1.0 - 4.0 * q * q)) / (2.0 * q) : r;
+      if (!(upper <= top)) return false;
+    }
+    return order % 2 == 0 || std::exp(x[size_t(order - 1)]) <= top;
+  }
+};
+
+double PolynomialAt(const std::array<double, kPhaseTailMaxOrder + 1>& c, int32_t n, double u) {
+  double v = 0.0;
+  for (int32_t j = n; j >= 0; j--) v = v * u + c[size_t(j)];
+  return v;
+}
+
+struct PhaseTailFit {
+  const BassPhaseWindow& w;
+  std::array<double, kPhaseLeadPoints> below{};      // the points below the anchor (Hz)
+  std::array<double, kPhaseLeadPoints> modelLevel{};  // the model's level there (nepers)
+  std::vector<double> weights;                  // lead at window point i per neper at point j
+
+  // The residuals of `shape`: the lead's, then the level's. False where they are no number, or
+  // where a pole of the tail lies above kPhaseTailTopCorner fa: a tail's roll-off lies below
+  // the grid (a pole inside the band would bend its level and its treble instead).
+  bool Residuals(const PhaseTailShape& shape, std::vector<double>& r) const {
+    if (!shape.PolesBelow(kPhaseTailTopCorner)) return false;
+    const auto c = shape.Polynomial();
+    const double p1 = PolynomialAt(c, shape.order, 1.0);
+    const auto level = [&](double f) {
+      const double u = (w.anchorHz / f) * (w.anchorHz / f);
+      return -0.5 * std::log(PolynomialAt(c, shape.order, u) / p1);
+    };
+    std::array<double, kPhaseLeadPoints> d{};
+    for (int32_t j = 0; j < kPhaseLeadPoints; j++) d[size_t(j)] = level(below[size_t(j)]) - modelLevel[size_t(j)];
+    r.clear();
+    for (size_t i = 0; i < w.phaseHz.size(); i++) {
+      double lead = 0.0;
+      for (int32_t j = 0; j < kPhaseLeadPoints; j++) lead += weights[i * kPhaseLeadPoints + size_t(j)] * d[size_t(j)];
+      r.push_back(w.lead[i] - lead + shape.DelaySlope() * w.phaseHz[i]);
+    }
+    for (size_t k = 0; k < w.levelHz.size(); k++)
+      r.push_back(w.levelNp[k] - level(w.levelHz[k]) - shape.Skirt(w.levelHz[k], w.anchorHz));
+    for (const double v : r)
+      if (!std::isfinite(v)) return false;
+    return true;
+  }
+  double Rms(const PhaseTailShape& shape) const {
+    std::vector<double> r;
+    if (!Residuals(shape, r) || r.empty()) return std::numeric_limits<double>::infinity();
+    double sum = 0.0;
+    for (const double v : r) sum += v * v;
+    return std::sqrt(sum / double(r.size()));
+  }
+};
+
+// Solves the n x n system a x = b in place (partial pivoting); false when singular.
+bool SolveSmall(std::vector<double>& a, std::vector<double>& b, int32_t n) {
+  for (int32_t k = 0; k < n; k++) {
+    int32_t pivot = k;
+    for (int32_t i = k + 1; i < n; i++)
+      if (std::fabs(a[size_t(i * n + k)]) > std::fabs(a[size_t(pivot * n + k)])) pivot = i;
+    if (!(std::fabs(a[size_t(pivot * n + k)]) > 1e-300)) return false;
+    for (int32_t j = 0; j < n; j++) std::swap(a[size_t(k * n + j)], a[size_t(pivot * n + j)]);
+    std::swap(b[size_t(k)], b[size_t(pivot)]);
+    for (int32_t i = k + 1; i < n; i++) {
+      const double m = a[size_t(i * n + k)] / a[size_t(k * n + k)];
+      for (int32_t j = k; j < n; j++) a[size_t(i * n + j)] -= m * a[size_t(k * n + j)];
+      b[size_t(i)] -= m * b[size_t(k)];
+    }
+  }
+  for (int32_t k = n - 1; k >= 0; k--) {
+    double v = b[size_t(k)];
+    for (int32_t j = k + 1; j < n; j++) v -= a[size_t(k * n + j)] * b[size_t(j)];
+    b[size_t(k)] = v / a[size_t(k * n + k)];
+  }
+  return true;
+}
+
+// Levenberg-Marquardt from `shape`; its rms error at the end.
+double Refine(const PhaseTailFit& fit, PhaseTailShape& shape) {
+  const int32_t n = shape.Count();
+  double lambda = 1e-3;
+  std::vector<double> r, rs;
+  std::vector<double> a = std::vector<double>(size_t(n) * size_t(n));
+  std::vector<double> g = std::vector<double>(size_t(n));
+  if (!fit.Residuals(shape, r)) return std::numeric_limits<double>::infinity();
+  const size_t m = r.size();
+  std::vector<double> jac = std::vector<double>(m * size_t(n));
+  double cost = 0.0;
+  for (const double v : r) cost += v * v;
+  for (int32_t round = 0; round < kPhaseFitRounds; round++) {
+    for (int32_t k = 0; k < n; k++) {
+      PhaseTailShape moved = shape;
+      constexpr double kStep = 1e-6;
+      moved.x[size_t(k)] += kStep;
+      if (!fit.Residuals(moved, rs)) return std::sqrt(cost / double(m));
+      for (size_t i = 0; i < m; i++) jac[i * size_t(n) + size_t(k)] = (rs[i] - r[i]) / kStep;
+    }
+    bool stepped = false;
+    for (int32_t tries = 0; tries < 8 && !stepped; tries++) {
+      for (int32_t p = 0; p < n; p++) {
+        double gp = 0.0;
+        for (size_t i = 0; i < m; i++) gp -= jac[i * size_t(n) + size_t(p)] * r[i];
+        g[size_t(p)] = gp;
+        for (int32_t q = 0; q < n; q++) {
+          double v = 0.0;
+          for (size_t i = 0; i < m; i++) v += jac[i * size_t(n) + size_t(p)] * jac[i * size_t(n) + size_t(q)];
+          a[size_t(p * n + q)] = v * (p == q ? 1.0 + lambda : 1.0) + (p == q ? 1e-12 : 0.0);
+        }
+      }
+      if (!SolveSmall(a, g, n)) return std::sqrt(cost / double(m));
+      PhaseTailShape next = shape;
+      for (int32_t p = 0; p < n; p++) next.x[size_t(p)] += std::clamp(g[size_t(p)], -1.0, 1.0);
+      double nextCost = std::numeric_limits<double>::infinity();
+      if (fit.Residuals(next, rs)) {
+        nextCost = 0.0;
+        for (const double v : rs) nextCost += v * v;
+      }
+      if (nextCost < cost) {
+        const bool settled = cost - nextCost < 1e-12 * cost + 1e-18;
+        shape = next;
+        r = rs;
+        cost = nextCost;
+        lambda = std::max(lambda * 0.3, 1e-9);
+        stepped = true;
+        if (settled) return std::sqrt(cost / double(m));
+      } else {
+        lambda *= 10.0;
+      }
+    }
+    if (!stepped) break;
+  }
+  return std::sqrt(cost / double(m));
+}
+
+}  // namespace
+
+TailReading ReadBassTailFromPhase(const BassPhaseWindow& window,
+                                  const std::function<double(double)>& modelNp,
+                                  double cleanRadians, double* rms) {
+  constexpr double kNone = std::numeric_limits<double>::infinity();
+  *rms = kNone;
+  TailReading none;
+  if (!(window.anchorHz > 0.0) || window.phaseHz.size() < 4 ||
+      window.phaseHz.size() != window.lead.size() || window.levelHz.size() != window.levelNp.size())
+    return none;
+  PhaseTailFit fit{window, {}, {}, {}};
+  const double fa = window.anchorHz;
+  for (int32_t j = 0; j < kPhaseLeadPoints; j++) {
+    fit.below[size_t(j)] = fa * std::exp(-(j + 0.5) * kPhaseLeadStep);
+    fit.modelLevel[size_t(j)] = modelNp(fit.below[size_t(j)]);
+    if (!std::isfinite(fit.modelLevel[size_t(j)])) return none;
+  }
+  fit.weights.resize(window.phaseHz.size() * kPhaseLeadPoints);
+  for (size_t i = 0; i < window.phaseHz.size(); i++) {
+    const double f = window.phaseHz[i];
+    for (int32_t j = 0; j < kPhaseLeadPoints; j++) {
+      const double b = fit.below[size_t(j)];
+      fit.weights[i * kPhaseLeadPoints + size_t(j)] = 2.0 * f / kTailPi * b * kPhaseLeadStep / (b * b - f * f);
+    }
+  }
+  std::array<double, kPhaseTailMaxOrder + 1> misses{};
+  std::array<PhaseTailShape, kPhaseTailMaxOrder + 1> shapes{};
+  double best = kNone;
+  for (int32_t n = 1; n <= kPhaseTailMaxOrder; n++) {
+    // From the Butterworth of order n at the corner that fits best of a sweep down from 1.2 fa.
+    PhaseTailShape start;
+    start.order = n;
+    double startMiss = kNone;
+    for (int32_t step = 0; step < 24; step++) {
+      PhaseTailShape s;
+      s.order = n;
+      const double lnR = std::log(1.2) - 0.2 * step;
+      for (int32_t k = 0; k + 1 < n; k += 2) {
+        s.x[size_t(k)] = lnR;
+        s.x[size_t(k + 1)] = -std::log(2.0 * std::sin(kTailPi * (k + 1) / (2.0 * n)));
+      }
+      if (n % 2 == 1) s.x[size_t(n - 1)] = lnR;
+      const double miss = fit.Rms(s);
+      if (miss < startMiss) {
+        startMiss = miss;
+        start = s;
+      }
+    }
+    if (!std::isfinite(startMiss)) {
+      misses[size_t(n)] = kNone;
+      continue;
+    }
+    misses[size_t(n)] = Refine(fit, start);
+    shapes[size_t(n)] = start;
+    best = std::min(best, misses[size_t(n)]);
+  }
+  if (!std::isfinite(best)) return none;
+  int32_t n = 1;
+  while (!(misses[size_t(n)] <= 1.5 * best + 1e-4)) n++;
+  *rms = misses[size_t(n)];
+  if (!(*rms < cleanRadians)) return none;
+  TailReading reading;
+  reading.order = n;
+  const auto c = shapes[size_t(n)].Polynomial();
+  const double p1 = PolynomialAt(c, n, 1.0);
+  for (int32_t j = 0; j <= n; j++) reading.p[size_t(j + 1)] = c[size_t(j)] / p1;
+  reading.known = true;
+  return reading;
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #include <array>
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 namespace kv {
@@ -85,5 +86,30 @@ struct TailResponse {
 };
 
 TailResponse TailResponseOf(const TailReading& tail, double anchorHz);
+
+// ---- A bass tail read from the measured phase -----------------------------------------------
+// A roll-off far below the grid's first point bends the level there by hundredths of a decibel,
+// too little to read its order, yet leads the phase at the bottom octaves by tens of degrees:
+// by the Bode integral the lead a level deficit below the anchor fa gives at f is
+// (2 f / pi) Int d(f') / (f'^2 - f^2) df', about the deficit's integral over f. Where a record
+// holds its measured phase, the lead of that phase over the minimum phase of the model the level
+// read (a delay taken out) is what the model's tail below fa lacks, and an all-pole high-pass is
+// fitted to it and to the measured level just above fa.
+struct BassPhaseWindow {
+  double anchorHz = 0.0;
+  // Points above the anchor (Hz) and the measured phase's lead there over the model's minimum
+  // phase (radians, whole half turns taken out).
+  std::vector<double> phaseHz, lead;
+  // Points from the anchor up (Hz) and the measured level there less the anchor's (nepers).
+  std::vector<double> levelHz, levelNp;
+};
+// A bass tail (order 1 .. kTailMaxOrder, all-pole, known) whose level below the anchor, in place
+// of the model's `modelNp` (nepers relative to the anchor at f Hz below it), gives the window's
+// lead and its level, a delay as well; the least order that fits within half again the best
+// order's rms error. Not known where no order fits within `cleanRadians` rms. `rms` takes the
+// fitted order's rms error (radians and nepers alike).
+TailReading ReadBassTailFromPhase(const BassPhaseWindow& window,
+                                  const std::function<double(double)>& modelNp,
+                                  double cleanRadians, double* rms);
 
 }  // namespace kv
