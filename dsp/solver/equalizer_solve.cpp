@@ -1144,11 +1144,11 @@ int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
       EqualizerDesignCurves(EqOwnLevelSlot(u)) == nullptr)
     return 1;
   std::array<float, kHilbertBodePoints> phase;
-  DriverTailModel model = ReadDriverTails(t, record);
+  DriverTailModel& model = g_eq_models[u - 1];
+  model = ReadDriverTails(t, record);
   const double offset = EfficiencyOffset(*record);
   if (TransformWithReadTails(model, *record, offset, phase) != 0) return 1;
   ReadBassTailFromMeasuredPhase(*record, offset, model, phase);
-  g_eq_models[u - 1] = model;
   g_eq_tail_notes[u - 1] = NoteOf(model);
   StoreMinimumPhaseResponse(u, phase);
   return 0;
