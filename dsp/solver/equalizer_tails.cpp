@@ -255,16 +255,17 @@ constexpr int32_t kPhaseFitRounds = 40;
 constexpr double kPhaseTailTopCorner = 1.25;
 
 // An all-pole high-pass of order n as sections at corners r fa: (n / 2) second-order ones, each
-// (ln r, ln Q), and for an odd n one first-order one (ln r); then the delay's slope (radians per
-// kHz) and the skirt in the level of what lies inside the band (a peak's or a shelf's, even in
-// f: s1 v + s2 v^2, v = (f / fa)^2 - 1). 1 / |T|^2 = P(u), u = (fa / f)^2, P(0) = 1.
+// (ln r, ln Q), and for an odd n one first-order one (ln r); then the skirt in the level of what
+// lies inside the band (a peak's or a shelf's, even in f: s1 v + s2 v^2, v = (f / fa)^2 - 1).
+// 1 / |T|^2 = P(u), u = (fa / f)^2, P(0) = 1. The delay is no parameter: each residual takes out
+// the one that fits it best.
 struct PhaseTailShape {
   int32_t order = 0;
-  std::array<double, kPhaseTailMaxOrder + 3> x{};  // the sections' parameters, delay, skirt
-  int32_t Count() const { return order + 3; }
+  std::array<double, kPhaseTailMaxOrder + 2> x{};  // the sections' parameters, the skirt
+  int32_t Count() const { return order + 2; }
   double Skirt(double f, double fa) const {
     const double v = (f / fa) * (f / fa) - 1.0;
-    return (x[size_t(order + 1)] + x[size_t(order + 2)] * v) * v;
+    return (x[size_t(order)] + x[size_t(order + 1)] * v) * v;
   }
   // P's coefficients of u^0 .. u^order.
   std::array<double, kPhaseTailMaxOrder + 1> Polynomial() const {
@@ -287,7 +288,6 @@ struct PhaseTailShape {
     if (order % 2 == 1) times(std::exp(2.0 * x[size_t(order - 1)]), 0.0, 1);
     return c;
   }
-  double DelaySlope() const { return x[size_t(order)] * 1e-3; }
   // Whether every pole lies at most `top` fa from 0 Hz (a section of Q below 1/2 has two real
   // ones, the upper at r (1 + sqrt(1 - 4 Q^2)) / (2 Q)).
   bool PolesBelow(double top) const {
@@ -326,11 +326,17 @@ struct PhaseTailFit {
     std::array<double, kPhaseLeadPoints> d{};
     for (int32_t j = 0; j < kPhaseLeadPoints; j++) d[size_t(j)] = level(below[size_t(j)]) - modelLevel[size_t(j)];
     r.clear();
+    double ff = 0.0, fr = 0.0;
     for (size_t i = 0; i < w.phaseHz.size(); i++) {
       double lead = 0.0;
-      for (int32_t j = 0; j < kPhaseLeadPoints; j++) lead += weights[i * kPhaseLeadPoints + size_t(j)] * d[size_t(j)];
-      r.push_back(w.lead[i] - lead + shape.DelaySlope() * w.phaseHz[i]);
+      for (int32_t j = 0; j < kPhaseLeadPoints; j++)
+        lead += weights[i * kPhaseLeadPoints + size_t(j)] * d[size_t(j)];
+      r.push_back(w.lead[i] - lead);
+      ff += w.phaseHz[i] * w.phaseHz[i];
+      fr += w.phaseHz[i] * r.back();
     }
+    // The delay that fits what is left best, taken out.
+    for (size_t i = 0; i < w.phaseHz.size(); i++) r[i] -= fr / ff * w.phaseHz[i];
     for (size_t k = 0; k < w.levelHz.size(); k++)
       r.push_back(w.levelNp[k] - level(w.levelHz[k]) - shape.Skirt(w.levelHz[k], w.anchorHz));
     for (const double v : r)
