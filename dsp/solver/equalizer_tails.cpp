@@ -15,11 +15,10 @@ constexpr double kTailTwoPi = 6.283185307179586;
 constexpr double kTailPi = 3.141592653589793;
 
 constexpr double kTailFitOctaves = 2.0;
-constexpr double kTailFloor = 5e-5;       // what single-precision levels and the far end add
-constexpr double kTailCleanFit = 0.02;    // relative rms error of a clean roll-off
-constexpr double kTailFewerFits = 4.0;    // one degree fewer must miss by this much more
+constexpr double kTailFloor = 5e-5;     // what single-precision levels and the far end add
+constexpr double kTailCleanFit = 0.02;  // relative rms error of a clean roll-off
+constexpr double kTailFewerFits = 4.0;  // one degree fewer must miss by this much more
 constexpr int32_t kTailShelfRounds = 6;
-
 
 // The least-squares solution c of A c = t, A's n columns of t.size() points each held one after
 // the other in `a` (orthogonalized in place by modified Gram-Schmidt, each column twice); false
@@ -65,8 +64,8 @@ double TailMiss(const TailReading& reading, const std::vector<double>& u,
 // P of degree `degree` with the u^-1 term (and `far` more, u^-2, u^-3, ...) through the points
 // (u, y) by least squares on the relative error; its rms relative error, or infinity when the
 // columns are dependent or the fit is no number.
-double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>& y,
-                         int32_t degree, TailReading& fit, int32_t far = 0) {
+double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>& y, int32_t degree,
+                         TailReading& fit, int32_t far = 0) {
   const size_t m = u.size();
   const int32_t n = degree + 2 + far;
   constexpr double kNone = std::numeric_limits<double>::infinity();
@@ -113,10 +112,8 @@ double FitTailShelf(const std::vector<double>& u, const std::vector<double>& y, 
       const double w = round == 0 ? 1.0 : 1.0 / q;
       if (!(w > 0.0) || !std::isfinite(w)) return kNone;
       t[i] = w;
-      for (int32_t j = 0; j < top + 2; j++)
-        a[size_t(j) * m + i] = std::pow(u[i], j - 1) * w / y[i];
-      for (int32_t k = 1; k <= shelf; k++)
-        a[size_t(top + 1 + k) * m + i] = -std::pow(u[i], k) * w;
+      for (int32_t j = 0; j < top + 2; j++) a[size_t(j) * m + i] = std::pow(u[i], j - 1) * w / y[i];
+      for (int32_t k = 1; k <= shelf; k++) a[size_t(top + 1 + k) * m + i] = -std::pow(u[i], k) * w;
     }
     if (!SolveTailLeastSquares(a, t, n, c.data())) return kNone;
     for (int32_t j = 0; j < top + 2; j++) fit.p[size_t(j)] = c[size_t(j)];
@@ -142,8 +139,8 @@ double FitTailShelf(const std::vector<double>& u, const std::vector<double>& y, 
 
 }  // namespace
 
-TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner,
-                     bool low, int32_t setOrder) {
+TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner, bool low,
+                     int32_t setOrder) {
   std::vector<double> u, y;
   const double fa = grid[anchor];
   const int32_t step = low ? 1 : -1;
@@ -308,9 +305,9 @@ double PolynomialAt(const std::array<double, kPhaseTailMaxOrder + 1>& c, int32_t
 
 struct PhaseTailFit {
   const BassPhaseWindow& w;
-  std::array<double, kPhaseLeadPoints> below{};      // the points below the anchor (Hz)
+  std::array<double, kPhaseLeadPoints> below{};       // the points below the anchor (Hz)
   std::array<double, kPhaseLeadPoints> modelLevel{};  // the model's level there (nepers)
-  std::vector<double> weights;                  // lead at window point i per neper at point j
+  std::vector<double> weights;                        // lead at window point i per neper at point j
 
   // The residuals of `shape`: the lead's, then the level's. False where they are no number, or
   // where a pole of the tail lies above kPhaseTailTopCorner fa: a tail's roll-off lies below
@@ -324,7 +321,8 @@ struct PhaseTailFit {
       return -0.5 * std::log(PolynomialAt(c, shape.order, u) / p1);
     };
     std::array<double, kPhaseLeadPoints> d{};
-    for (int32_t j = 0; j < kPhaseLeadPoints; j++) d[size_t(j)] = level(below[size_t(j)]) - modelLevel[size_t(j)];
+    for (int32_t j = 0; j < kPhaseLeadPoints; j++)
+      d[size_t(j)] = level(below[size_t(j)]) - modelLevel[size_t(j)];
     r.clear();
     double ff = 0.0, fr = 0.0;
     for (size_t i = 0; i < w.phaseHz.size(); i++) {
@@ -403,7 +401,8 @@ double Refine(const PhaseTailFit& fit, PhaseTailShape& shape) {
         g[size_t(p)] = gp;
         for (int32_t q = 0; q < n; q++) {
           double v = 0.0;
-          for (size_t i = 0; i < m; i++) v += jac[i * size_t(n) + size_t(p)] * jac[i * size_t(n) + size_t(q)];
+          for (size_t i = 0; i < m; i++)
+            v += jac[i * size_t(n) + size_t(p)] * jac[i * size_t(n) + size_t(q)];
           a[size_t(p * n + q)] = v * (p == q ? 1.0 + lambda : 1.0) + (p == q ? 1e-12 : 0.0);
         }
       }
@@ -435,8 +434,8 @@ double Refine(const PhaseTailFit& fit, PhaseTailShape& shape) {
 }  // namespace
 
 TailReading ReadBassTailFromPhase(const BassPhaseWindow& window,
-                                  const std::function<double(double)>& modelNp,
-                                  double cleanRadians, double* rms) {
+                                  const std::function<double(double)>& modelNp, double cleanRadians,
+                                  double* rms) {
   constexpr double kNone = std::numeric_limits<double>::infinity();
   *rms = kNone;
   TailReading none;
@@ -455,7 +454,8 @@ TailReading ReadBassTailFromPhase(const BassPhaseWindow& window,
     const double f = window.phaseHz[i];
     for (int32_t j = 0; j < kPhaseLeadPoints; j++) {
       const double b = fit.below[size_t(j)];
-      fit.weights[i * kPhaseLeadPoints + size_t(j)] = 2.0 * f / kTailPi * b * kPhaseLeadStep / (b * b - f * f);
+      fit.weights[i * kPhaseLeadPoints + size_t(j)] =
+          2.0 * f / kTailPi * b * kPhaseLeadStep / (b * b - f * f);
     }
   }
   std::array<double, kPhaseTailMaxOrder + 1> misses{};

@@ -41,7 +41,7 @@ constexpr int32_t kTailShelfOrder = 2;
 struct TailReading {
   bool known = false;
   int32_t order = 0;
-  std::array<double, kTailTerms> p{};  // the coefficients of u^-1, u^0, u^1, ...
+  std::array<double, kTailTerms> p{};       // the coefficients of u^-1, u^0, u^1, ...
   std::array<double, kTailFarTerms> far{};  // of u^-2, u^-3, ...: a settled end's (order 0)
   // A settled end read as a shelf or a peak: the level is (P(u) + p[0] / u) / Q(u), P of degree
   // `shelf` and Q's coefficients of u^0 (1), u^1, ... in `q`.
@@ -64,8 +64,8 @@ struct TailReading {
 
 // The reading of one end from the levels `level` on the work grid `grid`: `anchor` is the last
 // measured point kept next to the tail, `inner` the innermost measured point the fit may use.
-TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner,
-                     bool low, int32_t setOrder);
+TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner, bool low,
+                     int32_t setOrder);
 
 // The minimum-phase high-pass whose 1 / |T|^2 is a read bass tail's polynomial P(u), u =
 // (fa / f)^2 (its u^-1 term, the other end's, left out): with z = wa / s, P(-z^2) = Q(z) Q(-z),
@@ -109,7 +109,7 @@ struct BassPhaseWindow {
 // order's rms error. Not known where no order fits within `cleanRadians` rms. `rms` takes the
 // fitted order's rms error (radians and nepers alike).
 TailReading ReadBassTailFromPhase(const BassPhaseWindow& window,
-                                  const std::function<double(double)>& modelNp,
-                                  double cleanRadians, double* rms);
+                                  const std::function<double(double)>& modelNp, double cleanRadians,
+                                  double* rms);
 
 }  // namespace kv

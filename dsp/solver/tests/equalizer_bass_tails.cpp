@@ -73,7 +73,8 @@ TEST_F(EqualizerBassTails, ABassTailBelowTheGridIsReadFromTheMeasuredPhase) {
       for (const double peakQ : {1.0, 1.5}) next({order, 0.0, hz, 0, 0.0, 0, 0, 50.0, 6.0, peakQ});
   const size_t table = cases.size();
   for (const int32_t rate : {4, 5, 6}) {
-    for (const double hz : {10.0, 12.0, 15.0}) cases.push_back({{4, 0.0, hz, 0, 0.0}, rate, 0.0, false});
+    for (const double hz : {10.0, 12.0, 15.0})
+      cases.push_back({{4, 0.0, hz, 0, 0.0}, rate, 0.0, false});
     for (const double peakQ : {1.0, 1.5})
       cases.push_back({{4, 0.0, 20.0, 0, 0.0, 0, 0, 50.0, 6.0, peakQ}, rate, 0.0, rate == 4});
   }

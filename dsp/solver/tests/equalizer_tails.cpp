@@ -36,7 +36,9 @@ struct ClosedHighPass {
       h *= s / (s - std::polar(1.0, kTailTestPi / 2.0 + kTailTestPi * (2 * k + 1) / (2.0 * rest)));
     return h;
   }
-  double LevelNp(double f) const { return std::log(std::abs(At(f)) / std::abs(At(kTailTestAnchorHz))); }
+  double LevelNp(double f) const {
+    return std::log(std::abs(At(f)) / std::abs(At(kTailTestAnchorHz)));
+  }
 };
 
 // The lead at f of the deficit below the anchor, `deficit` nepers at the points `below`, by the
@@ -55,7 +57,9 @@ BassPhaseWindow WindowOf(const ClosedHighPass& hp, double delayS, double modelSl
                          double turn = 0.0) {
   BassPhaseWindow w;
   w.anchorHz = kTailTestAnchorHz;
-  const auto model = [&](double f) { return -modelSlopeDb * std::log2(kTailTestAnchorHz / f) / 8.685889638; };
+  const auto model = [&](double f) {
+    return -modelSlopeDb * std::log2(kTailTestAnchorHz / f) / 8.685889638;
+  };
   std::vector<double> below(kLeadPoints), deficit(kLeadPoints);
   for (int32_t j = 0; j < kLeadPoints; j++) {
     below[size_t(j)] = kTailTestAnchorHz * std::exp(-(j + 0.5) * kLeadStep);
@@ -97,7 +101,8 @@ TEST(EqualizerBassTailFromPhase, ReadsTheOrderAndLevelOfAClosedFormTail) {
     const BassPhaseWindow w = WindowOf(c.hp, c.delayMs * 1e-3, c.modelSlopeDb);
     double rms = -1.0;
     const TailReading read = ReadBassTailFromPhase(
-        w, [&](double f) { return -c.modelSlopeDb * std::log2(kTailTestAnchorHz / f) / 8.685889638; },
+        w,
+        [&](double f) { return -c.modelSlopeDb * std::log2(kTailTestAnchorHz / f) / 8.685889638; },
         0.01, &rms);
     ASSERT_TRUE(read.known) << rms;
     EXPECT_EQ(read.order, c.hp.order);
@@ -118,11 +123,12 @@ TEST(EqualizerBassTailFromPhase, RefusesALeadNoTailGives) {
   const ClosedHighPass hp{4, 0.0, 10.0};
   const BassPhaseWindow w = WindowOf(hp, 0.0, 0.0, 30.0 * kTailTestPi / 180.0);
   double rms = -1.0;
-  const TailReading read = ReadBassTailFromPhase(w, [](double) { return 0.0; }, 0.01, &rms);
+  const TailReading read = ReadBassTailFromPhase(
+      w, [](double) { return 0.0; }, 0.01, &rms);
   EXPECT_FALSE(read.known);
   EXPECT_GE(rms, 0.01);
-  const TailReading none = ReadBassTailFromPhase(BassPhaseWindow{}, [](double) { return 0.0; },
-                                                 0.01, &rms);
+  const TailReading none = ReadBassTailFromPhase(
+      BassPhaseWindow{}, [](double) { return 0.0; }, 0.01, &rms);
   EXPECT_FALSE(none.known);
   EXPECT_TRUE(std::isinf(rms));
 }
