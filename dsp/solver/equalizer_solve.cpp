@@ -19,6 +19,7 @@
 #include "crossover/solver/nodal_solve.h"
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/dsp_network_setup.h"
+#include "dsp/solver/equalizer_tails.h"
 #include "dsp/solver/fir_design.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "numerics/angle_factors.h"
@@ -75,306 +76,6 @@ const DriverRecord* SelectorRecord(int32_t t) {
   const int32_t kind = SystemDriverSlots.driver_kinds[t - 1];
   if (kind == kEqPortKind) return nullptr;
   return DriverRecordOfKind(kind);
-}
-
-// ---- The driver's tails, read from its measured level ---------------------------------------
-// Beyond the measured grid a driver's response goes on as its roll-off there does. An all-pole
-// high-pass of order n (a sealed or vented box, a Butterworth, a damped or a peaked section) has
-// 1 / |H|^2 = P(u), a polynomial of degree n in u = (fa / f)^2, fa the last measured point kept
-// next to the tail; an all-pole low-pass the same in u = (f / fa)^2. The measured level over
-// two octaves inward of that point is fitted by such polynomials of every degree up to
-// kTailMaxOrder (relative errors, as a fit in dB weighs them); the order is the least degree that
-// fits as well as any, and the tail continues the fitted polynomial beyond the edge, lower or
-// steeper than the output's slope as the driver is. The order is unknown when the level there
-// is no clean roll-off (no degree within about 0.09 dB rms) or when one degree fewer fits nearly
-// as well (a corner far below the grid's first point shows too little of its slope): the tail
-// then falls as the output's slope says, the fitted polynomial of that order where it fits
-// cleanly, else a straight line from the edge, and the screen says so. The level next to the
-// edge may also be a shelf's or a peak's skirt, on a settled end or on a roll-off: each order is
-// read as well with such a section whose corner lies inside the grid (P(u) / Q(u)), where that
-// fits better than the polynomial alone.
-constexpr int32_t kTailMaxOrder = 7;
-constexpr double kTailFitOctaves = 2.0;
-constexpr double kTailFloor = 5e-5;       // what single-precision levels and the far end add
-constexpr double kTailCleanFit = 0.02;    // relative rms error of a clean roll-off
-constexpr double kTailFewerFits = 4.0;    // one degree fewer must miss by this much more
-
-// The fit's columns: u^-1 first (the other end's roll-off, whose first term there is ~ 1 / u,
-// a little of which reaches the window), then u^0 .. u^degree.
-constexpr int32_t kTailTerms = kTailMaxOrder + 2;
-// A level that settles beyond the edge (order 0) is fitted with u^-2 .. u^-5 as well: the skirt
-// of a shelf or a peak inside the band is 1 + a / u + b / u^2 + ... there, bounded beyond the
-// edge, and a polynomial in u alone took it for a roll-off (a +1 dB shelf at 2 kHz for a fourth
-// order at 25 kHz, a peak at 150 Hz for a sixth order below 20 Hz).
-constexpr int32_t kTailFarTerms = 4;
-// A settled end may instead be read as a shelf or a peak (of the first or second order) whose
-// corner lies inside the grid, fitted in this many rounds.
-constexpr int32_t kTailShelfOrder = 2;
-constexpr int32_t kTailShelfRounds = 6;
-struct TailReading {
-  bool known = false;
-  int32_t order = 0;
-  std::array<double, kTailTerms> p{};  // the coefficients of u^-1, u^0, u^1, ...
-  std::array<double, kTailFarTerms> far{};  // of u^-2, u^-3, ...: a settled end's (order 0)
-  // A settled end read as a shelf or a peak: the level is (P(u) + p[0] / u) / Q(u), P of degree
-  // `shelf` and Q's coefficients of u^0 (1), u^1, ... in `q`.
-  int32_t shelf = 0;
-  std::array<double, kTailShelfOrder + 1> q{1.0, 0.0, 0.0};
-  // An order the level leaves unknown, fitted at the order the output's slope sets: the shape
-  // of that order nearest the measured level, in place of a straight line from the edge.
-  bool asSet = false;
-  bool Shaped() const { return known || asSet; }
-  double At(double u) const {
-    double v = 0.0;
-    for (int32_t j = order + shelf; j >= 0; j--) v = v * u + p[size_t(j + 1)];
-    double w = 0.0;  // the terms in 1 / u, from the farthest
-    for (int32_t j = kTailFarTerms - 1; j >= 0; j--) w = (w + far[size_t(j)]) / u;
-    double den = 0.0;
-    for (int32_t k = shelf; k >= 0; k--) den = den * u + q[size_t(k)];
-    return (v + (p[0] + w) / u) / den;
-  }
-};
-
-// The least-squares solution c of A c = t, A's n columns of t.size() points each held one after
-// the other in `a` (orthogonalized in place by modified Gram-Schmidt, each column twice); false
-// when the columns are dependent or no number.
-bool SolveTailLeastSquares(std::vector<double>& a, const std::vector<double>& t, int32_t n,
-                           double* c) {
-  const size_t m = t.size();
-  std::array<std::array<double, kTailTerms + kTailFarTerms>, kTailTerms + kTailFarTerms> r{};
-  const auto column = [&](int32_t j) { return a.data() + size_t(j) * m; };
-  for (int32_t j = 0; j < n; j++) {
-    for (int32_t pass = 0; pass < 2; pass++)
-      for (int32_t k = 0; k < j; k++) {
-        double dot = 0.0;
-        for (size_t i = 0; i < m; i++) dot += column(k)[i] * column(j)[i];
-        r[size_t(k)][size_t(j)] += dot;
-        for (size_t i = 0; i < m; i++) column(j)[i] -= dot * column(k)[i];
-      }
-    double norm = 0.0;
-    for (size_t i = 0; i < m; i++) norm += column(j)[i] * column(j)[i];
-    norm = std::sqrt(norm);
-    if (!(norm > 1e-12 * std::sqrt(double(m))) || !std::isfinite(norm)) return false;
-    r[size_t(j)][size_t(j)] = norm;
-    for (size_t i = 0; i < m; i++) column(j)[i] /= norm;
-  }
-  for (int32_t j = n - 1; j >= 0; j--) {
-    double z = 0.0;
-    for (size_t i = 0; i < m; i++) z += column(j)[i] * t[i];
-    for (int32_t k = j + 1; k < n; k++) z -= r[size_t(j)][size_t(k)] * c[k];
-    c[j] = z / r[size_t(j)][size_t(j)];
-  }
-  return true;
-}
-
-// The rms relative error of `reading` at the points (u, y), or infinity when it is no number.
-double TailMiss(const TailReading& reading, const std::vector<double>& u,
-                const std::vector<double>& y) {
-  double sum = 0.0;
-  for (size_t i = 0; i < u.size(); i++) sum += std::pow(reading.At(u[i]) / y[i] - 1.0, 2.0);
-  const double rms = std::sqrt(sum / double(u.size()));
-  return std::isfinite(rms) ? rms : std::numeric_limits<double>::infinity();
-}
-
-// P of degree `degree` with the u^-1 term (and `far` more, u^-2, u^-3, ...) through the points
-// (u, y) by least squares on the relative error; its rms relative error, or infinity when the
-// columns are dependent or the fit is no number.
-double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>& y,
-                         int32_t degree, TailReading& fit, int32_t far = 0) {
-  const size_t m = u.size();
-  const int32_t n = degree + 2 + far;
-  constexpr double kNone = std::numeric_limits<double>::infinity();
-  fit = {};
-  fit.order = degree;
-  if (m < size_t(n) + 2) return kNone;
-  // Column j is u^(j - 1) up to u^degree, then u^-2, u^-3, ...
-  const auto power = [degree](int32_t j) { return j < degree + 2 ? j - 1 : degree - j; };
-  std::vector<double> a(m * size_t(n));
-  for (int32_t j = 0; j < n; j++)
-    for (size_t i = 0; i < m; i++) a[size_t(j) * m + i] = std::pow(u[i], power(j)) / y[i];
-  std::array<double, kTailTerms + kTailFarTerms> c{};
-  if (!SolveTailLeastSquares(a, std::vector<double>(m, 1.0), n, c.data())) return kNone;
-  for (int32_t j = 0; j < n; j++)
-    (j < degree + 2 ? fit.p[size_t(j)] : fit.far[size_t(j - degree - 2)]) = c[size_t(j)];
-  return TailMiss(fit, u, y);
-}
-
-// A tail of order `order` whose level next to the edge carries a shelf's or a peak's skirt, its
-// corner inside the grid (a first-order shelf, `shelf` 1, or a second-order shelf or peak, 2,
-// within about 1.3 octaves of the edge, where the terms in 1 / u no longer converge over the
-// fit's two octaves: a dip at 50 Hz, a shelf at 8 kHz, each once read as a steep roll-off):
-// P(u) / Q(u), P of degree order + shelf with the u^-1 term, Q of degree `shelf` and 1 at u = 0,
-// by least squares on the relative error (the equation error P - y Q weighed by 1 / (y Q) of the
-// round before). Its rms relative error, or infinity where it is no such shape: a root of Q (the
-// driver's pole) beyond the edge (|u| above 1, whose level a roll-off reads), a roll-off that
-// falls towards the end, or P / Q not above 0 beyond the edge.
-double FitTailShelf(const std::vector<double>& u, const std::vector<double>& y, int32_t order,
-                    int32_t shelf, TailReading& fit) {
-  const size_t m = u.size();
-  const int32_t top = order + shelf;  // P's degree
-  const int32_t n = top + shelf + 2;
-  constexpr double kNone = std::numeric_limits<double>::infinity();
-  fit = {};
-  fit.order = order;
-  fit.shelf = shelf;
-  if (m < size_t(n) + 2) return kNone;
-  std::vector<double> a(m * size_t(n)), t(m);
-  std::array<double, kTailTerms + kTailFarTerms> c{};
-  for (int32_t round = 0; round < kTailShelfRounds; round++) {
-    for (size_t i = 0; i < m; i++) {
-      double q = 0.0;
-      for (int32_t k = shelf; k >= 0; k--) q = q * u[i] + fit.q[size_t(k)];
-      const double w = round == 0 ? 1.0 : 1.0 / q;
-      if (!(w > 0.0) || !std::isfinite(w)) return kNone;
-      t[i] = w;
-      for (int32_t j = 0; j < top + 2; j++)
-        a[size_t(j) * m + i] = std::pow(u[i], j - 1) * w / y[i];
-      for (int32_t k = 1; k <= shelf; k++)
-        a[size_t(top + 1 + k) * m + i] = -std::pow(u[i], k) * w;
-    }
-    if (!SolveTailLeastSquares(a, t, n, c.data())) return kNone;
-    for (int32_t j = 0; j < top + 2; j++) fit.p[size_t(j)] = c[size_t(j)];
-    for (int32_t k = 1; k <= shelf; k++) fit.q[size_t(k)] = c[size_t(top + 1 + k)];
-  }
-  // A roll-off rises towards the end.
-  if (order > 0 && !(fit.p[size_t(top + 1)] / fit.q[size_t(shelf)] > 0.0)) return kNone;
-  // The poles: Q's roots, each within the grid (|u| at most 1).
-  const EqComplex b = fit.q[1], lead = fit.q[size_t(shelf)];
-  if (!(std::abs(lead) > 0.0)) return kNone;
-  std::array<EqComplex, 2> roots{-1.0 / b, -1.0 / b};
-  if (shelf == 2) {
-    const EqComplex root = std::sqrt(b * b - 4.0 * lead);
-    roots = {(-b + root) / (2.0 * lead), (-b - root) / (2.0 * lead)};
-  }
-  for (int32_t k = 0; k < shelf; k++)
-    if (!(std::abs(roots[size_t(k)]) <= 1.0)) return kNone;
-  // A level beyond the edge, out to where the integral's tail reaches.
-  for (double v = 1.0; v < 1e30; v *= 2.0)
-    if (!(fit.At(v) > 0.0)) return kNone;
-  return TailMiss(fit, u, y);
-}
-
-// The reading of one end from the levels `level` on the work grid `grid`: `anchor` is the last
-// measured point kept next to the tail, `inner` the innermost measured point the fit may use.
-TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner,
-                     bool low, int32_t setOrder) {
-  std::vector<double> u, y;
-  const double fa = grid[anchor];
-  const int32_t step = low ? 1 : -1;
-  for (int32_t k = anchor; low ? k <= inner : k >= inner; k += step) {
-    const double f = grid[k];
-    if (std::fabs(std::log2(f / fa)) > kTailFitOctaves) break;
-    const double ratio = low ? fa / f : f / fa;
-    const double yk = std::pow(10.0, -0.1 * (double(level[k]) - double(level[anchor])));
-    if (!std::isfinite(yk) || !(yk > 0.0)) return {};
-    u.push_back(ratio * ratio);
-    y.push_back(yk);
-  }
-  std::array<double, kTailMaxOrder + 1> misses{};
-  std::array<TailReading, kTailMaxOrder + 1> fits{};
-  double best = std::numeric_limits<double>::infinity();
-  for (int32_t d = 0; d <= kTailMaxOrder; d++) {
-    misses[size_t(d)] = FitTailPolynomial(u, y, d, fits[size_t(d)], d == 0 ? kTailFarTerms : 0);
-    // A polynomial that falls towards the end is no roll-off.
-    if (d > 0 && !(fits[size_t(d)].p[size_t(d + 1)] > 0.0))
-      misses[size_t(d)] = std::numeric_limits<double>::infinity();
-    best = std::min(best, misses[size_t(d)]);
-  }
-  // Each order may carry a shelf or a peak next to the edge where that fits it better.
-  for (int32_t d = 0; d <= kTailMaxOrder - kTailShelfOrder; d++)
-    for (int32_t shelf = 1; shelf <= kTailShelfOrder; shelf++) {
-      TailReading fit;
-      const double miss = FitTailShelf(u, y, d, shelf, fit);
-      if (!(miss < misses[size_t(d)])) continue;
-      misses[size_t(d)] = miss;
-      fits[size_t(d)] = fit;
-      best = std::min(best, miss);
-    }
-  TailReading reading;
-  if (!(best < kTailCleanFit)) return reading;
-  int32_t n = 0;
-  while (misses[size_t(n)] > 2.0 * best + kTailFloor) n++;
-  reading = fits[size_t(n)];
-  reading.known = n == 0 || misses[size_t(n - 1)] > kTailFewerFits * (best + kTailFloor);
-  // The tail must stay a level: P above 0 over the octave and more the work grid reaches.
-  for (double v = 1.0; v <= 6.0 && reading.known; v += 0.25)
-    if (!(reading.At(v) > 0.0)) reading.known = false;
-  if (reading.known || setOrder < 1 || setOrder > kTailMaxOrder ||
-      !(misses[size_t(setOrder)] < kTailCleanFit))
-    return reading;
-  TailReading asSet = fits[size_t(setOrder)];
-  asSet.asSet = true;
-  for (double v = 1.0; v <= 6.0 && asSet.asSet; v += 0.25)
-    if (!(asSet.At(v) > 0.0)) asSet.asSet = false;
-  return asSet.asSet ? asSet : reading;
-}
-
-// The minimum-phase high-pass whose 1 / |T|^2 is a read bass tail's polynomial P(u), u =
-// (fa / f)^2 (its u^-1 term, the other end's, left out): with z = wa / s, P(-z^2) = Q(z) Q(-z),
-// and T = 1 / Q(wa / s) with Q the factor of the roots left of the axis (roots of P(-w) in
-// w = z^2 by simultaneous iteration, z the root of each w with Re z < 0). Its scale is
-// arbitrary: only ratios of it are used. A tail read with a shelf or a peak has none (it is no
-// all-pole response): its level goes on beyond the grid as read, its phase by the integral.
-struct TailResponse {
-  bool valid = false;
-  double anchorHz = 0.0;
-  std::vector<EqComplex> roots;  // the roots of Q
-  EqComplex At(double f) const {
-    const EqComplex z(0.0, -anchorHz / f);  // wa / s at s = j 2 pi f
-    EqComplex q = 1.0;
-    for (const EqComplex& r : roots) q *= z - r;
-    return 1.0 / q;
-  }
-};
-
-TailResponse TailResponseOf(const TailReading& tail, double anchorHz) {
-  TailResponse t;
-  const int32_t n = tail.order;
-  if (!tail.Shaped() || n < 1 || tail.shelf > 0) return t;
-  // P(-w) = sum a_j (-w)^j, monic in w.
-  std::vector<double> c(static_cast<size_t>(n) + 1);
-  const double lead = tail.p[size_t(n + 1)] * ((n % 2) != 0 ? -1.0 : 1.0);
-  if (!(std::fabs(lead) > 0.0)) return t;
-  for (int32_t j = 0; j <= n; j++)
-    c[size_t(j)] = tail.p[size_t(j + 1)] * ((j % 2) != 0 ? -1.0 : 1.0) / lead;
-  const auto poly = [&](EqComplex w) {
-    EqComplex v = 1.0;
-    for (int32_t j = n - 1; j >= 0; j--) v = v * w + c[size_t(j)];
-    return v;
-  };
-  // The roots' scale: the largest coefficient's n-th root bounds them.
-  double bound = 1.0;
-  for (int32_t j = 0; j < n; j++)
-    bound = std::max(bound, std::pow(std::fabs(c[size_t(j)]), 1.0 / (n - j)));
-  std::vector<EqComplex> w(static_cast<size_t>(n));
-  for (int32_t k = 0; k < n; k++) w[size_t(k)] = bound * std::polar(1.0, 0.4 + kEqTwoPi * k / n);
-  for (int32_t iteration = 0; iteration < 500; iteration++) {
-    double moved = 0.0;
-    for (int32_t k = 0; k < n; k++) {
-      EqComplex den = 1.0;
-      for (int32_t m = 0; m < n; m++)
-        if (m != k) den *= w[size_t(k)] - w[size_t(m)];
-      if (std::abs(den) == 0.0) den = 1e-12;
-      const EqComplex step = poly(w[size_t(k)]) / den;
-      w[size_t(k)] -= step;
-      moved = std::max(moved, std::abs(step) / std::max(std::abs(w[size_t(k)]), 1e-300));
-    }
-    if (moved < 1e-14) break;
-  }
-  for (const EqComplex& root : w) {
-    EqComplex z = std::sqrt(root);
-    if (z.real() > 0.0) z = -z;
-    // A root on the axis is no stable section: no shape to continue.
-    double scale = 1.0;
-    for (int32_t j = 0; j < n; j++)
-      scale += std::fabs(c[size_t(j)]) * std::pow(std::abs(root), double(j));
-    if (!(z.real() < 0.0) || !std::isfinite(std::abs(z)) || !(std::abs(poly(root)) < 1e-9 * scale))
-      return t;
-    t.roots.push_back(z);
-  }
-  t.anchorHz = anchorHz;
-  t.valid = true;
-  return t;
 }
 
 // Both tails of a driver's minimum-phase response as they are applied: the corners the output
@@ -442,9 +143,9 @@ TailNote NoteOf(const DriverTailModel& model) {
   return note;
 }
 
-MinimumPhaseTails DriverTails(int32_t t, const DriverRecord* record) {
-  return ReadDriverTails(t, record).tails;
-}
+// Each output's tails as its last minimum-phase response applied them (the bass tail read from
+// the measured phase where that read it).
+DriverTailModel g_eq_models[kEqualizerOutputs];
 
 struct EqOutput {
   int32_t d;                    // output 1..5
@@ -648,8 +349,7 @@ void ApplyRollOff(ComplexPair* e, const RollOff& r) {
 // How |E| goes on below the grid for output `out`: the driver's minimum-phase response falls
 // there along its high-pass tail, as f^(slope / 6) (the order the Bode integral's tail takes),
 // and the network along its own slope over the grid's first points.
-double BassRiseBelowGrid(const EqOutput& out, const ComplexPair* h) {
-  const MinimumPhaseTails tails = DriverTails(out.t, SelectorRecord(out.t));
+double BassRiseBelowGrid(const MinimumPhaseTails& tails, const ComplexPair* h) {
   const double driverOrder = std::isfinite(tails.toSlope) ? double(tails.toSlope) / 6.0 : 0.0;
   constexpr int32_t kSlopePoint = 10;
   const double h0 = MagnitudeAt(h, 0), h1 = MagnitudeAt(h, kSlopePoint);
@@ -885,11 +585,11 @@ PlayedMiss PlayedMissOf(const ComplexPair* e, const ComplexPair* m, const Driver
 void Equalize(const EqOutput& out, int32_t level_slot, double marginDb = kEqPlayedRippleDb,
               double excessMarginDb = 0.0) {
   ComputeDriverMinimumPhaseResponse(out.t);
-  const DriverTailModel model = ReadDriverTails(out.t, SelectorRecord(out.t));
+  const DriverTailModel& model = g_eq_models[std::max(out.t, 1) - 1];
   ComplexPair* transfer = EqualizerOutputTransfers(out.d);
   BoostLimitReach reach;
-  const double rise = BassRiseBelowGrid(out, transfer);
   const MinimumPhaseTails& tails = model.tails;
+  const double rise = BassRiseBelowGrid(tails, transfer);
   const float fall = tails.fromSlope;
   reach.trebleFall = std::isfinite(fall) ? double(fall) / 6.0 : 0.0;
   reach.nyquistHz = 0.5 * double(StreamSampleRateHz());
@@ -1262,6 +962,160 @@ int32_t TransformWithReadTails(const DriverTailModel& model, const DriverRecord&
   return 0;
 }
 
+// ---- The bass tail from the measured phase ---------------------------------------------------
+// The window of the lead: from 1.25 fa over two octaves; the level from fa over one.
+constexpr double kBassLeadFrom = 1.25;
+constexpr double kBassLeadOctaves = 2.0;
+constexpr double kBassLevelOctaves = 0.5;
+// A model whose minimum phase the measured phase leads by more than this rms (a delay taken out)
+// has its bass tail read from that lead; a read that fits within kBassLeadClean replaces it where
+// its own lead is under a third of the model's.
+constexpr double kBassLeadMiss = 0.0175;   // radians: 1 degree
+constexpr double kBassLeadClean = 0.01;    // radians and nepers
+constexpr double kBassLeadGain = 3.0;
+
+// The record's measured response at grid point i where it is that of its SPL (within 1 dB of
+// the SPL less `offset`); false where it is not, or is none.
+bool MeasuredPhaseAt(const DriverRecord& record, double offset, int32_t i, EqComplex* d) {
+  *d = MeasuredResponse(record, i);
+  const double level = double(record.curves.spl_db[i]) - offset;
+  return std::abs(*d) > 0.0 && std::isfinite(std::abs(*d)) &&
+         std::fabs(20.0 * std::log10(std::abs(*d)) - level) <= kEqMeasuredLevelDb;
+}
+
+// The lead of the record's measured phase over `phase` (the work grid's minimum phase) from
+// kBassLeadFrom fa on, a delay and whole half turns taken out, into `window` with the measured
+// level from fa on; its rms. False where the record holds no measured phase there.
+bool BassLeadOf(const DriverRecord& record, double offset, int32_t anchor,
+                const std::array<float, kHilbertBodePoints>& phase, BassPhaseWindow& window,
+                double* rms) {
+  const double fa = HbtWorkGrid.tables.grid[size_t(anchor)];
+  window = {};
+  window.anchorHz = fa;
+  const int32_t first = anchor - kEqFirstWorkPoint;
+  EqComplex d;
+  if (first < 0 || !MeasuredPhaseAt(record, offset, first, &d)) return false;
+  const double anchorNp = std::log(std::abs(d));
+  double unwrapped = 0.0, previous = 0.0;
+  bool started = false;
+  for (int32_t i = first; i < kEqualizerGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    if (f > fa * std::exp2(std::max(kBassLeadOctaves, kBassLevelOctaves)) * 1.0001) break;
+    if (!MeasuredPhaseAt(record, offset, i, &d)) return false;
+    if (f <= fa * std::exp2(kBassLevelOctaves)) {
+      window.levelHz.push_back(f);
+      window.levelNp.push_back(std::log(std::abs(d)) - anchorNp);
+    }
+    if (f < kBassLeadFrom * fa || f > fa * std::exp2(kBassLeadOctaves)) continue;
+    const double lead = std::arg(d) - double(phase[size_t(i + kEqFirstWorkPoint)]);
+    const double wrapped = std::remainder(lead, 2.0 * kEqPi);
+    unwrapped = started ? previous + std::remainder(wrapped - previous, 2.0 * kEqPi) : wrapped;
+    previous = unwrapped;
+    started = true;
+    window.phaseHz.push_back(f);
+    window.lead.push_back(unwrapped);
+  }
+  const size_t m = window.lead.size();
+  if (m < 4) return false;
+  // lead = a + b f + c fa / f by least squares (the delay and the first term of a tail's lead);
+  // a rounded to whole half turns, then b alone fitted to what is left.
+  std::array<std::array<double, 4>, 3> n{};  // the normal equations, right side last
+  for (size_t i = 0; i < m; i++) {
+    const std::array<double, 3> col{1.0, window.phaseHz[i], fa / window.phaseHz[i]};
+    for (size_t r = 0; r < 3; r++) {
+      for (size_t c = 0; c < 3; c++) n[r][c] += col[r] * col[c];
+      n[r][3] += col[r] * window.lead[i];
+    }
+  }
+  const auto det3 = [&](size_t replaced) {
+    const auto at = [&](size_t r, size_t c) { return c == replaced ? n[r][3] : n[r][c]; };
+    return at(0, 0) * (at(1, 1) * at(2, 2) - at(1, 2) * at(2, 1)) -
+           at(0, 1) * (at(1, 0) * at(2, 2) - at(1, 2) * at(2, 0)) +
+           at(0, 2) * (at(1, 0) * at(2, 1) - at(1, 1) * at(2, 0));
+  };
+  const double det = det3(3);
+  if (!(std::fabs(det) > 0.0) || !std::isfinite(det)) return false;
+  const double a = kEqPi * std::round(det3(0) / det / kEqPi);
+  double sff = 0.0, sfl = 0.0;
+  for (size_t i = 0; i < m; i++) {
+    window.lead[i] -= a;
+    sff += window.phaseHz[i] * window.phaseHz[i];
+    sfl += window.phaseHz[i] * window.lead[i];
+  }
+  const double b = sfl / sff;
+  double sum = 0.0;
+  for (size_t i = 0; i < m; i++) {
+    const double r = window.lead[i] - b * window.phaseHz[i];
+    sum += r * r;
+  }
+  *rms = std::sqrt(sum / double(m));
+  return true;
+}
+
+// The level (nepers, relative to the anchor) the model's bass tail gives at f below it.
+double ModelBassLevel(const DriverTailModel& model, double fa, double f) {
+  const TailReading& tail = model.low;
+  if (!tail.Shaped()) return -double(model.stated.toSlope) * std::log2(fa / f) / 8.685889638;
+  const double u = (fa / f) * (fa / f);
+  const double v = tail.At(u);
+  if (v > 0.0 && std::isfinite(v)) return -0.5 * std::log(v / tail.At(1.0));
+  const double lead = tail.p[size_t(tail.order + tail.shelf + 1)] / tail.q[size_t(tail.shelf)];
+  return -0.5 * (std::log(lead) + double(tail.order) * std::log(u) - std::log(tail.At(1.0)));
+}
+
+// Whether a bass tail's phase `read` keeps the treble's of `was`: a roll-off below the grid turns
+// the phase above kBassTrebleFromHz by its lead alone, falling as 1 / f (a degree at 1 kHz for a
+// fourth order at 10 Hz); a turn beyond that, by more than kBassTrebleTurn, is no bass tail's.
+constexpr double kBassTrebleFromHz = 1000.0;
+constexpr double kBassTrebleTurn = 0.0035;  // radians: a fifth of a degree
+bool TrebleKept(const std::array<float, kHilbertBodePoints>& was,
+                const std::array<float, kHilbertBodePoints>& read) {
+  double lead = -1.0;  // the turn at the first point from kBassTrebleFromHz, times its frequency
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    if (f < kBassTrebleFromHz) continue;
+    const size_t k = size_t(i + kEqFirstWorkPoint);
+    const double turn = std::fabs(std::remainder(double(read[k]) - double(was[k]), 2.0 * kEqPi));
+    if (lead < 0.0) lead = turn * f;
+    if (!(turn <= lead / f + kBassTrebleTurn)) return false;
+  }
+  return true;
+}
+
+// Where the record holds its measured phase and that leads the minimum phase of `model` at the
+// bottom octaves, the bass tail read from the lead, when its minimum phase leaves under a third
+// of the lead: `model` and `phase` (and the level row) are then that tail's.
+void ReadBassTailFromMeasuredPhase(const DriverRecord& record, double offset,
+                                   DriverTailModel& model,
+                                   std::array<float, kHilbertBodePoints>& phase) {
+  const int32_t anchor = model.lowAnchor;
+  if (anchor < kEqFirstWorkPoint || anchor >= kHilbertBodePoints) return;
+  BassPhaseWindow window;
+  double leadRms = 0.0;
+  if (!BassLeadOf(record, offset, anchor, phase, window, &leadRms) || !(leadRms > kBassLeadMiss))
+    return;
+  const double fa = window.anchorHz;
+  double fitRms = 0.0;
+  const TailReading read = ReadBassTailFromPhase(
+      window, [&](double f) { return ModelBassLevel(model, fa, f); }, kBassLeadClean, &fitRms);
+  if (!read.known) return;
+  DriverTailModel candidate = model;
+  candidate.low = read;
+  candidate.tails.toSlope = 6.0f * float(read.order);
+  const auto level = HbtWorkGrid.tables.level;
+  std::array<float, kHilbertBodePoints> readPhase;
+  double readRms = 0.0;
+  if (TransformWithReadTails(candidate, record, offset, readPhase) == 0 &&
+      TrebleKept(phase, readPhase) &&
+      BassLeadOf(record, offset, anchor, readPhase, window, &readRms) &&
+      readRms * kBassLeadGain < leadRms) {
+    model = candidate;
+    phase = readPhase;
+    return;
+  }
+  HbtWorkGrid.tables.level = level;
+}
+
 // EnclosureTransferBuffer and the two curves of output u from the levels in row 1 of
 // HbtWorkGrid and the phase.
 void StoreMinimumPhaseResponse(int32_t u, const std::array<float, kHilbertBodePoints>& phase) {
@@ -1290,8 +1144,11 @@ int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
       EqualizerDesignCurves(EqOwnLevelSlot(u)) == nullptr)
     return 1;
   std::array<float, kHilbertBodePoints> phase;
-  const DriverTailModel model = ReadDriverTails(t, record);
-  if (TransformWithReadTails(model, *record, EfficiencyOffset(*record), phase) != 0) return 1;
+  DriverTailModel& model = g_eq_models[u - 1];
+  model = ReadDriverTails(t, record);
+  const double offset = EfficiencyOffset(*record);
+  if (TransformWithReadTails(model, *record, offset, phase) != 0) return 1;
+  ReadBassTailFromMeasuredPhase(*record, offset, model, phase);
   g_eq_tail_notes[u - 1] = NoteOf(model);
   StoreMinimumPhaseResponse(u, phase);
   return 0;

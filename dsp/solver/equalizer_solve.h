@@ -34,7 +34,13 @@ ComplexPair* EqualizerOutputTransfers(int32_t d);
 // driver's own roll-off as its measured level reads there (see EqualizerTailOrderText; an end
 // whose order it leaves unknown a tail of the order the output's slope sets, the shape of that
 // order nearest the level where one fits cleanly, else a straight line), less the efficiency
-// text's value, through the Bode integral (singular shift 0.08). Writes
+// text's value, through the Bode integral (singular shift 0.08). Where the record holds its
+// measured phase (a complex response within 1 dB of its SPL from the grid's first point over
+// two octaves) and that leads the result there by more than a degree rms, a delay taken out,
+// the bass tail is read from that lead instead (an all-pole high-pass below the grid whose
+// minimum phase leaves under a third of it and turns nothing above 1 kHz but its own 1 / f
+// lead): a corner far below the grid bends the level there by hundredths of a decibel, too
+// little to read, yet leads the phase at 50 Hz by tens of degrees. Writes
 // EnclosureTransferBuffer[0..749] (relative pressure), design curve 14 + u (dB) and 19 + u
 // (degrees) and leaves the final levels in row 1 of HbtWorkGrid. Returns 0; 1 (nothing
 // written) without a record, for a port or outside 0..5.
@@ -145,12 +151,14 @@ std::string EqualizerAssumedPhaseText(int32_t d);
 // driver's own roll-off (its order, lower or steeper than the output's slope, none where it is
 // flat there). Where the level next to an edge does not settle the order (no clean roll-off, or
 // a corner too far beyond the edge to show it), that tail falls at the output's own slope (of
-// the shape of that order nearest the measured level where one fits it cleanly) and the screen
+// the shape of that order nearest the measured level where one fits it cleanly), unless the
+// measured phase reads the bass one (see ComputeDriverMinimumPhaseResponse), and the screen
 // says so: "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set", "...
 // Unknown Above 19505 Hz, 12 dB/Oct As Set", both ends joined by "; "; empty when both were read
 // by the output's last minimum-phase response (a solve, or its "Driver n" button).
 std::string EqualizerTailOrderText(int32_t d);
-// Whether that response read output d's bass (`low`) or treble tail from the measured level.
+// Whether that response read output d's bass (`low`) or treble tail from the measured level (or
+// the bass one from the measured phase).
 bool EqualizerTailOrderKnown(int32_t d, bool low);
 
 // The design solve: E_d of the processed outputs into their transfers, their EQ levels into

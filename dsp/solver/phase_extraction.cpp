@@ -51,7 +51,7 @@ struct TransformMemo {
   std::vector<uint32_t> samples;  // the windowed samples' bits, in transform order
   std::vector<float> spectrum;    // their 2N transformed values
 };
-TransformMemo g_referenceMemo, g_inMemo;
+TransformMemo g_referenceMemo, g_inMemo, g_topMemo;
 
 // channel[start - lead + k] x window[k] for k = 0..N-1 (0 before the channel's first sample)
 // into the real parts of the transform buffer, window sample `lead` at time 0 (the samples
@@ -146,6 +146,27 @@ void ReadLevelBeyondGrid(const float* buffer, int32_t n, double fs, float bottom
   }
 }
 
+// How far back the top octave's window reaches before the measurement window's first sample.
+constexpr int32_t kTopReadLeadSamples = 64;
+
+// The level over the octave below 0.45 x the rate (see MeasuredLevelBeyondGrid::topDb) from the
+// measurement channel read from `first` with `lead` samples before it, into `buffer`.
+void ReadTopOctave(const float* channel, int32_t first, int64_t lead, const float* window,
+                   int32_t n, double fs, float* buffer) {
+  static std::vector<float> extended;
+  extended.assign(size_t(n), window[0]);
+  std::copy_n(window, n - kTopReadLeadSamples, extended.begin() + kTopReadLeadSamples);
+  WindowedTransform(channel, first, lead + kTopReadLeadSamples, extended.data(), n, buffer,
+                    g_topMemo);
+  MeasuredLevelBeyondGrid& a = g_above;
+  const double ratio = double{FrequencyGrid[kGridPoints - 1]} / FrequencyGrid[kGridPoints - 2];
+  const double top = kConverterFlatShare * fs;
+  for (double hz = top; hz >= top / 2.0; hz /= ratio) {
+    a.topHz.insert(a.topHz.begin(), float(hz));
+    a.topDb.insert(a.topDb.begin(), float(BandLevelDb(buffer, n, fs, hz, ratio)));
+  }
+}
+
 }  // namespace
 
 const MeasuredLevelBeyondGrid& LastMeasuredLevelBeyondGrid() { return g_above; }
@@ -233,6 +254,7 @@ int32_t ExtractMeasuredAmplitudePhase(plat::Hwnd owner, int32_t start, float del
     ApplyCalibrationCurve(CalibrationCurveWork[1], w.spl, w.phase);
 
   ReadLevelBeyondGrid(buffer, n, fs, w.spl[0], w.spl[kGridPoints - 1]);
+  ReadTopOctave(ImpulseInChannel, first, lead, TimeWindowB, n, fs, buffer);
   std::copy_n(w.spl, kGridPoints, d->curves.spl_db);
   std::copy_n(w.phase, kGridPoints, d->curves.spl_phase);
   float* level = TransferFunctionCurves[kMpMeasuredLevelCurve];

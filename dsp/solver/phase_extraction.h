@@ -54,6 +54,13 @@ struct MeasuredLevelBeyondGrid {
   double rateHz = 0.0;     // 0: none read
   std::vector<float> belowHz, belowDb;  // descending from the grid's first point (excluded)
   std::vector<float> aboveHz, aboveDb;  // ascending from the grid's last point (excluded)
+  // The level over the octave below 0.45 x the rate, ascending at the grid's spacing, up to a
+  // constant, read through the window with its first weight reaching 64 samples further back: a
+  // window that starts a few samples before a band-limited peak cuts off its ringing, which puts
+  // a ripple of up to +-0.8 dB into the top octave, its period the rate over that distance (a
+  // knee the size of a 20 kHz roll-off's at 44.1 kHz). A window whose first weight is 0 (a
+  // taper) reads as it is.
+  std::vector<float> topHz, topDb;
 };
 const MeasuredLevelBeyondGrid& LastMeasuredLevelBeyondGrid();
 

@@ -13,6 +13,8 @@
 #include "dsp/solver/hilbert_bode.h"
 #include "dsp/solver/minimum_phase_state.h"
 #include "dsp/solver/phase_extraction.h"
+#include "dsp/solver/treble_knee.h"
+#include "enclosure/solver/enclosure_driver_fields.h"
 #include "numerics/angle_factors.h"
 #include "numerics/constants.h"
 #include "numerics/frequency_ranges.h"
@@ -21,7 +23,6 @@
 #include "platform/controls.h"
 #include "platform/msgbox.h"
 #include "records/driver_record.h"
-#include "enclosure/solver/enclosure_driver_fields.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
 #include "shell/window_handles.h"
@@ -526,6 +527,30 @@ double FallPerOctave(const std::vector<double>& hz, const std::vector<double>& d
 // falling into the noise floor there is no roll-off.
 constexpr double kSteepestReadSlope = 48.0;
 
+// The knee of the level read last at the top, fitted by MeasuredLevelPhase, with what it was
+// fitted from: every trial of a search reads the one window, and so the one level.
+struct KneeMemo {
+  std::vector<float> hz, db;
+  double fromHz = 0.0, straightSlope = 0.0, fs = 0.0;
+  TrebleKnee knee;
+};
+KneeMemo g_kneeMemo;
+
+const TrebleKnee& KneeOfTheLevelRead(const MeasuredLevelBeyondGrid& beyond, bool read,
+                                     double fromHz, double straightSlope, double fs) {
+  KneeMemo& m = g_kneeMemo;
+  if (!read) {
+    m = KneeMemo{};
+    return m.knee;
+  }
+  if (m.hz != beyond.topHz || m.db != beyond.topDb || m.fromHz != fromHz ||
+      m.straightSlope != straightSlope || m.fs != fs) {
+    const TrebleKnee knee = FitTrebleKnee(beyond.topHz, beyond.topDb, fromHz, straightSlope, fs);
+    m = KneeMemo{beyond.topHz, beyond.topDb, fromHz, straightSlope, fs, knee};
+  }
+  return m.knee;
+}
+
 // The measured level over the whole work grid into `tables` and its Bode phase into `phase`:
 // the driver's SPL over the grid and beyond its ends the level the extraction read from the
 // impulse (above the grid up to 0.45 x the rate), continued from there by the slope of the last
@@ -533,7 +558,10 @@ constexpr double kSteepestReadSlope = 48.0;
 // integral continues the level beyond the work grid along the lines through its points 0 and 44
 // and 865 and 909: the level read is kept between those and continued by its slope outside, so
 // that those lines are the slopes. A roll-off at or above the grid's top lags the band like a
-// delay, most of that lag coming from the level beyond the last point read.
+// delay, most of that lag coming from the level beyond the last point read: where the octave
+// read last shows its knee, the level is continued by that knee instead (a fourth-order roll-off
+// at 20 kHz read up to 0.45 x 44.1 kHz is -2.7 dB there and falls at 7 dB per octave over the
+// last half octave, 24 above: the straight line left out 0.6 sample of its lag).
 bool MeasuredLevelPhase(const HbtExtension& fitted, double fs, HilbertBodeTables& tables,
                         std::array<float, kHilbertBodePoints>& phase) {
   const std::span<const float> spl(CurrentDriverRecord->curves.spl_db, kGridPoints);
@@ -570,15 +598,26 @@ bool MeasuredLevelPhase(const HbtExtension& fitted, double fs, HilbertBodeTables
     return db[j0] + t * (db[j1] - db[j0]);
   };
   const double loDb = at(lo), hiDb = at(hi);
+  const TrebleKnee& knee = KneeOfTheLevelRead(beyond, read, hi, fall, fs);
+  const auto above = [&](double f) {
+    return knee.taken ? std::min(knee.FallDb(hi, f), kSteepestReadSlope * std::log2(f / hi))
+                      : fall * std::log2(f / hi);
+  };
   for (size_t k = 0; k < size_t{kHilbertBodePoints}; ++k) {
     const double f = tables.grid[k];
-    const double v = f < lo   ? loDb - rise * std::log2(lo / f)
-                     : f > hi ? hiDb - fall * std::log2(f / hi)
-                              : at(f);
+    const double v = f < lo ? loDb - rise * std::log2(lo / f) : f > hi ? hiDb - above(f) : at(f);
     tables.level[k] = float(v - fitted.levelOffset);
   }
-  BodePhaseOnExtendedGrid(tables,
-                          BodeIntegralShape{fitted.singularShift, rise / 6.0, fall / 6.0}, phase);
+  // The Bode integral continues the level beyond the work grid along the line through its points
+  // 865 and 909, and the slope it is given must be that line's.
+  const double beyondSlope =
+      knee.taken
+          ? (double{tables.level[kHighAsymptotePoint]} - tables.level[kHilbertBodePoints - 1]) /
+                std::log2(double{tables.grid[kHilbertBodePoints - 1]} /
+                          tables.grid[kHighAsymptotePoint])
+          : fall;
+  BodePhaseOnExtendedGrid(
+      tables, BodeIntegralShape{fitted.singularShift, rise / 6.0, beyondSlope / 6.0}, phase);
   return true;
 }
 
@@ -641,6 +680,10 @@ double AboveBandDelaySamples(double fs) {
   }
   if (!(fSquared > 0.0)) return 0.0;
   return lagTimesF / fSquared / 360.0 * fs;
+}
+
+const TrebleKnee& LastTrebleKnee() {
+  return g_kneeMemo.knee;
 }
 
 }  // namespace kv

@@ -73,8 +73,9 @@ int32_t OptimizeFilterOrders(plat::Hwnd dialog, int32_t start, float delayMs);
 // fits it best (least squares over the fit's bins). The measured level is the driver's SPL over
 // the grid and, beyond its ends, what the last extraction read from the impulse at the same
 // rate (above the grid up to 0.45 x the rate), continued from there by the slope of the last
-// half octave read (never rising away from the band, at most 48 dB per octave); 0 without a
-// driver or store.
+// half octave read (never rising away from the band, at most 48 dB per octave), or, where the
+// octave read last shows the knee of a roll-off (FitTrebleKnee), by that roll-off (at most 48
+// dB per octave); 0 without a driver or store.
 double TailDelaySamples(double fs);
 
 // The delay (samples at `fs`; negative for a lead) by which the measured phase of the last
@@ -85,6 +86,11 @@ double TailDelaySamples(double fs);
 // phase turn at or below the low-pass start, which the fit took for delay, leads by samples. 0
 // without bins above the band, a driver or store.
 double AboveBandDelaySamples(double fs);
+
+// The knee of a roll-off at the top of the level read that the last of those two fitted (see
+// FitTrebleKnee).
+struct TrebleKnee;
+const TrebleKnee& LastTrebleKnee();
 
 // One search each from the gain and angle texts, or from the driver's LP and
 // HP slope texts; it ends on its best point, evaluated once more. Result 0;

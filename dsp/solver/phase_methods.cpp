@@ -12,6 +12,7 @@
 #include "dsp/solver/minimum_phase_state.h"
 #include "dsp/solver/phase_extraction.h"
 #include "dsp/solver/phase_fits.h"
+#include "dsp/solver/treble_knee.h"
 #include "measurement/processing/ess_settings.h"
 #include "measurement/processing/mls_settings.h"
 #include "platform/controls.h"
@@ -379,6 +380,14 @@ bool SayPoorFit(const MethodRun& run, const FoundShift& found) {
     if (std::isfinite(lead) && lead > kDelayShareSamples) {
       plat::MessageBox(run.dialog, Format(kMpPhaseAboveBandFormat, lead), "Kelvanora Message",
                        plat::MbIcon::Warning);
+      return true;
+    }
+    // The roll-off the level read shows at the top, as that reading fitted it.
+    const TrebleKnee& knee = LastTrebleKnee();
+    if (knee.lagMostSamples - knee.lagLeastSamples > kTrebleKneeAgreementSamples) {
+      plat::MessageBox(run.dialog,
+                       Format(kMpTrebleRollOffFormat, knee.lagLeastSamples, knee.lagMostSamples),
+                       "Kelvanora Message", plat::MbIcon::Warning);
       return true;
     }
     return false;

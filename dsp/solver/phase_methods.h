@@ -74,6 +74,16 @@ inline constexpr const char* kMpPhaseAboveBandFormat =
     "By More Than Half A Sample; Check The 'Low-Pass' Start And The Delay Before Using This "
     "Result";
 
+// Said as well when the measured level falls into a roll-off at the top of what was read (up to
+// 0.45 x the rate) whose continuation above it, on which the lag it puts in the band depends,
+// the level leaves open by more than half a sample: the roll-offs that hold the level read as
+// well as the best lag the band by the figures' range more than a straight fall would (the delay
+// is moved by the middle of it).
+inline constexpr const char* kMpTrebleRollOffFormat =
+    "The Measured Level Rolls Off At The Top Of The Measurement, Its Continuation A Lag Of %.1f "
+    "To %.1f Samples:\nThe Delay May Be Out By More Than Half A Sample; Check The Delay Before "
+    "Using This Result";
+
 enum class PhaseStripFont : int32_t { Helv, Arial, System, BoldTimes };
 
 // One line of the progress strip at (x, y).
@@ -145,9 +155,10 @@ int32_t BestSummaryRow(int32_t column, const bool* ran, float bound);
 // they were. Result 0, or 1 when it ended early. A finished method whose fit
 // misses the measured phase by more than 30 degrees rms says so, one whose
 // fitted tails fall faster than the measured level by more than half a sample
-// of lag says that, and one whose measured phase above the low-pass start leads
+// of lag says that, one whose measured phase above the low-pass start leads
 // the level's minimum phase at the delay found by more than half a sample says
-// that.
+// that, and one whose level rolls off at the top with a continuation it leaves
+// open by more than half a sample of lag says that.
 int32_t StartHbtMethod(plat::Hwnd dialog);
 int32_t StartIhbtMethod(plat::Hwnd dialog);
 

@@ -247,7 +247,8 @@ TEST_F(EqualizerSolve, ABoostNoRollOffHoldsIsRefused) {
 // 10 % below a limit may be said as a miss). The same next to the edges on roll-offs: a peak or
 // dip at 60 and 70 Hz on second-order high-passes at 25 and 30 Hz, a shelf at 7 and 8 kHz under
 // second-order low-passes at 14 and 18 kHz (once 77 to 82 degrees off); a +6 dB peak at 50 Hz on
-// a fourth-order Butterworth at 20 Hz leaves the bass order unknown, says so, and says its miss.
+// a fourth-order Butterworth at 20 Hz, whose order the level next to the peak leaves unknown, has
+// it read from the measured phase and plays as above (it once played 27 to 58 degrees off).
 TEST_F(EqualizerSolve, ShelvesAndPeaksInBandPlayTheirInverse) {
   struct Case {
     EqTableDriver driver;
@@ -320,9 +321,8 @@ TEST_F(EqualizerSolve, ShelvesAndPeaksInBandPlayTheirInverse) {
                 played_db, played_deg, boost, EqualizerBoostLimitText(1).c_str(),
                 EqualizerPlayedMissText(1).c_str());
     const bool ringsPastTheTaps = c.driver.peakHz < 100.0 && c.driver.peakQ >= 3.0 && fs > 90000.0;
-    const bool steepUnderPeak = c.driver.hpOrder == 4 && c.driver.peakHz == 50.0;
-    if (ringsPastTheTaps || steepUnderPeak) {
-      ExpectMissSaidOrPlayed(played_db, played_deg, ringsPastTheTaps);
+    if (ringsPastTheTaps) {
+      ExpectMissSaidOrPlayed(played_db, played_deg, true);
       said += !EqualizerPlayedMissText(1).empty();
     } else {
       EXPECT_LT(played_db, 0.5);
@@ -330,10 +330,6 @@ TEST_F(EqualizerSolve, ShelvesAndPeaksInBandPlayTheirInverse) {
       EXPECT_EQ(EqualizerPlayedMissText(1), "");
     }
     EXPECT_LE(boost, 12.0);
-    if (steepUnderPeak) {
-      EXPECT_EQ(EqualizerTailOrderText(1).rfind("Driver 1: Tail Order Unknown Below", 0), 0u);
-      continue;
-    }
     EXPECT_EQ(EqualizerTailOrderText(1), "");
     EXPECT_EQ(EqualizerAssumedPhaseText(1), "") << "the measured phase is judged";
   }

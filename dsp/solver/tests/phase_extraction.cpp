@@ -9,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "dsp/solver/tests/phase_fit_fixture.h"
 #include "records/driver_record.h"
@@ -142,6 +143,68 @@ TEST_F(PhaseExtraction, ATwoSidedWindowReadsTheLevelAboutTheStart) {
       EXPECT_LT(worst, 0.2);
     }
   }
+}
+
+// The level of the octave below 0.45 x the rate is read through the window with its first weight
+// reaching 64 samples further back: a rectangular window laid 3.5 samples before a peak that
+// falls between samples cuts off its ringing, and the level the grid reads there ripples by up to
+// 0.8 dB, as much as the knee of a 20 kHz roll-off; the octave read holds the box's closed-form
+// level (relative to the octave's first point) within 0.2 dB (what is left is the ringing before
+// the channel's first sample, 55.5 samples before the peak), flat or under a fourth-order
+// Butterworth low-pass at 20 kHz, at 44.1 and 48 kHz, through every window type (a two-sided one
+// already reaches back about the start).
+TEST_F(PhaseExtraction, TheTopOctaveIsReadWithoutTheRingingTheWindowCuts) {
+  const std::vector<PhaseFitAnalogSection> flat = {{80.0, 1.0, true}};
+  const std::vector<PhaseFitAnalogSection> rolled = {
+      {80.0, 1.0, true}, {20000.0, 0.5412, false}, {20000.0, 1.3066, false}};
+  struct Rate {
+    int32_t index;
+    double hz;
+  };
+  const Rate rates[] = {{4, 44100.0}, {5, 48000.0}};
+  double gridWorst = 0.0;
+  for (int32_t type = kWindowBlackmanHarris; type <= kWindowRectangularSymm; ++type)
+    for (int32_t r = 0; r < 2; ++r) {
+      const auto& box = (type + r) % 2 == 0 ? flat : rolled;
+      SCOPED_TRACE(std::string(kTimeWindowTypeNames[size_t(type)]) +
+                   (box.size() > 1 ? ", rolled off" : ", flat") +
+                   (r == 0 ? ", 44.1 kHz" : ", 48 kHz"));
+      MlsSettings.sampleRate = rates[r].index;
+      MlsSettings.windowType = type;
+      GenerateMlsTimeWindows();
+      const std::vector<float> channel =
+          PhaseFitAnalogImpulse(box, 55.5, 2 * kPhaseFitPoints, rates[r].hz);
+      std::copy(channel.begin(), channel.end(), ImpulseInChannel);
+      ASSERT_EQ(ExtractMeasuredAmplitudePhase(nullptr, 55, 0.0f, 52), 0);
+      const MeasuredLevelBeyondGrid& read = LastMeasuredLevelBeyondGrid();
+      ASSERT_GE(read.topHz.size(), 70u);
+      EXPECT_NEAR(read.topHz.back(), 0.45 * rates[r].hz, 1.0);
+      EXPECT_NEAR(read.topHz.front(), 0.225 * rates[r].hz, 0.01 * rates[r].hz);
+      const auto truth = [&](double f) {
+        return 20.0 * std::log10(std::abs(PhaseFitAnalogAt(box, f)));
+      };
+      double worst = 0.0;
+      for (size_t m = 0; m < read.topHz.size(); ++m)
+        worst = std::max(worst, std::fabs(double{read.topDb[m]} - read.topDb[0] -
+                                          (truth(read.topHz[m]) - truth(read.topHz[0]))));
+      EXPECT_LT(worst, 0.2);
+      if (type == kWindowRectangular && box.size() == 1) {
+        const float* spl = CurrentDriverRecord->curves.spl_db;
+        const int32_t j0 = int32_t(
+            std::upper_bound(FrequencyGrid, FrequencyGrid + kGridPoints, read.topHz.front()) -
+            FrequencyGrid);
+        for (int32_t j = j0; j < kGridPoints && FrequencyGrid[j] < read.topHz.back(); ++j)
+          gridWorst =
+              std::max(gridWorst, std::fabs(double{spl[j]} - spl[j0] -
+                                            (truth(FrequencyGrid[j]) - truth(FrequencyGrid[j0]))));
+      }
+      std::printf("[ measured ] %s, %s, %.1f kHz: octave read within %.3f dB\n",
+                  kTimeWindowTypeNames[size_t(type)], box.size() > 1 ? "rolled off" : "flat",
+                  rates[r].hz / 1000.0, worst);
+    }
+  // What the octave read leaves out: the rectangular window's own level ripples there.
+  std::printf("[ measured ] the rectangular window's grid level within %.3f dB\n", gridWorst);
+  EXPECT_GT(gridWorst, 0.4);
 }
 
 TEST_F(PhaseExtraction, RefusalsWarnAndWriteNothing) {

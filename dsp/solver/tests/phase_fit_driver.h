@@ -94,7 +94,8 @@ inline std::vector<float> PhaseFitImpulse(const std::vector<PhaseFitBiquad>& sec
 }
 
 // One second-order section of an analog system, in x = j f / f0: x^2 / (x^2 + x/Q + 1) as a
-// high-pass, 1 / (x^2 + x/Q + 1) as a low-pass.
+// high-pass, 1 / (x^2 + x/Q + 1) as a low-pass; with a negative Q a first-order one, x / (x + 1)
+// or 1 / (x + 1).
 struct PhaseFitAnalogSection {
   double f0, q;
   bool highPass;
@@ -105,7 +106,10 @@ inline std::complex<double> PhaseFitAnalogAt(const std::vector<PhaseFitAnalogSec
   std::complex<double> h = 1.0;
   for (const PhaseFitAnalogSection& s : sections) {
     const std::complex<double> x(0.0, f / s.f0);
-    h *= (s.highPass ? x * x : 1.0) / (x * x + x / s.q + 1.0);
+    if (s.q < 0.0)
+      h *= (s.highPass ? x : 1.0) / (x + 1.0);
+    else
+      h *= (s.highPass ? x * x : 1.0) / (x * x + x / s.q + 1.0);
   }
   return h;
 }

@@ -1,0 +1,153 @@
+// The knee fit of a roll-off at the top of a measured level, on levels in closed form: the lag
+// its continuation puts in the band against the group delay of the roll-off at 0 Hz, a level
+// the knee does not describe, a level with no knee, and the levels it refuses.
+#include "dsp/solver/treble_knee.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <complex>
+#include <cstdio>
+#include <functional>
+#include <limits>
+#include <numbers>
+#include <vector>
+
+namespace kv {
+namespace {
+
+namespace treble_knee_test {
+
+// The octave below `top` at 75 points per octave (the frequency grid's spacing), and the level
+// (dB) of `level` there.
+struct Octave {
+  std::vector<float> hz, db;
+};
+Octave ReadOctave(double top, const std::function<double(double)>& level) {
+  Octave o;
+  for (int32_t i = 75; i >= 0; --i) {
+    const double f = top * std::exp2(-i / 75.0);
+    o.hz.push_back(float(f));
+    o.db.push_back(float(level(f)));
+  }
+  return o;
+}
+
+// The level (dB) of an n-th order Butterworth low-pass at fc: -10 log10(1 + (f/fc)^(2n)).
+double ButterworthDb(double f, int32_t n, double fc) {
+  return -10.0 * std::log10(1.0 + std::pow(f / fc, 2.0 * n));
+}
+
+// A second-order low-pass 1 / (x^2 + x/Q + 1), x = j f / fc, in dB.
+double SectionDb(double f, double q, double fc) {
+  const std::complex<double> x(0.0, f / fc);
+  return 20.0 * std::log10(std::abs(1.0 / (x * x + x / q + 1.0)));
+}
+
+// The lag in a band far below `top` (samples at `fs`) that the attenuation `db` (dB, falling
+// negative) above `top` puts there against a level held at its value at `top`, by Bode's relation
+// (1 / pi^2) x the integral over u > top of the attenuation (nepers) over u^2, integrated in v =
+// top / u over (0, 1] by the midpoint rule.
+double BodeLagAboveSamples(double top, double fs, const std::function<double(double)>& db) {
+  constexpr int32_t kSteps = 200000;
+  double sum = 0.0;
+  for (int32_t i = 0; i < kSteps; ++i) {
+    const double v = (i + 0.5) / kSteps;
+    sum += (db(top) - db(top / v)) * std::log(10.0) / 20.0;
+  }
+  return sum / kSteps / top / (std::numbers::pi * std::numbers::pi) * fs;
+}
+
+}  // namespace treble_knee_test
+
+// Continued from the top read by the knee fitted over the octave below it, a roll-off lags the
+// band by what Bode's relation gives for its closed-form level above the top, whatever the order,
+// corner and rate (the octave read ending at 0.45 x the rate: at 44.1 kHz a 20 kHz corner lies
+// above it; at 44.1 kHz a continuation that fell no further would leave out 0.7 sample of a
+// fourth-order one's).
+TEST(TrebleKnee, TheContinuationLagsTheBandAsTheRollOffDoes) {
+  using namespace treble_knee_test;
+  struct Case {
+    int32_t order;  // 0: one second-order section of Q `q`
+    double q, fc, fs;
+  };
+  const Case cases[] = {
+      {2, 0.0, 15000.0, 44100.0}, {3, 0.0, 18000.0, 44100.0}, {4, 0.0, 20000.0, 44100.0},
+      {4, 0.0, 15000.0, 48000.0}, {2, 0.0, 20000.0, 48000.0}, {3, 0.0, 20000.0, 48000.0},
+      {3, 0.0, 15000.0, 96000.0}, {4, 0.0, 18000.0, 96000.0}, {2, 0.0, 18000.0, 96000.0},
+      {6, 0.0, 16000.0, 48000.0}, {0, 1.2, 18000.0, 44100.0}, {0, 0.5, 12000.0, 48000.0},
+  };
+  for (const Case& c : cases) {
+    const double top = 0.45 * c.fs;
+    const auto level = [&](double f) {
+      return c.order > 0 ? ButterworthDb(f, c.order, c.fc) : SectionDb(f, c.q, c.fc);
+    };
+    const Octave o = ReadOctave(top, level);
+    const TrebleKnee k = FitTrebleKnee(o.hz, o.db, top, 0.0, c.fs);
+    const double truth = BodeLagAboveSamples(top, c.fs, level);
+    const double middle = 0.5 * (k.lagLeastSamples + k.lagMostSamples);
+    std::printf(
+        "[ measured ] order %d Q %.1f at %.0f Hz, %.1f kHz: n %.2f Q %.2f at %.0f Hz, "
+        "lag %.3f..%.3f samples (true %.3f)\n",
+        c.order, c.q, c.fc, c.fs / 1000.0, k.order, k.q, k.cornerHz, k.lagLeastSamples,
+        k.lagMostSamples, truth);
+    SCOPED_TRACE(::testing::Message() << "order " << c.order << " Q " << c.q << " at " << c.fc
+                                      << " Hz, " << c.fs << " Hz");
+    EXPECT_TRUE(k.taken);
+    EXPECT_LT(k.rmsDb, 0.05);
+    EXPECT_NEAR(middle, truth, 0.1);
+    EXPECT_LE(k.lagMostSamples - k.lagLeastSamples, kTrebleKneeAgreementSamples);
+  }
+}
+
+// Levels with no knee to take: flat with the ripple a window that cuts a peak's ringing leaves
+// (0.05 dB, its period the rate over 55 samples), and a fall already on its asymptote (a
+// second-order low-pass at 4 kHz, 12 dB per octave an octave above) continued by its own slope;
+// neither moves the continuation (the delay is moved by the middle of the models' lags).
+TEST(TrebleKnee, ALevelWithoutAKneeKeepsTheStraightContinuation) {
+  using namespace treble_knee_test;
+  constexpr double kRate = 44100.0, kTop = 0.45 * kRate;
+  const Octave flat = ReadOctave(
+      kTop, [](double f) { return 0.05 * std::cos(2.0 * std::numbers::pi * 55.0 * f / kRate); });
+  const TrebleKnee none = FitTrebleKnee(flat.hz, flat.db, kTop, 0.0, kRate);
+  EXPECT_FALSE(none.taken);
+  EXPECT_NEAR(none.lagLeastSamples, 0.0, 0.05);
+  EXPECT_NEAR(none.lagMostSamples, 0.0, 0.05);
+  const Octave falling = ReadOctave(kTop, [](double f) { return SectionDb(f, 0.6, 4000.0); });
+  const double slope = SectionDb(kTop / std::sqrt(2.0), 0.6, 4000.0) - SectionDb(kTop, 0.6, 4000.0);
+  const TrebleKnee steady = FitTrebleKnee(falling.hz, falling.db, kTop, 2.0 * slope, kRate);
+  std::printf("[ measured ] steady fall: lag %.3f..%.3f samples\n", steady.lagLeastSamples,
+              steady.lagMostSamples);
+  EXPECT_NEAR(0.5 * (steady.lagLeastSamples + steady.lagMostSamples), 0.0, 0.1);
+  EXPECT_LE(steady.lagMostSamples - steady.lagLeastSamples, kTrebleKneeAgreementSamples);
+}
+
+// A level no model holds (a 3 dB notch in the octave) and levels it cannot read (too few points,
+// less than an octave, a value that is no number, no rate) fit nothing: no knee, no lag.
+TEST(TrebleKnee, WhatItCannotDescribeItLeavesAlone) {
+  using namespace treble_knee_test;
+  constexpr double kRate = 48000.0, kTop = 0.45 * kRate;
+  const auto expectNothing = [](const TrebleKnee& k) {
+    EXPECT_FALSE(k.taken);
+    EXPECT_EQ(k.lagLeastSamples, 0.0);
+    EXPECT_EQ(k.lagMostSamples, 0.0);
+  };
+  const Octave notch = ReadOctave(kTop, [](double f) {
+    return -3.0 * std::exp(-std::pow(std::log2(f / 15000.0) * 12.0, 2.0));
+  });
+  const TrebleKnee notched = FitTrebleKnee(notch.hz, notch.db, kTop, 0.0, kRate);
+  EXPECT_GT(notched.rmsDb, kTrebleKneeFitRmsDb);
+  expectNothing(notched);
+  Octave o = ReadOctave(kTop, [](double f) { return ButterworthDb(f, 4, 20000.0); });
+  expectNothing(
+      FitTrebleKnee(std::span(o.hz).first(7), std::span(o.db).first(7), kTop, 0.0, kRate));
+  expectNothing(
+      FitTrebleKnee(std::span(o.hz).last(40), std::span(o.db).last(40), kTop, 0.0, kRate));
+  expectNothing(FitTrebleKnee(o.hz, o.db, kTop, 0.0, 0.0));
+  expectNothing(FitTrebleKnee(o.hz, o.db, 0.0, 0.0, kRate));
+  o.db[30] = std::numeric_limits<float>::quiet_NaN();
+  expectNothing(FitTrebleKnee(o.hz, o.db, kTop, 0.0, kRate));
+}
+
+}  // namespace
+}  // namespace kv

@@ -1,0 +1,183 @@
+#include "dsp/solver/treble_knee.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "numerics/constants.h"
+
+namespace kv {
+
+namespace {
+
+constexpr double kNepersPerDb = 0.11512925464970229;  // ln 10 / 20
+constexpr double kSteepestFallDbPerOctave = 48.0;     // as the continuation is held
+
+// The knee term's fall (dB) at f: 10 log10(1 + x^(2n)) for a Butterworth knee (q 0), 10
+// log10((1 - x^2)^2 + (x/q)^2) for a second-order section, x = f / fc; 0 without a knee.
+double KneeDb(double order, double q, double cornerHz, double f) {
+  if (order <= 0.0) return 0.0;
+  const double x = f / cornerHz;
+  if (q > 0.0) {
+    const double x2 = x * x;
+    return 10.0 * std::log10((1.0 - x2) * (1.0 - x2) + x2 / (q * q));
+  }
+  const double l = 2.0 * order * std::log(x);
+  return l > 40.0 ? 10.0 / std::log(10.0) * l : 10.0 * std::log10(1.0 + std::exp(l));
+}
+
+// The lag (samples at `fs`) in a band far below `fromHz` that a level falling from `fromHz` by
+// `fall(hz)` dB adds, by Bode's relation: a delay of (1 / pi^2) x the integral over u > fromHz of
+// the attenuation (nepers) over u^2; with u = fromHz e^t, (fs / (pi^2 fromHz)) x the integral of
+// the attenuation times e^-t over t > 0 (Simpson's rule to t = 24, where e^-t is 4e-11).
+template <class Fall>
+double LagAboveSamples(double fromHz, double fs, const Fall& fall) {
+  constexpr int32_t kSteps = 240;
+  constexpr double kEnd = 24.0;
+  const double h = kEnd / kSteps;
+  double sum = 0.0;
+  for (int32_t k = 0; k <= kSteps; ++k) {
+    const double t = k * h;
+    const double w = (k == 0 || k == kSteps) ? 1.0 : (k % 2 == 1 ? 4.0 : 2.0);
+    sum += w * fall(fromHz * std::exp(t)) * kNepersPerDb * std::exp(-t);
+  }
+  return sum * h / 3.0 * fs / (kExactPi * kExactPi * fromHz);
+}
+
+struct Candidate {
+  double order, q, cornerHz, baseSlope, rms;
+};
+
+// The base slope and level that fit `db` best under the knee given (least squares in log2 f, the
+// slope held at 0 or above), and the rms miss.
+Candidate FitLine(std::span<const float> hz, std::span<const float> db, double order, double q,
+                  double cornerHz, std::vector<double>& knee) {
+  const size_t m = hz.size();
+  double sx = 0.0, sy = 0.0, sxx = 0.0, sxy = 0.0;
+  for (size_t i = 0; i < m; ++i) {
+    knee[i] = KneeDb(order, q, cornerHz, hz[i]);
+    const double x = std::log2(double{hz[i]} / hz.back()), y = double{db[i]} + knee[i];
+    sx += x;
+    sy += y;
+    sxx += x * x;
+    sxy += x * y;
+  }
+  const double n = double(m);
+  double slope = -(n * sxy - sx * sy) / (n * sxx - sx * sx);
+  if (!(slope > 0.0)) slope = 0.0;
+  const double level = (sy + slope * sx) / n;
+  double e = 0.0;
+  for (size_t i = 0; i < m; ++i) {
+    const double x = std::log2(double{hz[i]} / hz.back());
+    const double r = double{db[i]} - (level - slope * x - knee[i]);
+    e += r * r;
+  }
+  return {order, q, cornerHz, slope, std::sqrt(e / n)};
+}
+
+}  // namespace
+
+double TrebleKnee::FallDb(double fromHz, double hz) const {
+  return baseSlope * std::log2(hz / fromHz) + KneeDb(order, q, cornerHz, hz) -
+         KneeDb(order, q, cornerHz, fromHz);
+}
+
+TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, double fromHz,
+                         double straightSlope, double fs) {
+  TrebleKnee result;
+  const size_t m = std::min(hz.size(), db.size());
+  if (m < 8 || !(hz.back() >= 1.9 * hz.front()) || !(fromHz > 0.0) || !(fs > 0.0)) return result;
+  for (size_t i = 0; i < m; ++i)
+    if (!std::isfinite(hz[i]) || !std::isfinite(db[i]) || !(hz[i] > 0.0f)) return result;
+  hz = hz.first(m);
+  db = db.first(m);
+  // Butterworth knees of orders 1 to 8 by quarters, corners from two octaves below the top read to
+  // one above it by 24ths of an octave, second-order sections of Q 0.5 to 2.5 by tenths with
+  // corners up to the top read (above it, a section's rise before its knee would stand for a
+  // window's ripple), and no knee (the base slope alone); then finer about the best.
+  std::vector<double> knee(m);
+  std::vector<Candidate> candidates;
+  candidates.push_back(FitLine(hz, db, 0.0, 0.0, 0.0, knee));
+  const double top = hz.back();
+  for (int32_t c = -48; c <= 24; ++c) {
+    const double corner = top * std::exp2(c / 24.0);
+    for (int32_t n = 4; n <= 32; ++n)
+      candidates.push_back(FitLine(hz, db, 0.25 * n, 0.0, corner, knee));
+    if (c <= 0)
+      for (int32_t q = 5; q <= 25; ++q)
+        candidates.push_back(FitLine(hz, db, 2.0, 0.1 * q, corner, knee));
+  }
+  const auto byRms = [](const Candidate& a, const Candidate& b) { return a.rms < b.rms; };
+  // About the best knee of each kind, orders by twentieths (or Qs by hundredths) and corners by
+  // 240ths of an octave.
+  for (const bool sections : {false, true}) {
+    const Candidate* coarse = nullptr;
+    for (const Candidate& c : candidates)
+      if (c.order > 0.0 && (c.q > 0.0) == sections && (coarse == nullptr || c.rms < coarse->rms))
+        coarse = &c;
+    const Candidate about = *coarse;
+    for (int32_t k = -5; k <= 5; ++k)
+      for (int32_t c = -10; c <= 10; ++c) {
+        const double corner = about.cornerHz * std::exp2(c / 240.0);
+        if (sections)
+          candidates.push_back(FitLine(hz, db, 2.0, about.q + 0.01 * k, corner, knee));
+        else if (about.order + 0.05 * k >= 1.0)
+          candidates.push_back(FitLine(hz, db, about.order + 0.05 * k, 0.0, corner, knee));
+      }
+  }
+  const auto best = std::min_element(candidates.begin(), candidates.end(), byRms);
+  result.order = best->order;
+  result.q = best->q;
+  result.cornerHz = best->cornerHz;
+  result.baseSlope = best->baseSlope;
+  result.rmsDb = best->rms;
+  if (!(best->rms <= kTrebleKneeFitRmsDb)) return result;
+  // The models within a hair of the best describe the level as well as it. A knee too high to
+  // bend the level read by kTrebleKneeSeenDb anywhere fits any level as well as none does (a flat
+  // one as well as an eighth-order knee just above the top): the level cannot show it, and it is no
+  // such model. The lag their continuations add over the straight one, least and most.
+  const double near = std::max(1.25 * best->rms, best->rms + 0.01);
+  const auto bend = [&](const Candidate& c) {
+    double largest = 0.0;
+    for (size_t i = 0; i < m; ++i)
+      largest = std::max(largest, std::fabs(KneeDb(c.order, c.q, c.cornerHz, hz[i])));
+    return largest;
+  };
+  const auto straight = [&](double f) { return straightSlope * std::log2(f / fromHz); };
+  double least = std::numeric_limits<double>::infinity(), most = -least;
+  std::vector<std::pair<double, const Candidate*>> lags;
+  for (const Candidate& c : candidates) {
+    if (c.rms > near || (c.order > 0.0 && !(bend(c) >= kTrebleKneeSeenDb))) continue;
+    TrebleKnee k;
+    k.order = c.order;
+    k.q = c.q;
+    k.cornerHz = c.cornerHz;
+    k.baseSlope = c.baseSlope;
+    const double lag = LagAboveSamples(fromHz, fs, [&](double f) {
+      return std::min(k.FallDb(fromHz, f), kSteepestFallDbPerOctave * std::log2(f / fromHz)) -
+             straight(f);
+    });
+    least = std::min(least, lag);
+    most = std::max(most, lag);
+    lags.emplace_back(lag, &c);
+  }
+  if (lags.empty()) return result;
+  result.lagLeastSamples = least;
+  result.lagMostSamples = most;
+  // The model whose lag lies nearest the middle of the range is the roll-off's; a knee it shows
+  // is taken.
+  const double middle = 0.5 * (least + most);
+  const Candidate& chosen =
+      *std::min_element(lags.begin(), lags.end(), [&](const auto& a, const auto& b) {
+         return std::fabs(a.first - middle) < std::fabs(b.first - middle);
+       })->second;
+  result.order = chosen.order;
+  result.q = chosen.q;
+  result.cornerHz = chosen.cornerHz;
+  result.baseSlope = chosen.baseSlope;
+  result.taken = chosen.order > 0.0;
+  return result;
+}
+
+}  // namespace kv
