@@ -47,11 +47,6 @@ std::map<std::pair<std::string, int32_t>, int32_t> TemplateCombos() {
   return combos;
 }
 
-// The turntable page's "Show:" box: its record names ("S/Tweeter Driver File") need 82 units, and
-// every row of the page's display group is taken beside the 39 it has (the page is 163 x 394
-// units); it is measured nowhere here until a layout gives it the room.
-constexpr int32_t kTurntableShowBox = 10631;
-
 class ComboItemsFit : public testing::StartedProgram {
  protected:
   void SetUp() override {
@@ -67,7 +62,7 @@ TEST_F(ComboItemsFit, EveryComboShowsEachItemItIsFilledWithWhole) {
   const auto check = [&](const std::string& where, plat::Hwnd window) {
     const std::string name = plat::GetClassName(window);
     for (const plat::ClippedText& c : plat::FindClippedTexts(window))
-      if (IsCombo(c.kind) && !(name == "TAB_MLS_Turntable" && c.id == kTurntableShowBox))
+      if (IsCombo(c.kind))
         cuts.insert("\"" + name + "\" (" + where + "), combo " + std::to_string(c.id) + ": \"" +
                     c.text + "\" needs " + std::to_string(c.needed) + " px, has " +
                     std::to_string(c.room) + " px");
