@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <complex>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -725,6 +726,59 @@ TEST_F(TurntableSavedLevelsTest, TheMatchedFilterFilesWhatItReadsOfTheSlot) {
   EXPECT_EQ(Messages(), std::vector<std::string>{SavedNotConverted(
                             100, kMatchedCopyReason, "Horizontal", "100")});
   EXPECT_FALSE(TurntableRowMeasured(Project().turntable, true, 20));
+}
+
+// The matched filter's level on the turntable page, each road a user takes: the identity, the
+// default filter (80 Hz, Q 0.70, slope 4), a "Hanning" window of 4,000 samples and each mode
+// the MLS page offers that the turntable's conversion reads ("Fwd Filter" only leaves out the
+// reference correction; the spectrum is divided by the filter, windowed and multiplied back by
+// it). At 1 kHz the filter's gain is 1 to within 1e-4 dB (p^2 / (p^2 + p/Q + 1) at
+// p = j (1000/80)^2), so "IR -> SPL" reads the identity's level at 8,191 and 65,535 points, the
+// save files it and "IRs -> SPLs" of the slot writes it again.
+TEST_F(TurntableSavedLevelsTest, TheMatchedFilterReadsTheIdentityAtEveryLengthAndMode) {
+  ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
+  const std::complex<double> p(0.0, (1000.0 / 80.0) * (1000.0 / 80.0));
+  ASSERT_NEAR(20.0 * std::log10(std::abs(p * p / (p * p + p / 0.7 + 1.0))), 0.0, 1e-4);
+  struct Case {
+    const char* name;
+    int32_t radio;      // on the MLS page
+    int32_t lengthRow;  // "8191" 0, "65535" 3
+  };
+  const Case cases[] = {
+      {"Fwd Filter, 8,191 points", 10377, 0},
+      {"Inv+Fwd+Wind, 8,191 points", 10375, 0},
+      {"Fwd Filter, 65,535 points", 10377, 3},
+      {"Inv+Fwd+Wind, 65,535 points", 10375, 3},
+  };
+  int32_t angle = 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_NE(ShowMeasurementTab(0), nullptr);
+    ASSERT_TRUE(plat::PressButton(MeasurementTabPage, c.radio));
+    plat::PumpMessages();
+    ASSERT_NO_FATAL_FAILURE(OpenTurntablePage());
+    ASSERT_TRUE(plat::SelectRow(page_, 10144, c.lengthRow));
+    ASSERT_TRUE(plat::SelectRow(page_, 10148, 1));  // "Hanning"
+    ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));
+    if (MlsSettings.matchedFilterActive == 0) Press(10373);  // "Use Matched Filter"
+    ASSERT_EQ(MlsSettings.matchedFilterActive, 1);
+    plat::ClearMessageBoxRecord();
+    Press(10102);  // "Run MLS"
+    ASSERT_TRUE(WaitForRun());
+    Press(10151);  // "IR -> SPL"
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    for (double hz : {1000.0, 5000.0})
+      EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[PointAt(hz)], kIdentityDb, 0.5) << hz;
+    if (c.lengthRow != 0) continue;  // 65,536 samples read past a slot's: no save (tested above)
+    angle += 10;
+    ASSERT_NO_FATAL_FAILURE(SaveAt({angle}));
+    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    EXPECT_NEAR(Row(true, angle / 5, 1000.0), kIdentityDb, 0.5);
+    Project().turntable.horizontal_db[angle / 5][PointAt(1000.0)] = 0.0f;
+    plat::ClearMessageBoxRecord();
+    Press(10640);  // "IRs -> SPLs"
+    EXPECT_NEAR(Row(true, angle / 5, 1000.0), kIdentityDb, 0.5);
+  }
 }
 
 // ---- The samples a slot keeps ----------------------------------------------------------------
