@@ -629,12 +629,14 @@ TEST_F(TurntableSavedLevelsTest, ASaveFilesOnlyTheConversionOfTheImpulseItSaves)
 // window start (52), unwindowed. At 8,192 points those are samples 52 to 8,243, all within the
 // 10,000 a slot keeps and equal to them: the save files the conversion (it once filed nothing
 // whenever the matched filter was on), and "IRs -> SPLs" of the slot, another road through the
-// slot's own samples, then writes the same row. (The filter's 80 Hz high-pass is no match for
-// the identity, so the level is not the identity's.) At 65,536 points it reads up to sample
-// 65,587, past the slot, where the copy is not zero: the save files nothing and says so, as a
-// window past the slot does. Without the matched filter the window (4,000 wide) lies within the
-// slot at either length: filed, at the identity's level. Last, two cycles averaged on the MLS page: the In channel is not the
-// matched filter's copy of the last cycle, and the save says so.
+// slot's own samples, then writes the same row. (Through the "Rectangular" window the level is
+// not the identity's: on a device without the high-pass, the division by it leaves a
+// low-frequency response longer than the window, which cuts it.) At 65,536 points it reads up to
+// sample 65,587, past the slot, where the copy is not zero: the save files nothing and says so,
+// as a window past the slot does. Without the matched filter the window (4,000 wide) lies within
+// the slot at either length: filed, at the identity's level. Last, two cycles averaged on the
+// MLS page: the In channel is not the matched filter's copy of the last cycle, and the save says
+// so.
 TEST_F(TurntableSavedLevelsTest, TheMatchedFilterFilesWhatItReadsOfTheSlot) {
   ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));
