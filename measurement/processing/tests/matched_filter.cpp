@@ -1,7 +1,7 @@
 // The matched filter's pieces against closed forms: the analytic level, the
 // minimum phase of the second-order high-pass, the spreading over the bins
 // with its extrapolation, the floor of the inversion and the empty band above
-// the grid in the windowed modes.
+// the grid in the windowed modes, and each mode's level at 1 kHz at every transform length.
 #include "measurement/processing/matched_filter.h"
 
 #include <gtest/gtest.h>
@@ -148,6 +148,50 @@ TEST(MatchedFilter, WindowedModesLeaveNothingAboveTheGrid) {
   EXPECT_NEAR(20.0 * std::log10(std::hypot(out[2 * size_t(k1k)], out[2 * size_t(k1k) + 1])),
               20.0 * std::log10(31200.0 * std::abs(SecondOrderHighPass(k1k * run.rate / n, 80, 0.7))),
               0.01);
+}
+
+// A unit impulse through each mode at every MLS length (2^13 .. 2^18 points) and a falling
+// half-Hann window of 4,000 samples: at the bin nearest 1 kHz the level is the closed form of the
+// default filter there, 20 log10(31200 |H|) for "Fwd Filter", -20 log10 |H| for the division,
+// alone or windowed, and 0 dB when the filter is multiplied back. The transform's length
+// scales nothing.
+TEST(MatchedFilter, EachModesLevelAtOneKilohertzIsTheClosedFormAtEveryLength) {
+  MatchedFillGrid(4, 5);  // 20 Hz .. 20 kHz
+  for (int32_t order = 13; order <= 18; ++order) {
+    const int32_t n = int32_t(1) << order;
+    std::vector<float> raw(size_t(n) + 100, 0.0f), window(size_t(n), 0.0f);
+    for (int32_t i = 0; i < 4000; ++i)
+      window[size_t(i)] = float(0.5 * (1.0 + std::cos(kMatchedPi * i / 4000.0)));
+    raw[100] = 1.0f;
+    std::vector<float> work(2 * size_t(n)), fft(2 * size_t(n)), bins(2 * size_t(n)),
+        out(2 * size_t(n));
+    MatchedFilterRun run;  // 80 Hz, Q 0.7, slope 4
+    run.n = n;
+    run.rate = 48000.0;
+    run.rawIn = raw.data();
+    run.rawInValues = int32_t(raw.size());
+    run.windowStart = 52;
+    run.refWindow = window.data();
+    const int32_t k = int32_t(std::lround(1000.0 / (run.rate / n)));
+    // The section at p = j (f/fc)^2.
+    const double y = std::pow(k * run.rate / n / 80.0, 2.0);
+    const double filterDb = 20.0 * std::log10(std::abs(SecondOrderHighPass(y, 1.0, 0.7)));
+    const struct {
+      int32_t mode;
+      double expected;
+      double tolerance;  // the windowed modes cut the long low-frequency tail of the division
+    } modes[] = {{0, 20.0 * std::log10(31200.0) + filterDb, 0.01},
+                 {1, -filterDb, 0.01},
+                 {2, -filterDb, 0.5},
+                 {3, 0.0, 0.5}};
+    for (const auto& m : modes) {
+      run.mode = m.mode;
+      ApplyMatchedFilter(run, FrequencyGrid, {work.data(), fft.data(), bins.data()}, out.data());
+      EXPECT_NEAR(20.0 * std::log10(std::hypot(out[2 * size_t(k)], out[2 * size_t(k) + 1])),
+                  m.expected, m.tolerance)
+          << "2^" << order << " points, mode " << m.mode;
+    }
+  }
 }
 
 }  // namespace
