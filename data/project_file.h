@@ -80,20 +80,24 @@ inline constexpr ProjectNumberRange kRippleFrequencies[kTargetRipples] = {
 // The filter and crossover generators' inputs: a resistor and a capacitor the designs scale
 // from (a zero one makes the other infinite), the load (0 or from 0.001 ohm: the designs divide
 // by it), the pole Q (the crossover selector's ratio), the gain, and the crossover frequencies
-// (blank or 0: the way is not used).
+// (blank or 0: the way is not used; see below).
 inline constexpr ProjectNumberRange kFilterRo{"Filter Ro", 1.0, 1e9, "ohm"};
 inline constexpr ProjectNumberRange kFilterCo{"Filter Co", 1e-6, 1e6, "uF"};
 inline constexpr ProjectNumberRange kFilterLoad{"Filter Load", 0.0, kTargetImpedanceLimitOhm,
                                                 "ohm", false, kLeastImpedanceOhm};
 inline constexpr ProjectNumberRange kFilterQo{"Filter Qo", 0.01, 100.0, ""};
 inline constexpr ProjectNumberRange kFilterGo{"Filter Go", 0.0, 1000.0, ""};
-// The filter selector's cut-offs (blank or 0: not given, the generator asks for it).
+// The filter selector's cut-offs (blank or 0: not given, the generator asks for it) and the
+// crossover frequencies: the designs divide by them (a reactance of a / w, b / w), so a
+// frequency other than 0 is one from the 0.1 Hz the selectors show it with ("500.0").
+inline constexpr double kLeastFrequencyHz = 0.1;
 inline constexpr ProjectNumberRange kFilterHighPass{"Filter High Pass", 0.0, kTargetSpanHighestHz,
-                                                    "Hz"};
+                                                    "Hz", false, kLeastFrequencyHz};
 inline constexpr ProjectNumberRange kFilterLowPass{"Filter Low Pass", 0.0, kTargetSpanHighestHz,
-                                                   "Hz"};
+                                                   "Hz", false, kLeastFrequencyHz};
 inline constexpr ProjectNumberRange kCrossoverFrequency{"Crossover Frequency", 0.0,
-                                                        kTargetSpanHighestHz, "Hz"};
+                                                        kTargetSpanHighestHz, "Hz", false,
+                                                        kLeastFrequencyHz};
 // The transient-perfect block's figures (the crossover designer texts, in the order the files
 // keep them): Fc, overlap, Qf, low-pass Fc, high-pass Fc, equalizer gain and Qe. The lower ends
 // are 0: a figure the block cannot use (Fc of 10 Hz or less, an overlap of 1.2 or less, a gain

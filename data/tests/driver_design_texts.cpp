@@ -66,15 +66,20 @@ TEST_F(DriverDesignTexts, AFileWithACrossoverFrequencyOutsideItsRangeIsRefusedWh
     const char* text;
     const char* problem;
   } cases[] = {
-      {0, "nan", "Crossover Frequency 1 nan Out Of Range (0-98686.91 Hz)"},
-      {1, "1e300", "Crossover Frequency 2 1e+300 Out Of Range (0-98686.91 Hz)"},
-      {2, "5x", "Crossover Frequency 3 5x Out Of Range (0-98686.91 Hz)"},
-      {3, "-0.5", "Crossover Frequency 4 -0.5 Out Of Range (0-98686.91 Hz)"},
-      {4, "98686.92", "Crossover Frequency 5 98686.92 Out Of Range (0-98686.91 Hz)"},
-      {5, "inf", "Crossover Frequency 6 inf Out Of Range (0-98686.91 Hz)"},
-      {0, "abc", "Crossover Frequency 1 abc Out Of Range (0-98686.91 Hz)"},
-      {1, "7 7", "Crossover Frequency 2 7 7 Out Of Range (0-98686.91 Hz)"},
+      {0, "nan", "Crossover Frequency 1 nan Out Of Range (0.1-98686.91 Hz)"},
+      {1, "1e300", "Crossover Frequency 2 1e+300 Out Of Range (0.1-98686.91 Hz)"},
+      {2, "5x", "Crossover Frequency 3 5x Out Of Range (0.1-98686.91 Hz)"},
+      {3, "-0.5", "Crossover Frequency 4 -0.5 Out Of Range (0.1-98686.91 Hz)"},
+      {4, "98686.92", "Crossover Frequency 5 98686.92 Out Of Range (0.1-98686.91 Hz)"},
+      {5, "inf", "Crossover Frequency 6 inf Out Of Range (0.1-98686.91 Hz)"},
+      {0, "abc", "Crossover Frequency 1 abc Out Of Range (0.1-98686.91 Hz)"},
+      {1, "7 7", "Crossover Frequency 2 7 7 Out Of Range (0.1-98686.91 Hz)"},
       {2, "3.0000e+03Z", "Crossover Frequency 3 Text Longer Than Its Field"},
+      // The designs divide by a crossover frequency: 0 (the way is not used) or from 0.1 Hz.
+      {0, "1e-320", "Crossover Frequency 1 1e-320 Out Of Range (0.1-98686.91 Hz)"},
+      {1, "1e-300", "Crossover Frequency 2 1e-300 Out Of Range (0.1-98686.91 Hz)"},
+      {2, "1e-9", "Crossover Frequency 3 1e-09 Out Of Range (0.1-98686.91 Hz)"},
+      {3, "0.09", "Crossover Frequency 4 0.09 Out Of Range (0.1-98686.91 Hz)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);
