@@ -102,19 +102,25 @@ inline constexpr ProjectNumberRange kCrossoverFrequency{"Crossover Frequency", 0
 // keep them): Fc, overlap, Qf, low-pass Fc, high-pass Fc, equalizer gain and Qe. The lower ends
 // are 0: a figure the block cannot use (Fc of 10 Hz or less, an overlap of 1.2 or less, a gain
 // of 1 or less) is in range and answered by the dialog's own "TP Crossover Parameter Error".
+// The frequencies and Qs the sections divide by take 0 or a value from the last digit the
+// dialog writes them with (a frequency "%.1f", a Q "%.4f"), so that no figure the block accepts
+// sizes a part past a float.
 // Fc ends where the target span does; an overlap of 100 already puts the two sections farther
 // apart than the audio band, and the sections' cut-offs derived from both ends (Fc x overlap)
 // stay in their own range. A Q of 100 is a resonance no loudspeaker network uses; the gain
 // follows from the overlap (below 5 for any above 1.2).
 inline constexpr double kTpHighestOverlap = 100.0;
+inline constexpr double kTpLeastQ = 0.0001;
 inline constexpr ProjectNumberRange kTpBlockFigures[7] = {
-    {"Crossover Fc", 0.0, kTargetSpanHighestHz, "Hz"},
+    {"Crossover Fc", 0.0, kTargetSpanHighestHz, "Hz", false, kLeastFrequencyHz},
     {"Overlap", 0.0, kTpHighestOverlap, ""},
-    {"Filter Qf", 0.0, 100.0, ""},
-    {"Lowpass Fc", 0.0, kTargetSpanHighestHz * kTpHighestOverlap, "Hz"},
-    {"Highpass Fc", 0.0, kTargetSpanHighestHz * kTpHighestOverlap, "Hz"},
+    {"Filter Qf", 0.0, 100.0, "", false, kTpLeastQ},
+    {"Lowpass Fc", 0.0, kTargetSpanHighestHz * kTpHighestOverlap, "Hz", false,
+     kLeastFrequencyHz},
+    {"Highpass Fc", 0.0, kTargetSpanHighestHz * kTpHighestOverlap, "Hz", false,
+     kLeastFrequencyHz},
     {"Equalizer Gain", 0.0, 1000.0, ""},
-    {"Equalizer Qe", 0.0, 100.0, ""}};
+    {"Equalizer Qe", 0.0, 100.0, "", false, kTpLeastQ}};
 // The optimizers' phase controls.
 inline constexpr ProjectNumberRange kPhaseFrom{"Phase From", 0.0, kTargetSpanHighestHz, "Hz"};
 inline constexpr ProjectNumberRange kPhaseTo{"Phase To", 0.0, kTargetSpanHighestHz, "Hz"};
@@ -153,12 +159,13 @@ std::string ProjectNumberTextFault(const ProjectNumberRange& range, const char* 
                                    int32_t row = 0);
 
 // A transient-perfect block figure's text (`figure` 0..6 of kTpBlockFigures), typed or read from
-// a file: "" (and the value stored) when the whole text is one finite number inside the range;
-// a blank text is refused, as the block's dialog refuses it.
+// a file: "" (and the value stored) when the whole text is one finite number inside the range
+// (0 or from its least, where it has one); a blank text is refused, as the block's dialog
+// refuses it.
 std::string TpBlockTextFault(int32_t figure, const char* text, double* value = nullptr);
 // The seven crossover designer texts of a driver or project record: each with its end inside
 // its field and passing TpBlockTextFault; "" or the first refusal ("Filter Qf 5x Out Of Range
-// (0-100)", "Overlap Text Longer Than Its Field").
+// (0.0001-100)", "Overlap Text Longer Than Its Field").
 std::string CheckTpBlockTexts(const char (&texts)[7][11]);
 
 // Copies every saved working value into the record.

@@ -169,19 +169,23 @@ INSTANTIATE_TEST_SUITE_P(
                 "Crossover Frequency 3 0.09 Out Of Range (0.1-98686.91 Hz)"},
         // The transient-perfect block's texts, refused as its dialog refuses them.
         BadText{"TpFcNan", IntoRow(kDesignerRow, 0), "nan",
-                "Crossover Fc nan Out Of Range (0-98686.91 Hz)"},
+                "Crossover Fc nan Out Of Range (0.1-98686.91 Hz)"},
         BadText{"TpOverlapHuge", IntoRow(kDesignerRow, 1), "1e300",
                 "Overlap 1e+300 Out Of Range (0-100)"},
         BadText{"TpQfTrailing", IntoRow(kDesignerRow, 2), "0.4x",
-                "Filter Qf 0.4x Out Of Range (0-100)"},
+                "Filter Qf 0.4x Out Of Range (0.0001-100)"},
         BadText{"TpLowPassPast", IntoRow(kDesignerRow, 3), "9868692",
-                "Lowpass Fc 9868692 Out Of Range (0-9868691 Hz)"},
+                "Lowpass Fc 9868692 Out Of Range (0.1-9868691 Hz)"},
         BadText{"TpHighPassEmpty", IntoRow(kDesignerRow, 4), "",
-                "Highpass Fc  Out Of Range (0-9868691 Hz)"},
+                "Highpass Fc  Out Of Range (0.1-9868691 Hz)"},
         BadText{"TpGainNegative", IntoRow(kDesignerRow, 5), "-1.417",
                 "Equalizer Gain -1.417 Out Of Range (0-1000)"},
         BadText{"TpQeTwoNumbers", IntoRow(kDesignerRow, 6), "7 7",
-                "Equalizer Qe 7 7 Out Of Range (0-100)"},
+                "Equalizer Qe 7 7 Out Of Range (0.0001-100)"},
+        BadText{"TpLowPassVanishing", IntoRow(kDesignerRow, 3), "1e-320",
+                "Lowpass Fc 1e-320 Out Of Range (0.1-9868691 Hz)"},
+        BadText{"TpQeBelowTheLeast", IntoRow(kDesignerRow, 6), "0.00009",
+                "Equalizer Qe 9e-05 Out Of Range (0.0001-100)"},
         BadText{"TpTextWithoutItsEnd",
                 [](ProjectRecord& r, const char*) {
                   std::memset(r.crossover_designer_texts[1], '2', 11);
@@ -342,6 +346,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RangeEnd{"TpLowPassHighest", IntoRow(kDesignerRow, 3), "9868691"},
                       RangeEnd{"TpGainHighest", IntoRow(kDesignerRow, 5), "1000"},
                       RangeEnd{"TpQeLowest", IntoRow(kDesignerRow, 6), "0"},
+                      RangeEnd{"TpQfLeast", IntoRow(kDesignerRow, 2), "0.0001"},
+                      RangeEnd{"TpHighPassLeast", IntoRow(kDesignerRow, 4), "0.1"},
                       // Rows no plot reads are not checked.
                       RangeEnd{"ScaleUnreadRow", IntoRow(kScaleRow, 8), "abc"}),
     [](const ::testing::TestParamInfo<RangeEnd>& info) { return info.param.name; });
