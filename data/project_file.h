@@ -86,7 +86,9 @@ inline constexpr ProjectNumberRange kFilterCo{"Filter Co", 1e-6, 1e6, "uF"};
 inline constexpr ProjectNumberRange kFilterLoad{"Filter Load", 0.0, kTargetImpedanceLimitOhm,
                                                 "ohm", false, kLeastImpedanceOhm};
 inline constexpr ProjectNumberRange kFilterQo{"Filter Qo", 0.01, 100.0, ""};
-inline constexpr ProjectNumberRange kFilterGo{"Filter Go", 0.0, 1000.0, ""};
+// The biquads' gain divides their input resistor (Ro / Go): 0 (not given) or from the 0.001 its
+// text shows ("1.420").
+inline constexpr ProjectNumberRange kFilterGo{"Filter Go", 0.0, 1000.0, "", false, 0.001};
 // The filter selector's cut-offs (blank or 0: not given, the generator asks for it) and the
 // crossover frequencies: the designs divide by them (a reactance of a / w, b / w), so a
 // frequency other than 0 is one from the 0.1 Hz the selectors show it with ("500.0").

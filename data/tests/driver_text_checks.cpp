@@ -153,7 +153,9 @@ TEST_F(DriverTextChecks, AFileWithAFilterSelectorTextOutsideItsRangeIsRefused) {
       {load, "1e-320", "Filter Load 1e-320 Out Of Range (0.001-1000 ohm)"},
       {load, "0.0009", "Filter Load 0.0009 Out Of Range (0.001-1000 ohm)"},
       {qo, "7 7", "Filter Qo 7 7 Out Of Range (0.01-100)"},
-      {go, "abc", "Filter Go abc Out Of Range (0-1000)"},
+      {go, "abc", "Filter Go abc Out Of Range (0.001-1000)"},
+      {go, "1e-300", "Filter Go 1e-300 Out Of Range (0.001-1000)"},
+      {go, "0.001", nullptr},
       // The designs divide by a cut-off: 0 (not given) or from 0.1 Hz.
       {high, "1e-320", "Filter High Pass 1e-320 Out Of Range (0.1-98686.91 Hz)"},
       {low, "1e-300", "Filter Low Pass 1e-300 Out Of Range (0.1-98686.91 Hz)"},

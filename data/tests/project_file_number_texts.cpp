@@ -153,6 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
                 "Filter Load abc Out Of Range (0.001-1000 ohm)"},
         BadText{"FilterLoadVanishing", IntoRow(&ProjectRecord::filter_designer_texts, 2),
                 "1e-320", "Filter Load 1e-320 Out Of Range (0.001-1000 ohm)"},
+        BadText{"FilterGoVanishing", IntoRow(&ProjectRecord::filter_designer_texts, 4), "1e-320",
+                "Filter Go 1e-320 Out Of Range (0.001-1000)"},
         BadText{"ZinConstrBelowLeast", IntoRow(kTargetRow, 10), "0.0009",
                 "Zin Constr 0.0009 Out Of Range (0.001-1000 ohm)"},
         BadText{"ZinConjVanishing", Into(&ProjectRecord::optimizer_text_b), "1e-300",

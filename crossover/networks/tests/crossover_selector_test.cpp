@@ -223,33 +223,24 @@ TEST_F(CrossoverSelector, FrequenciesNearZeroAreTakenFromTheLeastOnly) {
     const std::string before = texts();
     const int32_t edit = kEditXoverF1 + c.way;
     plat::ClearMessageBoxRecord();
+    plat::uitest::TypedLeftAndCommanded typed;
+    const intptr_t closed = Open([&](plat::Hwnd d) {
+      plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+      plat::PumpMessages();
+      plat::SelectRow(d, kEditXoverConfigurationList, 19);  // every way's edit enabled
+      typed = plat::uitest::TypeLeaveThenCommand(d, edit, c.typed, kEditXoverDone);
+      if (plat::IsWindow(d)) plat::PressButton(d, kEditXoverCancel);
+    });
     if (c.shown == nullptr) {
-      std::vector<std::string> said;
-      EXPECT_EQ(Open([&](plat::Hwnd d) {
-                  plat::BringWindowToTop(d);
-                  plat::PumpMessages();
-                  plat::SelectRow(d, kEditXoverConfigurationList, 19);  // every way's edit enabled
-                  ASSERT_TRUE(plat::ReplaceText(d, edit, c.typed));
-                  EXPECT_TRUE(plat::PressKey(plat::Key::Tab));
-                  said = plat::uitest::TakeShownMessageTexts();
-                  plat::PressButton(d, kEditXoverDone);
-                }),
-                1);
-      EXPECT_EQ(said, std::vector<std::string>{});
+      EXPECT_EQ(closed, 1);  // "Done"
+      EXPECT_EQ(typed.saidOnLeaving, std::vector<std::string>{});
+      EXPECT_EQ(typed.saidOnCommand, std::vector<std::string>{});
       EXPECT_STREQ(CrossoverFrequencyTexts[c.way], c.typed);
       continue;
     }
     const std::string message = "Crossover Frequency " + std::to_string(c.way + 1) + " " +
                                 c.shown + " Out Of Range (0.1-98686.91 Hz)";
-    plat::uitest::TypedLeftAndCommanded typed;
-    EXPECT_EQ(Open([&](plat::Hwnd d) {
-                plat::BringWindowToTop(d);
-                plat::PumpMessages();
-                plat::SelectRow(d, kEditXoverConfigurationList, 19);
-                typed = plat::uitest::TypeLeaveThenCommand(d, edit, c.typed, kEditXoverDone);
-                plat::PressButton(d, kEditXoverCancel);
-              }),
-              2);
+    EXPECT_EQ(closed, 2);  // left open by "Done", then "Cancel"
     EXPECT_EQ(typed.saidOnLeaving, std::vector<std::string>{message});
     EXPECT_EQ(typed.afterLeaving, kept[c.way]);
     EXPECT_EQ(typed.saidOnCommand, std::vector<std::string>{message});

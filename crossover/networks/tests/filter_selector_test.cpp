@@ -199,7 +199,10 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
       {kEditFilterRo, "-20000", "20000.0", "Filter Ro -20000 Out Of Range (1-1e+09 ohm)"},
       {kEditFilterCo, "0", "0.02", "Filter Co 0 Out Of Range (1e-06-1e+06 uF)"},
       {kEditFilterQo, "inf", "0.333", "Filter Qo inf Out Of Range (0.01-100)"},
-      {kEditFilterGo, "1.4x", "1.420", "Filter Go 1.4x Out Of Range (0-1000)"},
+      {kEditFilterGo, "1.4x", "1.420", "Filter Go 1.4x Out Of Range (0.001-1000)"},
+      // The biquads divide by the gain: 0 (not given) or from its least.
+      {kEditFilterGo, "1e-320", "1.420", "Filter Go 1e-320 Out Of Range (0.001-1000)"},
+      {kEditFilterGo, "0.0009", "1.420", "Filter Go 0.0009 Out Of Range (0.001-1000)"},
       // Longer than the text keeps: refused whole, never read as its first characters.
       {kEditFilterHighPass, "12345.678901", "500.0",
        "Filter High Pass 12345.678901 Too Long (At Most 10 Characters)"},
@@ -278,32 +281,23 @@ TEST_F(FilterSelector, CutOffsNearZeroAreTakenFromTheLeastOnly) {
       const std::string high(FilterHighPassText, sizeof FilterHighPassText);
       const std::string low(FilterLowPassText, sizeof FilterLowPassText);
       plat::ClearMessageBoxRecord();
+      plat::uitest::TypedLeftAndCommanded typed;
+      const intptr_t closed = Open([&](plat::Hwnd d) {
+        plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+        plat::PumpMessages();
+        ASSERT_TRUE(plat::SelectRow(d, kEditFilterTypeList, 9));  // both cut-offs
+        typed = plat::uitest::TypeLeaveThenCommand(d, e.edit, c.typed, kEditFilterDone);
+        if (plat::IsWindow(d)) plat::PressButton(d, kEditFilterCancel);
+      });
       if (c.shown == nullptr) {
-        std::vector<std::string> said;
-        EXPECT_EQ(Open([&](plat::Hwnd d) {
-                    plat::BringWindowToTop(d);
-                    plat::PumpMessages();
-                    ASSERT_TRUE(plat::SelectRow(d, kEditFilterTypeList, 9));  // both cut-offs
-                    ASSERT_TRUE(plat::ReplaceText(d, e.edit, c.typed));
-                    EXPECT_TRUE(plat::PressKey(plat::Key::Tab));
-                    said = plat::uitest::TakeShownMessageTexts();
-                    plat::PressButton(d, kEditFilterDone);
-                  }),
-                  1);
-        EXPECT_EQ(said, std::vector<std::string>{});
+        EXPECT_EQ(closed, 1);  // "Done"
+        EXPECT_EQ(typed.saidOnLeaving, std::vector<std::string>{});
+        EXPECT_EQ(typed.saidOnCommand, std::vector<std::string>{});
         EXPECT_STREQ(e.text, c.typed);
         continue;
       }
       const std::string message = e.name + std::string(c.shown) + " Out Of Range (0.1-98686.91 Hz)";
-      plat::uitest::TypedLeftAndCommanded typed;
-      EXPECT_EQ(Open([&](plat::Hwnd d) {
-                  plat::BringWindowToTop(d);
-                  plat::PumpMessages();
-                  ASSERT_TRUE(plat::SelectRow(d, kEditFilterTypeList, 9));
-                  typed = plat::uitest::TypeLeaveThenCommand(d, e.edit, c.typed, kEditFilterDone);
-                  plat::PressButton(d, kEditFilterCancel);
-                }),
-                2);
+      EXPECT_EQ(closed, 2);  // left open by "Done", then "Cancel"
       EXPECT_EQ(typed.saidOnLeaving, std::vector<std::string>{message});
       EXPECT_EQ(typed.afterLeaving, e.kept);
       EXPECT_EQ(typed.saidOnCommand, std::vector<std::string>{message});
