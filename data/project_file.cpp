@@ -334,7 +334,8 @@ std::string EnclosureDepthTextFault(const char* text, double* value) {
 
 std::string TpBlockTextFault(int32_t figure, const char* text, double* value) {
   const ProjectNumberRange& range = project_numbers::kTpBlockFigures[figure];
-  return ValueTextFault(range.name, text, range.low, range.high, range.unit, value);
+  return LeastValueTextFault(range.name, text, range.low, range.least, range.high, range.unit,
+                             value);
 }
 
 std::string CheckTpBlockTexts(const char (&texts)[7][11]) {

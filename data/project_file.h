@@ -80,37 +80,49 @@ inline constexpr ProjectNumberRange kRippleFrequencies[kTargetRipples] = {
 // The filter and crossover generators' inputs: a resistor and a capacitor the designs scale
 // from (a zero one makes the other infinite), the load (0 or from 0.001 ohm: the designs divide
 // by it), the pole Q (the crossover selector's ratio), the gain, and the crossover frequencies
-// (blank or 0: the way is not used).
+// (blank or 0: the way is not used; see below).
 inline constexpr ProjectNumberRange kFilterRo{"Filter Ro", 1.0, 1e9, "ohm"};
 inline constexpr ProjectNumberRange kFilterCo{"Filter Co", 1e-6, 1e6, "uF"};
 inline constexpr ProjectNumberRange kFilterLoad{"Filter Load", 0.0, kTargetImpedanceLimitOhm,
                                                 "ohm", false, kLeastImpedanceOhm};
 inline constexpr ProjectNumberRange kFilterQo{"Filter Qo", 0.01, 100.0, ""};
-inline constexpr ProjectNumberRange kFilterGo{"Filter Go", 0.0, 1000.0, ""};
-// The filter selector's cut-offs (blank or 0: not given, the generator asks for it).
+// The biquads' gain divides their input resistor (Ro / Go): 0 (not given) or from the 0.001 its
+// text shows ("1.420").
+inline constexpr ProjectNumberRange kFilterGo{"Filter Go", 0.0, 1000.0, "", false, 0.001};
+// The filter selector's cut-offs (blank or 0: not given, the generator asks for it) and the
+// crossover frequencies: the designs divide by them (a reactance of a / w, b / w), so a
+// frequency other than 0 is one from the 0.1 Hz the selectors show it with ("500.0").
+inline constexpr double kLeastFrequencyHz = 0.1;
 inline constexpr ProjectNumberRange kFilterHighPass{"Filter High Pass", 0.0, kTargetSpanHighestHz,
-                                                    "Hz"};
+                                                    "Hz", false, kLeastFrequencyHz};
 inline constexpr ProjectNumberRange kFilterLowPass{"Filter Low Pass", 0.0, kTargetSpanHighestHz,
-                                                   "Hz"};
+                                                   "Hz", false, kLeastFrequencyHz};
 inline constexpr ProjectNumberRange kCrossoverFrequency{"Crossover Frequency", 0.0,
-                                                        kTargetSpanHighestHz, "Hz"};
+                                                        kTargetSpanHighestHz, "Hz", false,
+                                                        kLeastFrequencyHz};
 // The transient-perfect block's figures (the crossover designer texts, in the order the files
 // keep them): Fc, overlap, Qf, low-pass Fc, high-pass Fc, equalizer gain and Qe. The lower ends
 // are 0: a figure the block cannot use (Fc of 10 Hz or less, an overlap of 1.2 or less, a gain
 // of 1 or less) is in range and answered by the dialog's own "TP Crossover Parameter Error".
+// The frequencies and Qs the sections divide by take 0 or a value from the last digit the
+// dialog writes them with (a frequency "%.1f", a Q "%.4f"), so that no figure the block accepts
+// sizes a part past a float.
 // Fc ends where the target span does; an overlap of 100 already puts the two sections farther
 // apart than the audio band, and the sections' cut-offs derived from both ends (Fc x overlap)
 // stay in their own range. A Q of 100 is a resonance no loudspeaker network uses; the gain
 // follows from the overlap (below 5 for any above 1.2).
 inline constexpr double kTpHighestOverlap = 100.0;
+inline constexpr double kTpLeastQ = 0.0001;
 inline constexpr ProjectNumberRange kTpBlockFigures[7] = {
-    {"Crossover Fc", 0.0, kTargetSpanHighestHz, "Hz"},
+    {"Crossover Fc", 0.0, kTargetSpanHighestHz, "Hz", false, kLeastFrequencyHz},
     {"Overlap", 0.0, kTpHighestOverlap, ""},
-    {"Filter Qf", 0.0, 100.0, ""},
-    {"Lowpass Fc", 0.0, kTargetSpanHighestHz * kTpHighestOverlap, "Hz"},
-    {"Highpass Fc", 0.0, kTargetSpanHighestHz * kTpHighestOverlap, "Hz"},
+    {"Filter Qf", 0.0, 100.0, "", false, kTpLeastQ},
+    {"Lowpass Fc", 0.0, kTargetSpanHighestHz * kTpHighestOverlap, "Hz", false,
+     kLeastFrequencyHz},
+    {"Highpass Fc", 0.0, kTargetSpanHighestHz * kTpHighestOverlap, "Hz", false,
+     kLeastFrequencyHz},
     {"Equalizer Gain", 0.0, 1000.0, ""},
-    {"Equalizer Qe", 0.0, 100.0, ""}};
+    {"Equalizer Qe", 0.0, 100.0, "", false, kTpLeastQ}};
 // The optimizers' phase controls.
 inline constexpr ProjectNumberRange kPhaseFrom{"Phase From", 0.0, kTargetSpanHighestHz, "Hz"};
 inline constexpr ProjectNumberRange kPhaseTo{"Phase To", 0.0, kTargetSpanHighestHz, "Hz"};
@@ -149,12 +161,13 @@ std::string ProjectNumberTextFault(const ProjectNumberRange& range, const char* 
                                    int32_t row = 0);
 
 // A transient-perfect block figure's text (`figure` 0..6 of kTpBlockFigures), typed or read from
-// a file: "" (and the value stored) when the whole text is one finite number inside the range;
-// a blank text is refused, as the block's dialog refuses it.
+// a file: "" (and the value stored) when the whole text is one finite number inside the range
+// (0 or from its least, where it has one); a blank text is refused, as the block's dialog
+// refuses it.
 std::string TpBlockTextFault(int32_t figure, const char* text, double* value = nullptr);
 // The seven crossover designer texts of a driver or project record: each with its end inside
 // its field and passing TpBlockTextFault; "" or the first refusal ("Filter Qf 5x Out Of Range
-// (0-100)", "Overlap Text Longer Than Its Field").
+// (0.0001-100)", "Overlap Text Longer Than Its Field").
 std::string CheckTpBlockTexts(const char (&texts)[7][11]);
 
 // Copies every saved working value into the record.

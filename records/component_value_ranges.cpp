@@ -100,7 +100,8 @@ std::string ComponentValueTextFault(const ComponentValueRange& range, const std:
     if (value != nullptr) *value = 0.0;
     return {};
   }
-  return ValueTextFault(range.name, text.c_str(), range.low, range.high, range.unit, value);
+  return LeastValueTextFault(range.name, text.c_str(), range.low, range.least, range.high,
+                             range.unit, value);
 }
 
 std::string CheckComponentValues(const CadElementRecord* elements, int32_t count,
@@ -111,12 +112,14 @@ std::string CheckComponentValues(const CadElementRecord* elements, int32_t count
       const float v = values[e].parameters[p];
       // Compared as the record holds them: a typed end ("0.000001") is stored as its float.
       if (range == nullptr || !std::isfinite(v) ||
-          (v >= float(range->low) && v <= float(range->high)))
+          (v >= float(range->low) && v <= float(range->high) &&
+           (v == 0.0f || v >= float(range->least))))
         continue;
       char text[48];
       std::snprintf(text, sizeof text, "%.9g", double(v));
       return "Element " + std::to_string(e + 1) + " " +
-             ValueTextFault(range->name, text, range->low, range->high, range->unit);
+             LeastValueTextFault(range->name, text, range->low, range->least, range->high,
+                                 range->unit);
     }
   return {};
 }

@@ -16,6 +16,10 @@ struct ComponentValueRange {
   double low;
   double high;
   const char* unit;
+  // Above 0: a quantity a design divides by takes 0 (not given) or a value from `least` to
+  // `high`, and a refusal names that range ("High-Pass f3dB 0.05 Out Of Range (0.1-98686.91
+  // Hz)").
+  double least = 0.0;
 };
 
 namespace component_values {
@@ -49,10 +53,11 @@ inline constexpr ComponentValueRange kRout{"Rout", 0.0, 1e5, "ohm"};
 // drivers); a negative delay advances the block's output and is kept as typed.
 inline constexpr ComponentValueRange kDelay{"Delay", -1000.0, 1000.0, "ms"};
 // The super-component's filter inputs, as the filter selector's (the generators take both):
-// the cut-offs over the crossover's frequency range (0: not given), the resistor and
-// capacitor the designs scale from, and the pole Q.
-inline constexpr ComponentValueRange kHighPass{"High-Pass f3dB", 0.0, 98686.91, "Hz"};
-inline constexpr ComponentValueRange kLowPass{"Low-Pass f3dB", 0.0, 98686.91, "Hz"};
+// the cut-offs over the crossover's frequency range (0: not given, else from the 0.1 Hz the
+// dialog shows them with: the designs divide by them), the resistor and capacitor the designs
+// scale from, and the pole Q.
+inline constexpr ComponentValueRange kHighPass{"High-Pass f3dB", 0.0, 98686.91, "Hz", 0.1};
+inline constexpr ComponentValueRange kLowPass{"Low-Pass f3dB", 0.0, 98686.91, "Hz", 0.1};
 inline constexpr ComponentValueRange kRo{"Ro", 1.0, 1e9, "ohm"};
 inline constexpr ComponentValueRange kCo{"Co", 1e-6, 1e6, "uF"};
 inline constexpr ComponentValueRange kQo{"Qo", 0.01, 100.0, ""};
@@ -69,8 +74,9 @@ inline constexpr int32_t kGain = 0, kRin = 1, kRout = 2, kAlignment = 3, kFilter
 // no typed value there (its list codes, flags and the filter module's own parameters).
 const ComponentValueRange* ComponentValueRangeOf(int32_t type, int32_t parameter);
 
-// "" (and the value stored) when `text` is one finite number inside `range`, or blank where 0
-// is in it (read as 0); else "<name> <text> Out Of Range (<low>-<high> <unit>)".
+// "" (and the value stored) when `text` is one finite number inside `range` (0 or from its
+// least, where it has one), or blank where 0 is in it (read as 0); else "<name> <text> Out Of
+// Range (<low>-<high> <unit>)", the range from the least where there is one.
 std::string ComponentValueTextFault(const ComponentValueRange& range, const std::string& text,
                                     double* value = nullptr);
 

@@ -98,9 +98,7 @@ float CrossoverPlan::Value(int32_t row, int32_t field) const {
 }
 
 bool CrossoverPlan::AllFinite() const {
-  for (int32_t i = 0; i < count; ++i)
-    if (!std::isfinite(writes[i].value)) return false;
-  return true;
+  return PlanWritesFinite(writes.data(), count);
 }
 
 int32_t ApplyCrossoverPlan(const CrossoverPlan& plan) {

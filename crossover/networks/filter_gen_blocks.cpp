@@ -44,18 +44,20 @@ std::string Format(const char* format, double v) {
 // A figure of the two dialogs: its edit, the name its messages give and its range. The lower
 // ends are 0: a figure the block or the transformer cannot use (any zero, and the block's own
 // limits) is in range and answered by the dialog's own "TP Crossover Parameter Error" or "Data
-// Error".
+// Error". A figure the designs divide by takes 0 or a value from `least`, the last digit the
+// dialog shows it with.
 struct BlockFigure {
   int32_t id;
   const char* name;
   double high;
   const char* unit;
+  double least = 0.0;
 };
 // The block's figures are the files' crossover designer texts, whose ranges the file readers
 // share (project_numbers::kTpBlockFigures, in the files' order).
 constexpr BlockFigure TpFigure(int32_t id, int32_t figure) {
   const ProjectNumberRange& range = project_numbers::kTpBlockFigures[figure];
-  return {id, range.name, range.high, range.unit};
+  return {id, range.name, range.high, range.unit, range.least};
 }
 constexpr BlockFigure kTpFigures[] = {
     TpFigure(kTpFc, 0),       TpFigure(kTpOverlap, 1), TpFigure(kTpQf, 2), TpFigure(kTpLowPass, 3),
@@ -68,12 +70,16 @@ constexpr bool TpRangesStartAtZero() {
 }
 static_assert(TpRangesStartAtZero());
 // The transformer's frequencies end where the target span does, its Qs where the block's do;
-// C1 ends at the generators' largest seed capacitor.
+// C1 ends at the generators' largest seed capacitor. Each is divided by: 0 or from the last
+// digit the dialog shows it with (Fo and Fp "%.2f", the Qs "%.4f"), C1 from the generators'
+// smallest seed capacitor.
 constexpr double kBlockHighestHz = kTargetSpanHighestHz;
 constexpr BlockFigure kLrFigures[] = {
-    {kLrFo, "Fo", kBlockHighestHz, "Hz"}, {kLrQo, "Qo", 100.0, ""},
-    {kLrFp, "Fp", kBlockHighestHz, "Hz"}, {kLrQp, "Qp", 100.0, ""},
-    {kLrC1, "C1", project_numbers::kFilterCo.high, "uF"},
+    {kLrFo, "Fo", kBlockHighestHz, "Hz", 0.01},
+    {kLrQo, "Qo", 100.0, "", project_numbers::kTpLeastQ},
+    {kLrFp, "Fp", kBlockHighestHz, "Hz", 0.01},
+    {kLrQp, "Qp", 100.0, "", project_numbers::kTpLeastQ},
+    {kLrC1, "C1", project_numbers::kFilterCo.high, "uF", project_numbers::kFilterCo.low},
 };
 
 const BlockFigure* FigureOf(std::span<const BlockFigure> figures, int32_t id) {
@@ -83,7 +89,7 @@ const BlockFigure* FigureOf(std::span<const BlockFigure> figures, int32_t id) {
 }
 
 std::string FigureTextFault(const BlockFigure& f, const std::string& text, double* value) {
-  return ValueTextFault(f.name, text.c_str(), 0.0, f.high, f.unit, value);
+  return LeastValueTextFault(f.name, text.c_str(), 0.0, f.least, f.high, f.unit, value);
 }
 
 // The figure's range, then its field's length: a longer text is refused whole, never kept cut.

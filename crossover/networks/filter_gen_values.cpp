@@ -18,6 +18,16 @@ void FilterPlan::Set(int32_t row, int32_t field, long double value) {
   writes[count++] = {row, field, static_cast<float>(value)};
 }
 
+bool PlanWritesFinite(const FilterValueWrite* writes, int32_t count) {
+  for (int32_t i = 0; i < count; ++i)
+    if (!std::isfinite(writes[i].value)) return false;
+  return true;
+}
+
+bool FilterPlan::AllFinite() const {
+  return PlanWritesFinite(writes.data(), count);
+}
+
 float FilterPlan::Value(int32_t row, int32_t field, bool* written) const {
   for (int32_t i = count - 1; i >= 0; --i) {
     if (writes[i].row == row && writes[i].field == field) {

@@ -26,6 +26,10 @@ struct FilterValueWrite {
   float value;
 };
 
+// True when each of the first `count` of `writes` holds a finite value: a value past a float
+// (a capacitor of 1e41 uF at a cut-off of 1e-40 Hz) is held as inf, which no range check names.
+bool PlanWritesFinite(const FilterValueWrite* writes, int32_t count);
+
 // A generator's result for one set of inputs. No template name and no message: the type is
 // not built ("Option Not Implemented"). A message: the inputs are refused with it; with a
 // template name as well the refusal comes after the template read ("Reduce Qo" and the like),
@@ -51,6 +55,8 @@ struct FilterPlan {
   }
   bool Refused() const { return message != nullptr; }
   bool NotImplemented() const { return template_name == nullptr && message == nullptr; }
+  // True when every written value is finite.
+  bool AllFinite() const;
   // The last value written into (row, field); `written` tells whether there was one.
   float Value(int32_t row, int32_t field, bool* written = nullptr) const;
 };

@@ -126,6 +126,14 @@ int32_t ApplyFilterPlan(const FilterPlan& plan) {
     ShowOptionNotImplemented();
     return 0;
   }
+  // Figures at the far ends of their ranges (a cut-off of 1e-40 Hz a file brought) can ask for
+  // a part past a float: refused before the template is read, nothing left to paste.
+  if (!plan.Refused() && !plan.AllFinite()) {
+    CadPasteBuffer.element_count = 0;
+    CadPasteBuffer.wire_count = 0;
+    ShowFilterInputMessage(kMsgDataError);
+    return 1;
+  }
   if (ReadFilterTemplate(plan.template_name) != 0) return 1;
   if (plan.Refused()) {
     ShowFilterInputMessage(plan.message);

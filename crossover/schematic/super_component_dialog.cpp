@@ -40,6 +40,8 @@ const char* const SuperAlignmentTexts[kSuperAlignmentRows] = {
 static_assert(kSuperFilterTypeRows <= kFilterTypeCount);
 // The block's filter inputs go to the generators the filter selector feeds, in the same ranges.
 static_assert(component_values::kHighPass.low == project_numbers::kFilterHighPass.low &&
+              component_values::kHighPass.least == project_numbers::kFilterHighPass.least &&
+              component_values::kLowPass.least == project_numbers::kFilterLowPass.least &&
               component_values::kHighPass.high == project_numbers::kFilterHighPass.high &&
               component_values::kLowPass.high == project_numbers::kFilterLowPass.high &&
               component_values::kRo.low == project_numbers::kFilterRo.low &&

@@ -66,15 +66,20 @@ TEST_F(DriverDesignTexts, AFileWithACrossoverFrequencyOutsideItsRangeIsRefusedWh
     const char* text;
     const char* problem;
   } cases[] = {
-      {0, "nan", "Crossover Frequency 1 nan Out Of Range (0-98686.91 Hz)"},
-      {1, "1e300", "Crossover Frequency 2 1e+300 Out Of Range (0-98686.91 Hz)"},
-      {2, "5x", "Crossover Frequency 3 5x Out Of Range (0-98686.91 Hz)"},
-      {3, "-0.5", "Crossover Frequency 4 -0.5 Out Of Range (0-98686.91 Hz)"},
-      {4, "98686.92", "Crossover Frequency 5 98686.92 Out Of Range (0-98686.91 Hz)"},
-      {5, "inf", "Crossover Frequency 6 inf Out Of Range (0-98686.91 Hz)"},
-      {0, "abc", "Crossover Frequency 1 abc Out Of Range (0-98686.91 Hz)"},
-      {1, "7 7", "Crossover Frequency 2 7 7 Out Of Range (0-98686.91 Hz)"},
+      {0, "nan", "Crossover Frequency 1 nan Out Of Range (0.1-98686.91 Hz)"},
+      {1, "1e300", "Crossover Frequency 2 1e+300 Out Of Range (0.1-98686.91 Hz)"},
+      {2, "5x", "Crossover Frequency 3 5x Out Of Range (0.1-98686.91 Hz)"},
+      {3, "-0.5", "Crossover Frequency 4 -0.5 Out Of Range (0.1-98686.91 Hz)"},
+      {4, "98686.92", "Crossover Frequency 5 98686.92 Out Of Range (0.1-98686.91 Hz)"},
+      {5, "inf", "Crossover Frequency 6 inf Out Of Range (0.1-98686.91 Hz)"},
+      {0, "abc", "Crossover Frequency 1 abc Out Of Range (0.1-98686.91 Hz)"},
+      {1, "7 7", "Crossover Frequency 2 7 7 Out Of Range (0.1-98686.91 Hz)"},
       {2, "3.0000e+03Z", "Crossover Frequency 3 Text Longer Than Its Field"},
+      // The designs divide by a crossover frequency: 0 (the way is not used) or from 0.1 Hz.
+      {0, "1e-320", "Crossover Frequency 1 1e-320 Out Of Range (0.1-98686.91 Hz)"},
+      {1, "1e-300", "Crossover Frequency 2 1e-300 Out Of Range (0.1-98686.91 Hz)"},
+      {2, "1e-9", "Crossover Frequency 3 1e-09 Out Of Range (0.1-98686.91 Hz)"},
+      {3, "0.09", "Crossover Frequency 4 0.09 Out Of Range (0.1-98686.91 Hz)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);
@@ -90,21 +95,27 @@ TEST_F(DriverDesignTexts, AFileWithATpBlockTextOutsideItsRangeIsRefusedWhole) {
     const char* text;
     const char* problem;
   } cases[] = {
-      {0, "nan", "Crossover Fc nan Out Of Range (0-98686.91 Hz)"},
-      {0, "98686.92", "Crossover Fc 98686.92 Out Of Range (0-98686.91 Hz)"},
+      {0, "nan", "Crossover Fc nan Out Of Range (0.1-98686.91 Hz)"},
+      {0, "98686.92", "Crossover Fc 98686.92 Out Of Range (0.1-98686.91 Hz)"},
       {1, "1e300", "Overlap 1e+300 Out Of Range (0-100)"},
       {1, "", "Overlap  Out Of Range (0-100)"},
-      {2, "0.4x", "Filter Qf 0.4x Out Of Range (0-100)"},
-      {2, "100.001", "Filter Qf 100.001 Out Of Range (0-100)"},
-      {3, "inf", "Lowpass Fc inf Out Of Range (0-9868691 Hz)"},
-      {3, "9868692", "Lowpass Fc 9868692 Out Of Range (0-9868691 Hz)"},
-      {4, "-500", "Highpass Fc -500 Out Of Range (0-9868691 Hz)"},
-      {4, "abc", "Highpass Fc abc Out Of Range (0-9868691 Hz)"},
+      {2, "0.4x", "Filter Qf 0.4x Out Of Range (0.0001-100)"},
+      {2, "100.001", "Filter Qf 100.001 Out Of Range (0.0001-100)"},
+      {3, "inf", "Lowpass Fc inf Out Of Range (0.1-9868691 Hz)"},
+      {3, "9868692", "Lowpass Fc 9868692 Out Of Range (0.1-9868691 Hz)"},
+      {4, "-500", "Highpass Fc -500 Out Of Range (0.1-9868691 Hz)"},
+      {4, "abc", "Highpass Fc abc Out Of Range (0.1-9868691 Hz)"},
       {5, "1000.5", "Equalizer Gain 1000.5 Out Of Range (0-1000)"},
       {5, "-inf", "Equalizer Gain -inf Out Of Range (0-1000)"},
-      {6, "7 7", "Equalizer Qe 7 7 Out Of Range (0-100)"},
-      {6, "-0.333", "Equalizer Qe -0.333 Out Of Range (0-100)"},
+      {6, "7 7", "Equalizer Qe 7 7 Out Of Range (0.0001-100)"},
+      {6, "-0.333", "Equalizer Qe -0.333 Out Of Range (0.0001-100)"},
       {2, "0.40000000Z", "Filter Qf Text Longer Than Its Field"},
+      // The sections divide by the frequencies and Qs: 0 or from the digit the dialog shows.
+      {0, "1e-320", "Crossover Fc 1e-320 Out Of Range (0.1-98686.91 Hz)"},
+      {2, "1e-300", "Filter Qf 1e-300 Out Of Range (0.0001-100)"},
+      {3, "0.09", "Lowpass Fc 0.09 Out Of Range (0.1-9868691 Hz)"},
+      {4, "1e-9", "Highpass Fc 1e-09 Out Of Range (0.1-9868691 Hz)"},
+      {6, "0.00009", "Equalizer Qe 9e-05 Out Of Range (0.0001-100)"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.problem);

@@ -142,10 +142,10 @@ TEST_F(DriverTextChecks, AFileWithAFilterSelectorTextOutsideItsRangeIsRefused) {
     const char* text;
     const char* problem;  // null: loads
   } cases[] = {
-      {high, "500x", "Filter High Pass 500x Out Of Range (0-98686.91 Hz)"},
-      {high, "nan", "Filter High Pass nan Out Of Range (0-98686.91 Hz)"},
-      {low, "1e300", "Filter Low Pass 1e+300 Out Of Range (0-98686.91 Hz)"},
-      {low, "-5000", "Filter Low Pass -5000 Out Of Range (0-98686.91 Hz)"},
+      {high, "500x", "Filter High Pass 500x Out Of Range (0.1-98686.91 Hz)"},
+      {high, "nan", "Filter High Pass nan Out Of Range (0.1-98686.91 Hz)"},
+      {low, "1e300", "Filter Low Pass 1e+300 Out Of Range (0.1-98686.91 Hz)"},
+      {low, "-5000", "Filter Low Pass -5000 Out Of Range (0.1-98686.91 Hz)"},
       {ro, "0", "Filter Ro 0 Out Of Range (1-1e+09 ohm)"},
       {co, "inf", "Filter Co inf Out Of Range (1e-06-1e+06 uF)"},
       {load, "12x", "Filter Load 12x Out Of Range (0.001-1000 ohm)"},
@@ -153,7 +153,17 @@ TEST_F(DriverTextChecks, AFileWithAFilterSelectorTextOutsideItsRangeIsRefused) {
       {load, "1e-320", "Filter Load 1e-320 Out Of Range (0.001-1000 ohm)"},
       {load, "0.0009", "Filter Load 0.0009 Out Of Range (0.001-1000 ohm)"},
       {qo, "7 7", "Filter Qo 7 7 Out Of Range (0.01-100)"},
-      {go, "abc", "Filter Go abc Out Of Range (0-1000)"},
+      {go, "abc", "Filter Go abc Out Of Range (0.001-1000)"},
+      {go, "1e-300", "Filter Go 1e-300 Out Of Range (0.001-1000)"},
+      {go, "0.001", nullptr},
+      // The designs divide by a cut-off: 0 (not given) or from 0.1 Hz.
+      {high, "1e-320", "Filter High Pass 1e-320 Out Of Range (0.1-98686.91 Hz)"},
+      {low, "1e-300", "Filter Low Pass 1e-300 Out Of Range (0.1-98686.91 Hz)"},
+      {high, "1e-9", "Filter High Pass 1e-09 Out Of Range (0.1-98686.91 Hz)"},
+      {low, "0.09", "Filter Low Pass 0.09 Out Of Range (0.1-98686.91 Hz)"},
+      {high, "0.1", nullptr},
+      {low, "0", nullptr},
+      {low, "3000", nullptr},
       {high, "98686.91", nullptr},
       {low, "", nullptr},  // not given: the generator asks for it
       {load, "1000", nullptr},

@@ -87,7 +87,14 @@ TEST(ComponentValueRanges, TextsAreReadWholeInsideTheRange) {
       {&cv::kDelay, "-5", "", -5.0},
       {&cv::kDelay, "1000.001", "Delay 1000.001 Out Of Range (-1000-1000 ms)", 0},
       {&cv::kHighPass, "98686.91", "", 98686.91},
-      {&cv::kHighPass, "98687", "High-Pass f3dB 98687 Out Of Range (0-98686.91 Hz)", 0},
+      {&cv::kHighPass, "98687", "High-Pass f3dB 98687 Out Of Range (0.1-98686.91 Hz)", 0},
+      // A cut-off is 0 (not given) or one from the least, 0.1 Hz.
+      {&cv::kHighPass, "0", "", 0.0},
+      {&cv::kHighPass, "", "", 0.0},
+      {&cv::kHighPass, "0.1", "", 0.1},
+      {&cv::kHighPass, "1e-320", "High-Pass f3dB 1e-320 Out Of Range (0.1-98686.91 Hz)", 0},
+      {&cv::kLowPass, "1e-300", "Low-Pass f3dB 1e-300 Out Of Range (0.1-98686.91 Hz)", 0},
+      {&cv::kLowPass, "0.0999", "Low-Pass f3dB 0.0999 Out Of Range (0.1-98686.91 Hz)", 0},
       {&cv::kRo, "", "Ro  Out Of Range (1-1e+09 ohm)", 0},  // 0 is not in its range
       {&cv::kQo, "0.005", "Qo 0.005 Out Of Range (0.01-100)", 0},
   };
@@ -120,6 +127,11 @@ TEST(ComponentValueRanges, ElementListCheckNamesTheFirstValueOutOfRange) {
       {1, 2, 2e6f, "Element 2 C 2e+06 Out Of Range (1e-07-1e+06 uF)"},
       {2, 8, 0.0f, "Element 3 Co 0 Out Of Range (1e-06-1e+06 uF)"},
       {2, 11, -1500.0f, "Element 3 Delay -1500 Out Of Range (-1000-1000 ms)"},
+      // A cut-off a file leaves below the least (a float denormal, just below): refused.
+      {2, 5, 1e-40f, "Element 3 High-Pass f3dB 9.99995e-41 Out Of Range (0.1-98686.91 Hz)"},
+      {2, 6, 0.09f, "Element 3 Low-Pass f3dB 0.09 Out Of Range (0.1-98686.91 Hz)"},
+      {2, 6, 0.0f, ""},
+      {2, 5, 0.1f, ""},
       // The ends as a dialog stores them, as floats, pass.
       {0, 0, float(1e-7), ""},
       {1, 2, float(1e6), ""},

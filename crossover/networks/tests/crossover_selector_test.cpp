@@ -152,10 +152,10 @@ TEST_F(CrossoverSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
     const char* message;
   };
   const Case cases[] = {
-      {kEditXoverF1, "abc", "30.0", "Crossover Frequency 1 abc Out Of Range (0-98686.91 Hz)"},
-      {kEditXoverF1 + 2, "-3000", "3000.0", "Crossover Frequency 3 -3000 Out Of Range (0-98686.91 Hz)"},
+      {kEditXoverF1, "abc", "30.0", "Crossover Frequency 1 abc Out Of Range (0.1-98686.91 Hz)"},
+      {kEditXoverF1 + 2, "-3000", "3000.0", "Crossover Frequency 3 -3000 Out Of Range (0.1-98686.91 Hz)"},
       {kEditXoverF1 + 1, "1e300", "300.0",
-       "Crossover Frequency 2 1e+300 Out Of Range (0-98686.91 Hz)"},
+       "Crossover Frequency 2 1e+300 Out Of Range (0.1-98686.91 Hz)"},
       {kEditXoverRo, "0", "20000.0", "Filter Ro 0 Out Of Range (1-1e+09 ohm)"},
       {kEditXoverCo, "nan", "0.02", "Filter Co nan Out Of Range (1e-06-1e+06 uF)"},
       {kEditXoverRatio, "", "0.333", "Filter Qo  Out Of Range (0.01-100)"},
@@ -192,6 +192,60 @@ TEST_F(CrossoverSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
     EXPECT_STREQ(FilterCoText, "0.02");
     EXPECT_STREQ(FilterQoText, "0.333");
     for (const auto& rl : CrossoverLoadTexts) EXPECT_STREQ(rl, "8.0");
+  }
+  plat::ClearMessageBoxRecord();
+}
+
+// The designs divide by the crossover frequencies: each takes 0 (the way is not used) or a
+// frequency from 0.1 Hz, the digit its text shows ("30.0"). A vanishing text typed into any
+// way's edit is refused on leaving and on Done with the shared message, and the four kept texts
+// stay byte for byte; 0, the least and a plain value are taken on Done.
+TEST_F(CrossoverSelector, FrequenciesNearZeroAreTakenFromTheLeastOnly) {
+  struct Case {
+    int32_t way;  // 0..3
+    const char* typed;
+    const char* shown;  // null: taken
+  };
+  const Case cases[] = {
+      {0, "0", nullptr},       {1, "1e-320", "1e-320"}, {2, "1e-300", "1e-300"},
+      {3, "1e-9", "1e-09"},    {0, "0.0999", "0.0999"}, {1, "0.1", nullptr},
+      {2, "2500", nullptr},    {3, "1e-320", "1e-320"}, {0, "1e-300", "1e-300"},
+  };
+  const char* const kept[] = {"30.0", "300.0", "3000.0", "30000.0"};
+  const auto texts = [] {
+    std::string all;
+    for (const auto& t : CrossoverFrequencyTexts) all.append(t, sizeof t);
+    return all;
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.way + 1) + " " + c.typed);
+    SetDefaultCrossoverInputs();
+    const std::string before = texts();
+    const int32_t edit = kEditXoverF1 + c.way;
+    plat::ClearMessageBoxRecord();
+    plat::uitest::TypedLeftAndCommanded typed;
+    const intptr_t closed = Open([&](plat::Hwnd d) {
+      plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+      plat::PumpMessages();
+      plat::SelectRow(d, kEditXoverConfigurationList, 19);  // every way's edit enabled
+      typed = plat::uitest::TypeLeaveThenCommand(d, edit, c.typed, kEditXoverDone);
+      if (plat::IsWindow(d)) plat::PressButton(d, kEditXoverCancel);
+    });
+    if (c.shown == nullptr) {
+      EXPECT_EQ(closed, 1);  // "Done"
+      EXPECT_EQ(typed.saidOnLeaving, std::vector<std::string>{});
+      EXPECT_EQ(typed.saidOnCommand, std::vector<std::string>{});
+      EXPECT_STREQ(CrossoverFrequencyTexts[c.way], c.typed);
+      continue;
+    }
+    const std::string message = "Crossover Frequency " + std::to_string(c.way + 1) + " " +
+                                c.shown + " Out Of Range (0.1-98686.91 Hz)";
+    EXPECT_EQ(closed, 2);  // left open by "Done", then "Cancel"
+    EXPECT_EQ(typed.saidOnLeaving, std::vector<std::string>{message});
+    EXPECT_EQ(typed.afterLeaving, kept[c.way]);
+    EXPECT_EQ(typed.saidOnCommand, std::vector<std::string>{message});
+    EXPECT_EQ(typed.afterCommand, kept[c.way]);
+    EXPECT_EQ(texts(), before);
   }
   plat::ClearMessageBoxRecord();
 }

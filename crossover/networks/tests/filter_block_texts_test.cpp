@@ -67,13 +67,17 @@ class BlockTexts : public cad_test::TemplateProgramTest {
 
 const std::vector<Figure>& TpFigures() {
   static const std::vector<Figure> figures = {
-      {kTpFc, "Crossover Fc", "(0-98686.91 Hz)", {{"98686.92", "98686.92"}, {"-1", "-1"}}},
+      // The frequencies and Qs the sections divide by: 0 or from the digit the dialog shows.
+      {kTpFc,
+       "Crossover Fc",
+       "(0.1-98686.91 Hz)",
+       {{"98686.92", "98686.92"}, {"-1", "-1"}, {"1e-320", "1e-320"}, {"0.09", "0.09"}}},
       {kTpOverlap, "Overlap", "(0-100)", {{"100.001", "100.001"}, {"-0.5", "-0.5"}}},
-      {kTpQf, "Filter Qf", "(0-100)", {{"101", "101"}}},
-      {kTpLowPass, "Lowpass Fc", "(0-9868691 Hz)", {{"9868692", "9868692"}}},
-      {kTpHighPass, "Highpass Fc", "(0-9868691 Hz)", {{"-500", "-500"}}},
+      {kTpQf, "Filter Qf", "(0.0001-100)", {{"101", "101"}, {"1e-300", "1e-300"}, {"0.00009", "9e-05"}}},
+      {kTpLowPass, "Lowpass Fc", "(0.1-9868691 Hz)", {{"9868692", "9868692"}, {"1e-9", "1e-09"}}},
+      {kTpHighPass, "Highpass Fc", "(0.1-9868691 Hz)", {{"-500", "-500"}, {"1e-320", "1e-320"}}},
       {kTpGain, "Equalizer Gain", "(0-1000)", {{"1000.5", "1000.5"}}},
-      {kTpQe, "Equalizer Qe", "(0-100)", {{"-0.333", "-0.333"}}},
+      {kTpQe, "Equalizer Qe", "(0.0001-100)", {{"-0.333", "-0.333"}, {"1e-320", "1e-320"}}},
   };
   return figures;
 }
@@ -292,11 +296,15 @@ TEST_F(BlockTexts, TpRangeEndsAreAcceptedAndBuild) {
 
 const std::vector<Figure>& LrFigures() {
   static const std::vector<Figure> figures = {
-      {kLrFo, "Fo", "(0-98686.91 Hz)", {{"98686.92", "98686.92"}, {"-70", "-70"}}},
-      {kLrQo, "Qo", "(0-100)", {{"100.01", "100.01"}}},
-      {kLrFp, "Fp", "(0-98686.91 Hz)", {{"-0.001", "-0.001"}}},
-      {kLrQp, "Qp", "(0-100)", {{"1e3", "1000"}}},
-      {kLrC1, "C1", "(0-1e+06 uF)", {{"1000001", "1000001"}}},
+      // Each is divided by: 0 or from the digit the dialog shows, C1 from 1e-6 uF.
+      {kLrFo,
+       "Fo",
+       "(0.01-98686.91 Hz)",
+       {{"98686.92", "98686.92"}, {"-70", "-70"}, {"1e-320", "1e-320"}, {"0.009", "0.009"}}},
+      {kLrQo, "Qo", "(0.0001-100)", {{"100.01", "100.01"}, {"1e-300", "1e-300"}}},
+      {kLrFp, "Fp", "(0.01-98686.91 Hz)", {{"-0.001", "-0.001"}, {"1e-9", "1e-09"}}},
+      {kLrQp, "Qp", "(0.0001-100)", {{"1e3", "1000"}, {"0.00005", "5e-05"}}},
+      {kLrC1, "C1", "(1e-06-1e+06 uF)", {{"1000001", "1000001"}, {"1e-320", "1e-320"}, {"5e-7", "5e-07"}}},
   };
   return figures;
 }
@@ -366,6 +374,35 @@ TEST_F(BlockTexts, LinkwitzRangeEndsAreAccepted) {
   EXPECT_EQ(LinkwitzTransformerFigures.qo, 100.0f);
   EXPECT_EQ(LinkwitzTransformerFigures.c1_uf, 1e6f);
   EXPECT_EQ(Shown(), std::vector<std::string>{"Data Error"});  // Fp = 0
+  EXPECT_EQ(CadPasteBuffer.element_count, 0);
+}
+
+// Each figure that is divided by takes its least, the last digit its dialog shows, and 0, when
+// typed and left: no message, the text kept as typed.
+TEST_F(BlockTexts, FiguresAtTheirLeastAndZeroAreTaken) {
+  const std::vector<std::pair<int32_t, const char*>> tp = {
+      {kTpFc, "0.1"}, {kTpQf, "0.0001"}, {kTpLowPass, "0.1"}, {kTpHighPass, "0"}, {kTpQe, "0.0001"}};
+  const std::vector<std::pair<int32_t, const char*>> lr = {
+      {kLrFo, "0.01"}, {kLrQo, "0.0001"}, {kLrFp, "0"}, {kLrQp, "0.0001"}, {kLrC1, "0.000001"}};
+  const auto type_each = [](const std::vector<std::pair<int32_t, const char*>>& figures) {
+    return [&figures](plat::Hwnd d) {
+      plat::BringWindowToTop(d);
+      plat::PumpMessages();
+      for (const auto& [id, text] : figures) {
+        SCOPED_TRACE(text);
+        plat::ClearMessageBoxRecord();
+        TypeOver(d, id, text);
+        plat::PressKey(plat::Key::Tab);
+        EXPECT_EQ(Shown(), std::vector<std::string>{});
+        EXPECT_EQ(plat::GetDlgItemText(d, id), text);
+      }
+      plat::PressButton(d, plat::kIdCancel);
+    };
+  };
+  plat::QueueDialogAction(type_each(tp));
+  EXPECT_EQ(ShowTPCrossover(nullptr), 1);
+  plat::QueueDialogAction(type_each(lr));
+  EXPECT_EQ(ShowLinkwitzRiley(nullptr), 0);
   EXPECT_EQ(CadPasteBuffer.element_count, 0);
 }
 

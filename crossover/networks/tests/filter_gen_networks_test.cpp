@@ -521,6 +521,37 @@ TEST_F(SpecialPaths, TpDialogDerivesRefusesAndBuildsNothingWhenClosed) {
   EXPECT_NEAR(CadPasteBuffer.values[8].parameters[2], cs, cs * 1e-5);
 }
 
+// Block figures a file can bring (each in its range, above 0, as the block asks) that give a
+// part past a float: Cs = 250000 / (w Rs) uF at Flp 1e-40 Hz is 4e40 uF, Rs = 1 / (4 w Cs) at
+// Fhp 1e-40 Hz is 2e46 ohm, n = 4 / Qf - 1 at Qf 1e-40 is 4e40, and Cq = 1 / (w^2 Lq) grows as
+// 1 / Qe. Each is refused with "Data Error" and nothing is left to paste, never an inf part;
+// the start-up figures still build.
+TEST_F(SpecialPaths, TransientPerfectBlockRefusesFiguresThatGiveAPartPastAFloat) {
+  const struct {
+    const char* name;
+    float TpBlockParameters::*figure;
+    float value;
+  } cases[] = {{"Flp", &TpBlockParameters::f_low, 1e-40f},
+               {"Fhp", &TpBlockParameters::f_high, 1e-40f},
+               {"Qf", &TpBlockParameters::qf, 1e-40f},
+               {"Qe", &TpBlockParameters::qe, 1e-44f}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetDefaultTpCrossoverParameters();
+    TpCrossoverParameters.*c.figure = c.value;
+    CadPasteBuffer.element_count = 5;  // what a refusal must not leave behind
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(BuildTpActiveFilter(), 1);
+    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{"Data Error"});
+    EXPECT_EQ(CadPasteBuffer.element_count, 0);
+  }
+  SetDefaultTpCrossoverParameters();
+  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(BuildTpActiveFilter(), 0);
+  EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  EXPECT_EQ(CadPasteBuffer.element_count, 17);
+}
+
 TEST_F(SpecialPaths, LinkwitzDialogShowsResultsAndCancels) {
   plat::QueueDialogAction([](plat::Hwnd d) {
     // The figures start at 0.

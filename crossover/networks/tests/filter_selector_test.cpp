@@ -184,13 +184,13 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
   };
   const Case cases[] = {
       {kEditFilterHighPass, "98686.92", "500.0",
-       "Filter High Pass 98686.92 Out Of Range (0-98686.91 Hz)"},
-      {kEditFilterHighPass, "-1", "500.0", "Filter High Pass -1 Out Of Range (0-98686.91 Hz)"},
-      {kEditFilterLowPass, "5000x", "5000.0", "Filter Low Pass 5000x Out Of Range (0-98686.91 Hz)"},
-      {kEditFilterLowPass, "nan", "5000.0", "Filter Low Pass nan Out Of Range (0-98686.91 Hz)"},
+       "Filter High Pass 98686.92 Out Of Range (0.1-98686.91 Hz)"},
+      {kEditFilterHighPass, "-1", "500.0", "Filter High Pass -1 Out Of Range (0.1-98686.91 Hz)"},
+      {kEditFilterLowPass, "5000x", "5000.0", "Filter Low Pass 5000x Out Of Range (0.1-98686.91 Hz)"},
+      {kEditFilterLowPass, "nan", "5000.0", "Filter Low Pass nan Out Of Range (0.1-98686.91 Hz)"},
       {kEditFilterLowPass, "1e300", "5000.0",
-       "Filter Low Pass 1e+300 Out Of Range (0-98686.91 Hz)"},
-      {kEditFilterLowPass, "7 7", "5000.0", "Filter Low Pass 7 7 Out Of Range (0-98686.91 Hz)"},
+       "Filter Low Pass 1e+300 Out Of Range (0.1-98686.91 Hz)"},
+      {kEditFilterLowPass, "7 7", "5000.0", "Filter Low Pass 7 7 Out Of Range (0.1-98686.91 Hz)"},
       {kEditFilterLoad, "1000.01", "8.0", "Filter Load 1000.01 Out Of Range (0.001-1000 ohm)"},
       // The designs divide by the load: 0 (not given) or from its least.
       {kEditFilterLoad, "1e-320", "8.0", "Filter Load 1e-320 Out Of Range (0.001-1000 ohm)"},
@@ -199,7 +199,10 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
       {kEditFilterRo, "-20000", "20000.0", "Filter Ro -20000 Out Of Range (1-1e+09 ohm)"},
       {kEditFilterCo, "0", "0.02", "Filter Co 0 Out Of Range (1e-06-1e+06 uF)"},
       {kEditFilterQo, "inf", "0.333", "Filter Qo inf Out Of Range (0.01-100)"},
-      {kEditFilterGo, "1.4x", "1.420", "Filter Go 1.4x Out Of Range (0-1000)"},
+      {kEditFilterGo, "1.4x", "1.420", "Filter Go 1.4x Out Of Range (0.001-1000)"},
+      // The biquads divide by the gain: 0 (not given) or from its least.
+      {kEditFilterGo, "1e-320", "1.420", "Filter Go 1e-320 Out Of Range (0.001-1000)"},
+      {kEditFilterGo, "0.0009", "1.420", "Filter Go 0.0009 Out Of Range (0.001-1000)"},
       // Longer than the text keeps: refused whole, never read as its first characters.
       {kEditFilterHighPass, "12345.678901", "500.0",
        "Filter High Pass 12345.678901 Too Long (At Most 10 Characters)"},
@@ -248,6 +251,61 @@ TEST_F(FilterSelector, TextsOutOfRangeAreRefusedOnLeavingAndOnDone) {
   EXPECT_STREQ(FilterLowPassText, "98686.91");
   EXPECT_EQ(FilterDesignInputs.r_load, 1000.0f);
   EXPECT_EQ(FilterDesignInputs.qo, 100.0f);
+}
+
+// The designs divide by the cut-offs: each takes 0 (not given) or a frequency from 0.1 Hz, the
+// digit its text shows ("500.0"). A vanishing text typed into either edit is refused on leaving
+// and on Done with the shared message, and both kept texts stay byte for byte; 0, the least and
+// a plain value are taken on Done.
+TEST_F(FilterSelector, CutOffsNearZeroAreTakenFromTheLeastOnly) {
+  struct Case {
+    const char* typed;
+    const char* shown;  // null: taken
+  };
+  const Case cases[] = {
+      {"0", nullptr},        {"1e-320", "1e-320"}, {"1e-300", "1e-300"}, {"1e-9", "1e-09"},
+      {"0.0999", "0.0999"},  {"0.1", nullptr},     {"2500", nullptr},
+  };
+  const struct {
+    int32_t edit;
+    const char* name;
+    const char* kept;
+    char* text;
+  } edits[] = {{kEditFilterHighPass, "Filter High Pass ", "500.0", FilterHighPassText},
+               {kEditFilterLowPass, "Filter Low Pass ", "5000.0", FilterLowPassText}};
+  for (const auto& e : edits) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(e.name) + c.typed);
+      CopyFieldText(FilterHighPassText, "500.0");
+      CopyFieldText(FilterLowPassText, "5000.0");
+      const std::string high(FilterHighPassText, sizeof FilterHighPassText);
+      const std::string low(FilterLowPassText, sizeof FilterLowPassText);
+      plat::ClearMessageBoxRecord();
+      plat::uitest::TypedLeftAndCommanded typed;
+      const intptr_t closed = Open([&](plat::Hwnd d) {
+        plat::BringWindowToTop(d);  // the dialog the user works in has the keyboard
+        plat::PumpMessages();
+        ASSERT_TRUE(plat::SelectRow(d, kEditFilterTypeList, 9));  // both cut-offs
+        typed = plat::uitest::TypeLeaveThenCommand(d, e.edit, c.typed, kEditFilterDone);
+        if (plat::IsWindow(d)) plat::PressButton(d, kEditFilterCancel);
+      });
+      if (c.shown == nullptr) {
+        EXPECT_EQ(closed, 1);  // "Done"
+        EXPECT_EQ(typed.saidOnLeaving, std::vector<std::string>{});
+        EXPECT_EQ(typed.saidOnCommand, std::vector<std::string>{});
+        EXPECT_STREQ(e.text, c.typed);
+        continue;
+      }
+      const std::string message = e.name + std::string(c.shown) + " Out Of Range (0.1-98686.91 Hz)";
+      EXPECT_EQ(closed, 2);  // left open by "Done", then "Cancel"
+      EXPECT_EQ(typed.saidOnLeaving, std::vector<std::string>{message});
+      EXPECT_EQ(typed.afterLeaving, e.kept);
+      EXPECT_EQ(typed.saidOnCommand, std::vector<std::string>{message});
+      EXPECT_EQ(typed.afterCommand, e.kept);
+      EXPECT_EQ(std::string(FilterHighPassText, sizeof FilterHighPassText), high);
+      EXPECT_EQ(std::string(FilterLowPassText, sizeof FilterLowPassText), low);
+    }
+  }
 }
 
 // ---- "Built-in Filter" end to end -----------------------------------------------------------

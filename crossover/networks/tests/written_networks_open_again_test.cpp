@@ -49,12 +49,11 @@ struct DesignTexts {
   const char* go;
 };
 
-// The start-up texts, and each end of the ranges the selector's edits accept (a cut-off of 0 is
-// "not given", so the lowest is a tiny positive text that fits the edit; a load other than 0 is
-// one from its least, 0.001 ohm).
+// The start-up texts, and each end of the ranges the selector's edits accept (a cut-off or a load
+// of 0 is "not given", so the lowest is the least other than 0: 0.1 Hz and 0.001 ohm).
 const DesignTexts kDesignTexts[] = {
     {"StartUp", "500.0", "5000.0", "8.0", "20000.0", "0.02", "0.333", "1.420"},
-    {"Lowest", "1e-9", "2e-9", "0.001", "1", "1e-6", "0.01", "0"},
+    {"Lowest", "0.1", "0.2", "0.001", "1", "1e-6", "0.01", "0"},
     {"Highest", "98686.91", "98686.91", "1000", "1e9", "1e6", "100", "1000"},
     {"LowBand", "5", "10", "1000", "1e9", "1e6", "0.01", "1000"},
     {"HighBand", "49000", "98686.91", "0.001", "1", "1e-6", "100", "0"},
@@ -182,7 +181,7 @@ struct CrossoverTexts {
 
 const CrossoverTexts kCrossoverTexts[] = {
     {"StartUp", {"30.0", "300.0", "3000.0", "30000.0"}, "8.0", "StartUp"},
-    {"Lowest", {"1e-9", "2e-9", "4e-9", "8e-9"}, "0.001", "Lowest"},
+    {"Lowest", {"0.1", "0.2", "0.4", "0.8"}, "0.001", "Lowest"},
     {"Highest", {"98686.91", "98686.91", "98686.91", "98686.91"}, "1000", "Highest"},
     {"Spread", {"5", "500", "5000", "98686.91"}, "1000", "LowBand"},
     {"LowLoad", {"5", "50", "500", "98686.91"}, "0.001", "HighBand"},

@@ -243,7 +243,7 @@ TEST_F(SuperComponentDialog, DoneStoresTheEditsWithTheirReplacements) {
     ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
     EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
               std::string("Low-Pass f3dB ") + (bad == std::string("1e40") ? "1e+40" : bad) +
-                  " Out Of Range (0-98686.91 Hz)");
+                  " Out Of Range (0.1-98686.91 Hz)");
     EXPECT_EQ(P(0), 2.5f);
     EXPECT_EQ(P(6), 2500.0f);
   }
@@ -278,10 +278,13 @@ TEST_F(SuperComponentDialog, NumberEditsRefuseTextsOutOfTheirRanges) {
        {"0.01", "100"}},
       {kSuperDelayEdit, 11, "Delay", "(-1000-1000 ms)", true,
        {{"-1000.5", "-1000.5"}, {"1001", "1001"}}, {"-1000", "1000"}},
-      {kSuperHighPassEdit, 5, "High-Pass f3dB", "(0-98686.91 Hz)", true,
-       {{"-1", "-1"}, {"98687", "98687"}}, {"0", "98686.91"}},
-      {kSuperLowPassEdit, 6, "Low-Pass f3dB", "(0-98686.91 Hz)", true,
-       {{"-0.1", "-0.1"}, {"98686.92", "98686.92"}}, {"0", "98686.91"}},
+      // The generators divide by the cut-offs: 0 (not given) or from the 0.1 Hz shown.
+      {kSuperHighPassEdit, 5, "High-Pass f3dB", "(0.1-98686.91 Hz)", true,
+       {{"-1", "-1"}, {"98687", "98687"}, {"1e-320", "1e-320"}, {"0.09", "0.09"}},
+       {"0", "98686.91"}},
+      {kSuperLowPassEdit, 6, "Low-Pass f3dB", "(0.1-98686.91 Hz)", true,
+       {{"-0.1", "-0.1"}, {"98686.92", "98686.92"}, {"1e-300", "1e-300"}, {"1e-9", "1e-09"}},
+       {"0.1", "98686.91"}},
   };
   // The element as a user left it last time: values that are none of the defaults.
   P(0) = 2.0f, P(1) = 47.0f, P(2) = 0.5f, P(5) = 80.0f, P(6) = 2500.0f, P(7) = 15000.0f;
