@@ -39,6 +39,8 @@ namespace plat::testing {
 // threads a few steps below it. Modest: above every ordinary process, below the
 // kernel's own real-time threads.
 constexpr int kJackServerPriority = 10;
+// How long the server waits on a client's cycle before it throws the client out.
+constexpr int kJackClientTimeoutMs = 5000;
 
 // A command line's output (standard error included) and its exit status.
 inline std::string CommandOutput(const std::string& command, int* status) {
@@ -234,6 +236,9 @@ class PrivateJackServer {
     } else {
       args.push_back("--no-realtime");
     }
+    // A client the sanitised tests slow past the server's default half second is not thrown out
+    // as if its device went away: only a server that goes away loses the device here.
+    args.insert(args.end(), {"-t", std::to_string(kJackClientTimeoutMs)});
     args.insert(args.end(), {"-d", "dummy", "-r", "48000", "-p",
                              std::to_string(options_.periodFrames)});
     if (options_.capturePorts > 0)
