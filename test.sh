@@ -1,14 +1,14 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds with AddressSanitizer and
 # UndefinedBehaviorSanitizer, and runs every test headless.
-# With KV_PHASE_TIMES=FILE each phase appends its wall and CPU seconds to FILE
+# With KV_PHASE_TIMES=FILE each step appends its wall and CPU seconds to FILE
 # (scripts/ci-time.sh).
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# Runs a phase; with KV_PHASE_TIMES, notes its wall time and the CPU time of
+# Runs a step; with KV_PHASE_TIMES, notes its wall time and the CPU time of
 # the processes it ran (user and system, from this shell's reaped children).
-phase() {
+step() {
   local name=$1
   shift
   if [[ -z ${KV_PHASE_TIMES:-} ]]; then
@@ -27,17 +27,17 @@ phase() {
   return $status
 }
 
-phase layers ./scripts/check-layers.sh
-phase deps ./scripts/install-deps.sh
+step layers ./scripts/check-layers.sh
+step deps ./scripts/install-deps.sh
 # The sources that use a compiler's own extensions through clang's front end: the tree builds
 # with clang too (scripts/fuzz.sh), and this fails in seconds when it stops to.
-phase clang ./scripts/check-clang.sh
+step clang ./scripts/check-clang.sh
 
 build=${KV_TEST_BUILD_DIR:-build-test}
 # A warning in the program's code fails the build (the optimised build of ./run.sh warns alike).
-phase config cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_BENCH=ON \
+step config cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug -DKV_SANITIZE=ON -DKV_TESTS=ON -DKV_BENCH=ON \
   -DKV_WERROR=ON >/dev/null
-phase build cmake --build "$build" -j "$(nproc)"
+step build cmake --build "$build" -j "$(nproc)"
 
 # A fresh build has no record of how long each test takes, and CTest would start
 # the tests in the order they are declared, some of the longest among the last
@@ -61,4 +61,4 @@ mkdir -p "$build/Testing"
 core_file=$(cd "$build/Testing" && pwd)/cores.json  # ctest reads it from inside the build folder
 printf '{"version": {"major": 1, "minor": 0}, "local": [{"cores": [{"id": "0", "slots": %d}]}]}\n' \
   "$cores" >"$core_file"
-phase tests ctest --test-dir "$build" --output-on-failure -j "$((cores + 2))" --resource-spec-file "$core_file" "$@"
+step tests ctest --test-dir "$build" --output-on-failure -j "$((cores + 2))" --resource-spec-file "$core_file" "$@"
