@@ -5,16 +5,21 @@
 #
 # kv_tests(DIR LINKS ...) builds every DIR/tests/*.cpp into one test program,
 # named after DIR's path and "_tests" (crossover/solver/tests/ is
-# crossover_solver_tests), and registers each file with CTest under the name
+# crossover_solver_tests). A file whose tests take long (KV_TEST_ALONE_SECONDS
+# or more in scripts/test-costs.txt) is a CTest test of its own, under the name
 # a program of its own would have had (crossover/solver/tests/x.cpp is the
 # CTest test crossover_solver_x), running the program with --kv_source=x.cpp:
 # the tests defined in that file and no others (platform/testing/test_main.cpp).
+# The folder's quick files run together, up to KV_TEST_GROUP_FILES of them a
+# CTest test (crossover_solver_group_1, ...; --kv_source=x.cpp,y.cpp,...).
 # One program per folder is linked once instead of once per file, which was
-# most of the build; one CTest test per file keeps failures named and lets
-# `ctest -j` spread the files over the cores, and a file's run pays the
-# program's start (loading, the sanitizers' set-up, the toolkit) once for all
-# its cases. A phony target of the file's name builds the folder's program,
-# so `cmake --build build --target crossover_solver_x` still works.
+# most of the build. A sanitised program's start (loading, the sanitizers'
+# set-up, the toolkit) and its leak check at the end cost about half a second
+# of processor time, more than most files' tests: the groups pay it once for
+# several files, while the long files alone still let `ctest -j` spread the
+# work over the cores. A failure names its test and file in the run's output.
+# A phony target of each file's name builds the folder's program, so
+# `cmake --build build --target crossover_solver_x` still works.
 # kv_tests sets KV_TEST_PROGRAM in the caller's scope to the program's target,
 # for the folder's own additions (compile definitions, extra libraries).
 
@@ -116,9 +121,15 @@ endfunction()
 # tests keep AddressSanitizer and the rest of the undefined-behaviour checks
 # (overflow, shifts, bounds, float-to-integer casts, enums, bools, returns),
 # and a null or misaligned access in a test still stops it.
+#
+# The test files carry no debug information either (-g0): writing the line tables
+# cost about a tenth of their compile time. The sanitizers' reports still name
+# every frame's function, the library frames with file and line, and
+# UndefinedBehaviorSanitizer's reports carry their own file and line; a failed
+# assertion names its file and line as ever.
 function(kv_test_sanitizer_options target)
   if(KV_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=vptr,alignment,null,object-size)
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr,alignment,null,object-size -g0)
   endif()
 endfunction()
 
@@ -129,6 +140,30 @@ function(kv_test_warnings target)
   if(KV_WERROR)
     target_compile_options(${target} PRIVATE -Werror)
   endif()
+endfunction()
+
+# The files whose tests take long enough to run alone: those the test costs list
+# (scripts/test-costs.txt, refreshed by scripts/update-test-costs.sh) gives
+# KV_TEST_ALONE_SECONDS or more. A new file, or one listed below the mark, runs in
+# its folder's groups; a group's own entry in the list does not matter here.
+set(KV_TEST_ALONE_SECONDS 5)
+set(KV_TEST_GROUP_FILES 8)
+if(EXISTS ${PROJECT_SOURCE_DIR}/scripts/test-costs.txt)
+  file(STRINGS ${PROJECT_SOURCE_DIR}/scripts/test-costs.txt kv_test_cost_lines)
+  foreach(line ${kv_test_cost_lines})
+    if(line MATCHES "^([A-Za-z0-9_]+) [0-9]+ ([0-9.]+)$" AND CMAKE_MATCH_2 GREATER_EQUAL KV_TEST_ALONE_SECONDS)
+      set(KV_TEST_COST_${CMAKE_MATCH_1} ${CMAKE_MATCH_2})
+    endif()
+  endforeach()
+endif()
+
+# One CTest test of a folder's program: the tests of the files listed (a CMake list of names
+# x.cpp) and no others.
+function(kv_add_file_test name exe folder files)
+  string(REPLACE ";" "," sources "${files}")
+  add_test(NAME ${name} COMMAND ${exe} --kv_source=${sources})
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}" LABELS ${folder})
+  kv_test_takes_a_core(${name})
 endfunction()
 
 function(kv_tests dir)
@@ -160,14 +195,32 @@ function(kv_tests dir)
     target_link_options(${exe} PRIVATE -no-pie)
   endif()
   set(names "")
+  set(group "")
+  set(group_count 0)
   foreach(src ${tests})
     get_filename_component(stem ${src} NAME_WE)
     list(APPEND names ${stem}.cpp)
-    add_test(NAME ${folder}_${stem} COMMAND ${exe} --kv_source=${stem}.cpp)
-    set_tests_properties(${folder}_${stem} PROPERTIES ENVIRONMENT "${KV_TEST_ENVIRONMENT}" LABELS ${folder})
-    kv_test_takes_a_core(${folder}_${stem})
     add_custom_target(${folder}_${stem} DEPENDS ${exe})
+    # The sound-card tests keep a run of their own: they take no core (kv_test_takes_a_core).
+    # So does a file that asks for a screen of its own size when it runs alone
+    # (plat::testing::RunsSource, platform/testing/offscreen_screen.h).
+    file(STRINGS ${src} own_screen REGEX "RunsSource\\(")
+    if(DEFINED KV_TEST_COST_${folder}_${stem} OR stem MATCHES "jack" OR own_screen)
+      kv_add_file_test(${folder}_${stem} ${exe} ${folder} ${stem}.cpp)
+    else()
+      list(APPEND group ${stem}.cpp)
+      list(LENGTH group in_group)
+      if(in_group EQUAL KV_TEST_GROUP_FILES)
+        math(EXPR group_count "${group_count} + 1")
+        kv_add_file_test(${folder}_group_${group_count} ${exe} ${folder} "${group}")
+        set(group "")
+      endif()
+    endif()
   endforeach()
+  if(group)
+    math(EXPR group_count "${group_count} + 1")
+    kv_add_file_test(${folder}_group_${group_count} ${exe} ${folder} "${group}")
+  endif()
   # Fails when a test is defined where no per-file run reaches it (in a header).
   string(REPLACE ";" "," names "${names}")
   add_test(NAME ${exe}_every_test_has_a_file COMMAND ${exe} --kv_sources=${names})

@@ -363,17 +363,35 @@ int32_t DesignLeadFullLinkFromImpulse(const float* impulse, int32_t points, int3
   return DesignLinkFromTaps(taps.data(), link);
 }
 
-std::complex<double> FirTapsResponse(const float* taps, double f, double fs) {
-  // The turn by small steps, set again from the angle every 512 taps.
+// The turn e^(-jwn) by small steps, set again from the angle at the start of
+// every 512 taps; the complex products written out in their parts, the same
+// operations in the same order as std::complex's, so the bits are those of
+// the plain loop. This is the judge's inner loop, run over every tap for every
+// frequency a miss line or a test judges; it reads exactly kFirTaps floats,
+// which every caller's table holds, and the sanitisers' check of each load
+// cost the tests of the linearizers and room correction most of their time.
+static_assert(kFirTaps % 512 == 0, "the taps' transform turns in whole blocks of 512");
+__attribute__((no_sanitize("address", "undefined"))) std::complex<double> FirTapsResponse(
+    const float* taps, double f, double fs) {
   const double w = -2.0 * kPi * f / fs;
   const std::complex<double> step = std::polar(1.0, w);
-  std::complex<double> turn{1.0, 0.0}, sum{0.0, 0.0};
-  for (int32_t n = 0; n < kFirTaps; ++n) {
-    sum += double(taps[n]) * turn;
-    turn *= step;
-    if (n % 512 == 511) turn = std::polar(1.0, w * double(n + 1));
+  const double c = step.real(), s = step.imag();
+  double sumRe = 0.0, sumIm = 0.0;
+  for (int32_t block = 0; block < kFirTaps; block += 512) {
+    const std::complex<double> start =
+        block == 0 ? std::complex<double>{1.0, 0.0} : std::polar(1.0, w * double(block));
+    double re = start.real(), im = start.imag();
+    for (int32_t n = block; n < block + 512; ++n) {
+      const double x = double(taps[n]);
+      sumRe += x * re;
+      sumIm += x * im;
+      const double nextRe = re * c - im * s;
+      const double nextIm = re * s + im * c;
+      re = nextRe;
+      im = nextIm;
+    }
   }
-  return sum;
+  return {sumRe, sumIm};
 }
 
 std::string FirMissFigure(double v) {

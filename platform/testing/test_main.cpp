@@ -4,8 +4,8 @@
 // toolkit at all.
 //
 // A folder's test files are one program (cmake/KvTargets.cmake); CTest runs it
-// once per file with --kv_source=NAME.cpp, which runs the tests defined in
-// that file only (of those --gtest_filter selects, if given).
+// with --kv_source=NAME.cpp, or a comma-separated list of names, which runs the
+// tests defined in those files only (of those --gtest_filter selects, if given).
 // --kv_sources=A.cpp,B.cpp,... runs nothing and fails, naming them, when a test
 // is defined in none of the files listed (a test in a header, which no
 // per-file run would reach).
@@ -150,33 +150,47 @@ bool FilterSelects(std::string_view filter, std::string_view name) {
          (dash == std::string_view::npos || !AnyGlob(filter.substr(dash + 1), name));
 }
 
-// Narrows the filter to the tests defined in the file named (and selected by
-// the filter given); false when there is none.
-bool SelectSource(std::string_view source) {
+// The names of a comma-separated list.
+std::set<std::string, std::less<>> SplitList(std::string_view list) {
+  std::set<std::string, std::less<>> names;
+  for (size_t start = 0; start <= list.size();) {
+    size_t comma = list.find(',', start);
+    if (comma == std::string_view::npos) comma = list.size();
+    names.emplace(list.substr(start, comma - start));
+    start = comma + 1;
+  }
+  return names;
+}
+
+// Narrows the filter to the tests defined in the files named, comma-separated
+// (and selected by the filter given); false, naming it, when a file named has
+// none, so a file left out of its program or renamed is never passed over.
+bool SelectSources(std::string_view list) {
   const std::string given = GTEST_FLAG_GET(filter);
+  const std::set<std::string, std::less<>> sources = SplitList(list);
+  std::set<std::string, std::less<>> reached;
   std::string filter;
   ForEachTest([&](const testing::TestInfo& test) {
-    if (BaseName(test.file()) != source || !FilterSelects(given, FullName(test))) return;
+    const std::string_view file = BaseName(test.file());
+    if (!sources.count(file) || !FilterSelects(given, FullName(test))) return;
+    reached.emplace(file);
     if (!filter.empty()) filter += ':';
     filter += FullName(test);
   });
-  if (filter.empty()) {
-    std::fprintf(stderr, "no test of %.*s is selected\n", int(source.size()), source.data());
-    return false;
+  bool all = true;
+  for (const std::string& source : sources) {
+    if (reached.count(source)) continue;
+    std::fprintf(stderr, "no test of %s is selected\n", source.c_str());
+    all = false;
   }
+  if (!all) return false;
   GTEST_FLAG_SET(filter, filter);
   return true;
 }
 
 // 0 when every test is defined in one of the comma-separated files, else 1.
 int CheckSources(std::string_view list) {
-  std::set<std::string, std::less<>> sources;
-  for (size_t start = 0; start <= list.size();) {
-    size_t comma = list.find(',', start);
-    if (comma == std::string_view::npos) comma = list.size();
-    sources.emplace(list.substr(start, comma - start));
-    start = comma + 1;
-  }
+  const std::set<std::string, std::less<>> sources = SplitList(list);
   int orphans = 0;
   ForEachTest([&](const testing::TestInfo& test) {
     if (sources.count(BaseName(test.file()))) return;
@@ -205,7 +219,7 @@ int main(int argc, char** argv) {
   const char* sources = TakeFlag(&argc, argv, "kv_sources");
   testing::InitGoogleTest(&argc, argv);
   if (sources) return CheckSources(sources);
-  if (source && !SelectSource(source)) return 1;
+  if (source && !SelectSources(source)) return 1;
   if (GTEST_FLAG_GET(list_tests)) return RUN_ALL_TESTS();
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   const std::string temp = UsePrivateTempDir();
