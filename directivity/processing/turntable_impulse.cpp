@@ -53,9 +53,18 @@ std::string Refusal(int32_t n) {
   if (std::string delay = PulseDelayTextFault(MlsSettings.pulseDelayText); !delay.empty())
     return delay;
   if (MlsSettings.matchedFilterActive == 1) return MatchedFilterRefusal();
-  if (WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, n) >
-      ImpulseViewState.windowStart)
-    return kSymmetricStartText;
+  const int64_t lead = WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, n);
+  if (lead > ImpulseViewState.windowStart) {
+    // The lead is the half width and one sample more.
+    const int64_t widest = int64_t(ImpulseViewState.windowStart) - 1;
+    char fits[160];
+    if (widest >= kSmallestWindowWidth)
+      std::snprintf(fits, sizeof fits, kSymmetricStartFitsText, static_cast<long long>(widest),
+                    static_cast<long long>(lead));
+    else
+      std::snprintf(fits, sizeof fits, kSymmetricStartOnlyFitsText, static_cast<long long>(lead));
+    return std::string(kSymmetricStartText) + fits;
+  }
   return std::string();
 }
 
@@ -232,8 +241,10 @@ std::string MatchedReadRefusal(int32_t n) {
   const int64_t from = ImpulseViewState.windowStart, to = from + n - 1;
   if (to < kTurntableIrSamples) return {};
   char text[400];
+  constexpr int32_t shortest = int32_t(1) << 13;
   std::snprintf(text, sizeof text, kMatchedReadPastText, static_cast<long long>(from),
-                static_cast<long long>(to), kTurntableIrSamples, kTurntableIrSamples - 1);
+                static_cast<long long>(to), kTurntableIrSamples, kTurntableIrSamples - 1,
+                shortest - 1, static_cast<long long>(kTurntableIrSamples - shortest));
   return text;
 }
 

@@ -349,7 +349,6 @@ TEST_F(TurntableImpulseTest, EveryRefusalComesFirstAndChangesNothing) {
     int32_t autoRun;
     const char* message;  // null: accepted; "": refused silently
   };
-  const char* kStart = "Please reduce Time Window Length\n OR Re-position the Time Window";
   const char* kFc = "Filter Cut-Off Frequency Out Of Range (5-1000Hz)";
   const char* kSlope = "Filter Slope Out Of Range (1.0-6.0)";
   const char* kQ = "Filter Q-factor Out Of Range (0.25-2.0)";
@@ -384,7 +383,13 @@ TEST_F(TurntableImpulseTest, EveryRefusalComesFirstAndChangesNothing) {
        "Start To Sample 9984 OR Earlier"},
       {"width 480 with blanks", " 480 ", 1, 52, false, "80", "4", "0.7", 7, 0, nullptr},
       {"two-sided, start at the width + 1", "51", 6, 52, false, "80", "4", "0.7", 7, 0, nullptr},
-      {"two-sided, start at the width", "52", 6, 52, false, "80", "4", "0.7", 7, 0, kStart},
+      // Refused, naming the widest width and the earliest start that fit: 51 and 53.
+      {"two-sided, start at the width", "52", 6, 52, false, "80", "4", "0.7", 7, 0,
+       "Please reduce Time Window Length\n OR Re-position the Time Window\nA Window Width Of 51 "
+       "OR A Time Window Start At Sample 53 Fits"},
+      {"two-sided, start at 16", "20", 6, 16, false, "80", "4", "0.7", 7, 0,
+       "Please reduce Time Window Length\n OR Re-position the Time Window\nA Time Window Start "
+       "At Sample 21 Fits"},
       {"two-sided with the filter", "52", 6, 52, true, "80", "4", "0.7", 7, 0, nullptr},
       {"filter limits low", "4000", 2, 52, true, "5", "1.0", "0.25", 7, 0, nullptr},
       {"filter limits high", "4000", 2, 52, true, "1000", "6.0", "2.0", 7, 0, nullptr},

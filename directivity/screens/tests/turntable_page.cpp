@@ -618,8 +618,8 @@ TEST_F(TurntablePageTest, ExecuteRefusesAMatchedFilterThatReadsPastTheSlot) {
   EXPECT_EQ(plat::ShownMessageTexts(),
             std::vector<std::string>{
                 "The Matched Filter Reads Samples 52 To 65587, Past The 10000 Samples Kept At "
-                "Each Angle (Samples 0 To 9999)\nPlease Choose A Shorter MLS OR Re-position The "
-                "Time Window OR Turn The Matched Filter Off"});
+                "Each Angle (Samples 0 To 9999)\nPlease Choose MLS Length 8191 With The Time "
+                "Window Start At Sample 1808 OR Earlier, OR Turn The Matched Filter Off"});
   EXPECT_EQ(Turntable.autoRunActive, 0);
   EXPECT_EQ(WaveIoState.deviceBusy, 0);
   // The run starts, and says which of the matched filter's modes its conversions run: not the
