@@ -172,7 +172,8 @@ FitKey CurrentFitKey() {
 
 WindowFit ComputeWindowFit(int32_t n) {
   WindowFit f;
-  if (!WindowWidthTextFault(MlsSettings.windowWidthText, kLargestWindowWidth, &f.typed).empty())
+  if (TimeWindowA == nullptr || TimeWindowB == nullptr ||
+      !WindowWidthTextFault(MlsSettings.windowWidthText, kLargestWindowWidth, &f.typed).empty())
     return f;
   const int32_t most = std::min(f.typed, n - 1);
   int32_t w = most;
@@ -392,8 +393,6 @@ struct ConversionRules {
   bool waitCursor = false;  // shown over the page after the window check
 };
 
-// The conversion of the measured impulse into the driver's SPL and phase curves; 1 after a
-// refusal (its warning owned by `page`).
 // The conversion of the measured impulse into the driver's SPL and phase curves through the
 // window fitted to a slot (FitSlotWindow); 1 after a refusal (its warning owned by `page`).
 // `slotFault`, when given, receives why a slot's conversion would read otherwise.
@@ -696,7 +695,7 @@ int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride) {
 }
 
 int32_t CheckTurntableRunWindow(plat::Hwnd page) {
-  if (TimeWindowB == nullptr) return 0;
+  if (TimeWindowA == nullptr || TimeWindowB == nullptr) return 0;
   const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
   const WindowFit& fit = FitSlotWindow(n);
   std::string refusal = fit.refusal;
