@@ -164,6 +164,14 @@ TEST_F(TurntablePlaneRoadTest, FactorySettingsRunTheWholeRoad) {
                            "\nNo Impulse Saved At 5, 15, 25, 35 To 360 Degrees\nThose Angles "
                            "Were Left Out"});
   ASSERT_NO_FATAL_FAILURE(ExpectRows("converted"));
+  // CTA-2034 "All": on axis from the 0-degree row, at the identity's level; every other curve
+  // reads angles not measured and is noted.
+  static CtaCurveSet cta;
+  ComputeCta2034Curves(Project().turntable, 0, cta);
+  ASSERT_EQ(cta.count, 7);
+  EXPECT_TRUE(cta.curves[0].complete);
+  EXPECT_NEAR(cta.curves[0].values[PointAt(1000.0)], kIdentityDb, 0.05);
+  for (int32_t c = 1; c < cta.count; ++c) EXPECT_FALSE(cta.curves[c].complete) << c;
 
   // "IR -> SPL" of the 20-degree impulse: the slot's row, nothing said again.
   plat::ClearMessageBoxRecord();
