@@ -180,12 +180,15 @@ WindowFit ComputeWindowFit(int32_t n) {
   char text[400];
   if (MlsSettings.matchedFilterActive != 1) {
     WindowReach reach = ReachOf(w, n);
+    const SampleSpan typedSpan = reach.span;
+    int32_t generated = w;  // the width the windows stand for
     // The reach grows with the width sample for sample: a step back by the excess lands on the
     // widest that fits, or next to it.
     for (int32_t step = 0; step < 64 && reach.last >= kTurntableIrSamples; ++step) {
       w -= int32_t(std::max<int64_t>(1, reach.last - (kTurntableIrSamples - 1)));
       if (w < kSmallestWindowWidth) break;
       reach = ReachOf(w, n);
+      generated = w;
     }
     if (w < kSmallestWindowWidth) {
       const WindowReach narrowest = ReachOf(kSmallestWindowWidth, n);
@@ -199,19 +202,20 @@ WindowFit ComputeWindowFit(int32_t n) {
     }
     for (int32_t step = 0; step < 64 && w < most; ++step) {
       const WindowReach wider = ReachOf(w + 1, n);
+      generated = w + 1;
       if (wider.last >= kTurntableIrSamples) break;
       ++w;
       reach = wider;
     }
     if (w < most) {
-      const SampleSpan typedSpan = ReachOf(most, n).span;
       std::snprintf(text, sizeof text, kSlotWindowFittedText, f.typed,
                     static_cast<long long>(typedSpan.from), static_cast<long long>(typedSpan.to),
                     kTurntableIrSamples, kTurntableIrSamples - 1, w,
                     static_cast<long long>(reach.span.from), static_cast<long long>(reach.span.to));
       f.note = text;
     }
-    GenerateMlsTimeWindows();
+    // The windows back as the typed width lays them (the transform holds at most `most`).
+    if (generated != most) GenerateMlsTimeWindows();
   }
   if (f.note.empty() && w < f.typed) {
     std::snprintf(text, sizeof text, kTransformWindowFittedText, f.typed, n, w);
@@ -540,14 +544,16 @@ struct SlotPlaneTag {
 };
 SlotPlaneTag g_slotPlanes[kTurntableIrSlots];
 
+// FNV-1a over the slot's samples taken as 32-bit words, with a final mix.
 uint64_t SlotFingerprint(int32_t slot) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(TurntableIrSet->slots[slot]);
-  uint64_t h = 1469598103934665603ull;  // FNV-1a
-  for (size_t i = 0; i < sizeof TurntableIrSet->slots[slot]; ++i) {
-    h ^= bytes[i];
-    h *= 1099511628211ull;
+  const float* samples = TurntableIrSet->slots[slot];
+  uint64_t h = 1469598103934665603ull;
+  for (int32_t i = 0; i < kTurntableIrSamples; ++i) {
+    uint32_t word;
+    std::memcpy(&word, samples + i, sizeof word);
+    h = (h ^ word) * 1099511628211ull;
   }
-  return h;
+  return h ^ (h >> 29);
 }
 
 // 1 horizontal, 0 vertical, -1 a slot whose samples no save named a plane for.
