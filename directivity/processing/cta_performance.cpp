@@ -94,6 +94,19 @@ void CtaSoundPower(const TurntablePolarData& data, float* out) {
   for (int32_t i = 0; i < kCtaCurvePoints; i++) out[i] = CtaDb(sum[i]);
 }
 
+// The on-axis level row: a measured 0-degree row, the one whose level the on-axis result row
+// holds when it holds one's, else the horizontal before the vertical; null when neither plane's
+// 0-degree row holds a measurement. The result row alone is no measurement: a file may hold
+// there a row the records no longer count as measured.
+const float* CtaOnAxisRow(const TurntablePolarData& data) {
+  const float* axis = data.result_curves[kCtaRowOnAxis];
+  const float* rows[2] = {TurntableRowMeasured(data, true, 0) ? data.horizontal_db[0] : nullptr,
+                          TurntableRowMeasured(data, false, 0) ? data.vertical_db[0] : nullptr};
+  for (const float* row : rows)
+    if (row != nullptr && std::equal(row, row + kCtaCurvePoints, axis)) return row;
+  return rows[0] != nullptr ? rows[0] : rows[1];
+}
+
 // The rows a curve reads, by plane (0 horizontal, 1 vertical) and slot; `axis` the on-axis
 // result row, which the 0-degree row of either plane writes.
 struct CtaNeeds {
@@ -195,7 +208,9 @@ void CtaGroupAll(const TurntablePolarData& data, const TurntableMeasuredRows& m,
   float* sp_di = CtaAdd(set, "Sound Power DI", kCtaBlack, 2, true).values;
   float* er_di = CtaAdd(set, "Early Reflection DI", kCtaRose, 2, true).values;
   float* pir = CtaAdd(set, "In-Room Prediction", kCtaBlue, 3).values;
-  const float* axis = data.result_curves[kCtaRowOnAxis];
+  // Without a measured 0-degree row the curve is noted and the directivity rows hold no result.
+  const float* measuredAxis = CtaOnAxisRow(data);
+  const float* axis = measuredAxis != nullptr ? measuredAxis : data.result_curves[kCtaRowOnAxis];
   CtaCopy(axis, on_axis);
   CtaSoundPower(data, sp);
   static CtaComponents components;
@@ -324,9 +339,7 @@ void StoreCtaResultRows(const CtaCurveSet& set, TurntablePolarData& data) {
 
 int32_t CtaDataEnd(const TurntablePolarData& data) {
   // The on-axis row when an on-axis angle was measured, else the first measured level row.
-  const float* row = nullptr;
-  if (TurntableRowMeasured(data, true, 0) || TurntableRowMeasured(data, false, 0))
-    row = data.result_curves[kCtaRowOnAxis];
+  const float* row = CtaOnAxisRow(data);
   for (int32_t plane = 0; plane < 2 && row == nullptr; plane++)
     for (int32_t slot = 0; slot < kTurntableAngleSlots && row == nullptr; slot++)
       if (TurntableRowMeasured(data, plane == 0, slot))

@@ -63,7 +63,9 @@ struct CtaCurveSet {
 // The group's curves in drawing order and the result rows it writes, from the record's level
 // and complex rows and its on-axis result row. A curve is computed only from angles that hold
 // a measurement (TurntableRowMeasured): one that needs an angle that holds none is incomplete.
-// The on-axis curve needs the 0-degree row of either plane. The record is only read.
+// The on-axis curve is a measured 0-degree row (the one the on-axis result row holds when it
+// holds one's, else the horizontal before the vertical), never the result row alone; without
+// one it is incomplete. The record is only read.
 void ComputeCta2034Curves(const TurntablePolarData& data, int32_t group, CtaCurveSet& out);
 
 // The rows the set writes into the record's result rows, points 0..749.

@@ -134,8 +134,10 @@ void ExtractTurntableImpulses(plat::Hwnd page) {
   }
   std::copy_n(ImpulseRefChannel, kTurntableIrSamples, TurntableIrSet->reference);
   const int32_t slot = Turntable.runAngle / 5;
-  if (Turntable.autoRunActive == 1 && slot >= 0 && slot < kTurntableIrSlots)
+  if (Turntable.autoRunActive == 1 && slot >= 0 && slot < kTurntableIrSlots) {
     std::copy_n(ImpulseInChannel, kTurntableIrSamples, TurntableIrSet->slots[slot]);
+    TagTurntableSlotPlane(slot, Turntable.horizontalPlane == 1);
+  }
   SetImpulseWindowTitle();
   if (plat::Hwnd w = WindowHandle(kWinMlsImpulseResponse)) plat::InvalidateWindow(w, true);
   if (Turntable.autoRunActive == 1) ConvertTurntableImpulseToSpl(page);

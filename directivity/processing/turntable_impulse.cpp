@@ -53,9 +53,18 @@ std::string Refusal(int32_t n) {
   if (std::string delay = PulseDelayTextFault(MlsSettings.pulseDelayText); !delay.empty())
     return delay;
   if (MlsSettings.matchedFilterActive == 1) return MatchedFilterRefusal();
-  if (WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, n) >
-      ImpulseViewState.windowStart)
-    return kSymmetricStartText;
+  const int64_t lead = WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, n);
+  if (lead > ImpulseViewState.windowStart) {
+    // The lead is the half width and one sample more.
+    const int64_t widest = int64_t(ImpulseViewState.windowStart) - 1;
+    char fits[160];
+    if (widest >= kSmallestWindowWidth)
+      std::snprintf(fits, sizeof fits, kSymmetricStartFitsText, static_cast<long long>(widest),
+                    static_cast<long long>(lead));
+    else
+      std::snprintf(fits, sizeof fits, kSymmetricStartOnlyFitsText, static_cast<long long>(lead));
+    return std::string(kSymmetricStartText) + fits;
+  }
   return std::string();
 }
 
@@ -89,16 +98,144 @@ SampleSpan MeasurementWindowSpan(int32_t n) {
 }
 
 
-// The refusal of a window that reaches past the samples a slot keeps, naming both; "" when it
-// reaches no further (or the matched filter, which lays no such window, is on).
-std::string SlotWindowRefusal(int32_t n) {
-  if (MlsSettings.matchedFilterActive == 1) return {};
-  const SampleSpan span = MeasurementWindowSpan(n);
-  if (span.to < kTurntableIrSamples) return {};
-  char text[320];
-  std::snprintf(text, sizeof text, kSlotWindowPastText, static_cast<long long>(span.from),
-                static_cast<long long>(span.to), kTurntableIrSamples, kTurntableIrSamples - 1);
-  return text;
+// The farthest sample of a slot that the reference window (from kTurntableRefFirstSample) and
+// the measurement window read, as the windows stand.
+int64_t WindowsLastSample(int32_t n) {
+  int32_t endA = n;
+  while (endA > 0 && TimeWindowA[endA - 1] == 0.0f) --endA;
+  return std::max<int64_t>(kTurntableRefFirstSample + endA - 1, MeasurementWindowSpan(n).to);
+}
+
+// While it lives the width text is `width` (when above 0); the typed text comes back at its end.
+class WidthTextSwap {
+ public:
+  explicit WidthTextSwap(int32_t width) {
+    std::memcpy(typed_, MlsSettings.windowWidthText, sizeof typed_);
+    if (width > 0)
+      std::snprintf(MlsSettings.windowWidthText, sizeof MlsSettings.windowWidthText, "%d", width);
+  }
+  ~WidthTextSwap() { std::memcpy(MlsSettings.windowWidthText, typed_, sizeof typed_); }
+  WidthTextSwap(const WidthTextSwap&) = delete;
+  WidthTextSwap& operator=(const WidthTextSwap&) = delete;
+
+ private:
+  char typed_[kMlsTextSize];
+};
+
+// The time windows of width `width` generated; the span of the measurement window and the
+// farthest sample both windows read.
+struct WindowReach {
+  SampleSpan span;
+  int64_t last = 0;
+};
+WindowReach ReachOf(int32_t width, int32_t n) {
+  const WidthTextSwap swap(width);
+  GenerateMlsTimeWindows();
+  return {MeasurementWindowSpan(n), WindowsLastSample(n)};
+}
+
+// The measurement window fitted to the samples a slot keeps and to the transform: the widest
+// window, up to the one typed, whose reference and measurement windows read no sample past
+// the slot's and whose width the n-point transform holds (with the matched filter, which lays
+// no window on the slot, the transform alone). `used` 0 when the typed text is no width (the
+// conversion's own check names it); a refusal when the window start leaves no room for the
+// narrowest window.
+struct WindowFit {
+  std::string refusal;
+  std::string note;  // what was fitted, "" when the typed width was used
+  int32_t typed = 0;
+  int32_t used = 0;
+};
+
+// The settings a fit depends on, so that a batch of conversions fits once.
+struct FitKey {
+  char width[kMlsTextSize];
+  char front[kMlsTextSize];
+  int32_t type, frontOn, order, start, matched;
+  bool operator==(const FitKey& o) const {
+    return std::memcmp(width, o.width, sizeof width) == 0 &&
+           std::memcmp(front, o.front, sizeof front) == 0 && type == o.type &&
+           frontOn == o.frontOn && order == o.order && start == o.start && matched == o.matched;
+  }
+};
+FitKey CurrentFitKey() {
+  FitKey k{};
+  std::memcpy(k.width, MlsSettings.windowWidthText, sizeof k.width);
+  std::memcpy(k.front, MlsSettings.frontWindowText, sizeof k.front);
+  k.type = MlsSettings.windowType;
+  k.frontOn = MlsSettings.frontWindowOn;
+  k.order = MlsOrderOf(MlsSettings);
+  k.start = ImpulseViewState.windowStart;
+  k.matched = MlsSettings.matchedFilterActive;
+  return k;
+}
+
+WindowFit ComputeWindowFit(int32_t n) {
+  WindowFit f;
+  if (TimeWindowA == nullptr || TimeWindowB == nullptr ||
+      !WindowWidthTextFault(MlsSettings.windowWidthText, kLargestWindowWidth, &f.typed).empty())
+    return f;
+  const int32_t most = std::min(f.typed, n - 1);
+  int32_t w = most;
+  char text[400];
+  if (MlsSettings.matchedFilterActive != 1) {
+    WindowReach reach = ReachOf(w, n);
+    const SampleSpan typedSpan = reach.span;
+    int32_t generated = w;  // the width the windows stand for
+    // The reach grows with the width sample for sample: a step back by the excess lands on the
+    // widest that fits, or next to it.
+    for (int32_t step = 0; step < 64 && reach.last >= kTurntableIrSamples; ++step) {
+      w -= int32_t(std::max<int64_t>(1, reach.last - (kTurntableIrSamples - 1)));
+      if (w < kSmallestWindowWidth) break;
+      reach = ReachOf(w, n);
+      generated = w;
+    }
+    if (w < kSmallestWindowWidth) {
+      const WindowReach narrowest = ReachOf(kSmallestWindowWidth, n);
+      const int64_t start = ImpulseViewState.windowStart;
+      std::snprintf(text, sizeof text, kSlotWindowStartText, static_cast<long long>(start),
+                    kSmallestWindowWidth, kTurntableIrSamples, kTurntableIrSamples - 1,
+                    static_cast<long long>(start - (narrowest.last - (kTurntableIrSamples - 1))));
+      f.refusal = text;
+      GenerateMlsTimeWindows();
+      return f;
+    }
+    for (int32_t step = 0; step < 64 && w < most; ++step) {
+      const WindowReach wider = ReachOf(w + 1, n);
+      generated = w + 1;
+      if (wider.last >= kTurntableIrSamples) break;
+      ++w;
+      reach = wider;
+    }
+    if (w < most) {
+      std::snprintf(text, sizeof text, kSlotWindowFittedText, f.typed,
+                    static_cast<long long>(typedSpan.from), static_cast<long long>(typedSpan.to),
+                    kTurntableIrSamples, kTurntableIrSamples - 1, w,
+                    static_cast<long long>(reach.span.from), static_cast<long long>(reach.span.to));
+      f.note = text;
+    }
+    // The windows back as the typed width lays them (the transform holds at most `most`).
+    if (generated != most) GenerateMlsTimeWindows();
+  }
+  if (f.note.empty() && w < f.typed) {
+    std::snprintf(text, sizeof text, kTransformWindowFittedText, f.typed, n, w);
+    f.note = text;
+  }
+  f.used = w;
+  return f;
+}
+
+const WindowFit& FitSlotWindow(int32_t n) {
+  static FitKey key{};
+  static bool held = false;
+  static WindowFit fit;
+  const FitKey now = CurrentFitKey();
+  if (!held || !(now == key)) {
+    fit = ComputeWindowFit(n);
+    key = now;
+    held = true;
+  }
+  return fit;
 }
 
 // The refusal of a matched filter whose n samples, read unwindowed from the window start of a
@@ -109,8 +246,10 @@ std::string MatchedReadRefusal(int32_t n) {
   const int64_t from = ImpulseViewState.windowStart, to = from + n - 1;
   if (to < kTurntableIrSamples) return {};
   char text[400];
+  constexpr int32_t shortest = int32_t(1) << 13;
   std::snprintf(text, sizeof text, kMatchedReadPastText, static_cast<long long>(from),
-                static_cast<long long>(to), kTurntableIrSamples, kTurntableIrSamples - 1);
+                static_cast<long long>(to), kTurntableIrSamples, kTurntableIrSamples - 1,
+                shortest - 1, static_cast<long long>(kTurntableIrSamples - shortest));
   return text;
 }
 
@@ -258,15 +397,17 @@ struct ConversionRules {
   bool waitCursor = false;  // shown over the page after the window check
 };
 
-// The conversion of the measured impulse into the driver's SPL and phase curves; 1 after a
-// refusal (its warning owned by `page`).
-int32_t ConvertMeasuredImpulse(plat::Hwnd page, const ConversionRules& rules) {
+// The conversion of the measured impulse into the driver's SPL and phase curves through the
+// window fitted to a slot (FitSlotWindow); 1 after a refusal (its warning owned by `page`).
+// `slotFault`, when given, receives why a slot's conversion would read otherwise.
+int32_t ConvertMeasuredImpulse(plat::Hwnd page, const ConversionRules& rules,
+                               const char** slotFault = nullptr) {
   const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
-  std::string refusal = Refusal(n);
-  if (refusal.empty()) {
-    GenerateMlsTimeWindows();
-    if (rules.impulse.slot) refusal = SlotWindowRefusal(n);
-  }
+  const WindowFit& fit = FitSlotWindow(n);
+  const WidthTextSwap fitted(fit.used);
+  std::string refusal = fit.refusal;
+  if (refusal.empty()) refusal = Refusal(n);
+  if (refusal.empty()) GenerateMlsTimeWindows();
   if (refusal.empty()) refusal = PeakRefusal(rules.impulse.in, rules.impulse.inValues, n);
   if (!refusal.empty()) {
     plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
@@ -314,6 +455,8 @@ int32_t ConvertMeasuredImpulse(plat::Hwnd page, const ConversionRules& rules) {
   if (rules.preampCurve && MlsSettings.preampCalibrationOn == 1 &&
       CalibrationCurveWork[1] != nullptr)
     ApplyCalibrationCurve(CalibrationCurveWork[1], driver.curves.spl_db, driver.curves.spl_phase);
+  if (slotFault != nullptr)
+    *slotFault = skipReference ? kFwdFilterReason : SlotReadFault(rules.impulse, n);
   return 0;
 }
 
@@ -330,10 +473,10 @@ struct PageConversion {
 };
 PageConversion g_pageConversion;
 
-void KeepPageConversion(const MeasuredImpulse& m, int32_t n) {
+void KeepPageConversion(const char* slotFault) {
   PageConversion& c = g_pageConversion;
   c.held = true;
-  c.slotFault = SlotReadFault(m, n);
+  c.slotFault = slotFault;
   std::copy_n(ImpulseInChannel, kTurntableIrSamples, c.in);
   std::copy_n(ImpulseRefChannel, kTurntableIrSamples, c.ref);
   std::copy_n(CurrentDriverRecord->curves.spl_db, kGridCount, c.level);
@@ -392,6 +535,57 @@ bool TurntableSlotHoldsImpulse(int32_t slot) {
 
 namespace {
 
+// The plane each slot's impulse was saved in, with a fingerprint of the samples it was saved
+// with: samples written since by anything that named no plane no longer match it.
+struct SlotPlaneTag {
+  bool tagged = false;
+  bool horizontal = true;
+  uint64_t fingerprint = 0;
+};
+SlotPlaneTag g_slotPlanes[kTurntableIrSlots];
+
+// FNV-1a over the slot's samples taken as 32-bit words, with a final mix.
+uint64_t SlotFingerprint(int32_t slot) {
+  const float* samples = TurntableIrSet->slots[slot];
+  uint64_t h = 1469598103934665603ull;
+  for (int32_t i = 0; i < kTurntableIrSamples; ++i) {
+    uint32_t word;
+    std::memcpy(&word, samples + i, sizeof word);
+    h = (h ^ word) * 1099511628211ull;
+  }
+  return h ^ (h >> 29);
+}
+
+// 1 horizontal, 0 vertical, -1 a slot whose samples no save named a plane for.
+int32_t SlotPlane(int32_t slot) {
+  const SlotPlaneTag& t = g_slotPlanes[slot];
+  if (!t.tagged || SlotFingerprint(slot) != t.fingerprint) return -1;
+  return t.horizontal ? 1 : 0;
+}
+
+}  // namespace
+
+void TagTurntableSlotPlane(int32_t slot, bool horizontal) {
+  if (TurntableIrSet == nullptr || slot < 0 || slot >= kTurntableIrSlots) return;
+  g_slotPlanes[slot] = {true, horizontal, SlotFingerprint(slot)};
+}
+
+void TagTurntableSetPlane(bool horizontal) {
+  for (int32_t slot = 0; slot < kTurntableIrSlots; ++slot) TagTurntableSlotPlane(slot, horizontal);
+}
+
+bool TurntableSlotHoldsPlaneImpulse(int32_t slot, bool horizontal) {
+  if (!TurntableSlotHoldsImpulse(slot)) return false;
+  const int32_t plane = SlotPlane(slot);
+  return plane < 0 || (plane == 1) == horizontal;
+}
+
+bool TurntableSlotHoldsOtherPlaneImpulse(int32_t slot, bool horizontal) {
+  return TurntableSlotHoldsImpulse(slot) && !TurntableSlotHoldsPlaneImpulse(slot, horizontal);
+}
+
+namespace {
+
 // The angles of slots first, first + stride, ... 72 for which `pick` holds, runs of them joined:
 // "5 To 90, 100 To 355"; "" when none.
 template <typename Pick>
@@ -409,11 +603,18 @@ std::string TurntableAngleRuns(int32_t first, int32_t stride, Pick pick) {
   return angles;
 }
 
-// The saved slots the 10-degree stride leaves out, the odd ones, as angle runs in its steps:
-// "5 To 355" when every one holds an impulse.
+bool CurrentPlaneHorizontal() { return Turntable.horizontalPlane == 1; }
+
+const char* PlaneName(bool horizontal) { return horizontal ? "Horizontal" : "Vertical"; }
+
+// The saved slots of the selected plane that the 10-degree stride leaves out, the odd ones, as
+// angle runs in its steps: "5 To 355" when every one holds an impulse.
 std::string TurntableOffStrideAngles(int32_t stride) {
   if (stride != 2) return {};
-  return TurntableAngleRuns(1, 2, [](int32_t slot) { return TurntableSlotHoldsImpulse(slot); });
+  const bool horizontal = CurrentPlaneHorizontal();
+  return TurntableAngleRuns(1, 2, [&](int32_t slot) {
+    return TurntableSlotHoldsPlaneImpulse(slot, horizontal);
+  });
 }
 
 std::string OffStrideText(const std::string& angles, int32_t stride) {
@@ -421,7 +622,32 @@ std::string OffStrideText(const std::string& angles, int32_t stride) {
          " Deg Stride";
 }
 
+// The slots of the stride whose impulse was saved in the other plane than the selected one:
+// "Impulse Saved In The Horizontal Plane At 0 To 30 Degrees\nLeft Out Of The Vertical Plane";
+// "" when none.
+std::string OtherPlaneText(int32_t stride) {
+  const bool horizontal = CurrentPlaneHorizontal();
+  const std::string angles = TurntableAngleRuns(0, stride, [&](int32_t slot) {
+    return TurntableSlotHoldsOtherPlaneImpulse(slot, horizontal);
+  });
+  if (angles.empty()) return {};
+  return std::string("Impulse Saved In The ") + PlaneName(!horizontal) + " Plane At " + angles +
+         " Degrees\nLeft Out Of The " + PlaneName(horizontal) + " Plane";
+}
+
+void AddLine(std::string& text, const std::string& line) {
+  if (line.empty()) return;
+  if (!text.empty()) text += '\n';
+  text += line;
+}
+
 }  // namespace
+
+std::string TurntableOtherPlaneAngles(bool horizontal) {
+  return TurntableAngleRuns(0, 1, [&](int32_t slot) {
+    return TurntableSlotHoldsOtherPlaneImpulse(slot, horizontal);
+  });
+}
 
 std::string TurntableLeftOutAnglesText(int32_t stride) {
   if (stride < 1) return {};
@@ -430,31 +656,43 @@ std::string TurntableLeftOutAnglesText(int32_t stride) {
       TurntableAngleRuns(0, stride, [](int32_t slot) { return !TurntableSlotHoldsImpulse(slot); });
   if (!unsaved.empty())
     text = "No Impulse Saved At " + unsaved + " Degrees\nThose Angles Were Left Out";
-  if (const std::string off = TurntableOffStrideAngles(stride); !off.empty()) {
-    if (!text.empty()) text += '\n';
-    text += OffStrideText(off, stride);
-  }
+  AddLine(text, OtherPlaneText(stride));
+  if (const std::string off = TurntableOffStrideAngles(stride); !off.empty())
+    AddLine(text, OffStrideText(off, stride));
   return text;
 }
 
 int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride) {
   if (!BuffersPresent() || stride < 1) return 1;
   const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
-  bool anyImpulse = false;
-  for (int32_t slot = 0; slot <= 72; slot += stride)
-    anyImpulse = anyImpulse || TurntableSlotHoldsImpulse(slot);
-  std::string refusal = Refusal(n);
+  const bool horizontal = CurrentPlaneHorizontal();
+  bool anyImpulse = false, anyOtherPlane = false;
+  for (int32_t slot = 0; slot <= 72; slot += stride) {
+    anyImpulse = anyImpulse || TurntableSlotHoldsPlaneImpulse(slot, horizontal);
+    anyOtherPlane = anyOtherPlane || TurntableSlotHoldsOtherPlaneImpulse(slot, horizontal);
+  }
+  // The checks read the width the conversions take.
+  const WindowFit& fit = FitSlotWindow(n);
+  const WidthTextSwap fitted(fit.used);
+  std::string refusal = fit.refusal.empty() ? Refusal(n) : fit.refusal;
   if (refusal.empty() && !anyImpulse) {
     const std::string off = TurntableOffStrideAngles(stride);
-    refusal = off.empty() ? std::string(kNoSavedImpulseText)
-                          : "No Impulse Saved At Any Angle Of The " + std::to_string(5 * stride) +
-                                " Deg Stride\n" + OffStrideText(off, stride);
+    if (anyOtherPlane) {
+      refusal = std::string("No Impulse Saved At Any Angle In The ") + PlaneName(horizontal) +
+                " Plane";
+      AddLine(refusal, OtherPlaneText(stride));
+      if (!off.empty()) AddLine(refusal, OffStrideText(off, stride));
+    } else {
+      refusal = off.empty() ? std::string(kNoSavedImpulseText)
+                            : "No Impulse Saved At Any Angle Of The " +
+                                  std::to_string(5 * stride) + " Deg Stride\n" +
+                                  OffStrideText(off, stride);
+    }
   }
   if (refusal.empty()) {
     GenerateMlsTimeWindows();
-    refusal = SlotWindowRefusal(n);
     for (int32_t slot = 0; slot <= 72 && refusal.empty(); slot += stride)
-      if (TurntableSlotHoldsImpulse(slot))
+      if (TurntableSlotHoldsPlaneImpulse(slot, horizontal))
         refusal = PeakRefusal(TurntableIrSet->slots[slot], kTurntableIrSamples, n);
   }
   if (refusal.empty()) return 0;
@@ -463,12 +701,15 @@ int32_t CheckTurntableSetWindow(plat::Hwnd page, int32_t stride) {
 }
 
 int32_t CheckTurntableRunWindow(plat::Hwnd page) {
-  if (TimeWindowB == nullptr) return 0;
+  if (TimeWindowA == nullptr || TimeWindowB == nullptr) return 0;
   const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
-  if (!Refusal(n).empty()) return 0;  // each angle's conversion refuses it with its own words
-  GenerateMlsTimeWindows();
-  std::string refusal = SlotWindowRefusal(n);
-  if (refusal.empty()) refusal = MatchedReadRefusal(n);
+  const WindowFit& fit = FitSlotWindow(n);
+  std::string refusal = fit.refusal;
+  if (refusal.empty()) {
+    const WidthTextSwap fitted(fit.used);
+    if (!Refusal(n).empty()) return 0;  // each angle's conversion refuses it with its own words
+    refusal = MatchedReadRefusal(n);
+  }
   if (refusal.empty()) return 0;
   plat::MessageBox(page, refusal, "Kelvanora Message", plat::MbIcon::Warning);
   return 1;
@@ -476,7 +717,8 @@ int32_t CheckTurntableRunWindow(plat::Hwnd page) {
 
 int32_t ProcessTurntableImpulse(plat::Hwnd page, int32_t slot) {
   if (slot < 0 || slot >= kTurntableIrSlots || Turntable.autoRunActive == 1) return 1;
-  if (!BuffersPresent() || !TurntableSlotHoldsImpulse(slot)) return 1;
+  if (!BuffersPresent() || !TurntableSlotHoldsPlaneImpulse(slot, CurrentPlaneHorizontal()))
+    return 1;
   ConversionRules rules;
   rules.impulse = {TurntableIrSet->slots[slot], kTurntableIrSamples, TurntableIrSet->slots[slot],
                    kTurntableIrSamples, true};
@@ -505,8 +747,9 @@ int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page) {
   rules.fwdFilterSkipsReference = true;
   rules.preampCurve = false;
   rules.waitCursor = true;
-  if (ConvertMeasuredImpulse(page, rules) != 0) return 1;
-  KeepPageConversion(rules.impulse, int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18));
+  const char* slotFault = nullptr;
+  if (ConvertMeasuredImpulse(page, rules, &slotFault) != 0) return 1;
+  KeepPageConversion(slotFault);
   const int32_t slot = Turntable.runAngle / 5;
   if (Turntable.autoRunActive == 1 && slot >= 0 && slot < kTurntableAngleSlots)
     StorePolarSlot(slot, CurrentDriverRecord->curves.spl_db, CurrentDriverRecord->curves.spl_phase);
@@ -516,11 +759,56 @@ int32_t ConvertTurntableImpulseToSpl(plat::Hwnd page) {
   ClearTurntableWork();
   plat::SetCursor(page, plat::Cursor::Arrow);
   if (ShowTurntableConversion != nullptr) ShowTurntableConversion(page);
+  // An automatic run's conversions say nothing: "Execute" said it before the run.
+  if (Turntable.autoRunActive != 1)
+    if (const std::string note = TakeTurntableConversionNote(); !note.empty())
+      plat::MessageBox(page, note, "Kelvanora Message", plat::MbIcon::Information);
   return 0;
+}
+
+namespace {
+
+std::string g_saidNote;  // the conversion note last said
+
+// The matched filter's mode names, as the MLS page lists them.
+constexpr const char* kMatchedModeNames[4] = {"Fwd Filter", "Inv+SPL", "Inv+Wind",
+                                              "Inv+Fwd+Wind"};
+
+// A row of the plane back to the defaults that mark it unmeasured, in both records.
+void ClearPolarRow(int32_t slot, bool horizontal) {
+  auto* project = reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);
+  for (TurntablePolarData* data : {&CurrentDriverRecord->turntable, &project->turntable}) {
+    std::fill_n((horizontal ? data->horizontal_complex : data->vertical_complex)[slot],
+                kTurntablePoints, ComplexFloat{1e-6f, 0.0f});
+    std::fill_n((horizontal ? data->horizontal_db : data->vertical_db)[slot], kTurntablePoints,
+                0.0f);
+  }
+}
+
+}  // namespace
+
+std::string TurntableConversionNote() {
+  const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
+  std::string note = FitSlotWindow(n).note;
+  if (MlsSettings.matchedFilterActive == 1 && MlsSettings.matchedFilterMode != 3) {
+    char text[300];
+    std::snprintf(text, sizeof text, kMatchedModeNoteText,
+                  kMatchedModeNames[std::clamp(MlsSettings.matchedFilterMode, 0, 3)]);
+    AddLine(note, text);
+  }
+  return note;
+}
+
+std::string TakeTurntableConversionNote() {
+  std::string note = TurntableConversionNote();
+  if (note == g_saidNote) return {};
+  g_saidNote = note;
+  return note;
 }
 
 void ForgetTurntablePageConversion() {
   g_pageConversion.held = false;
+  g_saidNote.clear();
 }
 
 int32_t SaveTurntableImpulseAtSlot(plat::Hwnd page, int32_t slot) {
@@ -540,16 +828,20 @@ int32_t SaveTurntableImpulseAtSlot(plat::Hwnd page, int32_t slot) {
     plat::MessageBox(page, text, "Kelvanora Message", plat::MbIcon::Warning);
     return 1;
   }
+  const bool horizontal = Turntable.horizontalPlane == 1;
   std::copy_n(ImpulseInChannel, kTurntableIrSamples, TurntableIrSet->slots[slot]);
+  TagTurntableSlotPlane(slot, horizontal);
   const bool converted = PageConversionOfCurrentImpulse();
   if (converted && g_pageConversion.slotFault == nullptr && slot < kTurntableAngleSlots) {
     StorePolarSlot(slot, g_pageConversion.level, g_pageConversion.phase);
     return 0;
   }
-  const bool horizontal = Turntable.horizontalPlane == 1;
+  // The row measured from the impulse this one replaces no longer belongs to the slot.
+  if (slot < kTurntableAngleSlots) ClearPolarRow(slot, horizontal);
   const TurntablePolarData& rows = CurrentDriverRecord->turntable;
   const std::string waiting = TurntableAngleRuns(0, 1, [&](int32_t s) {
-    return TurntableSlotHoldsImpulse(s) && !TurntableRowMeasured(rows, horizontal, s);
+    return TurntableSlotHoldsPlaneImpulse(s, horizontal) &&
+           !TurntableRowMeasured(rows, horizontal, s);
   });
   std::string said = "Impulse Saved At " + std::to_string(5 * slot) + " Degrees\nIts Level Is Not " +
                      "Stored: " + (converted && g_pageConversion.slotFault != nullptr

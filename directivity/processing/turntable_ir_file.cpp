@@ -1,8 +1,10 @@
 #include "directivity/processing/turntable_ir_file.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <vector>
 
 #include "directivity/processing/turntable_impulse.h"
@@ -109,17 +111,26 @@ int32_t ChooseAndReadAnsiIr(plat::Hwnd owner) {
   return 1;
 }
 
-int32_t ChooseAndWriteAnsiIr(plat::Hwnd owner) {
+namespace {
+
+// The save chooser, then `set` written whole into the chosen file.
+int32_t ChooseAndWriteSet(plat::Hwnd owner, const TurntableIrSetRecord* set) {
   const std::optional<plat::FileChoice> choice = plat::ChooseSaveFile(AnsiIrFileRequest(true));
   if (!choice) return 0;
   KeepChosenPath(choice->path);
-  if (TurntableIrSet == nullptr) return 0;
-  if (plat::WriteWholeFileAtomic(choice->path.c_str(), TurntableIrSet,
-                                 sizeof(TurntableIrSetRecord)) != plat::FileStatus::Ok) {
+  if (set == nullptr) return 0;
+  if (plat::WriteWholeFileAtomic(choice->path.c_str(), set, sizeof(TurntableIrSetRecord)) !=
+      plat::FileStatus::Ok) {
     Warn(owner, choice->path);
     return 0;
   }
   return 1;
+}
+
+}  // namespace
+
+int32_t ChooseAndWriteAnsiIr(plat::Hwnd owner) {
+  return ChooseAndWriteSet(owner, TurntableIrSet);
 }
 
 std::string TurntableIrSetSaveRefusal() {
@@ -160,7 +171,22 @@ int32_t SaveTurntableIrSet(plat::Hwnd page) {
   set.header.zero_52 = 0;
   set.header.zero_56 = 0;
   SetAnsiIrFileFilter(page);
-  return ChooseAndWriteAnsiIr(page);
+  // A file holds the impulses of the one plane its plane word names: those saved in the other
+  // plane are left out of it (zeros, as a slot never saved) and named.
+  const bool horizontal = Turntable.horizontalPlane == 1;
+  const std::string other = TurntableOtherPlaneAngles(horizontal);
+  if (other.empty()) return ChooseAndWriteAnsiIr(page);
+  std::unique_ptr<TurntableIrSetRecord> planeSet(new TurntableIrSetRecord(set));
+  for (int32_t slot = 0; slot < kTurntableIrSlots; ++slot)
+    if (TurntableSlotHoldsOtherPlaneImpulse(slot, horizontal))
+      std::fill_n(planeSet->slots[slot], kTurntableIrSamples, 0.0f);
+  if (ChooseAndWriteSet(page, planeSet.get()) != 1) return 0;
+  char text[768];
+  std::snprintf(text, sizeof text, kOtherPlaneLeftOutOfFileText, horizontal ? "Vertical" : "Horizontal",
+                other.c_str(), horizontal ? "Horizontal" : "Vertical",
+                horizontal ? "Vertical" : "Horizontal");
+  plat::MessageBox(page, text, kMessageTitle, plat::MbIcon::Information);
+  return 1;
 }
 
 int32_t LoadTurntableIrSet(plat::Hwnd page) {
@@ -176,6 +202,8 @@ int32_t LoadTurntableIrSet(plat::Hwnd page) {
   FormatFieldNumber("%.2f", double(set.header.windowWidth), MlsSettings.windowWidthText,
                     sizeof MlsSettings.windowWidthText);
   Turntable.horizontalPlane = set.header.horizontalPlane;
+  // The file holds the impulses of the plane it names.
+  TagTurntableSetPlane(set.header.horizontalPlane == 1);
   Turntable.tenDegreeStride = set.header.tenDegreeStride;
   CtaDisplaySource = set.header.displaySource;
   if (ImpulseRefChannel != nullptr && ImpulseInChannel != nullptr) {

@@ -57,8 +57,14 @@ std::string TurntableIrSetSaveRefusal();
 
 // "Save IRs": a refused text (TurntableIrSetSaveRefusal) shown, with nothing asked or written;
 // else the reference impulse and the settings words from the page as they stand, then
-// the chooser and the file. The result of the writer.
+// the chooser and the file. The file holds the impulses of the selected plane, which its plane
+// word names: slots saved in the other plane are written as zeros and, once written, named
+// (kOtherPlaneLeftOutOfFileText); the set itself keeps them. The result of the writer.
 int32_t SaveTurntableIrSet(plat::Hwnd page);
+// The other plane, its angles, the file's plane, the other plane.
+inline constexpr const char* kOtherPlaneLeftOutOfFileText =
+    "Impulse Saved In The %s Plane At %s Degrees Was Left Out Of This File, Which Holds The %s "
+    "Plane\nSelect The %s Plane And Save IRs Again To Keep Those Angles";
 // "Load IRs": the chooser and the file, then the set's settings applied, the reference and
 // slot 0 copied into the channel arrays and shown, the impulse window invalidated. 1 when
 // loaded.

@@ -170,6 +170,10 @@ struct PageState {
   bool angleMeasured = false;
   // While the page fills its controls: their notifications change nothing.
   bool initialising = false;
+  // The table's angle when the impulse in the In channel was measured (-1 unknown: none yet, a
+  // saved capture), and the angle of the run under way.
+  int32_t impulseAngle = -1;
+  int32_t runStartAngle = -1;
 };
 PageState g;
 
@@ -630,6 +634,9 @@ void OnExecute(Hwnd page) {
     return;
   }
   if (CheckTurntableRunWindow(page) != 0) return;
+  // The window every angle is converted through, said before the run.
+  if (const std::string note = TakeTurntableConversionNote(); !note.empty())
+    Inform(note.c_str(), kTtControl);
   if (Turntable.autoRunActive == 1 || Turntable.moving == 1) {
     // A restart: the old run's timers and cycle go first, and the table stops.
     KillTurntableTimer(page, TurntableMoveTimer);
@@ -664,6 +671,7 @@ void OnMoveTimer(Hwnd page) {
 // The acquisition's hooks.
 void AfterExtraction(Hwnd page) {
   PaintMeter();
+  g.impulseAngle = Turntable.autoRunActive == 1 ? Turntable.runAngle : g.runStartAngle;
   if (Turntable.autoRunActive != 1) return;
   g.angleMeasured = true;
   if (g.dwellPassed) AdvanceRun(page);
@@ -708,9 +716,18 @@ int32_t SlotOfAngle(int32_t angle) {
   return angle / 5;
 }
 
+// "Save At Angle": an impulse measured at another angle than the table's is saved there only
+// when the user confirms it.
 void OnSaveAtAngle(Hwnd page) {
-  if (SaveTurntableImpulseAtSlot(page, SlotOfAngle(Turntable.currentAngle)) == 0)
-    RepaintPlaneWindows();
+  const int32_t angle = Turntable.currentAngle;
+  if (g.impulseAngle >= 0 && g.impulseAngle != angle) {
+    char text[320];
+    std::snprintf(text, sizeof text, kSaveAtOtherAngleText, g.impulseAngle, angle, angle);
+    if (plat::MessageBox(page, text, "Kelvanora Message", plat::MbIcon::Question,
+                         plat::MbButtons::YesNo) != plat::kAnswerYes)
+      return;
+  }
+  if (SaveTurntableImpulseAtSlot(page, SlotOfAngle(angle)) == 0) RepaintPlaneWindows();
 }
 
 void OnIrsToSpls(Hwnd page) {
@@ -719,15 +736,21 @@ void OnIrsToSpls(Hwnd page) {
   if (CheckTurntableSetWindow(page, stride) != 0) return;
   CurveRings[kGroupSpl] = CurveRings[kGroupPhase] = CurveRings[kGroupGroupDelay] = 0;
   plat::SetCursor(page, plat::Cursor::Wait);
-  // Only the slots that hold an impulse are converted; the rows of the others stay.
+  // Only the slots that hold an impulse saved in the selected plane are converted; the rows of
+  // the others stay.
+  const bool horizontal = Turntable.horizontalPlane == 1;
   bool refused = false;
   for (int32_t slot = 0; slot <= 72 && !refused; slot += stride)
-    if (TurntableSlotHoldsImpulse(slot)) refused = ProcessTurntableImpulse(page, slot) == 1;
+    if (TurntableSlotHoldsPlaneImpulse(slot, horizontal))
+      refused = ProcessTurntableImpulse(page, slot) == 1;
   plat::SetCursor(page, plat::Cursor::Arrow);
   if (WindowHandle(kWinMlsFrequencyDomain) != nullptr) SelectMlsFrequencyPage(0);
   RepaintPlaneWindows();
-  if (const std::string leftOut = TurntableLeftOutAnglesText(stride); !refused && !leftOut.empty())
-    plat::MessageBox(page, leftOut, "Kelvanora Message", plat::MbIcon::Information);
+  if (refused) return;
+  std::string said = TakeTurntableConversionNote();
+  if (const std::string leftOut = TurntableLeftOutAnglesText(stride); !leftOut.empty())
+    said += (said.empty() ? "" : "\n") + leftOut;
+  if (!said.empty()) plat::MessageBox(page, said, "Kelvanora Message", plat::MbIcon::Information);
 }
 
 void OnClearSpl() {
@@ -782,6 +805,8 @@ void OnRunMls(Hwnd page) {
     Inform(kTurntableRateText, kTtControlRunMls);
     return;
   }
+  // A replayed capture was measured at no angle the page knows.
+  g.runStartAngle = MlsSettings.useSavedBuffer == 1 ? -1 : Turntable.currentAngle;
   StartTurntableMlsRun(page);
 }
 
@@ -840,7 +865,8 @@ bool OnLiveCommand(Hwnd page, int32_t id, uint32_t code) {
       SaveTurntableIrSet(page);
       return true;
     case kIdLoadIrs:
-      LoadTurntableIrSet(page);
+      // The In channel then holds the set's 0-degree impulse.
+      if (LoadTurntableIrSet(page) == 1) g.impulseAngle = 0;
       return true;
     case kIdIrsToSpls:
       OnIrsToSpls(page);

@@ -46,5 +46,10 @@ inline constexpr const char* kTurntableRateText = "Allowed Sampling Rates Are 48
 inline constexpr const char* kTurntableSavedIrText =
     "[ Use Saved IR ] Is Selected. Please UNCHECK This Box For Measurements";
 inline constexpr const char* kTurntableCsdText = "Please Run ANSI Test With CSD Display";
+// "Save At Angle" of an impulse measured at another angle: asked, the measured angle, then the
+// table's twice.
+inline constexpr const char* kSaveAtOtherAngleText =
+    "The Impulse Was Measured At %d Degrees, Not At %d Degrees\nSave It As The Impulse Of %d "
+    "Degrees?";
 
 }  // namespace kv

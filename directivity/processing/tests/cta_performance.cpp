@@ -176,8 +176,6 @@ class CtaPerformance : public ::testing::Test {
 TEST_F(CtaPerformance, EqualLevelsGiveEqualMeansAndNoDirectivity) {
   constexpr double kL = 80.0;
   Fill([](bool, int32_t, int32_t) { return kL; });
-  // On axis above 30 dB at the even points, at 30 dB at the odd ones.
-  for (int32_t i = 0; i < 750; i++) data_->result_curves[0][i] = i % 2 == 0 ? 30.5f : 30.0f;
   const double sp = kL;
   static CtaCurveSet set;
   for (int32_t g = 0; g < 4; g++) {
@@ -204,11 +202,77 @@ TEST_F(CtaPerformance, EqualLevelsGiveEqualMeansAndNoDirectivity) {
     EXPECT_NEAR(rows[2][i], kL, 1e-4);
     EXPECT_NEAR(rows[5][i], Db(0.56 * Pw(kL) + 0.44 * Pw(sp)), 1e-4);
     EXPECT_NEAR(rows[6][i], sp, 1e-4);
-    // -DI where the on-axis level exceeds 30 dB, else -50.
-    EXPECT_NEAR(rows[7][i], i % 2 == 0 ? sp - kL : -50.0, 1e-4) << i;
-    EXPECT_NEAR(rows[8][i], i % 2 == 0 ? 0.0 : -50.0, 1e-4) << i;
+    EXPECT_NEAR(rows[7][i], sp - kL, 1e-4) << i;
+    EXPECT_NEAR(rows[8][i], 0.0, 1e-4) << i;
   }
   for (int32_t row : {3, 4, 9, 10}) EXPECT_EQ(rows[row][10], -50.0f);
+}
+
+// The on-axis curve and the directivity rows' 30 dB floor read a measured 0-degree row, never
+// the on-axis result row alone: a record saved when a run's placeholder (1 dB at 0 degrees at
+// every point) was filed as the horizontal 0-degree row and the result row, beside a measured
+// vertical 0-degree row, draws the vertical row (the result row once drew 1 dB as complete); a
+// result row that holds one measured row's level names that row; with neither 0-degree row
+// measured the curve is noted whatever the result row holds. The floor: the on-axis row at
+// 30.5 dB at the even points and 30 dB at the odd ones gives -DI at the even points, -50 at
+// the odd.
+TEST_F(CtaPerformance, OnAxisAndItsFloorReadAMeasuredZeroDegreeRow) {
+  constexpr double kL = 80.0;
+  static CtaCurveSet set;
+  struct Case {
+    const char* name;
+    bool horizontalMeasured;
+    bool verticalMeasured;
+    float horizontalDb, verticalDb, resultDb;
+    double want;  // the on-axis curve; < 0: noted
+  };
+  const Case cases[] = {
+      {"placeholder horizontal, measured vertical", false, true, 1.0f, 76.28f, 1.0f, 76.28},
+      {"result row of the vertical", true, true, 70.0f, 76.28f, 76.28f, 76.28},
+      {"result row of neither", true, true, 70.0f, 76.28f, 1.0f, 70.0},
+      {"horizontal alone", true, false, 70.0f, 0.0f, 12.0f, 70.0},
+      {"neither measured", false, false, 1.0f, 0.0f, 76.28f, -1.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Fill([](bool, int32_t, int32_t) { return kL; });
+    for (bool h : {true, false}) {
+      const bool measured = h ? c.horizontalMeasured : c.verticalMeasured;
+      const float db = h ? c.horizontalDb : c.verticalDb;
+      const float m = std::pow(10.0f, db / 20.0f);
+      for (int32_t i = 0; i < 758; i++) {
+        (h ? data_->horizontal_db : data_->vertical_db)[0][i] = db;
+        // Unmeasured: the placeholder (1 dB, no imaginary part) or the defaults.
+        (h ? data_->horizontal_complex : data_->vertical_complex)[0][i] =
+            measured ? ComplexFloat{0.0f, m} : ComplexFloat{db == 1.0f ? m : 1e-6f, 0.0f};
+      }
+    }
+    std::fill_n(data_->result_curves[0], 758, c.resultDb);
+    ComputeCta2034Curves(*data_, 0, set);
+    const CtaCurve& axis = Curve(set, "On Axis");
+    EXPECT_EQ(axis.complete, c.want >= 0.0);
+    if (c.want < 0.0) {
+      EXPECT_STREQ(axis.lacks, "On Axis Not Drawn: 0 Degrees Not Measured");
+      EXPECT_EQ(axis.values[300], -50.0f);
+      continue;
+    }
+    for (int32_t i : {0, 300, 749}) EXPECT_NEAR(axis.values[i], c.want, 1e-4) << i;
+    EXPECT_EQ(CtaDataEnd(*data_), 750);
+  }
+
+  Fill([](bool, int32_t, int32_t) { return kL; });
+  for (int32_t i = 0; i < 758; i++) {
+    const float db = i % 2 == 0 ? 30.5f : 30.0f;
+    data_->horizontal_db[0][i] = db;
+    data_->horizontal_complex[0][i] = {std::pow(10.0f, db / 20.0f), 0.0f};
+  }
+  std::fill_n(data_->result_curves[0], 758, 1.0f);  // a placeholder that no longer counts
+  ComputeCta2034Curves(*data_, 0, set);
+  StoreCtaResultRows(set, *data_);
+  for (int32_t i : {0, 1, 500, 749}) {
+    EXPECT_EQ(data_->result_curves[7][i] == -50.0f, i % 2 == 1) << i;
+    EXPECT_EQ(data_->result_curves[8][i] == -50.0f, i % 2 == 1) << i;
+  }
 }
 
 // Every row at its own level, rising with the slot and falling with the grid point: a curve

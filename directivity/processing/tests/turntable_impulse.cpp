@@ -349,14 +349,13 @@ TEST_F(TurntableImpulseTest, EveryRefusalComesFirstAndChangesNothing) {
     int32_t autoRun;
     const char* message;  // null: accepted; "": refused silently
   };
-  const char* kStart = "Please reduce Time Window Length\n OR Re-position the Time Window";
   const char* kFc = "Filter Cut-Off Frequency Out Of Range (5-1000Hz)";
   const char* kSlope = "Filter Slope Out Of Range (1.0-6.0)";
   const char* kQ = "Filter Q-factor Out Of Range (0.25-2.0)";
   const Case cases[] = {
       {"width N - 1", "8191", 2, 52, false, "80", "4", "0.7", 7, 0, nullptr},
-      {"width N", "8192", 2, 52, false, "80", "4", "0.7", 7, 0,
-       "Please reduce Timw Window Length"},
+      // Wider than the transform holds: converted through the widest it holds, N - 1.
+      {"width N", "8192", 2, 52, false, "80", "4", "0.7", 7, 0, nullptr},
       // A width counts samples: one with a fraction is no width, not 480.
       {"width 480.5", "480.5", 2, 52, false, "80", "4", "0.7", 7, 0,
        "Window Width 480.5 Out Of Range (16-262143 samples)"},
@@ -376,13 +375,21 @@ TEST_F(TurntableImpulseTest, EveryRefusalComesFirstAndChangesNothing) {
       {"width 15.5", "15.5", 1, 52, false, "80", "4", "0.7", 7, 0,
        "Window Width 15.5 Out Of Range (16-262143 samples)"},
       {"width 16", "16", 1, 52, false, "80", "4", "0.7", 7, 0, nullptr},
-      // The slot keeps samples 0 .. 9,999: a window to sample 10,000 would read past them.
-      {"window to sample 10000", "8191", 2, 1810, false, "80", "4", "0.7", 7, 0,
-       "The Time Window (Samples 1810 To 10000) Reaches Past The 10000 Samples Kept At Each "
-       "Angle (Samples 0 To 9999)\nPlease Narrow OR Re-position The Time Window"},
+      // The slot keeps samples 0 .. 9,999: a window reaching past them is narrowed to end
+      // there, but a start past 9,984 leaves no room for the narrowest window, 16 samples.
+      {"start 9985", "8191", 2, 9985, false, "80", "4", "0.7", 7, 0,
+       "The Time Window Start (Sample 9985) Leaves No Room For A Window Of 16 Samples Within The "
+       "10000 Samples Kept At Each Angle (Samples 0 To 9999)\nPlease Re-position The Time Window "
+       "Start To Sample 9984 OR Earlier"},
       {"width 480 with blanks", " 480 ", 1, 52, false, "80", "4", "0.7", 7, 0, nullptr},
       {"two-sided, start at the width + 1", "51", 6, 52, false, "80", "4", "0.7", 7, 0, nullptr},
-      {"two-sided, start at the width", "52", 6, 52, false, "80", "4", "0.7", 7, 0, kStart},
+      // Refused, naming the widest width and the earliest start that fit: 51 and 53.
+      {"two-sided, start at the width", "52", 6, 52, false, "80", "4", "0.7", 7, 0,
+       "Please reduce Time Window Length\n OR Re-position the Time Window\nA Window Width Of 51 "
+       "OR A Time Window Start At Sample 53 Fits"},
+      {"two-sided, start at 16", "20", 6, 16, false, "80", "4", "0.7", 7, 0,
+       "Please reduce Time Window Length\n OR Re-position the Time Window\nA Time Window Start "
+       "At Sample 21 Fits"},
       {"two-sided with the filter", "52", 6, 52, true, "80", "4", "0.7", 7, 0, nullptr},
       {"filter limits low", "4000", 2, 52, true, "5", "1.0", "0.25", 7, 0, nullptr},
       {"filter limits high", "4000", 2, 52, true, "1000", "6.0", "2.0", 7, 0, nullptr},

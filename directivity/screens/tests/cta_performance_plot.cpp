@@ -32,13 +32,14 @@ TurntablePolarData& PerfData() {
 }
 
 // Level rows from a rule by plane and turntable angle, complex rows of the same magnitude, the
-// on-axis row at `on_axis`.
+// vertical 0-degree row and the on-axis result row, which a conversion writes with it, at
+// `on_axis`.
 template <typename Level>
 void PerfFill(Level level, float on_axis) {
   TurntablePolarData& d = PerfData();
   for (int32_t k = 0; k < 75; k++)
     for (bool h : {true, false}) {
-      const float l = level(h, 5 * k);
+      const float l = !h && k == 0 ? on_axis : level(h, 5 * k);
       const float m = float(std::pow(10.0, l / 20.0));
       for (int32_t i = 0; i < 758; i++) {
         (h ? d.horizontal_db : d.vertical_db)[k][i] = l;
@@ -136,7 +137,8 @@ TEST_F(CtaPerformancePlot, TheLabelColumnsFollowTheScale) {
   EXPECT_TRUE(title);
 }
 
-// The listening-window rows at 80 dB and every other row at 60; on axis 85 dB. C = 90, D = 5,
+// The listening-window rows at 80 dB and every other row at 60; on axis (the vertical 0-degree
+// row, which no curve but the sound power reads) 85 dB. C = 90, D = 5,
 // dy = 20: the listening window at 20 + 20 (7 + 2) = 200, on axis at 180, each at its grid
 // point's own frame column. The early-reflection index (components 60, 60, 80, 60, 60 dB:
 // ER = 10 log10((1e8 + 4e6) / 5) = 73.17 dB, DI 6.83) at 20 + 20 (18 - 3.415) = 311.7.
@@ -174,7 +176,8 @@ TEST_F(CtaPerformancePlot, CurvesEndWhereTheDataEndAndWhatIsLackedIsNamed) {
   PerfFill([](bool, int32_t) { return 80.0f; }, 80.0f);
   TurntablePolarData& d = PerfData();
   const int32_t end = 600;
-  std::fill(d.result_curves[0] + end, d.result_curves[0] + 758, -130.0f);
+  for (float* row : {d.result_curves[0], d.horizontal_db[0], d.vertical_db[0]})
+    std::fill(row + end, row + 758, -130.0f);
   std::vector<plat::TracedPath> paths;
   std::vector<plat::Dc::TracedText> texts;
   Paint(800, 400, &texts, &paths);

@@ -423,22 +423,32 @@ TEST_F(TurntablePageTest, RefusalsShowTheirBoxAndChangeNothing) {
     EXPECT_FALSE(MlsRunUnderWay()) << c.name;
     EXPECT_EQ(TurntableTimerInterval(TurntableDwellTimer), 0u) << c.name;
   }
-  // A window past the 10,000 samples each angle keeps (the width's default, 30,000): every
-  // angle's conversion would be filed as a row "IRs -> SPLs" of its slot cannot give.
+  // A window past the 10,000 samples each angle keeps (the width's default, 30,000, from
+  // sample 52): every angle is converted through the widest window that ends on the slot's last
+  // sample, 52 + 9,948 - 1 = 9,999, as "IRs -> SPLs" converts the slots, said once before the
+  // run. The run starts; a second "Execute" says nothing again.
   ASSERT_TRUE(plat::SelectRow(page_, 10120, 5));
   ASSERT_TRUE(plat::SelectRow(page_, 10148, 2));  // "Rectangular"
   MlsSettings.useSavedBuffer = 0;
   CtaMapStyle() = 0;
-  plat::ClearMessageBoxRecord();
-  Press(10379);
-  EXPECT_EQ(Messages(), std::vector<std::string>{
-                            "The Time Window (Samples 52 To 30051) Reaches Past The 10000 Samples "
-                            "Kept At Each Angle (Samples 0 To 9999)\nPlease Narrow OR Re-position "
-                            "The Time Window"});
-  EXPECT_EQ(Turntable.autoRunActive, 0);
-  EXPECT_EQ(WaveIoState.deviceBusy, 0);
-  EXPECT_FALSE(MlsRunUnderWay());
-  EXPECT_EQ(TurntableTimerInterval(TurntableDwellTimer), 0u);
+  for (int32_t run = 0; run < 2; ++run) {
+    plat::ClearMessageBoxRecord();
+    Press(10379);
+    if (run == 0) {
+      ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].text,
+                "Window Width 30000 (Samples 52 To 30051) Reaches Past The 10000 Samples Kept At "
+                "Each Angle (Samples 0 To 9999)\nConverted With Window Width 9948 (Samples 52 To "
+                "9999)");
+      EXPECT_EQ(plat::ShownMessageBoxes()[0].icon, plat::MbIcon::Information);
+    } else {
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    }
+    EXPECT_EQ(Turntable.autoRunActive, 1);
+    Press(10138);  // "Abort"
+    EXPECT_EQ(Turntable.autoRunActive, 0);
+    EXPECT_FALSE(MlsRunUnderWay());
+  }
 }
 
 TEST_F(TurntablePageTest, FloatingMenuCommandsGoToTheFrameAndAreInertDuringARun) {
@@ -505,9 +515,14 @@ TEST_F(TurntablePageTest, OneCaptureGivesTheMlsPagesImpulsesAndTheDelayAndGainOf
   EXPECT_EQ(TurntableIrSet->slots[0][inPeak], 0.0f);
   EXPECT_NE(plat::GetWindowText(WindowHandle(kWinMlsImpulseResponse)).find("MLS Impulse Response  Ref="),
             std::string::npos);
-  // "IR -> SPL" converts it: the legend of the SPL ring.
+  // "IR -> SPL" converts it, through the window that fits the samples a slot keeps: the
+  // legend of the SPL ring.
   Press(10151);
-  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "Window Width 30000 (Samples 52 To 30051) Reaches Past The 10000 "
+                            "Samples Kept At Each Angle (Samples 0 To 9999)\nConverted With Window "
+                            "Width 9948 (Samples 52 To 9999)"});
+  plat::ClearMessageBoxRecord();
   const int32_t ring = (CurveRings[kGroupSpl] + 9) % 10;
   EXPECT_STREQ(SplLegends()[ring], "MLS Sam=48kHz, Len=32768, Smo=1/12 oct");
   EXPECT_TRUE(CurveSlotShown(ring));
@@ -603,14 +618,19 @@ TEST_F(TurntablePageTest, ExecuteRefusesAMatchedFilterThatReadsPastTheSlot) {
   EXPECT_EQ(plat::ShownMessageTexts(),
             std::vector<std::string>{
                 "The Matched Filter Reads Samples 52 To 65587, Past The 10000 Samples Kept At "
-                "Each Angle (Samples 0 To 9999)\nPlease Choose A Shorter MLS OR Re-position The "
-                "Time Window OR Turn The Matched Filter Off"});
+                "Each Angle (Samples 0 To 9999)\nPlease Choose MLS Length 8191 With The Time "
+                "Window Start At Sample 1808 OR Earlier, OR Turn The Matched Filter Off"});
   EXPECT_EQ(Turntable.autoRunActive, 0);
   EXPECT_EQ(WaveIoState.deviceBusy, 0);
+  // The run starts, and says which of the matched filter's modes its conversions run: not the
+  // MLS page's first, "Fwd Filter", which shows the filter alone.
   ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));  // "8191"
   plat::ClearMessageBoxRecord();
   Press(10379);
-  EXPECT_TRUE(plat::ShownMessageTexts().empty()) << plat::ShownMessageTexts()[0];
+  EXPECT_EQ(plat::ShownMessageTexts(),
+            std::vector<std::string>{
+                "The Turntable's Matched Filter Runs \"Inv+Fwd+Wind\", Not The \"Fwd Filter\" "
+                "Chosen On The MLS Page\nA Turntable Row Holds The Measured Response"});
   EXPECT_EQ(Turntable.autoRunActive, 1);
   Press(10138);  // "Abort"
   EXPECT_EQ(Turntable.autoRunActive, 0);
@@ -820,12 +840,23 @@ TEST_F(TurntablePageTest, AutomaticRunMeasuresThePistonAtEveryTenDegrees) {
     if (f < 100.0 || f > 0.4 * rate) continue;
     EXPECT_NEAR(rows[20][k] - rows[0][k], row20[size_t(k)] - Project().turntable.horizontal_db[0][k], 0.3);
   }
-  // The batch stops at a refusal: a window wider than the transform refuses the first slot.
+  // A window wider than the transform and than the slot: every slot is converted through the
+  // widest window that ends on the slot's last sample, 52 + 9,948 - 1 = 9,999, which the
+  // piston's response fits as it fits 8,000 samples; said once.
+  const std::vector<float> row2(Project().turntable.horizontal_db[2],
+                                Project().turntable.horizontal_db[2] + 750);
   std::fill_n(Project().turntable.horizontal_db[2], 750, 0.0f);
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "70000"));
   Press(10640);
-  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_EQ(Project().turntable.horizontal_db[2][300], 0.0f);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("\nConverted With Window Width 9948 (Samples 52 To 9999)"),
+            std::string::npos)
+      << Messages()[0];
+  for (int32_t k = 0; k < 750; ++k) {
+    const double f = FrequencyGrid[k];
+    if (f < 100.0 || f > 0.4 * rate) continue;
+    EXPECT_NEAR(Project().turntable.horizontal_db[2][k], row2[size_t(k)], 0.05) << f;
+  }
 }
 
 TEST_F(TurntablePageTest, AbortAndExecuteMidRunStopTheTableAndLeaveTheSoundCardFree) {

@@ -1,4 +1,4 @@
-// Sets saved at some angles only, converted into both planes with "IRs -> SPLs" on the turntable
+// Sets saved at some angles only in both planes, each converted with "IRs -> SPLs" on the turntable
 // page, shown by "Performance SPL" and "Polar SPL Plots". The identity on the virtual loopback
 // reads 20 log10(2 x 83,386 x 256 / 65,536 x 10) = 76.2777 dB at every measured angle and
 // frequency, so a curve made of measured angles alone lies on that level and its directivity
@@ -72,15 +72,16 @@ class TurntablePartMeasuredViewsTest : public TurntableTabTest {
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplCentre], "90");
     CopyFieldText(WorkingDesign.cad_scale_texts[kScaleSplResolution], "5");
   }
-  // The identity measured, the table turned by hand, `angles` saved, and the set converted into
-  // the horizontal and then the vertical plane with the 5-degree stride; the two messages.
+  // The identity measured, the table turned by hand, and in the horizontal and then the
+  // vertical plane `angles` saved and the set converted with the 5-degree stride; the two
+  // conversions' messages.
   void SaveAndConvert(const std::vector<int32_t>& angles, std::vector<std::string>* said) {
     ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
-    ASSERT_NO_FATAL_FAILURE(SaveAt(angles));
     ASSERT_EQ(Turntable.tenDegreeStride, 0);
     ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));  // within the samples a slot keeps
     for (int32_t plane : {10184, 10185}) {  // "Horizontal", "Vertical"
       Press(plane);
+      ASSERT_NO_FATAL_FAILURE(SaveAt(angles));
       plat::ClearMessageBoxRecord();
       Press(10640);  // "IRs -> SPLs"
       for (const std::string& m : Messages()) said->push_back(m);
@@ -459,7 +460,8 @@ class TurntableSavedLevelsTest : public TurntablePartMeasuredViewsTest {
 };
 
 // The new user's path: "Horizontal", "Run MLS" without "IR -> SPL", "Move TT By Hand", "Save At
-// Angle" at every 5 degrees, then "Vertical" and "IRs -> SPLs". Each save says that no level was
+// Angle" at every 5 degrees, then "Vertical", the saves again and "IRs -> SPLs". Each save says
+// that no level was
 // stored and names the saved angles still to convert; no horizontal row holds a level (each
 // once held the run's fill, 1.00 dB at 0 degrees, and counted as measured). The polar plot's
 // horizontal curve draws nothing and its read-out has no level (73 points once lay at its
@@ -482,10 +484,20 @@ TEST_F(TurntableSavedLevelsTest, SavesWithoutAConversionStoreNoLevelAnywhere) {
   EXPECT_EQ(MeasuredRows(false), 0);
   EXPECT_EQ(Project().turntable.result_curves[0][400], -50.0f);
 
+  // "Vertical" and "IRs -> SPLs": the horizontal saves are no vertical rows (every one was
+  // once converted into the vertical plane), named; saved again in the vertical plane, they are.
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));  // within the samples a slot keeps
   Press(10185);                                          // "Vertical"
   plat::ClearMessageBoxRecord();
   Press(10640);  // "IRs -> SPLs"
+  EXPECT_EQ(Messages(), std::vector<std::string>{
+                            "No Impulse Saved At Any Angle In The Vertical Plane\nImpulse Saved "
+                            "In The Horizontal Plane At 0 To 360 Degrees\nLeft Out Of The "
+                            "Vertical Plane"});
+  EXPECT_EQ(MeasuredRows(false), 0);
+  ASSERT_NO_FATAL_FAILURE(SaveAt(angles));
+  plat::ClearMessageBoxRecord();
+  Press(10640);
   ASSERT_TRUE(Messages().empty()) << Messages()[0];
   EXPECT_EQ(MeasuredRows(true), 0);
   EXPECT_EQ(MeasuredRows(false), 73);
@@ -570,8 +582,9 @@ TEST_F(TurntableSavedLevelsTest, UnconvertedSavesLeaveTheRecordWithoutTurntableD
 // A save after "IR -> SPL" of the very impulse files that conversion in the plane selected; a
 // new capture not converted yet (the identity at half its gain) files nothing (it once filed the
 // earlier angle's curve) until "IR -> SPL" converts it, and then reads 20 log10 0.5 = -6.02 dB
-// below the identity. A conversion whose window reads past the samples a slot keeps files
-// nothing and says so. The rows equal what "IRs -> SPLs" writes of the same slots.
+// below the identity. A conversion whose window would reach past the samples a slot keeps
+// reads through the widest the slot holds, says so, and is filed. The rows equal what "IRs ->
+// SPLs" writes of the same slots.
 TEST_F(TurntableSavedLevelsTest, ASaveFilesOnlyTheConversionOfTheImpulseItSaves) {
   ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));
@@ -602,24 +615,38 @@ TEST_F(TurntableSavedLevelsTest, ASaveFilesOnlyTheConversionOfTheImpulseItSaves)
   EXPECT_FALSE(TurntableRowMeasured(Project().turntable, true, 4));
   EXPECT_FALSE(TurntableRowMeasured(Project().turntable, false, 2));
 
-  // A window of 12,000 samples reads past the slot: the conversion stands, the save files none.
+  // A window of 12,000 samples reaches past the slot: "IR -> SPL" reads through the widest
+  // the slot holds, says so, and the save files it.
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "12000"));
   Press(10151);
-  ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_EQ(Messages(),
+            std::vector<std::string>{
+                "Window Width 12000 (Samples 52 To 12051) Reaches Past The 10000 Samples Kept At "
+                "Each Angle (Samples 0 To 9999)\nConverted With Window Width 9948 (Samples 52 To "
+                "9999)"});
+  plat::ClearMessageBoxRecord();
   ASSERT_NO_FATAL_FAILURE(SaveAt({30}));
-  EXPECT_EQ(Messages(), std::vector<std::string>{SavedNotConverted(30, kReadPastSlotReason,
-                                                                   "Vertical", "0, 10, 30")});
-  EXPECT_FALSE(TurntableRowMeasured(Project().turntable, false, 6));
+  EXPECT_TRUE(Messages().empty()) << Messages()[0];
+  EXPECT_NEAR(Row(false, 6, 1000.0), half, 0.05);
 
   // "IRs -> SPLs" of the same slots with the window the saves were filed with: the same rows.
+  // The impulses saved at 0 and 10 degrees in the horizontal plane are no vertical rows: left
+  // out and named.
   ASSERT_TRUE(plat::ReplaceText(page_, 10149, "4000"));
   std::vector<float> filed(Project().turntable.vertical_db[4],
                            Project().turntable.vertical_db[4] + kTurntableGridPoints);
   plat::ClearMessageBoxRecord();
   Press(10640);
+  ASSERT_EQ(Messages().size(), 1u);
+  EXPECT_NE(Messages()[0].find("\nImpulse Saved In The Horizontal Plane At 0, 10 Degrees\n"
+                               "Left Out Of The Vertical Plane"),
+            std::string::npos)
+      << Messages()[0];
   for (int32_t k = 0; k < kTurntableGridPoints; k++)
     ASSERT_NEAR(Project().turntable.vertical_db[4][k], filed[size_t(k)], 1e-4) << k;
-  EXPECT_NEAR(Row(false, 0, 1000.0), kIdentityDb, 0.05);
+  EXPECT_FALSE(TurntableRowMeasured(Project().turntable, false, 0));
+  EXPECT_FALSE(TurntableRowMeasured(Project().turntable, false, 2));
+  EXPECT_NEAR(Row(true, 0, 1000.0), kIdentityDb, 0.05);
   EXPECT_NEAR(Row(false, 6, 1000.0), half, 0.05);
 }
 
@@ -733,8 +760,8 @@ TEST_F(TurntableSavedLevelsTest, TheMatchedFilterFilesWhatItReadsOfTheSlot) {
 // The matched filter's level on the turntable page, each road a user takes: the identity, the
 // default filter (80 Hz, Q 0.70, slope 4), a "Hanning" window of 4,000 samples and each mode
 // the MLS page offers that the turntable's conversion reads ("Fwd Filter" only leaves out the
-// reference correction; the spectrum is divided by the filter, windowed and multiplied back by
-// it). At 1 kHz the filter's gain is 1 to within 1e-4 dB (p^2 / (p^2 + p/Q + 1) at
+// reference correction, which is said, and its save files no level; the spectrum is divided by
+// the filter, windowed and multiplied back by it). At 1 kHz the filter's gain is 1 to within 1e-4 dB (p^2 / (p^2 + p/Q + 1) at
 // p = j (1000/80)^2), so "IR -> SPL" reads the identity's level at 8,191 and 65,535 points, the
 // save files it and "IRs -> SPLs" of the slot writes it again.
 TEST_F(TurntableSavedLevelsTest, TheMatchedFilterReadsTheIdentityAtEveryLengthAndMode) {
@@ -768,14 +795,30 @@ TEST_F(TurntableSavedLevelsTest, TheMatchedFilterReadsTheIdentityAtEveryLengthAn
     Press(10102);  // "Run MLS"
     ASSERT_TRUE(WaitForRun());
     Press(10151);  // "IR -> SPL"
-    ASSERT_TRUE(Messages().empty()) << Messages()[0];
+    const bool fwd = c.radio == 10377;
+    if (fwd)
+      EXPECT_EQ(Messages(), std::vector<std::string>{
+                                "The Turntable's Matched Filter Runs \"Inv+Fwd+Wind\", Not The "
+                                "\"Fwd Filter\" Chosen On The MLS Page\nA Turntable Row Holds The "
+                                "Measured Response"});
+    else
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
     for (double hz : {1000.0, 5000.0})
       EXPECT_NEAR(CurrentDriverRecord->curves.spl_db[PointAt(hz)], kIdentityDb, 0.5) << hz;
     if (c.lengthRow != 0) continue;  // 65,536 samples read past a slot's: no save (tested above)
     angle += 10;
+    plat::ClearMessageBoxRecord();
     ASSERT_NO_FATAL_FAILURE(SaveAt({angle}));
-    ASSERT_TRUE(Messages().empty()) << Messages()[0];
-    EXPECT_NEAR(Row(true, angle / 5, 1000.0), kIdentityDb, 0.5);
+    // "Fwd Filter" leaves out the reference correction, which the slot's conversion makes: its
+    // level is not the slot's, and not filed.
+    if (fwd) {
+      EXPECT_EQ(Messages(), std::vector<std::string>{SavedNotConverted(
+                                angle, kFwdFilterReason, "Horizontal", std::to_string(angle))});
+      EXPECT_FALSE(TurntableRowMeasured(Project().turntable, true, angle / 5));
+    } else {
+      ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      EXPECT_NEAR(Row(true, angle / 5, 1000.0), kIdentityDb, 0.5);
+    }
     Project().turntable.horizontal_db[angle / 5][PointAt(1000.0)] = 0.0f;
     plat::ClearMessageBoxRecord();
     Press(10640);  // "IRs -> SPLs"
@@ -785,12 +828,14 @@ TEST_F(TurntableSavedLevelsTest, TheMatchedFilterReadsTheIdentityAtEveryLengthAn
 
 // ---- The samples a slot keeps ----------------------------------------------------------------
 
-// The identity with a half-amplitude reflection 11,000 samples after the direct sound: "IR ->
-// SPL" through a "Rectangular" window of 12,000 reads both; "IRs -> SPLs" of the saved slot,
-// which keeps 10,000 samples, refuses that window naming its span and the slot's samples (it
-// once read the slot's zeros past them and dropped the reflection without a word). A window of
-// 9,000 holds the direct sound alone: both buttons read the identity, the same to 1e-4 dB.
-TEST_F(TurntableSavedLevelsTest, AWindowPastTheSlotIsRefusedAndOneWithinReadsAlike) {
+// The identity with a half-amplitude reflection 11,000 samples after the direct sound (at
+// sample 11,060). A "Rectangular" window of 12,000 would read both (a comb between -6.02 and
+// +3.52 dB), but every conversion of the page reads through the widest window a slot holds,
+// samples 52 to 9,999, which ends before the reflection: "IR -> SPL" says so once and reads the
+// identity, the save files that conversion, and "IRs -> SPLs" of the slot writes the same row to
+// 1e-4 dB (once "IR -> SPL" read the comb while "IRs -> SPLs" refused the window). A window of
+// 9,000 reads the same, and nothing is said of it.
+TEST_F(TurntableSavedLevelsTest, AWindowPastTheSlotIsFittedAndBothButtonsReadAlike) {
   ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity"));
   // y[n] = x[n] + 0.5 x[n - 11,000], through a ring of the last 11,000 played values.
   struct Reflection {
@@ -808,45 +853,43 @@ TEST_F(TurntableSavedLevelsTest, AWindowPastTheSlotIsRefusedAndOneWithinReadsAli
   Press(10102);
   ASSERT_TRUE(WaitForRun());
   ASSERT_EQ(InPeak(), 60);
-  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "12000"));
-  plat::ClearMessageBoxRecord();
-  Press(10151);
-  ASSERT_TRUE(Messages().empty()) << Messages()[0];
-  // The reflection's comb, |1 + 0.5 e^(-j w 11,000 / fs)|, between -6.02 and +3.52 dB.
-  double lowest = 1e9, highest = -1e9;
-  for (int32_t k = PointAt(100.0); k <= PointAt(10000.0); k++) {
-    lowest = std::min(lowest, double(CurrentDriverRecord->curves.spl_db[k]) - kIdentityDb);
-    highest = std::max(highest, double(CurrentDriverRecord->curves.spl_db[k]) - kIdentityDb);
+  struct Case {
+    const char* width;
+    const char* said;  // "" nothing
+  };
+  const Case cases[] = {
+      {"12000",
+       "Window Width 12000 (Samples 52 To 12051) Reaches Past The 10000 Samples Kept At Each "
+       "Angle (Samples 0 To 9999)\nConverted With Window Width 9948 (Samples 52 To 9999)"},
+      {"9000", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.width);
+    ASSERT_TRUE(plat::ReplaceText(page_, 10149, c.width));
+    plat::ClearMessageBoxRecord();
+    Press(10151);  // "IR -> SPL"
+    if (*c.said == '\0')
+      EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    else
+      EXPECT_EQ(Messages(), std::vector<std::string>{c.said});
+    for (int32_t k = PointAt(100.0); k <= PointAt(10000.0); k++)
+      ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[k], kIdentityDb, 0.05) << FrequencyGrid[k];
+    const std::vector<float> page(CurrentDriverRecord->curves.spl_db,
+                                  CurrentDriverRecord->curves.spl_db + kTurntableGridPoints);
+    plat::ClearMessageBoxRecord();
+    ASSERT_NO_FATAL_FAILURE(SaveAt({0}));
+    EXPECT_TRUE(Messages().empty()) << Messages()[0];
+    for (int32_t k = 0; k < kTurntableGridPoints; k++)
+      ASSERT_EQ(Project().turntable.horizontal_db[0][k], page[size_t(k)]) << k;
+    std::fill_n(Project().turntable.horizontal_db[0], kTurntableGridPoints, 0.0f);
+    plat::ClearMessageBoxRecord();
+    Press(10640);  // "IRs -> SPLs": the fit was said
+    EXPECT_EQ(Messages(),
+              std::vector<std::string>{
+                  "No Impulse Saved At 5 To 360 Degrees\nThose Angles Were Left Out"});
+    for (int32_t k = 0; k < kTurntableGridPoints; k++)
+      ASSERT_NEAR(Project().turntable.horizontal_db[0][k], page[size_t(k)], 1e-4) << k;
   }
-  EXPECT_LT(lowest, -0.5);
-  EXPECT_GT(lowest, -6.1);
-  EXPECT_LT(highest, 3.6);
-  plat::ClearMessageBoxRecord();
-  ASSERT_NO_FATAL_FAILURE(SaveAt({0}));
-  EXPECT_EQ(Messages(), std::vector<std::string>{SavedNotConverted(0, kReadPastSlotReason,
-                                                                   "Horizontal", "0")});
-  const std::vector<uint8_t> before = RecordBytes();
-  plat::ClearMessageBoxRecord();
-  Press(10640);
-  EXPECT_EQ(Messages(),
-            std::vector<std::string>{"The Time Window (Samples 52 To 12051) Reaches Past The 10000 "
-                                     "Samples Kept At Each Angle (Samples 0 To 9999)\nPlease "
-                                     "Narrow OR Re-position The Time Window"});
-  EXPECT_TRUE(RecordBytes() == before);
-
-  ASSERT_TRUE(plat::ReplaceText(page_, 10149, "9000"));
-  plat::ClearMessageBoxRecord();
-  Press(10151);
-  const std::vector<float> page(CurrentDriverRecord->curves.spl_db,
-                                CurrentDriverRecord->curves.spl_db + kTurntableGridPoints);
-  Press(10640);
-  EXPECT_EQ(Messages(),
-            std::vector<std::string>{
-                "No Impulse Saved At 5 To 360 Degrees\nThose Angles Were Left Out"});
-  for (int32_t k = 0; k < kTurntableGridPoints; k++)
-    ASSERT_NEAR(Project().turntable.horizontal_db[0][k], page[size_t(k)], 1e-4) << k;
-  for (double hz : {200.0, 1000.0, 5000.0, 10000.0})
-    EXPECT_NEAR(Row(true, 0, hz), kIdentityDb, 0.05) << hz;
 }
 
 // The identity 13,000 samples late: its peak lies at sample 13,060, past the 10,000 a slot keeps.

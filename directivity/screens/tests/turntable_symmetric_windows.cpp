@@ -2,7 +2,9 @@
 // identity delayed on the virtual loopback, through "IR -> SPL" and "IRs -> SPLs".
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -29,10 +31,14 @@ using TurntableSymmetricWindowTest = TurntableTabTest;
 // peak, with the phase of a delay of 9.5 samples. Once the two-sided windows took their time
 // origin at their first sample, W + 9 samples before the peak, and the page's mean of six
 // neighbouring bins of that steep phase read 76.16 dB at width 1,000, 75.80 at 2,000 and 75.59
-// at 2,400, and their phase was that delay's. A window reaching past the 10,000 samples the slot
-// keeps is refused by "IRs -> SPLs", naming its span and the slot's.
+// at 2,400, and their phase was that delay's. A two-sided window of half width W laid from the
+// start s spans samples s - W - 1 to s + W - 2; one reaching past the 10,000 samples the slot
+// keeps is narrowed by both buttons alike to the W = 10,001 - s that ends on the slot's last
+// sample, said once (by the first "IR -> SPL" of that width), and weighs the peak at its shape
+// for that width (once "IR -> SPL" read the typed width while "IRs -> SPLs" refused it).
 TEST_F(TurntableSymmetricWindowTest, EverySymmetricWindowReadsTheDelayedIdentityAtEveryWidth) {
-  int32_t converted = 0, refused = 0;
+  int32_t converted = 0, fitted = 0;
+  std::string lastSaid;  // the fit said last: said again only when it changes
   for (const DelayedIdentityRun& run : kDelayedIdentityRuns) {
     SCOPED_TRACE(run.at96kHz ? "96 kHz" : "48 kHz");
     const double rate = run.at96kHz ? 96000.0 : 48000.0;
@@ -40,18 +46,37 @@ TEST_F(TurntableSymmetricWindowTest, EverySymmetricWindowReadsTheDelayedIdentity
     ASSERT_NO_FATAL_FAILURE(RunHorizontalMls("identity", run.delay, run.at96kHz));
     ASSERT_EQ(InPeak(), 60 + run.delay);
     Press(10636);  // "Save At Angle" at 0 degrees
-    ASSERT_NO_FATAL_FAILURE(PlaceWindowStartInImpulseView(52 + run.delay));
+    const int32_t start = 52 + run.delay;
+    ASSERT_NO_FATAL_FAILURE(PlaceWindowStartInImpulseView(start));
     for (int32_t width : run.widths) {
       ASSERT_TRUE(plat::ReplaceText(page_, 10149, std::to_string(width).c_str()));
       for (int32_t type : kSymmetricWindowTypes) {
         SCOPED_TRACE(::testing::Message() << kTimeWindowTypeNames[size_t(type)] << " " << width);
+        // The semi-rectangular shape is 0 at both ends: it reads one sample less on each side,
+        // and fits one sample wider.
+        const int32_t trim = type == kWindowSemiRectangularSymm ? 1 : 0;
+        const int32_t used = std::min(width, 10001 + trim - start);
         ASSERT_TRUE(plat::SelectRow(page_, 10148, type));
         const double want =
-            kIdentityLevelDb + 20.0 * std::log10(SymmetricWindowWeight(type, width, 9));
+            kIdentityLevelDb + 20.0 * std::log10(SymmetricWindowWeight(type, used, 9));
         const double delay = kSymmetricWindowIdentityDelay;
         plat::ClearMessageBoxRecord();
         Press(10151);  // "IR -> SPL"
-        ASSERT_TRUE(Messages().empty()) << Messages()[0];
+        char said[400] = "";
+        if (used < width)
+          std::snprintf(said, sizeof said,
+                        "Window Width %d (Samples %d To %d) Reaches Past The 10000 Samples Kept "
+                        "At Each Angle (Samples 0 To 9999)\nConverted With Window Width %d "
+                        "(Samples %d To 9999)",
+                        width, start - width - 1 + trim, start + width - 2 - trim, used,
+                        start - used - 1 + trim);
+        if (lastSaid != said) {
+          EXPECT_EQ(Messages(), std::vector<std::string>{said});
+          lastSaid = said;
+          fitted++;
+        } else {
+          ASSERT_TRUE(Messages().empty()) << Messages()[0];
+        }
         {
           SCOPED_TRACE("IR -> SPL");
           ExpectWindowedIdentity(CurrentDriverRecord->curves.spl_db,
@@ -59,16 +84,6 @@ TEST_F(TurntableSymmetricWindowTest, EverySymmetricWindowReadsTheDelayedIdentity
         }
         plat::ClearMessageBoxRecord();
         Press(10640);  // "IRs -> SPLs"
-        // A window reaching past the 10,000 samples the slot keeps is refused, naming both.
-        ASSERT_EQ(Messages().size(), 1u);
-        if (Messages()[0].rfind("The Time Window (Samples ", 0) == 0) {
-          EXPECT_NE(Messages()[0].find(") Reaches Past The 10000 Samples Kept At Each Angle "
-                                       "(Samples 0 To 9999)"),
-                    std::string::npos)
-              << Messages()[0];
-          refused++;
-          continue;
-        }
         ASSERT_EQ(Messages(), std::vector<std::string>{"No Impulse Saved At 5 To 360 "
                                                        "Degrees\nThose Angles Were Left Out"});
         converted++;
@@ -84,10 +99,11 @@ TEST_F(TurntableSymmetricWindowTest, EverySymmetricWindowReadsTheDelayedIdentity
       }
     }
   }
-  // The 48 kHz run's windows end within the slot; those around the 96 kHz run's impulse, 8,000
-  // samples late, all reach past it.
-  EXPECT_EQ(converted, 15);
-  EXPECT_EQ(refused, 5);
+  // The 48 kHz run's windows end within the slot; the one around the 96 kHz run's impulse, 8,000
+  // samples late, reaches past it: fitted, said for the first type, again for the
+  // semi-rectangular one and again for the next.
+  EXPECT_EQ(converted, 20);
+  EXPECT_EQ(fitted, 3);
 }
 
 // The window the page's impulse view draws, at the shortest and a long sequence (transforms

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/testing/fresh_values.h"
@@ -21,6 +22,7 @@
 #include "measurement/screens/tests/measurement_screen_fixture.h"
 #include "platform/audio.h"
 #include "platform/controls.h"
+#include "platform/msgbox.h"
 #include "platform/serial/virtual_turntable.h"
 #include "records/driver_record.h"
 #include "records/project_record.h"
@@ -93,6 +95,17 @@ class TurntableTabTest : public MeasurementScreenTest {
     Press(10102);  // "Run MLS"
     ASSERT_TRUE(WaitForRun());
     ASSERT_TRUE(Messages().empty()) << Messages()[0];
+  }
+  // The texts of the boxes shown since the record was last cleared, but the questions "Save At
+  // Angle" asks of an impulse measured at another angle. A test that saves one capture of an
+  // angle-independent device (the identity) at many angles answers them with their default,
+  // "Yes"; the tests of that question read ShownMessageBoxes.
+  static std::vector<std::string> Messages() {
+    std::vector<std::string> out;
+    for (const plat::ShownMessageBox& b : plat::ShownMessageBoxes())
+      if (!(b.icon == plat::MbIcon::Question && b.text.rfind("The Impulse Was Measured At ", 0) == 0))
+        out.push_back(b.text);
+    return out;
   }
   // Project record 1, which holds the set's polar rows.
   static ProjectRecord& Project() {

@@ -35,9 +35,17 @@ TEST_F(TurntableWidthSpellingTest, EverySpellingOfAWidthConvertsTheSetAlikeAndTh
   width_spellings::WidthPage p;
   p.page = page_;
   p.convert = 10640;  // "IRs -> SPLs"
-  p.tooLong = "Please reduce Timw Window Length";
   p.widest = "9948";  // from the start at sample 52 to the last of the 10,000 a slot keeps
   p.saidOnConverting = {"No Impulse Saved At 5 To 360 Degrees\nThose Angles Were Left Out"};
+  // A width above the 65,536-point transform's 65,535 is converted through 9,948 (the typed
+  // window's span as the transform lays it: 65,535 samples from 52), said once.
+  p.fitted = [&p](const std::string& typed) {
+    return std::vector<std::string>{"Window Width " + typed +
+                                    " (Samples 52 To 65586) Reaches Past The 10000 Samples Kept "
+                                    "At Each Angle (Samples 0 To 9999)\nConverted With Window "
+                                    "Width 9948 (Samples 52 To 9999)\n" +
+                                    p.saidOnConverting[0]};
+  };
   p.mark = [] {
     std::fill_n(Project().turntable.horizontal_db[0], kGridPoints, 1.0f);
     std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 1.0f);

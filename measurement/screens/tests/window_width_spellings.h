@@ -44,6 +44,9 @@ struct WidthPage {
   std::function<std::vector<uint8_t>()> bytes;      // the records the conversion writes into
   std::function<double(double hz)> level;           // the converted level at hz
   std::string tooLong;                              // the refusal of a width above N - 1
+  // A page that converts a width above N - 1 through the widest it reads instead of refusing
+  // it: what that conversion says of the typed width (tooLong then "").
+  std::function<std::vector<std::string>(const std::string& typed)> fitted;
   const char* widest = "65535";                     // the widest window the conversion reads
 };
 
@@ -156,8 +159,14 @@ inline void CheckWidthSpellings(const WidthPage& p) {
     }
     p.mark();
     const std::vector<uint8_t> before = p.bytes();
-    EXPECT_TRUE(Convert(p, &said) == before);
-    EXPECT_EQ(said, std::vector<std::string>{r.atConversion});
+    if (r.atConversion.empty() && p.fitted) {
+      Convert(p, &said);
+      EXPECT_EQ(said, p.fitted(r.typed));
+      for (double hz : bands) EXPECT_NEAR(p.level(hz), level, 0.05) << hz << " Hz";
+    } else {
+      EXPECT_TRUE(Convert(p, &said) == before);
+      EXPECT_EQ(said, std::vector<std::string>{r.atConversion});
+    }
     plat::ClearMessageBoxRecord();
     ASSERT_TRUE(plat::ReplaceText(p.page, kAddDbEdit, "0.0"));  // the width edit left
     if (r.whenLeft.empty()) {
