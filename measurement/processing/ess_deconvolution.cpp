@@ -51,6 +51,18 @@ int32_t PeakIndex(const float* product, float factor) {
   return best;
 }
 
+// Index (in floats) of the largest magnitude of the whole product of P points.
+int32_t LargestIndex(const float* product, int32_t points) {
+  int32_t best = 0;
+  float m = -1.0f;
+  for (int32_t i = 0; i < 2 * points; ++i)
+    if (std::fabs(product[i]) > m) {
+      m = std::fabs(product[i]);
+      best = i;
+    }
+  return best;
+}
+
 // One channel's faded spectrum from the capture over P points; returns the
 // largest magnitude of its real components.
 float FadedChannel(const uint8_t* capture, int32_t channel, int32_t frameOffset, double factor,
@@ -362,7 +374,9 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
     std::fill_n(b.in, floats, 0.0f);
     return r;
   }
-  const bool refPassed = zin ? refPeak > 67108864.0f : refPeak > 256.0f;
+  // An SPL run measures a channel however quiet, as the MLS page does: one that carries
+  // anything at all has an impulse (the run refuses a capture without a signal before this).
+  const bool refPassed = zin ? refPeak > 67108864.0f : refPeak > 0.0f;
   const float factor = Convolve(b.refSpectrum, b.inverse, b.refProduct, points);
   r.refPeakIndex = PeakIndex(b.refProduct, factor);
   r.refFlag = refPassed ? std::max(r.refPeakIndex, 1) : 0;
@@ -374,10 +388,16 @@ EssDeconvolutionResult DeconvolveEssCapture(const EssDeconvolutionOptions& o, co
   const double inFactor = zin ? 1.0 : o.inGain * kEssSplCaptureScale;
   const float inPeak =
       FadedChannel(b.capture, 1, delay / 2, inFactor, o.rateIndex, points, b.inSpectrum);
-  const bool inPassed = zin ? inPeak > 4194304.0f : inPeak > 256.0f;
+  const bool inPassed = zin ? inPeak > 4194304.0f : inPeak > 0.0f;
   Convolve(b.inSpectrum, b.inverse, b.inProduct, points);
   r.inPeakIndex = PeakIndex(b.inProduct, factor);
   r.inFlag = inPassed ? std::max(r.inPeakIndex, 1) : 0;
+  {
+    int32_t lag = (LargestIndex(b.inProduct, points) - LargestIndex(b.refProduct, points)) / 2;
+    if (lag > points / 2) lag -= points;
+    if (lag < -points / 2) lag += points;
+    r.lagFrames = lag;
+  }
   if (o.harmonics && !zin && b.harmonics != nullptr) {
     if (CutHarmonics(b.inProduct, factor, points, r.inPeakIndex, o, b.harmonics))
       r.harmonicsCut = 1;

@@ -80,6 +80,9 @@ struct EssDeconvolutionResult {
   int32_t inFlag = 0;
   int32_t refPeakIndex = 0;
   int32_t inPeakIndex = 0;
+  // Frames the measurement channel's impulse lies after the reference's, each channel's largest
+  // magnitude looked for over the whole transform (negative: before it).
+  int32_t lagFrames = 0;
   int32_t harmonicsCut = 0;    // 1: all six harmonic segments were cut out
   bool harmonicWindowTooWide = false;
   float inImpulseMaximum = 0.01f;  // largest |In| over the first 1,048,576 samples, >= 0.01

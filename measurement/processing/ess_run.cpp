@@ -245,6 +245,18 @@ void AbandonEssRun() {
   WaveIoState.deviceBusy = 0;
 }
 
+namespace {
+
+// The step of a capture's sample in the channels' units (ScaleEssCapture): a 24-bit sample's
+// word shifted down by 8 is one step of 1/205, a 16-bit sample's 256 of them; an impedance run
+// divides the word itself by 41,000.
+float EssCaptureStep(bool zin, bool sixteenBit) {
+  const double word = sixteenBit ? 65536.0 : 256.0;
+  return float(zin ? word / 41000.0 : word / 256.0 / 205.0);
+}
+
+}  // namespace
+
 bool ProcessEssCapture(EssRunKind kind, bool sixteenBit) {
   const EssBlocks b = StoreEssBlocks();
   if (!b.Complete()) return false;
@@ -256,27 +268,33 @@ bool ProcessEssCapture(EssRunKind kind, bool sixteenBit) {
   const EssLevels levels = ScaleEssCapture(b.capture, zin, refGain, inGain, b.ref, b.in);
   const int32_t sweep = EssSweepSamples(EssSettings.rateIndex, EssSettings.lengthIndex);
   const double rate = EssRateHz(EssSettings.rateIndex);
-  if ((levels.ref > 0.0f || levels.in > 0.0f) &&
-      ChannelWentSilent(b.ref, b.in, std::min(sweep, kEssRunChannelClear), kEssRunChannelClear,
-                        int32_t(kSilenceLimitSeconds * rate),
-                        int32_t(kLongestArrivalSeconds * rate))) {
-    std::fill_n(b.ref, kEssRunChannelClear, 0.0f);
-    std::fill_n(b.in, kEssRunChannelClear, 0.0f);
+  // The measurement channel as the deconvolution reads it, the Delay Read shift later; both
+  // channels judged over the frames recorded. A channel may arrive late by what the
+  // deconvolution's P points still hold a whole sweep behind.
+  const int32_t shift = std::clamp(DelayValues(), 0, kEssMaxDelayValues) / 2;
+  const int32_t recorded =
+      std::min(EssRecordingFrames(EssSettings.rateIndex, EssSettings.lengthIndex, DelayValues(),
+                                  !sixteenBit),
+               kEssCaptureFrames);
+  const int32_t held = recorded - shift;
+  const int32_t latest =
+      std::min(EssDeconvolutionPoints(EssSettings.rateIndex, EssSettings.lengthIndex), held) -
+      sweep;
+  const auto refuse = [&](const std::string& text) {
+    std::fill_n(b.ref, 2 * kEssRunChannelClear, 0.0f);
+    std::fill_n(b.in, 2 * kEssRunChannelClear, 0.0f);
     EssRun.refImpulseFlag = EssRun.inImpulseFlag = 0;
-    Warn(kMlsSilentChannelText);
+    Warn(text.c_str());
     return false;
-  }
+  };
+  if (levels.ref == 0.0f && levels.in == 0.0f) return refuse(kNoSignalText);
+  // A channel silent throughout is refused before it is deconvolved.
+  if (levels.ref == 0.0f || levels.in == 0.0f) return refuse(kMlsSilentChannelText);
+  if (const int32_t lag = ArrivalLag(b.ref, b.in + shift, held); std::abs(lag) > latest)
+    return refuse(LateChannelText(lag, latest));
   EssRun.refPeakLevel = levels.ref;
   EssRun.inPeakLevel = levels.in;
   EssRun.meterScale = zin ? 1.0f / 904.0f : 0.001f;
-  DriverRecord* d = CurrentDriverRecord;
-  if (d != nullptr && zin) {
-    std::fill_n(d->curves.impedance, 750, 8.0f);
-    std::fill_n(d->curves.impedance_phase, 750, 0.0f);
-  } else if (d != nullptr) {
-    std::fill_n(d->curves.spl_db, 750, 1.0f);
-    std::fill_n(d->curves.spl_phase, 750, 0.0f);
-  }
   if (!zin && EssSettings.harmonics != 0 && EssHarmonicArrays != nullptr)
     for (int32_t j = 0; j < 6; ++j) std::fill_n(EssHarmonicArrays[j], 1072000, 0.0f);
   EssDeconvolutionOptions o;
@@ -289,6 +307,24 @@ bool ProcessEssCapture(EssRunKind kind, bool sixteenBit) {
   o.harmonics = !zin && EssSettings.harmonics != 0;
   o.windowWidth = WholeTextInt(MlsSettings.windowWidthText);
   const EssDeconvolutionResult r = DeconvolveEssCapture(o, b);
+  // The sweep fades in, so a channel's first sample that is not zero comes later than its
+  // signal, the later the quieter the channel: the silence is judged from where the reference's
+  // impulse says its sweep starts and at the lag the impulses lie apart, on the capture's
+  // channels scaled anew into the spent spectrum blocks (the impulses stand in Ref and In now).
+  ScaleEssCapture(b.capture, zin, refGain, inGain, b.refSpectrum, b.inSpectrum);
+  const int32_t start = std::clamp(r.refPeakIndex / 2, 0, held - 1);
+  if (ChannelWentSilent(b.refSpectrum + start, b.inSpectrum + shift + start, sweep, held - start,
+                        int32_t(kSilenceLimitSeconds * rate), latest,
+                        EssCaptureStep(zin, sixteenBit), r.lagFrames))
+    return refuse(kMlsSilentChannelText);
+  // The driver's curves are replaced only by a capture that was measured.
+  if (DriverRecord* d = CurrentDriverRecord; d != nullptr && zin) {
+    std::fill_n(d->curves.impedance, 750, 8.0f);
+    std::fill_n(d->curves.impedance_phase, 750, 0.0f);
+  } else if (d != nullptr) {
+    std::fill_n(d->curves.spl_db, 750, 1.0f);
+    std::fill_n(d->curves.spl_phase, 750, 0.0f);
+  }
   EssRun.refImpulseFlag = r.refFlag;
   EssRun.inImpulseFlag = r.inFlag;
   EssRun.inImpulseMaximum = r.inImpulseMaximum;

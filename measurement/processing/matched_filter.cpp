@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <span>
+#include <vector>
 
+#include "measurement/processing/grid_spectrum.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
 #include "numerics/fft.h"
@@ -189,6 +191,61 @@ void ApplyMatchedFilter(const MatchedFilterRun& run, const float* grid,
   // Mode 3: the filter's bins are still in `b`.
   if (run.mode == 3) Multiply(fft, b, n);
   if (out != fft) std::copy_n(fft, 2 * size_t(n), out);
+}
+
+double MatchedFilterTrustedFromHz(const MatchedFilterRun& run, const float* grid,
+                                  const MatchedFilterBuffers& buffers) {
+  if (run.mode != 2 && run.mode != 3) return 0.0;
+  const int32_t n = run.n;
+  // The measured impulse as far as the window reaches, nothing after it: what the window holds,
+  // read plainly (kept from one conversion to the next, as its spectrum).
+  int32_t reach = 0;
+  for (int32_t k = 0; k < n; ++k)
+    if (run.refWindow[k] > 0.0f) reach = k + 1;
+  static std::vector<float> plain;
+  plain.assign(2 * size_t(n), 0.0f);
+  bool any = false;
+  for (int32_t k = 0; k < reach; ++k) {
+    const int64_t at = int64_t(run.windowStart) + k;
+    if (at < 0 || at >= run.rawInValues) continue;
+    plain[2 * size_t(k)] = run.rawIn[at];
+    any = any || run.rawIn[at] != 0.0f;
+  }
+  if (!any) return 0.0;
+  ComplexFft(2 * n, -1, plain.data(), nullptr, nullptr);
+  // The mode's own reading of the whole capture, whose inverse spreads what lies past the
+  // window (a ringing tail, the capture's noise and offset) over the frame.
+  ApplyMatchedFilter(run, grid, buffers, buffers.fftWork);
+  // The mode's reading, the plain spectrum and the filter's bins (still in buffers.bins), each
+  // read onto the grid as the conversion reads.
+  GridMapping mapping;
+  mapping.topHz = run.rate / 2.0;
+  mapping.above = GridAboveTop::Fill;
+  float reading[2 * kGridCount], claim[2 * kGridCount], filter[2 * kGridCount];
+  SpectrumOntoGrid(buffers.fftWork, n, run.rate, mapping, reading);
+  SpectrumOntoGrid(plain.data(), n, run.rate, mapping, claim);
+  SpectrumOntoGrid(buffers.bins, n, run.rate, mapping, filter);
+  const auto db = [](const float* pairs, int32_t i) {
+    return 10.0 * std::log10(double(pairs[2 * i]) * pairs[2 * i] +
+                             double(pairs[2 * i + 1]) * pairs[2 * i + 1] + 1e-30);
+  };
+  int32_t top = kGridCount - 2;
+  while (top > 1 && !(grid[top] < mapping.topHz)) --top;
+  for (int32_t i = top; i >= 1; --i) {
+    const double want = db(claim, i) - (run.mode == 2 ? db(filter, i) : 0.0);
+    if (std::fabs(db(reading, i) - want) > kMatchedFilterTrustDb)
+      return i == top ? double(grid[top]) : double(grid[i + 1]);
+  }
+  return 0.0;
+}
+
+std::string MatchedFilterTrustText(double hz) {
+  char text[200];
+  std::snprintf(text, sizeof text,
+                "The Matched Filter Reading Cannot Be Trusted Below %.0f Hz\nThe Time Window Cuts "
+                "What The Inverse Filter Spreads Past It\nWiden The Window OR Use \"Inv+SPL\"",
+                hz);
+  return text;
 }
 
 }  // namespace kv

@@ -84,4 +84,21 @@ struct MatchedFilterRun {
 void ApplyMatchedFilter(const MatchedFilterRun& run, const float* grid,
                         const MatchedFilterBuffers& buffers, float* out);
 
+// The windowed modes (2, 3) read a device whose response divided by the filter dies away
+// inside the window; what the division spreads past it (the filter's roll-off undone, and the
+// capture's noise and offset raised with it) the window cuts, and the frequencies it carries
+// read wrong. The lowest grid frequency from which up the mode's reading of the run stays
+// within kMatchedFilterTrustDb of what it claims, the measured impulse as far as the window
+// reaches read plainly (that divided by the filter for mode 2), both through the conversion's
+// own averaging of bins onto the grid; 0 when every point below the Nyquist frequency does,
+// and for the other modes. Uses the buffers as scratch. The margin under the 0.5 dB the
+// reading is held to leaves room for the reference correction.
+constexpr double kMatchedFilterTrustDb = 0.4;
+double MatchedFilterTrustedFromHz(const MatchedFilterRun& run, const float* grid,
+                                  const MatchedFilterBuffers& buffers);
+// The last conversion's value of MatchedFilterTrustedFromHz (0: none run, or nothing to say).
+inline double LastMatchedFilterTrustHz = 0.0;
+// What "IR -> SPL" says after a windowed mode's reading that is not to be trusted below `hz`.
+std::string MatchedFilterTrustText(double hz);
+
 }  // namespace kv

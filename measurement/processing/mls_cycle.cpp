@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <span>
 #include <string>
@@ -164,18 +165,34 @@ bool ProcessMlsRecording(const MlsWorkBuffers& b, int32_t cycleCount) {
   const LevelPeaks peaks = DeinterleaveRecording(g_mlsRecording, o, b.ref, b.in);
   MlsRun.refPeakLevel = peaks.ref;
   MlsRun.inPeakLevel = peaks.in;
-  // Only the played period carries the signal on both channels.
-  const int32_t period = MlsRun.calibrationRunFlag != 0 ? kDeinterleaveValues / 2 - kMlsLeadInFrames
-                                                        : (1 << MlsOrderOf(MlsSettings)) - 1;
-  if (ChannelWentSilent(b.ref + kMlsLeadInFrames, b.in + kMlsLeadInFrames, period,
-                        kDeinterleaveValues / 2 - kMlsLeadInFrames,
-                        int32_t(kSilenceLimitSeconds * rate),
-                        int32_t(kLongestArrivalSeconds * rate))) {
+  // Only the played period carries the signal on both channels (without pre-emphasis the
+  // period's last frames are played silent).
+  const int32_t held = kDeinterleaveValues / 2 - kMlsLeadInFrames;
+  const bool calibration = MlsRun.calibrationRunFlag != 0;
+  const int32_t length = (1 << MlsOrderOf(MlsSettings)) - 1;
+  const bool plain = MlsRun.zinRunFlag != 0 || !(TextToDouble(MlsSettings.preEmphasisText) > 0.0);
+  const int32_t silentTail =
+      g_mlsRun.format24 != 0 ? kMlsSilentTailFrames24 : kMlsSilentTailFrames16;
+  const int32_t period = calibration ? held : length - (plain ? silentTail : 0);
+  // A channel may arrive late by what the capture still holds a whole period behind, and by less
+  // than the period, which would fold the impulse onto an earlier sample.
+  const int32_t latest = calibration ? int32_t(kLongestArrivalSeconds * rate)
+                                     : std::min(held - length, length - 1);
+  const float* ref = b.ref + kMlsLeadInFrames;
+  const float* in = b.in + kMlsLeadInFrames;
+  const auto refuse = [&](const std::string& text) {
     std::fill_n(b.ref, 2 * kMlsTableValues, 0.0f);
     std::fill_n(b.in, 2 * kMlsTableValues, 0.0f);
-    MlsWarn(kMlsSilentChannelText);
+    MlsWarn(text);
     return false;
-  }
+  };
+  if (!calibration && peaks.ref == 0.0f && peaks.in == 0.0f) return refuse(kNoSignalText);
+  if (const int32_t lag = ArrivalLag(ref, in, held); !calibration && std::abs(lag) > latest)
+    return refuse(LateChannelText(lag, latest));
+  // A 24-bit sample's step is 1/256 of the 16-bit scale the channels are in.
+  const float step = g_mlsRun.format24 != 0 ? 1.0f / 256.0f : 1.0f;
+  if (ChannelWentSilent(ref, in, period, held, int32_t(kSilenceLimitSeconds * rate), latest, step))
+    return refuse(kMlsSilentChannelText);
   if (MlsRun.splRunFlag != 0) {
     // The driver's measured curve is replaced only by a capture that arrived.
     if (CurrentDriverRecord != nullptr) {

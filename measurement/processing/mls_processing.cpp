@@ -59,9 +59,18 @@ int32_t FirstSignal(const float* c, int32_t count) {
   return -1;
 }
 
+// The RMS level of `count` values.
+double RmsLevel(const float* c, int32_t count) {
+  double sum = 0.0;
+  for (int32_t i = 0; i < count; ++i) sum += double(c[i]) * c[i];
+  return count > 0 ? std::sqrt(sum / count) : 0.0;
+}
+
 // `quiet` judged over `frames` values against `other`, which holds `otherFrames` (zero past them).
 bool SilentAgainst(const float* quiet, int32_t frames, const float* other, int32_t otherFrames,
-                   int32_t limit) {
+                   int32_t limit, float step) {
+  const float edge =
+      float(std::max(double(kDropoutEdgeSteps) * step, 0.25 * RmsLevel(quiet, frames)));
   int32_t run = 0, live = 0;
   for (int32_t i = 0; i < frames; ++i) {
     if (quiet[i] != 0.0f) {
@@ -70,7 +79,17 @@ bool SilentAgainst(const float* quiet, int32_t frames, const float* other, int32
     }
     ++run;
     if (i < otherFrames && other[i] != 0.0f) ++live;
-    if (run > limit && live > run / 2) return true;
+    if (live <= run / 2) continue;
+    if (run > limit) return true;
+    // A stretch as long as the shortest dropout: abrupt when the samples just before it were
+    // loud (none when the judged stretch starts with it: a signal fading in).
+    if (run == kShortestDropoutFrames && step > 0.0f) {
+      const int32_t start = i + 1 - run;
+      float before = 0.0f;
+      for (int32_t j = std::max(0, start - kShortestDropoutFrames); j < start; ++j)
+        before = std::max(before, std::fabs(quiet[j]));
+      if (before >= edge) return true;
+    }
   }
   return false;
 }
@@ -98,7 +117,7 @@ void ReadSecondPass(const float* h, const int32_t* outTags, float* c, int32_t l)
 }  // namespace
 
 bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_t available,
-                       int32_t limitFrames, int32_t arrivalFrames) {
+                       int32_t limitFrames, int32_t arrivalFrames, float step, int32_t lag) {
   if (frames <= 0 || available <= 0) return false;
   const int32_t refFirst = FirstSignal(ref, available);
   const int32_t inFirst = FirstSignal(in, available);
@@ -109,12 +128,33 @@ bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_
   const auto from = [&](int32_t own) {
     return own >= 0 && own - first <= arrivalFrames ? own : first;
   };
-  const int32_t refFrom = from(refFirst);
-  const int32_t inFrom = from(inFirst);
+  int32_t refFrom = from(refFirst);
+  int32_t inFrom = from(inFirst);
+  if (lag != kLagFromArrivals) {
+    refFrom = std::clamp(-lag, 0, available - 1);
+    inFrom = std::clamp(lag, 0, available - 1);
+  }
   const int32_t refFrames = std::min(frames, available - refFrom);
   const int32_t inFrames = std::min(frames, available - inFrom);
-  return SilentAgainst(ref + refFrom, refFrames, in + inFrom, inFrames, limitFrames) ||
-         SilentAgainst(in + inFrom, inFrames, ref + refFrom, refFrames, limitFrames);
+  return SilentAgainst(ref + refFrom, refFrames, in + inFrom, inFrames, limitFrames, step) ||
+         SilentAgainst(in + inFrom, inFrames, ref + refFrom, refFrames, limitFrames, step);
+}
+
+int32_t ArrivalLag(const float* ref, const float* in, int32_t available) {
+  if (available <= 0) return 0;
+  const int32_t refFirst = FirstSignal(ref, available);
+  const int32_t inFirst = FirstSignal(in, available);
+  return refFirst < 0 || inFirst < 0 ? 0 : inFirst - refFirst;
+}
+
+std::string LateChannelText(int32_t lag, int32_t bound) {
+  const bool referenceLate = lag < 0;
+  return std::string(referenceLate ? "The Reference Channel" : "The Measurement Channel") +
+         " Arrives " + std::to_string(referenceLate ? -lag : lag) + " Samples After The " +
+         (referenceLate ? "Measurement Channel" : "Reference Channel") +
+         "\nThis Length Holds A Signal At Most " + std::to_string(std::max(bound, 0)) +
+         " Samples Late\nSet Delay Read To The Path's Delay Or Choose Another Length And Measure "
+         "Again";
 }
 
 int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b) {
@@ -135,7 +175,7 @@ int32_t DeconvolveChannel(float* c, int32_t order, const MlsWorkBuffers& b) {
   // The first pass is read only where the peak is looked for.
   int32_t peak = 0;
   float best = 0.0f;
-  for (int32_t i = 0; i < std::min(l, kPeakSearchLimit); ++i) {
+  for (int32_t i = 0; i < l; ++i) {
     const float a = std::fabs(first[outTags[i]] * inv);
     if (a > best) {
       best = a;

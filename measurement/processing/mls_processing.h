@@ -10,7 +10,9 @@
 #pragma once
 
 #include <cstddef>
+#include <climits>
 #include <cstdint>
+#include <string>
 
 #include "measurement/processing/mls_buffers.h"
 
@@ -23,15 +25,20 @@ constexpr int32_t kDeinterleaveValues = 526998;
 constexpr int32_t kMaxDelayValues = 192000;
 // The level meter shows a channel's largest magnitude divided by this.
 constexpr float kLevelMeterDivisor = 904.0f;
-// The first deconvolution's peak is looked for below this index.
-constexpr int32_t kPeakSearchLimit = 100000;
 // Frames of the play buffer before the period.
 constexpr int32_t kMlsLeadInFrames = 100;
-// Longest stretch of exact zeros on one channel, while the other carries the
-// signal, that a capture may hold: 100 ms.
+// Longest stretch of exact zeros on one channel, while the other carries the signal, that a
+// capture may hold when the channel was already that quiet before it: 100 ms.
 constexpr double kSilenceLimitSeconds = 0.1;
-// The longest delay between the two channels' arrivals that the silence check waits for: a
-// second (a long digital loop-back, a microphone 340 m away).
+// A shorter stretch of exact zeros is a dropout when it starts abruptly: at least this many
+// zeros, while the samples just before them reach kDropoutEdgeSteps times the capture's step
+// and a quarter of the channel's RMS level. A live signal crosses zero in a sample or two
+// unless it moves by less than a step over the whole stretch, and then the samples before it
+// are within a step or two of zero.
+constexpr int32_t kShortestDropoutFrames = 8;
+constexpr float kDropoutEdgeSteps = 16.0f;
+// The longest delay between the two channels' arrivals that the silence check of a calibration
+// capture waits for: a second.
 constexpr double kLongestArrivalSeconds = 1.0;
 
 struct DeinterleaveOptions {
@@ -59,17 +66,36 @@ LevelPeaks DeinterleaveRecording(const uint8_t* recording, const DeinterleaveOpt
 // True when one channel goes silent where its signal should be. Each channel is judged from
 // its arrival, its first sample that is not exactly zero, when that comes no more than
 // `arrivalFrames` after the other channel's (else from the other's arrival), over `frames`
-// frames, no further than the `available` frames both arrays hold: silent when it holds more
-// than `limitFrames` consecutive exact zeros while the other channel, as long after its own
-// arrival, carries the signal over most of that stretch. The zeros before an arrival are the
-// path's delay (a digital loop-back, a far microphone), never silence; two channels without
-// any signal are not judged.
+// frames, no further than the `available` frames both arrays hold: silent when it holds a
+// stretch of exact zeros while the other channel, as long after its own arrival, carries the
+// signal over most of that stretch, and the stretch is either longer than `limitFrames` or a
+// dropout (kShortestDropoutFrames zeros or more right after a loud sample; `step` is the
+// capture's smallest step in the arrays' units). The zeros before an arrival are the path's
+// delay (a digital loop-back, a far microphone), never silence; two channels without any
+// signal are not judged. A signal that fades in (a sweep) shows its first sample that is not
+// zero later than it starts, the later the quieter the channel: given the lag the
+// deconvolution found (frames the measurement channel comes after the reference), the arrays
+// are taken to start where the earlier channel's signal starts, and the later one is judged
+// from that lag.
+constexpr int32_t kLagFromArrivals = INT32_MIN;
 bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_t available,
-                       int32_t limitFrames, int32_t arrivalFrames);
+                       int32_t limitFrames, int32_t arrivalFrames, float step,
+                       int32_t lag = kLagFromArrivals);
+
+// Frames from the earlier channel's arrival (its first sample that is not exactly zero, within
+// `available`) to the later one's: positive when the measurement channel comes later, negative
+// when the reference does, 0 when either channel holds no signal.
+int32_t ArrivalLag(const float* ref, const float* in, int32_t available);
+// A run's refusal of a lag longer than the `bound` frames its capture holds the signal behind.
+std::string LateChannelText(int32_t lag, int32_t bound);
+// A run's refusal of a capture that holds no signal on either channel.
+inline constexpr const char* kNoSignalText =
+    "Neither Channel Carries A Signal\nCheck The Output Level And The Cables And Measure Again";
 
 // Deconvolves channel `c` (L = 2^order - 1): the first pass finds the peak
-// index P below 100,000 (0 when no sample stands out: all zero, or below
-// index 10, which no played period can give), the response beyond the
+// index P anywhere in the period, so that a channel as late as the capture
+// holds is found (0 when no sample stands out: all zero, or below index 10,
+// which no played period can give), the response beyond the
 // period is folded onto the head, and the second pass leaves the circular
 // cross-correlation with the sequence, divided by L, in c[0..L-1] (zeros up
 // to 268,000). Uses the filter and FFT buffers as scratch and leaves the

@@ -65,6 +65,7 @@ void MatchedFilterSpectrum(int32_t n, double rate, float* fft) {
   run.refWindow = TimeWindowA;
   run.pulseDelayMs = std::atof(MlsSettings.pulseDelayText);
   const MatchedFilterBuffers buffers{HadamardBuffer, fft, CepstrumWorkArrays[2]};
+  LastMatchedFilterTrustHz = MatchedFilterTrustedFromHz(run, FrequencyGrid, buffers);
   ApplyMatchedFilter(run, FrequencyGrid, buffers, fft);
 }
 
@@ -110,13 +111,19 @@ std::string WindowWidthRefusal(const char* text, int32_t n, const char* too_long
   return width > n - 1 ? too_long : "";
 }
 
+std::string TimeWindowTooLongText(int32_t n) {
+  return std::string(kTimeWindowTooLongText) + "\n(At Most " + std::to_string(n - 1) +
+         " Samples At " + std::to_string(n) + " Points)";
+}
+
 bool WindowWidthTextUsable(const char* text) {
   return WindowWidthTextFault(text).empty();
 }
 
 std::string SplConversionRefusal() {
   if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) return kNoImpulseText;
-  if (std::string width = WindowWidthRefusal(MlsSettings.windowWidthText, FftPoints());
+  if (std::string width = WindowWidthRefusal(MlsSettings.windowWidthText, FftPoints(),
+                                             TimeWindowTooLongText(FftPoints()).c_str());
       !width.empty())
     return width;
   if (std::string offset = LevelOffsetTextFault(MlsSettings.addDbText); !offset.empty())
@@ -175,12 +182,16 @@ bool ConvertImpulseToSpl(plat::Hwnd owner) {
   }
   plat::SetWaitCursor(true);
   LastResultKind = 1;
+  LastMatchedFilterTrustHz = 0.0;
   RunSplConversionPasses(false);
   StoreMeasuredResponse();
   for (int32_t b = 0; b < 3; ++b)
     std::fill_n(CepstrumWorkArrays[b], kMlsSplConversionSpectrumColumnValues, 0.0f);
   plat::SetWaitCursor(false);
   RepaintChild(kWinDriverEditor);
+  // A windowed matched-filter reading says where it stops being the device's.
+  if (LastMatchedFilterTrustHz > 0.0)
+    WarnMlsSplConversion(owner, MatchedFilterTrustText(LastMatchedFilterTrustHz).c_str());
   if (MlsSettings.autoRun == 1 && MlsRun.splRunFlag == 1) {
     WaveIoState.deviceBusy = 0;
     if (owner != nullptr) plat::SetTimer(owner, kTimerRunMls, 1000);

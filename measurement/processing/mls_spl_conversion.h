@@ -57,6 +57,8 @@ inline constexpr const char* kRearWindowTooLongText = "Please Reduce Rear Time W
 // `too_long`.
 std::string WindowWidthRefusal(const char* text, int32_t n,
                                const char* too_long = kTimeWindowTooLongText);
+// The MLS page's refusal of a width above n - 1, naming that limit.
+std::string TimeWindowTooLongText(int32_t n);
 // True when `text` is a width the edits keep (WindowWidthTextFault passes it).
 bool WindowWidthTextUsable(const char* text);
 inline constexpr const char* kSymmetricStartText =

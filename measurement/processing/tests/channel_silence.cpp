@@ -1,9 +1,12 @@
 // The silence check of the MLS and sweep captures against hand-made channels: exact zeros
-// before a channel's signal arrives are the path's delay; a stretch of zeros longer than the
-// limit after it, while the other channel carries its signal, is a silent channel.
+// before a channel's signal arrives are the path's delay; a stretch of zeros after it, while the
+// other channel carries its signal, is a silent channel when it is longer than the limit or
+// starts abruptly from a loud signal, whatever its length.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "measurement/processing/mls_processing.h"
@@ -11,13 +14,13 @@
 namespace kv {
 namespace {
 
-// A channel of `total` samples: zeros, then +-1 from `arrival` for `length` samples, with exact
-// zeros over [deadFrom, deadTo).
+// A channel of `total` samples: zeros, then +-`level` from `arrival` for `length` samples, with
+// exact zeros over [deadFrom, deadTo).
 std::vector<float> Channel(int32_t total, int32_t arrival, int32_t length, int32_t deadFrom = -1,
-                           int32_t deadTo = -1) {
+                           int32_t deadTo = -1, float level = 1.0f) {
   std::vector<float> c(size_t(total), 0.0f);
   for (int32_t i = arrival; i < arrival + length && i < total; ++i)
-    c[size_t(i)] = (i % 3 == 0) ? -1.0f : 1.0f;
+    c[size_t(i)] = (i % 3 == 0) ? -level : level;
   for (int32_t i = deadFrom; i >= 0 && i < deadTo && i < total; ++i) c[size_t(i)] = 0.0f;
   return c;
 }
@@ -58,15 +61,94 @@ TEST(ChannelSilence, ZerosBeforeTheArrivalAreDelayAndZerosAfterItAreSilence) {
        std::vector<float>(size_t(kTotal), 0.0f), false},
   };
   for (const Case& c : cases)
-    EXPECT_EQ(ChannelWentSilent(c.ref.data(), c.in.data(), kFrames, kTotal, kLimit, kArrival),
-              c.silent)
+    EXPECT_EQ(
+        ChannelWentSilent(c.ref.data(), c.in.data(), kFrames, kTotal, kLimit, kArrival, 1.0f),
+        c.silent)
         << c.name;
   // The judged stretch ends where the arrays do: a lagging channel's signal cut by the end of
   // the capture is not silence.
   const std::vector<float> ref = Channel(kTotal, 0, kFrames);
   const std::vector<float> in = Channel(kTotal, 40000, kFrames);
-  EXPECT_FALSE(ChannelWentSilent(ref.data(), in.data(), kFrames, 90000, kLimit, kArrival));
-  EXPECT_FALSE(ChannelWentSilent(ref.data(), in.data(), kFrames, 0, kLimit, kArrival));
+  EXPECT_FALSE(ChannelWentSilent(ref.data(), in.data(), kFrames, 90000, kLimit, kArrival, 1.0f));
+  EXPECT_FALSE(ChannelWentSilent(ref.data(), in.data(), kFrames, 0, kLimit, kArrival, 1.0f));
+}
+
+// Dropouts shorter than the limit: a stretch of exact zeros right after a loud signal is a dead
+// channel from 8 samples on, on either channel and on a channel that arrives late; zeros where
+// a quiet or slow signal stays within a step of zero (a channel at its last bit, a slow zero
+// crossing), or fewer than 8 of them, are the signal's own.
+TEST(ChannelSilence, AnAbruptStretchOfZerosIsADropoutWhateverItsLength) {
+  constexpr int32_t kTotal = 80000, kFrames = 65535, kLimit = 4800, kArrival = 10000;
+  const auto loud = [&](int32_t arrival, int32_t deadFrom = -1, int32_t deadTo = -1) {
+    return Channel(kTotal, arrival, kFrames, deadFrom, deadTo, 1000.0f);
+  };
+  // A cosine of `amplitude` steps at `hz` (48 kHz) rounded to whole steps: its zero crossings
+  // stay at zero for many samples when it moves by less than a step there.
+  const auto rounded = [&](double amplitude, double hz) {
+    std::vector<float> c(size_t(kTotal), 0.0f);
+    for (int32_t i = 0; i < kFrames; ++i)
+      c[size_t(i)] = float(std::round(amplitude * std::cos(2.0 * M_PI * hz * i / 48000.0)));
+    return c;
+  };
+  struct Case {
+    std::string name;
+    std::vector<float> ref, in;
+    bool silent;
+  };
+  std::vector<Case> cases;
+  for (int32_t dead : {8, 100, 4000, 4800})
+    cases.push_back({"the measurement channel dead for " + std::to_string(dead) + " samples",
+                     loud(0), loud(0, 30000, 30000 + dead), true});
+  for (int32_t dead : {8, 4000})
+    cases.push_back({"the reference dead for " + std::to_string(dead) + " samples",
+                     loud(0, 20000, 20000 + dead), loud(0), true});
+  cases.push_back({"a lag, then the last 4,000 samples of the period dead", loud(0),
+                   loud(kArrival, kArrival + kFrames - 4000, kTotal), true});
+  cases.push_back({"7 zeros after a loud signal", loud(0), loud(0, 30000, 30007), false});
+  cases.push_back({"a channel at its last bit", loud(0), Channel(kTotal, 0, kFrames, 30000, 34000),
+                   false});
+  cases.push_back({"a 20 Hz cosine of 100 steps crossing zero slowly", loud(0),
+                   rounded(100.0, 20.0), false});
+  cases.push_back({"a 5 Hz cosine of 30 steps", rounded(30.0, 5.0), loud(0), false});
+  for (const Case& c : cases)
+    EXPECT_EQ(
+        ChannelWentSilent(c.ref.data(), c.in.data(), kFrames, kTotal, kLimit, kArrival, 1.0f),
+        c.silent)
+        << c.name;
+  // A quieter channel fading in with the other: its first 200 samples round to zero, so its
+  // arrival comes 200 late and its end seems 200 early against the other's, a dropout; judged
+  // from the signals' start at the lag the impulses lie apart (0), it is the other's signal,
+  // quieter.
+  std::vector<float> faded = loud(0);
+  std::fill_n(faded.begin(), 200, 0.0f);
+  const std::vector<float> ref = loud(0);
+  EXPECT_TRUE(ChannelWentSilent(ref.data(), faded.data(), kFrames, kTotal, kLimit, kArrival, 1.0f));
+  EXPECT_FALSE(
+      ChannelWentSilent(ref.data(), faded.data(), kFrames, kTotal, kLimit, kArrival, 1.0f, 0));
+  // At that lag a dropout of the quieter channel is still one.
+  std::fill(faded.begin() + 30000, faded.begin() + 30008, 0.0f);
+  EXPECT_TRUE(
+      ChannelWentSilent(ref.data(), faded.data(), kFrames, kTotal, kLimit, kArrival, 1.0f, 0));
+}
+
+// The lag between the two channels' first samples that are not zero, and the refusal of one the
+// capture does not hold, naming the late channel, the lag and the bound.
+TEST(ChannelSilence, TheArrivalLagAndItsRefusalNameTheLateChannelAndTheBound) {
+  const std::vector<float> early = Channel(1000, 10, 500);
+  const std::vector<float> late = Channel(1000, 310, 500);
+  const std::vector<float> none(1000, 0.0f);
+  EXPECT_EQ(ArrivalLag(early.data(), late.data(), 1000), 300);
+  EXPECT_EQ(ArrivalLag(late.data(), early.data(), 1000), -300);
+  EXPECT_EQ(ArrivalLag(early.data(), late.data(), 300), 0);  // not arrived within the frames held
+  EXPECT_EQ(ArrivalLag(none.data(), late.data(), 1000), 0);
+  EXPECT_EQ(LateChannelText(140000, 132328),
+            "The Measurement Channel Arrives 140000 Samples After The Reference Channel\n"
+            "This Length Holds A Signal At Most 132328 Samples Late\n"
+            "Set Delay Read To The Path's Delay Or Choose Another Length And Measure Again");
+  EXPECT_EQ(LateChannelText(-2000, 1256),
+            "The Reference Channel Arrives 2000 Samples After The Measurement Channel\n"
+            "This Length Holds A Signal At Most 1256 Samples Late\n"
+            "Set Delay Read To The Path's Delay Or Choose Another Length And Measure Again");
 }
 
 }  // namespace

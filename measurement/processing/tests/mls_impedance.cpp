@@ -282,7 +282,8 @@ TEST_F(ZinConversionOnSpikes, EveryRefusalComesBeforeAnyChange) {
       {"factor high", 60, 2.01f, "30000", kZinFactorText},
       {"factor NaN", 60, NAN, "30000", kZinFactorText},
       // The width's end is the record's N - 1 (the "32767" sequence, N = 32,768).
-      {"width past the record", 60, 1.0f, "32768", "Please reduce Timw Window Length"},
+      {"width past the record", 60, 1.0f, "32768",
+       "Please reduce Timw Window Length\n(At Most 32767 Samples At 32768 Points)"},
       {"width with a fraction", 60, 1.0f, "480.5",
        "Window Width 480.5 Out Of Range (16-262143 samples)"},
       {"width a hair above whole", 60, 1.0f, "480.0001",
@@ -331,9 +332,9 @@ TEST_F(ZinConversionOnSpikes, TheWidestWindowIsTheRecordsNMinusOneAtEveryLength)
     const char* refusal = ZinConversionRefusal();
     ASSERT_NE(refusal, nullptr);
     // One past the longest sequence's N - 1 is past what the edit keeps as well.
-    EXPECT_STREQ(refusal, n - 1 == kLargestWindowWidth
-                              ? "Window Width 262144 Out Of Range (16-262143 samples)"
-                              : "Please reduce Timw Window Length");
+    EXPECT_EQ(std::string(refusal), n - 1 == kLargestWindowWidth
+                                        ? "Window Width 262144 Out Of Range (16-262143 samples)"
+                                        : TimeWindowTooLongText(n));
   }
 }
 

@@ -131,12 +131,14 @@ TEST_F(MlsRunFaults, APulledCableIsRefusedAndNothingIsStored) {
             "Measure Again");
   EXPECT_EQ(CurrentDriverRecord->curves.spl_db[5], 85.0f);
   EXPECT_FALSE(MlsDeviceBusy());
-  // A dead stretch shorter than 100 ms (4,800 frames at 48 kHz) passes.
+  // A dead stretch shorter than 100 ms (4,000 frames at 48 kHz) is refused as well.
   plat::ClearMessageBoxRecord();
   dut.deadChannelFromFrame = 100 + 32767 - 4000;
   plat::SetVirtualDutSettings(dut);
   ASSERT_TRUE(RunSpl());
-  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kMlsSilentChannelText);
+  EXPECT_EQ(CurrentDriverRecord->curves.spl_db[5], 85.0f);
 }
 
 // A run button pressed while a run is under way does nothing: the cycle

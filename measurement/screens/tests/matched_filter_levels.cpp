@@ -11,7 +11,10 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <string>
+#include <vector>
 
+#include "measurement/processing/matched_filter.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/screens/tests/ess_page_fixture.h"
 #include "platform/controls.h"
@@ -80,8 +83,17 @@ TEST_F(MatchedFilterLevelsTest, EachModeReadsTheFiltersClosedFormOnTheIdentityAt
       ASSERT_EQ(MlsSettings.matchedFilterMode, m.mode);
       plat::ClearMessageBoxRecord();
       ASSERT_TRUE(Press(kIrToSpl));
-      ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      // A windowed mode says from which frequency up its reading holds; the other modes say
+      // nothing.
+      const double from = LastMatchedFilterTrustHz;
+      if (from > 0.0) {
+        EXPECT_GE(m.mode, 2);
+        EXPECT_EQ(Messages(), std::vector<std::string>{MatchedFilterTrustText(from)});
+      } else {
+        ASSERT_TRUE(Messages().empty()) << Messages()[0];
+      }
       for (const double hz : {1000.0, 5000.0}) {
+        if (hz < from) continue;
         const double expected = identity + m.offset + m.filterSign * DefaultFilterDb(hz);
         EXPECT_NEAR(spl[PointAt(hz)], expected, m.tolerance) << hz << " Hz";
       }

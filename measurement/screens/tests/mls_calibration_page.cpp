@@ -732,12 +732,20 @@ TEST_F(MlsCalibrationTest, MatchedFilterModesOnTheDeviceThatRealisesTheFilter) {
                 0.05)
         << FrequencyGrid[j];
 
-  // Mode 2 windows the flat result; mode 3 multiplies the filter back in.
+  // Mode 2 windows the flat result; mode 3 multiplies the filter back in. What the window cuts
+  // of the divided response reaches no grid point from 200 Hz up, where either says it holds.
   const auto levelOf = [&](double f) { return 20.0 * std::log10(std::abs(highPass(f))); };
   for (int32_t id : {10376, 10375}) {
     Press(id);
+    plat::ClearMessageBoxRecord();
     Press(10151);
-    EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    if (LastMatchedFilterTrustHz > 0.0) {
+      EXPECT_EQ(MessageTexts(),
+                std::vector<std::string>{MatchedFilterTrustText(LastMatchedFilterTrustHz)});
+      EXPECT_LT(LastMatchedFilterTrustHz, 200.0);
+    } else {
+      EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+    }
     const double at1k = spl[PointAt(1000.0)];
     for (int32_t j = PointAt(200.0); j <= PointAt(10000.0); ++j) {
       const double expected = id == 10376 ? 0.0 : levelOf(FrequencyGrid[j]) - levelOf(1000.0);

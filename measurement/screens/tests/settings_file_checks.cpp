@@ -121,7 +121,7 @@ const Case kCases[] = {
     // The widest width loads; the 65,536-point run's conversion refuses it as when typed: its
     // record holds no window wider than N - 1.
     {"Window Width", 108, false, 262143, nullptr, kNoLevel,
-     "Please reduce Timw Window Length"},
+     "Please reduce Timw Window Length\n(At Most 65535 Samples At 65536 Points)"},
     {"Front Window", 112, false, 65, "Front Window 65 Out Of Range (0-64 samples)", kNoLevel},
     {"Front Window", 112, false, 6.5, "Front Window 6.5 Out Of Range (0-64 samples)", kNoLevel},
     {"Front Window", 112, false, -1, "Front Window -1 Out Of Range (0-64 samples)", kNoLevel},
