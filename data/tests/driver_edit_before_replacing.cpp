@@ -318,5 +318,38 @@ TEST_F(DriverEditBeforeReplacing, AnImportCancelledAtItsChooserClosesNoScreen) {
   }
 }
 
+// After an open the roads that replace curves or values of the driver (an import, the editor's
+// "New") ask only when the driver differs from its file: not for the file as opened, and for a
+// box text written after it; No keeps the text.
+TEST_F(DriverEditBeforeReplacing, AfterAnOpenOnlyADifferenceIsAskedForByTheDriversRoads) {
+  plat::QueueFileAnswer(file_);
+  Choose(cmd::kOpenDriverFile);
+  ASSERT_FALSE(CurrentDriverEdited());
+  Choose(cmd::kDriverEditor);
+  page_ = CurrentTabPage;
+  ASSERT_NE(page_, nullptr);
+  plat::ClearMessageBoxRecord();
+  plat::ClearFileDialogRecord();
+  plat::QueueFileAnswer(std::nullopt);
+  Choose(cmd::kImportImp);
+  EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  Choose(cmd::kDriverEditor);
+  page_ = CurrentTabPage;
+  CopyFieldText(CurrentDriverRecord->enclosure_box_texts[1], "7.77");
+  for (const bool editors_new : {false, true}) {
+    SCOPED_TRACE(editors_new);
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+    if (editors_new)
+      ASSERT_TRUE(plat::PressButton(page_, kDeNew));
+    else
+      Choose(cmd::kImportImp);
+    plat::PumpMessages();
+    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
+    EXPECT_EQ(FieldText(CurrentDriverRecord->enclosure_box_texts[1]), "7.77");
+  }
+}
+
 }  // namespace
 }  // namespace kv
