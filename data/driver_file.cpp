@@ -773,8 +773,9 @@ void PackCurrentDriverInto(DriverRecord& image) {
 // in (range codes, crossover mode), the view settings the screens write as they are shown (the
 // transfer-function and import delay texts, the driver plot's mode, the box plot's scales) and
 // the schematic drawing (counts, element parameters 0..13, wires, joints, element records,
-// optimise flags), which the last-chance questions ask for on their own. Copied from `from` into `to` so that a comparison passes over them; the polar slots
-// that share the value records (parameter 14 and the level and phase words) stay compared.
+// optimise flags), which the last-chance questions ask for on their own. Copied from `from`
+// into `to` so that a comparison passes over them; the polar slots that share the value
+// records (parameter 14 and the level and phase words) stay compared.
 void CopyUncompared(DriverRecord& to, const DriverRecord& from) {
   std::copy_n(from.range_codes, 4, to.range_codes);
   to.cad_auto_mode = from.cad_auto_mode;
@@ -813,7 +814,8 @@ bool CurrentDriverEdited() {
   if (!ComparedDriverImage) return true;
   PackCurrentDriverInto(*ComparedDriverImage);
   CopyUncompared(*ComparedDriverImage, *KeptDriverImage);
-  return std::memcmp(ComparedDriverImage.get(), KeptDriverImage.get(), sizeof(DriverRecord)) != 0;
+  return std::memcmp(ComparedDriverImage.get(), KeptDriverImage.get(), sizeof(DriverRecord)) !=
+         0;
 }
 
 void NoteCurrentDriverReplaced() {

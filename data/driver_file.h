@@ -256,8 +256,10 @@ void KeepCurrentDriverAsHeld();
 // image kept at the last open, save or defaults. Every writer counts, whatever it writes (a
 // typed text, a box design, a baffle outline, polar rows, fitted, measured or imported curves),
 // and a value put back as it was is no edit. Not compared: the preferences a save copies into
-// the record (the frequency range codes, the crossover mode) and the schematic drawing, which is
-// asked for on its own (CadHoldsWork). False without a record or a kept image.
+// the record (the frequency range codes, the crossover mode), the view settings the screens
+// write as they are shown (transfer-function and import delay texts, the driver plot's mode, the
+// box plot's scales) and the schematic drawing, which is asked for on its own (CadHoldsWork).
+// False without a record or a kept image.
 bool CurrentDriverEdited();
 // The screens that write results into the driver once marked their writes with these; the
 // comparison sees every write, so neither does anything now.

@@ -354,12 +354,12 @@ TEST_F(DriverWriteRoads, EveryByteASaveWritesCountsAndAValuePutBackDoesNot) {
       {"turntable state word", reinterpret_cast<uint8_t*>(&r.turntable.state_words[2]), true},
       {"voice-coil model value", reinterpret_cast<uint8_t*>(&r.voice_coil_model_values[6]), true},
       {"Volterra text", reinterpret_cast<uint8_t*>(r.volterra_texts[18]), true},
-      {"working optimizer target", reinterpret_cast<uint8_t*>(WorkingDesign.optimizer_target_texts[2]),
-       true},
+      {"working optimizer target",
+       reinterpret_cast<uint8_t*>(WorkingDesign.optimizer_target_texts[2]), true},
       {"working baffle corner", reinterpret_cast<uint8_t*>(&BaffleRecord->nodes[1].x), true},
       // A save copies these from the working state: the record's own copy is no work.
-      {"record copy of the optimizer target", reinterpret_cast<uint8_t*>(r.optimizer_target_texts[2]),
-       false},
+      {"record copy of the optimizer target",
+       reinterpret_cast<uint8_t*>(r.optimizer_target_texts[2]), false},
       {"record copy of the baffle", reinterpret_cast<uint8_t*>(&r.baffle.nodes[1].x), false},
       // The view settings the screens write as they are shown.
       {"transfer function text", reinterpret_cast<uint8_t*>(r.transfer_function_texts[3]), false},
