@@ -102,27 +102,35 @@ void RestoreDefaults(plat::Hwnd) {
 // ---- "Import/Export Data" ------------------------------------------------------
 
 // The directivity imports write the current driver's polar data (with "Use For CAD" its SPL
-// curves too): a driver holding unsaved work is asked for first, and No changes nothing.
-void ImportClioDirectivity(plat::Hwnd frame) {
-  if (!AskBeforeReplacingDriver(frame)) return;
+// curves too): a driver holding unsaved work is asked for first, and No changes nothing. The
+// screens the import changes close once a file was chosen; a cancelled chooser closes none.
+void CloseForClioDirectivity(plat::Hwnd) {
   CloseWindows({kWinEnclosureDesign, kWinEnclosureTimeDomain, kWinTabEnclosureControl,
                 kWinEnclosureOptimizer, kWinEnclosureOptimizationBox, kWinTransferFunction});
   CloseGroups({Workspace::Cad, Workspace::System, Workspace::Measurement});
-  ImportClioDirectivityCommand(frame);
+}
+
+void ImportClioDirectivity(plat::Hwnd frame) {
+  if (!AskBeforeReplacingDriver(frame)) return;
+  ImportClioDirectivityCommand(frame, CloseForClioDirectivity);
 }
 
 void ExportDirectivity(plat::Hwnd frame) {
   ExportDirectivityCommand(frame);
 }
 
-// Past the question, whatever the chooser returned, the measurement screen opens on its
-// directivity page (index 9), asked for as any other screen asks.
-void ImportBalloon(plat::Hwnd frame) {
-  if (!AskBeforeReplacingDriver(frame)) return;
-  ImportBalloonCommand(frame);
+// Once a balloon file was chosen, the screens it changes close before it is read, and the
+// measurement screen then opens on its directivity page (index 9), asked for as any other
+// screen asks. A cancelled chooser closes and opens nothing.
+void CloseForBalloon(plat::Hwnd) {
   CloseGroups({Workspace::Driver, Workspace::Cad, Workspace::System, Workspace::Dsp});
   CloseWindows({kWinTsFrequencyDomain, kWinBlCasParameters, kWinVolterra, kWinThdAnalog,
                 kWinOscilloscope, kWinSpectrumAnalyser, kWinNonCoherenceAnalyser, kWinInverseHbt});
+}
+
+void ImportBalloon(plat::Hwnd frame) {
+  if (!AskBeforeReplacingDriver(frame)) return;
+  if (ImportBalloonCommand(frame, CloseForBalloon) != 1) return;
   OpenContainer(kTabMlsControl);
   RequestContainerPage(kTabMlsControl, 9, MdiClientWindow);
 }

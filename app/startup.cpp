@@ -215,6 +215,8 @@ plat::Hwnd StartKelvanora(plat::ShowCommand show) {
   if (PreferencesRecordPtr != nullptr) UnpackInstrumentSettings(*PreferencesRecordPtr);
   SetLastFileMenuTexts();
   OpenDriverEditorContainer();
+  // The start's driver, as the steps above left it, is the one no edit has changed yet.
+  KeepCurrentDriverAsHeld();
   return FrameWindow;
 }
 

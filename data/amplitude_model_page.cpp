@@ -308,8 +308,6 @@ plat::LResult AmplitudeModel(plat::Hwnd page, plat::Message message, plat::WPara
                              plat::LParam) {
   // What a message writes into the current driver (a result, a fit, a typed driver value) is the
   // user's unsaved work from then on.
-  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
-                                      message != plat::Msg::InitDialog);
   if (CurrentDriverRecord == nullptr) return 0;
   switch (message) {
     case plat::Msg::InitDialog:

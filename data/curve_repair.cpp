@@ -121,7 +121,6 @@ int32_t DriverDiffractionCommand(plat::Hwnd owner, bool divide) {
     return 1;
   }
   ApplyDiffractionToSpl(*CurrentDriverRecord, level_db, phase_deg, divide);
-  NoteCurrentDriverWritten();
   WithPlotDc([&](plat::Dc& dc) {
     PaintDriverSplCurve(dc, divide ? kSplOverlayMinusDiffraction : kSplOverlayPlusDiffraction);
   });
@@ -139,7 +138,6 @@ int32_t RepairDriverSplCurve() {
   }
   RepairMagnitudeCurve(record.curves.spl_db, kSplRepairLimits);
   RepairPhaseCurve(record.curves.spl_phase);
-  NoteCurrentDriverWritten();
   WithPlotDc([](plat::Dc& dc) { RefreshEditorAfterImport(dc); });
   return 0;
 }
@@ -149,7 +147,6 @@ int32_t RepairDriverImpedanceCurve() {
   DriverRecord& record = *CurrentDriverRecord;
   RepairMagnitudeCurve(record.curves.impedance, kImpedanceRepairLimits);
   RepairPhaseCurve(record.curves.impedance_phase);
-  NoteCurrentDriverWritten();
   WithPlotDc([](plat::Dc& dc) { PaintDriverComplexImpedance(dc); });
   return 0;
 }

@@ -95,7 +95,6 @@ void ConvertCurrent(plat::Hwnd owner, bool ten_degree_steps) {
   }
   ConvertBalloonImage(BalloonBuffer, ten_degree_steps, add_db, TurntableUseForCad != 0,
                       PolarTargets{CurrentDriverRecord, ProjectSlotRecord(0)});
-  NoteCurrentDriverWritten();
 }
 
 // The largest pressure value of an image row, 1.0 being 90 dB: the level kMaxImportLevelDb.
@@ -233,11 +232,14 @@ void SetBalloonFileFilter(plat::Hwnd owner) {
                        2048, "*.*", 1);
 }
 
-int32_t ChooseAndImportBalloon(plat::Hwnd owner, char* file_name, char* file_title) {
-  const int32_t chosen = RunFileChooser(BalloonFileDialogRecord, SetBalloonFileFilter, owner, false,
-                                        file_name, file_title);
-  if (chosen != 1) return chosen;
-  return ReadBalloonFile(owner, file_name);
+int32_t ChooseAndImportBalloon(plat::Hwnd owner, char* file_name, char* file_title,
+                               FileChosenStep chosen) {
+  const int32_t result = RunFileChooser(BalloonFileDialogRecord, SetBalloonFileFilter, owner,
+                                        false, file_name, file_title);
+  if (result != 1) return result;
+  if (chosen != nullptr) chosen(owner);
+  ReadBalloonFile(owner, file_name);
+  return result;
 }
 
 }  // namespace kv

@@ -70,8 +70,10 @@ int32_t ReadBalloonFile(plat::Hwnd owner, const char* path);
 
 extern FileDialogRecord BalloonFileDialogRecord;
 void SetBalloonFileFilter(plat::Hwnd owner);
-// Open chooser; a chosen file goes to ReadBalloonFile. The chooser's result.
-int32_t ChooseAndImportBalloon(plat::Hwnd owner, char* file_name, char* file_title);
+// Open chooser; a chosen file goes to `chosen` (when given), then to ReadBalloonFile. The
+// chooser's result.
+int32_t ChooseAndImportBalloon(plat::Hwnd owner, char* file_name, char* file_title,
+                               FileChosenStep chosen = nullptr);
 
 // Writes one polar point: the pressure and its level into row `row` of the plane's blocks
 // of both records (row 0 also into the on-axis curves), and with `use_for_cad` the driver's

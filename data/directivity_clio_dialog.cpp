@@ -189,7 +189,6 @@ void LoadPlane(plat::Hwnd dialog, int32_t plane) {
   if (series.files.empty()) return;
   ApplyClioSeries(series, plane, typed.View(), TurntableUseForCad != 0, *driver,
                   ProjectSlotRecord(0));
-  NoteCurrentDriverWritten();
   const ClioSeriesFile& last = series.files.back();
   const FrequencyGridArray grid = SystemFrequencyGrid();
   constexpr size_t k = kFrequencyGridPoints - 2;
@@ -215,7 +214,6 @@ void ImportAmplitude(plat::Hwnd dialog) {
     ShowImportRefusal(dialog, status, ClioBalloonFilePath, refusal);
     return;
   }
-  NoteCurrentDriverWritten();
   plat::SetDlgItemText(dialog, kImportFrequencyReadout, Format2(readout.frequency));
   plat::SetDlgItemText(dialog, kImportMagnitudeReadout, Format2(readout.magnitude));
   plat::SetDlgItemText(dialog, kImportPhaseReadout, Format2(readout.phase));
@@ -239,10 +237,12 @@ void SetClioBalloonFileFilter(plat::Hwnd owner) {
                        {{"CLIO Files (*.TXT)", "*.txt"}, {"All Files (*.*)", "*.*"}}, 2048, 2048);
 }
 
-int32_t ChooseClioBalloonFiles(plat::Hwnd owner, char* file_name, char* file_title) {
-  const int32_t chosen = RunFileChooser(ClioBalloonFileDialogRecord, SetClioBalloonFileFilter,
+int32_t ChooseClioBalloonFiles(plat::Hwnd owner, char* file_name, char* file_title,
+                               FileChosenStep chosen) {
+  const int32_t result = RunFileChooser(ClioBalloonFileDialogRecord, SetClioBalloonFileFilter,
                                         owner, false, file_name, file_title);
-  if (chosen != 1) return chosen;
+  if (result != 1) return result;
+  if (chosen != nullptr) chosen(owner);
   return OpenClioBalloonImportDialog(owner, file_name);
 }
 

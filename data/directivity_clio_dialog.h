@@ -27,9 +27,10 @@ const ClioSearchReport& ClioSearchReportShown();
 
 extern FileDialogRecord ClioBalloonFileDialogRecord;
 void SetClioBalloonFileFilter(plat::Hwnd owner);
-// Open chooser; when a file was chosen, OpenClioBalloonImportDialog. The dialog's result, or
-// the chooser's when nothing was chosen.
-int32_t ChooseClioBalloonFiles(plat::Hwnd owner, char* file_name, char* file_title);
+// Open chooser; when a file was chosen, `chosen` (when given), then
+// OpenClioBalloonImportDialog. The dialog's result, or the chooser's when nothing was chosen.
+int32_t ChooseClioBalloonFiles(plat::Hwnd owner, char* file_name, char* file_title,
+                               FileChosenStep chosen = nullptr);
 // Reads the file whole and runs the dialog: 1 after the single-file "Amplitude" import, 0
 // otherwise; a file that cannot be read shows its name and gives 0.
 int32_t OpenClioBalloonImportDialog(plat::Hwnd owner, const char* path);

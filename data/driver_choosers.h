@@ -49,6 +49,10 @@ void FillFileDialogRecord(FileDialogRecord& record, plat::Hwnd owner,
                           int32_t title_buffer_size, const char* default_extension = "*.*",
                           int32_t filter_index = 0);
 
+// A step a command runs once the user has chosen a file, before the file is read (for example
+// closing the screens the file will change); not run when the chooser was cancelled.
+using FileChosenStep = void (*)(plat::Hwnd owner);
+
 // Runs the chooser of `record` as the file menus do: fills it with `set_up` first when it was
 // never filled, takes `owner` and the open flags (or, with `save`, the overwrite prompt), then
 // runs RunFileDialog and returns its result.

@@ -152,7 +152,6 @@ uint32_t ShownReplacements = 0;
 struct TypingSession {
   const FieldRow* field = nullptr;
   plat::Hwnd page = nullptr;
-  bool edited_before = false;  // CurrentDriverEdited when the typing began
   DriverParameterTexts before{};
   std::string kept[kFields.size()];
 };
@@ -194,8 +193,6 @@ void BeginOrRewindTyping(plat::Hwnd page, const FieldRow& f) {
   Typing.field = &f;
   Typing.page = page;
   Typing.before = CurrentDriverRecord->parameters;
-  Typing.edited_before = CurrentDriverEdited;
-  if (!Filling) CurrentDriverEdited = true;  // a key of the user's, not the page's own fill
   for (size_t k = 0; k < kFields.size(); ++k) Typing.kept[k] = KeptTexts[k];
 }
 
@@ -238,10 +235,7 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
       if (!leaving) return;
       // Leaving with a refused text: the driver as it was before the typing, every derived
       // field with it, and the field's own text as the record holds it.
-      if (Typing.field == &f) {
-        RestoreBeforeTyping(page);
-        CurrentDriverEdited = Typing.edited_before;
-      }
+      if (Typing.field == &f) RestoreBeforeTyping(page);
       EndTyping();
       plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
       PutBackRecordText(page, f);
@@ -265,10 +259,7 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
     if (const std::string fault = TextLengthFault("Driver Model", typed, kModelReadLimit);
         !fault.empty()) {
       if (leaving) {
-        if (Typing.field == &f) {
-          RestoreBeforeTyping(page);
-          CurrentDriverEdited = Typing.edited_before;
-        }
+        if (Typing.field == &f) RestoreBeforeTyping(page);
         EndTyping();
         plat::MessageBox(page, fault, kFrameMessageTitle, plat::MbIcon::Warning);
         PutBackRecordText(page, f);
@@ -298,6 +289,9 @@ void HandleField(plat::Hwnd page, const FieldRow& f, uint32_t code) {
 // handling. The texts are copied first: the wizard may rewrite fields not yet filled.
 void FillFields(plat::Hwnd page) {
   if (CurrentDriverRecord == nullptr) return;
+  // What the fill derives from a driver as its file or defaults hold it is no edit of the
+  // user's: such a driver is kept again as the fill leaves it.
+  const bool held = !CurrentDriverEdited();
   ShownReplacements = CurrentDriverReplacements;
   Filling = true;
   for (const FieldRow& f : kFields) {
@@ -311,6 +305,7 @@ void FillFields(plat::Hwnd page) {
   ForgetTypedTsValues();
   EndTyping();
   plat::SetDlgItemText(page, kDeWizardNote, "");
+  if (held) KeepCurrentDriverAsHeld();
 }
 
 void OnInitDialogDriverEditorPage(plat::Hwnd page) {
@@ -369,7 +364,6 @@ void OnCommandDriverEditorPage(plat::Hwnd page, int32_t id, uint32_t code) {
           ShownReplacements == CurrentDriverReplacements &&
           FieldText(CurrentDriverRecord->parameters.driver_type) != kDriverTypeNames[row]) {
         CopyFieldText(CurrentDriverRecord->parameters.driver_type, kDriverTypeNames[row]);
-        CurrentDriverEdited = true;
       }
       break;
     }
@@ -378,7 +372,7 @@ void OnCommandDriverEditorPage(plat::Hwnd page, int32_t id, uint32_t code) {
       plat::CheckDlgButton(page, kDeWizard, TsWizardEnabled == 1);
       break;
     case kDeNew:
-      // A driver typed into by hand is asked for first; No keeps it as typed.
+      // A driver that differs from its file or defaults is asked for first; No keeps it.
       if (!AskBeforeReplacingDriver(page)) break;
       ClearDriverForEditor();
       FillFields(page);

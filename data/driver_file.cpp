@@ -13,6 +13,8 @@
 #include <cstring>
 #include <initializer_list>
 #include <iterator>
+#include <memory>
+#include <new>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -744,71 +746,81 @@ int32_t SaveThroughScratch(plat::Hwnd owner, const char* path, void* scratch, vo
 int32_t SaveDriverFile(plat::Hwnd owner, const char* path) {
   const int32_t saved = SaveRecordThroughScratch<DriverRecord, PackDriverRecord>(
       owner, path, DriverFileCheckRecord, CurrentDriverRecord);
-  if (saved == 1) CurrentDriverEdited = false;
+  if (saved == 1) KeepCurrentDriverAsHeld();
   return saved;
 }
 
 uint32_t CurrentDriverReplacements = 0;
-bool CurrentDriverEdited = false;
-
-void NoteCurrentDriverReplaced() {
-  ++CurrentDriverReplacements;
-  CurrentDriverEdited = false;
-}
-
-void NoteCurrentDriverWritten() {
-  CurrentDriverEdited = true;
-}
 
 namespace {
 
-// The byte ranges of the record a DriverWriteWatch compares: the driver's own data.
-struct WatchedRange {
-  size_t offset, size;
-};
-constexpr WatchedRange kWatchedDriverRanges[] = {
-    {offsetof(DriverRecord, notes), sizeof DriverRecord::notes},
-    {offsetof(DriverRecord, parameters), sizeof(DriverParameterTexts)},
-    {offsetof(DriverRecord, impedance_model_texts), sizeof DriverRecord::impedance_model_texts},
-    {offsetof(DriverRecord, amplitude_model_texts), sizeof DriverRecord::amplitude_model_texts},
-    {offsetof(DriverRecord, curves), sizeof(DriverRecordCurves)},
-    {offsetof(DriverRecord, voice_coil_model_values), sizeof DriverRecord::voice_coil_model_values},
-};
+// The current driver as a file holds it (packed at the last open, save or defaults), and the
+// scratch image a comparison packs the driver as it stands into. Allocated at the first keep.
+std::unique_ptr<DriverRecord> KeptDriverImage;
+std::unique_ptr<DriverRecord> ComparedDriverImage;
 
-constexpr size_t WatchedDriverBytes() {
-  size_t total = 0;
-  for (const WatchedRange& r : kWatchedDriverRanges) total += r.size;
-  return total;
+// Packs the current driver as a save would into `image`, leaving the working values as they
+// were (the pack refreshes the digital filter's words among them).
+void PackCurrentDriverInto(DriverRecord& image) {
+  static DesignWorkingState kept_design;
+  kept_design = WorkingDesign;
+  std::memcpy(&image, CurrentDriverRecord, sizeof(DriverRecord));
+  PackDriverRecord(image);
+  WorkingDesign = kept_design;
 }
 
-void CopyWatchedDriverData(const DriverRecord& record, std::vector<uint8_t>& out) {
-  const auto* bytes = reinterpret_cast<const uint8_t*>(&record);
-  out.clear();
-  out.reserve(WatchedDriverBytes());
-  for (const WatchedRange& r : kWatchedDriverRanges)
-    out.insert(out.end(), bytes + r.offset, bytes + r.offset + r.size);
+// The parts of a packed image that are no work of the driver's: the preferences a save copies
+// in (range codes, crossover mode), the view settings the screens write as they are shown (the
+// transfer-function and import delay texts, the driver plot's mode, the box plot's scales) and
+// the schematic drawing (counts, element parameters 0..13, wires, joints, element records,
+// optimise flags), which the last-chance questions ask for on their own. Copied from `from`
+// into `to` so that a comparison passes over them; the polar slots that share the value
+// records (parameter 14 and the level and phase words) stay compared.
+void CopyUncompared(DriverRecord& to, const DriverRecord& from) {
+  std::copy_n(from.range_codes, 4, to.range_codes);
+  to.cad_auto_mode = from.cad_auto_mode;
+  std::memcpy(to.transfer_function_texts, from.transfer_function_texts,
+              sizeof to.transfer_function_texts);
+  std::memcpy(to.import_adjust_texts, from.import_adjust_texts, sizeof to.import_adjust_texts);
+  to.driver_plot_mode = from.driver_plot_mode;
+  std::memcpy(to.box_plot_scale_texts, from.box_plot_scale_texts, sizeof to.box_plot_scale_texts);
+  CircuitSchematicBlock& t = to.circuit.schematic;
+  const CircuitSchematicBlock& f = from.circuit.schematic;
+  t.node_count = f.node_count;
+  t.element_count = f.element_count;
+  t.wire_count = f.wire_count;
+  for (int32_t i = 0; i < kCadMaxElements; ++i)
+    std::memcpy(t.values[i].parameters, f.values[i].parameters,
+                sizeof(float) * kSavedValueParameters);
+  std::memcpy(t.wires, f.wires, sizeof t.wires);
+  std::memcpy(&t.joints, &f.joints, sizeof t.joints);
+  std::memcpy(t.elements, f.elements, sizeof t.elements);
+  std::memcpy(t.optimize_flags, f.optimize_flags, sizeof t.optimize_flags);
 }
 
 }  // namespace
 
-DriverWriteWatch::DriverWriteWatch(bool active)
-    : record_(active ? CurrentDriverRecord : nullptr), replacements_(CurrentDriverReplacements) {
-  if (record_ != nullptr) CopyWatchedDriverData(*record_, before_);
+void KeepCurrentDriverAsHeld() {
+  if (CurrentDriverRecord == nullptr) return;
+  if (!KeptDriverImage) KeptDriverImage.reset(new (std::nothrow) DriverRecord);
+  if (!KeptDriverImage) return;
+  PackCurrentDriverInto(*KeptDriverImage);
 }
 
-DriverWriteWatch::~DriverWriteWatch() {
-  if (record_ == nullptr || record_ != CurrentDriverRecord ||
-      replacements_ != CurrentDriverReplacements)
-    return;
-  const auto* bytes = reinterpret_cast<const uint8_t*>(record_);
-  size_t at = 0;
-  for (const WatchedRange& r : kWatchedDriverRanges) {
-    if (std::memcmp(bytes + r.offset, before_.data() + at, r.size) != 0) {
-      NoteCurrentDriverWritten();
-      return;
-    }
-    at += r.size;
-  }
+bool CurrentDriverEdited() {
+  if (CurrentDriverRecord == nullptr || !KeptDriverImage) return false;
+  if (!ComparedDriverImage) ComparedDriverImage.reset(new (std::nothrow) DriverRecord);
+  // Without room to compare, the driver counts as work: a question too many loses nothing.
+  if (!ComparedDriverImage) return true;
+  PackCurrentDriverInto(*ComparedDriverImage);
+  CopyUncompared(*ComparedDriverImage, *KeptDriverImage);
+  return std::memcmp(ComparedDriverImage.get(), KeptDriverImage.get(), sizeof(DriverRecord)) !=
+         0;
+}
+
+void NoteCurrentDriverReplaced() {
+  ++CurrentDriverReplacements;
+  KeepCurrentDriverAsHeld();
 }
 
 void FillDriverFileDialogRecord(plat::Hwnd owner) {

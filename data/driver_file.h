@@ -242,36 +242,33 @@ int32_t SaveRecordThroughScratch(plat::Hwnd owner, const char* path, Record* scr
                             [](void* image) { Pack(*static_cast<Record*>(image)); });
 }
 
-// ---- The current driver's hand edits --------------------------------------------------
+// ---- The current driver's unsaved work ----------------------------------------------
 // CurrentDriverReplacements counts the replacements of the current record as a whole (a file
 // read into it, its defaults set): a screen that shows its fields notes the count when it fills
-// them and takes no text into a driver it did not show. CurrentDriverEdited is set by a hand
-// edit (a text typed into the driver editor) and by a command that writes curves or values into
-// the driver (an import, a measurement, a fit, a model or repair of a curve), and cleared by a
-// replacement or a save: such a driver is work no file holds.
+// them and takes no text into a driver it did not show.
 extern uint32_t CurrentDriverReplacements;
-extern bool CurrentDriverEdited;
+// A replacement: counted, and the driver as it now stands kept as the one a file holds.
 void NoteCurrentDriverReplaced();
-// A command wrote its result into the current driver: the user's new work, asked for before a
-// later command replaces it.
-void NoteCurrentDriverWritten();
-// Watches the current driver's own data (its notes, parameter and model texts, curves and the
-// voice-coil model's values) over one message of a screen that writes results into it (a model
-// page, a measurement page, a transform): when the message changed them, and the driver was not
-// replaced meanwhile, the driver was written (NoteCurrentDriverWritten). Settings the screens
-// keep in the record are not watched. A screen's procedure watches every message but its paints
-// and its initialisation (`active` false), which show the driver and write nothing into it.
+// Keeps what a save of the current driver would write now (the record packed from the working
+// state) as the image a file holds: an open, a save, the defaults and the end of the start.
+void KeepCurrentDriverAsHeld();
+// The current driver holds work no file holds: what a save would write now differs from the
+// image kept at the last open, save or defaults. Every writer counts, whatever it writes (a
+// typed text, a box design, a baffle outline, polar rows, fitted, measured or imported curves),
+// and a value put back as it was is no edit. Not compared: the preferences a save copies into
+// the record (the frequency range codes, the crossover mode), the view settings the screens
+// write as they are shown (transfer-function and import delay texts, the driver plot's mode, the
+// box plot's scales) and the schematic drawing, which is asked for on its own (CadHoldsWork).
+// False without a record or a kept image.
+bool CurrentDriverEdited();
+// The screens that write results into the driver once marked their writes with these; the
+// comparison sees every write, so neither does anything now.
+inline void NoteCurrentDriverWritten() {}
 class DriverWriteWatch {
  public:
-  explicit DriverWriteWatch(bool active = true);
-  ~DriverWriteWatch();
+  explicit DriverWriteWatch(bool active = true) { (void)active; }
   DriverWriteWatch(const DriverWriteWatch&) = delete;
   DriverWriteWatch& operator=(const DriverWriteWatch&) = delete;
-
- private:
-  const DriverRecord* record_;
-  uint32_t replacements_;
-  std::vector<uint8_t> before_;
 };
 
 // ---- Files ---------------------------------------------------------------------------

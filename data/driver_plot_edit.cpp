@@ -26,21 +26,6 @@ void Dot(plat::Dc* dc, const DriverPlotScales& s, bool impedance, float value, f
   if (dc != nullptr) PaintDriverCurvePoint(*dc, s, impedance, value, column, pen);
 }
 
-using CurveCopy = std::array<float, kDriverCurvePoints>;
-
-CurveCopy CopyOfCurve(const float* curve) {
-  CurveCopy copy;
-  std::copy_n(curve, kDriverCurvePoints, copy.begin());
-  return copy;
-}
-
-// A key or a press that moved a point of the current driver's curve is an edit of the driver,
-// as typing is; a cursor step or a bare move is not.
-void NoteWhenMoved(const DriverRecord& record, const CurveCopy& before, const float* curve) {
-  if (&record == CurrentDriverRecord && !std::equal(before.begin(), before.end(), curve))
-    NoteCurrentDriverWritten();
-}
-
 }  // namespace
 
 PlotEditDc::PlotEditDc(plat::Hwnd window) : window_(window) {
@@ -139,19 +124,14 @@ int32_t DriverPlotEditKey(plat::Dc* dc, DriverRecord& record, const DriverPlotSc
                            impedance ? kEditImpedanceMaxOhm : kEditSplMaxDb,
                            impedance ? kEditImpedanceMinOhm : kEditSplMinDb,
                            false};
-  const CurveCopy before = CopyOfCurve(edit.curve);
-  const int32_t bin = EditPlotCurveByKey(dc, edit, EditorCursor, key);
-  NoteWhenMoved(record, before, edit.curve);
-  return bin;
+  return EditPlotCurveByKey(dc, edit, EditorCursor, key);
 }
 
 void DriverPlotEditMouse(plat::Dc* dc, DriverRecord& record, const DriverPlotScales& s,
                          bool impedance, plat::Message message, int32_t x, int32_t y) {
   int32_t& drag = impedance ? EditorDragFlags.impedance : EditorDragFlags.spl;
   const PlotCurveEdit edit{CurveOf(record, impedance), s, impedance, 0.0f, 0.0f, false};
-  const CurveCopy before = CopyOfCurve(edit.curve);
   EditPlotCurveByMouse(dc, edit, EditorCursor, drag, message, x, y);
-  NoteWhenMoved(record, before, edit.curve);
 }
 
 }  // namespace kv

@@ -23,9 +23,9 @@ char WaveletFileTitle[kExportChooserBufferSize] = "";
 char RoomCorrectionFileName[kExportChooserBufferSize] = "";
 char RoomCorrectionFileTitle[kExportChooserBufferSize] = "";
 
-int32_t ImportClioDirectivityCommand(plat::Hwnd frame) {
+int32_t ImportClioDirectivityCommand(plat::Hwnd frame, FileChosenStep chosen) {
   SetClioBalloonFileFilter(frame);
-  return ChooseClioBalloonFiles(frame, ClioDirectivityFileName, ClioDirectivityFileTitle);
+  return ChooseClioBalloonFiles(frame, ClioDirectivityFileName, ClioDirectivityFileTitle, chosen);
 }
 
 int32_t ExportDirectivityCommand(plat::Hwnd frame) {
@@ -34,9 +34,9 @@ int32_t ExportDirectivityCommand(plat::Hwnd frame) {
                                     DirectivityExportChooserTitle);
 }
 
-int32_t ImportBalloonCommand(plat::Hwnd frame) {
+int32_t ImportBalloonCommand(plat::Hwnd frame, FileChosenStep chosen) {
   SetBalloonFileFilter(frame);
-  return ChooseAndImportBalloon(frame, BalloonFileName, BalloonFileTitle);
+  return ChooseAndImportBalloon(frame, BalloonFileName, BalloonFileTitle, chosen);
 }
 
 int32_t ExportSplPhaseCommand(plat::Hwnd frame) {

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 
+#include "data/driver_choosers.h"
 #include "platform/window.h"
 
 namespace kv {
@@ -27,9 +28,12 @@ extern char RoomCorrectionFileName[kExportChooserBufferSize];
 extern char RoomCorrectionFileTitle[kExportChooserBufferSize];
 
 // Each returns its chooser's or routine's result.
-int32_t ImportClioDirectivityCommand(plat::Hwnd frame);  // 407; result unused by the frame
+// The directivity imports run `chosen` (when given) once a file was chosen, before reading it.
+int32_t ImportClioDirectivityCommand(plat::Hwnd frame,
+                                     FileChosenStep chosen = nullptr);  // 407; result unused
 int32_t ExportDirectivityCommand(plat::Hwnd frame);      // 408
-int32_t ImportBalloonCommand(plat::Hwnd frame);          // 409; the frame goes on regardless
+int32_t ImportBalloonCommand(plat::Hwnd frame,
+                             FileChosenStep chosen = nullptr);  // 409; the chooser's result
 int32_t ExportSplPhaseCommand(plat::Hwnd frame);         // 501
 int32_t ExportImpedancePhaseCommand(plat::Hwnd frame);   // 502
 int32_t ExportTargetCommand(plat::Hwnd frame);           // 503

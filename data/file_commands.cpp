@@ -120,16 +120,16 @@ bool AskLastChance(plat::Hwnd frame, const char* question) {
 bool AskBeforeLoading(plat::Hwnd frame, const char* question) {
   // A text half typed into the driver editor is part of the driver the question is about.
   TakeDriverEditorTyping();
-  // A drawn or edited schematic, and a driver edited by hand, are work no file holds: they are
-  // asked for as well, whatever the data state says.
-  if (DataStateFlag != 1 && DataStateFlag != 2 && !CadHoldsWork() && !CurrentDriverEdited)
+  // A drawn or edited schematic, and a driver that differs from what was opened or saved, are
+  // work no file holds: they are asked for as well, whatever the data state says.
+  if (DataStateFlag != 1 && DataStateFlag != 2 && !CadHoldsWork() && !CurrentDriverEdited())
     return true;
   return AskLastChance(frame, question);
 }
 
 bool AskBeforeReplacingDriver(plat::Hwnd owner) {
   TakeDriverEditorTyping();
-  return !CurrentDriverEdited || AskLastChance(owner, kLoadDriverQuestion);
+  return !CurrentDriverEdited() || AskLastChance(owner, kLoadDriverQuestion);
 }
 
 bool AskBeforeLoadingCircuit(plat::Hwnd owner) {

@@ -25,8 +25,8 @@ extern char ProjectSlotLabels[3][kProjectSlotLabelSize];
 
 // The last-chance question: asked (exclamation beep, Yes/No) while the data came from a driver
 // or a project (DataStateFlag 1 or 2), the schematic holds a drawing (CadHoldsWork) or the
-// current driver was edited by hand (CurrentDriverEdited, a text still being typed into the
-// driver editor taken first). True when the command may go on; No ends the command with
+// current driver differs from what was last opened, saved or defaulted (CurrentDriverEdited, a
+// text still being typed into the driver editor taken first). True when the command may go on; No ends the command with
 // everything as it was.
 bool AskBeforeLoading(plat::Hwnd frame, const char* question);
 // The circuit's question ("DO YOU WISH TO LOAD NEW CIRCUIT ?", owned by `owner`) before a
@@ -36,9 +36,9 @@ bool AskBeforeLoadingCircuit(plat::Hwnd owner);
 // The driver's question ("DO YOU WISH TO LOAD NEW DRIVER ?", owned by `owner`) before a
 // command that replaces the current driver or curves and values of it from a file (the driver
 // editor's "New", the Import commands, the balloon and CLIO directivity imports): asked, the text
-// being typed taken first, only while the driver was edited by hand or written by a command since
-// it was read, saved or defaulted (a driver as its file holds it, and the schematic such a command
-// leaves alone, lose nothing).
+// being typed taken first, only while the driver differs from what was last read, saved or
+// defaulted (a driver as its file holds it, and the schematic such a command leaves alone, lose
+// nothing).
 bool AskBeforeReplacingDriver(plat::Hwnd owner);
 
 void FileNewCommand(plat::Hwnd frame);                          // 101 "New"

@@ -1,9 +1,10 @@
 // The Import commands 401 to 406. An import replaces curves or values of the current driver:
 // a driver holding unsaved work is asked for first, and No ends the command with nothing closed.
-// Before the chooser they close the enclosure windows and the crossover, system and measurement
-// groups; after an import they close every group, open the driver-editor container and have the
-// driver editor's plot window drawn again. Window steps need the frame: without one (tests of
-// the converters) only the question and the chooser run.
+// Once the user has chosen a file (a cancelled chooser closes nothing) they close the enclosure
+// windows and the crossover, system and measurement groups; after an import they close every
+// group, open the driver-editor container and have the driver editor's plot window drawn again.
+// Window steps need the frame: without one (tests of the converters) only the question and the
+// chooser run.
 #include "data/import_commands.h"
 
 #include "data/driver_plot_curves.h"
@@ -40,7 +41,7 @@ void CloseDialog(int32_t id) {
   }
 }
 
-// The closes every import command starts with.
+// The closes every import runs once its file was chosen.
 void CloseForImport(plat::Hwnd frame) {
   if (frame == nullptr) return;
   CloseChild(kWinEnclosureDesign);
@@ -56,6 +57,12 @@ void CloseForImport(plat::Hwnd frame) {
 
 void OpenDriverEditorContainer(plat::Hwnd frame) {
   if (frame != nullptr) OpenTabContainer(kTabEditorControl);
+}
+
+// The converters but CLIO's show the driver editor behind their dialog.
+void CloseForImportShowingEditor(plat::Hwnd frame) {
+  CloseForImport(frame);
+  OpenDriverEditorContainer(frame);
 }
 
 // The shared tail. After an import the driver editor shows the new data: the SPL view
@@ -93,33 +100,31 @@ bool IsImportResult(int32_t result) {
 
 int32_t ImportImpCommand(plat::Hwnd frame) {
   if (!AskBeforeReplacingDriver(frame)) return kImportResultNone;
-  CloseForImport(frame);
-  OpenDriverEditorContainer(frame);
   SetImpFileFilter(frame);
-  return ImportTail(frame, ChooseImpFile(frame, ImpImportFileName, ImpImportFileTitle));
+  return ImportTail(frame, ChooseImpFile(frame, ImpImportFileName, ImpImportFileTitle,
+                                         CloseForImportShowingEditor));
 }
 
 int32_t ImportLmsCommand(plat::Hwnd frame) {
   if (!AskBeforeReplacingDriver(frame)) return kImportResultNone;
-  CloseForImport(frame);
-  OpenDriverEditorContainer(frame);
   SetLmsFileFilter(frame);
-  return ImportTail(frame, ChooseLmsFile(frame, LmsImportFileName, LmsImportFileTitle));
+  return ImportTail(frame, ChooseLmsFile(frame, LmsImportFileName, LmsImportFileTitle,
+                                         CloseForImportShowingEditor));
 }
 
 int32_t ImportClioCommand(plat::Hwnd frame) {
   if (!AskBeforeReplacingDriver(frame)) return kImportResultNone;
-  CloseForImport(frame);  // no container before the chooser
   SetClioFileFilter(frame);
-  return ImportTail(frame, ChooseClioFile(frame, ClioImportFileName, ClioImportFileTitle));
+  // No container behind the CLIO dialog.
+  return ImportTail(frame,
+                    ChooseClioFile(frame, ClioImportFileName, ClioImportFileTitle, CloseForImport));
 }
 
 int32_t ImportDaasCommand(plat::Hwnd frame) {
   if (!AskBeforeReplacingDriver(frame)) return kImportResultNone;
-  CloseForImport(frame);
-  OpenDriverEditorContainer(frame);
   SetDaasFileFilter(frame);
-  return ImportTail(frame, ChooseDaasFile(frame, DaasImportFileName, DaasImportFileTitle));
+  return ImportTail(frame, ChooseDaasFile(frame, DaasImportFileName, DaasImportFileTitle,
+                                         CloseForImportShowingEditor));
 }
 
 bool RunImportCommand(plat::Hwnd frame, int32_t id) {

@@ -35,11 +35,12 @@ void FillRecord(FileDialogRecord& record, plat::Hwnd owner, std::vector<plat::Fi
 }
 
 int32_t Choose(FileDialogRecord& record, plat::Hwnd owner, char* file_name, char* file_title,
-               int32_t (*opener)(plat::Hwnd, const char*)) {
+               int32_t (*opener)(plat::Hwnd, const char*), FileChosenStep chosen) {
   record.owner = owner;
   record.flags = kChooserOpenFlags;
   if (record.structure_size == 0) record.name_buffer_size = record.title_buffer_size = 0;
   if (RunFileDialog(record, false, file_name, file_title) != 1) return kImportResultNone;
+  if (chosen != nullptr) chosen(owner);
   return opener(owner, file_name);
 }
 
@@ -79,8 +80,6 @@ bool ReadImportFile(plat::Hwnd owner, const char* path) {
 int32_t RunConverter(plat::Hwnd owner, const char* path, const plat::DialogTemplate& tmpl,
                      plat::WndProc proc) {
   if (!ReadImportFile(owner, path)) return kImportResultNone;
-  // What an import changes of the driver's curves and values is the user's new work.
-  const DriverWriteWatch watch;
   const intptr_t result = plat::DialogBox(tmpl, owner, proc);
   ImportFileBuffer.clear();
   ImportFileBuffer.shrink_to_fit();
@@ -131,17 +130,21 @@ void SetDaasFileFilter(plat::Hwnd owner) {
               {"All Files (*.AMP;*.IMP;*.PHA;*.PHE;*.TS)", "*.amp;*.imp;*.pha;*.phe;*.ts"}});
 }
 
-int32_t ChooseImpFile(plat::Hwnd owner, char* file_name, char* file_title) {
-  return Choose(ImpFileDialogRecord, owner, file_name, file_title, OpenImpImportDialog);
+int32_t ChooseImpFile(plat::Hwnd owner, char* file_name, char* file_title,
+                      FileChosenStep chosen) {
+  return Choose(ImpFileDialogRecord, owner, file_name, file_title, OpenImpImportDialog, chosen);
 }
-int32_t ChooseLmsFile(plat::Hwnd owner, char* file_name, char* file_title) {
-  return Choose(LmsFileDialogRecord, owner, file_name, file_title, OpenLmsImportDialog);
+int32_t ChooseLmsFile(plat::Hwnd owner, char* file_name, char* file_title,
+                      FileChosenStep chosen) {
+  return Choose(LmsFileDialogRecord, owner, file_name, file_title, OpenLmsImportDialog, chosen);
 }
-int32_t ChooseClioFile(plat::Hwnd owner, char* file_name, char* file_title) {
-  return Choose(ClioFileDialogRecord, owner, file_name, file_title, OpenClioImportDialog);
+int32_t ChooseClioFile(plat::Hwnd owner, char* file_name, char* file_title,
+                       FileChosenStep chosen) {
+  return Choose(ClioFileDialogRecord, owner, file_name, file_title, OpenClioImportDialog, chosen);
 }
-int32_t ChooseDaasFile(plat::Hwnd owner, char* file_name, char* file_title) {
-  return Choose(DaasFileDialogRecord, owner, file_name, file_title, OpenDaasImportDialog);
+int32_t ChooseDaasFile(plat::Hwnd owner, char* file_name, char* file_title,
+                       FileChosenStep chosen) {
+  return Choose(DaasFileDialogRecord, owner, file_name, file_title, OpenDaasImportDialog, chosen);
 }
 
 int32_t OpenImpImportDialog(plat::Hwnd owner, const char* path) {

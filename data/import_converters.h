@@ -44,11 +44,16 @@ void SetClioFileFilter(plat::Hwnd owner);
 void SetDaasFileFilter(plat::Hwnd owner);
 
 // Run the open chooser on `file_name` (2048 bytes, as is `file_title`); a chosen file is
-// opened with the converter's opener and its result returned, a cancel returns 0.
-int32_t ChooseImpFile(plat::Hwnd owner, char* file_name, char* file_title);
-int32_t ChooseLmsFile(plat::Hwnd owner, char* file_name, char* file_title);
-int32_t ChooseClioFile(plat::Hwnd owner, char* file_name, char* file_title);
-int32_t ChooseDaasFile(plat::Hwnd owner, char* file_name, char* file_title);
+// opened with the converter's opener (after `chosen`, when given) and its result returned, a
+// cancel returns 0.
+int32_t ChooseImpFile(plat::Hwnd owner, char* file_name, char* file_title,
+                      FileChosenStep chosen = nullptr);
+int32_t ChooseLmsFile(plat::Hwnd owner, char* file_name, char* file_title,
+                      FileChosenStep chosen = nullptr);
+int32_t ChooseClioFile(plat::Hwnd owner, char* file_name, char* file_title,
+                       FileChosenStep chosen = nullptr);
+int32_t ChooseDaasFile(plat::Hwnd owner, char* file_name, char* file_title,
+                       FileChosenStep chosen = nullptr);
 
 // Read the file at `path` into ImportFileBuffer and run the converter dialog. A file that
 // cannot be opened or read shows a warning whose text is the path (a file above the size

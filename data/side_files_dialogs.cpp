@@ -214,7 +214,6 @@ plat::LResult ProjectNotes(plat::Hwnd dialog, plat::Message message, plat::WPara
 plat::LResult DriverNotes(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                           plat::LParam) {
   // Notes changed by "Done" are an edit of the driver, as its typed values are.
-  const DriverWriteWatch driver_watch(message == plat::Msg::Command);
   return NotesProc(DriverNotesField, dialog, message, wParam);
 }
 

@@ -10,6 +10,7 @@
 #include <algorithm>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
@@ -323,7 +324,18 @@ TEST_F(CommandScreenTest, OpenScreenIsRepaintedNotCreatedAgain) {
 }
 
 TEST_F(CommandScreenTest, BalloonImportOpensMeasurementScreenOnTurntablePage) {
-  // The chooser is cancelled; the screen opens regardless.
+  // A cancelled chooser closes and opens nothing.
+  ASSERT_TRUE(OpenScreen(kWinTabEditorControl));
+  plat::QueueFileAnswer(std::nullopt);
+  Choose(cmd::kImportBalloon);
+  EXPECT_FALSE(OpenScreen(kWinTabMlsControl));
+  EXPECT_TRUE(OpenScreen(kWinTabEditorControl));
+  // A chosen file, even one the import refuses, closes the driver's screens and opens the
+  // measurement screen on its directivity page.
+  const std::string path = folder_ + "/short.BAL";
+  { std::ofstream(path, std::ios::binary) << "not a balloon"; }
+  plat::QueueFileAnswer(path);
+  plat::QueueMessageBoxAnswer(plat::kAnswerOk);
   Choose(cmd::kImportBalloon);
   ASSERT_TRUE(OpenScreen(kWinTabMlsControl));
   EXPECT_FALSE(OpenScreen(kWinTabEditorControl));

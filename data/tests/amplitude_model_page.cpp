@@ -313,9 +313,9 @@ TEST_F(AmplitudePage, FrequencyEntryRewritesTheSectionAndItsRowOrIsIgnored) {
 TEST_F(AmplitudePage, CalculateWritesTheModelAtTheEfficiencyLevel) {
   const int corner = OnGrid(100.0f);
   const int mid = OnGrid(316.0f);
-  CurrentDriverEdited = false;
+  KeepCurrentDriverAsHeld();
   ASSERT_TRUE(plat::PressButton(page_, kAmpCalculate));
-  EXPECT_TRUE(CurrentDriverEdited) << "the model's curve is the driver's unsaved work";
+  EXPECT_TRUE(CurrentDriverEdited()) << "the model's curve is the driver's unsaved work";
   const DriverRecord& r = *CurrentDriverRecord;
   EXPECT_NEAR(r.curves.spl_db[corner], 90.0 + 20.0 * std::log10(1.414 / 2.0), 0.001);
   EXPECT_NEAR(r.curves.spl_db[mid], 90.0, 0.1);
@@ -327,11 +327,11 @@ TEST_F(AmplitudePage, CalculateWritesTheModelAtTheEfficiencyLevel) {
 TEST_F(AmplitudePage, CalculateWithEfficiency50ShowsEfficiencyErrorAndChangesNothing) {
   CopyFieldText(CurrentDriverRecord->parameters.efficiency, "50");
   const std::vector<uint8_t> before = AmplitudePageBytes(*CurrentDriverRecord);
-  CurrentDriverEdited = false;
+  KeepCurrentDriverAsHeld();
   ASSERT_TRUE(plat::PressButton(page_, kAmpCalculate));
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
   EXPECT_EQ(plat::ShownMessageBoxes()[0].text, "Efficiency Error");
-  EXPECT_FALSE(CurrentDriverEdited) << "a refused calculation wrote nothing";
+  EXPECT_FALSE(CurrentDriverEdited()) << "a refused calculation wrote nothing";
   CurrentDriverRecord->driver_plot_mode = before[offsetof(DriverRecord, driver_plot_mode)];
   EXPECT_TRUE(std::memcmp(before.data(), CurrentDriverRecord, 25852) == 0);
 }

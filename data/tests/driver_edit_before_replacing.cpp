@@ -43,7 +43,7 @@ class DriverEditBeforeReplacing : public testing::StartedProgram {
     Choose(cmd::kSaveDriverFile);
     file_texts_ = CurrentDriverRecord->parameters;
     ASSERT_EQ(Re(), "6.0");
-    ASSERT_FALSE(CurrentDriverEdited) << "a saved driver holds no hand edit";
+    ASSERT_FALSE(CurrentDriverEdited()) << "a saved driver holds no hand edit";
     DataStateFlag = 3;  // as after the start: only the edit may ask
     plat::ClearMessageBoxRecord();
     plat::ClearFileDialogRecord();
@@ -63,7 +63,7 @@ class DriverEditBeforeReplacing : public testing::StartedProgram {
     ASSERT_TRUE(plat::ReplaceText(page_, kDeModel, "Edited 8"));
     ASSERT_TRUE(plat::ReplaceText(page_, kDeRe, "7.5"));
     ASSERT_EQ(Re(), "7.5");
-    ASSERT_TRUE(CurrentDriverEdited);
+    ASSERT_TRUE(CurrentDriverEdited());
     plat::ClearMessageBoxRecord();
   }
   // At the start's data state and with nothing drawn, "Open Driver File" goes to its chooser.
@@ -129,7 +129,7 @@ TEST_F(DriverEditBeforeReplacing, YesLoadsTheFileWholeWithNothingOfTheTypedTexts
   EXPECT_EQ(Re(), "6.0");
   EXPECT_NE(Model(), "Edited 8");
   EXPECT_EQ(std::memcmp(&CurrentDriverRecord->parameters, &file_texts_, sizeof file_texts_), 0);
-  EXPECT_FALSE(CurrentDriverEdited);
+  EXPECT_FALSE(CurrentDriverEdited());
   ExpectOpenDriverFileAsksNothing();
 }
 
@@ -158,7 +158,7 @@ TEST_F(DriverEditBeforeReplacing, ASavedEditAsksNothing) {
   TypeIntoTheEditor();
   plat::QueueFileAnswer(folder_ + "/edited.WFR");
   Choose(cmd::kSaveDriverFile);
-  EXPECT_FALSE(CurrentDriverEdited);
+  EXPECT_FALSE(CurrentDriverEdited());
   ExpectOpenDriverFileAsksNothing();
 }
 
@@ -178,7 +178,7 @@ TEST_F(DriverEditBeforeReplacing, TheEditorsNewAsksForTheTypedDriverAndKeepsTheI
   EXPECT_EQ(Re(), "7.5");
   EXPECT_EQ(Model(), "Edited 8");
   EXPECT_EQ(plat::GetDlgItemText(page_, kDeRe), "7.5");
-  EXPECT_TRUE(CurrentDriverEdited);
+  EXPECT_TRUE(CurrentDriverEdited());
 
   plat::ClearMessageBoxRecord();
   plat::QueueMessageBoxAnswer(plat::kAnswerYes);
@@ -187,7 +187,7 @@ TEST_F(DriverEditBeforeReplacing, TheEditorsNewAsksForTheTypedDriverAndKeepsTheI
   ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
   EXPECT_EQ(std::memcmp(&CurrentDriverRecord->parameters, &file_texts_, sizeof file_texts_), 0);
   EXPECT_EQ(plat::GetDlgItemText(page_, kDeRe), "6.0");
-  EXPECT_FALSE(CurrentDriverEdited);
+  EXPECT_FALSE(CurrentDriverEdited());
   EXPECT_EQ(ImpulseInChannel[7], 0.25f);
   EXPECT_EQ(ImpulseRefChannel[7], -0.5f);
 
@@ -197,6 +197,158 @@ TEST_F(DriverEditBeforeReplacing, TheEditorsNewAsksForTheTypedDriverAndKeepsTheI
   ASSERT_TRUE(plat::PressButton(page_, kDeNew));
   plat::PumpMessages();
   EXPECT_TRUE(plat::ShownMessageTexts().empty());
+}
+
+// Re retyped as the file holds it ("6.0") is no edit: nothing is asked before a file replaces
+// the driver, nor before an import writes into it.
+TEST_F(DriverEditBeforeReplacing, AValueRetypedAsItWasIsNoEdit) {
+  Choose(cmd::kDriverEditor);
+  page_ = CurrentTabPage;
+  ASSERT_NE(page_, nullptr);
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeRe, "7.5"));
+  EXPECT_TRUE(CurrentDriverEdited());
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeRe, "6.0"));
+  EXPECT_EQ(Re(), "6.0");
+  EXPECT_FALSE(CurrentDriverEdited());
+  ExpectOpenDriverFileAsksNothing();
+  plat::ClearMessageBoxRecord();
+  plat::ClearFileDialogRecord();
+  plat::QueueFileAnswer(std::nullopt);
+  Choose(cmd::kImportImp);
+  EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  EXPECT_EQ(plat::AskedFileDialogs().size(), 1u);
+}
+
+// Each kind of driver data a screen writes (the box design, turntable rows, polar slots, Volterra
+// curves, the baffle outline) is work once the driver was saved: every road that replaces the
+// driver asks, and No leaves the record byte for byte; Yes and a cancelled chooser leave it too.
+// Put back as it was, it is no work again.
+TEST_F(DriverEditBeforeReplacing, EveryKindOfWrittenDataIsAskedForOnEveryRoad) {
+  DriverRecord& r = *CurrentDriverRecord;
+  const struct {
+    const char* name;
+    uint8_t* byte;
+  } writes[] = {
+      {"box Vb", reinterpret_cast<uint8_t*>(r.enclosure_box_texts[0])},
+      {"turntable row", reinterpret_cast<uint8_t*>(&r.turntable.vertical_db[20][100])},
+      {"polar slot", reinterpret_cast<uint8_t*>(&r.circuit.schematic.values[20].parameters[14])},
+      {"Volterra curve", reinterpret_cast<uint8_t*>(&r.volterra_curves[1][400])},
+      {"baffle outline", reinterpret_cast<uint8_t*>(&BaffleRecord->nodes[2].y)},
+  };
+  const struct {
+    const char* name;
+    int32_t command;  // 0: the driver editor's "New"
+    const char* question;
+  } roads[] = {
+      {"Open Driver File", cmd::kOpenDriverFile, kLoadDriverQuestion},
+      {"Last Driver File", cmd::kLastDriverFile, kLoadDriverQuestion},
+      {"New", cmd::kNew, kClearAllQuestion},
+      {"New Project", cmd::kNewProject, kCreateProjectQuestion},
+      {"Open Project 1", cmd::kOpenProject1, kLoadProjectQuestion},
+      {"Make Project 2 Active", cmd::kMakeProject2Active, kLoadProjectQuestion},
+      {"Import IMP", cmd::kImportImp, kLoadDriverQuestion},
+      {"the editor's New", 0, kLoadDriverQuestion},
+  };
+  Choose(cmd::kDriverEditor);
+  page_ = CurrentTabPage;
+  ASSERT_NE(page_, nullptr);
+  auto bytes = [] {
+    const auto* b = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
+    return std::vector<uint8_t>(b, b + sizeof(DriverRecord));
+  };
+  for (const auto& w : writes) {
+    SCOPED_TRACE(w.name);
+    ASSERT_FALSE(CurrentDriverEdited());
+    *w.byte ^= 0x21;
+    const std::vector<uint8_t> written = bytes();
+    for (const auto& road : roads) {
+      SCOPED_TRACE(road.name);
+      plat::ClearMessageBoxRecord();
+      plat::ClearFileDialogRecord();
+      plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+      if (road.command == 0)
+        ASSERT_TRUE(plat::PressButton(page_, kDeNew));
+      else
+        Choose(road.command);
+      plat::PumpMessages();
+      ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{road.question});
+      EXPECT_TRUE(plat::AskedFileDialogs().empty());
+      EXPECT_TRUE(bytes() == written) << "No changed the driver";
+    }
+    plat::ClearMessageBoxRecord();
+    plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+    plat::QueueFileAnswer(std::nullopt);
+    Choose(cmd::kOpenDriverFile);
+    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
+    EXPECT_TRUE(bytes() == written) << "a cancelled chooser changed the driver";
+    *w.byte ^= 0x21;
+    EXPECT_FALSE(CurrentDriverEdited()) << "put back as it was";
+  }
+}
+
+// An import cancelled at its chooser closes no screen: with an unedited driver (no question) and
+// with an edited one answered Yes.
+TEST_F(DriverEditBeforeReplacing, AnImportCancelledAtItsChooserClosesNoScreen) {
+  Choose(cmd::kEnclosureDesign);
+  Choose(cmd::kCadSchematicEditor);
+  auto open_windows = [] {
+    std::vector<int32_t> open;
+    for (int32_t id = 0; id < kWindowHandleCount; ++id)
+      if (WindowHandle(id) != nullptr) open.push_back(id);
+    return open;
+  };
+  const std::vector<int32_t> before = open_windows();
+  ASSERT_NE(WindowHandle(kWinCadEditor), nullptr);
+  const int32_t imports[] = {cmd::kImportImp, cmd::kImportClio, cmd::kImportClioDirectivity,
+                             cmd::kImportBalloon};
+  for (const bool edited : {false, true}) {
+    if (edited) CopyFieldText(CurrentDriverRecord->parameters.re, "7.5");
+    for (const int32_t command : imports) {
+      SCOPED_TRACE(command);
+      SCOPED_TRACE(edited);
+      plat::ClearMessageBoxRecord();
+      plat::ClearFileDialogRecord();
+      if (edited) plat::QueueMessageBoxAnswer(plat::kAnswerYes);
+      plat::QueueFileAnswer(std::nullopt);
+      Choose(command);
+      EXPECT_EQ(plat::AskedFileDialogs().size(), 1u);
+      EXPECT_EQ(plat::ShownMessageTexts().size(), edited ? 1u : 0u);
+      EXPECT_EQ(open_windows(), before);
+    }
+  }
+}
+
+// After an open the roads that replace curves or values of the driver (an import, the editor's
+// "New") ask only when the driver differs from its file: not for the file as opened, and for a
+// box text written after it; No keeps the text.
+TEST_F(DriverEditBeforeReplacing, AfterAnOpenOnlyADifferenceIsAskedForByTheDriversRoads) {
+  plat::QueueFileAnswer(file_);
+  Choose(cmd::kOpenDriverFile);
+  ASSERT_FALSE(CurrentDriverEdited());
+  Choose(cmd::kDriverEditor);
+  page_ = CurrentTabPage;
+  ASSERT_NE(page_, nullptr);
+  plat::ClearMessageBoxRecord();
+  plat::ClearFileDialogRecord();
+  plat::QueueFileAnswer(std::nullopt);
+  Choose(cmd::kImportImp);
+  EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  Choose(cmd::kDriverEditor);
+  page_ = CurrentTabPage;
+  CopyFieldText(CurrentDriverRecord->enclosure_box_texts[1], "7.77");
+  for (const bool editors_new : {false, true}) {
+    SCOPED_TRACE(editors_new);
+    plat::ClearMessageBoxRecord();
+    plat::ClearFileDialogRecord();
+    plat::QueueMessageBoxAnswer(plat::kAnswerNo);
+    if (editors_new)
+      ASSERT_TRUE(plat::PressButton(page_, kDeNew));
+    else
+      Choose(cmd::kImportImp);
+    plat::PumpMessages();
+    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
+    EXPECT_EQ(FieldText(CurrentDriverRecord->enclosure_box_texts[1]), "7.77");
+  }
 }
 
 }  // namespace

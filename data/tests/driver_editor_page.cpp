@@ -261,11 +261,11 @@ TEST_F(EditorPage, RepairAmplitudeNeedsAnEfficiencyAbove50) {
   CurrentDriverRecord->driver_plot_mode = 0;
   CopyFieldText(CurrentDriverRecord->parameters.efficiency, "50");
   CurrentDriverRecord->curves.spl_db[0] = 0.0f;
-  CurrentDriverEdited = false;
+  KeepCurrentDriverAsHeld();
   ASSERT_TRUE(plat::PressButton(page_, kDeRepairAmplitude));
   EXPECT_EQ(Shown(), std::vector<std::string>{"Efficiency Error"});
   EXPECT_EQ(CurrentDriverRecord->curves.spl_db[0], 0.0f);
-  EXPECT_FALSE(CurrentDriverEdited) << "a refused repair wrote nothing";
+  EXPECT_FALSE(CurrentDriverEdited()) << "a refused repair wrote nothing";
 
   plat::ClearMessageBoxRecord();
   CopyFieldText(CurrentDriverRecord->parameters.efficiency, "88.0");
@@ -273,7 +273,7 @@ TEST_F(EditorPage, RepairAmplitudeNeedsAnEfficiencyAbove50) {
   EXPECT_TRUE(Shown().empty());
   EXPECT_EQ(CurrentDriverRecord->curves.spl_db[0], CurrentDriverRecord->curves.spl_db[1]);
   EXPECT_EQ(CurrentDriverRecord->spl_complex_valid, 1);
-  EXPECT_TRUE(CurrentDriverEdited) << "a repaired curve is an edit of the driver";
+  EXPECT_TRUE(CurrentDriverEdited()) << "a repaired curve is an edit of the driver";
 }
 
 TEST_F(EditorPage, RepairImpedanceFillsTheDropoutsAndStoresTheComplexImpedance) {
@@ -289,10 +289,10 @@ TEST_F(EditorPage, RepairImpedanceFillsTheDropoutsAndStoresTheComplexImpedance) 
   c.impedance[401] = 10.0f;
   c.impedance_phase[200] = 0.0f;  // a phase dropout inside 30 degrees
   CurrentDriverRecord->impedance_complex_valid = 0;
-  CurrentDriverEdited = false;
+  KeepCurrentDriverAsHeld();
   ASSERT_TRUE(plat::PressButton(page_, kDeRepairImpedance));
   EXPECT_TRUE(Shown().empty());
-  EXPECT_TRUE(CurrentDriverEdited) << "a repaired curve is an edit of the driver";
+  EXPECT_TRUE(CurrentDriverEdited()) << "a repaired curve is an edit of the driver";
   EXPECT_EQ(c.impedance[0], 8.0f);
   EXPECT_FLOAT_EQ(c.impedance[400], 9.0f);
   EXPECT_EQ(c.impedance_phase[200], 30.0f);

@@ -200,11 +200,11 @@ TEST_F(DriverPlotEditTest, TheDriverEditorWindowEditsAndReadsOutThroughItsHandle
   ComputeSystemFrequencyGrid(2, 7, kEditW);
   r_->driver_plot_mode = 0;
   ResetDriverPlotEditing();
-  CurrentDriverEdited = false;
+  KeepCurrentDriverAsHeld();
 
   // Right arrow: bin 1; the title shows its level and frequency. A cursor step edits nothing.
   plat::SendMessage(w, plat::Msg::KeyDown, plat::Key::Right);
-  EXPECT_FALSE(CurrentDriverEdited);
+  EXPECT_FALSE(CurrentDriverEdited());
   char expected[200];
   std::snprintf(expected, sizeof expected,
                 "Driver Editor  Amplitude = 80.00 dB, Freq = %.1f Hz, Bin = 1",
@@ -212,8 +212,8 @@ TEST_F(DriverPlotEditTest, TheDriverEditorWindowEditsAndReadsOutThroughItsHandle
   EXPECT_EQ(plat::GetWindowText(w), expected);
   plat::SendMessage(w, plat::Msg::KeyDown, plat::Key::Up);
   EXPECT_FLOAT_EQ(r_->curves.spl_db[1], 80.25f);
-  EXPECT_TRUE(CurrentDriverEdited) << "a nudged point is an edit of the driver";
-  CurrentDriverEdited = false;
+  EXPECT_TRUE(CurrentDriverEdited()) << "a nudged point is an edit of the driver";
+  KeepCurrentDriverAsHeld();
   EXPECT_NE(plat::GetWindowText(w).find("Amplitude = 80.25 dB"), std::string::npos)
       << plat::GetWindowText(w);
   plat::Dc* dc = plat::GetDc(w);
@@ -226,8 +226,8 @@ TEST_F(DriverPlotEditTest, TheDriverEditorWindowEditsAndReadsOutThroughItsHandle
   plat::SendMessage(w, plat::Msg::LButtonDown, plat::kMouseLeft, plat::MakeLParam(161, 360));
   plat::SendMessage(w, plat::Msg::MouseMove, plat::kMouseLeft, plat::MakeLParam(162, 340));
   plat::SendMessage(w, plat::Msg::LButtonUp, 0, plat::MakeLParam(162, 340));
-  EXPECT_TRUE(CurrentDriverEdited) << "a dragged curve is an edit of the driver";
-  CurrentDriverEdited = false;
+  EXPECT_TRUE(CurrentDriverEdited()) << "a dragged curve is an edit of the driver";
+  KeepCurrentDriverAsHeld();
   EXPECT_FLOAT_EQ(r_->curves.impedance[100], 10.0f);
   EXPECT_FLOAT_EQ(r_->curves.impedance[101], 20.0f);
   EXPECT_EQ(r_->curves.spl_db[100], 80.0f);
@@ -237,7 +237,7 @@ TEST_F(DriverPlotEditTest, TheDriverEditorWindowEditsAndReadsOutThroughItsHandle
   plat::SendMessage(w, plat::Msg::KeyDown, plat::Key::Left);
   EXPECT_NE(plat::GetWindowText(w).find("Impedance = 10.00 ohm"), std::string::npos);
   EXPECT_NE(plat::GetWindowText(w).find("Bin = 100"), std::string::npos);
-  EXPECT_FALSE(CurrentDriverEdited);
+  EXPECT_FALSE(CurrentDriverEdited());
   r_->driver_plot_mode = 0;
 }
 

@@ -76,7 +76,7 @@ class DriverWriteRoads : public ::kv::testing::StartedProgram {
     // The start's driver saved: a driver as its file holds it, nothing to ask for.
     plat::QueueFileAnswer(folder_ + "/saved.WFR");
     Choose(cmd::kSaveDriverFile);
-    ASSERT_FALSE(CurrentDriverEdited);
+    ASSERT_FALSE(CurrentDriverEdited());
     DataStateFlag = 3;  // as after the start: only the driver's own state may ask
     plat::ClearMessageBoxRecord();
     plat::ClearFileDialogRecord();
@@ -97,7 +97,7 @@ class DriverWriteRoads : public ::kv::testing::StartedProgram {
     ASSERT_NE(page, nullptr);
     ASSERT_EQ(plat::GetClassName(page), "DriverEditor");
     ASSERT_TRUE(plat::ReplaceText(page, kDeRe, "7.5"));
-    ASSERT_TRUE(CurrentDriverEdited);
+    ASSERT_TRUE(CurrentDriverEdited());
     plat::ClearMessageBoxRecord();
     plat::ClearFileDialogRecord();
   }
@@ -144,7 +144,7 @@ class DriverWriteRoads : public ::kv::testing::StartedProgram {
   // with its edited flag.
   void ExpectNoLeavesTheDriver(int32_t command) {
     const std::vector<uint8_t> before = RecordBytes();
-    const bool edited = CurrentDriverEdited;
+    const bool edited = CurrentDriverEdited();
     plat::ClearMessageBoxRecord();
     plat::ClearFileDialogRecord();
     plat::QueueMessageBoxAnswer(plat::kAnswerNo);
@@ -152,16 +152,16 @@ class DriverWriteRoads : public ::kv::testing::StartedProgram {
     EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
     EXPECT_TRUE(plat::AskedFileDialogs().empty());
     EXPECT_TRUE(RecordBytes() == before) << "the driver changed";
-    EXPECT_EQ(CurrentDriverEdited, edited);
+    EXPECT_EQ(CurrentDriverEdited(), edited);
   }
   // The edited driver as it stands, to compare after a command that must leave it.
   void KeepTheEditedDriver() {
     kept_ = RecordBytes();
-    ASSERT_TRUE(CurrentDriverEdited);
+    ASSERT_TRUE(CurrentDriverEdited());
   }
   void ExpectTheEditedDriverKept() {
     EXPECT_TRUE(RecordBytes() == kept_) << "the driver changed";
-    EXPECT_TRUE(CurrentDriverEdited);
+    EXPECT_TRUE(CurrentDriverEdited());
     EXPECT_EQ(std::string(FieldText(CurrentDriverRecord->parameters.re)), "7.5");
   }
 
@@ -244,7 +244,7 @@ TEST_F(DriverWriteRoads, YesWritesTheFileAndTheWrittenDriverIsAskedForNext) {
     // From the saved driver: nothing to ask for, and the import writes.
     plat::QueueFileAnswer(folder_ + "/saved.WFR");
     Choose(cmd::kSaveDriverFile);
-    ASSERT_FALSE(CurrentDriverEdited);
+    ASSERT_FALSE(CurrentDriverEdited());
     plat::ClearMessageBoxRecord();
     plat::ClearFileDialogRecord();
     const std::vector<uint8_t> saved = RecordBytes();
@@ -256,7 +256,7 @@ TEST_F(DriverWriteRoads, YesWritesTheFileAndTheWrittenDriverIsAskedForNext) {
     }
     Choose(road.command);
     EXPECT_TRUE(plat::ShownMessageTexts().empty());
-    EXPECT_TRUE(CurrentDriverEdited) << "a written driver is unsaved work";
+    EXPECT_TRUE(CurrentDriverEdited()) << "a written driver is unsaved work";
     EXPECT_FALSE(RecordBytes() == saved);
     switch (road.kind) {
       case WriteRoad::kColumns:
@@ -306,10 +306,10 @@ TEST_F(DriverWriteRoads, OpeningTheWritingScreensIsNoEditOfTheDriver) {
       SCOPED_TRACE(tab);
       ASSERT_TRUE(plat::SelectRow(container, kContainerTabControlId, tab));
       plat::PumpMessages();
-      EXPECT_FALSE(CurrentDriverEdited);
+      EXPECT_FALSE(CurrentDriverEdited());
     }
   }
-  EXPECT_FALSE(CurrentDriverEdited);
+  EXPECT_FALSE(CurrentDriverEdited());
   EXPECT_EQ(std::memcmp(&CurrentDriverRecord->parameters, &texts, sizeof texts), 0);
   EXPECT_EQ(std::memcmp(&CurrentDriverRecord->curves, curves.data(), curves.size()), 0);
   plat::ClearMessageBoxRecord();
@@ -318,76 +318,83 @@ TEST_F(DriverWriteRoads, OpeningTheWritingScreensIsNoEditOfTheDriver) {
   EXPECT_TRUE(plat::ShownMessageTexts().empty());
 }
 
-// The watch a writing screen keeps over each message: a change of the driver's own data (every
-// watched field, its first and last byte) marks the driver written; a setting a screen keeps in
-// the record, a change undone within the message, a driver replaced meanwhile and a paint do not.
-TEST(DriverWriteWatch, MarksAChangeOfTheDriversOwnDataAndNothingElse) {
-  auto record = std::make_unique<DriverRecord>();
-  std::memset(record.get(), 0, sizeof(DriverRecord));
-  DriverRecord* const saved_record = CurrentDriverRecord;
-  const bool saved_edited = CurrentDriverEdited;
-  CurrentDriverRecord = record.get();
-  auto* bytes = reinterpret_cast<uint8_t*>(record.get());
+// What counts as work: any byte a save would write that differs from the saved image, whichever
+// part of the driver holds it (its own texts and curves, the box design, the polar slots, the
+// Volterra curves, the turntable rows, the working baffle and design texts a save packs in). A
+// value put back as it was is no work; the preferences a save copies in, the view settings the
+// screens write as they are shown and the schematic drawing (asked for on its own) are not the
+// driver's; a save or a replacement takes the driver
+// as it stands.
+TEST_F(DriverWriteRoads, EveryByteASaveWritesCountsAndAValuePutBackDoesNot) {
+  DriverRecord& r = *CurrentDriverRecord;
+  ASSERT_FALSE(CurrentDriverEdited());
   const struct {
     const char* name;
-    size_t offset;
-    bool written;
+    uint8_t* byte;
+    bool work;
   } fields[] = {
-      {"notes, first byte", offsetof(DriverRecord, notes), true},
-      {"Re", offsetof(DriverRecord, parameters), true},
-      {"driver model, last byte",
-       offsetof(DriverRecord, parameters) + sizeof(DriverParameterTexts) - 1, true},
-      {"impedance model text", offsetof(DriverRecord, impedance_model_texts) + 11 * 14, true},
-      {"amplitude model text", offsetof(DriverRecord, amplitude_model_texts), true},
-      {"SPL, first point", offsetof(DriverRecord, curves), true},
-      {"impedance phase, last point",
-       offsetof(DriverRecord, curves) + offsetof(DriverRecordCurves, impedance_phase) + 4 * 749,
-       true},
+      {"notes, first byte", reinterpret_cast<uint8_t*>(r.notes), true},
+      {"Re", reinterpret_cast<uint8_t*>(r.parameters.re), true},
+      {"driver model, last byte", reinterpret_cast<uint8_t*>(r.parameters.driver_model) + 18, true},
+      {"SPL, first point", reinterpret_cast<uint8_t*>(r.curves.spl_db), true},
       {"impedance imaginary, last byte",
-       offsetof(DriverRecord, curves) + sizeof(DriverRecordCurves) - 1, true},
-      {"voice-coil model value", offsetof(DriverRecord, voice_coil_model_values) + 4 * 6, true},
-      {"transfer function text", offsetof(DriverRecord, transfer_function_texts), false},
-      {"import delay text", offsetof(DriverRecord, import_adjust_texts), false},
-      {"plot mode", offsetof(DriverRecord, driver_plot_mode), false},
-      {"box plot scale", offsetof(DriverRecord, box_plot_scale_texts), false},
-      {"spare before the curves", offsetof(DriverRecord, spare_1777), false},
+       reinterpret_cast<uint8_t*>(&r.curves) + sizeof(DriverRecordCurves) - 1, true},
+      {"box Vb text", reinterpret_cast<uint8_t*>(r.enclosure_box_texts[0]), true},
+      {"box Qb text, last byte", reinterpret_cast<uint8_t*>(r.enclosure_box_texts[14]) + 10, true},
+      {"vent text", reinterpret_cast<uint8_t*>(r.vent_fb1), true},
+      {"polar slot flag",
+       reinterpret_cast<uint8_t*>(&r.circuit.schematic.values[kPolarVerticalBase].parameters[14]),
+       true},
+      {"polar slot level",
+       reinterpret_cast<uint8_t*>(&r.circuit.schematic.values[kPolarHorizontalBase + 36]
+                                      .transfer_real[100]),
+       true},
+      {"Volterra curve", reinterpret_cast<uint8_t*>(&r.volterra_curves[4][749]), true},
+      {"turntable row", reinterpret_cast<uint8_t*>(&r.turntable.horizontal_db[3][200]), true},
+      {"turntable state word", reinterpret_cast<uint8_t*>(&r.turntable.state_words[2]), true},
+      {"voice-coil model value", reinterpret_cast<uint8_t*>(&r.voice_coil_model_values[6]), true},
+      {"Volterra text", reinterpret_cast<uint8_t*>(r.volterra_texts[18]), true},
+      {"working optimizer target",
+       reinterpret_cast<uint8_t*>(WorkingDesign.optimizer_target_texts[2]), true},
+      {"working baffle corner", reinterpret_cast<uint8_t*>(&BaffleRecord->nodes[1].x), true},
+      // A save copies these from the working state: the record's own copy is no work.
+      {"record copy of the optimizer target",
+       reinterpret_cast<uint8_t*>(r.optimizer_target_texts[2]), false},
+      {"record copy of the baffle", reinterpret_cast<uint8_t*>(&r.baffle.nodes[1].x), false},
+      // The view settings the screens write as they are shown.
+      {"transfer function text", reinterpret_cast<uint8_t*>(r.transfer_function_texts[3]), false},
+      {"import delay text", reinterpret_cast<uint8_t*>(r.import_adjust_texts[1]), false},
+      {"plot mode", reinterpret_cast<uint8_t*>(&r.driver_plot_mode), false},
+      {"box plot scale", reinterpret_cast<uint8_t*>(r.box_plot_scale_texts[13]), false},
+      // The preferences a save copies in, and the schematic drawing.
+      {"working range code", reinterpret_cast<uint8_t*>(&FrequencyRangeCodes[3]), false},
+      {"element parameter", reinterpret_cast<uint8_t*>(&CadValueRecords[5]->parameters[3]), false},
+      {"element parameter in the record",
+       reinterpret_cast<uint8_t*>(&r.circuit.schematic.values[5].parameters[13]), false},
   };
   for (const auto& f : fields) {
     SCOPED_TRACE(f.name);
-    CurrentDriverEdited = false;
-    {
-      const DriverWriteWatch watch;
-      bytes[f.offset] ^= 0x5a;
-    }
-    EXPECT_EQ(CurrentDriverEdited, f.written);
-    CurrentDriverEdited = false;
-    {
-      const DriverWriteWatch watch;
-      bytes[f.offset] ^= 0x33;
-      bytes[f.offset] ^= 0x33;  // back as it was: nothing written
-    }
-    EXPECT_FALSE(CurrentDriverEdited) << "a change undone within the message";
+    *f.byte ^= 0x5a;
+    EXPECT_EQ(CurrentDriverEdited(), f.work);
+    *f.byte ^= 0x5a;  // back as it was
+    EXPECT_FALSE(CurrentDriverEdited()) << "a value put back as it was";
   }
-  // A driver replaced within the message is a file's or the defaults': not the user's new work.
-  CurrentDriverEdited = false;
-  {
-    const DriverWriteWatch watch;
-    record->curves.spl_db[3] = 42.0f;
-    NoteCurrentDriverReplaced();
-  }
-  EXPECT_FALSE(CurrentDriverEdited);
-  // A paint (the watch off) writes nothing, whatever it finds.
-  {
-    const DriverWriteWatch watch(false);
-    record->curves.spl_db[4] = 43.0f;
-  }
-  EXPECT_FALSE(CurrentDriverEdited);
-  // No driver: nothing to watch.
-  CurrentDriverRecord = nullptr;
-  { const DriverWriteWatch watch; }
-  EXPECT_FALSE(CurrentDriverEdited);
-  CurrentDriverRecord = saved_record;
-  CurrentDriverEdited = saved_edited;
+  // The crossover mode, a preference, is no work either.
+  const int32_t mode = WorkingCadAutoMode();
+  SetWorkingCadAutoMode(1 - mode);
+  EXPECT_FALSE(CurrentDriverEdited());
+  SetWorkingCadAutoMode(mode);
+  // A save takes the driver as it stands: its box text is the file's now.
+  CopyFieldText(r.enclosure_box_texts[0], "40");
+  EXPECT_TRUE(CurrentDriverEdited());
+  plat::QueueFileAnswer(folder_ + "/saved.WFR");
+  Choose(cmd::kSaveDriverFile);
+  EXPECT_FALSE(CurrentDriverEdited());
+  // So does a replacement.
+  CopyFieldText(r.enclosure_box_texts[0], "41");
+  EXPECT_TRUE(CurrentDriverEdited());
+  NoteCurrentDriverReplaced();
+  EXPECT_FALSE(CurrentDriverEdited());
 }
 
 }  // namespace

@@ -108,10 +108,10 @@ TEST_F(ImpedanceModelEndToEnd, DriverRowPlotsTheFreeAirImpedanceWhereTheMappingP
   ASSERT_TRUE(plat::PressButton(page_, kImpLrRadio));
   ASSERT_TRUE(plat::SelectRow(page_, kImpTypeList, 0));
   CurrentDriverRecord->driver_plot_mode = 0;
-  CurrentDriverEdited = false;
+  KeepCurrentDriverAsHeld();
   ASSERT_TRUE(plat::PressButton(page_, kImpPlot));
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
-  EXPECT_TRUE(CurrentDriverEdited) << "the model's impedance is the driver's unsaved work";
+  EXPECT_TRUE(CurrentDriverEdited()) << "the model's impedance is the driver's unsaved work";
 
   const DriverRecord& r = *CurrentDriverRecord;
   EXPECT_EQ(r.impedance_complex_valid, 1);

@@ -52,7 +52,7 @@ class ImportDialogs : public ::testing::Test {
     FrequencyRangeCodes[1] = 7;  // 100 kHz
     grid_ = SystemFrequencyGrid();
     // A driver as its file holds it: the commands go to their choosers without a question.
-    CurrentDriverEdited = false;
+    KeepCurrentDriverAsHeld();
     plat::ClearMessageBoxRecord();
     plat::ClearFileDialogRecord();
   }

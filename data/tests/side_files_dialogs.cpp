@@ -130,16 +130,16 @@ TEST_F(SmallDialogsTest, DriverNotesStoreLineBreaksAsCrLfAndShowThemBack) {
     plat::SetDlgItemText(d, kNotesEdit, "one\ntwo\nthree");
     EXPECT_TRUE(plat::PressButton(d, kNotesDoneButton));
   });
-  CurrentDriverEdited = false;
+  KeepCurrentDriverAsHeld();
   EXPECT_EQ(RunDriverNotesDialog(FrameWindow), 1);
   EXPECT_STREQ(CurrentDriverRecord->notes, "one\r\ntwo\r\nthree");
-  EXPECT_TRUE(CurrentDriverEdited) << "changed notes are an edit of the driver";
+  EXPECT_TRUE(CurrentDriverEdited()) << "changed notes are an edit of the driver";
   // "Done" with the notes as they were edits nothing.
-  CurrentDriverEdited = false;
+  KeepCurrentDriverAsHeld();
   plat::QueueDialogAction([&](plat::Hwnd d) { plat::PressButton(d, kNotesDoneButton); });
   EXPECT_EQ(RunDriverNotesDialog(FrameWindow), 1);
   EXPECT_STREQ(CurrentDriverRecord->notes, "one\r\ntwo\r\nthree");
-  EXPECT_FALSE(CurrentDriverEdited);
+  EXPECT_FALSE(CurrentDriverEdited());
 }
 
 TEST_F(SmallDialogsTest, NotesAreLeftOnlyThroughDone) {

@@ -112,7 +112,7 @@ class MeasuredSplEndToEnd : public cad_test::CadProgramTest {
     plat::QueueDialogAction([button](plat::Hwnd d) { ASSERT_TRUE(plat::PressButton(d, button)); });
     for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
     plat::ClearMessageBoxRecord();
-    const bool asks = CurrentDriverEdited;
+    const bool asks = CurrentDriverEdited();
     if (asks) plat::QueueMessageBoxAnswer(plat::kAnswerYes);
     Choose(cmd::kImportLms);
     std::vector<std::string> shown = plat::ShownMessageTexts();
@@ -124,7 +124,7 @@ class MeasuredSplEndToEnd : public cad_test::CadProgramTest {
     }
     for (const std::string& text : shown) ADD_FAILURE() << text;
     plat::ClearMessageBoxRecord();
-    EXPECT_TRUE(CurrentDriverEdited) << "an imported curve is unsaved work";
+    EXPECT_TRUE(CurrentDriverEdited()) << "an imported curve is unsaved work";
   }
 
   // The input on net 1, R from 1 to 2, C and the current driver (kind 0) from 2 to ground.

@@ -69,7 +69,7 @@ TEST_F(MlsPageTest, RunMlsOnTheWooferDrawsBothImpulsesWhereTheMappingPutsThem) {
   plat::VirtualDutSettings woofer;
   ASSERT_TRUE(plat::VirtualDutPreset("woofer", &woofer));
   plat::SetVirtualDutSettings(woofer);
-  CurrentDriverEdited = false;
+  KeepCurrentDriverAsHeld();
 
   ASSERT_TRUE(plat::PressButton(page_, 10102));
   ASSERT_TRUE(WaitForRun()) << MlsRunUnderWay() << MlsDeviceBusy() << " cycles "
@@ -81,7 +81,7 @@ TEST_F(MlsPageTest, RunMlsOnTheWooferDrawsBothImpulsesWhereTheMappingPutsThem) {
                                     : plat::ShownMessageBoxes()[0].text);
   EXPECT_TRUE(plat::ShownMessageBoxes().empty());
   ASSERT_EQ(MlsRun.refPeakIndex, 100);
-  EXPECT_TRUE(CurrentDriverEdited) << "the measured SPL is the driver's unsaved work";
+  EXPECT_TRUE(CurrentDriverEdited()) << "the measured SPL is the driver's unsaved work";
 
   const int32_t w = ChildClientSize[kWinMlsImpulseResponse].width;
   const int32_t h = ChildClientSize[kWinMlsImpulseResponse].height;

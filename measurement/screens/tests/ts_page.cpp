@@ -205,14 +205,14 @@ TEST_F(TsPageTest, ABasicTsFitIsUnsavedWorkOfTheDriver) {
   ASSERT_NO_FATAL_FAILURE(OpenTsPage());
   const TsDriver d = FreeAirDriver();
   Measure(d);
-  CurrentDriverEdited = false;
+  KeepCurrentDriverAsHeld();
   DataStateFlag = 3;  // as after the start: only the driver's own state may ask
   Press(10140);       // "Get Current Zin"
   SetFitMotor(false);
-  EXPECT_FALSE(CurrentDriverEdited);
+  EXPECT_FALSE(CurrentDriverEdited());
   Press(10135);  // "Basic TS"
   ASSERT_TRUE(Messages().empty());
-  EXPECT_TRUE(CurrentDriverEdited);
+  EXPECT_TRUE(CurrentDriverEdited());
   const auto* bytes = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
   const std::vector<uint8_t> fitted(bytes, bytes + sizeof(DriverRecord));
   plat::QueueMessageBoxAnswer(plat::kAnswerNo);
@@ -221,7 +221,7 @@ TEST_F(TsPageTest, ABasicTsFitIsUnsavedWorkOfTheDriver) {
   EXPECT_EQ(Messages(), std::vector<std::string>{"Last chance to save current data !\n\nDO YOU "
                                                  "WISH TO LOAD NEW DRIVER ?"});
   EXPECT_TRUE(std::equal(fitted.begin(), fitted.end(), bytes));
-  EXPECT_TRUE(CurrentDriverEdited);
+  EXPECT_TRUE(CurrentDriverEdited());
 }
 
 // A value the analysis derives that its text's range refuses (the Qm of a suspension without
