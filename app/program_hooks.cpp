@@ -152,8 +152,14 @@ void InstallProgramHooks() {
   // A project opened: the polar views' level and step checks speak again at their next paint.
   InstallProjectOpenedStep(ArmPolarScaleMessage);
   InstallSchematicShownStep(ShowSchematicAsHeld);
-  // A circuit loaded or a group pasted: the digital filter screen, when open, lists it at once.
-  CadSchematicReplacedHook = RefillDigitalFilterTweakList;
+  // A circuit loaded or a group pasted: the digital filter screen and the polar dialog, when
+  // open, list it at once.
+  // The same after a project made active or all data cleared: the polar dialog, when open,
+  // shows the project's settings and its windows are painted from the project now held.
+  CadSchematicReplacedHook = [] {
+    RefillDigitalFilterTweakList();
+    ShowSystemPolarAsHeld();
+  };
   // The balloon sweep pumps the queue between its rows, so the frame's menu commands would run
   // inside it: they could clear the schematic or load other drivers and another geometry while
   // the sweep holds the drivers divided and the old geometry to put back. The frame drops them
