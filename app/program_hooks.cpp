@@ -30,6 +30,7 @@
 #include "data/file_chooser_setup.h"
 #include "dsp/screens/digital_filter_screen.h"
 #include "dsp/screens/phase_fit_strip.h"
+#include "data/export_curves.h"
 #include "data/file_commands.h"
 #include "data/driver_plot_mapping.h"
 #include "data/impedance_model_page.h"
@@ -41,6 +42,7 @@
 #include "measurement/screens/blcas_screen.h"
 #include "measurement/processing/csd_decay.h"
 #include "measurement/processing/ess_run.h"
+#include "measurement/processing/impulse_to_spl.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
 #include "instruments/signal/instrument_settings.h"
@@ -152,6 +154,8 @@ void InstallProgramHooks() {
   // A project opened: the polar views' level and step checks speak again at their next paint.
   InstallProjectOpenedStep(ArmPolarScaleMessage);
   InstallSchematicShownStep(ShowSchematicAsHeld);
+  // The SPL export writes a measurement's curves only up to its Nyquist frequency.
+  MeasuredDriverCurvePoints = MeasuredSplPoints;
   // A circuit loaded or a group pasted: the digital filter screen and the polar dialog, when
   // open, list it at once.
   // The same after a project made active or all data cleared: the polar dialog, when open,
