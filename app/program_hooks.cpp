@@ -30,6 +30,7 @@
 #include "data/file_chooser_setup.h"
 #include "dsp/screens/digital_filter_screen.h"
 #include "dsp/screens/phase_fit_strip.h"
+#include "data/export_curves.h"
 #include "data/file_commands.h"
 #include "data/driver_plot_mapping.h"
 #include "data/impedance_model_page.h"
@@ -41,6 +42,7 @@
 #include "measurement/screens/blcas_screen.h"
 #include "measurement/processing/csd_decay.h"
 #include "measurement/processing/ess_run.h"
+#include "measurement/processing/impulse_to_spl.h"
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/mls_cycle.h"
 #include "instruments/signal/instrument_settings.h"
@@ -152,8 +154,16 @@ void InstallProgramHooks() {
   // A project opened: the polar views' level and step checks speak again at their next paint.
   InstallProjectOpenedStep(ArmPolarScaleMessage);
   InstallSchematicShownStep(ShowSchematicAsHeld);
-  // A circuit loaded or a group pasted: the digital filter screen, when open, lists it at once.
-  CadSchematicReplacedHook = RefillDigitalFilterTweakList;
+  // The SPL export writes a measurement's curves only up to its Nyquist frequency.
+  MeasuredDriverCurvePoints = MeasuredSplPoints;
+  // A circuit loaded or a group pasted: the digital filter screen and the polar dialog, when
+  // open, list it at once.
+  // The same after a project made active or all data cleared: the polar dialog, when open,
+  // shows the project's settings and its windows are painted from the project now held.
+  CadSchematicReplacedHook = [] {
+    RefillDigitalFilterTweakList();
+    ShowSystemPolarAsHeld();
+  };
   // The balloon sweep pumps the queue between its rows, so the frame's menu commands would run
   // inside it: they could clear the schematic or load other drivers and another geometry while
   // the sweep holds the drivers divided and the old geometry to put back. The frame drops them

@@ -1,6 +1,7 @@
 // The four curve exports: value sources by open window, the file text, the choosers.
 #include "data/export_curves.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 
@@ -12,6 +13,7 @@
 
 namespace kv {
 
+int32_t (*MeasuredDriverCurvePoints)(const float* value, const float* phase) = nullptr;
 FileDialogRecord SplExportDialogRecord;
 FileDialogRecord ImpedanceExportDialogRecord;
 
@@ -144,6 +146,9 @@ bool DriverSplExportValues(const OpenPlotWindows& open, const DriverRecord& driv
   }
   if (open.mls_plots || open.driver_editor) {
     AsTheyStand(driver.curves.spl_db, driver.curves.spl_phase, 0.0, out);
+    // A measurement's curves hold nothing from its Nyquist frequency on: those rows are left out.
+    if (MeasuredDriverCurvePoints != nullptr)
+      out.points = MeasuredDriverCurvePoints(driver.curves.spl_db, driver.curves.spl_phase);
     any = true;
   }
   return any;
@@ -233,9 +238,10 @@ void AbTargetExportValues(std::span<const float> master_real, std::span<const fl
 
 std::string CurveFileText(std::span<const float, kCurveTextPoints> frequency,
                           const CurvePoints& points, bool four_decimals) {
+  const int32_t lines = std::clamp(points.points, 0, kCurveTextPoints);
   std::string text;
-  text.reserve(size_t(kCurveTextPoints) * 48);
-  for (int32_t k = 0; k < kCurveTextPoints; ++k)
+  text.reserve(size_t(lines) * 48);
+  for (int32_t k = 0; k < lines; ++k)
     text += CurveTextLine(frequency[size_t(k)], points.value[k], points.phase[k], four_decimals);
   return text;
 }

@@ -1,7 +1,8 @@
 // The text exports of frequency curves: SPL/phase at absolute level, impedance/phase, the
 // 0-dB target and the A/B target of the measurement master buffer. Each writes 750 lines of
-// three numbers (CR LF, no header); the first three take their values from the record or
-// buffer of the plot window that is open, the last plot window of their list winning.
+// three numbers (CR LF, no header), the SPL export of a measurement's curves only those below
+// its Nyquist frequency; the first three take their values from the record or buffer of the
+// plot window that is open, the last plot window of their list winning.
 #pragma once
 
 #include <cstdint>
@@ -33,7 +34,13 @@ OpenPlotWindows FindOpenPlotWindows();
 struct CurvePoints {
   float value[kCurveTextPoints];
   float phase[kCurveTextPoints];
+  int32_t points = kCurveTextPoints;  // the lines written: the first `points` grid points
 };
+
+// How many of the 750 points of a driver curve pair hold a measurement (those below the
+// Nyquist frequency of the conversion that wrote them), installed by the measurement layer;
+// null, or 750, where that is not known.
+extern int32_t (*MeasuredDriverCurvePoints)(const float* value, const float* phase);
 
 // The values each export takes from the open windows; false when none of its windows is
 // open (nothing to export). The driver values come from `driver`.
@@ -47,7 +54,8 @@ bool TargetExportValues(const OpenPlotWindows& open, const DriverRecord& driver,
 void AbTargetExportValues(std::span<const float> master_real, std::span<const float> master_imag,
                           CurvePoints& out);
 
-// The 750 lines of a file: the grid frequency of each point, then its value and phase.
+// The lines of a file, 750 or the first `points.points`: the grid frequency of each point, then
+// its value and phase.
 std::string CurveFileText(std::span<const float, kCurveTextPoints> frequency,
                           const CurvePoints& points, bool four_decimals);
 

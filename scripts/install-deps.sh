@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the build needs, only those that are missing.
-# Runs apt-get as root, or through sudo when it is there.
+# Runs apt-get as root, or through sudo for another user; without sudo it says
+# what to do instead. Needs Debian 12 (bookworm) or later (CMake 3.25).
 set -euo pipefail
 
 packages=(
@@ -21,13 +22,27 @@ for p in "${packages[@]}"; do
     missing+=("$p")
   fi
 done
+# The commands that need root run as they are for root, else through sudo. A
+# system installed with a root password has no sudo: the user is told what to
+# run as root instead. sudo resets the environment, so the non-interactive
+# setting goes through env on its far side, where apt-get and the packages'
+# configuration scripts see it.
 as_root=()
-[ "$(id -u)" -eq 0 ] || as_root=(sudo)
+if [ "$(id -u)" -ne 0 ] && { [ ${#missing[@]} -gt 0 ] || ! locale -a 2>/dev/null | grep -qix 'de_DE\.utf-\?8'; }; then
+  if ! command -v sudo >/dev/null 2>&1; then
+    echo "install-deps.sh: root is needed to install packages or generate a locale, and sudo is not installed." >&2
+    echo "Run this script as root (su -c '$0'), or install sudo as root (apt-get install sudo)" >&2
+    echo "and add $(id -un) to the sudo group (adduser $(id -un) sudo), then log in again." >&2
+    exit 1
+  fi
+  as_root=(sudo)
+fi
 
 if [ ${#missing[@]} -gt 0 ]; then
   echo "Installing: ${missing[*]}"
-  "${as_root[@]}" apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -qq
+  "${as_root[@]}" env DEBIAN_FRONTEND=noninteractive \
+    apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi
 
 # A locale with a decimal comma, so that the tests of number reading and writing

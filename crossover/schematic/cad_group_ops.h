@@ -49,8 +49,9 @@ void CommitCadPaste(int32_t x, int32_t y);
 void AbandonCadPaste();
 
 // Called after the schematic's elements were replaced or added wholesale (a circuit file
-// loaded, a group pasted), once the schematic shows them: the screens above that list the
-// schematic's components refill their lists. Null: none installed.
+// loaded, a group pasted, a file or project applied, the schematic cleared), once the schematic
+// shows them: the screens above that list the schematic's components refill their lists and
+// show what is held. Null: none installed.
 extern void (*CadSchematicReplacedHook)();
 
 // Group move after a valid box: selection and wire codes 1 (both ends inside), 2 (only the

@@ -18,9 +18,24 @@ plat::Hwnd Dcx2496SyncProgress = nullptr;
 namespace {
 
 plat::SerialPort Dcx2496Port = plat::kNoSerialPort;
+// The bytes the port took since the command began.
+int32_t g_bytesSent = 0;
 
 void ShowLinkMessage(const char* text, const char* title) {
   plat::MessageBox(FrameWindow, text, title, plat::MbIcon::Information);
+}
+
+// What a command that went through sent and where: the link is write-only, so the user is told
+// that the processor's own display is the only confirmation.
+void SaySent(const char* what) {
+  const std::string device = plat::SerialDevicePath(Dcx2496PortName);
+  std::string where = Dcx2496PortName;
+  if (!device.empty() && device != Dcx2496PortName) where += " (" + device + ")";
+  ShowLinkMessage((std::string(what) + ": " + std::to_string(g_bytesSent) + " Bytes Sent To " +
+                   where + " At 38400 Baud\n\nNothing Is Read Back From The DCX2496: Check "
+                   "Its Display To See That It Took Them")
+                      .c_str(),
+                  kDcx2496BoxTitle);
 }
 
 // The settings part of the fixed device-control string, with the port's own name: the name
@@ -78,6 +93,7 @@ bool OpenDcx2496Port() {
 
 bool SendDcx2496Byte(uint8_t byte) {
   const bool sent = plat::SendSerialByte(Dcx2496Port, byte);
+  if (sent) ++g_bytesSent;
   WaitMilliseconds(1);
   if (!sent) ShowLinkMessage("Error Sending Character", kDcx2496BoxTitle);
   return sent;
@@ -125,17 +141,23 @@ int32_t SyncDcx2496ToCad(std::string* refusal) {
 }
 
 void RunDcx2496DefaultsCommand() {
-  if (OpenDcx2496Port()) SendDcx2496Defaults();
+  g_bytesSent = 0;
+  const bool sent = OpenDcx2496Port() && SendDcx2496Defaults() == 0;
   CloseDcx2496Port();
+  if (sent) SaySent("DCX2496 Defaults");
 }
 
 void RunDcx2496SyncCommand() {
   std::string refusal;
   int32_t result = 0;
-  if (OpenDcx2496Port()) result = SyncDcx2496ToCad(&refusal);
+  g_bytesSent = 0;
+  const bool opened = OpenDcx2496Port();
+  if (opened) result = SyncDcx2496ToCad(&refusal);
   CloseDcx2496Port();
   if (result == 1) {
     ShowProgramMessage(FrameWindow, refusal, plat::MbIcon::Information);
+  } else if (opened && result == 0) {
+    SaySent("Crossover Synchronised");
   }
 }
 

@@ -57,7 +57,8 @@ int32_t SendDcx2496Defaults();
 int32_t SyncDcx2496ToCad(std::string* refusal = nullptr);
 
 // The two menu commands: open, send, close; the synchronisation's refusal is shown (title
-// "Kelvanora Message") after the port is closed.
+// "Kelvanora Message") after the port is closed. A transfer that went through says how many
+// bytes went to which port and device, and that nothing is read back (title "DCX2496").
 void RunDcx2496DefaultsCommand();
 void RunDcx2496SyncCommand();
 

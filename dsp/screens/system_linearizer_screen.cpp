@@ -3,6 +3,8 @@
 // meters, and the closing.
 #include "dsp/screens/system_linearizer_screen.h"
 
+#include <cstring>
+
 #include "dsp/screens/dsp_screen_common.h"
 #include "dsp/screens/linearizer_screen_common.h"
 #include "dsp/screens/linearizer_plot.h"
@@ -89,10 +91,35 @@ void SlStart(plat::Hwnd dialog) {
   StartLinearizerMonitor(dialog, g_slScreen, LinearizerBypass);
 }
 
+// What the plot is drawn from: the ways, the rate the filter is designed for and "Show System".
+struct SlDrawnFrom {
+  LinearizerWaySettings ways;
+  int32_t rateIndex;
+  int32_t showSystem;
+};
+
+void SlNoteDrawnFrom(SlDrawnFrom* from) {
+  std::memcpy(&from->ways, &LinearizerWays, sizeof from->ways);
+  from->rateIndex = StreamSampleRateIndex();
+  from->showSystem = LinearizerShowSystem;
+}
+
+bool SlDrawnFromChanged(const SlDrawnFrom& from) {
+  return std::memcmp(&from.ways, &LinearizerWays, sizeof from.ways) != 0 ||
+         from.rateIndex != StreamSampleRateIndex() || from.showSystem != LinearizerShowSystem;
+}
+
 void SlCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  SlDrawnFrom before;
+  SlNoteDrawnFrom(&before);
   if (LinearizerCommonCommand(dialog, g_slScreen, kEnclosureHighPass, id, code,
-                              LinearizerShowSystem, LinearizerBypass))
+                              LinearizerShowSystem, LinearizerBypass)) {
+    // A section, a delay or polarity, the rate or "Show System" taken: the plot shows the sum
+    // and the filter designed for them at once, as "Show EQ" draws them, and keeps showing them
+    // whatever repaints the screen.
+    if (SlDrawnFromChanged(before)) SlRepaintPlot();
     return;
+  }
   switch (id) {
     case kSlShowEq:
       if (RefuseLinearizerSettings()) return;

@@ -13,6 +13,7 @@
 #include "data/import_parse.h"
 #include "data/target_file.h"
 #include "measurement/processing/ess_settings.h"
+#include "measurement/processing/impulse_to_spl.h"
 #include "measurement/processing/mls_settings.h"
 #include "platform/file_io.h"
 #include "platform/msgbox.h"
@@ -92,10 +93,11 @@ int32_t RunOpen(FileDialogRecord& record, void (*setUp)(plat::Hwnd), plat::Hwnd 
 }  // namespace
 
 std::string CurveTextFile(const float* frequency, const float* value, const float* phase,
-                          int32_t stride) {
+                          int32_t stride, int32_t points) {
+  const int32_t lines = std::clamp(points, 0, int32_t(kCalibrationPoints));
   std::string text;
-  text.reserve(size_t(kCalibrationPoints) * 32);
-  for (int32_t i = 0; i < kCalibrationPoints; ++i)
+  text.reserve(size_t(lines) * 32);
+  for (int32_t i = 0; i < lines; ++i)
     text += CurveTextLine(frequency[i], value[size_t(i) * size_t(stride)],
                           phase[size_t(i) * size_t(stride)], false);
   return text;
@@ -187,7 +189,9 @@ int32_t WriteCalibrationCurveText(plat::Hwnd owner, const char* path) {
 int32_t WriteSplPhaseText(plat::Hwnd owner, const char* path) {
   if (CurrentDriverRecord == nullptr) return 0;
   const DriverRecord& d = *CurrentDriverRecord;
-  return WriteText(owner, path, CurveTextFile(FrequencyGrid, d.curves.spl_db, d.curves.spl_phase, 1),
+  const int32_t measured = MeasuredSplPoints(d.curves.spl_db, d.curves.spl_phase);
+  return WriteText(owner, path,
+                   CurveTextFile(FrequencyGrid, d.curves.spl_db, d.curves.spl_phase, 1, measured),
                    "Kelvanora Message");
 }
 

@@ -32,9 +32,9 @@ inline AsciiImpulseFormat AsciiFormat;
 // ---- Pure pieces -------------------------------------------------------------
 
 // The 750 lines "%.2f    %.2f    %.2f  " CR LF of the grid frequency and the
-// two values, which are read `stride` floats apart.
+// two values, which are read `stride` floats apart; the first `points` lines alone when fewer.
 std::string CurveTextFile(const float* frequency, const float* value, const float* phase,
-                          int32_t stride);
+                          int32_t stride, int32_t points = 750);
 
 // The impulse text: the header (when asked) of "0   ", the sample period
 // "%f   " in ms and the count "%d   ", then `count` lines "%.6f    ", each
@@ -70,7 +70,8 @@ CalibrationTextResult ParseCalibrationText(std::span<const char> text, float (*o
 // or neither switch is on, or the file could not be written (a warning names
 // it). Nothing is created by a refusal.
 int32_t WriteCalibrationCurveText(plat::Hwnd owner, const char* path);
-// The driver record's SPL and phase, and its impedance and phase.
+// The driver record's SPL and phase, and its impedance and phase. The SPL rows a measurement
+// left without data (from its Nyquist frequency on) are not written.
 int32_t WriteSplPhaseText(plat::Hwnd owner, const char* path);
 int32_t WriteImpedanceText(plat::Hwnd owner, const char* path);
 // The measurement impulse from index 0: page 0 (MLS) 2^order - 1 samples with

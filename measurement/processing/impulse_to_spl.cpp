@@ -7,6 +7,7 @@
 
 #include "numerics/constants.h"
 #include "numerics/fft.h"
+#include "shell/child_window_rules.h"
 
 namespace kv {
 
@@ -55,6 +56,28 @@ void ComplexSmoothedLevelAndPhase(const GridPairs& h, int32_t m, GridPairs& out)
 
 SplComplex PolarDbDegrees(double db, double degrees) {
   return std::polar(std::pow(10.0, 0.05 * db), degrees / kCurveDegreesPerRadian);
+}
+
+// The band of the last conversion's curves: where it wrote them, the points below its Nyquist
+// frequency, and a digest of what it wrote, so that values changed since are not taken for it.
+struct MeasuredBand {
+  const float* spl = nullptr;
+  const float* phase = nullptr;
+  int32_t points = kGridPoints;
+  uint64_t digest = 0;
+};
+MeasuredBand g_measuredBand;
+
+uint64_t CurveDigest(const float* spl, const float* phase) {
+  uint64_t h = 14695981039346656037ull;  // FNV-1a over the bytes of both curves
+  for (const float* curve : {spl, phase}) {
+    const auto* bytes = reinterpret_cast<const unsigned char*>(curve);
+    for (size_t k = 0; k < sizeof(float) * size_t(kGridPoints); ++k) {
+      h ^= bytes[k];
+      h *= 1099511628211ull;
+    }
+  }
+  return h;
 }
 
 }  // namespace
@@ -181,6 +204,17 @@ void RunSplPasses(const SplPassSettings& s, SplPassCurves& work, float* spl, flo
   }
   if (s.mike != nullptr) ApplyCalibrationCurve(&s.mike[0][0], spl, phase);
   if (s.preamp != nullptr) ApplyCalibrationCurve(&s.preamp[0][0], spl, phase);
+  int32_t measured = 0;
+  while (measured < kGridPoints && FrequencyGrid[measured] < s.rate / 2.0) ++measured;
+  g_measuredBand = {spl, phase, measured, CurveDigest(spl, phase)};
+}
+
+int32_t MeasuredSplPoints(const float* spl, const float* phase) {
+  const MeasuredBand& b = g_measuredBand;
+  if (spl == nullptr || phase == nullptr || b.spl != spl || b.phase != phase ||
+      CurveDigest(spl, phase) != b.digest)
+    return kGridPoints;
+  return b.points;
 }
 
 void ComputeGroupDelayCurve(const float* phase, const float* grid, int32_t span, float* gd) {

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "data/driver_plot_mapping.h"
@@ -100,14 +101,80 @@ void LegendLine(plat::Dc& dc, const plat::Pen& pen, MlsPlotSize size, int32_t y)
   Line(dc, pen, size.width - 50, y, size.width - 25, y);
 }
 
+// The curves drawn wholly off their scale, each then a line along the frame's edge: how many,
+// and the first one's scale and side.
+struct OffScaleCurves {
+  int32_t count = 0;
+  MlsScale scale = MlsScale::Spl;
+  bool above = false;
+};
+
+// Where a curve's points lie on its scale: 0 when any finite one lies inside the frame (or none
+// is finite); else -1 when most lie above it, 1 when most lie below.
+int32_t SideOffScale(const float* values, const float* im, MlsValueKind kind, MlsScale scale,
+                     const MlsPlotScales& s, MlsPlotSize size) {
+  int32_t above = 0, below = 0;
+  for (int32_t j = 0; j < kGridCount; ++j) {
+    const double row = MlsRowExact(scale, MlsCurveValue(values, im, kind, j), s, size.height);
+    if (!std::isfinite(row)) continue;
+    if (row < 19.0) {
+      ++above;
+    } else if (row >= double(size.height - 20)) {
+      ++below;
+    } else {
+      return 0;
+    }
+  }
+  if (above + below == 0) return 0;
+  return above >= below ? -1 : 1;
+}
+
+const char* ScaleName(MlsScale scale) {
+  switch (scale) {
+    case MlsScale::Spl:
+      return "SPL";
+    case MlsScale::Phase:
+      return "Phase";
+    case MlsScale::GroupDelay:
+      return "Group Delay";
+    case MlsScale::Impedance:
+      return "Impedance";
+    case MlsScale::Step:
+      return "Step";
+    case MlsScale::Thd:
+      return "THD";
+    case MlsScale::PhaseDifference:
+      return "Phase Difference";
+  }
+  return "";
+}
+
 struct Painter {
   plat::Dc& dc;
   MlsPlotSize size;
   MlsPlotScales scales;
+  OffScaleCurves off{};
 
   void Curve(const float* record, MlsScale scale, const plat::Pen& pen,
              MlsValueKind kind = MlsValueKind::Plain, const float* im = nullptr) {
     DrawMlsCurve(dc, record, im, kind, scale, scales, size, pen);
+    const int32_t side = SideOffScale(record, im, kind, scale, scales, size);
+    if (side == 0) return;
+    if (off.count++ == 0) off = {1, scale, side < 0};
+  }
+
+  // A curve drawn wholly off its scale lies as a line along the frame's edge: the plot says so
+  // under its legends, so that a scale kept from another plot does not pass for the data.
+  void SayOffScale() {
+    if (off.count == 0) return;
+    const std::string where =
+        std::string(ScaleName(off.scale)) + (off.above ? " Above" : " Below");
+    const std::string text =
+        (off.count == 1 ? std::string("Curve Off Scale (") + where
+                        : std::to_string(off.count) + " Curves Off Scale (" + where) +
+        "): Right Click For Scales";
+    // Right of the group-delay legends' lines, narrowed to the frame where the plot is narrow.
+    FittedText(dc, 370, size.height - 38, text.c_str(), false, size.width - 20 - 370);
   }
   plat::Pen PenOf(const float* record) const { return MlsRecordPen(record + 751); }
 
@@ -437,6 +504,7 @@ int32_t PaintFrequencyDomainCurves(plat::Dc& dc, int32_t page) {
       p.PostProcessingPage();
       break;
   }
+  p.SayOffScale();
   dc.SetBkMode(plat::BkMode::Transparent);
   return 0;
 }

@@ -335,6 +335,39 @@ void ReplotViews() {
   }
 }
 
+// The plot offset as the settings hold it, kept as the accepted text.
+void ShowOffset(plat::Hwnd dialog) {
+  g_keptOffsetText = std::string(
+      FieldText(PlotControlOptions.plot_offset, sizeof PlotControlOptions.plot_offset));
+  plat::SetDlgItemText(dialog, kSpOffset, g_keptOffsetText);
+}
+
+// The project's From, To, Step and Fo texts, each kept as the accepted one.
+void ShowPolarEdits(plat::Hwnd dialog) {
+  for (int32_t k = 0; k < kPolarEditCount; ++k) {
+    if (const char* field = PolarEditField(k)) {
+      g_keptPolarTexts[k] = FieldText(field, kTextChars + 1);
+      plat::SetDlgItemText(dialog, kPolarEdits[k].id, g_keptPolarTexts[k]);
+    }
+  }
+}
+
+void ShowReverseAngles(plat::Hwnd dialog) {
+  const ProjectRecord* p = ProjectSlotRecord(0);
+  plat::CheckDlgButton(dialog, kSpReverseCsd, p != nullptr && p->polar_display_switch == 1);
+}
+
+// The tweak group: its own position and value of the shared row, the schematic's values backed
+// up for "Restore Component" and its rows listed.
+void OpenOwnTweakList(plat::Hwnd dialog) {
+  BackUpComponentValues(kCadMaxElements, 3);
+  ComponentTweakState.percentage = g_tweak_percentage = 100;
+  OpenTweakList(dialog);
+  plat::ScrollBarSetRange(dialog, kTweakScrollBar, kTweakPercentMin, kTweakPercentMax);
+  plat::ScrollBarSetPos(dialog, kTweakScrollBar, g_tweak_percentage);
+  g_tweak_value = ComponentTweakState.tweak_value;
+}
+
 void Initialise(plat::Hwnd dialog) {
   PolarTweakHost = 1;
   MakeMarkWindows(dialog);
@@ -344,9 +377,7 @@ void Initialise(plat::Hwnd dialog) {
   plat::CheckDlgButton(dialog, kSpVertical, PolarSweepVertical == 1);
   plat::CheckDlgButton(dialog, kSpHorizontal, PolarSweepHorizontal == 1);
   plat::CheckDlgButton(dialog, kSpTrackComponent, PolarTrackComponent == 1);
-  g_keptOffsetText = std::string(
-      FieldText(PlotControlOptions.plot_offset, sizeof PlotControlOptions.plot_offset));
-  plat::SetDlgItemText(dialog, kSpOffset, g_keptOffsetText);
+  ShowOffset(dialog);
   ShowMeshLevel(dialog);
   plat::CheckDlgButton(dialog, kSpShowHorizontal, SystemPolarShowFlags[0] == 1);
   plat::CheckDlgButton(dialog, kSpShowVertical, SystemPolarShowFlags[1] == 1);
@@ -366,12 +397,7 @@ void Initialise(plat::Hwnd dialog) {
   WriteBalloonBarTexts(dialog);
   plat::CheckDlgButton(dialog, kSpUseSystemModel, PolarUseSystemModel == 1);
   plat::CheckDlgButton(dialog, kSpUseHbtData, PolarUseHbtData == 1);
-  for (int32_t k = 0; k < kPolarEditCount; ++k) {
-    if (const char* field = PolarEditField(k)) {
-      g_keptPolarTexts[k] = FieldText(field, kTextChars + 1);
-      plat::SetDlgItemText(dialog, kPolarEdits[k].id, g_keptPolarTexts[k]);
-    }
-  }
+  ShowPolarEdits(dialog);
   plat::SetDlgItemText(dialog, kSpLowestLevel, PolarLowestLevelText);
   plat::SetDlgItemText(dialog, kSpStepUp, PolarStepUpText);
   for (const FieldTextEdit& e : LevelEdits()) KeepFieldText(dialog, e);
@@ -380,18 +406,9 @@ void Initialise(plat::Hwnd dialog) {
   plat::CheckDlgButton(dialog, kSpNormalize, PolarNormalise == 1);
   for (const char* t : kSourceTexts) plat::ComboAddString(dialog, kSpDataSource, t);
   plat::ComboSetCurSel(dialog, kSpDataSource, PolarDataSource);
-  {
-    const ProjectRecord* p = ProjectSlotRecord(0);
-    plat::CheckDlgButton(dialog, kSpReverseCsd, p != nullptr && p->polar_display_switch == 1);
-  }
+  ShowReverseAngles(dialog);
   TickViewMode(dialog);
-  // The tweak group: its own position and value of the shared row.
-  BackUpComponentValues(kCadMaxElements, 3);
-  ComponentTweakState.percentage = g_tweak_percentage = 100;
-  OpenTweakList(dialog);
-  plat::ScrollBarSetRange(dialog, kTweakScrollBar, kTweakPercentMin, kTweakPercentMax);
-  plat::ScrollBarSetPos(dialog, kTweakScrollBar, g_tweak_percentage);
-  g_tweak_value = ComponentTweakState.tweak_value;
+  OpenOwnTweakList(dialog);
 }
 
 // "Cancel" or the close box: an edit still holding a typed text is left first, so a refused
@@ -737,6 +754,19 @@ int32_t DrawVerticalPolarDataMarks(plat::Dc& left, plat::Dc& right) {
   DrawMarkColumn(left, false, true);
   DrawMarkColumn(right, false, false);
   return 0;
+}
+
+void ShowSystemPolarAsHeld() {
+  const plat::Hwnd dialog = OpenWindow(kWinSystemPolar);
+  if (dialog == nullptr) return;
+  ShowSourceModel(dialog, kSpPiston, kSpPoint);
+  ShowOffset(dialog);
+  ShowPolarEdits(dialog);
+  ShowReverseAngles(dialog);
+  WithOwnTweak([&] { OpenOwnTweakList(dialog); });
+  for (const int32_t id : {kWinSystemPolarPlots, kWinBalloonRotation})
+    if (const plat::Hwnd window = OpenWindow(id)) plat::InvalidateWindow(window);
+  InvalidatePolarWindows();
 }
 
 void SweepTickedPlanes() {

@@ -59,6 +59,13 @@ plat::Hwnd OpenSystemPolarDialog();
 // and so does an open dialog.
 void KeepPolarDialogOffHorizontalView();
 
+// After a command that replaced the project or the schematic while the dialog is open (a project
+// made active, all data cleared, a circuit loaded): the dialog shows what a reopened one shows of
+// them (the source model, the offset, the project's polar texts, "Reverse CSD Angles", the tweak
+// list with the values backed up afresh) and the "System Polar Plots", polar and balloon windows
+// are painted again. Nothing while the dialog is closed.
+void ShowSystemPolarAsHeld();
+
 plat::LResult SystemPolarDialogProc(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                     plat::LParam lParam);
 

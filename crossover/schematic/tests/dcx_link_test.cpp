@@ -84,7 +84,12 @@ TEST_F(DcxLinkTest, DefaultsArriveByteForBytePacedByTheTickCount) {
   EXPECT_EQ(Bytes(got.end() - 5, got.end()), (Bytes{0x09, 0x03, 0x00, 0x00, 0xF7}));
   // At least 1 ms after every byte and one more after every frame.
   EXPECT_GE(elapsed, 437u + 16u);
-  EXPECT_TRUE(Boxes().empty());
+  // What went where, the link reading nothing back.
+  EXPECT_EQ(Boxes(), std::vector<std::string>{"DCX2496: DCX2496 Defaults: 437 Bytes Sent To " +
+                                              Dcx2496PortName +
+                                              " At 38400 Baud\n\nNothing Is Read Back From The "
+                                              "DCX2496: Check Its Display To See That It Took "
+                                              "Them"});
 }
 
 TEST_F(DcxLinkTest, SyncSendsTheModuleFramesOfTheSchematic) {
@@ -107,7 +112,12 @@ TEST_F(DcxLinkTest, SyncSendsTheModuleFramesOfTheSchematic) {
                          0x45, 0x01, 0x55, 0x05, 0x44, 0x00, 0x06, 0xF7};
   EXPECT_EQ(Bytes(got.begin() + 92, got.begin() + 109), section);
   EXPECT_EQ(got, Joined(BuildDcx2496Sync().frames));
-  EXPECT_TRUE(Boxes().empty());
+  ASSERT_EQ(Boxes().size(), 1u);
+  EXPECT_EQ(Boxes()[0].rfind("DCX2496: Crossover Synchronised: " + std::to_string(got.size()) +
+                                 " Bytes Sent To " + Dcx2496PortName + " At 38400 Baud",
+                             0),
+            0u)
+      << Boxes()[0];
 }
 
 TEST_F(DcxLinkTest, RefusedSyncClosesThePortThenShowsWhy) {

@@ -1,12 +1,14 @@
 // The DCX2496 menu commands end to end: "DCX2496 Defaults" chosen in the frame's menu sends
 // the sixteen default frames through the port to a pseudo-terminal; "Synch DCX2496 to MC"
-// sends the frames of the schematic.
+// sends the frames of the schematic. Each then says how many bytes went to which device, the
+// count those the terminal received; a port that does not open says so and nothing more.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <unistd.h>
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "crossover/schematic/dcx_frames.h"
@@ -46,6 +48,18 @@ class DcxMenuCommands : public cad_test::CadProgramTest {
     return out;
   }
 
+  // The one box shown: the command's name, the bytes the terminal received, the device.
+  void ExpectSaid(const char* what, size_t bytes) {
+    ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+    const plat::ShownMessageBox& box = plat::ShownMessageBoxes().front();
+    EXPECT_EQ(box.title, kDcx2496BoxTitle);
+    EXPECT_EQ(box.text.rfind(std::string(what) + ": " + std::to_string(bytes) + " Bytes Sent To " +
+                                 Dcx2496PortName + " At 38400 Baud\n\nNothing Is Read Back",
+                             0),
+              0u)
+        << box.text;
+  }
+
   int master_ = -1;
 };
 
@@ -55,7 +69,7 @@ TEST_F(DcxMenuCommands, DefaultsCommandSendsTheDefaultFrames) {
   for (const DcxFrame& f : BuildDcx2496Defaults())
     expected.insert(expected.end(), f.bytes.begin(), f.bytes.end());
   EXPECT_EQ(Received(), expected);
-  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  ExpectSaid("DCX2496 Defaults", expected.size());
 }
 
 TEST_F(DcxMenuCommands, SyncCommandSendsTheFramesOfTheSchematic) {
@@ -67,7 +81,19 @@ TEST_F(DcxMenuCommands, SyncCommandSendsTheFramesOfTheSchematic) {
   for (const DcxFrame& f : series.frames)
     expected.insert(expected.end(), f.bytes.begin(), f.bytes.end());
   EXPECT_EQ(Received(), expected);
-  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  ExpectSaid("Crossover Synchronised", expected.size());
+}
+
+// A port that does not open (no such device): each command says "Error Opening Com Port" and
+// claims nothing sent.
+TEST_F(DcxMenuCommands, APortThatDoesNotOpenSaysSoAndNothingElse) {
+  Dcx2496PortName = "/dev/kv-no-such-port";
+  for (const int32_t command : {cmd::kDcx2496Defaults, cmd::kSyncDcx2496}) {
+    plat::ClearMessageBoxRecord();
+    Choose(command);
+    EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{"Error Opening Com Port"})
+        << command;
+  }
 }
 
 }  // namespace

@@ -123,7 +123,12 @@ TEST_F(DcxProgress, CommandsLeaveNoBarBehind) {
   CadElements[0]->type = kCadCapacitorH;
   RunDcx2496SyncCommand();
   EXPECT_EQ(Drain(), 0u);
-  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u) << "the refusal";
+  // What the two transfers sent, then the refusal.
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 3u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text.rfind("DCX2496 Defaults: 437 Bytes Sent To ", 0), 0u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[1].text.rfind("Crossover Synchronised: 185 Bytes Sent To ", 0),
+            0u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[2].title, "Kelvanora Message") << "the refusal";
   EXPECT_EQ(plat::GetDlgItem(FrameWindow, kDcx2496ProgressId), nullptr);
   EXPECT_EQ(Dcx2496DefaultsProgress, nullptr);
   EXPECT_EQ(Dcx2496SyncProgress, nullptr);

@@ -313,13 +313,14 @@ TEST_F(SystemLinearizerScreenTest, FoTypedIntoTheFocusedFieldRedrawsAndRedesigns
   const std::vector<double> taps100 = LinkTaps(StoreDspBuffers(), 1);
   std::vector<plat::Dc::TracedText> texts;
 
+  // The keys design the filter as they are taken; "Show EQ" then draws that design.
+  const int32_t designs = LinearizerFilterDesignCount();
   ASSERT_TRUE(plat::PressKey('2'));
   ASSERT_TRUE(plat::PressKey('0'));
   ASSERT_EQ(plat::GetDlgItemText(dialog_, kSlEnclosureType + 2), "20");
-  const int32_t designs = LinearizerFilterDesignCount();
+  EXPECT_GT(LinearizerFilterDesignCount(), designs);
   texts.clear();
   traced(&texts);
-  EXPECT_GT(LinearizerFilterDesignCount(), designs);
   const double m20 = 40.0 * std::log10(std::norm(box(20.0)(f)));
   EXPECT_LT(std::fabs(m20), 0.5);
   const plat::Image picture = Picture();

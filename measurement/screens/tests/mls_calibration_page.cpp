@@ -1080,3 +1080,57 @@ TEST_F(MlsCalibrationTest, AsciiExportRefusesMaximaThatDivideByNothing) {
 
 }  // namespace
 }  // namespace kv
+
+namespace kv {
+namespace {
+
+// "Export SPL" after "Run MLS" and "IR -> SPL", and the menu's SPL export: the grid points from the run's Nyquist frequency
+// on hold no measurement (the conversion fills them), so the file ends below it, each line in
+// the format of the full file; a curve changed since the conversion (its band then unknown) is
+// written whole, 750 lines.
+TEST_F(MlsCalibrationTest, ExportSplWritesOnlyTheMeasuredBand) {
+  ChooseVirtualLoopback();
+  Measure(plat::VirtualDutSettings{});
+  const double nyquist = MlsRateHz(MlsSettings) / 2.0;
+  ASSERT_GT(FrequencyGrid[749], nyquist) << "the grid ends below the run's Nyquist frequency";
+  int64_t below = 0;
+  while (FrequencyGrid[below] < nyquist) ++below;
+  const auto lines = [](const std::string& text) {
+    std::vector<std::string> out;
+    for (size_t p = 0; p < text.size();) {
+      const size_t end = text.find("\r\n", p);
+      if (end == std::string::npos) break;
+      out.push_back(text.substr(p, end - p));
+      p = end + 2;
+    }
+    return out;
+  };
+  const std::string path = folder_ + "/measured.txt";
+  plat::QueueFileAnswer(path);
+  Press(10176);
+  const std::vector<std::string> measured = lines(FileBytes(path));
+  ASSERT_EQ(int64_t(measured.size()), below);
+  // The same file from the menu's "Export SPL/Phase At SPL dB" with the MLS window open.
+  const std::string menu = folder_ + "/menu.txt";
+  plat::QueueFileAnswer(menu);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExportSplPhase));
+  plat::PumpMessages();
+  EXPECT_EQ(lines(FileBytes(menu)), measured);
+  EXPECT_LT(std::atof(measured.back().c_str()), nyquist);
+  for (int64_t k : {int64_t(0), below / 2, below - 1}) {
+    char line[96];
+    std::snprintf(line, sizeof line, "%.2f    %.2f    %.2f  ", double(FrequencyGrid[k]),
+                  double(CurrentDriverRecord->curves.spl_db[k]),
+                  double(CurrentDriverRecord->curves.spl_phase[k]));
+    EXPECT_EQ(measured[size_t(k)], line) << k;
+  }
+
+  CurrentDriverRecord->curves.spl_db[10] += 1.0f;
+  const std::string edited = folder_ + "/edited.txt";
+  plat::QueueFileAnswer(edited);
+  Press(10176);
+  EXPECT_EQ(lines(FileBytes(edited)).size(), 750u);
+}
+
+}  // namespace
+}  // namespace kv
