@@ -173,12 +173,32 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
       fits[size_t(d)] = fit;
       best = std::min(best, miss);
     }
+  // Each order may carry instead the skirt of a dip, a peak or a shelf further inside the band
+  // (more than about an octave beyond the fit's inner end), whose terms in 1 / u converge over
+  // the window: where that fits clearly better, the polynomial alone took the skirt for a steeper
+  // roll-off (a -6 dB dip at 2 kHz under a second-order low-pass at 18 kHz read as a fifth order,
+  // its minimum phase 57 degrees late at 12.7 kHz). Such a skirt is no roll-off of its own: that
+  // one degree fewer fits nearly as well is judged without it (the terms in 1 / u bend a lower
+  // order towards a steeper one over the window's two octaves). A bass tail keeps its all-pole
+  // readings: there the terms bend a gentle roll-off whose corner lies below the grid (a Bessel
+  // high-pass) into a lower order read as known.
+  const std::array<double, kTailMaxOrder + 1> withoutSkirt = misses;
+  for (int32_t d = 1; d <= kTailMaxOrder && !low; d++) {
+    TailReading fit;
+    const double miss = FitTailPolynomial(u, y, d, fit, kTailFarTerms);
+    if (!(fit.p[size_t(d + 1)] > 0.0) || !(misses[size_t(d)] > kTailFloor) ||
+        !(kTailFewerFits * miss < misses[size_t(d)]))
+      continue;
+    misses[size_t(d)] = miss;
+    fits[size_t(d)] = fit;
+    best = std::min(best, miss);
+  }
   TailReading reading;
   if (!(best < kTailCleanFit)) return reading;
   int32_t n = 0;
   while (misses[size_t(n)] > 2.0 * best + kTailFloor) n++;
   reading = fits[size_t(n)];
-  reading.known = n == 0 || misses[size_t(n - 1)] > kTailFewerFits * (best + kTailFloor);
+  reading.known = n == 0 || withoutSkirt[size_t(n - 1)] > kTailFewerFits * (best + kTailFloor);
   // The tail must stay a level: P above 0 over the octave and more the work grid reaches.
   for (double v = 1.0; v <= 6.0 && reading.known; v += 0.25)
     if (!(reading.At(v) > 0.0)) reading.known = false;
@@ -196,6 +216,8 @@ TailResponse TailResponseOf(const TailReading& tail, double anchorHz) {
   TailResponse t;
   const int32_t n = tail.order;
   if (!tail.Shaped() || n < 1 || tail.shelf > 0) return t;
+  for (const double far : tail.far)
+    if (far != 0.0) return t;
   // P(-w) = sum a_j (-w)^j, monic in w.
   std::vector<double> c(static_cast<size_t>(n) + 1);
   const double lead = tail.p[size_t(n + 1)] * ((n % 2) != 0 ? -1.0 : 1.0);

@@ -1,0 +1,236 @@
+// The equalizer on records that hold their level alone, and on in-band notches: drivers written
+// as products of analog sections (a sealed box, Butterworth and Chebyshev high-passes,
+// Butterworth low-passes at 3 to 20 kHz, dips, peaks, shelves and notches in band). The minimum
+// phase derived from the level is judged against the closed form's own phase (each section is
+// minimum phase, so the product's phase is the driver's); the taps' own transform times the
+// closed-form driver against the flat target times the roll-offs and fills the screen states,
+// each section of those written here from its textbook form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "dsp/solver/equalizer_solve.h"
+#include "dsp/solver/tests/equalizer_fixture.h"
+
+namespace kv::equalizer_solve_test {
+namespace {
+
+// A Chebyshev high-pass of order n and `rippleDb` at fc: the low-pass prototype's poles
+// -sinh(v) sin(t_k) + j cosh(v) cos(t_k), t_k = (2k - 1) pi / (2n), v = asinh(1 / eps) / n, with
+// s -> 2 pi fc / s (the phase alone is judged, so the gain's constant is left at 1).
+Cd ChebyshevHighPass(int32_t n, double rippleDb, double f, double fc) {
+  const double eps = std::sqrt(std::pow(10.0, rippleDb / 10.0) - 1.0);
+  const double v = std::asinh(1.0 / eps) / n;
+  const Cd s(0.0, -fc / f);  // 1 / (j f / fc)
+  Cd h = 1.0;
+  for (int32_t k = 1; k <= n; k++) {
+    const double t = (2.0 * k - 1.0) * kPi / (2.0 * n);
+    const Cd p(-std::sinh(v) * std::sin(t), std::cosh(v) * std::cos(t));
+    h *= -p / (s - p);
+  }
+  return h;
+}
+
+// The sealed box of the issue (Q 0.9 at 90 Hz) under a Butterworth low-pass of order lpOrder at
+// lpHz, with a section in band: a peak or dip of `db` and quality q at hz (EqPeak), a first-order
+// shelf of `shelfDb` at shelfHz, or in place of the box a Chebyshev high-pass (0.5 dB, order
+// chebyshev) at 30 Hz.
+struct LevelDriver {
+  int32_t lpOrder = 2;
+  double lpHz = 18000.0;
+  double hz = 0.0, db = 0.0, q = 0.0;
+  double shelfHz = 0.0, shelfDb = 0.0;
+  int32_t chebyshev = 0;
+  Cd operator()(double f) const {
+    Cd h = chebyshev > 0 ? ChebyshevHighPass(chebyshev, 0.5, f, 30.0) : EqHighPass2(f, 90.0, 0.9);
+    if (lpOrder > 0) h *= EqButterworthLowPass(lpOrder, f, lpHz);
+    if (hz > 0.0) h *= EqPeak(f, hz, db, q);
+    if (shelfHz > 0.0) h *= EqShelf(f, shelfHz, shelfDb);
+    return h;
+  }
+  std::string Name() const {
+    char text[160];
+    std::snprintf(text, sizeof text, "%s x LP%d %.0f Hz x section %+.1f dB Q %.1f %.0f Hz x shelf %+.0f dB %.0f Hz",
+                  chebyshev > 0 ? ("Chebyshev HP" + std::to_string(chebyshev)).c_str() : "sealed",
+                  lpOrder, lpHz, db, q, hz, shelfDb, shelfHz);
+    return text;
+  }
+};
+
+// The fills the screen names for output 1, read back from its text: ", Notch At 1002 Hz Filled
+// By 0.74 dB, Q 45.00", each a cut of the Q-parametric family (1 - x^2 + j x / Q) / (1 - x^2 +
+// j x / (Q r^2)), x = f / fc, r = 10^(-depth / 40): 10^(-depth / 20) at fc.
+struct StatedFill {
+  double hz = 0.0, depth = 0.0, q = 0.0;
+  Cd At(double f) const {
+    const double r = std::pow(10.0, -depth / 40.0);
+    const double x = f / hz;
+    return Cd(1.0 - x * x, x / q) / Cd(1.0 - x * x, x / (q * r * r));
+  }
+};
+std::vector<StatedFill> ReadStatedFills(const std::string& said) {
+  std::vector<StatedFill> fills;
+  for (size_t at = said.find("Notch At "); at != std::string::npos;
+       at = said.find("Notch At ", at + 1)) {
+    StatedFill fill;
+    if (std::sscanf(said.c_str() + at, "Notch At %lf Hz Filled By %lf dB, Q %lf", &fill.hz,
+                    &fill.depth, &fill.q) == 3)
+      fills.push_back(fill);
+  }
+  return fills;
+}
+
+class EqualizerLevelOnly : public EqualizerSolve {
+ protected:
+  // Solves output 1 for `driver` at the rate of `rateIndex`, its record's complex pair cleared
+  // where `levelOnly`; the played miss of link 1's taps times the closed form against the flat
+  // target times the stated roll-offs and fills, from 50 Hz to 10 kHz.
+  template <typename Driver>
+  PlayedTruth Solve(const Driver& driver, int32_t rateIndex, bool levelOnly) {
+    SetStreamSampleRateIndex(rateIndex);
+    ResetEqualizerSettings();
+    EqualizerSettings.output_link[0] = 1.0f;
+    SetDriverResponse(*CurrentDriverRecord, driver);
+    if (levelOnly) {
+      std::fill_n(CurrentDriverRecord->curves.spl_real, kGridPoints, 0.0f);
+      std::fill_n(CurrentDriverRecord->curves.spl_imag, kGridPoints, 0.0f);
+    }
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+    const std::string said = EqualizerBoostLimitText(1);
+    const std::vector<StatedFill> fills = ReadStatedFills(said);
+    const auto withFills = [&](double f) {
+      Cd h = driver(f);
+      for (const StatedFill& fill : fills) h /= fill.At(f);
+      return h;
+    };
+    return PlayedAgainstStated(LinkTaps(b_, 1), withFills, ReadStatedRollOffs(said), 0.0,
+                               StreamSampleRateHz());
+  }
+};
+
+// The class the issue names: the sealed box (Q 0.9, 90 Hz) under a second-order 18 kHz low-pass
+// with one dip of -2 to -8 dB, Q 1 to 3, at 1 to 3 kHz, each with its level alone. Its treble
+// tail was read as a fifth order (the dip's skirt over the fit's two octaves taken for roll-off)
+// and the minimum phase of its level lagged the driver's by up to 57 degrees at 12.7 kHz; now
+// the minimum phase is the closed form's within a degree from 50 Hz to 10 kHz over the whole
+// class, with both tails read (no tail line). The same within a degree for the neighbours of
+// the class: low-passes of the first to the fourth order at 3, 8 and 20 kHz, a +4 dB peak, a
+// -3 dB shelf, and Chebyshev high-passes of the second and fourth order under the dip.
+TEST_F(EqualizerLevelOnly, TheMinimumPhaseOfALevelIsTheDriversOwn) {
+  std::vector<LevelDriver> drivers;
+  for (const double hz : {1000.0, 1500.0, 2000.0, 2500.0, 3000.0})
+    for (const double db : {-2.0, -5.0, -8.0})
+      for (const double q : {1.0, 2.0, 3.0}) drivers.push_back({2, 18000.0, hz, db, q});
+  for (const auto& [order, hz] : {std::pair{1, 3000.0}, std::pair{2, 8000.0},
+                                  std::pair{3, 20000.0}, std::pair{4, 8000.0}})
+    drivers.push_back({order, hz, 1500.0, -6.0, 2.0});
+  drivers.push_back({2, 18000.0, 2000.0, 4.0, 2.0});
+  drivers.push_back({2, 18000.0, 0.0, 0.0, 0.0, 1500.0, -3.0});
+  drivers.push_back({2, 18000.0, 2000.0, -6.0, 2.0, 0.0, 0.0, 2});
+  drivers.push_back({2, 18000.0, 2000.0, -6.0, 2.0, 0.0, 0.0, 4});
+  SetStreamSampleRateIndex(kEqRate48kIndex);
+  double worst = 0.0;
+  for (const LevelDriver& driver : drivers) {
+    SCOPED_TRACE(driver.Name());
+    SetDriverResponse(*CurrentDriverRecord, driver);
+    std::fill_n(CurrentDriverRecord->curves.spl_real, kGridPoints, 0.0f);
+    std::fill_n(CurrentDriverRecord->curves.spl_imag, kGridPoints, 0.0f);
+    ASSERT_EQ(ComputeDriverMinimumPhaseResponse(0), 0);
+    double deg = 0.0;
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const double f = FrequencyGrid[i];
+      if (f >= 50.0 && f <= 10000.0)
+        deg = std::max(deg, PhaseDifference(EqMinimumPhase(i), driver(f)));
+    }
+    worst = std::max(worst, deg);
+    EXPECT_LT(deg, 1.0);
+    EXPECT_EQ(EqualizerTailOrderText(1), "");
+  }
+  std::printf("[ measured ] %zu level-only drivers: minimum phase within %.2f deg of the driver\n",
+              drivers.size(), worst);
+}
+
+// The taps of such records, at 44.1, 48 and 96 kHz, level alone and with the measured phase:
+// the taps' transform times the closed-form driver plays the flat target times the stated
+// roll-offs within 0.5 dB / 5 degrees from 50 Hz to 10 kHz, the screen says no miss (a level
+// alone once played 35 to 117 degrees off at 9.9 kHz while the miss line said 0.02 degrees),
+// and a level alone says which phase stood in for the measured one.
+TEST_F(EqualizerLevelOnly, LevelOnlyDriversPlayTheTarget) {
+  const LevelDriver drivers[] = {
+      {2, 18000.0, 1000.0, -8.0, 3.0},  {2, 18000.0, 1500.0, -5.0, 2.0},
+      {2, 18000.0, 2000.0, -2.0, 2.0},  {2, 18000.0, 2000.0, -6.0, 2.0},
+      {2, 18000.0, 3000.0, -8.0, 1.0},  {2, 18000.0, 2500.0, -5.0, 3.0},
+      {1, 3000.0, 1500.0, -6.0, 2.0},   {4, 8000.0, 1500.0, -6.0, 2.0},
+      {2, 18000.0, 2000.0, 4.0, 2.0},   {2, 18000.0, 0.0, 0.0, 0.0, 1500.0, -3.0},
+      {2, 18000.0, 2000.0, -6.0, 2.0, 0.0, 0.0, 4},
+  };
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  int32_t n = 0;
+  for (const LevelDriver& driver : drivers) {
+    const bool levelOnly = n % 4 != 3;
+    const int32_t rateIndex = 4 + n++ % 3;
+    SCOPED_TRACE(driver.Name() + (levelOnly ? ", level only" : ", measured phase") + " at rate " +
+                 std::to_string(rateIndex));
+    const PlayedTruth t = Solve(driver, rateIndex, levelOnly);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", driver.Name().c_str(), t.db,
+                t.deg, EqualizerPlayedMissText(1).c_str(), EqualizerTailOrderText(1).c_str());
+    EXPECT_LT(t.db, 0.5);
+    EXPECT_LT(t.deg, 5.0);
+    EXPECT_EQ(EqualizerPlayedMissText(1), "");
+    EXPECT_EQ(EqualizerTailOrderText(1), "");
+    EXPECT_EQ(EqualizerAssumedPhaseText(1),
+              levelOnly ? "Driver 1: No Measured Phase: Played Against The Minimum Phase Of Its SPL"
+                        : "");
+    EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
+  }
+}
+
+// A narrow notch in band (Q 10 at 1 kHz on the sealed box, at 48 kHz) asks a boost past the
+// limit where it is, not at an end: -12 dB once rolled the target off below 487 Hz, -12.5 dB
+// above 1530 Hz, -15 dB above 986 Hz. Each depth from -11.5 to -20 dB, and notches at 300 Hz
+// (Q 5, -18 dB) and 5 kHz (Q 8, -16 dB) at the other rates, keeps both band ends: no roll-off
+// inside the band (the bass one below 50 Hz, no treble one), the excess held by fills the
+// screen names, and the taps play the flat target times the stated roll-offs and fills through
+// the closed-form driver within 0.5 dB / 5 degrees from 50 Hz to 10 kHz, at most +12 dB.
+TEST_F(EqualizerLevelOnly, ANotchInBandIsFilledWhereItIs) {
+  struct Case {
+    LevelDriver driver;
+    int32_t rateIndex;
+  };
+  std::vector<Case> cases;
+  for (const double db : {-11.5, -12.0, -12.5, -15.0, -20.0})
+    cases.push_back({{0, 0.0, 1000.0, db, 10.0}, kEqRate48kIndex});
+  cases.push_back({{2, 18000.0, 300.0, -18.0, 5.0}, 4});
+  cases.push_back({{2, 18000.0, 5000.0, -16.0, 8.0}, 6});
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver.Name());
+    const PlayedTruth t = Solve(c.driver, c.rateIndex, false);
+    const std::string said = EqualizerBoostLimitText(1);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", c.driver.Name().c_str(),
+                t.db, t.deg, said.c_str(), EqualizerPlayedMissText(1).c_str());
+    const StatedRollOffs stated = ReadStatedRollOffs(said);
+    EXPECT_EQ(stated.highOrder, 0) << said;
+    EXPECT_LT(stated.lowHz, 50.0) << said;
+    const std::vector<StatedFill> fills = ReadStatedFills(said);
+    if (c.driver.db <= -12.0) {
+      ASSERT_EQ(fills.size(), 1u) << said;
+      EXPECT_NEAR(fills[0].hz, c.driver.hz, 0.03 * c.driver.hz) << said;
+      EXPECT_GT(fills[0].depth, 0.0) << said;
+    }
+    EXPECT_LT(t.db, 0.5);
+    EXPECT_LT(t.deg, 5.0);
+    EXPECT_EQ(EqualizerPlayedMissText(1), "");
+    EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
+  }
+}
+
+}  // namespace
+}  // namespace kv::equalizer_solve_test
