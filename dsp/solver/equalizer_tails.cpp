@@ -19,6 +19,7 @@ constexpr double kTailFloor = 5e-5;     // what single-precision levels and the 
 constexpr double kTailCleanFit = 0.02;  // relative rms error of a clean roll-off
 constexpr double kTailFewerFits = 4.0;  // one degree fewer must miss by this much more
 constexpr int32_t kTailShelfRounds = 6;
+constexpr double kTailLeadApart = 0.035;  // radians: two degrees
 
 // The least-squares solution c of A c = t, A's n columns of t.size() points each held one after
 // the other in `a` (orthogonalized in place by modified Gram-Schmidt, each column twice); false
@@ -137,6 +138,27 @@ double FitTailShelf(const std::vector<double>& u, const std::vector<double>& y, 
   return TailMiss(fit, u, y);
 }
 
+// How far apart two bass tail readings lead the phase at kTailLeadAtAnchors times the anchor, in
+// radians: by the Bode integral, (2 f / pi) Int D(f') / (f'^2 - f^2) df' over the level
+// difference D (nepers) below the anchor, summed in ln f' over 30 nepers. Infinity where either
+// reading is no level there.
+constexpr double kTailLeadAtAnchors = 2.5;
+double BassTailsLeadApart(const TailReading& a, const TailReading& b) {
+  const double f = kTailLeadAtAnchors;  // in anchors
+  const double a1 = a.At(1.0), b1 = b.At(1.0);
+  constexpr double kStep = 0.05;
+  double sum = 0.0;
+  for (int32_t k = 0; k < 600; k++) {
+    const double t = (k + 0.5) * kStep;
+    const double g = std::exp(-t);  // f' in anchors
+    const double u = 1.0 / (g * g);
+    const double d = 0.5 * (std::log(a.At(u) / a1) - std::log(b.At(u) / b1));
+    if (!std::isfinite(d)) return std::numeric_limits<double>::infinity();
+    sum += d * g * kStep / (g * g - f * f);
+  }
+  return std::fabs(2.0 * f / kTailPi * sum);
+}
+
 }  // namespace
 
 TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner, bool low,
@@ -202,6 +224,18 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   // The tail must stay a level: P above 0 over the octave and more the work grid reaches.
   for (double v = 1.0; v <= 6.0 && reading.known; v += 0.25)
     if (!(reading.At(v) > 0.0)) reading.known = false;
+  // Nor is a bass order known whose next steeper all-pole fit, fitting as well, would lead the
+  // phase by more than kTailLeadApart at 2.5 times the anchor: a gentle roll-off whose corner lies
+  // at or below the grid's first point (a Bessel high-pass of the third or fourth order at 12 to
+  // 20 Hz) shows its order in the level by hundredths of a decibel, and a lower order read as
+  // known played 6 to 11 degrees off at 50 Hz, with no line saying the order was not read. (A
+  // steeper fit that is no level far below, or overfits the noise alone, leads by a fraction of
+  // a degree or not at all, and leaves the order known.)
+  if (low && reading.known && n >= 1 && n < kTailMaxOrder &&
+      misses[size_t(n + 1)] <= 2.0 * best + kTailFloor && fits[size_t(n + 1)].shelf == 0) {
+    const double apart = BassTailsLeadApart(reading, fits[size_t(n + 1)]);
+    if (std::isfinite(apart) && apart > kTailLeadApart) reading.known = false;
+  }
   if (reading.known || setOrder < 1 || setOrder > kTailMaxOrder ||
       !(misses[size_t(setOrder)] < kTailCleanFit))
     return reading;

@@ -19,7 +19,9 @@ namespace kv {
 // fits as well as any, and the tail continues the fitted polynomial beyond the edge, lower or
 // steeper than the output's slope as the driver is. The order is unknown when the level there
 // is no clean roll-off (no degree within about 0.09 dB rms) or when one degree fewer fits nearly
-// as well (a corner far below the grid's first point shows too little of its slope): the tail
+// as well (a corner far below the grid's first point shows too little of its slope), or, for a
+// bass tail, when the next steeper order fits as well and would lead the phase by more than two
+// degrees at 2.5 times the edge (a gentle roll-off whose corner lies near the edge): the tail
 // then falls as the output's slope says, the fitted polynomial of that order where it fits
 // cleanly, else a straight line from the edge, and the screen says so. The level next to the
 // edge may also be a shelf's or a peak's skirt, on a settled end or on a roll-off: each order is

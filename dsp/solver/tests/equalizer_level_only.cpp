@@ -35,6 +35,24 @@ Cd ChebyshevHighPass(int32_t n, double rippleDb, double f, double fc) {
   return h;
 }
 
+// A Bessel high-pass of order n (2 to 4) at fc, its -3 dB corner there: the Bessel polynomial
+// B_n(s) (3 + 3s + s^2, 15 + 15s + 6s^2 + s^3, 105 + 105s + 45s^2 + 10s^3 + s^4), the low-pass
+// B_n(0) / B_n(k s) scaled by k (1.3617, 1.7557, 2.1139) to its -3 dB corner, with s -> fc / (j f).
+Cd BesselHighPass(int32_t n, double f, double fc) {
+  static const double kCoefficients[3][5] = {
+      {3, 3, 1, 0, 0}, {15, 15, 6, 1, 0}, {105, 105, 45, 10, 1}};
+  static const double kCorner[3] = {1.3617, 1.7557, 2.1139};
+  const Cd s = kCorner[n - 2] * Cd(0.0, -fc / f);
+  Cd b = 0.0;
+  for (int32_t j = n; j >= 0; j--) b = b * s + kCoefficients[n - 2][j];
+  return kCoefficients[n - 2][0] / b;
+}
+struct BesselDriver {
+  int32_t order;
+  double hz;
+  Cd operator()(double f) const { return BesselHighPass(order, f, hz); }
+};
+
 // The sealed box of the issue (Q 0.9 at 90 Hz) under a Butterworth low-pass of order lpOrder at
 // lpHz, with a section in band: a peak or dip of `db` and quality q at hz (EqPeak), a first-order
 // shelf of `shelfDb` at shelfHz, or in place of the box a Chebyshev high-pass (0.5 dB, order
@@ -189,6 +207,39 @@ TEST_F(EqualizerLevelOnly, LevelOnlyDriversPlayTheTarget) {
                         : "");
     EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
   }
+}
+
+// Bessel high-passes of the second to the fourth order at 12 to 32 Hz, their level alone, at
+// 44.1, 48 and 96 kHz: the corner lies at or below the grid's first point, and a third or fourth
+// order shows itself in the level there by hundredths of a decibel. Each plays the flat target
+// times the stated roll-offs within 0.5 dB / 5 degrees from 50 Hz to 10 kHz, or the screen says
+// that the bass order was not read ("Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set"): a lower
+// order once read as known played 5.7 to 11 degrees off at 50 Hz with no such line. A second
+// order is always read.
+TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheOrderWasNotRead) {
+  std::vector<BesselDriver> drivers;
+  for (const int32_t order : {2, 3, 4})
+    for (const double hz : {12.0, 16.0, 20.0, 25.0, 32.0}) drivers.push_back({order, hz});
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  int32_t n = 0, unread = 0;
+  for (const BesselDriver& driver : drivers) {
+    const int32_t rateIndex = 4 + n++ % 3;
+    char name[64];
+    std::snprintf(name, sizeof name, "Bessel HP%d %.0f Hz at rate %d", driver.order, driver.hz,
+                  rateIndex);
+    SCOPED_TRACE(name);
+    const PlayedTruth t = Solve(driver, rateIndex, true);
+    const std::string tails = EqualizerTailOrderText(1);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", name, t.db, t.deg,
+                tails.c_str(), EqualizerPlayedMissText(1).c_str());
+    if (t.db < 0.5 && t.deg < 5.0) continue;
+    unread++;
+    EXPECT_GT(driver.order, 2);
+    EXPECT_EQ(tails, "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set");
+  }
+  std::printf("[ measured ] %zu Bessel high-passes, %d with the bass order not read\n",
+              drivers.size(), unread);
 }
 
 // A narrow notch in band (Q 10 at 1 kHz on the sealed box, at 48 kHz) asks a boost past the
