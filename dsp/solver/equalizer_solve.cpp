@@ -19,6 +19,7 @@
 #include "crossover/solver/nodal_solve.h"
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/dsp_network_setup.h"
+#include "dsp/solver/equalizer_boost_fill.h"
 #include "dsp/solver/equalizer_tails.h"
 #include "dsp/solver/fir_design.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
@@ -631,89 +632,6 @@ void Equalize(const EqOutput& out, int32_t level_slot, double marginDb = kEqPlay
 
 }  // namespace
 
-namespace {
-
-// The fill's cut at f: the Q-parametric section of `db` (below 0) at fc with quality q.
-EqComplex FillValue(double f, double fc, double db, double q) {
-  const double r = std::pow(10.0, 0.025 * db);
-  const double m = q * r;
-  const double x = f / fc;
-  return EqComplex(1.0 - x * x, x * r / m) / EqComplex(1.0 - x * x, x / (m * r));
-}
-
-// The fill that holds the excess of E on points first..last around point `peak`: the cut at its
-// frequency in whole hertz, of the least depth (to hundredths of a decibel) and then the highest
-// Q (to hundredths, from 50 down) under which |E| holds `bound` there (a cut never gains, so it
-// passes the bound nowhere else). False where no Q holds a cut of twice the excess.
-bool PlaceFill(const ComplexPair* e, int32_t first, int32_t last, int32_t peak, double bound,
-               double* hz, double* db, double* q) {
-  *hz = std::max(1.0, std::round(double(FrequencyGrid[peak])));
-  const double excessDb = 20.0 * std::log10(MagnitudeAt(e, peak) / bound);
-  for (double depth = std::ceil(100.0 * excessDb) / 100.0; depth <= 2.0 * excessDb + 0.01;
-       depth += 0.01) {
-    for (double step = 50.0; step >= 0.05; step *= 0.9) {
-      const double quality = std::round(100.0 * step) / 100.0;
-      bool holds = true;
-      for (int32_t i = first; i <= last && holds; i++)
-        holds = MagnitudeAt(e, i) * std::abs(FillValue(FrequencyGrid[i], *hz, -depth, quality)) <=
-                bound * 1.0001;
-      if (holds) {
-        *db = -depth;
-        *q = quality;
-        return true;
-      }
-    }
-  }
-  return false;
-}
-
-// Fills every excess inside the band (a run of |E| over the largest boost less `marginDb`, the
-// room the roll-offs keep, an octave and more from either end of the grid), each held there,
-// into `limit`; E is cut in place. A run the fill left would hold a roll-off's corner inside
-// the band (a notch 11.9 dB deep at 1 kHz once rolled the target off below 487 Hz).
-void FillInBandExcesses(ComplexPair* e, const BoostLimitReach& reach, EqualizerBoostLimit& limit) {
-  constexpr int32_t kLast = kEqualizerGridPoints - 1;
-  const double hold = BoostBound() * std::pow(10.0, -reach.marginDb / 20.0);
-  const double over = hold * 1.0001;  // what a fill already holds is no excess
-  const double from = 2.0 * double(FrequencyGrid[0]);
-  const double to = 0.5 * double(FrequencyGrid[kLast]);
-  while (limit.fills < kBoostMaxFills) {
-    int32_t peak = -1, runFirst = 0, runLast = 0;
-    for (int32_t i = 0; i <= kLast;) {
-      if (!(MagnitudeAt(e, i) > over)) {
-        i++;
-        continue;
-      }
-      int32_t last = i, top = i;
-      while (last < kLast && MagnitudeAt(e, last + 1) > over) {
-        last++;
-        if (MagnitudeAt(e, last) > MagnitudeAt(e, top)) top = last;
-      }
-      const bool inside = double(FrequencyGrid[i]) > from && double(FrequencyGrid[last]) < to;
-      if (inside &&
-          (peak < 0 || MagnitudeAt(e, top) > MagnitudeAt(e, peak))) {
-        peak = top;
-        runFirst = i;
-        runLast = last;
-      }
-      i = last + 1;
-    }
-    double hz = 0.0, db = 0.0, q = 0.0;
-    if (peak < 0 || !PlaceFill(e, runFirst, runLast, peak, hold, &hz, &db, &q)) return;
-    for (int32_t i = 0; i <= kLast; i++) {
-      const EqComplex v = EqComplex(e[i].re, e[i].im) * FillValue(FrequencyGrid[i], hz, db, q);
-      e[i] = {static_cast<float>(v.real()), static_cast<float>(v.imag())};
-    }
-    limit.fillHz[limit.fills] = float(hz);
-    limit.fillDb[limit.fills] = float(db);
-    limit.fillQ[limit.fills] = float(q);
-    limit.fills++;
-    limit.limited = true;
-  }
-}
-
-}  // namespace
-
 // Where |E| exceeds the largest boost in the half of the grid at an end, E (and so the target) is
 // rolled off at that end. With one end over, its corner is the one furthest out that holds the
 // whole band. With both ends over, neither end alone can hold the band: the band is split at
@@ -730,7 +648,8 @@ EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reac
   // refused.
   std::array<ComplexPair, kEqualizerGridPoints> unfilled;
   std::copy_n(e, kEqualizerGridPoints, unfilled.begin());
-  if (reach.fillInBand) FillInBandExcesses(e, reach, limit);
+  if (reach.fillInBand)
+    FillInBandExcesses(e, BoostBound() * std::pow(10.0, -reach.marginDb / 20.0), limit);
   const auto refuse = [&]() {
     std::copy_n(unfilled.begin(), kEqualizerGridPoints, e);
     EqualizerBoostLimit refused;
@@ -810,7 +729,7 @@ EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reac
 std::complex<double> BoostLimitRollOff(const EqualizerBoostLimit& limit, double f) {
   EqComplex r = 1.0;
   for (int32_t k = 0; k < std::min(limit.fills, kBoostMaxFills); k++)
-    r *= FillValue(f, limit.fillHz[k], limit.fillDb[k], limit.fillQ[k]);
+    r *= BoostFillValue(f, limit.fillHz[k], limit.fillDb[k], limit.fillQ[k]);
   if (limit.lowOrder > 0) r *= ButterworthValue(limit.lowOrder, f, limit.lowCornerHz, true);
   if (limit.highOrder > 0) r *= ButterworthValue(limit.highOrder, f, limit.highCornerHz, false);
   return r;
@@ -827,8 +746,8 @@ std::string DescribeBoostLimit(const EqualizerBoostLimit& limit) {
                        6 * limit.lowOrder);
   if (limit.highOrder > 0)
     n += std::snprintf(text + n, sizeof text - size_t(n),
-                       ", Target Rolled Off Above %.0f Hz At %d dB/Oct",
-                       double(limit.highCornerHz), 6 * limit.highOrder);
+                       ", Target Rolled Off Above %.0f Hz At %d dB/Oct", double(limit.highCornerHz),
+                       6 * limit.highOrder);
   std::string said = text;
   for (int32_t k = 0; k < std::min(limit.fills, kBoostMaxFills); k++) {
     std::snprintf(text, sizeof text, ", Notch At %.0f Hz Filled By %.2f dB, Q %.2f",

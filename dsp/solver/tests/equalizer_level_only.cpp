@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -72,7 +73,8 @@ struct LevelDriver {
   }
   std::string Name() const {
     char text[160];
-    std::snprintf(text, sizeof text, "%s x LP%d %.0f Hz x section %+.1f dB Q %.1f %.0f Hz x shelf %+.0f dB %.0f Hz",
+    std::snprintf(text, sizeof text,
+                  "%s x LP%d %.0f Hz x section %+.1f dB Q %.1f %.0f Hz x shelf %+.0f dB %.0f Hz",
                   chebyshev > 0 ? ("Chebyshev HP" + std::to_string(chebyshev)).c_str() : "sealed",
                   lpOrder, lpHz, db, q, hz, shelfDb, shelfHz);
     return text;
@@ -144,8 +146,8 @@ TEST_F(EqualizerLevelOnly, TheMinimumPhaseOfALevelIsTheDriversOwn) {
   for (const double hz : {1000.0, 1500.0, 2000.0, 2500.0, 3000.0})
     for (const double db : {-2.0, -5.0, -8.0})
       for (const double q : {1.0, 2.0, 3.0}) drivers.push_back({2, 18000.0, hz, db, q});
-  for (const auto& [order, hz] : {std::pair{1, 3000.0}, std::pair{2, 8000.0},
-                                  std::pair{3, 20000.0}, std::pair{4, 8000.0}})
+  for (const auto& [order, hz] :
+       {std::pair{1, 3000.0}, std::pair{2, 8000.0}, std::pair{3, 20000.0}, std::pair{4, 8000.0}})
     drivers.push_back({order, hz, 1500.0, -6.0, 2.0});
   drivers.push_back({2, 18000.0, 2000.0, 4.0, 2.0});
   drivers.push_back({2, 18000.0, 0.0, 0.0, 0.0, 1500.0, -3.0});
@@ -180,11 +182,16 @@ TEST_F(EqualizerLevelOnly, TheMinimumPhaseOfALevelIsTheDriversOwn) {
 // and a level alone says which phase stood in for the measured one.
 TEST_F(EqualizerLevelOnly, LevelOnlyDriversPlayTheTarget) {
   const LevelDriver drivers[] = {
-      {2, 18000.0, 1000.0, -8.0, 3.0},  {2, 18000.0, 1500.0, -5.0, 2.0},
-      {2, 18000.0, 2000.0, -2.0, 2.0},  {2, 18000.0, 2000.0, -6.0, 2.0},
-      {2, 18000.0, 3000.0, -8.0, 1.0},  {2, 18000.0, 2500.0, -5.0, 3.0},
-      {1, 3000.0, 1500.0, -6.0, 2.0},   {4, 8000.0, 1500.0, -6.0, 2.0},
-      {2, 18000.0, 2000.0, 4.0, 2.0},   {2, 18000.0, 0.0, 0.0, 0.0, 1500.0, -3.0},
+      {2, 18000.0, 1000.0, -8.0, 3.0},
+      {2, 18000.0, 1500.0, -5.0, 2.0},
+      {2, 18000.0, 2000.0, -2.0, 2.0},
+      {2, 18000.0, 2000.0, -6.0, 2.0},
+      {2, 18000.0, 3000.0, -8.0, 1.0},
+      {2, 18000.0, 2500.0, -5.0, 3.0},
+      {1, 3000.0, 1500.0, -6.0, 2.0},
+      {4, 8000.0, 1500.0, -6.0, 2.0},
+      {2, 18000.0, 2000.0, 4.0, 2.0},
+      {2, 18000.0, 0.0, 0.0, 0.0, 1500.0, -3.0},
       {2, 18000.0, 2000.0, -6.0, 2.0, 0.0, 0.0, 4},
   };
   PlaceParts(kEqWire);
@@ -265,8 +272,8 @@ TEST_F(EqualizerLevelOnly, ANotchInBandIsFilledWhereItIs) {
     SCOPED_TRACE(c.driver.Name());
     const PlayedTruth t = Solve(c.driver, c.rateIndex, false);
     const std::string said = EqualizerBoostLimitText(1);
-    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", c.driver.Name().c_str(),
-                t.db, t.deg, said.c_str(), EqualizerPlayedMissText(1).c_str());
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", c.driver.Name().c_str(), t.db,
+                t.deg, said.c_str(), EqualizerPlayedMissText(1).c_str());
     const StatedRollOffs stated = ReadStatedRollOffs(said);
     EXPECT_EQ(stated.highOrder, 0) << said;
     EXPECT_LT(stated.lowHz, 50.0) << said;
@@ -281,6 +288,63 @@ TEST_F(EqualizerLevelOnly, ANotchInBandIsFilledWhereItIs) {
     EXPECT_EQ(EqualizerPlayedMissText(1), "");
     EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
   }
+}
+
+// The fills on a transfer given directly, the limit with fills asked (as the equalizer asks
+// them): two +14 dB bumps inside the band (a notch's inverse, Q 10 at 300 Hz and 3 kHz) on a
+// flat transfer are each held by a fill at its own frequency, both ends left as they are, and
+// |E| times the stated cuts (written here from the Q-parametric form) holds +12 dB less the
+// margin on every point. A boost without bound at one point inside the band is no fill's: no
+// cut holds it, the ends hold nothing either, and the limit is refused with E left as it was.
+// So is a bump under a rise below the grid steeper than any roll-off: the fill placed first is
+// taken back, nothing of it said.
+TEST_F(EqualizerLevelOnly, TheLimitFillsExcessesInsideTheBandAndRefusesWhole) {
+  const auto bumps = [](double f) {
+    return std::abs(1.0 / EqPeak(f, 300.0, -14.0, 10.0)) *
+           std::abs(1.0 / EqPeak(f, 3000.0, -14.0, 10.0));
+  };
+  std::vector<ComplexPair> e(kEqualizerGridPoints);
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++)
+    e[size_t(i)] = {float(bumps(FrequencyGrid[i])), 0.0f};
+  BoostLimitReach reach;
+  reach.fillInBand = true;
+  reach.marginDb = 0.3;
+  const std::vector<ComplexPair> before = e;
+  const EqualizerBoostLimit limit = LimitBoostOnGrid(e.data(), reach);
+  ASSERT_FALSE(limit.refused);
+  EXPECT_TRUE(limit.limited);
+  EXPECT_EQ(limit.lowOrder + limit.highOrder, 0);
+  const std::vector<StatedFill> fills = ReadStatedFills(DescribeBoostLimit(limit));
+  ASSERT_EQ(fills.size(), 2u) << DescribeBoostLimit(limit);
+  EXPECT_EQ(DescribeBoostLimit(limit).rfind("EQ Boost Limited To +12 dB, Notch At ", 0), 0u);
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    Cd held = Cd(before[size_t(i)].re, 0.0);
+    for (const StatedFill& fill : fills) held *= fill.At(f);
+    ASSERT_LE(Db(held), 11.7 + 1e-3) << f;
+    ASSERT_NEAR(Db(Cd(e[size_t(i)].re, e[size_t(i)].im)), Db(held), 1e-3) << f;
+  }
+  EXPECT_NEAR(std::min(fills[0].hz, fills[1].hz), 300.0, 6.0);
+  EXPECT_NEAR(std::max(fills[0].hz, fills[1].hz), 3000.0, 60.0);
+
+  std::vector<ComplexPair> endless(kEqualizerGridPoints, ComplexPair{1.0f, 0.0f});
+  endless[400] = {std::numeric_limits<float>::infinity(), 0.0f};
+  const EqualizerBoostLimit none = LimitBoostOnGrid(endless.data(), reach);
+  EXPECT_TRUE(none.refused);
+  EXPECT_EQ(none.fills, 0);
+  EXPECT_EQ(endless[300].re, 1.0f);
+
+  std::vector<double> below(kBelowGridSteps);
+  for (int32_t k = 1; k <= kBelowGridSteps; k++) below[size_t(k - 1)] = std::pow(2.0, 2.5 * k);
+  reach.bassRise = 10.0;
+  reach.belowGrid = below.data();
+  e = before;
+  const EqualizerBoostLimit steep = LimitBoostOnGrid(e.data(), reach);
+  EXPECT_TRUE(steep.refused);
+  EXPECT_EQ(steep.fills, 0);
+  EXPECT_EQ(DescribeBoostLimit(steep), "");
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++)
+    ASSERT_TRUE(e[size_t(i)].re == before[size_t(i)].re && e[size_t(i)].im == 0.0f) << i;
 }
 
 }  // namespace
