@@ -19,6 +19,7 @@
 #include "crossover/solver/nodal_solve.h"
 #include "dsp/solver/dsp_buffers.h"
 #include "dsp/solver/dsp_network_setup.h"
+#include "dsp/solver/equalizer_boost_fill.h"
 #include "dsp/solver/equalizer_tails.h"
 #include "dsp/solver/fir_design.h"
 #include "enclosure/solver/enclosure_driver_fields.h"
@@ -596,6 +597,7 @@ void Equalize(const EqOutput& out, int32_t level_slot, double marginDb = kEqPlay
   reach.marginDb = marginDb;
   reach.excessMarginDb = excessMarginDb;
   reach.wholeHertz = true;
+  reach.fillInBand = true;
   float* level = EqualizerDesignCurves(level_slot);
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
     const EqComplex h(transfer[i].re, transfer[i].im);
@@ -641,12 +643,24 @@ void Equalize(const EqOutput& out, int32_t level_slot, double marginDb = kEqPlay
 // holds at its order is tried a step steeper; a rise steeper than the eighth order, or an end no
 // section up to it holds, refuses the limit and leaves E as it was.
 EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reach) {
+  EqualizerBoostLimit limit;
+  // An excess inside the band is filled first, where it is; E is restored should the ends be
+  // refused.
+  std::array<ComplexPair, kEqualizerGridPoints> unfilled;
+  std::copy_n(e, kEqualizerGridPoints, unfilled.begin());
+  if (reach.fillInBand)
+    FillInBandExcesses(e, BoostBound() * std::pow(10.0, -reach.marginDb / 20.0), limit);
+  const auto refuse = [&]() {
+    std::copy_n(unfilled.begin(), kEqualizerGridPoints, e);
+    EqualizerBoostLimit refused;
+    refused.refused = true;
+    return refused;
+  };
   // A rise of a twentieth of an order (a network's own tilt at the grid's first points) passes
   // the limit nowhere a filter plays.
   const bool riseBelow = reach.bassRise > 0.05 && MagnitudeAt(e, 0) > 0.0;
   int32_t lowExcess = InnermostExcess(e, true, reach.excessMarginDb);
   const int32_t highExcess = InnermostExcess(e, false, reach.excessMarginDb);
-  EqualizerBoostLimit limit;
   if (lowExcess < 0 && highExcess < 0 && !riseBelow) return limit;
   constexpr int32_t kLast = kEqualizerGridPoints - 1;
   const double gridLow = FrequencyGrid[0];
@@ -656,8 +670,7 @@ EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reac
     // A rise steeper than the steepest roll-off comes to no end at 0 Hz under any of them.
     const double riseOrder = std::ceil(reach.bassRise - 0.05);
     if (!(riseOrder <= double(kBoostMaxOrder))) {
-      limit.refused = true;
-      return limit;
+      return refuse();
     }
     bassOrder = std::max(bassOrder, std::max(int32_t(riseOrder), 1));
     lowExcess = std::max(lowExcess, 0);
@@ -697,10 +710,7 @@ EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reac
     const RollOff none;
     placed = place(r, none, r.low ? gridHigh : gridLow, 0, kLast);
   }
-  if (!placed) {
-    limit.refused = true;
-    return limit;
-  }
+  if (!placed) return refuse();
   // The corners a screen names in whole hertz are the applied ones: moved inward to the next
   // whole hertz (where the roll-offs hold more).
   if (reach.wholeHertz && bass.order > 0) bass.cornerHz = std::max(1.0, std::ceil(bass.cornerHz));
@@ -718,6 +728,8 @@ EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reac
 
 std::complex<double> BoostLimitRollOff(const EqualizerBoostLimit& limit, double f) {
   EqComplex r = 1.0;
+  for (int32_t k = 0; k < std::min(limit.fills, kBoostMaxFills); k++)
+    r *= BoostFillValue(f, limit.fillHz[k], limit.fillDb[k], limit.fillQ[k]);
   if (limit.lowOrder > 0) r *= ButterworthValue(limit.lowOrder, f, limit.lowCornerHz, true);
   if (limit.highOrder > 0) r *= ButterworthValue(limit.highOrder, f, limit.highCornerHz, false);
   return r;
@@ -733,10 +745,16 @@ std::string DescribeBoostLimit(const EqualizerBoostLimit& limit) {
                        ", Target Rolled Off Below %.0f Hz At %d dB/Oct", double(limit.lowCornerHz),
                        6 * limit.lowOrder);
   if (limit.highOrder > 0)
-    std::snprintf(text + n, sizeof text - size_t(n),
-                  ", Target Rolled Off Above %.0f Hz At %d dB/Oct", double(limit.highCornerHz),
-                  6 * limit.highOrder);
-  return text;
+    n += std::snprintf(text + n, sizeof text - size_t(n),
+                       ", Target Rolled Off Above %.0f Hz At %d dB/Oct", double(limit.highCornerHz),
+                       6 * limit.highOrder);
+  std::string said = text;
+  for (int32_t k = 0; k < std::min(limit.fills, kBoostMaxFills); k++) {
+    std::snprintf(text, sizeof text, ", Notch At %.0f Hz Filled By %.2f dB, Q %.2f",
+                  double(limit.fillHz[k]), -double(limit.fillDb[k]), double(limit.fillQ[k]));
+    said += text;
+  }
+  return said;
 }
 
 const EqualizerBoostLimit& EqualizerOutputBoostLimit(int32_t d) {

@@ -78,6 +78,13 @@ int32_t ComputeDriverMinimumPhaseResponse(int32_t t, const MinimumPhaseTails& ta
 // nothing of that output.
 constexpr double kEqualizerMaxBoostDb = 12.0;
 
+// An excess inside the band (a notch's inverse, an octave and more from either end of the grid)
+// is no end to roll off: it is held where it is by a fill, a cut of the Q-parametric family
+// (H = (1 - x^2 + j x / Q) / (1 - x^2 + j x / (Q r^2)), x = f / fc, r = 10^(gain / 40)) at the
+// excess's peak in whole hertz, as narrow as holds it (Q and the gain to hundredths, as the
+// screen names them). At most this many fills; an excess beyond them is left to the roll-offs.
+constexpr int32_t kBoostMaxFills = 4;
+
 struct EqualizerBoostLimit {
   bool limited = false;
   // No roll-off of any order up to the eighth holds the largest boost: E is left as it was and
@@ -87,6 +94,10 @@ struct EqualizerBoostLimit {
   int32_t lowOrder = 0;
   float highCornerHz = 0.0f;  // the treble roll-off's corner (order highOrder, 0: none)
   int32_t highOrder = 0;
+  int32_t fills = 0;  // the fills placed, each a cut of fillDb (below 0) at fillHz with fillQ
+  float fillHz[kBoostMaxFills] = {};
+  float fillDb[kBoostMaxFills] = {};
+  float fillQ[kBoostMaxFills] = {};
 };
 
 // Where the limit must hold beyond the grid. A filter plays down to 0 Hz: below the grid's
@@ -108,13 +119,15 @@ struct BoostLimitReach {
   double marginDb = 0.0;
   double excessMarginDb = 0.0;  // |E| above the largest boost less this is an excess
   bool wholeHertz = false;      // corners moved inward to whole hertz, as the screen names them
+  bool fillInBand = false;      // an excess inside the band filled where it is, not rolled off
 };
 // The limit applied to a transfer on the 750 points of FrequencyGrid (in place); what it did.
 EqualizerBoostLimit LimitBoostOnGrid(ComplexPair* e, const BoostLimitReach& reach = {});
-// The Butterworth roll-offs of `limit` at f (1 where it has none).
+// The Butterworth roll-offs and the fills of `limit` at f (1 where it has none).
 std::complex<double> BoostLimitRollOff(const EqualizerBoostLimit& limit, double f);
 // "EQ Boost Limited To +12 dB, Target Rolled Off Below 40 Hz At 12 dB/Oct"; empty when not
-// limited. Each roll-off is named with its corner and its slope, 6 dB/Oct per order.
+// limited. Each roll-off is named with its corner and its slope, 6 dB/Oct per order, each fill
+// after them as ", Notch At 1000 Hz Filled By 0.62 dB, Q 9.53" (the target cut so much there).
 std::string DescribeBoostLimit(const EqualizerBoostLimit& limit);
 // What a solve says when no roll-off holds output d's boost, or its taps would still play past
 // it: "Driver 1: EQ Boost Cannot Be Held To +12 dB: No Filter Designed, Output Silent".

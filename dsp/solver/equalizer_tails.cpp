@@ -19,6 +19,7 @@ constexpr double kTailFloor = 5e-5;     // what single-precision levels and the 
 constexpr double kTailCleanFit = 0.02;  // relative rms error of a clean roll-off
 constexpr double kTailFewerFits = 4.0;  // one degree fewer must miss by this much more
 constexpr int32_t kTailShelfRounds = 6;
+constexpr double kTailLeadApart = 0.035;  // radians: two degrees
 
 // The least-squares solution c of A c = t, A's n columns of t.size() points each held one after
 // the other in `a` (orthogonalized in place by modified Gram-Schmidt, each column twice); false
@@ -137,6 +138,27 @@ double FitTailShelf(const std::vector<double>& u, const std::vector<double>& y, 
   return TailMiss(fit, u, y);
 }
 
+// How far apart two bass tail readings lead the phase at kTailLeadAtAnchors times the anchor, in
+// radians: by the Bode integral, (2 f / pi) Int D(f') / (f'^2 - f^2) df' over the level
+// difference D (nepers) below the anchor, summed in ln f' over 30 nepers. Infinity where either
+// reading is no level there.
+constexpr double kTailLeadAtAnchors = 2.5;
+double BassTailsLeadApart(const TailReading& a, const TailReading& b) {
+  const double f = kTailLeadAtAnchors;  // in anchors
+  const double a1 = a.At(1.0), b1 = b.At(1.0);
+  constexpr double kStep = 0.05;
+  double sum = 0.0;
+  for (int32_t k = 0; k < 600; k++) {
+    const double t = (k + 0.5) * kStep;
+    const double g = std::exp(-t);  // f' in anchors
+    const double u = 1.0 / (g * g);
+    const double d = 0.5 * (std::log(a.At(u) / a1) - std::log(b.At(u) / b1));
+    if (!std::isfinite(d)) return std::numeric_limits<double>::infinity();
+    sum += d * g * kStep / (g * g - f * f);
+  }
+  return std::fabs(2.0 * f / kTailPi * sum);
+}
+
 }  // namespace
 
 TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner, bool low,
@@ -173,15 +195,47 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
       fits[size_t(d)] = fit;
       best = std::min(best, miss);
     }
+  // Each order may carry instead the skirt of a dip, a peak or a shelf further inside the band
+  // (more than about an octave beyond the fit's inner end), whose terms in 1 / u converge over
+  // the window: where that fits clearly better, the polynomial alone took the skirt for a steeper
+  // roll-off (a -6 dB dip at 2 kHz under a second-order low-pass at 18 kHz read as a fifth order,
+  // its minimum phase 57 degrees late at 12.7 kHz). Such a skirt is no roll-off of its own: that
+  // one degree fewer fits nearly as well is judged without it (the terms in 1 / u bend a lower
+  // order towards a steeper one over the window's two octaves). A bass tail keeps its all-pole
+  // readings: there the terms bend a gentle roll-off whose corner lies below the grid (a Bessel
+  // high-pass) into a lower order read as known.
+  const std::array<double, kTailMaxOrder + 1> withoutSkirt = misses;
+  for (int32_t d = 1; d <= kTailMaxOrder && !low; d++) {
+    TailReading fit;
+    const double miss = FitTailPolynomial(u, y, d, fit, kTailFarTerms);
+    if (!(fit.p[size_t(d + 1)] > 0.0) || !(misses[size_t(d)] > kTailFloor) ||
+        !(kTailFewerFits * miss < misses[size_t(d)]))
+      continue;
+    misses[size_t(d)] = miss;
+    fits[size_t(d)] = fit;
+    best = std::min(best, miss);
+  }
   TailReading reading;
   if (!(best < kTailCleanFit)) return reading;
   int32_t n = 0;
   while (misses[size_t(n)] > 2.0 * best + kTailFloor) n++;
   reading = fits[size_t(n)];
-  reading.known = n == 0 || misses[size_t(n - 1)] > kTailFewerFits * (best + kTailFloor);
+  reading.known = n == 0 || withoutSkirt[size_t(n - 1)] > kTailFewerFits * (best + kTailFloor);
   // The tail must stay a level: P above 0 over the octave and more the work grid reaches.
   for (double v = 1.0; v <= 6.0 && reading.known; v += 0.25)
     if (!(reading.At(v) > 0.0)) reading.known = false;
+  // Nor is a bass order known whose next steeper all-pole fit, fitting as well, would lead the
+  // phase by more than kTailLeadApart at 2.5 times the anchor: a gentle roll-off whose corner lies
+  // at or below the grid's first point (a Bessel high-pass of the third or fourth order at 12 to
+  // 20 Hz) shows its order in the level by hundredths of a decibel, and a lower order read as
+  // known played 6 to 11 degrees off at 50 Hz, with no line saying the order was not read. (A
+  // steeper fit that is no level far below, or overfits the noise alone, leads by a fraction of
+  // a degree or not at all, and leaves the order known.)
+  if (low && reading.known && n >= 1 && n < kTailMaxOrder &&
+      misses[size_t(n + 1)] <= 2.0 * best + kTailFloor && fits[size_t(n + 1)].shelf == 0) {
+    const double apart = BassTailsLeadApart(reading, fits[size_t(n + 1)]);
+    if (std::isfinite(apart) && apart > kTailLeadApart) reading.known = false;
+  }
   if (reading.known || setOrder < 1 || setOrder > kTailMaxOrder ||
       !(misses[size_t(setOrder)] < kTailCleanFit))
     return reading;
@@ -196,6 +250,8 @@ TailResponse TailResponseOf(const TailReading& tail, double anchorHz) {
   TailResponse t;
   const int32_t n = tail.order;
   if (!tail.Shaped() || n < 1 || tail.shelf > 0) return t;
+  for (const double far : tail.far)
+    if (far != 0.0) return t;
   // P(-w) = sum a_j (-w)^j, monic in w.
   std::vector<double> c(static_cast<size_t>(n) + 1);
   const double lead = tail.p[size_t(n + 1)] * ((n % 2) != 0 ? -1.0 : 1.0);

@@ -19,12 +19,15 @@ namespace kv {
 // fits as well as any, and the tail continues the fitted polynomial beyond the edge, lower or
 // steeper than the output's slope as the driver is. The order is unknown when the level there
 // is no clean roll-off (no degree within about 0.09 dB rms) or when one degree fewer fits nearly
-// as well (a corner far below the grid's first point shows too little of its slope): the tail
+// as well (a corner far below the grid's first point shows too little of its slope), or, for a
+// bass tail, when the next steeper order fits as well and would lead the phase by more than two
+// degrees at 2.5 times the edge (a gentle roll-off whose corner lies near the edge): the tail
 // then falls as the output's slope says, the fitted polynomial of that order where it fits
 // cleanly, else a straight line from the edge, and the screen says so. The level next to the
 // edge may also be a shelf's or a peak's skirt, on a settled end or on a roll-off: each order is
 // read as well with such a section whose corner lies inside the grid (P(u) / Q(u)), where that
-// fits better than the polynomial alone.
+// fits better than the polynomial alone; a treble order also with the terms in 1 / u of a
+// section further inside (u^-2 .. u^-5, as a settled end's), where they fit clearly better.
 constexpr int32_t kTailMaxOrder = 7;
 
 // The fit's columns: u^-1 first (the other end's roll-off, whose first term there is ~ 1 / u,
@@ -42,7 +45,7 @@ struct TailReading {
   bool known = false;
   int32_t order = 0;
   std::array<double, kTailTerms> p{};       // the coefficients of u^-1, u^0, u^1, ...
-  std::array<double, kTailFarTerms> far{};  // of u^-2, u^-3, ...: a settled end's (order 0)
+  std::array<double, kTailFarTerms> far{};  // of u^-2, u^-3, ...: a settled end's, or a skirt's
   // A settled end read as a shelf or a peak: the level is (P(u) + p[0] / u) / Q(u), P of degree
   // `shelf` and Q's coefficients of u^0 (1), u^1, ... in `q`.
   int32_t shelf = 0;

@@ -1,0 +1,351 @@
+// The equalizer on records that hold their level alone, and on in-band notches: drivers written
+// as products of analog sections (a sealed box, Butterworth and Chebyshev high-passes,
+// Butterworth low-passes at 3 to 20 kHz, dips, peaks, shelves and notches in band). The minimum
+// phase derived from the level is judged against the closed form's own phase (each section is
+// minimum phase, so the product's phase is the driver's); the taps' own transform times the
+// closed-form driver against the flat target times the roll-offs and fills the screen states,
+// each section of those written here from its textbook form.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "dsp/solver/equalizer_solve.h"
+#include "dsp/solver/tests/equalizer_fixture.h"
+
+namespace kv::equalizer_solve_test {
+namespace {
+
+// A Chebyshev high-pass of order n and `rippleDb` at fc: the low-pass prototype's poles
+// -sinh(v) sin(t_k) + j cosh(v) cos(t_k), t_k = (2k - 1) pi / (2n), v = asinh(1 / eps) / n, with
+// s -> 2 pi fc / s (the phase alone is judged, so the gain's constant is left at 1).
+Cd ChebyshevHighPass(int32_t n, double rippleDb, double f, double fc) {
+  const double eps = std::sqrt(std::pow(10.0, rippleDb / 10.0) - 1.0);
+  const double v = std::asinh(1.0 / eps) / n;
+  const Cd s(0.0, -fc / f);  // 1 / (j f / fc)
+  Cd h = 1.0;
+  for (int32_t k = 1; k <= n; k++) {
+    const double t = (2.0 * k - 1.0) * kPi / (2.0 * n);
+    const Cd p(-std::sinh(v) * std::sin(t), std::cosh(v) * std::cos(t));
+    h *= -p / (s - p);
+  }
+  return h;
+}
+
+// A Bessel high-pass of order n (2 to 4) at fc, its -3 dB corner there: the Bessel polynomial
+// B_n(s) (3 + 3s + s^2, 15 + 15s + 6s^2 + s^3, 105 + 105s + 45s^2 + 10s^3 + s^4), the low-pass
+// B_n(0) / B_n(k s) scaled by k (1.3617, 1.7557, 2.1139) to its -3 dB corner, with s -> fc / (j f).
+Cd BesselHighPass(int32_t n, double f, double fc) {
+  static const double kCoefficients[3][5] = {
+      {3, 3, 1, 0, 0}, {15, 15, 6, 1, 0}, {105, 105, 45, 10, 1}};
+  static const double kCorner[3] = {1.3617, 1.7557, 2.1139};
+  const Cd s = kCorner[n - 2] * Cd(0.0, -fc / f);
+  Cd b = 0.0;
+  for (int32_t j = n; j >= 0; j--) b = b * s + kCoefficients[n - 2][j];
+  return kCoefficients[n - 2][0] / b;
+}
+struct BesselDriver {
+  int32_t order;
+  double hz;
+  Cd operator()(double f) const { return BesselHighPass(order, f, hz); }
+};
+
+// The sealed box of the issue (Q 0.9 at 90 Hz) under a Butterworth low-pass of order lpOrder at
+// lpHz, with a section in band: a peak or dip of `db` and quality q at hz (EqPeak), a first-order
+// shelf of `shelfDb` at shelfHz, or in place of the box a Chebyshev high-pass (0.5 dB, order
+// chebyshev) at 30 Hz.
+struct LevelDriver {
+  int32_t lpOrder = 2;
+  double lpHz = 18000.0;
+  double hz = 0.0, db = 0.0, q = 0.0;
+  double shelfHz = 0.0, shelfDb = 0.0;
+  int32_t chebyshev = 0;
+  Cd operator()(double f) const {
+    Cd h = chebyshev > 0 ? ChebyshevHighPass(chebyshev, 0.5, f, 30.0) : EqHighPass2(f, 90.0, 0.9);
+    if (lpOrder > 0) h *= EqButterworthLowPass(lpOrder, f, lpHz);
+    if (hz > 0.0) h *= EqPeak(f, hz, db, q);
+    if (shelfHz > 0.0) h *= EqShelf(f, shelfHz, shelfDb);
+    return h;
+  }
+  std::string Name() const {
+    char text[160];
+    std::snprintf(text, sizeof text,
+                  "%s x LP%d %.0f Hz x section %+.1f dB Q %.1f %.0f Hz x shelf %+.0f dB %.0f Hz",
+                  chebyshev > 0 ? ("Chebyshev HP" + std::to_string(chebyshev)).c_str() : "sealed",
+                  lpOrder, lpHz, db, q, hz, shelfDb, shelfHz);
+    return text;
+  }
+};
+
+// The fills the screen names for output 1, read back from its text: ", Notch At 1002 Hz Filled
+// By 0.74 dB, Q 45.00", each a cut of the Q-parametric family (1 - x^2 + j x / Q) / (1 - x^2 +
+// j x / (Q r^2)), x = f / fc, r = 10^(-depth / 40): 10^(-depth / 20) at fc.
+struct StatedFill {
+  double hz = 0.0, depth = 0.0, q = 0.0;
+  Cd At(double f) const {
+    const double r = std::pow(10.0, -depth / 40.0);
+    const double x = f / hz;
+    return Cd(1.0 - x * x, x / q) / Cd(1.0 - x * x, x / (q * r * r));
+  }
+};
+std::vector<StatedFill> ReadStatedFills(const std::string& said) {
+  std::vector<StatedFill> fills;
+  for (size_t at = said.find("Notch At "); at != std::string::npos;
+       at = said.find("Notch At ", at + 1)) {
+    StatedFill fill;
+    if (std::sscanf(said.c_str() + at, "Notch At %lf Hz Filled By %lf dB, Q %lf", &fill.hz,
+                    &fill.depth, &fill.q) == 3)
+      fills.push_back(fill);
+  }
+  return fills;
+}
+
+class EqualizerLevelOnly : public EqualizerSolve {
+ protected:
+  // Solves output 1 for `driver` at the rate of `rateIndex`, its record's complex pair cleared
+  // where `levelOnly`; the played miss of link 1's taps times the closed form against the flat
+  // target times the stated roll-offs and fills, from 50 Hz to 10 kHz.
+  template <typename Driver>
+  PlayedTruth Solve(const Driver& driver, int32_t rateIndex, bool levelOnly) {
+    SetStreamSampleRateIndex(rateIndex);
+    ResetEqualizerSettings();
+    EqualizerSettings.output_link[0] = 1.0f;
+    SetDriverResponse(*CurrentDriverRecord, driver);
+    if (levelOnly) {
+      std::fill_n(CurrentDriverRecord->curves.spl_real, kGridPoints, 0.0f);
+      std::fill_n(CurrentDriverRecord->curves.spl_imag, kGridPoints, 0.0f);
+    }
+    plat::ClearMessageBoxRecord();
+    EXPECT_EQ(SolveEqualizerNetwork(), 0) << ::testing::PrintToString(Messages());
+    const std::string said = EqualizerBoostLimitText(1);
+    const std::vector<StatedFill> fills = ReadStatedFills(said);
+    const auto withFills = [&](double f) {
+      Cd h = driver(f);
+      for (const StatedFill& fill : fills) h /= fill.At(f);
+      return h;
+    };
+    return PlayedAgainstStated(LinkTaps(b_, 1), withFills, ReadStatedRollOffs(said), 0.0,
+                               StreamSampleRateHz());
+  }
+};
+
+// The class the issue names: the sealed box (Q 0.9, 90 Hz) under a second-order 18 kHz low-pass
+// with one dip of -2 to -8 dB, Q 1 to 3, at 1 to 3 kHz, each with its level alone. Its treble
+// tail was read as a fifth order (the dip's skirt over the fit's two octaves taken for roll-off)
+// and the minimum phase of its level lagged the driver's by up to 57 degrees at 12.7 kHz; now
+// the minimum phase is the closed form's within a degree from 50 Hz to 10 kHz over the whole
+// class, with both tails read (no tail line). The same within a degree for the neighbours of
+// the class: low-passes of the first to the fourth order at 3, 8 and 20 kHz, a +4 dB peak, a
+// -3 dB shelf, and Chebyshev high-passes of the second and fourth order under the dip.
+TEST_F(EqualizerLevelOnly, TheMinimumPhaseOfALevelIsTheDriversOwn) {
+  std::vector<LevelDriver> drivers;
+  for (const double hz : {1000.0, 1500.0, 2000.0, 2500.0, 3000.0})
+    for (const double db : {-2.0, -5.0, -8.0})
+      for (const double q : {1.0, 2.0, 3.0}) drivers.push_back({2, 18000.0, hz, db, q});
+  for (const auto& [order, hz] :
+       {std::pair{1, 3000.0}, std::pair{2, 8000.0}, std::pair{3, 20000.0}, std::pair{4, 8000.0}})
+    drivers.push_back({order, hz, 1500.0, -6.0, 2.0});
+  drivers.push_back({2, 18000.0, 2000.0, 4.0, 2.0});
+  drivers.push_back({2, 18000.0, 0.0, 0.0, 0.0, 1500.0, -3.0});
+  drivers.push_back({2, 18000.0, 2000.0, -6.0, 2.0, 0.0, 0.0, 2});
+  drivers.push_back({2, 18000.0, 2000.0, -6.0, 2.0, 0.0, 0.0, 4});
+  SetStreamSampleRateIndex(kEqRate48kIndex);
+  double worst = 0.0;
+  for (const LevelDriver& driver : drivers) {
+    SCOPED_TRACE(driver.Name());
+    SetDriverResponse(*CurrentDriverRecord, driver);
+    std::fill_n(CurrentDriverRecord->curves.spl_real, kGridPoints, 0.0f);
+    std::fill_n(CurrentDriverRecord->curves.spl_imag, kGridPoints, 0.0f);
+    ASSERT_EQ(ComputeDriverMinimumPhaseResponse(0), 0);
+    double deg = 0.0;
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const double f = FrequencyGrid[i];
+      if (f >= 50.0 && f <= 10000.0)
+        deg = std::max(deg, PhaseDifference(EqMinimumPhase(i), driver(f)));
+    }
+    worst = std::max(worst, deg);
+    EXPECT_LT(deg, 1.0);
+    EXPECT_EQ(EqualizerTailOrderText(1), "");
+  }
+  std::printf("[ measured ] %zu level-only drivers: minimum phase within %.2f deg of the driver\n",
+              drivers.size(), worst);
+}
+
+// The taps of such records, at 44.1, 48 and 96 kHz, level alone and with the measured phase:
+// the taps' transform times the closed-form driver plays the flat target times the stated
+// roll-offs within 0.5 dB / 5 degrees from 50 Hz to 10 kHz, the screen says no miss (a level
+// alone once played 35 to 117 degrees off at 9.9 kHz while the miss line said 0.02 degrees),
+// and a level alone says which phase stood in for the measured one.
+TEST_F(EqualizerLevelOnly, LevelOnlyDriversPlayTheTarget) {
+  const LevelDriver drivers[] = {
+      {2, 18000.0, 1000.0, -8.0, 3.0},
+      {2, 18000.0, 1500.0, -5.0, 2.0},
+      {2, 18000.0, 2000.0, -2.0, 2.0},
+      {2, 18000.0, 2000.0, -6.0, 2.0},
+      {2, 18000.0, 3000.0, -8.0, 1.0},
+      {2, 18000.0, 2500.0, -5.0, 3.0},
+      {1, 3000.0, 1500.0, -6.0, 2.0},
+      {4, 8000.0, 1500.0, -6.0, 2.0},
+      {2, 18000.0, 2000.0, 4.0, 2.0},
+      {2, 18000.0, 0.0, 0.0, 0.0, 1500.0, -3.0},
+      {2, 18000.0, 2000.0, -6.0, 2.0, 0.0, 0.0, 4},
+  };
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  int32_t n = 0;
+  for (const LevelDriver& driver : drivers) {
+    const bool levelOnly = n % 4 != 3;
+    const int32_t rateIndex = 4 + n++ % 3;
+    SCOPED_TRACE(driver.Name() + (levelOnly ? ", level only" : ", measured phase") + " at rate " +
+                 std::to_string(rateIndex));
+    const PlayedTruth t = Solve(driver, rateIndex, levelOnly);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", driver.Name().c_str(), t.db,
+                t.deg, EqualizerPlayedMissText(1).c_str(), EqualizerTailOrderText(1).c_str());
+    EXPECT_LT(t.db, 0.5);
+    EXPECT_LT(t.deg, 5.0);
+    EXPECT_EQ(EqualizerPlayedMissText(1), "");
+    EXPECT_EQ(EqualizerTailOrderText(1), "");
+    EXPECT_EQ(EqualizerAssumedPhaseText(1),
+              levelOnly ? "Driver 1: No Measured Phase: Played Against The Minimum Phase Of Its SPL"
+                        : "");
+    EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
+  }
+}
+
+// Bessel high-passes of the second to the fourth order at 12 to 32 Hz, their level alone, at
+// 44.1, 48 and 96 kHz: the corner lies at or below the grid's first point, and a third or fourth
+// order shows itself in the level there by hundredths of a decibel. Each plays the flat target
+// times the stated roll-offs within 0.5 dB / 5 degrees from 50 Hz to 10 kHz, or the screen says
+// that the bass order was not read ("Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set"): a lower
+// order once read as known played 5.7 to 11 degrees off at 50 Hz with no such line. A second
+// order is always read.
+TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheOrderWasNotRead) {
+  std::vector<BesselDriver> drivers;
+  for (const int32_t order : {2, 3, 4})
+    for (const double hz : {12.0, 16.0, 20.0, 25.0, 32.0}) drivers.push_back({order, hz});
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  int32_t n = 0, unread = 0;
+  for (const BesselDriver& driver : drivers) {
+    const int32_t rateIndex = 4 + n++ % 3;
+    char name[64];
+    std::snprintf(name, sizeof name, "Bessel HP%d %.0f Hz at rate %d", driver.order, driver.hz,
+                  rateIndex);
+    SCOPED_TRACE(name);
+    const PlayedTruth t = Solve(driver, rateIndex, true);
+    const std::string tails = EqualizerTailOrderText(1);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", name, t.db, t.deg,
+                tails.c_str(), EqualizerPlayedMissText(1).c_str());
+    if (t.db < 0.5 && t.deg < 5.0) continue;
+    unread++;
+    EXPECT_GT(driver.order, 2);
+    EXPECT_EQ(tails, "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set");
+  }
+  std::printf("[ measured ] %zu Bessel high-passes, %d with the bass order not read\n",
+              drivers.size(), unread);
+}
+
+// A narrow notch in band (Q 10 at 1 kHz on the sealed box, at 48 kHz) asks a boost past the
+// limit where it is, not at an end: -12 dB once rolled the target off below 487 Hz, -12.5 dB
+// above 1530 Hz, -15 dB above 986 Hz. Each depth from -11.5 to -20 dB, and notches at 300 Hz
+// (Q 5, -18 dB) and 5 kHz (Q 8, -16 dB) at the other rates, keeps both band ends: no roll-off
+// inside the band (the bass one below 50 Hz, no treble one), the excess held by fills the
+// screen names, and the taps play the flat target times the stated roll-offs and fills through
+// the closed-form driver within 0.5 dB / 5 degrees from 50 Hz to 10 kHz, at most +12 dB.
+TEST_F(EqualizerLevelOnly, ANotchInBandIsFilledWhereItIs) {
+  struct Case {
+    LevelDriver driver;
+    int32_t rateIndex;
+  };
+  std::vector<Case> cases;
+  for (const double db : {-11.5, -12.0, -12.5, -15.0, -20.0})
+    cases.push_back({{0, 0.0, 1000.0, db, 10.0}, kEqRate48kIndex});
+  cases.push_back({{2, 18000.0, 300.0, -18.0, 5.0}, 4});
+  cases.push_back({{2, 18000.0, 5000.0, -16.0, 8.0}, 6});
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.driver.Name());
+    const PlayedTruth t = Solve(c.driver, c.rateIndex, false);
+    const std::string said = EqualizerBoostLimitText(1);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", c.driver.Name().c_str(), t.db,
+                t.deg, said.c_str(), EqualizerPlayedMissText(1).c_str());
+    const StatedRollOffs stated = ReadStatedRollOffs(said);
+    EXPECT_EQ(stated.highOrder, 0) << said;
+    EXPECT_LT(stated.lowHz, 50.0) << said;
+    const std::vector<StatedFill> fills = ReadStatedFills(said);
+    if (c.driver.db <= -12.0) {
+      ASSERT_EQ(fills.size(), 1u) << said;
+      EXPECT_NEAR(fills[0].hz, c.driver.hz, 0.03 * c.driver.hz) << said;
+      EXPECT_GT(fills[0].depth, 0.0) << said;
+    }
+    EXPECT_LT(t.db, 0.5);
+    EXPECT_LT(t.deg, 5.0);
+    EXPECT_EQ(EqualizerPlayedMissText(1), "");
+    EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
+  }
+}
+
+// The fills on a transfer given directly, the limit with fills asked (as the equalizer asks
+// them): two +14 dB bumps inside the band (a notch's inverse, Q 10 at 300 Hz and 3 kHz) on a
+// flat transfer are each held by a fill at its own frequency, both ends left as they are, and
+// |E| times the stated cuts (written here from the Q-parametric form) holds +12 dB less the
+// margin on every point. A boost without bound at one point inside the band is no fill's: no
+// cut holds it, the ends hold nothing either, and the limit is refused with E left as it was.
+// So is a bump under a rise below the grid steeper than any roll-off: the fill placed first is
+// taken back, nothing of it said.
+TEST_F(EqualizerLevelOnly, TheLimitFillsExcessesInsideTheBandAndRefusesWhole) {
+  const auto bumps = [](double f) {
+    return std::abs(1.0 / EqPeak(f, 300.0, -14.0, 10.0)) *
+           std::abs(1.0 / EqPeak(f, 3000.0, -14.0, 10.0));
+  };
+  std::vector<ComplexPair> e(kEqualizerGridPoints);
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++)
+    e[size_t(i)] = {float(bumps(FrequencyGrid[i])), 0.0f};
+  BoostLimitReach reach;
+  reach.fillInBand = true;
+  reach.marginDb = 0.3;
+  const std::vector<ComplexPair> before = e;
+  const EqualizerBoostLimit limit = LimitBoostOnGrid(e.data(), reach);
+  ASSERT_FALSE(limit.refused);
+  EXPECT_TRUE(limit.limited);
+  EXPECT_EQ(limit.lowOrder + limit.highOrder, 0);
+  const std::vector<StatedFill> fills = ReadStatedFills(DescribeBoostLimit(limit));
+  ASSERT_EQ(fills.size(), 2u) << DescribeBoostLimit(limit);
+  EXPECT_EQ(DescribeBoostLimit(limit).rfind("EQ Boost Limited To +12 dB, Notch At ", 0), 0u);
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    Cd held = Cd(before[size_t(i)].re, 0.0);
+    for (const StatedFill& fill : fills) held *= fill.At(f);
+    ASSERT_LE(Db(held), 11.7 + 1e-3) << f;
+    ASSERT_NEAR(Db(Cd(e[size_t(i)].re, e[size_t(i)].im)), Db(held), 1e-3) << f;
+  }
+  EXPECT_NEAR(std::min(fills[0].hz, fills[1].hz), 300.0, 6.0);
+  EXPECT_NEAR(std::max(fills[0].hz, fills[1].hz), 3000.0, 60.0);
+
+  std::vector<ComplexPair> endless(kEqualizerGridPoints, ComplexPair{1.0f, 0.0f});
+  endless[400] = {std::numeric_limits<float>::infinity(), 0.0f};
+  const EqualizerBoostLimit none = LimitBoostOnGrid(endless.data(), reach);
+  EXPECT_TRUE(none.refused);
+  EXPECT_EQ(none.fills, 0);
+  EXPECT_EQ(endless[300].re, 1.0f);
+
+  std::vector<double> below(kBelowGridSteps);
+  for (int32_t k = 1; k <= kBelowGridSteps; k++) below[size_t(k - 1)] = std::pow(2.0, 2.5 * k);
+  reach.bassRise = 10.0;
+  reach.belowGrid = below.data();
+  e = before;
+  const EqualizerBoostLimit steep = LimitBoostOnGrid(e.data(), reach);
+  EXPECT_TRUE(steep.refused);
+  EXPECT_EQ(steep.fills, 0);
+  EXPECT_EQ(DescribeBoostLimit(steep), "");
+  for (int32_t i = 0; i < kEqualizerGridPoints; i++)
+    ASSERT_TRUE(e[size_t(i)].re == before[size_t(i)].re && e[size_t(i)].im == 0.0f) << i;
+}
+
+}  // namespace
+}  // namespace kv::equalizer_solve_test
