@@ -346,6 +346,17 @@ void TurnLinearizerSectionsOff(LinearizerWaySettings& settings) {
   for (LinearizerSection& s : settings.sections) s.type = kSectionOff;
 }
 
+bool IsOddLinkwitzSection(const LinearizerSection& section) {
+  return section.type == kSectionLinkwitz &&
+         (section.slope == 0 || section.slope == 2 || section.slope == 4);
+}
+
+std::string LinearizerSectionFault(const LinearizerWaySettings& settings, int32_t firstSection) {
+  for (int32_t s = std::max(firstSection, 0); s < kLinearizerSectionCount; ++s)
+    if (IsOddLinkwitzSection(settings.sections[s])) return kLinearizerOddLinkwitzText;
+  return {};
+}
+
 bool LinearizerWaysSilent(const LinearizerWaySettings& settings) {
   return WaysSilentFrom(settings, kWooferWay);
 }
@@ -552,6 +563,7 @@ int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs)
   const DspBuffers b = StoreDspBuffers();
   ComplexPair* bins = b.driverTransferBins[0];
   if (bins == nullptr || !b.Complete() || !(fs > 0.0)) return 1;
+  if (!LinearizerSectionFault(settings, kEnclosureHighPass).empty()) return 2;
   const ParsedWays p = Parse(settings);
   if (SystemDesignRepeats(p, fs)) return RepeatSystemDesign();
   ++g_systemDesigns;

@@ -90,6 +90,16 @@ extern LinearizerWaySettings LinearizerWays;
 
 // Every section OFF.
 void TurnLinearizerSectionsOff(LinearizerWaySettings& settings);
+// What the screens say of a Linkwitz section on the 6, 18 or 30 dB/oct row: a Linkwitz-Riley
+// section is a Butterworth section squared, of even order only, so these rows have no section
+// (their response is silence) and would drop their way from the sum unsaid.
+inline constexpr const char* kLinearizerOddLinkwitzText = "Option NOT Applicable";
+// Whether `section` is a Linkwitz on slope row 0, 2 or 4.
+bool IsOddLinkwitzSection(const LinearizerSection& section);
+// "Option NOT Applicable" when a section from `firstSection` on (the system screen reads all
+// nine, the advanced screen from the woofer's low-pass) is a Linkwitz on an odd row; else "".
+std::string LinearizerSectionFault(const LinearizerWaySettings& settings, int32_t firstSection);
+
 // Whether every way is silent: each way holds an OFF section (the super tweeter its high-pass;
 // the woofer its low-pass, the enclosure's high-pass being no section of the way).
 bool LinearizerWaysSilent(const LinearizerWaySettings& settings);
@@ -119,7 +129,8 @@ int32_t LinearizerFilterLead();
 // from the lead it needs, into output link 1; the bins are built in DriverTransferBins' first
 // array. Then what the taps play through S is judged from 20 Hz to 20 kHz (below 0.45 fs) in
 // 1/48 octaves against one half at 0 degrees: LinearizerFilterMiss. Returns 0; 1 without the
-// store's blocks or a rate, or when the taps were not finite (the link is then silent).
+// store's blocks or a rate, or when the taps were not finite (the link is then silent); 2 for
+// a section LinearizerSectionFault refuses (nothing designed: link 1 keeps its filter).
 // A call whose inputs (every section's type, slope and corner, every way's delay and polarity,
 // as the sum takes them, and fs) are those of the last design repeats its outcome without
 // designing: its taps back into link 1 (which another screen may have written since), its lead

@@ -484,5 +484,56 @@ TEST_F(LinearizerFilterTest, AnEnclosureSetOffLeavesTheWooferWay) {
   EXPECT_TRUE(LinearizerWaysSilent(w));
 }
 
+// Every row of the type and slope lists, in every section: a Linkwitz on the 6, 18 or 30 dB/oct
+// row has no Linkwitz-Riley form (a Butterworth squared is of even order) and is refused with
+// "Option NOT Applicable", the design leaving link 1 as it was; the advanced screen's check
+// reads no enclosure. Every other row is a section that plays: a way of it alone is 3.01 dB down
+// at its corner (Bessel, Butterworth: half the power), 6.02 dB for a Linkwitz-Riley (the square
+// of a Butterworth half); OFF silences the way.
+TEST_F(LinearizerFilterTest, EveryRowOfTheListsIsASectionOrRefused) {
+  ASSERT_EQ(DesignLinearizerFilter(DefaultLinearizerWaySettings(), 48000.0), 0);
+  const std::vector<double> kept = LinkTaps(b_, 1);
+  for (int32_t section = 0; section < kLinearizerSectionCount; ++section)
+    for (int32_t type = 0; type < kLinearizerSectionTypes; ++type)
+      for (int32_t slope = 0; slope < kLinearizerSlopeRows; ++slope) {
+        SCOPED_TRACE(std::to_string(section) + " " + kLinearizerSectionTypeNames[size_t(type)] +
+                     " " + (IsLinearizerHighPass(section) ? kLinearizerHighPassSlopeNames
+                                                          : kLinearizerLowPassSlopeNames)[size_t(slope)]);
+        LinearizerWaySettings w = DefaultLinearizerWaySettings();
+        TurnLinearizerSectionsOff(w);
+        // The section alone in its way: the other section of a two-section way set to a
+        // Butterworth 6 dB/oct far outside the band (1e-3 Hz or 1e8 Hz), the woofer's
+        // enclosure left OFF.
+        SetSection(w, section, type, slope, "1000");
+        const int32_t way = LinearizerWayOfSection(section);
+        if (way != kSuperTweeterWay && section != kEnclosureHighPass) {
+          const int32_t other = IsLinearizerHighPass(section) ? section + 1 : section - 1;
+          if (other != kEnclosureHighPass)
+            SetSection(w, other, kSectionButterworth, 0, IsLinearizerHighPass(other) ? "0.001" : "1e8");
+        }
+        if (section == kEnclosureHighPass) SetSection(w, kWooferLowPass, kSectionButterworth, 0, "1e8");
+        const bool odd = type == kSectionLinkwitz && (slope == 0 || slope == 2 || slope == 4);
+        EXPECT_EQ(LinearizerSectionFault(w, kEnclosureHighPass), odd ? "Option NOT Applicable" : "");
+        EXPECT_EQ(LinearizerSectionFault(w, kWooferLowPass),
+                  odd && section != kEnclosureHighPass ? "Option NOT Applicable" : "");
+        if (odd) {
+          EXPECT_EQ(DesignLinearizerFilter(w, 48000.0), 2);
+          EXPECT_EQ(LinkTaps(b_, 1), kept);
+          continue;
+        }
+        const double db = 20.0 * std::log10(std::abs(LinearizerSystemValue(w, 1000.0)) + 1e-300);
+        if (type == kSectionOff) {
+          // The enclosure OFF is no section: its way is the woofer's low-pass alone.
+          if (section == kEnclosureHighPass) {
+            EXPECT_NEAR(db, 0.0, 0.01);
+          } else {
+            EXPECT_LT(db, -200.0);
+          }
+          continue;
+        }
+        EXPECT_NEAR(db, type == kSectionLinkwitz ? -6.02 : -3.01, 0.1);
+      }
+}
+
 }  // namespace linearizer_filter_test
 }  // namespace kv
