@@ -328,6 +328,28 @@ int32_t CutTapsFromImpulse(const float* x, int32_t points, int32_t lead, FirLead
   return 0;
 }
 
+int32_t CutPlainTapsFromImpulse(const float* x, int32_t points, int32_t lead, FirLeadOnset onset,
+                                float* taps) {
+  if (x == nullptr || taps == nullptr || points < kFirTaps) return 1;
+  const int32_t l = std::clamp(lead, kFirRotationTaps, kFirMaxLeadTaps);
+  const WindowPair& causal = Windows(FirWindowSet::Causal);
+  for (int32_t n = 0; n < kFirTaps; ++n) {
+    const int32_t from = ((n - l) % points + points) % points;
+    const float v = x[2 * size_t(from)];
+    if (!std::isfinite(v)) return 1;
+    double w = 1.0;
+    if (onset == FirLeadOnset::Taps32)
+      w = double(causal.b[size_t(n)]);
+    else if (n < l)
+      w = 0.5 - 0.5 * std::cos(kPi * double(n) / double(l));
+    const int32_t left = kFirTaps - 1 - n;  // taps after this one
+    if (left < kFirEndFadeTaps)
+      w *= 0.5 - 0.5 * std::cos(kPi * (double(left) + 0.5) / double(kFirEndFadeTaps));
+    taps[n] = float(double(v) * w);
+  }
+  return 0;
+}
+
 int32_t DesignLinkFromTaps(const float* taps, int32_t link) {
   const DspBuffers b = StoreDspBuffers();
   if (link < 1 || link > kFirLinks || taps == nullptr || !b.Complete()) return 1;

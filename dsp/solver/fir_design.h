@@ -131,6 +131,15 @@ enum class FirLeadOnset : int32_t { Taps32 = 0, WholeLead = 1 };
 int32_t CutTapsFromImpulse(const float* x, int32_t points, int32_t lead, FirLeadOnset onset,
                            float* taps);
 
+// The 8192 taps cut plainly from a dense impulse (as CutTapsFromImpulse reads it): tap n takes
+// point n - lead times the onset and a fade over the last 256 taps (a raised cosine), and is
+// not tapered in between: a correction whose resonances ring for most of the taps plays their
+// whole ring as it is. `lead` is clamped to 100..kFirMaxLeadTaps. Returns 1 (nothing written)
+// when a point it reads is not finite or the arguments are unusable.
+constexpr int32_t kFirEndFadeTaps = 256;
+int32_t CutPlainTapsFromImpulse(const float* x, int32_t points, int32_t lead, FirLeadOnset onset,
+                                float* taps);
+
 // Link `link`'s 8 partitions from 8192 taps. Returns 0; 1 when a tap is not finite (the link then
 // gets 8 zero spectra) or a link or block is missing (nothing written).
 int32_t DesignLinkFromTaps(const float* taps, int32_t link);
