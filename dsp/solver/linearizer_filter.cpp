@@ -631,31 +631,42 @@ int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs
     std::fill_n(bins + kReached, kBins - kReached, ComplexPair{1.0f, 0.0f});
   }
   InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, target, kLinearizerDenseBins);
-  const std::vector<ComplexPair> products(curve);
   ComputeLinearizerCorrection(tails, curve.data());
   InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, correction, kLinearizerDenseBins);
   const int32_t result = BuildLinearizerFirFilter();
   if (result != 0) return result;
-  // What the taps play through the measured driver D, at the grid's points from 20 Hz to the
-  // band's top (and 0.95 of the grid's last point: the bins above it are 0, a wall whose ring the
-  // taps cannot hold), against the design's one half of
-  // C2 e^(-j arg P) D: |C2| |D| at 0 degrees after step 3.
+  // What the taps play through the driver as recorded (its measured response D), at the grid's
+  // points from 20 Hz to the band's top (and 0.95 of the grid's last point: the bins above it are
+  // 0, a wall whose ring the taps cannot hold), against what the screen promises: one half of
+  // the target |S| times the stated roll-offs, at 0 degrees, on the record's level against the
+  // level the design reads (the efficiency's offset: the median of |D| / |M| over the band).
+  // Not against the design's own C2 e^(-j arg P) D, which carries its minimum-phase estimate M
+  // where that stands off the record (at the grid's ends, where the tails replace it).
   const double top =
       std::min(LinearizerBandTop(fs), kAdvancedBandTopShare * double(FrequencyGrid[kGridPoints - 1]));
   int32_t first = 0, last = kGridPoints - 1;
   while (first < kGridPoints && FrequencyGrid[first] < kLinearizerBandFromHz) ++first;
   while (last >= first && FrequencyGrid[last] > top) --last;
+  std::vector<double> ratios;
+  for (int32_t i = first; i <= last; ++i) {
+    const double m = std::hypot(double(EnclosureTransferBuffer[i].re),
+                                double(EnclosureTransferBuffer[i].im));
+    if (m > 0.0 && std::isfinite(m)) ratios.push_back(std::abs(LinearizerMeasuredValue(i)) / m);
+  }
+  double offset = 1.0;
+  if (!ratios.empty()) {
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    offset = ratios[ratios.size() / 2];
+  }
+  const EqualizerBoostLimit limit = g_correctionLimit;
   JudgeLastTaps(
       fs, last - first + 1, [first](int32_t i) { return double(FrequencyGrid[first + i]); },
       [first](int32_t i) { return LinearizerMeasuredValue(first + i); },
-      [first, &curve, &products](int32_t i) {
-        const ComplexPair c = curve[size_t(first + i)];
-        const ComplexPair p = products[size_t(first + i)];
-        const double theta = p.re == 0.0f && p.im == 0.0f
-                                 ? 0.0
-                                 : double(float(std::atan2(double(p.im), double(p.re))));
-        return 0.5 * Complex(c.re, c.im) * std::polar(1.0, -theta) *
-               LinearizerMeasuredValue(first + i);
+      [first, offset, &limit](int32_t i) {
+        const ComplexPair s = LinearizerSystemResponse[first + i];
+        const double f = FrequencyGrid[first + i];
+        return Complex(0.5 * offset * std::hypot(double(s.re), double(s.im)) *
+                       std::abs(BoostLimitRollOff(limit, f)));
       });
   return 0;
 }

@@ -232,9 +232,10 @@ std::complex<double> LinearizerMeasuredValue(int32_t i);
 // second), both at df = fs / 65536 (bins 0..32767, as DesignLinearizerFilter's), 1 + j0 over
 // 131072 points and 0 from bin 0 to 65535 where the grid does not reach, then
 // BuildLinearizerFirFilter. Then what the taps play through the record's measured response D is
-// judged at the grid's points from 20 Hz to 20 kHz (below 0.45 fs and 0.95 of the grid's top) against
-// one half of C2 e^(-j arg P) D, the design's own (|C2| |D| at 0 degrees after step 3):
-// LinearizerFilterMiss. Returns BuildLinearizerFirFilter's result (1 without a rate).
+// judged at the grid's points from 20 Hz to 20 kHz (below 0.45 fs and 0.95 of the grid's top)
+// against what the screen promises, one half of the target |S| times the correction limit's
+// roll-offs at 0 degrees, on the record's level against M's (the median of |D| / |M| there):
+// LinearizerFilterMiss. The design's own estimate M takes no part in the judge. Returns BuildLinearizerFirFilter's result (1 without a rate).
 int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs,
                                        ComplexPair* product);
 
