@@ -500,8 +500,16 @@ void BuildRoomCorrectionFilters() {
       }
     }
   g_lead = bestLead;
-  for (int32_t side : {kRoomLeft, kRoomRight})
-    if (!impulse[side].empty()) DesignLinkFromTaps(best[side].data(), side + 1);
+  for (int32_t side : {kRoomLeft, kRoomRight}) {
+    if (impulse[side].empty()) continue;
+    DesignLinkFromTaps(best[side].data(), side + 1);
+    // Where the taps miss, what the channel's correction needs, measured by what plays.
+    FirPlayedMiss& miss = g_miss[side];
+    if (!DescribeFirPlayedMiss(miss).empty())
+      miss.need = MeasureFirTapsNeed(impulse[side].data(), kPoints,
+                                     int32_t(std::ceil(miss.fromHz / kRoomDenseBinHz)),
+                                     int32_t(std::floor(miss.toHz / kRoomDenseBinHz)));
+  }
 }
 
 const FirPlayedMiss& RoomCorrectionFilterMiss(int32_t side) {

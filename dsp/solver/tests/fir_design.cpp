@@ -398,7 +398,8 @@ TEST_F(FirDesign, TapsCutFromADenseImpulse) {
 }
 
 // The miss line: nothing within 0.5 dB and 5 degrees; beyond either both figures to two
-// significant figures and the band; where the taps did not hold the correction, what it needs.
+// significant figures and the band; where a need is stated (measured by what plays), that need,
+// whatever the energy split said.
 TEST_F(FirDesign, TheMissLineSaysByHowMuch) {
   struct Case {
     double db, degrees, from, to;
@@ -421,9 +422,8 @@ TEST_F(FirDesign, TheMissLineSaysByHowMuch) {
     miss.degrees = c.degrees;
     miss.fromHz = c.from;
     miss.toHz = c.to;
-    miss.split.held = c.held;
-    miss.split.neededLead = 14084;
-    miss.split.neededTail = 512;
+    miss.split.held = true;  // the energy rule's word is not what the line says
+    miss.need = {!c.held, 14596, 14084};
     EXPECT_EQ(DescribeFirPlayedMiss(miss), c.said);
   }
 }
