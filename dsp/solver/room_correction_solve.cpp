@@ -470,11 +470,13 @@ void BuildRoomCorrectionFilters() {
   int32_t bestLead = split.lead;
   // Each lead is cut two ways, both faded in over the whole lead: plainly (a resonance's ring
   // kept whole to the end fade) and with the taper over all the taps after the lead (a ring
-  // longer than the taps smoothed rather than cut); the judge keeps the one that plays the
-  // room's target best.
+  // longer than the taps smoothed rather than cut, where the plain cut misses); the judge keeps
+  // the one that plays the room's target best.
   const FirLeadOnset onset = FirLeadOnset::WholeLead;
   for (const int32_t lead : leads)
     for (const bool plain : {true, false}) {
+      // A plain cut that plays its target needs no other.
+      if (!plain && bestLead == lead && bestScore <= 1.0) continue;
       FirPlayedMiss miss[2];
       double worst = 0.0;
       for (int32_t side : {kRoomLeft, kRoomRight}) {
