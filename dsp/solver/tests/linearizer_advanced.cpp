@@ -465,6 +465,14 @@ TEST_F(LinearizerAdvancedChainTest, AMissIsWhatTheTapsPlayThroughTheDriver) {
     std::printf("[ measured ] vented BW4 22 Hz at %.0f Hz: lead %d, %.3f dB %.2f degrees; said "
                 "\"%s\"\n", fs, LinearizerFilterLead(), whole.db, whole.degrees, said.c_str());
     linearizer_closed_forms::ExpectMissSaidAsMeasured(said, whole);
+    // A need said is one the taps could be given: more than they have, no more than the
+    // 65536-point impulse the design reads (the energy rule asked 58132 to 83972).
+    const FirTapsNeed& need = LinearizerFilterMiss().need;
+    if (need.stated) {
+      EXPECT_GT(need.taps, kFirTaps);
+      EXPECT_LE(need.taps, 65536);
+      EXPECT_LT(need.lead, need.taps);
+    }
   }
 }
 
