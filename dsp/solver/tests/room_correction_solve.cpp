@@ -265,6 +265,8 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
        [&hp](double f) { return hp(4, f, 30.0) * hp(2, f, 30.0); }, 36.0f},
       {"Q 5 mode at 60 Hz over a BW4 high-pass at 40 Hz",
        [&hp](double f) { return PeakingSection(f, 60.0, 6.0, 5.0) * hp(4, f, 40.0); }, 24.0f},
+      {"Q 5 mode at 60 Hz over a BW8 high-pass at 30 Hz",
+       [&hp](double f) { return PeakingSection(f, 60.0, 6.0, 5.0) * hp(8, f, 30.0); }, 48.0f},
       {"modes at 45 and 110 Hz over a BW2 high-pass at 25 Hz",
        [&hp](double f) {
          return PeakingSection(f, 45.0, 8.0, 6.0) * PeakingSection(f, 110.0, -6.0, 4.0) *
