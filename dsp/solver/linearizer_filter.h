@@ -143,8 +143,9 @@ int32_t LinearizerFilterDesignCount();
 // How far the last design's taps play from it (DesignLinearizerFilter's or
 // DesignAdvancedLinearizerFilter's), and whether its taps held the correction's lead and
 // ring-out; what the screens say of it: "Filter Misses The Design By 1.8 dB / 6.8 Deg From 20 Hz
-// To 20 kHz" (with "; It Needs ... Taps (Lead ...), The Filter Has 8192" where they did not
-// hold it), empty when it plays within 0.5 dB and 5 degrees.
+// To 20 kHz" (with "; It Needs ... Taps (Lead ...), The Filter Has 8192" where a need the
+// taps could be given is measured, FirTapsNeed), empty when it plays within 0.5 dB and 5
+// degrees.
 const FirPlayedMiss& LinearizerFilterMiss();
 std::string LinearizerFilterMissText();
 

@@ -86,7 +86,7 @@ int32_t RoomTargetBoosts(int32_t side);
 // band has to undo a room's roll-off there (a high-pass below the band: about 2000 taps), up to
 // 7680 where the ring-out after it still fits in the 8192 taps (FirLeadSplitForImpulses, 1e-4 of
 // the energy left out); where it does not fit, of the split that leaves the least out, the
-// longest lead and the middle one, the lead whose worse channel plays its correction best. The
+// longest lead and the middle one, the lead whose worse channel plays its target best. The
 // player's latency grows by the lead less 100.
 int32_t RoomCorrectionFilterLead();
 
@@ -94,12 +94,13 @@ int32_t RoomCorrectionFilterLead();
 // in the channel's band (between its tails): the largest level and phase misses of the taps'
 // transform, the lead's and the channel's delays taken back, times the room as recorded with
 // the target's shape (its level, and the minimum phase of that level from a folded cepstrum on
-// a 131072-point transform, apart from the design's Bode integral) against 1, and whether the
-// taps held the correction's lead and ring-out. Nothing before the first design.
+// a 131072-point transform, apart from the design's Bode integral) against 1, whether the
+// taps held the correction's lead and ring-out by its energy, and where they miss what the
+// correction needs, measured by what plays (FirTapsNeed). Nothing before the first design.
 const FirPlayedMiss& RoomCorrectionFilterMiss(int32_t side);
 // What the screen says of it: "Left Channel: Filter Misses The Design By 0.59 dB / 5.7 Deg From
-// 20 Hz To 9 kHz" (with "; It Needs ... Taps (Lead ...), The Filter Has 8192" where the taps did
-// not hold the correction); empty when it plays within 0.5 dB and 5 degrees.
+// 20 Hz To 9 kHz" (with "; It Needs ... Taps (Lead ...), The Filter Has 8192" where a need is
+// stated); empty when it plays within 0.5 dB and 5 degrees.
 std::string RoomCorrectionMissText(int32_t side);
 
 // The numbers of the record the screen's edits give the design, their ranges and their check:
