@@ -194,9 +194,9 @@ void SlaInitialise(plat::Hwnd dialog) {
 // ---- Steps -----------------------------------------------------------------------------------
 
 // Whether a design step may run: not while streaming, not with a text the settings' ranges
-// refuse, and not with a notch Q of 0 or below.
+// refuse or a Linkwitz section on an odd row, and not with a notch Q of 0 or below.
 bool SlaStepAllowed() {
-  if (SlaStreaming() || RefuseLinearizerSettings()) return false;
+  if (SlaStreaming() || RefuseLinearizerSettings(kWooferLowPass)) return false;
   if (ParseLinearizerNotch(LinearizerWays.notch).valid) return true;
   WarnFromFrame(kLinearizerQFactorText);
   return false;

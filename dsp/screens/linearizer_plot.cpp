@@ -194,6 +194,7 @@ int32_t ComputeAdvancedLinearizerPhase(plat::Dc& dc) {
   const LinearizerWaySettings& ways = LinearizerWays;
   if (AdvancedLinearizerWaysSilent(ways)) return 1;
   if (!ParseLinearizerNotch(ways.notch).valid) return 2;
+  if (!LinearizerSectionFault(ways, kWooferLowPass).empty()) return 3;
   ComputeAdvancedLinearizerResponse(ways);
   std::vector<plat::Point> level(kGridPoints);
   for (int32_t i = 0; i < kGridPoints; ++i) {
@@ -265,6 +266,10 @@ void DrawLinearizerMiss(plat::Dc& dc, int32_t line) {
 int32_t ComputeLinearizerFilter(plat::Dc& dc) {
   const LinearizerWaySettings& ways = LinearizerWays;
   if (LinearizerWaysSilent(ways)) return 1;
+  if (const std::string fault = LinearizerSectionFault(ways, kEnclosureHighPass); !fault.empty()) {
+    LpNote(dc, fault, 0);
+    return 2;
+  }
   ComputeLinearizerResponse(ways);
   LpComplexCurve(dc, LinearizerSystemResponse, false, SharedGdiObjects.PenRed1,
                  SharedGdiObjects.PenBlack1);

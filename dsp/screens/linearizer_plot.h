@@ -44,7 +44,9 @@ void ComputeLinearizerFrequencyGrid();
 int32_t DrawLinearizerPlotFrame(plat::Dc& dc);
 
 // After the frame: returns 1 at once when every way is silent (nothing drawn, the previous
-// filter stays); else fills LinearizerSystemResponse, draws the sum (and with "Show System" the
+// filter stays), and 2 when a section is a Linkwitz on an odd row ("Option NOT Applicable" said
+// on the plot, nothing summed or designed, the previous filter stays); else fills
+// LinearizerSystemResponse, draws the sum (and with "Show System" the
 // driver's curves), designs the filter for the rate of StreamSampleRateIndex, says its latency
 // and, where its taps do not play it, its miss, and returns 0.
 int32_t ComputeLinearizerFilter(plat::Dc& dc);
@@ -66,7 +68,8 @@ int32_t DrawLinearizerBoostLimit(plat::Dc& dc);
 void DrawLinearizerMiss(plat::Dc& dc, int32_t line);
 
 // The advanced screen's target, after the frame: returns 1 at once when every way is silent and
-// 2 when the notch's Q is 0 or below (nothing computed or drawn in either case); else fills
+// 2 when the notch's Q is 0 or below, 3 when a section it reads is a Linkwitz on an odd row
+// (nothing computed or drawn in any of these cases); else fills
 // LinearizerSystemResponse (ways with gains, times the notch), draws its level (and with the
 // advanced "Show System" the driver's curves) and returns 0.
 int32_t ComputeAdvancedLinearizerPhase(plat::Dc& dc);

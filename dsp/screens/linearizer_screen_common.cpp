@@ -95,8 +95,9 @@ void TakeLinearizerText(plat::Hwnd dialog, LinearizerScreenState& state, int32_t
     CopyFieldText(field, kLinearizerTextBytes, text);
 }
 
-bool RefuseLinearizerSettings() {
-  const std::string fault = LinearizerSettingsFault(LinearizerWays);
+bool RefuseLinearizerSettings(int32_t firstSection) {
+  std::string fault = LinearizerSettingsFault(LinearizerWays);
+  if (fault.empty()) fault = LinearizerSectionFault(LinearizerWays, firstSection);
   if (fault.empty()) return false;
   WarnFromFrame(fault.c_str());
   return true;

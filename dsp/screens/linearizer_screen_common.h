@@ -51,9 +51,10 @@ bool LinearizerCommonCommand(plat::Hwnd dialog, LinearizerScreenState& state, in
 // accepted.
 void TakeLinearizerText(plat::Hwnd dialog, LinearizerScreenState& state, int32_t id,
                         uint32_t code, LinearizerValue which, char* field);
-// The check before a design or a start: the first refusal among the settings' texts, shown from
-// the frame; true when refused.
-bool RefuseLinearizerSettings();
+// The check before a design or a start: the first refusal among the settings' texts, then a
+// Linkwitz section on an odd row from `firstSection` on ("Option NOT Applicable"), shown from the
+// frame; true when refused.
+bool RefuseLinearizerSettings(int32_t firstSection = kEnclosureHighPass);
 
 // A flag's box toggled with its flag (0 or 1).
 void ToggleLinearizerFlag(plat::Hwnd dialog, int32_t id, int32_t& flag);

@@ -328,6 +328,28 @@ int32_t CutTapsFromImpulse(const float* x, int32_t points, int32_t lead, FirLead
   return 0;
 }
 
+int32_t CutPlainTapsFromImpulse(const float* x, int32_t points, int32_t lead, FirLeadOnset onset,
+                                float* taps) {
+  if (x == nullptr || taps == nullptr || points < kFirTaps) return 1;
+  const int32_t l = std::clamp(lead, kFirRotationTaps, kFirMaxLeadTaps);
+  const WindowPair& causal = Windows(FirWindowSet::Causal);
+  for (int32_t n = 0; n < kFirTaps; ++n) {
+    const int32_t from = ((n - l) % points + points) % points;
+    const float v = x[2 * size_t(from)];
+    if (!std::isfinite(v)) return 1;
+    double w = 1.0;
+    if (onset == FirLeadOnset::Taps32)
+      w = double(causal.b[size_t(n)]);
+    else if (n < l)
+      w = 0.5 - 0.5 * std::cos(kPi * double(n) / double(l));
+    const int32_t left = kFirTaps - 1 - n;  // taps after this one
+    if (left < kFirEndFadeTaps)
+      w *= 0.5 - 0.5 * std::cos(kPi * (double(left) + 0.5) / double(kFirEndFadeTaps));
+    taps[n] = float(double(v) * w);
+  }
+  return 0;
+}
+
 int32_t DesignLinkFromTaps(const float* taps, int32_t link) {
   const DspBuffers b = StoreDspBuffers();
   if (link < 1 || link > kFirLinks || taps == nullptr || !b.Complete()) return 1;
@@ -361,6 +383,95 @@ int32_t DesignLeadFullLinkFromImpulse(const float* impulse, int32_t points, int3
     return 1;
   }
   return DesignLinkFromTaps(taps.data(), link);
+}
+
+namespace {
+
+constexpr int32_t kNeedStep = 1024;
+
+// Whether a plain cut of `count` taps of `x` with `lead` (its first 32 faded in, its last 256
+// out) plays `own` (x's transform) within the played bounds at the bins `judged`. `y` is the
+// work area (2 points floats).
+bool CutPlays(const float* x, int32_t points, int32_t count, int32_t lead,
+              const std::vector<float>& own, const std::vector<int32_t>& judged,
+              std::vector<float>& y) {
+  const WindowPair& causal = Windows(FirWindowSet::Causal);
+  std::fill(y.begin(), y.end(), 0.0f);
+  for (int32_t n = 0; n < count; ++n) {
+    double w = n < kFirTaps ? double(causal.b[size_t(n)]) : 1.0;
+    const int32_t left = count - 1 - n;
+    if (left < kFirEndFadeTaps)
+      w *= 0.5 - 0.5 * std::cos(kPi * (double(left) + 0.5) / double(kFirEndFadeTaps));
+    y[2 * size_t(n)] = float(double(x[2 * size_t(((n - lead) % points + points) % points)]) * w);
+  }
+  ComplexFft(2 * points, -1, y.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  const double maxRatio = std::pow(10.0, kFirPlayedMissDb / 20.0);
+  const double maxTurn = kFirPlayedMissDegrees * kPi / 180.0;
+  for (const int32_t k : judged) {
+    const std::complex<double> want(own[2 * size_t(k)], own[2 * size_t(k) + 1]);
+    const std::complex<double> got =
+        std::complex<double>(y[2 * size_t(k)], y[2 * size_t(k) + 1]) *
+        std::polar(1.0, 2.0 * kPi * double(k) * double(lead) / double(points));
+    const std::complex<double> r = got / want;
+    const double a = std::abs(r);
+    if (!(a <= maxRatio && a >= 1.0 / maxRatio) || std::fabs(std::arg(r)) > maxTurn) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+FirTapsNeed MeasureFirTapsNeed(const float* x, int32_t points, int32_t firstBin,
+                               int32_t lastBin) {
+  FirTapsNeed need;
+  ImpulseShares s;
+  if (x == nullptr || points < 2 * kFirTaps || (points & (points - 1)) != 0 ||
+      !SharesOf(x, points, s))
+    return need;
+  const int32_t first = std::max(firstBin, 1), last = std::min(lastBin, points / 2 - 1);
+  if (first > last) return need;
+  // The impulse's own transform, and the bins within 60 dB of its largest.
+  std::vector<float> own(2 * size_t(points), 0.0f);
+  for (int32_t n = 0; n < points; ++n) own[2 * size_t(n)] = x[2 * size_t(n)];
+  ComplexFft(2 * points, -1, own.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  const auto level = [&own](int32_t k) {
+    return std::hypot(double(own[2 * size_t(k)]), double(own[2 * size_t(k) + 1]));
+  };
+  double top = 0.0;
+  for (int32_t k = first; k <= last; ++k) top = std::max(top, level(k));
+  std::vector<int32_t> judged;
+  for (int32_t k = first; k <= last; ++k)
+    if (level(k) > 1e-3 * top) judged.push_back(k);
+  if (judged.empty()) return need;
+  // The lead that leaves the least out of a cut of `count` taps.
+  const auto leadFor = [&s](int32_t count) {
+    int32_t best = kFirRotationTaps;
+    double least = std::numeric_limits<double>::infinity();
+    for (int32_t lead = kFirRotationTaps; lead <= count - kFirMinTailTaps; lead += kLeadStep) {
+      const double out = s.Before(lead) + s.ahead[size_t(std::min(count - lead, s.half))];
+      if (out < least) {
+        least = out;
+        best = lead;
+      }
+    }
+    return best;
+  };
+  std::vector<float> y(2 * size_t(points));
+  const auto plays = [&](int32_t count) {
+    return CutPlays(x, points, count, leadFor(count), own, judged, y);
+  };
+  // The taps hold it, or nothing up to the whole impulse plays it: no need to state.
+  if (plays(kFirTaps) || !plays(points)) return need;
+  int32_t lo = kFirTaps, hi = points;  // lo does not play, hi does
+  while (hi - lo > kNeedStep) {
+    const int32_t mid = lo + (hi - lo) / (2 * kNeedStep) * kNeedStep;
+    if (mid <= lo) break;
+    (plays(mid) ? hi : lo) = mid;
+  }
+  need.stated = true;
+  need.taps = hi;
+  need.lead = leadFor(hi);
+  return need;
 }
 
 // The turn e^(-jwn) by small steps, set again from the angle at the start of
@@ -421,10 +532,9 @@ std::string DescribeFirPlayedMiss(const FirPlayedMiss& miss) {
   std::string said = "Filter Misses The Design By " + FirMissFigure(miss.db) + " dB / " +
                      FirMissFigure(miss.degrees) + " Deg From " + BandEdgeText(miss.fromHz) +
                      " To " + BandEdgeText(miss.toHz);
-  if (!miss.split.held)
-    said += "; It Needs " + std::to_string(miss.split.neededLead + miss.split.neededTail) +
-            " Taps (Lead " + std::to_string(miss.split.neededLead) + "), The Filter Has " +
-            std::to_string(kFirTaps);
+  if (miss.need.stated)
+    said += "; It Needs " + std::to_string(miss.need.taps) + " Taps (Lead " +
+            std::to_string(miss.need.lead) + "), The Filter Has " + std::to_string(kFirTaps);
   return said;
 }
 

@@ -131,6 +131,15 @@ enum class FirLeadOnset : int32_t { Taps32 = 0, WholeLead = 1 };
 int32_t CutTapsFromImpulse(const float* x, int32_t points, int32_t lead, FirLeadOnset onset,
                            float* taps);
 
+// The 8192 taps cut plainly from a dense impulse (as CutTapsFromImpulse reads it): tap n takes
+// point n - lead times the onset and a fade over the last 256 taps (a raised cosine), and is
+// not tapered in between: a correction whose resonances ring for most of the taps plays their
+// whole ring as it is. `lead` is clamped to 100..kFirMaxLeadTaps. Returns 1 (nothing written)
+// when a point it reads is not finite or the arguments are unusable.
+constexpr int32_t kFirEndFadeTaps = 256;
+int32_t CutPlainTapsFromImpulse(const float* x, int32_t points, int32_t lead, FirLeadOnset onset,
+                                float* taps);
+
 // Link `link`'s 8 partitions from 8192 taps. Returns 0; 1 when a tap is not finite (the link then
 // gets 8 zero spectra) or a link or block is missing (nothing written).
 int32_t DesignLinkFromTaps(const float* taps, int32_t link);
@@ -144,22 +153,41 @@ int32_t DesignLeadFullLinkFromImpulse(const float* impulse, int32_t points, int3
 // The transfer 8192 taps play at f Hz at rate fs (their transform, tap 0 at time 0).
 std::complex<double> FirTapsResponse(const float* taps, double f, double fs);
 
+// What a correction needs, measured by what plays: the fewest taps (from 8192, in steps of 1024,
+// never more than the impulse the design reads) and the lead with which a plain cut of its
+// impulse plays the impulse's own transform within 0.5 dB and 5 degrees. `stated` is false where
+// 8192 taps already play it (the taps hold it: a miss has another cause) and where no cut up to
+// the whole impulse plays it (no need the taps could be given).
+struct FirTapsNeed {
+  bool stated = false;
+  int32_t taps = 0;
+  int32_t lead = 0;
+};
+// The need of a dense impulse (`points` complex points, a power of two of at least 16384, the
+// taps in the real parts, point points - m being tap -m), judged at its transform's bins
+// firstBin..lastBin where that lies within 60 dB of its largest there. For a length the lead is
+// the one that leaves the least of the impulse's energy out on both sides (in steps of 16, from
+// 100, at least 512 taps after it).
+FirTapsNeed MeasureFirTapsNeed(const float* x, int32_t points, int32_t firstBin, int32_t lastBin);
+
 // How far taps play from what their design asks, the largest misses in level (dB) and phase
-// (degrees) over a band, and whether the taps held the correction's lead and ring-out.
+// (degrees) over a band, whether the taps held the correction's lead and ring-out by its energy,
+// and what it needs, measured by what plays.
 struct FirPlayedMiss {
   double db = 0.0;
   double degrees = 0.0;
   double fromHz = 0.0;
   double toHz = 0.0;
   FirLeadSplit split;
+  FirTapsNeed need;
 };
 // The misses a correction may leave and still be said to play its design.
 constexpr double kFirPlayedMissDb = 0.5;
 constexpr double kFirPlayedMissDegrees = 5.0;
 // What a screen says when taps miss their design beyond 0.5 dB or 5 degrees: "Filter Misses
 // The Design By 1.8 dB / 6.8 Deg From 20 Hz To 20 kHz", each figure to two significant figures,
-// and where the taps could not hold the correction "; It Needs 14244 Taps (Lead 13732), The
-// Filter Has 8192"; empty when it plays within both.
+// and where it states a need (FirTapsNeed) "; It Needs 14244 Taps (Lead 13732), The Filter
+// Has 8192"; empty when it plays within both.
 std::string DescribeFirPlayedMiss(const FirPlayedMiss& miss);
 // A miss to two significant figures: "0.55", "3.2", "25".
 std::string FirMissFigure(double v);

@@ -174,6 +174,7 @@ struct LinearizerCut {
   std::vector<float> taps;
 };
 std::vector<LinearizerCut> g_cuts;  // the last design's cuts, until its judge has chosen
+std::vector<float> g_impulse;        // the last design's impulse read whole, for its need
 
 // The filter's spectrum sampled 8 times as densely as its taps' own transform: bin k (k = 0 ..
 // kLinearizerDenseBins - 1) at k fs / kLinearizerDensePoints. Its impulse spans 8 times the taps,
@@ -243,7 +244,22 @@ int32_t DesignWithLead(const ComplexPair* x) {
     }
   g_lastLead = g_cuts[0].lead;
   g_lastTaps = g_cuts[0].taps;
+  g_impulse = std::move(h);
   return DesignLinkFromTaps(g_lastTaps.data(), 1);
+}
+
+// Where the last design's taps miss it, what its impulse needs, measured by what plays over the
+// judged band (FirTapsNeed); the impulse is let go either way.
+void MeasureLastNeed(double fs) {
+  const double df = fs / kLinearizerDensePoints;
+  if (!DescribeFirPlayedMiss(g_lastMiss).empty() && df > 0.0 &&
+      g_impulse.size() == 2 * size_t(kLinearizerDensePoints))
+    g_lastMiss.need =
+        MeasureFirTapsNeed(g_impulse.data(), kLinearizerDensePoints,
+                           int32_t(std::ceil(g_lastMiss.fromHz / df)),
+                           int32_t(std::floor(g_lastMiss.toHz / df)));
+  g_impulse.clear();
+  g_impulse.shrink_to_fit();
 }
 
 // How taps cut with `lead` play, times `through` (what they correct) and the lead's delay back,
@@ -344,6 +360,17 @@ LinearizerWaySettings DefaultLinearizerWaySettings() {
 
 void TurnLinearizerSectionsOff(LinearizerWaySettings& settings) {
   for (LinearizerSection& s : settings.sections) s.type = kSectionOff;
+}
+
+bool IsOddLinkwitzSection(const LinearizerSection& section) {
+  return section.type == kSectionLinkwitz &&
+         (section.slope == 0 || section.slope == 2 || section.slope == 4);
+}
+
+std::string LinearizerSectionFault(const LinearizerWaySettings& settings, int32_t firstSection) {
+  for (int32_t s = std::max(firstSection, 0); s < kLinearizerSectionCount; ++s)
+    if (IsOddLinkwitzSection(settings.sections[s])) return kLinearizerOddLinkwitzText;
+  return {};
 }
 
 bool LinearizerWaysSilent(const LinearizerWaySettings& settings) {
@@ -481,6 +508,7 @@ int32_t DesignSystemFilter(const ParsedWays& p, double fs, ComplexPair* bins) {
         return std::abs(s) > 0.0 ? s / std::abs(s) : Complex(0.0);
       },
       [&sums](int32_t i) { return Complex(std::abs(sums[size_t(i)]) > 0.0 ? 0.5 : 0.0); });
+  MeasureLastNeed(fs);
   return 0;
 }
 
@@ -552,6 +580,7 @@ int32_t DesignLinearizerFilter(const LinearizerWaySettings& settings, double fs)
   const DspBuffers b = StoreDspBuffers();
   ComplexPair* bins = b.driverTransferBins[0];
   if (bins == nullptr || !b.Complete() || !(fs > 0.0)) return 1;
+  if (!LinearizerSectionFault(settings, kEnclosureHighPass).empty()) return 2;
   const ParsedWays p = Parse(settings);
   if (SystemDesignRepeats(p, fs)) return RepeatSystemDesign();
   ++g_systemDesigns;
@@ -619,32 +648,45 @@ int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs
     std::fill_n(bins + kReached, kBins - kReached, ComplexPair{1.0f, 0.0f});
   }
   InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, target, kLinearizerDenseBins);
-  const std::vector<ComplexPair> products(curve);
   ComputeLinearizerCorrection(tails, curve.data());
   InterpolateGridOntoFirBins(curve.data(), FrequencyGrid, df, correction, kLinearizerDenseBins);
   const int32_t result = BuildLinearizerFirFilter();
   if (result != 0) return result;
-  // What the taps play through the measured driver D, at the grid's points from 20 Hz to the
-  // band's top (and 0.95 of the grid's last point: the bins above it are 0, a wall whose ring the
-  // taps cannot hold), against the design's one half of
-  // C2 e^(-j arg P) D: |C2| |D| at 0 degrees after step 3.
+  // What the taps play through the driver as recorded (its measured response D), at the grid's
+  // points from 20 Hz to the band's top (and 0.95 of the grid's last point: the bins above it are
+  // 0, a wall whose ring the taps cannot hold), against what the screen promises: one half of
+  // the target |S| times the stated roll-offs, at 0 degrees, on the record's level against the
+  // level the design reads (the efficiency's offset: the median of |D| / |M| over the band; 1
+  // without M).
+  // Not against the design's own C2 e^(-j arg P) D, which carries its minimum-phase estimate M
+  // where that stands off the record (at the grid's ends, where the tails replace it).
   const double top =
       std::min(LinearizerBandTop(fs), kAdvancedBandTopShare * double(FrequencyGrid[kGridPoints - 1]));
   int32_t first = 0, last = kGridPoints - 1;
   while (first < kGridPoints && FrequencyGrid[first] < kLinearizerBandFromHz) ++first;
   while (last >= first && FrequencyGrid[last] > top) --last;
+  std::vector<double> ratios;
+  for (int32_t i = first; i <= last && EnclosureTransferBuffer != nullptr; ++i) {
+    const double m = std::hypot(double(EnclosureTransferBuffer[i].re),
+                                double(EnclosureTransferBuffer[i].im));
+    if (m > 0.0 && std::isfinite(m)) ratios.push_back(std::abs(LinearizerMeasuredValue(i)) / m);
+  }
+  double offset = 1.0;
+  if (!ratios.empty()) {
+    std::nth_element(ratios.begin(), ratios.begin() + ratios.size() / 2, ratios.end());
+    offset = ratios[ratios.size() / 2];
+  }
+  const EqualizerBoostLimit limit = g_correctionLimit;
   JudgeLastTaps(
       fs, last - first + 1, [first](int32_t i) { return double(FrequencyGrid[first + i]); },
       [first](int32_t i) { return LinearizerMeasuredValue(first + i); },
-      [first, &curve, &products](int32_t i) {
-        const ComplexPair c = curve[size_t(first + i)];
-        const ComplexPair p = products[size_t(first + i)];
-        const double theta = p.re == 0.0f && p.im == 0.0f
-                                 ? 0.0
-                                 : double(float(std::atan2(double(p.im), double(p.re))));
-        return 0.5 * Complex(c.re, c.im) * std::polar(1.0, -theta) *
-               LinearizerMeasuredValue(first + i);
+      [first, offset, &limit](int32_t i) {
+        const ComplexPair s = LinearizerSystemResponse[first + i];
+        const double f = FrequencyGrid[first + i];
+        return Complex(0.5 * offset * std::hypot(double(s.re), double(s.im)) *
+                       std::abs(BoostLimitRollOff(limit, f)));
       });
+  MeasureLastNeed(fs);
   return 0;
 }
 

@@ -90,6 +90,16 @@ extern LinearizerWaySettings LinearizerWays;
 
 // Every section OFF.
 void TurnLinearizerSectionsOff(LinearizerWaySettings& settings);
+// What the screens say of a Linkwitz section on the 6, 18 or 30 dB/oct row: a Linkwitz-Riley
+// section is a Butterworth section squared, of even order only, so these rows have no section
+// (their response is silence) and would drop their way from the sum unsaid.
+inline constexpr const char* kLinearizerOddLinkwitzText = "Option NOT Applicable";
+// Whether `section` is a Linkwitz on slope row 0, 2 or 4.
+bool IsOddLinkwitzSection(const LinearizerSection& section);
+// "Option NOT Applicable" when a section from `firstSection` on (the system screen reads all
+// nine, the advanced screen from the woofer's low-pass) is a Linkwitz on an odd row; else "".
+std::string LinearizerSectionFault(const LinearizerWaySettings& settings, int32_t firstSection);
+
 // Whether every way is silent: each way holds an OFF section (the super tweeter its high-pass;
 // the woofer its low-pass, the enclosure's high-pass being no section of the way).
 bool LinearizerWaysSilent(const LinearizerWaySettings& settings);
@@ -119,7 +129,8 @@ int32_t LinearizerFilterLead();
 // from the lead it needs, into output link 1; the bins are built in DriverTransferBins' first
 // array. Then what the taps play through S is judged from 20 Hz to 20 kHz (below 0.45 fs) in
 // 1/48 octaves against one half at 0 degrees: LinearizerFilterMiss. Returns 0; 1 without the
-// store's blocks or a rate, or when the taps were not finite (the link is then silent).
+// store's blocks or a rate, or when the taps were not finite (the link is then silent); 2 for
+// a section LinearizerSectionFault refuses (nothing designed: link 1 keeps its filter).
 // A call whose inputs (every section's type, slope and corner, every way's delay and polarity,
 // as the sum takes them, and fs) are those of the last design repeats its outcome without
 // designing: its taps back into link 1 (which another screen may have written since), its lead
@@ -132,8 +143,9 @@ int32_t LinearizerFilterDesignCount();
 // How far the last design's taps play from it (DesignLinearizerFilter's or
 // DesignAdvancedLinearizerFilter's), and whether its taps held the correction's lead and
 // ring-out; what the screens say of it: "Filter Misses The Design By 1.8 dB / 6.8 Deg From 20 Hz
-// To 20 kHz" (with "; It Needs ... Taps (Lead ...), The Filter Has 8192" where they did not
-// hold it), empty when it plays within 0.5 dB and 5 degrees.
+// To 20 kHz" (with "; It Needs ... Taps (Lead ...), The Filter Has 8192" where a need the
+// taps could be given is measured, FirTapsNeed), empty when it plays within 0.5 dB and 5
+// degrees.
 const FirPlayedMiss& LinearizerFilterMiss();
 std::string LinearizerFilterMissText();
 
@@ -221,9 +233,10 @@ std::complex<double> LinearizerMeasuredValue(int32_t i);
 // second), both at df = fs / 65536 (bins 0..32767, as DesignLinearizerFilter's), 1 + j0 over
 // 131072 points and 0 from bin 0 to 65535 where the grid does not reach, then
 // BuildLinearizerFirFilter. Then what the taps play through the record's measured response D is
-// judged at the grid's points from 20 Hz to 20 kHz (below 0.45 fs and 0.95 of the grid's top) against
-// one half of C2 e^(-j arg P) D, the design's own (|C2| |D| at 0 degrees after step 3):
-// LinearizerFilterMiss. Returns BuildLinearizerFirFilter's result (1 without a rate).
+// judged at the grid's points from 20 Hz to 20 kHz (below 0.45 fs and 0.95 of the grid's top)
+// against what the screen promises, one half of the target |S| times the correction limit's
+// roll-offs at 0 degrees, on the record's level against M's (the median of |D| / |M| there):
+// LinearizerFilterMiss. The design's own estimate M takes no part in the judge. Returns BuildLinearizerFirFilter's result (1 without a rate).
 int32_t DesignAdvancedLinearizerFilter(const MinimumPhaseTails& tails, double fs,
                                        ComplexPair* product);
 

@@ -261,11 +261,71 @@ constexpr double kRoomTargetBoostDb = 0.01;
 int32_t g_lead = kFirRotationTaps;
 FirPlayedMiss g_miss[2];  // each channel's at the last design
 
-// How a channel's taps, cut with `lead`, play against its correction `c` at the range's points
-// in its band (the room times the taps against the room times the correction: no phase but the
-// delay's).
-FirPlayedMiss JudgeChannelTaps(const float* taps, int32_t lead, const ExtendedTarget& x,
-                               const std::array<ComplexPair, kHilbertBodePoints>& c,
+// The points of the transform the judge's reference minimum phase is read from: 0.37 Hz apart
+// at 48 kHz, a tenth of the bandwidth of a Q 20 mode at 30 Hz.
+constexpr int32_t kReferencePoints = 131072;
+
+// The channel's extended target H (the room's tailed curve with the target's shape) as recorded,
+// at the range's points, for the judge: its level there as the work grid holds it, and the
+// minimum phase of that level computed apart from the Bode integral, from the folded real
+// cepstrum of the level on the bins of a 131072-point transform at 48 kHz (between work points
+// a cubic in log f, beyond the work grid continued by the tails' slopes). The room is a minimum-
+// phase system recorded by its level alone: this is its phase, to the accuracy of the level.
+void ReferenceResponse(const std::array<float, kHilbertBodePoints>& level,
+                       const std::array<double, kHilbertBodePoints>& f, double hpSlope,
+                       double lpSlope, std::vector<std::complex<double>>& out) {
+  const int32_t last = kHilbertBodePoints - 1;
+  const double step = std::log(f[size_t(last)] / f[0]) / double(last);
+  const double df = kRoomSampleRateHz / kReferencePoints;
+  const auto levelAt = [&](double hz) {
+    const double u = std::log(hz / f[0]) / step;
+    if (u <= 0.0) return double(level[0]) + hpSlope * std::log2(hz / f[0]);
+    if (u >= double(last))
+      return double(level[size_t(last)]) - lpSlope * std::log2(hz / f[size_t(last)]);
+    // A cubic through the four work points around (they are equally spaced in log f), so a
+    // narrow mode keeps its peak between them.
+    const int32_t k = std::min(int32_t(u), last - 1);
+    const double t = u - double(k);
+    const double p0 = level[size_t(std::max(k - 1, 0))], p1 = level[size_t(k)];
+    const double p2 = level[size_t(k) + 1], p3 = level[size_t(std::min(k + 2, last))];
+    return p1 + 0.5 * t * (p2 - p0 + t * (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3 +
+                                          t * (3.0 * (p1 - p2) + p3 - p0)));
+  };
+  // ln |H| on every bin (0 Hz read a quarter bin up), even about 0 Hz; back to the cepstrum.
+  std::vector<float> x(2 * size_t(kReferencePoints), 0.0f);
+  for (int32_t k = 0; k <= kReferencePoints / 2; ++k) {
+    const double v = levelAt(k == 0 ? 0.25 * df : k * df) * (std::log(10.0) / 20.0);
+    x[2 * size_t(k)] = float(v);
+    if (k > 0 && k < kReferencePoints / 2) x[2 * size_t(kReferencePoints - k)] = float(v);
+  }
+  ComplexFft(2 * kReferencePoints, 1, x.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  // Folded: the causal part doubled, the rest dropped; forward, its imaginary part is the phase.
+  for (int32_t n = 1; n < kReferencePoints / 2; ++n) {
+    x[2 * size_t(n)] *= 2.0f;
+    x[2 * size_t(n) + 1] = 0.0f;
+  }
+  x[1] = x[size_t(kReferencePoints) + 1] = 0.0f;
+  std::fill(x.begin() + kReferencePoints + 2, x.end(), 0.0f);
+  ComplexFft(2 * kReferencePoints, -1, x.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+  out.assign(kRoomCurvePoints, 0.0);
+  for (int32_t j = 0; j < kRoomCurvePoints; ++j) {
+    const double b = FrequencyGrid[j] / df;
+    const int32_t k = std::min(int32_t(b), kReferencePoints / 2 - 1);
+    const double t = b - double(k);
+    const double p0 = x[2 * size_t(k) + 1], p1 = x[2 * size_t(k) + 3];
+    const double phase = p0 + t * std::remainder(p1 - p0, kTwoPi);
+    out[size_t(j)] =
+        std::polar(std::pow(10.0, 0.05 * double(level[size_t(kFirstWorkPoint + j)])), phase);
+  }
+}
+
+// How a channel's taps, cut with `lead`, play against its target at the range's points in its
+// band: the taps' transform, the lead's and the channel's delays taken back, times the room as
+// recorded with the target's shape (`reference`, ReferenceResponse), against 1; that is what the
+// taps do to the room, not how near they come to the correction the design derived.
+FirPlayedMiss JudgeChannelTaps(const float* taps, int32_t lead, double delayMs,
+                               const ExtendedTarget& x,
+                               const std::vector<std::complex<double>>& reference,
                                const FirLeadSplit& split) {
   FirPlayedMiss miss;
   miss.split = split;
@@ -274,20 +334,19 @@ FirPlayedMiss JudgeChannelTaps(const float* taps, int32_t lead, const ExtendedTa
   if (first > last) return miss;
   miss.fromHz = FrequencyGrid[first];
   miss.toHz = FrequencyGrid[last];
+  if (reference.size() != size_t(kRoomCurvePoints)) return miss;
   for (int32_t j = first; j <= last; ++j) {
     const double f = FrequencyGrid[j];
-    const ComplexPair w = c[size_t(kFirstWorkPoint + j)];
-    const std::complex<double> want(w.re, w.im);
     const std::complex<double> got =
-        FirTapsResponse(taps, f, kRoomSampleRateHz) *
-        std::polar(1.0, kTwoPi * f * double(lead) / kRoomSampleRateHz);
-    if (!(std::abs(want) > 0.0) || !(std::abs(got) > 0.0) || !std::isfinite(std::abs(got))) {
+        FirTapsResponse(taps, f, kRoomSampleRateHz) * reference[size_t(j)] *
+        std::polar(1.0, kTwoPi * f * (double(lead) / kRoomSampleRateHz + delayMs * 0.001));
+    if (!(std::abs(got) > 0.0) || !std::isfinite(std::abs(got))) {
       miss.db = 999.0;
       miss.degrees = 180.0;
       return miss;
     }
-    miss.db = std::max(miss.db, std::fabs(20.0 * std::log10(std::abs(got / want))));
-    miss.degrees = std::max(miss.degrees, std::fabs(std::arg(got / want)) * 180.0 / kPi);
+    miss.db = std::max(miss.db, std::fabs(20.0 * std::log10(std::abs(got))));
+    miss.degrees = std::max(miss.degrees, std::fabs(std::arg(got)) * 180.0 / kPi);
   }
   return miss;
 }
@@ -352,10 +411,17 @@ void BuildRoomCorrectionFilters() {
   constexpr int32_t kPoints = 2 * kRoomDenseBins;
   std::vector<float> impulse[2];
   ExtendedTarget x[2];
+  std::vector<std::complex<double>> reference[2];
   for (int32_t side : {kRoomLeft, kRoomRight}) {
     g_miss[side] = FirPlayedMiss{};
     BuildTarget(side, &x[side]);
     ComputeCorrection(*r, side, x[side], f, c[side]);
+    {
+      std::array<float, kHilbertBodePoints> level;
+      std::copy_n(HbtWorkGrid.Row(1), kHilbertBodePoints, level.begin());
+      ReferenceResponse(level, f, r->tails[side].highPassSlope, r->tails[side].lowPassSlope,
+                        reference[side]);
+    }
     // The EQ blocks: the correction on the range's 750 points.
     float* er = r->Block(side, kRoomEqRe);
     float* ei = r->Block(side, kRoomEqIm);
@@ -402,29 +468,50 @@ void BuildRoomCorrectionFilters() {
   std::vector<float> best[2];
   double bestScore = std::numeric_limits<double>::infinity();
   int32_t bestLead = split.lead;
-  for (const int32_t lead : leads) {
-    FirPlayedMiss miss[2];
-    double worst = 0.0;
-    for (int32_t side : {kRoomLeft, kRoomRight}) {
-      if (impulse[side].empty()) continue;
-      if (CutTapsFromImpulse(impulse[side].data(), kPoints, lead, FirLeadOnset::WholeLead,
-                             taps[side].data()) != 0)
-        std::fill(taps[side].begin(), taps[side].end(), 0.0f);  // not finite: silent
-      miss[side] = JudgeChannelTaps(taps[side].data(), lead, x[side], c[side], split);
-      worst = std::max(worst, score(miss[side]));
-    }
-    if (worst < bestScore || best[0].empty()) {
-      bestScore = worst;
+  // Each lead is cut two ways, both faded in over the whole lead: plainly (a resonance's ring
+  // kept whole to the end fade) and with the taper over all the taps after the lead (a ring
+  // longer than the taps smoothed rather than cut, where the plain cut misses); the judge keeps
+  // the one that plays the room's target best.
+  const FirLeadOnset onset = FirLeadOnset::WholeLead;
+  for (const int32_t lead : leads)
+    for (const bool plain : {true, false}) {
+      // A plain cut that plays its target needs no other.
+      if (!plain && bestLead == lead && bestScore <= 1.0) continue;
+      FirPlayedMiss miss[2];
+      double worst = 0.0;
       for (int32_t side : {kRoomLeft, kRoomRight}) {
-        best[side] = taps[side];
-        g_miss[side] = impulse[side].empty() ? FirPlayedMiss{} : miss[side];
+        if (impulse[side].empty()) continue;
+        const int32_t cut =
+            plain ? CutPlainTapsFromImpulse(impulse[side].data(), kPoints, lead, onset,
+                                            taps[side].data())
+                  : CutTapsFromImpulse(impulse[side].data(), kPoints, lead, onset,
+                                       taps[side].data());
+        if (cut != 0)
+          std::fill(taps[side].begin(), taps[side].end(), 0.0f);  // not finite: silent
+        miss[side] = JudgeChannelTaps(taps[side].data(), lead, r->delayMs[side], x[side],
+                                      reference[side], split);
+        worst = std::max(worst, score(miss[side]));
       }
-      bestLead = lead;
+      if (worst < bestScore || best[0].empty()) {
+        bestScore = worst;
+        for (int32_t side : {kRoomLeft, kRoomRight}) {
+          best[side] = taps[side];
+          g_miss[side] = impulse[side].empty() ? FirPlayedMiss{} : miss[side];
+        }
+        bestLead = lead;
+      }
     }
-  }
   g_lead = bestLead;
-  for (int32_t side : {kRoomLeft, kRoomRight})
-    if (!impulse[side].empty()) DesignLinkFromTaps(best[side].data(), side + 1);
+  for (int32_t side : {kRoomLeft, kRoomRight}) {
+    if (impulse[side].empty()) continue;
+    DesignLinkFromTaps(best[side].data(), side + 1);
+    // Where the taps miss, what the channel's correction needs, measured by what plays.
+    FirPlayedMiss& miss = g_miss[side];
+    if (!DescribeFirPlayedMiss(miss).empty())
+      miss.need = MeasureFirTapsNeed(impulse[side].data(), kPoints,
+                                     int32_t(std::ceil(miss.fromHz / kRoomDenseBinHz)),
+                                     int32_t(std::floor(miss.toHz / kRoomDenseBinHz)));
+  }
 }
 
 const FirPlayedMiss& RoomCorrectionFilterMiss(int32_t side) {

@@ -68,9 +68,10 @@ int32_t BuildRightRoomTarget();
 // beyond the band, never make the correction boost. The 750 range points go
 // into the EQ blocks; the bins 0..4095 of DriverTransferBins slot 1 (left) or 2 (right) take
 // the correction at their own frequencies. Both links are designed with the lead the
-// channels need (the larger of the two: see RoomCorrectionFilterLead), Hermitian completion,
-// the onset over the whole lead and the taper over all the taps after it; then what each
-// channel's taps play is judged against its correction (RoomCorrectionFilterMiss).
+// channels need (the larger of the two: see RoomCorrectionFilterLead), Hermitian completion and
+// the onset over the whole lead; each lead is cut plainly (CutPlainTapsFromImpulse: a mode's
+// ring kept whole) and with the taper over all the taps after it (CutTapsFromImpulse), and the
+// cut whose worse channel plays its target best is kept (RoomCorrectionFilterMiss).
 void BuildRoomCorrectionFilters();
 
 // 1 when the channel's target alone (the roll-off and the ripples) asks the correction for a
@@ -85,19 +86,21 @@ int32_t RoomTargetBoosts(int32_t side);
 // band has to undo a room's roll-off there (a high-pass below the band: about 2000 taps), up to
 // 7680 where the ring-out after it still fits in the 8192 taps (FirLeadSplitForImpulses, 1e-4 of
 // the energy left out); where it does not fit, of the split that leaves the least out, the
-// longest lead and the middle one, the lead whose worse channel plays its correction best. The
+// longest lead and the middle one, the lead whose worse channel plays its target best. The
 // player's latency grows by the lead less 100.
 int32_t RoomCorrectionFilterLead();
 
-// How far channel `side`'s taps of the last design play from its correction, at the range's
-// points in the channel's band (between its tails): the largest level and phase misses of the
-// taps' transform, the lead's delay taken back, against the correction (so the room times the
-// taps against the room times the correction), and whether the taps held the correction's lead
-// and ring-out. Nothing before the first design.
+// How far channel `side`'s taps of the last design play from its target, at the range's points
+// in the channel's band (between its tails): the largest level and phase misses of the taps'
+// transform, the lead's and the channel's delays taken back, times the room as recorded with
+// the target's shape (its level, and the minimum phase of that level from a folded cepstrum on
+// a 131072-point transform, apart from the design's Bode integral) against 1, whether the
+// taps held the correction's lead and ring-out by its energy, and where they miss what the
+// correction needs, measured by what plays (FirTapsNeed). Nothing before the first design.
 const FirPlayedMiss& RoomCorrectionFilterMiss(int32_t side);
 // What the screen says of it: "Left Channel: Filter Misses The Design By 0.59 dB / 5.7 Deg From
-// 20 Hz To 9 kHz" (with "; It Needs ... Taps (Lead ...), The Filter Has 8192" where the taps did
-// not hold the correction); empty when it plays within 0.5 dB and 5 degrees.
+// 20 Hz To 9 kHz" (with "; It Needs ... Taps (Lead ...), The Filter Has 8192" where a need is
+// stated); empty when it plays within 0.5 dB and 5 degrees.
 std::string RoomCorrectionMissText(int32_t side);
 
 // The numbers of the record the screen's edits give the design, their ranges and their check:

@@ -559,5 +559,40 @@ TEST_F(SystemLinearizerScreenTest, RefusalsAndTheClosingWhileMonitoring) {
   EXPECT_TRUE(Messages().empty());
 }
 
+// A Linkwitz on the -6, -18 or -30 dB/oct woofer row or the +18 or +30 dB/oct enclosure row has
+// no section and would silence its way: "Show EQ" and "Start Monitor" refuse it with "Option NOT
+// Applicable" and nothing is designed or opened (a repaint leaves the filter as well); the
+// default rows back pass and play their filter again.
+TEST_F(SystemLinearizerScreenTest, OddLinkwitzRowsAreRefused) {
+  OpenScreen();
+  Picture();  // the opening's paint designs the default ways
+  const std::vector<double> kept = LinkTaps(StoreDspBuffers(), 1);
+  struct Row {
+    int32_t list, type, slope;
+  };
+  for (const Row& r : {Row{kSlWooferType, kSectionLinkwitz, 0}, Row{kSlWooferType, kSectionLinkwitz, 2},
+                       Row{kSlWooferType, kSectionLinkwitz, 4},
+                       Row{kSlEnclosureType, kSectionLinkwitz, 2},
+                       Row{kSlEnclosureType, kSectionLinkwitz, 4}}) {
+    SCOPED_TRACE(std::to_string(r.list) + " row " + std::to_string(r.slope));
+    Select(r.list, r.type);
+    Select(r.list + 1, r.slope);
+    plat::ClearMessageBoxRecord();
+    Press(kSlShowEq);
+    Press(kSlStart);
+    EXPECT_EQ(Messages(), (std::vector<std::string>{"Option NOT Applicable",
+                                                    "Option NOT Applicable"}));
+    EXPECT_EQ(StreamRunning, 0);
+    Picture();
+    EXPECT_EQ(LinkTaps(StoreDspBuffers(), 1), kept);
+    Select(r.list + 1, 3);
+  }
+  Select(kSlEnclosureType, kSectionButterworth);
+  plat::ClearMessageBoxRecord();
+  Press(kSlShowEq);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_EQ(LinkTaps(StoreDspBuffers(), 1), kept);
+}
+
 }  // namespace system_linearizer_screen_test
 }  // namespace kv

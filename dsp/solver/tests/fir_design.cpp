@@ -397,8 +397,62 @@ TEST_F(FirDesign, TapsCutFromADenseImpulse) {
   EXPECT_EQ(DesignLinkFromTaps(one.data(), 5), 1);
 }
 
+// A plain cut: tap n is point n - lead, untouched between the onset and the last 256 taps, which
+// fall as a raised cosine (one half 128 taps from the end); the onset as CutTapsFromImpulse's.
+TEST_F(FirDesign, TapsCutPlainlyKeepTheRingWhole) {
+  constexpr int32_t kPoints = 8 * kFirTaps;
+  std::vector<float> x(2 * size_t(kPoints), 1.0f);
+  std::vector<float> taps(kFirTaps);
+  ASSERT_EQ(CutPlainTapsFromImpulse(x.data(), kPoints, 100, FirLeadOnset::Taps32, taps.data()), 0);
+  EXPECT_NEAR(taps[0], 0.0, 1e-6);
+  for (int32_t n : {32, 100, 4000, 7935}) EXPECT_EQ(taps[size_t(n)], 1.0f) << n;
+  EXPECT_NEAR(taps[kFirTaps - 128], 0.5, 0.01);
+  EXPECT_LT(taps[kFirTaps - 1], 1e-4);
+  ASSERT_EQ(CutPlainTapsFromImpulse(x.data(), kPoints, 4000, FirLeadOnset::WholeLead, taps.data()),
+            0);
+  EXPECT_NEAR(taps[2000], 0.5, 1e-6);
+  EXPECT_EQ(taps[5000], 1.0f);
+  x[2 * 7] = std::numeric_limits<float>::quiet_NaN();
+  EXPECT_EQ(CutPlainTapsFromImpulse(x.data(), kPoints, 100, FirLeadOnset::Taps32, taps.data()), 1);
+  EXPECT_EQ(CutPlainTapsFromImpulse(nullptr, kPoints, 100, FirLeadOnset::Taps32, taps.data()), 1);
+}
+
+// A need measured by what plays, on decaying impulses r^n whose cut has a closed form: M taps of
+// it play 1 / (1 - r e^(-jw)) times 1 - (r e^(-jw))^M, off by r^M in level and phase at every
+// frequency, so they play within 0.5 dB and 5 degrees from M* = ln(1 - 10^(-0.5 / 20)) / ln r
+// taps on. Ring of 2000 taps: 8192 hold it, no need said; of 20000: the need counts about M*
+// taps after the centre (the end fade and the 1024-tap steps above); of 200000: no cut up to the
+// 65536-point impulse plays it, nothing is said.
+TEST_F(FirDesign, ANeedIsTheTapsThatPlayTheImpulse) {
+  constexpr int32_t kPoints = 8 * kFirTaps;
+  const double bound = std::log(1.0 - std::pow(10.0, -0.5 / 20.0));
+  for (int32_t ring : {2000, 20000, 200000}) {
+    SCOPED_TRACE(ring);
+    const double r = std::exp(bound / ring);
+    std::vector<float> x(2 * size_t(kPoints), 0.0f);
+    // The periodic impulse of 65536 points: the ring's wrap folded in.
+    const double wrap = 1.0 / (1.0 - std::pow(r, kPoints));
+    for (int32_t n = 0; n < kPoints; ++n) x[2 * size_t(n)] = float(std::pow(r, n) * wrap);
+    const FirTapsNeed need = MeasureFirTapsNeed(x.data(), kPoints, 1, kPoints / 2 - 1);
+    std::printf("[ measured ] ring %d: stated %d, %d taps, lead %d\n", ring, int(need.stated),
+                need.taps, need.lead);
+    if (ring != 20000) {
+      EXPECT_FALSE(need.stated);
+      continue;
+    }
+    ASSERT_TRUE(need.stated);
+    EXPECT_GE(need.taps - need.lead, ring);
+    EXPECT_LE(need.taps - need.lead, ring + 256 + 1024);
+    EXPECT_LE(need.lead, 1024);
+  }
+  EXPECT_FALSE(MeasureFirTapsNeed(nullptr, kPoints, 1, 100).stated);
+  std::vector<float> silent(2 * size_t(kPoints), 0.0f);
+  EXPECT_FALSE(MeasureFirTapsNeed(silent.data(), kPoints, 1, 100).stated);
+}
+
 // The miss line: nothing within 0.5 dB and 5 degrees; beyond either both figures to two
-// significant figures and the band; where the taps did not hold the correction, what it needs.
+// significant figures and the band; where a need is stated (measured by what plays), that need,
+// whatever the energy split said.
 TEST_F(FirDesign, TheMissLineSaysByHowMuch) {
   struct Case {
     double db, degrees, from, to;
@@ -421,9 +475,8 @@ TEST_F(FirDesign, TheMissLineSaysByHowMuch) {
     miss.degrees = c.degrees;
     miss.fromHz = c.from;
     miss.toHz = c.to;
-    miss.split.held = c.held;
-    miss.split.neededLead = 14084;
-    miss.split.neededTail = 512;
+    miss.split.held = true;  // the energy rule's word is not what the line says
+    miss.need = {!c.held, 14596, 14084};
     EXPECT_EQ(DescribeFirPlayedMiss(miss), c.said);
   }
 }

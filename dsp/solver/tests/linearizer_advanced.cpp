@@ -428,6 +428,54 @@ TEST_F(LinearizerAdvancedChainTest, TheCorrectionIsLimitedAtOneEndOrAtBoth) {
   }
 }
 
+// A deep vented box, a fourth-order Butterworth high-pass at 22 Hz recorded with its phase, under
+// the two-way target with its 6 dB peak, at each rate: the taps times the closed-form driver,
+// the stated lead taken back, against one half of the target times the stated roll-offs at 0
+// degrees from 20 Hz, either play within 0.5 dB / 5 degrees or the line says the miss within
+// 10 %. The design's minimum-phase estimate stands some tenths of a dB and degrees off the
+// record at the grid's 20 Hz end, where the tail replaces it: a miss judged against the
+// design's own correction said 0.68 dB / 7.5 degrees at 44.1 kHz where 0.47 / 8.6 played.
+TEST_F(LinearizerAdvancedChainTest, AMissIsWhatTheTapsPlayThroughTheDriver) {
+  const auto h = [](double f) { return HighPass(4, f, 22.0); };
+  DriverRecord& record = *CurrentDriverRecord;
+  for (int32_t i = 0; i < kGridPoints; ++i) {
+    const Complex v = h(FrequencyGrid[i]);
+    record.curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(v)));
+    record.curves.spl_phase[i] = float(std::arg(v) * 57.288);
+  }
+  const MinimumPhaseTails tails{20.0f, 24.0f, 19000.0f, 0.0f};
+  for (double fs : {44100.0, 48000.0, 96000.0}) {
+    SCOPED_TRACE(fs);
+    ResetHbtCorrectionCurve();
+    ComputeLinearizerCorrection(tails, HbtCorrectionCurve);
+    ASSERT_EQ(DesignAdvancedLinearizerFilter(tails, fs, nullptr), 0);
+    const EqualizerBoostLimit limit = LinearizerCorrectionLimit();
+    const auto rollOffs = [&limit](double f) {
+      double g = 1.0;
+      if (limit.lowOrder > 0) g *= std::abs(HighPass(limit.lowOrder, f, limit.lowCornerHz));
+      if (limit.highOrder > 0) g *= std::abs(LowPass(limit.highOrder, f, limit.highCornerHz));
+      return g;
+    };
+    const double top = std::min(0.95 * double(FrequencyGrid[kGridPoints - 1]), 0.45 * fs);
+    // Over the band the line names (from the grid's first point at or above 20 Hz).
+    const LaDeviation whole = linearizer_closed_forms::MeasurePlayed(
+        LinkTaps(b_, 1), fs, LinearizerFilterLead(), LinearizerFilterMiss().fromHz, top, h,
+        [&](double f) { return Complex(0.5 * TargetMagnitude(f) * rollOffs(f)); });
+    const std::string said = LinearizerFilterMissText();
+    std::printf("[ measured ] vented BW4 22 Hz at %.0f Hz: lead %d, %.3f dB %.2f degrees; said "
+                "\"%s\"\n", fs, LinearizerFilterLead(), whole.db, whole.degrees, said.c_str());
+    linearizer_closed_forms::ExpectMissSaidAsMeasured(said, whole);
+    // A need said is one the taps could be given: more than they have, no more than the
+    // 65536-point impulse the design reads (the energy rule asked 58132 to 83972).
+    const FirTapsNeed& need = LinearizerFilterMiss().need;
+    if (need.stated) {
+      EXPECT_GT(need.taps, kFirTaps);
+      EXPECT_LE(need.taps, 65536);
+      EXPECT_LT(need.lead, need.taps);
+    }
+  }
+}
+
 // Without step 3, C = 1: the filter's phase is -arg(M D) = -2 arg H.
 TEST_F(LinearizerAdvancedChainTest, WithoutTheCorrectionThePhaseIsMinusMinimumAndMeasured) {
   ASSERT_EQ(DesignAdvancedLinearizerFilter(tails_, 48000.0, nullptr), 0);

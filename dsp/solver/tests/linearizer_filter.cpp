@@ -21,6 +21,7 @@
 #include "dsp/solver/tests/linearizer_closed_forms.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "numerics/analog_filter.h"
+#include "numerics/fft.h"
 #include "records/record_text.h"
 #include "shell/child_window_rules.h"
 
@@ -288,6 +289,10 @@ TEST_F(LinearizerFilterTest, EachSystemPlaysItsCorrectionOrSaysItsMiss) {
       {"BW5 40 Hz, LR4 300 Hz, LR4 2 kHz, 48 kHz", 5, "40", 40.0, 2, "300", 300.0, true, 48000.0,
        false},
       {"BW6 30 Hz, LR8 1 kHz, 44.1 kHz", 6, "30", 30.0, 4, "1000", 1000.0, false, 44100.0, true},
+      // A sixth-order box under a fourth-order tweeter high-pass: the two cancel at a few
+      // millihertz, and an energy rule never settles there (it asked 97492 taps, more than the
+      // impulse the design reads).
+      {"BW6 20 Hz, LR4 2 kHz, 96 kHz", 6, "20", 20.0, 2, "2000", 2000.0, false, 96000.0, false},
       {"BW8 20 Hz, LR4 2 kHz, 48 kHz", 8, "20", 20.0, 2, "2000", 2000.0, false, 48000.0, false},
       {"BW8 20 Hz, LR4 2 kHz, 96 kHz", 8, "20", 20.0, 2, "2000", 2000.0, false, 96000.0, false},
       {"BW8 100 Hz, LR8 500 Hz, 48 kHz", 8, "100", 100.0, 4, "500", 500.0, false, 48000.0, true},
@@ -335,12 +340,55 @@ TEST_F(LinearizerFilterTest, EachSystemPlaysItsCorrectionOrSaysItsMiss) {
     } else {
       EXPECT_GT(split.neededLead + split.neededTail, kFirTaps);
     }
-    if (!split.held && !said.empty()) {
-      EXPECT_NE(said.find("; It Needs " + std::to_string(split.neededLead + split.neededTail) +
-                          " Taps (Lead " + std::to_string(split.neededLead) +
-                          "), The Filter Has 8192"),
+    const FirTapsNeed& need = LinearizerFilterMiss().need;
+    std::printf("[ measured ] %s: need stated %d, %d taps, lead %d\n", c.name, int(need.stated),
+                need.taps, need.lead);
+    if (need.stated) {
+      EXPECT_NE(said.find("; It Needs " + std::to_string(need.taps) + " Taps (Lead " +
+                          std::to_string(need.lead) + "), The Filter Has 8192"),
                 std::string::npos)
           << said;
+      // A need the taps could be given: more than the filter has, no more than the 65536-point
+      // impulse the design reads, a lead no longer than the box's slowest poles (sigma = 2 pi fc
+      // sin(pi / 2n)) ring before the centre down to a tenth of what 5 degrees allow
+      // (ln(10 / sin 5 deg) / sigma),
+      EXPECT_GT(need.taps, kFirTaps);
+      EXPECT_LE(need.taps, 65536);
+      const double sigma = 2.0 * kLfPi * c.boxFc * std::sin(kLfPi / (2.0 * c.boxOrder));
+      EXPECT_LE(need.lead, c.fs * std::log(10.0 / std::sin(5.0 * kLfPi / 180.0)) / sigma);
+      // and the taps would play it: the ideal inverse of the closed-form sum, e^(-j arg S) on
+      // the bins of a 65536-point transform, cut to the taps and lead stated (its
+      // first 32 and last 256 faded) plays one half at 0 degrees from 20 Hz (the real parts of a
+      // one-sided transform play each bin at half its value: e^(-j arg S) goes in).
+      constexpr int32_t kPoints = 65536;
+      std::vector<float> x(2 * kPoints, 0.0f);
+      for (int32_t k = 0; k < kPoints / 2; ++k) {
+        const double f = (k == 0 ? 0.001 : double(k)) * c.fs / kPoints;
+        const Complex v = std::polar(1.0, -std::arg(truth(f)));
+        x[2 * size_t(k)] = float(k == 0 ? 0.5 * v.real() : v.real());
+        x[2 * size_t(k) + 1] = float(k == 0 ? 0.5 * v.imag() : v.imag());
+      }
+      ComplexFft(2 * kPoints, 1, x.data(), SharedFftWorkAreas.ip, SharedFftWorkAreas.w);
+      std::vector<double> cut(size_t(need.taps));
+      for (int32_t n = 0; n < need.taps; ++n) {
+        double w = 1.0;
+        if (n < 32) w *= 0.5 - 0.5 * std::cos(kLfPi * (n + 0.5) / 32.0);
+        if (need.taps - 1 - n < 256) w *= 0.5 - 0.5 * std::cos(kLfPi * (need.taps - n - 0.5) / 256.0);
+        cut[size_t(n)] = w * x[2 * size_t(((n - need.lead) % kPoints + kPoints) % kPoints)];
+      }
+      LfDeviation given;
+      for (double f = 20.0; f < top; f *= std::pow(2.0, 1.0 / 12.0)) {
+        const Complex h = linearizer_closed_forms::TapsAt(cut, f, c.fs) *
+                          std::polar(2.0, std::arg(truth(f)) + 2.0 * kLfPi * f * need.lead / c.fs);
+        given.db = std::max(given.db, std::fabs(20.0 * std::log10(std::abs(h))));
+        given.degrees = std::max(given.degrees, std::fabs(std::arg(h)) * 180.0 / kLfPi);
+      }
+      std::printf("[ measured ] %s: %d taps with lead %d play %.3f dB / %.2f deg\n", c.name,
+                  need.taps, need.lead, given.db, given.degrees);
+      EXPECT_LT(given.db, 0.5);
+      EXPECT_LT(given.degrees, 5.0);
+    } else {
+      EXPECT_EQ(said.find("It Needs"), std::string::npos) << said;
     }
   }
 }
@@ -482,6 +530,57 @@ TEST_F(LinearizerFilterTest, AnEnclosureSetOffLeavesTheWooferWay) {
   w.sections[kWooferLowPass].type = kSectionOff;
   w.sections[kEnclosureHighPass].type = kSectionButterworth;
   EXPECT_TRUE(LinearizerWaysSilent(w));
+}
+
+// Every row of the type and slope lists, in every section: a Linkwitz on the 6, 18 or 30 dB/oct
+// row has no Linkwitz-Riley form (a Butterworth squared is of even order) and is refused with
+// "Option NOT Applicable", the design leaving link 1 as it was; the advanced screen's check
+// reads no enclosure. Every other row is a section that plays: a way of it alone is 3.01 dB down
+// at its corner (Bessel, Butterworth: half the power), 6.02 dB for a Linkwitz-Riley (the square
+// of a Butterworth half); OFF silences the way.
+TEST_F(LinearizerFilterTest, EveryRowOfTheListsIsASectionOrRefused) {
+  ASSERT_EQ(DesignLinearizerFilter(DefaultLinearizerWaySettings(), 48000.0), 0);
+  const std::vector<double> kept = LinkTaps(b_, 1);
+  for (int32_t section = 0; section < kLinearizerSectionCount; ++section)
+    for (int32_t type = 0; type < kLinearizerSectionTypes; ++type)
+      for (int32_t slope = 0; slope < kLinearizerSlopeRows; ++slope) {
+        SCOPED_TRACE(std::to_string(section) + " " + kLinearizerSectionTypeNames[size_t(type)] +
+                     " " + (IsLinearizerHighPass(section) ? kLinearizerHighPassSlopeNames
+                                                          : kLinearizerLowPassSlopeNames)[size_t(slope)]);
+        LinearizerWaySettings w = DefaultLinearizerWaySettings();
+        TurnLinearizerSectionsOff(w);
+        // The section alone in its way: the other section of a two-section way set to a
+        // Butterworth 6 dB/oct far outside the band (1e-3 Hz or 1e8 Hz), the woofer's
+        // enclosure left OFF.
+        SetSection(w, section, type, slope, "1000");
+        const int32_t way = LinearizerWayOfSection(section);
+        if (way != kSuperTweeterWay && section != kEnclosureHighPass) {
+          const int32_t other = IsLinearizerHighPass(section) ? section + 1 : section - 1;
+          if (other != kEnclosureHighPass)
+            SetSection(w, other, kSectionButterworth, 0, IsLinearizerHighPass(other) ? "0.001" : "1e8");
+        }
+        if (section == kEnclosureHighPass) SetSection(w, kWooferLowPass, kSectionButterworth, 0, "1e8");
+        const bool odd = type == kSectionLinkwitz && (slope == 0 || slope == 2 || slope == 4);
+        EXPECT_EQ(LinearizerSectionFault(w, kEnclosureHighPass), odd ? "Option NOT Applicable" : "");
+        EXPECT_EQ(LinearizerSectionFault(w, kWooferLowPass),
+                  odd && section != kEnclosureHighPass ? "Option NOT Applicable" : "");
+        if (odd) {
+          EXPECT_EQ(DesignLinearizerFilter(w, 48000.0), 2);
+          EXPECT_EQ(LinkTaps(b_, 1), kept);
+          continue;
+        }
+        const double db = 20.0 * std::log10(std::abs(LinearizerSystemValue(w, 1000.0)) + 1e-300);
+        if (type == kSectionOff) {
+          // The enclosure OFF is no section: its way is the woofer's low-pass alone.
+          if (section == kEnclosureHighPass) {
+            EXPECT_NEAR(db, 0.0, 0.01);
+          } else {
+            EXPECT_LT(db, -200.0);
+          }
+          continue;
+        }
+        EXPECT_NEAR(db, type == kSectionLinkwitz ? -6.02 : -3.01, 0.1);
+      }
 }
 
 }  // namespace linearizer_filter_test

@@ -265,6 +265,8 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
        [&hp](double f) { return hp(4, f, 30.0) * hp(2, f, 30.0); }, 36.0f},
       {"Q 5 mode at 60 Hz over a BW4 high-pass at 40 Hz",
        [&hp](double f) { return PeakingSection(f, 60.0, 6.0, 5.0) * hp(4, f, 40.0); }, 24.0f},
+      {"Q 5 mode at 60 Hz over a BW8 high-pass at 30 Hz",
+       [&hp](double f) { return PeakingSection(f, 60.0, 6.0, 5.0) * hp(8, f, 30.0); }, 48.0f},
       {"modes at 45 and 110 Hz over a BW2 high-pass at 25 Hz",
        [&hp](double f) {
          return PeakingSection(f, 45.0, 8.0, 6.0) * PeakingSection(f, 110.0, -6.0, 4.0) *
@@ -296,6 +298,51 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
     }
     EXPECT_LE(lead, kFirMaxLeadTaps);
     EXPECT_EQ(RoomCorrectionMissText(kRoomRight), "") << "the flat channel plays its delay";
+  }
+}
+
+// One mode in a flat room, Q 2 to 20 at 30 to 200 Hz, +6 to +12 dB, flat tails. The correction
+// rings with the room's zeros, Q / sqrt(gain) at the mode: after the taps past the lead and the
+// end fade (T = 7836 / 48000 s) its ring has fallen to exp(-pi f T sqrt(gain) / Q). Where that is
+// below 2 % the taps hold it, and the taps times the mode's closed form, the stated lead taken
+// back, are 1 within 0.5 dB and 5 degrees from 30 Hz to 2 kHz (above every mode; the band above
+// is the plain delay the other tests hold) and nothing is said. A taper over all the taps after
+// the lead smeared the ring (a Q 8 +10 dB mode at 35 Hz played 1.6 dB / 8 degrees off). Where
+// the ring outlasts the taps, the line says the miss the taps times the room play over the band
+// it names, within 10 %.
+TEST_F(RoomCorrectionSolve, OneModeInAFlatRoomPlaysItsCorrection) {
+  struct Case {
+    double hz, db, q;
+  };
+  const Case cases[] = {{35.0, 10.0, 8.0},  {45.0, 12.0, 10.0}, {200.0, 10.0, 10.0},
+                        {30.0, 6.0, 5.0},   {150.0, 8.0, 2.0},  {30.0, 10.0, 10.0},
+                        {55.0, 12.0, 20.0}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.db << " dB Q " << c.q << " at " << c.hz << " Hz");
+    SetUp();
+    const auto room = [&c](double f) { return PeakingSection(f, c.hz, c.db, c.q); };
+    DesignRollingOffRoom(room, 0.0f);
+    const double ring = std::exp(-kPiRcs * c.hz * 7836.0 / 48000.0 *
+                                 std::pow(10.0, c.db / 40.0) / c.q);
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    const int32_t lead = RoomCorrectionFilterLead();
+    const auto one = [](double) { return Cx(1.0); };
+    const linearizer_closed_forms::FilterDeviation d =
+        linearizer_closed_forms::MeasurePlayed(taps, 48000.0, lead, 30.0, 2000.0, room, one);
+    const std::string said = RoomCorrectionMissText(kRoomLeft);
+    std::printf("[ measured ] %.0f dB Q %.0f at %.0f Hz: ring %.3f, lead %d, %.3f dB / %.2f deg "
+                "from 30 Hz; said \"%s\"\n",
+                c.db, c.q, c.hz, ring, lead, d.db, d.degrees, said.c_str());
+    if (ring < 0.02) {
+      EXPECT_LT(d.db, 0.5);
+      EXPECT_LT(d.degrees, 5.0);
+      EXPECT_EQ(said, "");
+      continue;
+    }
+    const FirPlayedMiss& miss = RoomCorrectionFilterMiss(kRoomLeft);
+    linearizer_closed_forms::ExpectMissSaidAsMeasured(
+        said, linearizer_closed_forms::MeasurePlayed(taps, 48000.0, lead, miss.fromHz, miss.toHz,
+                                                     room, one));
   }
 }
 
