@@ -132,7 +132,20 @@ TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, d
   result.cornerHz = best->cornerHz;
   result.baseSlope = best->baseSlope;
   result.rmsDb = best->rms;
-  if (!(best->rms <= kTrebleKneeFitRmsDb)) return result;
+  const auto straight = [&](double f) { return straightSlope * std::log2(f / fromHz); };
+  // The lags over the straight continuation of the steepest one held and of one that falls no
+  // further (the bounds the level beyond the grid is held to).
+  const double steepest = LagAboveSamples(fromHz, fs, [&](double f) {
+    return kSteepestFallDbPerOctave * std::log2(f / fromHz) - straight(f);
+  });
+  const double flat = LagAboveSamples(fromHz, fs, [&](double f) { return -straight(f); });
+  if (!(best->rms <= kTrebleKneeFitRmsDb)) {
+    // Continued straight, no model can say by how much more it falls above the last point read.
+    result.undescribed = true;
+    result.lagLeastSamples = std::min({0.0, flat, steepest});
+    result.lagMostSamples = std::max({0.0, flat, steepest});
+    return result;
+  }
   // The models within a hair of the best describe the level as well as it. A knee too high to
   // bend the level read by kTrebleKneeSeenDb anywhere fits any level as well as none does (a flat
   // one as well as an eighth-order knee just above the top): the level cannot show it, and it is no
@@ -144,7 +157,6 @@ TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, d
       largest = std::max(largest, std::fabs(KneeDb(c.order, c.q, c.cornerHz, hz[i])));
     return largest;
   };
-  const auto straight = [&](double f) { return straightSlope * std::log2(f / fromHz); };
   double least = std::numeric_limits<double>::infinity(), most = -least;
   std::vector<std::pair<double, const Candidate*>> lags;
   for (const Candidate& c : candidates) {
@@ -177,6 +189,14 @@ TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, d
   result.cornerHz = chosen.cornerHz;
   result.baseSlope = chosen.baseSlope;
   result.taken = chosen.order > 0.0;
+  // A best model that misses the level by more than a roll-off of the knees' shapes does (a
+  // ripple: a Chebyshev low-pass's pass band ending just above the top read, 0.15 dB rms) does
+  // not rule out a steeper or a gentler fall just above the last point read: the range runs over
+  // both bounds.
+  if (best->rms > kTrebleKneeTightRmsDb) {
+    result.lagLeastSamples = std::min({result.lagLeastSamples, flat, steepest});
+    result.lagMostSamples = std::max({result.lagMostSamples, flat, steepest});
+  }
   return result;
 }
 
