@@ -427,6 +427,42 @@ TEST_F(SystemOptimizerRun, SeededStartsEndAtAMinimumOrSayTheyDidNot) {
                                                  "Go On From Here"});
 }
 
+// "Abort" pressed during the settling (two values short of a target they cannot meet, a 3 dB
+// bump at 3 kHz, so that the search stops above the error bound and the settling runs): the run
+// ends there like an abort of the search, "Process Aborted", result 1, the flags cleared.
+TEST_F(SystemOptimizerRun, AbortDuringTheSettlingEndsTheRun) {
+  for (int32_t k = 0; k < kGridPoints; k++) {
+    const double octaves = std::log2(FrequencyGrid[k] / 3000.0);
+    targetCurve[k] += float(3.0 * std::exp(-8.0 * octaves * octaves));
+  }
+  const auto run = [&](int32_t abortAfter) {
+    for (CadValueRecord** set : {CadValueRecords, OptimizerValueRecords})
+      for (int32_t i = 0; i < kCadMaxElements; i++) *set[i] = known_[i];
+    StartOff(kWooferL1AndTweeterC1);
+    g_run_watch = RunWatch{};
+    g_run_watch.abort_after = abortAfter;
+    plat::ClearMessageBoxRecord();
+    const plat::Hwnd page = plat::CreateDialog(kRunPage, nullptr, RunWatchPage);
+    const int32_t result = Run(page);
+    plat::DestroyWindow(page);
+    return result;
+  };
+  EXPECT_EQ(run(0), 0);
+  ASSERT_TRUE(SystemOptimizerLastSettle.ran);
+  const int32_t before = SystemOptimizerLastSettle.trialsBefore;
+  const std::vector<int32_t> lines = g_run_watch.line_trials;
+  const auto first = std::find_if(lines.begin(), lines.end(), [&](int32_t t) { return t > before; });
+  ASSERT_NE(first, lines.end());
+  const int32_t abortAfter = int32_t(first - lines.begin()) + 3;
+  EXPECT_EQ(run(abortAfter), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Process Aborted"});
+  EXPECT_TRUE(SystemOptimizerLastSettle.ran);
+  EXPECT_EQ(SystemOptimizerLastSettle.run.end, SettleEnd::Aborted);
+  EXPECT_EQ(g_run_watch.lines, abortAfter);
+  EXPECT_FALSE(SystemOptimizerRunning);
+  EXPECT_FALSE(SystemOptimizerAbortRequested);
+}
+
 // Two values picked: both end within 5 % of the known ones.
 TEST_F(SystemOptimizerRun, TwoPickedValuesReturnToTheKnownOnes) {
   StartOff(kWooferL1AndTweeterC1);
