@@ -1,7 +1,8 @@
 // The knee of a roll-off at the top of a measured level: the fit of
 //   a - s log2 f - 10 log10(1 + (f / fc)^(2 n))  or  a - s log2 f - 10 log10((1 - x^2)^2 + (x/Q)^2)
-// (a base slope s under an n-th order Butterworth knee at fc, or under one second-order section
-// of any Q, x = f / fc) over the octave read last, and the
+// (a base slope s under an n-th order Butterworth knee at fc, under one second-order section
+// of any Q, x = f / fc, or under the fall of an n-th order Bessel low-pass 3 dB down at fc) over
+// the octave read last, and the
 // lag that continuing the level above its last point by that fit rather than by a straight line
 // adds in the band. Below 0.45 x the rate a roll-off's lag is almost linear in frequency, so the
 // measured phase cannot tell it from delay; only the level's knee carries it, and most of that
@@ -17,7 +18,9 @@ struct TrebleKnee {
   // Whether the continuation is the model's: the model chosen shows a knee in the level read.
   bool taken = false;
   double order = 0.0;      // n (0: no knee, the base slope alone)
-  double q = 0.0;          // 0: a Butterworth knee of order n; else one second-order section (n 2)
+  // 0: a Butterworth knee of order n; -1: a Bessel low-pass of order n; else one second-order
+  // section (n 2) of that Q.
+  double q = 0.0;
   double cornerHz = 0.0;   // fc
   double baseSlope = 0.0;  // s, dB per octave
   double rmsDb = 0.0;      // the best model's miss over the octave read

@@ -156,6 +156,47 @@ TEST(TrebleKnee, ARippleAtTheTopLeavesTheContinuationOpen) {
   }
 }
 
+// Sixth-order Bessel low-passes (B_6(0) / B_6(s), the coefficients of the Bessel polynomial in
+// closed form, scaled to fall 3 dB at the corner): their gradual knee held the level read as a
+// second- to fourth-order Butterworth knee does, whose continuation left out 0.25 to 0.5 sample of
+// their lag. The lag range holds the lag Bode's relation gives for the true level above the top,
+// and where it is narrow (the whole knee read, at 96 kHz) its middle is that lag.
+TEST(TrebleKnee, ABesselRollOffIsContinuedAsItsOwnOrLeftOpen) {
+  using namespace treble_knee_test;
+  constexpr int32_t n = 6;
+  double a[n + 1];
+  for (int32_t k = 0; k <= n; ++k)
+    a[k] = std::tgamma(2.0 * n - k + 1.0) /
+           (std::pow(2.0, n - k) * std::tgamma(k + 1.0) * std::tgamma(n - k + 1.0));
+  const auto b = [&](std::complex<double> s) {
+    std::complex<double> v = 0.0;
+    for (int32_t k = n; k >= 0; --k) v = v * s + a[k];
+    return v;
+  };
+  double lo = 0.1, hi = 10.0;  // |a_0 / B(jw)|^2 = 1/2 at w = lo
+  for (int32_t it = 0; it < 100; ++it) {
+    const double w = 0.5 * (lo + hi);
+    (std::norm(a[0] / b({0.0, w})) > 0.5 ? lo : hi) = w;
+  }
+  for (const double fc : {20000.0, 15000.0})
+    for (const double fs : {96000.0, 48000.0, 44100.0}) {
+      const auto db = [&](double f) { return 20.0 * std::log10(std::abs(a[0] / b({0.0, f / fc * lo}))); };
+      const double top = 0.45 * fs;
+      const Octave o = ReadOctave(top, db);
+      const double slope = 2.0 * (db(top / std::sqrt(2.0)) - db(top));
+      const TrebleKnee k = FitTrebleKnee(o.hz, o.db, top, slope, fs);
+      const double truth = BodeLagAboveSamples(
+          top, fs, [&](double f) { return db(f) + slope * std::log2(f / top); });
+      std::printf("[ measured ] Bessel at %.0f Hz, %.1f kHz: lag %.3f..%.3f samples (true %.3f)\n",
+                  fc, fs / 1000.0, k.lagLeastSamples, k.lagMostSamples, truth);
+      EXPECT_LE(k.lagLeastSamples, truth + 0.02) << fc << " " << fs;
+      EXPECT_GE(k.lagMostSamples, truth - 0.02) << fc << " " << fs;
+      if (k.lagMostSamples - k.lagLeastSamples <= kTrebleKneeAgreementSamples) {
+        EXPECT_NEAR(0.5 * (k.lagLeastSamples + k.lagMostSamples), truth, 0.05) << fc << " " << fs;
+      }
+    }
+}
+
 // A level no model holds (a 3 dB notch in the octave, a breakup's peak over a roll-off) is
 // continued straight, and says that it is undescribed with the lag its continuation may add: from
 // that of one falling no further to that of a fall of 48 dB per octave from the top read, a fall
