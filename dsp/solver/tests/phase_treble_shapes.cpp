@@ -77,9 +77,9 @@ struct Case {
 using PhaseTrebleShapes = PhaseMethodTest;
 
 // Tweeter breakups at 96 kHz (a minimum-phase peak of +6 to +8 dB, Q 8 to 10, at 22 to 25 kHz
-// over a fourth-order Butterworth roll-off at 30 kHz) and a Chebyshev 1 dB fifth-order roll-off
-// at 20 kHz read at 48 kHz: no knee holds the level read at the top, and its continuation was
-// taken straight with nothing said (0.9 to 1.2 samples late). Each place an eighth of a sample
+// over a fourth-order Butterworth roll-off at 30 kHz) and Chebyshev fifth-order roll-offs (0.5 and
+// 1 dB) at 15 to 20 kHz at 44.1, 48 and 96 kHz: no knee holds the level read at the top, or only
+// one missing its ripple, and the delay was taken 0.6 to 1.4 samples off with nothing said. Each place an eighth of a sample
 // in turn, the two methods in turn: held within half a sample, or said with the figures the
 // method read.
 TEST_F(PhaseTrebleShapes, AShapeNoKneeHoldsIsHeldOrSaid) {
@@ -107,6 +107,8 @@ TEST_F(PhaseTrebleShapes, AShapeNoKneeHoldsIsHeldOrSaid) {
        Under({LowPass(ChebyshevPoles(5, 0.5), 18000.0)}), 4, 44100.0},
       {"Chebyshev 0.5 dB 5th at 15 kHz, 48 kHz",
        Under({LowPass(ChebyshevPoles(5, 0.5), 15000.0)}), 5, 48000.0},
+      {"Chebyshev 0.5 dB 5th at 20 kHz, 96 kHz",
+       Under({LowPass(ChebyshevPoles(5, 0.5), 20000.0)}), 6, 96000.0},
   };
   int32_t k = 0;
   for (const Case& c : cases) {
