@@ -384,6 +384,13 @@ bool SayPoorFit(const MethodRun& run, const FoundShift& found) {
     }
     // The roll-off the level read shows at the top, as that reading fitted it.
     const TrebleKnee& knee = LastTrebleKnee();
+    if (knee.undescribed && knee.lagMostSamples - knee.lagLeastSamples > kTrebleKneeAgreementSamples) {
+      plat::MessageBox(run.dialog,
+                       Format(kMpTrebleUndescribedFormat, knee.rmsDb, knee.lagLeastSamples,
+                              knee.lagMostSamples),
+                       "Kelvanora Message", plat::MbIcon::Warning);
+      return true;
+    }
     if (knee.lagMostSamples - knee.lagLeastSamples > kTrebleKneeAgreementSamples) {
       plat::MessageBox(run.dialog,
                        Format(kMpTrebleRollOffFormat, knee.lagLeastSamples, knee.lagMostSamples),

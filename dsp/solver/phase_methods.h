@@ -84,6 +84,15 @@ inline constexpr const char* kMpTrebleRollOffFormat =
     "To %.1f Samples:\nThe Delay May Be Out By More Than Half A Sample; Check The Delay Before "
     "Using This Result";
 
+// Said after a method when the level read at the top of the measurement fits no roll-off the
+// method knows (within 0.35 dB rms: a breakup's peak, a ripple), so that its continuation above
+// the measurement, and the lag that adds in the band, is unknown: the best fit's miss and the
+// range of its continuations, from one that falls no further to one falling 48 dB per octave.
+inline constexpr const char* kMpTrebleUndescribedFormat =
+    "The Measured Level At The Top Of The Measurement Fits No Roll-Off (%.2f dB RMS At Best), "
+    "Its Continuation A Lag Of %.1f To %.1f Samples:\nThe Delay May Be Out By More Than Half A "
+    "Sample; Check The Delay Before Using This Result";
+
 enum class PhaseStripFont : int32_t { Helv, Arial, System, BoldTimes };
 
 // One line of the progress strip at (x, y).

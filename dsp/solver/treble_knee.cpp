@@ -14,11 +14,52 @@ namespace {
 constexpr double kNepersPerDb = 0.11512925464970229;  // ln 10 / 20
 constexpr double kSteepestFallDbPerOctave = 48.0;     // as the continuation is held
 
+// The Bessel low-pass of order n (2..8), B_n(0) / B_n(s) with B_n(s) = sum a_k s^k, a_k = (2n -
+// k)! / (2^(n - k) k! (n - k)!), scaled to fall 3 dB at 1 rad/s: its coefficients and that
+// scale, computed once.
+struct BesselTable {
+  double a[9][9] = {};
+  double w3[9] = {};
+  BesselTable() {
+    for (int32_t n = 2; n <= 8; ++n) {
+      for (int32_t k = 0; k <= n; ++k)
+        a[n][k] = std::tgamma(2.0 * n - k + 1.0) /
+                  (std::pow(2.0, n - k) * std::tgamma(k + 1.0) * std::tgamma(n - k + 1.0));
+      double lo = 0.1, hi = 10.0;
+      for (int32_t it = 0; it < 80; ++it) {
+        const double w = 0.5 * (lo + hi);
+        (FallDb(n, w) < 10.0 * std::log10(2.0) ? lo : hi) = w;
+      }
+      w3[n] = 0.5 * (lo + hi);
+    }
+  }
+  // 20 log10 |B_n(jw) / B_n(0)|.
+  double FallDb(int32_t n, double w) const {
+    double re = 0.0, im = 0.0;  // Horner in jw
+    for (int32_t k = n; k >= 0; --k) {
+      const double r = -im * w + a[n][k], i = re * w;
+      re = r;
+      im = i;
+    }
+    return 10.0 * std::log10((re * re + im * im) / (a[n][0] * a[n][0]));
+  }
+};
+const BesselTable& Bessel() {
+  static const BesselTable table;
+  return table;
+}
+
 // The knee term's fall (dB) at f: 10 log10(1 + x^(2n)) for a Butterworth knee (q 0), 10
-// log10((1 - x^2)^2 + (x/q)^2) for a second-order section, x = f / fc; 0 without a knee.
+// log10((1 - x^2)^2 + (x/q)^2) for a second-order section, the fall of the Bessel low-pass of
+// order n for q kBesselKnee, x = f / fc; 0 without a knee.
+constexpr double kBesselKnee = -1.0;
 double KneeDb(double order, double q, double cornerHz, double f) {
   if (order <= 0.0) return 0.0;
   const double x = f / cornerHz;
+  if (q == kBesselKnee) {
+    const int32_t n = std::clamp(int32_t(std::lround(order)), 2, 8);
+    return Bessel().FallDb(n, x * Bessel().w3[n]);
+  }
   if (q > 0.0) {
     const double x2 = x * x;
     return 10.0 * std::log10((1.0 - x2) * (1.0 - x2) + x2 / (q * q));
@@ -95,7 +136,8 @@ TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, d
   // Butterworth knees of orders 1 to 8 by quarters, corners from two octaves below the top read to
   // one above it by 24ths of an octave, second-order sections of Q 0.5 to 2.5 by tenths with
   // corners up to the top read (above it, a section's rise before its knee would stand for a
-  // window's ripple), and no knee (the base slope alone); then finer about the best.
+  // window's ripple), Bessel knees of orders 3 to 8 with corners up to the top read, and no knee
+  // (the base slope alone); then finer about the best of each kind.
   std::vector<double> knee(m);
   std::vector<Candidate> candidates;
   candidates.push_back(FitLine(hz, db, 0.0, 0.0, 0.0, knee));
@@ -107,16 +149,29 @@ TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, d
     if (c <= 0)
       for (int32_t q = 5; q <= 25; ++q)
         candidates.push_back(FitLine(hz, db, 2.0, 0.1 * q, corner, knee));
+    // Bessel knees of orders 3 to 8, with corners up to the top read: as gradual there as a
+    // low-order Butterworth knee, and far steeper above it.
+    if (c <= 0)
+      for (int32_t n = 3; n <= 8; ++n)
+        candidates.push_back(FitLine(hz, db, n, kBesselKnee, corner, knee));
   }
   const auto byRms = [](const Candidate& a, const Candidate& b) { return a.rms < b.rms; };
   // About the best knee of each kind, orders by twentieths (or Qs by hundredths) and corners by
   // 240ths of an octave.
-  for (const bool sections : {false, true}) {
+  for (const int32_t kind : {0, 1, 2}) {  // Butterworth, sections, Bessel
+    const auto kindOf = [](const Candidate& c) { return c.q > 0.0 ? 1 : c.q < 0.0 ? 2 : 0; };
     const Candidate* coarse = nullptr;
     for (const Candidate& c : candidates)
-      if (c.order > 0.0 && (c.q > 0.0) == sections && (coarse == nullptr || c.rms < coarse->rms))
+      if (c.order > 0.0 && kindOf(c) == kind && (coarse == nullptr || c.rms < coarse->rms))
         coarse = &c;
     const Candidate about = *coarse;
+    const bool sections = kind == 1;
+    if (kind == 2) {
+      for (int32_t c = -10; c <= 10; ++c)
+        candidates.push_back(
+            FitLine(hz, db, about.order, kBesselKnee, about.cornerHz * std::exp2(c / 240.0), knee));
+      continue;
+    }
     for (int32_t k = -5; k <= 5; ++k)
       for (int32_t c = -10; c <= 10; ++c) {
         const double corner = about.cornerHz * std::exp2(c / 240.0);
@@ -132,7 +187,20 @@ TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, d
   result.cornerHz = best->cornerHz;
   result.baseSlope = best->baseSlope;
   result.rmsDb = best->rms;
-  if (!(best->rms <= kTrebleKneeFitRmsDb)) return result;
+  const auto straight = [&](double f) { return straightSlope * std::log2(f / fromHz); };
+  // The lags over the straight continuation of the steepest one held and of one that falls no
+  // further (the bounds the level beyond the grid is held to).
+  const double steepest = LagAboveSamples(fromHz, fs, [&](double f) {
+    return kSteepestFallDbPerOctave * std::log2(f / fromHz) - straight(f);
+  });
+  const double flat = LagAboveSamples(fromHz, fs, [&](double f) { return -straight(f); });
+  if (!(best->rms <= kTrebleKneeFitRmsDb)) {
+    // Continued straight, no model can say by how much more it falls above the last point read.
+    result.undescribed = true;
+    result.lagLeastSamples = std::min({0.0, flat, steepest});
+    result.lagMostSamples = std::max({0.0, flat, steepest});
+    return result;
+  }
   // The models within a hair of the best describe the level as well as it. A knee too high to
   // bend the level read by kTrebleKneeSeenDb anywhere fits any level as well as none does (a flat
   // one as well as an eighth-order knee just above the top): the level cannot show it, and it is no
@@ -144,7 +212,6 @@ TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, d
       largest = std::max(largest, std::fabs(KneeDb(c.order, c.q, c.cornerHz, hz[i])));
     return largest;
   };
-  const auto straight = [&](double f) { return straightSlope * std::log2(f / fromHz); };
   double least = std::numeric_limits<double>::infinity(), most = -least;
   std::vector<std::pair<double, const Candidate*>> lags;
   for (const Candidate& c : candidates) {
@@ -177,6 +244,14 @@ TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, d
   result.cornerHz = chosen.cornerHz;
   result.baseSlope = chosen.baseSlope;
   result.taken = chosen.order > 0.0;
+  // A best model that misses the level by more than a roll-off of the knees' shapes does (a
+  // ripple: a Chebyshev low-pass's pass band ending just above the top read, 0.15 dB rms) does
+  // not rule out a steeper or a gentler fall just above the last point read: the range runs over
+  // both bounds.
+  if (best->rms > kTrebleKneeTightRmsDb) {
+    result.lagLeastSamples = std::min({result.lagLeastSamples, flat, steepest});
+    result.lagMostSamples = std::max({result.lagMostSamples, flat, steepest});
+  }
   return result;
 }
 

@@ -125,7 +125,9 @@ RlcFitOutcome FitRlcComponent(int32_t mode, RlcFitValues& values, const RlcFitIn
   settings.errorBound = kGoodEnough;
   settings.historyThreshold = kFlatHistory;
   settings.evaluationCap = in.evaluationCap;
-  settings.resetHistory = false;  // the meter continues the shared history
+  // Each fit starts its own error history: one left by an earlier search (of this page or an
+  // optimizer) could look flat at this fit's first stage and end it there, far from the value.
+  settings.resetHistory = true;
   if (in.onEvaluation)
     settings.afterEvaluation = [&](const OptimizerState& st) { in.onEvaluation(st.count, st.error); };
   s.x[0] = result;

@@ -65,7 +65,8 @@ enum class RlcFitOutcome { Done, CapReached, NoState };
 // Mode 1 evaluates once at R. Modes 2 and 3 search L or C from the start
 // value in `values` and store the result there; at the evaluation cap the
 // search stops and keeps the best value found. A NaN error counts as a
-// failed trial.
+// failed trial. Each fit starts its own error history, so that its end does
+// not depend on the searches before it.
 RlcFitOutcome FitRlcComponent(int32_t mode, RlcFitValues& values, const RlcFitInput& in);
 
 }  // namespace kv

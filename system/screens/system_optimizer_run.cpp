@@ -1,9 +1,11 @@
 // The system optimizer's run on the shared search and the value-set commands.
 #include "system/screens/system_optimizer_run.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -23,6 +25,7 @@
 #include "store/optimizer_state.h"
 #include "store/rosenbrock_search.h"
 #include "system/screens/system_optimizer_plot.h"
+#include "system/screens/system_optimizer_settle.h"
 #include "system/solver/system_optimizer_evaluation.h"
 #include "system/solver/system_optimizer_settings.h"
 
@@ -31,6 +34,7 @@ namespace kv {
 bool SystemOptimizerRunning = false;
 bool SystemOptimizerAbortRequested = false;
 int32_t SystemOptimizerEvaluationCap = kFitEvaluationCap;
+SystemOptimizerSettleRecord SystemOptimizerLastSettle;
 
 namespace {
 
@@ -114,6 +118,60 @@ void SysRunFinalEvaluations(bool phase_first) {
 // A quit of the program asked for during the run: it ends without a message.
 bool SystemOptimizerQuit = false;
 
+// A search that stopped above its error bound because its error or its steps stopped falling
+// may have stopped in a valley, far from the minimum: the run goes on from its best point by
+// SettleOptimizedValues within the trials the cap leaves (one kept back for the evaluation at
+// the best point), and ends where that settles. What it says: Converged when the values settled
+// or an error fell below the bound; Cap when the trials ran out before they settled;
+// ConvergedNoRoom when the cap leaves no room for one simplex; Aborted on "Abort" or a quit.
+RosenbrockEnd SettleSystemOptimizerRun(OptimizerState& state, float bound, plat::Dc& plotDc,
+                                       plat::Hwnd valueListWindow, plat::Hwnd page) {
+  OptimizerEvaluationWords& w = OptimizerWords;
+  const int32_t n = state.variables;
+  const int32_t room = SystemOptimizerEvaluationCap - state.count - 1;
+  if (room < n + 2) return RosenbrockEnd::ConvergedNoRoom;
+  SystemOptimizerLastSettle.ran = true;
+  SystemOptimizerLastSettle.trialsBefore = w.trialCount;
+  float error = state.best;
+  w.bestError = error;
+  const auto evaluate = [&](const float* x) {
+    std::copy_n(x, n, state.x);
+    UnpackOptimizedValues(state);
+    const float e = EvaluateSystemOptimizerTrial(plotDc, valueListWindow);
+    if (e < w.bestError) w.bestError = e;
+    SysRunProgressLine(page, n, false);
+    SysRunImpedanceLine(page);
+    return e;
+  };
+  const std::function<bool()> abort = [] {
+    if (plat::PumpMessages()) SystemOptimizerQuit = true;
+    return SystemOptimizerAbortRequested || SystemOptimizerQuit;
+  };
+  SettleRun run;
+  {
+    SystemOptimizerRunning = true;
+    const plat::ComputationScope computing;  // a close of the program waits for the stop
+    run = SettleOptimizedValues(state.x, n, error, bound, room, evaluate, abort);
+  }
+  SystemOptimizerRunning = false;
+  SystemOptimizerAbortRequested = false;
+  SystemOptimizerLastSettle.run = run;
+  // The best point into the working copy and its curves, as the search's final evaluation left
+  // them.
+  state.best = error;
+  UnpackOptimizedValues(state);
+  if (run.end != SettleEnd::Aborted || !SystemOptimizerQuit)
+    EvaluateSystemOptimizerTrial(plotDc, valueListWindow);
+  switch (run.end) {
+    case SettleEnd::BelowBound:
+    case SettleEnd::Settled: return RosenbrockEnd::Converged;
+    case SettleEnd::Cap: return RosenbrockEnd::Cap;
+    case SettleEnd::Aborted: return RosenbrockEnd::Aborted;
+    case SettleEnd::NotPositive: break;  // never: the search's points are all above 0
+  }
+  return RosenbrockEnd::Converged;
+}
+
 }  // namespace
 
 float SystemCombinedError(float trialError, float phaseError, float zinError) {
@@ -151,6 +209,7 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
     SysRunMessage(kSysRunNoSystemMessage);
     return 1;
   }
+  SystemOptimizerLastSettle = SystemOptimizerSettleRecord{};
   // S2: the start words; the step is absolute, in each variable's own unit.
   OptimizerEvaluationWords& w = OptimizerWords;
   w.trialCount = 0;
@@ -210,9 +269,12 @@ int32_t RunSystemOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::H
     SysRunImpedanceLine(page);
   };
   settings.afterRestart = [&](const OptimizerState& s) { w.bestError = s.error; };
-  const RosenbrockEnd end = RunPumpedSearch(
+  RosenbrockEnd end = RunPumpedSearch(
       {&SystemOptimizerRunning, &SystemOptimizerAbortRequested, &SystemOptimizerQuit}, state, settings,
       evaluate);
+  if ((end == RosenbrockEnd::Converged || end == RosenbrockEnd::History) &&
+      !(state.best < settings.errorBound))
+    end = SettleSystemOptimizerRun(state, settings.errorBound, plotDc, valueListWindow, page);
   if (end == RosenbrockEnd::Aborted) {
     if (SystemOptimizerQuit) return 1;
     // The trial flags stay: the final curves are drawn hidden until "New Val" shows them.

@@ -12,6 +12,7 @@
 
 #include "platform/draw.h"
 #include "platform/window.h"
+#include "system/screens/system_optimizer_settle.h"
 
 namespace kv {
 
@@ -28,6 +29,16 @@ extern bool SystemOptimizerAbortRequested;
 // takes more: kFitEvaluationCap (tests lower it to cut a run at the stage they choose).
 extern int32_t SystemOptimizerEvaluationCap;
 
+// How the last run's settling went (system_optimizer_settle.h): whether it ran (after a search
+// that stopped above its error bound with room left under the cap), the trials counted before
+// it, and how it ended.
+struct SystemOptimizerSettleRecord {
+  bool ran = false;
+  int32_t trialsBefore = 0;
+  SettleRun run;
+};
+extern SystemOptimizerSettleRecord SystemOptimizerLastSettle;
+
 // The error the search compares: the SPL error, with "Phase Constr" weighed with the phase
 // error, with "Zin [ohm] Constr" (which wins when both are set) with the impedance error; the
 // one weight zinWeight (0..100) serves both.
@@ -38,8 +49,9 @@ float SystemCombinedError(float trialError, float phaseError, float zinError);
 // and the value list drawn, combinedError set and returned.
 float EvaluateSystemOptimizerTrial(plat::Dc& plotDc, plat::Hwnd valueListWindow);
 
-// 0: completed ("Optimisation completed", the cap's message when the trials ran out first, or
-// that it converged and the cap left no room for a fresh start from there;
+// 0: completed ("Optimisation completed", the cap's message when the trials ran out first (in the
+// search or in the settling of a search that stopped above its error bound), or that it
+// converged and the cap left no room for a fresh start or a settling from there;
 // followed by the largest miss and its frequency when the response ends more than 0.5 dB from
 // the target somewhere in the error region), or the option row refused (a row without a system SPL evaluation). 1: aborted (by the user
 // or a quit of the program), an initial evaluation failed, or refused before the first trial

@@ -119,15 +119,15 @@ inline std::complex<double> PhaseFitAnalogAt(const std::vector<PhaseFitAnalogSec
 // anti-alias filter passes), placed at `place` samples (whole and fraction) by a phase ramp.
 // `level`, when given, is a zero-phase gain at each frequency (a converter's linear-phase
 // filter, whose delay is then part of `place`).
-inline std::vector<float> PhaseFitAnalogImpulse(
-    const std::vector<PhaseFitAnalogSection>& sections, double place, int32_t length, double rate,
-    const std::function<double(double)>& level = nullptr) {
+// The same of any transfer function `h` (of the frequency in Hz).
+inline std::vector<float> PhaseFitTransferImpulse(
+    const std::function<std::complex<double>(double)>& h, double place, int32_t length,
+    double rate, const std::function<double(double)>& level = nullptr) {
   const int32_t n = 4 * kPhaseFitPoints;
   std::vector<float> c(2 * size_t(n), 0.0f);
   for (int32_t k = 0; k <= n / 2; ++k) {
     const double f = k * rate / n;
-    std::complex<double> v =
-        PhaseFitAnalogAt(sections, f) * std::polar(1.0, -2.0 * std::numbers::pi * f * place / rate);
+    std::complex<double> v = h(f) * std::polar(1.0, -2.0 * std::numbers::pi * f * place / rate);
     if (level) v *= level(f);
     if (k == n / 2) v = v.real();
     c[2 * size_t(k)] = float(v.real());
@@ -141,6 +141,13 @@ inline std::vector<float> PhaseFitAnalogImpulse(
   std::vector<float> out(size_t(length), 0.0f);
   for (int32_t k = 0; k < length && k < n; ++k) out[size_t(k)] = c[2 * size_t(k)];
   return out;
+}
+
+inline std::vector<float> PhaseFitAnalogImpulse(
+    const std::vector<PhaseFitAnalogSection>& sections, double place, int32_t length, double rate,
+    const std::function<double(double)>& level = nullptr) {
+  return PhaseFitTransferImpulse([&](double f) { return PhaseFitAnalogAt(sections, f); }, place,
+                                 length, rate, level);
 }
 
 // The measurement channel of the synthetic driver (two MLS lengths of it),

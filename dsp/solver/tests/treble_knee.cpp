@@ -122,22 +122,127 @@ TEST(TrebleKnee, ALevelWithoutAKneeKeepsTheStraightContinuation) {
   EXPECT_LE(steady.lagMostSamples - steady.lagLeastSamples, kTrebleKneeAgreementSamples);
 }
 
-// A level no model holds (a 3 dB notch in the octave) and levels it cannot read (too few points,
-// less than an octave, a value that is no number, no rate) fit nothing: no knee, no lag.
+// Chebyshev fifth-order low-passes (their level |H|^2 = 1 / (1 + e^2 T5(f / fc)^2) in closed
+// form) near the top read: a ripple in the octave read, held by no knee or by one only within
+// 0.15 dB rms, and a cliff just above it. The lag range said must hold the lag Bode's relation
+// gives for the true level above the top, and is then wider than half a sample (said); once the
+// knee taken at 20 kHz, 44.1 kHz, put it at 0.0-0.3 samples where it is 1.36.
+TEST(TrebleKnee, ARippleAtTheTopLeavesTheContinuationOpen) {
+  using namespace treble_knee_test;
+  struct Case {
+    double ripple, fc, fs;
+  } const cases[] = {{0.5, 20000.0, 44100.0}, {0.5, 18000.0, 44100.0}, {0.5, 15000.0, 48000.0},
+                     {1.0, 20000.0, 48000.0}, {0.5, 20000.0, 96000.0}};
+  for (const Case& c : cases) {
+    const double e2 = std::pow(10.0, c.ripple / 10.0) - 1.0;
+    const auto db = [&](double f) {
+      const double x = f / c.fc;
+      const double t = x <= 1.0 ? std::cos(5.0 * std::acos(x)) : std::cosh(5.0 * std::acosh(x));
+      return -10.0 * std::log10(1.0 + e2 * t * t);
+    };
+    const double top = 0.45 * c.fs;
+    const Octave o = ReadOctave(top, db);
+    // Continued straight at the fall of the last half octave read, as the extraction does.
+    const double slope = 2.0 * (db(top / std::sqrt(2.0)) - db(top));
+    const TrebleKnee k = FitTrebleKnee(o.hz, o.db, top, slope, c.fs);
+    const double truth = BodeLagAboveSamples(
+        top, c.fs, [&](double f) { return db(f) + slope * std::log2(f / top); });
+    std::printf("[ measured ] %.1f dB at %.0f Hz, %.1f kHz: miss %.2f dB, lag %.3f..%.3f, true %.3f\n",
+                c.ripple, c.fc, c.fs / 1000.0, k.rmsDb, k.lagLeastSamples, k.lagMostSamples, truth);
+    EXPECT_GT(k.rmsDb, kTrebleKneeTightRmsDb) << c.fc << " " << c.fs;
+    EXPECT_LE(k.lagLeastSamples, truth) << c.fc << " " << c.fs;
+    EXPECT_GE(k.lagMostSamples, truth) << c.fc << " " << c.fs;
+    EXPECT_GT(k.lagMostSamples - k.lagLeastSamples, kTrebleKneeAgreementSamples);
+  }
+}
+
+// Sixth-order Bessel low-passes (B_6(0) / B_6(s), the coefficients of the Bessel polynomial in
+// closed form, scaled to fall 3 dB at the corner): their gradual knee held the level read as a
+// second- to fourth-order Butterworth knee does, whose continuation left out 0.25 to 0.5 sample of
+// their lag. The lag range holds the lag Bode's relation gives for the true level above the top,
+// and where it is narrow (the whole knee read, at 96 kHz) its middle is that lag.
+TEST(TrebleKnee, ABesselRollOffIsContinuedAsItsOwnOrLeftOpen) {
+  using namespace treble_knee_test;
+  constexpr int32_t n = 6;
+  double a[n + 1];
+  for (int32_t k = 0; k <= n; ++k)
+    a[k] = std::tgamma(2.0 * n - k + 1.0) /
+           (std::pow(2.0, n - k) * std::tgamma(k + 1.0) * std::tgamma(n - k + 1.0));
+  const auto b = [&](std::complex<double> s) {
+    std::complex<double> v = 0.0;
+    for (int32_t k = n; k >= 0; --k) v = v * s + a[k];
+    return v;
+  };
+  double lo = 0.1, hi = 10.0;  // |a_0 / B(jw)|^2 = 1/2 at w = lo
+  for (int32_t it = 0; it < 100; ++it) {
+    const double w = 0.5 * (lo + hi);
+    (std::norm(a[0] / b({0.0, w})) > 0.5 ? lo : hi) = w;
+  }
+  for (const double fc : {20000.0, 15000.0})
+    for (const double fs : {96000.0, 48000.0, 44100.0}) {
+      const auto db = [&](double f) { return 20.0 * std::log10(std::abs(a[0] / b({0.0, f / fc * lo}))); };
+      const double top = 0.45 * fs;
+      const Octave o = ReadOctave(top, db);
+      const double slope = 2.0 * (db(top / std::sqrt(2.0)) - db(top));
+      const TrebleKnee k = FitTrebleKnee(o.hz, o.db, top, slope, fs);
+      const double truth = BodeLagAboveSamples(
+          top, fs, [&](double f) { return db(f) + slope * std::log2(f / top); });
+      std::printf("[ measured ] Bessel at %.0f Hz, %.1f kHz: lag %.3f..%.3f samples (true %.3f)\n",
+                  fc, fs / 1000.0, k.lagLeastSamples, k.lagMostSamples, truth);
+      EXPECT_LE(k.lagLeastSamples, truth + 0.02) << fc << " " << fs;
+      EXPECT_GE(k.lagMostSamples, truth - 0.02) << fc << " " << fs;
+      if (k.lagMostSamples - k.lagLeastSamples <= kTrebleKneeAgreementSamples) {
+        EXPECT_NEAR(0.5 * (k.lagLeastSamples + k.lagMostSamples), truth, 0.05) << fc << " " << fs;
+      }
+    }
+}
+
+// A level no model holds (a 3 dB notch in the octave, a breakup's peak over a roll-off) is
+// continued straight, and says that it is undescribed with the lag its continuation may add: from
+// that of one falling no further to that of a fall of 48 dB per octave from the top read, a fall
+// S dB per octave steeper than the straight line's adding (S ln 10 / 20) / (pi^2 ln 2 top) seconds (Bode's relation, the
+// integral of log2(u / top) / u^2 over u > top being 1 / (top ln 2)). Levels it cannot read (too
+// few points, less than an octave, a value that is no number, no rate) fit nothing: no knee, no
+// lag.
 TEST(TrebleKnee, WhatItCannotDescribeItLeavesAlone) {
   using namespace treble_knee_test;
   constexpr double kRate = 48000.0, kTop = 0.45 * kRate;
   const auto expectNothing = [](const TrebleKnee& k) {
     EXPECT_FALSE(k.taken);
+    EXPECT_FALSE(k.undescribed);
     EXPECT_EQ(k.lagLeastSamples, 0.0);
     EXPECT_EQ(k.lagMostSamples, 0.0);
+  };
+  // The lag of a continuation falling `extra` dB per octave more than the straight one.
+  const auto lagOf = [](double extra, double top, double fs) {
+    return extra * std::log(10.0) / 20.0 /
+           (std::numbers::pi * std::numbers::pi * std::log(2.0) * top) * fs;
   };
   const Octave notch = ReadOctave(kTop, [](double f) {
     return -3.0 * std::exp(-std::pow(std::log2(f / 15000.0) * 12.0, 2.0));
   });
   const TrebleKnee notched = FitTrebleKnee(notch.hz, notch.db, kTop, 0.0, kRate);
   EXPECT_GT(notched.rmsDb, kTrebleKneeFitRmsDb);
-  expectNothing(notched);
+  EXPECT_FALSE(notched.taken);
+  EXPECT_TRUE(notched.undescribed);
+  EXPECT_EQ(notched.lagLeastSamples, 0.0);
+  EXPECT_NEAR(notched.lagMostSamples, lagOf(48.0, kTop, kRate), 1e-3);
+  // A +7 dB peak of Q 9 at 23 kHz over a fourth-order roll-off at 30 kHz, read at 96 kHz and
+  // continued at the 20 dB per octave of its last half octave.
+  constexpr double kFast = 96000.0, kFastTop = 0.45 * kFast;
+  const Octave breakup = ReadOctave(kFastTop, [](double f) {
+    const std::complex<double> s(0.0, f / 23000.0);
+    const double g = std::pow(10.0, 7.0 / 20.0);
+    return 20.0 * std::log10(std::abs((s * s + g * s / 9.0 + 1.0) / (s * s + s / 9.0 + 1.0))) +
+           ButterworthDb(f, 4, 30000.0);
+  });
+  const TrebleKnee peaked = FitTrebleKnee(breakup.hz, breakup.db, kFastTop, 20.0, kFast);
+  std::printf("[ measured ] breakup: best miss %.2f dB rms, lag %.3f..%.3f samples\n",
+              peaked.rmsDb, peaked.lagLeastSamples, peaked.lagMostSamples);
+  EXPECT_TRUE(peaked.undescribed);
+  EXPECT_FALSE(peaked.taken);
+  EXPECT_NEAR(peaked.lagLeastSamples, lagOf(-20.0, kFastTop, kFast), 1e-3);
+  EXPECT_NEAR(peaked.lagMostSamples, lagOf(28.0, kFastTop, kFast), 1e-3);
   Octave o = ReadOctave(kTop, [](double f) { return ButterworthDb(f, 4, 20000.0); });
   expectNothing(
       FitTrebleKnee(std::span(o.hz).first(7), std::span(o.db).first(7), kTop, 0.0, kRate));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <numbers>
 #include <vector>
@@ -80,6 +81,60 @@ TEST_F(RlcFitTest, FitsClosedFormCurves) {
                        : c.mode == kRlcInductor ? std::hypot(double(v.r), w * got)
                                                 : 1.0 / (w * got);
     EXPECT_NEAR(model_[749], top, 1e-4 * top);
+  }
+}
+
+// Inductors and capacitors fitted from starts far from their values (3 x, 1/3 x, 0.43 x):
+// every fit reaches the value of the closed-form curve |R + j 2 pi f L| (the winding
+// resistance held) or 1 / (2 pi f C), and does so alike whatever an earlier search left in the shared state: after the other
+// fits, five times over, and with the error history holding, in turn, each error this fit
+// meets on its way (a history that looks flat at the first stage's end once stopped such a fit
+// after 12 evaluations, 13 % low, as if done).
+TEST_F(RlcFitTest, AFitDoesNotDependOnTheFitsBeforeIt) {
+  struct Case {
+    int32_t mode;
+    double r, value, start;
+  } const cases[] = {{kRlcInductor, 0.4, 1.2e-3, 3.6e-3},  {kRlcInductor, 0.4, 0.33e-3, 0.11e-3},
+                     {kRlcInductor, 0.25, 4.7e-3, 2.0e-3}, {kRlcInductor, 1.1, 0.33e-3, 1.0e-3},
+                     {kRlcCapacitor, 0.0, 10e-6, 3.3e-6},  {kRlcCapacitor, 0.0, 2.2e-6, 6.6e-6}};
+  // The meter's own grid: 20 Hz to 20 kHz.
+  for (int32_t i = 0; i < kGridPoints; ++i)
+    grid_[size_t(i)] = float(20.0 * std::pow(1000.0, (i + 1) / 750.0));
+  OptimizerState& s = SharedOptimizerState();
+  struct Fit {
+    float value;
+    int32_t count;
+  };
+  const auto fit = [&](const Case& c) {
+    const bool inductor = c.mode == kRlcInductor;
+    Fill(c.r, inductor ? c.value : 0.0, inductor ? 0.0 : c.value);
+    RlcFitValues v;
+    v.r = float(c.r);
+    (inductor ? v.l : v.c) = float(c.start);
+    EXPECT_EQ(FitRlcComponent(c.mode, v, in_), RlcFitOutcome::Done);
+    const float found = inductor ? v.l : v.c;
+    EXPECT_NEAR(found / c.value, 1.0, 1e-3);
+    return Fit{found, s.count};
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << ": " << c.value << " from " << c.start);
+    std::vector<float> errors;
+    in_.onEvaluation = [&](int32_t, float error) { errors.push_back(error); };
+    const Fit alone = fit(c);
+    in_.onEvaluation = nullptr;
+    for (const float e : errors) {
+      std::fill_n(s.history, 3, e);
+      const Fit after = fit(c);
+      EXPECT_EQ(after.value, alone.value) << "history " << e;
+      EXPECT_EQ(after.count, alone.count) << "history " << e;
+    }
+    for (int32_t round = 0; round < 5; ++round)
+      for (const Case& other : cases) {
+        fit(other);
+        const Fit again = fit(c);
+        EXPECT_EQ(again.value, alone.value) << "fit " << round + 2;
+        EXPECT_EQ(again.count, alone.count) << "fit " << round + 2;
+      }
   }
 }
 

@@ -237,7 +237,8 @@ TEST_F(SystemOptimizerRun, EveryLadderValueMeetsBothTargets) {
 // split starts end with the tweeter's first shunt coil many times its value, 0.5-0.7 dB off,
 // the phase difference some 100 degrees away): a run either meets the SPL target within 0.5 dB
 // and says "Optimisation completed", or says how far from the target it ended and where, the
-// largest miss the test finds on the drawn curve.
+// largest miss the test finds on the drawn curve; one whose values had not settled when the
+// trials ran out says that it stopped without converging.
 TEST_F(SystemOptimizerRun, EveryStartOfTheTableMeetsTheTargets) {
   struct Case {
     double off;
@@ -250,7 +251,7 @@ TEST_F(SystemOptimizerRun, EveryStartOfTheTableMeetsTheTargets) {
       for (const bool phase : {false, true})
         cases.push_back({off, split, phase});
   for (const RunPick& pick : kAllLadderValues) ComponentOptimizeFlags[NumberOf(pick)] = kOptimizeOn;
-  int32_t missesSaid = 0;
+  int32_t missesSaid = 0, unsettledSaid = 0;
   for (const Case& c : cases) {
     const std::string name = std::to_string(c.off) + (c.split ? " split" : " alternating") +
                              (c.phase ? " phase" : "");
@@ -280,20 +281,186 @@ TEST_F(SystemOptimizerRun, EveryStartOfTheTableMeetsTheTargets) {
       EXPECT_LT(spl, 0.5f) << name;
       EXPECT_LT(phase, 5.0f) << name;
     }
+    // A run whose values had not settled when the trials ran out says so.
+    const bool unsettled = SystemOptimizerLastSettle.run.end == SettleEnd::Cap;
+    unsettledSaid += unsettled;
+    if (c.phase) {
+      EXPECT_FALSE(unsettled) << name;
+    }
+    const std::string head =
+        unsettled ? "Optimisation Stopped After " + std::to_string(w.trialCount) +
+                        " Trials Without Converging\nOptimize Again To Go On From Here"
+                  : "Optimisation completed";
     if (spl < 0.5f) {
-      EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"}) << name;
+      EXPECT_EQ(Messages(), std::vector<std::string>{head}) << name;
       continue;
     }
     ++missesSaid;
     char said[160];
-    std::snprintf(said, sizeof said,
-                  "Optimisation completed\nThe Response Still Lies Up To %.2f dB From The "
-                  "Target (At %.0f Hz)",
+    std::snprintf(said, sizeof said, "\nThe Response Still Lies Up To %.2f dB From The Target (At %.0f Hz)",
                   double(spl), double(FrequencyGrid[worst]));
-    EXPECT_EQ(Messages(), std::vector<std::string>{said}) << name;
+    EXPECT_EQ(Messages(), std::vector<std::string>{head + said}) << name;
   }
-  // The split starts 50 % off end in the other minimum: the path that says so is taken.
+  // The split starts 50 % off end in the other minimum, and one start without the constraint
+  // (the level alone leaves a valley of values that hold it alike) is still settling when the
+  // trials run out: the paths that say so are taken.
   EXPECT_GT(missesSaid, 0);
+  EXPECT_GT(unsettledSaid, 0);
+}
+
+// The eight ladder values started 20 to 60 % off, up or down, by a seed (a xorshift sequence),
+// "Phase Constr" on with weight 30. Seed 2's search stopped on its flat error history at 9.6,
+// values 31 % off, and said "Optimisation completed"; the run now settles from there and ends
+// below the error bound within 3 % of the known values. Seed 6's start leads into another
+// minimum (a value 2.7 times its own, the response 4 dB off): the run says it completed and how
+// far the response lies from the target, and a probe of every value 1 and 10 % either way and
+// of eight mixed directions 1 % either way finds nothing lower there.
+// Seed 2 again with the cap 40 trials after its search stopped: the settling is cut, and the run
+// says that it stopped without converging, on the cap exactly.
+TEST_F(SystemOptimizerRun, SeededStartsEndAtAMinimumOrSayTheyDidNot) {
+  for (const RunPick& pick : kAllLadderValues) ComponentOptimizeFlags[NumberOf(pick)] = kOptimizeOn;
+  OptimizerSettings.conjugateOn = 1;
+  OptimizerSettings.zinWeight = 30.0f;
+  constexpr size_t kPicks = std::size(kAllLadderValues);
+  const auto start = [&](uint32_t seed) {
+    uint32_t x = seed * 2654435761u;
+    const auto next = [&] {
+      x ^= x << 13;
+      x ^= x >> 17;
+      x ^= x << 5;
+      return double(x) / 4294967296.0;
+    };
+    for (const RunPick& pick : kAllLadderValues) {
+      const double off = 0.2 + 0.4 * next();
+      const float value = Known(pick) * float(next() < 0.5 ? 1.0 + off : 1.0 - off);
+      for (CadValueRecord** set : {CadValueRecords, OptimizerValueRecords})
+        set[pick.element]->parameters[pick.parameter] = value;
+    }
+    plat::ClearMessageBoxRecord();
+  };
+  const auto worstOff = [&] {
+    double worst = 0.0;
+    for (const RunPick& pick : kAllLadderValues)
+      worst = std::max(worst, std::abs(double(Working(pick)) / Known(pick) - 1.0));
+    return worst;
+  };
+  plat::Image image(600, 400);
+  auto dc = plat::MakeImageDc(image);
+  // The combined error with the working values scaled along `direction` by 1 + t.
+  const auto errorAlong = [&](const std::vector<double>& direction, double t) {
+    float kept[kPicks];
+    for (size_t i = 0; i < kPicks; i++) {
+      const RunPick& p = kAllLadderValues[i];
+      kept[i] = Working(p);
+      OptimizerValueRecords[p.element]->parameters[p.parameter] =
+          float(kept[i] * (1.0 + t * direction[i]));
+    }
+    const float e = EvaluateSystemOptimizerTrial(*dc, nullptr);
+    for (size_t i = 0; i < kPicks; i++)
+      OptimizerValueRecords[kAllLadderValues[i].element]
+          ->parameters[kAllLadderValues[i].parameter] = kept[i];
+    return e;
+  };
+
+  start(2);
+  EXPECT_EQ(Run(), 0);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation completed"});
+  ASSERT_TRUE(SystemOptimizerLastSettle.ran);
+  EXPECT_EQ(SystemOptimizerLastSettle.run.end, SettleEnd::BelowBound);
+  const int32_t searched = SystemOptimizerLastSettle.trialsBefore;
+  std::printf("[ measured ] seed 2: search %d trials, settling %d, error %.3f, values %.1f %% off\n",
+              searched, SystemOptimizerLastSettle.run.evaluations,
+              double(SharedOptimizerState().best), 100.0 * worstOff());
+  EXPECT_LT(SharedOptimizerState().best, 1.0f);
+  EXPECT_LT(worstOff(), 0.03);
+
+  start(6);
+  EXPECT_EQ(Run(), 0);
+  // There the response misses the target by more than 0.5 dB, and the run says by how much and
+  // where, the largest miss of the drawn curve.
+  const OptimizerEvaluationWords& w = OptimizerWords;
+  float spl = 0.0f;
+  int32_t worst = w.optimizeStart;
+  for (int32_t k = w.optimizeStart; k < w.optimizeEnd; k++)
+    if (const float miss = std::abs(SysOptSlot(7, k) - targetCurve[k]); miss > spl) spl = miss, worst = k;
+  char said[160];
+  std::snprintf(said, sizeof said,
+                "Optimisation completed\nThe Response Still Lies Up To %.2f dB From The Target (At "
+                "%.0f Hz)",
+                double(spl), double(FrequencyGrid[worst]));
+  EXPECT_GT(spl, 0.5f);
+  EXPECT_EQ(Messages(), std::vector<std::string>{said});
+  ASSERT_TRUE(SystemOptimizerLastSettle.ran);
+  EXPECT_EQ(SystemOptimizerLastSettle.run.end, SettleEnd::Settled);
+  const float end = EvaluateSystemOptimizerTrial(*dc, nullptr);
+  std::printf("[ measured ] seed 6: error %.3f, values %.0f %% off\n", double(end),
+              100.0 * worstOff());
+  EXPECT_GT(worstOff(), 0.5);
+  std::vector<std::vector<double>> directions;
+  for (size_t i = 0; i < kPicks; i++) {
+    std::vector<double> d(kPicks, 0.0);
+    d[i] = 1.0;
+    directions.push_back(d);
+  }
+  for (int32_t k = 0; k < 8; k++) {
+    std::vector<double> d;
+    for (size_t i = 0; i < kPicks; i++)
+      d.push_back(std::sin(2.3 * k + 1.1 * double(i) + 0.7 * k * double(i)));
+    directions.push_back(d);
+  }
+  for (size_t k = 0; k < directions.size(); k++) {
+    const std::vector<double> steps =
+        k < kPicks ? std::vector<double>{-0.1, -0.01, 0.01, 0.1} : std::vector<double>{-0.01, 0.01};
+    for (const double t : steps)
+      EXPECT_GE(errorAlong(directions[k], t), end * (1.0f - 1e-5f)) << "direction " << k << " " << t;
+  }
+
+  SystemOptimizerEvaluationCap = searched + 40;
+  start(2);
+  EXPECT_EQ(Run(), 0);
+  SystemOptimizerEvaluationCap = kFitEvaluationCap;
+  EXPECT_EQ(SystemOptimizerLastSettle.run.end, SettleEnd::Cap);
+  EXPECT_EQ(OptimizerWords.trialCount, searched + 40);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Optimisation Stopped After " +
+                                                 std::to_string(searched + 40) +
+                                                 " Trials Without Converging\nOptimize Again To "
+                                                 "Go On From Here"});
+}
+
+// "Abort" pressed during the settling (two values short of a target they cannot meet, a 3 dB
+// bump at 3 kHz, so that the search stops above the error bound and the settling runs): the run
+// ends there like an abort of the search, "Process Aborted", result 1, the flags cleared.
+TEST_F(SystemOptimizerRun, AbortDuringTheSettlingEndsTheRun) {
+  for (int32_t k = 0; k < kGridPoints; k++) {
+    const double octaves = std::log2(FrequencyGrid[k] / 3000.0);
+    targetCurve[k] += float(3.0 * std::exp(-8.0 * octaves * octaves));
+  }
+  const auto run = [&](int32_t abortAfter) {
+    for (CadValueRecord** set : {CadValueRecords, OptimizerValueRecords})
+      for (int32_t i = 0; i < kCadMaxElements; i++) *set[i] = known_[i];
+    StartOff(kWooferL1AndTweeterC1);
+    g_run_watch = RunWatch{};
+    g_run_watch.abort_after = abortAfter;
+    plat::ClearMessageBoxRecord();
+    const plat::Hwnd page = plat::CreateDialog(kRunPage, nullptr, RunWatchPage);
+    const int32_t result = Run(page);
+    plat::DestroyWindow(page);
+    return result;
+  };
+  EXPECT_EQ(run(0), 0);
+  ASSERT_TRUE(SystemOptimizerLastSettle.ran);
+  const int32_t before = SystemOptimizerLastSettle.trialsBefore;
+  const std::vector<int32_t> lines = g_run_watch.line_trials;
+  const auto first = std::find_if(lines.begin(), lines.end(), [&](int32_t t) { return t > before; });
+  ASSERT_NE(first, lines.end());
+  const int32_t abortAfter = int32_t(first - lines.begin()) + 3;
+  EXPECT_EQ(run(abortAfter), 1);
+  EXPECT_EQ(Messages(), std::vector<std::string>{"Process Aborted"});
+  EXPECT_TRUE(SystemOptimizerLastSettle.ran);
+  EXPECT_EQ(SystemOptimizerLastSettle.run.end, SettleEnd::Aborted);
+  EXPECT_EQ(g_run_watch.lines, abortAfter);
+  EXPECT_FALSE(SystemOptimizerRunning);
+  EXPECT_FALSE(SystemOptimizerAbortRequested);
 }
 
 // Two values picked: both end within 5 % of the known ones.
@@ -558,3 +725,4 @@ TEST_F(SystemOptimizerRun, ValueSetsSwitchTheSchematic) {
 
 }  // namespace system_optimizer_run_test
 }  // namespace kv::solver_test
+
