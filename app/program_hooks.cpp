@@ -130,7 +130,8 @@ void InstallProgramHooks() {
   InstallGroupImportSteps({EditFilter, RunFilterAlignment});
   InstallBuiltInReferenceGenerators();
   InstallOffAxisPlotSteps({BeginOffAxisPlot, EndOffAxisPlot});
-  InstallDriverPathFactorHooks({ComputeDriverDirectResponse, ComputeDriverDiffractedResponse});
+  InstallDriverPathFactorHooks(
+      {ComputeDriverDirectResponse, ComputeDriverDiffractedResponse, ListeningDriversRefusal});
   InstallSystemResponseSolver(SolveSystemResponse);
   InstallFrontPanelOpener([] { OpenFrontPanelLayout(); });
   EnclosureDispatch.paintDipolePolar = DrawDipolePolarTraces;

@@ -30,8 +30,11 @@ void StoreComplex(DriverRecord& record, double reference_db, int32_t first, int3
 bool ComputeReferenceEfficiency(double qe, double fs_hz, double vas_litres,
                                 ReferenceEfficiency* out) {
   const double vas = vas_litres * 0.001;
-  if (!(qe > 0.1 && fs_hz > 1.0 && vas > 0.001)) return false;
+  if (!(qe > 0.0 && fs_hz > 0.0 && vas > 0.0)) return false;
   const double eta = kFourPiSquaredOverCubedSoundSpeed * fs_hz * fs_hz * fs_hz * vas / qe;
+  // The formula is the efficiency of a motor whose radiation load is small beside its own
+  // losses: a figure of 1 or more is outside it.
+  if (!(eta < 1.0)) return false;
   out->eta = eta;
   out->level_db = 10.0 * std::log10(eta) + 112.1;
   return true;

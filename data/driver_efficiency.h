@@ -18,8 +18,9 @@ struct ReferenceEfficiency {
   double level_db = 0.0;  // 10 log10(eta) + 112.1
 };
 
-// eta = 4 pi^2 / c^3 x Fs^3 x Vas / Qe (Vas in m3). Defined only when Qe > 0.1, Fs > 1 Hz and
-// Vas > 1 litre, all strict; false otherwise and `out` is left alone.
+// eta = 4 pi^2 / c^3 x Fs^3 x Vas / Qe (Vas in m3), for every Qe, Fs and Vas above 0 (a dome's
+// hundredth of a litre, a motor's Qe under 0.1) whose eta is below 1, where the formula holds;
+// false otherwise and `out` is left alone.
 bool ComputeReferenceEfficiency(double qe, double fs_hz, double vas_litres,
                                 ReferenceEfficiency* out);
 

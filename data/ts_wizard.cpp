@@ -1,6 +1,7 @@
 // The TS wizard's steps, one per typed field, with the permits that end each chain.
 #include "data/ts_wizard.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -57,9 +58,12 @@ void StepQt(const DriverParameterTexts& texts, const TsFieldWriter& writer) {
   if (q.qm > 0.0 && q.qe > 0.0) WriteFree(writer, kDeQt, "%.4f", q.qm * q.qe / (q.qm + q.qe));
 }
 
-// BL from Re, Qe, Mms, Vas and Sd.
-void StepBlFromQe(const DriverParameterTexts& texts, const TsFieldWriter& writer) {
-  const TsQuantities q = ReadTsQuantities(texts);
+// BL from Re, Qe, Mms, Vas and Sd; `mms` (kg), when above 0, the mass the step before derived,
+// unrounded by its text.
+void StepBlFromQe(const DriverParameterTexts& texts, const TsFieldWriter& writer,
+                  double mms = 0.0) {
+  TsQuantities q = ReadTsQuantities(texts);
+  if (mms > 0.0) q.mms = mms;
   if (!(q.qe > 0.0 && q.re > 0.0 && q.mms > 0.0 && q.vas > 0.0 && q.sd > 0.0 &&
         TsWizardGuards.qe != 0))
     return;
@@ -71,17 +75,25 @@ void StepBlFromQe(const DriverParameterTexts& texts, const TsFieldWriter& writer
 // that mass (holding the Fs permit).
 void StepMassFromFs(const DriverParameterTexts& texts, const TsFieldWriter& writer) {
   const TsQuantities q = ReadTsQuantities(texts);
+  double derived = 0.0;  // kg
   if (q.vas > 0.0 && q.sd > 0.0 && q.fs > 0.0) {
     const double vas_litres = q.vas * 1000.0;
-    const double mms = (q.sd * q.sd) /
-                       (kFourPiSquared * q.fs * q.fs * vas_litres * kInverseRhoCSquared * 1e-3);
-    if (!WriteHolding(writer, TsWizardGuards.mass, kDeMass, "%.3f", mms * 1000.0)) return;
+    derived = (q.sd * q.sd) /
+              (kFourPiSquared * q.fs * q.fs * vas_litres * kInverseRhoCSquared * 1e-3);
+    // Grams to four significant figures and at least 0.001 g: a ribbon's 0.01360 g keeps its
+    // digits, a cone's 15.300 g its three decimals.
+    const double grams = derived * 1000.0;
+    const int decimals = std::clamp(3 - int(std::floor(std::log10(grams))), 3, 7);
+    char format[8];
+    std::snprintf(format, sizeof format, "%%.%df", decimals);
+    if (!WriteHolding(writer, TsWizardGuards.mass, kDeMass, format, grams)) return;
   }
   if (TsWizardQeTyped != 0) {
-    StepBlFromQe(texts, writer);
+    StepBlFromQe(texts, writer, derived);
     return;
   }
-  const TsQuantities now = ReadTsQuantities(texts);
+  TsQuantities now = ReadTsQuantities(texts);
+  if (derived > 0.0) now.mms = derived;
   if (TsWizardGuards.fs != 0 && now.re > 0.0 && now.bl > 0.0 && now.mms > 0.0)
     WriteHolding(writer, TsWizardGuards.fs, kDeQe, "%.4f", QeOf(now.fs, now.mms, now.bl, now.re));
 }

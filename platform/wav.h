@@ -49,6 +49,7 @@ struct WavInfo {
   int64_t frames = 0;
   int64_t dataBytes = 0;  // size of the sample data read: the whole frames present
   int64_t statedDataBytes = 0;  // the 'data' chunk's size word
+  int64_t presentDataBytes = 0;  // the bytes of that chunk the file holds (at most the stated)
   // Set by WavOpenRead also for a refused file: the chunk it missed, and the
   // fields of its 'fmt ' chunk as the file states them (tag, channels, rate,
   // bytes per second, block align, bits; the valid bits and channel mask of an
@@ -66,7 +67,9 @@ struct WavInfo {
 WavResult WavOpenRead(const std::string& path, WavFile** file, WavInfo* info);
 // What a file's 'data' chunk lacks, as a reader says it: for EmptyData "The WAV File's 'data'
 // Chunk Holds No Whole Sample"; for ShortData "The WAV File Lacks <n> Of The <m> Bytes Its
-// 'data' Chunk States\nOnly The <frames> Whole Samples It Holds Are Read"; else "".
+// 'data' Chunk States\nOnly The <frames> Whole Samples It Holds Are Read", or, when the file
+// holds the whole chunk and the chunk ends inside a sample, "The WAV File's 'data' Chunk Of <m>
+// Bytes Ends Inside A Sample\nOnly The <frames> Whole Samples It Holds Are Read"; else "".
 std::string WavDataShortfallText(const WavInfo& info);
 // Reads the next bytes of the sample data as stored (little-endian, frames
 // interleaved). Returns the bytes read (whole frames, 0 at the end), or -1

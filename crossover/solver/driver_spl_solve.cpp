@@ -230,6 +230,13 @@ const DriverPathFactorHooks& InstalledDriverPathFactorHooks() {
   return g_path_factors;
 }
 
+const char* PathFactorRefusal(int32_t mode, int32_t driver_type_switch) {
+  if (!CombinationNeedsPathFactors(mode, driver_type_switch)) return nullptr;
+  if (g_path_factors.direct == nullptr || g_path_factors.diffracted == nullptr)
+    return kPathFactorsNotAvailable;
+  return g_path_factors.refusal != nullptr ? g_path_factors.refusal(driver_type_switch) : nullptr;
+}
+
 int32_t SolveCadSplResponse(int32_t legend_flag) {
   if (!CadTablesExist() || CadCurveHistory == nullptr || EnclosureTransferBuffer == nullptr)
     return 1;
@@ -239,9 +246,8 @@ int32_t SolveCadSplResponse(int32_t legend_flag) {
   if (PrepareDriverLoadedNetwork() != 0) return 1;
   if (driver_type_switch == 1 && NoDriverTypeNominated())
     return WarnUser(FrameWindow, kDriverTypeNotNominated);
-  if (CombinationNeedsPathFactors(run.mode, driver_type_switch) &&
-      (g_path_factors.direct == nullptr || g_path_factors.diffracted == nullptr))
-    return WarnUser(FrameWindow, kPathFactorsNotAvailable);
+  if (const char* refusal = PathFactorRefusal(run.mode, driver_type_switch))
+    return WarnUser(FrameWindow, refusal);
 
   float* spl = CadCurve(CurrentRingSlot(kRingSpl));
   float* phase = CadCurve(CurrentRingSlot(kRingPhase));

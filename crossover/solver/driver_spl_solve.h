@@ -51,11 +51,17 @@ const DriverRecord* DriverOfKind(int32_t kind);
 struct DriverPathFactorHooks {
   ComplexPair (*direct)(float f_hz, int32_t slot, int32_t kind) = nullptr;
   ComplexPair (*diffracted)(int32_t bin, int32_t slot, int32_t kind) = nullptr;
+  // The refusal of the drivers the factors would be taken for (by the driver-type switch), or
+  // null: a round driver without its diameter has no radiating area to sum.
+  const char* (*refusal)(int32_t driver_type_switch) = nullptr;
 };
 void InstallDriverPathFactorHooks(const DriverPathFactorHooks& hooks);
 const DriverPathFactorHooks& InstalledDriverPathFactorHooks();
 inline constexpr const char* kPathFactorsNotAvailable =
     "The off-axis plot modes need the system solver, which is not available";
+// What refuses a run of `mode` that takes the path factors, or null: the factors not installed
+// (kPathFactorsNotAvailable), or the drivers' refusal.
+const char* PathFactorRefusal(int32_t mode, int32_t driver_type_switch);
 
 // ---- The combination of the traces with the drivers ---------------------------------------
 // What one run of a plot mode reads: the polar set (216 horizontal, 16 vertical), the listening

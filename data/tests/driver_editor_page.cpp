@@ -132,10 +132,9 @@ TEST_F(EditorPage, EfficiencyReadoutFromQeFsAndVas) {
   EXPECT_EQ(plat::GetDlgItemText(page_, kDeEfficiencyReadout),
             "Calculated 2PI Eff = 90.8 dB, 0.75 %");
 
-  // At the limits (Qe 0.1, Fs 1 Hz, Vas 1 litre, all strict) the read-out shows no figure, not
-  // the one of the values before.
-  for (auto [field, limit, back] : {std::tuple{kDeQe, "0.1", "0.35"}, std::tuple{kDeFs, "1", "30"},
-                                    std::tuple{kDeVas, "1", "100"}}) {
+  // With a value not given (0) the read-out shows no figure, not the one of the values before.
+  for (auto [field, limit, back] : {std::tuple{kDeQe, "0", "0.35"}, std::tuple{kDeFs, "0", "30"},
+                                    std::tuple{kDeVas, "0", "100"}}) {
     plat::SetDlgItemText(page_, kDeVas, "50");  // another valid read-out to start from
     const std::string before = plat::GetDlgItemText(page_, kDeEfficiencyReadout);
     ASSERT_NE(before, "Calculated 2PI Eff = 90.8 dB, 0.75 %");
@@ -153,9 +152,39 @@ TEST(EfficiencyReadout, FormatEndsInALiteralPercentSign) {
   EXPECT_NEAR(e.eta, 0.0074813527, 1e-9);
   EXPECT_NEAR(e.level_db, 90.8398, 1e-4);
   EXPECT_EQ(FormatEfficiencyReadout(e), "Calculated 2PI Eff = 90.8 dB, 0.75 %");
-  EXPECT_FALSE(ComputeReferenceEfficiency(0.1, 30.0, 100.0, &e));
-  EXPECT_FALSE(ComputeReferenceEfficiency(0.35, 1.0, 100.0, &e));
-  EXPECT_FALSE(ComputeReferenceEfficiency(0.35, 30.0, 1.0, &e));
+  EXPECT_FALSE(ComputeReferenceEfficiency(0.0, 30.0, 100.0, &e));
+  EXPECT_FALSE(ComputeReferenceEfficiency(0.35, 0.0, 100.0, &e));
+  EXPECT_FALSE(ComputeReferenceEfficiency(0.35, 30.0, 0.0, &e));
+}
+
+// Every driver whose figures the formula holds for has its efficiency, small Vas and Qe
+// included: the textbook eta0 = 4 pi^2 Fs^3 Vas / (c^3 Qes) at c = 344 m/s, worked here, and
+// the half-space level 112.1 + 10 log10 eta0. A figure of 1 or more is outside the formula.
+TEST(EfficiencyReadout, TweetersFullRangesAndStrongMotorsHaveTheirEfficiency) {
+  const struct {
+    const char* name;
+    double qes, fs, vasLitres;
+  } drivers[] = {
+      {"25 mm dome", 0.8, 1500.0, 0.02},   {"3-inch full range", 0.5, 100.0, 0.9},
+      {"strong motor", 0.09, 50.0, 20.0},  {"ribbon", 0.6, 850.0, 0.09},
+      {"15-inch woofer", 0.35, 30.0, 100.0},
+  };
+  for (const auto& d : drivers) {
+    SCOPED_TRACE(d.name);
+    const double c = 344.0;
+    const double eta0 = 4.0 * M_PI * M_PI * std::pow(d.fs, 3) * d.vasLitres * 1e-3 /
+                        (c * c * c * d.qes);
+    ReferenceEfficiency e;
+    ASSERT_TRUE(ComputeReferenceEfficiency(d.qes, d.fs, d.vasLitres, &e));
+    EXPECT_NEAR(e.eta, eta0, 1e-9 * eta0);
+    EXPECT_NEAR(e.level_db, 112.1 + 10.0 * std::log10(eta0), 1e-9);
+  }
+  // The dome of 0.02 litres: 101.2 dB (8.18 %).
+  ReferenceEfficiency dome;
+  ASSERT_TRUE(ComputeReferenceEfficiency(0.8, 1500.0, 0.02, &dome));
+  EXPECT_EQ(FormatEfficiencyReadout(dome), "Calculated 2PI Eff = 101.2 dB, 8.18 %");
+  ReferenceEfficiency none;
+  EXPECT_FALSE(ComputeReferenceEfficiency(0.001, 100.0, 50.0, &none));  // eta0 about 20
 }
 
 TEST(SplComplexRefresh, RelativeToTheEfficiencyLevelOrTo90Db) {

@@ -233,8 +233,9 @@ TEST_F(EditorValueChecks, AVanishingValueTheWizardDerivesIsRefusedNotTakenAsNone
                          "Piston Area 0.008 Out Of Range (0.01-800000 cm^2)"});
 }
 
-// With the wizard off, the efficiency read-out follows Qe, Fs and Vas as they stand: a Qe it
-// cannot compute from (at or below 0.1) shows no figure, not the one of the Qe before.
+// With the wizard off, the efficiency read-out follows Qe, Fs and Vas as they stand: a strong
+// motor's Qe of 0.05 has its figure, and a Qe not given (0) shows none, not the one of the Qe
+// before.
 TEST_F(EditorValueChecks, TheEfficiencyReadoutShowsNoFigureOfValuesNoLongerHeld) {
   TsWizardEnabled = 0;
   Open();
@@ -243,9 +244,13 @@ TEST_F(EditorValueChecks, TheEfficiencyReadoutShowsNoFigureOfValuesNoLongerHeld)
     ASSERT_TRUE(plat::ReplaceText(page_, control, text));
   }
   EXPECT_EQ(plat::GetDlgItemText(page_, kDeEfficiencyReadout), "Calculated 2PI Eff = 90.8 dB, 0.75 %");
+  // 0.0074814 x 0.35 / 0.05 = 0.052370: 112.1 + 10 log10 0.052370 = 99.3 dB.
   ASSERT_TRUE(plat::ReplaceText(page_, kDeQe, "0.05"));
   ASSERT_TRUE(plat::ReplaceText(page_, kDeXmax, plat::GetDlgItemText(page_, kDeXmax)));
   EXPECT_EQ(FieldText(CurrentDriverRecord->parameters.qe), "0.05");
+  EXPECT_EQ(plat::GetDlgItemText(page_, kDeEfficiencyReadout), "Calculated 2PI Eff = 99.3 dB, 5.24 %");
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeQe, "0"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeXmax, plat::GetDlgItemText(page_, kDeXmax)));
   EXPECT_EQ(plat::GetDlgItemText(page_, kDeEfficiencyReadout), kDriverEditorEfficiencyStart);
   EXPECT_TRUE(Shown().empty());
 }

@@ -75,7 +75,9 @@ class ImpedanceModelEndToEnd : public testing::StartedProgram {
     SetText(r.parameters.diameter, driver_.diameter);
     SetText(r.parameters.re, driver_.re);
     SetText(r.parameters.bl, driver_.Bl());
-    CopyFieldText(r.parameters.ktmp, "0");  // no hot coil: the texts as they are
+    // No thermal data (data given in part is refused): no hot coil, the texts as they are.
+    for (char* thermal : {r.parameters.rvc, r.parameters.rmt, r.parameters.rtot, r.parameters.ktmp})
+      CopyFieldText(thermal, kDriverParameterTextSize, "0");
     r.driver_configuration = 0;
     r.isobaric_pair = 0;
     CopyFieldText(r.box_plot_scale_texts[3], "5");  // the plot's ohms per division

@@ -214,6 +214,28 @@ TEST_F(WizardPage, QeTypedBeforeFsStandsAndBlFollowsFromIt) {
   EXPECT_NEAR(std::stod(Stored(kDeQe)), w * mms * 6.0 / 100.0, 1e-4);
 }
 
+// A ribbon's moving mass of a hundredth of a gram keeps four significant figures, and BL
+// follows from the mass itself, not from its text: Fs 850 Hz, Vas 0.09 litre, Sd 5 cm2 give
+// Cms = Vas / (rho c^2 Sd^2) = 2.5781e-3 m/N and Mms = 1 / ((2 pi Fs)^2 Cms) = 0.013599 g
+// (0.014 g, the text to a thousandth, is 2.9 % heavy); BL = sqrt(w Mms Re / Qe) = 0.9336 (from
+// 0.014 g it would be 0.9472).
+TEST_F(WizardPage, ARibbonsDerivedMassKeepsItsPrecision) {
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeQe, "0.5"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeFs, "850"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeVas, "0.09"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeArea, "5"));
+  EXPECT_EQ(Stored(kDeFs), "850");
+  EXPECT_EQ(Stored(kDeMass), "0.01360");
+  EXPECT_NEAR(std::stod(Stored(kDeBl)), 0.9336, 0.0006);
+  // A cone's mass keeps its three decimals (15.300 g style): the 300 cm2 piston at 40 Hz.
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeArea, "300"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeVas, "50"));
+  ASSERT_TRUE(plat::ReplaceText(page_, kDeFs, "40"));
+  const std::string cone = Stored(kDeMass);
+  ASSERT_NE(cone.find('.'), std::string::npos);
+  EXPECT_EQ(cone.size() - cone.find('.') - 1, 3u) << cone;
+}
+
 // A value the user typed that a field typed after it changes (BL after Qe, the mass after Fs:
 // the value typed last stands) is said in the note under the wizard's switch, kept up to date
 // key by key, and gone once the user types that value again. Qe = w Mms Re / BL^2 and

@@ -107,11 +107,49 @@ ProposedBoxFigures ComputeProposedBox(float fs, float qms, float qes, float vas,
   p.peakSealed = p.qtc > 0.707f
                      ? 10.0f * std::log10(std::pow(p.qtc, 4.0f) / (p.qtc * p.qtc - 0.25f))
                      : 0.0f;
-  p.peakVented = 20.0f * std::log10(2.6f * p.qtb * std::pow(vas / vb, 0.35f));
   p.vbVented = 15.0f * vas * std::pow(p.qtb, 2.87f);
-  p.f3Vented = 0.26f * fs * std::pow(p.qtb, -1.4f);
   p.fb1 = fs * std::pow(vas / p.vbVented, 0.32f);
+  // The -3 dB point and the peak of the proposed box itself (Vb and Fb1 as shown), not the
+  // alignment's rules of thumb for them, which miss its curve by several per cent.
+  const VentedResponseFigures v =
+      VentedFourthOrderFigures(fs, p.qtb, vas / p.vbVented, p.fb1 / fs);
+  p.f3Vented = float(v.f3);
+  p.peakVented = float(v.peakDb);
   return p;
+}
+
+VentedResponseFigures VentedFourthOrderFigures(double fs, double qt, double alpha, double h) {
+  VentedResponseFigures out;
+  if (!(fs > 0.0 && qt > 0.0 && alpha > 0.0 && h > 0.0)) return out;
+  // H(s) = s^4 / (s^4 + a1 s^3 + a2 s^2 + a3 s + 1) in s T0, T0 = 1 / sqrt(ws wb), without box
+  // losses; u = w T0 = (f / Fs) / sqrt(h).
+  const double a1 = 1.0 / (qt * std::sqrt(h)), a2 = (alpha + 1.0 + h * h) / h;
+  const double a3 = std::sqrt(h) / qt;
+  const auto power = [&](double ratio) {  // |H|^2 at f = ratio Fs
+    const double u = ratio / std::sqrt(h), u2 = u * u;
+    const double re = u2 * u2 - a2 * u2 + 1.0, im = a3 * u - a1 * u2 * u;
+    return u2 * u2 * u2 * u2 / (re * re + im * im);
+  };
+  // Fs / 100 to 100 Fs in 4000 steps of 0.23 %: the peak, and the first step up from the bottom
+  // above -3 dB, the crossing below it refined by bisection.
+  constexpr int32_t kSteps = 4000;
+  const double step = std::pow(1e4, 1.0 / kSteps);
+  double best = 0.0, ratio = 0.01, above = 0.0;
+  for (int32_t n = 0; n <= kSteps; ++n, ratio *= step) {
+    const double g = power(ratio);
+    best = std::max(best, g);
+    if (above == 0.0 && g > 0.5) above = ratio;
+  }
+  out.peakDb = best > 1.0 ? 10.0 * std::log10(best) : 0.0;
+  if (above > 0.01) {
+    double lo = above / step, hi = above;
+    for (int32_t k = 0; k < 60; ++k) {
+      const double mid = std::sqrt(lo * hi);
+      (power(mid) > 0.5 ? hi : lo) = mid;
+    }
+    out.f3 = fs * 0.5 * (lo + hi);
+  }
+  return out;
 }
 
 int32_t ProposedBoxLines(const ProposedBoxFigures& p, PanelLine lines[8]) {

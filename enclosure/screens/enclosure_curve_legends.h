@@ -46,6 +46,14 @@ struct ProposedBoxFigures {
 };
 ProposedBoxFigures ComputeProposedBox(float fs, float qms, float qes, float vas, float vb,
                                       float qb);
+// The -3 dB frequency (Hz) and the peak (dB, 0 without one) of the fourth-order vented box of
+// a driver of Fs and Qt, compliance ratio alpha = Vas / Vb and tuning ratio h = Fb / Fs,
+// without box losses; zeros when a figure is not above 0.
+struct VentedResponseFigures {
+  double f3 = 0.0;
+  double peakDb = 0.0;
+};
+VentedResponseFigures VentedFourthOrderFigures(double fs, double qt, double alpha, double h);
 // The panel's texts and their places: eight lines, or the one line "WAITING FOR DATA".
 struct PanelLine {
   int32_t x, y;

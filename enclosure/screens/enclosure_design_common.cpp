@@ -2,7 +2,9 @@
 
 #include <algorithm>
 
+#include <cstddef>
 #include <cstring>
+#include <string>
 
 #include "crossover/schematic/calculator_sketches.h"
 #include "enclosure/screens/enclosure_sketches.h"
@@ -14,6 +16,7 @@
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/msgbox.h"
+#include "records/driver_record.h"
 #include "resources/dialog_enclosure_design.h"
 #include "shell/child_creators.h"
 #include "shell/child_window_rules.h"
@@ -186,8 +189,31 @@ bool CheckEnclosurePlotSelection(plat::Hwnd owner) {
   return false;
 }
 
+std::string EnclosureDataErrorText() {
+  // The driver values the response members need above 0: those not given (0) are named, as
+  // the members refuse them without a word.
+  static constexpr size_t kNeeded[] = {
+      offsetof(DriverParameterTexts, re),          offsetof(DriverParameterTexts, qe),
+      offsetof(DriverParameterTexts, qm),          offsetof(DriverParameterTexts, fs),
+      offsetof(DriverParameterTexts, vas),         offsetof(DriverParameterTexts, diameter),
+      offsetof(DriverParameterTexts, moving_mass), offsetof(DriverParameterTexts, bl),
+      offsetof(DriverParameterTexts, le),          offsetof(DriverParameterTexts, pin)};
+  std::string missing;
+  if (CurrentDriverRecord != nullptr)
+    for (const size_t offset : kNeeded) {
+      if (DriverTextNumber(CurrentDriverRecord->parameters, offset) > 0.0) continue;
+      missing += missing.empty() ? "" : ", ";
+      missing += FindDriverTextRange(offset)->name;
+    }
+  const std::string text = kDataError;
+  if (missing.empty()) return text;
+  const size_t line = text.find('\n');
+  return text.substr(0, line) + "\nNot Given (0): " + missing + text.substr(line);
+}
+
 void ShowEnclosureDataError(plat::Hwnd owner) {
-  plat::MessageBox(owner, kDataError, "Kelvanora Message", plat::MbIcon::Warning);
+  plat::MessageBox(owner, EnclosureDataErrorText().c_str(), "Kelvanora Message",
+                   plat::MbIcon::Warning);
 }
 
 }  // namespace kv

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "platform/window.h"
 
@@ -71,5 +72,8 @@ bool CheckEnclosurePlotSelection(plat::Hwnd owner);
 
 // The data-error message of "Plot", owned by `owner`.
 void ShowEnclosureDataError(plat::Hwnd owner);
+// Its text: the general one, with the driver values the members need that are not given (0)
+// named after its first line ("Not Given (0): VC Inductance").
+std::string EnclosureDataErrorText();
 
 }  // namespace kv

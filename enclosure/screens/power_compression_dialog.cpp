@@ -42,7 +42,7 @@ struct Magnet {
 constexpr Magnet kMagnets[] = {
     {"Alnico 5", 'n'}, {"Ceramic 5", 'r'}, {"Crumax 355", 'u'}, {"Default", 'f'}};
 
-constexpr ThermalModelOptions kDialogModel{false, true};
+constexpr ThermalModelOptions kDialogModel{true, true};
 
 void ShowVin(plat::Hwnd dialog, const char* unit) {
   const double zmin = RecordValue(kFieldZmin);

@@ -282,6 +282,14 @@ bool CheckThdBaffle(const DriverRecord& r, int32_t configuration, float& d12, fl
   return true;
 }
 
+bool CheckThdHeat(const DriverRecord& r) {
+  if (!ThermalDataGiven(r)) return true;
+  const char* missing = MissingThermalValue(r, ThermalModelOptions{});
+  if (missing == nullptr) return true;
+  ThdWarning(ThermalDataErrorText(missing).c_str());
+  return false;
+}
+
 void ScaleThdDriver(ThdDriver& d) {
   // Two in parallel: (Re + Rg) / 2 at the same voltage, so twice Pin; two in series: 2 (Re + Rg)
   // and twice BL at twice the voltage, each driver taking half of it (half Pin); four, two

@@ -150,6 +150,9 @@ bool ParseThdDriver(const DriverRecord& r, bool motorGeometry, ThdDriver& d);
 void WarnThdDriverData(const DriverRecord& r, bool motorGeometry);
 // The baffle geometry checks with their messages; false after one failed.
 bool CheckThdBaffle(const DriverRecord& r, int32_t configuration, float& d12, float& d13);
+// The run heats the coil where the driver gives thermal data: data given in part, without a
+// value the heat needs, is said (false) rather than run cold.
+bool CheckThdHeat(const DriverRecord& r);
 // The configuration's drivers as one equivalent driver whose cone moves as each real cone:
 // Vas, Mms and the cone area times the driver count, the coils (each with its Rg) wired as
 // the configuration wires them, and the input power that gives each driver its own voltage.
@@ -193,7 +196,7 @@ int32_t RunThdMember(plat::Dc& curveDc, plat::Dc& barDc, Load& load) {
     return 1;
   }
   float d12 = 0.0f, d13 = 0.0f;
-  if (!CheckThdBaffle(r, d.configuration, d12, d13)) return 1;
+  if (!CheckThdBaffle(r, d.configuration, d12, d13) || !CheckThdHeat(r)) return 1;
   ScaleThdDriver(d);
   load.Scale(d.configuration);
   ComputeMotorNonlinearity();

@@ -292,7 +292,7 @@ int32_t RunPassMember(const BandpassMember& m, int32_t code) {
   float* out = member_engine::CodeSlot(table, code);
 
   T re, bl0;
-  member_engine::BinDriverValues(d, re, bl0);
+  if (!member_engine::BinDriverValues(d, re, bl0)) return 1;
   // "Include Le": the coil of the run in the response, cone and vent members alike.
   const member_engine::RunCoil<T> runCoil = member_engine::ResolveRunCoil(d);
   CoilInPass<T> coil;
@@ -404,7 +404,7 @@ int32_t RunImpedanceMember(const BandpassMember& m, int32_t code) {
   // without storing a curve.
   float* out = member_engine::CodeSlot(table, code);
   T re, bl0;
-  member_engine::BinDriverValues(d, re, bl0);
+  if (!member_engine::BinDriverValues(d, re, bl0)) return 1;
 
   // Every point is computed before anything is written, so that a point whose first
   // relaxation ends at once refuses the whole curve.

@@ -169,8 +169,15 @@ int32_t RunPolar(DipoleFrame frame) {
   }
   // The voltage is Pin's into the cold coil; a hot coil draws less current from it.
   const double reCold = isobaric ? 0.5 * re : re;
-  if (DriverInt(r, kFieldIncludeTemperature) != 0 && ComputePowerCompression() <= 0)
+  if (DriverInt(r, kFieldIncludeTemperature) != 0) {
+    // A coil that cannot be heated is said, not run cold.
+    if (const char* missing = MissingThermalValue(r, ThermalModelOptions{})) {
+      ShowEnclosureMessage(ThermalDataErrorText(missing).c_str());
+      return 1;
+    }
+    ComputePowerCompression(r);
     re = double(PowerCompressionResult.reHot);
+  }
   if (isobaric) re *= 0.5;
   // Each real driver at its own drive, working into the ducts that carry all the drivers' flows.
   double ductShare = 1.0;

@@ -172,6 +172,15 @@ double Coupling(const Driver& d, double w) {
   }
 }
 
+int32_t CheckCoilHeat() {
+  const DriverRecord& r = Record();
+  if (!ThermalDataGiven(r)) return 0;
+  const char* missing = MissingThermalValue(r, ThermalModelOptions{});
+  if (missing == nullptr) return 0;
+  ShowModelMessage(ThermalDataErrorText(missing).c_str());
+  return 1;
+}
+
 void HotDriver(const Driver& d, double& re, double& bl0) {
   if (ComputePowerCompression() <= 0) {
     bl0 = double(PowerCompressionResult.blHot);
@@ -269,6 +278,7 @@ int32_t RunSmallSignalModel(bool tweeter) {
       if (!(v > 0)) return 1;
   }
   if (SemiInductanceEntry(d) != 0) return 1;
+  if (CheckCoilHeat() != 0) return 1;
   if (ComputePowerCompression() <= 0) d.qes = double(PowerCompressionResult.qesHot);
 
   // The configuration: Re, and for the free-air driver Vas, Sd and BL.

@@ -132,6 +132,9 @@ void PrepareRun();
 // Step 10a and 10b of grid point i: the coupling factor, Re and BL0.
 double Coupling(const Driver& d, double w);
 void HotDriver(const Driver& d, double& re, double& bl0);
+// The models heat the coil where the driver gives thermal data: data given in part, without a
+// value the heat needs, is said and the run refused (1) rather than run cold; else 0.
+int32_t CheckCoilHeat();
 // One pass's steps 11a: the driver's loop impedance Ra + j X, the drive pg and ws'.
 struct PassTerms {
   cd zd;
@@ -176,6 +179,7 @@ int32_t RunModel(Box& box) {
   if (const int32_t status = box.Constants(d); status != kGoOn)
     return status == kStopWithoutCurves ? 0 : 1;
   if (ComputeSemiInductanceModel() != 0) return 1;
+  if (CheckCoilHeat() != 0) return 1;
 
   const ComplexPair* transfer = CircuitTransferBuffer;
   double bl = d.bl;  // the running BL carries from point to point

@@ -298,16 +298,23 @@ int32_t PrepareMember(const MemberStages& st, DriverValues<T>& d, Box& box) {
 
 // [Per-bin driver values] and [Temperature]: Re and BL0 of the bins. Nothing a member run
 // reads changes while it runs, so the values and the hot coil are the same at every bin and
-// are taken once per run.
+// are taken once per run. With "Include Temperature" a coil that cannot be heated is not run
+// cold: the missing value is said and the run refused (false).
 template <typename T>
-void BinDriverValues(const DriverValues<T>& d, T& re, T& bl0) {
+bool BinDriverValues(const DriverValues<T>& d, T& re, T& bl0) {
   bl0 = Text<T>(kFieldBl);
   re = Text<T>(kFieldRe);
-  if (d.temperature && ComputePowerCompression() <= 0) {
+  if (d.temperature) {
+    if (const char* missing = MissingThermalValue(Record(), ThermalModelOptions{})) {
+      ShowEnclosureMessage(ThermalDataErrorText(missing).c_str());
+      return false;
+    }
+    ComputePowerCompression();
     bl0 = static_cast<T>(PowerCompressionResult.blHot);
     re = static_cast<T>(PowerCompressionResult.reHot);
   }
   if (d.isobaric) re *= T(0.5);
+  return true;
 }
 
 // [Progress bar] of a run with a finite-element box: begun before the bins, removed on every
@@ -666,7 +673,7 @@ int32_t RunPassMember(const MemberTable& member, Box& box, int32_t code) {
   if (!run.Begin(fem)) return 1;
 
   T binRe, binBl0;
-  BinDriverValues(d, binRe, binBl0);
+  if (!BinDriverValues(d, binRe, binBl0)) return 1;
   // The coil's inductance ("Include Le") acts on the drive and on the electrical damping of
   // the cone's branch, so on the excursion and on everything the cone moves.
   const bool coilActs = d.includeLe && (st.voiceCoil || member.output == kOutputCone);
@@ -849,7 +856,7 @@ int32_t RunImpedanceMember(const MemberTable& member, Box& box, int32_t code) {
   if (!run.Begin(fem)) return 1;
 
   T binRe, binBl0;
-  BinDriverValues(d, binRe, binBl0);
+  if (!BinDriverValues(d, binRe, binBl0)) return 1;
   const RunCoil<T> coil = ResolveRunCoil(d);
   float* out = CodeSlot(member, code);
   T carriedBl = binBl0;

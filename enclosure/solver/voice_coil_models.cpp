@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <string>
 
 #include "enclosure/solver/enclosure_driver_fields.h"
 #include "store/global_store.h"
@@ -24,22 +25,54 @@ int32_t ComputePowerCompression() {
   return ComputePowerCompression(*CurrentDriverRecord);
 }
 
+const char* MissingThermalValue(const DriverRecord& r, const ThermalModelOptions& options) {
+  // The coil's rise needs the drive (Pin into Zmin), Re, Ktmp and Rtot; the magnet's rise Rmt
+  // only where the magnet's flux falls with its temperature (a magnet type of the table).
+  const bool magnetHeats = MagnetFluxCoefficient(DriverField(r, kFieldMagnetType)) != 0.0f;
+  const struct {
+    int32_t field;
+    const char* name;
+    bool needed;
+  } values[] = {
+      {kFieldPin, "Input Power Pin", true},
+      {kFieldZmin, "Minimum Impedance Zmin", true},
+      {kFieldKtmp, "Resistance Increase Ktmp", true},
+      {kFieldRtot, "Thermal Resistance Rtot", true},
+      {kFieldRmt, "Thermal Resistance Rmt", magnetHeats || options.requireReadouts},
+      {kFieldRe, "DC Resistance Re", true},
+      {kFieldEfficiency, "Efficiency 1W/1m", options.requireReadouts},
+      {kFieldQes, "Electrical Qe", options.requireReadouts},
+      {kFieldBl, "Force Factor BL", options.requireBl},
+  };
+  for (const auto& v : values)
+    if (v.needed && !(DriverTextValue(r, v.field) > 0.0)) return v.name;
+  return nullptr;
+}
+
+bool ThermalDataGiven(const DriverRecord& r) {
+  for (int32_t field : {kFieldRvc, kFieldRmt, kFieldRtot, kFieldKtmp})
+    if (DriverTextValue(r, field) > 0.0) return true;
+  return false;
+}
+
+std::string ThermalDataErrorText(const char* missing) {
+  return std::string("Temperature Data Error (") + missing + " Not Given)";
+}
+
 int32_t HeatVoiceCoil(const DriverRecord& r, const ThermalModelOptions& options,
                       VoiceCoilHeat& out) {
+  if (MissingThermalValue(r, options) != nullptr) return 3;
   const float re = static_cast<float>(DriverTextValue(r, kFieldRe));
   const float qes = static_cast<float>(DriverTextValue(r, kFieldQes));
   const float bl = static_cast<float>(DriverTextValue(r, kFieldBl));
   const float e = static_cast<float>(DriverTextValue(r, kFieldEfficiency));
-  const float rvc = static_cast<float>(DriverTextValue(r, kFieldRvc));
+  // A magnet without Rmt (needed only where its flux falls with its temperature) does not rise.
+  const float g = MagnetFluxCoefficient(DriverField(r, kFieldMagnetType));
   const float rmt = static_cast<float>(DriverTextValue(r, kFieldRmt));
   const float rtot = static_cast<float>(DriverTextValue(r, kFieldRtot));
   const float k = static_cast<float>(DriverTextValue(r, kFieldKtmp));
   const float zmin = static_cast<float>(DriverTextValue(r, kFieldZmin));
   float pin = static_cast<float>(DriverTextValue(r, kFieldPin));
-  for (float v : {pin, zmin, k, rtot, rmt, re, e, qes})
-    if (!(v > 0.0f)) return 3;
-  if (options.requireRvc && !(rvc > 0.0f)) return 3;
-  if (options.requireBl && !(bl > 0.0f)) return 3;
 
   // Each driver of a series pair takes a quarter of the power, as the members simulate it.
   const int32_t configuration = DriverInt(r, kFieldConfiguration);
@@ -47,13 +80,13 @@ int32_t HeatVoiceCoil(const DriverRecord& r, const ThermalModelOptions& options,
 
   const float v = std::sqrt(pin * zmin);
   const float a = zmin / re;
-  const float g = MagnetFluxCoefficient(DriverField(r, kFieldMagnetType));
   const float ak = a / k;
   // The positive roots of k T^2 + a T = R V^2 / Re for the coil (Rtot) and the magnet (Rmt),
   // written 2c / (a/k + sqrt((a/k)^2 + 4c)) with c = R V^2 / (k Re): the difference of the two
   // square-root terms would cancel to 0 in float for a small drive (a microwatt), where the
   // rise is R Pin.
   auto rise = [&](float r) {
+    if (!(r > 0.0f)) return 0.0f;
     const float c = r * v * v / (k * re);
     return 2.0f * c / (ak + std::sqrt(ak * ak + 4.0f * c));
   };

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "records/driver_record.h"
 
@@ -32,24 +33,33 @@ struct VoiceCoilHeat {
   PowerCompressionValues hot;
 };
 
-// Where the callers of the thermal model differ: which inputs must be above 0 besides Pin,
-// Zmin, Ktmp, Rtot, Rmt, Re, efficiency and Qes (the simulation needs Rvc, the power
-// compression analyser BL).
+// Where the callers of the thermal model differ. The heat itself needs Pin, Zmin, Ktmp, Rtot and
+// Re, and Rmt where the magnet type's flux falls with its temperature; the power compression
+// analyser also shows the level (the efficiency), the hot Qe (Qes), the magnet's rise (Rmt) and
+// the hot BL.
 struct ThermalModelOptions {
-  bool requireRvc = true;
   bool requireBl = false;
+  bool requireReadouts = false;  // the efficiency, Qes and Rmt, whatever the magnet
 };
+
+// The name of the first value the thermal model needs that is not above 0 ("Thermal
+// Resistance Rtot"), or null when the coil can be heated.
+const char* MissingThermalValue(const DriverRecord& record, const ThermalModelOptions& options);
+// Whether the record gives a thermal term at all (Rvc, Rmt, Rtot or Ktmp above 0).
+bool ThermalDataGiven(const DriverRecord& record);
+// The refusal of a run that is to heat the coil without a value it needs:
+// "Temperature Data Error (Thermal Resistance Rtot Not Given)".
+std::string ThermalDataErrorText(const char* missing);
 
 // The thermal model of the record's texts at the power each driver takes (a quarter of Pin in
 // the series and series-parallel configurations): 0 with `out` filled, or 3 (`out` untouched)
-// when a needed input is not above 0.
+// when a needed input is not above 0 (MissingThermalValue).
 int32_t HeatVoiceCoil(const DriverRecord& record, const ThermalModelOptions& options,
                       VoiceCoilHeat& out);
 
 // Heats the coil at the input power each driver takes (a quarter of Pin for the series and the
 // series-parallel configurations) and writes PowerCompressionResult; returns 0, or 3 with
-// nothing written when a needed value is missing (Pin, Zmin, Ktmp, Rtot, Rmt, Rvc, Re,
-// efficiency or Qes not above 0).
+// nothing written when a value the heat needs is missing (MissingThermalValue).
 int32_t ComputePowerCompression();
 int32_t ComputePowerCompression(const DriverRecord& record);
 

@@ -225,6 +225,29 @@ void WriteImpulsePreviews(const float* ref, const float* in, int32_t origin) {
   }
 }
 
+bool AlignCalibrationChannel(float* in, float* scratch, int32_t values, int32_t period) {
+  // The channel's offset (a DC-coupled input) over one period of the capture, in double: the
+  // waveform is read about its own mean, so that an offset larger than the swing neither hides
+  // its zero crossings nor is shown as signal.
+  const int32_t span = std::clamp(period, 1, values);
+  double sum = 0.0;
+  for (int32_t i = 0; i < span; ++i) sum += in[i];
+  const float mean = float(sum / span);
+  for (int32_t i = 0; i < values; ++i) scratch[i] = in[i] - mean;
+  int32_t crossing = -1;
+  for (int32_t i = 0; i + 1 < values; ++i) {
+    if (scratch[i] < 0.0f && scratch[i + 1] >= 0.0f) {
+      crossing = i;
+      break;
+    }
+  }
+  // Without a rising zero crossing (no swing about the mean) the channel is scaled in place.
+  const int32_t from = std::max(crossing, 0);
+  for (int32_t j = from; j < values; ++j) in[j - from] = scratch[j] / 300.0f;
+  for (int32_t j = values - from; j < values; ++j) in[j] = 0.0f;
+  return crossing >= 0;
+}
+
 SplProcessResult ProcessSplCapture(const SplProcessOptions& opt, const MlsWorkBuffers& b) {
   SplProcessResult result;
   const int32_t l = (1 << opt.order) - 1;
@@ -264,18 +287,7 @@ SplProcessResult ProcessSplCapture(const SplProcessOptions& opt, const MlsWorkBu
   if (opt.channelCalibrationMode == 0) {
     result.inPeakIndex = DeconvolveChannel(in, opt.order, b);
   } else {
-    float* t = b.timeWindowRef;
-    std::copy_n(in, kMlsTableValues, t);
-    int32_t crossing = -1;
-    for (int32_t i = 0; i + 1 < kMlsTableValues; ++i) {
-      if (in[i] < 0.0f && in[i + 1] >= 0.0f) {
-        crossing = i;
-        break;
-      }
-    }
-    // Without a rising zero crossing the channel stays as captured.
-    if (crossing >= 0)
-      for (int32_t j = crossing; j < kMlsTableValues; ++j) in[j - crossing] = t[j] / 300.0f;
+    AlignCalibrationChannel(in, b.timeWindowRef, kMlsTableValues, l);
     result.inPeakIndex = 10;
     std::fill(in + l, in + kMlsTableValues, 0.0f);
   }

@@ -119,6 +119,12 @@ struct SplProcessResult {
   float inImpulseMaximum = 0.01f;
 };
 
+// The In channel of the calibration mode, `values` samples: its mean over the first `period`
+// samples (a DC offset) taken out, shifted to start at the first rising zero crossing about
+// that mean and divided by 300; the samples shifted in at the end are zeros. `scratch` holds
+// `values` samples. False, with the channel scaled but not shifted, when there is no crossing.
+bool AlignCalibrationChannel(float* in, float* scratch, int32_t values, int32_t period);
+
 // The lead of the aligned impulses: atol(front window) + 4, at least 10, at
 // most the Ref peak index.
 int32_t ImpulseLead(const char* frontWindowText, int32_t refPeakIndex);

@@ -87,8 +87,20 @@ TsFreeAir AnalyseTsFreeAir(const TsCurve& c, const float* grid, double re) {
   out.zs = out.resonance.z;
   if (!(re > 0.0) || !(out.zs > 0.0)) return out;
   out.reached = 1;
+  if (out.resonance.index == kGridPoints - 1) {
+    out.stop = TsFreeAirStop::NoResonance;
+    return out;
+  }
   const double zx = re * std::sqrt(out.zs / re);
-  if (!HalfPowerPoints(c, grid, out.resonance.index, zx, &out.lower, &out.upper)) return out;
+  if (!HalfPowerPoints(c, grid, out.resonance.index, zx, &out.lower, &out.upper)) {
+    if (!(out.zs > zx))
+      out.stop = TsFreeAirStop::NoPeak;
+    else if (!(out.lower >= 0.9))  // not found (0) or below the 0.9 Hz the rule takes
+      out.stop = TsFreeAirStop::BelowStart;
+    else
+      out.stop = TsFreeAirStop::AboveStop;
+    return out;
+  }
   out.qm = std::sqrt(out.zs / re) * out.fs / (out.upper - out.lower);
   out.reached = 2;
   if (out.zs / re - 1.0 == 0.0) return out;

@@ -59,11 +59,20 @@ struct TsResonance {
 };
 TsResonance FindTsResonance(const TsCurve& curve, const float* grid);
 
+// Why the free-air analysis stopped short of Qt.
+enum class TsFreeAirStop : int32_t {
+  None,         // complete, or refused for Re or Zs (reached 0)
+  NoResonance,  // the phase does not fall through zero on the grid: Fs lies outside it
+  NoPeak,       // Zs is not above Re: no half-power points
+  BelowStart,   // the lower half-power point lies below the grid's first frequency
+  AboveStop,    // the upper one above its last
+};
+
 // The free-air analysis. `reached`: 0 refused (Re or Zs not positive, the
-// message), 1 Fs and Zs, 2 Qm, 3 Qe, 4 Qt (complete); below 4 the later
-// steps ended silently.
+// message), 1 Fs and Zs, 2 Qm, 3 Qe, 4 Qt (complete); below 4 `stop` says why.
 struct TsFreeAir {
   int32_t reached = 0;
+  TsFreeAirStop stop = TsFreeAirStop::None;
   TsResonance resonance{};
   double fs = 0, zs = 0, qm = 0, qe = 0, qt = 0;
   double lower = 0, upper = 0;  // half-power frequencies

@@ -97,6 +97,15 @@ std::string TsModelTextFault(int32_t k, double x) {
   return DriverTextFault(*FindDriverRecordTextRange(offset), text);
 }
 
+float TsModelStartValue(int32_t k, double x) {
+  const size_t offset =
+      offsetof(DriverRecord, impedance_model_texts) + size_t(11 + k) * kDriverParameterTextSize;
+  const DriverTextRange& range = *FindDriverRecordTextRange(offset);
+  // The float nearest the least ("%f" writes it as the least) is a value the range takes.
+  if (!(x >= range.least)) return float(range.least);
+  return float(std::min(x, range.high));
+}
+
 std::string SemiInductanceValueFault(int32_t k, float x) {
   char text[40];
   std::snprintf(text, sizeof text, "%.9g", double(x));

@@ -53,6 +53,11 @@ std::string DerivedFieldText(const char* format, double value, size_t chars);
 // "%f" in the driver's text (DerivedValueText: a value "%f" writes as 0 named by "%g"), or "":
 // "Kr 5e-05 Out Of Range (0.0001-100000 ohm)" names a value between 0 and the least.
 std::string TsModelTextFault(int32_t k, double x);
+// A closed-form start value of the power-law model (k 0..3: Kr, Xr, Ki, Xi) as the fit starts
+// from it: within the range the page stores (a start below the least begins at the least, one
+// above the top at the top), so that the page's own start is never refused as a typed value is;
+// a value that is not a number starts at the least.
+float TsModelStartValue(int32_t k, double x);
 // The same of a semi-inductance coefficient (k 0..3: Leb, Ke, Le, Rss) stored as a float.
 std::string SemiInductanceValueFault(int32_t k, float x);
 

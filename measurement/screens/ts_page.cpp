@@ -308,6 +308,39 @@ void BlankMethodReadouts(Hwnd page) {
   for (const auto& r : kReadouts) plat::SetDlgItemText(page, r.id, r.label);
 }
 
+// Why the free-air analysis could not reach the Q values, with the figures that show it.
+void WarnFreeAirStop(const TsFreeAir& fa, double re) {
+  const double first = FrequencyGrid[0], last = FrequencyGrid[kGridPoints - 1];
+  char text[320];
+  switch (fa.stop) {
+    case TsFreeAirStop::NoResonance:
+      std::snprintf(text, sizeof text,
+                    "Unable to Calculate Fs in This Frequency Range\n"
+                    "The Zin Phase Does Not Fall Through Zero Between %.2f Hz And %.2f Hz",
+                    first, last);
+      break;
+    case TsFreeAirStop::NoPeak:
+      std::snprintf(text, sizeof text,
+                    "Unable to Calculate Qm,Qe for These Parameters\n"
+                    "Zs = %.2f Ohm At Fs = %.2f Hz Is Not Above Re = %.2f Ohm",
+                    fa.zs, fa.fs, re);
+      break;
+    case TsFreeAirStop::BelowStart:
+      std::snprintf(text, sizeof text,
+                    "Unable to Calculate Qm,Qe in This Frequency Range\n"
+                    "The Half-Power Point Below Fs = %.2f Hz Lies Under The Plot's Start (%.2f Hz)",
+                    fa.fs, first);
+      break;
+    default:
+      std::snprintf(text, sizeof text,
+                    "Unable to Calculate Qm,Qe in This Frequency Range\n"
+                    "The Half-Power Point Above Fs = %.2f Hz Lies Over The Plot's End (%.2f Hz)",
+                    fa.fs, last);
+      break;
+  }
+  Warn(text);
+}
+
 // The free-air analysis common to the five commands; true when it got to Qt.
 bool AnalyseFreeAir(Hwnd page, Mode mode, TsFreeAir* out) {
   TsFitTarget = TsFreeAirImpedance;
@@ -321,23 +354,22 @@ bool AnalyseFreeAir(Hwnd page, Mode mode, TsFreeAir* out) {
     Warn(mode == Mode::Qb ? kNoFreeAirText : kNoCurveText);
     return false;
   }
+  // Fs and the Q values are one measurement: an analysis that cannot reach Qt says why and
+  // writes none of them (a resonance outside the grid is no Fs at the grid's end).
+  if (out->reached < 4) {
+    WarnFreeAirStop(*out, Number(t.re));
+    return false;
+  }
   const int32_t base = mode == Mode::SiModel ? kIdSiFs : kIdFs;
-  if (!Write(t.fs, "%.2f", out->fs)) return false;
+  if (!Write({Value(t.fs, "%.2f", out->fs), Value(t.qm, "%.4f", out->qm),
+              Value(t.qe, "%.4f", out->qe), Value(t.qt, "%.4f", out->qt)}))
+    return false;
   Show(page, base, "Fs[Hz]=%s", t.fs);
   Show(page, base + 1, "Zs[ohm]=%.1f", out->zs);
-  if (out->reached >= 2) {
-    if (!Write(t.qm, "%.4f", out->qm)) return false;
-    Show(page, base + 2, "Qm=%s", t.qm);
-  }
-  if (out->reached >= 3) {
-    if (!Write(t.qe, "%.4f", out->qe)) return false;
-    Show(page, base + 3, "Qe=%s", t.qe);
-  }
-  if (out->reached >= 4) {
-    if (!Write(t.qt, "%.4f", out->qt)) return false;
-    Show(page, base + 4, "Qt=%s", t.qt);
-  }
-  return out->reached >= 4;
+  Show(page, base + 2, "Qm=%s", t.qm);
+  Show(page, base + 3, "Qe=%s", t.qe);
+  Show(page, base + 4, "Qt=%s", t.qt);
+  return true;
 }
 
 // Runs a fit and reports its end; the fitted values are in `fit.x`.
@@ -373,7 +405,22 @@ void WarnNotRising(const TsVoiceCoilStart& st) {
   Warn(text);
 }
 
-// The voice-coil start values and the optional fit; true when complete.
+// Writes the four values of the power-law model, all of them or, with the refusal said, none:
+// the model is never left half new.
+bool WriteModel(const double (&x)[4], const char* what) {
+  for (int32_t k = 0; k < 4; ++k)
+    if (const std::string fault = TsModelTextFault(k, x[k]); !fault.empty()) {
+      Warn((std::string(what) + " " + fault + "\nThe Voice-Coil Model Is Left As It Was").c_str());
+      return false;
+    }
+  return Write({Value(ModelText(0), "%f", x[0]), Value(ModelText(1), "%f", x[1]),
+                Value(ModelText(2), "%f", x[2]), Value(ModelText(3), "%f", x[3])});
+}
+
+// The voice-coil start values and the optional fit; true when complete. The closed-form values
+// are written without Fit Motor; with it they are the fit's start (brought into the ranges the
+// texts keep: the page's own values, never refused as typed ones) and the fitted values are
+// written. Nothing of the model is written when a step cannot run.
 bool VoiceCoilModel(Hwnd page, Mode mode) {
   const Settings s = PageSettings();
   double fl = 0.0, fh = 0.0;
@@ -388,26 +435,27 @@ bool VoiceCoilModel(Hwnd page, Mode mode) {
     WarnNotRising(st);
     return false;
   }
-  if (!Write({Value(ModelText(0), "%f", st.kr), Value(ModelText(1), "%f", st.xr)})) return false;
   if (st.status == TsStartStatus::PhaseNegative) {
-    ShowModelTexts(page);
     Warn(kPhaseNegativeText);
     return false;
   }
-  if (!Write({Value(ModelText(2), "%f", st.ki), Value(ModelText(3), "%f", st.xi)})) return false;
-  ShowModelTexts(page);
+  double x[4] = {st.kr, st.xr, st.ki, st.xi};
   if (*s.fitMotor == 1) {
     ShowModelSlots();
-    const float start[4] = {float(Number(ModelText(0))), float(Number(ModelText(1))),
-                            float(Number(ModelText(2))), float(Number(ModelText(3)))};
+    float start[4];
+    for (int32_t k = 0; k < 4; ++k) start[k] = TsModelStartValue(k, x[k]);
     const TsFitOutcome fit =
         FitVoiceCoilModel(ModelContext(TsDataLimit()), start,
                           [page](const OptimizerState& state) { ShowFitProgress(page, state); });
-    if (ReportFitEnd(fit, kTsVoiceCoilNotPositiveText))
-      Write({Value(ModelText(0), "%f", fit.x[0]), Value(ModelText(1), "%f", fit.x[1]),
-             Value(ModelText(2), "%f", fit.x[2]), Value(ModelText(3), "%f", fit.x[3])});
-    ShowModelTexts(page);
+    // A fit that did not run has said why (start-up says a missing optimizer); the model stays.
+    if (!ReportFitEnd(fit, kTsVoiceCoilNotPositiveText)) {
+      RepaintPlot();
+      return true;
+    }
+    for (int32_t k = 0; k < 4; ++k) x[k] = fit.x[k];
   }
+  if (!WriteModel(x, *s.fitMotor == 1 ? "Fitted" : "Closed-Form")) return false;
+  ShowModelTexts(page);
   RepaintPlot();
   return true;
 }

@@ -389,6 +389,35 @@ TEST_F(WavFiles, ADataChunkStatingMoreOrNothingIsSaidShortOrRefused) {
   EXPECT_EQ(info.statedDataBytes, 4000);
   EXPECT_EQ(info.dataBytes, 2000);
   EXPECT_EQ(info.frames, 1000);
+  EXPECT_EQ(WavDataShortfallText(info),
+            "The WAV File Lacks 2000 Of The 4000 Bytes Its 'data' Chunk States\n"
+            "Only The 1000 Whole Samples It Holds Are Read");
+  WavClose(f);
+
+  // The bytes missing are those the file lacks, a partial last sample counted as held: 1,999
+  // of 4,000 held lack 2,001.
+  std::vector<unsigned char> cut = MakeWav(1, 1, 44100, 16, std::vector<unsigned char>(2000, 1));
+  std::memcpy(cut.data() + 40, &claim, 4);
+  cut.pop_back();
+  f = nullptr;
+  ASSERT_EQ(WavOpenRead(Write("cut.wav", cut), &f, &info), WavResult::Ok);
+  EXPECT_EQ(WavDataShortfallText(info),
+            "The WAV File Lacks 2001 Of The 4000 Bytes Its 'data' Chunk States\n"
+            "Only The 999 Whole Samples It Holds Are Read");
+  WavClose(f);
+
+  // A stereo chunk of 1,001 bytes with 2,000 following it lacks nothing: it ends inside its
+  // 251st sample (4 bytes each), and the 250 whole ones are read.
+  std::vector<unsigned char> odd = MakeWav(1, 2, 44100, 16, std::vector<unsigned char>(3001, 1));
+  const uint32_t oddSize = 1001;
+  std::memcpy(odd.data() + 40, &oddSize, 4);
+  f = nullptr;
+  ASSERT_EQ(WavOpenRead(Write("odd.wav", odd), &f, &info), WavResult::Ok);
+  EXPECT_EQ(info.chunkProblem, WavChunkProblem::ShortData);
+  EXPECT_EQ(info.frames, 250);
+  EXPECT_EQ(WavDataShortfallText(info),
+            "The WAV File's 'data' Chunk Of 1001 Bytes Ends Inside A Sample\n"
+            "Only The 250 Whole Samples It Holds Are Read");
   WavClose(f);
 
   std::vector<unsigned char> nothing = MakeWav(1, 2, 44100, 16, std::vector<unsigned char>(64, 1));

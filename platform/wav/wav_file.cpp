@@ -134,6 +134,7 @@ WavResult WavOpenRead(const std::string& path, WavFile** file, WavInfo* info) {
   if (!LooksLikeWave(path, &opened)) return opened ? WavResult::NotWav : WavResult::OpenFailed;
   int64_t present = 0;
   ScanWavChunks(path, info, &present);
+  info->presentDataBytes = present;
   if (info->chunkProblem == WavChunkProblem::NoFmt || info->chunkProblem == WavChunkProblem::ShortFmt)
     return WavResult::Damaged;
   if (!StatedFormatReadable(info->stated)) return WavResult::UnsupportedFormat;
@@ -182,11 +183,21 @@ std::string WavDataShortfallText(const WavInfo& info) {
     return "The WAV File's 'data' Chunk Holds No Whole Sample";
   if (info.chunkProblem != WavChunkProblem::ShortData) return std::string();
   char text[200];
-  std::snprintf(text, sizeof text,
-                "The WAV File Lacks %lld Of The %lld Bytes Its 'data' Chunk States\n"
-                "Only The %lld Whole Samples It Holds Are Read",
-                static_cast<long long>(info.statedDataBytes - info.dataBytes),
-                static_cast<long long>(info.statedDataBytes), static_cast<long long>(info.frames));
+  // Nothing is missing from a chunk the file holds whole: its size is not a whole number of
+  // samples.
+  if (info.presentDataBytes >= info.statedDataBytes)
+    std::snprintf(text, sizeof text,
+                  "The WAV File's 'data' Chunk Of %lld Bytes Ends Inside A Sample\n"
+                  "Only The %lld Whole Samples It Holds Are Read",
+                  static_cast<long long>(info.statedDataBytes),
+                  static_cast<long long>(info.frames));
+  else
+    std::snprintf(text, sizeof text,
+                  "The WAV File Lacks %lld Of The %lld Bytes Its 'data' Chunk States\n"
+                  "Only The %lld Whole Samples It Holds Are Read",
+                  static_cast<long long>(info.statedDataBytes - info.presentDataBytes),
+                  static_cast<long long>(info.statedDataBytes),
+                  static_cast<long long>(info.frames));
   return text;
 }
 

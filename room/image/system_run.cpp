@@ -128,10 +128,7 @@ int32_t RunImageMethodAnalyser(plat::Hwnd control, int32_t slot,
     return RefuseSystemRun(kSystemOptionNotImplemented);
   if (HasVariableRorL()) return RefuseSystemRun(kSystemVariableElementsRefused);
   if (NoDriverTypeNominated()) return RefuseSystemRun(kDriverTypeNotNominated);
-  const DriverPathFactorHooks& factors = InstalledDriverPathFactorHooks();
-  if (CombinationNeedsPathFactors(mode, 1) &&
-      (factors.direct == nullptr || factors.diffracted == nullptr))
-    return RefuseSystemRun(kPathFactorsNotAvailable);
+  if (const char* refusal = PathFactorRefusal(mode, 1)) return RefuseSystemRun(refusal);
 
   ImageSystemFactor h;
   if (ComputeImageSystemFactor(mode, h) != 0) return kImageRunRefused;

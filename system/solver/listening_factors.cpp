@@ -368,6 +368,25 @@ ComplexPair ComputeDriverDiffractedResponse(int32_t bin, int32_t slot, int32_t k
   return {float(sum_re / n), float(sum_im / n)};
 }
 
+const char* ListeningDriversRefusal(int32_t driver_type_switch) {
+  // POINT takes the acoustic centre alone; PISTON sums the circle.
+  if (ClampedListeningWords().source_model != 1) return nullptr;
+  // The drivers the combination takes: the current one (slot 1's placement), or each
+  // switched-on trace slot's driver kind.
+  for (int32_t k = 0; k < (driver_type_switch == 1 ? kCadTraceSlots : 1); k++) {
+    const int32_t kind = driver_type_switch == 1 ? SystemDriverSlots.driver_kinds[k] : 0;
+    if (driver_type_switch == 1 &&
+        (SystemDriverSlots.on_flags[k] != 1 || kind < 1 || kind > kDriverSlotCount))
+      continue;
+    Driver scratch;
+    const Driver* d = LoadDriver(k + 1, kind, &scratch);
+    // A round driver is summed over its circle: under 1 cm (none given) it has none to sum,
+    // and the diffraction calculator refuses it alike.
+    if (d != nullptr && !d->ribbon() && !(d->radius >= 0.5f)) return kListeningDiameterError;
+  }
+  return nullptr;
+}
+
 double ShortestListeningPathDelay() {
   const bool by_slot = SchematicNamesDriverSlots();
   double shortest = 0.0;

@@ -75,6 +75,13 @@ ComplexPair DirectResponseToward(const ListeningDirection& to, float f_hz, int32
 // DiffractionFrequencyTable. 0 for the port, other kinds, slots outside 1..10 and an empty grid.
 ComplexPair ComputeDriverDiffractedResponse(int32_t bin, int32_t slot, int32_t kind);
 
+// The refusal of the drivers a combination with the path factors takes (the current driver for
+// the driver-type switch 0, each switched-on slot's driver kind for 1) under the PISTON model:
+// a round driver (no ribbon sizes) whose diameter is under 1 cm, not given included, has no
+// circle to sum, as the diffraction calculator says. Null when none, and under POINT.
+inline constexpr const char* kListeningDiameterError = "Driver's Dia Data Error (< 1cm)";
+const char* ListeningDriversRefusal(int32_t driver_type_switch);
+
 // The delay (s) of the shortest centre path from a driver in use to the listening point, as the
 // delay mode counts it (the slots ApplyListeningGeometryToDrivers would touch); 0 when no driver
 // is in use. The system's group delay takes this known delay out of the phase before it

@@ -56,10 +56,8 @@ int32_t SystemBinSolve::Prepare(int32_t bin) {
   for (int32_t k = 1; k <= kCadTraceSlots; k++) traces_[k - 1] = Cxf(SlotTraceVoltage(k));
   driver_switch_ = DriverTypeSwitch();
   if (driver_switch_ == 1 && NoDriverTypeNominated()) return Refuse(kDriverTypeNotNominated);
-  const DriverPathFactorHooks& factors = InstalledDriverPathFactorHooks();
-  if (mode != kPlotCrossoverOnly && CombinationNeedsPathFactors(mode, driver_switch_) &&
-      (factors.direct == nullptr || factors.diffracted == nullptr))
-    return Refuse(kPathFactorsNotAvailable);
+  if (mode != kPlotCrossoverOnly)
+    if (const char* refusal = PathFactorRefusal(mode, driver_switch_)) return Refuse(refusal);
   return 0;
 }
 

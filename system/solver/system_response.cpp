@@ -139,10 +139,8 @@ int32_t PrepareResponse(int32_t* driver_switch) {
   *driver_switch = DriverTypeSwitch();
   if (*driver_switch == 1 && NoDriverTypeNominated())
     return WarnSystemResponse(kDriverTypeNotNominated);
-  const DriverPathFactorHooks& factors = InstalledDriverPathFactorHooks();
-  if (CombinationNeedsPathFactors(mode, *driver_switch) &&
-      (factors.direct == nullptr || factors.diffracted == nullptr))
-    return WarnSystemResponse(kPathFactorsNotAvailable);
+  if (const char* refusal = PathFactorRefusal(mode, *driver_switch))
+    return WarnSystemResponse(refusal);
   return 0;
 }
 

@@ -332,14 +332,40 @@ std::vector<std::string> PanelTexts(const ProposedBoxFigures& p) {
 }
 
 // The figures by hand: Qmb = 3 x 10 / 13 = 2.3077, Qtb = 2.3077 x 0.4 / 2.7077 = 0.34091,
-// Qtc = Qtb sqrt(3) = 0.59047, Fc = 51.962 Hz, t = 0.8681, F3 = 64.15 Hz; vented peak
-// 20 log10(2.6 x 0.34091 x 2^0.35) = 1.06 dB; VbV = 1500 x 0.34091^2.87 = 68.4 l, F3V =
-// 7.8 x 0.34091^-1.4 = 35.19 Hz, Fb1 = 30 (100 / 68.4)^0.32 = 33.88 Hz.
+// Qtc = Qtb sqrt(3) = 0.59047, Fc = 51.962 Hz, t = 0.8681, F3 = 64.15 Hz; VbV = 1500 x
+// 0.34091^2.87 = 68.4 l, Fb1 = 30 (100 / 68.4)^0.32 = 33.88 Hz. The vented F3 and peak are
+// those of that box's own curve, Thiele's lossless vented box
+// H = s^4 Tb^2 Ts^2 / (s^4 Tb^2 Ts^2 + s^3 Tb^2 Ts / Qt + s^2 ((Vas / Vb + 1) Tb^2 + Ts^2) +
+// s Ts / Qt + 1), scanned apart in steps of 0.003 %: half power at 31.48 Hz, a 0.62 dB hump
+// (the rules of thumb 0.26 Fs Qt^-1.4 and 20 log10(2.6 Qt (Vas / Vb)^0.35) said 35.19 Hz and
+// 1.06 dB).
+// The fourth-order vented box against Thiele's form scanned apart (half power, peak): the
+// fourth-order Butterworth (Qt 1 / 2.6131, Vas / Vb = sqrt 2, Fb = Fs) is flat and half power at
+// Fs; boxes too small for their driver hump.
+TEST(ProposedBox, VentedFiguresAreThoseOfTheFourthOrderCurve) {
+  const struct {
+    double fs, qt, alpha, h, f3, peak;
+  } boxes[] = {
+      {30.0, 1.0 / 2.6131259, std::sqrt(2.0), 1.0, 30.0003, 0.0},
+      {40.0, 0.5, 2.0, 1.0, 47.6143, 2.4940},
+      {25.0, 0.45, 3.0, 0.8, 37.4984, 1.5199},
+  };
+  for (const auto& b : boxes) {
+    SCOPED_TRACE(::testing::Message() << "Qt " << b.qt << ", alpha " << b.alpha << ", h " << b.h);
+    const VentedResponseFigures v = VentedFourthOrderFigures(b.fs, b.qt, b.alpha, b.h);
+    EXPECT_NEAR(v.f3, b.f3, 0.003);
+    EXPECT_NEAR(v.peakDb, b.peak, 0.001);
+  }
+  const VentedResponseFigures none = VentedFourthOrderFigures(30.0, 0.0, 1.0, 1.0);
+  EXPECT_EQ(none.f3, 0.0);
+  EXPECT_EQ(none.peakDb, 0.0);
+}
+
 TEST_F(PainterTest, ProposedBoxFiguresByHand) {
   EXPECT_EQ(PanelTexts(ComputeProposedBox(30, 3, 0.4f, 100, 50, 10)),
             (std::vector<std::string>{"Qtc=0.59 (S)", "F3dB=64.15 Hz (S)", "Peak=0.00 dB (S)",
-                                      "Peak=1.06 dB (V)", "Vented Proposed", "Vb=68.4 Lt (V)",
-                                      "F3dB=35.19 Hz (V)", "Fb1=33.88 Hz (V)"}));
+                                      "Peak=0.62 dB (V)", "Vented Proposed", "Vb=68.4 Lt (V)",
+                                      "F3dB=31.48 Hz (V)", "Fb1=33.88 Hz (V)"}));
   // Qtc = 0.45 x sqrt(3 + 1) = 0.9: 10 log10(0.9^4 / (0.81 - 0.25)) = 0.69 dB.
   const ProposedBoxFigures p = ComputeProposedBox(30, 1e6f, 0.45f, 150, 50, 1e6f);
   EXPECT_NEAR(p.qtc, 0.9f, 1e-5);

@@ -245,13 +245,25 @@ TEST_F(EnclosurePagesTest, PlotVentedFromThePlottingPage) {
   EXPECT_EQ(plat::ShownMessageBoxes().back().icon, plat::MbIcon::Warning);
   EXPECT_EQ(plat::ShownMessageBoxes().back().title, "Kelvanora Message");
 
-  // A refused driver text: a resonance frequency of 0.
+  // A driver value not given (0) that the members refuse without a word is named: the
+  // resonance frequency, the voice coil's inductance.
   SetDriverText(*CurrentDriverRecord, kFieldRearVb, "70.0");
-  SetDriverText(*CurrentDriverRecord, kFieldFs, "0");
-  plat::ClearMessageBoxRecord();
-  Press(page, kEncPlot);
-  ASSERT_FALSE(plat::ShownMessageBoxes().empty());
-  EXPECT_EQ(plat::ShownMessageBoxes().back().text, kDataError);
+  const struct {
+    int32_t field;
+    const char* name;
+  } missing[] = {{kFieldFs, "Free Air Resonance"}, {kFieldLe, "VC Inductance"}};
+  const std::string general = kDataError;
+  for (const auto& m : missing) {
+    const std::string kept = RecordText(m.field);
+    SetDriverText(*CurrentDriverRecord, m.field, "0");
+    plat::ClearMessageBoxRecord();
+    Press(page, kEncPlot);
+    ASSERT_FALSE(plat::ShownMessageBoxes().empty());
+    EXPECT_EQ(plat::ShownMessageBoxes().back().text,
+              "Detected Data Error\nNot Given (0): " + std::string(m.name) +
+                  general.substr(general.find('\n')));
+    SetDriverText(*CurrentDriverRecord, m.field, kept.c_str());
+  }
 }
 
 // "Plot" on the design page with an empty "Rear Box Qb": nothing drawn, and the general

@@ -260,7 +260,7 @@ TEST_F(EnclosureMotorDialogs, MagnetListSelectsAndStoresItsEntry) {
 }
 
 // A needed value not above 0 shows "Data Error" and keeps the results; Rvc of 0 keeps the typed
-// Rtot and still calculates, while the simulation (which needs Rvc) runs cold.
+// Rtot and still calculates, and the simulation, which needs Rtot and not Rvc, heats alike.
 TEST_F(EnclosureMotorDialogs, RefusalsAndTheRvcDifference) {
   SetThermalDriver();
   Set(kFieldBl, "0");
@@ -282,7 +282,7 @@ TEST_F(EnclosureMotorDialogs, RefusalsAndTheRvcDifference) {
     EXPECT_NEAR(Shown(d, kThermalCoilRise), HeatByHand(50.0, 1.0, 0.0, 0.175).t1, 0.011);
   });
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(ComputePowerCompression(), 3);
+  EXPECT_EQ(ComputePowerCompression(), 0);
 }
 
 // A vanishing or too small positive term typed into the dialog is refused by Calculate, named

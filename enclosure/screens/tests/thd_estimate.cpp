@@ -235,6 +235,29 @@ TEST_F(ThdEstimate, MissingDriverDataIsNamed) {
             "Be Above 0");
 }
 
+// The estimate heats the coil where the driver gives thermal data. Data given in part, without
+// a value the heat needs, is named and refused rather than run cold; Rvc and the efficiency at
+// 0 are not needed, and the hot coil (Re up by (1 + sqrt 5) / 2 at 100 W into 6 ohm, k 0.004,
+// Rtot 2.5 K/W) draws less current from the same voltage: less excursion.
+TEST_F(ThdEstimate, ThermalDataGivenInPartIsNamed) {
+  Text(kFieldPin, 100.0);
+  ASSERT_EQ(Run(0), 0);
+  const float cold = ThdLastRun.excursion[0];
+  Text(kFieldRtot, 2.5);
+  Text(kFieldZmin, design_.re);
+  Text(kFieldKtmp, 0.0);
+  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(Run(0), 1);
+  EXPECT_EQ(LastMessage(), "Temperature Data Error (Resistance Increase Ktmp Not Given)");
+  Text(kFieldKtmp, 0.004);
+  Text(kFieldRvc, 0.0);
+  Text(kFieldEfficiency, 0.0);
+  plat::ClearMessageBoxRecord();
+  ASSERT_EQ(Run(0), 0);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_LT(ThdLastRun.excursion[0], 0.9f * cold);
+}
+
 struct LimitCase {
   const char* what;
   int32_t type;

@@ -41,7 +41,8 @@ struct ThdSealedDriver {
     text(kFieldRg, rg);
     text(kFieldRearVb, vbLitres);
     text(kFieldRearQb, qb);
-    text(kFieldRtot, 0.0);  // no thermal data: the run keeps the cold Re and BL
+    // No thermal data: the run keeps the cold Re and BL (data given in part is refused).
+    for (int32_t field : {kFieldRvc, kFieldRmt, kFieldRtot, kFieldKtmp}) text(field, 0.0);
     text(27959, 40.0);      // baffle 40 x 60 cm, driver 1 in its middle
     text(27970, 60.0);
     text(27981, 20.0);

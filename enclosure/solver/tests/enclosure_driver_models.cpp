@@ -215,18 +215,52 @@ TEST_F(DriverModelsTest, ASmallDriveHeatsTheCoilByItsThermalResistance) {
   }
 }
 
-TEST_F(DriverModelsTest, PowerCompressionRefusesMissingValues) {
+// The heat needs Pin, Zmin, Ktmp, Rtot and Re, and Rmt where the magnet's flux falls with its
+// temperature: each missing one is named and nothing is written. Rvc, the efficiency (only the
+// level's), Qes (only the hot Qe's) and Rmt of a default magnet are not needed: the coil heats.
+TEST_F(DriverModelsTest, PowerCompressionNeedsWhatTheHeatNeeds) {
   DriverRecord& r = Driver();
-  for (int32_t missing : {kFieldPin, kFieldZmin, kFieldKtmp, kFieldRtot, kFieldRmt, kFieldRvc,
-                          kFieldRe, kFieldEfficiency, kFieldQes}) {
+  const struct {
+    int32_t missing;
+    const char* magnet;
+    const char* named;  // null: heated
+  } rows[] = {
+      {kFieldPin, "Default", "Input Power Pin"},
+      {kFieldZmin, "Default", "Minimum Impedance Zmin"},
+      {kFieldKtmp, "Default", "Resistance Increase Ktmp"},
+      {kFieldRtot, "Default", "Thermal Resistance Rtot"},
+      {kFieldRe, "Default", "DC Resistance Re"},
+      {kFieldRmt, "Alnico 5", "Thermal Resistance Rmt"},
+      {kFieldRmt, "Default", nullptr},
+      {kFieldRvc, "Alnico 5", nullptr},
+      {kFieldEfficiency, "Alnico 5", nullptr},
+      {kFieldQes, "Alnico 5", nullptr},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(::testing::Message() << row.missing << " " << row.magnet);
     for (int32_t f : {kFieldRe, kFieldQes, kFieldBl, kFieldEfficiency, kFieldRvc, kFieldRmt,
                       kFieldRtot, kFieldKtmp, kFieldZmin, kFieldPin})
       Text(r, f, 1.0);
+    CopyFieldText(DriverField(r, kFieldMagnetType), kMagnetTypeBytes, row.magnet);
     PowerCompressionResult = {1.0f, 2.0f, 3.0f, 4.0f};
-    Text(r, missing, 0.0);
-    EXPECT_EQ(ComputePowerCompression(), 3) << missing;
-    EXPECT_EQ(PowerCompressionResult.reHot, 2.0f);
+    Text(r, row.missing, 0.0);
+    const char* named = MissingThermalValue(r, ThermalModelOptions{});
+    if (row.named != nullptr) {
+      ASSERT_NE(named, nullptr);
+      EXPECT_STREQ(named, row.named);
+      EXPECT_EQ(ComputePowerCompression(), 3);
+      EXPECT_EQ(PowerCompressionResult.reHot, 2.0f);
+      continue;
+    }
+    EXPECT_EQ(named, nullptr);
+    ASSERT_EQ(ComputePowerCompression(), 0);
+    // Pin 1 W into Zmin 1 ohm, Re 1, k 1, Rtot 1: T^2 + T = 1, T = (sqrt 5 - 1) / 2, and Re
+    // grows by 1 + T.
+    EXPECT_NEAR(PowerCompressionResult.reHot, (1.0 + std::sqrt(5.0)) / 2.0, 1e-5);
   }
+  // The analyser shows the level, the hot Qe, the magnet's rise and BL: it needs them all.
+  Text(r, kFieldEfficiency, 0.0);
+  EXPECT_STREQ(MissingThermalValue(r, ThermalModelOptions{true, true}), "Efficiency 1W/1m");
 }
 
 struct DriverCoilRow {

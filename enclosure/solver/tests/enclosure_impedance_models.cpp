@@ -526,6 +526,12 @@ TEST_F(ImpedanceModelTest, RefusalsLeaveTheCurvesAndShowOnlyTheirOwnMessages) {
       {"L-R model without its sections", 2, text(kFieldModelL1, 0.0), 1, nullptr, false},
       {"pair on one spot", 3, pairOnOneSpot, 1, "Driver's Distance Data Error", false},
       {"pair on one spot in free air", 0, pairOnOneSpot, 0, nullptr, true},
+      // Thermal data given in part (last: the texts stay for the rows after): named, not run
+      // cold as if none were given.
+      {"driver heated without Ktmp", 0, both(text(kFieldRtot, 2.5), text(kFieldKtmp, 0.0)), 1,
+       "Temperature Data Error (Resistance Increase Ktmp Not Given)", false},
+      {"vented heated without Rtot", 2, both(text(kFieldKtmp, 0.004), text(kFieldRtot, 0.0)), 1,
+       "Temperature Data Error (Thermal Resistance Rtot Not Given)", false},
   };
   for (const ImpedanceRefusalRow& row : rows) {
     SCOPED_TRACE(row.name);

@@ -126,6 +126,67 @@ TEST_F(LargeSignalTest, HotCoilDrawsLessCurrentFromTheSameVoltage) {
   EXPECT_LT(hot[kGridPoints - 1] - cold[kGridPoints - 1], -3.9);
 }
 
+// "Include Temperature" with each thermal value at 0 (not given) in turn: a value the heat does
+// not need (Rvc; the efficiency, a level the members do not read; Rmt of a magnet that keeps
+// its flux) leaves the same hot coil as above, 4.18 dB down in the pass band; a value it needs
+// is named and the run refused, where the coil used to run cold without a word.
+TEST_F(LargeSignalTest, EveryThermalValueAtZeroInTurnHeatsOrIsNamed) {
+  DriverRecord& r = Driver();
+  const auto full = [&r] {
+    Text(r, kFieldKtmp, 0.004);
+    Text(r, kFieldRtot, 2.5);
+    Text(r, kFieldRmt, 1.0);
+    Text(r, kFieldRvc, 1.0);
+    Text(r, kFieldEfficiency, 90.0);
+    CopyFieldText(DriverField(r, kFieldMagnetType), kMagnetTypeBytes, "Default");
+  };
+  full();
+  ASSERT_EQ(ComputeVentedResponseCurves(0), 0);
+  const std::vector<float> cold = LastCurve(kKindSystemSpl);
+  SetDriverInt(r, kFieldIncludeTemperature, 1);
+  const double heat = (1.0 + std::sqrt(5.0)) / 2.0;
+  const struct {
+    const char* name;
+    int32_t field;
+    const char* magnet;
+    const char* refusal;  // null: heated
+  } rows[] = {
+      {"Rvc", kFieldRvc, "Default", nullptr},
+      {"efficiency", kFieldEfficiency, "Default", nullptr},
+      {"Rmt, default magnet", kFieldRmt, "Default", nullptr},
+      {"Rmt, Alnico magnet", kFieldRmt, "Alnico 5",
+       "Temperature Data Error (Thermal Resistance Rmt Not Given)"},
+      {"Rtot", kFieldRtot, "Default", "Temperature Data Error (Thermal Resistance Rtot Not Given)"},
+      {"Ktmp", kFieldKtmp, "Default", "Temperature Data Error (Resistance Increase Ktmp Not Given)"},
+      {"Zmin", kFieldZmin, "Default", "Temperature Data Error (Minimum Impedance Zmin Not Given)"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    full();
+    CopyFieldText(DriverField(r, kFieldMagnetType), kMagnetTypeBytes, row.magnet);
+    const std::string zmin = DriverField(r, kFieldZmin);
+    Text(r, row.field, 0.0);
+    plat::ClearMessageBoxRecord();
+    const int32_t next = EnclosureNextSlot[kKindSystemSpl];
+    if (row.refusal != nullptr) {
+      EXPECT_EQ(ComputeVentedResponseCurves(0), 1);
+      EXPECT_EQ(Shown(), std::vector<std::string>{row.refusal});
+      EXPECT_EQ(EnclosureNextSlot[kKindSystemSpl], next);  // no curve
+    } else {
+      ASSERT_EQ(ComputeVentedResponseCurves(0), 0);
+      EXPECT_TRUE(Shown().empty());
+      const std::vector<float> hot = LastCurve(kKindSystemSpl);
+      const double w = 2.0 * kTestPi * FrequencyGrid[kGridPoints - 1];
+      const cd z = VentedConeMechanics(design_, w);
+      const double bl = design_.Bl(), reHot = design_.re * heat;
+      const double ratio = std::abs((bl / reHot) / (z + bl * bl / reHot)) /
+                           std::abs((bl / design_.re) / (z + bl * bl / design_.re));
+      EXPECT_NEAR(hot[kGridPoints - 1] - cold[kGridPoints - 1], 20.0 * std::log10(ratio), 0.01);
+    }
+    CopyFieldText(DriverField(r, kFieldZmin), kDriverTextBytes, zmin);
+  }
+}
+
 TEST_F(LargeSignalTest, PortLossFollowsTheAirSpeedOfTheRamp) {
   // The port's air speed v (m/s, peak) grows over the passes as the excursion does, a
   // hundredth of the circuit's U_port / Sv each pass, and the port follows it:

@@ -535,8 +535,9 @@ TEST_F(MlsFiles, WavFilesShorterThanTheirDataChunkAreSaidOrRefused) {
       {"4000 stated, 2000 held", over, 1000,
        "The WAV File Lacks 2000 Of The 4000 Bytes Its 'data' Chunk States\n"
        "Only The 1000 Whole Samples It Holds Are Read"},
+      // 1,001 of the 2,000 bytes held: 999 lack, the last held byte half a sample.
       {"cut inside a sample", cut, 500,
-       "The WAV File Lacks 1000 Of The 2000 Bytes Its 'data' Chunk States\n"
+       "The WAV File Lacks 999 Of The 2000 Bytes Its 'data' Chunk States\n"
        "Only The 500 Whole Samples It Holds Are Read"},
   };
   for (const Short& c : shortFiles) {

@@ -273,6 +273,93 @@ TEST_F(TsFitTest, VoiceCoilFitFindsTheTrueCoilFromEveryStart) {
   }
 }
 
+// Tweeters and compression drivers: the closed-form start from Fl and Fh lies far from the coil
+// (above Fs the motional branch still bends the phase), Ki as low as 1e-26 and Xi up to 5.3.
+// Started from it as the page starts (within the ranges the texts keep) with the driver's own
+// Fs, Qms and Qes, whose error's minimum is the true coil, the fit ends converged on that coil
+// from every band. A band where the reactive part of Zin - Re is negative at Fl (the motional
+// branch's capacitive part outweighs the coil's, worked here from the driver's impedance) has
+// no start: the page says so.
+TEST_F(TsFitTest, VoiceCoilFitSettlesOnTweetersFromThePagesStart) {
+  struct Tweeter {
+    const char* name;
+    double re, fs, qms, qes, kr, xr, ki, xi;
+  } tweeters[] = {
+      {"25 mm dome", 4.7, 800, 1.4, 1.1, 0.0008, 0.70, 0.0009, 0.75},
+      {"1-inch compression driver", 16.0, 620, 2.5, 0.8, 0.0015, 0.72, 0.0015, 0.74},
+      {"copper-capped dome", 4.7, 800, 1.4, 1.1, 0.0008, 0.70, 0.0003, 0.75},
+      {"ring radiator", 3.6, 650, 1.2, 0.9, 0.0006, 0.68, 0.00015, 0.78},
+  };
+  // The page's own Fl and Fh, a band at the top, and one too low for the small coils.
+  const double bands[][2] = {{5000, 10000}, {10000, 19000}, {3000, 6000}};
+  for (const Tweeter& t : tweeters) {
+    driver.re = t.re;
+    driver.fs = t.fs;
+    driver.qms = t.qms;
+    driver.qes = t.qes;
+    driver.kr = t.kr;
+    driver.xr = t.xr;
+    driver.ki = t.ki;
+    driver.xi = t.xi;
+    FillTsCurve(driver, grid, target);
+    context.fs = t.fs;
+    context.qm = t.qms;
+    context.qe = t.qes;
+    context.re = t.re;
+    int32_t fitted = 0;
+    for (const auto& band : bands) {
+      SCOPED_TRACE(::testing::Message() << t.name << ", Fl " << band[0] << ", Fh " << band[1]);
+      const TsVoiceCoilStart st = VoiceCoilStartValues(target, grid, driver.re, band[0], band[1]);
+      if (st.status != TsStartStatus::Done) {
+        EXPECT_EQ(st.status, TsStartStatus::PhaseNegative);
+        EXPECT_LT(driver.Z(grid[st.low]).imag(), 0.0);
+        continue;
+      }
+      ++fitted;
+      const double closed[4] = {st.kr, st.xr, st.ki, st.xi};
+      float start[4];
+      for (int32_t k = 0; k < 4; ++k) {
+        start[k] = TsModelStartValue(k, closed[k]);
+        EXPECT_EQ(TsModelTextFault(k, start[k]), "") << k << " " << closed[k];
+      }
+      const TsFitOutcome fit = FitVoiceCoilModel(context, start);
+      EXPECT_EQ(fit.end, RosenbrockEnd::Converged);
+      // The coil's impedance Kr w^Xr + j Ki w^Xi against the true coil's, relative to |Zin|, at
+      // every grid point: Kr and Xr trade along a flat valley, so the pair is judged by the
+      // resistance it gives.
+      double worst = 0.0;
+      for (int32_t i = 0; i < kGridPoints; ++i) {
+        const double w = 2.0 * M_PI * grid[i];
+        const std::complex<double> coil(fit.x[0] * std::pow(w, fit.x[1]),
+                                        fit.x[2] * std::pow(w, fit.x[3]));
+        worst = std::max(worst, std::abs(coil - (driver.VoiceCoil(grid[i]) - driver.re)) /
+                                    std::abs(driver.Z(grid[i])));
+      }
+      EXPECT_LT(worst, 0.001);
+      const double truth[4] = {t.kr, t.xr, t.ki, t.xi};
+      for (int32_t k = 1; k < 4; ++k) EXPECT_NEAR(fit.x[k], truth[k], 0.005 * truth[k]) << k;
+    }
+    EXPECT_GE(fitted, 1) << t.name;
+  }
+}
+
+// A start the closed form puts outside the ranges begins at their edge: below the least at the
+// least (0 and a value that is not a number too), above the top at the top; inside, unchanged.
+TEST(TsFitValues, AStartValueIsBroughtIntoItsRange) {
+  const struct {
+    int32_t k;
+    double x;
+    float start;
+  } cases[] = {
+      {2, 8e-6, 0.0001f}, {0, 0.0, 0.0001f},  {3, std::numeric_limits<double>::quiet_NaN(), 0.0001f},
+      {1, 5.3, 4.0f},     {3, 0.75, 0.75f},   {2, 0.0009, 0.0009f},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(TsModelStartValue(c.k, c.x), c.start) << c.k << " " << c.x;
+    EXPECT_EQ(TsModelTextFault(c.k, TsModelStartValue(c.k, c.x)), "") << c.k << " " << c.x;
+  }
+}
+
 TEST_F(TsFitTest, EvaluationsRefuseANonPositiveDriver) {
   OptimizerState& s = SharedOptimizerState();
   s.error = 123.0f;

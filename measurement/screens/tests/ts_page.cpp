@@ -336,6 +336,128 @@ TEST_F(TsPageTest, BadInputGivesThePagesMessagesAndWritesNothingFurther) {
             std::vector<std::string>{"Unable to Calculate Kr,Xr,Ki,Xi in This Frequency Range"});
 }
 
+// A 25 mm dome (Re 4.7, Fs 800, Qms 1.4, Qes 1.1, Kr 0.0008, Xr 0.70, Ki 0.0009, Xi 0.75) at the
+// page's own Fl and Fh: the closed form there gives Ki 8e-06 (above Fs the motional branch
+// still bends the phase), a value the Ki text cannot hold. With Fit Motor that start is the
+// page's own: the fit starts from it within the texts' ranges, runs and writes the four fitted
+// values. Without Fit Motor the closed-form value is refused as what it is, and the model is
+// left whole: no text of it changes.
+TEST_F(TsPageTest, BasicTsFitsATweetersCoilAndLeavesTheModelWholeWhenItCannot) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  TsDriver d;
+  d.re = 4.7;
+  d.fs = 800.0;
+  d.qms = 1.4;
+  d.qes = 1.1;
+  d.kr = 0.0008;
+  d.xr = 0.70;
+  d.ki = 0.0009;
+  d.xi = 0.75;
+  Type(10180, "4.7");
+  Type(10215, "5000");
+  Type(10216, "10000");
+  Measure(d);
+  Press(10140);  // "Get Current Zin"
+  for (int32_t k = 0; k < 4; ++k) CopyFieldText(Model(k), "marker");
+  CopyFieldText(Texts().fs, "1.0");
+  SetFitMotor(false);
+  plat::ClearMessageBoxRecord();
+  Press(10135);  // "Basic TS"
+  ASSERT_EQ(Messages().size(), 1u);
+  const std::string said = Messages()[0];
+  EXPECT_EQ(said.rfind("Closed-Form Ki ", 0), 0u) << said;
+  const std::string tail = " Out Of Range (0.0001-100000 H)\nThe Voice-Coil Model Is Left As It Was";
+  ASSERT_GT(said.size(), tail.size());
+  EXPECT_EQ(said.substr(said.size() - tail.size()), tail) << said;
+  for (int32_t k = 0; k < 4; ++k) EXPECT_STREQ(Model(k), "marker") << k;
+  EXPECT_STRNE(Texts().fs, "1.0");  // the free-air values are measured all the same
+
+  SetFitMotor(true);
+  plat::ClearMessageBoxRecord();
+  Press(10135);
+  EXPECT_TRUE(Messages().empty());
+  EXPECT_GT(std::atoi(Readout(1100).c_str() + 6), 10) << Readout(1100);
+  EXPECT_EQ(Readout(1008), std::string("Ki=") + Model(2));
+  // The page's fit ends at the minimum of its objective (the measured Fs, Qm and Qe, the data
+  // limit, the phase weight) that the search from the true coil finds: its error there, with
+  // the texts' six decimals, within 0.1 %. (Kr and Xr trade along a flat valley.)
+  TsModelContext c;
+  c.grid = FrequencyGrid;
+  c.fs = Text(Texts().fs);
+  c.qm = Text(Texts().qm);
+  c.qe = Text(Texts().qe);
+  c.re = 4.7;
+  c.limit = TsDataLimit();
+  c.phaseWeight = std::clamp(PreferencesRecordPtr->measurementSwitches[2], 0, 100);
+  c.target = &TsFitTarget;
+  const float fromTruth[4] = {float(d.kr), float(d.xr), float(d.ki), float(d.xi)};
+  const TsFitOutcome best = FitVoiceCoilModel(c, fromTruth);
+  ASSERT_EQ(best.end, RosenbrockEnd::Converged);
+  OptimizerState& state = SharedOptimizerState();
+  for (int32_t k = 0; k < 4; ++k) state.x[k] = float(Text(Model(k)));
+  ASSERT_EQ(EvaluateVoiceCoilModelError(c, state), 0);
+  EXPECT_LE(state.error, 1.001f * best.error);
+}
+
+// A subwoofer (Re 5.2, Qms 5.1, Qes 0.32) whose resonance lies at or below the plot's start
+// (20.19 Hz) or whose lower half-power point does: "Basic TS" says why and writes nothing of
+// the free-air values (never Fs 20000 or Q 0), or measures them right. From 10 Hz the 18 Hz
+// driver is measured.
+TEST_F(TsPageTest, BasicTsRefusesAResonanceAtThePlotsStartOrMeasuresIt) {
+  ASSERT_NO_FATAL_FAILURE(OpenTsPage());
+  SetFitMotor(false);
+  Type(10180, "5.2");
+  Type(10215, "5000");
+  Type(10216, "10000");
+  ASSERT_NEAR(FrequencyGrid[0], 20.0 * std::pow(1000.0, 1.0 / 750.0), 0.001);
+  const auto run = [&](double fs, bool mustMeasure) {
+    SCOPED_TRACE(::testing::Message() << "Fs " << fs << " from " << FrequencyGrid[0] << " Hz");
+    TsDriver d;
+    d.re = 5.2;
+    d.fs = fs;
+    d.qms = 5.1;
+    d.qes = 0.32;
+    Measure(d);
+    Press(10140);
+    CopyFieldText(Texts().fs, "77.0");
+    CopyFieldText(Texts().qm, "7.77");
+    CopyFieldText(Texts().qe, "0.777");
+    CopyFieldText(Texts().qt, "0.7");
+    plat::ClearMessageBoxRecord();
+    Press(10135);  // "Basic TS"
+    if (!Messages().empty()) {
+      EXPECT_FALSE(mustMeasure) << Messages()[0];
+      ASSERT_EQ(Messages().size(), 1u);
+      const std::string words = TsPageWords(Messages()[0]);
+      const bool resonance =
+          words == "Unable to Calculate Fs in This Frequency Range\nThe Zin Phase Does Not Fall "
+                   "Through Zero Between # Hz And # Hz";
+      const bool lower = words ==
+                         "Unable to Calculate Qm,Qe in This Frequency Range\nThe Half-Power Point "
+                         "Below Fs = # Hz Lies Under The Plot's Start (# Hz)";
+      EXPECT_TRUE(resonance || lower) << Messages()[0];
+      if (fs < FrequencyGrid[0]) {
+        EXPECT_TRUE(resonance) << Messages()[0];
+      }
+      EXPECT_STREQ(Texts().fs, "77.0");
+      EXPECT_STREQ(Texts().qm, "7.77");
+      EXPECT_STREQ(Texts().qe, "0.777");
+      EXPECT_STREQ(Texts().qt, "0.7");
+      return;
+    }
+    // Measured: Fs on the grid point of the resonance, the Q values within the grid's 3 %.
+    ExpectWithin(Text(Texts().fs), fs, 0.01, "Fs");
+    ExpectWithin(Text(Texts().qm), d.qms, 0.03, "Qms");
+    ExpectWithin(Text(Texts().qe), d.qes, 0.03, "Qes");
+  };
+  for (const double fs : {15.0, 18.0, 19.5, 21.0, 25.0, 30.0}) run(fs, false);
+  run(60.0, true);
+  FrequencyRangeCodes[0] = 3;  // from 10 Hz
+  ComputeDriverPlotFrequencyGrid(3, 5, 900, FrequencyGrid, FrequencyGridColumns);
+  ASSERT_NEAR(FrequencyGrid[0], 10.0 * std::pow(2000.0, 1.0 / 750.0), 0.001);
+  run(18.0, true);
+}
+
 // A driver's Re text that its range refuses (as a driver file may hold it) counts as not given:
 // the method asks for Re rather than reading the text in part ("6.0abc" as 6 ohm) or taking a
 // value no coil has, and writes nothing.

@@ -22,7 +22,8 @@ class OffAxisModes : public DriverLoadedTest {
     ResetListeningSetup();
     ASSERT_EQ(PrepareBaffleEdges(), 0);
     saved_ = InstalledDriverPathFactorHooks();
-    InstallDriverPathFactorHooks({ComputeDriverDirectResponse, ComputeDriverDiffractedResponse});
+    InstallDriverPathFactorHooks(
+        {ComputeDriverDirectResponse, ComputeDriverDiffractedResponse, ListeningDriversRefusal});
   }
   void TearDown() override { InstallDriverPathFactorHooks(saved_); }
   DriverPathFactorHooks saved_;
@@ -87,11 +88,12 @@ TEST_F(OffAxisModes, DriversTimesTheirPathAndDiffraction) {
   }
 }
 
-// A driver whose diameter is empty or 0 is a point at its centre for the diffraction too, as
-// any diameter is with 0 segments: in modes 2, 4 and 5 it is heard, by the crossover's solve
-// and by the system's alike, as its response times the point source and its centre's
-// diffraction (it read -238 dB at every frequency, the diffraction of no point at all).
-TEST_F(OffAxisModes, ADriverWithoutADiameterIsItsCentrePoint) {
+// Under the PISTON model a round driver whose diameter is not given (empty or 0) or under 1 cm
+// has no circle to sum: in modes 2, 4 and 5 the crossover's solve and the system's refuse it as
+// the diffraction calculator does, and draw nothing, where it read as a point at its centre
+// (0 dB off axis where a 25 cm piston is 16-26 dB down). A ribbon is summed over its own sizes.
+TEST_F(OffAxisModes, APistonWithoutADiameterIsRefused) {
+  SourceModel() = 1;
   PlaceParts({{15, -1, 1}, {14, 1, 0}, {18, 0, -1}});
   CadElements[1]->driver_kind = 1;
   auto woofer = [](double f) { return Cd(1.0, 0.0) / Cd(1.0, 200.0 / f); };
@@ -101,34 +103,38 @@ TEST_F(OffAxisModes, ADriverWithoutADiameterIsItsCentrePoint) {
   for (int32_t k = 1; k < kCadTraceSlots; k++) SystemDriverSlots.on_flags[k] = 0;
   PlaceSlot(1, 250.0f, 200.0f);
   ListeningDistanceMm() = 1500;
-  const MicrophoneCm l = ComputeMicrophonePosition();
-  const double r = std::sqrt(std::pow(l.x - 25.0, 2) + std::pow(l.y - 20.0, 2) + l.z * l.z);
-  std::vector<Cd> centre(kGridPoints);
-  for (int32_t i = 0; i < kGridPoints; i++) centre[i] = CentreDiffraction(25.0f, 20.0f, i);
-  const double v = 8.0 / (8.0 + kSource);
-  for (const char* diameter : {"", "0"}) {
+  for (const char* diameter : {"", "0", "0.8"}) {
     for (int32_t k = 0; k <= kDriverSlotCount; k++)
       CopyFieldText(RecordOf(k).parameters.diameter, diameter);
     for (const int32_t mode :
          {kPlotOffAxisDiffraction, kPlotOffAxisFiltered, kPlotOffAxisDiffractionOnly}) {
+      SCOPED_TRACE(::testing::Message() << "'" << diameter << "' mode " << mode);
       ResponsePlotMode = mode;
-      ASSERT_EQ(SolveCadSplResponse(1), 0);
+      plat::ClearMessageBoxRecord();
+      EXPECT_EQ(SolveCadSplResponse(1), 1);
+      EXPECT_EQ(Messages(), std::vector<std::string>{"Driver's Dia Data Error (< 1cm)"});
+      plat::ClearMessageBoxRecord();
       ResetSystemHistory();
-      ASSERT_EQ(SolveSystemResponse(1), 0);
-      EXPECT_TRUE(Messages().empty());
-      const float* system = SystemCurve(LatestCurveSlot(SystemHistory(), kRingSpl));
-      for (int32_t i = 0; i < kGridPoints; i++) {
-        const double f = FrequencyGrid[i];
-        const Cd a = mode == kPlotOffAxisDiffractionOnly ? 1.0 : woofer(f) * PointSource(f, r);
-        const Cd h = a * centre[i] * (mode == kPlotOffAxisFiltered ? v : 1.0);
-        ASSERT_NEAR(Spl(i), Db(h), 0.01) << "'" << diameter << "' mode " << mode << " at " << f;
-        if (mode != kPlotOffAxisFiltered) {  // the system's source differs from the crossover's
-          ASSERT_NEAR(system[i], Db(h), 0.01)
-              << "'" << diameter << "' system mode " << mode << " at " << f;
-        }
-      }
+      EXPECT_EQ(SolveSystemResponse(1), 1);
+      EXPECT_EQ(Messages(), std::vector<std::string>{"Driver's Dia Data Error (< 1cm)"});
     }
   }
+  // The same driver as a ribbon, and with a diameter of 1 cm, is summed.
+  for (int32_t k = 0; k <= kDriverSlotCount; k++) {
+    CopyFieldText(RecordOf(k).parameters.diameter, "0");
+    CopyFieldText(RecordOf(k).parameters.ribbon_width, "1.5");
+    CopyFieldText(RecordOf(k).parameters.ribbon_height, "6");
+  }
+  ResponsePlotMode = kPlotOffAxisDiffraction;
+  plat::ClearMessageBoxRecord();
+  EXPECT_EQ(SolveCadSplResponse(1), 0);
+  EXPECT_TRUE(Messages().empty());
+  for (int32_t k = 0; k <= kDriverSlotCount; k++) {
+    CopyFieldText(RecordOf(k).parameters.diameter, "1");
+    CopyFieldText(RecordOf(k).parameters.ribbon_width, "0");
+  }
+  EXPECT_EQ(SolveCadSplResponse(1), 0);
+  EXPECT_TRUE(Messages().empty());
 }
 
 // The sweeps of the polar sets, the power page and the balloon divide the drivers by their
