@@ -174,9 +174,13 @@ class AdvancedLinearizerScreenTest : public linearizer_screen_test::LinearizerSc
     std::fill_n(record.curves.spl_db, kGridPoints, 0.0f);
     std::fill_n(record.curves.spl_phase, kGridPoints, 0.0f);
     DataStateFlag = 0;
+    // The cleared curves are work the file does not hold: the open asks first, and Yes reads
+    // the file over them.
+    plat::QueueMessageBoxAnswer(plat::kAnswerYes);
     plat::QueueFileAnswer(path);
     ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kOpenDriverFile));
     plat::PumpMessages();
+    plat::ClearMessageBoxRecord();
     ASSERT_NE(CurrentDriverRecord, nullptr);
     ASSERT_NEAR(CurrentDriverRecord->curves.spl_db[400],
                 90.0 + 20.0 * std::log10(std::abs(AlsDriver(FrequencyGrid[400]))), 1e-4);
@@ -333,7 +337,7 @@ TEST_F(AdvancedLinearizerScreenTest, TheStepsDesignTheFilterTheMonitorPlays) {
   ASSERT_TRUE(stream_screen_test::PumpUntilPlayed(8 * 1024));
   Press(kSlStop);
   EXPECT_GE(linearizer_screen_test::ExpectBothSidesBypassed(side_), 0);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
 }
 
 // ---- Screen ----------------------------------------------------------------------------------
@@ -365,7 +369,7 @@ TEST_F(AdvancedLinearizerScreenTest, StepsAreRefusedWhileMonitoringAndWithoutAQ)
   Press(kSlDone);
   EXPECT_TRUE(plat::IsWindow(dialog_));
   Press(kSlStop);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
 
   for (const char* q : {"0", "-1", "0.0"}) {
     SCOPED_TRACE(q);
@@ -405,7 +409,7 @@ TEST_F(AdvancedLinearizerScreenTest, StepsAreRefusedWhileMonitoringAndWithoutAQ)
   plat::ClearMessageBoxRecord();
   Type(kSlaNotchQ, "100");
   Press(kSlaShowCrossover);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
   const double f = 2000.0 * std::pow(2.0, 0.05);  // just off the centre, where Q shows
   const LinearizerNotch used = ParseLinearizerNotch(LinearizerWays.notch);
   EXPECT_DOUBLE_EQ(used.q, 100.0);
@@ -455,7 +459,7 @@ TEST_F(AdvancedLinearizerScreenTest, TheTailsAreTheScreensOwn) {
   EXPECT_EQ(std::memcmp(equalizer.data(), &EqualizerSettings, equalizer.size()), 0);
   ASSERT_EQ(SaveProjectFile(FrameWindow, after.c_str()), 1);
   EXPECT_TRUE(AlsFileBytes(before) == AlsFileBytes(after));
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
 }
 
 // The kept picture is the part of the plot window from (40, 5) that the window shows, 770 x 430
@@ -581,7 +585,7 @@ TEST_F(AdvancedLinearizerScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
   }
   plat::ClearMessageBoxRecord();
   Press(kSlaPhaseEq);
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
   EXPECT_TRUE(AlsDesignBytes() == designed);
 }
 
@@ -594,7 +598,7 @@ TEST_F(AdvancedLinearizerScreenTest, TheNotchAtTheTopOfItsGainRangeIs40DbAtItsCe
   const std::complex<double> flat = AdvancedLinearizerSystemValue(LinearizerWays, 2000.0);
   Type(kSlaNotchGain, "40");
   Type(kSlaNotchQ, "1");  // leaving the gain
-  EXPECT_TRUE(Messages().empty());
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
   EXPECT_STREQ(LinearizerWays.notch.gain, "40");
   const std::complex<double> peak = AdvancedLinearizerSystemValue(LinearizerWays, 2000.0);
   EXPECT_NEAR(std::abs(peak / flat), 100.0, 1e-9);

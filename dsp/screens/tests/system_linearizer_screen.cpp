@@ -566,7 +566,6 @@ TEST_F(SystemLinearizerScreenTest, RefusalsAndTheClosingWhileMonitoring) {
 TEST_F(SystemLinearizerScreenTest, OddLinkwitzRowsAreRefused) {
   OpenScreen();
   Picture();  // the opening's paint designs the default ways
-  const std::vector<double> kept = LinkTaps(StoreDspBuffers(), 1);
   struct Row {
     int32_t list, type, slope;
   };
@@ -576,6 +575,8 @@ TEST_F(SystemLinearizerScreenTest, OddLinkwitzRowsAreRefused) {
                        Row{kSlEnclosureType, kSectionLinkwitz, 4}}) {
     SCOPED_TRACE(std::to_string(r.list) + " row " + std::to_string(r.slope));
     Select(r.list, r.type);
+    // A section the screen takes redesigns at once: the filter an odd row must leave playing.
+    const std::vector<double> kept = LinkTaps(StoreDspBuffers(), 1);
     Select(r.list + 1, r.slope);
     plat::ClearMessageBoxRecord();
     Press(kSlShowEq);
@@ -588,10 +589,11 @@ TEST_F(SystemLinearizerScreenTest, OddLinkwitzRowsAreRefused) {
     Select(r.list + 1, 3);
   }
   Select(kSlEnclosureType, kSectionButterworth);
+  const std::vector<double> taken = LinkTaps(StoreDspBuffers(), 1);
   plat::ClearMessageBoxRecord();
   Press(kSlShowEq);
   EXPECT_TRUE(Messages().empty());
-  EXPECT_EQ(LinkTaps(StoreDspBuffers(), 1), kept);
+  EXPECT_EQ(LinkTaps(StoreDspBuffers(), 1), taken);
 }
 
 }  // namespace system_linearizer_screen_test

@@ -62,6 +62,9 @@ class SystemTimeEndToEnd : public TwoWayProgramTest {
     ResponsePlotMode = kPlotCrossoverOnly;
     ResetTimeCurveState();
     TimeTestSignal = TimeTestSignalRecord{0, 0, 1};  // the step
+    // The plot settings set above are the ones a fresh start leaves, which a driver's save
+    // packs: the driver as it now stands is the one its file holds, no work of the user's.
+    KeepCurrentDriverAsHeld();
   }
   // The time scales as the scale dialog leaves them: every 2nd sample, 50 % a division (the
   // project brings its own, so after it opens).
