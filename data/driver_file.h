@@ -261,15 +261,6 @@ void KeepCurrentDriverAsHeld();
 // box plot's scales) and the schematic drawing, which is asked for on its own (CadHoldsWork).
 // False without a record or a kept image.
 bool CurrentDriverEdited();
-// The screens that write results into the driver once marked their writes with these; the
-// comparison sees every write, so neither does anything now.
-inline void NoteCurrentDriverWritten() {}
-class DriverWriteWatch {
- public:
-  explicit DriverWriteWatch(bool active = true) { (void)active; }
-  DriverWriteWatch(const DriverWriteWatch&) = delete;
-  DriverWriteWatch& operator=(const DriverWriteWatch&) = delete;
-};
 
 // ---- Files ---------------------------------------------------------------------------
 // Reads a driver file into the current record and restores the working state. 1 when a file

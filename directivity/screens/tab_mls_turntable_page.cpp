@@ -1274,10 +1274,6 @@ const char* TurntableConnectionText(int32_t line) {
 }
 
 LResult TAB_MLS_Turntable(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
-  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
-  // user's unsaved work from then on.
-  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
-                                      message != plat::Msg::InitDialog);
   switch (message) {
     case Msg::InitDialog:
       OnInitDialog(page);

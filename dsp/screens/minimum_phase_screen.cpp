@@ -481,10 +481,6 @@ std::string MinimumPhaseCaptionAt(int32_t x, int32_t width) {
 
 plat::LResult InverseHbtDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                plat::LParam lParam) {
-  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
-  // user's unsaved work from then on.
-  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
-                                      message != plat::Msg::InitDialog);
   using namespace minimum_phase_screen;
   switch (message) {
     case plat::Msg::InitDialog:

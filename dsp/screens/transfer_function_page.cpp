@@ -472,10 +472,6 @@ void SetTransferFunctionDefaults(plat::Hwnd page) {
 
 plat::LResult TransferFunction(plat::Hwnd page, plat::Message message, plat::WParam wParam,
                                plat::LParam lParam) {
-  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
-  // user's unsaved work from then on.
-  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
-                                      message != plat::Msg::InitDialog);
   if (CurrentDriverRecord == nullptr || TransferFunctionCurves == nullptr) return 0;
   switch (message) {
     case plat::Msg::InitDialog:

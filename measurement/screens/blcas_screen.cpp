@@ -605,10 +605,6 @@ plat::LResult OnCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
 
 plat::LResult BlCasParametersDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                                     plat::LParam lParam) {
-  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
-  // user's unsaved work from then on.
-  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
-                                      message != plat::Msg::InitDialog);
   using namespace blcas_screen;
   // The settings live in the preferences record; once the program's teardown has let it go,
   // the closing controls' last notifications change nothing.

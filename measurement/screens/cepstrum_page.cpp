@@ -371,10 +371,6 @@ void OnCommand(Hwnd page, WParam wParam) {
 }  // namespace
 
 LResult TAB_MLS_CEPSTRUM(Hwnd page, plat::Message message, WParam wParam, LParam) {
-  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
-  // user's unsaved work from then on.
-  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
-                                      message != plat::Msg::InitDialog);
   switch (message) {
     case Msg::InitDialog:
       OnInitDialog(page);

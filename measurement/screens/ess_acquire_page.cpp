@@ -909,10 +909,6 @@ void PaintEssProgressStrip(Hwnd strip, int32_t state) {
 }
 
 LResult TAB_ESS_Acquire(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
-  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
-  // user's unsaved work from then on.
-  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
-                                      message != plat::Msg::InitDialog);
   switch (message) {
     case Msg::InitDialog:
       OnInitDialogEssAcquirePage(page);

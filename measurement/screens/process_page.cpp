@@ -625,10 +625,6 @@ PortReduction PortSplReduction(double coneCm, double portCm) {
 }
 
 LResult TAB_MLS_Process(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
-  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
-  // user's unsaved work from then on.
-  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
-                                      message != plat::Msg::InitDialog);
   (void)lParam;
   switch (message) {
     case Msg::InitDialog:

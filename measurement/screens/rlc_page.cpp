@@ -113,10 +113,6 @@ void Clear(Hwnd page) {
 }  // namespace
 
 LResult TAB_MLS_RLC(Hwnd page, plat::Message message, WParam wParam, LParam) {
-  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
-  // user's unsaved work from then on.
-  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
-                                      message != plat::Msg::InitDialog);
   switch (message) {
     case Msg::InitDialog:
       OnInitDialogRlcPage(page);

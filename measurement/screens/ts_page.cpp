@@ -910,10 +910,6 @@ double TsDataLimit() {
 }
 
 LResult TAB_MLS_TS(Hwnd page, plat::Message message, WParam wParam, LParam lParam) {
-  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
-  // user's unsaved work from then on.
-  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
-                                      message != plat::Msg::InitDialog);
   switch (message) {
     case Msg::InitDialog:
       OnInitDialogTsPage(page);

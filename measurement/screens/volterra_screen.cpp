@@ -465,10 +465,6 @@ plat::LResult Command(Hwnd dialog, int32_t id, uint32_t code = plat::Notificatio
 
 plat::LResult VolterraDialog(plat::Hwnd dialog, plat::Message message, plat::WParam wParam,
                              plat::LParam lParam) {
-  // What a message writes into the current driver (a result, a fit, a typed driver value) is the
-  // user's unsaved work from then on.
-  const DriverWriteWatch driver_watch(message != plat::Msg::Paint &&
-                                      message != plat::Msg::InitDialog);
   using namespace volterra_screen;
   switch (message) {
     case Msg::InitDialog:
