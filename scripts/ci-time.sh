@@ -27,6 +27,10 @@ if [[ -n ${KV_CI_LOGS:-} ]]; then
 fi
 echo "fresh clone of $(git -C "$work/kelvanora" rev-parse --short HEAD) on CPUs $cpus ($(taskset -c "$cpus" nproc) cores):"
 cat "$times"
+# The processor time of every step together: the suite's cost, whatever the machine's speed
+# did to the wall times (compare it between trees on one machine).
+awk '{ for (i = 1; i < NF; ++i) { if ($i == "user") u += $(i + 1); if ($i == "sys") y += $(i + 1) } }
+     END { printf "cpu      user %7.0f s  sys %6.0f s  total %7.0f s\n", u, y, u + y }' "$times"
 awk -v s="$start" -v e="$EPOCHREALTIME" -v st=$status \
     'BEGIN { printf "total    wall %7.0f s (%.1f min), test.sh exit status %d\n", e - s, (e - s) / 60, st }'
 exit $status
