@@ -121,15 +121,9 @@ endfunction()
 # tests keep AddressSanitizer and the rest of the undefined-behaviour checks
 # (overflow, shifts, bounds, float-to-integer casts, enums, bools, returns),
 # and a null or misaligned access in a test still stops it.
-#
-# The test files carry no debug information either (-g0): writing the line tables
-# cost about a tenth of their compile time. The sanitizers' reports still name
-# every frame's function, the library frames with file and line, and
-# UndefinedBehaviorSanitizer's reports carry their own file and line; a failed
-# assertion names its file and line as ever.
 function(kv_test_sanitizer_options target)
   if(KV_SANITIZE)
-    target_compile_options(${target} PRIVATE -fno-sanitize=vptr,alignment,null,object-size -g0)
+    target_compile_options(${target} PRIVATE -fno-sanitize=vptr,alignment,null,object-size)
   endif()
 endfunction()
 
