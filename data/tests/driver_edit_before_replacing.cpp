@@ -84,14 +84,17 @@ class DriverEditBeforeReplacing : public testing::StartedProgram {
   plat::Hwnd page_ = nullptr;
 };
 
+// A road that replaces the driver or the project, and the question it asks first.
+struct Road {
+  const char* name;
+  int32_t command;  // 0: the driver editor's "New"
+  const char* question;
+};
+
 // Every road that replaces the driver or the project, each with its question; No ends it with the
 // typed driver as it is and no chooser or dialog opened.
 TEST_F(DriverEditBeforeReplacing, EveryRoadAsksAndNoKeepsTheTypedDriver) {
-  const struct {
-    const char* name;
-    int32_t command;
-    const char* question;
-  } roads[] = {
+  const Road roads[] = {
       {"Open Driver File", cmd::kOpenDriverFile, kLoadDriverQuestion},
       {"Last Driver File", cmd::kLastDriverFile, kLoadDriverQuestion},
       {"New", cmd::kNew, kClearAllQuestion},
@@ -235,11 +238,7 @@ TEST_F(DriverEditBeforeReplacing, EveryKindOfWrittenDataIsAskedForOnEveryRoad) {
       {"Volterra curve", reinterpret_cast<uint8_t*>(&r.volterra_curves[1][400])},
       {"baffle outline", reinterpret_cast<uint8_t*>(&BaffleRecord->nodes[2].y)},
   };
-  const struct {
-    const char* name;
-    int32_t command;  // 0: the driver editor's "New"
-    const char* question;
-  } roads[] = {
+  const Road roads[] = {
       {"Open Driver File", cmd::kOpenDriverFile, kLoadDriverQuestion},
       {"Last Driver File", cmd::kLastDriverFile, kLoadDriverQuestion},
       {"New", cmd::kNew, kClearAllQuestion},
