@@ -74,17 +74,25 @@ class ProjectNumberTextTest : public FileModuleTest {
   };
   Snapshot Take() const {
     Snapshot s{BytesOf(*ProjectSlotRecord(0)), BytesOf(WorkingDesign), {}};
-    for (int32_t k = 0; k < 5; ++k) {
-      const auto bytes = BytesOf(*DriverSlotRecords[k]);
-      s.drivers.insert(s.drivers.end(), bytes.begin(), bytes.end());
-    }
+    s.drivers.resize(5 * sizeof(DriverRecord));
+    for (int32_t k = 0; k < 5; ++k)
+      std::memcpy(s.drivers.data() + k * sizeof(DriverRecord), DriverSlotRecords[k],
+                  sizeof(DriverRecord));
     return s;
   }
+  // Compares the records in place: a second copy of five driver records (3.5 MB each) per
+  // check would cost more than the rest of the test.
   void ExpectUnchanged(const Snapshot& before) const {
-    const Snapshot now = Take();
-    EXPECT_TRUE(now.slot == before.slot) << "project slot changed";
-    EXPECT_TRUE(now.design == before.design) << "working design values changed";
-    EXPECT_TRUE(now.drivers == before.drivers) << "driver slots changed";
+    ASSERT_EQ(before.drivers.size(), 5 * sizeof(DriverRecord));
+    EXPECT_EQ(std::memcmp(before.slot.data(), ProjectSlotRecord(0), before.slot.size()), 0)
+        << "project slot changed";
+    EXPECT_EQ(std::memcmp(before.design.data(), &WorkingDesign, before.design.size()), 0)
+        << "working design values changed";
+    for (int32_t k = 0; k < 5; ++k)
+      EXPECT_EQ(std::memcmp(before.drivers.data() + k * sizeof(DriverRecord), DriverSlotRecords[k],
+                            sizeof(DriverRecord)),
+                0)
+          << "driver slot " << k << " changed";
   }
 };
 

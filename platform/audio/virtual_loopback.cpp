@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/audio/host.h"
+#include "platform/audio/partitioned_fir.h"
 
 namespace plat::audio {
 
@@ -28,6 +29,8 @@ namespace {
 std::atomic<int64_t> g_frameBudget{-1};  // SetVirtualFrameBudget
 
 constexpr uint32_t kBlockFrames = 256;
+// Taps from which the device filters by fast convolution (PartitionedFir).
+constexpr uint32_t kFastFirTaps = 2 * kBlockFrames;
 
 double DecodeChannel0(const unsigned char* frame, const WaveFormat& f) {
   switch (f.bitsPerSample) {
@@ -162,6 +165,16 @@ class Dut {
     size_ = size;
     mask_ = size - 1;
     rng_ = s_.noiseSeed ? s_.noiseSeed : 0x9E3779B97F4A7C15ull;
+    // Long taps run by fast convolution, a block at a time: a driver's or a
+    // band-limited device's thousands of taps per sample would otherwise be
+    // most of a measurement's time.
+    if (s_.firTaps >= int32_t(kFastFirTaps)) {
+      std::vector<double> taps(size_t(s_.firTaps));
+      for (int32_t k = 0; k < s_.firTaps; ++k) taps[size_t(k)] = double(s_.fir[size_t(k)]);
+      fastFir_.emplace(taps, kBlockFrames);
+      delayed_.resize(kBlockFrames);
+      filtered_.resize(kBlockFrames);
+    }
   }
 
   // The measured values of one block of played values.
@@ -171,7 +184,18 @@ class Dut {
       for (uint32_t i = 0; i < frames; ++i) measured[i] = Finish(measured[i]);
     } else if (driver_) {
       for (uint32_t i = 0; i < frames; ++i) measured[i] = Finish(driver_->Next(played[i]));
+    } else if (fastFir_ && frames == fastFir_->block()) {
+      // The polynomial's values into the history, then the delayed ones through the taps.
+      const uint32_t first = write_;
+      for (uint32_t i = 0; i < frames; ++i) Keep(Polynomial(played[i]));
+      for (uint32_t i = 0; i < frames; ++i)
+        delayed_[i] = history_[(first + i - uint32_t(s_.delaySamples)) & mask_];
+      fastFir_->Filter(delayed_.data(), filtered_.data());
+      for (uint32_t i = 0; i < frames; ++i) measured[i] = Finish(filtered_[i]);
     } else {
+      // Another block length: sample by sample from here on (the fast filter's
+      // past would miss these samples).
+      fastFir_.reset();
       for (uint32_t i = 0; i < frames; ++i) measured[i] = Next(played[i]);
     }
   }
@@ -183,11 +207,23 @@ class Dut {
     return y;
   }
 
-  double Next(double x) {
+  double Polynomial(double x) const {
     double p = 0.0;
     for (int k = VirtualDutSettings::kPolynomialTerms - 1; k >= 0; --k) {
       p = p * x + s_.polynomial[size_t(k)];
     }
+    return p;
+  }
+
+  // Stores the newest value twice (see the constructor) and moves on.
+  void Keep(double p) {
+    history_[write_ & mask_] = p;
+    history_[(write_ & mask_) + size_] = p;
+    ++write_;
+  }
+
+  double Next(double x) {
+    const double p = Polynomial(x);
     history_[write_ & mask_] = p;
     history_[(write_ & mask_) + size_] = p;
     // The newest delayed sample at h[0], older ones at h[-1], h[-2], ...: the
@@ -226,6 +262,8 @@ class Dut {
   std::optional<VirtualDriverModel> driver_;
   std::vector<double> history_;
   std::vector<double> firOldestFirst_;  // fir[firTaps - 1] .. fir[0]
+  std::optional<PartitionedFir> fastFir_;
+  std::vector<double> delayed_, filtered_;  // one block through fastFir_
   uint32_t size_ = 1;
   uint32_t mask_ = 0;
   uint32_t write_ = 0;

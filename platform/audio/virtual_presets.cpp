@@ -27,11 +27,15 @@ void PresetFft(std::vector<PresetComplex>& a, int sign) {
     j ^= bit;
     if (i < j) std::swap(a[i], a[j]);
   }
+  // Each stage's twiddles once, not once per butterfly: the same values, a sine and a
+  // cosine fewer for all but n / len of the butterflies.
+  std::vector<PresetComplex> twiddles(n / 2);
   for (size_t len = 2; len <= n; len <<= 1) {
     const double angle = sign * 2.0 * M_PI / double(len);
+    for (size_t k = 0; k < len / 2; ++k) twiddles[k] = std::polar(1.0, angle * double(k));
     for (size_t i = 0; i < n; i += len)
       for (size_t k = 0; k < len / 2; ++k) {
-        const PresetComplex w = std::polar(1.0, angle * double(k));
+        const PresetComplex w = twiddles[k];
         const PresetComplex u = a[i + k], v = a[i + k + len / 2] * w;
         a[i + k] = u + v;
         a[i + k + len / 2] = u - v;

@@ -247,10 +247,24 @@ TEST_P(LoopbackTransfer, ReferenceUnchangedMeasurementDelayedScaledAndFiltered) 
   }
 }
 
+// `n` decaying taps of alternating sign (their absolute sum below 0.9, so nothing clips),
+// for the devices whose taps run by fast convolution.
+std::vector<float> LongTaps(size_t n) {
+  std::vector<float> taps(n);
+  for (size_t k = 0; k < n; ++k)
+    taps[k] = float((k % 3 == 0 ? 0.3 : -0.17) * std::exp(-double(k) / double(n / 4 + 1)) *
+                    (k == 0 ? 1.0 : 0.02));
+  return taps;
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Formats, LoopbackTransfer,
     ::testing::Values(
         TransferCase{"Identity16", 2, false, 48000, 1.0, 0, {1.0f}},
+        // From 512 taps on: the first tap past a block, a delay that is no whole block, the most.
+        TransferCase{"Fir2001Delay513", 2, true, 48000, 1.0, 513, LongTaps(2001)},
+        TransferCase{"Fir512", 2, true, 96000, 2.0, 0, LongTaps(512)},
+        TransferCase{"Fir16384Delay3", 2, true, 48000, 1.0, 3, LongTaps(16384)},
         TransferCase{"Delay37Gain05Fir16", 2, false, 48000, 0.5, 37, {0.5f, 0.25f, -0.125f}},
         TransferCase{"Fir24In32", 2, true, 44100, 1.5, 300, {0.3f, -0.2f, 0.1f, 0.05f, 0.7f}},
         TransferCase{"EightChannelPlayback", 8, true, 96000, 2.0, 1, {1.0f, -1.0f}}),
