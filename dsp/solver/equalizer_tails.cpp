@@ -16,6 +16,12 @@ constexpr double kTailPi = 3.141592653589793;
 
 constexpr double kTailFitOctaves = 2.0;
 constexpr double kTailFloor = 5e-5;     // what single-precision levels and the far end add
+// What a bass order the level reads may miss by and still fit as well as the best: half again
+// the best fit's miss (over the 150 points of two octaves, the noise alone of levels in single
+// precision, about 5e-7 at 90 dB, leaves no order within it that misses their order's shape by
+// as much as the noise), and this much for what a fit at the noise alone leaves.
+constexpr double kTailBassFloor = 2e-7;
+constexpr double kTailBassAsWell = 1.5;
 constexpr double kTailCleanFit = 0.02;  // relative rms error of a clean roll-off
 constexpr double kTailFewerFits = 4.0;  // one degree fewer must miss by this much more
 constexpr int32_t kTailShelfRounds = 6;
@@ -239,6 +245,25 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   if (reading.known || setOrder < 1 || setOrder > kTailMaxOrder ||
       !(misses[size_t(setOrder)] < kTailCleanFit))
     return reading;
+  // A bass order left unknown falls at the output's slope only where the level allows that
+  // slope. The levels are single precision, a few parts in ten million: the least order that fits
+  // as well as they allow is what the level reads, and where the output's order misses by more
+  // than one fewer than that may, the level contradicts it (a fourth-order Bessel high-pass at
+  // 12 Hz, played against a 12 dB/Oct tail, 11 degrees off at 50 Hz). The tail then goes on as
+  // read, and is said so.
+  if (low) {
+    int32_t m = 0;
+    while (m < kTailMaxOrder && misses[size_t(m)] > kTailBassAsWell * best + kTailBassFloor) m++;
+    const TailReading& read = fits[size_t(m)];
+    bool level = m >= 1 && read.shelf == 0 &&
+                 misses[size_t(setOrder)] > kTailFewerFits * (best + kTailBassFloor);
+    for (double v = 1.0; v <= 6.0 && level; v += 0.25) level = read.At(v) > 0.0;
+    if (level) {
+      TailReading asRead = read;
+      asRead.asRead = true;
+      return asRead;
+    }
+  }
   TailReading asSet = fits[size_t(setOrder)];
   asSet.asSet = true;
   for (double v = 1.0; v <= 6.0 && asSet.asSet; v += 0.25)

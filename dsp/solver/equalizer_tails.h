@@ -23,7 +23,9 @@ namespace kv {
 // bass tail, when the next steeper order fits as well and would lead the phase by more than two
 // degrees at 2.5 times the edge (a gentle roll-off whose corner lies near the edge): the tail
 // then falls as the output's slope says, the fitted polynomial of that order where it fits
-// cleanly, else a straight line from the edge, and the screen says so. The level next to the
+// cleanly, else a straight line from the edge, and the screen says so; a bass tail whose level
+// contradicts that order (it misses by far more than the least order that fits as well as the
+// single-precision levels allow) goes on as that least order instead, said as well. The level next to the
 // edge may also be a shelf's or a peak's skirt, on a settled end or on a roll-off: each order is
 // read as well with such a section whose corner lies inside the grid (P(u) / Q(u)), where that
 // fits better than the polynomial alone; a treble order also with the terms in 1 / u of a
@@ -53,7 +55,10 @@ struct TailReading {
   // An order the level leaves unknown, fitted at the order the output's slope sets: the shape
   // of that order nearest the measured level, in place of a straight line from the edge.
   bool asSet = false;
-  bool Shaped() const { return known || asSet; }
+  // A bass order left unknown whose level contradicts the output's slope: it goes on as read,
+  // the least order that fits it.
+  bool asRead = false;
+  bool Shaped() const { return known || asSet || asRead; }
   double At(double u) const {
     double v = 0.0;
     for (int32_t j = order + shelf; j >= 0; j--) v = v * u + p[size_t(j + 1)];
