@@ -248,14 +248,15 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   // A bass order left unknown falls at the output's slope only where the level allows that
   // slope. The levels are single precision, a few parts in ten million: the least order that fits
   // as well as they allow is what the level reads, and where the output's order misses by more
-  // than one fewer than that may, the level contradicts it (a fourth-order Bessel high-pass at
-  // 12 Hz, played against a 12 dB/Oct tail, 11 degrees off at 50 Hz). The tail then goes on as
-  // read, and is said so.
+  // than kTailFewerFits times the best fit, the level contradicts it (a fourth-order Bessel
+  // high-pass at 12 Hz, played against a 12 dB/Oct tail, 11 degrees off at 50 Hz). The tail then
+  // goes on as read (an all-pole fit, a level over the octaves below), and is said so.
   if (low) {
+    const double fitsAsWell = kTailBassAsWell * best + kTailBassFloor;
     int32_t m = 0;
-    while (m < kTailMaxOrder && misses[size_t(m)] > kTailBassAsWell * best + kTailBassFloor) m++;
+    while (m < kTailMaxOrder && misses[size_t(m)] > fitsAsWell) m++;
     const TailReading& read = fits[size_t(m)];
-    bool level = m >= 1 && read.shelf == 0 &&
+    bool level = m >= 1 && read.shelf == 0 && misses[size_t(m)] <= fitsAsWell &&
                  misses[size_t(setOrder)] > kTailFewerFits * (best + kTailBassFloor);
     for (double v = 1.0; v <= 6.0 && level; v += 0.25) level = read.At(v) > 0.0;
     if (level) {
