@@ -227,6 +227,11 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   while (misses[size_t(n)] > 2.0 * best + kTailFloor) n++;
   reading = fits[size_t(n)];
   reading.known = n == 0 || withoutSkirt[size_t(n - 1)] > kTailFewerFits * (best + kTailFloor);
+  // A bass level read as settled (no roll-off beyond the edge) must be flat as far as its single
+  // precision tells: a sixth-order Butterworth at 10 Hz bends it by parts in ten thousand at the
+  // anchor, within the floor, yet its corner leads the phase at 50 Hz by 44 degrees, once played
+  // with no line said.
+  if (low && n == 0 && misses[0] > kTailFewerFits * (best + kTailBassFloor)) reading.known = false;
   // The tail must stay a level: P above 0 over the octave and more the work grid reaches.
   for (double v = 1.0; v <= 6.0 && reading.known; v += 0.25)
     if (!(reading.At(v) > 0.0)) reading.known = false;
@@ -242,9 +247,7 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
     const double apart = BassTailsLeadApart(reading, fits[size_t(n + 1)]);
     if (std::isfinite(apart) && apart > kTailLeadApart) reading.known = false;
   }
-  if (reading.known || setOrder < 1 || setOrder > kTailMaxOrder ||
-      !(misses[size_t(setOrder)] < kTailCleanFit))
-    return reading;
+  if (reading.known || setOrder < 1 || setOrder > kTailMaxOrder) return reading;
   // A bass order left unknown falls at the output's slope only where the level allows that
   // slope. The levels are single precision, a few parts in ten million: the least order that fits
   // as well as they allow is what the level reads, and where the output's order misses by more
@@ -265,6 +268,7 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
       return asRead;
     }
   }
+  if (!(misses[size_t(setOrder)] < kTailCleanFit)) return reading;
   TailReading asSet = fits[size_t(setOrder)];
   asSet.asSet = true;
   for (double v = 1.0; v <= 6.0 && asSet.asSet; v += 0.25)

@@ -25,12 +25,13 @@ namespace kv {
 // then falls as the output's slope says, the fitted polynomial of that order where it fits
 // cleanly, else a straight line from the edge, and the screen says so; a bass tail whose level
 // contradicts that order (it misses by far more than the least order that fits as well as the
-// single-precision levels allow) goes on as that least order instead, said as well. The level
-// next to the edge may also be a shelf's or a peak's skirt, on a settled end or on a roll-off:
-// each order is read as well with such a section whose corner lies inside the grid (P(u) /
-// Q(u)), where that fits better than the polynomial alone; a treble order also with the terms in
-// 1 / u of a section further inside (u^-2 .. u^-5, as a settled end's), where they fit clearly
-// better.
+// single-precision levels allow) goes on as that least order instead, said as well; a bass end
+// is read as settled (order 0) only where its level is flat as far as that precision tells. The
+// level next to the edge may also be a shelf's or a peak's skirt, on a settled end or on a
+// roll-off: each order is read as well with such a section whose corner lies inside the grid
+// (P(u) / Q(u)), where that fits better than the polynomial alone; a treble order also with the
+// terms in 1 / u of a section further inside (u^-2 .. u^-5, as a settled end's), where they fit
+// clearly better.
 constexpr int32_t kTailMaxOrder = 7;
 
 // The fit's columns: u^-1 first (the other end's roll-off, whose first term there is ~ 1 / u,

@@ -283,6 +283,56 @@ TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheirMiss) {
               drivers.size(), unread);
 }
 
+// The rest of the class, high-passes whose corner lies at or near the grid's first point with
+// their level alone: Butterworths, a Q 1 section under the Butterworth of the rest, and 0.5 dB
+// Chebyshevs, of the second to the sixth order at 10 to 28 Hz (every other corner of each),
+// at 44.1, 48 and 96 kHz. A sixth-order Butterworth at 10 Hz bends the level by parts in ten
+// thousand and was read as flat, 44 degrees off at 50 Hz with nothing said; a fifth order at
+// 14 Hz was played against the set 12 dB/Oct, 38 degrees off. Every one from 14 Hz up plays
+// within 0.5 dB / 5 degrees; every one at 10 Hz plays, says its miss within 10 %, or says the
+// bass order was not read.
+TEST_F(EqualizerLevelOnly, LevelOnlyHighPassesAtTheGridsBottomPlayOrSayIt) {
+  struct Case {
+    int32_t kind;  // 0 Butterworth, 1 a Q 1 section, 2 Chebyshev
+    int32_t order;
+    double hz;
+    Cd operator()(double f) const {
+      if (kind == 2) return ChebyshevHighPass(order, 0.5, f, hz);
+      return EqTableDriver{order, kind == 1 ? 1.0 : 0.0, hz, 0, 0.0}(f);
+    }
+  };
+  std::vector<Case> cases;
+  const std::array<double, 4> corners{10.0, 14.0, 20.0, 28.0};
+  for (int32_t kind = 0; kind < 3; kind++)
+    for (int32_t order = 2; order <= 6; order++)
+      for (size_t k = 0; k < corners.size(); k++)
+        if ((size_t(kind + order) + k) % 2 == 0) cases.push_back({kind, order, corners[k]});
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    const int32_t rateIndex = 4 + n++ % 3;
+    char name[80];
+    std::snprintf(name, sizeof name, "%s HP%d %.0f Hz at rate %d",
+                  std::array{"Butterworth", "Q 1", "Chebyshev"}[size_t(c.kind)], c.order, c.hz,
+                  rateIndex);
+    SCOPED_TRACE(name);
+    const PlayedTruth t = Solve(c, rateIndex, true);
+    const std::string tails = EqualizerTailOrderText(1);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", name, t.db, t.deg,
+                tails.c_str(), EqualizerPlayedMissText(1).c_str());
+    EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
+    if (c.hz >= 14.0) {
+      EXPECT_LT(t.db, 0.5);
+      EXPECT_LT(t.deg, 5.0);
+    }
+    if (tails.empty())
+      ExpectMissSaidOrPlayed(t.db, t.deg);
+    else
+      EXPECT_TRUE(tails.starts_with("Driver 1: Tail Order Unknown Below 21 Hz, ")) << tails;
+  }
+}
+
 // A narrow notch in band (Q 10 at 1 kHz on the sealed box, at 48 kHz) asks a boost past the
 // limit where it is, not at an end: -12 dB once rolled the target off below 487 Hz, -12.5 dB
 // above 1530 Hz, -15 dB above 986 Hz. Each depth from -11.5 to -20 dB, and notches at 300 Hz
