@@ -16,16 +16,16 @@ constexpr double kTailPi = 3.141592653589793;
 
 constexpr double kTailFitOctaves = 2.0;
 constexpr double kTailFloor = 5e-5;     // what single-precision levels and the far end add
-// What a bass order the level reads may miss by and still fit as well as the best: half again
-// the best fit's miss (over the 150 points of two octaves, the noise alone of levels in single
-// precision, about 5e-7 at 90 dB, leaves no order within it that misses their order's shape by
-// as much as the noise), and this much for what a fit at the noise alone leaves.
-constexpr double kTailBassFloor = 2e-7;
-constexpr double kTailBassAsWell = 1.5;
 constexpr double kTailCleanFit = 0.02;  // relative rms error of a clean roll-off
 constexpr double kTailFewerFits = 4.0;  // one degree fewer must miss by this much more
 constexpr int32_t kTailShelfRounds = 6;
 constexpr double kTailLeadApart = 0.035;  // radians: two degrees
+// A bass order fits the level as well as the best where it misses by at most half again the
+// best fit's miss and this floor: the levels are single precision (about 5e-7 rms at 90 dB over
+// the 150 points of two octaves), and an order whose shape misses them by as much as their noise
+// is told apart from one that does not.
+constexpr double kTailBassAsWell = 1.5;
+constexpr double kTailBassFloor = 2e-7;
 
 // The least-squares solution c of A c = t, A's n columns of t.size() points each held one after
 // the other in `a` (orthogonalized in place by modified Gram-Schmidt, each column twice); false

@@ -9,8 +9,8 @@
 
 #include <array>
 #include <cmath>
-#include <cstdint>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
