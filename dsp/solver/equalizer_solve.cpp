@@ -117,7 +117,7 @@ DriverTailModel ReadDriverTails(int32_t t, const DriverRecord* record) {
                        setOrder(model.stated.toSlope));
   model.high = ReadTail(grid.data(), level.data(), model.highAnchor, model.lowAnchor, false,
                         setOrder(model.stated.fromSlope));
-  if (model.low.known) model.tails.toSlope = 6.0f * float(model.low.order);
+  if (model.low.known || model.low.asRead) model.tails.toSlope = 6.0f * float(model.low.order);
   if (model.high.known) model.tails.fromSlope = 6.0f * float(model.high.order);
   return model;
 }
@@ -126,6 +126,7 @@ DriverTailModel ReadDriverTails(int32_t t, const DriverRecord* record) {
 // the measured level leaves unknown falls at the output's own slope.
 struct TailNote {
   bool lowUnknown = false, highUnknown = false;
+  bool lowAsRead = false;  // the bass tail went on at the order its level reads, not the set one
   double lowHz = 0.0, highHz = 0.0;  // the tails' corners
   double lowSlope = 0.0, highSlope = 0.0;
 };
@@ -136,10 +137,11 @@ TailNote NoteOf(const DriverTailModel& model) {
   if (model.lowAnchor <= 0 || model.highAnchor >= kHilbertBodePoints - 1) return note;
   const auto& grid = HbtWorkGrid.tables.grid;
   note.lowUnknown = !model.low.known;
+  note.lowAsRead = model.low.asRead;
   note.highUnknown = !model.high.known;
   note.lowHz = grid[size_t(model.lowAnchor)];
   note.highHz = grid[size_t(model.highAnchor)];
-  note.lowSlope = model.stated.toSlope;
+  note.lowSlope = model.low.asRead ? 6.0 * model.low.order : model.stated.toSlope;
   note.highSlope = model.stated.fromSlope;
   return note;
 }
@@ -821,8 +823,8 @@ std::string EqualizerTailOrderText(int32_t d) {
   std::string said = "Driver " + std::to_string(d) + ": Tail Order Unknown";
   char part[96];
   if (note.lowUnknown) {
-    std::snprintf(part, sizeof part, " Below %.0f Hz, %s dB/Oct As Set", note.lowHz,
-                  SlopeFigure(note.lowSlope).c_str());
+    std::snprintf(part, sizeof part, " Below %.0f Hz, %s dB/Oct As %s", note.lowHz,
+                  SlopeFigure(note.lowSlope).c_str(), note.lowAsRead ? "Read" : "Set");
     said += part;
   }
   if (note.highUnknown) {
@@ -1102,7 +1104,8 @@ bool TrebleKept(const std::array<float, kHilbertBodePoints>& was,
 
 // Where the record holds its measured phase and that leads the minimum phase of `model` at the
 // bottom octaves, the bass tail read from the lead, when its minimum phase leaves under a third
-// of the lead: `model` and `phase` (and the level row) are then that tail's.
+// of the lead: `model` and `phase` (and the level row) are then that tail's. Where it does not
+// lead, a bass order the level read but left open is settled by it.
 void ReadBassTailFromMeasuredPhase(const DriverRecord& record, double offset,
                                    DriverTailModel& model,
                                    std::array<float, kHilbertBodePoints>& phase) {
@@ -1110,8 +1113,16 @@ void ReadBassTailFromMeasuredPhase(const DriverRecord& record, double offset,
   if (anchor < kEqFirstWorkPoint || anchor >= kHilbertBodePoints) return;
   BassPhaseWindow window;
   double leadRms = 0.0;
-  if (!BassLeadOf(record, offset, anchor, phase, window, &leadRms) || !(leadRms > kBassLeadMiss))
+  if (!BassLeadOf(record, offset, anchor, phase, window, &leadRms)) return;
+  // A measured phase the order the level read already gives (within a degree rms, a delay taken
+  // out) settles that order where a steeper one fitted the level as well.
+  if (!(leadRms > kBassLeadMiss)) {
+    if (model.low.asRead) {
+      model.low.asRead = false;
+      model.low.known = true;
+    }
     return;
+  }
   const double fa = window.anchorHz;
   double fitRms = 0.0;
   const TailReading read = ReadBassTailFromPhase(

@@ -168,7 +168,10 @@ std::string EqualizerAssumedPhaseText(int32_t d);
 // measured phase reads the bass one (see ComputeDriverMinimumPhaseResponse), and the screen
 // says so: "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set", "...
 // Unknown Above 19505 Hz, 12 dB/Oct As Set", both ends joined by "; "; empty when both were read
-// by the output's last minimum-phase response (a solve, or its "Driver n" button).
+// by the output's last minimum-phase response (a solve, or its "Driver n" button). A bass level
+// that contradicts the output's slope (the least order that fits it as well as its single
+// precision allows differs, and the output's order misses it by far more) goes on at the order it
+// reads, said as "Driver 1: Tail Order Unknown Below 21 Hz, 24 dB/Oct As Read".
 std::string EqualizerTailOrderText(int32_t d);
 // Whether that response read output d's bass (`low`) or treble tail from the measured level (or
 // the bass one from the measured phase).

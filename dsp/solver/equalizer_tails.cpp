@@ -20,6 +20,12 @@ constexpr double kTailCleanFit = 0.02;  // relative rms error of a clean roll-of
 constexpr double kTailFewerFits = 4.0;  // one degree fewer must miss by this much more
 constexpr int32_t kTailShelfRounds = 6;
 constexpr double kTailLeadApart = 0.035;  // radians: two degrees
+// A bass order fits the level as well as the best where it misses by at most half again the
+// best fit's miss and this floor: the levels are single precision (about 5e-7 rms at 90 dB over
+// the 150 points of two octaves), and an order whose shape misses them by as much as their noise
+// is told apart from one that does not.
+constexpr double kTailBassAsWell = 1.5;
+constexpr double kTailBassFloor = 2e-7;
 
 // The least-squares solution c of A c = t, A's n columns of t.size() points each held one after
 // the other in `a` (orthogonalized in place by modified Gram-Schmidt, each column twice); false
@@ -221,6 +227,11 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   while (misses[size_t(n)] > 2.0 * best + kTailFloor) n++;
   reading = fits[size_t(n)];
   reading.known = n == 0 || withoutSkirt[size_t(n - 1)] > kTailFewerFits * (best + kTailFloor);
+  // A bass level read as settled (no roll-off beyond the edge) must be flat as far as its single
+  // precision tells: a sixth-order Butterworth at 10 Hz bends it by parts in ten thousand at the
+  // anchor, within the floor, yet its corner leads the phase at 50 Hz by 44 degrees, once played
+  // with no line said.
+  if (low && n == 0 && misses[0] > kTailFewerFits * (best + kTailBassFloor)) reading.known = false;
   // The tail must stay a level: P above 0 over the octave and more the work grid reaches.
   for (double v = 1.0; v <= 6.0 && reading.known; v += 0.25)
     if (!(reading.At(v) > 0.0)) reading.known = false;
@@ -236,9 +247,28 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
     const double apart = BassTailsLeadApart(reading, fits[size_t(n + 1)]);
     if (std::isfinite(apart) && apart > kTailLeadApart) reading.known = false;
   }
-  if (reading.known || setOrder < 1 || setOrder > kTailMaxOrder ||
-      !(misses[size_t(setOrder)] < kTailCleanFit))
-    return reading;
+  if (reading.known || setOrder < 1 || setOrder > kTailMaxOrder) return reading;
+  // A bass order left unknown falls at the output's slope only where the level allows that
+  // slope. The levels are single precision, a few parts in ten million: the least order that fits
+  // as well as they allow is what the level reads, and where the output's order misses by more
+  // than kTailFewerFits times the best fit, the level contradicts it (a fourth-order Bessel
+  // high-pass at 12 Hz, played against a 12 dB/Oct tail, 11 degrees off at 50 Hz). The tail then
+  // goes on as read (an all-pole fit, a level over the octaves below), and is said so.
+  if (low) {
+    const double fitsAsWell = kTailBassAsWell * best + kTailBassFloor;
+    int32_t m = 0;
+    while (m < kTailMaxOrder && misses[size_t(m)] > fitsAsWell) m++;
+    const TailReading& read = fits[size_t(m)];
+    bool level = m >= 1 && read.shelf == 0 && misses[size_t(m)] <= fitsAsWell &&
+                 misses[size_t(setOrder)] > kTailFewerFits * (best + kTailBassFloor);
+    for (double v = 1.0; v <= 6.0 && level; v += 0.25) level = read.At(v) > 0.0;
+    if (level) {
+      TailReading asRead = read;
+      asRead.asRead = true;
+      return asRead;
+    }
+  }
+  if (!(misses[size_t(setOrder)] < kTailCleanFit)) return reading;
   TailReading asSet = fits[size_t(setOrder)];
   asSet.asSet = true;
   for (double v = 1.0; v <= 6.0 && asSet.asSet; v += 0.25)

@@ -23,11 +23,15 @@ namespace kv {
 // bass tail, when the next steeper order fits as well and would lead the phase by more than two
 // degrees at 2.5 times the edge (a gentle roll-off whose corner lies near the edge): the tail
 // then falls as the output's slope says, the fitted polynomial of that order where it fits
-// cleanly, else a straight line from the edge, and the screen says so. The level next to the
-// edge may also be a shelf's or a peak's skirt, on a settled end or on a roll-off: each order is
-// read as well with such a section whose corner lies inside the grid (P(u) / Q(u)), where that
-// fits better than the polynomial alone; a treble order also with the terms in 1 / u of a
-// section further inside (u^-2 .. u^-5, as a settled end's), where they fit clearly better.
+// cleanly, else a straight line from the edge, and the screen says so; a bass tail whose level
+// contradicts that order (it misses by far more than the least order that fits as well as the
+// single-precision levels allow) goes on as that least order instead, said as well; a bass end
+// is read as settled (order 0) only where its level is flat as far as that precision tells. The
+// level next to the edge may also be a shelf's or a peak's skirt, on a settled end or on a
+// roll-off: each order is read as well with such a section whose corner lies inside the grid
+// (P(u) / Q(u)), where that fits better than the polynomial alone; a treble order also with the
+// terms in 1 / u of a section further inside (u^-2 .. u^-5, as a settled end's), where they fit
+// clearly better.
 constexpr int32_t kTailMaxOrder = 7;
 
 // The fit's columns: u^-1 first (the other end's roll-off, whose first term there is ~ 1 / u,
@@ -53,7 +57,10 @@ struct TailReading {
   // An order the level leaves unknown, fitted at the order the output's slope sets: the shape
   // of that order nearest the measured level, in place of a straight line from the edge.
   bool asSet = false;
-  bool Shaped() const { return known || asSet; }
+  // A bass order left unknown whose level contradicts the output's slope: it goes on as read,
+  // the least order that fits it.
+  bool asRead = false;
+  bool Shaped() const { return known || asSet || asRead; }
   double At(double u) const {
     double v = 0.0;
     for (int32_t j = order + shelf; j >= 0; j--) v = v * u + p[size_t(j + 1)];

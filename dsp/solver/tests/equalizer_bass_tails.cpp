@@ -111,15 +111,17 @@ TEST_F(EqualizerBassTails, ABassTailBelowTheGridIsReadFromTheMeasuredPhase) {
 
 // Where the record holds no measured phase of its own SPL, nothing is read from it: a fourth-order
 // Butterworth at 10 Hz with its SPL alone keeps the level's reading (the tail line says the order
-// is unknown and the set slope stood in) and says which phase it was judged against. A measured
-// phase that no roll-off below the grid explains (the same driver's phase turned by a constant
-// 30 degrees, which no minimum-phase tail gives) is refused as well: the tail line stays, the
-// filter is designed, and its boost holds.
+// is unknown, a steeper one fitting as well, and that the level's own fourth order went on in
+// place of the set 12 dB/Oct, which it contradicts) and says which phase it was judged against;
+// its taps play the closed form within 0.5 dB / 5 degrees. A measured phase that no roll-off below
+// the grid explains (the same driver's phase turned by a constant 30 degrees, which no
+// minimum-phase tail gives) is refused as well: the tail line stays, the filter is designed, and
+// its boost holds.
 TEST_F(EqualizerBassTails, APhaseNoBassTailExplainsLeavesTheLevelsReading) {
   PlaceParts(kEqWire);
   SetTrace(0, "1");
   const EqTableDriver driver{4, 0.0, 10.0, 0, 0.0};
-  const std::string unknown = "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set";
+  const std::string unknown = "Driver 1: Tail Order Unknown Below 21 Hz, 24 dB/Oct As Read";
   for (const int32_t kind : {0, 1}) {
     SCOPED_TRACE(kind == 0 ? "SPL alone" : "phase turned 30 degrees");
     SetStreamSampleRateIndex(5);
@@ -137,7 +139,13 @@ TEST_F(EqualizerBassTails, APhaseNoBassTailExplainsLeavesTheLevelsReading) {
     EXPECT_EQ(EqualizerTailOrderText(1), unknown);
     EXPECT_FALSE(EqualizerTailOrderKnown(1, true));
     EXPECT_EQ(EqualizerAssumedPhaseText(1).empty(), kind == 1);
-    EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    EXPECT_LE(PlayedBoostDb(taps), 12.0);
+    if (kind == 1) continue;
+    const PlayedTruth t = PlayedAgainstStated(
+        taps, driver, ReadStatedRollOffs(EqualizerBoostLimitText(1)), 0.0, StreamSampleRateHz());
+    EXPECT_LT(t.db, 0.5);
+    EXPECT_LT(t.deg, 5.0);
   }
 }
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -36,22 +37,33 @@ Cd ChebyshevHighPass(int32_t n, double rippleDb, double f, double fc) {
   return h;
 }
 
-// A Bessel high-pass of order n (2 to 4) at fc, its -3 dB corner there: the Bessel polynomial
-// B_n(s) (3 + 3s + s^2, 15 + 15s + 6s^2 + s^3, 105 + 105s + 45s^2 + 10s^3 + s^4), the low-pass
-// B_n(0) / B_n(k s) scaled by k (1.3617, 1.7557, 2.1139) to its -3 dB corner, with s -> fc / (j f).
-Cd BesselHighPass(int32_t n, double f, double fc) {
-  static const double kCoefficients[3][5] = {
-      {3, 3, 1, 0, 0}, {15, 15, 6, 1, 0}, {105, 105, 45, 10, 1}};
-  static const double kCorner[3] = {1.3617, 1.7557, 2.1139};
-  const Cd s = kCorner[n - 2] * Cd(0.0, -fc / f);
-  Cd b = 0.0;
-  for (int32_t j = n; j >= 0; j--) b = b * s + kCoefficients[n - 2][j];
-  return kCoefficients[n - 2][0] / b;
-}
-struct BesselDriver {
-  int32_t order;
-  double hz;
-  Cd operator()(double f) const { return BesselHighPass(order, f, hz); }
+// A Bessel high-pass of order n (1 to 8) with its -3 dB corner at fc: the reverse Bessel
+// polynomial B_n(s) = sum a_k s^k, a_k = (2n - k)! / (2^(n - k) k! (n - k)!), the low-pass
+// B_n(0) / B_n(w s) with w the frequency where its level is 1/2 (found by bisection), and
+// s -> fc / (j f) for the high-pass.
+struct BesselHighPass {
+  int32_t order = 2;
+  double hz = 20.0;
+  std::array<double, 9> a{};
+  double w = 1.0;
+  BesselHighPass(int32_t n, double fc) : order(n), hz(fc) {
+    const auto factorial = [](int32_t k) { return std::tgamma(double(k) + 1.0); };
+    for (int32_t k = 0; k <= n; k++)
+      a[size_t(k)] =
+          factorial(2 * n - k) / (std::pow(2.0, n - k) * factorial(k) * factorial(n - k));
+    double lo = 0.1, hi = 10.0;
+    for (int32_t i = 0; i < 200; i++) {
+      const double mid = 0.5 * (lo + hi);
+      (std::norm(LowPass(Cd(0.0, mid))) > 0.5 ? lo : hi) = mid;
+    }
+    w = 0.5 * (lo + hi);
+  }
+  Cd LowPass(Cd s) const {
+    Cd b = 0.0;
+    for (int32_t k = order; k >= 0; k--) b = b * s + a[size_t(k)];
+    return a[0] / b;
+  }
+  Cd operator()(double f) const { return LowPass(w * Cd(0.0, -hz / f)); }
 };
 
 // The sealed box of the issue (Q 0.9 at 90 Hz) under a Butterworth low-pass of order lpOrder at
@@ -216,21 +228,28 @@ TEST_F(EqualizerLevelOnly, LevelOnlyDriversPlayTheTarget) {
   }
 }
 
-// Bessel high-passes of the second to the fourth order at 12 to 32 Hz, their level alone, at
-// 44.1, 48 and 96 kHz: the corner lies at or below the grid's first point, and a third or fourth
-// order shows itself in the level there by hundredths of a decibel. Each plays the flat target
-// times the stated roll-offs within 0.5 dB / 5 degrees from 50 Hz to 10 kHz, or the screen says
-// that the bass order was not read ("Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set"): a lower
-// order once read as known played 5.7 to 11 degrees off at 50 Hz with no such line. A second
-// order is always read.
-TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheOrderWasNotRead) {
-  std::vector<BesselDriver> drivers;
-  for (const int32_t order : {2, 3, 4})
-    for (const double hz : {12.0, 16.0, 20.0, 25.0, 32.0}) drivers.push_back({order, hz});
+// Bessel high-passes of the second to the eighth order at 12 to 32 Hz, their level alone, at
+// 44.1, 48 and 96 kHz: the corner lies at or near the grid's first point, and a third or higher
+// order shows itself in the level there by parts in a million. The second to the fourth order
+// play the flat target times the stated roll-offs within 0.5 dB / 5 degrees from 50 Hz to 10 kHz
+// (the 12 dB/Oct set slope standing in for an order the level contradicts once played 5.7 to
+// 19.9 degrees off while the miss line said a fraction of a degree). A higher order at a low
+// corner is one the single-precision level cannot settle: all-pole fits of several orders meet it
+// within its noise and lead the phase at 50 Hz by tens of degrees apart. Every such driver is
+// said with the tail line (the slope the level read, at most its own order's), and every other
+// one plays or says its miss within 10 %.
+TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheirMiss) {
+  std::vector<BesselHighPass> drivers;
+  // Every corner of the second to the fourth order; of the fifth to the eighth every other one
+  // (12, 20 and 32 Hz of the even orders, 16 and 25 Hz of the odd).
+  const std::array<double, 5> corners{12.0, 16.0, 20.0, 25.0, 32.0};
+  for (int32_t order = 2; order <= 8; order++)
+    for (size_t k = 0; k < corners.size(); k++)
+      if (order <= 4 || (size_t(order) + k) % 2 == 0) drivers.push_back({order, corners[k]});
   PlaceParts(kEqWire);
   SetTrace(0, "1");
   int32_t n = 0, unread = 0;
-  for (const BesselDriver& driver : drivers) {
+  for (const BesselHighPass& driver : drivers) {
     const int32_t rateIndex = 4 + n++ % 3;
     char name[64];
     std::snprintf(name, sizeof name, "Bessel HP%d %.0f Hz at rate %d", driver.order, driver.hz,
@@ -240,13 +259,78 @@ TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheOrderWasNotRead)
     const std::string tails = EqualizerTailOrderText(1);
     std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", name, t.db, t.deg,
                 tails.c_str(), EqualizerPlayedMissText(1).c_str());
-    if (t.db < 0.5 && t.deg < 5.0) continue;
+    EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
+    if (driver.order <= 4) {
+      EXPECT_LT(t.db, 0.5);
+      EXPECT_LT(t.deg, 5.0);
+      EXPECT_EQ(EqualizerPlayedMissText(1), "");
+    }
+    // An order the level leaves open is said with the slope that went on in its place; where the
+    // level settles it, what the taps play is said.
+    if (tails.empty()) {
+      ExpectMissSaidOrPlayed(t.db, t.deg);
+      continue;
+    }
     unread++;
-    EXPECT_GT(driver.order, 2);
-    EXPECT_EQ(tails, "Driver 1: Tail Order Unknown Below 21 Hz, 12 dB/Oct As Set");
+    const int32_t slope = 6 * std::clamp(driver.order, 2, 7);
+    EXPECT_TRUE(tails.starts_with("Driver 1: Tail Order Unknown Below 21 Hz, ")) << tails;
+    EXPECT_TRUE(tails.ends_with(" dB/Oct As Read") || tails.ends_with("12 dB/Oct As Set")) << tails;
+    int32_t said = 0;
+    EXPECT_EQ(std::sscanf(tails.c_str(), "Driver 1: Tail Order Unknown Below 21 Hz, %d", &said), 1);
+    EXPECT_LE(said, slope) << tails;
   }
   std::printf("[ measured ] %zu Bessel high-passes, %d with the bass order not read\n",
               drivers.size(), unread);
+}
+
+// The rest of the class, high-passes whose corner lies at or near the grid's first point with
+// their level alone: Butterworths, a Q 1 section under the Butterworth of the rest, and 0.5 dB
+// Chebyshevs, of the second to the sixth order at 10 to 28 Hz (every other corner of each),
+// at 44.1, 48 and 96 kHz. A sixth-order Butterworth at 10 Hz bends the level by parts in ten
+// thousand and was read as flat, 44 degrees off at 50 Hz with nothing said; a fifth order at
+// 14 Hz was played against the set 12 dB/Oct, 38 degrees off. Every one from 14 Hz up plays
+// within 0.5 dB / 5 degrees; every one at 10 Hz plays, says its miss within 10 %, or says the
+// bass order was not read.
+TEST_F(EqualizerLevelOnly, LevelOnlyHighPassesAtTheGridsBottomPlayOrSayIt) {
+  struct Case {
+    int32_t kind;  // 0 Butterworth, 1 a Q 1 section, 2 Chebyshev
+    int32_t order;
+    double hz;
+    Cd operator()(double f) const {
+      if (kind == 2) return ChebyshevHighPass(order, 0.5, f, hz);
+      return EqTableDriver{order, kind == 1 ? 1.0 : 0.0, hz, 0, 0.0}(f);
+    }
+  };
+  std::vector<Case> cases;
+  const std::array<double, 4> corners{10.0, 14.0, 20.0, 28.0};
+  for (int32_t kind = 0; kind < 3; kind++)
+    for (int32_t order = 2; order <= 6; order++)
+      for (size_t k = 0; k < corners.size(); k++)
+        if ((size_t(kind + order) + k) % 2 == 0) cases.push_back({kind, order, corners[k]});
+  PlaceParts(kEqWire);
+  SetTrace(0, "1");
+  int32_t n = 0;
+  for (const Case& c : cases) {
+    const int32_t rateIndex = 4 + n++ % 3;
+    char name[80];
+    std::snprintf(name, sizeof name, "%s HP%d %.0f Hz at rate %d",
+                  std::array{"Butterworth", "Q 1", "Chebyshev"}[size_t(c.kind)], c.order, c.hz,
+                  rateIndex);
+    SCOPED_TRACE(name);
+    const PlayedTruth t = Solve(c, rateIndex, true);
+    const std::string tails = EqualizerTailOrderText(1);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", name, t.db, t.deg,
+                tails.c_str(), EqualizerPlayedMissText(1).c_str());
+    EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
+    if (c.hz >= 14.0) {
+      EXPECT_LT(t.db, 0.5);
+      EXPECT_LT(t.deg, 5.0);
+    }
+    if (tails.empty())
+      ExpectMissSaidOrPlayed(t.db, t.deg);
+    else
+      EXPECT_TRUE(tails.starts_with("Driver 1: Tail Order Unknown Below 21 Hz, ")) << tails;
+  }
 }
 
 // A narrow notch in band (Q 10 at 1 kHz on the sealed box, at 48 kHz) asks a boost past the

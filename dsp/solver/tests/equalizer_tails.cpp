@@ -1,13 +1,16 @@
 // The bass tail read from a measured phase's lead, on leads made in the test by the Bode
 // gain-phase integral of closed-form all-pole high-passes below the anchor (a far finer sum than
 // the reader's own), with delays of either sign added: the order and the level beyond the grid
-// are recovered, and a lead no minimum-phase tail gives is refused.
+// are recovered, and a lead no minimum-phase tail gives is refused. The bass tail read from a
+// level alone, on closed-form Bessel and Butterworth high-passes in single precision.
 #include "dsp/solver/equalizer_tails.h"
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
+#include <cstdint>
 #include <cstdio>
 #include <vector>
 
@@ -131,6 +134,83 @@ TEST(EqualizerBassTailFromPhase, RefusesALeadNoTailGives) {
       BassPhaseWindow{}, [](double) { return 0.0; }, 0.01, &rms);
   EXPECT_FALSE(none.known);
   EXPECT_TRUE(std::isinf(rms));
+}
+
+// A Bessel high-pass of order n at fc (its -3 dB corner): B_n(0) / B_n(w fc / (j f)) with the
+// reverse Bessel polynomial's coefficients (2n - k)! / (2^(n - k) k! (n - k)!) and w where the
+// low-pass's level is 1/2, by bisection.
+double BesselHighPassDb(int32_t n, double f, double fc) {
+  std::array<double, 9> a{};
+  for (int32_t k = 0; k <= n; k++)
+    a[size_t(k)] = std::tgamma(2.0 * n - k + 1.0) /
+                   (std::pow(2.0, n - k) * std::tgamma(k + 1.0) * std::tgamma(n - k + 1.0));
+  const auto lowPass = [&](TailCd s) {
+    TailCd b = 0.0;
+    for (int32_t k = n; k >= 0; k--) b = b * s + a[size_t(k)];
+    return a[0] / b;
+  };
+  double lo = 0.1, hi = 10.0;
+  for (int32_t i = 0; i < 100; i++) {
+    const double mid = 0.5 * (lo + hi);
+    (std::norm(lowPass(TailCd(0.0, mid))) > 0.5 ? lo : hi) = mid;
+  }
+  return 20.0 * std::log10(std::abs(lowPass(0.5 * (lo + hi) * TailCd(0.0, -fc / f))));
+}
+
+// The level alone of a high-pass whose corner lies at or below the anchor, in single precision
+// at 90 dB on a grid of 75 points per octave, under a set 12 dB/Oct: a Bessel high-pass of the
+// third or fourth order at 12 to 25 Hz is no second order (it misses that by far more than its
+// own order misses the noise), so its bass goes on as its own order, read as known or, where a
+// steeper one fits as well, as read: a level within 0.02 dB of the closed form an octave below
+// the anchor. A second-order Butterworth at 12 Hz,
+// which the set order fits, is read as known or kept as set; the same Bessel levels with a
+// 0.02 dB ripple, too rough to tell the orders apart, keep the set order too.
+TEST(EqualizerBassTailFromLevel, ALevelThatContradictsTheSetOrderGoesOnAsRead) {
+  struct Case {
+    int32_t order;
+    double fc;
+    bool bessel;
+    double rippleDb;
+    bool contradicts;  // the level contradicts the set second order
+  };
+  const Case cases[] = {{3, 12.0, true, 0.0, true},   {3, 16.0, true, 0.0, true},
+                        {4, 12.0, true, 0.0, true},   {4, 25.0, true, 0.0, true},
+                        {2, 12.0, false, 0.0, false}, {4, 12.0, true, 0.02, false},
+                        {4, 25.0, true, 0.02, false}};
+  constexpr int32_t kPoints = 160;
+  std::array<float, kPoints> grid{}, level{};
+  for (const Case& c : cases) {
+    char name[96];
+    std::snprintf(name, sizeof name, "%s order %d at %.0f Hz, ripple %.2f dB",
+                  c.bessel ? "Bessel" : "Butterworth", c.order, c.fc, c.rippleDb);
+    SCOPED_TRACE(name);
+    const auto db = [&](double f) {
+      if (c.bessel) return BesselHighPassDb(c.order, f, c.fc);
+      return -10.0 * std::log10(1.0 + std::pow(c.fc / f, 2.0 * c.order));
+    };
+    for (int32_t k = 0; k < kPoints; k++) {
+      grid[size_t(k)] = float(kTailTestAnchorHz * std::exp2(k / 75.35));
+      const double ripple = c.rippleDb * std::sin(2.4 * k);
+      level[size_t(k)] = float(90.0 + db(grid[size_t(k)]) + ripple);
+    }
+    const TailReading read = ReadTail(grid.data(), level.data(), 0, kPoints - 1, true, 2);
+    if (!c.contradicts) {
+      EXPECT_FALSE(read.asRead);
+      EXPECT_TRUE(read.known || read.asSet);
+      if (!read.known) {
+        EXPECT_EQ(read.order, 2);
+      }
+      continue;
+    }
+    EXPECT_TRUE(read.known || read.asRead);
+    EXPECT_EQ(read.order, c.order);
+    for (const double octaves : {0.5, 1.0}) {
+      const double u = std::exp2(2.0 * octaves);
+      const double got = -10.0 * std::log10(read.At(u) / read.At(1.0));
+      const double f = kTailTestAnchorHz * std::exp2(-octaves);
+      EXPECT_NEAR(got, db(f) - db(kTailTestAnchorHz), 0.02) << f << " Hz";
+    }
+  }
 }
 
 }  // namespace
