@@ -265,36 +265,105 @@ FirPlayedMiss g_miss[2];  // each channel's at the last design
 // at 48 kHz, a tenth of the bandwidth of a Q 20 mode at 30 Hz.
 constexpr int32_t kReferencePoints = 131072;
 
-// The channel's extended target H (the room's tailed curve with the target's shape) as recorded,
-// at the range's points, for the judge: its level there as the work grid holds it, and the
-// minimum phase of that level computed apart from the Bode integral, from the folded real
-// cepstrum of the level on the bins of a 131072-point transform at 48 kHz (between work points
-// a cubic in log f, beyond the work grid continued by the tails' slopes). The room is a minimum-
+// log10(1 + 10^t), exact where 10^t overflows.
+double Log10OnePlusPow10(double t) {
+  return t > 0.0 ? t + std::log1p(std::pow(10.0, -t)) / std::log(10.0)
+                 : std::log1p(std::pow(10.0, t)) / std::log(10.0);
+}
+
+// How the room goes on below its band, as the judge reads the record. The high-pass tail's slope
+// S (dB per octave) is the room's roll-off there, of order n = S / 6.02; the level at the band's
+// first point and its slope s0 there (dB per octave, from that point and the next two) say where
+// the roll-off stands. Where the level falls towards the band's bottom more gently than S (0 < s0
+// < S), it goes on as the n-th-order Butterworth high-pass whose slope at the band's first point
+// is s0, joined to the level there: the bass roll-off of a loudspeaker in a room, whose corner
+// the band's bottom may stand above (a straight line from there keeps the corner's last dB off
+// the room and turns its phase at the band's bottom by 15 degrees or more). Otherwise (a level
+// that falls as steeply as S or rises, a band of fewer than three points, a flat or rising tail)
+// it is the design's straight tail.
+struct BassContinuation {
+  double bandHz = 1.0;  // the band's first point
+  double bandDb = 0.0;  // the level there
+  double slope = 0.0;   // S, dB per octave
+  double order = 0.0;   // n
+  double cornerHz = 0.0;  // the Butterworth's corner; 0 for the straight tail
+
+  // -10 log10(1 + (corner / f)^(2n)): the Butterworth's level.
+  double ButterworthDb(double hz) const {
+    return -10.0 * Log10OnePlusPow10(2.0 * order * std::log10(cornerHz / hz));
+  }
+  double LevelDb(double hz) const {
+    if (cornerHz > 0.0) return bandDb + ButterworthDb(hz) - ButterworthDb(bandHz);
+    return bandDb - slope * std::log2(bandHz / hz);
+  }
+};
+
+BassContinuation ReadBassContinuation(const std::array<float, kHilbertBodePoints>& level,
+                                      const std::array<double, kHilbertBodePoints>& f,
+                                      int32_t bandFirst, int32_t bandLast, double hpSlope) {
+  BassContinuation c;
+  const int32_t first = std::clamp(bandFirst, 0, kHilbertBodePoints - 1);
+  c.bandHz = f[size_t(first)];
+  c.bandDb = level[size_t(first)];
+  c.slope = hpSlope;
+  c.order = hpSlope / (20.0 * std::log10(2.0));
+  if (!(hpSlope > 0.0) || first + 2 > std::min(bandLast, kHilbertBodePoints - 1)) return c;
+  const double octaves = std::log2(f[size_t(first) + 1] / f[size_t(first)]);
+  const double s0 = (-3.0 * level[size_t(first)] + 4.0 * level[size_t(first) + 1] -
+                     level[size_t(first) + 2]) /
+                    (2.0 * octaves);
+  if (!(s0 > 0.0 && s0 < hpSlope)) return c;
+  // The Butterworth's slope at f is S r / (1 + r), r = (corner / f)^(2n).
+  const double corner = c.bandHz * std::pow(s0 / (hpSlope - s0), 0.5 / c.order);
+  if (std::isfinite(corner) && corner > 0.0) c.cornerHz = corner;
+  return c;
+}
+
+// The channel's extended target H (the room's curve with the target's shape) as recorded, at the
+// range's points, for the judge: its level there as the work grid holds it, and the minimum phase
+// of that level computed apart from the Bode integral, from the folded real cepstrum of the level
+// on the bins of a 131072-point transform at 48 kHz: in the band and above it the work grid's
+// level (between work points a cubic in log f, beyond the work grid continued by the low-pass
+// tail's slope), below the band the room's roll-off (ReadBassContinuation). The transform takes
+// the level less n first-order high-passes at the roll-off's corner (at the band's first point
+// for a straight tail), which fall as the roll-off does below the band, so what it reads stays
+// finite down to 0 Hz; their phase, n times that of one, is added back. The room is a minimum-
 // phase system recorded by its level alone: this is its phase, to the accuracy of the level.
 void ReferenceResponse(const std::array<float, kHilbertBodePoints>& level,
-                       const std::array<double, kHilbertBodePoints>& f, double hpSlope,
-                       double lpSlope, std::vector<std::complex<double>>& out) {
+                       const std::array<double, kHilbertBodePoints>& f,
+                       const ExtendedTarget& band, double hpSlope, double lpSlope, std::vector<std::complex<double>>& out) {
   const int32_t last = kHilbertBodePoints - 1;
   const double step = std::log(f[size_t(last)] / f[0]) / double(last);
   const double df = kRoomSampleRateHz / kReferencePoints;
+  const BassContinuation bass = ReadBassContinuation(level, f, band.bandFirst, band.bandLast, hpSlope);
+  // The work grid's level, the points below the band on the roll-off.
+  std::array<double, kHilbertBodePoints> lv;
+  for (int32_t k = 0; k <= last; ++k)
+    lv[size_t(k)] = f[size_t(k)] < bass.bandHz ? bass.LevelDb(f[size_t(k)]) : level[size_t(k)];
+  const double pole = bass.cornerHz > 0.0 ? bass.cornerHz : bass.bandHz;
+  const auto highPassesDb = [&](double hz) {
+    return -10.0 * bass.order * Log10OnePlusPow10(2.0 * std::log10(pole / hz));
+  };
   const auto levelAt = [&](double hz) {
+    if (hz < bass.bandHz) return bass.LevelDb(hz);
     const double u = std::log(hz / f[0]) / step;
-    if (u <= 0.0) return double(level[0]) + hpSlope * std::log2(hz / f[0]);
     if (u >= double(last))
-      return double(level[size_t(last)]) - lpSlope * std::log2(hz / f[size_t(last)]);
+      return lv[size_t(last)] - lpSlope * std::log2(hz / f[size_t(last)]);
     // A cubic through the four work points around (they are equally spaced in log f), so a
     // narrow mode keeps its peak between them.
-    const int32_t k = std::min(int32_t(u), last - 1);
+    const int32_t k = std::clamp(int32_t(u), 0, last - 1);
     const double t = u - double(k);
-    const double p0 = level[size_t(std::max(k - 1, 0))], p1 = level[size_t(k)];
-    const double p2 = level[size_t(k) + 1], p3 = level[size_t(std::min(k + 2, last))];
+    const double p0 = lv[size_t(std::max(k - 1, 0))], p1 = lv[size_t(k)];
+    const double p2 = lv[size_t(k) + 1], p3 = lv[size_t(std::min(k + 2, last))];
     return p1 + 0.5 * t * (p2 - p0 + t * (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3 +
                                           t * (3.0 * (p1 - p2) + p3 - p0)));
   };
-  // ln |H| on every bin (0 Hz read a quarter bin up), even about 0 Hz; back to the cepstrum.
+  // ln |H| less the high-passes on every bin (0 Hz read a quarter bin up), even about 0 Hz; back
+  // to the cepstrum.
   std::vector<float> x(2 * size_t(kReferencePoints), 0.0f);
   for (int32_t k = 0; k <= kReferencePoints / 2; ++k) {
-    const double v = levelAt(k == 0 ? 0.25 * df : k * df) * (std::log(10.0) / 20.0);
+    const double hz = k == 0 ? 0.25 * df : k * df;
+    const double v = (levelAt(hz) - highPassesDb(hz)) * (std::log(10.0) / 20.0);
     x[2 * size_t(k)] = float(v);
     if (k > 0 && k < kReferencePoints / 2) x[2 * size_t(kReferencePoints - k)] = float(v);
   }
@@ -313,7 +382,8 @@ void ReferenceResponse(const std::array<float, kHilbertBodePoints>& level,
     const int32_t k = std::min(int32_t(b), kReferencePoints / 2 - 1);
     const double t = b - double(k);
     const double p0 = x[2 * size_t(k) + 1], p1 = x[2 * size_t(k) + 3];
-    const double phase = p0 + t * std::remainder(p1 - p0, kTwoPi);
+    const double phase = p0 + t * std::remainder(p1 - p0, kTwoPi) +
+                         bass.order * std::atan2(pole, FrequencyGrid[j]);
     out[size_t(j)] =
         std::polar(std::pow(10.0, 0.05 * double(level[size_t(kFirstWorkPoint + j)])), phase);
   }
@@ -419,8 +489,8 @@ void BuildRoomCorrectionFilters() {
     {
       std::array<float, kHilbertBodePoints> level;
       std::copy_n(HbtWorkGrid.Row(1), kHilbertBodePoints, level.begin());
-      ReferenceResponse(level, f, r->tails[side].highPassSlope, r->tails[side].lowPassSlope,
-                        reference[side]);
+      ReferenceResponse(level, f, x[side], r->tails[side].highPassSlope,
+                        r->tails[side].lowPassSlope, reference[side]);
     }
     // The EQ blocks: the correction on the range's 750 points.
     float* er = r->Block(side, kRoomEqRe);

@@ -273,6 +273,12 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
                 hp(2, f, 25.0);
        },
        12.0f},
+      {"Q15 +9 mode at 200 Hz, Q2 -4 dip at 45 Hz over BW2 at 20 Hz",
+       [&hp](double f) {
+         return PeakingSection(f, 200.0, 9.0, 15.0) * PeakingSection(f, 45.0, -4.0, 2.0) *
+                hp(2, f, 20.0);
+       },
+       12.0f},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
