@@ -282,10 +282,10 @@ double Log10OnePlusPow10(double t) {
 // that falls as steeply as S or rises, a band of fewer than three points, a flat or rising tail)
 // it is the design's straight tail.
 struct BassContinuation {
-  double bandHz = 1.0;  // the band's first point
-  double bandDb = 0.0;  // the level there
-  double slope = 0.0;   // S, dB per octave
-  double order = 0.0;   // n
+  double bandHz = 1.0;    // the band's first point
+  double bandDb = 0.0;    // the level there
+  double slope = 0.0;     // S, dB per octave
+  double order = 0.0;     // n
   double cornerHz = 0.0;  // the Butterworth's corner; 0 for the straight tail
 
   // -10 log10(1 + (corner / f)^(2n)): the Butterworth's level.
@@ -309,9 +309,9 @@ BassContinuation ReadBassContinuation(const std::array<float, kHilbertBodePoints
   c.order = hpSlope / (20.0 * std::log10(2.0));
   if (!(hpSlope > 0.0) || first + 2 > std::min(bandLast, kHilbertBodePoints - 1)) return c;
   const double octaves = std::log2(f[size_t(first) + 1] / f[size_t(first)]);
-  const double s0 = (-3.0 * level[size_t(first)] + 4.0 * level[size_t(first) + 1] -
-                     level[size_t(first) + 2]) /
-                    (2.0 * octaves);
+  const double s0 =
+      (-3.0 * level[size_t(first)] + 4.0 * level[size_t(first) + 1] - level[size_t(first) + 2]) /
+      (2.0 * octaves);
   if (!(s0 > 0.0 && s0 < hpSlope)) return c;
   // The Butterworth's slope at f is S r / (1 + r), r = (corner / f)^(2n).
   const double corner = c.bandHz * std::pow(s0 / (hpSlope - s0), 0.5 / c.order);
@@ -330,12 +330,13 @@ BassContinuation ReadBassContinuation(const std::array<float, kHilbertBodePoints
 // finite down to 0 Hz; their phase, n times that of one, is added back. The room is a minimum-
 // phase system recorded by its level alone: this is its phase, to the accuracy of the level.
 void ReferenceResponse(const std::array<float, kHilbertBodePoints>& level,
-                       const std::array<double, kHilbertBodePoints>& f,
-                       const ExtendedTarget& band, double hpSlope, double lpSlope, std::vector<std::complex<double>>& out) {
+                       const std::array<double, kHilbertBodePoints>& f, const ExtendedTarget& band,
+                       double hpSlope, double lpSlope, std::vector<std::complex<double>>& out) {
   const int32_t last = kHilbertBodePoints - 1;
   const double step = std::log(f[size_t(last)] / f[0]) / double(last);
   const double df = kRoomSampleRateHz / kReferencePoints;
-  const BassContinuation bass = ReadBassContinuation(level, f, band.bandFirst, band.bandLast, hpSlope);
+  const BassContinuation bass =
+      ReadBassContinuation(level, f, band.bandFirst, band.bandLast, hpSlope);
   // The work grid's level, the points below the band on the roll-off.
   std::array<double, kHilbertBodePoints> lv;
   for (int32_t k = 0; k <= last; ++k)
@@ -347,8 +348,7 @@ void ReferenceResponse(const std::array<float, kHilbertBodePoints>& level,
   const auto levelAt = [&](double hz) {
     if (hz < bass.bandHz) return bass.LevelDb(hz);
     const double u = std::log(hz / f[0]) / step;
-    if (u >= double(last))
-      return lv[size_t(last)] - lpSlope * std::log2(hz / f[size_t(last)]);
+    if (u >= double(last)) return lv[size_t(last)] - lpSlope * std::log2(hz / f[size_t(last)]);
     // A cubic through the four work points around (they are equally spaced in log f), so a
     // narrow mode keeps its peak between them.
     const int32_t k = std::clamp(int32_t(u), 0, last - 1);
@@ -382,8 +382,8 @@ void ReferenceResponse(const std::array<float, kHilbertBodePoints>& level,
     const int32_t k = std::min(int32_t(b), kReferencePoints / 2 - 1);
     const double t = b - double(k);
     const double p0 = x[2 * size_t(k) + 1], p1 = x[2 * size_t(k) + 3];
-    const double phase = p0 + t * std::remainder(p1 - p0, kTwoPi) +
-                         bass.order * std::atan2(pole, FrequencyGrid[j]);
+    const double phase =
+        p0 + t * std::remainder(p1 - p0, kTwoPi) + bass.order * std::atan2(pole, FrequencyGrid[j]);
     out[size_t(j)] =
         std::polar(std::pow(10.0, 0.05 * double(level[size_t(kFirstWorkPoint + j)])), phase);
   }

@@ -434,7 +434,8 @@ TEST_F(RoomCorrectionScreenTest, APlotEqTheTapsCannotPlayIsSaidOnThePlot) {
       }};
   for (int32_t side : {kRoomLeft, kRoomRight}) {
     for (int32_t j = 0; j < kRoomCurvePoints; ++j)
-      r.Block(side, kRoomSpl)[j] = float(20.0 * std::log10(std::abs(rooms[side](FrequencyGrid[j]))));
+      r.Block(side, kRoomSpl)[j] =
+          float(20.0 * std::log10(std::abs(rooms[side](FrequencyGrid[j]))));
     const int32_t first = side == kRoomLeft ? kRcLeftHighPassHz : kRcRightHighPassHz;
     Type(first, "20");
     Type(first + 1, "12");

@@ -275,7 +275,7 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
   const std::vector<Mode> lowDipAndPeak = {{35.0, -6.0, 4.0}, {2000.0, 4.0, 2.0}};
   struct Channel {
     const char* name;
-    Room room;  // empty: flat
+    Room room;    // empty: flat
     float slope;  // dB per octave of the high-pass tail
     float tailHz = 20.0f;
   };
@@ -289,8 +289,8 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
          12.0f}}},
       {{{"Q 5 mode at 60 Hz over a BW4 high-pass at 40 Hz", room(4, 40.0, {{60.0, 6.0, 5.0}}),
          24.0f},
-        {"a Q 10 mode at 30 Hz and a dip at 700 Hz over BW4 at 15 Hz",
-         room(4, 15.0, lowModeAndDip), 24.0f}}},
+        {"a Q 10 mode at 30 Hz and a dip at 700 Hz over BW4 at 15 Hz", room(4, 15.0, lowModeAndDip),
+         24.0f}}},
       {{{"Q 5 mode at 60 Hz over a BW8 high-pass at 30 Hz", room(8, 30.0, {{60.0, 6.0, 5.0}}),
          48.0f},
         {"flat", Room(), 0.0f}}},
@@ -301,8 +301,8 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
       {{{"a Q 15 mode at 200 Hz and a Q 2 dip at 45 Hz over BW2 at 20 Hz",
          room(2, 20.0, dipAndNarrowMode), 12.0f},
         {"the same over BW4 at 30 Hz", room(4, 30.0, dipAndNarrowMode), 24.0f}}},
-      {{{"a Q 10 mode at 30 Hz and a dip at 700 Hz over BW2 at 40 Hz",
-         room(2, 40.0, lowModeAndDip), 12.0f},
+      {{{"a Q 10 mode at 30 Hz and a dip at 700 Hz over BW2 at 40 Hz", room(2, 40.0, lowModeAndDip),
+         12.0f},
         {"a Q 4 dip at 35 Hz and a peak at 2 kHz over BW4 at 25 Hz", room(4, 25.0, lowDipAndPeak),
          24.0f}}},
       {{{"a Q 5 mode at 90 Hz and a dip at 400 Hz over BW2 at 30 Hz, the tail from 28 Hz",
@@ -318,7 +318,8 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
       record_.tails[side].highPassSlope = ch.slope;
       record_.tails[side].highPassHz = ch.tailHz;
       for (int32_t j = 0; j < kRoomCurvePoints; ++j)
-        record_.Block(side, kRoomSpl)[j] = ch.room ? float(LevelDb(ch.room(FrequencyGrid[j]))) : 0.0f;
+        record_.Block(side, kRoomSpl)[j] =
+            ch.room ? float(LevelDb(ch.room(FrequencyGrid[j]))) : 0.0f;
     }
     BuildRoomCorrectionFilters();
     const int32_t lead = RoomCorrectionFilterLead();
