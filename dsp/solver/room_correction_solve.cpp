@@ -389,10 +389,16 @@ void ReferenceResponse(const std::array<float, kHilbertBodePoints>& level,
   }
 }
 
+// The highest frequency the judge reads the taps at: 0.98 times half the rate, as the tails keep
+// within 0.98 times the range's stop. The taps play nothing above half the rate (a range that
+// stops at 50 or 100 kHz reaches beyond it), and at it only a real value.
+constexpr double kRoomJudgedTopHz = 0.98 * 0.5 * kRoomSampleRateHz;
+
 // How a channel's taps, cut with `lead`, play against its target at the range's points in its
-// band: the taps' transform, the lead's and the channel's delays taken back, times the room as
-// recorded with the target's shape (`reference`, ReferenceResponse), against 1; that is what the
-// taps do to the room, not how near they come to the correction the design derived.
+// band up to kRoomJudgedTopHz: the taps' transform, the lead's and the channel's delays taken
+// back, times the room as recorded with the target's shape (`reference`, ReferenceResponse),
+// against 1; that is what the taps do to the room, not how near they come to the correction the
+// design derived.
 FirPlayedMiss JudgeChannelTaps(const float* taps, int32_t lead, double delayMs,
                                const ExtendedTarget& x,
                                const std::vector<std::complex<double>>& reference,
@@ -400,7 +406,8 @@ FirPlayedMiss JudgeChannelTaps(const float* taps, int32_t lead, double delayMs,
   FirPlayedMiss miss;
   miss.split = split;
   const int32_t first = std::max(x.bandFirst - kFirstWorkPoint, 0);
-  const int32_t last = std::min(x.bandLast - kFirstWorkPoint, kRoomCurvePoints - 1);
+  int32_t last = std::min(x.bandLast - kFirstWorkPoint, kRoomCurvePoints - 1);
+  while (last >= first && !(FrequencyGrid[last] <= kRoomJudgedTopHz)) --last;
   if (first > last) return miss;
   miss.fromHz = FrequencyGrid[first];
   miss.toHz = FrequencyGrid[last];

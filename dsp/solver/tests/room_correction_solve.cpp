@@ -244,15 +244,16 @@ TEST_F(RoomCorrectionSolve, ARoomThatRollsOffBelowTheBandIsCorrected) {
 
 // Rooms with modes and dips over the high-pass a loudspeaker's bass rolls off with, below the band
 // or inside it (Butterworth, second to eighth order, corners at 15 to 40 Hz), in both channels at
-// once, each tail typed as its room's own slope from 20 Hz (one from 28 Hz): the taps' transform
-// times the room's closed form, with the stated lead's delay taken back, either plays 1 within
-// 0.5 dB and 5 degrees over the band the channel's line names (between its tails, from 21 Hz) or
-// the line says by how much it misses, each figure within 10 % of the one measured here. The
-// correction's phase comes from the design's straight tails, which leave the last dB of a corner
-// near the band's bottom off the room (a Q 15 mode at 200 Hz and a Q 2 dip at 45 Hz over a
-// second-order high-pass at 20 Hz play 27 degrees off at 21 Hz, where the line had said 12); the
-// line says what the taps do to the room. A lead past 4096 taps is taken where the ring-out still
-// fits.
+// once, each tail typed as its room's own slope from 20 Hz (one from 28 Hz), on ranges from 20 Hz,
+// 10 Hz and 5 Hz: the taps' transform times the room's closed form, with the stated lead's delay
+// taken back, either plays 1 within 0.5 dB and 5 degrees over the band the channel's line names
+// (between its tails, from 21 Hz, and below 23.5 kHz, where the taps still play) or the line says
+// by how much it misses, each figure within 10 % of the one measured here. The correction's phase
+// comes from the design's straight tails, which leave the last dB of a corner near the band's
+// bottom off the room (a Q 15 mode at 200 Hz and a Q 2 dip at 45 Hz over a second-order high-pass
+// at 20 Hz, alone, play 27 degrees off at 21 Hz, where the line had said 12); the line says what
+// the taps do to the room. A range that stops at 100 kHz was judged up to 97 kHz, far beyond what
+// 48 kHz taps play. A lead past 4096 taps is taken where the ring-out still fits.
 TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
   using Room = std::function<Cx(double)>;
   const auto hp = [](int32_t order, double f, double corner) {
@@ -281,6 +282,7 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
   };
   struct Case {
     Channel channel[2];
+    int32_t start = 4, stop = 5;  // range codes: 20 Hz to 20 kHz
   };
   const Case cases[] = {
       {{{"sixth-order high-pass at 30 Hz (BW4 x BW2)",
@@ -290,7 +292,9 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
       {{{"Q 5 mode at 60 Hz over a BW4 high-pass at 40 Hz", room(4, 40.0, {{60.0, 6.0, 5.0}}),
          24.0f},
         {"a Q 10 mode at 30 Hz and a dip at 700 Hz over BW4 at 15 Hz", room(4, 15.0, lowModeAndDip),
-         24.0f}}},
+         24.0f}},
+       2,
+       7},
       {{{"Q 5 mode at 60 Hz over a BW8 high-pass at 30 Hz", room(8, 30.0, {{60.0, 6.0, 5.0}}),
          48.0f},
         {"flat", Room(), 0.0f}}},
@@ -304,14 +308,20 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
       {{{"a Q 10 mode at 30 Hz and a dip at 700 Hz over BW2 at 40 Hz", room(2, 40.0, lowModeAndDip),
          12.0f},
         {"a Q 4 dip at 35 Hz and a peak at 2 kHz over BW4 at 25 Hz", room(4, 25.0, lowDipAndPeak),
-         24.0f}}},
+         24.0f}},
+       3,
+       5},
       {{{"a Q 5 mode at 90 Hz and a dip at 400 Hz over BW2 at 30 Hz, the tail from 28 Hz",
          room(2, 30.0, {{90.0, 6.0, 5.0}, {400.0, -6.0, 3.0}}), 12.0f, 28.0f},
         {"a Q 6 mode at 45 Hz and a dip at 110 Hz over BW4 at 40 Hz", room(4, 40.0, modeAndDip),
          24.0f}}},
   };
   for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "range codes " << c.start << " " << c.stop);
     SetUp();
+    FrequencyRangeCodes[0] = c.start;
+    FrequencyRangeCodes[1] = c.stop;
+    ComputeSystemFrequencyGrid(c.start, c.stop, 800);
     for (int32_t side : {kRoomLeft, kRoomRight}) {
       const Channel& ch = c.channel[side];
       FlatTarget(side);
@@ -335,9 +345,10 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
       const FirPlayedMiss& miss = RoomCorrectionFilterMiss(side);
       // The band begins above the tail's frequency, 1.02 times the range's start at the least,
       // within two of the range's points (0.93 % apart).
-      const double edge = std::max(double(ch.tailHz), 20.4);
+      const double edge = std::max(double(ch.tailHz), 1.02 * FrequencyGrid[0]);
       EXPECT_GT(miss.fromHz, edge);
-      EXPECT_LT(miss.fromHz, 1.02 * edge);
+      EXPECT_LT(miss.fromHz, edge * FrequencyGrid[2] / FrequencyGrid[0]);
+      EXPECT_LE(miss.toHz, 23520.0) << "the taps play nothing above half the rate";
       EXPECT_GT(miss.toHz, 19000.0);
       const linearizer_closed_forms::FilterDeviation d = linearizer_closed_forms::MeasurePlayed(
           LinkTaps(b_, side + 1), 48000.0, lead, miss.fromHz, miss.toHz, ch.room,
