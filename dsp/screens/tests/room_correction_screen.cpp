@@ -380,9 +380,9 @@ TEST_F(RoomCorrectionScreenTest, ARoomThatRollsOffDelaysBothChannelsAlike) {
 // so in the design's own words ("Left Channel: Filter Misses The Design By ..."), the flat right
 // channel nothing. Then modes and dips over second-order high-passes at 20 Hz (left) and 25 Hz
 // (right), the tails typed as their slopes: each channel's line on the plot says the level and
-// phase its taps play with the room's closed form within a tenth (the phase at the band's
-// bottom, 27 and 16 degrees, once said as 12 and 11). The rooms made flat again, the next design
-// plays and the lines are gone.
+// phase its taps play with the room's closed form within a tenth (24 and 16 degrees off at the
+// band's bottom, once said as 9.3 and 11). The rooms made flat again, the next design plays and
+// the lines are gone.
 TEST_F(RoomCorrectionScreenTest, APlotEqTheTapsCannotPlayIsSaidOnThePlot) {
   OpenScreen();
   ASSERT_NO_FATAL_FAILURE(FlatRoom());
