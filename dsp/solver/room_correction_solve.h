@@ -94,8 +94,9 @@ int32_t RoomCorrectionFilterLead();
 // in the channel's band (between its tails): the largest level and phase misses of the taps'
 // transform, the lead's and the channel's delays taken back, times the room as recorded with
 // the target's shape (its level, and the minimum phase of that level from a folded cepstrum on
-// a 131072-point transform, apart from the design's Bode integral, below the band the roll-off
-// the high-pass tail's slope and the level's slope at the band's bottom give) against 1, whether
+// a 131072-point transform, apart from the design's Bode integral, beyond the band the roll-offs
+// the tails' slopes and the level's slope at the band's ends give), up to 0.98 times half the
+// rate, against 1, whether
 // the taps held the correction's lead and ring-out by its energy, and where they miss what the
 // correction needs, measured by what plays (FirTapsNeed). Nothing before the first design.
 const FirPlayedMiss& RoomCorrectionFilterMiss(int32_t side);

@@ -243,9 +243,10 @@ TEST_F(RoomCorrectionSolve, ARoomThatRollsOffBelowTheBandIsCorrected) {
 }
 
 // Rooms with modes and dips over the high-pass a loudspeaker's bass rolls off with, below the band
-// or inside it (Butterworth, second to eighth order, corners at 15 to 40 Hz), in both channels at
-// once, each tail typed as its room's own slope from 20 Hz (one from 28 Hz), on ranges from 20 Hz,
-// 10 Hz and 5 Hz: the taps' transform times the room's closed form, with the stated lead's delay
+// or inside it (Butterworth, second to eighth order, corners at 15 to 40 Hz), and under low-passes
+// at 5 and 12 kHz, in both channels at once, each tail typed as its room's own slope from 20 Hz
+// (one from 28 Hz; the low-passes' from 4 and 15 kHz), on ranges from 20 Hz, 10 Hz and 5 Hz: the
+// taps' transform times the room's closed form, with the stated lead's delay
 // taken back, either plays 1 within 0.5 dB and 5 degrees over the band the channel's line names
 // (between its tails, from 21 Hz, and below 23.5 kHz, where the taps still play) or the line says
 // by how much it misses, each figure within 10 % of the one measured here. The correction's phase
@@ -253,7 +254,8 @@ TEST_F(RoomCorrectionSolve, ARoomThatRollsOffBelowTheBandIsCorrected) {
 // bottom off the room (a Q 15 mode at 200 Hz and a Q 2 dip at 45 Hz over a second-order high-pass
 // at 20 Hz, alone, play 27 degrees off at 21 Hz, where the line had said 12); the line says what
 // the taps do to the room. A range that stops at 100 kHz was judged up to 97 kHz, far beyond what
-// 48 kHz taps play. A lead past 4096 taps is taken where the ring-out still fits.
+// 48 kHz taps play; a room under a low-pass at 12 kHz, which plays 8 degrees off, was said to
+// miss by 71. A lead past 4096 taps is taken where the ring-out still fits.
 TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
   using Room = std::function<Cx(double)>;
   const auto hp = [](int32_t order, double f, double corner) {
@@ -279,6 +281,8 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
     Room room;    // empty: flat
     float slope;  // dB per octave of the high-pass tail
     float tailHz = 20.0f;
+    float lowPassHz = 1.0e6f;  // the low-pass tail: from the range's end, flat
+    float lowPassSlope = 0.0f;
   };
   struct Case {
     Channel channel[2];
@@ -315,6 +319,19 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
          room(2, 30.0, {{90.0, 6.0, 5.0}, {400.0, -6.0, 3.0}}), 12.0f, 28.0f},
         {"a Q 6 mode at 45 Hz and a dip at 110 Hz over BW4 at 40 Hz", room(4, 40.0, modeAndDip),
          24.0f}}},
+      {{{"a Q 5 mode at 60 Hz under a BW2 low-pass at 12 kHz, its tail from 15 kHz",
+         [](double f) {
+           return PeakingSection(f, 60.0, 6.0, 5.0) *
+                  linearizer_closed_forms::LowPass(2, f, 12000.0);
+         },
+         0.0f, 20.0f, 15000.0f, 12.0f},
+        {"a Q 6 mode at 45 Hz over BW2 at 25 Hz under a BW4 low-pass at 5 kHz, its tail from 4 kHz",
+         [](double f) {
+           return PeakingSection(f, 45.0, 8.0, 6.0) *
+                  linearizer_closed_forms::HighPass(2, f, 25.0) *
+                  linearizer_closed_forms::LowPass(4, f, 5000.0);
+         },
+         12.0f, 20.0f, 4000.0f, 24.0f}}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "range codes " << c.start << " " << c.stop);
@@ -327,6 +344,8 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
       FlatTarget(side);
       record_.tails[side].highPassSlope = ch.slope;
       record_.tails[side].highPassHz = ch.tailHz;
+      record_.tails[side].lowPassHz = ch.lowPassHz;
+      record_.tails[side].lowPassSlope = ch.lowPassSlope;
       for (int32_t j = 0; j < kRoomCurvePoints; ++j)
         record_.Block(side, kRoomSpl)[j] =
             ch.room ? float(LevelDb(ch.room(FrequencyGrid[j]))) : 0.0f;
@@ -349,7 +368,8 @@ TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
       EXPECT_GT(miss.fromHz, edge);
       EXPECT_LT(miss.fromHz, edge * FrequencyGrid[2] / FrequencyGrid[0]);
       EXPECT_LE(miss.toHz, 23520.0) << "the taps play nothing above half the rate";
-      EXPECT_GT(miss.toHz, 19000.0);
+      EXPECT_GT(miss.toHz, std::min(19000.0, 0.99 * ch.lowPassHz));
+      EXPECT_LT(miss.toHz, std::max(19600.0, double(ch.lowPassHz)));
       const linearizer_closed_forms::FilterDeviation d = linearizer_closed_forms::MeasurePlayed(
           LinkTaps(b_, side + 1), 48000.0, lead, miss.fromHz, miss.toHz, ch.room,
           [](double) { return Cx(1.0); });
