@@ -67,6 +67,27 @@ double LevelDb(Cx z) {
   return 20.0 * std::log10(std::abs(z));
 }
 
+// Legendre's chi function, the sum of z^(2k + 1) / (2k + 1)^2, for 0 <= z <= 1; above 1/2 from
+// chi(z) + chi((1 - z) / (1 + z)) = pi^2 / 8 + ln(z) ln((1 + z) / (1 - z)) / 2.
+double Chi2(double z) {
+  if (z >= 1.0) return kPiRcs * kPiRcs / 8.0;
+  if (z > 0.5)
+    return kPiRcs * kPiRcs / 8.0 + 0.5 * std::log(z) * std::log((1.0 + z) / (1.0 - z)) -
+           Chi2((1.0 - z) / (1.0 + z));
+  double sum = 0.0, power = z;
+  for (int32_t k = 0; power > 1e-17; ++k, power *= z * z)
+    sum += power / double((2 * k + 1) * (2 * k + 1));
+  return sum;
+}
+
+// The minimum phase (radians) at f of a level flat below `corner` and rising 6.02 dB per octave
+// above it: (1 / pi) times the integral of ln coth(|u - u0| / 2) over u = ln f above the corner,
+// (2 / pi) chi(f / corner) below it and pi / 2 - (2 / pi) chi(corner / f) above.
+double Kink(double f, double corner) {
+  if (f <= corner) return 2.0 / kPiRcs * Chi2(f / corner);
+  return 0.5 * kPiRcs - 2.0 / kPiRcs * Chi2(corner / f);
+}
+
 // The largest level (dB) and phase (degrees) deviation of the taps times the room times the
 // design's lead from 1, over `points` + 1 log-spaced frequencies from `lo` to
 // `hi`, and where each lies.
@@ -483,7 +504,11 @@ TEST_F(RoomCorrectionSolve, TheTargetShapesTheEq) {
 // 50 Hz .. 9 kHz, right 500 Hz .. 15 kHz) and an octave or more beyond it, where the tails
 // (the room beyond the band) no longer enter: the left EQ at 20 Hz is 0 dB and above 18 kHz
 // -4 dB, the right one 0 dB at 60 Hz and -0.6 dB at 200 Hz (not the -2.9 dB of the band's
-// middle, 2.7 kHz), and so do the played filters.
+// middle, 2.7 kHz), and so do the played filters. The room as recorded, the curve with the
+// target's shape and the tails, is a chain of straight lines in log f, whose minimum phase is
+// the sum of each kink's (Kink): the taps times it play 1 in each channel's band within 5
+// degrees, and no line says they miss (the 3 and 6 dB per octave the default tails rise above the
+// band were once said to cost 11 and 33 degrees).
 TEST_F(RoomCorrectionSolve, WithNoMeasurementTheCorrectionIsTheTarget) {
   for (int32_t side : {kRoomLeft, kRoomRight})
     std::fill_n(record_.Block(side, kRoomSpl), kRoomCurvePoints, 0.0f);
@@ -516,6 +541,36 @@ TEST_F(RoomCorrectionSolve, WithNoMeasurementTheCorrectionIsTheTarget) {
                          Played{2, 60.0}, Played{2, 200.0}, Played{2, 1000.0}})
     EXPECT_NEAR(LevelDb(TapsResponse(taps[p.link - 1], p.f)), target(p.f), 0.1)
         << "link " << p.link << " at " << p.f << " Hz";
+
+  // The slope, in orders (6.02 dB per octave), changes by `by` at `hz`.
+  struct Bend {
+    double hz, by;
+  };
+  for (int32_t side : {kRoomLeft, kRoomRight}) {
+    const FirPlayedMiss& miss = RoomCorrectionFilterMiss(side);
+    const double order = 20.0 * std::log10(2.0);  // dB per octave
+    const double tail = -record_.tails[side].lowPassSlope / order;  // rises above the band
+    // The shape rises 2 dB per decade (0.1 order) from 100 Hz to 10 kHz; below the band the
+    // flat tail holds its level, above it the low-pass tail replaces it.
+    std::vector<Bend> bends;
+    if (side == kRoomLeft) {
+      bends = {{100.0, 0.1}, {miss.toHz, tail - 0.1}};
+    } else {
+      bends = {{miss.fromHz, 0.1}, {10000.0, -0.1}, {miss.toHz, tail}};
+    }
+    const auto recorded = [&](double f) {
+      double phase = 0.0;
+      for (const Bend& b : bends) phase += b.by * Kink(f, b.hz);
+      return std::polar(std::pow(10.0, -target(f) / 20.0), phase);
+    };
+    const linearizer_closed_forms::FilterDeviation d = linearizer_closed_forms::MeasurePlayed(
+        taps[side], 48000.0, RoomCorrectionFilterLead(), miss.fromHz, miss.toHz, recorded,
+        [](double) { return Cx(1.0); });
+    std::printf("[ measured ] channel %d: %.3f dB / %.2f deg from %.0f to %.0f Hz\n", side, d.db,
+                d.degrees, miss.fromHz, miss.toHz);
+    EXPECT_LT(d.degrees, 5.0) << side;
+    linearizer_closed_forms::ExpectMissSaidAsMeasured(RoomCorrectionMissText(side), d);
+  }
 }
 
 // On a range that stops at 5 kHz (10 Hz .. 5 kHz) the work grid ends at about 9.7 kHz; a flat
