@@ -265,36 +265,150 @@ FirPlayedMiss g_miss[2];  // each channel's at the last design
 // at 48 kHz, a tenth of the bandwidth of a Q 20 mode at 30 Hz.
 constexpr int32_t kReferencePoints = 131072;
 
-// The channel's extended target H (the room's tailed curve with the target's shape) as recorded,
-// at the range's points, for the judge: its level there as the work grid holds it, and the
-// minimum phase of that level computed apart from the Bode integral, from the folded real
-// cepstrum of the level on the bins of a 131072-point transform at 48 kHz (between work points
-// a cubic in log f, beyond the work grid continued by the tails' slopes). The room is a minimum-
-// phase system recorded by its level alone: this is its phase, to the accuracy of the level.
+// log10(1 + 10^t), exact where 10^t overflows.
+double Log10OnePlusPow10(double t) {
+  return t > 0.0 ? t + std::log1p(std::pow(10.0, -t)) / std::log(10.0)
+                 : std::log1p(std::pow(10.0, t)) / std::log(10.0);
+}
+
+// How the room goes on beyond an end of its band, as the judge reads the record. The tail's slope
+// S (dB per octave away from the band) is the room's roll-off there, of order S / 6.02; the level
+// at the band's end point and the rate s at which it falls towards the end (dB per octave, from
+// that point and the two inside it) say where the roll-off stands. Where S is a whole order's
+// (n times 6 dB per octave, within 1 %) and the level falls towards the end more gently than the
+// order's 6.02 n (0 < s < 6.02 n), it goes on as the n-th-order Butterworth high-pass (below the
+// band) or low-pass (above it) that falls at s at the band's end, joined to the level there: the
+// roll-off of a loudspeaker in a room, whose corner the band's end may stand beyond (a straight
+// line from there keeps the corner's last dB off the room and turns its phase at the band's end
+// by 15 degrees or more). Otherwise (another slope, a level that falls as steeply or rises, a
+// band of fewer than three points, a flat or rising tail) it is the design's straight tail.
+struct EdgeContinuation {
+  bool above = false;     // beyond the band's top, else below its bottom
+  double bandHz = 1.0;    // the band's end point
+  double bandDb = 0.0;    // the level there
+  double slope = 0.0;     // S, dB per octave
+  double order = 0.0;     // S / 6.02, or the Butterworth's n
+  double cornerHz = 0.0;  // the Butterworth's corner; 0 for the straight tail
+
+  // log10 of how far `hz` stands beyond `from`, away from the band.
+  double Beyond(double hz, double from) const {
+    return above ? std::log10(hz / from) : std::log10(from / hz);
+  }
+  bool Covers(double hz) const { return above ? hz > bandHz : hz < bandHz; }
+  // -10 log10(1 + (f / corner)^(+-2n)): the Butterworth's level.
+  double ButterworthDb(double hz) const {
+    return -10.0 * Log10OnePlusPow10(2.0 * order * Beyond(hz, cornerHz));
+  }
+  double LevelDb(double hz) const {
+    if (cornerHz > 0.0) return bandDb + ButterworthDb(hz) - ButterworthDb(bandHz);
+    return bandDb - slope * Beyond(hz, bandHz) / std::log10(2.0);
+  }
+  // What the transform takes off the level beyond the band, so that it reads a level that stays
+  // finite at 0 Hz and nearly level at half the rate (where the bins' spectrum folds back while
+  // the room's goes on falling): the Butterworth itself, or for the straight tail S / 6.02 first-
+  // order sections at the band's end, which fall as the tail does. Their level and their analog
+  // phase, which is added back.
+  double SectionsDb(double hz) const {
+    if (cornerHz > 0.0) return ButterworthDb(hz);
+    return -10.0 * order * Log10OnePlusPow10(2.0 * Beyond(hz, bandHz));
+  }
+  double SectionsPhase(double hz) const {
+    if (!(cornerHz > 0.0))
+      return above ? -order * std::atan2(hz, bandHz) : order * std::atan2(bandHz, hz);
+    // The Butterworth's poles p = e^(j pi (2k + n + 1) / 2n); at s = j f / corner the low-pass
+    // turns by -sum arg(s - p), and the high-pass at f as the low-pass at corner^2 / f, reversed.
+    const int32_t n = int32_t(std::lround(order));
+    const double x = above ? hz / cornerHz : cornerHz / hz;
+    double turn = 0.0;
+    for (int32_t k = 0; k < n; ++k)
+      turn -= std::arg(std::complex<double>(0.0, x) -
+                       std::polar(1.0, kPi * double(2 * k + n + 1) / (2.0 * n)));
+    return above ? turn : -turn;
+  }
+};
+
+// The continuation beyond work point `end`, the band's first (`above` false) or last point, the
+// band reaching to `other`, with the tail's slope `slope`.
+EdgeContinuation ReadEdgeContinuation(const std::array<float, kHilbertBodePoints>& level,
+                                      const std::array<double, kHilbertBodePoints>& f, bool above,
+                                      int32_t end, int32_t other, double slope) {
+  EdgeContinuation c;
+  c.above = above;
+  const int32_t at = std::clamp(end, 0, kHilbertBodePoints - 1);
+  c.bandHz = f[size_t(at)];
+  c.bandDb = level[size_t(at)];
+  c.slope = slope;
+  c.order = slope / (20.0 * std::log10(2.0));
+  const double whole = std::round(c.order);
+  const int32_t in = above ? -1 : 1;  // a step into the band
+  const int32_t inner = at + 2 * in;
+  if (!(whole >= 1.0 && std::fabs(c.order - whole) <= 0.01 * whole) ||
+      inner < std::max(std::min(at, other), 0) ||
+      inner > std::min(std::max(at, other), kHilbertBodePoints - 1))
+    return c;
+  const double octaves = std::fabs(std::log2(f[size_t(at + in)] / f[size_t(at)]));
+  const double s =
+      (-3.0 * level[size_t(at)] + 4.0 * level[size_t(at + in)] - level[size_t(inner)]) /
+      (2.0 * octaves);
+  const double steepest = whole * 20.0 * std::log10(2.0);
+  if (!(s > 0.0 && s < steepest)) return c;
+  // The Butterworth falls at 6.02 n r / (1 + r), r = (f / corner)^(+-2n), away from the band.
+  const double r = std::pow(s / (steepest - s), 0.5 / whole);
+  const double corner = above ? c.bandHz / r : c.bandHz * r;
+  if (!(std::isfinite(corner) && corner > 0.0)) return c;
+  c.order = whole;
+  c.cornerHz = corner;
+  return c;
+}
+
+// The channel's extended target H (the room's curve with the target's shape) as recorded, at the
+// range's points, for the judge: its level there as the work grid holds it, and the minimum phase
+// of that level computed apart from the Bode integral, from the folded real cepstrum of the level
+// on the bins of a 131072-point transform at 48 kHz: in the band the work grid's level (between
+// work points a cubic in log f), beyond it the room's roll-offs (ReadEdgeContinuation). The
+// transform takes the level less the first-order sections of each roll-off (SectionsDb), which
+// fall as the roll-offs do beyond the band, so what it reads stays finite down to 0 Hz and nearly
+// level at half the rate, where the bins' spectrum folds back while the room's goes on falling;
+// their analog phase is added back. The room is a minimum-phase system recorded by its level
+// alone: this is its phase, to the accuracy of the level.
 void ReferenceResponse(const std::array<float, kHilbertBodePoints>& level,
-                       const std::array<double, kHilbertBodePoints>& f, double hpSlope,
-                       double lpSlope, std::vector<std::complex<double>>& out) {
+                       const std::array<double, kHilbertBodePoints>& f, const ExtendedTarget& band,
+                       double hpSlope, double lpSlope, std::vector<std::complex<double>>& out) {
   const int32_t last = kHilbertBodePoints - 1;
   const double step = std::log(f[size_t(last)] / f[0]) / double(last);
   const double df = kRoomSampleRateHz / kReferencePoints;
+  const EdgeContinuation bass =
+      ReadEdgeContinuation(level, f, false, band.bandFirst, band.bandLast, hpSlope);
+  const EdgeContinuation treble =
+      ReadEdgeContinuation(level, f, true, band.bandLast, band.bandFirst, lpSlope);
+  // The work grid's level, the points beyond the band on the roll-offs.
+  std::array<double, kHilbertBodePoints> lv;
+  for (int32_t k = 0; k <= last; ++k) {
+    const double hz = f[size_t(k)];
+    lv[size_t(k)] = bass.Covers(hz)     ? bass.LevelDb(hz)
+                    : treble.Covers(hz) ? treble.LevelDb(hz)
+                                        : double(level[size_t(k)]);
+  }
   const auto levelAt = [&](double hz) {
-    const double u = std::log(hz / f[0]) / step;
-    if (u <= 0.0) return double(level[0]) + hpSlope * std::log2(hz / f[0]);
-    if (u >= double(last))
-      return double(level[size_t(last)]) - lpSlope * std::log2(hz / f[size_t(last)]);
+    if (bass.Covers(hz)) return bass.LevelDb(hz);
+    if (treble.Covers(hz)) return treble.LevelDb(hz);
     // A cubic through the four work points around (they are equally spaced in log f), so a
     // narrow mode keeps its peak between them.
-    const int32_t k = std::min(int32_t(u), last - 1);
+    const double u = std::log(hz / f[0]) / step;
+    const int32_t k = std::clamp(int32_t(u), 0, last - 1);
     const double t = u - double(k);
-    const double p0 = level[size_t(std::max(k - 1, 0))], p1 = level[size_t(k)];
-    const double p2 = level[size_t(k) + 1], p3 = level[size_t(std::min(k + 2, last))];
+    const double p0 = lv[size_t(std::max(k - 1, 0))], p1 = lv[size_t(k)];
+    const double p2 = lv[size_t(k) + 1], p3 = lv[size_t(std::min(k + 2, last))];
     return p1 + 0.5 * t * (p2 - p0 + t * (2.0 * p0 - 5.0 * p1 + 4.0 * p2 - p3 +
                                           t * (3.0 * (p1 - p2) + p3 - p0)));
   };
-  // ln |H| on every bin (0 Hz read a quarter bin up), even about 0 Hz; back to the cepstrum.
+  // ln |H| less the sections on every bin (0 Hz read a quarter bin up), even about 0 Hz; back to
+  // the cepstrum.
   std::vector<float> x(2 * size_t(kReferencePoints), 0.0f);
   for (int32_t k = 0; k <= kReferencePoints / 2; ++k) {
-    const double v = levelAt(k == 0 ? 0.25 * df : k * df) * (std::log(10.0) / 20.0);
+    const double hz = k == 0 ? 0.25 * df : k * df;
+    const double v =
+        (levelAt(hz) - bass.SectionsDb(hz) - treble.SectionsDb(hz)) * (std::log(10.0) / 20.0);
     x[2 * size_t(k)] = float(v);
     if (k > 0 && k < kReferencePoints / 2) x[2 * size_t(kReferencePoints - k)] = float(v);
   }
@@ -313,16 +427,24 @@ void ReferenceResponse(const std::array<float, kHilbertBodePoints>& level,
     const int32_t k = std::min(int32_t(b), kReferencePoints / 2 - 1);
     const double t = b - double(k);
     const double p0 = x[2 * size_t(k) + 1], p1 = x[2 * size_t(k) + 3];
-    const double phase = p0 + t * std::remainder(p1 - p0, kTwoPi);
+    const double phase = p0 + t * std::remainder(p1 - p0, kTwoPi) +
+                         bass.SectionsPhase(FrequencyGrid[j]) +
+                         treble.SectionsPhase(FrequencyGrid[j]);
     out[size_t(j)] =
         std::polar(std::pow(10.0, 0.05 * double(level[size_t(kFirstWorkPoint + j)])), phase);
   }
 }
 
+// The highest frequency the judge reads the taps at: 0.98 times half the rate, as the tails keep
+// within 0.98 times the range's stop. The taps play nothing above half the rate (a range that
+// stops at 50 or 100 kHz reaches beyond it), and at it only a real value.
+constexpr double kRoomJudgedTopHz = 0.98 * 0.5 * kRoomSampleRateHz;
+
 // How a channel's taps, cut with `lead`, play against its target at the range's points in its
-// band: the taps' transform, the lead's and the channel's delays taken back, times the room as
-// recorded with the target's shape (`reference`, ReferenceResponse), against 1; that is what the
-// taps do to the room, not how near they come to the correction the design derived.
+// band up to kRoomJudgedTopHz: the taps' transform, the lead's and the channel's delays taken
+// back, times the room as recorded with the target's shape (`reference`, ReferenceResponse),
+// against 1; that is what the taps do to the room, not how near they come to the correction the
+// design derived.
 FirPlayedMiss JudgeChannelTaps(const float* taps, int32_t lead, double delayMs,
                                const ExtendedTarget& x,
                                const std::vector<std::complex<double>>& reference,
@@ -330,7 +452,8 @@ FirPlayedMiss JudgeChannelTaps(const float* taps, int32_t lead, double delayMs,
   FirPlayedMiss miss;
   miss.split = split;
   const int32_t first = std::max(x.bandFirst - kFirstWorkPoint, 0);
-  const int32_t last = std::min(x.bandLast - kFirstWorkPoint, kRoomCurvePoints - 1);
+  int32_t last = std::min(x.bandLast - kFirstWorkPoint, kRoomCurvePoints - 1);
+  while (last >= first && !(FrequencyGrid[last] <= kRoomJudgedTopHz)) --last;
   if (first > last) return miss;
   miss.fromHz = FrequencyGrid[first];
   miss.toHz = FrequencyGrid[last];
@@ -419,8 +542,8 @@ void BuildRoomCorrectionFilters() {
     {
       std::array<float, kHilbertBodePoints> level;
       std::copy_n(HbtWorkGrid.Row(1), kHilbertBodePoints, level.begin());
-      ReferenceResponse(level, f, r->tails[side].highPassSlope, r->tails[side].lowPassSlope,
-                        reference[side]);
+      ReferenceResponse(level, f, x[side], r->tails[side].highPassSlope,
+                        r->tails[side].lowPassSlope, reference[side]);
     }
     // The EQ blocks: the correction on the range's 750 points.
     float* er = r->Block(side, kRoomEqRe);

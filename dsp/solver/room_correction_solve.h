@@ -91,12 +91,14 @@ int32_t RoomTargetBoosts(int32_t side);
 int32_t RoomCorrectionFilterLead();
 
 // How far channel `side`'s taps of the last design play from its target, at the range's points
-// in the channel's band (between its tails): the largest level and phase misses of the taps'
-// transform, the lead's and the channel's delays taken back, times the room as recorded with
-// the target's shape (its level, and the minimum phase of that level from a folded cepstrum on
-// a 131072-point transform, apart from the design's Bode integral) against 1, whether the
-// taps held the correction's lead and ring-out by its energy, and where they miss what the
-// correction needs, measured by what plays (FirTapsNeed). Nothing before the first design.
+// in the channel's band (between its tails) up to 0.98 times half the rate: the largest level and
+// phase misses of the taps' transform, the lead's and the channel's delays taken back, times the
+// room as recorded with the target's shape (its level, and the minimum phase of that level from a
+// folded cepstrum on a 131072-point transform, apart from the design's Bode integral, beyond the
+// band the roll-offs the tails' slopes and the level's slope at the band's ends give) against 1,
+// whether the taps held the correction's lead and ring-out by its energy, and where they miss
+// what the correction needs, measured by what plays (FirTapsNeed). Nothing before the first
+// design.
 const FirPlayedMiss& RoomCorrectionFilterMiss(int32_t side);
 // What the screen says of it: "Left Channel: Filter Misses The Design By 0.59 dB / 5.7 Deg From
 // 20 Hz To 9 kHz" (with "; It Needs ... Taps (Lead ...), The Filter Has 8192" where a need is

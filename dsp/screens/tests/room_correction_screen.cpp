@@ -23,6 +23,7 @@
 #include "app/testing/startup_fixture.h"
 #include "dsp/screens/tests/ranged_edit_cases.h"
 #include "dsp/solver/room_correction_solve.h"
+#include "dsp/solver/tests/linearizer_closed_forms.h"
 #include "dsp/solver/tests/store_blocks.h"
 #include "dsp/screens/tests/design_plot_test_support.h"
 #include "dsp/screens/tests/stream_screen_test_support.h"
@@ -377,7 +378,11 @@ TEST_F(RoomCorrectionScreenTest, ARoomThatRollsOffDelaysBothChannelsAlike) {
 // Butterworth high-pass), its slope typed as the left tail's from 20 Hz: "Plot EQ For Selected
 // Channel" designs a correction the taps cannot play from the band's bottom, and the plot says
 // so in the design's own words ("Left Channel: Filter Misses The Design By ..."), the flat right
-// channel nothing. The room made flat again, the next design plays and the line is gone.
+// channel nothing. Then modes and dips over second-order high-passes at 20 Hz (left) and 25 Hz
+// (right), the tails typed as their slopes: each channel's line on the plot says the level and
+// phase its taps play with the room's closed form within a tenth (24 and 16 degrees off at the
+// band's bottom, once said as 9.3 and 11). The rooms made flat again, the next design plays and
+// the lines are gone.
 TEST_F(RoomCorrectionScreenTest, APlotEqTheTapsCannotPlayIsSaidOnThePlot) {
   OpenScreen();
   ASSERT_NO_FATAL_FAILURE(FlatRoom());
@@ -414,8 +419,45 @@ TEST_F(RoomCorrectionScreenTest, APlotEqTheTapsCannotPlayIsSaidOnThePlot) {
   EXPECT_EQ(RoomCorrectionMissText(kRoomRight), "");
   for (const std::string& t : texts) EXPECT_EQ(t.find("Right Channel"), std::string::npos) << t;
 
-  std::fill_n(r.Block(kRoomLeft, kRoomSpl), kRoomCurvePoints, -20.0f);
+  // (s^2 + s sqrt(g) / Q + 1) / (s^2 + s / (Q sqrt(g)) + 1) at s = j f / centre: g at the centre.
+  const auto peaking = [](double f, double centre, double db, double q) {
+    const std::complex<double> s{0.0, f / centre};
+    const double g = std::pow(10.0, db / 20.0);
+    return (s * s + s * std::sqrt(g) / q + 1.0) / (s * s + s / (q * std::sqrt(g)) + 1.0);
+  };
+  const std::function<std::complex<double>(double)> rooms[2] = {
+      [&](double f) {
+        return peaking(f, 200.0, 9.0, 15.0) * peaking(f, 45.0, -4.0, 2.0) * highPass(f, 20.0, 2);
+      },
+      [&](double f) {
+        return peaking(f, 45.0, 8.0, 6.0) * peaking(f, 110.0, -6.0, 4.0) * highPass(f, 25.0, 2);
+      }};
+  for (int32_t side : {kRoomLeft, kRoomRight}) {
+    for (int32_t j = 0; j < kRoomCurvePoints; ++j)
+      r.Block(side, kRoomSpl)[j] =
+          float(20.0 * std::log10(std::abs(rooms[side](FrequencyGrid[j]))));
+    const int32_t first = side == kRoomLeft ? kRcLeftHighPassHz : kRcRightHighPassHz;
+    Type(first, "20");
+    Type(first + 1, "12");
+  }
+  texts = designedTexts();
+  ASSERT_TRUE(Messages().empty());
+  for (int32_t side : {kRoomLeft, kRoomRight}) {
+    SCOPED_TRACE(side == kRoomLeft ? "left" : "right");
+    const std::string said = RoomCorrectionMissText(side);
+    EXPECT_NE(std::find(texts.begin(), texts.end(), said), texts.end()) << said;
+    const FirPlayedMiss& miss = RoomCorrectionFilterMiss(side);
+    const linearizer_closed_forms::FilterDeviation played = linearizer_closed_forms::MeasurePlayed(
+        LinkTaps(StoreDspBuffers(), side + 1), 48000.0, RoomCorrectionFilterLead(), miss.fromHz,
+        miss.toHz, rooms[side], [](double) { return std::complex<double>(1.0); });
+    EXPECT_GT(played.degrees, 10.0);
+    linearizer_closed_forms::ExpectMissSaidAsMeasured(said, played);
+  }
+
+  for (int32_t side : {kRoomLeft, kRoomRight})
+    std::fill_n(r.Block(side, kRoomSpl), kRoomCurvePoints, -20.0f);
   Type(kRcLeftHighPassHz + 1, "0");
+  Type(kRcRightHighPassHz + 1, "0");
   texts = designedTexts();
   EXPECT_EQ(RoomCorrectionMissText(kRoomLeft), "");
   for (const std::string& t : texts) EXPECT_EQ(t.find("Misses"), std::string::npos) << t;

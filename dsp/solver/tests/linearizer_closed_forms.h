@@ -84,17 +84,24 @@ inline FilterDeviation MeasureFilter(const std::vector<double>& taps, double fs,
   return worst;
 }
 
-// The DTFT of `taps` at f for rate fs, the phase turned by small steps and set again every 512.
+// The DTFT of `taps` at f for rate fs, the phase turned by small steps and set again every 512
+// (in real arithmetic: the tests run unoptimised, where a complex operator is a call).
 inline Complex TapsAt(const std::vector<double>& taps, double f, double fs) {
   const double w = -2.0 * std::numbers::pi * f / fs;
-  const Complex step = std::polar(1.0, w);
-  Complex turn{1.0, 0.0}, sum{0.0, 0.0};
+  const double stepRe = std::cos(w), stepIm = std::sin(w);
+  double turnRe = 1.0, turnIm = 0.0, sumRe = 0.0, sumIm = 0.0;
   for (size_t n = 0; n < taps.size(); ++n) {
-    sum += taps[n] * turn;
-    turn *= step;
-    if (n % 512 == 511) turn = std::polar(1.0, w * double(n + 1));
+    sumRe += taps[n] * turnRe;
+    sumIm += taps[n] * turnIm;
+    const double re = turnRe * stepRe - turnIm * stepIm;
+    turnIm = turnRe * stepIm + turnIm * stepRe;
+    turnRe = re;
+    if (n % 512 == 511) {
+      turnRe = std::cos(w * double(n + 1));
+      turnIm = std::sin(w * double(n + 1));
+    }
   }
-  return sum;
+  return {sumRe, sumIm};
 }
 
 // As MeasureFilter in 1/96 octaves from `from` to `to` (and `to` itself), with the delay of

@@ -27,9 +27,6 @@ namespace room_correction_solve_test {
 
 using Cx = std::complex<double>;
 constexpr double kPiRcs = std::numbers::pi;
-// How far the Bode integral's phase of a room that rolls off below the band may stand from the
-// closed form's at the band's bottom, degrees.
-constexpr double kRoomPhaseEstimateDegrees = 5.0;
 
 // (s^2 + s/Qz + 1) / (s^2 + s/Qp + 1) at s = j f / centre.
 Cx RippleSection(double f, double centre, double qz, double qp) {
@@ -68,6 +65,27 @@ Cx TapsResponse(const std::vector<double>& taps, double f) {
 
 double LevelDb(Cx z) {
   return 20.0 * std::log10(std::abs(z));
+}
+
+// Legendre's chi function, the sum of z^(2k + 1) / (2k + 1)^2, for 0 <= z <= 1; above 1/2 from
+// chi(z) + chi((1 - z) / (1 + z)) = pi^2 / 8 + ln(z) ln((1 + z) / (1 - z)) / 2.
+double Chi2(double z) {
+  if (z >= 1.0) return kPiRcs * kPiRcs / 8.0;
+  if (z > 0.5)
+    return kPiRcs * kPiRcs / 8.0 + 0.5 * std::log(z) * std::log((1.0 + z) / (1.0 - z)) -
+           Chi2((1.0 - z) / (1.0 + z));
+  double sum = 0.0, power = z;
+  for (int32_t k = 0; power > 1e-17; ++k, power *= z * z)
+    sum += power / double((2 * k + 1) * (2 * k + 1));
+  return sum;
+}
+
+// The minimum phase (radians) at f of a level flat below `corner` and rising 6.02 dB per octave
+// above it: (1 / pi) times the integral of ln coth(|u - u0| / 2) over u = ln f above the corner,
+// (2 / pi) chi(f / corner) below it and pi / 2 - (2 / pi) chi(corner / f) above.
+double Kink(double f, double corner) {
+  if (f <= corner) return 2.0 / kPiRcs * Chi2(f / corner);
+  return 0.5 * kPiRcs - 2.0 / kPiRcs * Chi2(corner / f);
 }
 
 // The largest level (dB) and phase (degrees) deviation of the taps times the room times the
@@ -245,59 +263,146 @@ TEST_F(RoomCorrectionSolve, ARoomThatRollsOffBelowTheBandIsCorrected) {
     }
 }
 
-// Rooms with modes and steep high-passes below the band (each typed tail the room's own slope from
-// 20 Hz): the taps' transform times the room's closed form, with the stated lead's delay taken
-// back, either plays 1 within 0.5 dB and 5 degrees over the band the design judges (between the
-// tails, from 21 Hz, where the sixth-order high-pass asks +22 dB) or the screen's line says by
-// how much it misses, the level within 10 % of the one measured here; a lead past 4096 taps is
-// taken where the ring-out still fits.
+// Rooms with modes and dips over the high-pass a loudspeaker's bass rolls off with, below the band
+// or inside it (Butterworth, second to eighth order, corners at 15 to 40 Hz), and under low-passes
+// at 5 and 12 kHz, in both channels at once, each tail typed as its room's own slope from 20 Hz
+// (one from 28 Hz; the low-passes' from 4 and 15 kHz), on ranges from 20 Hz, 10 Hz and 5 Hz: the
+// taps' transform times the room's closed form, with the stated lead's delay
+// taken back, either plays 1 within 0.5 dB and 5 degrees over the band the channel's line names
+// (between its tails, from 21 Hz, and below 23.5 kHz, where the taps still play) or the line says
+// by how much it misses, each figure within 10 % of the one measured here. The correction's phase
+// comes from the design's straight tails, which leave the last dB of a corner near the band's
+// bottom off the room (a Q 15 mode at 200 Hz and a Q 2 dip at 45 Hz over a second-order high-pass
+// at 20 Hz, alone, play 27 degrees off at 21 Hz, where the line had said 12); the line says what
+// the taps do to the room. A range that stops at 100 kHz was judged up to 97 kHz, far beyond what
+// 48 kHz taps play; a room under a low-pass at 12 kHz, which plays 8 degrees off, was said to
+// miss by 71. A lead past 4096 taps is taken where the ring-out still fits.
 TEST_F(RoomCorrectionSolve, EachRoomPlaysItsCorrectionOrSaysItsMiss) {
+  using Room = std::function<Cx(double)>;
   const auto hp = [](int32_t order, double f, double corner) {
     return linearizer_closed_forms::HighPass(order, f, corner);
   };
-  struct Case {
+  // A room: the modes and dips (Hz, dB, Q) over a Butterworth high-pass, its order and corner.
+  struct Mode {
+    double hz, db, q;
+  };
+  const auto room = [&hp](int32_t order, double corner, std::vector<Mode> modes) -> Room {
+    return [=](double f) {
+      Cx h = hp(order, f, corner);
+      for (const Mode& m : modes) h *= PeakingSection(f, m.hz, m.db, m.q);
+      return h;
+    };
+  };
+  const std::vector<Mode> dipAndNarrowMode = {{45.0, -4.0, 2.0}, {200.0, 9.0, 15.0}};
+  const std::vector<Mode> modeAndDip = {{45.0, 8.0, 6.0}, {110.0, -6.0, 4.0}};
+  const std::vector<Mode> lowModeAndDip = {{30.0, 9.0, 10.0}, {700.0, -6.0, 3.0}};
+  const std::vector<Mode> lowDipAndPeak = {{35.0, -6.0, 4.0}, {2000.0, 4.0, 2.0}};
+  struct Channel {
     const char* name;
-    std::function<Cx(double)> room;
-    float slope;  // dB per octave of the tail below 20 Hz
+    Room room;    // empty: flat
+    float slope;  // dB per octave of the high-pass tail
+    float tailHz = 20.0f;
+    float lowPassHz = 1.0e6f;  // the low-pass tail: from the range's end, flat
+    float lowPassSlope = 0.0f;
+  };
+  struct Case {
+    Channel channel[2];
+    int32_t start = 4, stop = 5;  // range codes: 20 Hz to 20 kHz
   };
   const Case cases[] = {
-      {"sixth-order high-pass at 30 Hz (BW4 x BW2)",
-       [&hp](double f) { return hp(4, f, 30.0) * hp(2, f, 30.0); }, 36.0f},
-      {"Q 5 mode at 60 Hz over a BW4 high-pass at 40 Hz",
-       [&hp](double f) { return PeakingSection(f, 60.0, 6.0, 5.0) * hp(4, f, 40.0); }, 24.0f},
-      {"Q 5 mode at 60 Hz over a BW8 high-pass at 30 Hz",
-       [&hp](double f) { return PeakingSection(f, 60.0, 6.0, 5.0) * hp(8, f, 30.0); }, 48.0f},
-      {"modes at 45 and 110 Hz over a BW2 high-pass at 25 Hz",
-       [&hp](double f) {
-         return PeakingSection(f, 45.0, 8.0, 6.0) * PeakingSection(f, 110.0, -6.0, 4.0) *
-                hp(2, f, 25.0);
-       },
-       12.0f},
+      {{{"sixth-order high-pass at 30 Hz (BW4 x BW2)",
+         [&hp](double f) { return hp(4, f, 30.0) * hp(2, f, 30.0); }, 36.0f},
+        {"a Q 6 mode at 45 Hz and a dip at 110 Hz over BW2 at 15 Hz", room(2, 15.0, modeAndDip),
+         12.0f}}},
+      {{{"Q 5 mode at 60 Hz over a BW4 high-pass at 40 Hz", room(4, 40.0, {{60.0, 6.0, 5.0}}),
+         24.0f},
+        {"a Q 10 mode at 30 Hz and a dip at 700 Hz over BW4 at 15 Hz", room(4, 15.0, lowModeAndDip),
+         24.0f}},
+       2,
+       7},
+      {{{"Q 5 mode at 60 Hz over a BW8 high-pass at 30 Hz", room(8, 30.0, {{60.0, 6.0, 5.0}}),
+         48.0f},
+        {"flat", Room(), 0.0f}}},
+      {{{"modes at 45 and 110 Hz over a BW2 high-pass at 25 Hz",
+         room(2, 25.0, {{45.0, 8.0, 6.0}, {110.0, -6.0, 4.0}}), 12.0f},
+        {"a Q 4 dip at 35 Hz and a peak at 2 kHz over BW4 at 20 Hz", room(4, 20.0, lowDipAndPeak),
+         24.0f}}},
+      {{{"a Q 15 mode at 200 Hz and a Q 2 dip at 45 Hz over BW2 at 20 Hz",
+         room(2, 20.0, dipAndNarrowMode), 12.0f},
+        {"the same over BW4 at 30 Hz", room(4, 30.0, dipAndNarrowMode), 24.0f}}},
+      {{{"a Q 10 mode at 30 Hz and a dip at 700 Hz over BW2 at 40 Hz", room(2, 40.0, lowModeAndDip),
+         12.0f},
+        {"a Q 4 dip at 35 Hz and a peak at 2 kHz over BW4 at 25 Hz", room(4, 25.0, lowDipAndPeak),
+         24.0f}},
+       3,
+       5},
+      {{{"a Q 5 mode at 90 Hz and a dip at 400 Hz over BW2 at 30 Hz, the tail from 28 Hz",
+         room(2, 30.0, {{90.0, 6.0, 5.0}, {400.0, -6.0, 3.0}}), 12.0f, 28.0f},
+        {"a Q 6 mode at 45 Hz and a dip at 110 Hz over BW4 at 40 Hz", room(4, 40.0, modeAndDip),
+         24.0f}}},
+      {{{"a Q 5 mode at 60 Hz under a BW2 low-pass at 12 kHz, its tail from 15 kHz",
+         [](double f) {
+           return PeakingSection(f, 60.0, 6.0, 5.0) *
+                  linearizer_closed_forms::LowPass(2, f, 12000.0);
+         },
+         0.0f, 20.0f, 15000.0f, 12.0f},
+        {"a Q 6 mode at 45 Hz over BW2 at 25 Hz under a BW4 low-pass at 5 kHz, its tail from 4 kHz",
+         [](double f) {
+           return PeakingSection(f, 45.0, 8.0, 6.0) *
+                  linearizer_closed_forms::HighPass(2, f, 25.0) *
+                  linearizer_closed_forms::LowPass(4, f, 5000.0);
+         },
+         12.0f, 20.0f, 4000.0f, 24.0f}}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(::testing::Message() << "range codes " << c.start << " " << c.stop);
     SetUp();
-    DesignRollingOffRoom(c.room, c.slope);
-    const FirPlayedMiss& miss = RoomCorrectionFilterMiss(kRoomLeft);
-    const int32_t lead = RoomCorrectionFilterLead();
-    EXPECT_LT(miss.fromHz, 21.0);
-    EXPECT_GT(miss.toHz, 19000.0);
-    const linearizer_closed_forms::FilterDeviation d = linearizer_closed_forms::MeasurePlayed(
-        LinkTaps(b_, 1), 48000.0, lead, miss.fromHz, miss.toHz, c.room,
-        [](double) { return Cx(1.0); });
-    const std::string said = RoomCorrectionMissText(kRoomLeft);
-    std::printf("[ measured ] %s: lead %d (needs %d + %d), %.3f dB / %.2f deg; said \"%s\"\n",
-                c.name, lead, miss.split.neededLead, miss.split.neededTail, d.db, d.degrees,
-                said.c_str());
-    // The design corrects the room's minimum phase as its Bode integral estimates it from the
-    // level and the typed tail, which stands up to some degrees off the closed form's at the
-    // band's bottom: the phase is held to 10 % and those degrees.
-    linearizer_closed_forms::ExpectMissSaidAsMeasured(said, d, kRoomPhaseEstimateDegrees);
-    if (!said.empty()) {
-      EXPECT_EQ(said.rfind("Left Channel: Filter Misses The Design By ", 0), 0u) << said;
+    FrequencyRangeCodes[0] = c.start;
+    FrequencyRangeCodes[1] = c.stop;
+    ComputeSystemFrequencyGrid(c.start, c.stop, 800);
+    for (int32_t side : {kRoomLeft, kRoomRight}) {
+      const Channel& ch = c.channel[side];
+      FlatTarget(side);
+      record_.tails[side].highPassSlope = ch.slope;
+      record_.tails[side].highPassHz = ch.tailHz;
+      record_.tails[side].lowPassHz = ch.lowPassHz;
+      record_.tails[side].lowPassSlope = ch.lowPassSlope;
+      for (int32_t j = 0; j < kRoomCurvePoints; ++j)
+        record_.Block(side, kRoomSpl)[j] =
+            ch.room ? float(LevelDb(ch.room(FrequencyGrid[j]))) : 0.0f;
     }
+    BuildRoomCorrectionFilters();
+    const int32_t lead = RoomCorrectionFilterLead();
     EXPECT_LE(lead, kFirMaxLeadTaps);
-    EXPECT_EQ(RoomCorrectionMissText(kRoomRight), "") << "the flat channel plays its delay";
+    for (int32_t side : {kRoomLeft, kRoomRight}) {
+      const Channel& ch = c.channel[side];
+      SCOPED_TRACE(ch.name);
+      const std::string said = RoomCorrectionMissText(side);
+      if (!ch.room) {
+        EXPECT_EQ(said, "") << "the flat channel plays its delay";
+        continue;
+      }
+      const FirPlayedMiss& miss = RoomCorrectionFilterMiss(side);
+      // The band begins above the tail's frequency, 1.02 times the range's start at the least,
+      // within two of the range's points (0.93 % apart).
+      const double edge = std::max(double(ch.tailHz), 1.02 * FrequencyGrid[0]);
+      EXPECT_GT(miss.fromHz, edge);
+      EXPECT_LT(miss.fromHz, edge * FrequencyGrid[2] / FrequencyGrid[0]);
+      EXPECT_LE(miss.toHz, 23520.0) << "the taps play nothing above half the rate";
+      EXPECT_GT(miss.toHz, std::min(19000.0, 0.99 * ch.lowPassHz));
+      EXPECT_LT(miss.toHz, std::max(19600.0, double(ch.lowPassHz)));
+      const linearizer_closed_forms::FilterDeviation d = linearizer_closed_forms::MeasurePlayed(
+          LinkTaps(b_, side + 1), 48000.0, lead, miss.fromHz, miss.toHz, ch.room,
+          [](double) { return Cx(1.0); });
+      std::printf("[ measured ] %s: lead %d (needs %d + %d), %.3f dB / %.2f deg; said \"%s\"\n",
+                  ch.name, lead, miss.split.neededLead, miss.split.neededTail, d.db, d.degrees,
+                  said.c_str());
+      linearizer_closed_forms::ExpectMissSaidAsMeasured(said, d);
+      if (!said.empty()) {
+        const std::string prefix = side == kRoomLeft ? "Left" : "Right";
+        EXPECT_EQ(said.rfind(prefix + " Channel: Filter Misses The Design By ", 0), 0u) << said;
+      }
+    }
   }
 }
 
@@ -399,7 +504,11 @@ TEST_F(RoomCorrectionSolve, TheTargetShapesTheEq) {
 // 50 Hz .. 9 kHz, right 500 Hz .. 15 kHz) and an octave or more beyond it, where the tails
 // (the room beyond the band) no longer enter: the left EQ at 20 Hz is 0 dB and above 18 kHz
 // -4 dB, the right one 0 dB at 60 Hz and -0.6 dB at 200 Hz (not the -2.9 dB of the band's
-// middle, 2.7 kHz), and so do the played filters.
+// middle, 2.7 kHz), and so do the played filters. The room as recorded, the curve with the
+// target's shape and the tails, is a chain of straight lines in log f, whose minimum phase is
+// the sum of each kink's (Kink): the taps times it play 1 in each channel's band within 5
+// degrees, and no line says they miss (the 3 and 6 dB per octave the default tails rise above the
+// band were once said to cost 11 and 33 degrees).
 TEST_F(RoomCorrectionSolve, WithNoMeasurementTheCorrectionIsTheTarget) {
   for (int32_t side : {kRoomLeft, kRoomRight})
     std::fill_n(record_.Block(side, kRoomSpl), kRoomCurvePoints, 0.0f);
@@ -432,6 +541,36 @@ TEST_F(RoomCorrectionSolve, WithNoMeasurementTheCorrectionIsTheTarget) {
                          Played{2, 60.0}, Played{2, 200.0}, Played{2, 1000.0}})
     EXPECT_NEAR(LevelDb(TapsResponse(taps[p.link - 1], p.f)), target(p.f), 0.1)
         << "link " << p.link << " at " << p.f << " Hz";
+
+  // The slope, in orders (6.02 dB per octave), changes by `by` at `hz`.
+  struct Bend {
+    double hz, by;
+  };
+  for (int32_t side : {kRoomLeft, kRoomRight}) {
+    const FirPlayedMiss& miss = RoomCorrectionFilterMiss(side);
+    const double order = 20.0 * std::log10(2.0);  // dB per octave
+    const double tail = -record_.tails[side].lowPassSlope / order;  // rises above the band
+    // The shape rises 2 dB per decade (0.1 order) from 100 Hz to 10 kHz; below the band the
+    // flat tail holds its level, above it the low-pass tail replaces it.
+    std::vector<Bend> bends;
+    if (side == kRoomLeft) {
+      bends = {{100.0, 0.1}, {miss.toHz, tail - 0.1}};
+    } else {
+      bends = {{miss.fromHz, 0.1}, {10000.0, -0.1}, {miss.toHz, tail}};
+    }
+    const auto recorded = [&](double f) {
+      double phase = 0.0;
+      for (const Bend& b : bends) phase += b.by * Kink(f, b.hz);
+      return std::polar(std::pow(10.0, -target(f) / 20.0), phase);
+    };
+    const linearizer_closed_forms::FilterDeviation d = linearizer_closed_forms::MeasurePlayed(
+        taps[side], 48000.0, RoomCorrectionFilterLead(), miss.fromHz, miss.toHz, recorded,
+        [](double) { return Cx(1.0); });
+    std::printf("[ measured ] channel %d: %.3f dB / %.2f deg from %.0f to %.0f Hz\n", side, d.db,
+                d.degrees, miss.fromHz, miss.toHz);
+    EXPECT_LT(d.degrees, 5.0) << side;
+    linearizer_closed_forms::ExpectMissSaidAsMeasured(RoomCorrectionMissText(side), d);
+  }
 }
 
 // On a range that stops at 5 kHz (10 Hz .. 5 kHz) the work grid ends at about 9.7 kHz; a flat
