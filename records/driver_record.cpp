@@ -519,9 +519,11 @@ constexpr DriverTextRange kDriverRecordTextRanges[kDriverRecordTextRangeCount] =
     {"R4", KV_AT(impedance_model_texts, 8), 0.0, 100000.0, "% of Ze", 0.001},
     {"L4", KV_AT(impedance_model_texts, 9), 0.0, 100000.0, "% of Le", 0.001},
     {"R5", KV_AT(impedance_model_texts, 10), 0.0, 100000.0, "% of Re", 0.001},
-    {"Kr", KV_AT(impedance_model_texts, 11), 0.0, 100000.0, "ohm", 0.0001},
+    // Kr w^Xr and Ki w^Xi are ohms with w in rad/s: Kr is in ohm s^Xr and Ki in ohm s^Xi (ohm
+    // and henry only at the exponents 0 and 1).
+    {"Kr", KV_AT(impedance_model_texts, 11), 0.0, 100000.0, "ohm s^Xr", 0.0001},
     {"Xr", KV_AT(impedance_model_texts, 12), 0.0, 4.0, "", 0.0001},
-    {"Ki", KV_AT(impedance_model_texts, 13), 0.0, 100000.0, "H", 0.0001},
+    {"Ki", KV_AT(impedance_model_texts, 13), 0.0, 100000.0, "ohm s^Xi", 0.0001},
     {"Xi", KV_AT(impedance_model_texts, 14), 0.0, 4.0, "", 0.0001},
     // The corners divide the frequency: 0.1 Hz, the last digit they are shown with, or none.
     {"High-Pass Corner", KV_AT(amplitude_model_texts, 0), 0.0, 100000.0, "Hz", 0.1},

@@ -21,6 +21,7 @@
 #include "shell/window_handles.h"
 #include "store/cad_store.h"
 #include "store/global_store.h"
+#include "store/optimizer_settle.h"
 #include "store/optimizer_state.h"
 #include "store/rosenbrock_search.h"
 
@@ -198,7 +199,9 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
   const OptimizerRunFlags flags{&CadOptimizerRunning, &CadOptimizerAbortRequested,
                                 &CadOptimizerQuit};
   RosenbrockEnd end = RunPumpedSearch(flags, state, settings, evaluate);
-  CadOptimizerLastRun = {end, state.count, 0, state.count, 0};
+  CadOptimizerLastRun = CadOptimizerRunRecord{};
+  CadOptimizerLastRun.end = end;
+  CadOptimizerLastRun.evaluations = CadOptimizerLastRun.firstSearch = state.count;
   // The error sums |dB| over the region and has minima of its own besides the one a designer
   // aims at: a three-way started 50 % low ends with values 35-50 % off and its response 0.8 dB
   // from the target, where neither a fresh start on the axes nor other directions from that
@@ -270,6 +273,46 @@ int32_t RunCadOptimizer(plat::Dc& plotDc, plat::Hwnd valueListWindow, plat::Hwnd
       end = escapeEnd;
     }
     CadOptimizerLastRun.end = end;
+  }
+  // The searches stop when their best error or their steps stop falling, which in the long
+  // curved valleys of a ladder's values they may do above the error bound, the values still far
+  // from the minimum and the response too close to the target for a miss line (a four-value
+  // ladder's search stopped at 1.07 and said it completed). A run that ended so goes on from its
+  // best point with the settling, within the trials the cap leaves less the one evaluation at
+  // the best point, until an error falls below the bound or the values settle in a minimum; the
+  // cap cutting it first ends the run at the cap, and leaves no trapped verdict standing.
+  if (!CadOptimizerQuit && (end == RosenbrockEnd::Converged || end == RosenbrockEnd::History) &&
+      !(state.error < settings.errorBound)) {
+    const int32_t room = runCap - CadOptimizerLastRun.evaluations - 1;
+    if (room < variables + 2) {
+      end = RosenbrockEnd::ConvergedNoRoom;
+    } else {
+      const int32_t before = CadOptimizerLastRun.evaluations;
+      float error = state.error;
+      const auto settleEvaluate = [&](const float* x) {
+        std::copy_n(x, variables, state.x);
+        evaluate(state);
+        w.bestError = std::min(w.bestError, state.error);
+        WriteProgressLine(page, variables);
+        WriteImpedanceLine(page);
+        return state.error;
+      };
+      const SettleRun run = RunPumpedSettle(flags, state.x, variables, error, settings.errorBound,
+                                            room, settleEvaluate);
+      CadOptimizerLastRun.evaluations += run.evaluations;
+      CadOptimizerLastRun.settleEnd = run.end;
+      if (run.end == SettleEnd::Aborted && CadOptimizerQuit) return 1;
+      // The best point into the working copy and its curves, as a search's final evaluation
+      // leaves them.
+      evaluate(state);
+      ++CadOptimizerLastRun.evaluations;
+      CadOptimizerLastRun.settling = CadOptimizerLastRun.evaluations - before;
+      if (run.end == SettleEnd::Aborted) end = RosenbrockEnd::Aborted;
+      if (run.end == SettleEnd::Cap) {
+        end = RosenbrockEnd::Cap;
+        trapped = false;
+      }
+    }
   }
   CadOptimizerLastRun.end = end;
   if (end == RosenbrockEnd::Aborted) {

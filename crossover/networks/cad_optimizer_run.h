@@ -8,10 +8,12 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "platform/draw.h"
 #include "platform/window.h"
+#include "store/optimizer_settle.h"
 #include "store/rosenbrock_search.h"
 
 namespace kv {
@@ -47,12 +49,18 @@ RosenbrockSettings CadOptimizerSearchSettings(int32_t variables);
 // off the target with less room left than an escape needs ends ConvergedNoRoom.
 constexpr int32_t kCadOptimizerEscapes = 6;
 constexpr double kCadOptimizerEscapeHop = 0.5;
+// A run that ends converged or flat above the error bound (after its escapes) is settled
+// (store/optimizer_settle.h) within what the cap leaves: it ends Converged when an error falls
+// below the bound or the values settle in a minimum, Cap when the cap cuts the settling, and
+// ConvergedNoRoom when the cap leaves no room for one simplex.
 struct CadOptimizerRunRecord {
   RosenbrockEnd end = RosenbrockEnd::Converged;
   int32_t evaluations = 0;
   int32_t escapes = 0;
   int32_t firstSearch = 0;  // the evaluations of the search from the start values
   int32_t lastEscape = 0;   // those of the last escape, its restoring evaluation included
+  int32_t settling = 0;     // those of the settling, its evaluation at the best point included
+  std::optional<SettleEnd> settleEnd;  // how the settling ended; none when it did not run
 };
 extern CadOptimizerRunRecord CadOptimizerLastRun;
 // The evaluations a whole run may take, the searches of its escapes included: kFitEvaluationCap
@@ -76,7 +84,9 @@ inline constexpr const char* kCadOptimizerTryEscapeLine =
     "\nAccept New Values And Optimize Again To Try One From Here";
 std::string CadOptimizerEndText(RosenbrockEnd end, int32_t trials);
 
-// 0: completed ("Optimisation completed", or the cap's message when the trials ran out first;
+// 0: completed ("Optimisation completed", or the cap's message when the trials ran out first, in
+// a search or in the settling after them, or the converged run's when the cap left no room for
+// an escape or a settling;
 // either followed by "The Response Still Lies Up To X dB From The Target (At F Hz)" when the
 // optimised response ends more than kOptimizerMissTolerance off over the error region, and then
 // by kCadOptimizerTrappedLine when an escape from there found nothing lower, never after one the

@@ -107,9 +107,9 @@ const BadFileText kBadFileTexts[] = {
     {offsetof(DriverRecord, impedance_model_texts) + 22, 11, "1e-320", "R1 1e-320 Out Of Range (0.001-100000 % of Ze)"},
     {offsetof(DriverRecord, impedance_model_texts) + 77, 11, "0.0009", "L3 0.0009 Out Of Range (0.001-100000 % of Le)"},
     {offsetof(DriverRecord, impedance_model_texts) + 110, 11, "1e-320", "R5 1e-320 Out Of Range (0.001-100000 % of Re)"},
-    {offsetof(DriverRecord, impedance_model_texts) + 121, 11, "0.00009", "Kr 9e-05 Out Of Range (0.0001-100000 ohm)"},
+    {offsetof(DriverRecord, impedance_model_texts) + 121, 11, "0.00009", "Kr 9e-05 Out Of Range (0.0001-100000 ohm s^Xr)"},
     {offsetof(DriverRecord, impedance_model_texts) + 132, 11, "1e-320", "Xr 1e-320 Out Of Range (0.0001-4)"},
-    {offsetof(DriverRecord, impedance_model_texts) + 143, 11, "1e-320", "Ki 1e-320 Out Of Range (0.0001-100000 H)"},
+    {offsetof(DriverRecord, impedance_model_texts) + 143, 11, "1e-320", "Ki 1e-320 Out Of Range (0.0001-100000 ohm s^Xi)"},
     {offsetof(DriverRecord, impedance_model_texts) + 154, 11, "0.00009", "Xi 9e-05 Out Of Range (0.0001-4)"},
     // A section frequency is a 20-byte text: the whole of it is read.
     {26416, 20, "1000.0abc", "Section Frequency 1000.0abc Out Of Range (0.1-98686.9 Hz)"},

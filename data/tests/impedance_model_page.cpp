@@ -191,9 +191,9 @@ TEST_F(ImpedanceTab, AModelTextOutsideItsRangeIsRefusedWhenLeft) {
       {4203, 2, "-1", "R1 -1 Out Of Range (0.001-100000 % of Ze)"},
       {4204, 3, "abc", "L1 abc Out Of Range (0.001-100000 % of Le)"},
       {4211, 10, "5x", "R5 5x Out Of Range (0.001-100000 % of Re)"},
-      {4213, 11, "7 7", "Kr 7 7 Out Of Range (0.0001-100000 ohm)"},
+      {4213, 11, "7 7", "Kr 7 7 Out Of Range (0.0001-100000 ohm s^Xr)"},
       {4214, 12, "4.5", "Xr 4.5 Out Of Range (0.0001-4)"},
-      {4215, 13, "1e300", "Ki 1e+300 Out Of Range (0.0001-100000 H)"},
+      {4215, 13, "1e300", "Ki 1e+300 Out Of Range (0.0001-100000 ohm s^Xi)"},
       {4216, 14, "-0.1", "Xi -0.1 Out Of Range (0.0001-4)"},
       // Every model value is one the models need above 0: a vanishing one is none.
       {4201, 0, "1e-320", "Le(1kHz) 1e-320 Out Of Range (0.001-1000 mH)"},
@@ -207,9 +207,9 @@ TEST_F(ImpedanceTab, AModelTextOutsideItsRangeIsRefusedWhenLeft) {
       {4209, 8, "1e-320", "R4 1e-320 Out Of Range (0.001-100000 % of Ze)"},
       {4210, 9, "0.0009", "L4 0.0009 Out Of Range (0.001-100000 % of Le)"},
       {4211, 10, "1e-320", "R5 1e-320 Out Of Range (0.001-100000 % of Re)"},
-      {4213, 11, "0.00009", "Kr 9e-05 Out Of Range (0.0001-100000 ohm)"},
+      {4213, 11, "0.00009", "Kr 9e-05 Out Of Range (0.0001-100000 ohm s^Xr)"},
       {4214, 12, "1e-320", "Xr 1e-320 Out Of Range (0.0001-4)"},
-      {4215, 13, "0.00009", "Ki 9e-05 Out Of Range (0.0001-100000 H)"},
+      {4215, 13, "0.00009", "Ki 9e-05 Out Of Range (0.0001-100000 ohm s^Xi)"},
       {4216, 14, "1e-320", "Xi 1e-320 Out Of Range (0.0001-4)"},
   };
   for (const Case& c : cases) {

@@ -213,6 +213,7 @@ bool ProcessMlsRecording(const MlsWorkBuffers& b, int32_t cycleCount) {
     MlsRun.inPeakIndex = r.inPeakIndex;
     MlsRun.inImpulseMaximum = r.inImpulseMaximum;
     RegenerateMlsTimeWindow(b);
+    if (r.inNotAligned) MlsWarn(kCalibrationNotAlignedText);
   }
   if (MlsRun.zinRunFlag != 0) {
     const ZinProcessResult r = ProcessZinCapture(

@@ -287,7 +287,7 @@ SplProcessResult ProcessSplCapture(const SplProcessOptions& opt, const MlsWorkBu
   if (opt.channelCalibrationMode == 0) {
     result.inPeakIndex = DeconvolveChannel(in, opt.order, b);
   } else {
-    AlignCalibrationChannel(in, b.timeWindowRef, kMlsTableValues, l);
+    result.inNotAligned = !AlignCalibrationChannel(in, b.timeWindowRef, kMlsTableValues, l);
     result.inPeakIndex = 10;
     std::fill(in + l, in + kMlsTableValues, 0.0f);
   }

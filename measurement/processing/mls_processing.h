@@ -117,7 +117,14 @@ struct SplProcessResult {
   int32_t inPeakIndex = 0;
   int32_t lead = 0;
   float inImpulseMaximum = 0.01f;
+  // The calibration mode's In channel had no rising zero crossing about its mean: it is shown
+  // scaled from the capture's start, not aligned on one (the run says so).
+  bool inNotAligned = false;
 };
+// What a run says of a calibration channel that has no rising zero crossing to align on.
+inline constexpr const char* kCalibrationNotAlignedText =
+    "The Measurement Channel Has No Rising Zero Crossing\nIt Is Shown From The Start Of The "
+    "Capture, Not Aligned On One";
 
 // The In channel of the calibration mode, `values` samples: its mean over the first `period`
 // samples (a DC offset) taken out, shifted to start at the first rising zero crossing about

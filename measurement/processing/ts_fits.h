@@ -51,7 +51,7 @@ std::string DerivedFieldText(const char* format, double value, size_t chars);
 
 // The refusal of a value of the power-law model (k 0..3: Kr, Xr, Ki, Xi) as the page stores it,
 // "%f" in the driver's text (DerivedValueText: a value "%f" writes as 0 named by "%g"), or "":
-// "Kr 5e-05 Out Of Range (0.0001-100000 ohm)" names a value between 0 and the least.
+// "Kr 5e-05 Out Of Range (0.0001-100000 ohm s^Xr)" names a value between 0 and the least.
 std::string TsModelTextFault(int32_t k, double x);
 // A closed-form start value of the power-law model (k 0..3: Kr, Xr, Ki, Xi) as the fit starts
 // from it: within the range the page stores (a start below the least begins at the least, one

@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -25,7 +24,7 @@
 #include "store/optimizer_state.h"
 #include "store/rosenbrock_search.h"
 #include "system/screens/system_optimizer_plot.h"
-#include "system/screens/system_optimizer_settle.h"
+#include "store/optimizer_settle.h"
 #include "system/solver/system_optimizer_evaluation.h"
 #include "system/solver/system_optimizer_settings.h"
 
@@ -143,18 +142,9 @@ RosenbrockEnd SettleSystemOptimizerRun(OptimizerState& state, float bound, plat:
     SysRunImpedanceLine(page);
     return e;
   };
-  const std::function<bool()> abort = [] {
-    if (plat::PumpMessages()) SystemOptimizerQuit = true;
-    return SystemOptimizerAbortRequested || SystemOptimizerQuit;
-  };
-  SettleRun run;
-  {
-    SystemOptimizerRunning = true;
-    const plat::ComputationScope computing;  // a close of the program waits for the stop
-    run = SettleOptimizedValues(state.x, n, error, bound, room, evaluate, abort);
-  }
-  SystemOptimizerRunning = false;
-  SystemOptimizerAbortRequested = false;
+  const SettleRun run = RunPumpedSettle(
+      {&SystemOptimizerRunning, &SystemOptimizerAbortRequested, &SystemOptimizerQuit}, state.x,
+      n, error, bound, room, evaluate);
   SystemOptimizerLastSettle.run = run;
   // The best point into the working copy and its curves, as the search's final evaluation left
   // them.

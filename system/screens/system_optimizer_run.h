@@ -12,7 +12,7 @@
 
 #include "platform/draw.h"
 #include "platform/window.h"
-#include "system/screens/system_optimizer_settle.h"
+#include "store/optimizer_settle.h"
 
 namespace kv {
 
@@ -29,7 +29,7 @@ extern bool SystemOptimizerAbortRequested;
 // takes more: kFitEvaluationCap (tests lower it to cut a run at the stage they choose).
 extern int32_t SystemOptimizerEvaluationCap;
 
-// How the last run's settling went (system_optimizer_settle.h): whether it ran (after a search
+// How the last run's settling went (store/optimizer_settle.h): whether it ran (after a search
 // that stopped above its error bound with room left under the cap), the trials counted before
 // it, and how it ended.
 struct SystemOptimizerSettleRecord {

@@ -369,7 +369,7 @@ ComplexPair ComputeDriverDiffractedResponse(int32_t bin, int32_t slot, int32_t k
 }
 
 const char* ListeningDriversRefusal(int32_t driver_type_switch) {
-  // POINT takes the acoustic centre alone; PISTON sums the circle.
+  // POINT takes the acoustic centre, for which no diameter is needed; PISTON sums the circle.
   if (ClampedListeningWords().source_model != 1) return nullptr;
   // The drivers the combination takes: the current one (slot 1's placement), or each
   // switched-on trace slot's driver kind.

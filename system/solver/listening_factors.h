@@ -75,10 +75,15 @@ ComplexPair DirectResponseToward(const ListeningDirection& to, float f_hz, int32
 // DiffractionFrequencyTable. 0 for the port, other kinds, slots outside 1..10 and an empty grid.
 ComplexPair ComputeDriverDiffractedResponse(int32_t bin, int32_t slot, int32_t kind);
 
-// The refusal of the drivers a combination with the path factors takes (the current driver for
-// the driver-type switch 0, each switched-on slot's driver kind for 1) under the PISTON model:
-// a round driver (no ribbon sizes) whose diameter is under 1 cm, not given included, has no
-// circle to sum, as the diffraction calculator says. Null when none, and under POINT.
+// The refusal of the drivers a solve takes the factors for (the current driver for the
+// driver-type switch 0, each switched-on slot's driver kind for 1). The source model says what
+// radiates. PISTON: the driver's circle, which the direct factor sums, so a round driver (no
+// ribbon sizes) whose diameter is under 1 cm, not given included, is refused as the
+// diffraction calculator refuses it. POINT: the acoustic centre, which the direct factor takes
+// alone; the diffraction factor sums the circle of a given diameter, and of a driver given none
+// the centre, the point the model says radiates. Null when none is refused, and always under
+// POINT. Every solve that takes a factor asks it: the crossover's and the system's responses,
+// the one-bin power (mode 0 included) and the room's image run.
 inline constexpr const char* kListeningDiameterError = "Driver's Dia Data Error (< 1cm)";
 const char* ListeningDriversRefusal(int32_t driver_type_switch);
 

@@ -56,8 +56,11 @@ int32_t SystemBinSolve::Prepare(int32_t bin) {
   for (int32_t k = 1; k <= kCadTraceSlots; k++) traces_[k - 1] = Cxf(SlotTraceVoltage(k));
   driver_switch_ = DriverTypeSwitch();
   if (driver_switch_ == 1 && NoDriverTypeNominated()) return Refuse(kDriverTypeNotNominated);
-  if (mode != kPlotCrossoverOnly)
-    if (const char* refusal = PathFactorRefusal(mode, driver_switch_)) return Refuse(refusal);
+  // Mode 0 takes each driver's direct factor alone, which a PISTON sums over its circle: the
+  // drivers are refused as the modes with both factors refuse them.
+  const char* refusal = mode == kPlotCrossoverOnly ? ListeningDriversRefusal(driver_switch_)
+                                                   : PathFactorRefusal(mode, driver_switch_);
+  if (refusal != nullptr) return Refuse(refusal);
   return 0;
 }
 

@@ -25,7 +25,8 @@ class SystemBinSolve {
   // Checks the drivers and the netlist, prepares the network and solves it at `bin` (0..749,
   // clamped). 0 when ready; -1 after the warning of the refusal, owned by the frame window:
   // modes 10 and 11 ("Option Not Implemented"), no driver response, the netlist check, a variable
-  // element, a singular network, the "Driver Type Is" check.
+  // element, a singular network, the "Driver Type Is" check, a PISTON driver without its
+  // diameter (ListeningDriversRefusal; in mode 0 too, whose direct factors sum the circle).
   int32_t Prepare(int32_t bin);
   // The power at the current listening direction: Re(H)^2 + Im(H)^2, no floor added. In mode 0
   // each driver term carries its direct-path factor toward the listening point, on the trace

@@ -21,6 +21,7 @@
 #include "crossover/solver/cad_plot_settings.h"
 #include "store/cad_labels.h"
 #include "store/cad_store.h"
+#include "store/optimizer_settle.h"
 #include "store/optimizer_state.h"
 
 namespace kv::solver_test {
@@ -224,7 +225,8 @@ const ThreeWayStart kStarts[] = {
 // line exactly when the closed form of the values it found lies more than 0.5 dB from the
 // target somewhere in the region, and then with that figure (to 0.05 dB) and that point's
 // frequency. Every start ends within 0.5 dB of the target (without the escapes "all -50 %"
-// ended 0.81 dB off, its values 35-50 % wrong), most within 0.05 dB.
+// ended 0.81 dB off, its values 35-50 % wrong), most within 0.05 dB, and one that ends above the
+// error bound has settled in a minimum.
 TEST_F(ThreeWayRun, EveryStartSaysWhetherItReachedTheTarget) {
   int32_t within = 0, reached = 0, evaluations = 0, escapes = 0;
   std::string report;
@@ -263,6 +265,11 @@ TEST_F(ThreeWayRun, EveryStartSaysWhetherItReachedTheTarget) {
     EXPECT_TRUE(CadOptimizerLastRun.end == RosenbrockEnd::Converged ||
                 CadOptimizerLastRun.end == RosenbrockEnd::History ||
                 CadOptimizerLastRun.end == RosenbrockEnd::ErrorBound);
+    // A run that ends above the error bound (the target is the closed form, which the solve
+    // meets to 0.01 dB a point) has settled there: its values lie in a minimum.
+    if (!(SharedOptimizerState().error < 1.0f)) {
+      EXPECT_EQ(CadOptimizerLastRun.settleEnd, SettleEnd::Settled);
+    }
     evaluations += CadOptimizerLastRun.evaluations;
     escapes += CadOptimizerLastRun.escapes;
     char row[200];
@@ -336,21 +343,24 @@ TEST_F(ThreeWayRun, ARunTrappedInAMinimumSaysSoAndStopsEscaping) {
     EXPECT_GE(run.escapes, 1);
     // The last escape found nothing lower and ended the escapes: its search took at most the
     // first search's trials and its final evaluation at its best point, and one more
-    // restoring the run's.
+    // restoring the run's. The settling from there, far above the error bound, ends with the
+    // values settled in that minimum.
     EXPECT_LE(run.lastEscape, run.firstSearch + 2);
-    EXPECT_LT(run.evaluations, kFitEvaluationCap / 2);
+    EXPECT_LT(run.evaluations - run.settling, kFitEvaluationCap / 2);
+    EXPECT_EQ(run.settleEnd, SettleEnd::Settled);
   }
 }
 
 // The run's evaluation cap holds for the whole run and the run says what it cut: in its first
 // search or in an escape's search (the cap leaving less than the escape would take, and at the
 // least room an escape is given) it stops on the cap exactly and says it stopped without
-// converging; before an escape the run still needs (the cap leaving less than one sweep of
-// trials after the restoring evaluation) it ends where its search converged, tries no escape
-// and says that it converged and that the cap left no room for one. The target with the bump
-// traps every start: uncapped, a run searches, escapes until an escape finds nothing lower and
-// says it is trapped. Capped at each stage of that uncapped run it says its miss and never the
-// trapped line, a verdict the cut or untried escape cannot give.
+// converging (in the settling alike: cad_optimizer_seeded_test.cpp); before an escape the run
+// still needs (the cap leaving less than one sweep of trials after the restoring evaluation)
+// it ends where its search converged, tries no escape and says that it converged and that the
+// cap left no room for one. The target with the bump traps every start: uncapped, a run
+// searches, escapes until an escape finds nothing lower, settles there and says it is trapped.
+// Capped at each stage of that uncapped run it says its miss and never the trapped line, a
+// verdict the cut or untried escape cannot give.
 TEST_F(ThreeWayRun, TheCapIsSaidWhateverStageOfTheRunItCuts) {
   TargetWithABump();
   const ThreeWayStart starts[] = {
@@ -379,8 +389,9 @@ TEST_F(ThreeWayRun, TheCapIsSaidWhateverStageOfTheRunItCuts) {
     ASSERT_GE(whole.escapes, 1);
     ASSERT_GT(whole.lastEscape, 4 * kSweep);
     // The last escape, the one that found nothing lower, began where the run had made all but
-    // its evaluations.
-    const int32_t lastBegan = whole.evaluations - whole.lastEscape;
+    // its evaluations and the settling's after it.
+    ASSERT_EQ(whole.settleEnd, SettleEnd::Settled);
+    const int32_t lastBegan = whole.evaluations - whole.settling - whole.lastEscape;
     const struct {
       const char* stage;
       int32_t cap;
@@ -464,7 +475,8 @@ TEST_F(PaddedThreeWayRun, AReachableTargetsLocalMinimumIsSaidAndNotEscapedForLon
     EXPECT_TRUE(run.end == RosenbrockEnd::Converged || run.end == RosenbrockEnd::History);
     EXPECT_EQ(run.escapes, 1);
     EXPECT_LE(run.lastEscape, run.firstSearch + 2);
-    EXPECT_LE(run.evaluations, 2 * run.firstSearch + 2);
+    EXPECT_LE(run.evaluations - run.settling, 2 * run.firstSearch + 2);
+    EXPECT_EQ(run.settleEnd, SettleEnd::Settled);
     // The minimum is one the run cannot leave: no pass ends materially lower than the last.
     if (previous > 0.0) {
       EXPECT_GT(worst, previous - 0.01);

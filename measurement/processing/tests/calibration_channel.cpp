@@ -1,7 +1,9 @@
 // The In channel of the MLS calibration mode against a tone of known amplitude: with any DC
 // offset, larger than the swing or not, of either sign, the channel reads the tone's own
-// amplitude over 300 and starts at a rising zero crossing of the tone.
+// amplitude over 300 and starts at a rising zero crossing of the tone; a channel without one
+// is said by the run.
 #include "measurement/processing/mls_processing.h"
+#include "measurement/processing/tests/mls_run_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -48,6 +50,33 @@ TEST(CalibrationChannel, AnOffsetWithoutSwingReadsZero) {
   std::vector<float> in(256, 1962.2f * 300.0f), scratch(256);
   EXPECT_FALSE(AlignCalibrationChannel(in.data(), scratch.data(), 256, 127));
   for (float v : in) ASSERT_NEAR(v, 0.0f, 1e-3f);
+}
+
+// Runs of the calibration mode through the virtual device. A measurement channel that holds a
+// DC level alone (a DC-coupled input, nothing on it) has no rising zero crossing about its
+// mean: the run shows it scaled from the capture's start, 0 about its mean, and says that it
+// is not aligned, once. The same level under the played sequence crosses its mean: the run
+// aligns it without a word.
+class CalibrationRun : public testing::MlsRunTest {};
+
+TEST_F(CalibrationRun, AChannelWithoutARisingCrossingIsSaid) {
+  MlsSettings.length = 2;  // 32,767 frames
+  MlsSettings.channelCalibrationMode = 1;
+  plat::VirtualDutSettings dut;
+  dut.polynomial = {0.3, 0.0, 0.0, 0.0, 0.0, 0.0};
+  plat::SetVirtualDutSettings(dut);
+  ASSERT_TRUE(RunSpl());
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kCalibrationNotAlignedText);
+  EXPECT_EQ(MlsRun.inPeakIndex, 10);
+  for (int32_t i = 0; i < 32767; ++i) ASSERT_NEAR(ImpulseInChannel[i], 0.0f, 1e-3f) << i;
+
+  plat::ClearMessageBoxRecord();
+  dut.polynomial = {0.3, 1.0, 0.0, 0.0, 0.0, 0.0};
+  plat::SetVirtualDutSettings(dut);
+  ASSERT_TRUE(RunSpl());
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
+  EXPECT_GT(*std::max_element(ImpulseInChannel, ImpulseInChannel + 32767), 1.0f);
 }
 
 }  // namespace

@@ -398,10 +398,10 @@ TEST(TsFitValues, AValueIsCheckedAsThePageStoresIt) {
     float x;
     const char* fault;
   } cases[] = {
-      {false, 0, 5e-5f, "Kr 5e-05 Out Of Range (0.0001-100000 ohm)"},
+      {false, 0, 5e-5f, "Kr 5e-05 Out Of Range (0.0001-100000 ohm s^Xr)"},
       {false, 1, 4e-7f, "Xr 4e-07 Out Of Range (0.0001-4)"},
       {false, 1, 4.5f, "Xr 4.5 Out Of Range (0.0001-4)"},
-      {false, 2, 1e-40f, "Ki 9.99995e-41 Out Of Range (0.0001-100000 H)"},
+      {false, 2, 1e-40f, "Ki 9.99995e-41 Out Of Range (0.0001-100000 ohm s^Xi)"},
       {false, 2, 0.0001f, ""},
       {false, 3, 2.0f, ""},
       {true, 0, 1e-40f, "Leb 9.99995e-41 Out Of Range (0.001-1000 mH)"},

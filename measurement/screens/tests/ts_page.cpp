@@ -366,7 +366,7 @@ TEST_F(TsPageTest, BasicTsFitsATweetersCoilAndLeavesTheModelWholeWhenItCannot) {
   ASSERT_EQ(Messages().size(), 1u);
   const std::string said = Messages()[0];
   EXPECT_EQ(said.rfind("Closed-Form Ki ", 0), 0u) << said;
-  const std::string tail = " Out Of Range (0.0001-100000 H)\nThe Voice-Coil Model Is Left As It Was";
+  const std::string tail = " Out Of Range (0.0001-100000 ohm s^Xi)\nThe Voice-Coil Model Is Left As It Was";
   ASSERT_GT(said.size(), tail.size());
   EXPECT_EQ(said.substr(said.size() - tail.size()), tail) << said;
   for (int32_t k = 0; k < 4; ++k) EXPECT_STREQ(Model(k), "marker") << k;

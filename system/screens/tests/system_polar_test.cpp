@@ -930,5 +930,50 @@ TEST_F(PolarDialog, CloseSetsTheFrontPanelSourceBoxes) {
   }
 }
 
+// A driver file without its diameter (the woofer's record reads "0"): under PISTON, which sums
+// each driver's circle, the sweep at Fo in "Crossover ONLY" is refused with the diffraction
+// calculator's message, once, writes no curve or legend and puts the swept angle back; under
+// POINT the driver is its centre, and the same sweep meets the two point sources without a
+// word.
+TEST_F(PolarDialog, APistonWithoutADiameterIsRefusedAndAPointIsSwept) {
+  Prepare();
+  CopyFieldText(DriverSlotRecords[0]->parameters.diameter, "0");
+  const plat::Hwnd dialog = Open();
+  ASSERT_NE(dialog, nullptr);
+  ASSERT_TRUE(plat::TypeText(dialog, kSpFo, "1000"));
+  Press(dialog, kSpVertical);
+  Press(dialog, kSpHorizontal);  // on at start-up: off, so only the left diagram sweeps
+  ASSERT_EQ(PolarSweepVertical, 1);
+  ASSERT_EQ(PolarSweepHorizontal, 0);
+  ASSERT_TRUE(plat::SelectRow(dialog, kSpPlotMode, kPlotCrossoverOnly));
+  const int32_t vertical = ListeningVertical();
+
+  Press(dialog, kSpPiston);
+  ASSERT_EQ(SourceModel(), 1);
+  plat::ClearMessageBoxRecord();
+  Press(dialog, kSpCalculate);
+  EXPECT_EQ(ShownInSystemPolar(), std::vector<std::string>{"Driver's Dia Data Error (< 1cm)"});
+  EXPECT_EQ(ListeningVertical(), vertical);
+  EXPECT_EQ(NextPolarOverlaySlot[0], 0);
+  EXPECT_STREQ(VerticalPolarLegends[0], "");
+  for (int32_t j = 0; j < 180; ++j) ASSERT_EQ(PolarOverlayCurves[0][j], 0.0f) << j;
+
+  Press(dialog, kSpPoint);
+  ASSERT_EQ(SourceModel(), 0);
+  plat::ClearMessageBoxRecord();
+  Press(dialog, kSpCalculate);
+  ASSERT_TRUE(ShownInSystemPolar().empty()) << ShownInSystemPolar().front();
+  EXPECT_EQ(ListeningVertical(), vertical);
+  EXPECT_EQ(NextPolarOverlaySlot[0], 1);
+  const double f = FrequencyGrid[PolarBinOf(1000.0)];
+  std::vector<double> truth(180);
+  double top = -1e9;
+  for (int32_t j = 0; j < 180; ++j) top = std::max(top, truth[size_t(j)] = ClosedFormDb(j, f));
+  for (int32_t j = 0; j < 180; ++j)
+    if (truth[size_t(j)] > top - 40.0) {
+      EXPECT_NEAR(PolarOverlayCurves[0][j], truth[size_t(j)] * 4.0 + 160.0, 0.04) << j;
+    }
+}
+
 }  // namespace
 }  // namespace kv

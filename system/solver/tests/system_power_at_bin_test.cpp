@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "crossover/solver/driver_spl_solve.h"
@@ -36,7 +38,8 @@ class PowerAtBin : public DriverLoadedTest {
     ResetListeningSetup();
     ASSERT_EQ(PrepareBaffleEdges(), 0);
     saved_ = InstalledDriverPathFactorHooks();
-    InstallDriverPathFactorHooks({ComputeDriverDirectResponse, ComputeDriverDiffractedResponse});
+    InstallDriverPathFactorHooks(
+        {ComputeDriverDirectResponse, ComputeDriverDiffractedResponse, ListeningDriversRefusal});
   }
   void TearDown() override { InstallDriverPathFactorHooks(saved_); }
 
@@ -175,6 +178,48 @@ TEST_F(PowerAtBin, RefusalsReturnMinusOneWithTheirMessage) {
     ASSERT_EQ(Messages().size(), 1u) << c.name;
     EXPECT_EQ(Messages()[0], c.message) << c.name;
   }
+}
+
+// Under PISTON each driver is summed over its circle: a round driver whose diameter is not given
+// (empty or 0) or under 1 cm is refused in every mode that takes a factor, mode 0 included,
+// whose direct factors alone sum the circle (it was heard there as its centre point, 0 dB off
+// axis where a 20 cm piston is 16-26 dB down); the modes without factors run. Under POINT the
+// driver is its centre, which needs no diameter: every mode runs without a word.
+TEST_F(PowerAtBin, APistonWithoutADiameterIsRefusedWhereverAFactorIsTaken) {
+  const int32_t factorModes[] = {kPlotCrossoverOnly, kPlotOffAxisDiffraction, kPlotOffAxisFiltered,
+                                 kPlotOffAxisDiffractionOnly};
+  for (const char* diameter : {"", "0", "0.8"}) {
+    for (const int32_t model : {1, 0}) {
+      for (const int32_t mode : {0, 1, 2, 3, 4, 5, 6}) {
+        SCOPED_TRACE(::testing::Message() << "'" << diameter << "' model " << model << " mode "
+                                          << mode);
+        TwoSourcesOnOneNode();
+        CopyFieldText(RecordOf(4).parameters.diameter, "20");
+        CopyFieldText(RecordOf(1).parameters.diameter, diameter);
+        SourceModel() = model;
+        ResponsePlotMode = mode;
+        plat::ClearMessageBoxRecord();
+        const bool refused =
+            model == 1 && std::find(std::begin(factorModes), std::end(factorModes), mode) !=
+                              std::end(factorModes);
+        const float p = SolveSystemPowerAtBin(0, 300);
+        if (refused) {
+          EXPECT_EQ(p, kPowerAtBinFailed);
+          EXPECT_EQ(Messages(), std::vector<std::string>{kListeningDiameterError});
+        } else {
+          EXPECT_GT(p, 0.0f);
+          EXPECT_TRUE(Messages().empty());
+        }
+      }
+    }
+  }
+  // The woofer's slot switched off: only the drivers the sum takes are asked for a diameter.
+  SourceModel() = 1;
+  ResponsePlotMode = kPlotCrossoverOnly;
+  SystemDriverSlots.on_flags[0] = 0;
+  plat::ClearMessageBoxRecord();
+  EXPECT_GT(SolveSystemPowerAtBin(0, 300), 0.0f);
+  EXPECT_TRUE(Messages().empty());
 }
 
 // All slots off (kinds set): each adds 1e-13 + 1e-13j, so 10 x that: 2e-24, -130 dB.

@@ -1,10 +1,12 @@
-#include "system/screens/system_optimizer_settle.h"
+#include "store/optimizer_settle.h"
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 #include <numeric>
 #include <vector>
+
+#include "platform/window.h"
 
 namespace kv {
 
@@ -166,6 +168,24 @@ SettleRun SettleOptimizedValues(float* x, int32_t variables, float& error, float
   for (int32_t j = 0; j < variables; ++j)
     if (!(x[j] > 0.0f) || !std::isfinite(x[j])) return {SettleEnd::NotPositive, 0};
   return Settler(variables, bound, std::max(cap, 0), evaluate, abortRequested).Run(x, error);
+}
+
+SettleRun RunPumpedSettle(const OptimizerRunFlags& flags, float* x, int32_t variables,
+                          float& error, float bound, int32_t cap,
+                          const std::function<float(const float*)>& evaluate) {
+  const std::function<bool()> abort = [&flags] {
+    if (plat::PumpMessages()) *flags.quit = true;
+    return *flags.abortRequested || *flags.quit;
+  };
+  *flags.running = true;
+  SettleRun run;
+  {
+    const plat::ComputationScope computing;  // a close of the program waits for the stop
+    run = SettleOptimizedValues(x, variables, error, bound, cap, evaluate, abort);
+  }
+  *flags.running = false;
+  *flags.abortRequested = false;
+  return run;
 }
 
 }  // namespace kv

@@ -2,7 +2,7 @@
 // of absolute deviations in eight values (the optimizers' kind of error), a minimum above the
 // bound; from a table of starts near and far and of every sign pattern; and each way it ends
 // (the bound, settled, the cap, an abort, a value it cannot take).
-#include "system/screens/system_optimizer_settle.h"
+#include "store/optimizer_settle.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +54,7 @@ SettleRun Settle(std::vector<float>& x, float& error, float bound, int32_t cap,
   return SettleOptimizedValues(x.data(), int32_t(x.size()), error, bound, cap, f, abort);
 }
 
-TEST(SystemOptimizerSettle, TheValleyFromStartsOnEverySide) {
+TEST(OptimizerSettle, TheValleyFromStartsOnEverySide) {
   const double starts[][2] = {{-1.2, 1.0}, {2.0, 2.0}, {-2.0, -2.0}, {0.5, -1.5}, {1.3, 1.5}};
   for (const auto& s : starts) {
     SCOPED_TRACE(::testing::Message() << "u " << s[0] << ", v " << s[1]);
@@ -77,7 +77,7 @@ TEST(SystemOptimizerSettle, TheValleyFromStartsOnEverySide) {
 
 // The eight values started 20 to 60 % off in every pattern of up and down the table walks
 // (each value's sign by a bit of the pattern): every start reaches the values.
-TEST(SystemOptimizerSettle, AbsoluteDeviationsInEightValuesFromEverySignPattern) {
+TEST(OptimizerSettle, AbsoluteDeviationsInEightValuesFromEverySignPattern) {
   for (int32_t pattern = 0; pattern < 256; pattern += 37) {
     SCOPED_TRACE(::testing::Message() << "pattern " << pattern);
     std::vector<float> x(kN);
@@ -95,7 +95,7 @@ TEST(SystemOptimizerSettle, AbsoluteDeviationsInEightValuesFromEverySignPattern)
 // A minimum the bound lies below: the values settle there and say so; the same run with fewer
 // evaluations than it needs stops on the cap exactly, keeping the best point it met, and an
 // abort after the tenth evaluation stops there.
-TEST(SystemOptimizerSettle, SettlesAboveTheBoundOrSaysWhatEndedIt) {
+TEST(OptimizerSettle, SettlesAboveTheBoundOrSaysWhatEndedIt) {
   const std::vector<float> start = {0.3f, 20.0f, 1.2f, 3.0f, 5.0f, 0.5f, 11.0f, 2.5f};
   std::vector<float> x = start;
   float error = 0.0f;
@@ -128,7 +128,7 @@ TEST(SystemOptimizerSettle, SettlesAboveTheBoundOrSaysWhatEndedIt) {
 
 // A start already below the bound evaluates nothing; a value not above 0 or no number has no
 // logarithm, and nothing runs.
-TEST(SystemOptimizerSettle, RefusesWhatItCannotStartFrom) {
+TEST(OptimizerSettle, RefusesWhatItCannotStartFrom) {
   int32_t counted = 0;
   const auto f = [&](const float* v) {
     ++counted;
