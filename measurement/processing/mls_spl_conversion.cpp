@@ -108,12 +108,18 @@ std::string WindowWidthRefusal(const char* text, int32_t n, const char* too_long
   int32_t width = 0;
   if (std::string fault = WindowWidthTextFault(text, kLargestWindowWidth, &width); !fault.empty())
     return fault;
-  return width > n - 1 ? too_long : "";
+  return width > n - 1 ? WindowTooLongText(too_long, n) : "";
+}
+
+std::string WindowTooLongText(const char* too_long, int32_t n, const char* field) {
+  std::string text = std::string(too_long) + "\n(";
+  if (field != nullptr) text += std::string(field) + " ";
+  return text + "At Most " + std::to_string(n - 1) + " Samples At " + std::to_string(n) +
+         " Points)";
 }
 
 std::string TimeWindowTooLongText(int32_t n) {
-  return std::string(kTimeWindowTooLongText) + "\n(At Most " + std::to_string(n - 1) +
-         " Samples At " + std::to_string(n) + " Points)";
+  return WindowTooLongText(kTimeWindowTooLongText, n);
 }
 
 bool WindowWidthTextUsable(const char* text) {
@@ -122,8 +128,7 @@ bool WindowWidthTextUsable(const char* text) {
 
 std::string SplConversionRefusal() {
   if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) return kNoImpulseText;
-  if (std::string width = WindowWidthRefusal(MlsSettings.windowWidthText, FftPoints(),
-                                             TimeWindowTooLongText(FftPoints()).c_str());
+  if (std::string width = WindowWidthRefusal(MlsSettings.windowWidthText, FftPoints());
       !width.empty())
     return width;
   if (std::string offset = LevelOffsetTextFault(MlsSettings.addDbText); !offset.empty())

@@ -54,9 +54,13 @@ inline constexpr const char* kTimeWindowTooLongText = "Please reduce Timw Window
 inline constexpr const char* kRearWindowTooLongText = "Please Reduce Rear Time Window Length";
 // The check of a width text for a conversion of `n` points, one for every conversion: a text
 // the edits would not keep gets their message (WindowWidthTextFault); a width above n - 1 gets
-// `too_long`.
+// WindowTooLongText(too_long, n).
 std::string WindowWidthRefusal(const char* text, int32_t n,
                                const char* too_long = kTimeWindowTooLongText);
+// Every refusal of a width above n - 1 names the widest that fits:
+// "<too_long>\n(At Most <n - 1> Samples At <n> Points)", or with `field` (a width of its own,
+// as the decay page's) "<too_long>\n(<field> At Most <n - 1> Samples At <n> Points)".
+std::string WindowTooLongText(const char* too_long, int32_t n, const char* field = nullptr);
 // The MLS page's refusal of a width above n - 1, naming that limit.
 std::string TimeWindowTooLongText(int32_t n);
 // True when `text` is a width the edits keep (WindowWidthTextFault passes it).

@@ -169,7 +169,8 @@ bool RunToneBurst(Hwnd page) {
   const ToneBurstResult result = ComputeToneBurst(in, ToneBurstMap);
   plat::SetWaitCursor(false);
   if (result == ToneBurstResult::WindowTooLong) {
-    WarnCsdTimeFrequencyRuns(page, kBurstWindowText);
+    WarnCsdTimeFrequencyRuns(page,
+                             WindowTooLongText(kBurstWindowText, in.n, "CSD Window Width").c_str());
     return false;
   }
   RepaintChild(kWinCsdToneBurst);

@@ -319,7 +319,8 @@ TEST_F(EssTest, ConversionRefusalsChangeNothing) {
     bool zinToo = true;
   } cases[] = {
       {1, "30000", "65", 52, kEssFrontWindowText},
-      {1, "65536", "6", 52, "Please Reduce Rear Time Window Length"},
+      {1, "65536", "6", 52,
+       "Please Reduce Rear Time Window Length\n(At Most 65535 Samples At 65536 Points)"},
       {1, "1e9", "6", 52, "Window Width 1e+09 Out Of Range (16-262143 samples)"},
       {1, "480.5", "6", 52, "Window Width 480.5 Out Of Range (16-262143 samples)"},
       {6, "3000", "6", 2000, kEssSymmetricStartText, false},
