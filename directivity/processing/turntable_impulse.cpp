@@ -774,9 +774,11 @@ std::string g_saidNote;  // the conversion note last said
 constexpr const char* kMatchedModeNames[4] = {"Fwd Filter", "Inv+SPL", "Inv+Wind",
                                               "Inv+Fwd+Wind"};
 
-// A row of the plane back to the defaults that mark it unmeasured, in both records.
+// A row of the plane back to the defaults that mark it unmeasured, in both records, with the
+// "Use For CAD" copies that hold it.
 void ClearPolarRow(int32_t slot, bool horizontal) {
   auto* project = reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);
+  ClearPolarRowCopies(PolarTargets{CurrentDriverRecord, project}, horizontal, slot);
   for (TurntablePolarData* data : {&CurrentDriverRecord->turntable, &project->turntable}) {
     std::fill_n((horizontal ? data->horizontal_complex : data->vertical_complex)[slot],
                 kTurntablePoints, ComplexFloat{1e-6f, 0.0f});
