@@ -74,6 +74,19 @@ bool MatchedFilterActive() {
          HadamardBuffer != nullptr && CepstrumWorkArrays[2] != nullptr;
 }
 
+// The trust note of the last conversion, with every setting that shapes it (the filter, its
+// mode, the window, the sequence and the rate): "" when there is nothing to say.
+std::string TrustNoteKey() {
+  if (LastMatchedFilterTrustHz <= 0.0) return {};
+  const MatchedFilterShape f = CurrentMatchedFilter();
+  char key[200];
+  std::snprintf(key, sizeof key, "\n%.9g %.9g %.9g %d %d %d %d %d %s %d %d", f.fc, f.q, f.slope,
+                f.cad ? 1 : 0, f.startCode, f.stopCode, MlsSettings.matchedFilterMode,
+                MlsSettings.windowType, MlsSettings.windowWidthText, FftPoints(),
+                int32_t(MlsRateHz(MlsSettings)));
+  return MatchedFilterTrustText(LastMatchedFilterTrustHz) + key;
+}
+
 std::string SmoothingName() {
   return kSmoothingTexts[std::clamp(MlsSettings.smoothing, 0, kSmoothingCount - 1)];
 }
@@ -194,12 +207,19 @@ bool ConvertImpulseToSpl(plat::Hwnd owner) {
     std::fill_n(CepstrumWorkArrays[b], kMlsSplConversionSpectrumColumnValues, 0.0f);
   plat::SetWaitCursor(false);
   RepaintChild(kWinDriverEditor);
-  // A windowed matched-filter reading says where it stops being the device's.
-  if (LastMatchedFilterTrustHz > 0.0)
-    WarnMlsSplConversion(owner, MatchedFilterTrustText(LastMatchedFilterTrustHz).c_str());
+  // The automatic repeat is set going first: no message holds it back.
   if (MlsSettings.autoRun == 1 && MlsRun.splRunFlag == 1) {
     WaveIoState.deviceBusy = 0;
     if (owner != nullptr) plat::SetTimer(owner, kTimerRunMls, 1000);
+  }
+  // A windowed matched-filter reading says where it stops being the device's, once for each
+  // setting that gives it: conversions again on the same settings (an automatic repeat's
+  // among them) say nothing more.
+  if (const std::string said = TrustNoteKey();
+      !said.empty() && said.compare(0, std::string::npos, SaidMatchedFilterTrustNote) != 0) {
+    std::snprintf(SaidMatchedFilterTrustNote, sizeof SaidMatchedFilterTrustNote, "%s",
+                  said.c_str());
+    WarnMlsSplConversion(owner, MatchedFilterTrustText(LastMatchedFilterTrustHz).c_str());
   }
   return true;
 }

@@ -61,6 +61,10 @@ std::string WindowWidthRefusal(const char* text, int32_t n,
 // "<too_long>\n(At Most <n - 1> Samples At <n> Points)", or with `field` (a width of its own,
 // as the decay page's) "<too_long>\n(<field> At Most <n - 1> Samples At <n> Points)".
 std::string WindowTooLongText(const char* too_long, int32_t n, const char* field = nullptr);
+// The matched filter's trust note (MatchedFilterTrustText) as "IR -> SPL" last said it, followed
+// by the settings it was said for ("": none): a conversion says a note only when note or
+// settings differ, so that conversions again, an automatic repeat's among them, say it once.
+inline char SaidMatchedFilterTrustNote[512] = "";
 // The MLS page's refusal of a width above n - 1, naming that limit.
 std::string TimeWindowTooLongText(int32_t n);
 // True when `text` is a width the edits keep (WindowWidthTextFault passes it).
