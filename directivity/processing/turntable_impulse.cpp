@@ -54,17 +54,8 @@ std::string Refusal(int32_t n) {
     return delay;
   if (MlsSettings.matchedFilterActive == 1) return MatchedFilterRefusal();
   const int64_t lead = WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, n);
-  if (lead > ImpulseViewState.windowStart) {
-    // The lead is the half width and one sample more.
-    const int64_t widest = int64_t(ImpulseViewState.windowStart) - 1;
-    char fits[160];
-    if (widest >= kSmallestWindowWidth)
-      std::snprintf(fits, sizeof fits, kSymmetricStartFitsText, static_cast<long long>(widest),
-                    static_cast<long long>(lead));
-    else
-      std::snprintf(fits, sizeof fits, kSymmetricStartOnlyFitsText, static_cast<long long>(lead));
-    return std::string(kSymmetricStartText) + fits;
-  }
+  if (lead > ImpulseViewState.windowStart)
+    return SymmetricStartRefusal(lead, ImpulseViewState.windowStart);
   return std::string();
 }
 

@@ -131,6 +131,19 @@ std::string WindowTooLongText(const char* too_long, int32_t n, const char* field
          " Points)";
 }
 
+std::string SymmetricStartRefusal(int64_t lead, int64_t start, bool widthFits) {
+  // The lead is the half width and one sample more (the transform's quarter at most, which a
+  // start short of the lead leaves above the start less one).
+  const int64_t widest = start - 1;
+  char fits[160];
+  if (widthFits && widest >= kSmallestWindowWidth)
+    std::snprintf(fits, sizeof fits, kSymmetricStartFitsText, static_cast<long long>(widest),
+                  static_cast<long long>(lead));
+  else
+    std::snprintf(fits, sizeof fits, kSymmetricStartOnlyFitsText, static_cast<long long>(lead));
+  return std::string(kSymmetricStartText) + fits;
+}
+
 std::string TimeWindowTooLongText(int32_t n) {
   return WindowTooLongText(kTimeWindowTooLongText, n);
 }
@@ -157,9 +170,11 @@ std::string SplConversionRefusal() {
   if (MlsSettings.matchedFilterActive == 1) {
     std::string refusal = MatchedFilterRefusal();
     if (!refusal.empty()) return refusal;
-  } else if (WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText,
-                                FftPoints()) > ImpulseViewState.windowStart)
-    return kSymmetricStartText;
+  } else if (const int64_t lead = WindowBLeadSamples(MlsSettings.windowType,
+                                                     MlsSettings.windowWidthText, FftPoints());
+             lead > ImpulseViewState.windowStart) {
+    return SymmetricStartRefusal(lead, ImpulseViewState.windowStart);
+  }
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
       CepstrumWorkArrays[3] == nullptr || ImpulseWorkArray == nullptr)
     return kNoImpulseText;

@@ -71,6 +71,14 @@ std::string TimeWindowTooLongText(int32_t n);
 bool WindowWidthTextUsable(const char* text);
 inline constexpr const char* kSymmetricStartText =
     "Please reduce Time Window Length\n OR Re-position the Time Window";
+// A two-sided window reaching back before the first sample: kSymmetricStartText, then what fits,
+// the widest width (the start less one sample) when `widthFits` and the edits keep a width that
+// short, and the earliest start (the window's lead, WindowBLeadSamples).
+inline constexpr const char* kSymmetricStartFitsText =
+    "\nA Window Width Of %lld OR A Time Window Start At Sample %lld Fits";
+inline constexpr const char* kSymmetricStartOnlyFitsText =
+    "\nA Time Window Start At Sample %lld Fits";
+std::string SymmetricStartRefusal(int64_t lead, int64_t start, bool widthFits = true);
 
 // ---- Grid stages --------------------------------------------------------------
 

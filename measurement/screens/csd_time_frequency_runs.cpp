@@ -347,7 +347,7 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
         const int64_t L = int64_t(std::strtod(MlsSettings.windowWidthText, nullptr)) + 1;
         if (from < L) {
           plat::SetWaitCursor(false);
-          WarnCsdTimeFrequencyRuns(page, kTwoSidedBeforeStartText);
+          WarnCsdTimeFrequencyRuns(page, SymmetricStartRefusal(L, from).c_str());
           return;
         }
         from -= L;

@@ -277,6 +277,7 @@ TEST_F(CsdTimeFrequencyTest, RefusalsOfTheThreeRunsAndTheSelfTestWithoutAMeasure
 
   // A width past the sequence's N - 1 names its field and the widest that fits: the burst's the
   // CSD window width, the wavelets' two-sided window the time window; the burst runs at N - 1.
+  // A two-sided window reaching back before the first sample says what fits as well.
   const int32_t n = 1 << MlsOrderOf(MlsSettings);
   const std::string fits =
       "At Most " + std::to_string(n - 1) + " Samples At " + std::to_string(n) + " Points)";
@@ -291,7 +292,13 @@ TEST_F(CsdTimeFrequencyTest, RefusalsOfTheThreeRunsAndTheSelfTestWithoutAMeasure
       {10184, 1, n + 1000, "30000", "Please reduce Timw Window Length\n(CSD Window Width " + fits},
       {10184, 1, n - 1, "30000", ""},
       {10250, 7, 1000, std::to_string(n), "Please reduce Timw Window Length\n(" + fits},
+      // The two-sided window of 100 samples from sample 52 reaches back 101: the widest width and
+      // the earliest start that fit are said.
+      {10250, 7, 1000, "100",
+       "Please reduce Time Window Length\n OR Re-position the Time Window\nA Window Width Of 51 "
+       "OR A Time Window Start At Sample 101 Fits"},
   };
+  ImpulseViewState.windowStart = 52;
   for (const auto& w : widths) {
     SCOPED_TRACE(::testing::Message() << w.button << ", CSD width " << w.csdWidth);
     MlsSettings.windowType = w.windowType;
