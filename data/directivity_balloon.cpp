@@ -166,6 +166,48 @@ void StorePolarPoint(const PolarTargets& targets, bool horizontal, int32_t row, 
   }
 }
 
+int32_t ClearPolarRowCopies(const PolarTargets& targets, bool horizontal, int32_t row) {
+  int32_t angle = 0;
+  if (row < 0 || row >= kPolarRows || !SlotAngleOfRow(row, angle)) return 0;
+  const int32_t k = (angle + 90) / 5;
+  // True when `copy` holds the levels of `data`'s row, 90 dB down as the copies keep them.
+  auto holds_row = [&](const TurntablePolarData& data, const float* copy) {
+    const float* levels = (horizontal ? data.horizontal_db : data.vertical_db)[row];
+    for (int32_t i = 0; i < kDriverCurvePoints; ++i)
+      if (copy[i] != float(double(levels[i]) - 90.0)) return false;
+    return true;
+  };
+  int32_t cleared = 0;
+  if (DriverRecord* driver = targets.driver) {
+    DriverPolarSlot slot(*driver, PolarSlotOfAngle(horizontal, angle));
+    if (slot.DataFlag() != 0.0f && holds_row(driver->turntable, slot.LevelDb())) {
+      slot.DataFlag() = 0.0f;
+      std::fill_n(slot.LevelDb(), kDriverCurvePoints, -150.0f);
+      std::fill_n(slot.PhaseDegrees(), kDriverCurvePoints, -150.0f);
+      ++cleared;
+    }
+  }
+  if (ProjectRecord* project = targets.project) {
+    if (horizontal) {
+      ProjectPolarRow& r = project->horizontal_polar_rows[k];
+      if ((r.words[0] != 0.0f || r.words[6] != 0.0f) && holds_row(project->turntable, r.values)) {
+        std::fill_n(r.values, kDriverCurvePoints, -150.0f);
+        r.words[0] = 0.0f;
+        r.words[6] = 0.0f;
+        ++cleared;
+      }
+    } else {
+      CadValueRecord& r = project->schematic.values[kPolarVerticalBase + k];
+      if (r.parameters[14] != 0.0f && holds_row(project->turntable, r.transfer_real)) {
+        r.parameters[14] = 0.0f;
+        std::fill_n(r.transfer_real, kDriverCurvePoints, -150.0f);
+        ++cleared;
+      }
+    }
+  }
+  return cleared;
+}
+
 void ConvertBalloonImage(const uint8_t* image, bool ten_degree_steps, double add_db,
                          bool use_for_cad, const PolarTargets& targets) {
   const double offset_db =

@@ -80,5 +80,11 @@ int32_t ChooseAndImportBalloon(plat::Hwnd owner, char* file_name, char* file_tit
 // SPL curves, polar slots and project polar rows. Shared by the balloon and CLIO imports.
 void StorePolarPoint(const PolarTargets& targets, bool horizontal, int32_t row, int32_t point,
                      ComplexFloat pressure, double level_db, double phase_deg, bool use_for_cad);
+// Before row `row` of the plane is cleared to unmeasured: each "Use For CAD" copy of the row
+// (the driver's polar slot, project record 1's polar row of the angle) that holds the row's
+// levels as StorePolarPoint wrote them goes back to no data (flag 0, levels -150), so that no
+// copy goes on being read as a measurement of the angle. A copy that holds other levels (written
+// from another source, or before the row) stays. Returns the number of copies cleared.
+int32_t ClearPolarRowCopies(const PolarTargets& targets, bool horizontal, int32_t row);
 
 }  // namespace kv

@@ -54,17 +54,8 @@ std::string Refusal(int32_t n) {
     return delay;
   if (MlsSettings.matchedFilterActive == 1) return MatchedFilterRefusal();
   const int64_t lead = WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText, n);
-  if (lead > ImpulseViewState.windowStart) {
-    // The lead is the half width and one sample more.
-    const int64_t widest = int64_t(ImpulseViewState.windowStart) - 1;
-    char fits[160];
-    if (widest >= kSmallestWindowWidth)
-      std::snprintf(fits, sizeof fits, kSymmetricStartFitsText, static_cast<long long>(widest),
-                    static_cast<long long>(lead));
-    else
-      std::snprintf(fits, sizeof fits, kSymmetricStartOnlyFitsText, static_cast<long long>(lead));
-    return std::string(kSymmetricStartText) + fits;
-  }
+  if (lead > ImpulseViewState.windowStart)
+    return SymmetricStartRefusal(lead, ImpulseViewState.windowStart);
   return std::string();
 }
 
@@ -774,9 +765,11 @@ std::string g_saidNote;  // the conversion note last said
 constexpr const char* kMatchedModeNames[4] = {"Fwd Filter", "Inv+SPL", "Inv+Wind",
                                               "Inv+Fwd+Wind"};
 
-// A row of the plane back to the defaults that mark it unmeasured, in both records.
+// A row of the plane back to the defaults that mark it unmeasured, in both records, with the
+// "Use For CAD" copies that hold it.
 void ClearPolarRow(int32_t slot, bool horizontal) {
   auto* project = reinterpret_cast<ProjectRecord*>(ProjectSlotRecords[0]->bytes);
+  ClearPolarRowCopies(PolarTargets{CurrentDriverRecord, project}, horizontal, slot);
   for (TurntablePolarData* data : {&CurrentDriverRecord->turntable, &project->turntable}) {
     std::fill_n((horizontal ? data->horizontal_complex : data->vertical_complex)[slot],
                 kTurntablePoints, ComplexFloat{1e-6f, 0.0f});

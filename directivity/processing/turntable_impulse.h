@@ -173,12 +173,6 @@ inline constexpr const char* kMatchedReadPastText =
     "The Matched Filter Reads Samples %lld To %lld, Past The %d Samples Kept At Each Angle "
     "(Samples 0 To %d)\nPlease Choose MLS Length %d With The Time Window Start At Sample %lld OR "
     "Earlier, OR Turn The Matched Filter Off";
-// A two-sided window reaching back before the first sample: the refusal the MLS page gives, then
-// the widest width and the earliest start that fit.
-inline constexpr const char* kSymmetricStartFitsText =
-    "\nA Window Width Of %lld OR A Time Window Start At Sample %lld Fits";
-inline constexpr const char* kSymmetricStartOnlyFitsText =
-    "\nA Time Window Start At Sample %lld Fits";
 // "MLS Sam=%dkHz, Len=%d, Smo=%s" of the settings.
 constexpr size_t kTurntableLegendSize = 265;
 void TurntableSplLegend(char* text, size_t size);

@@ -11,6 +11,7 @@
 
 #include "measurement/processing/blcas_fit.h"
 #include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_processing.h"
 #include "numerics/soundcard/level_meter.h"
 #include "platform/audio.h"
 #include "platform/file_io.h"
@@ -24,28 +25,10 @@ BlCasRecord BlcCaptureImage{};
 namespace {
 
 constexpr float kBlCasCaptureMeterScale = 1.0f / 904.0f;
-// A channel that carried the tone and then held exact zeros this long was cut off.
-constexpr double kBlCasSilenceSeconds = 0.1;
 
 std::string BlcPath(const char* name) { return std::string(BaseDirectory) + name; }
 
 int32_t BlCasDecimationOf(uint32_t rate) { return rate == 48000 ? 6 : rate == 96000 ? 12 : 0; }
-
-// True when the channel, after its first non-zero value, holds more than `limit` exact zeros
-// in a row.
-bool BlCasWentSilent(const std::vector<float>& channel, int32_t limit) {
-  bool live = false;
-  int32_t run = 0;
-  for (const float v : channel) {
-    if (v != 0.0f) {
-      live = true;
-      run = 0;
-    } else if (live && ++run > limit) {
-      return true;
-    }
-  }
-  return false;
-}
 
 float BlCasGainOr(float fallback) {
   return PreferencesRecordPtr != nullptr ? PreferencesRecordPtr->blCasSystemGain : fallback;
@@ -107,6 +90,7 @@ BlCasCaptureResult ProcessBlCasCapture(const uint8_t* bytes, size_t size, uint32
   // Unpack, keeping both peaks; the sum of the channels follows.
   const size_t frameBytes = format24 ? 8 : 4;
   std::vector<float> ch1(kBlCasAnalysedFrames, 0.0f), ch2(kBlCasAnalysedFrames, 0.0f);
+  int32_t held = 0;  // the frames the capture holds
   for (int32_t k = 0; k < kBlCasAnalysedFrames; ++k) {
     const size_t at = size_t(k) * frameBytes;
     if (at + frameBytes > size) break;
@@ -123,9 +107,14 @@ BlCasCaptureResult ProcessBlCasCapture(const uint8_t* bytes, size_t size, uint32
     }
     r.peak1 = std::max(r.peak1, std::fabs(ch1[size_t(k)]));
     r.peak2 = std::max(r.peak2, std::fabs(ch2[size_t(k)]));
+    held = k + 1;
   }
-  const int32_t limit = int32_t(kBlCasSilenceSeconds * rate);
-  if (BlCasWentSilent(ch1, limit) || BlCasWentSilent(ch2, limit)) {
+  // Each channel from its arrival, as the measurement pages judge theirs: the tone plays over
+  // every frame analysed. A 24-bit sample's step is 1/256 of the 16-bit units.
+  const int32_t limit = int32_t(kSilenceLimitSeconds * rate);
+  const float sampleStep = format24 ? 1.0f / 256.0f : 1.0f;
+  if (ToneChannelWentSilent(ch1.data(), held, limit, sampleStep) ||
+      ToneChannelWentSilent(ch2.data(), held, limit, sampleStep)) {
     r.outcome = BlCasCaptureOutcome::ChannelSilent;
     return r;
   }

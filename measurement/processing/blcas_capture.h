@@ -62,7 +62,7 @@ BlCasCaptureSettings CurrentBlCasCaptureSettings();
 enum class BlCasCaptureOutcome {
   Recorded,
   RateRefused,    // neither 48 nor 96 kHz
-  ChannelSilent,  // a channel that carried the tone fell to exact zeros for over 100 ms
+  ChannelSilent,  // a channel that carried the tone dropped out (ToneChannelWentSilent)
   NoStart,        // no rising crossing whose whole record lies among the valid values
 };
 

@@ -155,7 +155,7 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   const int32_t n = EssAnalysisPoints(s.lengthIndex);
   // A two-sided window reaches back to its peak, which the window's length for n places.
   const int64_t lead = WindowBLeadSamples(s.windowType, s.windowWidthText, n);
-  if (s.windowStart < lead) return kEssSymmetricStartText;
+  if (s.windowStart < lead) return Held(SymmetricStartRefusal(lead, s.windowStart));
 
   const double fs = EssRateHz(s.rateIndex);
   const int64_t inStart = s.windowStart - lead;

@@ -69,6 +69,7 @@ constexpr int32_t kEssThdBlock = 6;
 inline constexpr const char* kEssGenerateFirstText = "Please Generate Impulse Response First";
 inline constexpr const char* kEssRegenerateText = "Please Regenerate Impulse Response";
 inline constexpr const char* kEssFrontWindowText = "Please Reduce Front Time Window Length";
+// Followed by the widest width and the earliest start that fit (SymmetricStartRefusal).
 inline constexpr const char* kEssSymmetricStartText =
     "Please reduce Time Window Length\n OR Re-position the Time Window";
 inline constexpr const char* kEssZinFactorText = "Zin Calibration Factor < 0.5 OR > 2.0";

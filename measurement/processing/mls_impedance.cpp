@@ -134,8 +134,7 @@ const char* ZinConversionRefusal() {
   values = ZinValuesFault(MlsSettings.referenceResistorText, MlsSettings.leadResistanceText);
   if (!values.empty()) return values.c_str();
   // The width read whole, as its edit keeps it, up to the record's N - 1.
-  values = WindowWidthRefusal(MlsSettings.windowWidthText, ZinFftPoints(),
-                              TimeWindowTooLongText(ZinFftPoints()).c_str());
+  values = WindowWidthRefusal(MlsSettings.windowWidthText, ZinFftPoints());
   if (!values.empty()) return values.c_str();
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
       ImpulseWorkArray == nullptr)

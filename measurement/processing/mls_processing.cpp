@@ -66,7 +66,8 @@ double RmsLevel(const float* c, int32_t count) {
   return count > 0 ? std::sqrt(sum / count) : 0.0;
 }
 
-// `quiet` judged over `frames` values against `other`, which holds `otherFrames` (zero past them).
+// `quiet` judged over `frames` values against `other`, which holds `otherFrames` (zero past them);
+// without `other`, the signal is taken to play over all of them.
 bool SilentAgainst(const float* quiet, int32_t frames, const float* other, int32_t otherFrames,
                    int32_t limit, float step) {
   const float edge =
@@ -78,7 +79,7 @@ bool SilentAgainst(const float* quiet, int32_t frames, const float* other, int32
       continue;
     }
     ++run;
-    if (i < otherFrames && other[i] != 0.0f) ++live;
+    if (other == nullptr || (i < otherFrames && other[i] != 0.0f)) ++live;
     if (live <= run / 2) continue;
     if (run > limit) return true;
     // A stretch as long as the shortest dropout: abrupt when the samples just before it were
@@ -138,6 +139,14 @@ bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_
   const int32_t inFrames = std::min(frames, available - inFrom);
   return SilentAgainst(ref + refFrom, refFrames, in + inFrom, inFrames, limitFrames, step) ||
          SilentAgainst(in + inFrom, inFrames, ref + refFrom, refFrames, limitFrames, step);
+}
+
+bool ToneChannelWentSilent(const float* channel, int32_t frames, int32_t limitFrames, float step,
+                           bool carriedBefore) {
+  if (frames <= 0) return false;
+  const int32_t first = FirstSignal(channel, frames);
+  if (first < 0) return carriedBefore;
+  return SilentAgainst(channel + first, frames - first, nullptr, 0, limitFrames, step);
 }
 
 int32_t ArrivalLag(const float* ref, const float* in, int32_t available) {

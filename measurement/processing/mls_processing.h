@@ -82,6 +82,16 @@ bool ChannelWentSilent(const float* ref, const float* in, int32_t frames, int32_
                        int32_t limitFrames, int32_t arrivalFrames, float step,
                        int32_t lag = kLagFromArrivals);
 
+// The same rule for a capture whose channels are each measured on their own, while a tone plays
+// throughout it (the distortion screens; either channel may be left unwired): `channel` is
+// judged from its arrival, its first sample that is not exactly zero, over the rest of its
+// `frames` values, the tone taken to carry on over all of them: silent when it holds a stretch
+// of exact zeros longer than `limitFrames` or a dropout as above. A channel without a sample
+// that is not zero is silent when it carried the tone in an earlier capture of the same run
+// (`carriedBefore`), and otherwise not judged.
+bool ToneChannelWentSilent(const float* channel, int32_t frames, int32_t limitFrames, float step,
+                           bool carriedBefore = false);
+
 // Frames from the earlier channel's arrival (its first sample that is not exactly zero, within
 // `available`) to the later one's: positive when the measurement channel comes later, negative
 // when the reference does, 0 when either channel holds no signal.

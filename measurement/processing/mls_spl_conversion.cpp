@@ -74,6 +74,19 @@ bool MatchedFilterActive() {
          HadamardBuffer != nullptr && CepstrumWorkArrays[2] != nullptr;
 }
 
+// The trust note of the last conversion, with every setting that shapes it (the filter, its
+// mode, the window, the sequence and the rate): "" when there is nothing to say.
+std::string TrustNoteKey() {
+  if (LastMatchedFilterTrustHz <= 0.0) return {};
+  const MatchedFilterShape f = CurrentMatchedFilter();
+  char key[200];
+  std::snprintf(key, sizeof key, "\n%.9g %.9g %.9g %d %d %d %d %d %s %d %d", f.fc, f.q, f.slope,
+                f.cad ? 1 : 0, f.startCode, f.stopCode, MlsSettings.matchedFilterMode,
+                MlsSettings.windowType, MlsSettings.windowWidthText, FftPoints(),
+                int32_t(MlsRateHz(MlsSettings)));
+  return MatchedFilterTrustText(LastMatchedFilterTrustHz) + key;
+}
+
 std::string SmoothingName() {
   return kSmoothingTexts[std::clamp(MlsSettings.smoothing, 0, kSmoothingCount - 1)];
 }
@@ -108,12 +121,31 @@ std::string WindowWidthRefusal(const char* text, int32_t n, const char* too_long
   int32_t width = 0;
   if (std::string fault = WindowWidthTextFault(text, kLargestWindowWidth, &width); !fault.empty())
     return fault;
-  return width > n - 1 ? too_long : "";
+  return width > n - 1 ? WindowTooLongText(too_long, n) : "";
+}
+
+std::string WindowTooLongText(const char* too_long, int32_t n, const char* field) {
+  std::string text = std::string(too_long) + "\n(";
+  if (field != nullptr) text += std::string(field) + " ";
+  return text + "At Most " + std::to_string(n - 1) + " Samples At " + std::to_string(n) +
+         " Points)";
+}
+
+std::string SymmetricStartRefusal(int64_t lead, int64_t start, bool widthFits) {
+  // The lead is the half width and one sample more (the transform's quarter at most, which a
+  // start short of the lead leaves above the start less one).
+  const int64_t widest = start - 1;
+  char fits[160];
+  if (widthFits && widest >= kSmallestWindowWidth)
+    std::snprintf(fits, sizeof fits, kSymmetricStartFitsText, static_cast<long long>(widest),
+                  static_cast<long long>(lead));
+  else
+    std::snprintf(fits, sizeof fits, kSymmetricStartOnlyFitsText, static_cast<long long>(lead));
+  return std::string(kSymmetricStartText) + fits;
 }
 
 std::string TimeWindowTooLongText(int32_t n) {
-  return std::string(kTimeWindowTooLongText) + "\n(At Most " + std::to_string(n - 1) +
-         " Samples At " + std::to_string(n) + " Points)";
+  return WindowTooLongText(kTimeWindowTooLongText, n);
 }
 
 bool WindowWidthTextUsable(const char* text) {
@@ -122,8 +154,7 @@ bool WindowWidthTextUsable(const char* text) {
 
 std::string SplConversionRefusal() {
   if (MlsRun.refPeakIndex == 0 || MlsRun.inPeakIndex == 0) return kNoImpulseText;
-  if (std::string width = WindowWidthRefusal(MlsSettings.windowWidthText, FftPoints(),
-                                             TimeWindowTooLongText(FftPoints()).c_str());
+  if (std::string width = WindowWidthRefusal(MlsSettings.windowWidthText, FftPoints());
       !width.empty())
     return width;
   if (std::string offset = LevelOffsetTextFault(MlsSettings.addDbText); !offset.empty())
@@ -139,9 +170,11 @@ std::string SplConversionRefusal() {
   if (MlsSettings.matchedFilterActive == 1) {
     std::string refusal = MatchedFilterRefusal();
     if (!refusal.empty()) return refusal;
-  } else if (WindowBLeadSamples(MlsSettings.windowType, MlsSettings.windowWidthText,
-                                FftPoints()) > ImpulseViewState.windowStart)
-    return kSymmetricStartText;
+  } else if (const int64_t lead = WindowBLeadSamples(MlsSettings.windowType,
+                                                     MlsSettings.windowWidthText, FftPoints());
+             lead > ImpulseViewState.windowStart) {
+    return SymmetricStartRefusal(lead, ImpulseViewState.windowStart);
+  }
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
       CepstrumWorkArrays[3] == nullptr || ImpulseWorkArray == nullptr)
     return kNoImpulseText;
@@ -189,12 +222,19 @@ bool ConvertImpulseToSpl(plat::Hwnd owner) {
     std::fill_n(CepstrumWorkArrays[b], kMlsSplConversionSpectrumColumnValues, 0.0f);
   plat::SetWaitCursor(false);
   RepaintChild(kWinDriverEditor);
-  // A windowed matched-filter reading says where it stops being the device's.
-  if (LastMatchedFilterTrustHz > 0.0)
-    WarnMlsSplConversion(owner, MatchedFilterTrustText(LastMatchedFilterTrustHz).c_str());
+  // The automatic repeat is set going first: no message holds it back.
   if (MlsSettings.autoRun == 1 && MlsRun.splRunFlag == 1) {
     WaveIoState.deviceBusy = 0;
     if (owner != nullptr) plat::SetTimer(owner, kTimerRunMls, 1000);
+  }
+  // A windowed matched-filter reading says where it stops being the device's, once for each
+  // setting that gives it: conversions again on the same settings (an automatic repeat's
+  // among them) say nothing more.
+  if (const std::string said = TrustNoteKey();
+      !said.empty() && said.compare(0, std::string::npos, SaidMatchedFilterTrustNote) != 0) {
+    std::snprintf(SaidMatchedFilterTrustNote, sizeof SaidMatchedFilterTrustNote, "%s",
+                  said.c_str());
+    WarnMlsSplConversion(owner, MatchedFilterTrustText(LastMatchedFilterTrustHz).c_str());
   }
   return true;
 }

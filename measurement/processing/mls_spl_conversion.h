@@ -54,15 +54,31 @@ inline constexpr const char* kTimeWindowTooLongText = "Please reduce Timw Window
 inline constexpr const char* kRearWindowTooLongText = "Please Reduce Rear Time Window Length";
 // The check of a width text for a conversion of `n` points, one for every conversion: a text
 // the edits would not keep gets their message (WindowWidthTextFault); a width above n - 1 gets
-// `too_long`.
+// WindowTooLongText(too_long, n).
 std::string WindowWidthRefusal(const char* text, int32_t n,
                                const char* too_long = kTimeWindowTooLongText);
+// Every refusal of a width above n - 1 names the widest that fits:
+// "<too_long>\n(At Most <n - 1> Samples At <n> Points)", or with `field` (a width of its own,
+// as the decay page's) "<too_long>\n(<field> At Most <n - 1> Samples At <n> Points)".
+std::string WindowTooLongText(const char* too_long, int32_t n, const char* field = nullptr);
+// The matched filter's trust note (MatchedFilterTrustText) as "IR -> SPL" last said it, followed
+// by the settings it was said for ("": none): a conversion says a note only when note or
+// settings differ, so that conversions again, an automatic repeat's among them, say it once.
+inline char SaidMatchedFilterTrustNote[512] = "";
 // The MLS page's refusal of a width above n - 1, naming that limit.
 std::string TimeWindowTooLongText(int32_t n);
 // True when `text` is a width the edits keep (WindowWidthTextFault passes it).
 bool WindowWidthTextUsable(const char* text);
 inline constexpr const char* kSymmetricStartText =
     "Please reduce Time Window Length\n OR Re-position the Time Window";
+// A two-sided window reaching back before the first sample: kSymmetricStartText, then what fits,
+// the widest width (the start less one sample) when `widthFits` and the edits keep a width that
+// short, and the earliest start (the window's lead, WindowBLeadSamples).
+inline constexpr const char* kSymmetricStartFitsText =
+    "\nA Window Width Of %lld OR A Time Window Start At Sample %lld Fits";
+inline constexpr const char* kSymmetricStartOnlyFitsText =
+    "\nA Time Window Start At Sample %lld Fits";
+std::string SymmetricStartRefusal(int64_t lead, int64_t start, bool widthFits = true);
 
 // ---- Grid stages --------------------------------------------------------------
 

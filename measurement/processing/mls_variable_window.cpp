@@ -163,12 +163,17 @@ const char* VariableWindowRefusal() {
     g_refusal = PageValueTextFault(PageValue::FrontWindow, MlsSettings.frontWindowText);
   if (!g_refusal.empty()) return g_refusal.c_str();
   // A two-sided window reaches back before the start by the lead its transform gives the
-  // widest width of the run, the lowest frequency's.
-  if (IsSymmetricType(MlsSettings.windowType) &&
-      WindowBLeadSamples(MlsSettings.windowType,
-                         WidthText(VariableWindowWidth(FrequencyGrid[0], l, s, rate)).data(),
-                         n) > ImpulseViewState.windowStart)
-    return kSymmetricStartText;
+  // widest width of the run, the lowest frequency's; the widths come from the long and short
+  // windows, so the start that fits is said.
+  if (IsSymmetricType(MlsSettings.windowType)) {
+    const int64_t lead =
+        WindowBLeadSamples(MlsSettings.windowType,
+                           WidthText(VariableWindowWidth(FrequencyGrid[0], l, s, rate)).data(), n);
+    if (lead > ImpulseViewState.windowStart) {
+      g_refusal = SymmetricStartRefusal(lead, ImpulseViewState.windowStart, false);
+      return g_refusal.c_str();
+    }
+  }
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
       ImpulseWorkArray == nullptr || CepstrumWorkArrays[3] == nullptr)
     return kNoImpulseText;

@@ -169,7 +169,8 @@ bool RunToneBurst(Hwnd page) {
   const ToneBurstResult result = ComputeToneBurst(in, ToneBurstMap);
   plat::SetWaitCursor(false);
   if (result == ToneBurstResult::WindowTooLong) {
-    WarnCsdTimeFrequencyRuns(page, kBurstWindowText);
+    WarnCsdTimeFrequencyRuns(page,
+                             WindowTooLongText(kBurstWindowText, in.n, "CSD Window Width").c_str());
     return false;
   }
   RepaintChild(kWinCsdToneBurst);
@@ -346,7 +347,7 @@ void RunWaveletAnalysis(Hwnd page, Hwnd preview) {
         const int64_t L = int64_t(std::strtod(MlsSettings.windowWidthText, nullptr)) + 1;
         if (from < L) {
           plat::SetWaitCursor(false);
-          WarnCsdTimeFrequencyRuns(page, kTwoSidedBeforeStartText);
+          WarnCsdTimeFrequencyRuns(page, SymmetricStartRefusal(L, from).c_str());
           return;
         }
         from -= L;

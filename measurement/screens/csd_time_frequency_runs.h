@@ -10,6 +10,8 @@
 namespace kv {
 
 constexpr char kBurstMorletText[] = "Morlet Wavelet Selected";
+// The burst's refusal of a CSD window width above N - 1, followed by the widest that fits
+// ("\n(CSD Window Width At Most <N - 1> Samples At <N> Points)").
 constexpr char kBurstWindowText[] = "Please reduce Timw Window Length";
 constexpr char kStftCentreText[] =
     "FFT Window Manually Located Too Far\nPlease Center The FFT Window On The Peak Of Impulse "

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "measurement/processing/mls_cycle.h"
+#include "measurement/processing/mls_processing.h"
 #include "measurement/processing/volterra_capture.h"
 #include "measurement/processing/volterra_model.h"
 #include "measurement/processing/volterra_sweep.h"
@@ -45,6 +46,10 @@ struct SweepRun {
   std::unique_ptr<float[]> work;  // the complex transform array
   std::unique_ptr<float[]> window;
   WaveRunProblems problems;
+  // The channels of the block before and of the latest one, kVolterraBlockFrames each, in 16-bit
+  // units: channel c from 2c blocks in, its earlier block first.
+  std::unique_ptr<float[]> judged;
+  bool earlierBlock = false;  // the judged arrays hold a block before the latest
   bool channelSeen[2] = {false, false};
   VolterraMeterPeaks peaks;
   VolterraCaptureResult result;
@@ -67,6 +72,7 @@ void MakeBuffers() {
     r.capture[b].reset(new uint8_t[kVolterraCaptureBytes]);
   }
   r.copy.reset(new uint8_t[kVolterraCaptureBytes]);
+  r.judged.reset(new float[4 * size_t(kVolterraBlockFrames)]);
   r.work.reset(new float[2 * kVolterraTransformPoints]);
   r.window.reset(new float[kVolterraTransformPoints]);
 }
@@ -117,26 +123,38 @@ void FailRunning(const VolterraSweepView& view, plat::WaveResult result, bool in
   WarnWaveResult(result, input);
 }
 
-// A channel that carried signal earlier in this sweep and holds exact zeros now went dead.
+// The silence rule of every capture the program measures, on the block and the one before it
+// (a dead stretch that starts late in one block and goes on in the next is one stretch): a
+// channel went silent when it holds a dropout or a stretch of zeros longer than the limit after
+// its arrival, or no sample at all that is not zero after it carried the tone earlier in the
+// sweep. A channel that has carried nothing yet is not judged (either may be left unwired).
 bool ChannelWentSilent(const uint8_t* frames) {
-  bool any[2] = {false, false};
-  for (int32_t n = 0; n < kVolterraBlockFrames && !(any[0] && any[1]); ++n)
-    for (int32_t c = 0; c < 2; ++c) {
-      if (Run.wide) {
-        int32_t v;
-        std::memcpy(&v, frames + 8 * size_t(n) + 4 * c, 4);
-        any[c] = any[c] || v != 0;
-      } else {
-        int16_t v;
-        std::memcpy(&v, frames + 4 * size_t(n) + 2 * c, 2);
-        any[c] = any[c] || v != 0;
-      }
-    }
+  SweepRun& r = Run;
+  constexpr size_t kBlock = size_t(kVolterraBlockFrames);
   bool silent = false;
   for (int32_t c = 0; c < 2; ++c) {
-    silent = silent || (Run.channelSeen[c] && !any[c]);
-    Run.channelSeen[c] = Run.channelSeen[c] || any[c];
+    float* channel = r.judged.get() + 2 * kBlock * size_t(c);
+    std::copy_n(channel + kBlock, kBlock, channel);
+    for (size_t n = 0; n < kBlock; ++n) {
+      if (r.wide) {
+        int32_t v;
+        std::memcpy(&v, frames + 8 * n + 4 * size_t(c), 4);
+        channel[kBlock + n] = float(v) / 65536.0f;
+      } else {
+        int16_t v;
+        std::memcpy(&v, frames + 4 * n + 2 * size_t(c), 2);
+        channel[kBlock + n] = v;
+      }
+    }
+    const float* from = r.earlierBlock ? channel : channel + kBlock;
+    const int32_t count = int32_t(r.earlierBlock ? 2 * kBlock : kBlock);
+    // A 24-bit sample's step is 1/256 of the 16-bit units.
+    silent = silent || ToneChannelWentSilent(from, count, int32_t(kSilenceLimitSeconds * r.rate),
+                                             r.wide ? 1.0f / 256.0f : 1.0f, r.channelSeen[c]);
+    r.channelSeen[c] = r.channelSeen[c] || std::any_of(channel + kBlock, channel + 2 * kBlock,
+                                                       [](float v) { return v != 0.0f; });
   }
+  r.earlierBlock = true;
   return silent;
 }
 
@@ -230,6 +248,7 @@ bool StartVolterraSweep(const VolterraSweepView& view) {
   r.rate = rate;
   r.problems = WaveRunProblems{};
   r.channelSeen[0] = r.channelSeen[1] = false;
+  r.earlierBlock = false;
   const float tone = ToneOf(SweepCurrentIndex);
   for (int32_t b = 0; b < 2; ++b) {
     std::memset(r.capture[b].get(), 0, kVolterraCaptureBytes);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "data/driver_file.h"
@@ -31,6 +32,7 @@
 #include "records/project_record.h"
 #include "store/global_store.h"
 #include "store/preferences.h"
+#include "system/screens/system_polar_dialog.h"
 
 namespace kv::turntable_plane_road_test {
 namespace {
@@ -304,6 +306,102 @@ TEST_F(TurntablePlaneRoadTest, EachPlaneIsConvertedFromItsOwnImpulses) {
   Save();
   Convert();
   ASSERT_NO_FATAL_FAILURE(ExpectRows("after Clear ANSI"));
+}
+
+// "Use For CAD" copies of a re-saved angle, both planes, a positive and a negative angle: an
+// angle measured and saved again makes its row unmeasured, and the copies its conversion wrote
+// into the driver's polar slot and project record 1's polar row go with it, so that the CAD's
+// polar data no longer reads the earlier impulse as the angle's measurement. A copy that holds
+// other levels than the row (written from elsewhere) is left; the other plane's copies stay as
+// they were.
+TEST_F(TurntablePlaneRoadTest, AnAngleSavedAgainTakesItsCadCopiesAlong) {
+  ASSERT_NO_FATAL_FAILURE(OpenAtDefaults());
+  ASSERT_TRUE(plat::SelectRow(page_, 10144, 0));  // "8191"
+  // "Use For CAD", ticked at the factory settings.
+  ASSERT_EQ(TurntableUseForCad, 1);
+  ASSERT_TRUE(plat::IsDlgButtonChecked(page_, 10637));
+  const int32_t k = PointAt(1000.0);
+  // The copies of `angle` (-90..90) in the plane: the gain they hold at 1 kHz, or none.
+  auto expect_copies = [&](bool horizontal, int32_t angle, std::optional<double> gain) {
+    SCOPED_TRACE((horizontal ? "horizontal " : "vertical ") + std::to_string(angle));
+    const int32_t b = (angle + 90) / 5;
+    DriverPolarSlot slot(*CurrentDriverRecord, PolarSlotOfAngle(horizontal, angle));
+    const float* project = horizontal
+                               ? Project().horizontal_polar_rows[b].values
+                               : Project().schematic.values[kPolarVerticalBase + b].transfer_real;
+    const float flag = horizontal
+                           ? Project().horizontal_polar_rows[b].words[6]
+                           : Project().schematic.values[kPolarVerticalBase + b].parameters[14];
+    EXPECT_EQ(slot.DataFlag(), gain ? 1.0f : 0.0f);
+    EXPECT_EQ(flag, gain ? 1.0f : 0.0f);
+    PolarDataSource = 0;
+    EXPECT_EQ(PolarDataFlag(horizontal, b), gain ? 1.0f : 0.0f);
+    PolarDataSource = 6;
+    EXPECT_EQ(PolarDataFlag(horizontal, b), gain ? 1.0f : 0.0f);
+    PolarDataSource = 0;
+    const double want = gain ? kIdentityDb + 20.0 * std::log10(*gain) - 90.0 : -150.0;
+    EXPECT_NEAR(slot.LevelDb()[k], want, 0.05);
+    EXPECT_NEAR(project[k], want, 0.05);
+  };
+  for (const auto& [angle, gain] :
+       std::vector<std::pair<int32_t, double>>{{0, 0.9}, {10, 0.8}, {350, 0.7}}) {
+    ASSERT_NO_FATAL_FAILURE(MeasureAt(angle, gain));
+    Save();
+  }
+  Convert();
+  Press(kVertical);
+  for (const auto& [angle, gain] : std::vector<std::pair<int32_t, double>>{{10, 0.5}, {350, 0.4}}) {
+    ASSERT_NO_FATAL_FAILURE(MeasureAt(angle, gain));
+    Save();
+  }
+  Convert();
+  ASSERT_NO_FATAL_FAILURE(ExpectRows("converted"));
+  expect_copies(true, 0, 0.9);
+  expect_copies(true, 10, 0.8);
+  expect_copies(true, -10, 0.7);
+  expect_copies(false, 10, 0.5);
+  expect_copies(false, -10, 0.4);
+
+  // Horizontal 10 and 350 measured and saved again, unconverted.
+  Press(kHorizontal);
+  for (const auto& [angle, gain] : std::vector<std::pair<int32_t, double>>{{10, 0.3}, {350, 0.2}}) {
+    ASSERT_NO_FATAL_FAILURE(MeasureAt(angle, gain));
+    Save();
+  }
+  ASSERT_NO_FATAL_FAILURE(ExpectRows("horizontal 10 and 350 saved again"));
+  expect_copies(true, 0, 0.9);
+  expect_copies(true, 10, std::nullopt);
+  expect_copies(true, -10, std::nullopt);
+  expect_copies(false, 10, 0.5);
+  expect_copies(false, -10, 0.4);
+  // The vertical 10 saved again; the horizontal 0 too, after its driver copy was written from
+  // elsewhere: that copy stays, the project's goes.
+  Press(kVertical);
+  ASSERT_NO_FATAL_FAILURE(MeasureAt(10, 0.35));
+  Save();
+  expect_copies(false, 10, std::nullopt);
+  expect_copies(false, -10, 0.4);
+  Press(kHorizontal);
+  DriverPolarSlot elsewhere(*CurrentDriverRecord, PolarSlotOfAngle(true, 0));
+  std::fill_n(elsewhere.LevelDb(), kDriverCurvePoints, -20.0f);
+  ASSERT_NO_FATAL_FAILURE(MeasureAt(0, 0.25));
+  Save();
+  EXPECT_EQ(elsewhere.DataFlag(), 1.0f);
+  EXPECT_EQ(elsewhere.LevelDb()[k], -20.0f);
+  EXPECT_EQ(Project().horizontal_polar_rows[18].words[6], 0.0f);
+  EXPECT_EQ(Project().horizontal_polar_rows[18].words[0], 0.0f);
+
+  // Converted again, the copies hold the new impulses; the horizontal 10 has none (its slot holds
+  // the vertical impulse saved after it), and no copy.
+  Convert();
+  Press(kVertical);
+  Convert();
+  ASSERT_NO_FATAL_FAILURE(ExpectRows("converted again"));
+  expect_copies(true, 0, 0.25);
+  expect_copies(true, 10, std::nullopt);
+  expect_copies(true, -10, 0.2);
+  expect_copies(false, 10, 0.35);
+  expect_copies(false, -10, 0.4);
 }
 
 // The impulse set and the driver file between steps. "Save IRs" in the vertical plane of a set

@@ -229,7 +229,7 @@ TEST_F(PhaseExtraction, RefusalsWarnAndWriteNothing) {
       {"ESS chosen, none run", [] { MinimumPhaseScreen.source = kMpSourceEss; }, kPhaseFitPlace,
        kMpNoEssText},
       {"window one wider than N - 1", [] { std::strcpy(MlsSettings.windowWidthText, "65536"); },
-       kPhaseFitPlace, "Please reduce Timw Window Length"},
+       kPhaseFitPlace, "Please reduce Timw Window Length\n(At Most 65535 Samples At 65536 Points)"},
       {"window with a fraction", [] { std::strcpy(MlsSettings.windowWidthText, "480.5"); },
        kPhaseFitPlace, "Window Width 480.5 Out Of Range (16-262143 samples)"},
       {"start beyond the channel", [] {}, kMlsChannelValues - kPhaseFitPoints + 1,

@@ -138,16 +138,34 @@ TEST_F(BlCasCaptureTest, RefusedCapturesShowTheirMessageAndStoreNothing) {
   const std::vector<uint8_t> tone = SineCapture(40.0, 0.3, 48000, false, 0.0, 8000.0);
   std::vector<uint8_t> cut = tone;  // channel 2 pulled after 10,000 frames: 0.47 s of zeros
   for (int32_t k = 10000; k < kBlCasBufferFrames; ++k) std::memset(cut.data() + size_t(k) * 4 + 2, 0, 2);
+  // Channel 2 dead for `frames` frames from frame 20,000 (the tone loud there), 16 or 24-bit,
+  // or for the last `frames` of the frames analysed (a dropout as short as 8 frames is one).
+  const auto dropout = [](bool wide, int32_t from, int32_t frames) {
+    std::vector<uint8_t> bytes = SineCapture(40.0, 0.3, 48000, wide, 0.0, 8000.0);
+    const size_t frameBytes = wide ? 8 : 4;
+    for (int32_t k = from; k < from + frames; ++k)
+      std::memset(bytes.data() + size_t(k) * frameBytes + frameBytes / 2, 0, frameBytes / 2);
+    return bytes;
+  };
+  const std::vector<uint8_t> short16 = dropout(false, 20000, 8), short24 = dropout(true, 20000, 8);
+  const std::vector<uint8_t> end16 = dropout(false, kBlCasAnalysedFrames - 100, 100);
   const struct {
     const char* name;
     const std::vector<uint8_t>& bytes;
     uint32_t rate;
     BlCasCaptureOutcome outcome;
     const char* message;
+    bool wide = false;
   } cases[] = {
       {"silence", silence, 48000, BlCasCaptureOutcome::NoStart, kBlCasNoStartText},
       {"44.1 kHz", tone, 44100, BlCasCaptureOutcome::RateRefused, kBlCasRateText},
       {"pulled cable", cut, 48000, BlCasCaptureOutcome::ChannelSilent, kMlsSilentChannelText},
+      {"8 frames dead, 16-bit", short16, 48000, BlCasCaptureOutcome::ChannelSilent,
+       kMlsSilentChannelText},
+      {"8 frames dead, 24-bit", short24, 48000, BlCasCaptureOutcome::ChannelSilent,
+       kMlsSilentChannelText, true},
+      {"the last 100 frames analysed dead", end16, 48000, BlCasCaptureOutcome::ChannelSilent,
+       kMlsSilentChannelText},
   };
   BlCasCaptureSettings settings;
   settings.saveLinear = settings.saveNonlinear = true;
@@ -155,7 +173,8 @@ TEST_F(BlCasCaptureTest, RefusedCapturesShowTheirMessageAndStoreNothing) {
     SCOPED_TRACE(c.name);
     messages.clear();
     paints.clear();
-    const BlCasCaptureResult r = ProcessBlCasCapture(c.bytes.data(), c.bytes.size(), c.rate, false, 2);
+    const BlCasCaptureResult r =
+        ProcessBlCasCapture(c.bytes.data(), c.bytes.size(), c.rate, c.wide, 2);
     EXPECT_EQ(r.outcome, c.outcome);
     EXPECT_FALSE(StoreBlCasCapture(r, settings, screen_, nullptr, sink));
     ASSERT_EQ(messages.size(), 1u);

@@ -225,6 +225,10 @@ TEST_F(BlCasCaptureRunTest, StreamFaultsRefuseTheCaptureAndStoreNothing) {
        "Stored: Measure Again"},
       {"dead channel", [](plat::VirtualDutSettings& s) { s.deadChannelFromFrame = 10000; },
        kMlsSilentChannelText},
+      // A dropout far shorter than 100 ms (21 ms) at the end of the frames analysed.
+      {"the last 1,000 frames analysed dead",
+       [](plat::VirtualDutSettings& s) { s.deadChannelFromFrame = kBlCasAnalysedFrames - 1000; },
+       kMlsSilentChannelText},
       {"lost device", [](plat::VirtualDutSettings& s) { s.lostAtFrame = 20000; }, lost},
   };
   for (const auto& c : cases) {

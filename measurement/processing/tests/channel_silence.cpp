@@ -1,9 +1,11 @@
-// The silence check of the MLS and sweep captures against hand-made channels: exact zeros
+// The silence check of the MLS and sweep captures, and of the distortion screens' tone
+// captures, against hand-made channels: exact zeros
 // before a channel's signal arrives are the path's delay; a stretch of zeros after it, while the
 // other channel carries its signal, is a silent channel when it is longer than the limit or
 // starts abruptly from a loud signal, whatever its length.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -129,6 +131,66 @@ TEST(ChannelSilence, AnAbruptStretchOfZerosIsADropoutWhateverItsLength) {
   std::fill(faded.begin() + 30000, faded.begin() + 30008, 0.0f);
   EXPECT_TRUE(
       ChannelWentSilent(ref.data(), faded.data(), kFrames, kTotal, kLimit, kArrival, 1.0f, 0));
+}
+
+// The same rule on one channel of a tone played throughout (the distortion screens' captures,
+// each channel measured on its own): judged from its arrival, a dropout of 8 zeros or more after
+// the loud tone and a stretch past the limit are silence; fewer zeros, zeros where a quiet
+// tone rounds to zero, the zeros before a late arrival and an unwired channel are not, unless
+// the channel carried the tone before. A 24-bit step (1/256) judges a quiet 24-bit tone alike.
+TEST(ChannelSilence, AToneChannelIsJudgedByTheSameRuleFromItsArrival) {
+  constexpr int32_t kFrames = 32768, kLimit = 4800;
+  // A sine of `amplitude` steps of `step` at `hz` (48 kHz) rounded to whole steps, from
+  // `arrival`, with exact zeros over [deadFrom, deadTo).
+  const auto tone = [&](double amplitude, double hz, float step, int32_t arrival = 0,
+                        int32_t deadFrom = -1, int32_t deadTo = -1) {
+    std::vector<float> c(size_t(kFrames), 0.0f);
+    for (int32_t i = arrival; i < kFrames; ++i)
+      c[size_t(i)] =
+          step *
+          float(std::round(amplitude * std::sin(2.0 * M_PI * hz * (i - arrival) / 48000.0 + 0.3)));
+    for (int32_t i = std::max(deadFrom, 0); i < deadTo && i < kFrames; ++i) c[size_t(i)] = 0.0f;
+    return c;
+  };
+  struct Case {
+    std::string name;
+    std::vector<float> channel;
+    float step;
+    bool carriedBefore;
+    bool silent;
+  };
+  std::vector<Case> cases;
+  for (const float step : {1.0f, 1.0f / 256.0f}) {
+    const std::string bits = step == 1.0f ? "16-bit, " : "24-bit, ";
+    for (int32_t dead : {8, 100, 4000, 4801})
+      cases.push_back({bits + "dead for " + std::to_string(dead) + " frames",
+                       tone(3000.0, 40.0, step, 0, 20000, 20000 + dead), step, false, true});
+    cases.push_back(
+        {bits + "dead to the end", tone(3000.0, 40.0, step, 0, 32000, kFrames), step, false, true});
+    cases.push_back({bits + "dead for 7 frames", tone(3000.0, 1000.0, step, 0, 20000, 20007), step,
+                     false, false});
+    cases.push_back({bits + "whole", tone(3000.0, 40.0, step), step, false, false});
+    cases.push_back({bits + "arriving 30,000 frames late", tone(3000.0, 40.0, step, 30000), step,
+                     false, false});
+    cases.push_back({bits + "late, then dead for 8 frames",
+                     tone(3000.0, 40.0, step, 30000, 31000, 31008), step, false, true});
+    cases.push_back({bits + "a 20 Hz tone of 40 steps crossing zero slowly", tone(40.0, 20.0, step),
+                     step, false, false});
+  }
+  const std::vector<float> unwired(size_t(kFrames), 0.0f);
+  cases.push_back({"unwired", unwired, 1.0f, false, false});
+  cases.push_back({"silent after carrying the tone before", unwired, 1.0f, true, true});
+  cases.push_back(
+      {"whole after carrying the tone before", tone(3000.0, 40.0, 1.0f), 1.0f, true, false});
+  for (const Case& c : cases)
+    EXPECT_EQ(ToneChannelWentSilent(c.channel.data(), kFrames, kLimit, c.step, c.carriedBefore),
+              c.silent)
+        << c.name;
+  // Only the frames the capture holds are judged.
+  const std::vector<float> cut = tone(3000.0, 40.0, 1.0f, 0, 30000, kFrames);
+  EXPECT_FALSE(ToneChannelWentSilent(cut.data(), 30000, kLimit, 1.0f));
+  EXPECT_TRUE(ToneChannelWentSilent(cut.data(), 30008, kLimit, 1.0f));
+  EXPECT_FALSE(ToneChannelWentSilent(cut.data(), 0, kLimit, 1.0f, true));
 }
 
 // The lag between the two channels' first samples that are not zero, and the refusal of one the

@@ -319,10 +319,24 @@ TEST_F(EssTest, ConversionRefusalsChangeNothing) {
     bool zinToo = true;
   } cases[] = {
       {1, "30000", "65", 52, kEssFrontWindowText},
-      {1, "65536", "6", 52, "Please Reduce Rear Time Window Length"},
+      {1, "65536", "6", 52,
+       "Please Reduce Rear Time Window Length\n(At Most 65535 Samples At 65536 Points)"},
       {1, "1e9", "6", 52, "Window Width 1e+09 Out Of Range (16-262143 samples)"},
       {1, "480.5", "6", 52, "Window Width 480.5 Out Of Range (16-262143 samples)"},
-      {6, "3000", "6", 2000, kEssSymmetricStartText, false},
+      // Two-sided: the lead is the half width (at most n / 4 - 1 = 16,383) and one sample more;
+      // the widest width that fits is the start less one, when the edits keep one that short.
+      {6, "3000", "6", 2000,
+       "Please reduce Time Window Length\n OR Re-position the Time Window\nA Window Width Of "
+       "1999 OR A Time Window Start At Sample 3001 Fits",
+       false},
+      {6, "30000", "6", 2000,
+       "Please reduce Time Window Length\n OR Re-position the Time Window\nA Window Width Of "
+       "1999 OR A Time Window Start At Sample 16384 Fits",
+       false},
+      {9, "3000", "6", 16,
+       "Please reduce Time Window Length\n OR Re-position the Time Window\nA Time Window Start "
+       "At Sample 3001 Fits",
+       false},
       {1, "0", "6", 52, "Window Width 0 Out Of Range (16-262143 samples)"},
       {1, "-480", "6", 52, "Window Width -480 Out Of Range (16-262143 samples)"},
       {1, "abc", "6", 52, "Window Width abc Out Of Range (16-262143 samples)"},

@@ -447,7 +447,9 @@ TEST_F(SplConversion, SymmetricWidthTextsAreReadWhole) {
   WriteSpikes(1.0f, 40);
   ImpulseViewState.windowStart = 100;
   std::strcpy(MlsSettings.windowWidthText, "1.2e2");
-  EXPECT_EQ(SplConversionRefusal(), kSymmetricStartText);
+  EXPECT_EQ(SplConversionRefusal(), std::string(kSymmetricStartText) +
+                                        "\nA Window Width Of 99 OR A Time Window Start At "
+                                        "Sample 121 Fits");
 }
 
 // Each point of the conversion at its own frequency, and the phase unwrapped at half a turn
@@ -526,7 +528,8 @@ TEST_F(SplConversion, EveryRefusalComesBeforeAnyChange) {
          MlsSettings.windowType = kWindowHanningSymm;
          std::strcpy(MlsSettings.windowWidthText, "52");
        },
-       kSymmetricStartText},
+       "Please reduce Time Window Length\n OR Re-position the Time Window\nA Window Width Of 51 "
+       "OR A Time Window Start At Sample 53 Fits"},
       {"matched filter with its corner out of range",
        [] {
          MlsSettings.matchedFilterActive = 1;

@@ -207,9 +207,12 @@ TEST_F(VariableWindow, ATwoSidedWindowIsRefusedOnlyWhereItsTransformReachesBefor
     int32_t length;
     const char* longText;
     int32_t start;
-    bool refused;
-  } cases[] = {{0, "100.0", 2047, true},  {0, "100.0", 2048, false}, {0, "100.0", 4801, false},
-               {2, "80.0", 3840, true},   {2, "80.0", 3841, false}};
+    int32_t lead;  // refused: the start that fits, said
+  } cases[] = {{0, "100.0", 2047, 2048},
+               {0, "100.0", 2048, 0},
+               {0, "100.0", 4801, 0},
+               {2, "80.0", 3840, 3841},
+               {2, "80.0", 3841, 0}};
   for (const int32_t type : {kWindowBlackmanHarrisSymm, kWindowHanningSymm,
                              kWindowKaiserBesselSymm, kWindowSemiRectangularSymm,
                              kWindowRectangularSymm}) {
@@ -222,7 +225,16 @@ TEST_F(VariableWindow, ATwoSidedWindowIsRefusedOnlyWhereItsTransformReachesBefor
       std::strcpy(MlsSettings.longWindowText, c.longText);
       std::strcpy(MlsSettings.shortWindowText, "2.0");
       ImpulseViewState.windowStart = c.start;
-      EXPECT_STREQ(VariableWindowRefusal(), c.refused ? kSymmetricStartText : nullptr);
+      const char* refusal = VariableWindowRefusal();
+      if (c.lead == 0) {
+        EXPECT_EQ(refusal, nullptr);
+      } else {
+        // The widths follow the long and short windows: the start alone is said.
+        EXPECT_STREQ(refusal,
+                     (std::string(kSymmetricStartText) + "\nA Time Window Start At Sample " +
+                      std::to_string(c.lead) + " Fits")
+                         .c_str());
+      }
     }
   }
 }

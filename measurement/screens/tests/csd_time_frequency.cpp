@@ -275,6 +275,48 @@ TEST_F(CsdTimeFrequencyTest, RefusalsOfTheThreeRunsAndTheSelfTestWithoutAMeasure
     EXPECT_EQ(Messages(), expected) << c.button << " " << c.text;
   }
 
+  // A width past the sequence's N - 1 names its field and the widest that fits: the burst's the
+  // CSD window width, the wavelets' two-sided window the time window; the burst runs at N - 1.
+  // A two-sided window reaching back before the first sample says what fits as well.
+  const int32_t n = 1 << MlsOrderOf(MlsSettings);
+  const std::string fits =
+      "At Most " + std::to_string(n - 1) + " Samples At " + std::to_string(n) + " Points)";
+  const struct {
+    int32_t button;
+    int32_t windowType;
+    int32_t csdWidth;
+    std::string mlsWidth;
+    std::string message;
+  } widths[] = {
+      {10184, 1, n, "30000", "Please reduce Timw Window Length\n(CSD Window Width " + fits},
+      {10184, 1, n + 1000, "30000", "Please reduce Timw Window Length\n(CSD Window Width " + fits},
+      {10184, 1, n - 1, "30000", ""},
+      {10250, 7, 1000, std::to_string(n), "Please reduce Timw Window Length\n(" + fits},
+      // The two-sided window of 100 samples from sample 52 reaches back 101: the widest width and
+      // the earliest start that fit are said.
+      {10250, 7, 1000, "100",
+       "Please reduce Time Window Length\n OR Re-position the Time Window\nA Window Width Of 51 "
+       "OR A Time Window Start At Sample 101 Fits"},
+  };
+  ImpulseViewState.windowStart = 52;
+  for (const auto& w : widths) {
+    SCOPED_TRACE(::testing::Message() << w.button << ", CSD width " << w.csdWidth);
+    MlsSettings.windowType = w.windowType;
+    ASSERT_TRUE(plat::ReplaceText(page, 10192, std::to_string(w.csdWidth).c_str()));
+    ASSERT_EQ(CsdWindowWidth(), w.csdWidth);
+    const std::string kept = MlsSettings.windowWidthText;
+    std::snprintf(MlsSettings.windowWidthText, sizeof MlsSettings.windowWidthText, "%s",
+                  w.mlsWidth.c_str());
+    plat::ClearMessageBoxRecord();
+    ASSERT_TRUE(plat::PressButton(page, w.button));
+    EXPECT_EQ(Messages(),
+              w.message.empty() ? std::vector<std::string>{} : std::vector<std::string>{w.message});
+    std::snprintf(MlsSettings.windowWidthText, sizeof MlsSettings.windowWidthText, "%s",
+                  kept.c_str());
+  }
+  ASSERT_TRUE(plat::ReplaceText(page, 10192, "1000"));
+  MlsSettings.windowType = 1;
+
   // "Self-Test IR" needs no measurement: the ridge at row 288 of every column.
   MlsRun.refPeakIndex = MlsRun.inPeakIndex = 0;
   ASSERT_TRUE(plat::PressButton(page, 10260));

@@ -11,9 +11,11 @@
 #include <cmath>
 #include <complex>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "measurement/processing/curve_slots.h"
 #include "measurement/processing/matched_filter.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
@@ -23,6 +25,7 @@
 #include "platform/audio.h"
 #include "platform/controls.h"
 #include "platform/msgbox.h"
+#include "platform/testing/ui_test_support.h"
 #include "records/driver_record.h"
 #include "store/global_store.h"
 
@@ -190,6 +193,71 @@ TEST_F(MatchedFilterTrustTest, ASealedWooferReadsItsClosedFormWhereverInvFwdWind
     ASSERT_TRUE(Press(kInvFwdWind));
     ConvertAndCheck(kWindowHanning, 4000, woofer);
   }
+}
+
+// The note is said once for each setting that gives it: "IR -> SPL" again on the same settings
+// says nothing more, a filter, mode or window setting changed says it again (and back again).
+// Under "Auto" the runs go on converting, each a second after the last, the note said once for
+// the setting the repeat runs on and no box at the repeats after it.
+TEST_F(MatchedFilterTrustTest, TheNoteIsSaidOnceForEachSettingAndHoldsNoAutomaticRepeat) {
+  Preferences.sampleWidth = 1;
+  ASSERT_NO_FATAL_FAILURE(OpenEssPage());
+  ASSERT_NO_FATAL_FAILURE(Measure(0, false));
+  ASSERT_TRUE(Press(kActive));
+  ASSERT_TRUE(Press(kInvFwdWind));
+  ASSERT_TRUE(plat::SelectRow(page_, kWindowType, kWindowRectangular));
+  ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "1000"));
+  const auto convert = [&] {
+    plat::ClearMessageBoxRecord();
+    EXPECT_TRUE(Press(kIrToSpl));
+    return Messages();
+  };
+  const auto said = [] {
+    return std::vector<std::string>{MatchedFilterTrustText(LastMatchedFilterTrustHz)};
+  };
+  const std::vector<std::string> first = convert();
+  ASSERT_EQ(first, said());
+  const double from = LastMatchedFilterTrustHz;
+  ASSERT_GT(from, 0.0);
+  EXPECT_TRUE(convert().empty());
+  EXPECT_EQ(LastMatchedFilterTrustHz, from);
+  const struct {
+    const char* name;
+    std::function<void()> change;
+  } changes[] = {
+      {"F3dB 100 Hz", [&] { EXPECT_TRUE(plat::ReplaceText(page_, 10370, "100")); }},
+      {"F3dB 80 Hz again", [&] { EXPECT_TRUE(plat::ReplaceText(page_, 10370, "80")); }},
+      {"Q 1.0", [&] { EXPECT_TRUE(plat::ReplaceText(page_, 10371, "1.0")); }},
+      {"slope 3", [&] { EXPECT_TRUE(plat::ReplaceText(page_, 10372, "3")); }},
+      {"Inv+Wind", [&] { EXPECT_TRUE(Press(kInvWind)); }},
+      {"Hanning", [&] { EXPECT_TRUE(plat::SelectRow(page_, kWindowType, kWindowHanning)); }},
+      {"width 900", [&] { EXPECT_TRUE(plat::ReplaceText(page_, kWidth, "900")); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.name);
+    c.change();
+    const std::vector<std::string> first = convert();
+    if (LastMatchedFilterTrustHz > 0.0) {
+      EXPECT_EQ(first, said());
+    } else {
+      EXPECT_TRUE(first.empty()) << first[0];
+    }
+    EXPECT_TRUE(convert().empty());
+  }
+
+  // "Auto" on a width not said yet: three runs converted, the note said at the first alone.
+  ASSERT_TRUE(plat::SelectRow(page_, kWindowType, kWindowRectangular));
+  ASSERT_TRUE(plat::ReplaceText(page_, kWidth, "1200"));
+  plat::ClearMessageBoxRecord();
+  const int32_t rings = CurveRings[kGroupSpl];
+  ASSERT_TRUE(Press(10234));  // "Auto"
+  ASSERT_EQ(MlsSettings.autoRun, 1);
+  ASSERT_TRUE(Press(10102));  // "Run MLS"
+  ASSERT_TRUE(plat::uitest::PumpUntil([&] { return CurveRings[kGroupSpl] >= rings + 3; }, 60000));
+  ASSERT_TRUE(Press(10234));  // "Auto" off: the loop ends
+  ASSERT_TRUE(WaitForRun(60000));
+  ASSERT_GT(LastMatchedFilterTrustHz, 0.0);
+  EXPECT_EQ(Messages(), said());
 }
 
 // A window wider than the sequence's N - 1 is refused naming that limit, the filter on or off;

@@ -80,7 +80,8 @@ inline std::vector<testing::FreshValue> MeasurementFreshValues() {
           Fresh(TsFreeAirImpedance), Fresh(TsModifiedImpedance), Fresh(TsFilledBoxImpedance),
           Fresh(TsFitTarget),       Fresh(TsModelImpedance),     Fresh(VolterraTonePhase),
           Fresh(VolterraRecordCounter), Fresh(BlCasFitRangeHits), Fresh(BlCasTonePhase),
-          Fresh(BlcCaptureImage),   Fresh(VolterraFit)};
+          Fresh(BlcCaptureImage),   Fresh(VolterraFit),
+          Fresh(SaidMatchedFilterTrustNote)};
 }
 inline testing::FreshValues* const MeasurementFresh =
     testing::KeepFreshValues(&MeasurementFreshValues);

@@ -450,7 +450,9 @@ TEST_F(MlsCalibrationTest, ChannelDifferenceOfAGainAndDelayDevice) {
       {MlsSettings.windowWidthText, "480x", "Window Width 480x Out Of Range (16-262143 samples)"},
       {MlsSettings.windowWidthText, "", "Window Width  Out Of Range (16-262143 samples)"},
       {MlsSettings.windowWidthText, "480.5", "Window Width 480.5 Out Of Range (16-262143 samples)"},
-      {MlsSettings.windowWidthText, "40000", "Please Reduce Rear Time Window Length"},
+      // The default sequence, 32,767: the widest that fits named.
+      {MlsSettings.windowWidthText, "40000",
+       "Please Reduce Rear Time Window Length\n(At Most 32767 Samples At 32768 Points)"},
   };
   for (const auto& r : refused) {
     SCOPED_TRACE(r.typed);

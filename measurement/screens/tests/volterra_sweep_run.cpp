@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "measurement/processing/mls_cycle.h"
 #include "measurement/processing/volterra_capture.h"
 #include "measurement/processing/volterra_model.h"
 #include "measurement/processing/volterra_sweep.h"
@@ -330,6 +331,10 @@ TEST_F(VolterraSweepRunTest, RateCheckAndDeviceFaults) {
        "The Measurement Channel Went Silent During The Measurement\nCheck The Cable And Measure "
        "Again",
        true},
+      // A dropout as short as a few milliseconds at the end of the first block is one too.
+      {"the first block's last 100 frames dead",
+       [](plat::VirtualDutSettings& s) { s.deadChannelFromFrame = kVolterraBlockFrames - 100; },
+       kMlsSilentChannelText, false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -33,9 +33,10 @@ TEST_F(WindowWidthSpellingTest, BothPagesConvertEverySpellingOfAWidthAlikeAndRef
     width_spellings::WidthPage p;
     p.page = page_;
     p.convert = 10151;  // "IR -> SPL"
-    p.tooLong = tab == kTabMls
-                    ? "Please reduce Timw Window Length\n(At Most 65535 Samples At 65536 Points)"
-                    : "Please Reduce Rear Time Window Length";
+    p.tooLong =
+        tab == kTabMls
+            ? "Please reduce Timw Window Length\n(At Most 65535 Samples At 65536 Points)"
+            : "Please Reduce Rear Time Window Length\n(At Most 65535 Samples At 65536 Points)";
     p.mark = [] { std::fill_n(CurrentDriverRecord->curves.spl_db, kGridPoints, 1.0f); };
     p.bytes = [] { return DriverBytes(); };
     p.level = [](double hz) { return double(CurrentDriverRecord->curves.spl_db[PointAt(hz)]); };
