@@ -143,7 +143,7 @@ std::string VariableWindowTextFault(bool longWindow, const char* text, int32_t n
 }
 
 namespace {
-std::string g_refusal;  // the refusal composed for the last check
+std::string g_variableWindowRefusal;  // the refusal composed for the last check
 }  // namespace
 
 const char* VariableWindowRefusal() {
@@ -151,17 +151,17 @@ const char* VariableWindowRefusal() {
   const int32_t n = int32_t(1) << std::clamp(MlsOrderOf(MlsSettings), 13, 18);
   const double rate = double(MlsRateHz(MlsSettings));
   double l = 0.0, s = 0.0;
-  g_refusal = VariableWindowTextFault(true, MlsSettings.longWindowText, n, rate, &l);
-  if (g_refusal.empty())
-    g_refusal = VariableWindowTextFault(false, MlsSettings.shortWindowText, n, rate, &s);
-  if (g_refusal.empty() && l <= s) g_refusal = kLongNotAboveShortText;
-  if (g_refusal.empty()) g_refusal = PulseDelayTextFault(MlsSettings.pulseDelayText);
-  if (g_refusal.empty()) g_refusal = LevelOffsetTextFault(MlsSettings.addDbText);
-  if (g_refusal.empty())
-    g_refusal = CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText]);
-  if (g_refusal.empty())
-    g_refusal = PageValueTextFault(PageValue::FrontWindow, MlsSettings.frontWindowText);
-  if (!g_refusal.empty()) return g_refusal.c_str();
+  g_variableWindowRefusal = VariableWindowTextFault(true, MlsSettings.longWindowText, n, rate, &l);
+  if (g_variableWindowRefusal.empty())
+    g_variableWindowRefusal = VariableWindowTextFault(false, MlsSettings.shortWindowText, n, rate, &s);
+  if (g_variableWindowRefusal.empty() && l <= s) g_variableWindowRefusal = kLongNotAboveShortText;
+  if (g_variableWindowRefusal.empty()) g_variableWindowRefusal = PulseDelayTextFault(MlsSettings.pulseDelayText);
+  if (g_variableWindowRefusal.empty()) g_variableWindowRefusal = LevelOffsetTextFault(MlsSettings.addDbText);
+  if (g_variableWindowRefusal.empty())
+    g_variableWindowRefusal = CalibrationTextFault(Preferences.generalTexts[kCalibrationDbText]);
+  if (g_variableWindowRefusal.empty())
+    g_variableWindowRefusal = PageValueTextFault(PageValue::FrontWindow, MlsSettings.frontWindowText);
+  if (!g_variableWindowRefusal.empty()) return g_variableWindowRefusal.c_str();
   // A two-sided window reaches back before the start by the lead its transform gives the
   // widest width of the run, the lowest frequency's; the widths come from the long and short
   // windows, so the start that fits is said.
@@ -170,8 +170,8 @@ const char* VariableWindowRefusal() {
         WindowBLeadSamples(MlsSettings.windowType,
                            WidthText(VariableWindowWidth(FrequencyGrid[0], l, s, rate)).data(), n);
     if (lead > ImpulseViewState.windowStart) {
-      g_refusal = SymmetricStartRefusal(lead, ImpulseViewState.windowStart, false);
-      return g_refusal.c_str();
+      g_variableWindowRefusal = SymmetricStartRefusal(lead, ImpulseViewState.windowStart, false);
+      return g_variableWindowRefusal.c_str();
     }
   }
   if (CurrentDriverRecord == nullptr || ImpulseRefChannel == nullptr || TimeWindowA == nullptr ||
