@@ -573,13 +573,17 @@ double ImageLevel(const double L[3], const double s[3], const double m[3], doubl
         axes[a].d2.push_back((LD(m[a]) - x) * (LD(m[a]) - x));
         axes[a].walls.push_back(sign > 0 ? std::abs(2 * q) : std::abs(2 * q - 1));
       }
+  // beta^walls for every count of walls an image can have met (2n per axis), each power as
+  // the sum below would take it.
+  std::vector<LD> powers(size_t(6 * n + 1));
+  for (size_t w = 0; w < powers.size(); ++w) powers[w] = std::pow(LD(beta), int(w));
   std::complex<LD> p = 0;
   for (size_t x = 0; x < axes[0].d2.size(); ++x)
     for (size_t y = 0; y < axes[1].d2.size(); ++y)
       for (size_t z = 0; z < axes[2].d2.size(); ++z) {
         const LD r = std::sqrt(axes[0].d2[x] + axes[1].d2[y] + axes[2].d2[z]);
         const int walls = axes[0].walls[x] + axes[1].walls[y] + axes[2].walls[z];
-        p += std::pow(LD(beta), walls) * std::polar(1.0L / r, -k * r);
+        p += powers[size_t(walls)] * std::polar(1.0L / r, -k * r);
       }
   return double(10.0L * std::log10(std::norm(p) + 1e-16L));
 }
