@@ -71,12 +71,13 @@ class FileModuleTest : public StartedProgram {
 
   // A copy of the current driver record (the defaults after start-up).
   std::unique_ptr<DriverRecord> DefaultDriver() const {
-    auto record = std::make_unique<DriverRecord>();
+    // Every byte is copied over: no zeroing of 3.5 MB first.
+    auto record = std::make_unique_for_overwrite<DriverRecord>();
     std::memcpy(record.get(), CurrentDriverRecord, sizeof(DriverRecord));
     return record;
   }
   std::unique_ptr<ProjectRecord> CopyOfProject(int32_t slot) const {
-    auto record = std::make_unique<ProjectRecord>();
+    auto record = std::make_unique_for_overwrite<ProjectRecord>();
     std::memcpy(record.get(), ProjectSlotRecord(slot), sizeof(ProjectRecord));
     return record;
   }
