@@ -152,7 +152,8 @@ void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegral
         sum += aboveRise[size_t(j)] * u / (u * u - wi2);
       }
       sum *= kAboveStep / 3.0;
-      if (i < kLast) sum += (kDbToNeper * l[kLast] - gi) * std::log((wLast + wi) / (wLast - wi)) / (2.0 * wi);
+      if (i < kLast)
+        sum += (kDbToNeper * l[kLast] - gi) * std::log((wLast + wi) / (wLast - wi)) / (2.0 * wi);
       tHigh = 2.0 * wi / kPiInTails * sum;
     }
 

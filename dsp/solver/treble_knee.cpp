@@ -268,8 +268,8 @@ TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, d
   // A peak or a ripple low in the octave (a breakup at 22 to 25 kHz, a Chebyshev low-pass's cliff
   // at 20 kHz, read at 96 kHz up to 43.2 kHz) leaves the roll-off above it to the half octave read
   // last: where that is held tightly and its continuations agree, they are the level's.
-  const size_t half = size_t(std::lower_bound(hz.begin(), hz.end(), float(hz.back() / std::sqrt(2.0))) -
-                             hz.begin());
+  const size_t half = size_t(
+      std::lower_bound(hz.begin(), hz.end(), float(hz.back() / std::sqrt(2.0))) - hz.begin());
   if (m - half < 8) return octave;
   const TrebleKnee upper =
       FitKneeOver(hz.subspan(half), db.subspan(half), fromHz, straightSlope, fs);

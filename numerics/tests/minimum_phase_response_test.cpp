@@ -231,7 +231,8 @@ TEST(MinimumPhaseTest, ALevelGivenBeyondTheGridIsIntegratedAsItFalls) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto db = [&](double f) { return 20.0 * std::log10(std::abs(c.h(f))); };
-    for (int32_t k = 0; k < kHilbertBodePoints; ++k) tables.level[size_t(k)] = float(db(tables.grid[size_t(k)]));
+    for (int32_t k = 0; k < kHilbertBodePoints; ++k)
+      tables.level[size_t(k)] = float(db(tables.grid[size_t(k)]));
     std::array<float, kHilbertBodePoints> phase;
     BodePhaseOnExtendedGrid(tables, BodeIntegralShape{0.12f, 0.0, 0.0}, phase, db);
     double worst = 0.0;

@@ -134,8 +134,8 @@ TEST(TrebleKnee, ARippleAtTheTopLeavesTheContinuationOpen) {
   struct Case {
     double ripple, fc, fs;
     bool open;
-  } const cases[] = {{0.5, 20000.0, 44100.0, true}, {0.5, 18000.0, 44100.0, true},
-                     {0.5, 15000.0, 48000.0, true}, {1.0, 20000.0, 48000.0, true},
+  } const cases[] = {{0.5, 20000.0, 44100.0, true},  {0.5, 18000.0, 44100.0, true},
+                     {0.5, 15000.0, 48000.0, true},  {1.0, 20000.0, 48000.0, true},
                      {0.5, 20000.0, 96000.0, false}, {1.0, 18000.0, 96000.0, false}};
   for (const Case& c : cases) {
     const double e2 = std::pow(10.0, c.ripple / 10.0) - 1.0;
@@ -209,12 +209,12 @@ TEST(TrebleKnee, ABesselRollOffIsContinuedAsItsOwnOrLeftOpen) {
 }
 
 // A level no model holds (a 3 dB notch in the octave, a breakup's peak over a roll-off, in the
-// octave read last and in its upper half) is continued straight, and says that it is undescribed with the lag its continuation may add: from
-// that of one falling no further to that of a fall of 48 dB per octave from the top read, a fall
-// S dB per octave steeper than the straight line's adding (S ln 10 / 20) / (pi^2 ln 2 top) seconds (Bode's relation, the
-// integral of log2(u / top) / u^2 over u > top being 1 / (top ln 2)). Levels it cannot read (too
-// few points, less than an octave, a value that is no number, no rate) fit nothing: no knee, no
-// lag.
+// octave read last and in its upper half) is continued straight, and says that it is undescribed
+// with the lag its continuation may add: from that of one falling no further to that of a fall of
+// 48 dB per octave from the top read, a fall S dB per octave steeper than the straight line's
+// adding (S ln 10 / 20) / (pi^2 ln 2 top) seconds (Bode's relation, the integral of log2(u / top) /
+// u^2 over u > top being 1 / (top ln 2)). Levels it cannot read (too few points, less than an
+// octave, a value that is no number, no rate) fit nothing: no knee, no lag.
 TEST(TrebleKnee, WhatItCannotDescribeItLeavesAlone) {
   using namespace treble_knee_test;
   constexpr double kRate = 48000.0, kTop = 0.45 * kRate;
