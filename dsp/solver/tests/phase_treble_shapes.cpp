@@ -138,6 +138,19 @@ TEST_F(PhaseTrebleShapes, AShapeNoKneeHoldsIsHeldOrSaid) {
       {"Bessel 6th at 18 kHz, 44.1 kHz", Under({BesselLowPass(6, 18000.0)}), 4, 44100.0},
       {"Bessel 6th at 15 kHz, 48 kHz", Under({BesselLowPass(6, 15000.0)}), 5, 48000.0},
       {"Bessel 4th at 18 kHz, 48 kHz", Under({BesselLowPass(4, 18000.0)}), 5, 48000.0},
+      // A band-pass box (45 / 180 Hz) under a sixth-order Linkwitz-Riley roll-off at 12 kHz: at
+      // 96 kHz its level reaches the samples' rounding, 140 dB down, at 30 kHz.
+      {"band-pass under Linkwitz-Riley 6th at 12 kHz, 96 kHz",
+       [](double f) {
+         return PhaseFitAnalogAt({{45.0, 0.7071, true},
+                                  {180.0, 0.7071, false},
+                                  {12000.0, 1.0, false},
+                                  {12000.0, -1.0, false},
+                                  {12000.0, 1.0, false},
+                                  {12000.0, -1.0, false}},
+                                 f);
+       },
+       6, 96000.0, true},
   };
   cases[0].placed = true;
   int32_t k = 0;
