@@ -95,7 +95,8 @@ float HilbertBodeLimitToRange(double v, float fstart, float fstop) {
 }
 
 void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegralShape& shape,
-                             std::array<float, kHilbertBodePoints>& phase) {
+                             std::array<float, kHilbertBodePoints>& phase,
+                             const std::function<double(double)>& levelAbove) {
   const auto& grid = tables.grid;
   const auto& level = tables.level;
   // Per point: angular frequency, its square, the level (dB) and the
@@ -121,12 +122,40 @@ void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegral
 
   const double w0 = w[0], wLast = w[kLast];
   const double shift = shape.singularShift;
+  // A level given beyond the grid: its rise over the last point's (nepers) at u = wLast e^t, t
+  // by tenths to 24 (where 1/u is 4e-11 of 1/wLast), with Simpson's weights.
+  constexpr int32_t kAboveSteps = 240;
+  constexpr double kAboveStep = 0.1;
+  const bool above = static_cast<bool>(levelAbove);
+  std::array<double, kAboveSteps + 1> aboveU{}, aboveRise{};
+  if (above)
+    for (int32_t j = 0; j <= kAboveSteps; ++j) {
+      const double t = j * kAboveStep;
+      const double weight = (j == 0 || j == kAboveSteps) ? 1.0 : (j % 2 == 1 ? 4.0 : 2.0);
+      aboveU[size_t(j)] = wLast * std::exp(t);
+      aboveRise[size_t(j)] =
+          weight * kDbToNeper * (levelAbove(double{grid[kLast]} * std::exp(t)) - l[kLast]);
+    }
   for (int32_t i = 0; i < kHilbertBodePoints; ++i) {
     const size_t ui = size_t(i);
     const double wi = w[ui], wi2 = w2[ui], li = l[ui];
     const double gi = kDbToNeper * li;
     const double tLow = -(2.0 * w0 / (kPiInTails * wi)) * (aLow - gi);
-    const double tHigh = (2.0 * wi / (kPiInTails * wLast)) * (aHigh - gi);
+    double tHigh = (2.0 * wi / (kPiInTails * wLast)) * (aHigh - gi);
+    if (above) {
+      // The integral beyond the grid of (g(u) - g_i) / (u^2 - w_i^2): the last point's level
+      // over g_i in closed form, (1 / 2 w_i) ln((wLast + w_i) / (wLast - w_i)), and the rise
+      // beyond it summed in t (du = u dt); at the last point itself both vanish at u = wLast.
+      double sum = 0.0;
+      for (int32_t j = i == kLast ? 1 : 0; j <= kAboveSteps; ++j) {
+        const double u = aboveU[size_t(j)];
+        sum += aboveRise[size_t(j)] * u / (u * u - wi2);
+      }
+      sum *= kAboveStep / 3.0;
+      if (i < kLast)
+        sum += (kDbToNeper * l[kLast] - gi) * std::log((wLast + wi) / (wLast - wi)) / (2.0 * wi);
+      tHigh = 2.0 * wi / kPiInTails * sum;
+    }
 
     // The ordinary intervals below and above the two that touch point i.
     double sum = OrdinaryIntervalSum(l.data(), w2.data(), dw.data(), i);

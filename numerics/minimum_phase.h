@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <span>
 
 namespace kv {
@@ -108,8 +109,14 @@ struct BodeIntegralShape {
 // both singular neighbours moved, plus the closed-form power-law tails
 // through points 0/44 and 865/909. The tables are single
 // precision; the terms and their sum are double.
+// With `levelAbove`, the level (dB, the tables' scale) at any frequency (Hz) above the grid's
+// last point, the integral beyond that point is taken over that level in place of the high
+// asymptote, with the kernel 1 / (u^2 - w^2) whole (the asymptote's term keeps only 1 / u^2):
+// the last point's level in closed form, the rise from it summed by Simpson's rule in ln f, 24
+// nepers on.
 void BodePhaseOnExtendedGrid(const HilbertBodeTables& tables, const BodeIntegralShape& shape,
-                             std::array<float, kHilbertBodePoints>& phase);
+                             std::array<float, kHilbertBodePoints>& phase,
+                             const std::function<double(double)>& levelAbove = {});
 
 // The inverse of the Bode integral: the level (dB) of a minimum-phase system
 // with the phase `theta` (radians, lag positive) at every one of the 910

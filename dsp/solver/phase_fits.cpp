@@ -526,6 +526,12 @@ double FallPerOctave(const std::vector<double>& hz, const std::vector<double>& d
 // The steepest slope (dB per octave) a level read beyond the grid is continued by: a level
 // falling into the noise floor there is no roll-off.
 constexpr double kSteepestReadSlope = 48.0;
+// A level read this far below the band's loudest point that falls by less than
+// kFloorFallDbPerOctave over the third of an octave above (kFloorSpanRatio) is a floor.
+constexpr double kFloorDepthDb = 60.0;
+constexpr double kFloorFallDbPerOctave = 6.0;
+constexpr double kFloorSpanRatio = 1.2599210498948732;  // 2^(1/3)
+constexpr double kFloorMarginDb = 20.0;
 
 // The knee of the level read last at the top, fitted by MeasuredLevelPhase, with what it was
 // fitted from: every trial of a search reads the one window, and so the one level.
@@ -554,14 +560,19 @@ const TrebleKnee& KneeOfTheLevelRead(const MeasuredLevelBeyondGrid& beyond, bool
 // The measured level over the whole work grid into `tables` and its Bode phase into `phase`:
 // the driver's SPL over the grid and beyond its ends the level the extraction read from the
 // impulse (above the grid up to 0.45 x the rate), continued from there by the slope of the last
-// half octave read (never rising away from the band, and at most 48 dB per octave). The Bode
-// integral continues the level beyond the work grid along the lines through its points 0 and 44
-// and 865 and 909: the level read is kept between those and continued by its slope outside, so
-// that those lines are the slopes. A roll-off at or above the grid's top lags the band like a
-// delay, most of that lag coming from the level beyond the last point read: where the octave
-// read last shows its knee, the level is continued by that knee instead (a fourth-order roll-off
-// at 20 kHz read up to 0.45 x 44.1 kHz is -2.7 dB there and falls at 7 dB per octave over the
-// last half octave, 24 above: the straight line left out 0.6 sample of its lag).
+// half octave read (never rising away from the band, and at most 48 dB per octave). Below the
+// work grid the Bode integral continues the level along the line through its points 0 and 44:
+// the level read is kept above that line's start and continued by its slope below. Above, the
+// level read is taken up to its last point and the continuation on to where the integral ends,
+// beyond the work grid as well: at 96 kHz the level is read to 43.2 kHz, past the grid's top, and
+// a Chebyshev low-pass's ripple and cliff at 20 kHz lie inside it (continued at the cliff's slope
+// from 28 kHz, it lagged the band by 0.9 sample too much); a Bessel low-pass still steepens
+// beyond the grid's top (continued there straight, it lagged by 0.6 sample too little). A roll-off
+// at or above the grid's top lags the band like a delay, most of that lag coming from the level
+// beyond the last point read: where the octave read last shows its knee, the level is continued
+// by that knee instead (a fourth-order roll-off at 20 kHz read up to 0.45 x 44.1 kHz is -2.7 dB
+// there and falls at 7 dB per octave over the last half octave, 24 above: the straight line left
+// out 0.6 sample of its lag).
 bool MeasuredLevelPhase(const HbtExtension& fitted, double fs, HilbertBodeTables& tables,
                         std::array<float, kHilbertBodePoints>& phase) {
   const std::span<const float> spl(CurrentDriverRecord->curves.spl_db, kGridPoints);
@@ -578,13 +589,36 @@ bool MeasuredLevelPhase(const HbtExtension& fitted, double fs, HilbertBodeTables
     hz.push_back(FrequencyGrid[i]);
     db.push_back(spl[size_t(i)]);
   }
-  if (read)
-    for (size_t m = 0; m < beyond.aboveHz.size(); ++m) {
-      hz.push_back(beyond.aboveHz[m]);
-      db.push_back(beyond.aboveDb[m]);
+  // A level read above the grid that lies kFloorDepthDb below the grid's loudest point and
+  // falls no further is the measurement's floor (its noise, or its samples' rounding: a
+  // band-pass box under a sixth-order roll-off at 12 kHz reaches it at 30 kHz at 96 kHz, and the
+  // floor read as level put the place 2.7 samples late), no roll-off. The level is read up to
+  // kFloorMarginDb above the floor's mean, where the floor bends it by 0.04 dB at most, and the
+  // top octave, the floor's, shows no knee.
+  bool floorRead = false;
+  if (read) {
+    const double loudest = *std::max_element(spl.begin(), spl.end());
+    const std::vector<float>& ah = beyond.aboveHz;
+    const std::vector<float>& ad = beyond.aboveDb;
+    size_t floorStart = ah.size();
+    for (size_t m = 0; m < ah.size() && floorStart == ah.size(); ++m) {
+      size_t next = m;
+      while (next + 1 < ah.size() && ah[next] < ah[m] * kFloorSpanRatio) ++next;
+      if (ad[m] < loudest - kFloorDepthDb && next > m &&
+          (double{ad[m]} - ad[next]) / std::log2(double{ah[next]} / ah[m]) < kFloorFallDbPerOctave)
+        floorStart = m;
     }
+    floorRead = floorStart < ah.size();
+    double floorDb = 0.0;
+    for (size_t m = floorStart; m < ah.size(); ++m) floorDb += ad[m];
+    if (floorRead) floorDb /= double(ah.size() - floorStart);
+    for (size_t m = 0; m < floorStart && !(floorRead && ad[m] < floorDb + kFloorMarginDb); ++m) {
+      hz.push_back(ah[m]);
+      db.push_back(ad[m]);
+    }
+  }
   const double lo = std::max(hz.front(), double{tables.grid[kLowAsymptotePoint]});
-  const double hi = std::min(hz.back(), double{tables.grid[kHighAsymptotePoint]});
+  const double hi = hz.back();
   const double rise =
       std::clamp(-FallPerOctave(hz, db, lo, lo * std::sqrt(2.0)), 0.0, kSteepestReadSlope);
   const double fall =
@@ -598,26 +632,18 @@ bool MeasuredLevelPhase(const HbtExtension& fitted, double fs, HilbertBodeTables
     return db[j0] + t * (db[j1] - db[j0]);
   };
   const double loDb = at(lo), hiDb = at(hi);
-  const TrebleKnee& knee = KneeOfTheLevelRead(beyond, read, hi, fall, fs);
-  const auto above = [&](double f) {
-    return knee.taken ? std::min(knee.FallDb(hi, f), kSteepestReadSlope * std::log2(f / hi))
-                      : fall * std::log2(f / hi);
+  const TrebleKnee& knee = KneeOfTheLevelRead(beyond, read && !floorRead, hi, fall, fs);
+  const auto levelAt = [&](double f) {
+    if (f < lo) return loDb - rise * std::log2(lo / f);
+    if (f <= hi) return at(f);
+    return hiDb - (knee.taken ? std::min(knee.FallDb(hi, f), kSteepestReadSlope * std::log2(f / hi))
+                              : fall * std::log2(f / hi));
   };
-  for (size_t k = 0; k < size_t{kHilbertBodePoints}; ++k) {
-    const double f = tables.grid[k];
-    const double v = f < lo ? loDb - rise * std::log2(lo / f) : f > hi ? hiDb - above(f) : at(f);
-    tables.level[k] = float(v - fitted.levelOffset);
-  }
-  // The Bode integral continues the level beyond the work grid along the line through its points
-  // 865 and 909, and the slope it is given must be that line's.
-  const double beyondSlope =
-      knee.taken
-          ? (double{tables.level[kHighAsymptotePoint]} - tables.level[kHilbertBodePoints - 1]) /
-                std::log2(double{tables.grid[kHilbertBodePoints - 1]} /
-                          tables.grid[kHighAsymptotePoint])
-          : fall;
-  BodePhaseOnExtendedGrid(
-      tables, BodeIntegralShape{fitted.singularShift, rise / 6.0, beyondSlope / 6.0}, phase);
+  for (size_t k = 0; k < size_t{kHilbertBodePoints}; ++k)
+    tables.level[k] = float(levelAt(tables.grid[k]) - fitted.levelOffset);
+  // Above the work grid the integral is taken over the continuation itself.
+  BodePhaseOnExtendedGrid(tables, BodeIntegralShape{fitted.singularShift, rise / 6.0, 0.0}, phase,
+                          [&](double f) { return levelAt(f) - fitted.levelOffset; });
   return true;
 }
 

@@ -124,15 +124,13 @@ double TrebleKnee::FallDb(double fromHz, double hz) const {
          KneeDb(order, q, cornerHz, fromHz);
 }
 
-TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, double fromHz,
-                         double straightSlope, double fs) {
+namespace {
+
+// The fit of FitTrebleKnee over the points given (at least 8, finite, ascending).
+TrebleKnee FitKneeOver(std::span<const float> hz, std::span<const float> db, double fromHz,
+                       double straightSlope, double fs) {
   TrebleKnee result;
-  const size_t m = std::min(hz.size(), db.size());
-  if (m < 8 || !(hz.back() >= 1.9 * hz.front()) || !(fromHz > 0.0) || !(fs > 0.0)) return result;
-  for (size_t i = 0; i < m; ++i)
-    if (!std::isfinite(hz[i]) || !std::isfinite(db[i]) || !(hz[i] > 0.0f)) return result;
-  hz = hz.first(m);
-  db = db.first(m);
+  const size_t m = hz.size();
   // Butterworth knees of orders 1 to 8 by quarters, corners from two octaves below the top read to
   // one above it by 24ths of an octave, second-order sections of Q 0.5 to 2.5 by tenths with
   // corners up to the top read (above it, a section's rise before its knee would stand for a
@@ -253,6 +251,34 @@ TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, d
     result.lagMostSamples = std::max({result.lagMostSamples, flat, steepest});
   }
   return result;
+}
+
+}  // namespace
+
+TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, double fromHz,
+                         double straightSlope, double fs) {
+  const size_t m = std::min(hz.size(), db.size());
+  if (m < 8 || !(hz.back() >= 1.9 * hz.front()) || !(fromHz > 0.0) || !(fs > 0.0)) return {};
+  for (size_t i = 0; i < m; ++i)
+    if (!std::isfinite(hz[i]) || !std::isfinite(db[i]) || !(hz[i] > 0.0f)) return {};
+  hz = hz.first(m);
+  db = db.first(m);
+  const TrebleKnee octave = FitKneeOver(hz, db, fromHz, straightSlope, fs);
+  if (octave.rmsDb <= kTrebleKneeTightRmsDb) return octave;
+  // A peak or a ripple low in the octave (a breakup at 22 to 25 kHz, a Chebyshev low-pass's cliff
+  // at 20 kHz, read at 96 kHz up to 43.2 kHz) leaves the roll-off above it to the half octave read
+  // last: where that is held tightly and its continuations agree, they are the level's.
+  const size_t half = size_t(
+      std::lower_bound(hz.begin(), hz.end(), float(hz.back() / std::sqrt(2.0))) - hz.begin());
+  if (m - half < 8) return octave;
+  const TrebleKnee upper =
+      FitKneeOver(hz.subspan(half), db.subspan(half), fromHz, straightSlope, fs);
+  // (A fit whose models show no knee they bend the level by and no straight line left no range.)
+  const bool ranged = upper.taken || upper.lagMostSamples > upper.lagLeastSamples;
+  if (ranged && upper.rmsDb <= kTrebleKneeTightRmsDb &&
+      upper.lagMostSamples - upper.lagLeastSamples <= kTrebleKneeAgreementSamples)
+    return upper;
+  return octave;
 }
 
 }  // namespace kv

@@ -52,8 +52,11 @@ constexpr double kTrebleKneeAgreementSamples = 0.5;
 
 // The knee of the level `db` (at `hz`, ascending, the octave read last) continued from `fromHz`
 // (its last point read, at or above hz.front()), against the straight continuation falling
-// `straightSlope` dB per octave, at the rate `fs`. Fewer than 8 points, or an octave not spanned,
-// fit nothing.
+// `straightSlope` dB per octave, at the rate `fs`. A level the octave's best model misses by more
+// than kTrebleKneeTightRmsDb (a peak or a ripple low in it) is fitted again over its upper half
+// octave, and that fit is taken when it holds the level within kTrebleKneeTightRmsDb and its
+// continuations agree within kTrebleKneeAgreementSamples. Fewer than 8 points, or an octave not
+// spanned, fit nothing.
 TrebleKnee FitTrebleKnee(std::span<const float> hz, std::span<const float> db, double fromHz,
                          double straightSlope, double fs);
 

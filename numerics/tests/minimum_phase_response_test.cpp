@@ -4,8 +4,10 @@
 // below the corner and above the range, and the untouched rest of the buffer.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <complex>
+#include <cstdio>
 #include <functional>
 #include <numbers>
 #include <vector>
@@ -181,6 +183,68 @@ TEST(MinimumPhaseTest, CornerTextThatIsNoNumberKeepsTheTailInsideTheGrid) {
   const Result run = Compute(s, [](double) { return Complex(1.0); });
   for (int32_t m = 0; m < 750; ++m) ASSERT_TRUE(std::isfinite(run.At(m).real())) << m;
   EXPECT_NEAR(std::abs(run.At(3)), 1.0, 1e-6);  // the corner went to 1.02 x 20 Hz
+}
+
+// Low-passes whose knee lies about the work grid's top (41.8 kHz for 20 Hz to 20 kHz), their
+// level in closed form on the grid and beyond it. Both still steepen there, which the straight
+// asymptote through points 865 and 909 misses (a sixth-order Bessel one at 25 kHz: 30 degrees
+// short at 10 kHz, 8 us of its 17 us delay); given the level beyond, the integral is taken over
+// it, and the phase from 100 Hz to 10 kHz is the filter's own.
+TEST(MinimumPhaseTest, ALevelGivenBeyondTheGridIsIntegratedAsItFalls) {
+  // B_6(0) / B_6(s) of the Bessel polynomial, scaled to fall 3 dB at `fc`.
+  const double bessel6[7] = {10395, 10395, 4725, 1260, 210, 21, 1};
+  double w3 = 1.0, hi = 10.0;
+  for (int32_t it = 0; it < 100; ++it) {
+    const double w = 0.5 * (w3 + hi);
+    Complex b = 0.0;
+    for (int32_t k = 6; k >= 0; --k) b = b * (kMinPhaseJ * w) + bessel6[k];
+    (std::norm(bessel6[0] / b) > 0.5 ? w3 : hi) = w;
+  }
+  const auto bessel = [&](double f, double fc) {
+    Complex b = 0.0;
+    for (int32_t k = 6; k >= 0; --k) b = b * (kMinPhaseJ * f / fc * w3) + bessel6[k];
+    return bessel6[0] / b;
+  };
+  // A Chebyshev 0.5 dB fifth-order low-pass from its poles, its pass band ending at `fc`.
+  const auto chebyshev = [](double f, double fc) {
+    const double a = std::asinh(1.0 / std::sqrt(std::pow(10.0, 0.05) - 1.0)) / 5.0;
+    Complex h = 1.0;
+    for (int32_t k = 1; k <= 5; ++k) {
+      const double t = (2.0 * k - 1.0) * kMinPhasePi / 10.0;
+      const Complex p(-std::sinh(a) * std::sin(t), std::cosh(a) * std::cos(t));
+      h *= -p / (kMinPhaseJ * (f / fc) - p);
+    }
+    return h;
+  };
+  struct Case {
+    const char* name;
+    std::function<Complex(double)> h;
+  };
+  const Case cases[] = {
+      {"Bessel 6th at 25 kHz", [&](double f) { return bessel(f, 25000.0); }},
+      {"Bessel 6th at 40 kHz", [&](double f) { return bessel(f, 40000.0); }},
+      {"Chebyshev 0.5 dB 5th at 30 kHz", [&](double f) { return chebyshev(f, 30000.0); }},
+  };
+  HilbertBodeTables tables;
+  for (int32_t k = 0; k < kHilbertBodePoints; ++k)
+    tables.grid[size_t(k)] = float(20.0 * std::pow(1000.0, (k - 79) / 750.0));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto db = [&](double f) { return 20.0 * std::log10(std::abs(c.h(f))); };
+    for (int32_t k = 0; k < kHilbertBodePoints; ++k)
+      tables.level[size_t(k)] = float(db(tables.grid[size_t(k)]));
+    std::array<float, kHilbertBodePoints> phase;
+    BodePhaseOnExtendedGrid(tables, BodeIntegralShape{0.12f, 0.0, 0.0}, phase, db);
+    double worst = 0.0;
+    for (int32_t k = 0; k < kHilbertBodePoints; ++k) {
+      const double f = tables.grid[size_t(k)];
+      if (f < 100.0 || f > 10000.0) continue;
+      const double error = (phase[size_t(k)] - std::arg(c.h(f))) * 180.0 / kMinPhasePi;
+      if (std::fabs(error) > std::fabs(worst)) worst = error;
+    }
+    std::printf("[ measured ] %s: largest phase error %+.3f degrees\n", c.name, worst);
+    EXPECT_LT(std::fabs(worst), 0.3);
+  }
 }
 
 }  // namespace

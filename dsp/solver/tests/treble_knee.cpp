@@ -126,13 +126,17 @@ TEST(TrebleKnee, ALevelWithoutAKneeKeepsTheStraightContinuation) {
 // form) near the top read: a ripple in the octave read, held by no knee or by one only within
 // 0.15 dB rms, and a cliff just above it. The lag range said must hold the lag Bode's relation
 // gives for the true level above the top, and is then wider than half a sample (said); once the
-// knee taken at 20 kHz, 44.1 kHz, put it at 0.0-0.3 samples where it is 1.36.
+// knee taken at 20 kHz, 44.1 kHz, put it at 0.0-0.3 samples where it is 1.36. At 96 kHz the
+// ripple and the cliff lie low in the octave read (21.6 to 43.2 kHz) and the half octave above
+// them is held tightly: its continuation is placed, within 0.05 sample of that lag.
 TEST(TrebleKnee, ARippleAtTheTopLeavesTheContinuationOpen) {
   using namespace treble_knee_test;
   struct Case {
     double ripple, fc, fs;
-  } const cases[] = {{0.5, 20000.0, 44100.0}, {0.5, 18000.0, 44100.0}, {0.5, 15000.0, 48000.0},
-                     {1.0, 20000.0, 48000.0}, {0.5, 20000.0, 96000.0}};
+    bool open;
+  } const cases[] = {{0.5, 20000.0, 44100.0, true},  {0.5, 18000.0, 44100.0, true},
+                     {0.5, 15000.0, 48000.0, true},  {1.0, 20000.0, 48000.0, true},
+                     {0.5, 20000.0, 96000.0, false}, {1.0, 18000.0, 96000.0, false}};
   for (const Case& c : cases) {
     const double e2 = std::pow(10.0, c.ripple / 10.0) - 1.0;
     const auto db = [&](double f) {
@@ -149,9 +153,16 @@ TEST(TrebleKnee, ARippleAtTheTopLeavesTheContinuationOpen) {
         top, c.fs, [&](double f) { return db(f) + slope * std::log2(f / top); });
     std::printf("[ measured ] %.1f dB at %.0f Hz, %.1f kHz: miss %.2f dB, lag %.3f..%.3f, true %.3f\n",
                 c.ripple, c.fc, c.fs / 1000.0, k.rmsDb, k.lagLeastSamples, k.lagMostSamples, truth);
-    EXPECT_GT(k.rmsDb, kTrebleKneeTightRmsDb) << c.fc << " " << c.fs;
-    EXPECT_LE(k.lagLeastSamples, truth) << c.fc << " " << c.fs;
-    EXPECT_GE(k.lagMostSamples, truth) << c.fc << " " << c.fs;
+    SCOPED_TRACE(::testing::Message() << c.ripple << " dB at " << c.fc << " Hz, " << c.fs);
+    if (!c.open) {
+      EXPECT_LE(k.rmsDb, kTrebleKneeTightRmsDb);
+      EXPECT_LE(k.lagMostSamples - k.lagLeastSamples, kTrebleKneeAgreementSamples);
+      EXPECT_NEAR(0.5 * (k.lagLeastSamples + k.lagMostSamples), truth, 0.05);
+      continue;
+    }
+    EXPECT_GT(k.rmsDb, kTrebleKneeTightRmsDb);
+    EXPECT_LE(k.lagLeastSamples, truth);
+    EXPECT_GE(k.lagMostSamples, truth);
     EXPECT_GT(k.lagMostSamples - k.lagLeastSamples, kTrebleKneeAgreementSamples);
   }
 }
@@ -197,13 +208,13 @@ TEST(TrebleKnee, ABesselRollOffIsContinuedAsItsOwnOrLeftOpen) {
     }
 }
 
-// A level no model holds (a 3 dB notch in the octave, a breakup's peak over a roll-off) is
-// continued straight, and says that it is undescribed with the lag its continuation may add: from
-// that of one falling no further to that of a fall of 48 dB per octave from the top read, a fall
-// S dB per octave steeper than the straight line's adding (S ln 10 / 20) / (pi^2 ln 2 top) seconds (Bode's relation, the
-// integral of log2(u / top) / u^2 over u > top being 1 / (top ln 2)). Levels it cannot read (too
-// few points, less than an octave, a value that is no number, no rate) fit nothing: no knee, no
-// lag.
+// A level no model holds (a 3 dB notch in the octave, a breakup's peak over a roll-off, in the
+// octave read last and in its upper half) is continued straight, and says that it is undescribed
+// with the lag its continuation may add: from that of one falling no further to that of a fall of
+// 48 dB per octave from the top read, a fall S dB per octave steeper than the straight line's
+// adding (S ln 10 / 20) / (pi^2 ln 2 top) seconds (Bode's relation, the integral of log2(u / top) /
+// u^2 over u > top being 1 / (top ln 2)). Levels it cannot read (too few points, less than an
+// octave, a value that is no number, no rate) fit nothing: no knee, no lag.
 TEST(TrebleKnee, WhatItCannotDescribeItLeavesAlone) {
   using namespace treble_knee_test;
   constexpr double kRate = 48000.0, kTop = 0.45 * kRate;
@@ -227,22 +238,38 @@ TEST(TrebleKnee, WhatItCannotDescribeItLeavesAlone) {
   EXPECT_TRUE(notched.undescribed);
   EXPECT_EQ(notched.lagLeastSamples, 0.0);
   EXPECT_NEAR(notched.lagMostSamples, lagOf(48.0, kTop, kRate), 1e-3);
-  // A +7 dB peak of Q 9 at 23 kHz over a fourth-order roll-off at 30 kHz, read at 96 kHz and
-  // continued at the 20 dB per octave of its last half octave.
+  // Breakups (minimum-phase peaks) over a fourth-order roll-off at 30 kHz, read at 96 kHz and
+  // continued at 20 dB per octave, the fall of the last half octave: one of +8 dB, Q 10 at 25
+  // kHz fills the half octave read last as well, and no model holds either; one of +7 dB, Q 9 at
+  // 23 kHz leaves the roll-off above it to that half octave, which is held, and its continuation
+  // lags as Bode's relation gives for the closed-form level above the top.
   constexpr double kFast = 96000.0, kFastTop = 0.45 * kFast;
-  const Octave breakup = ReadOctave(kFastTop, [](double f) {
-    const std::complex<double> s(0.0, f / 23000.0);
-    const double g = std::pow(10.0, 7.0 / 20.0);
-    return 20.0 * std::log10(std::abs((s * s + g * s / 9.0 + 1.0) / (s * s + s / 9.0 + 1.0))) +
-           ButterworthDb(f, 4, 30000.0);
-  });
-  const TrebleKnee peaked = FitTrebleKnee(breakup.hz, breakup.db, kFastTop, 20.0, kFast);
-  std::printf("[ measured ] breakup: best miss %.2f dB rms, lag %.3f..%.3f samples\n",
+  const auto breakupDb = [](double fp, double gainDb, double q) {
+    return [=](double f) {
+      const std::complex<double> s(0.0, f / fp);
+      const double g = std::pow(10.0, gainDb / 20.0);
+      return 20.0 * std::log10(std::abs((s * s + g * s / q + 1.0) / (s * s + s / q + 1.0))) +
+             ButterworthDb(f, 4, 30000.0);
+    };
+  };
+  const Octave wide = ReadOctave(kFastTop, breakupDb(25000.0, 8.0, 10.0));
+  const TrebleKnee peaked = FitTrebleKnee(wide.hz, wide.db, kFastTop, 20.0, kFast);
+  std::printf("[ measured ] breakup at 25 kHz: best miss %.2f dB rms, lag %.3f..%.3f samples\n",
               peaked.rmsDb, peaked.lagLeastSamples, peaked.lagMostSamples);
   EXPECT_TRUE(peaked.undescribed);
   EXPECT_FALSE(peaked.taken);
   EXPECT_NEAR(peaked.lagLeastSamples, lagOf(-20.0, kFastTop, kFast), 1e-3);
   EXPECT_NEAR(peaked.lagMostSamples, lagOf(28.0, kFastTop, kFast), 1e-3);
+  const auto lower = breakupDb(23000.0, 7.0, 9.0);
+  const Octave low = ReadOctave(kFastTop, lower);
+  const TrebleKnee above = FitTrebleKnee(low.hz, low.db, kFastTop, 20.0, kFast);
+  const double truth = BodeLagAboveSamples(
+      kFastTop, kFast, [&](double f) { return lower(f) + 20.0 * std::log2(f / kFastTop); });
+  std::printf("[ measured ] breakup at 23 kHz: miss %.3f dB rms, lag %.3f..%.3f (true %.3f)\n",
+              above.rmsDb, above.lagLeastSamples, above.lagMostSamples, truth);
+  EXPECT_FALSE(above.undescribed);
+  EXPECT_LE(above.lagMostSamples - above.lagLeastSamples, kTrebleKneeAgreementSamples);
+  EXPECT_NEAR(0.5 * (above.lagLeastSamples + above.lagMostSamples), truth, 0.1);
   Octave o = ReadOctave(kTop, [](double f) { return ButterworthDb(f, 4, 20000.0); });
   expectNothing(
       FitTrebleKnee(std::span(o.hz).first(7), std::span(o.db).first(7), kTop, 0.0, kRate));
