@@ -47,9 +47,10 @@ constexpr const char* kClearAllQuestion =
 constexpr const char* kLoadCircuitQuestion =
     "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW CIRCUIT ?";
 // Before a project is saved, when reopening it would not bring the current driver back.
-constexpr const char* kUnnamedDriverQuestion =
-    "Project Does Not Name The Current Driver File\n%s\n\nOpening The Project Will Not Load "
-    "This Driver\n\nDO YOU WISH TO NAME IT ?";
+std::string UnnamedDriverQuestion(const std::string& file) {
+  return "Project Does Not Name The Current Driver File\n" + file +
+         "\n\nOpening The Project Will Not Load This Driver\n\nDO YOU WISH TO NAME IT ?";
+}
 constexpr const char* kUnsavedDriverQuestion =
     "The Current Driver Is Not Saved In A Driver File\n\nOpening The Project Will Not Load "
     "This Driver\n\nDO YOU WISH TO SAVE IT AND NAME IT ?";
@@ -256,14 +257,7 @@ bool NameCurrentDriverBeforeSaving(plat::Hwnd frame) {
   if (ProjectKindNamingFile(*record, file.c_str()) >= 0) return true;
   // A driver no file holds and nobody changed (the defaults every start holds) loses nothing.
   if (file.empty() && !CurrentDriverEdited()) return true;
-  std::string question;
-  if (file.empty()) {
-    question = kUnsavedDriverQuestion;
-  } else {
-    question.resize(std::strlen(kUnnamedDriverQuestion) + file.size());
-    question.resize(size_t(std::snprintf(question.data(), question.size() + 1,
-                                         kUnnamedDriverQuestion, file.c_str())));
-  }
+  const std::string question = file.empty() ? kUnsavedDriverQuestion : UnnamedDriverQuestion(file);
   plat::Beep(plat::BeepKind::Exclamation);
   const int32_t answer = plat::MessageBox(frame, question, kFrameMessageTitle,
                                           plat::MbIcon::Question, plat::MbButtons::YesNoCancel);
