@@ -784,14 +784,20 @@ namespace {
 std::unique_ptr<DriverRecord> KeptDriverImage;
 std::unique_ptr<DriverRecord> ComparedDriverImage;
 
-// Packs the current driver as a save would into `image`, leaving the working values as they
-// were (the pack refreshes the digital filter's words among them).
-void PackCurrentDriverInto(DriverRecord& image) {
+std::unique_ptr<DriverRecord> RebasedDriverImage;
+
+// Packs `source` as a save would into `image` (the current driver: what a save writes now),
+// leaving the working values as they were (the pack refreshes the digital filter's words among
+// them).
+void PackDriverInto(DriverRecord& image, const DriverRecord& source) {
   static DesignWorkingState kept_design;
   kept_design = WorkingDesign;
-  std::memcpy(&image, CurrentDriverRecord, sizeof(DriverRecord));
+  if (&image != &source) std::memcpy(&image, &source, sizeof(DriverRecord));
   PackDriverRecord(image);
   WorkingDesign = kept_design;
+}
+void PackCurrentDriverInto(DriverRecord& image) {
+  PackDriverInto(image, *CurrentDriverRecord);
 }
 
 // The parts of a packed image that are no work of the driver's: the preferences a save copies
@@ -852,6 +858,18 @@ bool CurrentDriverEdited() {
   PackCurrentDriverInto(*ComparedDriverImage);
   CopyUncompared(*ComparedDriverImage, *KeptDriverImage);
   return std::memcmp(ComparedDriverImage.get(), KeptDriverImage.get(), sizeof(DriverRecord)) !=
+         0;
+}
+
+bool CurrentDriverOwnDataEdited() {
+  if (CurrentDriverRecord == nullptr || !KeptDriverImage) return false;
+  if (!ComparedDriverImage) ComparedDriverImage.reset(new (std::nothrow) DriverRecord);
+  if (!RebasedDriverImage) RebasedDriverImage.reset(new (std::nothrow) DriverRecord);
+  if (!ComparedDriverImage || !RebasedDriverImage) return true;
+  PackCurrentDriverInto(*ComparedDriverImage);
+  PackDriverInto(*RebasedDriverImage, *KeptDriverImage);
+  CopyUncompared(*ComparedDriverImage, *RebasedDriverImage);
+  return std::memcmp(ComparedDriverImage.get(), RebasedDriverImage.get(), sizeof(DriverRecord)) !=
          0;
 }
 

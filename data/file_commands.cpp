@@ -255,8 +255,9 @@ bool NameCurrentDriverBeforeSaving(plat::Hwnd frame) {
   TakeDriverEditorTyping();
   std::string file = CurrentDriverFile();
   if (ProjectKindNamingFile(*record, file.c_str()) >= 0) return true;
-  // A driver no file holds and nobody changed (the defaults every start holds) loses nothing.
-  if (file.empty() && !CurrentDriverEdited()) return true;
+  // A driver no file holds and nobody changed (the defaults every start holds) loses nothing; the
+  // design settings the project keeps itself are no loss either.
+  if (file.empty() && !CurrentDriverOwnDataEdited()) return true;
   const std::string question = file.empty() ? kUnsavedDriverQuestion : UnnamedDriverQuestion(file);
   plat::Beep(plat::BeepKind::Exclamation);
   const int32_t answer = plat::MessageBox(frame, question, kFrameMessageTitle,

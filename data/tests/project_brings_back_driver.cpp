@@ -298,8 +298,10 @@ TEST_F(ProjectBringsBackDriver, AfterAnOpenOnlyWorkDoneSinceIsAskedFor) {
     plat::ClearMessageBoxRecord();
   };
 
+  // The start's driver, its working settings changed (the project keeps them): nothing to say.
   change_the_working_state(12.5f, "3.5");
-  SaveTheProject(plat::kAnswerNo);  // the start's driver, changed: nothing named
+  SaveTheProject(0);
+  EXPECT_TRUE(plat::ShownMessageTexts().empty());
   ASSERT_EQ(std::string(SavedProject()->woofer_path), "");
   open_after_changes();
   EXPECT_STREQ(CurrentDriverFile(), "");
