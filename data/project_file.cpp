@@ -616,6 +616,7 @@ void ImportLegacyProject(const ProjectRecord& old, ProjectRecord& slot) {
     std::memcpy(&slot.schematic.values[s].parameters[14], &old.schematic.values[s].parameters[14],
                 sizeof(float) * (kCadValueFloats - 14));
   slot.baffle = old.baffle;
+  slot.current_driver_slot = 0;  // the older layout keeps no current driver
 
   FrequencyRangeCodes[0] = slot.system_range_codes[0];
   FrequencyRangeCodes[1] = slot.system_range_codes[1];
