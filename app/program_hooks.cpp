@@ -155,8 +155,8 @@ void InstallProgramHooks() {
   // A project opened: the polar views' level and step checks speak again at their next paint.
   InstallProjectOpenedStep(ArmPolarScaleMessage);
   InstallSchematicShownStep(ShowSchematicAsHeld);
-  // The SPL export writes a measurement's curves only up to its Nyquist frequency.
-  MeasuredDriverCurvePoints = MeasuredSplPoints;
+  // The curve exports write a measurement's curves only up to the top of what it measured.
+  MeasuredDriverCurvePoints = MeasuredCurvePoints;
   // A circuit loaded or a group pasted: the digital filter screen and the polar dialog, when
   // open, list it at once.
   // The same after a project made active or all data cleared: the polar dialog, when open,

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cctype>
 #include <cmath>
 #include <cstddef>
 #include <cstdio>
@@ -524,18 +525,10 @@ void UnpackDriverRecord(const DriverRecord& r) {
   UnpackSharedDesignFields(r);
   TakeOptimizerImpedanceTexts();
   CopyText(w.plot_text, r.plot_text);
-  CopyWords(w.target_selections, r.target_selections);
-  RepairOptimizerTargetSelections();
   CopyText(w.printout_texts[0], r.printout_x_offset);
   CopyText(w.printout_texts[1], r.printout_y_offset);
   CopyText(w.printout_texts[2], r.printout_third_text);
-  CopyWords(w.enclosure_plot_selection, r.enclosure_plot_selection);
-  CopyText(w.measurement_text_b, r.measurement_page_texts.settings.text_b);
-  CopyText(w.measurement_text_c, r.measurement_page_texts.settings.text_c);
-  if (CalibrationCurveWork[0] != nullptr)
-    std::memcpy(CalibrationCurveWork[0], r.calibration_first, sizeof r.calibration_first);
-  if (CalibrationCurveWork[1] != nullptr)
-    std::memcpy(CalibrationCurveWork[1], r.calibration_second, sizeof r.calibration_second);
+  UnpackDriverOwnFields(r);
   UnpackBaffleImage(r.baffle);
   if (SlotPlacement* slot0 = PlacementSlot(0)) {
     CopyText(slot0->name, r.parameters.driver_type);
@@ -547,6 +540,23 @@ void UnpackDriverRecord(const DriverRecord& r) {
     slot0->vertical_tilt = WordAs<float>(r.baffle.words[BaffleWord(1776)]);
     slot0->horizontal_rotation = WordAs<float>(r.baffle.words[BaffleWord(1780)]);
   }
+}
+
+void UnpackDriverOwnFields(const DriverRecord& r) {
+  DesignWorkingState& w = WorkingDesign;
+  CopyText(w.filter_high_frequency, r.circuit.filter_high_frequency);
+  CopyText(w.filter_low_frequency, r.circuit.filter_low_frequency);
+  w.designer_selections[2] = r.circuit.designer_selections[2];
+  w.designer_selections[3] = r.circuit.designer_selections[3];
+  CopyWords(w.target_selections, r.target_selections);
+  RepairOptimizerTargetSelections();
+  CopyWords(w.enclosure_plot_selection, r.enclosure_plot_selection);
+  CopyText(w.measurement_text_b, r.measurement_page_texts.settings.text_b);
+  CopyText(w.measurement_text_c, r.measurement_page_texts.settings.text_c);
+  if (CalibrationCurveWork[0] != nullptr)
+    std::memcpy(CalibrationCurveWork[0], r.calibration_first, sizeof r.calibration_first);
+  if (CalibrationCurveWork[1] != nullptr)
+    std::memcpy(CalibrationCurveWork[1], r.calibration_second, sizeof r.calibration_second);
 }
 
 void PackDriverRecord(DriverRecord& r) {
@@ -568,7 +578,8 @@ void PackDriverRecord(DriverRecord& r) {
   PackBaffleImage(r.baffle, PlacementSlot(0));
   CopyText(r.measurement_page_texts.settings.text_b, w.measurement_text_b);
   CopyText(r.measurement_page_texts.settings.text_c, w.measurement_text_c);
-  CopyWords(r.enclosure_plot_selection, w.enclosure_plot_selection);
+  // The enclosure design's type and curve switches are the record's own: its screens write them
+  // there, and a save writes them as they stand.
   CopyText(r.printout_x_offset, w.printout_texts[0]);
   CopyText(r.printout_y_offset, w.printout_texts[1]);
   CopyText(r.printout_third_text, w.printout_texts[2]);
@@ -695,7 +706,7 @@ int32_t OpenDriverFile(plat::Hwnd owner, const char* path) {
     UnpackDriverRecord(*current);
     TakeCadAutoMode(current->cad_auto_mode, "driver file");
     DataStateFlag = 1;
-    NoteCurrentDriverReplaced();
+    NoteCurrentDriverReplaced(path);
     return 1;
   }
 
@@ -717,7 +728,7 @@ int32_t OpenDriverFile(plat::Hwnd owner, const char* path) {
                   FrequencyRangeCodes + 2, scratch->range_codes + 2);
     ImportLegacyDriver(*scratch, *current);
     DataStateFlag = 1;
-    NoteCurrentDriverReplaced();
+    NoteCurrentDriverReplaced(path);
     return 1;
   }
 
@@ -743,10 +754,24 @@ int32_t SaveThroughScratch(plat::Hwnd owner, const char* path, void* scratch, vo
   return 1;
 }
 
+namespace {
+
+// The file the current driver was last read from or saved as ("" for none).
+std::string CurrentDriverPath;
+
+void NoteCurrentDriverFile(const char* file) {
+  CurrentDriverPath = file != nullptr ? file : "";
+}
+
+}  // namespace
+
 int32_t SaveDriverFile(plat::Hwnd owner, const char* path) {
   const int32_t saved = SaveRecordThroughScratch<DriverRecord, PackDriverRecord>(
       owner, path, DriverFileCheckRecord, CurrentDriverRecord);
-  if (saved == 1) KeepCurrentDriverAsHeld();
+  if (saved == 1) {
+    KeepCurrentDriverAsHeld();
+    NoteCurrentDriverFile(path);
+  }
   return saved;
 }
 
@@ -759,14 +784,20 @@ namespace {
 std::unique_ptr<DriverRecord> KeptDriverImage;
 std::unique_ptr<DriverRecord> ComparedDriverImage;
 
-// Packs the current driver as a save would into `image`, leaving the working values as they
-// were (the pack refreshes the digital filter's words among them).
-void PackCurrentDriverInto(DriverRecord& image) {
+std::unique_ptr<DriverRecord> RebasedDriverImage;
+
+// Packs `source` as a save would into `image` (the current driver: what a save writes now),
+// leaving the working values as they were (the pack refreshes the digital filter's words among
+// them).
+void PackDriverInto(DriverRecord& image, const DriverRecord& source) {
   static DesignWorkingState kept_design;
   kept_design = WorkingDesign;
-  std::memcpy(&image, CurrentDriverRecord, sizeof(DriverRecord));
+  if (&image != &source) std::memcpy(&image, &source, sizeof(DriverRecord));
   PackDriverRecord(image);
   WorkingDesign = kept_design;
+}
+void PackCurrentDriverInto(DriverRecord& image) {
+  PackDriverInto(image, *CurrentDriverRecord);
 }
 
 // The parts of a packed image that are no work of the driver's: the preferences a save copies
@@ -807,6 +838,18 @@ void KeepCurrentDriverAsHeld() {
   PackCurrentDriverInto(*KeptDriverImage);
 }
 
+void KeepWorkingStateAsHeld() {
+  if (CurrentDriverRecord == nullptr || !KeptDriverImage) return;
+  static DesignWorkingState kept_design;
+  kept_design = WorkingDesign;
+  PackDriverRecord(*KeptDriverImage);
+  WorkingDesign = kept_design;
+}
+
+const char* CurrentDriverFile() {
+  return CurrentDriverPath.c_str();
+}
+
 bool CurrentDriverEdited() {
   if (CurrentDriverRecord == nullptr || !KeptDriverImage) return false;
   if (!ComparedDriverImage) ComparedDriverImage.reset(new (std::nothrow) DriverRecord);
@@ -818,9 +861,22 @@ bool CurrentDriverEdited() {
          0;
 }
 
-void NoteCurrentDriverReplaced() {
+bool CurrentDriverOwnDataEdited() {
+  if (CurrentDriverRecord == nullptr || !KeptDriverImage) return false;
+  if (!ComparedDriverImage) ComparedDriverImage.reset(new (std::nothrow) DriverRecord);
+  if (!RebasedDriverImage) RebasedDriverImage.reset(new (std::nothrow) DriverRecord);
+  if (!ComparedDriverImage || !RebasedDriverImage) return true;
+  PackCurrentDriverInto(*ComparedDriverImage);
+  PackDriverInto(*RebasedDriverImage, *KeptDriverImage);
+  CopyUncompared(*ComparedDriverImage, *RebasedDriverImage);
+  return std::memcmp(ComparedDriverImage.get(), RebasedDriverImage.get(), sizeof(DriverRecord)) !=
+         0;
+}
+
+void NoteCurrentDriverReplaced(const char* file) {
   ++CurrentDriverReplacements;
   KeepCurrentDriverAsHeld();
+  NoteCurrentDriverFile(file);
 }
 
 void FillDriverFileDialogRecord(plat::Hwnd owner) {
@@ -852,6 +908,20 @@ int32_t DriverKindOfType(const DriverRecord* record) {
 }
 
 }  // namespace
+
+int32_t DriverFileKind(const char* path) {
+  const std::string_view name = path != nullptr ? path : "";
+  for (int32_t k = 0; k < kDriverSlotCount; ++k) {
+    const std::string_view extension = kDriverFileExtensions[k];
+    if (name.size() < extension.size()) continue;
+    const std::string_view end = name.substr(name.size() - extension.size());
+    if (std::equal(end.begin(), end.end(), extension.begin(), [](char a, char b) {
+          return std::toupper(static_cast<unsigned char>(a)) == b;
+        }))
+      return k;
+  }
+  return DriverKindOfType(CurrentDriverRecord);
+}
 
 int32_t ChooseAndSaveDriverFile(plat::Hwnd owner, char* path, char* title) {
   if (DriverFileDialogRecord.structure_size == 0) FillDriverFileDialogRecord(owner);

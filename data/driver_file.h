@@ -69,7 +69,8 @@ struct DesignWorkingState {
   char measurement_text_c[14] = "2.0";
   // Digital filter screen (the equalizer's settings travel as EqualizerSettings).
   int32_t digital_filter_selections[13] = {};
-  // Enclosure design: 13 type flags, 21 curve switches, 6 sweep flags.
+  // Enclosure design: 13 type flags, 21 curve switches, 6 sweep flags, as the last driver file
+  // read held them (the screens read and write the current driver record's own).
   int32_t enclosure_plot_selection[40] = {};
   // Printout.
   char report_scale_text[12] = "80 %";
@@ -228,6 +229,10 @@ void PackBaffleImage(BaffleImage& image, const SlotPlacement* slot0);
 void UnpackDriverRecord(const DriverRecord& record);
 // Copies every saved working value into the record.
 void PackDriverRecord(DriverRecord& record);
+// The working values only a driver file keeps (a project keeps none of them): the filter
+// selector's cut-offs and its type and order, the optimizer's target selections, the enclosure
+// design's type and curve switches, the two measurement texts and the calibration curves.
+void UnpackDriverOwnFields(const DriverRecord& record);
 
 // Saves a record image through its scratch copy: copies `current` into `scratch`, lets `pack`
 // fill it from the working state, writes its `size` bytes atomically to `path` and, when the
@@ -247,11 +252,22 @@ int32_t SaveRecordThroughScratch(plat::Hwnd owner, const char* path, Record* scr
 // read into it, its defaults set): a screen that shows its fields notes the count when it fills
 // them and takes no text into a driver it did not show.
 extern uint32_t CurrentDriverReplacements;
-// A replacement: counted, and the driver as it now stands kept as the one a file holds.
-void NoteCurrentDriverReplaced();
+// A replacement: counted, and the driver as it now stands kept as the one a file holds, read
+// from or written to `file` (null or "" for a driver no file holds: the defaults).
+void NoteCurrentDriverReplaced(const char* file = nullptr);
+// The file the current driver was last read from or saved as; "" when it came from none.
+const char* CurrentDriverFile();
+// After the working state was replaced as a whole (a project applied, the current driver left
+// as it was): what a save of the current driver would write of the working state is taken as
+// held, so that only the driver's own work still counts as unsaved.
+void KeepWorkingStateAsHeld();
 // Keeps what a save of the current driver would write now (the record packed from the working
 // state) as the image a file holds: an open, a save, the defaults and the end of the start.
 void KeepCurrentDriverAsHeld();
+// The same with the working state left out: the record's own data (its texts, curves and box
+// design, as the screens write them) differ from those kept, whatever the working settings
+// (which a project keeps as well) are now.
+bool CurrentDriverOwnDataEdited();
 // The current driver holds work no file holds: what a save would write now differs from the
 // image kept at the last open, save or defaults. Every writer counts, whatever it writes (a
 // typed text, a box design, a baffle outline, polar rows, fitted, measured or imported curves),
@@ -269,6 +285,10 @@ int32_t OpenDriverFile(plat::Hwnd owner, const char* path);
 // Packs the working state into the current record and writes it atomically. 1 when the
 // whole file was written; else 0 after a warning, the old file and the record unchanged.
 int32_t SaveDriverFile(plat::Hwnd owner, const char* path);
+
+// The kind (DriverSlot) of a driver file: that of its extension (".WFR" .. ".STW", in any case),
+// else that of the current driver's "Driver Type" text (a woofer when it names none).
+int32_t DriverFileKind(const char* path);
 
 // The driver chooser record shared by open and save (filters of every kind, index 1).
 extern FileDialogRecord DriverFileDialogRecord;

@@ -64,6 +64,13 @@ void AsTheyStand(const float* value, const float* phase, double offset, CurvePoi
   }
 }
 
+// A measurement's curves hold nothing from the top of what it measured on (its Nyquist
+// frequency): those rows are left out. All 750 where that is not known.
+int32_t MeasuredPoints(const float* value, const float* phase) {
+  return MeasuredDriverCurvePoints != nullptr ? MeasuredDriverCurvePoints(value, phase)
+                                              : kCurveTextPoints;
+}
+
 // The efficiency text within its range; 0 (not given) for a text its range refuses.
 double Efficiency(const DriverRecord& driver) {
   return DriverTextNumber(driver.parameters, offsetof(DriverParameterTexts, efficiency));
@@ -146,9 +153,7 @@ bool DriverSplExportValues(const OpenPlotWindows& open, const DriverRecord& driv
   }
   if (open.mls_plots || open.driver_editor) {
     AsTheyStand(driver.curves.spl_db, driver.curves.spl_phase, 0.0, out);
-    // A measurement's curves hold nothing from its Nyquist frequency on: those rows are left out.
-    if (MeasuredDriverCurvePoints != nullptr)
-      out.points = MeasuredDriverCurvePoints(driver.curves.spl_db, driver.curves.spl_phase);
+    out.points = MeasuredPoints(driver.curves.spl_db, driver.curves.spl_phase);
     any = true;
   }
   return any;
@@ -182,6 +187,7 @@ bool DriverImpedanceExportValues(const OpenPlotWindows& open, const DriverRecord
   }
   if (open.mls_plots || open.driver_editor) {
     AsTheyStand(driver.curves.impedance, driver.curves.impedance_phase, 0.0, out);
+    out.points = MeasuredPoints(driver.curves.impedance, driver.curves.impedance_phase);
     any = true;
   }
   return any;
@@ -220,6 +226,7 @@ bool TargetExportValues(const OpenPlotWindows& open, const DriverRecord& driver,
   }
   if (open.mls_plots || open.driver_editor) {
     AsTheyStand(driver.curves.spl_db, driver.curves.spl_phase, -90.0, out);
+    out.points = MeasuredPoints(driver.curves.spl_db, driver.curves.spl_phase);
     any = true;
   }
   return any;

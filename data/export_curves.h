@@ -1,8 +1,8 @@
 // The text exports of frequency curves: SPL/phase at absolute level, impedance/phase, the
 // 0-dB target and the A/B target of the measurement master buffer. Each writes 750 lines of
-// three numbers (CR LF, no header), the SPL export of a measurement's curves only those below
-// its Nyquist frequency; the first three take their values from the record or buffer of the
-// plot window that is open, the last plot window of their list winning.
+// three numbers (CR LF, no header), of a measurement's curves only those below the top of what
+// it measured (its Nyquist frequency); the first three take their values from the record or
+// buffer of the plot window that is open, the last plot window of their list winning.
 #pragma once
 
 #include <cstdint>
@@ -37,8 +37,8 @@ struct CurvePoints {
   int32_t points = kCurveTextPoints;  // the lines written: the first `points` grid points
 };
 
-// How many of the 750 points of a driver curve pair hold a measurement (those below the
-// Nyquist frequency of the conversion that wrote them), installed by the measurement layer;
+// How many of the 750 points of a driver curve pair (SPL or impedance) hold a measurement
+// (those below the top of the conversion that wrote them), installed by the measurement layer;
 // null, or 750, where that is not known.
 extern int32_t (*MeasuredDriverCurvePoints)(const float* value, const float* phase);
 

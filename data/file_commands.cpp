@@ -46,6 +46,14 @@ constexpr const char* kClearAllQuestion =
     "Last chance to save current data !\n\nDO YOU WISH TO CLEAR ALL DATA ?";
 constexpr const char* kLoadCircuitQuestion =
     "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW CIRCUIT ?";
+// Before a project is saved, when reopening it would not bring the current driver back.
+std::string UnnamedDriverQuestion(const std::string& file) {
+  return "Project Does Not Name The Current Driver File\n" + file +
+         "\n\nOpening The Project Will Not Load This Driver\n\nDO YOU WISH TO NAME IT ?";
+}
+constexpr const char* kUnsavedDriverQuestion =
+    "The Current Driver Is Not Saved In A Driver File\n\nOpening The Project Will Not Load "
+    "This Driver\n\nDO YOU WISH TO SAVE IT AND NAME IT ?";
 constexpr int32_t kLastPathBytes = 128;  // the preferences' last driver and project paths
 
 ProjectOpenedStep g_project_opened = nullptr;
@@ -241,7 +249,38 @@ void OpenProjectCommand(plat::Hwnd frame, int32_t slot) {
   FinishProjectOpening(frame, ActiveProjectSlot);
 }
 
+bool NameCurrentDriverBeforeSaving(plat::Hwnd frame) {
+  ProjectRecord* record = ProjectSlotRecord(ActiveProjectSlot);
+  if (record == nullptr || CurrentDriverRecord == nullptr) return true;
+  TakeDriverEditorTyping();
+  std::string file = CurrentDriverFile();
+  if (ProjectKindNamingFile(*record, file.c_str()) >= 0) return true;
+  // A driver no file holds and nobody changed (the defaults every start holds) loses nothing; the
+  // design settings the project keeps itself are no loss either.
+  if (file.empty() && !CurrentDriverOwnDataEdited()) return true;
+  const std::string question = file.empty() ? kUnsavedDriverQuestion : UnnamedDriverQuestion(file);
+  plat::Beep(plat::BeepKind::Exclamation);
+  const int32_t answer = plat::MessageBox(frame, question, kFrameMessageTitle,
+                                          plat::MbIcon::Question, plat::MbButtons::YesNoCancel);
+  if (answer == plat::kAnswerCancel) return false;
+  if (answer != plat::kAnswerYes) return true;
+  if (file.empty()) {
+    const int32_t saved = ChooseAndSaveDriverFile(frame, DriverFileName, DriverFileTitle);
+    UpdateFrame(frame);
+    if (saved != 1) return false;  // no driver file, nothing to name: the save is not made
+    file = CurrentDriverFile();
+  }
+  // The file in the path of its kind, shown in "Enter Driver FileNames" with the others; the
+  // paths are kept as the fields show them, whichever button ends it.
+  const int32_t kind = DriverFileKind(file.c_str());
+  CopyFieldText(ProjectDriverPath(*record, kind), kProjectPathBytes, file);
+  RunProjectFileDialog(frame, ActiveProjectSlot, false, true);
+  UpdateFrame(frame);
+  return true;
+}
+
 void SaveActiveProjectCommand(plat::Hwnd frame) {
+  if (!NameCurrentDriverBeforeSaving(frame)) return;
   CopyFieldText(ProjectFileName, sizeof ProjectFileName,
                 FieldText(ActiveProjectPath, sizeof ActiveProjectPath));
   const int32_t result = ChooseAndSaveProject(frame, ProjectFileName, ProjectFileTitle);

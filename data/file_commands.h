@@ -46,6 +46,12 @@ void OpenDriverFileCommand(plat::Hwnd frame);                   // 102 "Open Dri
 void SaveDriverFileCommand(plat::Hwnd frame);                   // 103 "Save Driver File"
 void NewProjectCommand(plat::Hwnd frame);                       // 104 "New Project"
 void OpenProjectCommand(plat::Hwnd frame, int32_t slot);        // 105, 116, 117: slot 0, 1, 2
+// Before "Save Active Project": when the active project does not name the file the current
+// driver was opened or saved as (or the driver, changed, is in no file), says so (Yes, No and
+// Cancel). Yes names the file in the path of its kind (a driver in no file is saved through the
+// driver chooser first) and shows the names in "Enter Driver FileNames"; No goes on with the
+// project as it is. False when the save is not to be made: Cancel, or no driver file saved.
+bool NameCurrentDriverBeforeSaving(plat::Hwnd frame);
 void SaveActiveProjectCommand(plat::Hwnd frame);                // 106 "Save Active Project"
 void LastDriverFileCommand(plat::Hwnd frame);                   // 113 "Last Driver File"
 void LastProjectFileCommand(plat::Hwnd frame);                  // 114 "Last Project File"

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <iterator>
 #include <memory>
 #include <span>
@@ -440,8 +441,21 @@ std::string CheckCurrentProjectContent(const ProjectRecord& r) {
   return CheckFiniteTurntable(r.turntable);
 }
 
+int32_t ProjectKindNamingFile(ProjectRecord& r, const char* file) {
+  if (file == nullptr || file[0] == '\0') return -1;
+  for (int32_t kind = 0; kind < kDriverSlotCount; ++kind) {
+    const std::string path(FieldText(ProjectDriverPath(r, kind), kProjectPathBytes));
+    if (path.empty()) continue;
+    if (path == file) return kind;
+    std::error_code error;
+    if (std::filesystem::equivalent(path, file, error) && !error) return kind;
+  }
+  return -1;
+}
+
 void PackProjectRecord(ProjectRecord& r) {
   const DesignWorkingState& w = WorkingDesign;
+  r.current_driver_slot = ProjectKindNamingFile(r, CurrentDriverFile()) + 1;
   r.system_range_codes[0] = FrequencyRangeCodes[0];
   r.system_range_codes[1] = FrequencyRangeCodes[1];
   PackSchematicBlock(r.schematic);
@@ -526,7 +540,21 @@ int32_t ApplyProjectRecord(ProjectRecord& r, ProjectRecord* target, bool clear_c
   for (int32_t kind = 0; kind < kDriverSlotCount; ++kind)
     if (drivers[kind].record != nullptr && DriverSlotRecords[kind] != nullptr)
       std::memcpy(DriverSlotRecords[kind], drivers[kind].record.get(), sizeof(DriverRecord));
+  // The driver that was current when the project was saved is current again, with what only its
+  // file keeps of the working state (the box's type among them); the project's own settings stay.
+  const int32_t current = r.current_driver_slot - 1;
+  const bool current_loaded = current >= 0 && current < kDriverSlotCount &&
+                              drivers[current].record != nullptr && CurrentDriverRecord != nullptr;
+  if (current_loaded) {
+    std::memcpy(CurrentDriverRecord, drivers[current].record.get(), sizeof(DriverRecord));
+    UnpackDriverOwnFields(*CurrentDriverRecord);
+  }
   UnpackBaffleImage(r.baffle);
+  // What the working state now holds is what was opened: only work done from here on is unsaved.
+  if (current_loaded)
+    NoteCurrentDriverReplaced(ProjectDriverPath(r, current));
+  else
+    KeepWorkingStateAsHeld();
 
   if (missing == kDriverSlotCount) {
     Warn(FrameWindow,
@@ -588,6 +616,7 @@ void ImportLegacyProject(const ProjectRecord& old, ProjectRecord& slot) {
     std::memcpy(&slot.schematic.values[s].parameters[14], &old.schematic.values[s].parameters[14],
                 sizeof(float) * (kCadValueFloats - 14));
   slot.baffle = old.baffle;
+  slot.current_driver_slot = 0;  // the older layout keeps no current driver
 
   FrequencyRangeCodes[0] = slot.system_range_codes[0];
   FrequencyRangeCodes[1] = slot.system_range_codes[1];
@@ -662,6 +691,7 @@ int32_t OpenProjectFile(plat::Hwnd owner, const char* path) {
            RangeText("System Frequency Range Mismatch\n Running: %s - %s \n Loading: %s - %s",
                      FrequencyRangeCodes, scratch->system_range_codes));
     ImportLegacyProject(*scratch, *first);
+    KeepWorkingStateAsHeld();
     ActiveProjectSlot = 0;
     return 1;
   }

@@ -170,12 +170,19 @@ std::string TpBlockTextFault(int32_t figure, const char* text, double* value = n
 // (0.0001-100)", "Overlap Text Longer Than Its Field").
 std::string CheckTpBlockTexts(const char (&texts)[7][11]);
 
-// Copies every saved working value into the record.
+// The kind (0 woofer .. 4 super tweeter) whose driver path in the record names `file` (the same
+// path, or a path of the same file); -1 for none, and for an empty `file`.
+int32_t ProjectKindNamingFile(ProjectRecord& record, const char* file);
+
+// Copies every saved working value into the record, and which of its driver files the current
+// driver was opened or saved as (current_driver_slot, 0 for none).
 void PackProjectRecord(ProjectRecord& record);
 
 // Checks the five driver files the record names (range questions included), then restores
 // the working state from the record and loads the drivers into the five driver slots and the
-// baffle. A refused driver file changes nothing. 1 on full success; 0 after a message (a
+// baffle. The driver file the record keeps as the current driver (current_driver_slot) is read
+// into the current driver as well, with the working values only a driver file keeps; without
+// one the current driver stays as it was. A refused driver file changes nothing. 1 on full success; 0 after a message (a
 // refused file, no paths at all, or files that could not be opened, whose kinds were then
 // left as they were).
 // `clear_cad`: the working schematic is emptied first, as by ApplyProjectRecord.

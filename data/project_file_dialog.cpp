@@ -19,8 +19,10 @@ namespace {
 
 constexpr int32_t kPathChars = 2048;  // at most 2047 characters and the NUL
 
-// Whether "Load" of the dialog running now empties the schematic first.
+// Whether "Load" of the dialog running now empties the schematic first, or only keeps the
+// paths (a project about to be saved).
 bool ClearCadOnLoad = false;
+bool NamesOnly = false;
 
 // The kind of an edit or Browse id, or -1.
 int32_t KindOf(const int32_t (&ids)[5], int32_t id) {
@@ -92,6 +94,10 @@ plat::LResult ProjectFileProc(int32_t slot, plat::Hwnd dialog, plat::Message mes
       }
       if (id == kProjectFileLoadId) {
         if (RefusePathEdits(dialog, *record)) return 1;
+        if (NamesOnly) {
+          plat::EndDialog(dialog, 1);
+          return 1;
+        }
         bool anyPath = false;
         for (int32_t k = 0; k < kDriverSlotCount; ++k) {
           anyPath = anyPath || ProjectDriverPath(*record, k)[0] != '\0';
@@ -127,14 +133,18 @@ plat::LResult ProjectFileSlot3Proc(plat::Hwnd dialog, plat::Message message, pla
   return ProjectFileProc(2, dialog, message, wParam);
 }
 
-intptr_t RunProjectFileDialog(plat::Hwnd owner, int32_t slot, bool clear_cad_on_load) {
+intptr_t RunProjectFileDialog(plat::Hwnd owner, int32_t slot, bool clear_cad_on_load,
+                              bool names_only) {
   static constexpr plat::WndProc kProcs[kProjectSlotCount] = {
       ProjectFileSlot1Proc, ProjectFileSlot2Proc, ProjectFileSlot3Proc};
   if (slot < 0 || slot >= kProjectSlotCount) return 2;
   const bool was = ClearCadOnLoad;
+  const bool was_names_only = NamesOnly;
   ClearCadOnLoad = clear_cad_on_load;
+  NamesOnly = names_only;
   const intptr_t result = plat::DialogBox(ProjectFileTemplate(), owner, kProcs[slot], 0);
   ClearCadOnLoad = was;
+  NamesOnly = was_names_only;
   return result;
 }
 

@@ -19,7 +19,9 @@ plat::LResult ProjectFileSlot3Proc(plat::Hwnd dialog, plat::Message message, pla
 
 // Runs "ProjectFile" modally for slot 0..2 with its procedure; returns the dialog's result.
 // With `clear_cad_on_load`, "Load" empties the working schematic as it applies the project (a
-// new project), and not before.
-intptr_t RunProjectFileDialog(plat::Hwnd owner, int32_t slot, bool clear_cad_on_load = false);
+// new project), and not before. With `names_only` (a project about to be saved), "Load" ends the
+// dialog with 1 and the paths as the fields show them, loading and applying nothing.
+intptr_t RunProjectFileDialog(plat::Hwnd owner, int32_t slot, bool clear_cad_on_load = false,
+                              bool names_only = false);
 
 }  // namespace kv

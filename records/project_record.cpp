@@ -116,7 +116,8 @@ int32_t SetDefaultProjectRecord(ProjectRecord& r, const ProjectDefaultSources& w
   // Region 2.
   SetDefaultSchematic(r.schematic);
   r.include_driver = 0;
-  FillWords(r.spare_2117696, 0);
+  r.current_driver_slot = 0;
+  FillWords(r.spare_2117700, 0);
 
   // Region 3.
   r.crossover_designer_type_order[0] = 3;

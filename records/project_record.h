@@ -89,7 +89,10 @@ struct ProjectRecord {
   // Region 2: the system schematic; value records 16..52 hold the vertical polar rows.
   CircuitSchematicBlock schematic;
   int32_t include_driver;  // 1: the "Include Driver" option is on
-  int32_t spare_2117696[4];
+  // Which of the driver files the project names was the current driver when it was saved: its
+  // kind + 1 (1 woofer .. 5 super tweeter); 0 (files saved before it was kept): none.
+  int32_t current_driver_slot;
+  int32_t spare_2117700[3];
 
   // Region 3: settings of the system screens, bytes 2,117,712 .. 2,122,163.
   int32_t crossover_designer_type_order[2];
@@ -235,7 +238,7 @@ static_assert(offsetof(ProjectRecord, schematic) +
                   offsetof(CircuitSchematicBlock, optimize_flags) ==
               2116668);
 static_assert(offsetof(ProjectRecord, include_driver) == 2117692);
-static_assert(offsetof(ProjectRecord, spare_2117696) == 2117696);
+static_assert(offsetof(ProjectRecord, current_driver_slot) == 2117696);
 static_assert(offsetof(ProjectRecord, crossover_designer_type_order) == 2117712);
 static_assert(offsetof(ProjectRecord, node_texts) == 2117720);
 static_assert(offsetof(ProjectRecord, slot_driver_kinds) == 2117964);

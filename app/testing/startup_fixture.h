@@ -41,8 +41,14 @@ class StartedProgram : public ::testing::Test {
     previousFolder_ = cwd;
     ASSERT_EQ(::chdir(folder_.c_str()), 0);
     plat::ClearMessageBoxRecord();
-    // A start in a new process: the design's working values (plot scales and modes, designer
-    // and optimizer texts) as the program holds them before any file is read.
+    ResetAsANewProcess();
+  }
+
+  // What a start in a new process finds: the values below as the program holds them before
+  // its start sets anything (the start itself defaults the records it allocates).
+  static void ResetAsANewProcess() {
+    // The design's working values (plot scales and modes, designer and optimizer texts) as the
+    // program holds them before any file is read.
     WorkingDesign = DesignWorkingState{};
     // The schematic's counts and edit state as a new process holds them: the start allocates
     // its tables afresh, and a count an earlier test left would name elements that are not

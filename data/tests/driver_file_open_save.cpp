@@ -46,7 +46,7 @@ void SetSomeWorkingState() {
   *CadWires[0] = CadWire{10, 20, 30, 40, 0, 0};
   CadJointRows[1][0] = {10, 20};
   std::strcpy(SystemDriverSlots.node_texts[0], "3");
-  for (int32_t k = 0; k < 40; ++k) WorkingDesign.enclosure_plot_selection[k] = k + 1;
+  for (int32_t k = 0; k < 40; ++k) CurrentDriverRecord->enclosure_plot_selection[k] = k + 1;
   std::strcpy(WorkingDesign.cad_scale_texts[0], "85");
   std::strcpy(WorkingDesign.report_scale_text, "60 %");
   WorkingDesign.orientation = 1;

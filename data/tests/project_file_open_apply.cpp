@@ -479,6 +479,8 @@ TEST_F(ProjectFileTest, AnOlderProjectLandsInProjectOneWithoutItsDrivers) {
   const std::string path = WriteProject("old.HIF", *project, 2276368);
   ActiveProjectSlot = 2;
   std::strcpy(DriverSlotRecords[0]->notes, "before");
+  std::strcpy(CurrentDriverRecord->notes, "current");
+  ProjectSlotRecord(0)->current_driver_slot = 1;  // left by an earlier save of project 1
 
   EXPECT_EQ(OpenProjectFile(FrameWindow, path.c_str()), 1);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 2u);
@@ -503,6 +505,36 @@ TEST_F(ProjectFileTest, AnOlderProjectLandsInProjectOneWithoutItsDrivers) {
   EXPECT_EQ(WorkingDesign.listening_vertical_angle, 30);
   EXPECT_FLOAT_EQ(BaffleRecord->nodes[0].x, 3.0f);
   EXPECT_STREQ(DriverSlotRecords[0]->notes, "before");
+  // The older layout keeps no current driver: loading its drivers later leaves the current one.
+  EXPECT_EQ(first.current_driver_slot, 0);
+  EXPECT_EQ(ApplyProjectAndLoadDrivers(*ProjectSlotRecord(0)), 1);
+  EXPECT_STREQ(DriverSlotRecords[0]->notes, "woofer");
+  EXPECT_STREQ(CurrentDriverRecord->notes, "current");
+}
+
+// The driver a project keeps as current (its kind + 1) is read into the current driver as well
+// as into its slot; 0 (none kept) and words outside 1..5 leave the current driver as it was,
+// with its unsaved work, and so does a kept kind whose path is empty.
+TEST_F(ProjectFileTest, TheDriverAProjectKeepsAsCurrentBecomesCurrent) {
+  const struct {
+    int32_t word;
+    bool woofer_path_emptied;
+    const char* current;
+  } cases[] = {{0, false, "current"}, {3, false, "mid"},      {5, false, "super"},
+               {6, false, "current"}, {-2, false, "current"}, {1, true, "current"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.word);
+    auto project = ProjectWithDrivers();
+    project->current_driver_slot = c.word;
+    if (c.woofer_path_emptied) project->woofer_path[0] = '\0';
+    std::strcpy(CurrentDriverRecord->notes, "current");
+    EXPECT_EQ(ApplyProjectAndLoadDrivers(*project), 1);
+    EXPECT_STREQ(CurrentDriverRecord->notes, c.current);
+    // A driver read from the project's file is held as it is; the notes written into the one
+    // left current stay work no file holds.
+    EXPECT_EQ(CurrentDriverEdited(), std::string(c.current) == "current");
+    plat::ClearMessageBoxRecord();
+  }
 }
 
 class ProjectSaveFailures : public ProjectFileTest,

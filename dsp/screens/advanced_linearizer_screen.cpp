@@ -1,10 +1,11 @@
 // The advanced system phase linearizer screen: its opening, the way, gain, notch and tail
-// controls, the three design steps with the memory picture they leave, the monitor and the
-// closing.
+// controls, the three design steps with the memory picture they leave (drawn again for the
+// settings as they stand whenever one is taken), the monitor and the closing.
 #include "dsp/screens/advanced_linearizer_screen.h"
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -38,12 +39,46 @@ constexpr int32_t kSlaGainIds[kLinearizerWayCount] = {kSlaWooferGain, kSlaUpperB
                                                       kSlaMidrangeGain, kSlaTweeterGain,
                                                       kSlaSuperTweeterGain};
 
+// What the design steps draw from: the ways with their gains and the notch, the tails, the rate
+// the filter is designed for and "Show System".
+struct SlaDrawnFrom {
+  LinearizerWaySettings ways;
+  MinimumPhaseTails tails;
+  int32_t rateIndex;
+  int32_t showSystem;
+};
+
+// The command the screen posts itself when a setting taken leaves the picture drawn from others:
+// the steps it holds are drawn again, once for a burst of changes.
+constexpr int32_t kSlaRedrawSteps = 0x7F01;
+
 struct SlaScreenState {
   LinearizerScreenState base;
   plat::Image picture;
   bool pictureHeld = false;
+  // The steps drawn into the picture since its frame, each once, in the order of their last
+  // drawing, and the settings they were drawn from.
+  int32_t steps[3] = {};
+  int32_t stepCount = 0;
+  SlaDrawnFrom drawnFrom{};
+  bool redrawPosted = false;
 };
 SlaScreenState g_slaScreen;
+
+void SlaNoteDrawnFrom(SlaDrawnFrom& from) {
+  std::memcpy(&from.ways, &LinearizerWays, sizeof from.ways);
+  from.tails = AdvancedLinearizerTails;
+  from.rateIndex = StreamSampleRateIndex();
+  from.showSystem = AdvancedLinearizerShowSystem;
+}
+
+bool SlaDrawnFromChanged(const SlaDrawnFrom& from) {
+  SlaDrawnFrom now;
+  SlaNoteDrawnFrom(now);
+  return std::memcmp(&now.ways, &from.ways, sizeof now.ways) != 0 ||
+         std::memcmp(&now.tails, &from.tails, sizeof now.tails) != 0 ||
+         now.rateIndex != from.rateIndex || now.showSystem != from.showSystem;
+}
 
 bool SlaStreaming() {
   return StreamRunning == 1;
@@ -178,6 +213,8 @@ void SlaInitialise(plat::Hwnd dialog) {
   const plat::Rect kept = SlaPictureRect(st.base.plot);
   st.picture = plat::Image(kept.Width(), kept.Height(), kLinearizerFrameFill);
   st.pictureHeld = false;
+  st.stepCount = 0;
+  st.redrawPosted = false;
   // The equalizer's output-1 corners, both slopes flat; kept here from now on.
   const MinimumPhaseTails output1 = EqualizerOutputTails(1);
   AdvancedLinearizerTails = {output1.to, 0.0f, output1.from, 0.0f};
@@ -193,49 +230,126 @@ void SlaInitialise(plat::Hwnd dialog) {
 
 // ---- Steps -----------------------------------------------------------------------------------
 
-// Whether a design step may run: not while streaming, not with a text the settings' ranges
-// refuse or a Linkwitz section on an odd row, and not with a notch Q of 0 or below.
+// What refuses a design step, "" for none: a text the settings' ranges refuse, a Linkwitz
+// section on an odd row, a notch Q of 0 or below.
+std::string SlaStepRefusal() {
+  std::string fault = LinearizerSettingsFault(LinearizerWays);
+  if (fault.empty()) fault = LinearizerSectionFault(LinearizerWays, kWooferLowPass);
+  if (fault.empty() && !ParseLinearizerNotch(LinearizerWays.notch).valid)
+    fault = kLinearizerQFactorText;
+  return fault;
+}
+
+// Whether a design step may run: not while streaming, and not with a refusal, which is shown.
 bool SlaStepAllowed() {
-  if (SlaStreaming() || RefuseLinearizerSettings(kWooferLowPass)) return false;
-  if (ParseLinearizerNotch(LinearizerWays.notch).valid) return true;
-  WarnFromFrame(kLinearizerQFactorText);
+  if (SlaStreaming()) return false;
+  const std::string refusal = SlaStepRefusal();
+  if (refusal.empty()) return true;
+  WarnFromFrame(refusal.c_str());
   return false;
 }
 
 // "2. Show Crossover": the frame and the target.
-void SlaShowCrossover() {
-  if (!SlaStepAllowed()) return;
-  SlaDrawAndKeep([](plat::Dc& dc) {
-    DrawLinearizerPlotFrame(dc);
-    ComputeAdvancedLinearizerPhase(dc);
-  });
+void SlaDrawShowCrossover(plat::Dc& dc) {
+  DrawLinearizerPlotFrame(dc);
+  ComputeAdvancedLinearizerPhase(dc);
 }
 
 // "3. HBT Corrections": the target over the plot as it stands, then C = |S| / M and its curves.
-void SlaHbtCorrections() {
-  if (!SlaStepAllowed()) return;
-  SlaDrawAndKeep([](plat::Dc& dc) {
-    ComputeAdvancedLinearizerPhase(dc);
-    ComputeLinearizerCorrection(AdvancedLinearizerTails, HbtCorrectionCurve);
-    DrawLinearizerCorrection(dc, HbtCorrectionCurve);
-    DrawLinearizerBoostLimit(dc);
-  });
+void SlaDrawHbtCorrections(plat::Dc& dc) {
+  ComputeAdvancedLinearizerPhase(dc);
+  ComputeLinearizerCorrection(AdvancedLinearizerTails, HbtCorrectionCurve);
+  DrawLinearizerCorrection(dc, HbtCorrectionCurve);
+  DrawLinearizerBoostLimit(dc);
 }
 
 // "4. System Phase EQ": P = C D drawn, the filter designed for the rate of the list, its latency
 // and, where its taps do not play it, its miss said.
-void SlaPhaseEq() {
-  if (!SlaStepAllowed()) return;
+void SlaDrawPhaseEq(plat::Dc& dc) {
   const double fs = double(plat::SampleRateOfIndex(StreamSampleRateIndex()));
   std::vector<ComplexPair> product(kGridPoints, ComplexPair{1.0f, 0.0f});
   const bool designed =
       DesignAdvancedLinearizerFilter(AdvancedLinearizerTails, fs, product.data()) == 0;
-  SlaDrawAndKeep([&product, designed, fs](plat::Dc& dc) {
-    DrawLinearizerProduct(dc, product.data());
-    if (designed) DrawLinearizerLatency(dc, fs);
-    const int32_t lines = DrawLinearizerBoostLimit(dc);
-    if (designed) DrawLinearizerMiss(dc, lines);
+  DrawLinearizerProduct(dc, product.data());
+  if (designed) DrawLinearizerLatency(dc, fs);
+  const int32_t lines = DrawLinearizerBoostLimit(dc);
+  if (designed) DrawLinearizerMiss(dc, lines);
+}
+
+void SlaDrawStep(plat::Dc& dc, int32_t step) {
+  switch (step) {
+    case kSlaShowCrossover:
+      SlaDrawShowCrossover(dc);
+      return;
+    case kSlaHbtCorrections:
+      SlaDrawHbtCorrections(dc);
+      return;
+    case kSlaPhaseEq:
+      SlaDrawPhaseEq(dc);
+      return;
+    default:
+      return;
+  }
+}
+
+// A step drawn last: "2. Show Crossover" starts the picture afresh, the others go over it.
+void SlaNoteStepDrawn(int32_t step) {
+  SlaScreenState& st = g_slaScreen;
+  if (step == kSlaShowCrossover) st.stepCount = 0;
+  int32_t kept = 0;
+  for (int32_t i = 0; i < st.stepCount; ++i)
+    if (st.steps[i] != step) st.steps[kept++] = st.steps[i];
+  st.steps[kept++] = step;
+  st.stepCount = kept;
+  SlaNoteDrawnFrom(st.drawnFrom);
+}
+
+// A step's button. Over a picture drawn from other settings than those taken since, the steps it
+// holds are drawn again first from the frame, so that the whole plot shows the settings as they
+// stand.
+void SlaRunStep(int32_t step) {
+  if (!SlaStepAllowed()) return;
+  SlaScreenState& st = g_slaScreen;
+  const bool stale = st.stepCount > 0 && SlaDrawnFromChanged(st.drawnFrom);
+  SlaDrawAndKeep([&st, step, stale](plat::Dc& dc) {
+    if (stale && step != kSlaShowCrossover) {
+      DrawLinearizerPlotFrame(dc);
+      for (int32_t i = 0; i < st.stepCount; ++i)
+        if (st.steps[i] != step) SlaDrawStep(dc, st.steps[i]);
+    }
+    SlaDrawStep(dc, step);
   });
+  SlaNoteStepDrawn(step);
+}
+
+// The posted redraw: the steps the picture holds drawn again from the frame for the settings as
+// they stand (nothing while streaming: the stop posts it again). Settings a step would refuse
+// leave the frame with the refusal written in it, not the design of earlier settings.
+void SlaRedrawSteps() {
+  SlaScreenState& st = g_slaScreen;
+  st.redrawPosted = false;
+  if (st.stepCount == 0 || SlaStreaming() || !SlaDrawnFromChanged(st.drawnFrom)) return;
+  const std::string refusal = SlaStepRefusal();
+  SlaDrawAndKeep([&st, &refusal](plat::Dc& dc) {
+    DrawLinearizerPlotFrame(dc);
+    if (!refusal.empty()) {
+      DrawLinearizerNote(dc, refusal, 0);
+      return;
+    }
+    for (int32_t i = 0; i < st.stepCount; ++i) SlaDrawStep(dc, st.steps[i]);
+  });
+  SlaNoteDrawnFrom(st.drawnFrom);
+}
+
+// After every command: a setting taken that the picture was not drawn from has it drawn again,
+// once the burst of changes (the keys of a typed number) has been taken.
+void SlaFollowSettings(plat::Hwnd dialog) {
+  SlaScreenState& st = g_slaScreen;
+  if (st.stepCount == 0 || st.redrawPosted || SlaStreaming() ||
+      !SlaDrawnFromChanged(st.drawnFrom))
+    return;
+  st.redrawPosted = plat::PostMessage(dialog, plat::Msg::Command,
+                                      plat::MakeWParam(uint32_t(kSlaRedrawSteps), 0), 0);
 }
 
 // "All Filters OFF": a two-way Linkwitz-Riley 48 dB/oct crossover at 1 kHz, the notch flat,
@@ -258,7 +372,7 @@ void SlaAllFiltersOff(plat::Hwnd dialog) {
   SlaFillControls(dialog);
 }
 
-void SlaCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
+void SlaTakeCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   SlaScreenState& st = g_slaScreen;
   if (LinearizerCommonCommand(dialog, st.base, kWooferLowPass, id, code,
                               AdvancedLinearizerShowSystem, AdvancedLinearizerBypass))
@@ -266,13 +380,12 @@ void SlaCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   if (SlaEditCommand(dialog, id, code)) return;
   switch (id) {
     case kSlaShowCrossover:
-      SlaShowCrossover();
-      return;
     case kSlaHbtCorrections:
-      SlaHbtCorrections();
-      return;
     case kSlaPhaseEq:
-      SlaPhaseEq();
+      SlaRunStep(id);
+      return;
+    case kSlaRedrawSteps:
+      SlaRedrawSteps();
       return;
     case kSlaAllFiltersOff:
       SlaAllFiltersOff(dialog);
@@ -286,11 +399,18 @@ void SlaCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
   }
 }
 
+void SlaCommand(plat::Hwnd dialog, int32_t id, uint32_t code) {
+  SlaTakeCommand(dialog, id, code);
+  if (plat::IsWindow(dialog)) SlaFollowSettings(dialog);
+}
+
 void SlaDestroyed(plat::Hwnd dialog) {
   SlaScreenState& st = g_slaScreen;
   ReleaseLinearizerScreen(dialog, st.base, kWinSystemLinearizerHbt);
   st.picture = plat::Image();
   st.pictureHeld = false;
+  st.stepCount = 0;
+  st.redrawPosted = false;
 }
 
 }  // namespace advanced_linearizer_screen

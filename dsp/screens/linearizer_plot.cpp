@@ -251,6 +251,10 @@ void LpNote(plat::Dc& dc, const std::string& said, int32_t line) {
 
 }  // namespace linearizer_plot
 
+void DrawLinearizerNote(plat::Dc& dc, const std::string& said, int32_t line) {
+  linearizer_plot::LpNote(dc, said, line);
+}
+
 int32_t DrawLinearizerBoostLimit(plat::Dc& dc) {
   const std::string said = DescribeBoostLimit(LinearizerCorrectionLimit());
   if (said.empty()) return 0;

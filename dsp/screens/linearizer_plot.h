@@ -56,6 +56,9 @@ int32_t ComputeLinearizerFilter(plat::Dc& dc);
 std::string LinearizerLatencyText(int32_t lead, double fs);
 void DrawLinearizerLatency(plat::Dc& dc, double fs);
 
+// A note of the plot (yellow, at the plot area's top left on line `line`, 13 pixels a line).
+void DrawLinearizerNote(plat::Dc& dc, const std::string& said, int32_t line);
+
 // The advanced screen's correction when its boost is limited ("EQ Boost Limited To +12 dB,
 // Target Rolled Off Below 31 Hz", yellow, at the plot area's top left); nothing otherwise.
 // Returns the lines written (0 or 1).

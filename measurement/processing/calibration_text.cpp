@@ -189,7 +189,7 @@ int32_t WriteCalibrationCurveText(plat::Hwnd owner, const char* path) {
 int32_t WriteSplPhaseText(plat::Hwnd owner, const char* path) {
   if (CurrentDriverRecord == nullptr) return 0;
   const DriverRecord& d = *CurrentDriverRecord;
-  const int32_t measured = MeasuredSplPoints(d.curves.spl_db, d.curves.spl_phase);
+  const int32_t measured = MeasuredCurvePoints(d.curves.spl_db, d.curves.spl_phase);
   return WriteText(owner, path,
                    CurveTextFile(FrequencyGrid, d.curves.spl_db, d.curves.spl_phase, 1, measured),
                    "Kelvanora Message");
@@ -198,9 +198,11 @@ int32_t WriteSplPhaseText(plat::Hwnd owner, const char* path) {
 int32_t WriteImpedanceText(plat::Hwnd owner, const char* path) {
   if (CurrentDriverRecord == nullptr) return 0;
   const DriverRecord& d = *CurrentDriverRecord;
-  return WriteText(owner, path,
-                   CurveTextFile(FrequencyGrid, d.curves.impedance, d.curves.impedance_phase, 1),
-                   "Kelvanora Message");
+  const int32_t measured = MeasuredCurvePoints(d.curves.impedance, d.curves.impedance_phase);
+  return WriteText(
+      owner, path,
+      CurveTextFile(FrequencyGrid, d.curves.impedance, d.curves.impedance_phase, 1, measured),
+      "Kelvanora Message");
 }
 
 int32_t WriteAsciiImpulse(plat::Hwnd owner, const char* path, int32_t page) {

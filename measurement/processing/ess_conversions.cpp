@@ -11,6 +11,7 @@
 
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_settings.h"
+#include "measurement/processing/impulse_to_spl.h"
 #include "measurement/processing/level_offset.h"
 #include "measurement/processing/page_value_checks.h"
 #include "measurement/processing/mls_settings.h"
@@ -255,6 +256,8 @@ const char* EssImpulseToZin(const EssConversionSettings& s) {
     }
   }
   if (s.complexWrite) d->impedance_complex_valid = 1;
+  // From the rate's top on the points hold nothing the sweep measured.
+  NoteMeasuredBand(d->curves.impedance, d->curves.impedance_phase, std::min(fs / 2.0, kTops[r]));
   if (s.saveAsSystem && MeasuredSystemRow(3) != nullptr) {
     std::copy_n(z, kGridPoints, MeasuredSystemRow(3));
     std::copy_n(angle, kGridPoints, MeasuredSystemRow(4));

@@ -58,15 +58,19 @@ SplComplex PolarDbDegrees(double db, double degrees) {
   return std::polar(std::pow(10.0, 0.05 * db), degrees / kCurveDegreesPerRadian);
 }
 
-// The band of the last conversion's curves: where it wrote them, the points below its Nyquist
-// frequency, and a digest of what it wrote, so that values changed since are not taken for it.
+// The band of a conversion's curves: where it wrote them, the points it measured, and a digest
+// of what it wrote, so that values changed since are not taken for it. One entry for each curve
+// pair the conversions write (the SPL and the impedance of the current driver), the newest
+// conversion of a pair replacing its entry.
 struct MeasuredBand {
-  const float* spl = nullptr;
+  const float* value = nullptr;
   const float* phase = nullptr;
   int32_t points = kGridPoints;
   uint64_t digest = 0;
 };
-MeasuredBand g_measuredBand;
+constexpr int32_t kMeasuredBands = 4;
+MeasuredBand g_measuredBands[kMeasuredBands];
+int32_t g_nextMeasuredBand = 0;
 
 uint64_t CurveDigest(const float* spl, const float* phase) {
   uint64_t h = 14695981039346656037ull;  // FNV-1a over the bytes of both curves
@@ -204,17 +208,29 @@ void RunSplPasses(const SplPassSettings& s, SplPassCurves& work, float* spl, flo
   }
   if (s.mike != nullptr) ApplyCalibrationCurve(&s.mike[0][0], spl, phase);
   if (s.preamp != nullptr) ApplyCalibrationCurve(&s.preamp[0][0], spl, phase);
-  int32_t measured = 0;
-  while (measured < kGridPoints && FrequencyGrid[measured] < s.rate / 2.0) ++measured;
-  g_measuredBand = {spl, phase, measured, CurveDigest(spl, phase)};
+  NoteMeasuredBand(spl, phase, s.rate / 2.0);
 }
 
-int32_t MeasuredSplPoints(const float* spl, const float* phase) {
-  const MeasuredBand& b = g_measuredBand;
-  if (spl == nullptr || phase == nullptr || b.spl != spl || b.phase != phase ||
-      CurveDigest(spl, phase) != b.digest)
-    return kGridPoints;
-  return b.points;
+void NoteMeasuredBand(const float* value, const float* phase, double topHz) {
+  if (value == nullptr || phase == nullptr) return;
+  int32_t measured = 0;
+  while (measured < kGridPoints && FrequencyGrid[measured] < topHz) ++measured;
+  MeasuredBand* entry = nullptr;
+  for (MeasuredBand& b : g_measuredBands)
+    if (b.value == value) entry = &b;
+  if (entry == nullptr) {
+    entry = &g_measuredBands[g_nextMeasuredBand];
+    g_nextMeasuredBand = (g_nextMeasuredBand + 1) % kMeasuredBands;
+  }
+  *entry = {value, phase, measured, CurveDigest(value, phase)};
+}
+
+int32_t MeasuredCurvePoints(const float* value, const float* phase) {
+  if (value == nullptr || phase == nullptr) return kGridPoints;
+  for (const MeasuredBand& b : g_measuredBands)
+    if (b.value == value && b.phase == phase && CurveDigest(value, phase) == b.digest)
+      return b.points;
+  return kGridPoints;
 }
 
 void ComputeGroupDelayCurve(const float* phase, const float* grid, int32_t span, float* gd) {

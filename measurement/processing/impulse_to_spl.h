@@ -101,14 +101,18 @@ void ApplyCalibrationCurve(const float* pairs, float* spl, float* phase);
 
 // Both passes and the combination into `spl` (dB, offset applied) and `phase`
 // (wrapped, in the curves' scale). The points from the Nyquist frequency on hold no measurement;
-// the band is noted with the curves written (MeasuredSplPoints).
+// the band is noted with the curves written (MeasuredCurvePoints).
 void RunSplPasses(const SplPassSettings& s, SplPassCurves& work, float* spl, float* phase);
 
-// How many of the 750 points of the curve pair `spl`, `phase` hold a measurement: those below
-// the Nyquist frequency of the conversion that last wrote these very values into these arrays;
-// all 750 for values the conversion did not write as they now stand (a file loaded, a curve
-// edited, imported or processed since), whose band it cannot know.
-int32_t MeasuredSplPoints(const float* spl, const float* phase);
+// A conversion wrote the curve pair `value`, `phase` (750 points each) from a measurement that
+// holds the grid points below `topHz` only (the Nyquist frequency of its rate, or the top of a
+// sweep); the points from there on are fills, not measured values.
+void NoteMeasuredBand(const float* value, const float* phase, double topHz);
+// How many of the 750 points of the curve pair `value`, `phase` hold a measurement: those below
+// the top noted by the conversion that last wrote these very values into these arrays; all 750
+// for values no conversion wrote as they now stand (a file loaded, a curve edited, imported or
+// processed since), whose band it cannot know.
+int32_t MeasuredCurvePoints(const float* value, const float* phase);
 
 // The group delay in ms of a wrapped phase curve in the curves' scale: the
 // phase unwrapped at half a turn, difference quotients over the grid, GD[0]

@@ -12,6 +12,7 @@
 #include "measurement/processing/curve_slots.h"
 #include "measurement/processing/ess_conversions.h"
 #include "measurement/processing/grid_spectrum.h"
+#include "measurement/processing/impulse_to_spl.h"
 #include "measurement/processing/mls_processing.h"
 #include "measurement/processing/mls_settings.h"
 #include "measurement/processing/mls_spl_conversion.h"
@@ -190,6 +191,8 @@ bool ConvertImpulseToZin(plat::Hwnd owner) {
   }
   std::copy_n(z, kGridCount, d.curves.impedance);
   std::copy_n(angle, kGridCount, d.curves.impedance_phase);
+  // Above the Nyquist frequency the grid holds the last bin's value: no measurement.
+  NoteMeasuredBand(d.curves.impedance, d.curves.impedance_phase, rate / 2.0);
   if (MlsSettings.saveAsSystem == 1 && MeasuredSystemRow(3) != nullptr) {
     std::copy_n(z, kGridCount, MeasuredSystemRow(3));
     std::copy_n(angle, kGridCount, MeasuredSystemRow(4));

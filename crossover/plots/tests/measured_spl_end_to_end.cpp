@@ -291,10 +291,15 @@ TEST_F(MeasuredSplEndToEnd, TheTraceAngleGoesThroughAProjectFile) {
   ASSERT_TRUE(plat::SelectRow(nodes, kNodeFirstPolar, kPlus30));
   EXPECT_EQ(PolarChoiceText(kPlus30), std::string("+30deg"));
 
+  // The imported curves are in no driver file: the save says a reopening will not bring them
+  // back, and No saves the project as it is.
   const std::string project = folder_ + "/angles.hif";
+  plat::ClearMessageBoxRecord();
+  plat::QueueMessageBoxAnswer(plat::kAnswerNo);
   plat::QueueFileAnswer(project);
   Choose(cmd::kSaveActiveProject);
-  for (const plat::ShownMessageBox& box : plat::ShownMessageBoxes()) ADD_FAILURE() << box.text;
+  ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text.rfind("The Current Driver Is Not Saved", 0), 0u);
 
   plat::QueueMessageBoxAnswer(plat::kAnswerYes);
   Choose(cmd::kNew);

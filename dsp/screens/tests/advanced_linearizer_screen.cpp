@@ -293,9 +293,16 @@ TEST_F(AdvancedLinearizerScreenTest, TheStepsDesignTheFilterTheMonitorPlays) {
   }
   EXPECT_NEAR(LinearizerCorrectionLimit().lowCornerHz, hi, 0.02 * hi);
   EXPECT_TRUE(AdvancedLinearizerPictureHeld());
+  // A notch gain taken draws steps 2 and 3 again for it; a repaint shows that picture and
+  // computes nothing; the gain put back draws the picture as it was.
   Type(kSlaNotchGain, "12");
-  EXPECT_EQ(Repainted(), picture) << "a repaint shows the kept picture and computes nothing";
+  const plat::Image twelve = Picture();
+  EXPECT_FALSE(twelve == picture) << "the 12 dB peak is drawn";
+  const std::vector<uint8_t> design = AlsDesignBytes();
+  EXPECT_TRUE(Repainted() == twelve) << "a repaint shows the kept picture";
+  EXPECT_TRUE(AlsDesignBytes() == design) << "a repaint computes nothing";
   Type(kSlaNotchGain, "6");
+  EXPECT_TRUE(Picture() == picture) << "the 6 dB peak as before";
 
   // P = C D = |S| B H / M: the rolled-off target's level, B's phase (taken away again by the
   // bins K of C, so the filter times H plays |S| |B| at phase 0).
@@ -462,6 +469,49 @@ TEST_F(AdvancedLinearizerScreenTest, TheTailsAreTheScreensOwn) {
   EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
 }
 
+// A rate picked after step 4 draws the steps the picture holds again for it, without a button:
+// the filter designed for the new rate (the partitions step 4 designs when pressed at that rate),
+// the plot as pressing steps 2 to 4 at that rate draws it, the latency line the new rate's. A
+// notch Q the steps refuse, taken, leaves the frame saying so in the plot instead of the last
+// design.
+TEST_F(AdvancedLinearizerScreenTest, ARatePickedDrawsTheStepsAgainForIt) {
+  LoadHighPassDriver();
+  OpenScreen();
+  EnterTheTarget();
+  for (int32_t step : {kSlaShowCrossover, kSlaHbtCorrections, kSlaPhaseEq}) Press(step);
+  ASSERT_EQ(StreamSampleRateIndex(), 5);  // 48 kHz
+  const plat::Image at48 = Picture();
+  const std::vector<float> filter48 = AlsPartitions();
+
+  std::vector<plat::Dc::TracedText> traced;
+  plat::Dc::TraceTexts(&traced);
+  Select(kSlRate, 4);  // 44.1 kHz
+  const plat::Image redrawn = Picture();
+  plat::Dc::TraceTexts(nullptr);
+  ASSERT_EQ(StreamSampleRateIndex(), 4);
+  EXPECT_FALSE(redrawn == at48);
+  const std::vector<float> filter44 = AlsPartitions();
+  EXPECT_FALSE(filter44 == filter48) << "the filter is designed for 44.1 kHz";
+  const std::string latency = LinearizerLatencyText(LinearizerFilterLead(), 44100.0);
+  EXPECT_TRUE(std::any_of(traced.begin(), traced.end(),
+                          [&latency](const plat::Dc::TracedText& t) { return t.text == latency; }))
+      << latency;
+  for (int32_t step : {kSlaShowCrossover, kSlaHbtCorrections, kSlaPhaseEq}) Press(step);
+  EXPECT_TRUE(Picture() == redrawn) << "as the steps pressed at 44.1 kHz draw it";
+  EXPECT_TRUE(AlsPartitions() == filter44);
+
+  traced.clear();
+  plat::Dc::TraceTexts(&traced);
+  Type(kSlaNotchQ, "0");
+  Picture();
+  plat::Dc::TraceTexts(nullptr);
+  EXPECT_TRUE(std::any_of(traced.begin(), traced.end(), [](const plat::Dc::TracedText& t) {
+    return t.text == kLinearizerQFactorText;
+  }));
+  EXPECT_TRUE(AlsPartitions() == filter44) << "nothing designed for a refused notch";
+  EXPECT_TRUE(Messages().empty()) << ::testing::PrintToString(Messages());
+}
+
 // The kept picture is the part of the plot window from (40, 5) that the window shows, 770 x 430
 // pixels cut to its client area (the window is less than 435 rows tall): pixel for pixel what
 // step 2 left on the window, and a repaint puts back exactly that, down to the window's last
@@ -534,6 +584,9 @@ TEST_F(AdvancedLinearizerScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
   EnterTheTarget();
   for (int32_t step : {kSlaShowCrossover, kSlaHbtCorrections, kSlaPhaseEq}) Press(step);
   const std::vector<uint8_t> designed = AlsDesignBytes();
+  // The picture holds step 2 only: a value taken draws the target again, not a filter design.
+  const auto picture_of_step_2 = [&] { Press(kSlaShowCrossover); };
+  picture_of_step_2();
   const dsp_test::RangedEdit fields[] = {
       {kSlWooferType + 2, "Fo", "(1-96000 Hz)", {{"0", "0"}, {"96001", "96001"}}, {"1", "96000"}},
       {kSlWooferDelay, "Delay", "(-1000-1000 ms)", {{"-1001", "-1001"}, {"1e4", "10000"}},
@@ -571,6 +624,7 @@ TEST_F(AdvancedLinearizerScreenTest, EachEditTakesOnlyAWholeNumberInItsRange) {
       Press(kSlaPhaseEq);
       EXPECT_TRUE(Messages().empty());
       EXPECT_TRUE(AlsDesignBytes() == designed);
+      picture_of_step_2();
     }
     for (const char* typed : f.ends) {
       SCOPED_TRACE(::testing::Message() << f.name << " typed \"" << typed << "\"");

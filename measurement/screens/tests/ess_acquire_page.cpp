@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -1190,6 +1191,27 @@ TEST_F(EssPageTest, TheSweepPageReadsTheDriverUpToTheDevicesBandAtEveryLength) {
                   "%+.3f %% at %.0f Hz to 0.45\n",
                   kEssRateTexts[rate], kEssLengthTexts[length], 100.0 * band.z, band.zAt,
                   100.0 * edge.z, edge.zAt);
+      if (length != 0) continue;
+      // "Export Zin" writes the points the sweep measured, none above the Nyquist frequency,
+      // each |Z| the stated driver's: past the 0.45 of the rate read above and no further than
+      // the points that still read it.
+      const std::string path = folder_ + "/zin.txt";
+      plat::QueueFileAnswer(path);
+      ASSERT_TRUE(Press(10177));
+      std::ifstream file(path, std::ios::binary);
+      double f = 0.0, z = 0.0, degrees = 0.0, last = 0.0, worst = 0.0;
+      int32_t rows = 0;
+      while (file >> f >> z >> degrees) {
+        ++rows;
+        last = f;
+        worst = std::max(worst, std::fabs(z / std::abs(stated(f)) - 1.0));
+      }
+      EXPECT_LT(last, fs / 2.0);
+      EXPECT_GT(last, 0.45 * fs);
+      EXPECT_LT(rows, kGridPoints);
+      EXPECT_LT(worst, 0.05) << "a row holds no measurement of the driver";
+      std::printf("sweep Zin export at %s Hz: %d rows to %.0f Hz, |Z| within %.2f %%\n",
+                  kEssRateTexts[rate], rows, last, 100.0 * worst);
     }
   }
 }

@@ -1119,6 +1119,12 @@ TEST_F(MlsCalibrationTest, ExportSplWritesOnlyTheMeasuredBand) {
   plat::PumpMessages();
   EXPECT_EQ(lines(FileBytes(menu)), measured);
   EXPECT_LT(std::atof(measured.back().c_str()), nyquist);
+  // The 0-dB target of the same curves ("Export SPL/Phase At 0.0dB") ends there too.
+  const std::string target = folder_ + "/target.txt";
+  plat::QueueFileAnswer(target);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExportTarget));
+  plat::PumpMessages();
+  EXPECT_EQ(int64_t(lines(FileBytes(target)).size()), below);
   for (int64_t k : {int64_t(0), below / 2, below - 1}) {
     char line[96];
     std::snprintf(line, sizeof line, "%.2f    %.2f    %.2f  ", double(FrequencyGrid[k]),

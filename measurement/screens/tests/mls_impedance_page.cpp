@@ -7,7 +7,10 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -146,6 +149,55 @@ TEST_F(MlsImpedancePage, CalibrateMeasureDrawSaveReloadAndCalculate) {
   std::snprintf(expected, sizeof expected, "%.4f", sum / count);
   EXPECT_EQ(plat::GetDlgItemText(page_, 10380), expected);
   EXPECT_STREQ(MlsSettings.leadResistanceText, expected);
+}
+
+// "Export Zin" after "IR -> Zin", and the menu's impedance export with the MLS window open: the
+// grid points from the run's Nyquist frequency on hold no measurement (the conversion holds the
+// last bin there), so both files end below it, line by line the same; an impedance changed since
+// the conversion (its band then unknown) is written whole, 750 lines.
+TEST_F(MlsImpedancePage, ExportZinWritesOnlyTheMeasuredBand) {
+  ChooseVirtualLoopback();
+  plat::VirtualDutSettings device;
+  ASSERT_TRUE(plat::VirtualDutPreset("driver-180", &device));
+  plat::SetVirtualDutSettings(device);
+  ASSERT_TRUE(Press(10140));  // "Run MLS "
+  ASSERT_TRUE(WaitForRun());
+  ASSERT_TRUE(Press(10159));  // "IR -> Zin"
+  const double nyquist = MlsRateHz(MlsSettings) / 2.0;
+  ASSERT_GT(FrequencyGrid[749], nyquist) << "the grid ends below the run's Nyquist frequency";
+  size_t below = 0;
+  while (FrequencyGrid[below] < nyquist) ++below;
+  const auto lines = [](const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::vector<std::string> out;
+    for (size_t p = 0, end; (end = text.find("\r\n", p)) != std::string::npos; p = end + 2)
+      out.push_back(text.substr(p, end - p));
+    return out;
+  };
+  const std::string page = folder_ + "/zin.txt";
+  plat::QueueFileAnswer(page);
+  ASSERT_TRUE(Press(10177));  // "Export Zin"
+  const std::vector<std::string> measured = lines(page);
+  ASSERT_EQ(measured.size(), below);
+  EXPECT_LT(std::atof(measured.back().c_str()), nyquist);
+  char first[96];
+  std::snprintf(first, sizeof first, "%.2f    %.2f    %.2f  ", double(FrequencyGrid[0]),
+                double(CurrentDriverRecord->curves.impedance[0]),
+                double(CurrentDriverRecord->curves.impedance_phase[0]));
+  EXPECT_EQ(measured[0], first);
+  const std::string menu = folder_ + "/menu.txt";
+  plat::QueueFileAnswer(menu);
+  ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, cmd::kExportImpedancePhase));
+  plat::PumpMessages();
+  EXPECT_EQ(lines(menu), measured);
+
+  CurrentDriverRecord->curves.impedance[10] += 1.0f;
+  const std::string edited = folder_ + "/edited.txt";
+  plat::QueueFileAnswer(edited);
+  ASSERT_TRUE(Press(10177));
+  EXPECT_EQ(lines(edited).size(), 750u);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty());
 }
 
 TEST_F(MlsImpedancePage, VariableWindowLabelRefusalAndTheUsersWidth) {
