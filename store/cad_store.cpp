@@ -26,14 +26,14 @@ int32_t CadLastEditedElement = -1;
 int32_t CadShowSchematicNodes = 0;
 int32_t CadShowComponentValues = 1;
 int32_t ComponentOptimizeFlags[kCadMaxElements] = {};
-// The state ClearCad leaves: no trace connected ("*"), kinds and flags 0, every angle standard.
-SystemDriverSlotsRecord SystemDriverSlots = [] {
+SystemDriverSlotsRecord ClearedSystemDriverSlots() {
   SystemDriverSlotsRecord slots{};
   for (auto& text : slots.node_texts) CopyFieldText(text, "*");
   std::fill(std::begin(slots.polar_angle_indexes), std::end(slots.polar_angle_indexes),
             kPolarStandardIndex);
   return slots;
-}();
+}
+SystemDriverSlotsRecord SystemDriverSlots = ClearedSystemDriverSlots();
 CadGroupImage CadPasteBuffer = {};
 
 namespace {

@@ -81,6 +81,9 @@ struct SystemDriverSlotsRecord {
 };
 inline constexpr int32_t kPolarStandardIndex = 37;  // the on-axis response, a new trace's angle
 extern SystemDriverSlotsRecord SystemDriverSlots;
+// The slots as a new process holds them and ClearCad leaves them: no trace connected ("*"),
+// kinds and flags 0, every angle standard.
+SystemDriverSlotsRecord ClearedSystemDriverSlots();
 
 // ---- Paste buffer (the group file layout) -------------------------------------------------
 // Coordinates relative to the origin. Value slots keep whole records in memory; a group file

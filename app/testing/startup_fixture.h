@@ -64,6 +64,9 @@ class StartedProgram : public ::testing::Test {
     EditedElementIndex = 0;
     CadUndoDepth = 0;
     CadLastEditedElement = -1;
+    // The traces' nodes and kinds as a new process holds them: the start packs them into the
+    // driver it keeps as unedited, and an earlier test's would count as work once cleared.
+    SystemDriverSlots = ClearedSystemDriverSlots();
     // The first project active, as a new process starts: a switch an earlier test answered Yes
     // to would make the next test's own project buttons load another slot.
     ActiveProjectSlot = 0;
