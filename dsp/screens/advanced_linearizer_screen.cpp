@@ -311,11 +311,12 @@ void SlaRunStep(int32_t step) {
   if (!SlaStepAllowed()) return;
   SlaScreenState& st = g_slaScreen;
   const bool stale = st.stepCount > 0 && SlaDrawnFromChanged(st.drawnFrom);
-  SlaDrawAndKeep([&st, step, stale](plat::Dc& dc) {
+  SlaDrawAndKeep([step, stale](plat::Dc& dc) {
+    const SlaScreenState& drawn = g_slaScreen;
     if (stale && step != kSlaShowCrossover) {
       DrawLinearizerPlotFrame(dc);
-      for (int32_t i = 0; i < st.stepCount; ++i)
-        if (st.steps[i] != step) SlaDrawStep(dc, st.steps[i]);
+      for (int32_t i = 0; i < drawn.stepCount; ++i)
+        if (drawn.steps[i] != step) SlaDrawStep(dc, drawn.steps[i]);
     }
     SlaDrawStep(dc, step);
   });
@@ -330,13 +331,14 @@ void SlaRedrawSteps() {
   st.redrawPosted = false;
   if (st.stepCount == 0 || SlaStreaming() || !SlaDrawnFromChanged(st.drawnFrom)) return;
   const std::string refusal = SlaStepRefusal();
-  SlaDrawAndKeep([&st, &refusal](plat::Dc& dc) {
+  SlaDrawAndKeep([&refusal](plat::Dc& dc) {
     DrawLinearizerPlotFrame(dc);
     if (!refusal.empty()) {
       DrawLinearizerNote(dc, refusal, 0);
       return;
     }
-    for (int32_t i = 0; i < st.stepCount; ++i) SlaDrawStep(dc, st.steps[i]);
+    const SlaScreenState& drawn = g_slaScreen;
+    for (int32_t i = 0; i < drawn.stepCount; ++i) SlaDrawStep(dc, drawn.steps[i]);
   });
   SlaNoteDrawnFrom(st.drawnFrom);
 }
