@@ -51,19 +51,7 @@ class SeededRun : public OptimizerTest {
     ASSERT_EQ(SolveCadOptimizerSpl(OptimizerPassKind::Initial), 0);
     for (int32_t k = 0; k < kGridPoints; k++) targetCurve[k] = responseCurve[k];
     SetErrorRanges(0, kGridPoints, 0, 0);
-    BuildComponentLabels();
-    for (int32_t s = 0; s < kComponentLabelCount; s++)
-      if (ComponentOptimizeFlags[s] != kOptimizeFixed) ComponentOptimizeFlags[s] = 0;
-    for (const auto& [element, parameter] : values_) {
-      int32_t number = -1;
-      WalkComponentNumbers(
-          [&](int32_t e, const ComponentValueEntry* entries, int32_t count, int32_t first) {
-            for (int32_t j = 0; j < count; ++j)
-              if (e == element && entries[j].parameter == parameter) number = first + j;
-          });
-      ASSERT_GE(number, 0);
-      ComponentOptimizeFlags[number] = kOptimizeOn;
-    }
+    ASSERT_NO_FATAL_FAILURE(solver_test::OptimizeOnly(values_));
     plat::ClearMessageBoxRecord();
   }
   void TearDown() override { CadOptimizerEvaluationCap = kFitEvaluationCap; }

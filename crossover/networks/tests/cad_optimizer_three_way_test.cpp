@@ -163,19 +163,7 @@ class ThreeWayRun : public OptimizerTest {
       targetCurve[k] = float(ThreeWayDb(FrequencyGrid[k], kKnown, layout));
       ASSERT_NEAR(responseCurve[k], targetCurve[k], 0.01) << FrequencyGrid[k];
     }
-    BuildComponentLabels();
-    for (int32_t s = 0; s < kComponentLabelCount; ++s)
-      if (ComponentOptimizeFlags[s] != kOptimizeFixed) ComponentOptimizeFlags[s] = 0;
-    for (const auto& [element, parameter] : values_) {
-      int32_t number = -1;
-      WalkComponentNumbers(
-          [&](int32_t e, const ComponentValueEntry* entries, int32_t count, int32_t first) {
-            for (int32_t j = 0; j < count; ++j)
-              if (e == element && entries[j].parameter == parameter) number = first + j;
-          });
-      ASSERT_GE(number, 0);
-      ComponentOptimizeFlags[number] = kOptimizeOn;
-    }
+    ASSERT_NO_FATAL_FAILURE(solver_test::OptimizeOnly(values_));
     plat::ClearMessageBoxRecord();
   }
 

@@ -6,8 +6,12 @@
 #include <cstring>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "crossover/optimizer/optimizer_evaluation.h"
 #include "crossover/solver/tests/driver_loaded_support.h"
+#include "store/cad_labels.h"
+#include "store/cad_store.h"
 #include "store/optimizer_state.h"
 
 namespace kv::solver_test {
@@ -98,5 +102,25 @@ class OptimizerTest : public DriverLoadedTest {
     return {EnclosureTransferBuffer[k].re, EnclosureTransferBuffer[k].im};
   }
 };
+
+// Only the listed (element, parameter) values are optimised: every other free value is held, a
+// fixed one stays fixed.
+template <typename Values>
+void OptimizeOnly(const Values& values) {
+  BuildComponentLabels();
+  for (int32_t s = 0; s < kComponentLabelCount; ++s)
+    if (ComponentOptimizeFlags[s] != kOptimizeFixed) ComponentOptimizeFlags[s] = 0;
+  for (const auto& value : values) {
+    const int32_t element = value.first, parameter = value.second;
+    int32_t number = -1;
+    WalkComponentNumbers(
+        [&](int32_t e, const ComponentValueEntry* entries, int32_t count, int32_t first) {
+          for (int32_t j = 0; j < count; ++j)
+            if (e == element && entries[j].parameter == parameter) number = first + j;
+        });
+    ASSERT_GE(number, 0);
+    ComponentOptimizeFlags[number] = kOptimizeOn;
+  }
+}
 
 }  // namespace kv::solver_test
