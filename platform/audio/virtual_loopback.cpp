@@ -223,17 +223,15 @@ class Dut {
   }
 
   double Next(double x) {
-    const double p = Polynomial(x);
-    history_[write_ & mask_] = p;
-    history_[(write_ & mask_) + size_] = p;
+    const uint32_t now = write_;
+    Keep(Polynomial(x));
     // The newest delayed sample at h[0], older ones at h[-1], h[-2], ...: the
     // window reaches back firTaps - 1 < size_ places from the upper copy.
-    const size_t newest = ((write_ - uint32_t(s_.delaySamples)) & mask_) + size_;
+    const size_t newest = ((now - uint32_t(s_.delaySamples)) & mask_) + size_;
     // Checked here once for the whole window, which the kernel then reads unchecked.
     if (newest + 1 < size_t(s_.firTaps) || newest >= history_.size()) std::abort();
     const double y = DotProduct(firOldestFirst_.data(),
                                 history_.data() + (newest + 1 - size_t(s_.firTaps)), s_.firTaps);
-    ++write_;
     return Finish(y);
   }
 
