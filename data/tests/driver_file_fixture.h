@@ -36,10 +36,10 @@ inline void WriteBytes(const std::string& path, const void* data, size_t size) {
   out.write(static_cast<const char*>(data), std::streamsize(size));
 }
 
+// A record's bytes where it lies: a vector when kept, compared in place.
 template <typename Record>
-std::vector<uint8_t> BytesOf(const Record& record) {
-  const auto* p = reinterpret_cast<const uint8_t*>(&record);
-  return std::vector<uint8_t>(p, p + sizeof(Record));
+plat::testing::BytesView BytesOf(const Record& record) {
+  return plat::testing::BytesView(record);
 }
 
 // Texts of the message boxes shown since the last clear, in order.
@@ -82,11 +82,20 @@ class FileModuleTest : public StartedProgram {
     return record;
   }
   // A valid driver file whose notes begin with `notes`.
+  // The current record with its notes replaced, written in three pieces rather than from a
+  // copy of 3.5 MB.
   std::string WriteDriver(const std::string& name, const std::string& notes) const {
-    auto record = DefaultDriver();
-    std::strncpy(record->notes, notes.c_str(), sizeof record->notes - 1);
+    const DriverRecord& current = *CurrentDriverRecord;
+    char patched[sizeof current.notes];
+    std::memcpy(patched, current.notes, sizeof patched);
+    std::strncpy(patched, notes.c_str(), sizeof patched - 1);
+    const auto* bytes = reinterpret_cast<const char*>(&current);
+    const size_t at = size_t(reinterpret_cast<const char*>(current.notes) - bytes);
     const std::string path = PathOf(name);
-    WriteBytes(path, record.get(), sizeof(DriverRecord));
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(bytes, std::streamsize(at));
+    out.write(patched, std::streamsize(sizeof patched));
+    out.write(bytes + at + sizeof patched, std::streamsize(sizeof(DriverRecord) - at - sizeof patched));
     return path;
   }
 };

@@ -33,6 +33,7 @@
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
+#include "platform/testing/file_bytes.h"
 
 namespace kv {
 namespace {
@@ -101,9 +102,8 @@ class DriverWriteRoads : public ::kv::testing::StartedProgram {
     plat::ClearMessageBoxRecord();
     plat::ClearFileDialogRecord();
   }
-  std::vector<uint8_t> RecordBytes() const {
-    const auto* b = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
-    return std::vector<uint8_t>(b, b + sizeof(DriverRecord));
+  plat::testing::BytesView RecordBytes() const {
+    return plat::testing::BytesView(*CurrentDriverRecord);
   }
   std::string Write(const std::string& name, const std::string& bytes) const {
     const std::string path = folder_ + "/" + name;

@@ -57,6 +57,7 @@
 #include "shell/tab_pages.h"
 #include "shell/window_handles.h"
 #include "store/global_store.h"
+#include "platform/testing/file_bytes.h"
 
 namespace kv {
 
@@ -177,9 +178,9 @@ class MeasurementScreenTest : public testing::StartedProgram {
     return plat::ShownMessageTexts();
   }
   // The current driver record as bytes, to compare a record before and after.
-  static std::vector<uint8_t> DriverBytes() {
-    const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
-    return std::vector<uint8_t>(d, d + sizeof(DriverRecord));
+  // A vector when kept, compared in place (plat::testing::BytesView).
+  static plat::testing::BytesView DriverBytes() {
+    return plat::testing::BytesView(*CurrentDriverRecord);
   }
   static plat::Colour PixelOf(plat::Hwnd w, int32_t x, int32_t y) {
     plat::Dc* dc = plat::GetDc(w);
