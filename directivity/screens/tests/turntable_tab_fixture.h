@@ -114,7 +114,9 @@ class TurntableTabTest : public MeasurementScreenTest {
   // The records a conversion writes into: the driver record, then project record 1, as bytes.
   static std::vector<uint8_t> RecordBytes() {
     const auto* d = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
-    std::vector<uint8_t> bytes(d, d + sizeof(DriverRecord));
+    std::vector<uint8_t> bytes;
+    bytes.reserve(sizeof(DriverRecord) + kProjectRecordSize);  // one block, not two
+    bytes.insert(bytes.end(), d, d + sizeof(DriverRecord));
     bytes.insert(bytes.end(), ProjectSlotRecords[0]->bytes,
                  ProjectSlotRecords[0]->bytes + kProjectRecordSize);
     return bytes;

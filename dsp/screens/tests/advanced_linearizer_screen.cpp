@@ -121,17 +121,20 @@ std::vector<float> AlsPartitions() {
 
 // Everything a design step writes: S, C, both bin arrays and the partitions.
 std::vector<uint8_t> AlsDesignBytes() {
+  const DspBuffers b = StoreDspBuffers();
+  const std::vector<float> partitions = AlsPartitions();
   std::vector<uint8_t> bytes;
+  // Taken once at its whole size: megabytes grown by doubling are fresh pages at every step.
+  bytes.reserve(sizeof LinearizerSystemResponse + sizeof HbtCorrectionCurve +
+                2 * 131072 * sizeof(ComplexPair) + partitions.size() * sizeof(float));
   const auto add = [&bytes](const void* p, size_t n) {
     const auto* q = static_cast<const uint8_t*>(p);
     bytes.insert(bytes.end(), q, q + n);
   };
   add(LinearizerSystemResponse, sizeof LinearizerSystemResponse);
   add(HbtCorrectionCurve, sizeof HbtCorrectionCurve);
-  const DspBuffers b = StoreDspBuffers();
   add(b.driverTransferBins[0], 131072 * sizeof(ComplexPair));
   add(b.driverTransferBins[1], 131072 * sizeof(ComplexPair));
-  const std::vector<float> partitions = AlsPartitions();
   add(partitions.data(), partitions.size() * sizeof(float));
   return bytes;
 }

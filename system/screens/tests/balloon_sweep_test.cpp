@@ -57,9 +57,12 @@ std::vector<uint8_t> GridBytes() {
   return Bytes(DirectivityBalloonGrid, sizeof DirectivityBalloonGrid);
 }
 std::vector<uint8_t> RecordBytes() {
-  std::vector<uint8_t> all = Bytes(CurrentDriverRecord, sizeof(DriverRecord));
-  const std::vector<uint8_t> project = Bytes(ProjectSlotRecord(0), sizeof(ProjectRecord));
-  all.insert(all.end(), project.begin(), project.end());
+  const auto* driver = reinterpret_cast<const uint8_t*>(CurrentDriverRecord);
+  const auto* project = reinterpret_cast<const uint8_t*>(ProjectSlotRecord(0));
+  std::vector<uint8_t> all;
+  all.reserve(sizeof(DriverRecord) + sizeof(ProjectRecord));  // one block, no copy between
+  all.insert(all.end(), driver, driver + sizeof(DriverRecord));
+  all.insert(all.end(), project, project + sizeof(ProjectRecord));
   return all;
 }
 
