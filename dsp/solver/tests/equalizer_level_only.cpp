@@ -277,6 +277,7 @@ TEST_F(EqualizerLevelOnly, LevelOnlyDriversPlayTheTarget) {
     EXPECT_LT(t.deg, 5.0);
     EXPECT_EQ(EqualizerPlayedMissText(1), "");
     EXPECT_EQ(EqualizerTailOrderText(1), "");
+    EXPECT_EQ(EqualizerPhaseBoundText(1), "");
     EXPECT_EQ(EqualizerAssumedPhaseText(1),
               levelOnly ? "Driver 1: No Measured Phase: Played Against The Minimum Phase Of Its SPL"
                         : "");
@@ -358,7 +359,8 @@ TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheirMiss) {
 // thousand and was read as flat, 44 degrees off at 50 Hz with nothing said; a fifth order at
 // 14 Hz was played against the set 12 dB/Oct, 38 degrees off. Every one from 14 Hz up plays
 // within 0.5 dB / 5 degrees; every one at 10 Hz plays, says its miss within 10 %, or says the
-// bass order was not read.
+// bass order was not read, with the bound of the phase that leaves open where it passes 5
+// degrees (judged as the Bessel table judges it). An order read says no bound.
 TEST_F(EqualizerLevelOnly, LevelOnlyHighPassesAtTheGridsBottomPlayOrSayIt) {
   struct Case {
     int32_t kind;  // 0 Butterworth, 1 a Q 1 section, 2 Chebyshev
@@ -387,17 +389,23 @@ TEST_F(EqualizerLevelOnly, LevelOnlyHighPassesAtTheGridsBottomPlayOrSayIt) {
     SCOPED_TRACE(name);
     const PlayedTruth t = Solve(c, rateIndex, true);
     const std::string tails = EqualizerTailOrderText(1);
-    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", name, t.db, t.deg,
-                tails.c_str(), EqualizerPlayedMissText(1).c_str());
-    EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s %s\n", name, t.db, t.deg,
+                tails.c_str(), EqualizerPlayedMissText(1).c_str(),
+                EqualizerPhaseBoundText(1).c_str());
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    EXPECT_LE(PlayedBoostDb(taps), 12.0);
     if (c.hz >= 14.0) {
       EXPECT_LT(t.db, 0.5);
       EXPECT_LT(t.deg, 5.0);
     }
-    if (tails.empty())
+    const std::string bound = EqualizerPhaseBoundText(1);
+    if (tails.empty()) {
       ExpectMissSaidOrPlayed(t.db, t.deg);
-    else
+      EXPECT_EQ(bound, "");
+    } else {
       EXPECT_TRUE(tails.starts_with("Driver 1: Tail Order Unknown Below 21 Hz, ")) << tails;
+      if (ExpectBoundCoversTheTruth(taps, c, t) == 0.0) ExpectMissSaidOrPlayed(t.db, t.deg);
+    }
   }
 }
 
