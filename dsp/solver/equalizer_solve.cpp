@@ -593,7 +593,8 @@ PlayedMiss PlayedMissOf(const ComplexPair* e, const ComplexPair* m, const Driver
     double bound = std::fabs(off);
     if (stoodIn && leads != nullptr)
       for (const TailLeads& lead : *leads)
-        bound = std::max(bound, std::fabs(std::remainder(off + double(lead[size_t(i)]), 2.0 * kEqPi)));
+        bound =
+            std::max(bound, std::fabs(std::remainder(off + double(lead[size_t(i)]), 2.0 * kEqPi)));
     miss.db = std::max(miss.db, std::fabs(20.0 * std::log10(std::abs(got) / std::abs(w))));
     miss.degrees = std::max(miss.degrees, std::fabs(off) * 180.0 / kEqPi);
     miss.boundDegrees = std::max(miss.boundDegrees, bound * 180.0 / kEqPi);
@@ -1225,8 +1226,7 @@ std::vector<TailLeads> AllowedTailLeads(const DriverTailModel& model, const Driv
       TailLeads& lead = leads.emplace_back();
       for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
         const size_t k = size_t(i + kEqFirstWorkPoint);
-        lead[size_t(i)] =
-            float(std::remainder(double(phase[k]) - double(used[k]), 2.0 * kEqPi));
+        lead[size_t(i)] = float(std::remainder(double(phase[k]) - double(used[k]), 2.0 * kEqPi));
       }
     }
   HbtWorkGrid.tables.level = kept;
@@ -1341,8 +1341,8 @@ int32_t SolveEqualizerNetwork() {
       const std::vector<TailLeads> leads =
           AllowedTailLeads(g_eq_models[std::max(out.t, 1) - 1], *out.display, offset);
       if (!leads.empty())
-        miss = PlayedMissOf(e, EnclosureTransferBuffer, *out.display, offset, played.data(),
-                            &leads);
+        miss =
+            PlayedMissOf(e, EnclosureTransferBuffer, *out.display, offset, played.data(), &leads);
     }
     float* level = EqualizerDesignCurves(EqDriverLevelSlot(out.d));
     float* phase = EqualizerDesignCurves(EqDriverPhaseSlot(out.d));

@@ -32,11 +32,13 @@ constexpr double kTailBassFloor = 2e-7;
 // ten thousand.
 constexpr double kTailBoundSpread = 6.0;
 
-// The least-squares solution c of A c = t, A's n columns of t.size() points each held one after
-// the other in `a` (orthogonalized in place by modified Gram-Schmidt, each column twice); false
-// when the columns are dependent or no number.
+// R of A = Q R, as the least-squares solution below leaves it.
 using TailTriangle =
     std::array<std::array<double, kTailTerms + kTailFarTerms>, kTailTerms + kTailFarTerms>;
+
+// The least-squares solution c of A c = t, A's n columns of t.size() points each held one after
+// the other in `a` (orthogonalized in place by modified Gram-Schmidt, each column twice, R into
+// `triangle` where one is given); false when the columns are dependent or no number.
 bool SolveTailLeastSquares(std::vector<double>& a, const std::vector<double>& t, int32_t n,
                            double* c, TailTriangle* triangle = nullptr) {
   const size_t m = t.size();
@@ -348,7 +350,8 @@ std::vector<TailReading> BassTailsTheLevelAllows(const float* grid, const float*
   double best = std::numeric_limits<double>::infinity();
   for (int32_t d = 1; d <= kTailBoundOrder; d++) {
     misses[size_t(d)] = FitTailPolynomial(u, y, d, fits[size_t(d)], 0, &triangles[size_t(d)]);
-    if (!BassTailIsALevel(fits[size_t(d)])) misses[size_t(d)] = std::numeric_limits<double>::infinity();
+    if (!BassTailIsALevel(fits[size_t(d)]))
+      misses[size_t(d)] = std::numeric_limits<double>::infinity();
     best = std::min(best, misses[size_t(d)]);
   }
   std::vector<TailReading> allowed;

@@ -88,7 +88,7 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
 // the fit: of those, the two that lead the phase most and least at 2.5 anchors. Each is a level
 // below the anchor (P above 0 down to 0 Hz) and known. Their phases above the grid's first point
 // lie tens of degrees apart where the corner lies below it; the driver's lies among them. Empty
-// where no all-pole tail fits cleanly (a ripple, a settled end).
+// where no all-pole tail fits cleanly (a ripple).
 std::vector<TailReading> BassTailsTheLevelAllows(const float* grid, const float* level,
                                                  int32_t anchor, int32_t inner);
 

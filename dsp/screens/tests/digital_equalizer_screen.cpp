@@ -511,6 +511,9 @@ TEST_F(DigitalEqualizerScreenTest, APhaseAssumedIsSaidAndABoostNotHeldIsNotStart
   EXPECT_FALSE(EqualizerTailOrderText(1).empty());
   EXPECT_EQ(EqualizerAssumedPhaseText(1),
             "Driver 1: No Measured Phase: Played Against The Minimum Phase Of Its SPL");
+  // No all-pole tail meets a rippled level within its precision: there is nothing to bound the
+  // phase over, and the tail line alone says the order was set.
+  EXPECT_EQ(EqualizerPhaseBoundText(1), "");
   EXPECT_GT(LineInk(3), 30);
 
   const std::string refusal =
@@ -553,8 +556,9 @@ Cd DeScreenBesselHp6(double f) {
       const double mid = 0.5 * (lo + hi);
       Cd b = 0.0;
       for (int32_t k = 6; k >= 0; k--)
-        b = b * Cd(0.0, mid) + std::tgamma(13.0 - k) / (std::pow(2.0, 6 - k) *
-                                                         std::tgamma(k + 1.0) * std::tgamma(7.0 - k));
+        b = b * Cd(0.0, mid) +
+            std::tgamma(13.0 - k) /
+                (std::pow(2.0, 6 - k) * std::tgamma(k + 1.0) * std::tgamma(7.0 - k));
       (std::norm(10395.0 / b) > 0.5 ? lo : hi) = mid;
     }
     return 0.5 * (lo + hi);
@@ -562,8 +566,8 @@ Cd DeScreenBesselHp6(double f) {
   const Cd s = w * Cd(0.0, -12.0 / f);
   Cd b = 0.0;
   for (int32_t k = 6; k >= 0; k--)
-    b = b * s + std::tgamma(13.0 - k) / (std::pow(2.0, 6 - k) * std::tgamma(k + 1.0) *
-                                         std::tgamma(7.0 - k));
+    b = b * s + std::tgamma(13.0 - k) /
+                    (std::pow(2.0, 6 - k) * std::tgamma(k + 1.0) * std::tgamma(7.0 - k));
   return 10395.0 / b;
 }
 
@@ -595,8 +599,9 @@ TEST_F(DigitalEqualizerScreenTest, APhaseTheLevelLeavesOpenIsSaidWithItsBound) {
     const std::string bound = EqualizerPhaseBoundText(1);
     // The lines under the plot's top edge, the bound last.
     int32_t lines = 0;
-    for (const std::string& text : {EqualizerBoostLimitText(1), EqualizerTailOrderText(1),
-                                    EqualizerAssumedPhaseText(1), EqualizerPlayedMissText(1), bound})
+    for (const std::string& text :
+         {EqualizerBoostLimitText(1), EqualizerTailOrderText(1), EqualizerAssumedPhaseText(1),
+          EqualizerPlayedMissText(1), bound})
       lines += !text.empty();
     EXPECT_GT(LineInk(lines), 30);
     EXPECT_EQ(LineInk(lines + 1), 0);

@@ -154,10 +154,11 @@ TEST_F(EqualizerBassTails, APhaseNoBassTailExplainsLeavesTheLevelsReading) {
     EXPECT_LT(t.deg, 5.0);
     // The orders above the fourth meet the level as well: the phase they leave open is said.
     double deg = 0.0;
-    EXPECT_EQ(std::sscanf(bound.c_str(),
-                          "Driver 1: Phase Below %*f Hz Uncertain Up To %lf Deg (Tail Order Unknown)",
-                          &deg),
-              1)
+    EXPECT_EQ(
+        std::sscanf(bound.c_str(),
+                    "Driver 1: Phase Below %*f Hz Uncertain Up To %lf Deg (Tail Order Unknown)",
+                    &deg),
+        1)
         << bound;
     EXPECT_GE(deg, t.deg);
   }

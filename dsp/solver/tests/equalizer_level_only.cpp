@@ -118,8 +118,9 @@ std::vector<StatedFill> ReadStatedFills(const std::string& said) {
 
 // The lead at f Hz that one order of roll-off placed at the anchor fa gives over a level flat
 // below it, in degrees: by the Bode integral, (2 f / pi) Int ln(f' / fa) / (f'^2 - f^2) df' over
-// 0..fa (f' = fa e^-t). Poles further below the anchor lead less, so an all-pole tail of order n
-// leads one of order m that meets the same level above the anchor by at most (n - m) times this.
+// 0..fa (f' = fa e^-t). A pole leads the more at 50 Hz the nearer it lies to the anchor, and one
+// above it would bend the level the record holds: each order a level leaves open adds about this
+// at most, the yardstick the bound's looseness is held to.
 double OneOrderLeadDegrees(double f, double fa) {
   constexpr int32_t kSteps = 4000;
   constexpr double kSpan = 40.0;  // nepers below the anchor
@@ -347,9 +348,10 @@ TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheirMiss) {
     EXPECT_EQ(std::sscanf(tails.c_str(), "Driver 1: Tail Order Unknown Below 21 Hz, %d", &said), 1);
     EXPECT_LE(said, slope) << tails;
   }
-  std::printf("[ measured ] %zu Bessel high-passes, %d with the bass order not read, %d with its "
-              "phase bounded, at most %.1f times the miss played (or 5 deg)\n",
-              drivers.size(), unread, bounded, worstRatio);
+  std::printf(
+      "[ measured ] %zu Bessel high-passes, %d with the bass order not read, %d with its "
+      "phase bounded, at most %.1f times the miss played (or 5 deg)\n",
+      drivers.size(), unread, bounded, worstRatio);
 }
 
 // The rest of the class, high-passes whose corner lies at or near the grid's first point with
