@@ -352,6 +352,19 @@ TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheirMiss) {
       "[ measured ] %zu Bessel high-passes, %d with the bass order not read, %d with its "
       "phase bounded, at most %.1f times the miss played (or 5 deg)\n",
       drivers.size(), unread, bounded, worstRatio);
+  // With their measured phase the steepest at the lowest corners play or say their miss, and say
+  // no bound: the phase is the driver's, judged as it was measured.
+  for (const BesselHighPass& driver : {BesselHighPass{6, 12.0}, BesselHighPass{8, 20.0}}) {
+    SCOPED_TRACE("Bessel HP" + std::to_string(driver.order) + ", measured phase");
+    const PlayedTruth t = Solve(driver, kEqRate48kIndex, false);
+    std::printf(
+        "[ measured ] Bessel HP%d %.0f Hz, measured phase: played %.3f dB %.2f deg; %s %s\n",
+        driver.order, driver.hz, t.db, t.deg, EqualizerTailOrderText(1).c_str(),
+        EqualizerPlayedMissText(1).c_str());
+    ExpectMissSaidOrPlayed(t.db, t.deg);
+    EXPECT_EQ(EqualizerAssumedPhaseText(1), "");
+    EXPECT_EQ(EqualizerPhaseBoundText(1), "");
+  }
 }
 
 // The rest of the class, high-passes whose corner lies at or near the grid's first point with
