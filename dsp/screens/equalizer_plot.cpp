@@ -51,11 +51,12 @@ DesignPlotGeometry EqualizerPlotGeometry() {
 }
 
 // The outputs whose boost the last solve limited, those whose driver's tail order the measured
-// level left unknown, those whose record holds no measured phase, and those whose taps cannot
-// play their design through the driver, one line each under the plot's top edge in dark red: the
-// target they follow is rolled off where the limit holds; an unknown tail falls at the slope set;
-// without a measured phase the miss is judged against the minimum phase of the SPL; the miss says
-// how far what plays is from the design.
+// level left unknown, those whose record holds no measured phase, those whose taps cannot play
+// their design through the driver, and those whose phase the level leaves open, one line each
+// under the plot's top edge in dark red: the target they follow is rolled off where the limit
+// holds; an unknown tail falls at the slope set; without a measured phase the miss is judged
+// against the minimum phase of the SPL; the miss says how far what plays is from the design; the
+// bound, how far it may be from the driver over the bass tails its level allows.
 void DrawEqBoostLimits(plat::Dc& dc) {
   const plat::Font oldFont = dc.SelectFont(SharedGdiObjects.FontHelv);
   const plat::BkMode oldMode = dc.SetBkMode(plat::BkMode::Transparent);
@@ -64,7 +65,7 @@ void DrawEqBoostLimits(plat::Dc& dc) {
   for (int32_t d = 1; d <= kEqualizerOutputs; d++)
     for (const std::string& text :
          {EqualizerBoostLimitText(d), EqualizerTailOrderText(d), EqualizerAssumedPhaseText(d),
-          EqualizerPlayedMissText(d)}) {
+          EqualizerPlayedMissText(d), EqualizerPhaseBoundText(d)}) {
       if (text.empty()) continue;
       dc.TextOut(66, y, text.c_str());
       y += 13;

@@ -511,7 +511,15 @@ struct PlayedMiss {
   double db = 0.0;
   double degrees = 0.0;
   bool assumed = false;  // the design's driver stood in for a measured phase
+  // Over the bass tails the level allows where its order was left open (the design's driver
+  // turned by each one's lead where it stood in): the largest phase miss, and the first point
+  // above which every one plays within kEqPlayedMissDegrees (0: all do).
+  bool bounded = false;
+  double boundDegrees = 0.0;
+  double boundBelowHz = 0.0;
 };
+// The lead over the design's driver, at the grid points, of another bass tail (radians).
+using TailLeads = std::array<float, kEqualizerGridPoints>;
 PlayedMiss g_eq_played_miss[kEqualizerOutputs];  // each output's at its last design
 
 constexpr double kEqPlayedFromHz = 50.0;
@@ -538,9 +546,11 @@ EqComplex MeasuredResponse(const DriverRecord& record, int32_t i) {
 // stated roll-offs and the delay), where that lies within 60 dB of its largest there. Where the
 // record holds no measured response of its own SPL (0 or no number at a point, or a level more
 // than 1 dB off its SPL less `levelOffset` at any point judged: a pair never made from that
-// curve) the design's driver M stands in for it.
+// curve) the design's driver M stands in for it; with `leads`, M turned by each as well there,
+// for the bound.
 PlayedMiss PlayedMissOf(const ComplexPair* e, const ComplexPair* m, const DriverRecord& driver,
-                        double levelOffset, const EqComplex* played) {
+                        double levelOffset, const EqComplex* played,
+                        const std::vector<TailLeads>* leads = nullptr) {
   const auto want = [&](int32_t i) {
     return EqComplex(e[i].re, e[i].im) * EqComplex(m[i].re, m[i].im);
   };
@@ -562,23 +572,37 @@ PlayedMiss PlayedMissOf(const ComplexPair* e, const ComplexPair* m, const Driver
       measured = std::fabs(20.0 * std::log10(std::abs(d)) - level) <= kEqMeasuredLevelDb;
   }
   PlayedMiss miss;
+  int32_t lastOver = -1;  // the last point the bound finds past kEqPlayedMissDegrees
   for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
     if (!judged(i)) continue;
     const EqComplex w = want(i);
     EqComplex d = MeasuredResponse(driver, i);
-    if (!measured || !usable(d)) {
+    const bool stoodIn = !measured || !usable(d);
+    if (stoodIn) {
       d = EqComplex(m[i].re, m[i].im);
       miss.assumed = true;
     }
     const EqComplex got = played[i] * d;
     if (!(std::abs(got) > 0.0)) {
       miss.db = 999.0;
-      miss.degrees = 180.0;
+      miss.degrees = miss.boundDegrees = 180.0;
+      lastOver = i;
       continue;
     }
+    const double off = std::arg(got / w);
+    double bound = std::fabs(off);
+    if (stoodIn && leads != nullptr)
+      for (const TailLeads& lead : *leads)
+        bound =
+            std::max(bound, std::fabs(std::remainder(off + double(lead[size_t(i)]), 2.0 * kEqPi)));
     miss.db = std::max(miss.db, std::fabs(20.0 * std::log10(std::abs(got) / std::abs(w))));
-    miss.degrees = std::max(miss.degrees, std::fabs(std::arg(got / w)) * 180.0 / kEqPi);
+    miss.degrees = std::max(miss.degrees, std::fabs(off) * 180.0 / kEqPi);
+    miss.boundDegrees = std::max(miss.boundDegrees, bound * 180.0 / kEqPi);
+    if (bound * 180.0 / kEqPi > kEqPlayedMissDegrees) lastOver = i;
   }
+  miss.bounded = leads != nullptr;
+  if (lastOver >= 0)
+    miss.boundBelowHz = FrequencyGrid[std::min(lastOver + 1, kEqualizerGridPoints - 1)];
   return miss;
 }
 
@@ -814,6 +838,19 @@ std::string EqualizerAssumedPhaseText(int32_t d) {
   if (d < 1 || d > kEqualizerOutputs || !g_eq_played_miss[d - 1].assumed) return {};
   return "Driver " + std::to_string(d) +
          ": No Measured Phase: Played Against The Minimum Phase Of Its SPL";
+}
+
+std::string EqualizerPhaseBoundText(int32_t d) {
+  if (d < 1 || d > kEqualizerOutputs) return {};
+  const PlayedMiss& miss = g_eq_played_miss[d - 1];
+  if (!miss.bounded || !(miss.boundDegrees > kEqPlayedMissDegrees)) return {};
+  char below[32];
+  if (miss.boundBelowHz < 1000.0)
+    std::snprintf(below, sizeof below, "%.0f Hz", std::ceil(miss.boundBelowHz));
+  else
+    std::snprintf(below, sizeof below, "%.3g kHz", miss.boundBelowHz / 1000.0);
+  return "Driver " + std::to_string(d) + ": Phase Below " + below + " Uncertain Up To " +
+         FirMissFigure(miss.boundDegrees) + " Deg (Tail Order Unknown)";
 }
 
 std::string EqualizerTailOrderText(int32_t d) {
@@ -1163,6 +1200,39 @@ void StoreMinimumPhaseResponse(int32_t u, const std::array<float, kHilbertBodePo
   }
 }
 
+// The leads over the minimum phase of `model` of every bass tail its record's level allows where
+// the order was left open (none where it was read), each through the same transform; row 1 of
+// HbtWorkGrid is left as the model's.
+std::vector<TailLeads> AllowedTailLeads(const DriverTailModel& model, const DriverRecord& record,
+                                        double offset) {
+  std::vector<TailLeads> leads;
+  if (model.low.known || model.lowAnchor < kEqFirstWorkPoint ||
+      model.highAnchor >= kHilbertBodePoints || model.highAnchor - model.lowAnchor < 8 ||
+      PrepareHbtWorkGridFrequencies(FrequencyRangeCodes[0], FrequencyRangeCodes[1]) != 0)
+    return leads;
+  std::array<float, kHilbertBodePoints> level{};
+  std::copy_n(record.curves.spl_db, kEqualizerGridPoints, level.begin() + kEqFirstWorkPoint);
+  const std::vector<TailReading> allowed = BassTailsTheLevelAllows(
+      HbtWorkGrid.tables.grid.data(), level.data(), model.lowAnchor, model.highAnchor);
+  if (allowed.empty()) return leads;
+  const auto kept = HbtWorkGrid.tables.level;
+  std::array<float, kHilbertBodePoints> used, phase;
+  if (TransformWithReadTails(model, record, offset, used) == 0)
+    for (const TailReading& tail : allowed) {
+      DriverTailModel other = model;
+      other.low = tail;
+      other.tails.toSlope = 6.0f * float(tail.order);
+      if (TransformWithReadTails(other, record, offset, phase) != 0) continue;
+      TailLeads& lead = leads.emplace_back();
+      for (int32_t i = 0; i < kEqualizerGridPoints; i++) {
+        const size_t k = size_t(i + kEqFirstWorkPoint);
+        lead[size_t(i)] = float(std::remainder(double(phase[k]) - double(used[k]), 2.0 * kEqPi));
+      }
+    }
+  HbtWorkGrid.tables.level = kept;
+  return leads;
+}
+
 }  // namespace
 
 int32_t ComputeDriverMinimumPhaseResponse(int32_t t) {
@@ -1261,10 +1331,19 @@ int32_t SolveEqualizerNetwork() {
     const ComplexPair* e = EqualizerOutputTransfers(out.d);
     // The equalized driver as it plays: the driver times the filter its bins make (the design
     // where they make none).
-    g_eq_played_miss[out.d - 1] =
-        taps ? PlayedMissOf(e, EnclosureTransferBuffer, *out.display,
-                            EfficiencyOffset(*out.display), played.data())
-             : PlayedMiss{};
+    const double offset = EfficiencyOffset(*out.display);
+    PlayedMiss& miss = g_eq_played_miss[out.d - 1];
+    miss = taps ? PlayedMissOf(e, EnclosureTransferBuffer, *out.display, offset, played.data())
+                : PlayedMiss{};
+    // Where the design's driver stood in and the level left its bass order open, the miss is
+    // bounded over every tail the level allows.
+    if (miss.assumed && g_eq_tail_notes[std::max(out.t, 1) - 1].lowUnknown) {
+      const std::vector<TailLeads> leads =
+          AllowedTailLeads(g_eq_models[std::max(out.t, 1) - 1], *out.display, offset);
+      if (!leads.empty())
+        miss =
+            PlayedMissOf(e, EnclosureTransferBuffer, *out.display, offset, played.data(), &leads);
+    }
     float* level = EqualizerDesignCurves(EqDriverLevelSlot(out.d));
     float* phase = EqualizerDesignCurves(EqDriverPhaseSlot(out.d));
     for (int32_t i = 0; i < kEqualizerGridPoints; i++) {

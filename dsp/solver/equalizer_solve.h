@@ -173,6 +173,18 @@ std::string EqualizerAssumedPhaseText(int32_t d);
 // precision allows differs, and the output's order misses it by far more) goes on at the order it
 // reads, said as "Driver 1: Tail Order Unknown Below 21 Hz, 24 dB/Oct As Read".
 std::string EqualizerTailOrderText(int32_t d);
+// Where the design's driver stood in for a measured phase and the level left the bass order open
+// (see EqualizerTailOrderText), the record cannot tell apart the bass tails that meet its level
+// as well as its single precision allows, and their phases from 50 Hz up lie tens of degrees
+// apart where the corner lies below the grid. The miss is then bounded over all of them: at each
+// grid point from 50 Hz to 10 kHz, the largest phase miss of the taps times the design's driver
+// turned by each tail's lead over the one applied (the applied one among them). Where that bound
+// passes 5 degrees the screen says so, naming the point above which it holds and the bound:
+// "Driver 1: Phase Below 60 Hz Uncertain Up To 21 Deg (Tail Order Unknown)" (the bound to two
+// significant figures); empty otherwise, and wherever the order was read or the measured phase
+// was judged.
+std::string EqualizerPhaseBoundText(int32_t d);
+
 // Whether that response read output d's bass (`low`) or treble tail from the measured level (or
 // the bass one from the measured phase).
 bool EqualizerTailOrderKnown(int32_t d, bool low);

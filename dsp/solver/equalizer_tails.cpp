@@ -26,14 +26,25 @@ constexpr double kTailLeadApart = 0.035;  // radians: two degrees
 // is told apart from one that does not.
 constexpr double kTailBassAsWell = 1.5;
 constexpr double kTailBassFloor = 2e-7;
+// How far from an order's fit, in the levels' noise (per-point rms, the best fit's miss or their
+// rounding), the driver's own coefficients may lie: their distance |A (c - fit)| is that noise
+// times a chi with as many degrees of freedom as coefficients (at most ten), beyond 6 once in
+// ten thousand.
+constexpr double kTailBoundSpread = 6.0;
+
+// R of A = Q R, as the least-squares solution below leaves it.
+using TailTriangle =
+    std::array<std::array<double, kTailTerms + kTailFarTerms>, kTailTerms + kTailFarTerms>;
 
 // The least-squares solution c of A c = t, A's n columns of t.size() points each held one after
-// the other in `a` (orthogonalized in place by modified Gram-Schmidt, each column twice); false
-// when the columns are dependent or no number.
+// the other in `a` (orthogonalized in place by modified Gram-Schmidt, each column twice, R into
+// `triangle` where one is given); false when the columns are dependent or no number.
 bool SolveTailLeastSquares(std::vector<double>& a, const std::vector<double>& t, int32_t n,
-                           double* c) {
+                           double* c, TailTriangle* triangle = nullptr) {
   const size_t m = t.size();
-  std::array<std::array<double, kTailTerms + kTailFarTerms>, kTailTerms + kTailFarTerms> r{};
+  TailTriangle local{};
+  TailTriangle& r = triangle != nullptr ? *triangle : local;
+  r = {};
   const auto column = [&](int32_t j) { return a.data() + size_t(j) * m; };
   for (int32_t j = 0; j < n; j++) {
     for (int32_t pass = 0; pass < 2; pass++)
@@ -72,7 +83,7 @@ double TailMiss(const TailReading& reading, const std::vector<double>& u,
 // (u, y) by least squares on the relative error; its rms relative error, or infinity when the
 // columns are dependent or the fit is no number.
 double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>& y, int32_t degree,
-                         TailReading& fit, int32_t far = 0) {
+                         TailReading& fit, int32_t far = 0, TailTriangle* triangle = nullptr) {
   const size_t m = u.size();
   const int32_t n = degree + 2 + far;
   constexpr double kNone = std::numeric_limits<double>::infinity();
@@ -85,7 +96,7 @@ double FitTailPolynomial(const std::vector<double>& u, const std::vector<double>
   for (int32_t j = 0; j < n; j++)
     for (size_t i = 0; i < m; i++) a[size_t(j) * m + i] = std::pow(u[i], power(j)) / y[i];
   std::array<double, kTailTerms + kTailFarTerms> c{};
-  if (!SolveTailLeastSquares(a, std::vector<double>(m, 1.0), n, c.data())) return kNone;
+  if (!SolveTailLeastSquares(a, std::vector<double>(m, 1.0), n, c.data(), triangle)) return kNone;
   for (int32_t j = 0; j < n; j++)
     (j < degree + 2 ? fit.p[size_t(j)] : fit.far[size_t(j - degree - 2)]) = c[size_t(j)];
   return TailMiss(fit, u, y);
@@ -165,11 +176,11 @@ double BassTailsLeadApart(const TailReading& a, const TailReading& b) {
   return std::fabs(2.0 * f / kTailPi * sum);
 }
 
-}  // namespace
-
-TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner, bool low,
-                     int32_t setOrder) {
-  std::vector<double> u, y;
+// The fit's points over kTailFitOctaves inward of the anchor: u = (fa / f)^2 (the bass) or
+// (f / fa)^2 and the level's power below the anchor's, y = 1 / |H|^2 relative; false where a level
+// is no number.
+bool GatherTailPoints(const float* grid, const float* level, int32_t anchor, int32_t inner,
+                      bool low, std::vector<double>& u, std::vector<double>& y) {
   const double fa = grid[anchor];
   const int32_t step = low ? 1 : -1;
   for (int32_t k = anchor; low ? k <= inner : k >= inner; k += step) {
@@ -177,10 +188,19 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
     if (std::fabs(std::log2(f / fa)) > kTailFitOctaves) break;
     const double ratio = low ? fa / f : f / fa;
     const double yk = std::pow(10.0, -0.1 * (double(level[k]) - double(level[anchor])));
-    if (!std::isfinite(yk) || !(yk > 0.0)) return {};
+    if (!std::isfinite(yk) || !(yk > 0.0)) return false;
     u.push_back(ratio * ratio);
     y.push_back(yk);
   }
+  return true;
+}
+
+}  // namespace
+
+TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner, bool low,
+                     int32_t setOrder) {
+  std::vector<double> u, y;
+  if (!GatherTailPoints(grid, level, anchor, inner, low, u, y)) return {};
   std::array<double, kTailMaxOrder + 1> misses{};
   std::array<TailReading, kTailMaxOrder + 1> fits{};
   double best = std::numeric_limits<double>::infinity();
@@ -274,6 +294,111 @@ TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int3
   for (double v = 1.0; v <= 6.0 && asSet.asSet; v += 0.25)
     if (!(asSet.At(v) > 0.0)) asSet.asSet = false;
   return asSet.asSet ? asSet : reading;
+}
+
+namespace {
+
+// Whether a bass fit of order `order` is a level below its anchor down to 0 Hz: a roll-off of that
+// order (its top coefficient above 0) whose P stays above 0.
+bool BassTailIsALevel(const TailReading& tail) {
+  bool level = tail.p[size_t(tail.order + 1)] > 0.0;
+  for (double v = 1.0; v < 1e30 && level; v *= 2.0) level = tail.At(v) > 0.0;
+  return level;
+}
+
+// The gradient in p[0 .. order + 1] of the lead a bass tail's level below the anchor gives at
+// kTailLeadAtAnchors anchors (the Bode integral of BassTailsLeadApart, the level taken relative to
+// the anchor's); false where the tail is no level there.
+bool BassTailLeadGradient(const TailReading& tail, double* gradient) {
+  const double f = kTailLeadAtAnchors;
+  const double a1 = tail.At(1.0);
+  const int32_t n = tail.order + 2;
+  std::fill_n(gradient, n, 0.0);
+  constexpr double kStep = 0.05;
+  for (int32_t k = 0; k < 600; k++) {
+    const double g = std::exp(-(k + 0.5) * kStep);  // f' in anchors
+    const double u = 1.0 / (g * g);
+    const double at = tail.At(u);
+    if (!(at > 0.0) || !std::isfinite(at) || !(a1 > 0.0)) return false;
+    const double weight = 2.0 * f / kTailPi * g * kStep / (g * g - f * f);
+    for (int32_t j = 0; j < n; j++)
+      gradient[j] -= 0.5 * (std::pow(u, double(j - 1)) / at - 1.0 / a1) * weight;
+  }
+  return true;
+}
+
+}  // namespace
+
+std::vector<TailReading> BassTailsTheLevelAllows(const float* grid, const float* level,
+                                                 int32_t anchor, int32_t inner) {
+  std::vector<double> u, y;
+  if (!GatherTailPoints(grid, level, anchor, inner, true, u, y) || u.empty()) return {};
+  const size_t m = u.size();
+  // The levels' rounding as a relative error of y: half a float's spacing at each level, spread
+  // evenly (1 / sqrt 12 of the spacing rms), ln 10 / 10 per decibel. The anchor's own rounding
+  // scales every y alike, which the fit's constant term takes up.
+  double rounding = 0.0;
+  for (size_t k = 0; k < m; k++) {
+    const float at = std::fabs(level[anchor + int32_t(k)]);
+    const double spacing = double(std::nextafter(at, std::numeric_limits<float>::infinity()) - at);
+    rounding += spacing * spacing / 12.0;
+  }
+  rounding = std::log(10.0) / 10.0 * std::sqrt(rounding / double(m));
+  std::array<double, kTailBoundOrder + 1> misses{};
+  std::array<TailReading, kTailBoundOrder + 1> fits{};
+  std::array<TailTriangle, kTailBoundOrder + 1> triangles{};
+  double best = std::numeric_limits<double>::infinity();
+  for (int32_t d = 1; d <= kTailBoundOrder; d++) {
+    misses[size_t(d)] = FitTailPolynomial(u, y, d, fits[size_t(d)], 0, &triangles[size_t(d)]);
+    if (!BassTailIsALevel(fits[size_t(d)]))
+      misses[size_t(d)] = std::numeric_limits<double>::infinity();
+    best = std::min(best, misses[size_t(d)]);
+  }
+  std::vector<TailReading> allowed;
+  if (!(best < kTailCleanFit)) return allowed;
+  const double fitsAsWell = kTailBassAsWell * best + rounding;
+  for (int32_t d = 1; d <= kTailBoundOrder; d++) {
+    const double miss = misses[size_t(d)];
+    if (!(miss <= fitsAsWell)) continue;
+    TailReading fit = fits[size_t(d)];
+    fit.known = true;
+    allowed.push_back(fit);
+    // The fit is one of that order's many within the levels' precision: the driver's own
+    // coefficients c lie within |A (c - fit)| <= rho of it (A the fit's columns), rho
+    // kTailBoundSpread times the levels' noise. Along the gradient g of the lead at 2.5 anchors,
+    // through A = Q R as w = R^-T g, the two ends c = fit +- rho R^-1 w / |w| lead the most and the
+    // least of them; each is kept where it is a level, else drawn in towards the fit until it is.
+    const TailTriangle& r = triangles[size_t(d)];
+    const int32_t n = d + 2;
+    std::array<double, kTailBoundOrder + 2> g{}, w{}, x{};
+    if (!BassTailLeadGradient(fit, g.data())) continue;
+    double norm = 0.0;
+    for (int32_t j = 0; j < n; j++) {
+      double v = g[size_t(j)];
+      for (int32_t k = 0; k < j; k++) v -= r[size_t(k)][size_t(j)] * w[size_t(k)];
+      w[size_t(j)] = v / r[size_t(j)][size_t(j)];
+      norm += w[size_t(j)] * w[size_t(j)];
+    }
+    norm = std::sqrt(norm);
+    if (!(norm > 0.0) || !std::isfinite(norm)) continue;
+    for (int32_t j = n - 1; j >= 0; j--) {
+      double v = w[size_t(j)] / norm;
+      for (int32_t k = j + 1; k < n; k++) v -= r[size_t(j)][size_t(k)] * x[size_t(k)];
+      x[size_t(j)] = v / r[size_t(j)][size_t(j)];
+    }
+    const double rho = kTailBoundSpread * std::max(best, rounding);
+    for (const double sign : {1.0, -1.0}) {
+      double reach = rho;
+      for (int32_t halving = 0; halving < 16; halving++, reach *= 0.5) {
+        TailReading end = fit;
+        for (int32_t j = 0; j < n; j++) end.p[size_t(j)] += sign * reach * x[size_t(j)];
+        if (!BassTailIsALevel(end)) continue;
+        allowed.push_back(end);
+        break;
+      }
+    }
+  }
+  return allowed;
 }
 
 TailResponse TailResponseOf(const TailReading& tail, double anchorHz) {

@@ -37,6 +37,9 @@ constexpr int32_t kTailMaxOrder = 7;
 // The fit's columns: u^-1 first (the other end's roll-off, whose first term there is ~ 1 / u,
 // a little of which reaches the window), then u^0 .. u^degree.
 constexpr int32_t kTailTerms = kTailMaxOrder + 2;
+// The steepest bass tail weighed where the level leaves the order open (see
+// BassTailsTheLevelAllows): one order beyond those read.
+constexpr int32_t kTailBoundOrder = kTailMaxOrder + 1;
 // A level that settles beyond the edge (order 0) is fitted with u^-2 .. u^-5 as well: the skirt
 // of a shelf or a peak inside the band is 1 + a / u + b / u^2 + ... there, bounded beyond the
 // edge, and a polynomial in u alone took it for a roll-off (a +1 dB shelf at 2 kHz for a fourth
@@ -48,7 +51,7 @@ constexpr int32_t kTailShelfOrder = 2;
 struct TailReading {
   bool known = false;
   int32_t order = 0;
-  std::array<double, kTailTerms> p{};       // the coefficients of u^-1, u^0, u^1, ...
+  std::array<double, kTailBoundOrder + 2> p{};  // the coefficients of u^-1, u^0, u^1, ...
   std::array<double, kTailFarTerms> far{};  // of u^-2, u^-3, ...: a settled end's, or a skirt's
   // A settled end read as a shelf or a peak: the level is (P(u) + p[0] / u) / Q(u), P of degree
   // `shelf` and Q's coefficients of u^0 (1), u^1, ... in `q`.
@@ -76,6 +79,18 @@ struct TailReading {
 // measured point kept next to the tail, `inner` the innermost measured point the fit may use.
 TailReading ReadTail(const float* grid, const float* level, int32_t anchor, int32_t inner, bool low,
                      int32_t setOrder);
+
+// Where a bass order is left open, the level still bounds the driver: every all-pole tail of
+// order 1 to kTailBoundOrder whose least-squares fit meets the level as well as the order read
+// would (within half again the best such fit's miss plus the levels' own rounding, from the
+// spacing of the floats they are stored in) is a driver the record cannot tell from the one it
+// holds, and so is every tail of that order whose coefficients lie within the levels' noise of
+// the fit: of those, the two that lead the phase most and least at 2.5 anchors. Each is a level
+// below the anchor (P above 0 down to 0 Hz) and known. Their phases above the grid's first point
+// lie tens of degrees apart where the corner lies below it; the driver's lies among them. Empty
+// where no all-pole tail fits cleanly (a ripple).
+std::vector<TailReading> BassTailsTheLevelAllows(const float* grid, const float* level,
+                                                 int32_t anchor, int32_t inner);
 
 // The minimum-phase high-pass whose 1 / |T|^2 is a read bass tail's polynomial P(u), u =
 // (fa / f)^2 (its u^-1 term, the other end's, left out): with z = wa / s, P(-z^2) = Q(z) Q(-z),

@@ -511,6 +511,9 @@ TEST_F(DigitalEqualizerScreenTest, APhaseAssumedIsSaidAndABoostNotHeldIsNotStart
   EXPECT_FALSE(EqualizerTailOrderText(1).empty());
   EXPECT_EQ(EqualizerAssumedPhaseText(1),
             "Driver 1: No Measured Phase: Played Against The Minimum Phase Of Its SPL");
+  // No all-pole tail meets a rippled level within its precision: there is nothing to bound the
+  // phase over, and the tail line alone says the order was set.
+  EXPECT_EQ(EqualizerPhaseBoundText(1), "");
   EXPECT_GT(LineInk(3), 30);
 
   const std::string refusal =
@@ -541,6 +544,103 @@ TEST_F(DigitalEqualizerScreenTest, APhaseAssumedIsSaidAndABoostNotHeldIsNotStart
   Press(kDspStop);
   EXPECT_EQ(StreamRunning, 0);
   EXPECT_TRUE(Messages().empty());
+}
+
+// A sixth-order Bessel high-pass at 12 Hz: the reverse Bessel polynomial B(s) = sum a_k s^k,
+// a_k = (12 - k)! / (2^(6 - k) k! (6 - k)!), the low-pass B(0) / B(w s) with w where its level is
+// 1/2 (by bisection), at s = 12 / (j f) for the high-pass.
+Cd DeScreenBesselHp6(double f) {
+  static const double w = [] {
+    double lo = 0.1, hi = 10.0;
+    for (int32_t i = 0; i < 200; i++) {
+      const double mid = 0.5 * (lo + hi);
+      Cd b = 0.0;
+      for (int32_t k = 6; k >= 0; k--)
+        b = b * Cd(0.0, mid) +
+            std::tgamma(13.0 - k) /
+                (std::pow(2.0, 6 - k) * std::tgamma(k + 1.0) * std::tgamma(7.0 - k));
+      (std::norm(10395.0 / b) > 0.5 ? lo : hi) = mid;
+    }
+    return 0.5 * (lo + hi);
+  }();
+  const Cd s = w * Cd(0.0, -12.0 / f);
+  Cd b = 0.0;
+  for (int32_t k = 6; k >= 0; k--)
+    b = b * s + std::tgamma(13.0 - k) /
+                    (std::pow(2.0, 6 - k) * std::tgamma(k + 1.0) * std::tgamma(7.0 - k));
+  return 10395.0 / b;
+}
+
+// Records with an SPL curve alone, each designed through "1. Calculate": a sixth-order Bessel
+// high-pass at 12 Hz, whose level leaves the bass order open (orders from the third to the eighth
+// meet it within its single precision and lead the phase at 50 Hz tens of degrees apart), is said
+// with the bound of the phase it leaves open, on the last dark-red line under the miss; the taps
+// times the closed form play within it. The 60 Hz second-order driver, its order read, says no
+// bound.
+TEST_F(DigitalEqualizerScreenTest, APhaseTheLevelLeavesOpenIsSaidWithItsBound) {
+  OpenScreen();
+  SwitchOn(1);
+  Type(kDspLink1, "1");
+  DriverRecord& driver = *CurrentDriverRecord;
+  for (const bool bessel : {true, false}) {
+    SCOPED_TRACE(bessel ? "Bessel HP6 12 Hz" : "second order 60 Hz");
+    for (int32_t i = 0; i < kGridPoints; i++) {
+      const double f = FrequencyGrid[i];
+      const Cd v = bessel ? DeScreenBesselHp6(f) : DeScreenHighPass(f);
+      driver.curves.spl_db[i] = float(90.0 + 20.0 * std::log10(std::abs(v)));
+      driver.curves.spl_real[i] = 0.0f;
+      driver.curves.spl_imag[i] = 0.0f;
+    }
+    Press(kDspCalculate);
+    plat::PumpMessages();
+    EXPECT_TRUE(Messages().empty());
+    EXPECT_EQ(EqualizerAssumedPhaseText(1),
+              "Driver 1: No Measured Phase: Played Against The Minimum Phase Of Its SPL");
+    const std::string bound = EqualizerPhaseBoundText(1);
+    // The lines under the plot's top edge, the bound last.
+    int32_t lines = 0;
+    for (const std::string& text :
+         {EqualizerBoostLimitText(1), EqualizerTailOrderText(1), EqualizerAssumedPhaseText(1),
+          EqualizerPlayedMissText(1), bound})
+      lines += !text.empty();
+    EXPECT_GT(LineInk(lines), 30);
+    EXPECT_EQ(LineInk(lines + 1), 0);
+    if (!bessel) {
+      EXPECT_EQ(EqualizerTailOrderText(1), "");
+      EXPECT_EQ(bound, "");
+      continue;
+    }
+    EXPECT_FALSE(EqualizerTailOrderText(1).empty());
+    double belowHz = 0.0, degrees = 0.0;
+    ASSERT_EQ(std::sscanf(bound.c_str(),
+                          "Driver 1: Phase Below %lf Hz Uncertain Up To %lf Deg (Tail Order "
+                          "Unknown)",
+                          &belowHz, &degrees),
+              2)
+        << bound;
+    const std::vector<double> taps = LinkTaps(StoreDspBuffers(), 1);
+    const EqualizerBoostLimit& limit = EqualizerOutputBoostLimit(1);
+    ASSERT_EQ(limit.highOrder, 0);
+    ASSERT_EQ(limit.fills, 0);
+    double worst = 0.0;
+    for (int32_t i = 0; i < kGridPoints; ++i) {
+      const double f = FrequencyGrid[i];
+      if (f < 50.0 || f > 10000.0) continue;
+      // The wire times the stated roll-off: a Butterworth high-pass from its poles.
+      const Cd s(0.0, f / double(limit.lowCornerHz));
+      Cd want = 8.0 / 8.001;
+      const int32_t n = limit.lowOrder;
+      for (int32_t k = 0; k < n; k++)
+        want *= s / (s - std::polar(1.0, M_PI * (2.0 * k + n + 1.0) / (2.0 * n)));
+      const Cd got = solver_test::RealisedWithoutDesignDelay(taps, f, StreamSampleRateHz()) *
+                     DeScreenBesselHp6(f);
+      worst = std::max(worst, std::abs(std::arg(got / want)) * 180.0 / M_PI);
+    }
+    std::printf("[ measured ] Bessel HP6 12 Hz: played %.2f deg; %s\n", worst, bound.c_str());
+    EXPECT_GT(worst, 5.0);
+    EXPECT_GE(degrees, worst);
+    EXPECT_GT(belowHz, 50.0);
+  }
 }
 
 // ---- Refusals and bad input ----------------------------------------------------------------

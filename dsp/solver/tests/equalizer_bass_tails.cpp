@@ -94,6 +94,7 @@ TEST_F(EqualizerBassTails, ABassTailBelowTheGridIsReadFromTheMeasuredPhase) {
                 EqualizerPlayedMissText(1).c_str());
     EXPECT_LE(PlayedBoostDb(taps), 12.0);
     EXPECT_EQ(EqualizerAssumedPhaseText(1), "");
+    EXPECT_EQ(EqualizerPhaseBoundText(1), "");
     if (k < table) {
       ExpectMissSaidOrPlayed(db, deg);
       said += !EqualizerPlayedMissText(1).empty();
@@ -113,7 +114,8 @@ TEST_F(EqualizerBassTails, ABassTailBelowTheGridIsReadFromTheMeasuredPhase) {
 // Butterworth at 10 Hz with its SPL alone keeps the level's reading (the tail line says the order
 // is unknown, a steeper one fitting as well, and that the level's own fourth order went on in
 // place of the set 12 dB/Oct, which it contradicts) and says which phase it was judged against;
-// its taps play the closed form within 0.5 dB / 5 degrees. A measured phase that no roll-off below
+// its taps play the closed form within 0.5 dB / 5 degrees, and the phase the steeper orders leave
+// open is said with its bound, which covers that. A measured phase that no roll-off below
 // the grid explains (the same driver's phase turned by a constant 30 degrees, which no
 // minimum-phase tail gives) is refused as well: the tail line stays, the filter is designed, and
 // its boost holds.
@@ -141,11 +143,24 @@ TEST_F(EqualizerBassTails, APhaseNoBassTailExplainsLeavesTheLevelsReading) {
     EXPECT_EQ(EqualizerAssumedPhaseText(1).empty(), kind == 1);
     const std::vector<double> taps = LinkTaps(b_, 1);
     EXPECT_LE(PlayedBoostDb(taps), 12.0);
-    if (kind == 1) continue;
+    const std::string bound = EqualizerPhaseBoundText(1);
+    if (kind == 1) {
+      EXPECT_EQ(bound, "") << "the measured phase is judged";
+      continue;
+    }
     const PlayedTruth t = PlayedAgainstStated(
         taps, driver, ReadStatedRollOffs(EqualizerBoostLimitText(1)), 0.0, StreamSampleRateHz());
     EXPECT_LT(t.db, 0.5);
     EXPECT_LT(t.deg, 5.0);
+    // The orders above the fourth meet the level as well: the phase they leave open is said.
+    double deg = 0.0;
+    EXPECT_EQ(
+        std::sscanf(bound.c_str(),
+                    "Driver 1: Phase Below %*f Hz Uncertain Up To %lf Deg (Tail Order Unknown)",
+                    &deg),
+        1)
+        << bound;
+    EXPECT_GE(deg, t.deg);
   }
 }
 

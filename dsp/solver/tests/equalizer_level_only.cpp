@@ -116,6 +116,63 @@ std::vector<StatedFill> ReadStatedFills(const std::string& said) {
   return fills;
 }
 
+// The lead at f Hz that one order of roll-off placed at the anchor fa gives over a level flat
+// below it, in degrees: by the Bode integral, (2 f / pi) Int ln(f' / fa) / (f'^2 - f^2) df' over
+// 0..fa (f' = fa e^-t). A pole leads the more at 50 Hz the nearer it lies to the anchor, and one
+// above it would bend the level the record holds: each order a level leaves open adds about this
+// at most, the yardstick the bound's looseness is held to.
+double OneOrderLeadDegrees(double f, double fa) {
+  constexpr int32_t kSteps = 4000;
+  constexpr double kSpan = 40.0;  // nepers below the anchor
+  double sum = 0.0;
+  for (int32_t k = 0; k < kSteps; k++) {
+    const double t = (k + 0.5) * kSpan / kSteps;
+    const double x = fa * std::exp(-t);
+    sum += -t * x * (kSpan / kSteps) / (x * x - f * f);
+  }
+  return 2.0 * f / kPi * sum * 180.0 / kPi;
+}
+
+// What output 1's bound line says against the truth (the taps' own transform times the closed
+// form against the flat target times the stated roll-offs, `truth` its largest miss from 50 Hz):
+// the bound covers the truth, and over the octave above the point it names (the lead of a tail
+// below the grid falls as 1 / f) the truth plays within 5 degrees; and
+// it is no looser than the truth plus the most the orders the level leaves open (from the one
+// the tail line names to the eighth) can lead at 50 Hz, one order at the anchor each, plus
+// 5 degrees. Returns the bound (0 where no line is said).
+template <typename Driver>
+double ExpectBoundCoversTheTruth(const std::vector<double>& taps, const Driver& driver,
+                                 const PlayedTruth& truth) {
+  const std::string said = EqualizerPhaseBoundText(1);
+  if (said.empty()) return 0.0;
+  double belowHz = 0.0, bound = 0.0;
+  EXPECT_EQ(std::sscanf(said.c_str(),
+                        "Driver 1: Phase Below %lf Hz Uncertain Up To %lf Deg (Tail Order Unknown)",
+                        &belowHz, &bound),
+            2)
+      << said;
+  const std::string tails = EqualizerTailOrderText(1);
+  double anchorHz = 0.0;
+  int32_t slope = 0;
+  EXPECT_EQ(std::sscanf(tails.c_str(), "Driver 1: Tail Order Unknown Below %lf Hz, %d dB/Oct",
+                        &anchorHz, &slope),
+            2)
+      << tails;
+  EXPECT_GE(bound, truth.deg) << said;
+  const int32_t open = 8 - slope / 6;
+  EXPECT_LE(bound, truth.deg + open * OneOrderLeadDegrees(50.0, anchorHz) + 5.0) << said;
+  const StatedRollOffs stated = ReadStatedRollOffs(EqualizerBoostLimitText(1));
+  for (int32_t i = 0; i < kGridPoints; i++) {
+    const double f = FrequencyGrid[i];
+    if (f < belowHz || f > 2.0 * belowHz || f > 10000.0) continue;
+    const Cd got =
+        solver_test::RealisedWithoutDesignDelay(taps, f, StreamSampleRateHz()) * driver(f);
+    EXPECT_LT(PhaseDifference(got, EqNetworkAt(kEqWire, f, 1) * stated.At(f)), 5.0)
+        << said << " at " << f << " Hz";
+  }
+  return bound;
+}
+
 class EqualizerLevelOnly : public EqualizerSolve {
  protected:
   // Solves output 1 for `driver` at the rate of `rateIndex`, its record's complex pair cleared
@@ -221,6 +278,7 @@ TEST_F(EqualizerLevelOnly, LevelOnlyDriversPlayTheTarget) {
     EXPECT_LT(t.deg, 5.0);
     EXPECT_EQ(EqualizerPlayedMissText(1), "");
     EXPECT_EQ(EqualizerTailOrderText(1), "");
+    EXPECT_EQ(EqualizerPhaseBoundText(1), "");
     EXPECT_EQ(EqualizerAssumedPhaseText(1),
               levelOnly ? "Driver 1: No Measured Phase: Played Against The Minimum Phase Of Its SPL"
                         : "");
@@ -235,9 +293,13 @@ TEST_F(EqualizerLevelOnly, LevelOnlyDriversPlayTheTarget) {
 // (the 12 dB/Oct set slope standing in for an order the level contradicts once played 5.7 to
 // 19.9 degrees off while the miss line said a fraction of a degree). A higher order at a low
 // corner is one the single-precision level cannot settle: all-pole fits of several orders meet it
-// within its noise and lead the phase at 50 Hz by tens of degrees apart. Every such driver is
-// said with the tail line (the slope the level read, at most its own order's), and every other
-// one plays or says its miss within 10 %.
+// within its noise and lead the phase at 50 Hz by tens of degrees apart, so no phase the level
+// gives can be the driver's (the fifth to the eighth order at 12 to 32 Hz once played 6.2 to 20.5
+// degrees off with the miss line silent). Every such driver is said with the tail line (the slope
+// the level read, at most its own order's) and, where the orders the level allows play more than
+// 5 degrees apart, with the bound over them, which covers what plays and is no looser than the
+// orders it leaves open can lead; every driver without that line plays or says its miss within
+// 10 %.
 TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheirMiss) {
   std::vector<BesselHighPass> drivers;
   // Every corner of the second to the fourth order; of the fifth to the eighth every other one
@@ -248,7 +310,8 @@ TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheirMiss) {
       if (order <= 4 || (size_t(order) + k) % 2 == 0) drivers.push_back({order, corners[k]});
   PlaceParts(kEqWire);
   SetTrace(0, "1");
-  int32_t n = 0, unread = 0;
+  int32_t n = 0, unread = 0, bounded = 0;
+  double worstRatio = 0.0;
   for (const BesselHighPass& driver : drivers) {
     const int32_t rateIndex = 4 + n++ % 3;
     char name[64];
@@ -257,21 +320,27 @@ TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheirMiss) {
     SCOPED_TRACE(name);
     const PlayedTruth t = Solve(driver, rateIndex, true);
     const std::string tails = EqualizerTailOrderText(1);
-    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", name, t.db, t.deg,
-                tails.c_str(), EqualizerPlayedMissText(1).c_str());
-    EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
+    const std::string bound = EqualizerPhaseBoundText(1);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s %s\n", name, t.db, t.deg,
+                tails.c_str(), EqualizerPlayedMissText(1).c_str(), bound.c_str());
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    EXPECT_LE(PlayedBoostDb(taps), 12.0);
     if (driver.order <= 4) {
       EXPECT_LT(t.db, 0.5);
       EXPECT_LT(t.deg, 5.0);
       EXPECT_EQ(EqualizerPlayedMissText(1), "");
     }
-    // An order the level leaves open is said with the slope that went on in its place; where the
-    // level settles it, what the taps play is said.
+    // An order the level leaves open is said with the slope that went on in its place, and the
+    // phase it leaves open with its bound; where the level settles it, what the taps play is said.
+    const double stated = ExpectBoundCoversTheTruth(taps, driver, t);
+    if (stated == 0.0) ExpectMissSaidOrPlayed(t.db, t.deg);
     if (tails.empty()) {
-      ExpectMissSaidOrPlayed(t.db, t.deg);
+      EXPECT_EQ(bound, "");
       continue;
     }
     unread++;
+    bounded += stated > 0.0;
+    worstRatio = std::max(worstRatio, stated / std::max(t.deg, 5.0));
     const int32_t slope = 6 * std::clamp(driver.order, 2, 7);
     EXPECT_TRUE(tails.starts_with("Driver 1: Tail Order Unknown Below 21 Hz, ")) << tails;
     EXPECT_TRUE(tails.ends_with(" dB/Oct As Read") || tails.ends_with("12 dB/Oct As Set")) << tails;
@@ -279,8 +348,23 @@ TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheirMiss) {
     EXPECT_EQ(std::sscanf(tails.c_str(), "Driver 1: Tail Order Unknown Below 21 Hz, %d", &said), 1);
     EXPECT_LE(said, slope) << tails;
   }
-  std::printf("[ measured ] %zu Bessel high-passes, %d with the bass order not read\n",
-              drivers.size(), unread);
+  std::printf(
+      "[ measured ] %zu Bessel high-passes, %d with the bass order not read, %d with its "
+      "phase bounded, at most %.1f times the miss played (or 5 deg)\n",
+      drivers.size(), unread, bounded, worstRatio);
+  // With their measured phase the steepest at the lowest corners play or say their miss, and say
+  // no bound: the phase is the driver's, judged as it was measured.
+  for (const BesselHighPass& driver : {BesselHighPass{6, 12.0}, BesselHighPass{8, 20.0}}) {
+    SCOPED_TRACE("Bessel HP" + std::to_string(driver.order) + ", measured phase");
+    const PlayedTruth t = Solve(driver, kEqRate48kIndex, false);
+    std::printf(
+        "[ measured ] Bessel HP%d %.0f Hz, measured phase: played %.3f dB %.2f deg; %s %s\n",
+        driver.order, driver.hz, t.db, t.deg, EqualizerTailOrderText(1).c_str(),
+        EqualizerPlayedMissText(1).c_str());
+    ExpectMissSaidOrPlayed(t.db, t.deg);
+    EXPECT_EQ(EqualizerAssumedPhaseText(1), "");
+    EXPECT_EQ(EqualizerPhaseBoundText(1), "");
+  }
 }
 
 // The rest of the class, high-passes whose corner lies at or near the grid's first point with
@@ -290,7 +374,8 @@ TEST_F(EqualizerLevelOnly, LevelOnlyBesselHighPassesPlayOrSayTheirMiss) {
 // thousand and was read as flat, 44 degrees off at 50 Hz with nothing said; a fifth order at
 // 14 Hz was played against the set 12 dB/Oct, 38 degrees off. Every one from 14 Hz up plays
 // within 0.5 dB / 5 degrees; every one at 10 Hz plays, says its miss within 10 %, or says the
-// bass order was not read.
+// bass order was not read, with the bound of the phase that leaves open where it passes 5
+// degrees (judged as the Bessel table judges it). An order read says no bound.
 TEST_F(EqualizerLevelOnly, LevelOnlyHighPassesAtTheGridsBottomPlayOrSayIt) {
   struct Case {
     int32_t kind;  // 0 Butterworth, 1 a Q 1 section, 2 Chebyshev
@@ -319,17 +404,23 @@ TEST_F(EqualizerLevelOnly, LevelOnlyHighPassesAtTheGridsBottomPlayOrSayIt) {
     SCOPED_TRACE(name);
     const PlayedTruth t = Solve(c, rateIndex, true);
     const std::string tails = EqualizerTailOrderText(1);
-    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s\n", name, t.db, t.deg,
-                tails.c_str(), EqualizerPlayedMissText(1).c_str());
-    EXPECT_LE(PlayedBoostDb(LinkTaps(b_, 1)), 12.0);
+    std::printf("[ measured ] %s: played %.3f dB %.2f deg; %s %s %s\n", name, t.db, t.deg,
+                tails.c_str(), EqualizerPlayedMissText(1).c_str(),
+                EqualizerPhaseBoundText(1).c_str());
+    const std::vector<double> taps = LinkTaps(b_, 1);
+    EXPECT_LE(PlayedBoostDb(taps), 12.0);
     if (c.hz >= 14.0) {
       EXPECT_LT(t.db, 0.5);
       EXPECT_LT(t.deg, 5.0);
     }
-    if (tails.empty())
+    const std::string bound = EqualizerPhaseBoundText(1);
+    if (tails.empty()) {
       ExpectMissSaidOrPlayed(t.db, t.deg);
-    else
+      EXPECT_EQ(bound, "");
+    } else {
       EXPECT_TRUE(tails.starts_with("Driver 1: Tail Order Unknown Below 21 Hz, ")) << tails;
+      if (ExpectBoundCoversTheTruth(taps, c, t) == 0.0) ExpectMissSaidOrPlayed(t.db, t.deg);
+    }
   }
 }
 
