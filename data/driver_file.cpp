@@ -829,6 +829,24 @@ void CopyUncompared(DriverRecord& to, const DriverRecord& from) {
   std::memcpy(t.optimize_flags, f.optimize_flags, sizeof t.optimize_flags);
 }
 
+// The working values only a driver file keeps (those UnpackDriverOwnFields reads): a project
+// opened brings them back from the driver's file, not from itself.
+void CopyDriverOwnWorkingFields(DriverRecord& to, const DriverRecord& from) {
+  std::memcpy(to.circuit.filter_high_frequency, from.circuit.filter_high_frequency,
+              sizeof to.circuit.filter_high_frequency);
+  std::memcpy(to.circuit.filter_low_frequency, from.circuit.filter_low_frequency,
+              sizeof to.circuit.filter_low_frequency);
+  to.circuit.designer_selections[2] = from.circuit.designer_selections[2];
+  to.circuit.designer_selections[3] = from.circuit.designer_selections[3];
+  std::memcpy(to.target_selections, from.target_selections, sizeof to.target_selections);
+  std::memcpy(to.measurement_page_texts.settings.text_b, from.measurement_page_texts.settings.text_b,
+              sizeof to.measurement_page_texts.settings.text_b);
+  std::memcpy(to.measurement_page_texts.settings.text_c, from.measurement_page_texts.settings.text_c,
+              sizeof to.measurement_page_texts.settings.text_c);
+  std::memcpy(to.calibration_first, from.calibration_first, sizeof to.calibration_first);
+  std::memcpy(to.calibration_second, from.calibration_second, sizeof to.calibration_second);
+}
+
 }  // namespace
 
 void KeepCurrentDriverAsHeld() {
@@ -868,6 +886,7 @@ bool CurrentDriverOwnDataEdited() {
   if (!ComparedDriverImage || !RebasedDriverImage) return true;
   PackCurrentDriverInto(*ComparedDriverImage);
   PackDriverInto(*RebasedDriverImage, *KeptDriverImage);
+  CopyDriverOwnWorkingFields(*RebasedDriverImage, *KeptDriverImage);
   CopyUncompared(*ComparedDriverImage, *RebasedDriverImage);
   return std::memcmp(ComparedDriverImage.get(), RebasedDriverImage.get(), sizeof(DriverRecord)) !=
          0;

@@ -54,6 +54,12 @@ std::string UnnamedDriverQuestion(const std::string& file) {
 constexpr const char* kUnsavedDriverQuestion =
     "The Current Driver Is Not Saved In A Driver File\n\nOpening The Project Will Not Load "
     "This Driver\n\nDO YOU WISH TO SAVE IT AND NAME IT ?";
+// Before a project is saved that names the current driver's file, when the driver changed since
+// the file was read or written: reopening the project would bring the file's version back.
+std::string ChangedDriverQuestion(const std::string& file) {
+  return "The Current Driver Has Changed Since It Was Saved\n" + file +
+         "\n\nOpening The Project Will Load The Saved Version\n\nDO YOU WISH TO SAVE IT ?";
+}
 constexpr int32_t kLastPathBytes = 128;  // the preferences' last driver and project paths
 
 ProjectOpenedStep g_project_opened = nullptr;
@@ -249,12 +255,30 @@ void OpenProjectCommand(plat::Hwnd frame, int32_t slot) {
   FinishProjectOpening(frame, ActiveProjectSlot);
 }
 
+namespace {
+
+// The project names `file`, the current driver's: when the driver changed since that file was
+// read or written, says so and offers to save it there first. False when the project is not to
+// be saved (Cancel, or the driver file could not be written: its save said why).
+bool SaveChangedDriverFirst(plat::Hwnd frame, const std::string& file) {
+  if (!CurrentDriverOwnDataEdited()) return true;
+  plat::Beep(plat::BeepKind::Exclamation);
+  const int32_t answer =
+      plat::MessageBox(frame, ChangedDriverQuestion(file), kFrameMessageTitle,
+                       plat::MbIcon::Question, plat::MbButtons::YesNoCancel);
+  if (answer == plat::kAnswerCancel) return false;
+  if (answer != plat::kAnswerYes) return true;
+  return SaveDriverFile(frame, file.c_str()) == 1;
+}
+
+}  // namespace
+
 bool NameCurrentDriverBeforeSaving(plat::Hwnd frame) {
   ProjectRecord* record = ProjectSlotRecord(ActiveProjectSlot);
   if (record == nullptr || CurrentDriverRecord == nullptr) return true;
   TakeDriverEditorTyping();
   std::string file = CurrentDriverFile();
-  if (ProjectKindNamingFile(*record, file.c_str()) >= 0) return true;
+  if (ProjectKindNamingFile(*record, file.c_str()) >= 0) return SaveChangedDriverFirst(frame, file);
   // A driver no file holds and nobody changed (the defaults every start holds) loses nothing; the
   // design settings the project keeps itself are no loss either.
   if (file.empty() && !CurrentDriverOwnDataEdited()) return true;

@@ -50,7 +50,9 @@ void OpenProjectCommand(plat::Hwnd frame, int32_t slot);        // 105, 116, 117
 // driver was opened or saved as (or the driver, changed, is in no file), says so (Yes, No and
 // Cancel). Yes names the file in the path of its kind (a driver in no file is saved through the
 // driver chooser first) and shows the names in "Enter Driver FileNames"; No goes on with the
-// project as it is. False when the save is not to be made: Cancel, or no driver file saved.
+// project as it is. When the project names that file but the driver changed since it was read
+// or written there, says that reopening would load the saved version: Yes saves the driver to
+// that file first. False when the save is not to be made: Cancel, or no driver file saved.
 bool NameCurrentDriverBeforeSaving(plat::Hwnd frame);
 void SaveActiveProjectCommand(plat::Hwnd frame);                // 106 "Save Active Project"
 void LastDriverFileCommand(plat::Hwnd frame);                   // 113 "Last Driver File"
