@@ -120,6 +120,7 @@ void UnpackSchematicBlock(const CircuitSchematicBlock& s, int32_t origin) {
   }
   for (int32_t r = 0; r < kCadMaxNets; ++r)
     std::memcpy(CadJointRows[r], s.joints.rows[r], sizeof s.joints.rows[r]);
+  KeepCadAsHeld();
   NoteCadReplaced();
 }
 
@@ -770,6 +771,7 @@ int32_t SaveDriverFile(plat::Hwnd owner, const char* path) {
       owner, path, DriverFileCheckRecord, CurrentDriverRecord);
   if (saved == 1) {
     KeepCurrentDriverAsHeld();
+    KeepCadAsHeld();
     NoteCurrentDriverFile(path);
   }
   return saved;
@@ -858,10 +860,15 @@ void KeepCurrentDriverAsHeld() {
 
 void KeepWorkingStateAsHeld() {
   if (CurrentDriverRecord == nullptr || !KeptDriverImage) return;
+  if (!RebasedDriverImage) RebasedDriverImage.reset(new (std::nothrow) DriverRecord);
+  if (RebasedDriverImage)
+    std::memcpy(RebasedDriverImage.get(), KeptDriverImage.get(), sizeof(DriverRecord));
   static DesignWorkingState kept_design;
   kept_design = WorkingDesign;
   PackDriverRecord(*KeptDriverImage);
   WorkingDesign = kept_design;
+  // What only a driver file keeps stays as that file holds it: a project holds none of it.
+  if (RebasedDriverImage) CopyDriverOwnWorkingFields(*KeptDriverImage, *RebasedDriverImage);
 }
 
 const char* CurrentDriverFile() {

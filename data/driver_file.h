@@ -257,9 +257,10 @@ extern uint32_t CurrentDriverReplacements;
 void NoteCurrentDriverReplaced(const char* file = nullptr);
 // The file the current driver was last read from or saved as; "" when it came from none.
 const char* CurrentDriverFile();
-// After the working state was replaced as a whole (a project applied, the current driver left
-// as it was): what a save of the current driver would write of the working state is taken as
-// held, so that only the driver's own work still counts as unsaved.
+// After the working state was replaced as a whole or written (a project applied, the current
+// driver left as it was, or a project saved): what a save of the current driver would write of
+// the working state is taken as held, but for the working values only a driver file keeps, so
+// that only the driver's own work still counts as unsaved.
 void KeepWorkingStateAsHeld();
 // Keeps what a save of the current driver would write now (the record packed from the working
 // state) as the image a file holds: an open, a save, the defaults and the end of the start.

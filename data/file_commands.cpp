@@ -131,14 +131,23 @@ bool AskLastChance(plat::Hwnd frame, const char* question) {
 
 }  // namespace
 
-bool AskBeforeLoading(plat::Hwnd frame, const char* question) {
+namespace {
+
+// The last-chance question, asked only for work no file holds: a drawing, a driver or (for a
+// command that replaces the project) a project that differs from what was last opened, saved or
+// defaulted. What was opened or saved and left as it was loses nothing, whatever the data state.
+bool AskForUnsavedWork(plat::Hwnd frame, const char* question, bool replaces_project) {
   // A text half typed into the driver editor is part of the driver the question is about.
   TakeDriverEditorTyping();
-  // A drawn or edited schematic, and a driver that differs from what was opened or saved, are
-  // work no file holds: they are asked for as well, whatever the data state says.
-  if (DataStateFlag != 1 && DataStateFlag != 2 && !CadHoldsWork() && !CurrentDriverEdited())
+  if (!CadHoldsWork() && !CurrentDriverEdited() && !(replaces_project && ActiveProjectEdited()))
     return true;
   return AskLastChance(frame, question);
+}
+
+}  // namespace
+
+bool AskBeforeLoading(plat::Hwnd frame, const char* question) {
+  return AskForUnsavedWork(frame, question, true);
 }
 
 bool AskBeforeReplacingDriver(plat::Hwnd owner) {
@@ -170,13 +179,15 @@ void FileNewCommand(plat::Hwnd frame) {
   for (int32_t s = 0; s < kProjectSlotCount; ++s)
     if (ProjectRecord* p = ProjectSlotRecord(s))
       SetDefaultProjectRecord(*p, projects, DataStateFlag);
+  if (ProjectRecord* active = ProjectSlotRecord(ActiveProjectSlot)) KeepProjectAsHeld(*active);
   ShowScreensAfterNew();
   ShowHeldSchematic();
   ResetFrameTitle();
 }
 
 void OpenDriverFileCommand(plat::Hwnd frame) {
-  if (!AskBeforeLoading(frame, kLoadDriverQuestion)) return;
+  // The project's own data stay as they are: only the drawing and the driver are replaced.
+  if (!AskForUnsavedWork(frame, kLoadDriverQuestion, false)) return;
   const CadReplacement replacing;
   const int32_t result = ChooseAndOpenDriverFile(frame, DriverFileName, DriverFileTitle);
   UpdateFrame(frame);

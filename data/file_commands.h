@@ -23,11 +23,13 @@ extern char ActiveProjectPath[kChooserBufferSize];
 // Labels of "Make Project 1 Active" .. "Make Project 3 Active".
 extern char ProjectSlotLabels[3][kProjectSlotLabelSize];
 
-// The last-chance question: asked (exclamation beep, Yes/No) while the data came from a driver
-// or a project (DataStateFlag 1 or 2), the schematic holds a drawing (CadHoldsWork) or the
+// The last-chance question: asked (exclamation beep, Yes/No) only for work no file holds: the
+// schematic holds a drawing that differs from the one last read or written (CadHoldsWork), the
 // current driver differs from what was last opened, saved or defaulted (CurrentDriverEdited, a
-// text still being typed into the driver editor taken first). True when the command may go on; No ends the command with
-// everything as it was.
+// text still being typed into the driver editor taken first) or the active project's own data
+// do (ActiveProjectEdited; not asked for by "Open Driver File", which leaves them). Data opened
+// or saved and left as they were are not asked for, whatever the data state. True when the
+// command may go on; No ends the command with everything as it was.
 bool AskBeforeLoading(plat::Hwnd frame, const char* question);
 // The circuit's question ("DO YOU WISH TO LOAD NEW CIRCUIT ?", owned by `owner`) before a
 // command that replaces the schematic alone with a circuit file (Load Circuit, the enclosure's
