@@ -841,10 +841,10 @@ void CopyDriverOwnWorkingFields(DriverRecord& to, const DriverRecord& from) {
   to.circuit.designer_selections[2] = from.circuit.designer_selections[2];
   to.circuit.designer_selections[3] = from.circuit.designer_selections[3];
   std::memcpy(to.target_selections, from.target_selections, sizeof to.target_selections);
-  std::memcpy(to.measurement_page_texts.settings.text_b, from.measurement_page_texts.settings.text_b,
-              sizeof to.measurement_page_texts.settings.text_b);
-  std::memcpy(to.measurement_page_texts.settings.text_c, from.measurement_page_texts.settings.text_c,
-              sizeof to.measurement_page_texts.settings.text_c);
+  MeasurementSettingsBlock& texts = to.measurement_page_texts.settings;
+  const MeasurementSettingsBlock& kept = from.measurement_page_texts.settings;
+  std::memcpy(texts.text_b, kept.text_b, sizeof texts.text_b);
+  std::memcpy(texts.text_c, kept.text_c, sizeof texts.text_c);
   std::memcpy(to.calibration_first, from.calibration_first, sizeof to.calibration_first);
   std::memcpy(to.calibration_second, from.calibration_second, sizeof to.calibration_second);
 }

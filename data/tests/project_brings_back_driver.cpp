@@ -289,6 +289,12 @@ TEST_F(ProjectBringsBackDriver, ADriverChangedSinceItsSaveIsOfferedASaveFirst) {
   BaffleRecord->nodes[3].x += 2.5f;
   SaveTheProject(0);
   EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  // The filter selector's cut-off only the driver file keeps: a change to it is the driver's.
+  const std::string cutoff(FieldText(WorkingDesign.filter_high_frequency));
+  CopyFieldText(WorkingDesign.filter_high_frequency, cutoff + "5");
+  SaveTheProject(plat::kAnswerCancel);
+  EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{ChangedQuestion(woofer_)});
+  CopyFieldText(WorkingDesign.filter_high_frequency, cutoff);
 
   const struct {
     const char* name;

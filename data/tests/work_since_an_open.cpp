@@ -181,7 +181,9 @@ TEST_F(WorkSinceAnOpen, OneEditMakesEveryRoadThatWouldLoseItAsk) {
        true, false},
       {"ListeningDistance",
        [](bool edited) { WorkingDesign.listening_distance += edited ? 250 : -250; },
-       [] { return WorkingDesign.listening_distance == ProjectSlotRecord(0)->listening_distance + 250; },
+       [] {
+         return WorkingDesign.listening_distance == ProjectSlotRecord(0)->listening_distance + 250;
+       },
        false, false, true},
   };
   for (const auto& edit : kEdits) {
