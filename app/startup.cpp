@@ -15,6 +15,7 @@
 
 #include "app/shutdown.h"
 #include "data/driver_file.h"
+#include "data/project_file.h"
 #include "records/driver_record.h"
 #include "records/project_record.h"
 #include "records/record_text.h"
@@ -215,8 +216,11 @@ plat::Hwnd StartKelvanora(plat::ShowCommand show) {
   if (PreferencesRecordPtr != nullptr) UnpackInstrumentSettings(*PreferencesRecordPtr);
   SetLastFileMenuTexts();
   OpenDriverEditorContainer();
-  // The start's driver, as the steps above left it, is the one no edit has changed yet.
+  // The start's driver, drawing and project, as the steps above left them, are the ones no edit
+  // has changed yet.
   KeepCurrentDriverAsHeld();
+  KeepCadAsHeld();
+  if (ProjectRecord* active = ProjectSlotRecord(ActiveProjectSlot)) KeepProjectAsHeld(*active);
   return FrameWindow;
 }
 

@@ -120,6 +120,7 @@ void UnpackSchematicBlock(const CircuitSchematicBlock& s, int32_t origin) {
   }
   for (int32_t r = 0; r < kCadMaxNets; ++r)
     std::memcpy(CadJointRows[r], s.joints.rows[r], sizeof s.joints.rows[r]);
+  KeepCadAsHeld();
   NoteCadReplaced();
 }
 
@@ -770,6 +771,7 @@ int32_t SaveDriverFile(plat::Hwnd owner, const char* path) {
       owner, path, DriverFileCheckRecord, CurrentDriverRecord);
   if (saved == 1) {
     KeepCurrentDriverAsHeld();
+    KeepCadAsHeld();
     NoteCurrentDriverFile(path);
   }
   return saved;
@@ -829,6 +831,24 @@ void CopyUncompared(DriverRecord& to, const DriverRecord& from) {
   std::memcpy(t.optimize_flags, f.optimize_flags, sizeof t.optimize_flags);
 }
 
+// The working values only a driver file keeps (those UnpackDriverOwnFields reads): a project
+// opened brings them back from the driver's file, not from itself.
+void CopyDriverOwnWorkingFields(DriverRecord& to, const DriverRecord& from) {
+  std::memcpy(to.circuit.filter_high_frequency, from.circuit.filter_high_frequency,
+              sizeof to.circuit.filter_high_frequency);
+  std::memcpy(to.circuit.filter_low_frequency, from.circuit.filter_low_frequency,
+              sizeof to.circuit.filter_low_frequency);
+  to.circuit.designer_selections[2] = from.circuit.designer_selections[2];
+  to.circuit.designer_selections[3] = from.circuit.designer_selections[3];
+  std::memcpy(to.target_selections, from.target_selections, sizeof to.target_selections);
+  MeasurementSettingsBlock& texts = to.measurement_page_texts.settings;
+  const MeasurementSettingsBlock& kept = from.measurement_page_texts.settings;
+  std::memcpy(texts.text_b, kept.text_b, sizeof texts.text_b);
+  std::memcpy(texts.text_c, kept.text_c, sizeof texts.text_c);
+  std::memcpy(to.calibration_first, from.calibration_first, sizeof to.calibration_first);
+  std::memcpy(to.calibration_second, from.calibration_second, sizeof to.calibration_second);
+}
+
 }  // namespace
 
 void KeepCurrentDriverAsHeld() {
@@ -840,10 +860,15 @@ void KeepCurrentDriverAsHeld() {
 
 void KeepWorkingStateAsHeld() {
   if (CurrentDriverRecord == nullptr || !KeptDriverImage) return;
+  if (!RebasedDriverImage) RebasedDriverImage.reset(new (std::nothrow) DriverRecord);
+  if (RebasedDriverImage)
+    std::memcpy(RebasedDriverImage.get(), KeptDriverImage.get(), sizeof(DriverRecord));
   static DesignWorkingState kept_design;
   kept_design = WorkingDesign;
   PackDriverRecord(*KeptDriverImage);
   WorkingDesign = kept_design;
+  // What only a driver file keeps stays as that file holds it: a project holds none of it.
+  if (RebasedDriverImage) CopyDriverOwnWorkingFields(*KeptDriverImage, *RebasedDriverImage);
 }
 
 const char* CurrentDriverFile() {
@@ -868,6 +893,7 @@ bool CurrentDriverOwnDataEdited() {
   if (!ComparedDriverImage || !RebasedDriverImage) return true;
   PackCurrentDriverInto(*ComparedDriverImage);
   PackDriverInto(*RebasedDriverImage, *KeptDriverImage);
+  CopyDriverOwnWorkingFields(*RebasedDriverImage, *KeptDriverImage);
   CopyUncompared(*ComparedDriverImage, *RebasedDriverImage);
   return std::memcmp(ComparedDriverImage.get(), RebasedDriverImage.get(), sizeof(DriverRecord)) !=
          0;

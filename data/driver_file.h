@@ -257,16 +257,18 @@ extern uint32_t CurrentDriverReplacements;
 void NoteCurrentDriverReplaced(const char* file = nullptr);
 // The file the current driver was last read from or saved as; "" when it came from none.
 const char* CurrentDriverFile();
-// After the working state was replaced as a whole (a project applied, the current driver left
-// as it was): what a save of the current driver would write of the working state is taken as
-// held, so that only the driver's own work still counts as unsaved.
+// After the working state was replaced as a whole or written (a project applied, the current
+// driver left as it was, or a project saved): what a save of the current driver would write of
+// the working state is taken as held, but for the working values only a driver file keeps, so
+// that only the driver's own work still counts as unsaved.
 void KeepWorkingStateAsHeld();
 // Keeps what a save of the current driver would write now (the record packed from the working
 // state) as the image a file holds: an open, a save, the defaults and the end of the start.
 void KeepCurrentDriverAsHeld();
-// The same with the working state left out: the record's own data (its texts, curves and box
-// design, as the screens write them) differ from those kept, whatever the working settings
-// (which a project keeps as well) are now.
+// The same with the working settings a project keeps left out: the record's own data (its
+// texts, curves and box design, as the screens write them) or the working values only a driver
+// file keeps (the filter selector's cut-offs, the targets, the measurement texts, the calibration
+// curves) differ from those kept, whatever the settings a project keeps as well are now.
 bool CurrentDriverOwnDataEdited();
 // The current driver holds work no file holds: what a save would write now differs from the
 // image kept at the last open, save or defaults. Every writer counts, whatever it writes (a

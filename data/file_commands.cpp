@@ -54,6 +54,12 @@ std::string UnnamedDriverQuestion(const std::string& file) {
 constexpr const char* kUnsavedDriverQuestion =
     "The Current Driver Is Not Saved In A Driver File\n\nOpening The Project Will Not Load "
     "This Driver\n\nDO YOU WISH TO SAVE IT AND NAME IT ?";
+// Before a project is saved that names the current driver's file, when the driver changed since
+// the file was read or written: reopening the project would bring the file's version back.
+std::string ChangedDriverQuestion(const std::string& file) {
+  return "The Current Driver Has Changed Since It Was Saved\n" + file +
+         "\n\nOpening The Project Will Load The Saved Version\n\nDO YOU WISH TO SAVE IT ?";
+}
 constexpr int32_t kLastPathBytes = 128;  // the preferences' last driver and project paths
 
 ProjectOpenedStep g_project_opened = nullptr;
@@ -125,14 +131,23 @@ bool AskLastChance(plat::Hwnd frame, const char* question) {
 
 }  // namespace
 
-bool AskBeforeLoading(plat::Hwnd frame, const char* question) {
+namespace {
+
+// The last-chance question, asked only for work no file holds: a drawing, a driver or (for a
+// command that replaces the project) a project that differs from what was last opened, saved or
+// defaulted. What was opened or saved and left as it was loses nothing, whatever the data state.
+bool AskForUnsavedWork(plat::Hwnd frame, const char* question, bool replaces_project) {
   // A text half typed into the driver editor is part of the driver the question is about.
   TakeDriverEditorTyping();
-  // A drawn or edited schematic, and a driver that differs from what was opened or saved, are
-  // work no file holds: they are asked for as well, whatever the data state says.
-  if (DataStateFlag != 1 && DataStateFlag != 2 && !CadHoldsWork() && !CurrentDriverEdited())
+  if (!CadHoldsWork() && !CurrentDriverEdited() && !(replaces_project && ActiveProjectEdited()))
     return true;
   return AskLastChance(frame, question);
+}
+
+}  // namespace
+
+bool AskBeforeLoading(plat::Hwnd frame, const char* question) {
+  return AskForUnsavedWork(frame, question, true);
 }
 
 bool AskBeforeReplacingDriver(plat::Hwnd owner) {
@@ -164,13 +179,15 @@ void FileNewCommand(plat::Hwnd frame) {
   for (int32_t s = 0; s < kProjectSlotCount; ++s)
     if (ProjectRecord* p = ProjectSlotRecord(s))
       SetDefaultProjectRecord(*p, projects, DataStateFlag);
+  if (ProjectRecord* active = ProjectSlotRecord(ActiveProjectSlot)) KeepProjectAsHeld(*active);
   ShowScreensAfterNew();
   ShowHeldSchematic();
   ResetFrameTitle();
 }
 
 void OpenDriverFileCommand(plat::Hwnd frame) {
-  if (!AskBeforeLoading(frame, kLoadDriverQuestion)) return;
+  // The project's own data stay as they are: only the drawing and the driver are replaced.
+  if (!AskForUnsavedWork(frame, kLoadDriverQuestion, false)) return;
   const CadReplacement replacing;
   const int32_t result = ChooseAndOpenDriverFile(frame, DriverFileName, DriverFileTitle);
   UpdateFrame(frame);
@@ -249,12 +266,30 @@ void OpenProjectCommand(plat::Hwnd frame, int32_t slot) {
   FinishProjectOpening(frame, ActiveProjectSlot);
 }
 
+namespace {
+
+// The project names `file`, the current driver's: when the driver changed since that file was
+// read or written, says so and offers to save it there first. False when the project is not to
+// be saved (Cancel, or the driver file could not be written: its save said why).
+bool SaveChangedDriverFirst(plat::Hwnd frame, const std::string& file) {
+  if (!CurrentDriverOwnDataEdited()) return true;
+  plat::Beep(plat::BeepKind::Exclamation);
+  const int32_t answer =
+      plat::MessageBox(frame, ChangedDriverQuestion(file), kFrameMessageTitle,
+                       plat::MbIcon::Question, plat::MbButtons::YesNoCancel);
+  if (answer == plat::kAnswerCancel) return false;
+  if (answer != plat::kAnswerYes) return true;
+  return SaveDriverFile(frame, file.c_str()) == 1;
+}
+
+}  // namespace
+
 bool NameCurrentDriverBeforeSaving(plat::Hwnd frame) {
   ProjectRecord* record = ProjectSlotRecord(ActiveProjectSlot);
   if (record == nullptr || CurrentDriverRecord == nullptr) return true;
   TakeDriverEditorTyping();
   std::string file = CurrentDriverFile();
-  if (ProjectKindNamingFile(*record, file.c_str()) >= 0) return true;
+  if (ProjectKindNamingFile(*record, file.c_str()) >= 0) return SaveChangedDriverFirst(frame, file);
   // A driver no file holds and nobody changed (the defaults every start holds) loses nothing; the
   // design settings the project keeps itself are no loss either.
   if (file.empty() && !CurrentDriverOwnDataEdited()) return true;

@@ -23,11 +23,13 @@ extern char ActiveProjectPath[kChooserBufferSize];
 // Labels of "Make Project 1 Active" .. "Make Project 3 Active".
 extern char ProjectSlotLabels[3][kProjectSlotLabelSize];
 
-// The last-chance question: asked (exclamation beep, Yes/No) while the data came from a driver
-// or a project (DataStateFlag 1 or 2), the schematic holds a drawing (CadHoldsWork) or the
+// The last-chance question: asked (exclamation beep, Yes/No) only for work no file holds: the
+// schematic holds a drawing that differs from the one last read or written (CadHoldsWork), the
 // current driver differs from what was last opened, saved or defaulted (CurrentDriverEdited, a
-// text still being typed into the driver editor taken first). True when the command may go on; No ends the command with
-// everything as it was.
+// text still being typed into the driver editor taken first) or the active project's own data
+// do (ActiveProjectEdited; not asked for by "Open Driver File", which leaves them). Data opened
+// or saved and left as they were are not asked for, whatever the data state. True when the
+// command may go on; No ends the command with everything as it was.
 bool AskBeforeLoading(plat::Hwnd frame, const char* question);
 // The circuit's question ("DO YOU WISH TO LOAD NEW CIRCUIT ?", owned by `owner`) before a
 // command that replaces the schematic alone with a circuit file (Load Circuit, the enclosure's
@@ -50,7 +52,9 @@ void OpenProjectCommand(plat::Hwnd frame, int32_t slot);        // 105, 116, 117
 // driver was opened or saved as (or the driver, changed, is in no file), says so (Yes, No and
 // Cancel). Yes names the file in the path of its kind (a driver in no file is saved through the
 // driver chooser first) and shows the names in "Enter Driver FileNames"; No goes on with the
-// project as it is. False when the save is not to be made: Cancel, or no driver file saved.
+// project as it is. When the project names that file but the driver changed since it was read
+// or written there, says that reopening would load the saved version: Yes saves the driver to
+// that file first. False when the save is not to be made: Cancel, or no driver file saved.
 bool NameCurrentDriverBeforeSaving(plat::Hwnd frame);
 void SaveActiveProjectCommand(plat::Hwnd frame);                // 106 "Save Active Project"
 void LastDriverFileCommand(plat::Hwnd frame);                   // 113 "Last Driver File"

@@ -7,12 +7,14 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <iterator>
 #include <memory>
+#include <new>
 #include <span>
 
 #include "data/driver_file.h"
@@ -555,6 +557,7 @@ int32_t ApplyProjectRecord(ProjectRecord& r, ProjectRecord* target, bool clear_c
     NoteCurrentDriverReplaced(ProjectDriverPath(r, current));
   else
     KeepWorkingStateAsHeld();
+  KeepProjectAsHeld(r);
 
   if (missing == kDriverSlotCount) {
     Warn(FrameWindow,
@@ -692,6 +695,7 @@ int32_t OpenProjectFile(plat::Hwnd owner, const char* path) {
                      FrequencyRangeCodes, scratch->system_range_codes));
     ImportLegacyProject(*scratch, *first);
     KeepWorkingStateAsHeld();
+    KeepProjectAsHeld(*first);
     ActiveProjectSlot = 0;
     return 1;
   }
@@ -701,8 +705,91 @@ int32_t OpenProjectFile(plat::Hwnd owner, const char* path) {
 }
 
 int32_t SaveProjectFile(plat::Hwnd owner, const char* path) {
-  return SaveRecordThroughScratch<ProjectRecord, PackProjectRecord>(
-      owner, path, AsProject(ProjectCheckRecord), ProjectSlotRecord(ActiveProjectSlot));
+  ProjectRecord* active = ProjectSlotRecord(ActiveProjectSlot);
+  const int32_t saved = SaveRecordThroughScratch<ProjectRecord, PackProjectRecord>(
+      owner, path, AsProject(ProjectCheckRecord), active);
+  if (saved == 1) {
+    KeepProjectAsHeld(*active);
+    KeepCadAsHeld();
+    KeepWorkingStateAsHeld();
+  }
+  return saved;
+}
+
+namespace {
+
+// The active project as a file holds it (packed at the last apply, save or defaults), and the
+// scratch image a comparison packs the active project into. Allocated at the first keep.
+std::unique_ptr<ProjectRecord> KeptProjectImage;
+std::unique_ptr<ProjectRecord> ComparedProjectImage;
+
+// Packs `image` (a copy of a project record) from the working state as a save would, leaving
+// the working values as they were (the pack refreshes the digital filter's words among them).
+void PackProjectImage(ProjectRecord& image) {
+  static DesignWorkingState kept_design;
+  kept_design = WorkingDesign;
+  PackProjectRecord(image);
+  WorkingDesign = kept_design;
+}
+
+// The placements but the first (which a driver file keeps as well) are the same in `a` and `b`,
+// but for their names, which the baffle's painters write from the component labels as they draw.
+bool SamePlacements(const ProjectRecord& a, const ProjectRecord& b) {
+  for (int32_t i = 1; i < kSavedPlacements; ++i) {
+    const SlotPlacement& p = a.placements[i];
+    const SlotPlacement& q = b.placements[i];
+    if (std::memcmp(&p.offset, &q.offset, sizeof p - offsetof(SlotPlacement, offset)) != 0)
+      return false;
+  }
+  return true;
+}
+
+// The bytes only a project file keeps are the same in `a` and `b`: the driver paths, the
+// listening geometry with the polar reference and the notes, the "Include Driver" option, the
+// trace angles, the system targets and ripples, the optimizer's control texts and switches, the
+// polar display switch with the polar, measured and turntable rows, and the placements.
+bool SameProjectOwnData(const ProjectRecord& a, const ProjectRecord& b) {
+  const auto* x = reinterpret_cast<const char*>(&a);
+  const auto* y = reinterpret_cast<const char*>(&b);
+  const auto same = [x, y](size_t from, size_t end) {
+    return std::memcmp(x + from, y + from, end - from) == 0;
+  };
+  const auto field = [&same](size_t at, size_t size) { return same(at, at + size); };
+  using R = ProjectRecord;
+  return field(offsetof(R, woofer_path), sizeof a.woofer_path) &&
+         field(offsetof(R, upper_bass_path), sizeof a.upper_bass_path) &&
+         field(offsetof(R, midrange_path), sizeof a.midrange_path) &&
+         field(offsetof(R, tweeter_path), sizeof a.tweeter_path) &&
+         field(offsetof(R, super_tweeter_path), sizeof a.super_tweeter_path) &&
+         same(offsetof(R, listening_vertical_angle), offsetof(R, schematic)) &&
+         field(offsetof(R, include_driver), sizeof a.include_driver) &&
+         field(offsetof(R, slot_polar_words), sizeof a.slot_polar_words) &&
+         same(offsetof(R, system_target_texts), offsetof(R, spare_2118676)) &&
+         field(offsetof(R, optimizer_control_texts), sizeof a.optimizer_control_texts) &&
+         field(offsetof(R, optimizer_switches), sizeof a.optimizer_switches) &&
+         same(offsetof(R, polar_display_switch), offsetof(R, baffle)) &&
+         same(offsetof(R, turntable), offsetof(R, placements)) && SamePlacements(a, b);
+}
+
+}  // namespace
+
+void KeepProjectAsHeld(const ProjectRecord& record) {
+  if (!KeptProjectImage) KeptProjectImage.reset(new (std::nothrow) ProjectRecord);
+  if (!KeptProjectImage) return;
+  if (KeptProjectImage.get() != &record)
+    std::memcpy(KeptProjectImage.get(), &record, sizeof(ProjectRecord));
+  PackProjectImage(*KeptProjectImage);
+}
+
+bool ActiveProjectEdited() {
+  const ProjectRecord* active = ProjectSlotRecord(ActiveProjectSlot);
+  if (active == nullptr || !KeptProjectImage) return false;
+  if (!ComparedProjectImage) ComparedProjectImage.reset(new (std::nothrow) ProjectRecord);
+  // Without room to compare, the project counts as work: a question too many loses nothing.
+  if (!ComparedProjectImage) return true;
+  std::memcpy(ComparedProjectImage.get(), active, sizeof(ProjectRecord));
+  PackProjectImage(*ComparedProjectImage);
+  return !SameProjectOwnData(*ComparedProjectImage, *KeptProjectImage);
 }
 
 void FillProjectFileDialogRecord(plat::Hwnd owner) {

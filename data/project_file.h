@@ -202,7 +202,20 @@ int32_t OpenProjectFile(plat::Hwnd owner, const char* path);
 
 // Packs the working state into the active slot's record and writes it atomically. 1 when
 // the whole file was written; else 0 after a warning, the old file and the record unchanged.
+// A written project is held: its drawing, its working settings and its own data.
 int32_t SaveProjectFile(plat::Hwnd owner, const char* path);
+
+// ---- The project's unsaved work ------------------------------------------------------
+// Keeps `record`, packed from the working state as a save would pack it, as the project a file
+// holds: a project applied or saved, and the defaults of a start, "New" and "Clear All Data".
+void KeepProjectAsHeld(const ProjectRecord& record);
+// The active project's own data (what only a project file keeps: its driver paths, listening
+// geometry, notes, system targets and ripples, optimizer settings, trace angles, placements,
+// polar, measured and turntable rows), packed as a save would pack it, differs from what was
+// kept. The drawing and the settings a driver file keeps as well are asked for with the
+// drawing and the driver (CadHoldsWork, CurrentDriverEdited). False without a record or a kept
+// image.
+bool ActiveProjectEdited();
 
 // The project chooser record ("Project Files (*.HIF)", 260-byte name and 256-byte title
 // buffers, default extension "hif").

@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "store/cad_store.h"
 
@@ -18,6 +19,7 @@ struct CadReplacement::Kept {
   int32_t undo_depth = 0;
   int32_t origin = kCadOriginCleared;
   bool had_drawing = false;
+  HeldCadDrawing held;  // the drawing a file held, for the put-back
 };
 
 namespace {
@@ -41,6 +43,7 @@ CadReplacement::CadReplacement() : replaced_count_(CadReplacedCount) {
   kept_->undo_depth = CadUndoDepth;
   kept_->origin = CadCircuitOrigin;
   kept_->had_drawing = CadElementCount > 0 || CadWireCount > 0;
+  kept_->held = CopyHeldCadDrawing();
 }
 
 bool CadReplacement::Replaced() const {
@@ -56,6 +59,7 @@ void CadReplacement::PutBack() {
   std::memcpy(&CadPasteBuffer, &kept_->paste, sizeof CadPasteBuffer);
   CadUndoDepth = kept_->undo_depth;
   CadCircuitOrigin = kept_->origin;
+  RestoreHeldCadDrawing(std::move(kept_->held));
   NoteCadReplaced();
 }
 

@@ -1,8 +1,9 @@
 // What a command that replaces or clears the schematic as a whole keeps of the drawing it
-// replaces: the schematic with its trace slots and origin, the paste buffer, the undo images and
-// depth. Declared before the first change, it lets the command put everything back when it is
-// cancelled after it cleared, and, when the command ends with the schematic replaced, leaves the
-// replaced drawing as the newest undo image so that the palette's Undo brings it back.
+// replaces: the schematic with its trace slots and origin, the drawing a file held, the paste
+// buffer, the undo images and depth. Declared before the first change, it lets the command put
+// everything back when it is cancelled after it cleared, and, when the command ends with the
+// schematic replaced, leaves the replaced drawing as the newest undo image so that the palette's
+// Undo brings it back.
 #pragma once
 
 #include <cstdint>

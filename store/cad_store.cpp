@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 #include "records/record_text.h"
 
@@ -37,6 +39,12 @@ SystemDriverSlotsRecord SystemDriverSlots = ClearedSystemDriverSlots();
 CadGroupImage CadPasteBuffer = {};
 
 namespace {
+
+// The drawing last read from or written to a file (`g_held_empty`: the empty sheet), and the
+// scratch image a comparison stores the drawing as it stands into. Allocated at the first use.
+bool g_held_empty = true;
+std::unique_ptr<CircuitSchematicBlock> g_held;
+std::unique_ptr<CircuitSchematicBlock> g_compared;
 
 bool CountsFit(const CircuitSchematicBlock& b) {
   return b.node_count >= 0 && b.node_count <= kCadMaxNets && b.element_count >= 0 &&
@@ -120,15 +128,68 @@ int32_t ClearCad() {
   std::fill(std::begin(SystemDriverSlots.on_flags), std::end(SystemDriverSlots.on_flags), 0);
   std::fill(std::begin(SystemDriverSlots.polar_angle_indexes),
             std::end(SystemDriverSlots.polar_angle_indexes), kPolarStandardIndex);
+  g_held_empty = true;
   NoteCadReplaced();
   return 0;
 }
+
+namespace {
+
+// The drawing as a file keeps it, without what the editor and the solvers derive from it: the
+// node numbers and joint rows of the nets, the selection, the value records' state word and
+// transfer curves (the polar rows that share those records are the driver's).
+void StoreComparableDrawing(CircuitSchematicBlock& b) {
+  StoreSchematicInImage(b, true);
+  b.node_count = 0;
+  std::memset(&b.joints, 0, sizeof b.joints);
+  for (CadElementRecord& e : b.elements) e.node1 = e.node2 = e.node3 = 0;
+  for (CadValueRecord& v : b.values) {
+    std::fill(std::begin(v.parameters) + (kCadValueParameters - 1), std::end(v.parameters), 0.0f);
+    std::fill(std::begin(v.transfer_real), std::end(v.transfer_real), 0.0f);
+    std::fill(std::begin(v.transfer_imag), std::end(v.transfer_imag), 0.0f);
+  }
+}
+
+}  // namespace
 
 bool CadHoldsWork() {
   if (CadCircuitOrigin != kCadOriginDriver && CadCircuitOrigin != kCadOriginProject &&
       CadCircuitOrigin != kCadOriginEdited)
     return false;
-  return CadElementCount > 0 || CadWireCount > 0;
+  if (CadElementCount <= 0 && CadWireCount <= 0) return false;
+  if (g_held_empty || !g_held || !CadTablesExist()) return true;
+  if (!g_compared) g_compared.reset(new (std::nothrow) CircuitSchematicBlock);
+  // Without room to compare, the drawing counts as work: a question too many loses nothing.
+  if (!g_compared) return true;
+  StoreComparableDrawing(*g_compared);
+  return std::memcmp(g_compared.get(), g_held.get(), sizeof(CircuitSchematicBlock)) != 0;
+}
+
+void KeepCadAsHeld() {
+  g_held_empty = CadElementCount <= 0 && CadWireCount <= 0;
+  if (g_held_empty || !CadTablesExist()) return;
+  if (!g_held) g_held.reset(new (std::nothrow) CircuitSchematicBlock);
+  if (!g_held) {
+    g_held_empty = true;  // nothing kept: the drawing then counts as work
+    return;
+  }
+  StoreComparableDrawing(*g_held);
+}
+
+HeldCadDrawing CopyHeldCadDrawing() {
+  HeldCadDrawing held;
+  held.empty = g_held_empty;
+  if (!g_held_empty && g_held) {
+    held.image.reset(new (std::nothrow) CircuitSchematicBlock);
+    if (held.image) std::memcpy(held.image.get(), g_held.get(), sizeof(CircuitSchematicBlock));
+    else held.empty = true;
+  }
+  return held;
+}
+
+void RestoreHeldCadDrawing(HeldCadDrawing held) {
+  g_held_empty = held.empty || !held.image;
+  if (!g_held_empty) g_held = std::move(held.image);
 }
 
 namespace {

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 
 #include "records/circuit_image.h"
 #include "store/global_store.h"
@@ -122,8 +123,21 @@ int32_t CadElementListLength();
 int32_t ClearCad();
 
 // True when the schematic holds a drawing (an element or a wire) that came from a driver or
-// project file or was edited: work that loading other data would replace.
+// project file or was edited, and that drawing differs from the one last read from or written to
+// a file (KeepCadAsHeld): work that loading other data would replace. The nets the editor derives
+// (node numbers, joint rows), the selection and the values the solvers fill are not compared.
 bool CadHoldsWork();
+// Keeps the drawing as it now stands as the one a file holds: a driver, project or circuit file
+// read into the schematic or written from it. ClearCad keeps the empty sheet.
+void KeepCadAsHeld();
+// The held drawing, for a command that may put the schematic back: `empty` for the empty sheet,
+// else the image (null when none could be kept). Taken whole and given back whole.
+struct HeldCadDrawing {
+  bool empty = true;
+  std::unique_ptr<CircuitSchematicBlock> image;
+};
+HeldCadDrawing CopyHeldCadDrawing();
+void RestoreHeldCadDrawing(HeldCadDrawing held);
 
 // The step run whenever the schematic is cleared or replaced as a whole (ClearCad, a driver,
 // project or circuit file unpacked into it): the plots drawn from the schematic before are

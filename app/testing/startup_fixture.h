@@ -27,6 +27,7 @@
 #include "shell/frame.h"
 #include "shell/window_handles.h"
 #include "store/cad_store.h"
+#include "store/optimizer_state.h"
 
 namespace kv::testing {
 
@@ -74,6 +75,9 @@ class StartedProgram : public ::testing::Test {
     // dipole polar runs afresh, and a run index an earlier start left would put the next run
     // in another buffer than the first.
     ResetEnclosureDesignState();
+    // The optimizers' shared settings as a new process holds them: a project packs them, and an
+    // earlier test's would count as the project's unsaved work once a test resets them.
+    OptimizerSettings = OptimizerSettingsRecord{};
   }
 
   void TearDown() override {

@@ -28,6 +28,7 @@
 #include "platform/filedialog.h"
 #include "platform/menu.h"
 #include "platform/msgbox.h"
+#include "records/record_text.h"
 #include "resources/command_ids.h"
 #include "shell/child_creators.h"
 #include "shell/frame.h"
@@ -525,9 +526,9 @@ TEST_F(CommandScreenTest, FileCommandsShowTheirScreensOnlyWhenTheyWentOn) {
   EXPECT_TRUE(OpenScreen(kWinCadPlotControl));
   EXPECT_FALSE(OpenScreen(kWinTabEditorControl));
 
-  // "New" answered No keeps everything; Yes closes every group and opens the
-  // driver editor.
-  DataStateFlag = 1;
+  // An edit since the open: "New" answered No keeps everything; Yes closes every group and
+  // opens the driver editor.
+  CopyFieldText(CurrentDriverRecord->notes, "edited since the open");
   plat::ClearMessageBoxRecord();
   plat::QueueMessageBoxAnswer(plat::kAnswerNo);
   Choose(cmd::kNew);

@@ -88,6 +88,7 @@ void ClearAllDataCommand(plat::Hwnd frame) {
   for (int32_t s = 0; s < 3; ++s)
     if (ProjectRecord* p = ProjectSlotRecord(s))
       SetDefaultProjectRecord(*p, projects, DataStateFlag);
+  if (ProjectRecord* active = ProjectSlotRecord(ActiveProjectSlot)) KeepProjectAsHeld(*active);
   ShowSchematicAsHeld();
   ResetFrameTitle();
 }

@@ -60,6 +60,7 @@ int32_t WriteCircuitFile(plat::Hwnd owner, const char* path) {
     WarnUser(owner, path);
     return 0;
   }
+  KeepCadAsHeld();
   return 1;
 }
 
@@ -91,6 +92,7 @@ int32_t ReadCircuitFile(plat::Hwnd owner, const char* path, CircuitImageCheck ch
   }
   // The node texts are copied at most 10 characters and terminated, whatever the file holds.
   if (UnpackCircuitImage(image) != 0) return 0;  // counts were checked above
+  KeepCadAsHeld();
   NoteCadReplaced();
   return 1;
 }

@@ -104,7 +104,7 @@ class LastChanceQuestion
     : public FileCommandTest,
       public ::testing::WithParamInterface<std::tuple<LastChance, int32_t, SheetCase>> {};
 
-TEST_P(LastChanceQuestion, IsAskedForLoadedDataOrADrawingOnTheSheet) {
+TEST_P(LastChanceQuestion, IsAskedForADrawingNoFileHoldsWhateverTheDataState) {
   const auto& [c, state, sheet] = GetParam();
   SetFrameTitleToPath("/before");
   ActiveProjectSlot = 2;
@@ -119,7 +119,8 @@ TEST_P(LastChanceQuestion, IsAskedForLoadedDataOrADrawingOnTheSheet) {
   const int32_t beeps = plat::BeepCount();
   c.command(FrameWindow);
 
-  const bool asks = state == 1 || state == 2 || sheet.drawn;
+  // The drawing put on the sheet here was read from no file and written to none.
+  const bool asks = sheet.drawn;
   const std::vector<std::string> texts = ShownTexts();
   const bool asked = !texts.empty() && texts[0] == c.question;
   EXPECT_EQ(asked, asks);
@@ -341,13 +342,11 @@ TEST_F(FileCommandTest, LastProjectFileOpensAppliesAndTitlesProjectOne) {
   ActiveProjectSlot = 2;
   DataStateFlag = 2;
   const std::vector<uint8_t> slot_three = BytesOf(*ProjectSlotRecord(2));
-  plat::QueueMessageBoxAnswer(plat::kAnswerYes);
   PressLoad();
   EXPECT_TRUE(RunFileCommand(FrameWindow, cmd::kLastProjectFile));
 
-  EXPECT_EQ(ShownTexts(), std::vector<std::string>{
-                              "Last chance to save current data !\n\nDO YOU WISH TO LOAD NEW "
-                              "PROJECT ?"});
+  // A project applied and left as it was is no work: nothing to ask.
+  EXPECT_TRUE(ShownTexts().empty()) << ShownTexts()[0];
   EXPECT_EQ(ActiveProjectSlot, 0);
   EXPECT_EQ(std::string(ProjectSlotRecord(0)->woofer_path), PathOf("last.HIF.WFR"));
   EXPECT_EQ(std::string(ProjectSlotRecord(0)->title_text), Titled(path));

@@ -48,6 +48,20 @@ constexpr const char* kUnsavedQuestion =
     "The Current Driver Is Not Saved In A Driver File\n\nOpening The Project Will Not Load This "
     "Driver\n\nDO YOU WISH TO SAVE IT AND NAME IT ?";
 
+std::vector<char> FileBytes(const std::string& path) {
+  std::error_code error;
+  std::vector<char> bytes(size_t(std::filesystem::file_size(path, error)));
+  if (error) return {};
+  const plat::ReadResult read = plat::ReadWholeFile(path.c_str(), bytes.data(), bytes.size());
+  EXPECT_EQ(read.bytesRead, bytes.size());
+  return bytes;
+}
+
+std::string ChangedQuestion(const std::string& file) {
+  return "The Current Driver Has Changed Since It Was Saved\n" + file +
+         "\n\nOpening The Project Will Load The Saved Version\n\nDO YOU WISH TO SAVE IT ?";
+}
+
 class ProjectBringsBackDriver : public ::kv::testing::StartedProgram {
  protected:
   void SetUp() override {
@@ -256,6 +270,66 @@ TEST_F(ProjectBringsBackDriver, TheSaveSaysWhatReopeningWouldNotBringBack) {
   EXPECT_EQ(std::string(SavedProject()->woofer_path), woofer_);
   EXPECT_EQ(std::string(SavedProject()->tweeter_path), tweeter);
   EXPECT_EQ(SavedProject()->current_driver_slot, 4);
+}
+
+// A project that names the driver's file, the driver edited after that file was saved (Re typed;
+// before the Yes the box's Qb as well): the save says reopening would load the saved version.
+// Cancel writes neither file; No saves the project alone, and a new start brings back the saved
+// driver; edited again, Yes saves the driver there, then the project, and a new start brings back
+// the edits.
+// Working settings the project keeps itself changed alone ask nothing.
+TEST_F(ProjectBringsBackDriver, ADriverChangedSinceItsSaveIsOfferedASaveFirst) {
+  TypeTheWoofer();
+  const std::string start_qb = Text(CurrentDriverRecord->enclosure_box_texts[2]);
+  SaveTheDriver();
+  SaveTheProject(plat::kAnswerYes);
+  ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{UnnamedQuestion(woofer_)});
+  ASSERT_EQ(SavedProject()->current_driver_slot, 1);
+  // The project keeps the baffle itself: a change to it alone is nothing to say.
+  BaffleRecord->nodes[3].x += 2.5f;
+  SaveTheProject(0);
+  EXPECT_TRUE(plat::ShownMessageTexts().empty());
+  // The filter selector's cut-off only the driver file keeps: a change to it is the driver's.
+  const std::string cutoff(FieldText(WorkingDesign.filter_high_frequency));
+  CopyFieldText(WorkingDesign.filter_high_frequency, cutoff + "5");
+  SaveTheProject(plat::kAnswerCancel);
+  EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{ChangedQuestion(woofer_)});
+  CopyFieldText(WorkingDesign.filter_high_frequency, cutoff);
+
+  const struct {
+    const char* name;
+    int32_t answer;
+    const char* reopened_re;  // null: no save made
+    bool qb_typed;
+  } kAnswers[] = {{"Cancel", plat::kAnswerCancel, nullptr, false},
+                  {"No", plat::kAnswerNo, "5.6", false},
+                  {"Yes", plat::kAnswerYes, "6.2", true}};
+  for (const auto& c : kAnswers) {
+    SCOPED_TRACE(c.name);
+    Choose(cmd::kDriverEditor);
+    ASSERT_TRUE(plat::ReplaceText(CurrentTabPage, kDeRe, "6.2"));
+    if (c.qb_typed) {
+      Choose(cmd::kEnclosureDesign);
+      ASSERT_TRUE(plat::ReplaceText(CurrentTabPage, kRearQbEdit, "5.5"));
+    }
+    const std::vector<char> project_before = FileBytes(project_);
+    const std::vector<char> driver_before = FileBytes(woofer_);
+    SaveTheProject(c.answer);
+    ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{ChangedQuestion(woofer_)});
+    EXPECT_EQ(plat::ShownMessageBoxes()[0].buttons, plat::MbButtons::YesNoCancel);
+    EXPECT_EQ(FileBytes(woofer_) == driver_before, c.answer != plat::kAnswerYes);
+    if (c.reopened_re == nullptr) {
+      EXPECT_TRUE(FileBytes(project_) == project_before) << "nothing saved";
+      EXPECT_TRUE(CurrentDriverEdited());
+      continue;
+    }
+    OpenInANewStart();
+    EXPECT_TRUE(plat::ShownMessageTexts().empty());
+    EXPECT_STREQ(CurrentDriverFile(), woofer_.c_str());
+    EXPECT_EQ(Text(CurrentDriverRecord->parameters.re), c.reopened_re);
+    EXPECT_EQ(Text(CurrentDriverRecord->enclosure_box_texts[2]), c.qb_typed ? "5.5" : start_qb);
+    EXPECT_FALSE(CurrentDriverEdited());
+  }
 }
 
 // After "Open Project 1" (a project naming no driver, then one bringing its driver back) the

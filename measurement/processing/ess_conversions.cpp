@@ -188,6 +188,8 @@ const char* EssImpulseToSpl(const EssConversionSettings& s) {
   p.offsetDb = addDb + calibrationDb;
   if (s.mikeOn) p.mike = s.mike;
   if (s.preampOn) p.preamp = s.preamp;
+  // The sweep excites nothing above its stop frequency, which lies below the Nyquist frequency.
+  p.excitedTopHz = EssStopFrequency(s.rateIndex);
   RunSplPasses(p, g_essSplPasses, d->curves.spl_db, d->curves.spl_phase);
 
   char legend[96];

@@ -208,7 +208,9 @@ void RunSplPasses(const SplPassSettings& s, SplPassCurves& work, float* spl, flo
   }
   if (s.mike != nullptr) ApplyCalibrationCurve(&s.mike[0][0], spl, phase);
   if (s.preamp != nullptr) ApplyCalibrationCurve(&s.preamp[0][0], spl, phase);
-  NoteMeasuredBand(spl, phase, s.rate / 2.0);
+  const double nyquist = s.rate / 2.0;
+  NoteMeasuredBand(spl, phase,
+                   s.excitedTopHz > 0.0 ? std::min(s.excitedTopHz, nyquist) : nyquist);
 }
 
 void NoteMeasuredBand(const float* value, const float* phase, double topHz) {

@@ -50,6 +50,10 @@ struct SplPassSettings {
   // {dB, degrees} pair curves the result is divided by; null: off.
   const float (*mike)[2] = nullptr;
   const float (*preamp)[2] = nullptr;
+  // The top of what the stimulus excited (a sweep's stop frequency), when below the Nyquist
+  // frequency: the points from there on are noted as holding no measurement. 0: the Nyquist
+  // frequency (a sequence excites every bin).
+  double excitedTopHz = 0.0;
 };
 
 // What the passes leave besides the result: the reference and the measurement
@@ -100,8 +104,9 @@ void RotateSpectrum(float* x, int32_t n, double df, double tau);
 void ApplyCalibrationCurve(const float* pairs, float* spl, float* phase);
 
 // Both passes and the combination into `spl` (dB, offset applied) and `phase`
-// (wrapped, in the curves' scale). The points from the Nyquist frequency on hold no measurement;
-// the band is noted with the curves written (MeasuredCurvePoints).
+// (wrapped, in the curves' scale). The points from the Nyquist frequency on (or from the
+// stimulus's top, `excitedTopHz`, below it) hold no measurement; the band is noted with the
+// curves written (MeasuredCurvePoints).
 void RunSplPasses(const SplPassSettings& s, SplPassCurves& work, float* spl, float* phase);
 
 // A conversion wrote the curve pair `value`, `phase` (750 points each) from a measurement that

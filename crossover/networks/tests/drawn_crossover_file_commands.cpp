@@ -1,5 +1,6 @@
 // A crossover drawn in the started program is work no file holds: "Open Driver File", "New
-// Project" and "Open Project" ask the last-chance question before they replace it. No keeps the
+// Project" and "Open Project" ask the last-chance question before they replace it (a drawing as
+// a file holds it is not asked for). No keeps the
 // schematic and the plot drawn from it as they were; Yes loads the file's schematic, and the
 // crossover frequency window then shows nothing of the drawing it replaced.
 #include <gtest/gtest.h>
@@ -178,12 +179,20 @@ TEST_F(DrawnCrossoverFileCommands, YesLoadsTheFilesSchematicAndDropsTheOldPlot) 
   ShowSplPage();
   EXPECT_EQ(Differing(PlotPicture()), 0) << "the page shows no curve";
 
-  // The file's schematic now has the question asked before anything replaces it.
+  // The file's schematic, as the file holds it, is no work: nothing is asked before the chooser
+  // (cancelled here); a value changed since is, and No keeps it.
   plat::ClearMessageBoxRecord();
+  plat::ClearFileDialogRecord();
+  Choose(cmd::kOpenDriverFile);
+  EXPECT_TRUE(plat::ShownMessageBoxes().empty()) << plat::ShownMessageBoxes()[0].text;
+  EXPECT_EQ(plat::AskedFileDialogs().size(), 1u);
+  EXPECT_TRUE(Current() == saved_);
+  CadValueRecords[0]->parameters[0] *= 2.0f;
   plat::QueueMessageBoxAnswer(plat::kAnswerNo);
   Choose(cmd::kOpenDriverFile);
   ASSERT_EQ(plat::ShownMessageBoxes().size(), 1u);
-  EXPECT_TRUE(Current() == saved_);
+  EXPECT_EQ(plat::ShownMessageBoxes()[0].text, kReplacing[0].question);
+  EXPECT_EQ(CadValueRecords[0]->parameters[0], 2.0f * saved_.values[0]);
 }
 
 // Yes to "New Project" clears nothing before the project dialog applies the project: "Cancel"

@@ -185,12 +185,16 @@ TEST_F(ReplacingTheDrawing, NewProjectCancelledAfterYesKeepsTheDrawing) {
   ASSERT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kCreateProjectQuestion});
   ExpectAsDrawn();
   EXPECT_EQ(CadCircuitOrigin, kCadOriginEdited);
-  EXPECT_EQ(SavedElements(), drawn_elements_);
   // Still work: the next replacing command asks.
   plat::ClearMessageBoxRecord();
   plat::QueueMessageBoxAnswer(plat::kAnswerNo);
   Choose(cmd::kOpenDriverFile);
   EXPECT_EQ(plat::ShownMessageTexts(), std::vector<std::string>{kLoadDriverQuestion});
+  // Saved in a project, it is work no more: nothing is asked.
+  EXPECT_EQ(SavedElements(), drawn_elements_);
+  plat::ClearMessageBoxRecord();
+  Choose(cmd::kOpenDriverFile);
+  EXPECT_TRUE(plat::ShownMessageTexts().empty()) << plat::ShownMessageTexts()[0];
 }
 
 // "Make Project 2 Active": the editor, the palette and the title show project 2 (no schematic,
