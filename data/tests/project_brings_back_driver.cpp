@@ -16,6 +16,7 @@
 #include "app/testing/startup_fixture.h"
 #include "data/driver_file.h"
 #include "data/file_commands.h"
+#include "data/tests/drawn_crossover.h"
 #include "data/tests/last_chance_questions.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -34,6 +35,7 @@
 namespace kv {
 namespace {
 
+using ::kv::testing::DrawTwoResistors;
 using ::kv::testing::kLoadDriverQuestion;
 
 constexpr int32_t kRearVbEdit = 1013;
@@ -99,24 +101,6 @@ class ProjectBringsBackDriver : public ::kv::testing::StartedProgram {
     ASSERT_EQ(Text(CurrentDriverRecord->enclosure_box_texts[0]), "40");
     ASSERT_EQ(Text(CurrentDriverRecord->enclosure_box_texts[2]), "7.0");
   }
-  // Two resistors joined by a wire, as the schematic editor leaves them.
-  static void DrawTheCrossover() {
-    for (int32_t i = 0; i < 2; ++i) {
-      CadElementRecord& e = *CadElements[i];
-      e = CadElementRecord{};
-      e.type = kCadResistorH;
-      e.pin1_x = 60 + 100 * i;
-      e.pin1_y = 80;
-      e.pin2_x = e.pin1_x + 40;
-      e.pin2_y = 80;
-    }
-    CadValueRecords[0]->parameters[0] = 4.7f;
-    CadValueRecords[1]->parameters[0] = 8.2f;
-    CadElementCount = 2;
-    *CadWires[0] = {100, 80, 160, 80, 0, 0};
-    CadWireCount = 1;
-    CadCircuitOrigin = kCadOriginEdited;
-  }
   void SaveTheDriver() {
     plat::QueueFileAnswer(woofer_);
     Choose(cmd::kSaveDriverFile);
@@ -167,7 +151,7 @@ class ProjectBringsBackDriver : public ::kv::testing::StartedProgram {
 TEST_F(ProjectBringsBackDriver, ASavedProjectReopensWithItsDriverAndBox) {
   TypeTheWoofer();
   DesignTheBox();
-  DrawTheCrossover();
+  DrawTwoResistors(4.7f, 8.2f);
   SaveTheDriver();
   std::string shown_woofer_path;
   SaveTheProject(plat::kAnswerYes, [&shown_woofer_path](plat::Hwnd d) {

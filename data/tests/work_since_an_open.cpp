@@ -12,6 +12,7 @@
 #include "data/driver_file.h"
 #include "data/file_commands.h"
 #include "data/project_file.h"
+#include "data/tests/drawn_crossover.h"
 #include "data/tests/last_chance_questions.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
@@ -29,6 +30,7 @@
 namespace kv {
 namespace {
 
+using ::kv::testing::DrawTwoResistors;
 using ::kv::testing::kClearAllQuestion;
 using ::kv::testing::kCreateProjectQuestion;
 using ::kv::testing::kLoadDriverQuestion;
@@ -56,20 +58,7 @@ class WorkSinceAnOpen : public ::kv::testing::StartedProgram {
     // The woofer typed, a crossover drawn, both saved; the project naming the woofer saved.
     Choose(cmd::kDriverEditor);
     ASSERT_TRUE(plat::ReplaceText(CurrentTabPage, kDeRe, "5.6"));
-    for (int32_t i = 0; i < 2; ++i) {
-      CadElementRecord& e = *CadElements[i];
-      e = CadElementRecord{};
-      e.type = kCadResistorH;
-      e.pin1_x = 60 + 100 * i;
-      e.pin1_y = 80;
-      e.pin2_x = e.pin1_x + 40;
-      e.pin2_y = 80;
-      CadValueRecords[i]->parameters[0] = 4.7f + float(i);
-    }
-    CadElementCount = 2;
-    *CadWires[0] = {100, 80, 160, 80, 0, 0};
-    CadWireCount = 1;
-    CadCircuitOrigin = kCadOriginEdited;
+    DrawTwoResistors(4.7f, 5.7f);
     plat::QueueFileAnswer(woofer_);
     Choose(cmd::kSaveDriverFile);
     plat::QueueMessageBoxAnswer(plat::kAnswerYes);  // name the woofer in the project
