@@ -16,8 +16,8 @@
 #include "app/testing/startup_fixture.h"
 #include "data/driver_file.h"
 #include "data/file_commands.h"
-#include "data/tests/drawn_crossover.h"
 #include "data/tests/last_chance_questions.h"
+#include "data/tests/woofer_project_fixture.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/file_io.h"
@@ -64,19 +64,8 @@ std::string ChangedQuestion(const std::string& file) {
          "\n\nOpening The Project Will Load The Saved Version\n\nDO YOU WISH TO SAVE IT ?";
 }
 
-class ProjectBringsBackDriver : public ::kv::testing::StartedProgram {
+class ProjectBringsBackDriver : public ::kv::testing::WooferProjectTest {
  protected:
-  void SetUp() override {
-    StartedProgram::SetUp();
-    ASSERT_NE(Start(), nullptr);
-    woofer_ = folder_ + "/woofer8.WFR";
-    project_ = folder_ + "/two_way.HIF";
-  }
-
-  void Choose(int32_t id) {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, id)) << id;
-    plat::PumpMessages();
-  }
   static std::string Text(const char* field) { return std::string(FieldText(field, 11)); }
   // The woofer typed into the "T/S Editor" page as a user does.
   void TypeTheWoofer() {
@@ -140,7 +129,6 @@ class ProjectBringsBackDriver : public ::kv::testing::StartedProgram {
     plat::DropQueuedDialogActions();
   }
 
-  std::string woofer_, project_;
 };
 
 // The road: the woofer typed, its box designed, a crossover drawn, the driver saved as

@@ -12,8 +12,8 @@
 #include "data/driver_file.h"
 #include "data/file_commands.h"
 #include "data/project_file.h"
-#include "data/tests/drawn_crossover.h"
 #include "data/tests/last_chance_questions.h"
+#include "data/tests/woofer_project_fixture.h"
 #include "platform/controls.h"
 #include "platform/dialog.h"
 #include "platform/filedialog.h"
@@ -48,13 +48,11 @@ struct ReplacingRoad {
   bool replaces_at_once;
 };
 
-class WorkSinceAnOpen : public ::kv::testing::StartedProgram {
+class WorkSinceAnOpen : public ::kv::testing::WooferProjectTest {
  protected:
   void SetUp() override {
-    StartedProgram::SetUp();
-    ASSERT_NE(Start(), nullptr);
-    woofer_ = folder_ + "/woofer8.WFR";
-    project_ = folder_ + "/two_way.HIF";
+    WooferProjectTest::SetUp();
+    if (HasFatalFailure()) return;
     // The woofer typed, a crossover drawn, both saved; the project naming the woofer saved.
     Choose(cmd::kDriverEditor);
     ASSERT_TRUE(plat::ReplaceText(CurrentTabPage, kDeRe, "5.6"));
@@ -70,10 +68,6 @@ class WorkSinceAnOpen : public ::kv::testing::StartedProgram {
     OpenTheProject();
   }
 
-  void Choose(int32_t id) {
-    ASSERT_TRUE(plat::ChooseMenuItem(FrameWindow, id)) << id;
-    plat::PumpMessages();
-  }
   // "Open Project 1" on the saved project, "Load" in its names dialog; nothing is asked.
   void OpenTheProject() {
     plat::ClearMessageBoxRecord();
@@ -108,7 +102,6 @@ class WorkSinceAnOpen : public ::kv::testing::StartedProgram {
     plat::DropQueuedDialogActions();
   }
 
-  std::string woofer_, project_;
 };
 
 const ReplacingRoad kReplacingRoads[] = {
